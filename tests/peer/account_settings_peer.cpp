@@ -137,6 +137,7 @@ Json AccountSettingsPeer::myProfile(const QString& sn) {
     p["hasantiphish"] = !s.antiphish.isEmpty();
     p["hasuname"] = !s.username.isEmpty();
     p["hasprofile"] = !s.name.isEmpty();
+    p["haskyc"] = hasKyc && hasKyc(sn);
     const auto account = m_accounts.accountBySn(sn);
     const bool pwd = account && !account->verifier.isEmpty();
     const bool wallet = hasWalletLogin && hasWalletLogin(sn);

@@ -60,6 +60,8 @@ public:
     QString tradeVerifierOf(const QString& sn) const { return m_state.value(sn).tradeVerifier; }
     // Whether sn has a wallet login (bind list element 6); none: never.
     std::function<bool(const QString& sn)> hasWalletLogin;
+    // Whether the account's identity is verified ("haskyc"); unset: never.
+    std::function<bool(const QString& sn)> hasKyc;
     // How often path was posted (first posts and step posts alike).
     int posts(const QString& path) const { return m_posts.value(path); }
     // Paths refused on their first post because a rule said so (unbinds that keep no way in).

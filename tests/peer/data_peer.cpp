@@ -100,6 +100,19 @@ void DataPeer::installDemo() {
         {"id":"1","name":"Tools","children":[]},{"id":"2","name":"Life","children":[]},
         {"id":"3","name":"Games","children":[]}]})");
     for (const char* lang : {"en_US", "zh_CN", "ms_MY"}) putDict(QStringLiteral("apps_category"), QString::fromLatin1(lang), appCategories);
+    // The entity kinds and their document types; kinds 1 and 100 are outside
+    // the range the client offers.
+    const Json entityDoc = Json::parse(R"({"name":"entity_doc","version":"1","maxdepth":2,"items":[
+        {"id":"k1","name":"Individual","flags":["type:1"],"children":[{"id":"101","name":"Identity card","children":[]}]},
+        {"id":"k2","name":"Sole proprietor","flags":["type:2"],"children":[
+            {"id":"201","name":"Business registration","children":[]}]},
+        {"id":"k3","name":"Company","flags":["type:3"],"children":[
+            {"id":"301","name":"Certificate of incorporation","flags":["noexp"],"children":[]},
+            {"id":"302","name":"Business licence","children":[]}]},
+        {"id":"k4","name":"Association","flags":["type:4"],"children":[
+            {"id":"401","name":"Registration certificate","children":[]}]},
+        {"id":"k100","name":"Other","flags":["type:100"],"children":[{"id":"999","name":"Other","children":[]}]}]})");
+    for (const char* lang : {"en_US", "zh_CN", "ms_MY"}) putDict(QStringLiteral("entity_doc"), QString::fromLatin1(lang), entityDoc);
     putPlaces(QStringLiteral("kl"), Json::parse(R"([{"line":"Kuala Lumpur City Centre","full":"Kuala Lumpur City Centre, 50088 Kuala Lumpur, Malaysia",
         "lat":"3.1579","lon":"101.7116","city":"Kuala Lumpur","state":"Wilayah Persekutuan","countrycode":"MY","postcode":50088}])"));
     reverse = Json::parse(R"({"line":"Jalan Ampang","full":"Jalan Ampang, 50450 Kuala Lumpur, Malaysia","lat":"3.1579",

@@ -97,4 +97,14 @@ QList<Json> lenientList(const Json& value) {
 
 Json lenientMap(const Json& value) { return value.is_object() ? value : Json::object(); }
 
+std::optional<qint64> lenientInteger(const Json& value) {
+    if (value.is_number()) return truncatedNumber(value);
+    if (value.is_string()) {
+        bool ok = false;
+        const qint64 n = QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok, 10);
+        if (ok) return n;
+    }
+    return std::nullopt;
+}
+
 }  // namespace zk::json_read

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 
 namespace zk {
@@ -46,6 +47,9 @@ QString lenientStr(const Json& value, const QString& fallback = {});
 QList<Json> lenientList(const Json& value);
 // The value when it is an object, else an empty object.
 Json lenientMap(const Json& value);
+// The integer of a number (truncated toward zero) or of a decimal text; none
+// for anything else and for values beyond the 64-bit range (1e300, 20 digits).
+std::optional<qint64> lenientInteger(const Json& value);
 
 }  // namespace json_read
 }  // namespace zk

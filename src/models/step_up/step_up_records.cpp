@@ -5,35 +5,25 @@
 
 namespace zk {
 
-std::optional<qint64> lenientInteger(const Json& value) {
-    if (value.is_number()) return json_read::truncatedNumber(value);
-    if (value.is_string()) {
-        bool ok = false;
-        const qint64 n = QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok, 10);
-        if (ok) return n;
-    }
-    return std::nullopt;
-}
-
 ApprovalTicket ApprovalTicket::fromJson(const Json& map) {
     ApprovalTicket t;
     t.id = json_read::anyText(json_read::at(map, "id"));
     const Json& pushed = json_read::at(map, "pushed");
     t.pushed = pushed.is_boolean() && pushed.get<bool>();
-    t.ttl = lenientInteger(json_read::at(map, "ttl"));
+    t.ttl = json_read::lenientInteger(json_read::at(map, "ttl"));
     return t;
 }
 
 qint64 approvalCooldownOf(const Result& refused) {
     if (!refused.value() || !refused.value()->is_object()) return 0;
-    const auto n = lenientInteger(json_read::at(*refused.value(), "expirein"));
+    const auto n = json_read::lenientInteger(json_read::at(*refused.value(), "expirein"));
     return n && *n > 0 ? *n : 0;
 }
 
 ApprovalWatch ApprovalWatch::fromJson(const Json& map) {
     ApprovalWatch w;
-    w.expirein = lenientInteger(json_read::at(map, "expirein"));
-    const auto state = lenientInteger(json_read::at(map, "state"));
+    w.expirein = json_read::lenientInteger(json_read::at(map, "expirein"));
+    const auto state = json_read::lenientInteger(json_read::at(map, "state"));
     w.state = state && *state >= 0 && *state <= 3 ? int(*state) : 0;
     w.signature = json_read::anyText(json_read::at(map, "signature"));
     return w;

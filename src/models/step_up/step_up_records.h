@@ -14,9 +14,6 @@ namespace zk {
 
 class Result;
 
-// The integer of a number (truncated) or of a numeric text; none otherwise.
-std::optional<qint64> lenientInteger(const Json& value);
-
 // "/device/request-approval" accepted.
 struct ApprovalTicket {
     QString id;               // "" when absent; a number is taken as its text

@@ -1,6 +1,9 @@
 #include "repositories/kyc/kyc_repository.h"
 
 #include "core/net/http_provider.h"
+#include "models/common/json_read.h"
+
+#include <QDebug>
 
 namespace zk {
 
@@ -10,7 +13,12 @@ namespace kyc_repository_detail {
 
 std::optional<KycInfo> readKyc(const std::optional<Json>& value) {
     std::optional<KycInfo> out;
-    if (value && value->is_object()) out = KycInfo::fromJson(*value);
+    if (!value || !value->is_object()) return out;
+    try {
+        out = KycInfo::fromJson(*value);
+    } catch (const ModelTypeError& e) {
+        qWarning() << "kyc: record refused:" << e.what();
+    }
     return out;
 }
 
@@ -19,6 +27,8 @@ std::optional<KycInfo> readKyc(const std::optional<Json>& value) {
 QCoro::Task<Reply<KycInfo>> KycRepository::getKyc() {
     Result r = co_await post(QStringLiteral("/user/get-kyc"), std::nullopt, true);
     Reply<KycInfo> reply = Reply<KycInfo>::of(std::move(r), &kyc_repository_detail::readKyc);
+    // A record the reader refuses is a failed load, not a success without a record.
+    if (reply.result.isSuccess() && !reply.ok()) reply.result = Result::fromError({});
     co_return reply;
 }
 

@@ -15,7 +15,8 @@ class KycRepository : public BaseRepository {
 public:
     explicit KycRepository(HttpProvider* provider);
 
-    // Silent. No value unless the reply value is a map.
+    // Silent. No value unless the reply value is a map the record reader
+    // accepts; a success without one is turned into a failure.
     QCoro::Task<Reply<KycInfo>> getKyc();
     // Silent; the map of document fields.
     QCoro::Task<Result> saveDoc(Json fields);

@@ -22,6 +22,8 @@
 #include "peer/auth_peer.h"
 #include "peer/default_endpoints.h"
 #include "peer/data_peer.h"
+#include "peer/entity_peer.h"
+#include "peer/kyc_peer.h"
 #include "peer/file_peer.h"
 #include "peer/flow_peer.h"
 #include "peer/flow_peer_forms.h"
@@ -95,6 +97,26 @@ bool writeCodePng(const QString& text, const QString& path) {
             if (code->data[y * code->width + x] & 1) p.fillRect(margin + x * scale, margin + y * scale, scale, scale, Qt::black);
     p.end();
     QRcode_free(code);
+    return image.save(path, "PNG");
+}
+
+// A specimen document picture to pick in the identity and entity forms.
+bool writeSpecimenPng(const QString& title, const QString& path) {
+    QImage image(1200, 760, QImage::Format_RGB32);
+    image.fill(QColor(236, 242, 248));
+    QPainter p(&image);
+    p.setPen(QPen(QColor(40, 70, 110), 6));
+    p.drawRect(20, 20, 1160, 720);
+    QFont font = p.font();
+    font.setPixelSize(56);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRect(0, 120, 1200, 120), Qt::AlignCenter, title);
+    font.setPixelSize(140);
+    p.setFont(font);
+    p.setPen(QColor(200, 40, 40));
+    p.drawText(QRect(0, 300, 1200, 260), Qt::AlignCenter, QStringLiteral("SPECIMEN"));
+    p.end();
     return image.save(path, "PNG");
 }
 
@@ -419,6 +441,34 @@ int main(int argc, char** argv) {
     accountSettings.install(peer);
     ledger.storedPin = [&accountSettings](const QString& sn) { return accountSettings.tradeVerifierOf(sn); };
     accountSettings.hasWalletLogin = [&walletLogin](const QString& sn) { return !walletLogin.loginsOf(sn).isEmpty(); };
+    // Identity verification: new accounts start unverified; the face step is
+    // the phone's (done 5 s after a save) and reviews pass after 20 s. A pass
+    // opens receiving and pay methods and sets "haskyc".
+    zk::peer::KycPeer kyc(&files, [] { return QDateTime::currentMSecsSinceEpoch(); });
+    kyc.install(peer);
+    accountSettings.hasKyc = [&kyc](const QString& sn) { return kyc.passed(sn); };
+    kyc.onPassed = [&receive, &payMethods](const QString& sn) {
+        receive.setKyc(sn, true);
+        payMethods.account(sn).kyc = true;
+        QTextStream(stdout) << "identity of " << sn << " verified" << '\n' << Qt::flush;
+    };
+    // Entity verification: four seeded lines per account, reviews on the same clock.
+    zk::peer::EntityPeer entity(&plans, &files, [] { return QDateTime::currentMSecsSinceEpoch(); });
+    entity.kycOk = [&kyc](const QString& sn) { return kyc.passed(sn); };
+    entity.install(peer);
+    const QString specimenDir = QDir(QDir::tempPath()).filePath(QStringLiteral("zemko-peer-specimens"));
+    QDir().mkpath(specimenDir);
+    writeSpecimenPng(QStringLiteral("IDENTITY CARD - FRONT"), QDir(specimenDir).filePath(QStringLiteral("id-front.png")));
+    writeSpecimenPng(QStringLiteral("IDENTITY CARD - BACK"), QDir(specimenDir).filePath(QStringLiteral("id-back.png")));
+    writeSpecimenPng(QStringLiteral("CERTIFICATE OF INCORPORATION"),
+                     QDir(specimenDir).filePath(QStringLiteral("certificate.png")));
+    QTextStream(stdout) << "specimen documents in " << specimenDir << '\n' << Qt::flush;
+    accounts.onAccountAdded = [added = accounts.onAccountAdded, &entity, &receive, &payMethods](const QString& sn) {
+        if (added) added(sn);
+        entity.seedDemo(sn);
+        receive.setKyc(sn, false);
+        payMethods.account(sn).kyc = false;
+    };
     // Staff pending counts; --staff makes the seeded account staff.
     zk::peer::AdminPeer admin;
     admin.install(peer, &accounts);

@@ -32,4 +32,17 @@ TEST_F(KycRepositoryTest, RecordIsReadFromTheReplyValue) {
     EXPECT_EQ(info.steps().first().status(), QStringLiteral("done"));
 }
 
+TEST_F(KycRepositoryTest, RefusedOrMissingRecordIsAFailedLoad) {
+    KycRepository repo(provider.get());
+    for (const Json& value : {Json{{"state", "two"}}, Json::array(), Json("x")}) {
+        SCOPED_TRACE(value.dump());
+        peer.on(QStringLiteral("/api/v1/user/get-kyc"),
+                sealedJsonReply(Json{{"state", 1}, {"message", "ok"}, {"value", value}}));
+        const Reply<KycInfo> r = zk::test::await(repo.getKyc());
+        EXPECT_FALSE(r.ok());
+        EXPECT_TRUE(r.result.isFailure());
+        EXPECT_TRUE(r.result.message().isEmpty());
+    }
+}
+
 }  // namespace zk::test

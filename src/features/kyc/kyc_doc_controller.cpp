@@ -1,0 +1,231 @@
+#include "features/kyc/kyc_doc_controller.h"
+
+#include "core/text/date_input_formatter.h"
+#include "core/translator.h"
+#include "core/uncaught_error.h"
+#include "layout/page_chrome.h"
+#include "platform/keys/key_bytes.h"
+#include "repositories/kyc/kyc_repository.h"
+
+#include <QDebug>
+#include <QPointer>
+
+namespace zk {
+
+KycDocController::KycDocController(KycDeps deps, QObject* parent) : BaseController(parent), m_deps(std::move(deps)) {}
+
+KycDocController::~KycDocController() = default;
+
+void KycDocController::onInit() {
+    BaseController::onInit();
+    if (m_deps.chrome) {
+        m_deps.chrome->enterPage();
+        m_deps.chrome->setTitle(zk::tr(QStringLiteral("kyc_doc_title")));
+    }
+}
+
+void KycDocController::onClose() {
+    // Unsaved uploads go, except what a save still in flight sent: should that
+    // save land, its record must not point at deleted photos (the server
+    // cleans up what it never saved).
+    const QSet<QString> left = m_uploaded;
+    for (const QString& k : left)
+        if (!m_sending.contains(k)) drop(k);
+    wipe(true);
+    wipe(false);
+    BaseController::onClose();
+}
+
+const Rx<QString>& KycDocController::text(KycDocField f) const {
+    switch (f) {
+    case KycDocField::realname: return m_realname;
+    case KycDocField::idno: return m_idno;
+    case KycDocField::birthday: return m_birthday;
+    case KycDocField::expire: break;
+    }
+    return m_expire;
+}
+
+Rx<QString>& KycDocController::textRx(KycDocField f) { return const_cast<Rx<QString>&>(text(f)); }
+
+KycDocForm KycDocController::form() const {
+    KycDocForm f;
+    f.country = m_country.get();
+    f.doctype = m_doctype.get();
+    f.realname = m_realname.get();
+    f.idno = m_idno.get();
+    f.birthday = m_birthday.get();
+    f.expire = m_expire.get();
+    f.frontKey = m_frontKey.get();
+    f.backKey = m_backKey.get();
+    return f;
+}
+
+std::optional<QString> KycDocController::fieldMessage(KycDocField f, const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return QStringLiteral("required");
+    const bool date = f == KycDocField::birthday || f == KycDocField::expire;
+    if (date && !isValidDate(t)) return QStringLiteral("kyc_date_invalid");
+    return std::nullopt;
+}
+
+void KycDocController::say(const QString& text, MessageType type) const {
+    if (m_deps.say) m_deps.say(text, type);
+    else SnackbarUtil::say(text, type);
+}
+
+void KycDocController::onPickCountry(const QString& code) {
+    if (m_saving.get() || code == m_country.get()) return;
+    m_country = code;
+    m_doctype = 0;  // the type is chosen again for the new country
+    m_dirty = true;
+}
+
+void KycDocController::onPickDocType(int value) {
+    if (m_saving.get() || m_country.get().isEmpty()) return;
+    m_doctype = value;
+    m_dirty = true;
+}
+
+void KycDocController::setText(KycDocField f, const QString& text) {
+    if (m_saving.get()) return;
+    textRx(f) = text;
+    for (const Rx<QString>* t : {&m_realname, &m_idno, &m_birthday, &m_expire})
+        if (!t->get().isEmpty()) m_dirty = true;
+}
+
+void KycDocController::drop(const QString& key) {
+    if (!m_uploaded.remove(key)) return;
+    if (!m_deps.remove) return;
+    auto work = [](std::function<QCoro::Task<bool>(QString)> remove, QString k) -> QCoro::Task<> {
+        try {
+            auto removing = remove(k);
+            const bool ok = co_await removing;
+            if (!ok) qWarning() << "kyc: 未保存的证件照删除失败，交给服务端清理";
+        } catch (const std::exception&) {
+            qWarning() << "kyc: 未保存的证件照删除出错，交给服务端清理";
+        }
+    };
+    // Not the controller's: a deletion outlives the page.
+    runDetached(work(m_deps.remove, key), QStringLiteral("kyc photo deletion"));
+}
+
+void KycDocController::wipe(bool front) {
+    Rx<QByteArray>& rx = front ? m_frontBytes : m_backBytes;
+    QByteArray bytes = rx.get();
+    rx = QByteArray();  // now the one copy left, unless a view still holds one
+    if (bytes.isEmpty()) return;
+    if (m_deps.evictPreview) m_deps.evictPreview(bytes);
+    if (m_deps.wipe) m_deps.wipe(bytes);
+    else keybytes::wipe(bytes);
+}
+
+void KycDocController::onCapture(bool front) { launch(captureTask(front)); }
+
+QCoro::Task<> KycDocController::captureTask(bool front) {
+    if (m_saving.get()) co_return;
+    if (!canCapture()) {
+        say(zk::tr(QStringLiteral("kyc_pick_country_first")), MessageType::warn);
+        co_return;
+    }
+    Rx<bool>& busy = front ? m_frontBusy : m_backBusy;
+    if (busy.get()) co_return;
+    busy = true;
+    QPointer<KycDocController> self(this);
+    std::optional<KycPicked> picked;
+    if (m_deps.pick) {
+        auto picking = m_deps.pick();
+        picked = co_await picking;
+    }
+    if (!self) co_return;
+    if (!picked || isClosed()) {
+        if (picked) keybytes::wipe(picked->bytes);
+        if (!isClosed()) busy = false;
+        co_return;
+    }
+    const int type = m_doctype.get();
+    if ((type == 2 || type == 4) && !m_ocrTold) {
+        // This host reads no document text.
+        m_ocrTold = true;
+        say(zk::tr(QStringLiteral("kyc_ocr_unsupported")), MessageType::warn);
+    }
+    const QString ext = picked->ext.isEmpty() ? QStringLiteral("jpg") : picked->ext;
+    QString key;
+    if (m_deps.upload) {
+        auto uploading = m_deps.upload(picked->bytes, QStringLiteral("image/") + ext, picked->name);
+        key = co_await uploading;
+    }
+    if (!self) co_return;
+    if (key.isEmpty()) {
+        keybytes::wipe(picked->bytes);
+        if (!isClosed()) busy = false;
+        co_return;
+    }
+    m_uploaded.insert(key);
+    if (isClosed()) {
+        drop(key);
+        keybytes::wipe(picked->bytes);
+        co_return;
+    }
+    Rx<QString>& keyRx = front ? m_frontKey : m_backKey;
+    const QString previous = keyRx.get();
+    wipe(front);
+    (front ? m_frontBytes : m_backBytes) = std::move(picked->bytes);
+    keyRx = key;
+    if (!previous.isEmpty() && previous != key && m_uploaded.contains(previous)) drop(previous);
+    m_dirty = true;
+    busy = false;
+}
+
+void KycDocController::onSave() { launch(saveTask()); }
+
+QCoro::Task<> KycDocController::saveTask() {
+    if (m_saving.get() || m_frontBusy.get() || m_backBusy.get()) co_return;
+    m_error = QString();
+    bool valid = validateForm();
+    for (KycDocField f : {KycDocField::realname, KycDocField::idno, KycDocField::birthday, KycDocField::expire})
+        if (fieldMessage(f, text(f).get())) valid = false;
+    if (localError()) {
+        m_error = zk::tr(kycDocErrorKey(form()));
+        co_return;
+    }
+    if (!valid) co_return;
+    m_saving = true;
+    const Json body = payload();
+    m_sending = {m_frontKey.get(), m_backKey.get()};
+    QPointer<KycDocController> self(this);
+    try {
+        auto saving = m_deps.repo->saveDoc(body);
+        const Result r = co_await saving;
+        if (!self || isClosed()) co_return;
+        m_sending.clear();
+        if (r.isSuccess()) {
+            m_dirty = false;
+            m_uploaded.clear();  // the saved keys belong to the record now
+            m_saving = false;
+            if (m_deps.back) m_deps.back();
+            co_return;
+        }
+        m_error = r.message().isEmpty() ? zk::tr(QStringLiteral("kyc_doc_save_failed")) : r.message();
+    } catch (...) {
+        if (self && !isClosed()) {
+            m_sending.clear();
+            m_saving = false;
+        }
+        throw;
+    }
+    m_saving = false;
+}
+
+QCoro::Task<bool> KycDocController::confirmLeave() {
+    if (m_saving.get()) co_return false;
+    if (!m_dirty.get()) co_return true;
+    if (!m_deps.askLeave) co_return false;
+    QPointer<KycDocController> self(this);
+    auto asking = m_deps.askLeave();
+    const bool yes = co_await asking;
+    if (yes && self) m_dirty = false;
+    co_return yes;
+}
+
+}  // namespace zk

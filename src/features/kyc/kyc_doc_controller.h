@@ -1,0 +1,80 @@
+// "/main/identity_doc": the document step of identity verification. Photos
+// upload as soon as they are picked and live only in memory; an upload that
+// is replaced or left unsaved when the page closes is deleted on the server.
+#pragma once
+
+#include "core/controller/base_controller.h"
+#include "core/rx.h"
+#include "features/kyc/kyc_deps.h"
+#include "services/verification/kyc_rules.h"
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+namespace zk {
+
+enum class KycDocField { realname, idno, birthday, expire };
+
+class KycDocController : public BaseController {
+    Q_OBJECT
+public:
+    explicit KycDocController(KycDeps deps, QObject* parent = nullptr);
+    ~KycDocController() override;
+
+    void onInit() override;
+    void onClose() override;
+
+    const Rx<QString>& country() const { return m_country; }
+    const Rx<int>& doctype() const { return m_doctype; }
+    const Rx<QString>& text(KycDocField f) const;
+    const Rx<QByteArray>& bytes(bool front) const { return front ? m_frontBytes : m_backBytes; }
+    const Rx<QString>& key(bool front) const { return front ? m_frontKey : m_backKey; }
+    const Rx<bool>& sideBusy(bool front) const { return front ? m_frontBusy : m_backBusy; }
+    const Rx<bool>& saving() const { return m_saving; }
+    const Rx<QString>& error() const { return m_error; }
+    const Rx<bool>& dirty() const { return m_dirty; }
+    const QSet<QString>& uploaded() const { return m_uploaded; }
+
+    KycDocForm form() const;
+    bool canCapture() const { return form().canCapture(); }
+    Json payload() const { return form().payload(); }
+    std::optional<QString> localError() const { return form().localError(); }
+    // "required" for a blank text, "kyc_date_invalid" for a date field that is no date; none otherwise.
+    static std::optional<QString> fieldMessage(KycDocField f, const QString& text);
+
+    void onPickCountry(const QString& code);
+    void onPickDocType(int value);
+    void setText(KycDocField f, const QString& text);
+    void onCapture(bool front);
+    void onSave();
+    QCoro::Task<> captureTask(bool front);
+    QCoro::Task<> saveTask();
+    // Whether the page may be left now (the shell's back guard).
+    QCoro::Task<bool> confirmLeave();
+
+private:
+    void drop(const QString& key);
+    void wipe(bool front);
+    void say(const QString& text, MessageType type) const;
+    Rx<QString>& textRx(KycDocField f);
+
+    KycDeps m_deps;
+    Rx<QString> m_country;
+    Rx<int> m_doctype{0};
+    Rx<QString> m_realname, m_idno, m_birthday, m_expire;
+    Rx<QByteArray> m_frontBytes, m_backBytes;
+    Rx<QString> m_frontKey, m_backKey;
+    Rx<bool> m_frontBusy{false}, m_backBusy{false};
+    Rx<bool> m_saving{false};
+    Rx<QString> m_error;
+    Rx<bool> m_dirty{false};
+    QSet<QString> m_uploaded;
+    // The keys a save in flight sent: never deleted by this page.
+    QSet<QString> m_sending;
+    bool m_ocrTold = false;
+};
+
+}  // namespace zk
