@@ -41,7 +41,7 @@ struct FlowTodoPorts {
     std::function<QCoro::Task<std::optional<QString>>(FlowTodoController& desk)> pickZone;
     // The sheet of startable flows: the one picked, none when closed.
     std::function<QCoro::Task<std::optional<FlowStartItem>>(QList<FlowStartItem> flows)> pickStart;
-    // The form page of spec with title; true once submit answered true.
+    // The form page of a registered form with title; true once submit answered true.
     std::function<QCoro::Task<bool>(const FlowFormSpec& spec, QString title,
                                     std::function<QCoro::Task<bool>(Json data)> submit)>
         openForm;

@@ -1,4 +1,4 @@
-// The content records every product is made of: SKUs, spec dimensions and
+// The content records every product is made of: SKUs, option dimensions and
 // values, description blocks, option groups, custom fields, the quantity
 // rule and the server's rule violations.
 #pragma once
@@ -47,7 +47,7 @@ struct ShopSku {
     std::optional<ShopSkuStock> stock;
 
     static ShopSku fromJson(const Json& value);
-    // specOut: the spec as the product sends it.
+    // specOut: the SKU's option choices (dimension ref -> value ref) as the product sends them.
     Json toJson(const QMap<QString, QString>& specOut) const;
     QString key() const { return keyOf(spec); }
 

@@ -65,7 +65,7 @@ private:
     bool m_busy = false;
 };
 
-// Opens spec's form on the navigator nearest to context (the window's) with
+// Opens the registered form's editor on the navigator nearest to context (the window's) with
 // title, the initial data and submit; true only when it was submitted
 // successfully, false when it was left otherwise or cannot be shown.
 QCoro::Task<bool> openFlowForm(QWidget* context, Json initial, FlowFormSubmit submit, FlowFormSpec spec,
