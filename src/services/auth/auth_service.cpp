@@ -491,6 +491,13 @@ QCoro::Task<> AuthService::logout(std::optional<ResponseCode> code) {
         error = std::current_exception();
     }
     if (!self) co_return;
+    for (const auto& step : m_hooks->signOut()) {
+        try {
+            step.run(sn);
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "sign-out" << step.label << "failed:" << e.what();
+        }
+    }
     if (error) m_ui.showFailure(errorText(error));
     const bool keepUnlocking = m_unlocking.get();
     auto reset = initData(keepUnlocking);

@@ -9,6 +9,7 @@ void SessionHooks::addNewLogin(QString label, SyncStep step) { m_newLogin.push_b
 void SessionHooks::addSessionStop(QString label, AccountStep step, bool skipOnAuthFailure) {
     m_stop.push_back({std::move(label), std::move(step), skipOnAuthFailure});
 }
+void SessionHooks::addSignOut(QString label, SyncStep step) { m_signOut.push_back({std::move(label), std::move(step)}); }
 void SessionHooks::addClearAccount(QString label, AccountStep step) { m_clear.push_back({std::move(label), std::move(step)}); }
 void SessionHooks::addWipeAccount(QString label, AccountStep step) {
     m_wipeAccount.push_back({std::move(label), std::move(step)});

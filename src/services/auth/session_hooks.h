@@ -90,6 +90,10 @@ public:
     // Awaited at logout and teardown while the ending session still holds (push unregister, IM stop).
     // skipOnAuthFailure: not run when the server already refused the session.
     void addSessionStop(QString label, AccountStep step, bool skipOnAuthFailure = false);
+    // Synchronous steps at the end of a sign-out, also when its server calls
+    // failed (not at a switch): what the device keeps of an account only while
+    // it is signed in.
+    void addSignOut(QString label, SyncStep step);
     // Steps of removing one account's local data; a failure ends the removal.
     void addClearAccount(QString label, AccountStep step);
     // Steps of the local data wipe per account; failures are logged and the wipe goes on.
@@ -116,6 +120,7 @@ public:
         bool skipOnAuthFailure = false;
     };
     const std::vector<Stop>& sessionStop() const { return m_stop; }
+    const std::vector<Labelled<SyncStep>>& signOut() const { return m_signOut; }
     const std::vector<Labelled<AccountStep>>& clearAccount() const { return m_clear; }
     const std::vector<Labelled<AccountStep>>& wipeAccount() const { return m_wipeAccount; }
     const std::vector<Labelled<DeviceWipeStep>>& wipeDevice() const { return m_wipeDevice; }
@@ -129,6 +134,7 @@ private:
     std::vector<Labelled<SyncStep>> m_end;
     std::vector<Labelled<SyncStep>> m_newLogin;
     std::vector<Stop> m_stop;
+    std::vector<Labelled<SyncStep>> m_signOut;
     std::vector<Labelled<AccountStep>> m_clear;
     std::vector<Labelled<AccountStep>> m_wipeAccount;
     std::vector<Labelled<DeviceWipeStep>> m_wipeDevice;

@@ -65,6 +65,7 @@ protected:
             cleared.append(sn);
             co_return;
         });
+        dev.hooks.addSignOut(QStringLiteral("probe"), [this](QString sn) { signedOut.append(sn); });
         dev.hooks.addWipeDevice(QStringLiteral("wallet"),
                                                [this](QStringList sns, bool keep) -> QCoro::Task<> {
                                                    wipedDevice = sns;
@@ -99,7 +100,7 @@ protected:
     QList<UnlockRequestSpec>& unlockRequests = dev.unlockRequests;
     std::unique_ptr<AuthService> auth;
     std::unique_ptr<AccountsService> accounts;
-    QStringList activated, stopped, cleared, wipedDevice;
+    QStringList activated, stopped, cleared, wipedDevice, signedOut;
     bool keptWallets = false;
 };
 
@@ -228,6 +229,20 @@ TEST_F(AuthServiceTest, LogoutRulesByCode) {
     test::await(auth->logout(std::nullopt));
     EXPECT_TRUE(stopped.isEmpty());
     EXPECT_FALSE(dev.routes.afterLoginRoute().has_value());
+}
+
+TEST_F(AuthServiceTest, SignOutStepsRunAtTheEndOfASignOutOnly) {
+    loginAs("S1");
+    loginAs("S2");
+    EXPECT_TRUE(signedOut.isEmpty()) << "a switch is no sign-out";
+    // A step of the sign-out fails (as its server call may): the steps still run.
+    dev.hooks.addSessionStop(QStringLiteral("failing"), [](QString) -> QCoro::Task<> {
+        throw std::runtime_error("server unreachable");
+        co_return;
+    });
+    test::await(auth->logout(std::nullopt));
+    EXPECT_EQ(signedOut, QStringList{QStringLiteral("S2")});
+    EXPECT_FALSE(failures.isEmpty());
 }
 
 TEST_F(AuthServiceTest, TwoLogoutsInOneBurstRunOnce) {
