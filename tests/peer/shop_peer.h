@@ -2,6 +2,7 @@
 // seed, served over sealed calls below "/api/v1".
 #pragma once
 
+#include "peer/shop_merge_peer.h"
 #include "peer/test_peer.h"
 
 namespace zk::peer {
@@ -11,6 +12,9 @@ public:
     ShopPeer();
 
     void install(TestPeer& api);
+
+    // The merges of a guest's favourites and cart into the account.
+    ShopMergePeer merges;
 };
 
 }  // namespace zk::peer

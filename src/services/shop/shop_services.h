@@ -4,7 +4,13 @@
 // static state or is looked up at run time.
 #pragma once
 
+#include "models/shop/shop_product.h"
 #include "repositories/shop/shop_repository.h"
+#include "services/shop/shop_fav_api.h"
+#include "services/shop/shop_guest_data.h"
+#include "services/shop/shop_local.h"
+#include "services/shop_cart/shop_cart_api.h"
+#include "services/shop_cart/shop_cart_count.h"
 
 #include <QString>
 
@@ -34,10 +40,25 @@ public:
 
     const ShopDeps& deps() const { return m_deps; }
     ShopRepository& repository() { return m_repository; }
+    // The owner segment of the device lists ("guest" while signed out).
+    const ShopLocalKeys& localKeys() const { return m_localKeys; }
+    ShopFavApi& favApi() { return m_favApi; }
+    ShopCartApi& cartApi() { return m_cartApi; }
+    ShopCartCount& cartCount() { return m_cartCount; }
+    ShopGuestData& guestData() { return m_guestData; }
+    // The local numbers of unsaved spec dimensions, values and options, one
+    // counter each for the process.
+    ShopLocalNumbers& localNumbers() { return m_localNumbers; }
 
 private:
     ShopDeps m_deps;
     ShopRepository m_repository;
+    ShopLocalKeys m_localKeys;
+    ShopFavApi m_favApi;
+    ShopCartApi m_cartApi;
+    ShopCartCount m_cartCount;
+    ShopGuestData m_guestData;
+    ShopLocalNumbers m_localNumbers;
 };
 
 }  // namespace zk

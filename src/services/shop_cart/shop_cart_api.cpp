@@ -1,0 +1,66 @@
+#include "services/shop_cart/shop_cart_api.h"
+
+#include "models/shop/shop_query.h"
+#include "models/shop/shop_read.h"
+#include "models/shop/shop_values.h"
+
+namespace zk {
+
+namespace shop_cart_api_detail {
+
+// A text parsed as a decimal integer; -1 when it is not one.
+int indexOf(const Json& value) {
+    bool ok = false;
+    const int v = shop_read::str(value).trimmed().toInt(&ok, 10);
+    return ok ? v : -1;
+}
+
+}  // namespace shop_cart_api_detail
+
+ShopCartFailure::ShopCartFailure(QString key, QString message, Json value)
+    : std::runtime_error(("ShopCartFailure(" + key + ")").toStdString()),
+      m_key(std::move(key)),
+      m_message(std::move(message)),
+      m_value(std::move(value)) {}
+
+ShopCartMergeResult ShopCartMergeResult::fromJson(const Json& value, int sent) {
+    namespace rd = shop_read;
+    namespace d = shop_cart_api_detail;
+    ShopCartMergeResult out;
+    for (const Json& e : rd::list(rd::at(value, "items"))) {
+        if (!e.is_object()) continue;
+        const int idx = d::indexOf(rd::at(e, "idx"));
+        const QString itemid = rd::str(rd::at(e, "itemid"));
+        if (idx >= 0 && idx < sent && shopCartIdOk(itemid)) out.mapped.insert(idx, itemid);
+    }
+    bool ok = false;
+    const qint64 merged = rd::str(rd::at(value, "merged")).trimmed().toLongLong(&ok, 10);
+    out.merged = ok ? merged : 0;
+    for (const Json& e : rd::list(rd::at(value, "skipped"))) {
+        if (!e.is_object()) continue;
+        out.skipped.append({d::indexOf(rd::at(e, "idx")), rd::str(rd::at(e, "reason"))});
+    }
+    return out;
+}
+
+QCoro::Task<Json> ShopCartApi::call(QString path, Json body) {
+    auto post = m_post(std::move(path), std::move(body));
+    const Result result = co_await post;
+    if (result.key() == QLatin1String("feature.off")) throw ShopFeatureOffError();
+    if (result.isSuccess()) {
+        const std::optional<Json>& value = result.value();
+        co_return value && value->is_object() ? *value : Json::object();
+    }
+    throw ShopCartFailure(result.key(), result.message(), result.value().value_or(Json()));
+}
+
+QCoro::Task<ShopCartMergeResult> ShopCartApi::merge(QList<ShopGuestCartLine> lines) {
+    Json items = Json::array();
+    for (const ShopGuestCartLine& line : lines) items.push_back(line.toRequest());
+    const int sent = int(lines.size());
+    auto send = call(QStringLiteral("/shop/cart/merge"), Json{{"items", std::move(items)}});
+    const Json reply = co_await send;
+    co_return ShopCartMergeResult::fromJson(reply, sent);
+}
+
+}  // namespace zk
