@@ -306,7 +306,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerContactsUi(reg, imUi, app.lifecycle, extensions.kit.session.get(), qrSharePortsOf(qrShare));
     registerWalletCardsUi(reg, wallet);  // the transfer entry and cards of the chat
     // The balance's asset, entries, bill and transaction pages; before the route tree is read.
-    registerBalanceReadUi(BalanceReadUiDeps{app.balance.repository, &extensions.stepUp, app.accountSn, &time});
+    // A shop payment's stores show as merchant ids until the storefront hands its store card in.
+    registerBalanceReadUi(BalanceReadUiDeps{app.balance.repository, &extensions.stepUp, app.accountSn, &time, {}});
     // The wallet's fiat, registered addresses and receive pane for the balance pages.
     fillBalanceWalletPoints(reg, wallet, extensions.balance);
     BalanceUiDeps balance{app.im.service, files.avatars, &extensions.balance, {}, &extensions.push};

@@ -29,7 +29,7 @@ void registerBalanceReadUi(const BalanceReadUiDeps& read) {
         if (QClipboard* c = QGuiApplication::clipboard()) c->setText(text);
     };
     deps->time = &needPart(read.time, "time");
-    registerBalanceReadPages(std::move(deps));
+    registerBalanceReadPages(std::move(deps), read.storeRow);
 }
 
 }  // namespace zk

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QWidget;
+
 #include <functional>
 
 namespace zk {
@@ -17,6 +19,9 @@ struct BalanceReadUiDeps {
     const StepUpParts* stepUp = nullptr;      // its verifier, read when a page is visited (it comes later)
     std::function<QString()> accountSn;       // "" when none
     const TimeSource* time = nullptr;         // required
+    // How the transaction page shows a store it was paid to (merchant id, one
+    // of a split payment's stores): the storefront's store card; empty: the id as text.
+    std::function<QWidget*(const QString& merchantid, bool leg)> storeRow;
 };
 
 // Before the route tree is first read.

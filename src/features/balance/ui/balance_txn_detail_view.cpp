@@ -71,29 +71,6 @@ QWidget* peerRow(const std::optional<BalancePeer>& peer, const QString& label) {
     return w;
 }
 
-QWidget* storeRows(const BalanceTxn& t, bool masked) {
-    auto* w = new QWidget;
-    auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    if (!t.shopLegs.isEmpty()) {
-        w->setObjectName(QStringLiteral("balance_txn_legs"));
-        for (const BalanceShopLeg& leg : t.shopLegs) {
-            col->addWidget(balanceText(leg.merchant, 0, false, true, QStringLiteral("balance_txn_leg_") + leg.merchant));
-            const QString state = zk::tr(leg.credited ? QStringLiteral("balance_txn_leg_done")
-                                                      : QStringLiteral("balance_txn_leg_pending"));
-            col->addWidget(balanceText(balanceAmountShown(leg.amount, t.assetView, masked) + QStringLiteral("  ") + state,
-                                       12, true, false));
-        }
-    } else if (!t.merchant.isEmpty()) {
-        w->setObjectName(QStringLiteral("balance_txn_merchant"));
-        col->addWidget(balanceText(t.merchant, 0, false, false));
-    } else {
-        w->setObjectName(QStringLiteral("balance_txn_shop"));
-        col->addWidget(balanceText(zk::tr(QStringLiteral("balance_shop")), 0, false, false));
-    }
-    return w;
-}
-
 }  // namespace balance_txn_detail_view_detail
 
 BalanceTxnDetailView::BalanceTxnDetailView(BalanceTxnDetailController& controller, BalanceRowKit kit,
@@ -174,7 +151,7 @@ QWidget* BalanceTxnDetailView::summary() {
         const QString typeText = shopTitle ? zk::tr(*shopTitle) : zk::tr(QStringLiteral("balance_type_other"));
         card->addChild(d::row(QStringLiteral("balance_txn_type"),
                               balanceText(typeText, 0, false, false, QStringLiteral("balance_txn_shop_type"))));
-        card->addChild(d::row(QStringLiteral("balance_txn_store"), d::storeRows(t, masked)));
+        card->addChild(d::row(QStringLiteral("balance_txn_store"), balanceStoreRows(t, masked, m_kit.storeRow)));
     }
     card->addChild(d::row(QStringLiteral("balance_asset"),
                           balanceText(balanceAssetName(asset), 0, false, false, QStringLiteral("balance_txn_asset"))));

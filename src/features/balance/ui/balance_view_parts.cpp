@@ -88,4 +88,33 @@ QString balanceAmountShown(const BigInt& amount, const BalanceAsset& asset, bool
     return AppAmountText::assetText(digits, asset.decimals, asset.kind == 2, asset.symbol, masked);
 }
 
+QWidget* balanceStoreText(const QString& merchantid, bool leg) {
+    if (leg) return balanceText(merchantid, 0, false, true, QStringLiteral("balance_txn_leg_") + merchantid);
+    return balanceText(merchantid, 0, false, false);
+}
+
+QWidget* balanceStoreRows(const BalanceTxn& t, bool masked, const BalanceStoreRow& storeRow) {
+    const BalanceStoreRow& store = storeRow ? storeRow : BalanceStoreRow(&balanceStoreText);
+    auto* w = new QWidget;
+    auto* col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    if (!t.shopLegs.isEmpty()) {
+        w->setObjectName(QStringLiteral("balance_txn_legs"));
+        for (const BalanceShopLeg& leg : t.shopLegs) {
+            col->addWidget(store(leg.merchant, true));
+            const QString state = zk::tr(leg.credited ? QStringLiteral("balance_txn_leg_done")
+                                                      : QStringLiteral("balance_txn_leg_pending"));
+            col->addWidget(balanceText(balanceAmountShown(leg.amount, t.assetView, masked) + QStringLiteral("  ") + state,
+                                       12, true, false));
+        }
+    } else if (!t.merchant.isEmpty()) {
+        w->setObjectName(QStringLiteral("balance_txn_merchant"));
+        col->addWidget(store(t.merchant, false));
+    } else {
+        w->setObjectName(QStringLiteral("balance_txn_shop"));
+        col->addWidget(balanceText(zk::tr(QStringLiteral("balance_shop")), 0, false, false));
+    }
+    return w;
+}
+
 }  // namespace zk

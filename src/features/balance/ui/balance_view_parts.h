@@ -17,6 +17,10 @@ namespace zk {
 
 struct BalanceAction;
 
+// One store a payment went to, by its merchant id; leg: one of the stores of a
+// split payment. The storefront shows the store's card; empty: the id as text.
+using BalanceStoreRow = std::function<QWidget*(const QString& merchantid, bool leg)>;
+
 // The shared balance rows and texts the pages show, handed in by the pages'
 // registration (they live with the balance services' components).
 struct BalanceRowKit {
@@ -25,6 +29,7 @@ struct BalanceRowKit {
     std::function<QString(qint64 seconds)> entryTime;
     std::function<QString(const std::optional<BalancePeer>&)> peerLabel;
     std::function<QWidget*(const QList<BalanceAction>&)> actionGrid;
+    BalanceStoreRow storeRow;
 };
 
 // A page's frame: the bar (back towards "/balance") over one body at a time.
@@ -50,5 +55,10 @@ QLabel* balanceText(const QString& text, double points, bool muted, bool bold, c
 QString balanceAssetName(const BalanceAsset& asset);
 // The asset form of an unsigned amount ("****" when masked).
 QString balanceAmountShown(const BigInt& amount, const BalanceAsset& asset, bool masked);
+// The merchant id as text (a leg's in bold, keyed "balance_txn_leg_" + id).
+QWidget* balanceStoreText(const QString& merchantid, bool leg);
+// A shop transaction's stores: each leg's store with its amount and state, else
+// the one merchant, else the word for the shop; stores drawn by storeRow.
+QWidget* balanceStoreRows(const BalanceTxn& t, bool masked, const BalanceStoreRow& storeRow);
 
 }  // namespace zk

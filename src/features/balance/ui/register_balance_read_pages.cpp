@@ -49,8 +49,9 @@ QString filterTypeKey(qint64 type) {
     }
 }
 
-BalanceRowKit rowKit() {
+BalanceRowKit rowKit(const BalanceStoreRow& storeRow = {}) {
     BalanceRowKit kit;
+    kit.storeRow = storeRow;
     kit.entryTile = [](const BalanceEntry& e, const BalanceAsset& a, bool masked, std::function<void()> onTap) -> QWidget* {
         return new BalanceEntryTile(e, a, masked, std::move(onTap));
     };
@@ -180,7 +181,7 @@ std::shared_ptr<const BalanceReadDeps> withPickers(std::shared_ptr<const Balance
 
 }  // namespace register_balance_read_pages_detail
 
-void registerBalanceReadPages(std::shared_ptr<const BalanceReadDeps> given) {
+void registerBalanceReadPages(std::shared_ptr<const BalanceReadDeps> given, BalanceStoreRow storeRow) {
     const auto deps = register_balance_read_pages_detail::withPickers(std::move(given));
 
     PageSpec asset;
@@ -239,8 +240,9 @@ void registerBalanceReadPages(std::shared_ptr<const BalanceReadDeps> given) {
             [deps, args] { return std::make_unique<BalanceTxnDetailController>(*deps, args); }, DepMode::create)
             .apply(registry);
     }});
-    txn.page = [](const RoutePage& page, QWidget* parent) -> QWidget* {
-        return new BalanceTxnDetailView(page.registry->find<BalanceTxnDetailController>(), register_balance_read_pages_detail::rowKit(), parent);
+    txn.page = [storeRow](const RoutePage& page, QWidget* parent) -> QWidget* {
+        return new BalanceTxnDetailView(page.registry->find<BalanceTxnDetailController>(),
+                                        register_balance_read_pages_detail::rowKit(storeRow), parent);
     };
     AppPages::setPage(RouteId::balanceTxn, std::move(txn));
 }

@@ -5,13 +5,15 @@
 #pragma once
 
 #include "features/balance/balance_read_deps.h"
+#include "features/balance/ui/balance_view_parts.h"
 
 #include <memory>
 
 namespace zk {
 
 // deps: what each visit is built with. The filter sheet and the date wheel are
-// the page's own when left empty.
-void registerBalanceReadPages(std::shared_ptr<const BalanceReadDeps> deps);
+// the page's own when left empty. storeRow: how the transaction page shows a
+// store (the storefront's card); empty: the merchant id as text.
+void registerBalanceReadPages(std::shared_ptr<const BalanceReadDeps> deps, BalanceStoreRow storeRow = {});
 
 }  // namespace zk
