@@ -9,6 +9,7 @@
 #include "services/shop/shop_fav_api.h"
 #include "services/shop/shop_guest_data.h"
 #include "services/shop/shop_local.h"
+#include "services/shop/shop_local_fav.h"
 #include "services/shop_cart/shop_cart_api.h"
 #include "services/shop_cart/shop_cart_count.h"
 
@@ -21,7 +22,6 @@ namespace zk {
 class HttpProvider;
 class ResidentCache;
 class SessionHooks;
-struct TimeSource;
 
 struct ShopDeps {
     HttpProvider* http = nullptr;
@@ -29,6 +29,19 @@ struct ShopDeps {
     SessionHooks* session = nullptr;
     ResidentCache* resident = nullptr;
     std::function<QString()> accountSn;  // "" while signed out
+};
+
+// The clock of the app's time source as it is when read (tests swap the source's clock).
+class ShopTimeClock : public Clock {
+public:
+    explicit ShopTimeClock(const TimeSource* time) : m_time(time) {}
+    qint64 nowMs() const override { return now().nowMs(); }
+    qint64 nowUs() const override { return now().nowUs(); }
+    qint64 monotonicMs() const override { return now().monotonicMs(); }
+
+private:
+    const Clock& now() const { return m_time && m_time->clock ? *m_time->clock : Clock::system(); }
+    const TimeSource* m_time;
 };
 
 class ShopServices {
@@ -46,12 +59,19 @@ public:
     ShopCartApi& cartApi() { return m_cartApi; }
     ShopCartCount& cartCount() { return m_cartCount; }
     ShopGuestData& guestData() { return m_guestData; }
+    // The device lists of the current owner (the guest favourites are the device's).
+    ShopTrail trail() const { return ShopTrail(ShopLocalStore::device, m_localKeys.ownerFn(), &m_clock); }
+    ShopSearchHistory searchHistory() const { return ShopSearchHistory(m_localKeys.ownerFn()); }
+    ShopGuestFav guestFav() const {
+        return ShopGuestFav(ShopLocalStore::device(QString::fromLatin1(ShopLocalKeys::kGuestFavKey)), &m_clock);
+    }
     // The local numbers of unsaved spec dimensions, values and options, one
     // counter each for the process.
     ShopLocalNumbers& localNumbers() { return m_localNumbers; }
 
 private:
     ShopDeps m_deps;
+    ShopTimeClock m_clock;
     ShopRepository m_repository;
     ShopLocalKeys m_localKeys;
     ShopFavApi m_favApi;

@@ -82,6 +82,7 @@ TEST_F(ShopGuestMergeWiringTest, TheGuestsTrailFavouritesAndCartReachTheAccountA
     const Json trail = box.value(QStringLiteral("shop_trail:") + kSn);
     ASSERT_EQ(trail.size(), 2u);
     EXPECT_EQ(trail[0]["productid"], "7");
+    EXPECT_EQ(find<ShopServices>().trail().read().size(), 2) << "the pages' trail is the account's now";
 
     // Signing out takes the account's trail off the device.
     AuthService& auth = find<AuthService>();
