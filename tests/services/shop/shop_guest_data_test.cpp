@@ -280,5 +280,47 @@ TEST_F(ShopGuestDataTest, ACheckoutIntentBringsItsTickedLinesWithin10Minutes) {
     EXPECT_EQ(guest->takeCartBrought("1001"), std::nullopt);
 }
 
+TEST(ShopMergeRepliesTest, RepliesAreReadLenientlyAndMappedIdsChecked) {
+    const ShopCartMergeResult cart = ShopCartMergeResult::fromJson(
+        Json{{"items", Json::array({Json{{"idx", 0}, {"itemid", "880001"}}, Json{{"idx", "1"}, {"itemid", "0"}},
+                                    Json{{"idx", 9}, {"itemid", "880003"}}, Json{{"idx", -1}, {"itemid", "880004"}},
+                                    Json{{"idx", 2}, {"itemid", "9223372036854775808"}}, "junk",
+                                    Json{{"idx", " 0"}, {"itemid", 880005}}})},
+             {"merged", "2"},
+             {"skipped", Json::array({Json{{"idx", 2}, {"reason", "shop.product_gone"}}, Json{{"idx", "x"}}, 3})}},
+        3);
+    EXPECT_EQ(cart.mapped, (QMap<int, QString>{{0, "880005"}})) << "in the batch, valid ids, the later entry winning";
+    EXPECT_EQ(cart.merged, 2);
+    ASSERT_EQ(cart.skipped.size(), 2);
+    EXPECT_EQ(cart.skipped[1].idx, -1);
+    EXPECT_EQ(ShopCartMergeResult::fromJson(Json{{"items", "x"}, {"merged", "many"}}, 3).merged, 0);
+
+    const ShopFavMergeResult fav = ShopFavMergeResult::fromJson(Json{{"skipped", Json::array({Json{{"i", 4}, {"key", "gone"}}, 7})}});
+    EXPECT_EQ(fav.added, "0");
+    ASSERT_EQ(fav.skipped.size(), 2);
+    EXPECT_EQ(fav.skipped[0].i, 4);
+    EXPECT_EQ(fav.skipped[1].i, -1) << "an unreadable entry still counts as skipped";
+}
+
+TEST(ShopCartCountTest, KeepsTheCountOfTheSignedInAccountOnly) {
+    QString signedIn = QStringLiteral("1001");
+    ShopCartCount count([&] { return signedIn; });
+    count.set(5);
+    EXPECT_EQ(count.count(), 5);
+    EXPECT_EQ(count.changes().get(), 1);
+    count.set(7, QStringLiteral("1002"));
+    EXPECT_EQ(count.count(), 5) << "another account's count is not taken";
+    EXPECT_EQ(count.changes().get(), 1);
+    count.set(std::nullopt, QStringLiteral("1001"));
+    EXPECT_EQ(count.count(), std::nullopt);
+    signedIn = QStringLiteral("1002");
+    count.set(3, QStringLiteral("1001"));
+    EXPECT_EQ(count.changes().get(), 2) << "dropped for a switched account";
+    signedIn.clear();
+    count.set(4, QStringLiteral("1001"));
+    EXPECT_EQ(count.changes().get(), 3) << "a guest's badges reload too";
+    EXPECT_EQ(count.count(), std::nullopt);
+}
+
 }  // namespace
 }  // namespace zk
