@@ -65,14 +65,22 @@ protected:
 
 TEST_F(ShopGuestMergeWiringTest, TheGuestsTrailFavouritesAndCartReachTheAccountAtSignIn) {
     seedGuest();
+    // The server skips a product and a store it no longer has, and one cart line.
+    shop.merges.skipFav = {QStringLiteral("31:100"), QStringLiteral("500:")};
+    shop.merges.skipCartProducts = {QStringLiteral("9")};
     signInAndMerge();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(favBatches(), QList<int>({200, 200, 50}));
-    EXPECT_EQ(shop.merges.favs.value(kSn).size(), 450);
+    EXPECT_EQ(shop.merges.favs.value(kSn).size(), 448);
     EXPECT_EQ(shop.merges.favBodies[1]["items"][100]["kind"], 2) << "the stores follow the products";
     EXPECT_EQ(shop.merges.favBodies[0]["platform"], "linux");
     ASSERT_EQ(shop.merges.cartBodies.size(), 1);
-    EXPECT_EQ(shop.merges.carts.value(kSn).size(), 3);
+    EXPECT_EQ(shop.merges.carts.value(kSn).size(), 2);
+    // The notes the favourites and cart pages take once.
+    ShopGuestData& guest = find<ShopServices>().guestData();
+    EXPECT_EQ(guest.takeSkipped(QString::fromLatin1(kSn)), 2);
+    EXPECT_EQ(guest.takeCartSkipped(QString::fromLatin1(kSn)), 1);
+    EXPECT_EQ(guest.takeSkipped(QString::fromLatin1(kSn)), std::nullopt);
 
     KvBox& box = KvBox::defaultBox();
     EXPECT_EQ(favsOnDevice(), 0);
