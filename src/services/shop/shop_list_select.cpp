@@ -45,4 +45,10 @@ void ShopListSelect::setLocked(bool value) {
     m_state.update([value](ShopSelectState& s) { s.locked = value; });
 }
 
+bool ShopListSelect::back() {
+    if (!on() || locked()) return true;
+    exit();
+    return false;
+}
+
 }  // namespace zk

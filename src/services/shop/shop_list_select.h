@@ -1,6 +1,5 @@
 // The multi-select state of a shop list page and the cutting of a batch into
-// server-sized requests. Its bar, row checkbox and back guard are in
-// ui/shop_select_bar.h.
+// server-sized requests. Its bar and row checkbox are in ui/shop_select_bar.h.
 #pragma once
 
 #include "core/rx.h"
@@ -40,6 +39,10 @@ public:
     // Drops ids no longer listed; the mode ends when none stays.
     void keepOnly(const QStringList& ids);
     void setLocked(bool locked);
+    // What back does on the page: true lets it go; while selecting with no
+    // batch running it leaves selection instead and keeps the page. Pages
+    // install it as their BackGuard through ShellController::setBackGuard.
+    bool back();
 
 private:
     Rx<ShopSelectState> m_state;

@@ -32,10 +32,6 @@ public:
     }
 };
 
-bool back(const BackGuard& guard) {
-    return QCoro::waitFor((*guard)());
-}
-
 }  // namespace
 
 TEST(ShopListSelectTest, SelectionRules) {
@@ -109,20 +105,19 @@ TEST(ShopListSelectTest, ChunksOfFifty) {
 
 TEST(ShopListSelectTest, BackLeavesSelectionFirst) {
     ShopListSelect s;
-    const BackGuard guard = shopSelectBackGuard(&s);
-    EXPECT_TRUE(back(guard));  // not selecting: the page goes
+    EXPECT_TRUE(s.back());  // not selecting: the page goes
 
     s.enter();
     s.selectAll({"1", "2", "3"});
-    EXPECT_FALSE(back(guard));
+    EXPECT_FALSE(s.back());
     EXPECT_FALSE(s.on());
     EXPECT_TRUE(s.ids().isEmpty());
-    EXPECT_TRUE(back(guard));
+    EXPECT_TRUE(s.back());
 
     s.enter();
     s.selectAll({"1", "2"});
     s.setLocked(true);  // a batch runs: back closes the page and leaves the selection alone
-    EXPECT_TRUE(back(guard));
+    EXPECT_TRUE(s.back());
     EXPECT_TRUE(s.on());
     EXPECT_EQ(s.count(), 2);
 }
@@ -134,7 +129,9 @@ TEST(ShopListSelectTest, BarFollowsTheSelection) {
     auto* action = new ShopSelectAction(&s, "demo_", {}, true, &page);
     auto* check = new ShopSelectCheck(&s, "7", "demo_", &page);
     int runs = 0;
-    auto* bottom = new ShopSelectBottom(&s, "shopsel_remove", "demo_", [&runs] { ++runs; }, &page);
+    auto* bottom = new ShopSelectBottom(
+        &s, [](int n) { return zk::tr("shopsel_remove", {{"n", QString::number(n)}}); }, "demo_", [&runs] { ++runs; },
+        &page);
 
     EXPECT_EQ(action->objectName(), "demo_select");
     EXPECT_TRUE(action->isEnabled());

@@ -52,16 +52,15 @@ void ShopSelectAction::refresh() {
     const bool on = m_select->on();
     const QString full = zk::tr(on ? QStringLiteral("shopsel_all_page") : QStringLiteral("shopsel_select"));
     setObjectName(m_keyPrefix + (on ? QStringLiteral("select_all") : QStringLiteral("select")));
-    setToolTip(full);
     setAccessibleName(full);
     // One line: a long translation is cut rather than widening the bar.
     setText(fontMetrics().elidedText(full, Qt::ElideRight, maximumWidth() - 16));
     setEnabled(on ? !m_pageIds.isEmpty() && !m_select->locked() : m_enabledOff);
 }
 
-ShopSelectBottom::ShopSelectBottom(ShopListSelect* select, QString labelKey, QString keyPrefix,
+ShopSelectBottom::ShopSelectBottom(ShopListSelect* select, std::function<QString(int n)> label, QString keyPrefix,
                                    std::function<void()> onAction, QWidget* parent)
-    : QWidget(parent), m_select(select), m_labelKey(std::move(labelKey)), m_keyPrefix(std::move(keyPrefix)),
+    : QWidget(parent), m_select(select), m_label(std::move(label)), m_keyPrefix(std::move(keyPrefix)),
       m_onAction(std::move(onAction)), m_layout(new QVBoxLayout(this)) {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_select->state().subscribe(this, [this](const ShopSelectState&) { rebuild(); });
@@ -77,7 +76,7 @@ void ShopSelectBottom::rebuild() {
     const int n = m_select->count();
     const bool live = n > 0 && !m_busy;
     auto* row = new AppActionRow(
-        AppActionRowArgs{.label = zk::tr(m_labelKey, {{QStringLiteral("n"), QString::number(n)}}),
+        AppActionRowArgs{.label = m_label(n),
                          .onTap = live ? m_onAction : std::function<void()>{},
                          .icon = AppIcon::checkCircle,
                          .tone = AppActionTone::primary},
@@ -128,14 +127,6 @@ QWidget* shopSelectProgress(int done, int total, QWidget* parent) {
     text->setFont(f);
     col->addWidget(text);
     return box;
-}
-
-BackGuard shopSelectBackGuard(ShopListSelect* select) {
-    return makeBackGuard([select]() -> QCoro::Task<bool> {
-        if (!select->on() || select->locked()) co_return true;
-        select->exit();
-        co_return false;
-    });
 }
 
 }  // namespace zk

@@ -1,14 +1,12 @@
 // The pieces of a list page's multi-select: the app-bar button that enters
 // selection or selects the page, the bottom bar that runs the batch, a row's
-// checkbox, the progress strip of a running batch, and the back guard.
-// Each follows the page's ShopListSelect, which must outlive it.
+// checkbox and the progress strip of a running batch. Each follows the page's
+// ShopListSelect, which must outlive it. The back guard is ShopListSelect::back.
 //
 // Object names: keyPrefix + "select" / "select_all" (the app-bar button),
 // keyPrefix + "select_act" (the bottom bar's row), keyPrefix + "check_" + id,
 // "shop_product_select_progress".
 #pragma once
-
-#include "layout/shell_controller.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -42,19 +40,20 @@ private:
     bool m_enabledOff;
 };
 
-// The batch action: labelKey's text with "n" = the count; disabled at 0 or while busy.
+// The batch action, disabled at 0 or while busy. label gives the text for a
+// count, e.g. the translation of the action's key with "n".
 class ShopSelectBottom : public QWidget {
     Q_OBJECT
 public:
-    ShopSelectBottom(ShopListSelect* select, QString labelKey, QString keyPrefix, std::function<void()> onAction,
-                     QWidget* parent = nullptr);
+    ShopSelectBottom(ShopListSelect* select, std::function<QString(int n)> label, QString keyPrefix,
+                     std::function<void()> onAction, QWidget* parent = nullptr);
     void setBusy(bool busy);
     QWidget* row() const { return m_row; }
 
 private:
     void rebuild();
     ShopListSelect* m_select;
-    QString m_labelKey;
+    std::function<QString(int)> m_label;
     QString m_keyPrefix;
     std::function<void()> m_onAction;
     bool m_busy = false;
@@ -76,10 +75,5 @@ private:
 
 // done of total; an endless bar while total is 0.
 QWidget* shopSelectProgress(int done, int total, QWidget* parent = nullptr);
-
-// Back while selecting, with no batch running, leaves selection and keeps the
-// page; otherwise the page goes back as usual. Set through the page's shell
-// (ShellController::setBackGuard).
-BackGuard shopSelectBackGuard(ShopListSelect* select);
 
 }  // namespace zk

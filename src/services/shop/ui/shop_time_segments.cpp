@@ -47,7 +47,8 @@ QCoro::Task<std::optional<qint64>> wheelMinute(QString titleKey, qint64 minute) 
         return readyTask(true);
     };
     co_await showDateTimeWheel(std::move(args));
-    co_return *picked;
+    const std::optional<qint64> minuteOut = *picked;
+    co_return minuteOut;
 }
 
 }  // namespace shop_time_segments_detail
@@ -59,11 +60,11 @@ ShopSeg shopSegFrom(qint64 start, qint64 end) {
 }
 
 QCoro::Task<std::optional<ShopSeg>> shopPickSeg(std::optional<ShopSeg> current) {
-    const auto start =
-        co_await segs_detail::wheelMinute(QStringLiteral("shopm_seg_start"), current ? current->s : 540);
+    const qint64 startAt = current ? current->s : 540;
+    const auto start = co_await segs_detail::wheelMinute(QStringLiteral("shopm_seg_start"), startAt);
     if (!start) co_return std::nullopt;
-    const auto end =
-        co_await segs_detail::wheelMinute(QStringLiteral("shopm_seg_end"), current ? current->e : *start + 480);
+    const qint64 endAt = current ? current->e : *start + 480;
+    const auto end = co_await segs_detail::wheelMinute(QStringLiteral("shopm_seg_end"), endAt);
     if (!end) co_return std::nullopt;
     co_return shopSegFrom(*start, *end);
 }
