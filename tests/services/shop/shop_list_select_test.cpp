@@ -171,6 +171,46 @@ TEST(ShopListSelectTest, BarFollowsTheSelection) {
     EXPECT_FALSE(bottom->row()->isEnabled());
 }
 
+// The page's flow: enter, select all 120 shown, run a locked batch in pieces of
+// 50 during which ticks and back leave the selection alone, then back leaves
+// selection before the page.
+TEST(ShopListSelectTest, LockedBatchOverAPage) {
+    ShopListSelect s;
+    QStringList ids;
+    for (int i = 1; i <= 120; ++i) ids.append(QString::number(i));
+    QWidget page;
+    auto* action = new ShopSelectAction(&s, "demo_", ids, true, &page);
+    auto* check = new ShopSelectCheck(&s, "1", "demo_", &page);
+    QList<QStringList> sent;
+    bool backDuringBatch = false;
+    auto* bottom = new ShopSelectBottom(
+        &s, [](int n) { return QString::number(n); }, "demo_",
+        [&] {
+            s.setLocked(true);
+            for (const QStringList& piece : shopChunks(s.ids())) {
+                sent.append(piece);
+                check->click();
+                s.toggle("2");
+                backDuringBatch = s.back();
+            }
+            s.setLocked(false);
+        },
+        &page);
+    action->click();
+    action->click();
+    ASSERT_EQ(s.count(), 120);
+    QTest::keyClick(bottom->row(), Qt::Key_Return);
+    ASSERT_EQ(sent.size(), 3);
+    EXPECT_EQ(sent[0].size(), 50);
+    EXPECT_EQ(sent[2], ids.mid(100));
+    EXPECT_TRUE(backDuringBatch);
+    EXPECT_EQ(s.ids(), ids);  // nothing moved while the batch ran
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_FALSE(s.back());
+    EXPECT_FALSE(s.on());
+    EXPECT_TRUE(s.back());
+}
+
 TEST(ShopListSelectTest, ProgressStrip) {
     struct Case {
         int done;
