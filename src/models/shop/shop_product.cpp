@@ -54,6 +54,10 @@ ShopSku ShopSku::fromJson(const Json& value) {
 Json ShopSku::toJson(const QMap<QString, QString>& specOut) const {
     Json specJson = Json::object();
     for (auto it = specOut.cbegin(); it != specOut.cend(); ++it) specJson[toStd(it.key())] = toStd(it.value());
+    return toJsonWith(specJson);
+}
+
+Json ShopSku::toJsonWith(const Json& specJson) const {
     auto textOrNull = [](const std::optional<QString>& t) { return t ? Json(toStd(*t)) : Json(); };
     Json out = {{"skuid", toStd(skuid)},
                 {"spec", specJson},
@@ -69,6 +73,27 @@ Json ShopSku::toJson(const QMap<QString, QString>& specOut) const {
                 {"state", state}};
     if (stock && stock->pending) out["stock"] = stock->pending->toJson();
     return out;
+}
+
+void ShopSku::stockSaved() {
+    if (!stock || !stock->pending) return;
+    const ShopSkuStockEdit change = *stock->pending;
+    ShopSkuStock saved;
+    if (change.op == QLatin1String("new")) {
+        saved.op = QStringLiteral("dedicated");
+        ShopSkuStockItem item;
+        item.mode = change.fresh.mode;
+        item.qty = change.fresh.qty.isEmpty() ? QStringLiteral("0") : change.fresh.qty;
+        saved.items.append(item);
+    } else if (change.op == QLatin1String("pool")) {
+        saved.op = QStringLiteral("pool");
+        ShopSkuStockItem item;
+        item.stockid = change.stockid;
+        item.name = change.name;
+        item.factor = change.factor;
+        saved.items.append(item);
+    }
+    stock = saved;
 }
 
 QString ShopSku::keyOf(const QMap<QString, QString>& spec) {

@@ -49,6 +49,10 @@ struct ShopSku {
     static ShopSku fromJson(const Json& value);
     // specOut: the SKU's option choices (dimension ref -> value ref) as the product sends them.
     Json toJson(const QMap<QString, QString>& specOut) const;
+    // As toJson with the choices already in the product's dimension order.
+    Json toJsonWith(const Json& specOut) const;
+    // A pending stock change becomes the binding it saved as; nothing without one.
+    void stockSaved();
     QString key() const { return keyOf(spec); }
 
     // "d10:n1|d2:n5": keys sorted as texts.

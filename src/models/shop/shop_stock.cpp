@@ -1,6 +1,9 @@
 #include "models/shop/shop_stock.h"
 
 #include "models/shop/shop_read.h"
+#include "models/shop/shop_values.h"
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -63,6 +66,12 @@ Json ShopStockReset::toJson() const {
     return Json{{"per", toStd(per)}, {"at", at}, {"days", daysJson}, {"how", toStd(how)}, {"n", toStd(shopQtyTrim(n))}};
 }
 
+std::optional<QString> ShopStockReset::error() const {
+    if (ShopQty::milli(n).value_or(0) < 1) return QStringLiteral("shopstk_err_reset_n");
+    if (per != QLatin1String("day") && days.isEmpty()) return QStringLiteral("shopstk_err_reset_days");
+    return std::nullopt;
+}
+
 ShopSlotRule ShopSlotRule::fromJson(const Json& value) {
     const Json& m = rd::map(value);
     ShopSlotRule r;
@@ -97,6 +106,41 @@ bool ShopSlotRule::weekEmpty() const {
 
 std::optional<QString> ShopSlotRule::check() const {
     if (!follow && weekEmpty()) return QStringLiteral("shopstk_err_slot_week");
+    return std::nullopt;
+}
+
+std::optional<QString> ShopSlotRule::error(const QString& rgid, bool groups) const {
+    if (!follow && weekEmpty()) return QStringLiteral("shopstk_err_slot_week");
+    if (!cap.isEmpty() && ShopQty::milli(cap).value_or(0) < 1) return QStringLiteral("shopstk_err_slot_cap");
+    if (cap.isEmpty() && !groups) return QStringLiteral("shopstk_err_slot_cap_required");
+    if (cap.isEmpty() && (rgid.isEmpty() || rgid == QLatin1String("0"))) return QStringLiteral("shopstk_err_slot_rgid");
+    if (aheadDays < 1) return QStringLiteral("shopstk_err_slot_ahead");
+    if (!follow)
+        if (auto key = excError()) return key;
+    if (cutoffMin < 0 || cutoffMin > 10080) return QStringLiteral("shopstk_err_slot_cutoff");
+    return std::nullopt;
+}
+
+QList<ShopExc> ShopSlotRule::excLive(const QString& today) const {
+    if (today.isEmpty()) return exc;
+    QList<ShopExc> out;
+    for (const ShopExc& e : exc)
+        if (e.date >= today) out.append(e);
+    return out;
+}
+
+std::optional<QString> ShopSlotRule::excError(const QString& today) const {
+    const QList<ShopExc> live = excLive(today);
+    if (live.size() > ShopHours::kMaxExc) return QStringLiteral("shopstk_err_exc_too_many");
+    const QString overlap = QStringLiteral("shopstk_err_exc_overlap");
+    QSet<QString> seen;
+    for (const ShopExc& e : live) {
+        if (seen.contains(e.date)) return QStringLiteral("shopstk_err_exc_dup");
+        seen.insert(e.date);
+        if (std::any_of(e.seg.cbegin(), e.seg.cend(), [](const ShopSeg& seg) { return !seg.valid(); })) return overlap;
+        // An unreadable date has no day before, so only the exception's own segments are compared.
+        if (!shopSegClashes(e.seg, week.value(shopWeekdayBefore(e.date))).isEmpty()) return overlap;
+    }
     return std::nullopt;
 }
 

@@ -36,6 +36,8 @@ struct ShopStockReset {
 
     static ShopStockReset fromJson(const Json& value);
     Json toJson() const;
+    // "shopstk_err_reset_n" before "shopstk_err_reset_days".
+    std::optional<QString> error() const;
 };
 
 struct ShopSlotRule {
@@ -53,6 +55,11 @@ struct ShopSlotRule {
     bool weekEmpty() const;
     // "shopstk_err_slot_week" when the rule keeps its own week and that week is empty.
     std::optional<QString> check() const;
+    // The first problem as a translation key. groups: the store has resource groups to take capacity from.
+    std::optional<QString> error(const QString& rgid, bool groups = true) const;
+    // Exceptions dated today or later, in order; all of them without a today.
+    QList<ShopExc> excLive(const QString& today) const;
+    std::optional<QString> excError(const QString& today = {}) const;
 };
 
 struct ShopStockNew {

@@ -6,7 +6,8 @@ namespace zk::test {
 
 TEST(ShopStockTest, QuantityTrim) {
     const std::pair<QString, QString> cases[] = {{"1.500", "1.5"}, {"2.000", "2"}, {"0.0", "0"},      {"10", "10"},
-                                                 {"100", "100"},   {".", ""},      {" 2.50 ", "2.5"}, {"", ""}};
+                                                 {"100", "100"},   {".", ""},      {" 2.50 ", "2.5"}, {"", ""},
+                                                 {"2.", "2"},       {" 3 ", "3"}};
     for (const auto& [text, trimmed] : cases) EXPECT_EQ(shopQtyTrim(text), trimmed) << text.toStdString();
 }
 

@@ -1,0 +1,61 @@
+#include "services/shop/ui/shop_lang_fields.h"
+
+#include "core/translator.h"
+#include "locales/lang_table.h"
+#include "widgets/ui/app_text_field.h"
+
+#include <QVBoxLayout>
+
+namespace zk {
+
+ShopLangControllers::ShopLangControllers(const ShopLabels& labels)
+    : m_zh(labels.of(QStringLiteral("zh"))), m_en(labels.of(QStringLiteral("en"))), m_ms(labels.of(QStringLiteral("ms"))) {}
+
+TextController* ShopLangControllers::of(const QString& lang) {
+    if (lang == QLatin1String("zh")) return &m_zh;
+    if (lang == QLatin1String("en")) return &m_en;
+    if (lang == QLatin1String("ms")) return &m_ms;
+    return nullptr;
+}
+
+ShopLabels ShopLangControllers::read() const {
+    return ShopLabels({{QStringLiteral("zh"), m_zh.value().trimmed()},
+                       {QStringLiteral("en"), m_en.value().trimmed()},
+                       {QStringLiteral("ms"), m_ms.value().trimmed()}});
+}
+
+QStringList ShopLangFields::order(const QString& mainLang) {
+    QStringList out{mainLang};
+    for (const QString& lang : ShopLabels::langs())
+        if (lang != mainLang) out.append(lang);
+    return out;
+}
+
+ShopLangFields::ShopLangFields(ShopLangFieldsArgs args, QWidget* parent) : QWidget(parent) {
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(16);
+    const QStringList langs = order(args.mainLang);
+    for (int i = 0; i < langs.size(); ++i) {
+        const QString& lang = langs[i];
+        QString label = args.label + QString::fromUtf8("\uff08") + langNativeName(lang, true) + QString::fromUtf8("\uff09");
+        if (i > 0) label += QString::fromUtf8(" \u00b7 ") + zk::tr(QStringLiteral("shopm_optional"));
+        AppTextFieldArgs f;
+        f.controller = args.controllers ? args.controllers->of(lang) : nullptr;
+        f.label = label;
+        f.icon = args.icon;
+        f.errorText = args.errors.value(lang, i == 0 ? args.error : QString());
+        f.maxLength = args.maxLength;
+        f.lengthUnit = TextUnit::codePoints;
+        f.maxLines = args.lines;
+        if (args.lines > 1) f.minLines = 2;
+        f.enabled = args.enabled;
+        f.fieldKey = args.key + QLatin1Char('_') + lang;
+        if (args.onTyped) f.onChanged = [typed = args.onTyped](const QString&) { typed(); };
+        auto* field = new AppTextField(std::move(f), this);
+        m_fields.insert(lang, field);
+        col->addWidget(field);
+    }
+}
+
+}  // namespace zk

@@ -1,0 +1,63 @@
+// A shop text in its three languages as a form edits it: one field per
+// language, the page's main language first and the others marked optional.
+//
+// Object names: each field's input is key + "_" + the language code.
+#pragma once
+
+#include "models/shop/shop_values.h"
+#include "widgets/text_controller.h"
+
+#include <QIcon>
+#include <QMap>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace zk {
+
+class AppTextField;
+
+// The page's three texts, one per shop language.
+class ShopLangControllers {
+public:
+    ShopLangControllers() = default;
+    explicit ShopLangControllers(const ShopLabels& labels);
+    TextController* of(const QString& lang);
+    // Each language's text trimmed.
+    ShopLabels read() const;
+
+private:
+    TextController m_zh;
+    TextController m_en;
+    TextController m_ms;
+};
+
+struct ShopLangFieldsArgs {
+    ShopLangControllers* controllers = nullptr;  // the page's, outliving the fields
+    QString mainLang = QStringLiteral("zh");
+    QString label{};  // translated
+    QIcon icon{};
+    std::optional<int> maxLength{};  // per language, in code points
+    int lines = 1;                 // above 1 the field shows at least 2
+    QString error{};  // the main language's, when its own is missing
+    QMap<QString, QString> errors{};  // by language code
+    QString key{};
+    bool enabled = true;
+    std::function<void()> onTyped{};
+};
+
+class ShopLangFields : public QWidget {
+    Q_OBJECT
+public:
+    explicit ShopLangFields(ShopLangFieldsArgs args, QWidget* parent = nullptr);
+    // Main language first, then the other shop languages in their order.
+    static QStringList order(const QString& mainLang);
+    AppTextField* field(const QString& lang) const { return m_fields.value(lang); }
+
+private:
+    QMap<QString, AppTextField*> m_fields;
+};
+
+}  // namespace zk

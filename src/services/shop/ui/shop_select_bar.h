@@ -1,0 +1,79 @@
+// The pieces of a list page's multi-select: the app-bar button that enters
+// selection or selects the page, the bottom bar that runs the batch, a row's
+// checkbox and the progress strip of a running batch. Each follows the page's
+// ShopListSelect, which must outlive it. The back guard is ShopListSelect::back.
+//
+// Object names: keyPrefix + "select" / "select_all" (the app-bar button),
+// keyPrefix + "select_act" (the bottom bar's row), keyPrefix + "check_" + id,
+// "shop_product_select_progress".
+#pragma once
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QVBoxLayout;
+
+namespace zk {
+
+class ShopListSelect;
+
+// Selection off: "shopsel_select" (enabled as asked), entering selection.
+// On: "shopsel_all_page", selecting the page's ids; disabled without ids or while locked.
+class ShopSelectAction : public QPushButton {
+    Q_OBJECT
+public:
+    ShopSelectAction(ShopListSelect* select, QString keyPrefix, QStringList pageIds, bool enabled = true,
+                     QWidget* parent = nullptr);
+    void setPageIds(QStringList ids);
+    void setEnabledWhenOff(bool enabled);
+
+private:
+    void refresh();
+    ShopListSelect* m_select;
+    QString m_keyPrefix;
+    QStringList m_pageIds;
+    bool m_enabledOff;
+};
+
+// The batch action, disabled at 0 or while busy. label gives the text for a
+// count, e.g. the translation of the action's key with "n".
+class ShopSelectBottom : public QWidget {
+    Q_OBJECT
+public:
+    ShopSelectBottom(ShopListSelect* select, std::function<QString(int n)> label, QString keyPrefix,
+                     std::function<void()> onAction, QWidget* parent = nullptr);
+    void setBusy(bool busy);
+    QWidget* row() const { return m_row; }
+
+private:
+    void rebuild();
+    ShopListSelect* m_select;
+    std::function<QString(int)> m_label;
+    QString m_keyPrefix;
+    std::function<void()> m_onAction;
+    bool m_busy = false;
+    QVBoxLayout* m_layout;
+    QWidget* m_row = nullptr;
+};
+
+// A row's tick, disabled while a batch runs.
+class ShopSelectCheck : public QCheckBox {
+    Q_OBJECT
+public:
+    ShopSelectCheck(ShopListSelect* select, QString id, const QString& keyPrefix, QWidget* parent = nullptr);
+
+private:
+    void refresh();
+    ShopListSelect* m_select;
+    QString m_id;
+};
+
+// done of total; an endless bar while total is 0.
+QWidget* shopSelectProgress(int done, int total, QWidget* parent = nullptr);
+
+}  // namespace zk
