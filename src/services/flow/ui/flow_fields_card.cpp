@@ -1,6 +1,7 @@
 #include "services/flow/ui/flow_fields_card.h"
 
 #include "models/flow/flow_read.h"
+#include "themes/themes.h"
 #include "widgets/ui/elided_label.h"
 #include "widgets/ui/text_scale.h"
 
@@ -10,6 +11,23 @@
 namespace zk {
 
 namespace flow_fields_card_detail {
+
+// As the kit's tiles: a 12-pixel caption in the soft colour over a 14-pixel value.
+constexpr int kLabelPixels = 12;
+constexpr int kValuePixels = 14;
+
+void bodyText(QWidget* w, int pixels) {
+    QFont f = w->font();
+    f.setPixelSize(KitTextScale::pixels(pixels));
+    w->setFont(f);
+}
+
+void caption(QLabel* l) {
+    bodyText(l, kLabelPixels);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, presentThemeColor().soft());
+    l->setPalette(p);
+}
 
 void setMono(QWidget* w) {
     QFont f = w->font();
@@ -35,6 +53,7 @@ QWidget* valueOf(const FlowField& field, const QString& name, QWidget* parent) {
     }
     label->setTextFormat(Qt::PlainText);
     label->setObjectName(name);
+    bodyText(label, kValuePixels);
     if (field.mono) setMono(label);
     return label;
 }
@@ -66,8 +85,7 @@ FlowFieldsCard::FlowFieldsCard(const QList<FlowField>& fields, QWidget* parent) 
         col->setSpacing(4);
         auto* label = new ElidedLabel(fields[i].label, row);
         label->setObjectName(QStringLiteral("flow_field_label_") + n);
-        label->setFont(KitTextScale::sized(label->font(), 12));
-        label->setProperty("textRole", QStringLiteral("muted"));
+        d::caption(label);
         col->addWidget(label);
         col->addWidget(d::valueOf(fields[i], QStringLiteral("flow_field_value_") + n, row));
         addChild(row);
