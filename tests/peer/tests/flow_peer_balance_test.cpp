@@ -73,11 +73,15 @@ TEST_F(FlowPeerBalanceTest, ApprovingAGrantPaysAndARevokeDebitsWithTheirResults)
     EXPECT_EQ(flow.instance(rid)->data.at("order").at("result").at("failed").at(0).at("reason"), "insufficient");
 }
 
-TEST_F(FlowPeerBalanceTest, TheDeskHoldsAPendingRequestOfEachFamily) {
+TEST_F(FlowPeerBalanceTest, TheDeskHoldsAPendingRequestOfEachFamilyWithoutAResultYet) {
     flow.seedBalanceDesk(kStaffSn, kPayee);
     QSet<QString> pending;
-    for (const auto& i : flow.instances)
-        if (i.state == 1) pending.insert(i.biztype);
+    for (const auto& i : flow.instances) {
+        if (i.state != 1) continue;
+        pending.insert(i.biztype);
+        // Only an executed request has its outcome written back.
+        for (const Json& form : i.data) EXPECT_FALSE(form.contains("result")) << i.title.toStdString();
+    }
     EXPECT_EQ(pending, (QSet<QString>{"balance_grant", "balance_revoke", "balance_asset_update", "balance_unfreeze",
                                       "balance_custodian_switch", "balance_force_refund"}));
 }
