@@ -27,6 +27,7 @@
 #include "services/app_lock/app_lock_service.h"
 #include "services/auth/auth_service.h"
 #include "services/flow/flow_detail_pages.h"
+#include "app/startup/step_up_answer.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/overlay/overlay_host.h"
@@ -60,24 +61,7 @@ protected:
         keys.install(peer);
     }
 
-    void start() {
-        window = test::await(composeApp({}));
-        ASSERT_NE(window, nullptr);
-        window->show();
-        ASSERT_TRUE(test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }, 15000));
-        for (OverlayEntry* e : find<OverlayHost>().entries())
-            if (e->content() && e->content()->inherits("zk::UnlockView")) e->finish(false);
-        ASSERT_TRUE(test::spinUntil([] { return !tryFind<UnlockController>(); }));
-        test::await(find<AppLockService>().setPin(QStringLiteral("2580"), UnlockType::password));
-        AuthService& session = find<AuthService>();
-        const KexOutcome kexed = test::await(session.keyExchange());
-        ASSERT_EQ(kexed.result, KeyExchangeResult::success);
-        Json reply{{"token", toStd(session.token())}, {"sn", kStaffSn}};
-        reply["roles"] = Json::array({peer::AdminPeer::kStaffRole});
-        test::await(session.login(reply));
-        ASSERT_TRUE(test::spinUntil([] { return !bootState().shellSwitching && currentRouteName().startsWith(QStringLiteral("/home")); }, 15000))
-            << currentRouteName().toStdString();
-    }
+    void start() { composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {peer::AdminPeer::kStaffRole}); }
 
     // Opens id as push and the staff pages do, and waits for its instance to show.
     FlowDetailController& open(const QString& id) {
@@ -116,20 +100,6 @@ protected:
         ValidateView* v = d ? d->view() : nullptr;
         if (v) v->flush();
         return v && v->isVisible() ? v : nullptr;
-    }
-
-    void answerCode() {
-        ValidateView* v = nullptr;
-        ASSERT_TRUE(test::spinUntil([&] {
-            v = dialogView();
-            return v && v->findChild<VerifyCodeWidget*>() != nullptr;
-        }, 10000));
-        v->findChild<VerifyCodeWidget*>()->field()->lineEdit()->setText(QString::fromLatin1(peer::AuthPeer::kDemoCode));
-        ASSERT_TRUE(test::spinUntil([&] {
-            auto* b = v->findChild<QPushButton*>(QStringLiteral("step_up_submit"));
-            return b && b->isEnabled();
-        }));
-        v->findChild<QPushButton*>(QStringLiteral("step_up_submit"))->click();
     }
 
     int todoCount() {
@@ -175,7 +145,7 @@ TEST_F(FlowDetailWiringTest, StaffApproveASeededInstanceThroughTheStepUpAndSeeIt
 
     click("flow_act_approve");
     click("confirm_dialog_ok");
-    answerCode();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(test::spinUntil([&] { return flow.instance(grant)->nodeidx == 3; }, 10000));
     ASSERT_TRUE(test::spinUntil([&] { return c.detail().get()->nodeidx == 3 && !c.busy().get(); }, 10000));
     EXPECT_EQ(flow.bodies.value(QStringLiteral("/admin/flow/act/stepup")).size(), 2);  // the plan, then the answer
@@ -222,7 +192,7 @@ TEST_F(FlowDetailWiringTest, ARegisteredFailKeyEndsTheDialogAnOtherVerifyKeyKeep
     ca.watchActFailures(&ctx, [&](const QString& key) { failures << key; });
     click("flow_act_approve");
     click("confirm_dialog_ok");
-    answerCode();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(test::spinUntil([&] { return !failures.isEmpty(); }, 10000));
     EXPECT_EQ(failures, QStringList{QStringLiteral("verify.grant_changed")});
     ASSERT_TRUE(test::spinUntil([&] { return !dialogView() && !ca.busy().get(); }, 10000));
@@ -234,7 +204,7 @@ TEST_F(FlowDetailWiringTest, ARegisteredFailKeyEndsTheDialogAnOtherVerifyKeyKeep
     const int posts = flow.bodies.value(path).size();
     click("flow_act_approve");
     click("confirm_dialog_ok");
-    answerCode();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     // Answered and handled: the refusal came back and the dialog takes answers again.
     ASSERT_TRUE(test::spinUntil([&] {
         ValidateView* v = dialogView();
