@@ -5,6 +5,8 @@
 #include "peer/balance_peer.h"
 #include "peer/flow_peer.h"
 
+#include <string_view>
+
 namespace zk::peer {
 
 namespace flow_peer_balance_detail {
@@ -24,9 +26,14 @@ const BalanceType kTypes[] = {
     {"balance_force_refund", "Forced refund", "refund", "Refund"},
 };
 
-Json node(const char* key, const Json& names, int kind, const char* form, int reject) {
+Json node(const char* key, const Json& names, int kind, const char* form, int reject, bool stepup) {
     return Json{{"key", key},   {"names", names},   {"roleid", AdminPeer::kStaffRole}, {"kind", kind},
-                {"form", form}, {"stepup", false}, {"reject", reject},                {"target", ""}};
+                {"form", form}, {"stepup", stepup}, {"reject", reject},                {"target", ""}};
+}
+
+// Orders that move points are approved under step-up.
+bool movesPoints(const char* type) {
+    return std::string_view(type) == "balance_grant" || std::string_view(type) == "balance_revoke";
 }
 
 SealedReply failure(const char* key, const char* message) {
@@ -57,8 +64,8 @@ void FlowPeer::seedBalance(BalancePeer* ledger) {
         defs.append(Json{{"defid", toStd(QString::number(++m_nextDef))}, {"biztype", t.type}, {"name", t.name},
                          {"names", {{"zh", t.name}, {"en", t.name}, {"ms", t.name}}}, {"version", 1}, {"state", 1},
                          {"created", m_now()},
-                         {"nodes", {d::node("apply", names("申请", "Apply", "Mohon"), 1, t.form, 0),
-                                    d::node("review", names("复核", "Review", "Semak"), 3, "", 1)}}});
+                         {"nodes", {d::node("apply", names("申请", "Apply", "Mohon"), 1, t.form, 0, false),
+                                    d::node("review", names("复核", "Review", "Semak"), 3, "", 1, d::movesPoints(t.type))}}});
     }
     balanceAssets.clear();
     if (!ledger) return;

@@ -27,6 +27,7 @@
 #include "services/app_lock/app_lock_service.h"
 #include "services/auth/auth_service.h"
 #include "services/flow/flow_detail_pages.h"
+#include "app/startup/flow_detail_open.h"
 #include "app/startup/step_up_answer.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
@@ -63,18 +64,7 @@ protected:
 
     void start() { composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {peer::AdminPeer::kStaffRole}); }
 
-    // Opens id as push and the staff pages do, and waits for its instance to show.
-    FlowDetailController& open(const QString& id) {
-        find<AppExtensions>().push.openFlowDetail(id);
-        FlowDetailController* c = nullptr;
-        EXPECT_TRUE(test::spinUntil([&] {
-            const RoutePage* top = find<Router>().top();
-            if (!top || top->param(QStringLiteral("id")) != id) return false;
-            c = tryFind<FlowDetailController>(FlowDetailPages::tagOf(id, top->id));
-            return c && c->detail().get() && window->findChild<QWidget*>(QStringLiteral("flow_detail_header"));
-        }, 10000));
-        return *c;
-    }
+    FlowDetailController& open(const QString& id) { return test::openFlowDetailPage(window, id); }
 
     // Shown on the page on top (pages beneath keep their hidden controls).
     QWidget* shown(const char* key) {

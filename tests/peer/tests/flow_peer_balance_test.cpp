@@ -29,9 +29,15 @@ protected:
         s.sn = kStaffSn;
         return flow.answer(QString::fromLatin1(path), body, s).map;
     }
+    // Grants and revokes are approved under step-up: the plan, then the code.
     Json approve(const QString& id) {
         const Json d = call("/admin/flow/detail", Json{{"instid", id.toStdString()}}).at("value");
-        return call("/admin/flow/act", Json{{"instid", id.toStdString()}, {"ver", d.at("ver")}, {"action", "approve"}, {"comment", ""}});
+        EXPECT_TRUE(d.at("stepup").get<bool>());
+        Json body{{"instid", id.toStdString()}, {"ver", d.at("ver")}, {"action", "approve"}, {"comment", ""}};
+        call("/admin/flow/act/stepup", body);
+        body["stepname"] = "totpcode";
+        body["stepvalue"] = peer::AuthPeer::kDemoCode;
+        return call("/admin/flow/act/stepup", body);
     }
 };
 
