@@ -138,6 +138,13 @@ protected:
         return flow.bodies.value(path).value(n - 1);
     }
 
+    // A picture of the window, kept where ZK_TEST_SHOTS names.
+    void shot(const QString& name) {
+        if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        window->grab().save(test::shotPath(name));
+    }
+
     QPushButton* approveButton() { return shown<QPushButton>(QStringLiteral("flow_act_approve"), 10000); }
 
     peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
@@ -214,6 +221,7 @@ TEST_F(FlowFormsWiringTest, TheSeededGrantIsApprovedThroughItsDangerConfirmAndTh
     ASSERT_FALSE(grant.isEmpty());
     FlowDetailController& c = open(grant);
     ASSERT_TRUE(c.detail().get()->stepup);
+    shot(QStringLiteral("wiring-01-grant-pending"));
 
     // The final confirmation is the grant's own, a danger one; cancelling it sends nothing.
     for (bool confirm : {false, true}) {
@@ -241,6 +249,7 @@ TEST_F(FlowFormsWiringTest, TheSeededGrantIsApprovedThroughItsDangerConfirmAndTh
     const QString result = zk::tr(QStringLiteral("flow_bal_result_n"), {{QStringLiteral("ok"), QStringLiteral("1")},
                                                                          {QStringLiteral("fail"), QStringLiteral("1")}});
     EXPECT_TRUE(test::spinUntil([&] { return showsText(result); }, 5000)) << result.toStdString();
+    shot(QStringLiteral("wiring-02-grant-done"));
     EXPECT_EQ(shown<QWidget>(QStringLiteral("flow_act_approve"), 0), nullptr);
 }
 

@@ -6,24 +6,20 @@
 #include "widgets/ui/text_scale.h"
 
 #include <QLabel>
+#include <QPalette>
 #include <QVBoxLayout>
 
 namespace zk {
 
 namespace flow_fields_card_detail {
 
-// As the kit's tiles: a 12-pixel caption in the soft colour over a 14-pixel value.
-constexpr int kLabelPixels = 12;
-constexpr int kValuePixels = 14;
-
-void bodyText(QWidget* w, int pixels) {
-    QFont f = w->font();
-    f.setPixelSize(KitTextScale::pixels(pixels));
-    w->setFont(f);
-}
+// As the kit's rows: body text of 14 points under a 12-point caption in the
+// soft colour.
+constexpr double kValuePoints = 14;
+constexpr double kLabelPoints = 12;
 
 void caption(QLabel* l) {
-    bodyText(l, kLabelPixels);
+    l->setFont(KitTextScale::sized(l->font(), kLabelPoints));
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, presentThemeColor().soft());
     l->setPalette(p);
@@ -53,7 +49,7 @@ QWidget* valueOf(const FlowField& field, const QString& name, QWidget* parent) {
     }
     label->setTextFormat(Qt::PlainText);
     label->setObjectName(name);
-    bodyText(label, kValuePixels);
+    label->setFont(KitTextScale::sized(label->font(), kValuePoints));
     if (field.mono) setMono(label);
     return label;
 }
