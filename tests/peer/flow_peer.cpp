@@ -44,13 +44,50 @@ Json withoutStep(Json body) {
     return body;
 }
 
-Json node(const char* key, const char* zh, const char* en, int kind, int role, const char* form = "", int reject = 0,
+Json node(const char* key, const Json& names, int kind, int role, const char* form = "", int reject = 0,
           const char* target = "", bool stepup = false) {
-    return Json{{"key", key},   {"names", {{"zh", zh}, {"en", en}}}, {"roleid", role},   {"kind", kind},
-                {"form", form}, {"stepup", stepup},                  {"reject", reject}, {"target", target}};
+    return Json{{"key", key},   {"names", names},     {"roleid", role},   {"kind", kind},
+                {"form", form}, {"stepup", stepup}, {"reject", reject}, {"target", target}};
+}
+
+// The names of a node kind the seeds use, in every language of the app.
+Json apply() { return FlowPeer::names("申请", "Apply", "Mohon"); }
+Json review() { return FlowPeer::names("审核", "Review", "Semak"); }
+Json compliance() { return FlowPeer::names("合规", "Compliance", "Pematuhan"); }
+
+// Nodes as the server answers them: each one's single name in the client's language.
+Json localNodes(Json nodes, const QString& lang) {
+    for (Json& n : nodes) n["name"] = FlowPeer::nameIn(n.value("names", Json::object()), lang);
+    return nodes;
+}
+
+// Steps likewise: the name of the node each was taken on.
+Json localSteps(Json steps, const QString& lang) {
+    for (Json& step : steps) {
+        if (!step.contains("nodenames")) continue;
+        step["nodename"] = FlowPeer::nameIn(step["nodenames"], lang);
+        step.erase("nodenames");
+    }
+    return steps;
 }
 
 }  // namespace flow_peer_detail
+
+Json FlowPeer::names(const char* zh, const char* en, const char* ms) { return Json{{"zh", zh}, {"en", en}, {"ms", ms}}; }
+
+std::string FlowPeer::nameIn(const Json& names, const QString& lang) {
+    if (!names.is_object()) return {};
+    const std::string code = toStd(lang);
+    const std::string base = code.substr(0, code.find_first_of("_-"));
+    for (const std::string& key : {code, base, std::string("zh")}) {
+        const auto it = names.find(key);
+        if (!key.empty() && it != names.end() && it->is_string() && !it->get<std::string>().empty()) return it->get<std::string>();
+    }
+    for (const Json& v : names) {
+        if (v.is_string() && !v.get<std::string>().empty()) return v.get<std::string>();
+    }
+    return {};
+}
 
 FlowPeer::FlowPeer(AdminPeer* staff, AuthPeer* auth, std::function<qint64()> nowMs)
     : m_staff(staff), m_auth(auth), m_now(std::move(nowMs)) {}
@@ -62,31 +99,33 @@ void FlowPeer::seedCatalogue() {
     bizs = {
         Json{{"type", "balance_grant"}, {"name", "Balance grant"},
              {"forms", {{{"code", "grant"}, {"name", "Grant"}}, {{"code", "check"}, {"name", "Check"}}}},
-             {"zone", "money"}, {"startform", "grant"}, {"origin", 1}, {"extra", false}},
+             {"zone", "money"}, {"startform", ""}, {"origin", 1}, {"extra", false}},
         Json{{"type", "kyc_review"}, {"name", "KYC review"}, {"forms", {{{"code", "kyc"}, {"name", "KYC"}}}},
              {"zone", "identity"}, {"startform", "kyc"}, {"origin", 2}, {"extra", true}},
         // No client registers a form for this one.
         Json{{"type", "shop_unfreeze"}, {"name", "Shop unfreeze"}, {"forms", {{{"code", "ask"}, {"name", "Request"}}}},
-             {"zone", "shop"}, {"startform", "ask"}, {"origin", 1}, {"extra", false}},
+             {"zone", "shop"}, {"startform", ""}, {"origin", 1}, {"extra", false}},
     };
     const int staff = AdminPeer::kStaffRole;
     defs = {
-        Json{{"defid", "301"}, {"biztype", "balance_grant"}, {"name", "发放"}, {"names", {{"zh", "发放"}, {"en", "Grant"}}},
+        Json{{"defid", "301"}, {"biztype", "balance_grant"}, {"name", "发放"}, {"names", names("发放", "Grant", "Pemberian")},
              {"version", 2}, {"state", 1}, {"created", m_now()},
              {"nodes",
-              {d::node("n1", "申请", "Apply", 1, staff, "grant", 0, "", true), d::node("n2", "核对", "Check", 2, staff, "check"),
-               d::node("n3", "复核", "Review", 3, staff, "", 1, "", true),
-               d::node("compliance", "合规", "Compliance", 3, kComplianceRole, "", 2, "n2")}}},
-        Json{{"defid", "300"}, {"biztype", "balance_grant"}, {"name", "发放"}, {"names", {{"zh", "发放"}}},
+              {d::node("n1", d::apply(), 1, staff, "grant", 0, "", true),
+               d::node("n2", names("核对", "Check", "Periksa"), 2, staff, "check"),
+               d::node("n3", names("复核", "Review", "Semak semula"), 3, staff, "", 1, "", true),
+               d::node("compliance", d::compliance(), 3, kComplianceRole, "", 2, "n2")}}},
+        Json{{"defid", "300"}, {"biztype", "balance_grant"}, {"name", "发放"}, {"names", names("发放", "Grant", "Pemberian")},
              {"version", 1}, {"state", 3}, {"created", m_now() - 86400000},
-             {"nodes", {d::node("n1", "申请", "Apply", 1, staff, "grant"), d::node("r", "审核", "Review", 3, staff, "", 3)}}},
-        Json{{"defid", "302"}, {"biztype", "kyc_review"}, {"name", "实名"}, {"names", {{"zh", "实名"}, {"en", "KYC"}}},
+             {"nodes", {d::node("n1", d::apply(), 1, staff, "grant"), d::node("n2", names("核对", "Check", "Periksa"), 2, staff, "check"),
+                        d::node("r", d::review(), 3, staff, "", 3)}}},
+        Json{{"defid", "302"}, {"biztype", "kyc_review"}, {"name", "实名"}, {"names", names("实名", "KYC", "KYC")},
              {"version", 1}, {"state", 1}, {"created", m_now()},
-             {"nodes", {d::node("r1", "初审", "First review", 3, staff, "", 3),
-                        d::node("compliance", "合规", "Compliance", 3, kComplianceRole, "", 1)}}},
-        Json{{"defid", "303"}, {"biztype", "shop_unfreeze"}, {"name", "解冻"}, {"names", {{"zh", "解冻"}}},
+             {"nodes", {d::node("r1", names("初审", "First review", "Semakan pertama"), 3, staff, "", 3),
+                        d::node("compliance", d::compliance(), 3, kComplianceRole, "", 1)}}},
+        Json{{"defid", "303"}, {"biztype", "shop_unfreeze"}, {"name", "解冻"}, {"names", names("解冻", "Unfreeze", "Nyahbeku")},
              {"version", 1}, {"state", 1}, {"created", m_now()},
-             {"nodes", {d::node("s", "申请", "Apply", 1, staff, "ask"), d::node("r", "审核", "Review", 3, staff, "", 3)}}},
+             {"nodes", {d::node("s", d::apply(), 1, staff, "ask"), d::node("r", d::review(), 3, staff, "", 3)}}},
     };
     roles = {Json{{"id", 1}, {"code", "super"}, {"name", "Super admin"}, {"state", 1}},
              Json{{"id", 9}, {"code", "root"}, {"name", "Root"}, {"state", 1}},
@@ -128,7 +167,7 @@ QString FlowPeer::addInstance(const QString& biztype, const QString& title, int 
     inst.zone = b ? flow_peer_detail::text(*b, "zone") : QString();
     inst.origin = b ? static_cast<int>(flow_peer_detail::number(*b, "origin")) : 1;
     inst.starter = starter;
-    inst.nodeidx = nodeidx;
+    inst.nodeidx = 0;
     inst.updated = m_now();
     if (biztype == QLatin1String("kyc_review")) inst.rejectcodes = {1, 2, 3, 4, 5, 6};
     if (def) {
@@ -140,7 +179,9 @@ QString FlowPeer::addInstance(const QString& biztype, const QString& title, int 
             inst.nodes.push_back(n);
         }
     }
+    // The submission was taken on the first node.
     if (nodeidx > 0 && !starter.isEmpty()) addStep(inst, starter, 1, {});
+    inst.nodeidx = nodeidx;
     instances.prepend(inst);
     updateCounts();
     return inst.instid;
@@ -189,18 +230,18 @@ bool FlowPeer::isTodo(const Instance& inst, const QString& sn) const {
     return inst.state == 1 && !can(inst, sn).isEmpty();
 }
 
-Json FlowPeer::itemJson(const Instance& inst) const {
+Json FlowPeer::itemJson(const Instance& inst, const QString& lang) const {
     const Json* b = biz(inst.biztype);
     const bool at = inst.state == 1 && inst.nodeidx < static_cast<int>(inst.nodes.size());
     return Json{{"instid", toStd(inst.instid)},
                 {"bizname", b ? b->value("name", std::string()) : std::string()},
                 {"title", toStd(inst.title)},
-                {"nodename", at ? inst.nodes.at(inst.nodeidx).value("name", std::string()) : std::string()},
+                {"nodename", at ? nameIn(inst.nodes.at(inst.nodeidx).value("names", Json()), lang) : std::string()},
                 {"state", inst.state},
                 {"updated", inst.updated}};
 }
 
-Json FlowPeer::detailJson(const Instance& inst, const QString& sn) const {
+Json FlowPeer::detailJson(const Instance& inst, const QString& sn, const QString& lang) const {
     const Json* b = biz(inst.biztype);
     const bool at = inst.state == 1 && inst.nodeidx < static_cast<int>(inst.nodes.size());
     Json can = Json::array();
@@ -219,9 +260,9 @@ Json FlowPeer::detailJson(const Instance& inst, const QString& sn) const {
                 {"state", inst.state},
                 {"nodeidx", inst.nodeidx},
                 {"ver", inst.ver},
-                {"nodes", inst.nodes},
+                {"nodes", flow_peer_detail::localNodes(inst.nodes, lang)},
                 {"data", inst.data},
-                {"steps", inst.steps},
+                {"steps", flow_peer_detail::localSteps(inst.steps, lang)},
                 {"can", can},
                 {"stepup", at && inst.nodes.at(inst.nodeidx).value("stepup", false)}};
 }
@@ -236,7 +277,7 @@ void FlowPeer::addStep(Instance& inst, const QString& sn, int action, const QStr
         const Json& n = inst.nodes.at(inst.nodeidx);
         step["roleid"] = n.value("roleid", 0);
         step["rolename"] = n.value("rolename", std::string());
-        step["nodename"] = n.value("name", std::string());
+        step["nodenames"] = n.value("names", Json::object());
     }
     inst.steps.push_back(step);
     inst.updated = m_now();
@@ -266,10 +307,10 @@ void FlowPeer::updateCounts() {
     }
 }
 
-SealedReply FlowPeer::page(const QList<const Instance*>& matching, const Json& body) const {
+SealedReply FlowPeer::page(const QList<const Instance*>& matching, const Json& body, const QString& lang) const {
     const int from = std::max(0, flow_peer_detail::text(body, "cursor").toInt());
     Json items = Json::array();
-    for (int i = from; i < matching.size() && i < from + kPageSize; ++i) items.push_back(itemJson(*matching[i]));
+    for (int i = from; i < matching.size() && i < from + kPageSize; ++i) items.push_back(itemJson(*matching[i], lang));
     Json value{{"items", items}};
     if (from + kPageSize < matching.size()) value["next"] = toStd(QString::number(from + kPageSize));
     return SealedReply::success(value);
@@ -356,7 +397,10 @@ SealedReply FlowPeer::start(const Json& raw, const QString& sn) {
     const QString id = addInstance(type, d::text(data, "title").isEmpty() ? d::text(*b, "name") : d::text(data, "title"),
                                    0, sn);
     Instance* inst = instance(id);
-    inst->data[b->value("startform", std::string())] = data;
+    // A console flow starts at its submit node; one the server files keeps its start form.
+    std::string form = def->at("nodes").at(0).value("form", std::string());
+    if (form.empty()) form = b->value("startform", std::string());
+    inst->data[form] = data;
     addStep(*inst, sn, 1, {});
     inst->actors.insert(sn);
     advance(*inst, sn);
@@ -405,7 +449,7 @@ SealedReply FlowPeer::setDefState(const Json& raw) {
     return d::failure("flow.not_found", "no such definition");
 }
 
-SealedReply FlowPeer::answer(const QString& path, const Json& body, const PeerSession& session) {
+SealedReply FlowPeer::answer(const QString& path, const Json& body, const PeerSession& session, const QString& lang) {
     namespace d = flow_peer_detail;
     bodies[path] << body;
     if (session.guest())
@@ -450,12 +494,12 @@ SealedReply FlowPeer::answer(const QString& path, const Json& body, const PeerSe
                                                          : (i.actors.contains(sn) && !todo))
                 matching << &i;
         }
-        return page(matching, body);
+        return page(matching, body, lang);
     }
     if (path == QLatin1String("/admin/flow/detail")) {
         const Instance* inst = instance(d::text(body, "instid"));
         if (!inst) return d::failure("flow.not_found", "no such instance");
-        return SealedReply::success(detailJson(*inst, sn));
+        return SealedReply::success(detailJson(*inst, sn, lang));
     }
     if (path == QLatin1String("/admin/flow/startable")) {
         Json items = Json::array();
@@ -472,7 +516,7 @@ SealedReply FlowPeer::answer(const QString& path, const Json& body, const PeerSe
             }
             items.push_back(Json{{"biztype", b.value("type", std::string())},
                                  {"bizname", b.value("name", std::string())},
-                                 {"nodename", first["names"].value("zh", std::string())},
+                                 {"nodename", nameIn(first.value("names", Json()), lang)},
                                  {"form", toStd(form)},
                                  {"formname", toStd(formName)},
                                  {"stepup", first.value("stepup", false)}});
@@ -529,7 +573,11 @@ SealedReply FlowPeer::answer(const QString& path, const Json& body, const PeerSe
         Json items = Json::array();
         const QString type = d::text(body, "biztype");
         for (const Json& def : defs) {
-            if (type.isEmpty() || d::text(def, "biztype") == type) items.push_back(def);
+            if (!type.isEmpty() && d::text(def, "biztype") != type) continue;
+            Json shown = def;
+            shown["name"] = nameIn(def.value("names", Json()), lang);
+            shown["nodes"] = d::localNodes(def.value("nodes", Json::array()), lang);
+            items.push_back(shown);
         }
         return SealedReply::success(Json{{"items", items}, {"langs", {"zh", "en", "ms"}}});
     }
@@ -557,7 +605,8 @@ SealedReply FlowPeer::answer(const QString& path, const Json& body, const PeerSe
 void FlowPeer::install(TestPeer& api) {
     for (const QString& path : flow_peer_detail::kPaths) {
         api.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const SealedCall& call) {
-            SealedReply r = answer(path, call.body.is_object() ? call.body : Json::object(), call.session);
+            SealedReply r = answer(path, call.body.is_object() ? call.body : Json::object(), call.session,
+                                   QString::fromUtf8(call.request.header("lang")));
             r.holdMs = delays.value(path, 0);
             return r;
         });

@@ -110,7 +110,13 @@ public:
     QHash<QString, QList<Json>> bodies;
     int acts = 0;
 
-    SealedReply answer(const QString& path, const Json& body, const PeerSession& session);
+    // lang: the client's language ("en_US"); names come back in it, as a
+    // server picks them (its language, then Chinese, then any); "" for Chinese.
+    SealedReply answer(const QString& path, const Json& body, const PeerSession& session, const QString& lang = {});
+    // The names of a node or definition in the languages the app shows.
+    static Json names(const char* zh, const char* en, const char* ms);
+    // The name of names the server answers a client of lang with.
+    static std::string nameIn(const Json& names, const QString& lang);
     void install(TestPeer& api);
 
 private:
@@ -118,10 +124,10 @@ private:
     const Json* currentDef(const QString& type) const;
     QList<int> rolesOf(const QString& sn) const;
     QStringList can(const Instance& inst, const QString& sn) const;
-    Json detailJson(const Instance& inst, const QString& sn) const;
-    Json itemJson(const Instance& inst) const;
+    Json detailJson(const Instance& inst, const QString& sn, const QString& lang) const;
+    Json itemJson(const Instance& inst, const QString& lang) const;
     bool isTodo(const Instance& inst, const QString& sn) const;
-    SealedReply page(const QList<const Instance*>& matching, const Json& body) const;
+    SealedReply page(const QList<const Instance*>& matching, const Json& body, const QString& lang) const;
     SealedReply act(const Json& body, const QString& sn, bool stepped);
     std::optional<SealedReply> scriptedRefusal(const Json& body);
     SealedReply stepped(const QString& path, const Json& body, const QString& sn, const std::function<SealedReply()>& apply);

@@ -5,6 +5,8 @@
 #include "peer/balance_peer.h"
 #include "peer/flow_peer.h"
 
+#include <string_view>
+
 namespace zk::peer {
 
 namespace flow_peer_balance_detail {
@@ -24,9 +26,14 @@ const BalanceType kTypes[] = {
     {"balance_force_refund", "Forced refund", "refund", "Refund"},
 };
 
-Json node(const char* key, const char* zh, const char* en, int kind, const char* form) {
-    return Json{{"key", key},   {"names", {{"zh", zh}, {"en", en}}}, {"roleid", AdminPeer::kStaffRole}, {"kind", kind},
-                {"form", form}, {"stepup", false},                  {"reject", 1},                      {"target", ""}};
+Json node(const char* key, const Json& names, int kind, const char* form, int reject, bool stepup) {
+    return Json{{"key", key},   {"names", names},   {"roleid", AdminPeer::kStaffRole}, {"kind", kind},
+                {"form", form}, {"stepup", stepup}, {"reject", reject},                {"target", ""}};
+}
+
+// Orders that move points are approved under step-up.
+bool movesPoints(const char* type) {
+    return std::string_view(type) == "balance_grant" || std::string_view(type) == "balance_revoke";
 }
 
 SealedReply failure(const char* key, const char* message) {
@@ -51,11 +58,14 @@ void FlowPeer::seedBalance(BalancePeer* ledger) {
                    bizs.end());
         defs.erase(std::remove_if(defs.begin(), defs.end(), [&type](const Json& b) { return d::text(b.value("biztype", Json())) == type; }),
                    defs.end());
+        // Filed from the console: the submit node fills the form, so there is no start form.
         bizs.append(Json{{"type", t.type}, {"name", t.name}, {"forms", {{{"code", t.form}, {"name", t.formName}}}},
-                         {"zone", "money"}, {"startform", t.form}, {"origin", 1}, {"extra", false}});
+                         {"zone", "money"}, {"startform", ""}, {"origin", 1}, {"extra", false}});
         defs.append(Json{{"defid", toStd(QString::number(++m_nextDef))}, {"biztype", t.type}, {"name", t.name},
-                         {"names", {{"zh", t.name}, {"en", t.name}}}, {"version", 1}, {"state", 1}, {"created", m_now()},
-                         {"nodes", {d::node("apply", "申请", "Apply", 1, t.form), d::node("review", "复核", "Review", 3, "")}}});
+                         {"names", {{"zh", t.name}, {"en", t.name}, {"ms", t.name}}}, {"version", 1}, {"state", 1},
+                         {"created", m_now()},
+                         {"nodes", {d::node("apply", names("申请", "Apply", "Mohon"), 1, t.form, 0, false),
+                                    d::node("review", names("复核", "Review", "Semak"), 3, "", 1, d::movesPoints(t.type))}}});
     }
     balanceAssets.clear();
     if (!ledger) return;
@@ -158,7 +168,7 @@ void FlowPeer::seedBalanceDesk(const QString& starter, const QString& payee) {
         Json{{"asset", "ETH"}, {"to", "custodian-b"}, {"evidence", "Board minute 2026-14"}, {"reason", "Yearly rotation"}});
     add("balance_force_refund", QStringLiteral("Refund a double charge"), "refund",
         Json{{"sn", payee.toLongLong()}, {"txnid", "18446744073709551615"}, {"asset", "MYR"}, {"amount", "1250"},
-             {"result", {{"state", 20}}}, {"reason", "Charged twice"}});
+             {"reason", "Charged twice"}});
     updateCounts();
 }
 

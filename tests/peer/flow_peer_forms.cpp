@@ -14,9 +14,9 @@ Json forms(std::initializer_list<std::pair<const char*, const char*>> list) {
     return out;
 }
 
-Json node(const char* key, const char* zh, const char* en, int kind, const char* form, int reject = 0) {
-    return Json{{"key", key},   {"names", {{"zh", zh}, {"en", en}}}, {"roleid", AdminPeer::kStaffRole}, {"kind", kind},
-                {"form", form}, {"stepup", false},                  {"reject", reject},                  {"target", ""}};
+Json node(const char* key, const Json& names, int kind, const char* form, int reject = 0) {
+    return Json{{"key", key},   {"names", names},   {"roleid", AdminPeer::kStaffRole}, {"kind", kind},
+                {"form", form}, {"stepup", false}, {"reject", reject},                {"target", ""}};
 }
 
 struct Family {
@@ -69,17 +69,23 @@ void FlowFormsPeer::seedCatalogue(FlowPeer& flow) {
         bool known = false;
         for (const Json& b : flow.bizs) known = known || b.value("type", std::string()) == f.type;
         if (known) continue;
+        // A console request is filed at its submit node; one the server files
+        // comes in through its start form, which no node fills, and goes to a
+        // review that voids it when rejected.
+        const bool console = f.origin == 1;
         const std::string first = f.forms.at(0).value("code", std::string());
         flow.bizs.append(Json{{"type", f.type}, {"name", f.name}, {"forms", f.forms}, {"zone", f.zone},
-                              {"startform", first}, {"origin", f.origin}, {"extra", false}});
+                              {"startform", console ? std::string() : first}, {"origin", f.origin}, {"extra", false}});
         Json nodes = Json::array();
         for (const Json& form : f.forms) {
             const std::string code = form.value("code", std::string());
-            nodes.push_back(d::node(("fill_" + code).c_str(), "填写", "Fill in", nodes.empty() ? 1 : 2, code.c_str()));
+            if (!console && code == first) continue;
+            nodes.push_back(d::node(("fill_" + code).c_str(), FlowPeer::names("填写", "Fill in", "Isi"),
+                                    nodes.empty() && console ? 1 : 2, code.c_str()));
         }
-        nodes.push_back(d::node("review", "审核", "Review", 3, "", 1));
+        nodes.push_back(d::node("review", FlowPeer::names("审核", "Review", "Semak"), 3, "", console ? 1 : 3));
         flow.defs.append(Json{{"defid", std::to_string(++defid)}, {"biztype", f.type}, {"name", f.name},
-                              {"names", {{"en", f.name}}}, {"version", 1}, {"state", 1}, {"created", 0}, {"nodes", nodes}});
+                              {"names", {{"zh", f.name}, {"en", f.name}, {"ms", f.name}}}, {"version", 1}, {"state", 1}, {"created", 0}, {"nodes", nodes}});
     }
 }
 

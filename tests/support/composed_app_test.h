@@ -21,6 +21,8 @@
 #include "peer/shop_peer.h"
 #include "peer/test_peer.h"
 #include "peer/wc_relay_peer.h"
+#include "routing/boot_state.h"
+#include "routing/navigation.h"
 #include "services/app_lock/app_lock_service.h"
 #include "services/auth/auth_service.h"
 #include "support/fresh_account_peer.h"
@@ -141,6 +143,27 @@ protected:
         window = await(composeApp({}));
         ASSERT_NE(window, nullptr);
         unlockAndSignIn(sn);
+    }
+
+    // The app composed, the lock set up and sn signed in with roles (none: a
+    // plain account), once the landing after the sign-in has switched shells
+    // and settled on "/home" (the guards let everything through meanwhile).
+    void composeSignedInWithRoles(const QString& sn, const QList<int>& roles) {
+        window = await(composeApp({}));
+        ASSERT_NE(window, nullptr);
+        passTheLockSetUp();
+        if (::testing::Test::HasFatalFailure()) return;
+        AuthService& session = find<AuthService>();
+        ASSERT_EQ(await(session.keyExchange()).result, KeyExchangeResult::success);
+        Json reply{{"token", toStd(session.token())}, {"sn", toStd(sn)}};
+        if (!roles.isEmpty()) {
+            reply["roles"] = Json::array();
+            for (int role : roles) reply["roles"].push_back(role);
+        }
+        await(session.login(reply));
+        ASSERT_TRUE(spinUntil([] { return !bootState().shellSwitching && currentRouteName().startsWith(QStringLiteral("/home")); },
+                              15000))
+            << currentRouteName().toStdString();
     }
 
     // A visible widget of that name in the window, once there is one (none after the wait).

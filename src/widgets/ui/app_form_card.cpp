@@ -2,6 +2,7 @@
 #include "widgets/ui/text_scale.h"
 
 #include "themes/themes.h"
+#include "widgets/ui/app_divider.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
@@ -39,6 +40,18 @@ void AppFormCard::paintEvent(QPaintEvent*) {
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()), app_form_card_detail::kRadius, app_form_card_detail::kRadius);
     p.fillPath(box, presentThemeColor().surface());
+}
+
+AppFormCard* appDividedCard(const QList<QWidget*>& rows, const QString& key, QMargins padding, int dividerIndent,
+                            QWidget* parent) {
+    QList<QWidget*> children;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (i > 0) children << new AppDivider(1, dividerIndent, dividerIndent);
+        children << rows[i];
+    }
+    auto* card = new AppFormCard(children, padding, parent);
+    if (!key.isEmpty()) card->setObjectName(key);
+    return card;
 }
 
 AppFormSection::AppFormSection(const QString& title, bool padded, bool first, QWidget* parent) : QWidget(parent) {

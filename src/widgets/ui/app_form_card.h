@@ -25,6 +25,11 @@ private:
     QVBoxLayout* m_column;
 };
 
+// Rows on a form card named key, a divider of width 1 (indented by
+// dividerIndent on both sides) between each two.
+AppFormCard* appDividedCard(const QList<QWidget*>& rows, const QString& key, QMargins padding, int dividerIndent = 0,
+                            QWidget* parent = nullptr);
+
 // A muted section heading of at most two lines; padded: 20 points above it
 // (4 for the first section of a column) and 8 below.
 class AppFormSection : public QWidget {

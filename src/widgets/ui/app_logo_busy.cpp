@@ -9,6 +9,7 @@
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -167,6 +168,17 @@ void AppInlineSpinner::paintEvent(QPaintEvent*) {
     // An arc of 270 degrees turning once per period.
     const int start = int(-m_turn->value() * 360 * 16);
     p.drawArc(r, start, 270 * 16);
+}
+
+QWidget* appSpinnerRow(const QString& key, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    box->setObjectName(key);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 12, 0, 12);
+    row->addStretch(1);
+    row->addWidget(new AppInlineSpinner({}, box));
+    row->addStretch(1);
+    return box;
 }
 
 }  // namespace zk

@@ -91,4 +91,8 @@ private:
     std::unique_ptr<KitAnimation> m_turn;
 };
 
+// An inline spinner centred in a row named key, 12 points above and below:
+// what a list shows while it reloads or fetches a further page.
+QWidget* appSpinnerRow(const QString& key, QWidget* parent = nullptr);
+
 }  // namespace zk

@@ -30,6 +30,7 @@
 #include "routing/navigation.h"
 #include "services/app_lock/app_lock_service.h"
 #include "services/auth/auth_service.h"
+#include "app/startup/step_up_answer.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_switch.h"
@@ -75,45 +76,13 @@ protected:
 
     void start(bool staff) {
         if (staff) admin.setStaff(QString::fromLatin1(kStaffSn), {});
-        window = test::await(composeApp({}));
-        ASSERT_NE(window, nullptr);
-        window->show();
-        ASSERT_TRUE(test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }, 15000));
-        for (OverlayEntry* e : find<OverlayHost>().entries())
-            if (e->content() && e->content()->inherits("zk::UnlockView")) e->finish(false);
-        ASSERT_TRUE(test::spinUntil([] { return !tryFind<UnlockController>(); }));
-        test::await(find<AppLockService>().setPin(QStringLiteral("2580"), UnlockType::password));
-        AuthService& session = find<AuthService>();
-        const KexOutcome kexed = test::await(session.keyExchange());
-        ASSERT_EQ(kexed.result, KeyExchangeResult::success);
-        Json reply{{"token", toStd(session.token())}, {"sn", kStaffSn}};
-        if (staff) reply["roles"] = Json::array({peer::AdminPeer::kStaffRole});
-        test::await(session.login(reply));
-        // The landing after sign-in switches shells; the guards let everything through meanwhile.
-        ASSERT_TRUE(test::spinUntil([] { return !bootState().shellSwitching && currentRouteName().startsWith(QStringLiteral("/home")); }, 15000))
-            << currentRouteName().toStdString();
+        composeSignedInWithRoles(QString::fromLatin1(kStaffSn), staff ? QList<int>{peer::AdminPeer::kStaffRole} : QList<int>{});
     }
 
     void shot(const QString& name) {
         if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         window->grab().save(test::shotPath(name));
-    }
-
-    void answerAuthenticator() {
-        ValidateView* v = nullptr;
-        ASSERT_TRUE(test::spinUntil([&] {
-            auto* d = dynamic_cast<StepUpDialog*>(tryFind<StepUpVerifier>());
-            v = d ? d->view() : nullptr;
-            if (v) v->flush();
-            return v && v->isVisible() && v->findChild<VerifyCodeWidget*>() != nullptr;
-        }, 10000));
-        v->findChild<VerifyCodeWidget*>()->field()->lineEdit()->setText(QString::fromLatin1(peer::AuthPeer::kDemoCode));
-        ASSERT_TRUE(test::spinUntil([&] {
-            auto* b = v->findChild<QPushButton*>(QStringLiteral("step_up_submit"));
-            return b && b->isEnabled();
-        }));
-        v->findChild<QPushButton*>(QStringLiteral("step_up_submit"))->click();
     }
 
     static QString tileOf(const QString& runid, const char* check, int part, const char* asset, const QString& owner) {
@@ -159,7 +128,7 @@ TEST_F(BalanceAdminWiringTest, StaffListTheRunsRunOneAndOpenItsDetail) {
     auto* run = shown<QPushButton>(QStringLiteral("bal_recon_run"), 5000);
     ASSERT_NE(run, nullptr);
     run->click();
-    answerAuthenticator();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(test::spinUntil([&] { return console.runDays.size() == 1 && !c.running().get() && !c.loading().get(); }, 15000));
     EXPECT_EQ(console.runDays.first(), QString());
     ASSERT_FALSE(c.rows().get().isEmpty());
@@ -220,7 +189,7 @@ TEST_F(BalanceAdminWiringTest, StaffSaveAQrKindsAttributesThroughTheStepUp) {
 
     prefixes->setPlainText(QStringLiteral("https://qr.example.com/pay/\n000201"));
     shown<QPushButton>(QStringLiteral("bal_qr_save"), 5000)->click();
-    answerAuthenticator();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(test::spinUntil([&] { return closed.has_value(); }, 15000));
     EXPECT_EQ(*closed, std::optional<bool>(true));
     ASSERT_EQ(console.qrSaves.size(), 1);
@@ -252,7 +221,7 @@ TEST_F(BalanceAdminWiringTest, StaffRenameABankAndSwitchItOffThroughTheStepUp) {
     auto* state = shown<AppSwitch>(QStringLiteral("bal_bank_state"), 5000);
     ASSERT_NE(state, nullptr);
     state->click();
-    answerAuthenticator();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(test::spinUntil([&] { return console.bankStates.size() == 1; }, 15000));
     EXPECT_EQ(console.bankStates[0].value("bankid", std::string()), "502");
     EXPECT_EQ(console.bankStates[0].value("state", -1), 0);
@@ -262,7 +231,7 @@ TEST_F(BalanceAdminWiringTest, StaffRenameABankAndSwitchItOffThroughTheStepUp) {
         return save && save->isVisible() && save->isEnabled();
     }, 10000));
     window->findChild<QPushButton*>(QStringLiteral("bal_bank_save"))->click();
-    answerAuthenticator();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(test::spinUntil([&] { return console.bankSaves.size() == 1; }, 15000));
     const Json& sent = console.bankSaves[0];
     EXPECT_EQ(sent.value("name", std::string()), "Nordbank AG");

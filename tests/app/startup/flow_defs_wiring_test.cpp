@@ -23,6 +23,7 @@
 #include "routing/navigation.h"
 #include "services/app_lock/app_lock_service.h"
 #include "services/auth/auth_service.h"
+#include "app/startup/step_up_answer.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_form_sheet.h"
@@ -30,6 +31,7 @@
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/verify_code_widget.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,44 +62,13 @@ protected:
 
     void start() {
         admin.setStaff(QString::fromLatin1(kDefsStaffSn), {});
-        window = test::await(composeApp({}));
-        ASSERT_NE(window, nullptr);
-        window->show();
-        ASSERT_TRUE(test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }, 15000));
-        for (OverlayEntry* e : find<OverlayHost>().entries())
-            if (e->content() && e->content()->inherits("zk::UnlockView")) e->finish(false);
-        ASSERT_TRUE(test::spinUntil([] { return !tryFind<UnlockController>(); }));
-        test::await(find<AppLockService>().setPin(QStringLiteral("2580"), UnlockType::password));
-        AuthService& session = find<AuthService>();
-        const KexOutcome kexed = test::await(session.keyExchange());
-        ASSERT_EQ(kexed.result, KeyExchangeResult::success);
-        Json reply{{"token", toStd(session.token())}, {"sn", kDefsStaffSn}, {"roles", Json::array({peer::AdminPeer::kStaffRole})}};
-        test::await(session.login(reply));
-        ASSERT_TRUE(test::spinUntil([] { return !bootState().shellSwitching && currentRouteName().startsWith(QStringLiteral("/home")); }, 15000))
-            << currentRouteName().toStdString();
+        composeSignedInWithRoles(QString::fromLatin1(kDefsStaffSn), {peer::AdminPeer::kStaffRole});
     }
 
     void shot(const QString& name) {
         if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         window->grab().save(test::shotPath(name));
-    }
-
-    // The authenticator step of the real dialog (its code field is the verify widget's own).
-    void answerAuthenticator() {
-        ValidateView* v = nullptr;
-        ASSERT_TRUE(test::spinUntil([&] {
-            auto* d = dynamic_cast<StepUpDialog*>(tryFind<StepUpVerifier>());
-            v = d ? d->view() : nullptr;
-            if (v) v->flush();
-            return v && v->isVisible() && v->findChild<VerifyCodeWidget*>() != nullptr;
-        }, 10000));
-        v->findChild<VerifyCodeWidget*>()->field()->lineEdit()->setText(QString::fromLatin1(peer::AuthPeer::kDemoCode));
-        ASSERT_TRUE(test::spinUntil([&] {
-            auto* b = v->findChild<QPushButton*>(QStringLiteral("step_up_submit"));
-            return b && b->isEnabled();
-        }));
-        v->findChild<QPushButton*>(QStringLiteral("step_up_submit"))->click();
     }
 
     qint64 currentVersion() const {
@@ -148,20 +119,34 @@ TEST_F(FlowDefsWiringTest, StaffOpenTheDefinitionsAndSaveANewVersionThroughTheSt
     ASSERT_NE(en, nullptr);
     en->selectAll();
     QTest::keyClicks(en, QStringLiteral("Identity check"));
-    // Leaving with a change asks first; staying keeps the editor and its change.
-    auto* editor = shown<QWidget>(QStringLiteral("flow_def_edit_view"), 2000);
-    ASSERT_NE(editor, nullptr);
-    editor->findChild<AppbarWidget*>()->backButton()->click();
-    auto* stay = shown<QPushButton>(QStringLiteral("confirm_dialog_cancel"), 5000);
-    ASSERT_NE(stay, nullptr);
-    stay->click();
-    ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("confirm_dialog_cancel"), 0); }, 5000));
-    ASSERT_NE(shown<QWidget>(QStringLiteral("flow_def_edit_view"), 0), nullptr);
+    // Leaving with a change asks first, by the bar's back and by Escape alike;
+    // staying (the dialog's button, or Escape on the dialog) keeps the editor
+    // and its change.
+    const auto escape = [&] { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.data(), Qt::Key_Escape); };
+    const struct {
+        const char* how;
+        std::function<void()> leave, stay;
+    } leaves[] = {
+        {"bar back",
+         [&] { shown<QWidget>(QStringLiteral("flow_def_edit_view"), 0)->findChild<AppbarWidget*>()->backButton()->click(); },
+         [&] { shown<QPushButton>(QStringLiteral("confirm_dialog_cancel"), 0)->click(); }},
+        {"escape", escape, escape},
+    };
+    for (const auto& l : leaves) {
+        SCOPED_TRACE(l.how);
+        ASSERT_NE(shown<QWidget>(QStringLiteral("flow_def_edit_view"), 2000), nullptr);
+        l.leave();
+        ASSERT_NE(shown<QPushButton>(QStringLiteral("confirm_dialog_cancel"), 5000), nullptr);
+        l.stay();
+        ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("confirm_dialog_cancel"), 0); }, 5000));
+        ASSERT_NE(shown<QWidget>(QStringLiteral("flow_def_edit_view"), 0), nullptr);
+        EXPECT_EQ(shown<QLineEdit>(QStringLiteral("flow_def_name_en"), 0)->text(), QStringLiteral("Identity check"));
+    }
 
     auto* save = enabled<QPushButton>(QStringLiteral("flow_def_save"), 5000);
     ASSERT_NE(save, nullptr);
     save->click();
-    answerAuthenticator();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(test::spinUntil([&] { return currentVersion() == 2; }, 15000));
     const Json body = flow.bodies.value(QStringLiteral("/admin/flow/def/save")).last();
     EXPECT_EQ(body.value("baseversion", 0), 1);

@@ -27,6 +27,8 @@
 #include "services/app_lock/app_lock_service.h"
 #include "services/auth/auth_service.h"
 #include "services/flow/flow_detail_pages.h"
+#include "app/startup/flow_detail_open.h"
+#include "app/startup/step_up_answer.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/overlay/overlay_host.h"
@@ -60,37 +62,9 @@ protected:
         keys.install(peer);
     }
 
-    void start() {
-        window = test::await(composeApp({}));
-        ASSERT_NE(window, nullptr);
-        window->show();
-        ASSERT_TRUE(test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }, 15000));
-        for (OverlayEntry* e : find<OverlayHost>().entries())
-            if (e->content() && e->content()->inherits("zk::UnlockView")) e->finish(false);
-        ASSERT_TRUE(test::spinUntil([] { return !tryFind<UnlockController>(); }));
-        test::await(find<AppLockService>().setPin(QStringLiteral("2580"), UnlockType::password));
-        AuthService& session = find<AuthService>();
-        const KexOutcome kexed = test::await(session.keyExchange());
-        ASSERT_EQ(kexed.result, KeyExchangeResult::success);
-        Json reply{{"token", toStd(session.token())}, {"sn", kStaffSn}};
-        reply["roles"] = Json::array({peer::AdminPeer::kStaffRole});
-        test::await(session.login(reply));
-        ASSERT_TRUE(test::spinUntil([] { return !bootState().shellSwitching && currentRouteName().startsWith(QStringLiteral("/home")); }, 15000))
-            << currentRouteName().toStdString();
-    }
+    void start() { composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {peer::AdminPeer::kStaffRole}); }
 
-    // Opens id as push and the staff pages do, and waits for its instance to show.
-    FlowDetailController& open(const QString& id) {
-        find<AppExtensions>().push.openFlowDetail(id);
-        FlowDetailController* c = nullptr;
-        EXPECT_TRUE(test::spinUntil([&] {
-            const RoutePage* top = find<Router>().top();
-            if (!top || top->param(QStringLiteral("id")) != id) return false;
-            c = tryFind<FlowDetailController>(FlowDetailPages::tagOf(id, top->id));
-            return c && c->detail().get() && window->findChild<QWidget*>(QStringLiteral("flow_detail_header"));
-        }, 10000));
-        return *c;
-    }
+    FlowDetailController& open(const QString& id) { return test::openFlowDetailPage(window, id); }
 
     // Shown on the page on top (pages beneath keep their hidden controls).
     QWidget* shown(const char* key) {
@@ -116,20 +90,6 @@ protected:
         ValidateView* v = d ? d->view() : nullptr;
         if (v) v->flush();
         return v && v->isVisible() ? v : nullptr;
-    }
-
-    void answerCode() {
-        ValidateView* v = nullptr;
-        ASSERT_TRUE(test::spinUntil([&] {
-            v = dialogView();
-            return v && v->findChild<VerifyCodeWidget*>() != nullptr;
-        }, 10000));
-        v->findChild<VerifyCodeWidget*>()->field()->lineEdit()->setText(QString::fromLatin1(peer::AuthPeer::kDemoCode));
-        ASSERT_TRUE(test::spinUntil([&] {
-            auto* b = v->findChild<QPushButton*>(QStringLiteral("step_up_submit"));
-            return b && b->isEnabled();
-        }));
-        v->findChild<QPushButton*>(QStringLiteral("step_up_submit"))->click();
     }
 
     int todoCount() {
@@ -175,7 +135,7 @@ TEST_F(FlowDetailWiringTest, StaffApproveASeededInstanceThroughTheStepUpAndSeeIt
 
     click("flow_act_approve");
     click("confirm_dialog_ok");
-    answerCode();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(test::spinUntil([&] { return flow.instance(grant)->nodeidx == 3; }, 10000));
     ASSERT_TRUE(test::spinUntil([&] { return c.detail().get()->nodeidx == 3 && !c.busy().get(); }, 10000));
     EXPECT_EQ(flow.bodies.value(QStringLiteral("/admin/flow/act/stepup")).size(), 2);  // the plan, then the answer
@@ -222,7 +182,7 @@ TEST_F(FlowDetailWiringTest, ARegisteredFailKeyEndsTheDialogAnOtherVerifyKeyKeep
     ca.watchActFailures(&ctx, [&](const QString& key) { failures << key; });
     click("flow_act_approve");
     click("confirm_dialog_ok");
-    answerCode();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(test::spinUntil([&] { return !failures.isEmpty(); }, 10000));
     EXPECT_EQ(failures, QStringList{QStringLiteral("verify.grant_changed")});
     ASSERT_TRUE(test::spinUntil([&] { return !dialogView() && !ca.busy().get(); }, 10000));
@@ -234,7 +194,7 @@ TEST_F(FlowDetailWiringTest, ARegisteredFailKeyEndsTheDialogAnOtherVerifyKeyKeep
     const int posts = flow.bodies.value(path).size();
     click("flow_act_approve");
     click("confirm_dialog_ok");
-    answerCode();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     // Answered and handled: the refusal came back and the dialog takes answers again.
     ASSERT_TRUE(test::spinUntil([&] {
         ValidateView* v = dialogView();

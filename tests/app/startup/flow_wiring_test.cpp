@@ -73,22 +73,7 @@ protected:
         for (int i = 0; i < 10; ++i)
             flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("Unfreeze %1").arg(i), 1,
                              QString::fromLatin1(kFlowStaffSn));
-        window = test::await(composeApp({}));
-        ASSERT_NE(window, nullptr);
-        window->show();
-        ASSERT_TRUE(test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }, 15000));
-        for (OverlayEntry* e : find<OverlayHost>().entries())
-            if (e->content() && e->content()->inherits("zk::UnlockView")) e->finish(false);
-        ASSERT_TRUE(test::spinUntil([] { return !tryFind<UnlockController>(); }));
-        test::await(find<AppLockService>().setPin(QStringLiteral("2580"), UnlockType::password));
-        AuthService& session = find<AuthService>();
-        const KexOutcome kexed = test::await(session.keyExchange());
-        ASSERT_EQ(kexed.result, KeyExchangeResult::success);
-        Json reply{{"token", toStd(session.token())}, {"sn", kFlowStaffSn}};
-        if (staff) reply["roles"] = Json::array({peer::AdminPeer::kStaffRole});
-        test::await(session.login(reply));
-        ASSERT_TRUE(test::spinUntil([] { return !bootState().shellSwitching && currentRouteName().startsWith(QStringLiteral("/home")); }, 15000))
-            << currentRouteName().toStdString();
+        composeSignedInWithRoles(QString::fromLatin1(kFlowStaffSn), staff ? QList<int>{peer::AdminPeer::kStaffRole} : QList<int>{});
     }
 
     // A picture of the window without the toasts over its bar.

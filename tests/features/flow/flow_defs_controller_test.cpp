@@ -9,6 +9,7 @@
 
 #include "core/translator.h"
 #include "features/flow/flow_defs_console.h"
+#include "peer/flow_peer_forms.h"
 #include "support/test_util.h"
 
 #include <memory>
@@ -68,6 +69,36 @@ TEST_F(FlowDefsControllerTest, LoadsTheGroupsRolesAndLanguages) {
     for (const SysRole& r : c->pickableRoles()) ids << r.id;
     EXPECT_EQ(ids, (QList<qint64>{1, peer::AdminPeer::kStaffRole}));
     EXPECT_FALSE(c->rolesFailed().get());
+}
+
+// Every definition the test peer seeds, as the page reads it, is one the
+// editor could save: the desk and the composed tests walk valid chains. The
+// catalogue alone, and with the balance types over it and the other families.
+TEST(FlowSeededDefsTest, EverySeededDefinitionPassesTheEditorsRules) {
+    const std::pair<const char*, std::function<void(peer::FlowPeer&)>> seeds[] = {
+        {"catalogue", [](peer::FlowPeer&) {}},
+        {"every family",
+         [](peer::FlowPeer& flow) {
+             flow.seedBalance(nullptr);
+             peer::FlowFormsPeer::seedCatalogue(flow);
+         }},
+    };
+    for (const auto& [name, seed] : seeds) {
+        SCOPED_TRACE(name);
+        Console console;
+        seed(console.flow);
+        FlowDefsController c(console.deps());
+        c.onInit();
+        ASSERT_TRUE(spinUntil([&] { return c.loadState().get() == LoadState::ready; }));
+        ASSERT_EQ(c.defs().get().size(), console.flow.defs.size());
+        QStringList broken;
+        for (const FlowDef& def : c.defs().get()) {
+            const std::optional<QString> key = validateFlowDef(def.names, def.nodes, bizOf(c, def.biztype));
+            if (key) broken << QStringLiteral("%1 v%2: %3").arg(def.biztype).arg(def.version).arg(*key);
+        }
+        EXPECT_TRUE(broken.isEmpty()) << broken.join(QStringLiteral(", ")).toStdString();
+        c.onClose();
+    }
 }
 
 TEST_F(FlowDefsControllerTest, ASaveSendsTheBaseVersionItOpenedOnThroughTheStepUp) {

@@ -29,9 +29,15 @@ protected:
         s.sn = kStaffSn;
         return flow.answer(QString::fromLatin1(path), body, s).map;
     }
+    // Grants and revokes are approved under step-up: the plan, then the code.
     Json approve(const QString& id) {
         const Json d = call("/admin/flow/detail", Json{{"instid", id.toStdString()}}).at("value");
-        return call("/admin/flow/act", Json{{"instid", id.toStdString()}, {"ver", d.at("ver")}, {"action", "approve"}, {"comment", ""}});
+        EXPECT_TRUE(d.at("stepup").get<bool>());
+        Json body{{"instid", id.toStdString()}, {"ver", d.at("ver")}, {"action", "approve"}, {"comment", ""}};
+        call("/admin/flow/act/stepup", body);
+        body["stepname"] = "totpcode";
+        body["stepvalue"] = peer::AuthPeer::kDemoCode;
+        return call("/admin/flow/act/stepup", body);
     }
 };
 
@@ -73,11 +79,15 @@ TEST_F(FlowPeerBalanceTest, ApprovingAGrantPaysAndARevokeDebitsWithTheirResults)
     EXPECT_EQ(flow.instance(rid)->data.at("order").at("result").at("failed").at(0).at("reason"), "insufficient");
 }
 
-TEST_F(FlowPeerBalanceTest, TheDeskHoldsAPendingRequestOfEachFamily) {
+TEST_F(FlowPeerBalanceTest, TheDeskHoldsAPendingRequestOfEachFamilyWithoutAResultYet) {
     flow.seedBalanceDesk(kStaffSn, kPayee);
     QSet<QString> pending;
-    for (const auto& i : flow.instances)
-        if (i.state == 1) pending.insert(i.biztype);
+    for (const auto& i : flow.instances) {
+        if (i.state != 1) continue;
+        pending.insert(i.biztype);
+        // Only an executed request has its outcome written back.
+        for (const Json& form : i.data) EXPECT_FALSE(form.contains("result")) << i.title.toStdString();
+    }
     EXPECT_EQ(pending, (QSet<QString>{"balance_grant", "balance_revoke", "balance_asset_update", "balance_unfreeze",
                                       "balance_custodian_switch", "balance_force_refund"}));
 }

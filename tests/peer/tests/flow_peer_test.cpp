@@ -65,6 +65,41 @@ TEST_F(FlowPeerTest, OnlyStaffAreAnsweredAndUnknownInstancesAreNotFound) {
     EXPECT_EQ(roles.size(), 5u);
 }
 
+// As a server does, names come back in the language the client asks in, its
+// language alone naming it too; with none, or one no name is written in, Chinese.
+TEST_F(FlowPeerTest, NamesComeInTheClientsLanguage) {
+    const QString id = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Grant"), 1, kStaff);
+    const struct {
+        const char* lang;
+        const char* apply;
+        const char* check;
+        const char* def;
+    } cases[] = {
+        {"en_US", "Apply", "Check", "Grant"},
+        {"ms_MY", "Mohon", "Periksa", "Pemberian"},
+        {"en", "Apply", "Check", "Grant"},
+        {"zh_CN", "申请", "核对", "发放"},
+        {"", "申请", "核对", "发放"},
+        {"fr_FR", "申请", "核对", "发放"},
+    };
+    for (const auto& c : cases) {
+        const QString lang = QString::fromLatin1(c.lang);
+        SCOPED_TRACE(c.lang);
+        const auto answer = [&](const char* path, const Json& body) {
+            return flow.answer(QString::fromLatin1(path), body, as(kStaff), lang).map.at("value");
+        };
+        const Json d = answer("/admin/flow/detail", Json{{"instid", id.toStdString()}});
+        EXPECT_EQ(d.at("nodes").at(0).at("name"), c.apply);
+        EXPECT_EQ(d.at("steps").at(0).at("nodename"), c.apply);
+        EXPECT_FALSE(d.at("steps").at(0).contains("nodenames"));
+        EXPECT_EQ(answer("/admin/flow/todo", Json{{"cursor", ""}, {"zone", ""}}).at("items").at(0).at("nodename"), c.check);
+        EXPECT_EQ(answer("/admin/flow/startable", Json::object()).at("items").at(0).at("nodename"), c.apply);
+        const Json defs = answer("/admin/flow/def/list", Json{{"biztype", "balance_grant"}}).at("items");
+        EXPECT_EQ(defs.at(0).at("name"), c.def);
+        EXPECT_EQ(defs.at(0).at("nodes").at(1).at("name"), c.check);
+    }
+}
+
 TEST_F(FlowPeerTest, AnInstanceWalksItsChainWithVersionsAndRoles) {
     const QString id = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Grant"), 1, kStaff);
     EXPECT_EQ(todoCount(kStaff), 1);

@@ -1,6 +1,5 @@
 #include "features/approval/ui/approval_view.h"
 
-#include "core/controller/ui/view_scope.h"
 #include "core/translator.h"
 #include "features/approval/approval_controller.h"
 #include "features/approval/ui/approval_view_parts.h"
@@ -13,22 +12,14 @@
 
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QVBoxLayout>
 
 namespace zk {
 
 ApprovalView::ApprovalView(ApprovalController& controller, QWidget* parent)
-    : QWidget(parent), m_controller(controller), m_stack(new QStackedWidget) {
+    : QWidget(parent), m_controller(controller), m_stack(approvalStack(this, &controller)) {
     setObjectName(QStringLiteral("approval_view"));
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
-    // Attached: a language change translates the kept failure text again.
-    box->addWidget(new ViewScope(&controller, m_stack, this));
     const auto again = [this](const auto&) { rebuild(); };
-    controller.loading().changes(this, again);
-    controller.error().changes(this, again);
-    controller.done().changes(this, again);
-    controller.busy().changes(this, again);
+    approvalWatch(controller, this, again);
     controller.state().changes(this, again);
     controller.action().changes(this, again);
     controller.tx().changes(this, again);
@@ -37,21 +28,10 @@ ApprovalView::ApprovalView(ApprovalController& controller, QWidget* parent)
 
 void ApprovalView::rebuild() {
     ApprovalController& c = m_controller;
-    if (c.loading().get()) {
-        approvalShow(m_stack, approvalLoadingBody());
-        return;
-    }
-    if (!c.error().get().isEmpty() || c.done().get()) {
-        ApprovalOutcome o;
-        o.error = c.error().get();
-        o.approved = c.state().get() == ApprovalRequest::kApproved;
-        o.failedTitleKey = QStringLiteral("approval_failed_title");
-        o.approvedDescKey = QStringLiteral("approval_done_approved");
-        o.rejectedTitleKey = QStringLiteral("approval_done_rejected");
-        o.valueKey = QStringLiteral("approval_result");
-        approvalShow(m_stack, approvalOutcomeBody(o));
-        return;
-    }
+    const ApprovalOutcome outcome{c.error().get(), c.state().get() == ApprovalRequest::kApproved,
+                                  QStringLiteral("approval_failed_title"), QStringLiteral("approval_done_approved"),
+                                  QStringLiteral("approval_done_rejected"), QStringLiteral("approval_result")};
+    if (approvalShowPhase(m_stack, c.loading().get(), c.done().get(), outcome)) return;
     approvalShow(m_stack, content());
 }
 

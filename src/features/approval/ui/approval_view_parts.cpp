@@ -1,5 +1,6 @@
 #include "features/approval/ui/approval_view_parts.h"
 
+#include "core/controller/ui/view_scope.h"
 #include "core/translator.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_form_body.h"
@@ -11,6 +12,14 @@
 #include <QVBoxLayout>
 
 namespace zk {
+
+QStackedWidget* approvalStack(QWidget* view, BaseController* controller) {
+    auto* stack = new QStackedWidget;
+    auto* box = new QVBoxLayout(view);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(new ViewScope(controller, stack, view));
+    return stack;
+}
 
 void approvalShow(QStackedWidget* stack, QWidget* page) {
     QWidget* old = stack->currentWidget();
@@ -50,6 +59,16 @@ QWidget* approvalOutcomeBody(const ApprovalOutcome& outcome) {
         args.title = zk::tr(outcome.rejectedTitleKey);
     }
     return new AppFormBody({new AppStatusPanel(std::move(args))});
+}
+
+bool approvalShowPhase(QStackedWidget* stack, bool loading, bool done, const ApprovalOutcome& outcome) {
+    if (loading) {
+        approvalShow(stack, approvalLoadingBody());
+        return true;
+    }
+    if (outcome.error.isEmpty() && !done) return false;
+    approvalShow(stack, approvalOutcomeBody(outcome));
+    return true;
 }
 
 }  // namespace zk

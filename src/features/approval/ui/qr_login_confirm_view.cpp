@@ -1,6 +1,5 @@
 #include "features/approval/ui/qr_login_confirm_view.h"
 
-#include "core/controller/ui/view_scope.h"
 #include "core/translator.h"
 #include "features/approval/qr_login_confirm_controller.h"
 #include "features/approval/ui/approval_view_parts.h"
@@ -17,17 +16,10 @@
 namespace zk {
 
 QrLoginConfirmView::QrLoginConfirmView(QrLoginConfirmController& controller, QWidget* parent)
-    : QWidget(parent), m_controller(controller), m_stack(new QStackedWidget) {
+    : QWidget(parent), m_controller(controller), m_stack(approvalStack(this, &controller)) {
     setObjectName(QStringLiteral("qrlogin_view"));
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
-    // Attached: a language change translates the kept failure text again.
-    box->addWidget(new ViewScope(&controller, m_stack, this));
     const auto again = [this](const auto&) { rebuild(); };
-    controller.loading().changes(this, again);
-    controller.error().changes(this, again);
-    controller.done().changes(this, again);
-    controller.busy().changes(this, again);
+    approvalWatch(controller, this, again);
     controller.phase().changes(this, again);
     controller.trusted().changes(this, again);
     // A tick only renews the notice: the slide keeps its knob.
@@ -38,21 +30,10 @@ QrLoginConfirmView::QrLoginConfirmView(QrLoginConfirmController& controller, QWi
 void QrLoginConfirmView::rebuild() {
     QrLoginConfirmController& c = m_controller;
     m_remainBox = nullptr;
-    if (c.loading().get()) {
-        approvalShow(m_stack, approvalLoadingBody());
-        return;
-    }
-    if (!c.error().get().isEmpty() || c.done().get()) {
-        ApprovalOutcome o;
-        o.error = c.error().get();
-        o.approved = c.phase().get() == QrLoginConfirmController::allowed;
-        o.failedTitleKey = QStringLiteral("qrlogin_failed_title");
-        o.approvedDescKey = QStringLiteral("qrlogin_done_approved");
-        o.rejectedTitleKey = QStringLiteral("qrlogin_done_rejected");
-        o.valueKey = QStringLiteral("qrlogin_result");
-        approvalShow(m_stack, approvalOutcomeBody(o));
-        return;
-    }
+    const ApprovalOutcome outcome{c.error().get(), c.phase().get() == QrLoginConfirmController::allowed,
+                                  QStringLiteral("qrlogin_failed_title"), QStringLiteral("qrlogin_done_approved"),
+                                  QStringLiteral("qrlogin_done_rejected"), QStringLiteral("qrlogin_result")};
+    if (approvalShowPhase(m_stack, c.loading().get(), c.done().get(), outcome)) return;
     approvalShow(m_stack, content());
 }
 

@@ -2,7 +2,6 @@
 
 #include "core/controller/ui/view_scope.h"
 #include "core/translator.h"
-#include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_logo_busy.h"
@@ -46,14 +45,7 @@ QScrollArea* scroller(const QString& key) {
 }
 
 QWidget* card(const QList<QWidget*>& rows, const QString& key, QWidget* parent, int dividerIndent, QMargins padding) {
-    QList<QWidget*> children;
-    for (int i = 0; i < rows.size(); ++i) {
-        if (i > 0) children << new AppDivider(1, dividerIndent, dividerIndent);
-        children << rows[i];
-    }
-    auto* c = new AppFormCard(children, padding, parent);
-    c->setObjectName(key);
-    return c;
+    return appDividedCard(rows, key, padding, dividerIndent, parent);
 }
 
 QWidget* busyLogo(const QString& key, QWidget* parent) {
@@ -76,16 +68,7 @@ QWidget* failure(const QString& text, std::function<void()> retry, const QString
     return state;
 }
 
-QWidget* spinner(const QString& key, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    box->setObjectName(key);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 12, 0, 12);
-    row->addStretch(1);
-    row->addWidget(new AppInlineSpinner({}, box));
-    row->addStretch(1);
-    return box;
-}
+QWidget* spinner(const QString& key, QWidget* parent) { return appSpinnerRow(key, parent); }
 
 QWidget* empty(AppIcon icon, const QString& text, const QString& key, QWidget* parent) {
     auto* e = new AppEmptyState(icon, text, parent);

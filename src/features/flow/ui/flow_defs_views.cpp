@@ -34,6 +34,8 @@ namespace zk {
 
 namespace flow_defs_views_detail {
 
+const QMargins kCardPadding(16, 4, 16, 4);
+
 QLabel* label(const QString& text, const QString& key, double points, QWidget* parent, const QString& role = {},
               bool bold = false) {
     auto* l = new QLabel(text, parent);
@@ -56,28 +58,6 @@ QLabel* iconLabel(AppIcon icon, const QString& key, QWidget* parent) {
     if (!key.isEmpty()) l->setObjectName(key);
     l->setPixmap(AppIcons::themed(icon).pixmap(22, 22));
     return l;
-}
-
-QWidget* card(const QList<QWidget*>& rows, const QString& key, QWidget* parent) {
-    QList<QWidget*> children;
-    for (int i = 0; i < rows.size(); ++i) {
-        if (i > 0) children << new AppDivider(1, 0, 0);
-        children << rows[i];
-    }
-    auto* c = new AppFormCard(children, QMargins(16, 4, 16, 4), parent);
-    if (!key.isEmpty()) c->setObjectName(key);
-    return c;
-}
-
-QWidget* spinner(const QString& key, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    box->setObjectName(key);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 12, 0, 12);
-    row->addStretch(1);
-    row->addWidget(new AppInlineSpinner({}, box));
-    row->addStretch(1);
-    return box;
 }
 
 QScrollArea* scroller(const QString& key) {
@@ -236,7 +216,7 @@ private:
         }
         col->addWidget(heading(zk::tr(QStringLiteral("flow_node_role")), m_shown));
         if (s->rolesLoading().get()) {
-            col->addWidget(spinner(QStringLiteral("flow_node_roles_loading"), m_shown));
+            col->addWidget(appSpinnerRow(QStringLiteral("flow_node_roles_loading"), m_shown));
             return;
         }
         col->addWidget(failState(s->rolesError(), QStringLiteral("flow_roles_failed"), [s] { s->retryRoles(); },
@@ -327,7 +307,7 @@ void FlowDefsView::rebuild() {
         col->addWidget(title);
         QList<QWidget*> rows;
         for (const FlowBizDefs& entry : groups[g].second) rows << bizRows(entry, content);
-        col->addWidget(d::card(rows, {}, content));
+        col->addWidget(appDividedCard(rows, {}, d::kCardPadding, 0, content));
     }
     col->addStretch(1);
     m_scroll->setWidget(content);
@@ -440,7 +420,7 @@ FlowDefEditView::FlowDefEditView(FlowDefEditController& controller, QWidget* par
     names.showHint = !c->readOnly();
     names.onChanged = [c](const QString&) { c->nameEdited(); };
     m_names = new AppLangNameFields(std::move(names));
-    col->addWidget(d::card({m_names}, QStringLiteral("flow_def_name"), content));
+    col->addWidget(appDividedCard({m_names}, QStringLiteral("flow_def_name"), d::kCardPadding, 0, content));
     m_lower = new QVBoxLayout;
     m_lower->setContentsMargins(0, 0, 0, 0);
     col->addLayout(m_lower);
@@ -469,7 +449,7 @@ void FlowDefEditView::rebuild() {
     if (c->showsRolesRetry()) {
         col->addSpacing(16);
         if (c->rolesLoading().get()) {
-            col->addWidget(d::spinner(QStringLiteral("flow_roles_loading"), m_shown));
+            col->addWidget(appSpinnerRow(QStringLiteral("flow_roles_loading"), m_shown));
         } else {
             col->addWidget(d::failState(c->rolesError(), QStringLiteral("flow_roles_failed"), [c] { c->retryRoles(); },
                                         QStringLiteral("flow_roles_error"), QStringLiteral("flow_roles_retry"), m_shown));
@@ -525,7 +505,7 @@ void FlowDefEditView::rebuild() {
         }
         list = reorder ? static_cast<QWidget*>(reorder) : plain;
     }
-    col->addWidget(d::card({list}, QStringLiteral("flow_nodes"), m_shown));
+    col->addWidget(appDividedCard({list}, QStringLiteral("flow_nodes"), d::kCardPadding, 0, m_shown));
     if (edit) {
         auto* add = new QPushButton(AppIcons::themed(AppIcon::plus), zk::tr(QStringLiteral("flow_node_add")), m_shown);
         add->setObjectName(QStringLiteral("flow_node_add"));

@@ -136,12 +136,7 @@ void MyAppsView::rebuild() {
         auto* empty = new AppEmptyState(AppIcon::assignment, zk::tr(QStringLiteral("my_apps_empty")));
         col->addWidget(d::centred(empty, QStringLiteral("my_apps_empty")));
     } else if (m_c.loadingMore().get()) {
-        auto* box = new QWidget;
-        box->setObjectName(QStringLiteral("my_apps_paging"));
-        auto* row = new QHBoxLayout(box);
-        row->setContentsMargins(0, 12, 0, 12);
-        row->addWidget(new AppInlineSpinner, 0, Qt::AlignCenter);
-        col->addWidget(box);
+        col->addWidget(appSpinnerRow(QStringLiteral("my_apps_paging")));
     } else if (m_c.moreFailed().get()) {
         AppLoadFailStateArgs fail;
         if (m_c.moreError()) fail.result = *m_c.moreError();

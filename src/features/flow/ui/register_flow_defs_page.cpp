@@ -7,9 +7,11 @@
 #include "routing/navigation.h"
 #include "routing/root_navigator.h"
 #include "routing/route_binding.h"
+#include "widgets/ui/app_back_guard.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/overlay/overlay_answer.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -33,6 +35,11 @@ QCoro::Task<> openFlowDefEditor(FlowDefEditArgs args, FlowDefEditPorts ports) {
     box->setContentsMargins(0, 0, 0, 0);
     controller->onInit();
     box->addWidget(new FlowDefEditView(*controller, page));
+    // Escape and the mouse's back button leave as the bar's back does: asking first while changed.
+    QPointer<FlowDefEditController> edit = controller;
+    new AppBackGuard(page, [] { return true; }, [edit] {
+        if (edit) edit->leave();
+    });
     // The controller outlives its view by one turn: closed first, freed later.
     QObject::connect(page, &QObject::destroyed, controller, [controller] {
         controller->onDone = {};

@@ -1,15 +1,29 @@
 #include "services/flow/ui/flow_fields_card.h"
 
 #include "models/flow/flow_read.h"
+#include "themes/themes.h"
 #include "widgets/ui/elided_label.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QLabel>
+#include <QPalette>
 #include <QVBoxLayout>
 
 namespace zk {
 
 namespace flow_fields_card_detail {
+
+// As the kit's rows: body text of 14 points under a 12-point caption in the
+// soft colour.
+constexpr double kValuePoints = 14;
+constexpr double kLabelPoints = 12;
+
+void caption(QLabel* l) {
+    l->setFont(KitTextScale::sized(l->font(), kLabelPoints));
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, presentThemeColor().soft());
+    l->setPalette(p);
+}
 
 void setMono(QWidget* w) {
     QFont f = w->font();
@@ -35,6 +49,7 @@ QWidget* valueOf(const FlowField& field, const QString& name, QWidget* parent) {
     }
     label->setTextFormat(Qt::PlainText);
     label->setObjectName(name);
+    label->setFont(KitTextScale::sized(label->font(), kValuePoints));
     if (field.mono) setMono(label);
     return label;
 }
@@ -66,8 +81,7 @@ FlowFieldsCard::FlowFieldsCard(const QList<FlowField>& fields, QWidget* parent) 
         col->setSpacing(4);
         auto* label = new ElidedLabel(fields[i].label, row);
         label->setObjectName(QStringLiteral("flow_field_label_") + n);
-        label->setFont(KitTextScale::sized(label->font(), 12));
-        label->setProperty("textRole", QStringLiteral("muted"));
+        d::caption(label);
         col->addWidget(label);
         col->addWidget(d::valueOf(fields[i], QStringLiteral("flow_field_value_") + n, row));
         addChild(row);

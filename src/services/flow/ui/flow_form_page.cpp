@@ -6,16 +6,14 @@
 #include "routing/root_navigator.h"
 #include "services/flow/ui/flow_form_editor.h"
 #include "themes/themes.h"
+#include "widgets/ui/app_back_guard.h"
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/elided_label.h"
 #include "widgets/ui/text_scale.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -55,21 +53,6 @@ QWidget* bar(ElidedLabel* title, QToolButton* back) {
     return bar;
 }
 
-bool isBackEvent(const QEvent* e) {
-    switch (e->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease: {
-            const int key = static_cast<const QKeyEvent*>(e)->key();
-            return key == Qt::Key_Escape || key == Qt::Key_Back;
-        }
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-            return static_cast<const QMouseEvent*>(e)->button() == Qt::BackButton;
-        default:
-            return false;
-    }
-}
-
 }  // namespace flow_form_page_detail
 
 FlowFormPage::FlowFormPage(QString title, const FlowFormSpec& spec, Json initial, FlowFormSubmit submit,
@@ -106,20 +89,11 @@ FlowFormPage::FlowFormPage(QString title, const FlowFormSpec& spec, Json initial
     body->addChild(m_submitButton);
     col->addWidget(body, 1);
 
-    // The window walks back on Escape and the mouse's back button through an
-    // application filter; one installed later runs first, so it can hold them.
-    qApp->installEventFilter(this);
+    // While it sends, Escape and the mouse's back button are held from the window.
+    new AppBackGuard(this, [this] { return m_busy; });
 }
 
-FlowFormPage::~FlowFormPage() {
-    if (qApp) qApp->removeEventFilter(this);
-}
-
-bool FlowFormPage::eventFilter(QObject* watched, QEvent* event) {
-    if (!m_busy || !flow_form_page_detail::isBackEvent(event)) return false;
-    auto* w = qobject_cast<QWidget*>(watched);
-    return w && w->window() == window();
-}
+FlowFormPage::~FlowFormPage() = default;
 
 void FlowFormPage::submit() {
     if (m_busy || !m_editor) return;

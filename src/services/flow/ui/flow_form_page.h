@@ -48,9 +48,6 @@ public:
     // What back does: closes with false unless busy.
     void back();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QCoro::Task<> send(Json data);
     void setBusy(bool busy);

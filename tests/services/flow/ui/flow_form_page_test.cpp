@@ -5,10 +5,13 @@
 #include "services/flow/ui/flow_form_page.h"
 #include "support/kit_fakes.h"
 #include "support/test_util.h"
+#include "themes/themes.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/elided_label.h"
+#include "widgets/ui/text_scale.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QFuture>
 #include <QKeyEvent>
 #include <QLabel>
@@ -250,9 +253,16 @@ TEST(FlowFieldsCardTest, RowsShowLabelAboveValueDashForEmptyAndTheirKinds) {
     auto* child = card.findChild<QLabel*>(QStringLiteral("custom_child"));
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->parentWidget()->objectName(), QStringLiteral("flow_field_3"));
-    // The label stands above its value.
+    // The label stands above its value, a small caption in the soft colour;
+    // the values, plain or monospace, are the kit's body text.
     auto* label0 = card.findChild<QWidget*>(QStringLiteral("flow_field_label_0"));
     EXPECT_LT(label0->geometry().bottom(), value(0)->geometry().top());
+    const int labelPx = QFontInfo(label0->font()).pixelSize();
+    EXPECT_LT(labelPx, QFontInfo(value(0)->font()).pixelSize());
+    EXPECT_EQ(QFontInfo(value(2)->font()).pixelSize(), QFontInfo(value(0)->font()).pixelSize());
+    EXPECT_EQ(QFontInfo(value(0)->font()).pixelSize(), QFontInfo(KitTextScale::sized(card.font(), 14)).pixelSize());
+    EXPECT_EQ(label0->palette().color(QPalette::WindowText), presentThemeColor().soft());
+    EXPECT_NE(value(0)->palette().color(QPalette::WindowText), presentThemeColor().soft());
 }
 
 }  // namespace zk::test
