@@ -18,9 +18,9 @@ qint64 milliOr0(const QString& text) {
     return ShopQty::milli(text).value_or(0);
 }
 
-ShopSoldoutRow rowOf(const Json& value, qint64 kind, const char* idKey, const char* labelKey) {
+ShopSoldoutRow soldoutRowOf(const Json& value, qint64 kind, const char* idKey, const char* labelField) {
     const Json& m = rd::map(value);
-    return ShopSoldoutRow{kind, rd::str(rd::at(m, idKey)), rd::str(rd::at(m, labelKey)),
+    return ShopSoldoutRow{kind, rd::str(rd::at(m, idKey)), rd::str(rd::at(m, labelField)),
                           rd::flag(rd::at(m, "soldout")), rd::integer(rd::at(m, "until_ms"))};
 }
 
@@ -74,9 +74,9 @@ ShopSoldoutProduct ShopSoldoutProduct::fromJson(const Json& value) {
     p.productid = rd::str(rd::at(m, "productid"));
     p.title = rd::str(rd::at(m, "title"));
     p.thumb = ShopMedia::maybe(rd::at(m, "thumb"));
-    for (const Json& sku : rd::list(rd::at(m, "skus"))) p.rows.append(slots_detail::rowOf(sku, 1, "skuid", "label"));
+    for (const Json& sku : rd::list(rd::at(m, "skus"))) p.rows.append(slots_detail::soldoutRowOf(sku, 1, "skuid", "label"));
     for (const Json& opt : rd::list(rd::at(m, "options")))
-        p.rows.append(slots_detail::rowOf(opt, 2, "optid", "name"));
+        p.rows.append(slots_detail::soldoutRowOf(opt, 2, "optid", "name"));
     return p;
 }
 
