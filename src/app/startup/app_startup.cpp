@@ -330,7 +330,9 @@ QCoro::Task<StartupServices> AppStartup::init() {
     out.apps = co_await apps;
     registerStaffPending(reg, session, &find<AdminRepository>(), foreground);
     // The shop; needs: the transport, the clock, the session's hooks and the resident cache.
-    out.shop = registerShop(reg, {http, time, &ext.session, resident, out.accountSn});
+    ShopDeps shop{http, time, &ext.session, resident, out.accountSn};
+    shop.localeCode = [locales = QPointer<Locales>(locales)] { return locales ? locales->present().get() : QString(); };
+    out.shop = registerShop(reg, std::move(shop));
     co_return out;
 }
 

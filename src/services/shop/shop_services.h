@@ -5,6 +5,9 @@
 #pragma once
 
 #include "repositories/shop/shop_repository.h"
+#include "services/shop/shop_browse_api.h"
+#include "services/shop/shop_card_batcher.h"
+#include "services/shop/shop_category_repo.h"
 
 #include <QString>
 
@@ -23,6 +26,9 @@ struct ShopDeps {
     SessionHooks* session = nullptr;
     ResidentCache* resident = nullptr;
     std::function<QString()> accountSn;  // "" while signed out
+    std::function<QString()> localeCode;  // the app's present language ("en_US")
+    // The card batcher's flush; the next loop turn when not given.
+    ShopCardBatcher::Scheduler cardFlush;
 };
 
 class ShopServices {
@@ -34,10 +40,18 @@ public:
 
     const ShopDeps& deps() const { return m_deps; }
     ShopRepository& repository() { return m_repository; }
+    ShopBrowseApi& browse() { return m_browse; }
+    ShopMetaRepo& meta() { return m_meta; }
+    ShopCardBatcher& cards() { return m_cards; }
+    ShopCategoryRepo& categories() { return m_categories; }
 
 private:
     ShopDeps m_deps;
     ShopRepository m_repository;
+    ShopBrowseApi m_browse;
+    ShopMetaRepo m_meta;
+    ShopCardBatcher m_cards;
+    ShopCategoryRepo m_categories;
 };
 
 }  // namespace zk
