@@ -14,6 +14,13 @@ Json textList(const QStringList& texts) {
     return out;
 }
 
+// Each element printed; a null one as "null".
+QStringList printed(const Json& value) {
+    QStringList out;
+    for (const Json& item : rd::list(value)) out.append(item.is_null() ? QStringLiteral("null") : rd::str(item));
+    return out;
+}
+
 const ShopCategoryNode* findIn(const QList<ShopCategoryNode>& nodes, const QString& id) {
     for (const ShopCategoryNode& n : nodes) {
         if (n.id == id) return &n;
@@ -45,9 +52,9 @@ ShopCategoryNode ShopCategoryNode::fromJson(const Json& value) {
                                              : rd::integer(rd::at(rd::at(value, "meta"), "view_mode"));
     const qint64 status = rd::integer(rd::at(value, "status"));
     n.status = status == 1 || status == 2 ? static_cast<int>(status) : 0;
-    n.forms = rd::strList(rd::at(value, "forms"));
-    n.banStore = rd::strList(rd::at(value, "ban_store"));
-    n.banBuyer = rd::strList(rd::at(value, "ban_buyer"));
+    n.forms = shop_category_detail::printed(rd::at(value, "forms"));
+    n.banStore = shop_category_detail::printed(rd::at(value, "ban_store"));
+    n.banBuyer = shop_category_detail::printed(rd::at(value, "ban_buyer"));
     n.children = rd::listOf<ShopCategoryNode>(rd::at(value, "children"), &ShopCategoryNode::fromJson);
     return n;
 }

@@ -2,6 +2,7 @@
 
 #include "core/result.h"
 #include "models/shop/shop_read.h"
+#include "widgets/dict_service.h"
 
 namespace zk {
 
@@ -14,7 +15,21 @@ Json treeBody(const std::optional<ShopCategoryTree>& cached) {
 
 Json templateBody(const QString& dictitem, qint64 version) { return Json{{"dictitem", toStd(dictitem)}, {"version", version}}; }
 
+const DictItem* findItem(const QList<DictItem>& items, const QString& id) {
+    for (const DictItem& item : items) {
+        if (item.id == id) return &item;
+        if (const DictItem* hit = findItem(item.children, id)) return hit;
+    }
+    return nullptr;
+}
+
 }  // namespace shop_category_repo_detail
+
+QString shopCategoryName(const DictService* dicts, const QString& id) {
+    const std::shared_ptr<const DictTree> tree = dicts ? dicts->tree(QStringLiteral("shop_category")) : nullptr;
+    const DictItem* item = tree ? shop_category_repo_detail::findItem(tree->items, id) : nullptr;
+    return item ? item->name : QLatin1Char('#') + id;
+}
 
 QString ShopCategoryRepo::shopLangOf(const QString& localeCode) {
     const QString lang = localeCode.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0).toLower();

@@ -18,6 +18,12 @@
 
 namespace zk {
 
+class DictService;
+
+// The category's name in the "shop_category" dictionary (depth first, a node
+// before its children); "#" and the id without the service, the tree or the id.
+QString shopCategoryName(const DictService* dicts, const QString& id);
+
 struct ShopCategoryPorts {
     ShopSender send;
     // The device copy: one tree, of the last language fetched.

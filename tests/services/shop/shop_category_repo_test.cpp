@@ -1,6 +1,7 @@
 #include "services/shop/shop_peer_fixture.h"
 
 #include "services/shop/shop_category_repo.h"
+#include "widgets/dict_service.h"
 
 namespace zk::test {
 
@@ -120,6 +121,36 @@ TEST_F(ShopCategoryRepoTest, TemplatesAreReadAndOfferTheirFilters) {
     ports.send = [](QString, Json) -> QCoro::Task<Result> { co_return Result::fromErrorCode(QStringLiteral("1000"), QStringLiteral("no")); };
     ShopCategoryRepo refused(std::move(ports));
     EXPECT_THROW(await(refused.templateOf(QStringLiteral("111"))), ShopTemplateError);
+}
+
+}  // namespace zk::test
+
+namespace zk::test {
+
+namespace shop_category_repo_test_detail {
+class OneTree : public DictService {
+public:
+    std::shared_ptr<const DictTree> tree(const QString& name) const override {
+        if (name != QLatin1String("shop_category")) return nullptr;
+        auto t = std::make_shared<DictTree>();
+        t->name = name;
+        t->items = {DictItem{"1", "Food", {}, {}, {DictItem{"11", "Coffee", {}, {}, {DictItem{"7", "Beans"}}}}}, DictItem{"7", "Later"}};
+        return t;
+    }
+    QCoro::Task<std::shared_ptr<const DictTree>> load(QString name, bool) override { co_return tree(name); }
+    const Rx<quint64>& revision() const override { return m_revision; }
+
+private:
+    Rx<quint64> m_revision{0};
+};
+}  // namespace shop_category_repo_test_detail
+
+TEST(ShopCategoryNameTest, NamesComeFromTheDictionaryDepthFirst) {
+    shop_category_repo_test_detail::OneTree dicts;
+    EXPECT_EQ(shopCategoryName(&dicts, QStringLiteral("7")), QStringLiteral("Beans"));
+    EXPECT_EQ(shopCategoryName(&dicts, QStringLiteral("11")), QStringLiteral("Coffee"));
+    EXPECT_EQ(shopCategoryName(&dicts, QStringLiteral("99")), QStringLiteral("#99"));
+    EXPECT_EQ(shopCategoryName(nullptr, QStringLiteral("7")), QStringLiteral("#7"));
 }
 
 }  // namespace zk::test
