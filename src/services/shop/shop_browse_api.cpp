@@ -38,8 +38,8 @@ QCoro::Task<Json> ShopBrowseApi::call(QString path, Json body) {
     const Result r = co_await m_send(std::move(path), std::move(body));
     if (r.key() == QLatin1String("feature.off")) throw ShopFeatureOffError();
     if (!r.isSuccess()) throw ShopBrowseFailure::of(r.key(), r.value().value_or(Json()));
-    const Json& value = r.value() ? *r.value() : Json();
-    co_return value.is_object() ? value : Json::object();
+    if (!r.value() || !r.value()->is_object()) co_return Json::object();
+    co_return *r.value();
 }
 
 QCoro::Task<QList<std::optional<ShopCardValue>>> ShopBrowseApi::cards(QList<ShopCardRef> refs,
