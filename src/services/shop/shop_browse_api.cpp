@@ -32,6 +32,21 @@ Json detailBody(const QString& merchantid, const QString& productid, const QStri
 
 Json countryBody(const QString& country) { return Json{{"country", toStd(country)}}; }
 
+QCoro::Task<std::optional<Json>> loadStore(ShopBrowseApi* api, QString merchantid, QString locationid,
+                                            std::optional<ShopNear> near, ShopStoreLoadFlags* flags) {
+    try {
+        auto loading = api->storeInfo(merchantid, locationid, near);
+        Json info = co_await loading;
+        *flags = ShopStoreLoadFlags{};
+        co_return info;
+    } catch (const ShopFeatureOffError&) {
+        flags->featureOff = true;
+    } catch (const ShopBrowseFailure& f) {
+        flags->notFound = f.key() == QLatin1String("shop.not_found");
+    }
+    co_return std::nullopt;
+}
+
 }  // namespace shop_browse_api_detail
 
 QCoro::Task<Json> ShopBrowseApi::call(QString path, Json body) {
@@ -121,6 +136,13 @@ QCoro::Task<ShopPage<ShopProductItem>> ShopBrowseApi::storeProducts(ShopStoreIte
     auto asking = call(QStringLiteral("/shop/store/products"), query.toJson(after));
     const Json value = co_await asking;
     co_return shopPageOf<ShopProductItem>(value, &ShopProductItem::fromJson);
+}
+
+ResidentCache::Loader<Json> ShopStoreResident::loader(ShopBrowseApi* api, QString merchantid, QString locationid,
+                                                     std::optional<ShopNear> near, ShopStoreLoadFlags* flags) {
+    return [api, merchantid, locationid, near, flags] {
+        return shop_browse_api_detail::loadStore(api, merchantid, locationid, near, flags);
+    };
 }
 
 std::optional<ShopBrowseMeta> ShopMetaRepo::peek(const QString& country) { return m_cache->peek<ShopBrowseMeta>(kZone, country); }

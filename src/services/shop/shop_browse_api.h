@@ -68,4 +68,20 @@ private:
     ResidentCache* m_cache;
 };
 
+// What a store page's profile load found besides the profile.
+struct ShopStoreLoadFlags {
+    bool notFound = false;
+    bool featureOff = false;
+};
+
+// The store page's profile in the resident zone "shop_store".
+struct ShopStoreResident {
+    static inline const ResidentZone kZone{QStringLiteral("shop_store"), 300'000, 20};
+    // Loads through storeInfo: a profile clears both flags; a switched-off shop
+    // sets featureOff, "shop.not_found" sets notFound, and both yield none.
+    // flags must outlive the loader's run.
+    static ResidentCache::Loader<Json> loader(ShopBrowseApi* api, QString merchantid, QString locationid,
+                                              std::optional<ShopNear> near, ShopStoreLoadFlags* flags);
+};
+
 }  // namespace zk

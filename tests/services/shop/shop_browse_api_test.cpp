@@ -208,3 +208,27 @@ TEST_F(ShopBrowseApiTest, FeatureOffReachesEveryCaller) {
 }
 
 }  // namespace zk::test
+
+namespace zk::test {
+
+TEST_F(ShopBrowseApiTest, TheStoreProfileLoaderSetsItsFlags) {
+    ShopStoreLoadFlags flags;
+    flags.notFound = true;
+    const auto loaded = await(cache.fetch<Json>(ShopStoreResident::kZone, QStringLiteral("1003:1"),
+                                                ShopStoreResident::loader(&api, QStringLiteral("1003"), QStringLiteral("1"), std::nullopt, &flags)));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ((*loaded)["open"]["state"], "rest");
+    EXPECT_FALSE(flags.notFound || flags.featureOff);
+
+    EXPECT_FALSE(await(ShopStoreResident::loader(&api, QStringLiteral("999"), {}, std::nullopt, &flags)()));
+    EXPECT_TRUE(flags.notFound);
+    EXPECT_FALSE(flags.featureOff);
+
+    shop.featureOff = true;
+    flags = {};
+    EXPECT_FALSE(await(ShopStoreResident::loader(&api, QStringLiteral("1003"), {}, std::nullopt, &flags)()));
+    EXPECT_TRUE(flags.featureOff);
+    EXPECT_FALSE(flags.notFound);
+}
+
+}  // namespace zk::test
