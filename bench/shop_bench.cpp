@@ -53,6 +53,13 @@ void BM_SearchPage(benchmark::State& state) {
         }
     }
 }
+// The reference: the same text parsed, nothing read.
+void BM_ParseOnly(benchmark::State& state) {
+    const QByteArray text = pageText(int(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(zk::parseJsonOrThrow(text));
+}
+BENCHMARK(BM_ParseOnly)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 BENCHMARK(BM_SearchPage)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
@@ -66,5 +73,7 @@ int main(int argc, char** argv) {
         if (page != reporter.cpu().end())
             std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", "search page of 1,000, read", page->second,
                         page->second <= 16 ? "met" : "MISSED");
+        const auto parse = reporter.cpu().find("BM_ParseOnly/1000");
+        if (parse != reporter.cpu().end()) std::printf("  %-36s %6.2f ms\n", "of which the text's parse alone", parse->second);
     });
 }

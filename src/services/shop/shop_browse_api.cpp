@@ -49,12 +49,23 @@ QCoro::Task<std::optional<Json>> loadStore(ShopBrowseApi* api, QString merchanti
 
 }  // namespace shop_browse_api_detail
 
-QCoro::Task<Json> ShopBrowseApi::call(QString path, Json body) {
-    const Result r = co_await m_send(std::move(path), std::move(body));
+QCoro::Task<Result> ShopBrowseApi::answer(QString path, Json body) {
+    auto sending = m_send(std::move(path), std::move(body));
+    Result r = co_await sending;
     if (r.key() == QLatin1String("feature.off")) throw ShopFeatureOffError();
     if (!r.isSuccess()) throw ShopBrowseFailure::of(r.key(), r.value().value_or(Json()));
-    if (!r.value() || !r.value()->is_object()) co_return Json::object();
-    co_return *r.value();
+    co_return r;
+}
+
+const Json& ShopBrowseApi::mapOf(const Result& r) {
+    static const Json empty = Json::object();
+    return r.value() && r.value()->is_object() ? *r.value() : empty;
+}
+
+QCoro::Task<Json> ShopBrowseApi::call(QString path, Json body) {
+    auto asking = answer(std::move(path), std::move(body));
+    const Result r = co_await asking;
+    co_return mapOf(r);
 }
 
 QCoro::Task<QList<std::optional<ShopCardValue>>> ShopBrowseApi::cards(QList<ShopCardRef> refs,
@@ -64,8 +75,9 @@ QCoro::Task<QList<std::optional<ShopCardValue>>> ShopBrowseApi::cards(QList<Shop
     Json body = Json::object();
     body["items"] = std::move(items);
     body["near"] = shop_browse_api_detail::nearJson(near);
-    auto asking = call(QStringLiteral("/shop/cards"), std::move(body));
-    const Json value = co_await asking;
+    auto asking = answer(QStringLiteral("/shop/cards"), std::move(body));
+    const Result r = co_await asking;
+    const Json& value = mapOf(r);
     const Json& answers = rd::list(rd::at(value, "items"));
     QList<std::optional<ShopCardValue>> out;
     out.reserve(refs.size());
@@ -89,14 +101,16 @@ QCoro::Task<QList<std::optional<ShopCardValue>>> ShopBrowseApi::cards(QList<Shop
 }
 
 QCoro::Task<ShopStoreMenu> ShopBrowseApi::storeMenu(QString merchantid, QString locationid) {
-    auto asking = call(QStringLiteral("/shop/store/menu"), shop_browse_api_detail::storeBody(merchantid, locationid));
-    const Json value = co_await asking;
+    auto asking = answer(QStringLiteral("/shop/store/menu"), shop_browse_api_detail::storeBody(merchantid, locationid));
+    const Result r = co_await asking;
+    const Json& value = mapOf(r);
     co_return ShopStoreMenu::fromJson(value);
 }
 
 QCoro::Task<ShopBrowseMeta> ShopBrowseApi::meta(QString country) {
-    auto asking = call(QStringLiteral("/shop/browse/meta"), shop_browse_api_detail::countryBody(country));
-    const Json value = co_await asking;
+    auto asking = answer(QStringLiteral("/shop/browse/meta"), shop_browse_api_detail::countryBody(country));
+    const Result r = co_await asking;
+    const Json& value = mapOf(r);
     co_return ShopBrowseMeta::fromJson(value);
 }
 
@@ -106,20 +120,23 @@ QCoro::Task<Json> ShopBrowseApi::storeInfo(QString merchantid, QString locationi
 }
 
 QCoro::Task<ShopPage<ShopStoreItem>> ShopBrowseApi::searchStores(ShopStoreQuery query, QString after) {
-    auto asking = call(QStringLiteral("/shop/search/stores"), query.toJson(after));
-    const Json value = co_await asking;
+    auto asking = answer(QStringLiteral("/shop/search/stores"), query.toJson(after));
+    const Result r = co_await asking;
+    const Json& value = mapOf(r);
     co_return shopPageOf<ShopStoreItem>(value, &ShopStoreItem::fromJson, true);
 }
 
 QCoro::Task<ShopPage<ShopProductItem>> ShopBrowseApi::searchProducts(ShopProductQuery query, QString after) {
-    auto asking = call(QStringLiteral("/shop/search/products"), query.toJson(after));
-    const Json value = co_await asking;
+    auto asking = answer(QStringLiteral("/shop/search/products"), query.toJson(after));
+    const Result r = co_await asking;
+    const Json& value = mapOf(r);
     co_return shopPageOf<ShopProductItem>(value, &ShopProductItem::fromJson);
 }
 
 QCoro::Task<std::optional<Json>> ShopBrowseApi::productQuote(Json request) {
-    auto asking = call(QStringLiteral("/shop/product/quote"), request.is_object() ? std::move(request) : Json::object());
-    const Json value = co_await asking;
+    auto asking = answer(QStringLiteral("/shop/product/quote"), request.is_object() ? std::move(request) : Json::object());
+    const Result r = co_await asking;
+    const Json& value = mapOf(r);
     const Json& price = rd::at(value, "price");
     co_return price.is_object() ? std::optional<Json>(price) : std::nullopt;
 }
@@ -127,14 +144,16 @@ QCoro::Task<std::optional<Json>> ShopBrowseApi::productQuote(Json request) {
 QCoro::Task<ShopProductDetail> ShopBrowseApi::productDetail(QString merchantid, QString productid, QString locationid,
                                                             std::optional<ShopNear> near) {
     auto asking =
-        call(QStringLiteral("/shop/product/detail"), shop_browse_api_detail::detailBody(merchantid, productid, locationid, near));
-    const Json value = co_await asking;
+        answer(QStringLiteral("/shop/product/detail"), shop_browse_api_detail::detailBody(merchantid, productid, locationid, near));
+    const Result r = co_await asking;
+    const Json& value = mapOf(r);
     co_return ShopProductDetail::fromJson(value);
 }
 
 QCoro::Task<ShopPage<ShopProductItem>> ShopBrowseApi::storeProducts(ShopStoreItemsQuery query, QString after) {
-    auto asking = call(QStringLiteral("/shop/store/products"), query.toJson(after));
-    const Json value = co_await asking;
+    auto asking = answer(QStringLiteral("/shop/store/products"), query.toJson(after));
+    const Result r = co_await asking;
+    const Json& value = mapOf(r);
     co_return shopPageOf<ShopProductItem>(value, &ShopProductItem::fromJson);
 }
 

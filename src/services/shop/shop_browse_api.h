@@ -48,6 +48,10 @@ public:
     QCoro::Task<ShopPage<ShopProductItem>> storeProducts(ShopStoreItemsQuery query, QString after = {});
 
 private:
+    // The common road without a copy: the readers read the value in place.
+    QCoro::Task<Result> answer(QString path, Json body);
+    static const Json& mapOf(const Result& r);
+
     ShopSender m_send;
 };
 
