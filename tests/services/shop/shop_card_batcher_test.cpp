@@ -17,8 +17,11 @@ protected:
         const auto& p = shop.products()[i];
         return ShopCardRef::product(p.merchantid, p.productid);
     }
-    // What reached the caller: the card's title, or the failure's name.
-    static QString outcome(QCoro::Task<ShopCardValue>& task) {
+    // What reached the caller: the card's title, or the failure's name. A
+    // turn still pending is run first, so a request the test did not expect
+    // shows in its counts instead of waiting for ever.
+    QString outcome(QCoro::Task<ShopCardValue>& task) {
+        flushTurn();
         try {
             const ShopCardValue v = await(std::move(task));
             return v.product ? v.product->title : v.store ? v.store->name : QStringLiteral("gone");
