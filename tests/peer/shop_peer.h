@@ -1,20 +1,129 @@
 // The shop's side of the test server: a demo marketplace built from a fixed
-// seed, served over sealed calls below "/api/v1".
+// seed, served over sealed calls below "/api/v1". The seed holds a three-level
+// category tree in "zh", "en" and "ms" with product templates; eight stores in
+// MY and SG around Kuala Lumpur and Singapore (one open overnight, one resting,
+// one paused, one keeping Tokyo time); about 300 products with specs, SKUs,
+// stock states and prices in MYR, SGD, JPY, KWD and points. It serves the
+// buyer reads (cards, searches with cursor paging, menus, profiles, metadata,
+// details, quotes, store listings) and the category tree and templates.
+// Scripts switch the shop off, make a product gone, cut the cards reply short
+// and hold answers back.
 #pragma once
 
+#include "core/json.h"
 #include "peer/shop_merge_peer.h"
 #include "peer/test_peer.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
 
 namespace zk::peer {
 
 class ShopPeer {
 public:
+    struct Labels {
+        QString zh, en, ms;
+        QString in(const QString& lang) const;
+    };
+    struct Category {
+        QString id;
+        QString parent;  // "" for a root
+        Labels name;
+        int status = 0;
+        int minAge = 0;
+        QString templateId;  // "" without a template
+    };
+    struct Store {
+        QString merchantid;
+        QString locationid;
+        QString name;
+        QString locName;
+        QString country;  // "MY" or "SG"
+        QString region;
+        QString tz;
+        QString lat, lon;
+        QString currency;  // what its products are priced in
+        QString open = QStringLiteral("open");  // "open", "rest", "closed"
+        qint64 state = 1;  // 2: paused by its owner
+        Json hours;
+        QStringList categories;  // the leaf categories it sells
+    };
+    struct Sku {
+        QString skuid;
+        QString spec;   // the spec value's id
+        QString price;  // minor units
+        QString stock;  // "in", "low", "out"
+        QString left;
+    };
+    struct Product {
+        QString merchantid;
+        QString productid;
+        QString category;
+        Labels title;
+        QString currency;  // "PTS" for points
+        QString price;     // the lowest SKU price, minor units
+        QString maxPrice;
+        QString listPrice;  // "" without a struck-through price
+        qint64 sales = 0;
+        QString stock;  // the product's stock state: "in", "low", "out"
+        QList<Sku> skus;
+        Json specs = Json::array();
+        Json attrs = Json::array();
+        // The pictures' storage keys: the cover first (public), then the gallery (private).
+        QStringList pictureKeys;
+    };
+
     ShopPeer();
 
     void install(TestPeer& api);
 
     // The merges of a guest's favourites and cart into the account.
     ShopMergePeer merges;
+
+    const QList<Category>& categories() const { return m_categories; }
+    const QList<Store>& stores() const { return m_stores; }
+    const QList<Product>& products() const { return m_products; }
+    const Product* product(const QString& merchantid, const QString& productid) const;
+    QString treeVersion() const { return QStringLiteral("demo-3"); }
+    // The category tree as the peer answers it in lang ("zh", "en" or "ms").
+    Json treeOf(const QString& lang) const;
+
+    // Scripts.
+    bool featureOff = false;  // every shop call answers "feature.off"
+    void makeGone(const QString& merchantid, const QString& productid) { m_gone.insert(merchantid + QLatin1Char(':') + productid); }
+    int cardsAnswerAtMost = -1;  // >= 0: a cards reply lists at most that many items
+    int latencyMs = 0;           // every answer waits this long
+
+    // What was asked.
+    int posts(const QString& path) const { return m_posts.value(path); }
+    QList<int> cardCallSizes;  // the number of references of each "/shop/cards" call, in order
+
+    SealedReply answer(const QString& path, const SealedCall& call);
+
+private:
+    void seed();
+    Json productCard(const Product& p, const QString& lang) const;
+    Json storeCard(const Store& s) const;
+    Json detailOf(const Product& p, const QString& lang) const;
+    Json templateOf(const QString& id) const;
+    const Store* store(const QString& merchantid) const;
+    bool gone(const Product& p) const { return m_gone.contains(p.merchantid + QLatin1Char(':') + p.productid); }
+    bool underCategory(const QString& category, const QString& root) const;
+
+    SealedReply cards(const Json& body, const QString& lang);
+    SealedReply searchProducts(const Json& body, const QString& lang) const;
+    SealedReply searchStores(const Json& body) const;
+    SealedReply storeProducts(const Json& body, const QString& lang) const;
+
+    QList<Category> m_categories;
+    QList<Store> m_stores;
+    QList<Product> m_products;
+    QHash<QString, qsizetype> m_productAt;  // "merchantid:productid" -> index
+    QSet<QString> m_gone;
+    QHash<QString, int> m_posts;
 };
 
 }  // namespace zk::peer

@@ -330,7 +330,14 @@ QCoro::Task<StartupServices> AppStartup::init() {
     out.apps = co_await apps;
     registerStaffPending(reg, session, &find<AdminRepository>(), foreground);
     // The shop; needs: the transport, the clock, the session's hooks and the resident cache.
-    out.shop = registerShop(reg, {http, time, &ext.session, resident, out.accountSn});
+    ShopDeps shop;
+    shop.http = http;
+    shop.time = time;
+    shop.session = &ext.session;
+    shop.resident = resident;
+    shop.accountSn = out.accountSn;
+    shop.localeCode = [locales = QPointer<Locales>(locales)] { return locales ? locales->present().get() : QString(); };
+    out.shop = registerShop(reg, std::move(shop));
     co_return out;
 }
 

@@ -6,6 +6,9 @@
 
 #include "models/shop/shop_product.h"
 #include "repositories/shop/shop_repository.h"
+#include "services/shop/shop_browse_api.h"
+#include "services/shop/shop_card_batcher.h"
+#include "services/shop/shop_category_repo.h"
 #include "services/shop/shop_fav_api.h"
 #include "services/shop/shop_guest_data.h"
 #include "services/shop/shop_local.h"
@@ -29,6 +32,9 @@ struct ShopDeps {
     SessionHooks* session = nullptr;
     ResidentCache* resident = nullptr;
     std::function<QString()> accountSn;  // "" while signed out
+    std::function<QString()> localeCode;  // the app's present language ("en_US")
+    // The card batcher's flush; the next loop turn when not given.
+    ShopCardBatcher::Scheduler cardFlush;
 };
 
 // The clock of the app's time source as it is when read (tests swap the source's clock).
@@ -69,6 +75,11 @@ public:
     // counter each for the process.
     ShopLocalNumbers& localNumbers() { return m_localNumbers; }
 
+    ShopBrowseApi& browse() { return m_browse; }
+    ShopMetaRepo& meta() { return m_meta; }
+    ShopCardBatcher& cards() { return m_cards; }
+    ShopCategoryRepo& categories() { return m_categories; }
+
 private:
     ShopDeps m_deps;
     ShopTimeClock m_clock;
@@ -79,6 +90,10 @@ private:
     ShopCartCount m_cartCount;
     ShopGuestData m_guestData;
     ShopLocalNumbers m_localNumbers;
+    ShopBrowseApi m_browse;
+    ShopMetaRepo m_meta;
+    ShopCardBatcher m_cards;
+    ShopCategoryRepo m_categories;
 };
 
 }  // namespace zk

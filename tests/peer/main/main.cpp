@@ -487,6 +487,8 @@ int main(int argc, char** argv) {
     // The shop: a demo marketplace from a fixed seed.
     zk::peer::ShopPeer shop;
     shop.install(peer);
+    QTextStream(stdout) << "shop demo: " << shop.categories().size() << " categories, " << shop.stores().size()
+                        << " stores in MY and SG, " << shop.products().size() << " products" << '\n' << Qt::flush;
     if (parser.isSet(accountOption)) {
         const QString name = parser.value(accountOption).trimmed();
         const QString verifier = QCoro::waitFor(zk::peer::AccountPeer::verifierOf(parser.value(passwordOption)));
