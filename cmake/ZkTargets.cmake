@@ -90,13 +90,18 @@ function(zk_unity target batch)
   endif()
 endfunction()
 
-# zk_area(<name> DIRS <folder>... [DEPS <logic deps>...] [UI_DEPS <view deps>...])
+# zk_area(<name> DIRS <folder>... [EXCLUDE <folder>...] [DEPS <logic deps>...] [UI_DEPS <view deps>...])
 # Builds zk_<name> from the folders' logic and, when they hold views,
 # zk_<name>_ui from them (linking zk_<name>). An area without logic gets an
-# interface target zk_<name> so dependants can name it either way.
+# interface target zk_<name> so dependants can name it either way. EXCLUDE
+# leaves out sub-folders that another area owns.
 function(zk_area name)
-  cmake_parse_arguments(A "" "" "DIRS;DEPS;UI_DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DIRS;EXCLUDE;DEPS;UI_DEPS" ${ARGN})
   zk_collect_sources(_logic_all _ui_all ${A_DIRS})
+  foreach(_x ${A_EXCLUDE})
+    list(FILTER _logic_all EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${_x}/")
+    list(FILTER _ui_all EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${_x}/")
+  endforeach()
   set(_logic ${_logic_all})
   list(FILTER _logic INCLUDE REGEX "\\.(cpp|c)$")
   if(_logic)

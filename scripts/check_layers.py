@@ -73,7 +73,7 @@ def read_areas(src):
         words = body.split()
         mode, ds = None, set()
         for w in words:
-            if w in ("DIRS", "DEPS", "UI_DEPS"):
+            if w in ("DIRS", "EXCLUDE", "DEPS", "UI_DEPS"):
                 mode = w
             elif mode == "DIRS":
                 folder_area[w] = name

@@ -18,6 +18,7 @@
 #include "peer/im_http_peer.h"
 #include "peer/im_peer.h"
 #include "peer/kex_peer.h"
+#include "peer/shop_peer.h"
 #include "peer/test_peer.h"
 #include "peer/wc_relay_peer.h"
 #include "services/app_lock/app_lock_service.h"
@@ -76,6 +77,7 @@ protected:
         defaultImHttp.install(peer);
         // The other pages' answers to a fresh account, likewise.
         freshAccount.install(peer);
+        shop.install(peer);
         installPeer();
         kex.setFreshTokens(true);
         Constants::overrideServer(peer.baseUrl());
@@ -164,6 +166,7 @@ protected:
     peer::ImPeer defaultIm;  // outlives the peer's connections
     peer::ImHttpPeer defaultImHttp;
     FreshAccountPeer freshAccount{&defaultIm, &defaultImHttp};
+    peer::ShopPeer shop;  // the demo marketplace
     peer::TestPeer peer;
     peer::WcRelayPeer relay;
     QPointer<RootWindow> window;

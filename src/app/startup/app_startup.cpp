@@ -22,6 +22,7 @@
 #include "app/startup/register_wallet.h"
 #include "app/startup/register_wallet_ext.h"
 #include "app/startup/register_balance.h"
+#include "app/startup/register_shop.h"
 #include "app/startup/register_wallet_setup.h"
 #include "app/startup/register_wallet_vault.h"
 #include "app/startup/oauth_startup.h"
@@ -328,6 +329,8 @@ QCoro::Task<StartupServices> AppStartup::init() {
     auto apps = registerHomeCatalog(std::move(catalog), home);
     out.apps = co_await apps;
     registerStaffPending(reg, session, &find<AdminRepository>(), foreground);
+    // The shop; needs: the transport, the clock, the session's hooks and the resident cache.
+    out.shop = registerShop(reg, {http, time, &ext.session, resident, out.accountSn});
     co_return out;
 }
 

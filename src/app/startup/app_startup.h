@@ -32,6 +32,7 @@ class HomeBarService;
 class ImNotifier;
 class Locales;
 class PlatformService;
+class ShopServices;
 class Themes;
 class WalletLoginRepository;
 class WcVaultSource;
@@ -79,6 +80,7 @@ struct StartupServices {
     WalletLoginRepository* walletLogin = nullptr;  // the wallet sign-in's endpoints
     ImServices im;
     FlowServices flow;
+    ShopServices* shop = nullptr;
 };
 
 class AppStartup {

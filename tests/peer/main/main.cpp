@@ -48,6 +48,7 @@
 #include "peer/pay_method_peer.h"
 #include "peer/receive_peer.h"
 #include "peer/scan_pay_peer.h"
+#include "peer/shop_peer.h"
 #include "peer/web_peer.h"
 
 #include <QCommandLineParser>
@@ -483,6 +484,9 @@ int main(int argc, char** argv) {
     zk::peer::FlowFormsPeer flowForms(&admin);
     zk::peer::FlowFormsPeer::seedCatalogue(flow);
     flowForms.install(peer);
+    // The shop: a demo marketplace from a fixed seed.
+    zk::peer::ShopPeer shop;
+    shop.install(peer);
     if (parser.isSet(accountOption)) {
         const QString name = parser.value(accountOption).trimmed();
         const QString verifier = QCoro::waitFor(zk::peer::AccountPeer::verifierOf(parser.value(passwordOption)));

@@ -1,0 +1,11 @@
+#include "repositories/shop/shop_repository.h"
+
+#include "platform/host_facts.h"
+
+namespace zk {
+
+QCoro::Task<Result> ShopRepository::call(QString path, Json body) {
+    co_return co_await post(std::move(path), withHostPlatform(body), true);
+}
+
+}  // namespace zk

@@ -1,0 +1,9 @@
+#include "peer/shop_peer.h"
+
+namespace zk::peer {
+
+ShopPeer::ShopPeer() = default;
+
+void ShopPeer::install(TestPeer& api) {}
+
+}  // namespace zk::peer
