@@ -5,6 +5,7 @@
 #pragma once
 
 #include "repositories/shop/shop_repository.h"
+#include "services/shop/shop_media_store.h"
 
 #include <QString>
 
@@ -12,7 +13,11 @@
 
 namespace zk {
 
+class AppLockCipher;
+class FileService;
 class HttpProvider;
+class StorageCategories;
+class UrlMediaCaches;
 class ResidentCache;
 class SessionHooks;
 struct TimeSource;
@@ -23,6 +28,12 @@ struct ShopDeps {
     SessionHooks* session = nullptr;
     ResidentCache* resident = nullptr;
     std::function<QString()> accountSn;  // "" while signed out
+    // Pictures: downloads, the app lock that seals the account keys, the
+    // storage page's rows and the category icons' cache; null: none of that.
+    FileService* files = nullptr;
+    std::function<AppLockCipher*()> appLock;
+    StorageCategories* storage = nullptr;
+    UrlMediaCaches* urlCaches = nullptr;
 };
 
 class ShopServices {
@@ -34,10 +45,19 @@ public:
 
     const ShopDeps& deps() const { return m_deps; }
     ShopRepository& repository() { return m_repository; }
+    ShopMediaSigner& mediaSigner() { return m_mediaSigner; }
+    ShopAcctKeys& acctKeys() { return m_acctKeys; }
+    ShopMediaStore& mediaStore() { return m_mediaStore; }
+    // The shop's in-memory picture state goes (sign-out, another account).
+    void clearMedia();
 
 private:
     ShopDeps m_deps;
     ShopRepository m_repository;
+    ShopRepositorySignCalls m_signCalls{&m_repository};
+    ShopMediaSigner m_mediaSigner;
+    ShopAcctKeys m_acctKeys;
+    ShopMediaStore m_mediaStore;
 };
 
 }  // namespace zk
