@@ -96,23 +96,23 @@ ShopAcctKeys::~ShopAcctKeys() {
 }
 
 void ShopAcctKeys::clearMemory() {
-    for (auto it = m_mem.begin(); it != m_mem.end(); ++it) keybytes::wipe(it.value());
-    m_mem.clear();
+    for (auto it = m_mem->begin(); it != m_mem->end(); ++it) keybytes::wipe(it.value());
+    m_mem->clear();
 }
 
 QCoro::Task<std::optional<QByteArray>> ShopAcctKeys::of(QString sn) {
     if (sn.isEmpty()) co_return std::nullopt;
-    if (auto it = m_mem.constFind(sn); it != m_mem.constEnd()) co_return *it;
+    if (auto it = m_mem->constFind(sn); it != m_mem->constEnd()) co_return std::optional<QByteArray>(*it);
     // Two loads of one account at once must not make two keys.
-    if (auto flight = m_flights.value(sn)) {
+    const auto flights = m_flights;
+    if (auto flight = flights->value(sn)) {
         if (!flight->done) co_await qCoro(&flight->signal, &FlightSignal::done);
-        co_return flight->key;
+        co_return std::optional<QByteArray>(flight->key);
     }
     auto flight = std::make_shared<ShopAcctKeyFlight>();
-    m_flights.insert(sn, flight);
-    std::weak_ptr<bool> alive = m_alive;
+    flights->insert(sn, flight);
     std::optional<QByteArray> key = co_await make(sn);
-    if (!shop_media_store_detail::gone(alive) && m_flights.value(sn) == flight) m_flights.remove(sn);
+    if (flights->value(sn) == flight) flights->remove(sn);
     flight->key = key;
     flight->done = true;
     Q_EMIT flight->signal.done();
@@ -122,10 +122,13 @@ QCoro::Task<std::optional<QByteArray>> ShopAcctKeys::of(QString sn) {
 QCoro::Task<std::optional<QByteArray>> ShopAcctKeys::make(QString sn) {
     namespace d = shop_media_store_detail;
     AppLockCipher* lock = m_deps.lock;
-    if (!lock || !lock->isKeyOpen() || !m_deps.box) co_return std::nullopt;
+    const std::function<KvBox&()> box = m_deps.box;
+    const std::function<QCoro::Task<>(QString)> dropAll = m_deps.dropAll;
+    const auto mem = m_mem;
+    if (!lock || !lock->isKeyOpen() || !box) co_return std::nullopt;
     std::weak_ptr<bool> alive = m_alive;
     try {
-        const QString stored = m_deps.box().text(storeKey(sn));
+        const QString stored = box().text(storeKey(sn));
         std::optional<QByteArray> key;
         if (!stored.isEmpty()) {
             try {
@@ -136,10 +139,10 @@ QCoro::Task<std::optional<QByteArray>> ShopAcctKeys::make(QString sn) {
             } catch (...) {
             }
             if (d::gone(alive)) co_return std::nullopt;
-            if (!key && m_deps.dropAll) {
+            if (!key && dropAll) {
                 // What the lost key sealed cannot be opened any more.
                 try {
-                    co_await m_deps.dropAll(sn);
+                    co_await dropAll(sn);
                 } catch (...) {
                 }
                 if (d::gone(alive)) co_return std::nullopt;
@@ -153,11 +156,11 @@ QCoro::Task<std::optional<QByteArray>> ShopAcctKeys::make(QString sn) {
             const QString sealed = co_await lock->encrypt(text);
             keybytes::wipe(text);
             if (d::gone(alive)) co_return std::nullopt;
-            m_deps.box().put(storeKey(sn), toStd(sealed));
+            box().put(storeKey(sn), toStd(sealed));
             key = std::move(fresh);
         }
-        if (auto it = m_mem.constFind(sn); it != m_mem.constEnd()) co_return *it;
-        m_mem.insert(sn, *key);
+        if (auto it = mem->constFind(sn); it != mem->constEnd()) co_return std::optional<QByteArray>(*it);
+        mem->insert(sn, *key);
         co_return key;
     } catch (...) {
         co_return std::nullopt;
@@ -165,9 +168,9 @@ QCoro::Task<std::optional<QByteArray>> ShopAcctKeys::make(QString sn) {
 }
 
 QCoro::Task<> ShopAcctKeys::forget(QString sn) {
-    if (auto it = m_mem.find(sn); it != m_mem.end()) {
+    if (auto it = m_mem->find(sn); it != m_mem->end()) {
         keybytes::wipe(it.value());
-        m_mem.erase(it);
+        m_mem->erase(it);
     }
     if (sn.isEmpty() || !m_deps.box) co_return;
     try {
@@ -332,7 +335,7 @@ QCoro::Task<std::optional<QByteArray>> ShopMediaStore::load(ShopMedia media, Sho
         if (old()) co_return std::nullopt;
         if (!g.bytes) runDetached(d::failDiag(QStringLiteral("after_resign")));
     }
-    co_return g.bytes;
+    co_return std::move(g.bytes);
 }
 
 }  // namespace zk

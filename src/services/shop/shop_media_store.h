@@ -49,14 +49,15 @@ public:
     QCoro::Task<> forget(QString sn);
     // Keys held in memory are zero-filled and dropped; the stored copies stay.
     void clearMemory();
-    bool holds(const QString& sn) const { return m_mem.contains(sn); }
+    bool holds(const QString& sn) const { return m_mem->contains(sn); }
 
 private:
     QCoro::Task<std::optional<QByteArray>> make(QString sn);
 
     Deps m_deps;
-    QHash<QString, QByteArray> m_mem;
-    QHash<QString, std::shared_ptr<struct ShopAcctKeyFlight>> m_flights;
+    std::shared_ptr<QHash<QString, QByteArray>> m_mem = std::make_shared<QHash<QString, QByteArray>>();
+    std::shared_ptr<QHash<QString, std::shared_ptr<struct ShopAcctKeyFlight>>> m_flights =
+        std::make_shared<QHash<QString, std::shared_ptr<struct ShopAcctKeyFlight>>>();
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -184,7 +184,10 @@ ShopQtyField::ShopQtyField(ShopQtyFieldArgs args, QWidget* parent) : QWidget(par
     a.fieldKey = k + QStringLiteral("input");
     a.enabled = m_args.enabled;
     a.inputFormatters = {ShopQtyRuleOps{rule()}.formatter()};
-    if (auto err = ShopQtyRuleOps{rule()}.rangeError()) a.errorText = zk::tr(*err);
+    if (auto err = ShopQtyRuleOps{rule()}.rangeError()) {
+        a.errorText = *err == QLatin1String("shopp_qty_bad") ? zk::tr(QStringLiteral("shopp_qty_bad"))
+                                                             : zk::tr(QStringLiteral("shopp_qty_range_err"));
+    }
     const QString unit = unitText(m_args.unitKey, m_args.unitName);
     if (!unit.isEmpty()) {
         auto* suffix = new QLabel(unit);
