@@ -4,6 +4,6 @@ namespace zk::peer {
 
 ShopPeer::ShopPeer() = default;
 
-void ShopPeer::install(TestPeer& api) {}
+void ShopPeer::install(TestPeer& api) { media.install(api); }
 
 }  // namespace zk::peer

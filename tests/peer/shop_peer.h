@@ -2,6 +2,7 @@
 // seed, served over sealed calls below "/api/v1".
 #pragma once
 
+#include "peer/shop_media_peer.h"
 #include "peer/test_peer.h"
 
 namespace zk::peer {
@@ -11,6 +12,8 @@ public:
     ShopPeer();
 
     void install(TestPeer& api);
+
+    ShopMediaPeer media;  // the pictures and their signing
 };
 
 }  // namespace zk::peer

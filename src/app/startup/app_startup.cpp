@@ -330,7 +330,18 @@ QCoro::Task<StartupServices> AppStartup::init() {
     out.apps = co_await apps;
     registerStaffPending(reg, session, &find<AdminRepository>(), foreground);
     // The shop; needs: the transport, the clock, the session's hooks and the resident cache.
-    out.shop = registerShop(reg, {http, time, &ext.session, resident, out.accountSn});
+    ShopDeps shop;
+    shop.http = http;
+    shop.time = time;
+    shop.session = &ext.session;
+    shop.resident = resident;
+    shop.accountSn = out.accountSn;
+    // Its pictures: downloads, the app lock (account keys), the storage page's row and the icon cache.
+    shop.files = out.files.files;
+    shop.appLock = [balanceLock]() -> AppLockCipher* { return balanceLock.data(); };
+    shop.storage = &ext.storageCategories;
+    shop.urlCaches = out.files.urlCaches;
+    out.shop = registerShop(reg, std::move(shop));
     co_return out;
 }
 
