@@ -28,6 +28,27 @@ QColor faint() {
     return c;
 }
 
+// At most two lines within width, the rest cut with an ellipsis.
+QString twoLines(const QString& text, const QFontMetrics& m, int width) {
+    if (width <= 0) return text;
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString first;
+    qsizetype i = 0;
+    for (; i < words.size(); ++i) {
+        const QString next = first.isEmpty() ? words[i] : first + QLatin1Char(' ') + words[i];
+        if (m.horizontalAdvance(next) > width && !first.isEmpty()) break;
+        first = next;
+        if (m.horizontalAdvance(first) > width) {
+            ++i;
+            break;
+        }
+    }
+    first = m.elidedText(first, Qt::ElideRight, width);
+    const QString rest = words.mid(i).join(QLatin1Char(' '));
+    if (rest.isEmpty()) return first;
+    return first + QLatin1Char('\n') + m.elidedText(rest, Qt::ElideRight, width);
+}
+
 }  // namespace shop_media_image_detail
 
 QString ShopMediaImage::letterOf(const QString& name) {
@@ -46,7 +67,6 @@ ShopMediaImage::ShopMediaImage(ShopMediaImageArgs args, QWidget* parent) : QWidg
     m_pendingText = new QLabel(zk::tr(QStringLiteral("shopp_media_pending")), this);
     m_pendingText->setObjectName(QStringLiteral("shop_media_pending"));
     m_pendingText->setAlignment(Qt::AlignCenter);
-    m_pendingText->setWordWrap(true);
     m_pendingText->setFont(KitTextScale::sized(m_pendingText->font(), 11));
     QPalette pal = m_pendingText->palette();
     pal.setColor(QPalette::WindowText, d::faint());
@@ -177,6 +197,8 @@ void ShopMediaImage::layoutChildren() {
     const State s = state();
     m_pendingText->setVisible(s == State::pending);
     m_pendingText->setGeometry(rect());
+    m_pendingText->setText(shop_media_image_detail::twoLines(zk::tr(QStringLiteral("shopp_media_pending")),
+                                                             m_pendingText->fontMetrics(), width() - 8));
     m_retry->setVisible(s == State::failed);
     m_retry->adjustSize();
     m_retry->move(width() - m_retry->width(), height() - m_retry->height());
