@@ -98,20 +98,17 @@ TEST_F(AppLockSettingsWiringTest, SignedInSystemPageShowsTheSecurityAndDesktopGr
     // The delay is kept with the lock's secrets, which outlive a run: start from whatever it is.
     const std::chrono::seconds before = lock.lockAfter().get();
     const std::chrono::seconds after = before == 95s ? 96s : 95s;
-    for (QLabel* l : row->findChildren<QLabel*>())
-        showsDelay = showsDelay || l->text() == AutoLockPolicy::format(before);
+    for (QLabel* l : row->findChildren<QLabel*>()) showsDelay = showsDelay || l->text() == AutoLockPolicy::format(before);
     EXPECT_TRUE(showsDelay);
 
     // The row opens the wheel on the present delay; saving asks for the secret.
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, row->height() / 2));
     QPointer<DateTimeWheelSheet> sheet = shown<DateTimeWheelSheet>(QStringLiteral("wheel_sheet"));
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("wheel_title"))->text(),
-              zk::tr(QStringLiteral("auto_lock_hint")));
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("wheel_title"))->text(), zk::tr(QStringLiteral("auto_lock_hint")));
     EXPECT_EQ(sheet->state().duration().get(), before.count());
     EXPECT_EQ(sheet->findChild<QPushButton*>(QStringLiteral("wheel_confirm"))->text(), zk::tr(QStringLiteral("save")));
-    if (const QString shots = qEnvironmentVariable("ZK_TEST_SHOTS"); !shots.isEmpty())
-        window->grab().save(test::shotPath(QStringLiteral("system_auto_lock_wheel")));
+    if (const QString shots = qEnvironmentVariable("ZK_TEST_SHOTS"); !shots.isEmpty()) window->grab().save(test::shotPath(QStringLiteral("system_auto_lock_wheel")));
     sheet->state().setDuration(after.count());
     sheet->findChild<QPushButton*>(QStringLiteral("wheel_confirm"))->click();
     ASSERT_TRUE(test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }));

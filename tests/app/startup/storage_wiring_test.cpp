@@ -31,11 +31,6 @@
 #include <gtest/gtest.h>
 
 namespace zk {
-namespace shop_wiring_detail {
-QString coverUrl(peer::ShopPeer& shop, const QString& key) {
-    return shop.media.coverUrl(key);
-}
-}  // namespace shop_wiring_detail
 namespace {
 
 class StorageWiringTest : public test::ComposedAppTest {};
@@ -78,13 +73,11 @@ TEST_F(StorageWiringTest, TheStorageRouteClearsTheAppCachesAndMeasuresAgain) {
         return clear != nullptr;
     }));
     clear->click();
-    ASSERT_TRUE(test::spinUntil(
-        [&] {
-            for (const StorageCategory& c : controller.categories().get())
-                if (c.id == QLatin1String("appcache")) return c.bytes == 0 && controller.busy().get().isEmpty();
-            return false;
-        },
-        10000));
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (const StorageCategory& c : controller.categories().get())
+            if (c.id == QLatin1String("appcache")) return c.bytes == 0 && controller.busy().get().isEmpty();
+        return false;
+    }, 10000));
     EXPECT_FALSE(apps.contains(QStringLiteral("1001:mine")));
     EXPECT_TRUE(KvBox::open(QStringLiteral("notice")).keys().isEmpty());
     EXPECT_TRUE(test::spinUntil([&] { return shown(QStringLiteral("storage_card_appcache")) == nullptr; }));
@@ -101,7 +94,7 @@ TEST_F(StorageWiringTest, TheShopPicturesRowMeasuresAndClearsThePartitionsAndMem
     ShopServices& services = find<ShopServices>();
     ShopMedia cover;
     cover.k = QStringLiteral("cover/7/42.png");
-    cover.url = shop_wiring_detail::coverUrl(shop, cover.k);
+    cover.url = shop.media.coverUrl(cover.k);  // the peer's public cover
     const QByteArray picture = peer::ShopMediaPeer::draw(cover.k);
     ASSERT_EQ(test::await(services.mediaStore().load(cover, {}, DownloadCancel(), false)), picture);
     ASSERT_TRUE(test::spinUntil([&] { return test::await(row->measure()) > 0; }, 10000));
