@@ -7,6 +7,7 @@
 #include "core/uncaught_error.h"
 #include "services/files/file_service.h"
 #include "services/files/media_cache_disks.h"
+#include "services/files/url_media_cache.h"
 
 #include <stdexcept>
 
@@ -52,6 +53,10 @@ ShopServices::ShopServices(ShopDeps deps)
         runDetached(m_mediaStore.forgetProduct(ref), QStringLiteral("shop media forget"));
     });
 }
+
+ShopMediaPorts ShopServices::mediaPorts() { return ShopMediaPorts{&m_mediaSigner, &m_mediaStore, *m_deps.time}; }
+
+UrlMediaCache* ShopServices::shopIcons() const { return m_deps.urlCaches ? &m_deps.urlCaches->shopIcons() : nullptr; }
 
 void ShopServices::clearMedia() {
     m_mediaSigner.clear();

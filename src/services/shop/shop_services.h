@@ -6,6 +6,7 @@
 
 #include "repositories/shop/shop_repository.h"
 #include "services/shop/shop_media_store.h"
+#include "services/shop/shop_media_ports.h"
 
 #include <QString>
 
@@ -17,6 +18,7 @@ class AppLockCipher;
 class FileService;
 class HttpProvider;
 class StorageCategories;
+class UrlMediaCache;
 class UrlMediaCaches;
 class ResidentCache;
 class SessionHooks;
@@ -50,6 +52,10 @@ public:
     ShopMediaStore& mediaStore() { return m_mediaStore; }
     // The shop's in-memory picture state goes (sign-out, another account).
     void clearMedia();
+    // What the picture components load through.
+    ShopMediaPorts mediaPorts();
+    // The category icons' cache; null without the URL caches.
+    UrlMediaCache* shopIcons() const;
 
 private:
     ShopDeps m_deps;

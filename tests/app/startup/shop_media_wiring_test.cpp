@@ -59,7 +59,7 @@ TEST_F(ShopMediaWiringTest, ARefusedSignatureGivesOneResignAndThePicture) {
     EXPECT_EQ(signer.generation(), 1u);
 }
 
-TEST_F(ShopMediaWiringTest, TextUnderAPictureKeyIsRefusedAndGoneProductsAreForgotten) {
+TEST_F(ShopMediaWiringTest, TextPendingAndGoneProductsFollowTheServer) {
     StartupServices app = signedIn();
     ShopMediaSigner& signer = app.shop->mediaSigner();
     ShopMedia text;
@@ -67,6 +67,14 @@ TEST_F(ShopMediaWiringTest, TextUnderAPictureKeyIsRefusedAndGoneProductsAreForgo
     shop.media.textFiles.insert(text.k);
     test::await(signer.refresh(owner, {text.k}));
     EXPECT_EQ(test::await(app.shop->mediaStore().load(text, owner, DownloadCancel(), false)), std::nullopt);
+
+    // A picture the server still processes: pending, and nothing is fetched for it.
+    ShopMedia fresh;
+    fresh.k = QStringLiteral("gallery/7/42/new.png");
+    shop.media.pendingOnce(fresh.k);
+    test::await(signer.refresh(owner, {fresh.k}));
+    EXPECT_TRUE(signer.pendingOf(fresh));
+    EXPECT_EQ(test::await(app.shop->mediaPorts().store->load(fresh, owner, DownloadCancel(), false)), std::nullopt);
 
     ShopMediaRef gone{false, QStringLiteral("7"), QStringLiteral("43"), {}, false, false};
     ShopMedia held;

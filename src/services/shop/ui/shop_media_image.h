@@ -10,7 +10,7 @@
 
 #include "core/clock.h"
 #include "core/media_cache/download_cancel.h"
-#include "services/shop/shop_media_store.h"
+#include "services/shop/shop_media_ports.h"
 
 #include <QImage>
 #include <QWidget>
@@ -23,13 +23,6 @@ class QLabel;
 class QToolButton;
 
 namespace zk {
-
-// What the picture components load through.
-struct ShopMediaPorts {
-    ShopMediaSigner* signer = nullptr;
-    ShopMediaStore* store = nullptr;
-    TimeSource time;
-};
 
 struct ShopMediaImageArgs {
     std::optional<ShopMedia> media;
