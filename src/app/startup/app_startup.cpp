@@ -337,6 +337,11 @@ QCoro::Task<StartupServices> AppStartup::init() {
     shop.resident = resident;
     shop.accountSn = out.accountSn;
     shop.localeCode = [locales = QPointer<Locales>(locales)] { return locales ? locales->present().get() : QString(); };
+    // Its pictures: downloads, the app lock (account keys), the storage page's row and the icon cache.
+    shop.files = out.files.files;
+    shop.appLock = [balanceLock]() -> AppLockCipher* { return balanceLock.data(); };
+    shop.storage = &ext.storageCategories;
+    shop.urlCaches = out.files.urlCaches;
     out.shop = registerShop(reg, std::move(shop));
     co_return out;
 }

@@ -13,6 +13,8 @@
 #include "services/shop/shop_guest_data.h"
 #include "services/shop/shop_local.h"
 #include "services/shop/shop_local_fav.h"
+#include "services/shop/shop_media_ports.h"
+#include "services/shop/shop_media_store.h"
 #include "services/shop_cart/shop_cart_api.h"
 #include "services/shop_cart/shop_cart_count.h"
 
@@ -22,9 +24,15 @@
 
 namespace zk {
 
+class AppLockCipher;
+class FileService;
 class HttpProvider;
+class StorageCategories;
+class UrlMediaCache;
+class UrlMediaCaches;
 class ResidentCache;
 class SessionHooks;
+struct TimeSource;
 
 struct ShopDeps {
     HttpProvider* http = nullptr;
@@ -35,6 +43,12 @@ struct ShopDeps {
     std::function<QString()> localeCode;  // the app's present language ("en_US")
     // The card batcher's flush; the next loop turn when not given.
     ShopCardBatcher::Scheduler cardFlush;
+    // Pictures: downloads, the app lock that seals the account keys, the
+    // storage page's rows and the category icons' cache; null: none of that.
+    FileService* files = nullptr;
+    std::function<AppLockCipher*()> appLock;
+    StorageCategories* storage = nullptr;
+    UrlMediaCaches* urlCaches = nullptr;
 };
 
 // The clock of the app's time source as it is when read (tests swap the source's clock).
@@ -80,6 +94,16 @@ public:
     ShopCardBatcher& cards() { return m_cards; }
     ShopCategoryRepo& categories() { return m_categories; }
 
+    ShopMediaSigner& mediaSigner() { return m_mediaSigner; }
+    ShopAcctKeys& acctKeys() { return m_acctKeys; }
+    ShopMediaStore& mediaStore() { return m_mediaStore; }
+    // The shop's in-memory picture state goes (sign-out, another account).
+    void clearMedia();
+    // What the picture components load through.
+    ShopMediaPorts mediaPorts();
+    // The category icons' cache; null without the URL caches.
+    UrlMediaCache* shopIcons() const;
+
 private:
     ShopDeps m_deps;
     ShopTimeClock m_clock;
@@ -94,6 +118,10 @@ private:
     ShopMetaRepo m_meta;
     ShopCardBatcher m_cards;
     ShopCategoryRepo m_categories;
+    ShopRepositorySignCalls m_signCalls{&m_repository};
+    ShopMediaSigner m_mediaSigner;
+    ShopAcctKeys m_acctKeys;
+    ShopMediaStore m_mediaStore;
 };
 
 }  // namespace zk

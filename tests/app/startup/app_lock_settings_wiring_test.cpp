@@ -21,6 +21,7 @@
 #include "services/display/desktop_shell_service.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_switch.h"
 #include "widgets/ui/date_time_wheel_sheet.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
@@ -59,7 +60,7 @@ TEST_F(AppLockSettingsWiringTest, SignedInSystemPageShowsTheSecurityAndDesktopGr
     // biometrics, which this host has no store for (docs/extension_points.md).
     EXPECT_EQ(find<AppExtensions>().systemPage.unfilled(),
               (QStringList{"systemPage.biometricVisible", "systemPage.biometricTile", "systemPage.ugcMutesOn",
-                           "systemPage.openUgcMutes", "systemPage.shopNoImageTile"}));
+                           "systemPage.openUgcMutes"}));
     window->resize(1000, 1400);
     window->show();
     // A fresh device: the start asks for a new app lock first. That screen is
@@ -81,6 +82,16 @@ TEST_F(AppLockSettingsWiringTest, SignedInSystemPageShowsTheSecurityAndDesktopGr
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("sys_group_security")));
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("sys_group_desktop")));
     EXPECT_TRUE(window->findChildren<QWidget*>(QStringLiteral("sys_biometric")).isEmpty()) << "no biometric store here";
+    // The shop's metered-picture switch is kept on the device: on is stored, off removes the key.
+    if (QPointer<AppSwitch> noImage = shown<AppSwitch>(QStringLiteral("sys_shop_no_image_switch")); noImage) {
+        const bool was = noImage->isChecked();
+        noImage->click();
+        EXPECT_EQ(KvBox::defaultBox().contains(QStringLiteral("shop_no_image_metered")), !was);
+        noImage->click();
+        EXPECT_EQ(KvBox::defaultBox().contains(QStringLiteral("shop_no_image_metered")), was);
+    } else {
+        ADD_FAILURE() << "the system page shows the shop's metered-picture switch";
+    }
     QPointer<QWidget> row = shown<QWidget>(QStringLiteral("sys_auto_lock"));
     ASSERT_TRUE(row);
     bool showsDelay = false;

@@ -4,8 +4,10 @@
 // measures again.
 #include "app/startup/ui/app_composition.h"
 
+#include "app/startup/app_extensions.h"
 #include "app/startup/platform_service.h"
 #include "core/kv_box.h"
+#include "core/media_cache/media_cache.h"
 #include "core/net/app_build.h"
 #include "core/net/constants.h"
 #include "core/net/network_util.h"
@@ -18,6 +20,8 @@
 #include "peer/test_peer.h"
 #include "routing/app_pages.h"
 #include "services/apps/apps_service.h"
+#include "services/files/storage_usage_service.h"
+#include "services/shop/shop_services.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 
@@ -78,6 +82,25 @@ TEST_F(StorageWiringTest, TheStorageRouteClearsTheAppCachesAndMeasuresAgain) {
     EXPECT_TRUE(KvBox::open(QStringLiteral("notice")).keys().isEmpty());
     EXPECT_TRUE(test::spinUntil([&] { return shown(QStringLiteral("storage_card_appcache")) == nullptr; }));
     view.reset();
+}
+
+TEST_F(StorageWiringTest, TheShopPicturesRowMeasuresAndClearsThePartitionsAndMemory) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(test::spinUntil([] { return MediaCaches::installed(); }, 10000));
+    const StorageCategorySource* row = find<AppExtensions>().storageCategories.find(QStringLiteral("shopimg"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->titleKey, "storage_shop");
+    ShopServices& services = find<ShopServices>();
+    ShopMedia cover;
+    cover.k = QStringLiteral("cover/7/42.png");
+    cover.url = shop.media.coverUrl(cover.k);  // the peer's public cover
+    const QByteArray picture = peer::ShopMediaPeer::draw(cover.k);
+    ASSERT_EQ(test::await(services.mediaStore().load(cover, {}, DownloadCancel(), false)), picture);
+    ASSERT_TRUE(test::spinUntil([&] { return test::await(row->measure()) > 0; }, 10000));
+    test::await(row->clear(true));
+    EXPECT_EQ(test::await(row->measure()), 0);
+    EXPECT_EQ(services.mediaStore().memory(cover, false), std::nullopt);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/register_appdata_ui.h"
 #include "app/startup/ui/register_settings_ui.h"
+#include "app/startup/ui/register_shop_ui.h"
 #include "app/startup/ui/register_syspages_ui.h"
 #include "features/screen_unlock/app_lock_recheck.h"
 
@@ -270,6 +271,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     systemPages.web = app.web.router;
     systemPages.shell = &shells.main;
     registerSyspagesPages(extensions.systemPage, std::move(systemPages));
+    // The shop's row of the system page (the metered-picture switch).
+    registerShopUi(extensions.systemPage);
     const SigninUiDeps signin = signinUiDeps(app);
     registerFoundationPages(std::move(splash), shellParts, shells, signin);
     // The storage page and the account settings pages, before the route tree is first read.
