@@ -11,6 +11,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "peer/shop_media_peer.h"
 #include "peer/shop_merge_peer.h"
 #include "peer/test_peer.h"
 
@@ -82,6 +83,7 @@ public:
 
     // The merges of a guest's favourites and cart into the account.
     ShopMergePeer merges;
+    ShopMediaPeer media;  // the pictures and their signing
 
     const QList<Category>& categories() const { return m_categories; }
     const QList<Store>& stores() const { return m_stores; }
