@@ -22,16 +22,19 @@ KycController::~KycController() = default;
 
 void KycController::onInit() {
     BaseController::onInit();
-    if (m_deps.chrome) {
-        m_deps.chrome->enterPage();
-        m_deps.chrome->setTitle(zk::tr(QStringLiteral("identity")));
-        QPointer<KycController> self(this);
-        m_deps.chrome->setActions({ActionItem(m_deps.refreshIcon, [self] {
-            if (self) self->load();
-        }, zk::tr(QStringLiteral("refresh")))});
-    }
+    enterChrome();
     if (m_deps.live) m_deps.live->add(VerifyPage::identity, this, [this] { load(); });
     load();
+}
+
+void KycController::enterChrome() {
+    if (!m_deps.chrome) return;
+    m_deps.chrome->enterPage();
+    m_deps.chrome->setTitle(zk::tr(QStringLiteral("identity")));
+    QPointer<KycController> self(this);
+    m_deps.chrome->setActions({ActionItem(m_deps.refreshIcon, [self] {
+        if (self) self->load();
+    }, zk::tr(QStringLiteral("refresh")))});
 }
 
 void KycController::onClose() {
@@ -118,6 +121,7 @@ QCoro::Task<> KycController::goDocTask() {
         co_await visiting;
     }
     if (!self || isClosed()) co_return;
+    enterChrome();  // the document page wrote the bar while it was on top
     auto loading = loadTask();
     co_await loading;
 }

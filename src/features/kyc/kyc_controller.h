@@ -55,6 +55,8 @@ public:
     QCoro::Task<> discardTask();
 
 private:
+    // The bar's title and refresh action.
+    void enterChrome();
     void apply(const KycInfo& info);
     // Busy while the call and the reload after it run; a success toasts okKey.
     QCoro::Task<> runAction(QCoro::Task<Result> call, QString okKey, bool applyRecord);

@@ -758,13 +758,13 @@ TEST_F(CompositionRootTest, SystemPageTakesItsTitleBackFromThePageAboveIt) {
     router.back();
     EXPECT_TRUE(test::spinUntil([&] { return title() == zk::tr(QStringLiteral("system")); })) << title().toStdString();
     // A page of the shell that is not part of this build names itself in the bar too.
-    router.open(QStringLiteral("/main/identity_verify"));
+    router.open(QStringLiteral("/main/announce"));
     ASSERT_TRUE(test::spinUntil([&] {
         for (auto* v : window->findChildren<QWidget*>(QStringLiteral("page_unavailable_view")))
             if (v->isVisible()) return true;
         return false;
     })) << router.currentLocation().toStdString();
-    EXPECT_TRUE(test::spinUntil([&] { return title() == zk::tr(QStringLiteral("identity")); }))
+    EXPECT_TRUE(test::spinUntil([&] { return title() == zk::tr(QStringLiteral("announce_title")); }))
         << title().toStdString();
     router.back();
     EXPECT_TRUE(test::spinUntil([&] { return title() == zk::tr(QStringLiteral("system")); })) << title().toStdString();
