@@ -15,7 +15,6 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_text_field.h"
-#include "widgets/ui/focus_handoff.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QApplication>
@@ -134,13 +133,7 @@ void KycPhotoTile::keyPressEvent(QKeyEvent* event) {
 
 KycDocView::KycDocView(KycDocController& controller, QWidget* parent) : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("kyc_doc_view"));
-    auto* content = new QWidget;
-    m_column = new QVBoxLayout(content);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(new FormScope(&controller, content, this));
+    m_column = kycPageColumn(this, [this, &controller](QWidget* content) { return new FormScope(&controller, content, this); });
     // The texts are bound to their inputs: typing rebuilds nothing.
     auto changed = [this](const auto&) { rebuild(); };
     controller.country().changes(this, changed);
@@ -169,17 +162,14 @@ void KycDocView::rebuild() {
                 }
         }
         if (auto* scroll = m_body->findChild<AppFormBody*>()) scrolled = scroll->verticalScrollBar()->value();
-        handFocusOff(m_body, nullptr);
-        m_body->hide();
-        m_body->deleteLater();
     }
     auto* holder = new QWidget;
     auto* col = new QVBoxLayout(holder);
     col->setContentsMargins(0, 0, 0, 0);
     auto* body = new AppFormBody({form(holder)}, QMargins(16, 12, 16, 32), holder);
     col->addWidget(body, 1);
+    kycSwapBody(m_column, m_body, holder);
     m_body = holder;
-    m_column->addWidget(holder, 1);
     syncError();
     body->verticalScrollBar()->setValue(scrolled);
     if (!focusedName.isEmpty())

@@ -14,7 +14,6 @@
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_status_panel.h"
 #include "widgets/ui/app_step_timeline.h"
-#include "widgets/ui/focus_handoff.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
@@ -98,13 +97,7 @@ QString photosText(const KycInfo& info) {
 
 KycView::KycView(KycController& controller, QWidget* parent) : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("kyc_view"));
-    auto* content = new QWidget;
-    m_column = new QVBoxLayout(content);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(new ViewScope(&controller, content, this));
+    m_column = kycPageColumn(this, [this, &controller](QWidget* content) { return new ViewScope(&controller, content, this); });
     controller.phase().changes(this, [this](KycPhase) { rebuild(); });
     controller.info().changes(this, [this](const KycInfo&) { rebuild(); });
     controller.busy().changes(this, [this](bool) { rebuild(); });
@@ -115,11 +108,6 @@ KycView::KycView(KycController& controller, QWidget* parent) : QWidget(parent), 
 KycView::~KycView() = default;
 
 void KycView::rebuild() {
-    if (m_body) {
-        handFocusOff(m_body, nullptr);
-        m_body->hide();
-        m_body->deleteLater();
-    }
     KycController* c = &m_controller;
     auto* holder = new QWidget;
     auto* col = new QVBoxLayout(holder);
@@ -144,8 +132,8 @@ void KycView::rebuild() {
         break;
     }
     }
+    kycSwapBody(m_column, m_body, holder);
     m_body = holder;
-    m_column->addWidget(holder, 1);
 }
 
 void KycView::ready(AppFormBody* body) {
