@@ -147,21 +147,22 @@ QString BalancePeer::balanceOf(const QString& sn, const QString& asset) const {
     return m_accounts.value(sn).avail.value(asset, QStringLiteral("0"));
 }
 
-Json BalancePeer::assetJson(const QString& code) const {
+Json BalancePeer::assetJson(const QString& code, const QString& sn) const {
     const auto* def = balance_peer_detail::assetDef(code);
     if (!def) return nullptr;
     auto cap = [](bool ok, const char* reason) { return Json{{"ok", ok}, {"reason", ok ? "" : reason}}; };
     const bool paused = code == QLatin1String("JPY");
-    Json caps{{"transfer", paused ? cap(false, "paused") : def->kyc ? cap(false, "kyc_required") : cap(true, "")},
+    const bool gated = def->kyc && !(kycOf && !sn.isEmpty() && kycOf(sn));
+    Json caps{{"transfer", paused ? cap(false, "paused") : gated ? cap(false, "kyc_required") : cap(true, "")},
               {"receive", paused ? cap(false, "paused") : cap(true, "")}};
     return Json{{"asset", def->code}, {"kind", def->kind},     {"decimals", def->decimals},
                 {"state", def->state}, {"symbol", def->symbol}, {"min", "1"},
                 {"caps", caps}};
 }
 
-Json BalancePeer::assetsJson() const {
+Json BalancePeer::assetsJson(const QString& sn) const {
     Json list = Json::array();
-    for (const auto& def : balance_peer_detail::kAssets) list.push_back(assetJson(QString::fromLatin1(def.code)));
+    for (const auto& def : balance_peer_detail::kAssets) list.push_back(assetJson(QString::fromLatin1(def.code), sn));
     return list;
 }
 
@@ -214,7 +215,7 @@ SealedReply BalancePeer::home(const QString& sn) {
             {"source", "peer"},
             {"rates", {{"USD", {{"m", "447"}, {"s", 2}}}, {"ETH", {{"m", "1250000"}, {"s", 2}}}, {"JPY", {{"m", "3"}, {"s", 2}}}}}};
     return balance_peer_detail::reply(balance_peer_detail::success(
-        Json{{"assets", assetsJson()}, {"recent", recent}, {"enable", true}, {"kyc", true}, {"accounts", accounts},
+        Json{{"assets", assetsJson(sn)}, {"recent", recent}, {"enable", true}, {"kyc", !kycOf || kycOf(sn)}, {"accounts", accounts},
              {"fx", fx}}));
 }
 

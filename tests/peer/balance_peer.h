@@ -45,6 +45,9 @@ public:
     bool alterSummary = false;  // the plan's summary names another amount
     bool dropNextTransferReply = false;  // commit, then close without answering
     int holdReads = 0;  // a new transaction reads as state 10 this many times
+    // Whether sn's identity is verified: the home's "kyc", and the gated asset
+    // opens for transfers. Unset: "kyc" true and the gated asset always gated.
+    std::function<bool(const QString& sn)> kycOf;
     // The transaction reads as state 10 this many more times.
     void holdTxn(const QString& txnid, int reads) { m_txns[txnid].readsLeft = reads; }
 
@@ -115,8 +118,9 @@ private:
         QString txnid;
     };
 
-    Json assetsJson() const;
-    Json assetJson(const QString& code) const;
+    // sn, when given, is the reader whose verification opens the gated asset.
+    Json assetsJson(const QString& sn = {}) const;
+    Json assetJson(const QString& code, const QString& sn = {}) const;
     Json accountJson(const Account& a, const QString& asset) const;
     Json entryJson(const Entry& e) const;
     Json peerJson(const QString& sn) const;

@@ -15,6 +15,7 @@
 #include "peer/im_group_peer.h"
 #include "peer/im_keys_peer.h"
 #include "peer/im_privacy_peer.h"
+#include "peer/kyc_peer.h"
 #include "peer/pay_code_peer.h"
 #include "peer/pay_method_peer.h"
 #include "peer/receive_peer.h"
@@ -45,6 +46,7 @@ public:
         payCodes.install(api);
         payCodes.useLedger(&balance);
         flow.install(api);  // no applications yet, and no staff
+        kyc.install(api);   // identity not verified, nothing started
         // The wallet module with nothing filed: chain settings, an empty
         // address book and no external wallets.
         for (const QString& path : peer::WalletPeer::paths()) {
@@ -76,6 +78,7 @@ private:
     peer::PayCodePeer payCodes{nowSeconds};
     peer::WalletPeer wallet;
     peer::FlowPeer flow{nullptr, &plans, [] { return nowSeconds() * 1000; }};
+    peer::KycPeer kyc{nullptr, [] { return nowSeconds() * 1000; }};
 };
 
 }  // namespace zk::test

@@ -6,6 +6,7 @@
 #include "app/startup/im_startup.h"
 #include "app/startup/register_appdata.h"
 #include "app/startup/register_balance.h"
+#include "app/startup/register_verify.h"
 #include "app/startup/register_diag.h"
 #include "app/startup/register_display.h"
 #include "app/startup/register_files.h"
@@ -81,6 +82,7 @@ struct StartupServices {
     ImServices im;
     FlowServices flow;
     ShopServices* shop = nullptr;
+    VerifyServices verify;
 };
 
 class AppStartup {

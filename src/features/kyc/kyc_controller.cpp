@@ -3,30 +3,42 @@
 #include "core/controller/action_item.h"
 #include "core/translator.h"
 #include "layout/page_chrome.h"
+#include "layout/shell_controller.h"
 #include "repositories/kyc/kyc_repository.h"
+#include "services/verification/verify_live_pages.h"
 
 #include <QPointer>
 
 namespace zk {
 
-KycController::KycController(KycDeps deps, QObject* parent) : BaseController(parent), m_deps(std::move(deps)) {}
+KycController::KycController(KycDeps deps, QObject* parent) : BaseController(parent), m_deps(std::move(deps)) {
+    if (!m_deps.chrome && m_deps.shell) {
+        m_ownChrome = m_deps.shell->pageChrome();
+        m_deps.chrome = m_ownChrome.get();
+    }
+}
 
 KycController::~KycController() = default;
 
 void KycController::onInit() {
     BaseController::onInit();
-    if (m_deps.chrome) {
-        m_deps.chrome->enterPage();
-        m_deps.chrome->setTitle(zk::tr(QStringLiteral("identity")));
-        QPointer<KycController> self(this);
-        m_deps.chrome->setActions({ActionItem(m_deps.refreshIcon, [self] {
-            if (self) self->load();
-        }, zk::tr(QStringLiteral("refresh")))});
-    }
+    enterChrome();
+    if (m_deps.live) m_deps.live->add(VerifyPage::identity, this, [this] { load(); });
     load();
 }
 
+void KycController::enterChrome() {
+    if (!m_deps.chrome) return;
+    m_deps.chrome->enterPage();
+    m_deps.chrome->setTitle(zk::tr(QStringLiteral("identity")));
+    QPointer<KycController> self(this);
+    m_deps.chrome->setActions({ActionItem(m_deps.refreshIcon, [self] {
+        if (self) self->load();
+    }, zk::tr(QStringLiteral("refresh")))});
+}
+
 void KycController::onClose() {
+    if (m_deps.live) m_deps.live->remove(this);
     m_loads.invalidate();  // a reply in flight is dropped
     BaseController::onClose();
 }
@@ -109,6 +121,7 @@ QCoro::Task<> KycController::goDocTask() {
         co_await visiting;
     }
     if (!self || isClosed()) co_return;
+    enterChrome();  // the document page wrote the bar while it was on top
     auto loading = loadTask();
     co_await loading;
 }

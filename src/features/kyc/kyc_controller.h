@@ -10,6 +10,8 @@
 #include "models/kyc/kyc_info.h"
 #include "services/verification/kyc_rules.h"
 
+#include <memory>
+
 namespace zk {
 
 class KycController : public BaseController {
@@ -53,6 +55,8 @@ public:
     QCoro::Task<> discardTask();
 
 private:
+    // The bar's title and refresh action.
+    void enterChrome();
     void apply(const KycInfo& info);
     // Busy while the call and the reload after it run; a success toasts okKey.
     QCoro::Task<> runAction(QCoro::Task<Result> call, QString okKey, bool applyRecord);
@@ -62,6 +66,7 @@ private:
     QString statusOf(int step) const;
 
     KycDeps m_deps;
+    std::unique_ptr<PageChrome> m_ownChrome;
     Rx<KycPhase> m_phase{KycPhase::loading};
     Rx<QString> m_error;
     Rx<KycInfo> m_info;

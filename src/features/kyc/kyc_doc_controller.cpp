@@ -1,18 +1,28 @@
 #include "features/kyc/kyc_doc_controller.h"
 
+#include "core/clock.h"
 #include "core/text/date_input_formatter.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "layout/page_chrome.h"
+#include "layout/shell_controller.h"
 #include "platform/keys/key_bytes.h"
 #include "repositories/kyc/kyc_repository.h"
+#include "widgets/capped_image.h"
 
 #include <QDebug>
 #include <QPointer>
 
 namespace zk {
 
-KycDocController::KycDocController(KycDeps deps, QObject* parent) : BaseController(parent), m_deps(std::move(deps)) {}
+KycDocController::KycDocController(KycDeps deps, QObject* parent) : BaseController(parent), m_deps(std::move(deps)) {
+    if (!m_deps.chrome && m_deps.shell) {
+        m_ownChrome = m_deps.shell->pageChrome();
+        m_deps.chrome = m_ownChrome.get();
+    }
+    for (TextController* t : {&m_realname, &m_idno, &m_birthday, &m_expire})
+        t->text().changes(this, [this](const QString&) { touch(); });
+}
 
 KycDocController::~KycDocController() = default;
 
@@ -22,9 +32,26 @@ void KycDocController::onInit() {
         m_deps.chrome->enterPage();
         m_deps.chrome->setTitle(zk::tr(QStringLiteral("kyc_doc_title")));
     }
+    if (m_deps.shell) {
+        QPointer<KycDocController> self(this);
+        m_guard = makeBackGuard([self]() -> QCoro::Task<bool> {
+            if (!self) co_return true;
+            auto asking = self->confirmLeave();
+            const bool yes = co_await asking;
+            co_return yes;
+        });
+        // After the frame, as the shell's own clearing of the page before.
+        const ShellSlot* shell = m_deps.shell;
+        afterFrame([self, shell, guard = m_guard] {
+            if (!self || self->isClosed()) return;
+            if (ShellController* live = shell->live()) live->setBackGuard(guard);
+        });
+    }
 }
 
 void KycDocController::onClose() {
+    if (m_guard && m_deps.shell)
+        if (ShellController* live = m_deps.shell->live()) live->clearBackGuard(m_guard);
     // Unsaved uploads go, except what a save still in flight sent: should that
     // save land, its record must not point at deleted photos (the server
     // cleans up what it never saved).
@@ -36,7 +63,7 @@ void KycDocController::onClose() {
     BaseController::onClose();
 }
 
-const Rx<QString>& KycDocController::text(KycDocField f) const {
+TextController& KycDocController::field(KycDocField f) const {
     switch (f) {
     case KycDocField::realname: return m_realname;
     case KycDocField::idno: return m_idno;
@@ -46,16 +73,14 @@ const Rx<QString>& KycDocController::text(KycDocField f) const {
     return m_expire;
 }
 
-Rx<QString>& KycDocController::textRx(KycDocField f) { return const_cast<Rx<QString>&>(text(f)); }
-
 KycDocForm KycDocController::form() const {
     KycDocForm f;
     f.country = m_country.get();
     f.doctype = m_doctype.get();
-    f.realname = m_realname.get();
-    f.idno = m_idno.get();
-    f.birthday = m_birthday.get();
-    f.expire = m_expire.get();
+    f.realname = m_realname.value();
+    f.idno = m_idno.value();
+    f.birthday = m_birthday.value();
+    f.expire = m_expire.value();
     f.frontKey = m_frontKey.get();
     f.backKey = m_backKey.get();
     return f;
@@ -89,9 +114,13 @@ void KycDocController::onPickDocType(int value) {
 
 void KycDocController::setText(KycDocField f, const QString& text) {
     if (m_saving.get()) return;
-    textRx(f) = text;
-    for (const Rx<QString>* t : {&m_realname, &m_idno, &m_birthday, &m_expire})
-        if (!t->get().isEmpty()) m_dirty = true;
+    field(f).setText(text);
+}
+
+void KycDocController::touch() {
+    // Typing makes the form dirty; emptying it again does not make it clean.
+    for (const TextController* t : {&m_realname, &m_idno, &m_birthday, &m_expire})
+        if (!t->value().isEmpty()) m_dirty = true;
 }
 
 void KycDocController::drop(const QString& key) {
@@ -112,6 +141,7 @@ void KycDocController::drop(const QString& key) {
 
 void KycDocController::wipe(bool front) {
     Rx<QByteArray>& rx = front ? m_frontBytes : m_backBytes;
+    (front ? m_frontPreview : m_backPreview) = QImage();  // the decoded picture goes first
     QByteArray bytes = rx.get();
     rx = QByteArray();  // now the one copy left, unless a view still holds one
     if (bytes.isEmpty()) return;
@@ -170,11 +200,43 @@ QCoro::Task<> KycDocController::captureTask(bool front) {
     Rx<QString>& keyRx = front ? m_frontKey : m_backKey;
     const QString previous = keyRx.get();
     wipe(front);
+    (front ? m_frontPreview : m_backPreview) = cappedImage(picked->bytes, kPreviewCap);
     (front ? m_frontBytes : m_backBytes) = std::move(picked->bytes);
     keyRx = key;
     if (!previous.isEmpty() && previous != key && m_uploaded.contains(previous)) drop(previous);
     m_dirty = true;
     busy = false;
+}
+
+KycDocController::DateRange KycDocController::dateRange(KycDocField f, const QString& text, QDate today) {
+    DateRange r;
+    const QString t = text.trimmed();
+    const QDate typed = isValidDate(t) ? QDate::fromString(t, QStringLiteral("yyyy-MM-dd")) : QDate();
+    if (f == KycDocField::birthday) {
+        r.min = QDate(1900, 1, 1);
+        r.max = today;
+        r.initial = typed.isValid() ? typed : QDate(2000, 1, 1);
+    } else {
+        r.min = today;
+        r.max = QDate(today.year() + 50, 1, 1);
+        r.initial = typed.isValid() ? typed : today;
+    }
+    return r;
+}
+
+void KycDocController::pickDate(KycDocField f) {
+    if (m_saving.get() || !m_deps.pickDate) return;
+    launch(pickDateTask(f));
+}
+
+QCoro::Task<> KycDocController::pickDateTask(KycDocField f) {
+    const QString label = f == KycDocField::birthday ? QStringLiteral("kyc_birthday") : QStringLiteral("kyc_expire");
+    const DateRange r = dateRange(f, text(f).get(), Clock::registered().now().toLocalTime().date());
+    QPointer<KycDocController> self(this);
+    auto picking = m_deps.pickDate(zk::tr(label), r.initial, r.min, r.max);
+    const std::optional<QDate> picked = co_await picking;
+    if (!self || isClosed() || !picked || m_saving.get()) co_return;
+    setText(f, picked->toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 void KycDocController::onSave() { launch(saveTask()); }

@@ -7,11 +7,14 @@
 #include "core/rx.h"
 #include "features/kyc/kyc_deps.h"
 #include "services/verification/kyc_rules.h"
+#include "widgets/text_controller.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace zk {
@@ -29,8 +32,12 @@ public:
 
     const Rx<QString>& country() const { return m_country; }
     const Rx<int>& doctype() const { return m_doctype; }
-    const Rx<QString>& text(KycDocField f) const;
+    const Rx<QString>& text(KycDocField f) const { return field(f).text(); }
+    // The field's text as its input binds it.
+    TextController& field(KycDocField f) const;
     const Rx<QByteArray>& bytes(bool front) const { return front ? m_frontBytes : m_backBytes; }
+    // The picked photo decoded within kPreviewCap pixels; null while none is held.
+    const Rx<QImage>& preview(bool front) const { return front ? m_frontPreview : m_backPreview; }
     const Rx<QString>& key(bool front) const { return front ? m_frontKey : m_backKey; }
     const Rx<bool>& sideBusy(bool front) const { return front ? m_frontBusy : m_backBusy; }
     const Rx<bool>& saving() const { return m_saving; }
@@ -44,14 +51,23 @@ public:
     std::optional<QString> localError() const { return form().localError(); }
     // "required" for a blank text, "kyc_date_invalid" for a date field that is no date; none otherwise.
     static std::optional<QString> fieldMessage(KycDocField f, const QString& text);
+    static constexpr int kPreviewCap = 1600;
+    // The date wheel's start and bounds for a date field, on the day today.
+    struct DateRange {
+        QDate initial, min, max;
+    };
+    static DateRange dateRange(KycDocField f, const QString& text, QDate today);
 
     void onPickCountry(const QString& code);
     void onPickDocType(int value);
     void setText(KycDocField f, const QString& text);
     void onCapture(bool front);
+    // Picks a date field's date on the wheel.
+    void pickDate(KycDocField f);
     void onSave();
     QCoro::Task<> captureTask(bool front);
     QCoro::Task<> saveTask();
+    QCoro::Task<> pickDateTask(KycDocField f);
     // Whether the page may be left now (the shell's back guard).
     QCoro::Task<bool> confirmLeave();
 
@@ -59,13 +75,16 @@ private:
     void drop(const QString& key);
     void wipe(bool front);
     void say(const QString& text, MessageType type) const;
-    Rx<QString>& textRx(KycDocField f);
+    void touch();
 
     KycDeps m_deps;
+    std::unique_ptr<PageChrome> m_ownChrome;
+    std::shared_ptr<const std::function<QCoro::Task<bool>()>> m_guard;
     Rx<QString> m_country;
     Rx<int> m_doctype{0};
-    Rx<QString> m_realname, m_idno, m_birthday, m_expire;
+    mutable TextController m_realname, m_idno, m_birthday, m_expire;
     Rx<QByteArray> m_frontBytes, m_backBytes;
+    Rx<QImage> m_frontPreview, m_backPreview;
     Rx<QString> m_frontKey, m_backKey;
     Rx<bool> m_frontBusy{false}, m_backBusy{false};
     Rx<bool> m_saving{false};

@@ -167,6 +167,12 @@ void draw(QPainter& p, AppIcon kind) {
             p.drawLine(QPointF(12, 7.5), QPointF(12, 12));
             p.drawLine(QPointF(12, 12), QPointF(15, 14));
             break;
+        case AppIcon::calendar:
+            p.drawRoundedRect(QRectF(4, 5.5, 16, 14.5), 2, 2);
+            p.drawLine(QPointF(4, 10), QPointF(20, 10));
+            p.drawLine(QPointF(8.5, 3.5), QPointF(8.5, 7));
+            p.drawLine(QPointF(15.5, 3.5), QPointF(15.5, 7));
+            break;
         case AppIcon::globe:
             p.drawEllipse(QPointF(12, 12), 8.5, 8.5);
             p.drawEllipse(QPointF(12, 12), 3.8, 8.5);

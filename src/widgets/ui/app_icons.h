@@ -12,7 +12,7 @@ enum class AppIcon {
     back, menu, more, scan, home, bill, wallet, person, block, chevronRight, check, close, refresh, plus, trash,
     logout,
     // Status.
-    error, warning, info, hourglass, history,
+    error, warning, info, hourglass, history, calendar,
     // Devices.
     globe, smartphone, computer, tablet, television, watch, car, sensor, device, devices,
     // Security.

@@ -207,4 +207,21 @@ QCoro::Task<> showDateTimeWheel(WheelSheetArgs args) {
     co_await shown;
 }
 
+QCoro::Task<std::optional<QDate>> pickDay(QString title, QDate initial, QDate min, QDate max) {
+    auto chosen = std::make_shared<std::optional<QDate>>();
+    WheelSheetArgs args;
+    args.title = std::move(title);
+    args.mode = WheelMode::date;
+    args.initial = QDateTime(initial, QTime(12, 0));
+    args.minimum = QDateTime(min, QTime(0, 0));
+    args.maximum = QDateTime(max, QTime(23, 59));
+    args.onConfirm = [chosen](WheelValue v) -> QCoro::Task<bool> {
+        if (v.dateTime) *chosen = v.dateTime->date();
+        co_return true;
+    };
+    auto shown = showDateTimeWheel(std::move(args));
+    co_await shown;
+    co_return std::as_const(*chosen);
+}
+
 }  // namespace zk

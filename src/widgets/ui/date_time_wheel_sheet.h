@@ -8,10 +8,13 @@
 
 #include "widgets/date_time_wheel.h"
 
+#include <QDate>
 #include <QPointer>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
+
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -55,5 +58,9 @@ private:
 // reaches the caller only through args.onConfirm. Throws WheelArgumentError
 // for bounds in the wrong order.
 QCoro::Task<> showDateTimeWheel(WheelSheetArgs args);
+
+// A day picked on the date wheel between min and max, starting at initial;
+// none when the sheet was dismissed.
+QCoro::Task<std::optional<QDate>> pickDay(QString title, QDate initial, QDate min, QDate max);
 
 }  // namespace zk

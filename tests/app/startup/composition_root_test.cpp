@@ -76,6 +76,7 @@
 #include "platform/media/mp4_test_fixture.h"
 #include "platform/platform_pc.h"
 #include "repositories/device/device_repository.h"
+#include "repositories/kyc/entity_repository.h"
 #include "repositories/kyc/kyc_repository.h"
 #include "repositories/user/user_repository.h"
 #include "services/admin_pending/admin_pending_service.h"
@@ -177,6 +178,7 @@ TEST_F(CompositionRootTest, ServicesComeUpInOrderOverOneTransport) {
     HttpProvider* http = &find<HttpProvider>();
     EXPECT_EQ(find<UserRepository>().provider(), http);
     EXPECT_EQ(find<KycRepository>().provider(), http);
+    EXPECT_EQ(find<EntityRepository>().provider(), http);
     EXPECT_EQ(find<DeviceRepository>().provider(), http);
     EXPECT_EQ(find<FeatureRepository>().provider(), http);
     EXPECT_EQ(find<AuthRepository>().provider(), http);
@@ -756,13 +758,13 @@ TEST_F(CompositionRootTest, SystemPageTakesItsTitleBackFromThePageAboveIt) {
     router.back();
     EXPECT_TRUE(test::spinUntil([&] { return title() == zk::tr(QStringLiteral("system")); })) << title().toStdString();
     // A page of the shell that is not part of this build names itself in the bar too.
-    router.open(QStringLiteral("/main/identity_verify"));
+    router.open(QStringLiteral("/main/announce"));
     ASSERT_TRUE(test::spinUntil([&] {
         for (auto* v : window->findChildren<QWidget*>(QStringLiteral("page_unavailable_view")))
             if (v->isVisible()) return true;
         return false;
     })) << router.currentLocation().toStdString();
-    EXPECT_TRUE(test::spinUntil([&] { return title() == zk::tr(QStringLiteral("identity")); }))
+    EXPECT_TRUE(test::spinUntil([&] { return title() == zk::tr(QStringLiteral("announce_title")); }))
         << title().toStdString();
     router.back();
     EXPECT_TRUE(test::spinUntil([&] { return title() == zk::tr(QStringLiteral("system")); })) << title().toStdString();

@@ -22,6 +22,7 @@
 #include "platform/platform_pc.h"
 #include "routing/app_pages.h"
 #include "support/composed_app_test.h"
+#include "support/path_picker.h"
 #include "support/test_util.h"
 
 #include <QComboBox>
@@ -44,26 +45,6 @@ constexpr const char* kMe = "10001";
 // A merchant code of the EMVCo kind (1) with its checksum.
 const QString kEmvco =
     QStringLiteral("00020101021226320015com.example.pay0109ACC1234565204581253034585802MY5908ALI SHOP6002KL63049949");
-
-// Hands out the one file the test put in place.
-class OnePicture : public FilePickerHost {
-public:
-    QString path;
-    int picks = 0;
-    QCoro::Task<QList<PickedFile>> pick(PickFileType, QStringList, bool) override {
-        ++picks;
-        PickedFile f;
-        f.name = QFileInfo(path).fileName();
-        f.path = path;
-        f.size = QFileInfo(path).size();
-        co_return QList<PickedFile>{f};
-    }
-    QCoro::Task<QByteArray> readBytes(PickedFile file) override {
-        QFile in(file.path);
-        if (!in.open(QIODevice::ReadOnly)) co_return QByteArray();
-        co_return in.readAll();
-    }
-};
 
 class PayMethodQrWiringTest : public test::ComposedAppTest {
 protected:
@@ -151,7 +132,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::shared_ptr<OnePicture> pictures = std::make_shared<OnePicture>();
+    std::shared_ptr<test::PathPicker> pictures = std::make_shared<test::PathPicker>();
     peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
     peer::BalancePeer ledger{&auth, [] { return QDateTime::currentSecsSinceEpoch(); }};
     peer::PayMethodPeer methods{&auth, [] { return QDateTime::currentSecsSinceEpoch(); }};

@@ -106,6 +106,8 @@ const PageCase kPages[] = {
     {"/main/profile", true},
     {"/main/antiphish", true},
     {"/main/account_link", true},
+    {"/main/identity_verify", true},
+    {"/main/identity_doc", true},
     {"/main/device_info", true},
     {"/main/sys_msg", true},
     {"/main/approval", true},  // without an id: the failure panel

@@ -448,6 +448,7 @@ int main(int argc, char** argv) {
     zk::peer::KycPeer kyc(&files, [] { return QDateTime::currentMSecsSinceEpoch(); });
     kyc.install(peer);
     accountSettings.hasKyc = [&kyc](const QString& sn) { return kyc.passed(sn); };
+    ledger.kycOf = [&kyc](const QString& sn) { return kyc.passed(sn); };  // the home's notice, the gated asset
     kyc.onPassed = [&receive, &payMethods](const QString& sn) {
         receive.setKyc(sn, true);
         payMethods.account(sn).kyc = true;

@@ -13,6 +13,7 @@
 #include "app/startup/ui/register_appdata_ui.h"
 #include "app/startup/ui/register_settings_ui.h"
 #include "app/startup/ui/register_shop_ui.h"
+#include "app/startup/ui/register_verify_ui.h"
 #include "app/startup/ui/register_syspages_ui.h"
 #include "features/screen_unlock/app_lock_recheck.h"
 
@@ -277,6 +278,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerFoundationPages(std::move(splash), shellParts, shells, signin);
     // The storage page and the account settings pages, before the route tree is first read.
     registerSettingsPages(app, &extensions.stepUp, &shells.main);
+    // The identity verification pages, likewise.
+    registerVerifyPages(app, &shells.main);
     // The IM pages of their own inside the "/im" shell.
     const ImPagesDeps imPages{&app.im, &shells.im, session.auth, kit.clipboard.get(), app.lifecycle, app.imNotifier};
     registerImBackupPage(imPages);

@@ -71,23 +71,6 @@ QCoro::Task<std::optional<QString>> uploadLogo(QPointer<FileService> files, Admi
     }
 }
 
-QCoro::Task<std::optional<QDate>> pickDate(QString title, QDate initial, QDate min, QDate max) {
-    auto chosen = std::make_shared<std::optional<QDate>>();
-    WheelSheetArgs args;
-    args.title = std::move(title);
-    args.mode = WheelMode::date;
-    args.initial = QDateTime(initial, QTime(12, 0));
-    args.minimum = QDateTime(min, QTime(0, 0));
-    args.maximum = QDateTime(max, QTime(23, 59));
-    args.onConfirm = [chosen](WheelValue v) -> QCoro::Task<bool> {
-        if (v.dateTime) *chosen = v.dateTime->date();
-        co_return true;
-    };
-    auto shown = showDateTimeWheel(std::move(args));
-    co_await shown;
-    co_return std::as_const(*chosen);
-}
-
 }  // namespace register_balance_admin_ui_detail
 
 QrKindAttrOpener registerBalanceAdminUi(Registry& reg, BalanceAdminUiDeps admin) {
@@ -109,7 +92,7 @@ QrKindAttrOpener registerBalanceAdminUi(Registry& reg, BalanceAdminUiDeps admin)
     deps->back = [](RouteId fallback) { safeBack(routePath(fallback)); };
     deps->done = [](QString text) { SnackbarUtil::say(text, MessageType::success); };
     deps->fail = [](QString text) { SnackbarUtil::say(text, MessageType::error); };
-    deps->pickDate = &d::pickDate;
+    deps->pickDate = &pickDay;
     deps->today = [] { return QDateTime::fromMSecsSinceEpoch(Clock::registered().nowMs(), QTimeZone::utc()).date(); };
     if (points && points->flowAssets) {
         deps->flowAssets = [points]() -> QCoro::Task<std::optional<QList<BalanceFlowAsset>>> {

@@ -1,0 +1,31 @@
+// The host's file picker in composed tests: hands out the one file the test
+// names next, read from disk as the host would read it.
+#pragma once
+
+#include "platform/image/file_picker.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace zk::test {
+
+class PathPicker : public FilePickerHost {
+public:
+    QString path;
+    int picks = 0;
+    QCoro::Task<QList<PickedFile>> pick(PickFileType, QStringList, bool) override {
+        ++picks;
+        PickedFile f;
+        f.name = QFileInfo(path).fileName();
+        f.path = path;
+        f.size = QFileInfo(path).size();
+        co_return QList<PickedFile>{f};
+    }
+    QCoro::Task<QByteArray> readBytes(PickedFile file) override {
+        QFile in(file.path);
+        if (!in.open(QIODevice::ReadOnly)) co_return QByteArray();
+        co_return in.readAll();
+    }
+};
+
+}  // namespace zk::test
