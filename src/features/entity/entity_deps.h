@@ -10,6 +10,7 @@
 #include "routing/app_pages.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QIcon>
 #include <QObject>
 #include <QString>
@@ -59,6 +60,8 @@ struct EntityDeps {
     std::function<QCoro::Task<bool>(QString key)> remove;
     // Drops the decoded preview of these bytes before they are zeroed.
     std::function<void(const QByteArray& bytes)> evictPreview;
+    // The expiry date wheel (initial, earliest, latest); none when it was closed.
+    std::function<QCoro::Task<std::optional<QDate>>(QDate initial, QDate minimum, QDate maximum)> pickDate;
     // Asks whether unsaved changes may go; none: they may not.
     std::function<QCoro::Task<bool>()> askLeave;
     // Zero-fills a picked image's one buffer (default: keybytes::wipe).

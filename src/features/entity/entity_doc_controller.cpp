@@ -36,7 +36,7 @@ void EntityDocController::prefill() {
         m_repSelf = a->repSelf != 0;
         m_expire = a->expire;
         m_noExpire = a->expire.isEmpty();
-        m_regnoMask = a->regnoMask;
+        m_regnoMask.setText(a->regnoMask);
     } else if (const std::optional<EntityLine>& l = m_args.line) {
         m_etype = l->etype;
         m_doctype = l->doctype;
@@ -51,6 +51,8 @@ void EntityDocController::onInit() {
         m_chrome->enterPage();
         m_chrome->setTitle(zk::tr(QStringLiteral("entity_doc_title")));
     }
+    for (TextController* t : {&m_name, &m_regno, &m_rep, &m_addr})
+        t->text().changes(this, [this](const QString&) { touch(); });
     m_guard = makeBackGuard([self]() -> QCoro::Task<bool> {
         if (!self) co_return true;
         co_return co_await self->confirmLeave();
@@ -79,7 +81,7 @@ void EntityDocController::onClose() {
     BaseController::onClose();
 }
 
-const Rx<QString>& EntityDocController::text(EntityDocText t) const {
+TextController& EntityDocController::text(EntityDocText t) const {
     switch (t) {
     case EntityDocText::name: return m_name;
     case EntityDocText::regno: return m_regno;
@@ -136,10 +138,10 @@ EntityDocForm EntityDocController::form() const {
     f.etype = m_etype.get();
     f.doctype = m_doctype.get();
     f.country = m_country.get();
-    f.name = m_name.get();
-    f.regno = m_regno.get();
-    f.rep = m_rep.get();
-    f.addr = m_addr.get();
+    f.name = m_name.value();
+    f.regno = m_regno.value();
+    f.rep = m_rep.value();
+    f.addr = m_addr.value();
     f.repSelf = m_repSelf.get();
     f.expire = m_expire.get();
     f.noExpire = m_noExpire.get();
@@ -183,9 +185,12 @@ QCoro::Task<> EntityDocController::loadDictTask() {
 
 void EntityDocController::setText(EntityDocText t, const QString& value) {
     if (m_saving.get()) return;
-    const_cast<Rx<QString>&>(text(t)) = value;
-    for (const Rx<QString>* r : {&m_name, &m_regno, &m_rep, &m_addr})
-        if (!r->get().isEmpty()) m_dirty = true;
+    text(t).setText(value);
+}
+
+void EntityDocController::touch() {
+    for (const TextController* t : {&m_name, &m_regno, &m_rep, &m_addr})
+        if (!t->value().isEmpty()) m_dirty = true;
 }
 
 void EntityDocController::onPickKind(int kind) {
@@ -226,6 +231,22 @@ void EntityDocController::onExpire(const QDate& date) {
     if (m_saving.get() || !date.isValid()) return;
     m_expire = date.toString(QStringLiteral("yyyy-MM-dd"));
     m_dirty = true;
+}
+
+void EntityDocController::onPickExpire() {
+    if (m_saving.get() || longTerm()) return;
+    launch(pickExpireTask());
+}
+
+QCoro::Task<> EntityDocController::pickExpireTask() {
+    if (!m_deps.pickDate) co_return;
+    const QDate first = tomorrow();
+    const QDate last(first.year() + 50, 1, 1);
+    QPointer<EntityDocController> self(this);
+    auto picking = m_deps.pickDate(expireDate().value_or(first), first, last);
+    const std::optional<QDate> date = co_await picking;
+    if (!self || isClosed() || !date) co_return;
+    onExpire(*date);
 }
 
 void EntityDocController::onLockedTap() {

@@ -7,9 +7,11 @@
 #include "core/controller/base_controller.h"
 #include "core/rx.h"
 #include "features/entity/entity_deps.h"
+#include "services/verification/entity_flow.h"
 #include "services/verification/entity_doc_rules.h"
 #include "services/verification/entity_records.h"
 #include "widgets/dict_service.h"
+#include "widgets/text_controller.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -51,8 +53,10 @@ public:
     const Rx<int>& etype() const { return m_etype; }
     const Rx<QString>& doctype() const { return m_doctype; }
     const Rx<QString>& country() const { return m_country; }
-    const Rx<QString>& text(EntityDocText t) const;
-    const QString& regnoMask() const { return m_regnoMask; }
+    // The four texts the form's fields edit; every change marks the form changed.
+    TextController& text(EntityDocText t) const;
+    // The application's masked registration number, shown read-only.
+    TextController& regnoMaskText() const { return m_regnoMask; }
     const Rx<bool>& repSelf() const { return m_repSelf; }
     const Rx<QString>& expire() const { return m_expire; }
     const Rx<bool>& noExpire() const { return m_noExpire; }
@@ -95,6 +99,8 @@ public:
     void onRepSelf(bool on);
     void onNoExpire(bool on);
     void onExpire(const QDate& date);
+    // Opens the date wheel from expireDate (else tomorrow), tomorrow to 1 January fifty years on.
+    void onPickExpire();
     void onLockedTap();
     void onAddImage(bool auth);
     void onRemoveImage(int id, bool auth);
@@ -103,6 +109,7 @@ public:
     QCoro::Task<> loadDictTask();
     QCoro::Task<> addImageTask(bool auth);
     QCoro::Task<> saveTask();
+    QCoro::Task<> pickExpireTask();
     // Whether the page may be left now (the shell's back guard).
     QCoro::Task<bool> confirmLeave();
 
@@ -115,6 +122,7 @@ private:
     void drop(const QString& key);
     QCoro::Task<bool> uploadAll();
     void say(const QString& text, MessageType type) const;
+    void touch();
     Rx<QList<EntityImage>>& list(bool auth) { return auth ? m_authFiles : m_files; }
 
     EntityDeps m_deps;
@@ -123,8 +131,7 @@ private:
     Rx<int> m_etype{0};
     Rx<QString> m_doctype;
     Rx<QString> m_country;
-    Rx<QString> m_name, m_regno, m_rep, m_addr;
-    QString m_regnoMask;
+    mutable TextController m_name, m_regno, m_rep, m_addr, m_regnoMask;
     Rx<bool> m_repSelf{true};
     Rx<QString> m_expire;
     Rx<bool> m_noExpire{false};

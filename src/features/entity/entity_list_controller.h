@@ -7,6 +7,7 @@
 #include "core/controller/base_controller.h"
 #include "core/rx.h"
 #include "features/entity/entity_deps.h"
+#include "services/verification/entity_flow.h"
 #include "services/verification/entity_records.h"
 
 #include <memory>
