@@ -22,6 +22,7 @@
 #include "app/startup/register_wallet.h"
 #include "app/startup/register_wallet_ext.h"
 #include "app/startup/register_balance.h"
+#include "app/startup/register_verify.h"
 #include "app/startup/register_wallet_setup.h"
 #include "app/startup/register_wallet_vault.h"
 #include "app/startup/oauth_startup.h"
@@ -65,7 +66,6 @@
 #include "repositories/oauth/oauth_repository.h"
 #include "repositories/wallet_login/wallet_login_repository.h"
 #include "app/startup/register_signin.h"
-#include "repositories/kyc/kyc_repository.h"
 #include "repositories/open/open_repository.h"
 #include "repositories/user/user_repository.h"
 #include "repositories/verify/verify_repository.h"
@@ -202,7 +202,8 @@ QCoro::Task<StartupServices> AppStartup::init() {
 
     // One repository per server area, all over the one transport.
     session.users = reg.put(std::make_unique<UserRepository>(http), {}, true);
-    reg.put(std::make_unique<KycRepository>(http), {}, true);
+    // Identity and entity verification: their calls, the open pages pushes reload.
+    out.verify = registerVerify(reg, {http, &ext.push});
     session.devices = reg.put(std::make_unique<DeviceRepository>(http), {}, true);
     session.sysMsg = reg.put(std::make_unique<SysMsgRepository>(http), {}, true);
     session.accountRepo = reg.put(std::make_unique<AccountRepository>(http), {}, true);  // sign-in, captcha, step-up posts

@@ -6,6 +6,7 @@
 #include "app/startup/im_startup.h"
 #include "app/startup/register_appdata.h"
 #include "app/startup/register_balance.h"
+#include "app/startup/register_verify.h"
 #include "app/startup/register_diag.h"
 #include "app/startup/register_display.h"
 #include "app/startup/register_files.h"
@@ -79,6 +80,7 @@ struct StartupServices {
     WalletLoginRepository* walletLogin = nullptr;  // the wallet sign-in's endpoints
     ImServices im;
     FlowServices flow;
+    VerifyServices verify;
 };
 
 class AppStartup {

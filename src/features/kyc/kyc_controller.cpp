@@ -3,13 +3,20 @@
 #include "core/controller/action_item.h"
 #include "core/translator.h"
 #include "layout/page_chrome.h"
+#include "layout/shell_controller.h"
 #include "repositories/kyc/kyc_repository.h"
+#include "services/verification/verify_live_pages.h"
 
 #include <QPointer>
 
 namespace zk {
 
-KycController::KycController(KycDeps deps, QObject* parent) : BaseController(parent), m_deps(std::move(deps)) {}
+KycController::KycController(KycDeps deps, QObject* parent) : BaseController(parent), m_deps(std::move(deps)) {
+    if (!m_deps.chrome && m_deps.shell) {
+        m_ownChrome = m_deps.shell->pageChrome();
+        m_deps.chrome = m_ownChrome.get();
+    }
+}
 
 KycController::~KycController() = default;
 
@@ -23,10 +30,12 @@ void KycController::onInit() {
             if (self) self->load();
         }, zk::tr(QStringLiteral("refresh")))});
     }
+    if (m_deps.live) m_deps.live->add(VerifyPage::identity, this, [this] { load(); });
     load();
 }
 
 void KycController::onClose() {
+    if (m_deps.live) m_deps.live->remove(this);
     m_loads.invalidate();  // a reply in flight is dropped
     BaseController::onClose();
 }

@@ -10,6 +10,8 @@
 #include "models/kyc/kyc_info.h"
 #include "services/verification/kyc_rules.h"
 
+#include <memory>
+
 namespace zk {
 
 class KycController : public BaseController {
@@ -62,6 +64,7 @@ private:
     QString statusOf(int step) const;
 
     KycDeps m_deps;
+    std::unique_ptr<PageChrome> m_ownChrome;
     Rx<KycPhase> m_phase{KycPhase::loading};
     Rx<QString> m_error;
     Rx<KycInfo> m_info;

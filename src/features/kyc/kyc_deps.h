@@ -7,6 +7,7 @@
 #include "routing/app_pages.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QIcon>
 #include <QString>
 
@@ -19,6 +20,8 @@ namespace zk {
 
 class KycRepository;
 class PageChrome;
+class ShellSlot;
+class VerifyLivePages;
 
 // One picked photo, already converted and shrunk below the upload cap.
 struct KycPicked {
@@ -29,6 +32,8 @@ struct KycPicked {
 
 struct KycDeps {
     KycRepository* repo = nullptr;  // required, not owned
+    // Where the open identity page is found by pushes; none: it is not tracked.
+    VerifyLivePages* live = nullptr;
     // Default: the snackbar.
     std::function<void(const QString& text, MessageType type)> say;
     // Title, content, confirm text, danger; none: every question answers no.
@@ -37,7 +42,9 @@ struct KycDeps {
     std::function<QCoro::Task<>(RouteId id)> openAndWait;
     // Leaves the page shown.
     std::function<void()> back;
-    PageChrome* chrome = nullptr;  // none: the bar is left alone
+    PageChrome* chrome = nullptr;  // none: one over shell, else the bar is left alone
+    // The "/main" shell: its bar and the document form's back guard.
+    const ShellSlot* shell = nullptr;
     QIcon refreshIcon;
     // The document form's photos: none picked gives none.
     std::function<QCoro::Task<std::optional<KycPicked>>()> pick;
@@ -51,6 +58,8 @@ struct KycDeps {
     std::function<QCoro::Task<bool>()> askLeave;
     // Zero-fills a picked photo's one buffer (default: keybytes::wipe).
     std::function<void(QByteArray& bytes)> wipe;
+    // The date wheel: title, initial, earliest, latest; none when dismissed.
+    std::function<QCoro::Task<std::optional<QDate>>(QString title, QDate initial, QDate min, QDate max)> pickDate;
 };
 
 }  // namespace zk

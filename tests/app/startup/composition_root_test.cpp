@@ -76,6 +76,7 @@
 #include "platform/media/mp4_test_fixture.h"
 #include "platform/platform_pc.h"
 #include "repositories/device/device_repository.h"
+#include "repositories/kyc/entity_repository.h"
 #include "repositories/kyc/kyc_repository.h"
 #include "repositories/user/user_repository.h"
 #include "services/admin_pending/admin_pending_service.h"
@@ -177,6 +178,7 @@ TEST_F(CompositionRootTest, ServicesComeUpInOrderOverOneTransport) {
     HttpProvider* http = &find<HttpProvider>();
     EXPECT_EQ(find<UserRepository>().provider(), http);
     EXPECT_EQ(find<KycRepository>().provider(), http);
+    EXPECT_EQ(find<EntityRepository>().provider(), http);
     EXPECT_EQ(find<DeviceRepository>().provider(), http);
     EXPECT_EQ(find<FeatureRepository>().provider(), http);
     EXPECT_EQ(find<AuthRepository>().provider(), http);

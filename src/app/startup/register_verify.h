@@ -1,0 +1,29 @@
+// Start-up of identity and entity verification: the two repositories, the
+// tracker of the open verification pages, and the push targets over it.
+#pragma once
+
+namespace zk {
+
+class EntityRepository;
+class HttpProvider;
+class KycRepository;
+class Registry;
+class VerifyLivePages;
+struct PushTargets;
+
+struct VerifyDeps {
+    HttpProvider* http = nullptr;
+    PushTargets* push = nullptr;  // none: pushes leave these pages alone
+};
+
+// What the pages are built with; the registry owns all three.
+struct VerifyServices {
+    KycRepository* kyc = nullptr;
+    EntityRepository* entity = nullptr;
+    VerifyLivePages* live = nullptr;
+};
+
+// After the transport.
+VerifyServices registerVerify(Registry& reg, VerifyDeps deps);
+
+}  // namespace zk
