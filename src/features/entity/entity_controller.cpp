@@ -5,6 +5,7 @@
 #include "layout/page_chrome.h"
 #include "layout/shell_controller.h"
 #include "repositories/kyc/entity_repository.h"
+#include "services/verification/verify_live_pages.h"
 
 #include <QPointer>
 
@@ -25,7 +26,7 @@ EntityController::~EntityController() = default;
 
 void EntityController::onInit() {
     BaseController::onInit();
-    if (m_deps.track) m_deps.track(this);
+    if (m_deps.live) m_deps.live->add(VerifyPage::entity, this, [this] { load(); });
     if (m_chrome) {
         m_chrome->enterPage();
         m_chrome->setTitle(zk::tr(QStringLiteral("entity_app_title")));
@@ -38,6 +39,7 @@ void EntityController::onInit() {
 }
 
 void EntityController::onClose() {
+    if (m_deps.live) m_deps.live->remove(this);
     m_loads.invalidate();
     BaseController::onClose();
 }

@@ -26,6 +26,7 @@ namespace zk {
 class DictService;
 class EntityRepository;
 class ShellSlot;
+class VerifyLivePages;
 
 // One picked image, already converted and shrunk below the upload cap.
 struct EntityPicked {
@@ -69,8 +70,8 @@ struct EntityDeps {
     // Holds the secure screen mode and the privacy mask while alive answers
     // true; answers the release.
     std::function<std::function<void()>(QString tag, std::function<bool()> alive)> holdSecure;
-    // Where the live entity pages are kept for push (the list and the application page).
-    std::function<void(QObject* page)> track;
+    // The open pages pushes reload (the list and the application page add themselves).
+    VerifyLivePages* live = nullptr;
 };
 
 }  // namespace zk

@@ -5,6 +5,7 @@
 #include "layout/page_chrome.h"
 #include "layout/shell_controller.h"
 #include "repositories/kyc/entity_repository.h"
+#include "services/verification/verify_live_pages.h"
 
 #include <QPointer>
 
@@ -19,7 +20,7 @@ EntityListController::~EntityListController() = default;
 
 void EntityListController::onInit() {
     BaseController::onInit();
-    if (m_deps.track) m_deps.track(this);
+    if (m_deps.live) m_deps.live->add(VerifyPage::entity, this, [this] { load(); });
     if (m_chrome) {
         m_chrome->enterPage();
         m_chrome->setTitle(zk::tr(QStringLiteral("entity_title")));
@@ -32,6 +33,7 @@ void EntityListController::onInit() {
 }
 
 void EntityListController::onClose() {
+    if (m_deps.live) m_deps.live->remove(this);
     m_loads.invalidate();  // a reply in flight is dropped
     BaseController::onClose();
 }
