@@ -187,6 +187,11 @@ void EntityDocView::rebuild() {
     save->setMinimumHeight(46);
     col->addWidget(save);
     col->addStretch(1);
+    // The control that changed the state may still be on the stack: the old body goes later.
+    if (QWidget* old = m_scroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
     m_scroll->setWidget(new AppFormBody({column}, QMargins(0, 0, 0, 0)));
     m_scroll->verticalScrollBar()->setValue(at);
 }

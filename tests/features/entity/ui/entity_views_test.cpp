@@ -115,8 +115,12 @@ TEST(EntityDocView, TheImageCardsFollowTheirLimitsAndMarkAFailedUpload) {
     EXPECT_TRUE(addButton("entity_add_img")->isEnabled());
     EXPECT_EQ(doc.files(false).get().size(), 1);
 
-    doc.onRepSelf(false);
+    // The switch's own click rebuilds the page under it.
+    auto* repSelf = qobject_cast<QAbstractButton*>(evt::shownIn(view, QStringLiteral("entity_doc_rep_self")));
+    ASSERT_TRUE(repSelf);
+    repSelf->click();
     evt::settle();
+    EXPECT_FALSE(doc.repSelf().get());
     auto* note = qobject_cast<QLabel*>(evt::shownIn(view, QStringLiteral("entity_auth_files_note")));
     ASSERT_TRUE(note);
     EXPECT_EQ(note->text(), tr(QStringLiteral("entity_auth_hint"), {{QStringLiteral("n"), QStringLiteral("2")}}));
