@@ -30,6 +30,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -89,9 +91,15 @@ protected:
                                                [](const QString&) {});
     }
 
-    void shot(const QString& name) {
+    // With bottom the page is scrolled to its end first.
+    void shot(const QString& name, bool bottom = false) {
         if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        for (QWidget* toast : window->findChildren<QWidget*>(QStringLiteral("snackbar_frame"))) toast->hide();
+        if (bottom)
+            for (QScrollArea* area : window->findChildren<QScrollArea*>())
+                if (area->isVisible()) area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         window->grab().save(test::shotPath(name));
     }
 
@@ -213,7 +221,7 @@ TEST_F(EntityWiringTest, ANewApplicationResumesItsUploadsWhereTheFailedOneStoppe
     ASSERT_NE(shown<QWidget>(QStringLiteral("entity_auth_img_failed_0")), nullptr);
     EXPECT_TRUE(entity.saves.isEmpty());
     const QString firstKey = doc->files(false).get()[0].filekey;
-    shot(QStringLiteral("entity-03-upload-failed"));
+    shot(QStringLiteral("entity-03-upload-failed"), true);
 
     click(QStringLiteral("entity_doc_save"));
     ASSERT_TRUE(test::spinUntil([&] { return !entity.saves.isEmpty(); }, 20000));
@@ -231,7 +239,7 @@ TEST_F(EntityWiringTest, ANewApplicationResumesItsUploadsWhereTheFailedOneStoppe
     EXPECT_EQ(app->target().get().entityid, open[0].entityid);
     EXPECT_EQ(open[0].authFiles.size(), 2);
     EXPECT_EQ(app->primary(), EntityPrimary::commit);
-    shot(QStringLiteral("entity-04-ready-to-submit"));
+    shot(QStringLiteral("entity-04-ready-to-submit"), true);
 
     // Submitted, reviewed on the peer's clock, and listed as a line.
     click(QStringLiteral("entity_primary"));
@@ -239,7 +247,7 @@ TEST_F(EntityWiringTest, ANewApplicationResumesItsUploadsWhereTheFailedOneStoppe
     ASSERT_TRUE(test::spinUntil([&] { return entity.posts(QStringLiteral("/user/entity/commit")) == 1 && !app->busy().get(); },
                                 10000));
     ASSERT_NE(shown<QWidget>(QStringLiteral("entity_notice")), nullptr);
-    shot(QStringLiteral("entity-05-in-review"));
+    shot(QStringLiteral("entity-05-in-review"), true);
     peerNow += entity.reviewMs + 1000;
     safeBack(routePath(RouteId::mainEntityVerify));
     ASSERT_TRUE(test::spinUntil([&] { return tryFind<EntityController>() == nullptr; }, 10000));
@@ -265,7 +273,7 @@ TEST_F(EntityWiringTest, ACorrectionKeepsTheStoredFiles) {
     EXPECT_TRUE(doc->keepFiles());
     ASSERT_NE(shown<QWidget>(QStringLiteral("entity_doc_etype_locked")), nullptr);
     doc->setText(EntityDocText::addr, QStringLiteral("2 Jalan Gaya, Kota Kinabalu"));
-    shot(QStringLiteral("entity-07-correction"));
+    shot(QStringLiteral("entity-07-correction"), true);
     click(QStringLiteral("entity_doc_save"));
     ASSERT_TRUE(test::spinUntil([&] { return !entity.saves.isEmpty(); }, 10000));
     const Json body = entity.saves.last();
@@ -312,7 +320,7 @@ TEST_F(EntityWiringTest, ARenewalIsFiledAgainstItsLineAndTheLimitStopsAReCertifi
     doc->onPickDocType(QStringLiteral("302"));
     fillDetails(*doc);
     addImage(*doc, false);
-    shot(QStringLiteral("entity-10-renewal-form"));
+    shot(QStringLiteral("entity-10-renewal-form"), true);
     click(QStringLiteral("entity_doc_save"));
     ASSERT_TRUE(test::spinUntil([&] { return !entity.saves.isEmpty(); }, 10000));
     EXPECT_EQ(entity.saves.last()["lineid"], toStd(renewable));
@@ -339,7 +347,7 @@ TEST_F(EntityWiringTest, ACancelGoesThroughTheStepUpAndABusyLineIsRefusedAtHome)
     click(QStringLiteral("entity_cancel"));
     ASSERT_TRUE(test::spinUntil([&] { return app->actionError().get() == tr(QStringLiteral("entity_err_line_busy")); }));
     EXPECT_EQ(shown<QPushButton>(QStringLiteral("confirm_dialog_ok"), 300), nullptr);
-    shot(QStringLiteral("entity-11-line-busy"));
+    shot(QStringLiteral("entity-11-line-busy"), true);
 
     // A discard of that renewal goes back to the line.
     click(QStringLiteral("entity_discard"));
@@ -364,7 +372,7 @@ TEST_F(EntityWiringTest, ACancelGoesThroughTheStepUpAndABusyLineIsRefusedAtHome)
     EXPECT_TRUE(app->actionError().get().isEmpty()) << app->actionError().get().toStdString();
     ASSERT_NE(shown<QWidget>(QStringLiteral("entity_notice")), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("entity_cancel"), 300), nullptr);
-    shot(QStringLiteral("entity-12-cancelled"));
+    shot(QStringLiteral("entity-12-cancelled"), true);
 }
 
 class EntityOffWiringTest : public EntityWiringTest {
