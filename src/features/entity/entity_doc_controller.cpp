@@ -159,6 +159,11 @@ void EntityDocController::say(const QString& text, MessageType type) const {
 
 // --- dictionary
 
+void EntityDocController::retranslate() {
+    if (m_chrome) m_chrome->setTitle(zk::tr(QStringLiteral("entity_doc_title")));
+    loadDict();
+}
+
 void EntityDocController::loadDict() { launch(loadDictTask()); }
 
 QCoro::Task<> EntityDocController::loadDictTask() {

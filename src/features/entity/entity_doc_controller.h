@@ -48,6 +48,8 @@ public:
 
     void onInit() override;
     void onClose() override;
+    // The dictionary is per language: a new one loads its kinds again.
+    void retranslate() override;
 
     const EntityDocArgs& args() const { return m_args; }
     const Rx<int>& etype() const { return m_etype; }
