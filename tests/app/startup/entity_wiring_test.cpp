@@ -5,6 +5,7 @@
 // step-up dialog, a discard back to the line, and the switched-off feature.
 // Reviews run on the peer's clock, which the test moves by hand.
 #include "app/startup/step_up_answer.h"
+#include "app/startup/app_extensions.h"
 #include "app/startup/ui/app_composition.h"
 
 #include "core/registry.h"
@@ -21,6 +22,7 @@
 #include "platform/platform_pc.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
+#include "services/push/push_service.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 
@@ -373,6 +375,31 @@ TEST_F(EntityWiringTest, ACancelGoesThroughTheStepUpAndABusyLineIsRefusedAtHome)
     ASSERT_NE(shown<QWidget>(QStringLiteral("entity_notice")), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("entity_cancel"), 300), nullptr);
     shot(QStringLiteral("entity-12-cancelled"), true);
+}
+
+TEST_F(EntityWiringTest, APushOpensTheClosedListAndReloadsTheOpenPages) {
+    entity.seedDemo(me());
+    start();
+    PushTargets& push = find<AppExtensions>().push;
+    push.openEntityFromPush();
+    ASSERT_TRUE(test::spinUntil([] {
+        auto* c = tryFind<EntityListController>();
+        return c && c->phase().get() == EntityPhase::ready;
+    }, 10000));
+    EXPECT_EQ(currentRouteName(), routePath(RouteId::mainEntityVerify));
+    const QString valid = entity.lines(me())[0].lineid;
+    click(QStringLiteral("entity_line_") + valid);
+    EntityController* app = appPage();
+    ASSERT_NE(app, nullptr);
+    const int reads = entity.posts(QStringLiteral("/user/entity/get"));
+    // Opened while both pages are open: both reload in place, nothing opens.
+    push.openEntityFromPush();
+    ASSERT_TRUE(test::spinUntil([&] { return entity.posts(QStringLiteral("/user/entity/get")) == reads + 2; }, 10000));
+    EXPECT_EQ(currentRouteName(), routePath(RouteId::mainEntityApp));
+    // A foreground push for the page does the same.
+    push.refreshOpenPage(QStringLiteral("entity_verify"));
+    ASSERT_TRUE(test::spinUntil([&] { return entity.posts(QStringLiteral("/user/entity/get")) == reads + 4; }, 10000));
+    EXPECT_EQ(currentRouteName(), routePath(RouteId::mainEntityApp));
 }
 
 class EntityOffWiringTest : public EntityWiringTest {
