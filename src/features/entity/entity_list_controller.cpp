@@ -2,6 +2,7 @@
 
 #include "core/controller/action_item.h"
 #include "core/translator.h"
+#include "features/entity/entity_summary_load.h"
 #include "layout/page_chrome.h"
 #include "layout/shell_controller.h"
 #include "repositories/kyc/entity_repository.h"
@@ -60,25 +61,13 @@ void EntityListController::say(const QString& text, MessageType type) const {
 void EntityListController::load() { launch(loadTask()); }
 
 QCoro::Task<> EntityListController::loadTask() {
-    const quint64 ticket = m_loads.next();
-    const bool wasReady = m_phase.get() == EntityPhase::ready;
-    if (!wasReady) m_phase = EntityPhase::loading;
-    QPointer<EntityListController> self(this);
-    auto reading = m_deps.repo->get();
-    const Result r = co_await reading;
-    if (!self || isClosed() || !m_loads.isCurrent(ticket)) co_return;
-    if (r.isSuccess() && r.value() && r.value()->is_object()) {
-        m_info = EntityInfo::fromJson(*r.value());
-        m_phase = EntityPhase::ready;
-        co_return;
-    }
-    const QString text = r.message().isEmpty() ? zk::tr(QStringLiteral("msg_load_failed")) : r.message();
-    if (wasReady) {
-        say(text, MessageType::fail);
-        co_return;
-    }
-    m_error = text;
-    m_phase = EntityPhase::error;
+    auto loading = loadEntitySummary({this, m_deps.repo, &m_loads, &m_phase, &m_error,
+                                      [this](const Json& value) {
+                                          m_info = EntityInfo::fromJson(value);
+                                          m_phase = EntityPhase::ready;
+                                      },
+                                      [this](const QString& text) { say(text, MessageType::fail); }});
+    co_await loading;
 }
 
 void EntityListController::onAdd() {

@@ -61,35 +61,9 @@ EntityView::EntityView(EntityController& controller, QWidget* parent) : QWidget(
 }
 
 void EntityView::rebuild() {
-    handFocusOff(this, nullptr);
-    while (QLayoutItem* item = m_box->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
     EntityController* c = &m_controller;
-    switch (m_controller.phase().get()) {
-    case EntityPhase::loading: {
-        AppLogoBusyArgs busy;
-        busy.caption = zk::tr(QStringLiteral("loading"));
-        busy.captionKey = QStringLiteral("entity_loading");
-        m_box->addWidget(new AppLogoBusy(std::move(busy)), 1, Qt::AlignCenter);
-        return;
-    }
-    case EntityPhase::error: {
-        AppErrorStateArgs err;
-        err.message = m_controller.error().get();
-        err.onRetry = [c] { c->load(); };
-        err.messageKey = QStringLiteral("entity_app_error");
-        err.retryKey = QStringLiteral("entity_app_retry");
-        m_box->addWidget(new AppErrorState(std::move(err)), 1);
-        return;
-    }
-    case EntityPhase::ready: break;
-    }
-    m_box->addWidget(new AppFormBody({body()}, QMargins(16, 16, 16, 32)));
+    entityPhaseContent(this, m_box, c->phase().get(), c->error().get(), [c] { c->load(); }, QStringLiteral("entity_app_error"),
+                       QStringLiteral("entity_app_retry"), [this] { return body(); });
 }
 
 QWidget* EntityView::body() {

@@ -4,14 +4,18 @@
 #include "features/entity/entity_controller.h"
 #include "themes/themes.h"
 #include "widgets/country_picker.h"
+#include "widgets/ui/app_error_state.h"
+#include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/elided_label.h"
+#include "widgets/ui/focus_handoff.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wrap_layout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayoutItem>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -32,6 +36,39 @@ AppIcon entityIcon(VerifyIcon icon) {
     case VerifyIcon::info: break;
     }
     return AppIcon::info;
+}
+
+void entityPhaseContent(QWidget* view, QVBoxLayout* box, EntityPhase phase, const QString& error,
+                        std::function<void()> retry, const QString& errorKey, const QString& retryKey,
+                        const std::function<QWidget*()>& ready) {
+    handFocusOff(view, nullptr);
+    while (QLayoutItem* item = box->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    switch (phase) {
+    case EntityPhase::loading: {
+        AppLogoBusyArgs busy;
+        busy.caption = zk::tr(QStringLiteral("loading"));
+        busy.captionKey = QStringLiteral("entity_loading");
+        box->addWidget(new AppLogoBusy(std::move(busy)), 1, Qt::AlignCenter);
+        return;
+    }
+    case EntityPhase::error: {
+        AppErrorStateArgs err;
+        err.message = error;
+        err.onRetry = std::move(retry);
+        err.messageKey = errorKey;
+        err.retryKey = retryKey;
+        box->addWidget(new AppErrorState(std::move(err)), 1);
+        return;
+    }
+    case EntityPhase::ready: break;
+    }
+    box->addWidget(new AppFormBody({ready()}, QMargins(16, 16, 16, 32)));
 }
 
 QLabel* entityText(const QString& text, double points, bool faint, const QString& key) {

@@ -12,11 +12,20 @@
 
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace zk {
 
+enum class EntityPhase;
 enum class VerifyIcon;
+
+// Empties box (its widgets go later: the control that asked may still be on
+// the stack) and fills it by phase: the busy logo, the error state with a retry
+// (keys errorKey and retryKey), or the form body of ready().
+void entityPhaseContent(QWidget* view, QVBoxLayout* box, EntityPhase phase, const QString& error,
+                        std::function<void()> retry, const QString& errorKey, const QString& retryKey,
+                        const std::function<QWidget*()>& ready);
 
 AppIcon entityIcon(VerifyIcon icon);
 
