@@ -13,6 +13,7 @@
 #include "features/entity/entity_controller.h"
 #include "features/entity/entity_doc_controller.h"
 #include "features/entity/entity_list_controller.h"
+#include "layout/main_layout_controller.h"
 #include "peer/app_peer.h"
 #include "peer/auth_peer.h"
 #include "peer/entity_peer.h"
@@ -276,6 +277,15 @@ TEST_F(EntityWiringTest, ACorrectionKeepsTheStoredFiles) {
     ASSERT_NE(shown<QWidget>(QStringLiteral("entity_doc_etype_locked")), nullptr);
     doc->setText(EntityDocText::addr, QStringLiteral("2 Jalan Gaya, Kota Kinabalu"));
     shot(QStringLiteral("entity-07-correction"), true);
+    // Leaving with a change asks first; staying keeps the form.
+    auto* shell = tryFind<MainLayoutController>();
+    ASSERT_NE(shell, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return shell->backGuard().get() != nullptr; }));
+    shell->goBack(routePath(RouteId::mainEntityVerify));
+    click(QStringLiteral("confirm_dialog_cancel"));
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    ASSERT_EQ(tryFind<EntityDocController>(), doc);
+    EXPECT_TRUE(doc->dirty().get());
     click(QStringLiteral("entity_doc_save"));
     ASSERT_TRUE(test::spinUntil([&] { return !entity.saves.isEmpty(); }, 10000));
     const Json body = entity.saves.last();
