@@ -5,6 +5,7 @@
 // app is visited against the test peer; the text size also across a restart.
 #include "app/startup/ui/app_composition.h"
 
+#include "core/feature_gate/feature_gate.h"
 #include "core/kv_box.h"
 #include "core/net/app_build.h"
 #include "core/net/constants.h"
@@ -16,9 +17,11 @@
 #include "locales/locales.h"
 #include "peer/account_peer.h"
 #include "peer/account_settings_peer.h"
+#include "peer/app_peer.h"
 #include "peer/apps_peer.h"
 #include "peer/auth_peer.h"
 #include "peer/default_endpoints.h"
+#include "peer/entity_peer.h"
 #include "peer/home_peer.h"
 #include "peer/oauth_peer.h"
 #include "peer/system_peer.h"
@@ -113,6 +116,9 @@ const PageCase kPages[] = {
     {"/main/approval", true},  // without an id: the failure panel
     {"/main/qr_login", true},  // likewise
     {"/main/account_switch", true},
+    {"/main/entity_verify", true},
+    {"/main/entity_app", true},  // without a target: a new application
+    {"/main/entity_doc", true},  // without arguments: a new application's form
     {"/main/home_bar", true},
     {"/authenticator", true},
     {"/support", true},
@@ -222,6 +228,13 @@ protected:
         accountSettings.install(peer);
         oauth.install();
         walletLogins.attach();
+        // The entity pages: the feature on, and the seeded lines of the signed-in account.
+        features.featuresValue = Json{{"rev", 8}, {"features", {{"entity", true}}}, {"units", Json::object()}};
+        features.install(peer);
+        entity.seedDemo(QStringLiteral("1001"));
+        peer.onSealedCall(QStringLiteral("/api/v1/user/entity/get"), [this](const peer::SealedCall&) {
+            return peer::SealedReply::success(entity.summary(QStringLiteral("1001")));
+        });
     }
 
     void TearDown() override {
@@ -235,6 +248,9 @@ protected:
         window->resize(1000, 720);
         window->show();
         ASSERT_TRUE(test::spinUntil([] { return bootState().bootGateReleased; }, 10000));
+        // The server's snapshot, which switches the entity pages on.
+        test::await(find<FeatureGate>().reload());
+        ASSERT_TRUE(FeatureGate::isOn(QStringLiteral("entity")));
         // No caret blinks between two pictures of the same page.
         QApplication::setCursorFlashTime(0);
     }
@@ -531,6 +547,8 @@ protected:
     peer::AccountSettingsPeer accountSettings{accounts, plans, [] { return qint64(1'800'000'000'000); }};
     peer::OAuthPeer oauth{peer, accounts, plans};
     peer::WalletLoginPeer walletLogins{peer};
+    peer::AppPeer features;
+    peer::EntityPeer entity{&plans, nullptr, [] { return qint64(1'800'000'000'000); }};
 };
 
 TEST_F(SettingsRedrawTest, TheTableVisitsEveryRegisteredPage) {

@@ -6,6 +6,7 @@
 #include "app/startup/ui/register_flow_defs_ui.h"
 #include "app/startup/ui/register_flow_detail_ui.h"
 #include "app/startup/ui/register_balance_ui.h"
+#include "app/startup/ui/register_entity_ui.h"
 #include "app/startup/ui/register_builtin_flow_forms.h"
 #include "app/startup/ui/register_chat_room_ui.h"
 #include "app/startup/ui/register_wallet_cards_ui.h"
@@ -330,6 +331,9 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     balance.wallets = app.wallet.repository;
     balance.payAssets = app.wallet.payAssets;
     registerBalanceUi(reg, std::move(balance));
+    // The legal-entity verification pages; before the route tree is read.
+    registerEntityUi(EntityUiDeps{&app.verify, &shells.main, &extensions.stepUp, app.appData.dicts, files.files,
+                                  files.repository, display.screen});
     registerWalletRelayPush(wallet, extensions.push);  // after the send page's registration
     // The built-in flow forms and the staff asset list they share with the account query below.
     registerFlowFormsUi(reg, extensions, needPart(session.http, "session.http"), app.appData.dicts, app.accountSn);
