@@ -44,20 +44,20 @@
 namespace zk {
 namespace {
 
-constexpr const char* kStaffSn = "10001";
+constexpr const char* kFormsStaffSn = "10001";
 
 class FlowFormsWiringTest : public test::ComposedAppTest {
 protected:
     void installPeer() override {
-        kex.setSessionSn(QString::fromLatin1(kStaffSn));
-        ledger.openDemoAccount(QString::fromLatin1(kStaffSn), QStringLiteral("Mei Tan"), QStringLiteral("135790"));
+        kex.setSessionSn(QString::fromLatin1(kFormsStaffSn));
+        ledger.openDemoAccount(QString::fromLatin1(kFormsStaffSn), QStringLiteral("Mei Tan"), QStringLiteral("135790"));
         ledger.install(peer);
         auth.attachSealed(peer);
         admin.install(peer);
-        admin.setStaff(QString::fromLatin1(kStaffSn), {});
+        admin.setStaff(QString::fromLatin1(kFormsStaffSn), {});
         flow.seedBalance(&ledger);
-        flow.seedBalanceDesk(QString::fromLatin1(kStaffSn), QString::fromLatin1(kStaffSn));
-        peer::FlowFormsPeer::seedDesk(flow, QString::fromLatin1(kStaffSn));
+        flow.seedBalanceDesk(QString::fromLatin1(kFormsStaffSn), QString::fromLatin1(kFormsStaffSn));
+        peer::FlowFormsPeer::seedDesk(flow, QString::fromLatin1(kFormsStaffSn));
         flow.install(peer);
         forms.install(peer);
         im.install(peer);
@@ -65,7 +65,7 @@ protected:
         keys.install(peer);
     }
 
-    void start() { composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {peer::AdminPeer::kStaffRole}); }
+    void start() { composeSignedInWithRoles(QString::fromLatin1(kFormsStaffSn), {peer::AdminPeer::kStaffRole}); }
 
     // The newest instance of a business type.
     QString newest(const char* biztype) const {
@@ -77,7 +77,7 @@ protected:
     // Another reviewer returns the instance to the node before, verified.
     void returnIt(const QString& id) {
         peer::PeerSession s;
-        s.sn = QString::fromLatin1(kStaffSn);
+        s.sn = QString::fromLatin1(kFormsStaffSn);
         const QString path = QStringLiteral("/admin/flow/act/stepup");
         Json body{{"instid", toStd(id)}, {"ver", flow.instance(id)->ver}, {"action", "reject"}, {"comment", "fix it"}};
         flow.answer(path, body, s);  // the plan
@@ -213,7 +213,7 @@ TEST_F(FlowFormsWiringTest, ALoginUnlockShowsEveryErrorAtOnceAndAReturnedAssetUp
 
 TEST_F(FlowFormsWiringTest, TheSeededGrantIsApprovedThroughItsDangerConfirmAndTheStepUp) {
     start();
-    const QString staff = QString::fromLatin1(kStaffSn);
+    const QString staff = QString::fromLatin1(kFormsStaffSn);
     const qint64 before = ledger.balanceOf(staff, QStringLiteral("PTS")).toLongLong();
     QString grant;
     for (const auto& i : flow.instances)
