@@ -1,5 +1,6 @@
 #include "services/oauth/oauth_login_flow.h"
 
+#include "core/caught.h"
 #include "core/clock.h"
 #include "core/translator.h"
 #include "models/account/oauth_mode.h"
@@ -120,18 +121,13 @@ QCoro::Task<> OAuthLoginFlow::run(QString provider) {
     m_run = state;
     const HooksPtr hooks = m_hooks;  // the flow may be gone once the run ends
     const std::weak_ptr<int> alive = m_live.token();
-    std::exception_ptr error;
-    try {
-        auto running = steps(hooks, state);
-        co_await running;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto running = caught([&] { return steps(hooks, state); });
+    const Caught<void> ran = co_await std::move(running);
     state->closeWaiting();
     state->receiver.reset();
     olf::takePrimed(*hooks, provider).reset();
     if (!alive.expired() && m_run == state) m_run.reset();
-    if (error) std::rethrow_exception(error);
+    ran.rethrow();
 }
 
 QCoro::Task<> OAuthLoginFlow::steps(HooksPtr hooks, std::shared_ptr<Run> run) {
