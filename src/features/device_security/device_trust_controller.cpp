@@ -17,9 +17,12 @@ namespace zk {
 namespace device_trust_detail {
 // Awaits every task (already running) and rethrows the first error afterwards.
 QCoro::Task<> awaitAll(QCoro::Task<> a, QCoro::Task<> b, QCoro::Task<> c) {
-    const Caught<void> first = co_await caught([&] { return std::move(a); });
-    const Caught<void> second = co_await caught([&] { return std::move(b); });
-    const Caught<void> third = co_await caught([&] { return std::move(c); });
+    auto awaitingA = caught([&] { return std::move(a); });
+    const Caught<void> first = co_await std::move(awaitingA);
+    auto awaitingB = caught([&] { return std::move(b); });
+    const Caught<void> second = co_await std::move(awaitingB);
+    auto awaitingC = caught([&] { return std::move(c); });
+    const Caught<void> third = co_await std::move(awaitingC);
     first.rethrow();
     second.rethrow();
     third.rethrow();

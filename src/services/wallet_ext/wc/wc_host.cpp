@@ -59,7 +59,8 @@ QCoro::Task<WcDappClient*> WcHost::start(bool forConnect) {
     if (self) m_starting = false;
     done.complete(true);
     started.rethrow();
-    co_return *started.value;
+    WcDappClient* const client = *started.value;
+    co_return client;
 }
 
 QCoro::Task<WcDappClient*> WcHost::doStart(bool forConnect) {
