@@ -1,5 +1,6 @@
 #include "widgets/date_time_wheel.h"
 
+#include "core/caught.h"
 #include "core/translator.h"
 
 #include <QPointer>
@@ -113,16 +114,11 @@ QCoro::Task<bool> WheelSheetState::confirm() {
     QPointer<WheelSheetState> guard = this;
     m_busy.set(true);
     auto action = m_onConfirm;  // the state may go while the action runs
-    bool ok = false;
-    std::exception_ptr error;
-    try {
-        ok = co_await action(value());
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto acting = caught([&] { return action(value()); });
+    const Caught<bool> acted = co_await std::move(acting);
     if (guard) m_busy.set(false);
-    if (error) std::rethrow_exception(error);
-    co_return ok && guard;
+    acted.rethrow();
+    co_return *acted.value && guard;
 }
 
 }  // namespace zk

@@ -1,6 +1,7 @@
 #include "widgets/translate_handle.h"
 #include "widgets/kit_ports.h"
 
+#include "core/caught.h"
 #include "core/registry.h"
 #include "widgets/translate_service.h"
 
@@ -31,18 +32,13 @@ QCoro::Task<bool> TranslateHandle::show() {
         TranslateService* svc = service();
         if (!svc) co_return false;
         m_busy.set(true);
-        std::optional<QMap<QString, QString>> result;
-        std::exception_ptr error;
-        try {
-            result = co_await svc->fetch(m_kind, m_id);
-        } catch (...) {
-            error = std::current_exception();
-        }
+        auto fetching = caught([&] { return svc->fetch(m_kind, m_id); });
+        Caught<std::optional<QMap<QString, QString>>> fetched = co_await std::move(fetching);
         if (!guard) co_return false;
         m_busy.set(false);
-        if (error) std::rethrow_exception(error);
-        if (!result) co_return false;
-        m_translations.set(std::move(result));
+        fetched.rethrow();
+        if (!*fetched.value) co_return false;
+        m_translations.set(std::move(*fetched.value));
     }
     m_showing.set(true);
     co_return true;

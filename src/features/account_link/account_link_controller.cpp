@@ -1,5 +1,6 @@
 #include "features/account_link/account_link_controller.h"
 
+#include "core/caught.h"
 #include "core/controller/dialogs.h"
 #include "core/translator.h"
 #include "layout/page_chrome.h"
@@ -119,15 +120,10 @@ QCoro::Task<> AccountLinkController::addWalletTask(QString kind) {
     if (m_walletBusy.get() || !walletAddAllowed()) co_return;
     QPointer<AccountLinkController> self(this);
     m_walletBusy.set(true);
-    std::exception_ptr error;
-    try {
-        auto adding = addWalletSteps(std::move(kind));
-        co_await adding;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto adding = caught([&] { return addWalletSteps(std::move(kind)); });
+    const Caught<void> added = co_await std::move(adding);
     if (self && !isClosed()) m_walletBusy.set(false);
-    if (error) std::rethrow_exception(error);
+    added.rethrow();
 }
 
 QCoro::Task<> AccountLinkController::addWalletSteps(QString kind) {

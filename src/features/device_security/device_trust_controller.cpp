@@ -1,5 +1,6 @@
 #include "features/device_security/device_trust_controller.h"
 
+#include "core/caught.h"
 #include "core/controller/dialogs.h"
 #include "core/translator.h"
 #include "features/device_security/device_page_context.h"
@@ -16,23 +17,15 @@ namespace zk {
 namespace device_trust_detail {
 // Awaits every task (already running) and rethrows the first error afterwards.
 QCoro::Task<> awaitAll(QCoro::Task<> a, QCoro::Task<> b, QCoro::Task<> c) {
-    std::exception_ptr first;
-    try {
-        co_await a;
-    } catch (...) {
-        first = std::current_exception();
-    }
-    try {
-        co_await b;
-    } catch (...) {
-        if (!first) first = std::current_exception();
-    }
-    try {
-        co_await c;
-    } catch (...) {
-        if (!first) first = std::current_exception();
-    }
-    if (first) std::rethrow_exception(first);
+    auto awaitingA = caught([&] { return std::move(a); });
+    const Caught<void> first = co_await std::move(awaitingA);
+    auto awaitingB = caught([&] { return std::move(b); });
+    const Caught<void> second = co_await std::move(awaitingB);
+    auto awaitingC = caught([&] { return std::move(c); });
+    const Caught<void> third = co_await std::move(awaitingC);
+    first.rethrow();
+    second.rethrow();
+    third.rethrow();
 }
 }  // namespace device_trust_detail
 

@@ -66,20 +66,16 @@ QCoro::Task<> RegistrarController::submitRegistration(QString name) {
     // A key made for a registration that does not finish belongs to no account;
     // left under the typed name, a later sign-in would take it for the account's.
     auto finished = std::make_shared<bool>(false);
-    std::exception_ptr error;
+    Caught<void> answered;
     if (self && !pageGone()) {
-        try {
-            auto answering = postRegistration(name, pwd, publicKey, finished);
-            co_await answering;
-        } catch (...) {
-            error = std::current_exception();
-        }
+        auto answering = caught([&] { return postRegistration(name, pwd, publicKey, finished); });
+        answered = co_await std::move(answering);
     }
     if (keys && !*finished) {
         auto dropping = keys->remove(name);
         co_await dropping;
     }
-    if (error) std::rethrow_exception(error);
+    answered.rethrow();
 }
 
 QCoro::Task<> RegistrarController::postRegistration(QString name, QString pwd, QString publicKey,

@@ -1,5 +1,6 @@
 #include "features/wallet_home/wallet_add_token_controller.h"
 
+#include "core/caught.h"
 #include "core/one_shot_timer.h"
 #include "core/translator.h"
 #include "layout/page_chrome.h"
@@ -323,27 +324,28 @@ void WalletAddTokenController::scheduleReload() {
 
 QCoro::Task<> WalletAddTokenController::reloadHomes() {
     QPointer<WalletAddTokenController> guard = this;
-    std::exception_ptr error;
-    try {
-        do {
-            m_reloadAgain = false;
-            QList<WalletHomeHandle*> live;
-            if (m_deps.homes) live = m_deps.homes->live();
-            for (WalletHomeHandle* home : live) {
-                if (!m_deps.homes->live().contains(home)) continue;  // closed meanwhile
-                auto refreshing = home->refreshAll(true);
-                co_await refreshing;
-                if (!guard) co_return;
-            }
-        } while (m_reloadAgain);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto refreshing = caught([&] { return refreshLiveHomes(); });
+    const Caught<void> refreshed = co_await std::move(refreshing);
     if (!guard) co_return;
     m_reloading = false;
-    if (error) std::rethrow_exception(error);
+    refreshed.rethrow();
     ++m_reloadsDone;
     if (!m_closed) syncNetwork();
+}
+
+QCoro::Task<> WalletAddTokenController::refreshLiveHomes() {
+    QPointer<WalletAddTokenController> guard = this;
+    do {
+        m_reloadAgain = false;
+        QList<WalletHomeHandle*> live;
+        if (m_deps.homes) live = m_deps.homes->live();
+        for (WalletHomeHandle* home : live) {
+            if (!m_deps.homes->live().contains(home)) continue;  // closed meanwhile
+            auto refreshing = home->refreshAll(true);
+            co_await refreshing;
+            if (!guard) co_return;
+        }
+    } while (m_reloadAgain);
 }
 
 void WalletAddTokenController::syncNetwork() {

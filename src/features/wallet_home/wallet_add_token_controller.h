@@ -114,6 +114,8 @@ private:
     void replaceRow(qint64 id, const WalletLibToken& token);
     void scheduleReload();
     QCoro::Task<> reloadHomes();
+    // Every open wallet home once, again while a reload was asked meanwhile.
+    QCoro::Task<> refreshLiveHomes();
     void syncNetwork();
     std::optional<WalletConfig> homeConfig() const;
     void say(const QString& text, MessageType type) const;

@@ -1,5 +1,7 @@
 #include "features/wallet_home/wallet_home_balances.h"
 
+#include "core/caught.h"
+
 #include <QPointer>
 
 #include <exception>
@@ -38,36 +40,37 @@ QCoro::Task<> WalletHomeBalances::refresh(WalletBalanceRun run) {
         co_return;
     }
     m_busy = true;
-    std::exception_ptr error;
-    try {
-        std::vector<QCoro::Task<Reply<QList<WalletBalance>>>> requests;
-        for (const WalletNetwork& n : run.networks) requests.push_back(m_deps.balance(n.key, run.net, run.address));
-        QList<Reply<QList<WalletBalance>>> replies;
-        for (auto& request : requests) {
-            Reply<QList<WalletBalance>> reply = co_await request;
-            replies.push_back(std::move(reply));
-        }
-        if (guard && !m_closed && run.current()) {
-            QMap<QString, QList<WalletBalance>> balances;
-            QMap<QString, QString> errors;
-            for (qsizetype i = 0; i < run.networks.size(); ++i) {
-                const Reply<QList<WalletBalance>>& reply = replies[i];
-                if (reply.result.isSuccess() && reply.value) balances.insert(run.networks[i].key, *reply.value);
-                else errors.insert(run.networks[i].key, m_deps.message ? m_deps.message(reply.result) : QString());
-            }
-            m_balances.set(balances);
-            m_errors.set(errors);
-        }
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto fetching = caught([&] { return fetch(std::move(run)); });
+    const Caught<void> fetched = co_await std::move(fetching);
     if (!guard) co_return;
     m_busy = false;
     if (m_again && !m_closed) {
         m_again = false;
         if (m_deps.again) m_deps.again();
     }
-    if (error) std::rethrow_exception(error);
+    fetched.rethrow();
+}
+
+QCoro::Task<> WalletHomeBalances::fetch(WalletBalanceRun run) {
+    QPointer<WalletHomeBalances> guard = this;
+    std::vector<QCoro::Task<Reply<QList<WalletBalance>>>> requests;
+    for (const WalletNetwork& n : run.networks) requests.push_back(m_deps.balance(n.key, run.net, run.address));
+    QList<Reply<QList<WalletBalance>>> replies;
+    for (auto& request : requests) {
+        Reply<QList<WalletBalance>> reply = co_await request;
+        replies.push_back(std::move(reply));
+    }
+    if (guard && !m_closed && run.current()) {
+        QMap<QString, QList<WalletBalance>> balances;
+        QMap<QString, QString> errors;
+        for (qsizetype i = 0; i < run.networks.size(); ++i) {
+            const Reply<QList<WalletBalance>>& reply = replies[i];
+            if (reply.result.isSuccess() && reply.value) balances.insert(run.networks[i].key, *reply.value);
+            else errors.insert(run.networks[i].key, m_deps.message ? m_deps.message(reply.result) : QString());
+        }
+        m_balances.set(balances);
+        m_errors.set(errors);
+    }
 }
 
 QCoro::Task<> WalletHomeBalances::loadPrices(QString fiat, std::function<bool()> current) {

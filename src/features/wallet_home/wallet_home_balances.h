@@ -66,6 +66,9 @@ public:
     void close() { m_closed = true; }
 
 private:
+    // One request per network; the answers are kept while run is current.
+    QCoro::Task<> fetch(WalletBalanceRun run);
+
     WalletHomeBalancesDeps m_deps;
     Rx<std::optional<WalletPrices>> m_prices;
     Rx<QMap<QString, QList<WalletBalance>>> m_balances;

@@ -1,5 +1,6 @@
 #include "features/wallet_home/wallet_settings_controller.h"
 
+#include "core/caught.h"
 #include "core/translator.h"
 #include "layout/page_chrome.h"
 #include "layout/shell_controller.h"
@@ -420,80 +421,81 @@ QCoro::Task<> WalletSettingsController::deleteWallet() {
     QPointer<WalletSettingsController> guard = this;
     if (!keyItems() || m_deleting.get()) co_return;
     m_deleting.set(true);
-    std::exception_ptr error;
-    try {
-        const WalletStore store = m_deps.stores->of(m_sn);
-        const bool backed = store.backedUp();
-        const bool pending = !store.pending().isEmpty();
-        QStringList parts;
-        if (!backed) parts << zk::tr(QStringLiteral("wallet_delete_not_backed_up"));
-        parts << zk::tr(QStringLiteral("wallet_delete_warn"));
-        if (pending) parts << zk::tr(QStringLiteral("wallet_delete_pending"));
-        ConfirmDialogArgs warn;
-        warn.title = zk::tr(QStringLiteral("wallet_delete_title"));
-        warn.content = parts.join(QStringLiteral("\n\n"));
-        warn.confirmText = backed ? zk::tr(QStringLiteral("wallet_delete_continue")) : zk::tr(QStringLiteral("wallet_remove_anyway"));
-        warn.danger = true;
-        auto warning = confirm(std::move(warn));
-        const bool goOn = co_await warning;
+    auto deleting = caught([&] { return deleteSteps(); });
+    const Caught<void> deleted = co_await std::move(deleting);
+    if (!guard) co_return;
+    if (!m_closed) m_deleting.set(false);
+    deleted.rethrow();
+}
+
+QCoro::Task<> WalletSettingsController::deleteSteps() {
+    QPointer<WalletSettingsController> guard = this;
+    const WalletStore store = m_deps.stores->of(m_sn);
+    const bool backed = store.backedUp();
+    const bool pending = !store.pending().isEmpty();
+    QStringList parts;
+    if (!backed) parts << zk::tr(QStringLiteral("wallet_delete_not_backed_up"));
+    parts << zk::tr(QStringLiteral("wallet_delete_warn"));
+    if (pending) parts << zk::tr(QStringLiteral("wallet_delete_pending"));
+    ConfirmDialogArgs warn;
+    warn.title = zk::tr(QStringLiteral("wallet_delete_title"));
+    warn.content = parts.join(QStringLiteral("\n\n"));
+    warn.confirmText = backed ? zk::tr(QStringLiteral("wallet_delete_continue")) : zk::tr(QStringLiteral("wallet_remove_anyway"));
+    warn.danger = true;
+    auto warning = confirm(std::move(warn));
+    const bool goOn = co_await warning;
+    if (!guard) co_return;
+    bool proceed = goOn && !m_closed;
+    if (proceed) {
+        ConfirmDialogArgs sure;
+        sure.title = zk::tr(QStringLiteral("wallet_delete_confirm_title"));
+        sure.content = zk::tr(QStringLiteral("wallet_delete_confirm_desc"));
+        sure.confirmText = zk::tr(QStringLiteral("wallet_delete"));
+        sure.danger = true;
+        auto asking = confirm(std::move(sure));
+        proceed = co_await asking;
         if (!guard) co_return;
-        bool proceed = goOn && !m_closed;
-        if (proceed) {
-            ConfirmDialogArgs sure;
-            sure.title = zk::tr(QStringLiteral("wallet_delete_confirm_title"));
-            sure.content = zk::tr(QStringLiteral("wallet_delete_confirm_desc"));
-            sure.confirmText = zk::tr(QStringLiteral("wallet_delete"));
-            sure.danger = true;
-            auto asking = confirm(std::move(sure));
+        proceed = proceed && !m_closed;
+    }
+    bool broken = false;
+    if (proceed) {
+        proceed = false;
+        if (m_deps.ask) {
+            QPointer<WalletSettingsController> self = this;
+            WalletSettingsDeps::Check check = [self, &broken](QString text) -> QCoro::Task<std::optional<QString>> {
+                if (!self || self->m_closed) co_return std::nullopt;
+                QByteArray key;
+                std::exception_ptr failure;
+                try {
+                    auto deriving = self->m_deps.password->derive(self->m_sn, text);
+                    key = co_await deriving;
+                    auto verifying = self->m_deps.channel->verifyPassword(self->m_sn, key);
+                    co_await verifying;
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                wallet::walletWipe(key);
+                if (!failure) co_return std::nullopt;
+                co_return wallet_settings_detail::checkFailure(failure, broken);
+            };
+            auto asking = m_deps.ask(zk::tr(QStringLiteral("wallet_password_enter")),
+                                     zk::tr(QStringLiteral("wallet_delete_password_hint")),
+                                     zk::tr(QStringLiteral("wallet_delete")), true, std::move(check));
             proceed = co_await asking;
             if (!guard) co_return;
             proceed = proceed && !m_closed;
         }
-        bool broken = false;
-        if (proceed) {
-            proceed = false;
-            if (m_deps.ask) {
-                QPointer<WalletSettingsController> self = this;
-                WalletSettingsDeps::Check check = [self, &broken](QString text) -> QCoro::Task<std::optional<QString>> {
-                    if (!self || self->m_closed) co_return std::nullopt;
-                    QByteArray key;
-                    std::exception_ptr failure;
-                    try {
-                        auto deriving = self->m_deps.password->derive(self->m_sn, text);
-                        key = co_await deriving;
-                        auto verifying = self->m_deps.channel->verifyPassword(self->m_sn, key);
-                        co_await verifying;
-                    } catch (...) {
-                        failure = std::current_exception();
-                    }
-                    wallet::walletWipe(key);
-                    if (!failure) co_return std::nullopt;
-                    co_return wallet_settings_detail::checkFailure(failure, broken);
-                };
-                auto asking = m_deps.ask(zk::tr(QStringLiteral("wallet_password_enter")),
-                                         zk::tr(QStringLiteral("wallet_delete_password_hint")),
-                                         zk::tr(QStringLiteral("wallet_delete")), true, std::move(check));
-                proceed = co_await asking;
-                if (!guard) co_return;
-                proceed = proceed && !m_closed;
-            }
-        }
-        if (proceed && broken) {
-            auto asking = confirmBroken();
-            proceed = co_await asking;
-            if (!guard) co_return;
-        }
-        if (proceed) {
-            auto finishing = finishDelete();
-            co_await finishing;
-            if (!guard) co_return;
-        }
-    } catch (...) {
-        error = std::current_exception();
     }
-    if (!guard) co_return;
-    if (!m_closed) m_deleting.set(false);
-    if (error) std::rethrow_exception(error);
+    if (proceed && broken) {
+        auto asking = confirmBroken();
+        proceed = co_await asking;
+        if (!guard) co_return;
+    }
+    if (proceed) {
+        auto finishing = finishDelete();
+        co_await finishing;
+        if (!guard) co_return;
+    }
 }
 
 QCoro::Task<bool> WalletSettingsController::confirmBroken() {

@@ -153,6 +153,8 @@ private:
     void fail(const QString& text);
     bool stale(quint64 gen) const { return m_closed || !m_gen.isCurrent(gen); }
     QCoro::Task<bool> confirm(ConfirmDialogArgs args);
+    // The warnings, the password and the broken-store question, then the deletion.
+    QCoro::Task<> deleteSteps();
     QCoro::Task<bool> confirmBroken();
     QCoro::Task<> finishDelete();
     void say(const QString& text, MessageType type) const;

@@ -2,6 +2,7 @@
 
 #include "crypto/im_group_envelope.h"
 
+#include "core/caught.h"
 #include "core/diag/app_diag.h"
 #include "core/json.h"
 #include "crypto/crypto_primitives.h"
@@ -39,14 +40,10 @@ QByteArray seedOf(const QString& text) {
 
 // Stores a seed's text; the text is let go on every way out (zero-filled unless the store kept it).
 QCoro::Task<> writeSeed(SecureKeyStorage* store, QString entry, QString text) {
-    std::exception_ptr failure;
-    try {
-        co_await store->write(entry, text);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto writing = caught([&] { return store->write(entry, text); });
+    const Caught<void> written = co_await std::move(writing);
     keybytes::release(text);
-    if (failure) std::rethrow_exception(failure);
+    written.rethrow();
 }
 
 // The reply's "value" when it is an object.

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "core/caught.h"
 #include "core/media_cache/media_cache.h"
 #include "core/uncaught_error.h"
 #include "crypto/crypto_util.h"
@@ -257,18 +258,13 @@ QCoro::Task<ImMediaFetch> ImMediaService::fetch(Attachment a, int kind, ImFetchO
         if (std::shared_ptr<MediaCache> c = cache(); c && !sn.isEmpty() && !a.fileKey.isEmpty())
             lease = c->hold(a.fileKey, sn);
     }
-    ImMediaFetch result;
-    std::exception_ptr error;
-    try {
-        result = co_await fetchBody(a, kind, o, live);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto fetching = caught([&] { return fetchBody(a, kind, o, live); });
+    Caught<ImMediaFetch> fetched = co_await std::move(fetching);
     if (!self) co_return ImMediaFetch::of(MediaFetchState::cancelled);
-    if (!error && result.state == MediaFetchState::ok) {
+    if (!fetched.error && fetched.value->state == MediaFetchState::ok) {
         note(sn, a);
         reclaim(sn, a);
-        if (lease) result.lease = lease;
+        if (lease) fetched.value->lease = lease;
     } else if (lease) {
         lease->release();
     }
@@ -276,8 +272,8 @@ QCoro::Task<ImMediaFetch> ImMediaService::fetch(Attachment a, int kind, ImFetchO
     if (live->gone) {
         im_media_service_detail::detach(dropMessage(sn, a.convKey, a.msgId, {a.fileKey}, a.mine), "ImMedia.drop");
     }
-    if (error) std::rethrow_exception(error);
-    co_return result;
+    fetched.rethrow();
+    co_return std::move(*fetched.value);
 }
 
 QCoro::Task<ImMediaFetch> ImMediaService::fetchBody(Attachment a, int kind, ImFetchOptions o,

@@ -275,6 +275,9 @@ private:
     };
     Run currentRun() const;
     bool isCurrent(const Run& run) const;
+    // The steps of a sync and of an invitation load, run under their gates.
+    QCoro::Task<> syncSteps();
+    QCoro::Task<> takeGroupInvites(Run run);
 
     void log(const QString& line) const;
     qint64 serverNow() const;

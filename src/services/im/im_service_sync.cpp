@@ -2,6 +2,7 @@
 // server's cursor (at most 50 pages a sync), requests and invitations whole.
 #include "services/im/im_service.h"
 
+#include "core/caught.h"
 #include "models/im/conv_key.h"
 #include "models/im/conv_order.h"
 #include "repositories/im/im_repository.h"
@@ -15,19 +16,20 @@ QCoro::Task<> ImService::syncAll(bool force) {
     if (!m_syncGate->tryStart(force)) co_return;
     QPointer<ImService> self(this);
     m_syncing.set(true);
-    std::exception_ptr error;
-    try {
-        co_await syncConversations();
-        if (self) co_await syncFriends();
-        if (self) co_await loadRequests();
-        if (self) co_await loadGroupInvites(true);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto syncing = caught([&] { return syncSteps(); });
+    const Caught<void> synced = co_await std::move(syncing);
     if (!self) co_return;
     m_syncing.set(false);
     if (m_syncGate->finish()) background(QStringLiteral("sync rerun"), syncAll(true));
-    if (error) std::rethrow_exception(error);
+    synced.rethrow();
+}
+
+QCoro::Task<> ImService::syncSteps() {
+    QPointer<ImService> self(this);
+    co_await syncConversations();
+    if (self) co_await syncFriends();
+    if (self) co_await loadRequests();
+    if (self) co_await loadGroupInvites(true);
 }
 
 // One list's pages from since: the records collected and the cursor to keep.
@@ -174,22 +176,22 @@ QCoro::Task<> ImService::loadRequests() {
 QCoro::Task<> ImService::loadGroupInvites(bool force) {
     if (!m_inviteGate->tryStart(force)) co_return;
     QPointer<ImService> self(this);
-    const Run run = currentRun();
-    std::exception_ptr error;
-    try {
-        const Result r = co_await m_deps.repo->groupInvites();
-        if (self && isCurrent(run) && r.isSuccess() && r.value() && r.value()->is_object() &&
-            r.value()->contains("list") && r.value()->at("list").is_array()) {
-            QList<GroupRequest> list;
-            for (const Json& row : ImRepository::listOf(r)) list.append(GroupRequest::fromJson(row));
-            m_groupInvites.set(mergeInviteSnapshot(list));
-        }
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto taking = caught([&] { return takeGroupInvites(currentRun()); });
+    const Caught<void> taken = co_await std::move(taking);
     if (!self) co_return;
     if (m_inviteGate->finish()) background(QStringLiteral("invitations"), loadGroupInvites(true));
-    if (error) std::rethrow_exception(error);
+    taken.rethrow();
+}
+
+QCoro::Task<> ImService::takeGroupInvites(Run run) {
+    QPointer<ImService> self(this);
+    const Result r = co_await m_deps.repo->groupInvites();
+    if (self && isCurrent(run) && r.isSuccess() && r.value() && r.value()->is_object() &&
+        r.value()->contains("list") && r.value()->at("list").is_array()) {
+        QList<GroupRequest> list;
+        for (const Json& row : ImRepository::listOf(r)) list.append(GroupRequest::fromJson(row));
+        m_groupInvites.set(mergeInviteSnapshot(list));
+    }
 }
 
 QList<GroupRequest> ImService::mergeInviteSnapshot(const QList<GroupRequest>& list) {

@@ -1,5 +1,6 @@
 #include "services/oauth/oauth_login_flow.h"
 
+#include "core/caught.h"
 #include "core/clock.h"
 #include "core/translator.h"
 #include "models/account/oauth_mode.h"
@@ -120,18 +121,13 @@ QCoro::Task<> OAuthLoginFlow::run(QString provider) {
     m_run = state;
     const HooksPtr hooks = m_hooks;  // the flow may be gone once the run ends
     const std::weak_ptr<int> alive = m_live.token();
-    std::exception_ptr error;
-    try {
-        auto running = steps(hooks, state);
-        co_await running;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto running = caught([&] { return steps(hooks, state); });
+    const Caught<void> ran = co_await std::move(running);
     state->closeWaiting();
     state->receiver.reset();
     olf::takePrimed(*hooks, provider).reset();
     if (!alive.expired() && m_run == state) m_run.reset();
-    if (error) std::rethrow_exception(error);
+    ran.rethrow();
 }
 
 QCoro::Task<> OAuthLoginFlow::steps(HooksPtr hooks, std::shared_ptr<Run> run) {
@@ -265,33 +261,34 @@ QCoro::Task<> OAuthLoginFlow::verify(HooksPtr hooks, Json value) {
     } else {
         co_return;
     }
-    bool madeKey = false;
+    const bool madeKey = type == ValidateType::oauthRegister;
     auto finished = std::make_shared<bool>(false);
-    std::exception_ptr error;
-    try {
-        if (type == ValidateType::oauthRegister) {
-            madeKey = true;
-            auto making = hooks->makeKey(handle);
-            body["publickey"] = toStd(co_await making);
-            body["invcode"] = "";
-        }
-        auto posting = hooks->repo->step(path, body);
-        const Result first = co_await posting;
-        StepUpCompletion done = [hooks, handle, madeKey, finished](Json accepted) {
-            *finished = true;
-            return finish(hooks, handle, std::move(accepted), madeKey);
-        };
-        auto answering = answer(hooks, path, body, first, type, std::move(done));
-        co_await answering;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto posting = caught([&] { return postVerify(hooks, handle, path, std::move(body), type, finished); });
+    const Caught<void> posted = co_await std::move(posting);
     // A key made for a registration that did not finish has no account.
     if (madeKey && !*finished) {
         auto dropping = hooks->dropKey(handle);
         co_await dropping;
     }
-    if (error) std::rethrow_exception(error);
+    posted.rethrow();
+}
+
+QCoro::Task<> OAuthLoginFlow::postVerify(HooksPtr hooks, QString handle, QString path, Json body, ValidateType type,
+                                         std::shared_ptr<bool> finished) {
+    const bool madeKey = type == ValidateType::oauthRegister;
+    if (madeKey) {
+        auto making = hooks->makeKey(handle);
+        body["publickey"] = toStd(co_await making);
+        body["invcode"] = "";
+    }
+    auto posting = hooks->repo->step(path, body);
+    const Result first = co_await posting;
+    StepUpCompletion done = [hooks, handle, madeKey, finished](Json accepted) {
+        *finished = true;
+        return finish(hooks, handle, std::move(accepted), madeKey);
+    };
+    auto answering = answer(hooks, path, body, first, type, std::move(done));
+    co_await answering;
 }
 
 QCoro::Task<> OAuthLoginFlow::finish(HooksPtr hooks, QString handle, Json reply, bool madeKey) {

@@ -117,6 +117,9 @@ private:
     static QCoro::Task<> browser(HooksPtr hooks, std::shared_ptr<Run> run);
     static QCoro::Task<> afterCallback(HooksPtr hooks, std::shared_ptr<Run> run, Json value);
     static QCoro::Task<> verify(HooksPtr hooks, Json value);
+    // The key of a registration made, the step posted and its answer followed; finished set once it is done.
+    static QCoro::Task<> postVerify(HooksPtr hooks, QString handle, QString path, Json body, ValidateType type,
+                                    std::shared_ptr<bool> finished);
     static QCoro::Task<> finish(HooksPtr hooks, QString handle, Json reply, bool madeKey);
     static QCoro::Task<> afterLink(HooksPtr hooks);
     // Opens the dialog for the plan of a first reply; false when there was none.

@@ -6,6 +6,7 @@
 #include "core/json.h"
 #include "crypto/signer.h"
 #include "platform/keys/admin_key_ports.h"
+#include "platform/keys/key_bytes.h"
 #include "services/sign_keys/device_key_store.h"
 
 #include <QDebug>
@@ -39,25 +40,24 @@ std::optional<EntryParts> entryParts(const QString& entry) {
     if (first < 0) return std::nullopt;
     EntryParts out;
     out.algorithm = entry.left(first);
-    const QString rest = entry.mid(first + 1);
+    QString rest = entry.mid(first + 1);
     const qsizetype second = rest.indexOf(QLatin1Char(':'));
     if (second < 0) {
-        out.privateKey = rest;
+        out.privateKey = std::move(rest);
     } else {
         out.privateKey = rest.left(second);
         out.publicKey = rest.mid(second + 1);
+        keybytes::wipe(rest);
     }
     return out;
 }
 
-// Best effort: zeroes our copy of a text that held a private key.
-void wipeText(QString& text) {
-    text.fill(QChar(u'\0'));
-    text.clear();
-}
-void wipeText(std::string& text) {
-    std::fill(text.begin(), text.end(), '\0');
-    text.clear();
+// One buffer of the exact size: no grown temporaries left behind with the private key in them.
+QString entryText(const QString& algorithm, const QString& privateKey, const QString& publicKey) {
+    QString out;
+    out.reserve(algorithm.size() + privateKey.size() + publicKey.size() + 2);
+    out.append(algorithm).append(QLatin1Char(':')).append(privateKey).append(QLatin1Char(':')).append(publicKey);
+    return out;
 }
 
 }  // namespace sign_key_store_detail
@@ -98,7 +98,7 @@ struct SignKeyStore::Impl {
     SerialGate gate;
 
     void wipeKeys() {
-        for (auto it = keys.begin(); it != keys.end(); ++it) sign_key_store_detail::wipeText(it.value());
+        for (auto it = keys.begin(); it != keys.end(); ++it) keybytes::wipe(it.value());
         keys.clear();
     }
     ~Impl() { wipeKeys(); }
@@ -144,16 +144,18 @@ QCoro::Task<> SignKeyStore::load() {
         auto openTask = m_impl->lock->decrypt(*stored);
         QString plain = co_await openTask;
         std::string utf8 = plain.toStdString();
-        sign_key_store_detail::wipeText(plain);
+        keybytes::wipe(plain);
         Json map;
         if (std::optional<Json> parsed = parseJson(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size()))))
             map = std::move(*parsed);
-        sign_key_store_detail::wipeText(utf8);
+        keybytes::wipe(utf8);
         if (map.is_object()) {
-            for (const auto& [key, value] : map.items()) {
+            for (auto it = map.begin(); it != map.end(); ++it) {
+                Json& value = it.value();
                 std::string text = value.is_string() ? value.get<std::string>() : value.dump();
-                opened.insert(QString::fromStdString(key), QString::fromStdString(text));
-                sign_key_store_detail::wipeText(text);
+                opened.insert(QString::fromStdString(it.key()), QString::fromStdString(text));
+                keybytes::wipe(text);
+                if (value.is_string()) keybytes::wipe(value.get_ref<std::string&>());
             }
             ok = true;
         } else {
@@ -161,6 +163,8 @@ QCoro::Task<> SignKeyStore::load() {
         }
     } catch (const std::exception& e) {
         qWarning().noquote() << "signkeys: the key map does not open:" << e.what();
+        for (auto it = opened.begin(); it != opened.end(); ++it) keybytes::wipe(it.value());
+        opened.clear();
     }
     if (!self) co_return;
     if (!ok && !lockOpen()) co_return;  // the lock closed meanwhile: not a broken map, read again later
@@ -189,18 +193,18 @@ QCoro::Task<> SignKeyStore::save() {
         map[it.key().toStdString()] = it.value().toStdString();
     }
     std::string utf8 = map.dump();
-    for (auto& value : map) sign_key_store_detail::wipeText(value.get_ref<std::string&>());
+    for (auto& value : map) keybytes::wipe(value.get_ref<std::string&>());
     QString plain = QString::fromStdString(utf8);
-    sign_key_store_detail::wipeText(utf8);
+    keybytes::wipe(utf8);
     QString sealed;
     try {
         auto sealTask = m_impl->lock->encrypt(plain);
         sealed = co_await sealTask;
     } catch (...) {
-        sign_key_store_detail::wipeText(plain);
+        keybytes::wipe(plain);
         throw;
     }
-    sign_key_store_detail::wipeText(plain);
+    keybytes::wipe(plain);
     if (!self) co_return;
     auto writeTask = storage->write(QString::fromLatin1(kStorageKey), sealed);
     co_await writeTask;
@@ -226,15 +230,14 @@ QCoro::Task<QString> SignKeyStore::generateUnder(QString composite) {
     auto pairTask = signer->generateKeyPair();
     KeyPairBase64 pair = co_await pairTask;
     if (!self || !lockOpen()) {
-        sign_key_store_detail::wipeText(pair.privateKey);
+        keybytes::wipe(pair.privateKey);
         co_return QString();
     }
     auto& keys = m_impl->keys;
-    const std::optional<QString> previous =
-        keys.contains(composite) ? std::optional<QString>(keys.value(composite)) : std::nullopt;
-    keys.insert(composite, sign_key_store_detail::kSoftwareAlgorithm + QLatin1Char(':') + pair.privateKey +
-                               QLatin1Char(':') + pair.publicKey);
-    sign_key_store_detail::wipeText(pair.privateKey);
+    std::optional<QString> previous = keys.contains(composite) ? std::optional<QString>(keys.take(composite)) : std::nullopt;
+    keys.insert(composite, sign_key_store_detail::entryText(sign_key_store_detail::kSoftwareAlgorithm,
+                                                            pair.privateKey, pair.publicKey));
+    keybytes::wipe(pair.privateKey);
     try {
         auto saveTask = save();
         co_await saveTask;
@@ -242,14 +245,17 @@ QCoro::Task<QString> SignKeyStore::generateUnder(QString composite) {
         qWarning().noquote() << "signkeys: a new key could not be saved:" << e.what();
         if (self) {
             // Put back what was there, so a later save does not lose it.
+            QString made = m_impl->keys.take(composite);
+            keybytes::wipe(made);
             if (previous) {
                 m_impl->keys.insert(composite, *previous);
-            } else {
-                m_impl->keys.remove(composite);
+                previous.reset();  // the map holds it again
             }
         }
+        if (previous) keybytes::wipe(*previous);
         co_return QString();
     }
+    if (previous) keybytes::wipe(*previous);  // the key it replaced
     co_return sign_key_store_detail::kSoftwareAlgorithm + QLatin1Char(':') + pair.publicKey;
 }
 
@@ -261,7 +267,7 @@ QCoro::Task<> SignKeyStore::removeEntry(QString composite) {
     if (!self || !ready || !lockOpen()) co_return;
     QString removed = m_impl->keys.take(composite);
     if (removed.isNull()) co_return;
-    sign_key_store_detail::wipeText(removed);
+    keybytes::wipe(removed);
     auto saveTask = save();
     co_await saveTask;
 }
@@ -322,7 +328,7 @@ QCoro::Task<SignOutcome> SignKeyStore::signChecked(QString loginName, QString sn
     }
     std::optional<sign_key_store_detail::EntryParts> parts =
         entry ? sign_key_store_detail::entryParts(*entry) : std::nullopt;
-    if (entry) sign_key_store_detail::wipeText(*entry);
+    if (entry) keybytes::release(*entry);  // the map still holds the key
     if (!parts) co_return SignOutcome{std::nullopt, m_impl->readFailed || !lockOpen()};
 
     std::optional<QString> signature;
@@ -330,14 +336,14 @@ QCoro::Task<SignOutcome> SignKeyStore::signChecked(QString loginName, QString sn
         auto signer = Signer::create(parts->algorithm);
         auto keyTask = signer->setPrivateKey(parts->privateKey);
         co_await keyTask;
-        sign_key_store_detail::wipeText(parts->privateKey);
+        keybytes::wipe(parts->privateKey);
         auto signTask = signer->sign(bytes);
         signature = co_await signTask;
     } catch (const std::exception& e) {
         // A damaged entry is no key; the account can make a new one.
         qWarning().noquote() << "signkeys: the stored key cannot sign:" << e.what();
     }
-    sign_key_store_detail::wipeText(parts->privateKey);
+    keybytes::wipe(parts->privateKey);
     co_return SignOutcome{signature, false};
 }
 
@@ -385,10 +391,9 @@ QCoro::Task<QString> SignKeyStore::ensureKeyForSn(QString sn) {
     const bool ready = co_await readyTask;
     if (!self || !ready || !lockOpen()) co_return QString();
     const QString composite = sign_key_store_detail::snComposite(sn);
-    QString entry = m_impl->keys.value(composite);
-    auto parts = sign_key_store_detail::entryParts(entry);
-    sign_key_store_detail::wipeText(entry);
-    if (parts) sign_key_store_detail::wipeText(parts->privateKey);
+    const auto found = m_impl->keys.constFind(composite);
+    auto parts = found != m_impl->keys.constEnd() ? sign_key_store_detail::entryParts(*found) : std::nullopt;
+    if (parts) keybytes::wipe(parts->privateKey);
     if (parts && !parts->publicKey.isEmpty()) {
         const QString publicKey = parts->algorithm + QLatin1Char(':') + parts->publicKey;
         co_return publicKey;
@@ -415,7 +420,7 @@ QCoro::Task<> SignKeyStore::bindSn(QString loginName, QString sn) {
     if (keys.contains(composite)) {
         // The account already has its key, the one the server knows: a key left
         // under the typed name (an unfinished registration) never replaces it.
-        sign_key_store_detail::wipeText(moved);
+        keybytes::wipe(moved);
         qWarning().noquote() << "signkeys: a key kept under a login name was dropped, the account has its own";
     } else {
         keys.insert(composite, std::move(moved));

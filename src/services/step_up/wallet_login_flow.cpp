@@ -1,5 +1,6 @@
 #include "services/step_up/wallet_login_flow.h"
 
+#include "core/caught.h"
 #include "core/translator.h"
 #include "models/common/json_read.h"
 #include "repositories/wallet_login/wallet_login_repository.h"
@@ -25,6 +26,27 @@ T& need(T* service, const char* what) {
 QString textOf(const Json& map, const char* key) {
     const Json& v = json_read::at(map, key);
     return v.is_null() ? QString() : json_read::anyText(v);
+}
+
+// A new account's key, made and registered under the confirmation token.
+QCoro::Task<Result> registerNewKey(std::shared_ptr<const WalletLoginHooks> hooks, QString token) {
+    auto making = hooks->makeKey(token);
+    const QString publicKey = co_await making;
+    auto posting = hooks->repo->registerWallet(
+        Json{{"confirm", toStd(token)}, {"publickey", toStd(publicKey)}, {"invcode", ""}});
+    const Result registered = co_await posting;
+    co_return registered;
+}
+
+// The key bound to the new account's number (a new account only), then the sign-in completed.
+QCoro::Task<> bindAndComplete(std::shared_ptr<const WalletLoginHooks> hooks, QString account, QString sn, Json reply,
+                              bool isNew) {
+    if (isNew) {
+        auto binding = hooks->bindKey(account, sn);
+        co_await binding;
+    }
+    auto completing = hooks->completeLogin(reply);
+    co_await completing;
 }
 
 }  // namespace wallet_login_flow_detail
@@ -182,22 +204,14 @@ QCoro::Task<> WalletLoginFlow::steps(std::shared_ptr<const WalletLoginHooks> hoo
         }
         auto asking = hooks->confirmRegister(address);
         if (!co_await asking) co_return;
-        Result registered;
-        std::exception_ptr error;
-        try {
-            auto making = hooks->makeKey(token);
-            const QString publicKey = co_await making;
-            auto posting = hooks->repo->registerWallet(
-                Json{{"confirm", toStd(token)}, {"publickey", toStd(publicKey)}, {"invcode", ""}});
-            registered = co_await posting;
-        } catch (...) {
-            error = std::current_exception();
-        }
-        if (error) {
+        auto registering = caught([&] { return wallet_login_flow_detail::registerNewKey(hooks, token); });
+        const Caught<Result> made = co_await std::move(registering);
+        if (made.error) {
             auto dropping = hooks->dropKey(token);
             co_await dropping;
-            std::rethrow_exception(error);
+            made.rethrow();
         }
+        const Result& registered = *made.value;
         if (registered.isSuccess() && registered.value() && registered.value()->is_object()) {
             auto finishing = finish(hooks, state, token, *registered.value(), address, true);
             co_await finishing;
@@ -217,23 +231,14 @@ QCoro::Task<> WalletLoginFlow::finish(std::shared_ptr<const WalletLoginHooks> ho
                                       QString account, Json reply, QString confirmedAddress, bool isNew) {
     namespace d = wallet_login_flow_detail;
     const QString sn = d::textOf(reply, "sn");
-    std::exception_ptr error;
-    try {
-        if (isNew) {
-            auto binding = hooks->bindKey(account, sn);
-            co_await binding;
-        }
-        auto completing = hooks->completeLogin(reply);
-        co_await completing;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (error) {
+    auto completing = caught([&] { return d::bindAndComplete(hooks, account, sn, reply, isNew); });
+    const Caught<void> completed = co_await std::move(completing);
+    if (completed.error) {
         if (isNew) {
             auto dropping = hooks->dropKey(account);
             co_await dropping;
         }
-        std::rethrow_exception(error);
+        completed.rethrow();
     }
     if (isNew) hooks->say(tr(QStringLiteral("wallet_login_new_account")), MessageType::success);
     if (!state->local || !hooks->stash) co_return;

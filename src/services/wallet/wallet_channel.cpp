@@ -1,5 +1,6 @@
 #include "services/wallet/wallet_channel.h"
 
+#include "core/caught.h"
 #include "core/platform_channel_error.h"
 #include "platform/wallet_core/wallet_error.h"
 #include "platform/wallet_core/wallet_secure.h"
@@ -121,17 +122,14 @@ QCoro::Task<> WalletChannel::importWallet(QString sn, QString mnemonic, QByteArr
     QString phrase = wallet::walletOwnCopy(mnemonic);
     mnemonic = QString();
     const QByteArray copy = wallet_channel_detail::copyOf(key);
-    std::exception_ptr failure;
-    try {
-        auto calling = callWithKeys(QStringLiteral("import"),
-                                    {{QStringLiteral("sn"), sn}, {QStringLiteral("mnemonic"), phrase}, {QStringLiteral("password_key"), copy}},
-                                    {copy}, false);
-        co_await calling;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto calling = caught([&] {
+        return callWithKeys(QStringLiteral("import"),
+                            {{QStringLiteral("sn"), sn}, {QStringLiteral("mnemonic"), phrase}, {QStringLiteral("password_key"), copy}},
+                            {copy}, false);
+    });
+    const Caught<QVariant> called = co_await std::move(calling);
     wallet::walletWipe(phrase);
-    if (failure) std::rethrow_exception(failure);
+    called.rethrow();
 }
 
 QCoro::Task<QString> WalletChannel::exportMnemonic(QString sn, QByteArray key) {

@@ -1,6 +1,7 @@
 #include "services/wallet/wallet_password.h"
 
 #include "core/async_util.h"
+#include "core/caught.h"
 #include "platform/keys/key_derivation.h"
 #include "platform/wallet_core/wallet_keys.h"
 #include "platform/wallet_core/wallet_secure.h"
@@ -121,24 +122,19 @@ struct WalletPassword::Impl {
         auto getting = deps.vault->saltGet(sn);
         const std::optional<QByteArray> native = co_await getting;
         if (!native) {
-            std::optional<QByteArray> old;
-            std::exception_ptr unreadable;
-            try {
-                auto reading = readLegacy(sn, false);
-                old = co_await reading;
-            } catch (...) {
-                unreadable = std::current_exception();
-            }
-            if (unreadable) {
+            auto reading = caught([&] { return readLegacy(sn, false); });
+            const Caught<std::optional<QByteArray>> legacy = co_await std::move(reading);
+            if (legacy.error) {
                 bool onDevice = true;
                 if (newWallet) {
                     auto asking = deps.vault->exists(sn);
                     onDevice = co_await asking;
                 }
-                if (onDevice) std::rethrow_exception(unreadable);
+                if (onDevice) legacy.rethrow();
                 log(QStringLiteral("wallet salt: legacy unreadable, no wallet on device -> fresh salt"));
                 co_return std::nullopt;
             }
+            const std::optional<QByteArray>& old = *legacy.value;
             if (!old) co_return std::nullopt;
             auto putting = putVerified(sn, *old, QStringLiteral("wallet salt migrate not persisted"));
             co_await putting;

@@ -109,12 +109,25 @@ CatalogGrid::CatalogGrid(int count, Builder builder, bool subtitle, bool badge, 
 int CatalogGrid::rowHeight() const { return rowHeightFor(KitTextScale::of(this), m_subtitle, m_badge); }
 
 int CatalogGrid::colsAt(int width) const {
-    const int cols = colsFor(KitTextScale::of(this), width - 8);
-    return m_maxCols > 0 ? std::min(cols, m_maxCols) : cols;
+    int cols = colsFor(KitTextScale::of(this), width - 8);
+    if (m_maxCols > 0) cols = std::min(cols, m_maxCols);
+    if (!m_fitItems) return cols;
+    int widest = 0;
+    for (const QWidget* item : m_items) widest = std::max(widest, item->sizeHint().width());
+    const int floor = std::min(cols, 2);
+    while (cols > floor && (width - 8 - (cols - 1) * 4) / cols < widest) --cols;
+    return cols;
 }
 
 void CatalogGrid::setMaxColumns(int cols) {
     m_maxCols = std::max(0, cols);
+    updateGeometry();
+    place();
+}
+
+void CatalogGrid::setFitItems(bool fit) {
+    if (fit == m_fitItems) return;
+    m_fitItems = fit;
     updateGeometry();
     place();
 }

@@ -61,6 +61,9 @@ public:
     int columns() const { return m_cols; }
     // At most this many columns (0: as many as fit), so a short row of tiles shares the width.
     void setMaxColumns(int cols);
+    // Fewer columns (down to 2) rather than a tile too narrow for its whole title and badge:
+    // a short set of labelled actions is cut only where even two columns leave no room.
+    void setFitItems(bool fit);
     int rowHeight() const;
     QList<QWidget*> items() const { return m_items; }
     bool hasHeightForWidth() const override { return true; }
@@ -79,6 +82,7 @@ private:
     bool m_badge;
     int m_cols = 1;
     int m_maxCols = 0;
+    bool m_fitItems = false;
 };
 
 }  // namespace zk

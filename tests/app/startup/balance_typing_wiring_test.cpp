@@ -391,6 +391,15 @@ TEST_F(BalanceSheetWiringTest, TheConfirmSheetsCloseWithoutSending) {
     ASSERT_TRUE(test::spinUntil([&] { return sheetShown(*this, pending); }, 15000));
     settle();
     shot(QStringLiteral("16-pending-sheet"));
+    // As on the transfer's sheet: the caption right above its value, the rows apart.
+    QWidget* caption = visible<QWidget>(QStringLiteral("balance_pending_amount_label"));
+    QWidget* amount = visible<QWidget>(QStringLiteral("balance_pending_amount"));
+    QWidget* left = visible<QWidget>(QStringLiteral("balance_pending_left"));
+    ASSERT_TRUE(caption && amount && left);
+    const auto top = [](QWidget* w) { return w->mapToGlobal(QPoint(0, 0)).y(); };
+    const auto bottom = [](QWidget* w) { return w->mapToGlobal(QPoint(0, w->height())).y(); };
+    EXPECT_LE(top(amount) - bottom(caption), 4);
+    EXPECT_GE(top(left) - bottom(amount), 8);
     QPushButton* reject = visible<QPushButton>(QStringLiteral("balance_pending_reject"));
     ASSERT_NE(reject, nullptr);
     EXPECT_EQ(reject->visibleRegion().boundingRect().size(), reject->size()) << "the reject button is scrolled away";

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -29,17 +30,22 @@ public:
     bool open = true;
     bool yield = false;
     bool closeOnDecrypt = false;  // the auto-lock strikes while the map is being opened
+    // Copies sharing the plain texts it took and gave, as a sealing library still holding them would.
+    std::vector<QString> plainsSeen;
     bool isKeyOpen() const override { return open; }
     QCoro::Task<QString> encrypt(QString plain) override {
         if (yield) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         if (!open) throw std::runtime_error("app lock closed");
+        plainsSeen.push_back(plain);
         co_return QStringLiteral("sealed|") + plain;
     }
     QCoro::Task<QString> decrypt(QString sealed) override {
         if (yield) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         if (closeOnDecrypt) open = false;
         if (!open || !sealed.startsWith(QLatin1String("sealed|"))) throw std::runtime_error("cannot open");
-        co_return sealed.mid(7);
+        QString plain = sealed.mid(7);
+        plainsSeen.push_back(plain);
+        co_return plain;
     }
 };
 
@@ -247,6 +253,22 @@ TEST_F(SignKeyStoreTest, FailedSaveKeepsWhatWasThereBefore) {
     auto restarted = make();
     const SignOutcome out = await(restarted->signStringChecked(QStringLiteral("alice"), {}, QStringLiteral("m")));
     EXPECT_TRUE(verifies(first, QByteArray("m"), out.sign));
+}
+
+// The key map's plain text is zeroed in its buffer, not in a copy of it: every
+// holder of that buffer reads zeros once the store has sealed or opened it.
+TEST_F(SignKeyStoreTest, PlainKeyMapTextIsZeroedWhereItLies) {
+    const QString pub = await(store->ensureKeyForSn(QStringLiteral("SN1")));
+    auto restarted = make();
+    EXPECT_TRUE(verifies(pub, QByteArray("m"), await(restarted->signString(QStringLiteral("SN1"), QStringLiteral("m")))));
+
+    ASSERT_EQ(lock.plainsSeen.size(), 2u) << "one seal, one open";
+    for (const QString& plain : lock.plainsSeen) {
+        ASSERT_FALSE(plain.isEmpty());
+        EXPECT_TRUE(std::all_of(plain.cbegin(), plain.cend(), [](QChar c) { return c.unicode() == 0; }));
+    }
+    // The keys themselves live on.
+    EXPECT_TRUE(verifies(pub, QByteArray("n"), await(restarted->signString(QStringLiteral("SN1"), QStringLiteral("n")))));
 }
 
 TEST_F(SignKeyStoreTest, RemoveRemoveSnAndClear) {

@@ -39,26 +39,6 @@ QLabel* faint(const QString& text, QWidget* parent) {
     return l;
 }
 
-// A muted caption above its value, kept together as one row of the card.
-QWidget* labelled(const QString& caption, QWidget* value) {
-    auto* pair = new QWidget;
-    auto* col = new QVBoxLayout(pair);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(2);
-    col->addWidget(faint(caption, pair));
-    col->addWidget(value);
-    return pair;
-}
-
-QWidget* amountText(const BalanceAsset& asset, const BigInt& amount, const QString& key) {
-    AmountTextStyle style;
-    style.fontSize = 20;
-    style.fontWeight = QFont::Bold;
-    style.key = key;
-    return AppAmountText::asset(balanceAmountText(amount), asset.decimals, asset.kind == 2, asset.symbol, false,
-                                style);
-}
-
 void clearLayout(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* w = item->widget()) w->deleteLater();
@@ -97,10 +77,10 @@ void fillBody(QVBoxLayout* col, QWidget* owner, BalanceSendFlow& flow, const ImA
         code->setObjectName(QStringLiteral("balance_confirm_asset"));
         code->setTextFormat(Qt::PlainText);
         code->setFont(KitTextScale::sized(code->font(), 15));
-        rows << labelled(tr(QStringLiteral("balance_transfer_asset")), code);
+        rows << makeBalanceSheetField(tr(QStringLiteral("balance_transfer_asset")), code);
         if (flow.amount)
-            rows << labelled(tr(QStringLiteral("balance_transfer_amount")),
-                             amountText(asset, *flow.amount, QStringLiteral("balance_confirm_amount")));
+            rows << makeBalanceSheetField(tr(QStringLiteral("balance_transfer_amount")),
+                                          makeBalanceSheetAmount(asset, *flow.amount, QStringLiteral("balance_confirm_amount")));
     }
     const QString remark = flow.sendRemark();
     if (!remark.isEmpty()) {
@@ -109,12 +89,9 @@ void fillBody(QVBoxLayout* col, QWidget* owner, BalanceSendFlow& flow, const ImA
         r->setTextFormat(Qt::PlainText);
         r->setWordWrap(true);
         r->setFont(KitTextScale::sized(r->font(), 15));
-        rows << labelled(tr(QStringLiteral("balance_remark")), r);
+        rows << makeBalanceSheetField(tr(QStringLiteral("balance_remark")), r);
     }
-    auto* card = new AppFormCard(rows, QMargins(16, 12, 16, 12), owner);
-    card->column()->setSpacing(10);
-    card->setObjectName(QStringLiteral("balance_confirm_card"));
-    col->addWidget(card);
+    col->addWidget(makeBalanceSheetCard(rows, QStringLiteral("balance_confirm_card"), owner));
     if (QWidget* n = makeBalanceSendNotice(flow.notice().get(), owner)) col->addWidget(n);
 }
 
@@ -144,6 +121,34 @@ private:
 
 
 }  // namespace balance_send_sheet_detail
+
+QWidget* makeBalanceSheetField(const QString& caption, QWidget* value, const QString& captionKey) {
+    auto* pair = new QWidget;
+    auto* col = new QVBoxLayout(pair);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(2);
+    QLabel* label = balance_send_sheet_detail::faint(caption, pair);
+    if (!captionKey.isEmpty()) label->setObjectName(captionKey);
+    col->addWidget(label);
+    col->addWidget(value);
+    return pair;
+}
+
+QWidget* makeBalanceSheetAmount(const BalanceAsset& asset, const BigInt& amount, const QString& key) {
+    AmountTextStyle style;
+    style.fontSize = 20;
+    style.fontWeight = QFont::Bold;
+    style.key = key;
+    return AppAmountText::asset(balanceAmountText(amount), asset.decimals, asset.kind == 2, asset.symbol, false,
+                                style);
+}
+
+AppFormCard* makeBalanceSheetCard(const QList<QWidget*>& rows, const QString& key, QWidget* parent) {
+    auto* card = new AppFormCard(rows, QMargins(16, 12, 16, 12), parent);
+    card->column()->setSpacing(10);
+    card->setObjectName(key);
+    return card;
+}
 
 OverlayEntry* pushBalanceConfirmSheet(OverlayHost* host, QWidget* sheet, std::function<bool()> held) {
     OverlayOptions options;
@@ -241,7 +246,7 @@ QWidget* makeBalanceSendResultPanel(BalanceSendResultArgs args, QWidget* parent)
     if (args.payee) rows << makeTransferPeerTile(*args.payee, args.avatars);
     if (args.asset) {
         if (args.payee) rows << new AppDivider;
-        rows << d::amountText(*args.asset, args.result.amount, QStringLiteral("balance_result_amount"));
+        rows << makeBalanceSheetAmount(*args.asset, args.result.amount, QStringLiteral("balance_result_amount"));
     }
     if (!rows.isEmpty()) {
         auto* card = new AppFormCard(rows, QMargins(16, 12, 16, 12));

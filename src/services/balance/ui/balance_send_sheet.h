@@ -24,9 +24,17 @@ class QWidget;
 
 namespace zk {
 
+class AppFormCard;
 class OverlayHost;
 
 class OverlayEntry;
+
+// The rows of a payment sheet's card, laid out alike on every such sheet: a muted
+// caption kept right above its value (captionKey names the caption), an amount in
+// the asset's form in the large face, and the card that spaces the rows apart.
+QWidget* makeBalanceSheetField(const QString& caption, QWidget* value, const QString& captionKey = {});
+QWidget* makeBalanceSheetAmount(const BalanceAsset& asset, const BigInt& amount, const QString& key);
+AppFormCard* makeBalanceSheetCard(const QList<QWidget*>& rows, const QString& key, QWidget* parent = nullptr);
 
 // Pushes a confirm sheet as a bottom entry that the close button, Escape and a
 // tap outside close, except while held() answers true (a submit in flight).

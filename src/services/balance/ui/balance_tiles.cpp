@@ -78,8 +78,10 @@ CatalogGrid* makeBalanceActionGrid(const QList<BalanceAction>& actions, QWidget*
             return tile;
         },
         false, anyOff, parent);
-    // One row shares the width: a wide page gives each label room to show whole.
+    // One row shares the width: a wide page gives each label room to show whole,
+    // a narrow one wraps the row before it cuts a label or a badge.
     grid->setMaxColumns(int(actions.size()));
+    grid->setFitItems(true);
     grid->setObjectName(QStringLiteral("balance_action_grid"));
     return grid;
 }

@@ -21,8 +21,10 @@ namespace zk {
 class AppRecordRow;
 class CatalogGrid;
 
-// One tile per action in order; the grid keeps room for a badge line on every
-// tile once any action is unavailable. A tap always runs the action.
+// One tile per action in order, in one row where the width shows every title and
+// badge whole, else in as many columns as do (two at the least); the grid keeps
+// room for a badge line on every tile once any action is unavailable. A tap
+// always runs the action.
 CatalogGrid* makeBalanceActionGrid(const QList<BalanceAction>& actions, QWidget* parent = nullptr);
 
 // Amounts in the asset's form, "****" when masked; no account reads as zero.

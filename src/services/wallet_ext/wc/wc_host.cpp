@@ -1,5 +1,6 @@
 #include "services/wallet_ext/wc/wc_host.h"
 
+#include "core/caught.h"
 #include "core/uncaught_error.h"
 #include "services/wallet_ext/wc/wc_dapp_client.h"
 #include "services/wallet_ext/wc/wc_http.h"
@@ -53,17 +54,13 @@ QCoro::Task<WcDappClient*> WcHost::start(bool forConnect) {
     WcCompleter<bool> done;
     m_startDone = done;
     QPointer<WcHost> self(this);
-    std::exception_ptr err;
-    WcDappClient* out = nullptr;
-    try {
-        out = co_await doStart(forConnect);
-    } catch (...) {
-        err = std::current_exception();
-    }
+    auto starting = caught([&] { return doStart(forConnect); });
+    const Caught<WcDappClient*> started = co_await std::move(starting);
     if (self) m_starting = false;
     done.complete(true);
-    if (err) std::rethrow_exception(err);
-    co_return out;
+    started.rethrow();
+    WcDappClient* const client = *started.value;
+    co_return client;
 }
 
 QCoro::Task<WcDappClient*> WcHost::doStart(bool forConnect) {

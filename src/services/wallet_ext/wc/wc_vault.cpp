@@ -1,5 +1,6 @@
 #include "services/wallet_ext/wc/wc_vault.h"
 
+#include "core/caught.h"
 #include "core/uncaught_error.h"
 #include "platform/channels/apns_channel_push.h"
 #include "platform/files/posix_file_lock.h"
@@ -261,17 +262,13 @@ QCoro::Task<> FileWcVault::locked(QString sn, WcRole role, Body body) {
         if (step < 25) step *= 2;
     }
     sweepTemps(c);
-    std::exception_ptr err;
-    try {
-        co_await body(c);
-    } catch (...) {
-        err = std::current_exception();
-    }
+    auto running = caught([&] { return body(c); });
+    const Caught<void> ran = co_await std::move(running);
     try {
         co_await lock->release();
     } catch (...) {
     }
-    if (err) std::rethrow_exception(err);
+    ran.rethrow();
 }
 
 QCoro::Task<std::optional<QByteArray>> FileWcVault::load(QString sn, WcRole role) {

@@ -10,6 +10,7 @@
 #include "services/balance/ui/balance_tiles.h"
 #include "services/balance/ui/pay_method_icon.h"
 
+#include "core/registry.h"
 #include "core/translator.h"
 #include "support/test_util.h"
 #include "widgets/text_controller.h"
@@ -18,6 +19,7 @@
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/catalog_grid.h"
+#include "widgets/ui/scaled_label.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
@@ -211,6 +213,61 @@ TEST(BalanceActionGridTest, BadgesOnlyTheUnavailableAndKeepsRoomForThemOnEveryTi
         QTest::mouseClick(tile, Qt::LeftButton);
         EXPECT_EQ(taps, 1);  // a tap always runs the action
     }
+}
+
+// The home's English labels, the longest of the action grid among them.
+class ActionTexts : public Translator {
+public:
+    QString languageCode() const override { return QStringLiteral("en_US"); }
+    QString translate(const QString& key, const QMap<QString, QString>&) const override {
+        static const QMap<QString, QString> t{
+            {"balance_recharge", "Top up"}, {"balance_withdraw", "Withdraw"}, {"balance_transfer", "Transfer"},
+            {"balance_receive", "Receive"}, {"balance_pay", "Pay"},           {"balance_cards", "Bank cards"},
+            {"balance_methods", "Payment methods"}, {"balance_bill", "Bills"}, {"balance_not_open", "Not available"}};
+        return t.value(key, key);
+    }
+};
+
+// A row too narrow for every label wraps instead of cutting "Payment methods" or
+// a "Not available" badge; only where two columns leave no room is a label cut.
+TEST(BalanceActionGridTest, WrapsBeforeItCutsATitleOrABadge) {
+    ActionTexts texts;
+    Registry::instance().bind<Translator>(&texts);
+    QList<BalanceAction> actions;
+    for (const char* key : {"balance_recharge", "balance_withdraw", "balance_transfer", "balance_receive",
+                            "balance_pay", "balance_cards", "balance_methods", "balance_bill"}) {
+        BalanceAction a;
+        a.id = QString::fromLatin1(key).mid(8);
+        a.tileKey = QString::fromLatin1(key);
+        a.available = a.id != QLatin1String("recharge") && a.id != QLatin1String("withdraw");
+        a.reason = a.available ? QString() : QStringLiteral("not_open");
+        actions << a;
+    }
+    std::unique_ptr<CatalogGrid> grid(makeBalanceActionGrid(actions));
+    grid->show();
+    struct Case {
+        int width;
+        int minCols;  // at least this many columns
+        int maxCols;
+        bool whole;   // every title and badge shows whole
+    };
+    const Case cases[] = {{1150, 8, 8, true}, {700, 4, 7, true}, {480, 3, 4, true}, {200, 2, 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        grid->resize(c.width, grid->heightForWidth(c.width));
+        QCoreApplication::processEvents();
+        EXPECT_GE(grid->columns(), c.minCols);
+        EXPECT_LE(grid->columns(), c.maxCols);
+        if (!c.whole) continue;
+        for (auto* title : grid->findChildren<ScaledLabel*>(QStringLiteral("catalog_title")))
+            EXPECT_EQ(title->text().toStdString(), title->fullText().toStdString());
+        const QList<AppBadge*> badges = grid->findChildren<AppBadge*>();
+        EXPECT_EQ(badges.size(), 2);
+        for (AppBadge* badge : badges) EXPECT_EQ(badge->shownText().toStdString(), "Not available");
+        if (c.width == 480 && !qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty())
+            grid->grab().save(shotPath(QStringLiteral("19-action-grid-narrow")));
+    }
+    Registry::instance().bind<Translator>(nullptr);
 }
 
 TEST(BalanceAssetTileTest, ShowsAmountsInTheAssetsFormAndAFrozenLineOnlyWhenFrozen) {

@@ -1,15 +1,12 @@
 #include "features/balance/code/ui/register_pending_sheet.h"
 
 #include "core/translator.h"
-#include "models/balance/balance_values.h"
 #include "services/balance/ui/balance_payee_remark.h"
 #include "services/balance/ui/balance_send_sheet.h"
 #include "services/balance/ui/balance_tiles.h"
 #include "services/balance/ui/pay_method_sheet.h"
 #include "themes/themes.h"
-#include "widgets/ui/app_amount_text.h"
 #include "widgets/ui/app_divider.h"
-#include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
@@ -64,20 +61,13 @@ void fill(QVBoxLayout* col, QWidget* owner, PendingSheetController& c, const ImA
     QList<QWidget*> rows;
     rows << makeTransferPeerTile(r.payee, avatars);
     rows << new AppDivider;
-    auto* amountLabel = label(tr(QStringLiteral("balance_transfer_amount")), QStringLiteral("balance_pending_amount_label"), 12);
-    amountLabel->setProperty("textRole", QStringLiteral("secondary"));
-    rows << amountLabel;
-    if (!r.crypto() && c.asset() && r.amount) {
-        const BalanceAsset& a = *c.asset();
-        AmountTextStyle style;
-        style.fontSize = 20;
-        style.fontWeight = QFont::Bold;
-        style.key = QStringLiteral("balance_pending_amount");
-        rows << AppAmountText::asset(balanceAmountText(*r.amount), a.decimals, a.kind == 2, a.symbol, false, style);
-    } else {
-        rows << label(tr(r.crypto() ? QStringLiteral("balance_pending_crypto_amount") : QStringLiteral("msg_load_failed")),
-                      QStringLiteral("balance_pending_amount_note"));
-    }
+    QWidget* amount = !r.crypto() && c.asset() && r.amount
+                          ? makeBalanceSheetAmount(*c.asset(), *r.amount, QStringLiteral("balance_pending_amount"))
+                          : label(tr(r.crypto() ? QStringLiteral("balance_pending_crypto_amount")
+                                                : QStringLiteral("msg_load_failed")),
+                                  QStringLiteral("balance_pending_amount_note"));
+    rows << makeBalanceSheetField(tr(QStringLiteral("balance_transfer_amount")), amount,
+                                  QStringLiteral("balance_pending_amount_label"));
     if (!r.remark.isEmpty()) rows << makeBalancePayeeRemark(r.remark, QStringLiteral("balance_pending_remark"));
     auto* left = label(tr(QStringLiteral("balance_pending_left"), {{QStringLiteral("s"), QString::number(c.remaining().get())}}),
                        QStringLiteral("balance_pending_left"), 12);
@@ -86,9 +76,7 @@ void fill(QVBoxLayout* col, QWidget* owner, PendingSheetController& c, const ImA
     pal.setColor(QPalette::WindowText, AppNotice::foreground(presentThemeColor(), true, false));
     left->setPalette(pal);
     rows << left;
-    auto* card = new AppFormCard(rows, QMargins(16, 12, 16, 12), owner);
-    card->setObjectName(QStringLiteral("balance_pending_card"));
-    col->addWidget(card);
+    col->addWidget(makeBalanceSheetCard(rows, QStringLiteral("balance_pending_card"), owner));
 
     PayMethodBarArgs bar;
     bar.keyPrefix = QStringLiteral("balance_pending_method");
