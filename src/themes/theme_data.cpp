@@ -20,7 +20,10 @@ QString styleSheetOf(const ThemeColor& tc) {
     const QString error = css(kErrorText);
     QString s;
     // Texts
-    s += QStringLiteral("QLabel[textRole=\"secondary\"] { color: %1; }\n").arg(soft);
+    // "muted" and "soft" are the names some pages use for the secondary text.
+    s += QStringLiteral("QLabel[textRole=\"secondary\"], QLabel[textRole=\"muted\"], QLabel[textRole=\"soft\"] { color: %1; }\n")
+             .arg(soft);
+    s += QStringLiteral("QLabel[textRole=\"warning\"] { color: %1; }\n").arg(css(tc.warnText().rgba()));
     s += QStringLiteral("QLabel[textRole=\"error\"] { color: %1; }\n").arg(error);
     s += QStringLiteral("QLabel[textRole=\"danger\"] { color: %1; }\n").arg(css(tc.dangerAction().rgba()));
     s += QStringLiteral(

@@ -3,6 +3,7 @@
 #include "core/kv_box.h"
 #include "core/registry.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -138,6 +139,33 @@ TEST(ThemeDataTest, StyleSheetParsesForEverySkin) {
         EXPECT_TRUE(themes_test_detail::warnings().isEmpty())
             << skinName(skin).toStdString() << ": "
             << themes_test_detail::warnings().join(QLatin1Char('|')).toStdString();
+    }
+}
+
+// Every text role the pages set has a colour: a role missing from the sheet
+// would draw its text in the plain colour.
+TEST(ThemeDataTest, TextRolesOfThePagesHaveTheirColours) {
+    struct Case {
+        const char* role;
+        Role colour;
+    };
+    const Case cases[] = {
+        {"secondary", [](const ThemeColor& tc) { return tc.soft(); }},
+        {"muted", [](const ThemeColor& tc) { return tc.soft(); }},
+        {"soft", [](const ThemeColor& tc) { return tc.soft(); }},
+        {"warning", [](const ThemeColor& tc) { return tc.warnText(); }},
+    };
+    for (Skins skin : allSkins()) {
+        const ThemeData data = themeDataOf(skin);
+        for (const Case& c : cases) {
+            QWidget root;
+            root.setStyleSheet(data.styleSheet);
+            auto* label = new QLabel(QStringLiteral("text"), &root);
+            label->setProperty("textRole", QString::fromLatin1(c.role));
+            label->ensurePolished();
+            EXPECT_EQ(label->palette().color(QPalette::WindowText).rgba(), c.colour(data.color).rgba())
+                << skinName(skin).toStdString() << " " << c.role;
+        }
     }
 }
 
