@@ -54,7 +54,7 @@ public:
     };
     struct Sku {
         QString skuid;
-        QString spec;   // the spec value's id
+        QString spec;   // the id of the option value it stands for
         QString price;  // minor units
         QString stock;  // "in", "low", "out"
         QString left;

@@ -1,5 +1,6 @@
 #include "features/entity/entity_doc_controller.h"
 
+#include "core/clock.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "layout/page_chrome.h"
@@ -130,7 +131,7 @@ std::optional<QDate> EntityDocController::expireDate() const {
     return date;
 }
 
-QDate EntityDocController::tomorrow() const { return (m_today ? m_today() : QDate::currentDate()).addDays(1); }
+QDate EntityDocController::tomorrow() const { return Clock::registered().now().toLocalTime().date().addDays(1); }
 
 EntityDocForm EntityDocController::form() const {
     EntityDocForm f;

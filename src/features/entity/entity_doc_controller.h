@@ -115,9 +115,6 @@ public:
     // Whether the page may be left now (the shell's back guard).
     QCoro::Task<bool> confirmLeave();
 
-    // Where "today" comes from (tests set it).
-    void setToday(std::function<QDate()> today) { m_today = std::move(today); }
-
 private:
     void prefill();
     void wipe(EntityImage& image);
@@ -148,7 +145,6 @@ private:
     QSet<QString> m_uploaded;
     std::function<void()> m_release;  // the secure-screen hold
     std::shared_ptr<const std::function<QCoro::Task<bool>()>> m_guard;
-    std::function<QDate()> m_today;
     int m_nextImage = 1;
 };
 

@@ -81,7 +81,7 @@ struct ShopProductDetail {
     static ShopProductDetail fromJson(const Json& value);
     static std::optional<ShopStockHint> skuStock(const Json& sku);
     bool catPaused() const { return catStatus == 2 || reason == QLatin1String("cat_suspended"); }
-    // The gallery: the product's media, then the description's, the spec values' and the SKUs' pictures.
+    // The gallery: the product's media, then the description's, the option values' and the SKUs' pictures.
     QList<ShopMedia> allMedia() const;
     ShopProductDetail withFaved(bool on) const;
 };
