@@ -133,13 +133,13 @@ QStringList BalancePeer::ledgerAssets() const {
     return out;
 }
 
-QString BalancePeer::adjust(const QString& sn, const QString& asset, const QString& delta) {
+QString BalancePeer::adjust(const QString& sn, const QString& asset, const QString& delta, int type) {
     namespace d = balance_peer_detail;
     if (!m_accounts.contains(sn)) return QStringLiteral("sn_not_found");
     if (asset == QLatin1String("JPY")) return QStringLiteral("asset_paused");
     if (d::big(m_accounts[sn].avail.value(asset, QStringLiteral("0"))) + BigInt(delta.toStdString()) < 0)
         return QStringLiteral("insufficient");
-    post(sn, asset, delta, 9, {}, QString::number(++m_nextId));
+    post(sn, asset, delta, type, {}, QString::number(++m_nextId));
     return {};
 }
 

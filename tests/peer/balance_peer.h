@@ -53,9 +53,9 @@ public:
 
     QString balanceOf(const QString& sn, const QString& asset) const;
     // A staff grant (delta above 0) or revoke (below 0) on sn's ledger, as an
-    // entry of type 9: "" when done, else "sn_not_found", "asset_paused" or
-    // "insufficient".
-    QString adjust(const QString& sn, const QString& asset, const QString& delta);
+    // entry of the given type (1 grant, 2 revoke, 9 other): "" when done, else
+    // "sn_not_found", "asset_paused" or "insufficient".
+    QString adjust(const QString& sn, const QString& asset, const QString& delta, int type = 9);
     // Every asset of the ledger (0, 2 and 18 decimals, points, a paused one).
     QStringList ledgerAssets() const;
     // The asset as "/balance/home" lists it (null for an unknown code).

@@ -119,7 +119,7 @@ void FlowPeer::executeBalance(Instance& inst) {
     for (const Json& item : order.value("items", Json::array())) {
         const QString sn = d::text(item.value("sn", Json()));
         const QString amount = d::text(item.value("amount", Json()));
-        const QString reason = m_ledger->adjust(sn, asset, grant ? amount : QStringLiteral("-") + amount);
+        const QString reason = m_ledger->adjust(sn, asset, grant ? amount : QStringLiteral("-") + amount, grant ? 1 : 2);
         if (reason.isEmpty()) {
             ++ok;
         } else {
