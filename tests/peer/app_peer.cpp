@@ -21,6 +21,8 @@ SealedReply AppPeer::answerFeatures(const Json& body) const {
     const Json platforms = snapshot.value("platforms", Json::object());
     if (platform.is_string() && platforms.is_object() && platforms.value(platform.get<std::string>(), Json()).is_object())
         for (const auto& [key, on] : platforms[platform.get<std::string>()].items()) features[key] = on;
+    for (auto it = featureOverrides.constBegin(); it != featureOverrides.constEnd(); ++it)
+        features[it.key().toStdString()] = it.value();
     return SealedReply::success(Json{{"rev", snapshot.value("rev", Json(0))}, {"features", features}, {"units", Json::object()}});
 }
 

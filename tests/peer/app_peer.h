@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 namespace zk::peer {
@@ -31,6 +32,8 @@ public:
     // The "/app/features" answer: null serves the bundled snapshot's flags for
     // the asked platform at its revision, with no unit switched off.
     Json featuresValue;
+    // Flags set over the snapshot's (the demo server switches on what it serves).
+    QMap<QString, bool> featureOverrides;
 
     SealedReply answerVersion(const Json& body);
     SealedReply answerFeatures(const Json& body) const;

@@ -262,6 +262,8 @@ int main(int argc, char** argv) {
     sysMsg.install(peer);  // after the defaults: it answers the approval history
     // The update check finds a verified package on this peer.
     zk::peer::AppPeer appPeer;
+    // It serves the entity pages, which the bundled defaults leave off.
+    appPeer.featureOverrides.insert(QStringLiteral("entity"), true);
     appPeer.install(peer);
     const QByteArray package = zk::peer::AppPeer::sampleBytes(256 * 1024);
     zk::peer::AppPeer::addPackage(peer, QStringLiteral("zemko-9.9.9.AppImage"), package);
