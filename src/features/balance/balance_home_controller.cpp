@@ -138,8 +138,20 @@ void BalanceHomeController::openEntry(const BalanceEntry& entry) const {
     if (m_deps.open) m_deps.open(RouteId::balanceTxn, entry.txnid);
 }
 
-void BalanceHomeController::openKyc() const {
-    if (m_deps.open) m_deps.open(RouteId::mainIdentityVerify, {});
+void BalanceHomeController::openKyc() {
+    if (m_deps.openAndWait) {
+        launch(verifyThenReload());
+    } else if (m_deps.open) {
+        m_deps.open(RouteId::mainIdentityVerify, {});
+    }
+}
+
+QCoro::Task<> BalanceHomeController::verifyThenReload() {
+    QPointer<BalanceHomeController> self = this;
+    const auto openAndWait = m_deps.openAndWait;
+    co_await openAndWait(RouteId::mainIdentityVerify, {});
+    if (!self || self->isClosed()) co_return;
+    co_await self->load();
 }
 
 void BalanceHomeController::leave() const {

@@ -52,7 +52,9 @@ public:
     void openAsset(const BalanceAsset& asset) const;
     void openEntries() const;
     void openEntry(const BalanceEntry& entry) const;
-    void openKyc() const;
+    // Opens identity verification; the home loads again when the user comes back,
+    // so a verification passed meanwhile clears the notice.
+    void openKyc();
     void leave() const;
 
 protected:
@@ -65,6 +67,8 @@ private:
     Rx<std::optional<BalanceHome>> m_home;
     Rx<bool> m_hidden{false};
     Rx<int> m_unconfirmed{0};
+    QCoro::Task<> verifyThenReload();
+
     LoadGeneration m_gen;
 };
 

@@ -29,6 +29,8 @@ struct BalancePageDeps {
     std::function<QString(QString sn)> walletFiat;
     // Opens a route on top of the current page.
     BalanceRouteOpener open;
+    // Opens a route on top and completes once that page is gone; none: `open`.
+    std::function<QCoro::Task<>(RouteId route, std::any argument)> openAndWait;
     // Replaces the current page by a route.
     BalanceRouteOpener replace;
     // Leaves the page (back, or the fallback route when there is nothing to go back to).

@@ -3,6 +3,7 @@
 #include "features/balance/balance_home_controller.h"
 
 #include "features/balance/balance_read_fixture.h"
+#include "core/async_util.h"
 #include "support/test_util.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,13 @@ namespace zk::test {
 namespace balance_home_controller_test_detail {
 
 struct Home : BalanceReadFixture {
+    std::function<QCoro::Task<>(RouteId, std::any)> openAndWait;
     std::unique_ptr<BalanceHomeController> open() {
         BalancePageDeps d;
         d.api = [this] { return api(); };
         d.selfSn = [this] { return sn; };
         d.say = [this](QString text) { said << text; };
+        d.openAndWait = openAndWait;
         auto c = std::make_unique<BalanceHomeController>(d);
         c->onInit();
         return c;
@@ -110,6 +113,39 @@ TEST(BalanceHomeControllerTest, OnlyTheLatestLoadAppliesAndNothingAfterClose) {
     f.release();
     ASSERT_TRUE(spinUntil([&] { return f.answered == 4; }));
     EXPECT_EQ(applied, 1);
+}
+
+// Verifying from the home's notice: the home loads again once the identity page
+// is gone, so a verification passed meanwhile clears the notice.
+TEST(BalanceHomeControllerTest, ComingBackFromIdentityVerificationLoadsTheHomeAgain) {
+    Home f;
+    bool verified = false;
+    f.ledger.kycOf = [&verified](const QString&) { return verified; };
+    FlightSignal identityPageGone;
+    QList<RouteId> opened;
+    f.openAndWait = [&](RouteId route, std::any) -> QCoro::Task<> {
+        opened << route;
+        co_await qCoro(&identityPageGone, &FlightSignal::done);
+    };
+    auto c = f.open();
+    ASSERT_TRUE(spinUntil([&] { return c->phase().get() == BalanceHomePhase::ready; }));
+    ASSERT_FALSE(c->home().get()->kyc);
+
+    c->openKyc();
+    ASSERT_EQ(opened, QList<RouteId>{RouteId::mainIdentityVerify});
+    verified = true;
+    const int before = f.answered;
+    Q_EMIT identityPageGone.done();
+    ASSERT_TRUE(spinUntil([&] { return c->home().get()->kyc; }));
+    EXPECT_EQ(f.answered, before + 1);
+
+    // The page closed while the identity page was open: nothing loads.
+    c->openKyc();
+    c->onClose();
+    const int closedAt = f.answered;
+    Q_EMIT identityPageGone.done();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.answered, closedAt);
 }
 
 }  // namespace zk::test

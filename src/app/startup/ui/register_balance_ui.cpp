@@ -159,6 +159,9 @@ void registerBalanceUi(Registry& reg, BalanceUiDeps deps) {
         };
     }
     page.open = [](RouteId route, std::any argument) { openRoute(route, {}, std::move(argument)); };
+    page.openAndWait = [](RouteId route, std::any argument) -> QCoro::Task<> {
+        co_await pushRoute(route, {}, std::move(argument));
+    };
     page.replace = [](RouteId route, std::any argument) { replaceRoute(route, {}, std::move(argument)); };
     page.back = [](RouteId fallback) { safeBack(routePath(fallback)); };
     page.say = [](QString text) { SnackbarUtil::say(text, MessageType::info); };
