@@ -117,9 +117,18 @@ std::optional<BigInt> BalanceHomeController::total(const BalanceHome& home) cons
 
 QList<BalanceAction> BalanceHomeController::actions(const BalanceHome& home) const {
     const QPointer<const BalanceHomeController> self = this;
-    return balanceHomeActions(home, m_deps.open, [self](QString reason) {
+    return balanceHomeActions(home, openThenReload(), [self](QString reason) {
         if (self) self->unavailable(reason);
     });
+}
+
+BalanceRouteOpener BalanceHomeController::openThenReload() const {
+    if (!m_deps.openAndWait) return m_deps.open;
+    // The controller is the page's: a const one still launches its own reload.
+    const QPointer<BalanceHomeController> self = const_cast<BalanceHomeController*>(this);
+    return [self](RouteId route, std::any argument) {
+        if (self) self->launch(self->reloadAfter(route, std::move(argument)));
+    };
 }
 
 void BalanceHomeController::unavailable(const QString& reason) const {
@@ -127,7 +136,7 @@ void BalanceHomeController::unavailable(const QString& reason) const {
 }
 
 void BalanceHomeController::openAsset(const BalanceAsset& asset) const {
-    if (m_deps.open) m_deps.open(RouteId::balanceAsset, asset.asset);
+    if (const BalanceRouteOpener open = openThenReload()) open(RouteId::balanceAsset, asset.asset);
 }
 
 void BalanceHomeController::openEntries() const {
@@ -138,18 +147,14 @@ void BalanceHomeController::openEntry(const BalanceEntry& entry) const {
     if (m_deps.open) m_deps.open(RouteId::balanceTxn, entry.txnid);
 }
 
-void BalanceHomeController::openKyc() {
-    if (m_deps.openAndWait) {
-        launch(verifyThenReload());
-    } else if (m_deps.open) {
-        m_deps.open(RouteId::mainIdentityVerify, {});
-    }
+void BalanceHomeController::openKyc() const {
+    if (const BalanceRouteOpener open = openThenReload()) open(RouteId::mainIdentityVerify, {});
 }
 
-QCoro::Task<> BalanceHomeController::verifyThenReload() {
+QCoro::Task<> BalanceHomeController::reloadAfter(RouteId route, std::any argument) {
     QPointer<BalanceHomeController> self = this;
     const auto openAndWait = m_deps.openAndWait;
-    co_await openAndWait(RouteId::mainIdentityVerify, {});
+    co_await openAndWait(route, std::move(argument));
     if (!self || self->isClosed()) co_return;
     co_await self->load();
 }

@@ -52,9 +52,7 @@ public:
     void openAsset(const BalanceAsset& asset) const;
     void openEntries() const;
     void openEntry(const BalanceEntry& entry) const;
-    // Opens identity verification; the home loads again when the user comes back,
-    // so a verification passed meanwhile clears the notice.
-    void openKyc();
+    void openKyc() const;
     void leave() const;
 
 protected:
@@ -67,7 +65,10 @@ private:
     Rx<std::optional<BalanceHome>> m_home;
     Rx<bool> m_hidden{false};
     Rx<int> m_unconfirmed{0};
-    QCoro::Task<> verifyThenReload();
+    // Opens a route on top; the home loads again when the user comes back, so a
+    // transfer made or a verification passed meanwhile shows.
+    BalanceRouteOpener openThenReload() const;
+    QCoro::Task<> reloadAfter(RouteId route, std::any argument);
 
     LoadGeneration m_gen;
 };
