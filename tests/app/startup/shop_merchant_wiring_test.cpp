@@ -57,6 +57,9 @@ protected:
             size.values.last().name = labels(name);
         }
         p.specs = {colour, size};
+        // A buyer input and a combo group, under the temporary ids the editor gives them.
+        p.inputs = {Json{{"inid", toStd(ShopProductEdit::tempIdFor({}, "inid"))}, {"type", "text"}, {"required", true}}};
+        p.combo = Json{{"groups", Json::array({Json{{"cgid", "1"}, {"items", Json::array()}}})}};
         p.skus.clear();
         int price = 1200;
         for (const ShopSpecValue& c : colour.values)
@@ -111,6 +114,10 @@ TEST_F(ShopMerchantWiringTest, ANewProductWithTwoNewDimensionsReadsBackUnderTheS
         EXPECT_TRUE(savedId(sku.skuid)) << sku.skuid.toStdString();
         EXPECT_TRUE(ShopSku::specKeyOf(sku.spec).has_value());
     }
+    ASSERT_EQ(p.inputs.size(), 1);
+    EXPECT_TRUE(savedId(toQString(p.inputs[0]["inid"].get<std::string>())));
+    ASSERT_TRUE(p.combo);
+    EXPECT_TRUE(savedId(toQString((*p.combo)["groups"][0]["cgid"].get<std::string>())));
     EXPECT_FALSE(sent.contains(QRegularExpression(QStringLiteral(R"("[dn]\d+")")))) << sent.toStdString();
 
     const ShopProductEdit back = test::await(services.products().get(kStore, p.productid));
@@ -127,6 +134,10 @@ TEST_F(ShopMerchantWiringTest, ANewProductWithTwoNewDimensionsReadsBackUnderTheS
         EXPECT_EQ(back.skus[i].spec, p.skus[i].spec);
     }
     EXPECT_EQ(pricesByName(back), prices);
+    ASSERT_EQ(back.inputs.size(), 1);
+    EXPECT_EQ(back.inputs[0]["inid"], p.inputs[0]["inid"]);
+    ASSERT_TRUE(back.combo);
+    EXPECT_EQ((*back.combo)["groups"][0]["cgid"], (*p.combo)["groups"][0]["cgid"]);
 }
 
 TEST_F(ShopMerchantWiringTest, AStaleVersionIsRefusedAndChangesNothing) {
