@@ -1,8 +1,23 @@
 #include "services/shop/shop_product_resident.h"
 
+#include "services/shop/shop_product_api.h"
+
 #include <QSet>
 
 namespace zk {
+
+namespace shop_product_resident_detail {
+
+QCoro::Task<std::optional<ShopProductPage>> firstPage(ShopProductApi* api, QString merchantid, QString tab) {
+    co_return co_await api->list(std::move(merchantid), std::move(tab));
+}
+
+}  // namespace shop_product_resident_detail
+
+ResidentCache::Loader<ShopProductPage> ShopProductResident::listLoader(ShopProductApi* api, const QString& merchantid,
+                                                                       const QString& tab) {
+    return [api, merchantid, tab] { return shop_product_resident_detail::firstPage(api, merchantid, tab); };
+}
 
 const ResidentZone& ShopProductResident::listZone() {
     static const ResidentZone zone{QStringLiteral("shop_products"), 300'000, 8};

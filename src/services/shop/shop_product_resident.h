@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/cache/resident_cache.h"
+#include "models/shop/shop_detail.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,8 @@
 #include <optional>
 
 namespace zk {
+
+class ShopProductApi;
 
 class ShopProductResident {
 public:
@@ -21,6 +24,11 @@ public:
     // merchantid:productid:locationid:lang, with ":d" for the buyer's public form.
     static QString detailKey(const QString& merchantid, const QString& productid, const QString& locationid,
                              const QString& lang, bool isPublic = false);
+
+    // The first page of a store's tab ("all", "on", "off", "review", "draft",
+    // "banned", "hold"), unnarrowed; api must outlive the loader.
+    static ResidentCache::Loader<ShopProductPage> listLoader(ShopProductApi* api, const QString& merchantid,
+                                                             const QString& tab);
 
     // After a product edit: the store's lists, and that product's details when named.
     static void changed(ResidentCache& cache, const QString& merchantid,

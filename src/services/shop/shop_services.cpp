@@ -72,6 +72,7 @@ ShopServices::ShopServices(ShopDeps deps)
       m_cartApi(shop_services_detail::poster(&m_repository)),
       m_cartCount(m_deps.accountSn),
       m_guestData(ShopGuestDataDeps{m_deps.accountSn, &m_clock, &m_favApi, &m_cartApi, &m_cartCount, m_deps.resident}),
+      m_products(shop_services_detail::poster(&m_repository), &m_localNumbers),
       m_browse(shop_services_detail::poster(&m_repository)),
       m_meta(&m_browse, m_deps.resident),
       m_cards(&m_browse, m_deps.resident, m_deps.cardFlush ? m_deps.cardFlush : ShopCardBatcher::Scheduler(&ShopCardBatcher::nextLoopTurn)),

@@ -15,6 +15,7 @@
 #include "services/shop/shop_local_fav.h"
 #include "services/shop/shop_media_ports.h"
 #include "services/shop/shop_media_store.h"
+#include "services/shop/shop_product_api.h"
 #include "services/shop_cart/shop_cart_api.h"
 #include "services/shop_cart/shop_cart_count.h"
 
@@ -88,6 +89,8 @@ public:
     // The local numbers of unsaved spec dimensions, values and options, one
     // counter each for the process.
     ShopLocalNumbers& localNumbers() { return m_localNumbers; }
+    // The merchant's product calls; read products number from localNumbers().
+    ShopProductApi& products() { return m_products; }
 
     ShopBrowseApi& browse() { return m_browse; }
     ShopMetaRepo& meta() { return m_meta; }
@@ -114,6 +117,7 @@ private:
     ShopCartCount m_cartCount;
     ShopGuestData m_guestData;
     ShopLocalNumbers m_localNumbers;
+    ShopProductApi m_products;
     ShopBrowseApi m_browse;
     ShopMetaRepo m_meta;
     ShopCardBatcher m_cards;

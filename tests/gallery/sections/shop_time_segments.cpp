@@ -11,10 +11,11 @@ namespace zk::gallery::shop_time_segments_demo {
 // The owner keeps the list and builds the editor again on every change.
 class Day : public QWidget {
 public:
-    Day(QList<ShopSeg> segs, QList<ShopSeg> previous, bool enabled) : m_previous(std::move(previous)), m_enabled(enabled) {
+    Day(QList<ShopSeg> segs, QList<ShopSeg> previous, bool enabled, int width = 360)
+        : m_previous(std::move(previous)), m_enabled(enabled) {
         m_col = new QVBoxLayout(this);
         m_col->setContentsMargins(0, 0, 0, 0);
-        setFixedWidth(360);
+        setFixedWidth(width);
         rebuild(std::move(segs));
     }
 
@@ -47,5 +48,7 @@ ZK_GALLERY_SECTION(shop_time_segments, "Shop opening segments") {
     page->add(QStringLiteral("Two segments, add and edit through the wheels"),
               new demo::Day({{540, 720}, {840, 1080}}, {}, true));
     page->add(QStringLiteral("Read-only"), new demo::Day({{540, 1080}}, {}, false));
+    page->add(QStringLiteral("A narrow column: the times shrink onto one line"),
+              new demo::Day({{540, 1080}, {1320, 1560}}, {}, true, 170));
     return page;
 }

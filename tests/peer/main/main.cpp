@@ -492,6 +492,14 @@ int main(int argc, char** argv) {
     shop.install(peer);
     QTextStream(stdout) << "shop demo: " << shop.categories().size() << " categories, " << shop.stores().size()
                         << " stores in MY and SG, " << shop.products().size() << " products" << '\n' << Qt::flush;
+    // The demo stores' owner, so the merchant pages can be tried signed in.
+    {
+        const QString ownerName = QStringLiteral("shopowner"), ownerPassword = QStringLiteral("shopowner1");
+        shop.merchant.ownerSn = accounts.addAccount(ownerName, QCoro::waitFor(zk::peer::AccountPeer::verifierOf(ownerPassword)));
+        QTextStream(stdout) << "shop owner: account " << ownerName << " password " << ownerPassword << " sn "
+                            << shop.merchant.ownerSn << " owns the " << shop.stores().size() << " demo stores" << '\n'
+                            << Qt::flush;
+    }
     if (parser.isSet(accountOption)) {
         const QString name = parser.value(accountOption).trimmed();
         const QString verifier = QCoro::waitFor(zk::peer::AccountPeer::verifierOf(parser.value(passwordOption)));

@@ -5,6 +5,7 @@
 #include "core/ready_task.h"
 #include "widgets/ui/app_record_row.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -107,6 +108,31 @@ TEST(ShopTimeSegmentsTest, DisabledShowsButDoesNothing) {
     editor->deleteRow(0);
     EXPECT_TRUE(e.asked.isEmpty());
     EXPECT_FALSE(e.changed);
+}
+
+TEST(ShopTimeSegmentsTest, ARowTooNarrowShrinksItsTimesOntoOneLine) {
+    Editor e;
+    auto editor = e.make({{1320, 1560}});
+    editor->resize(400, 200);
+    editor->show();
+    auto* text = part<QLabel>(*editor, "h_text_0");
+    ASSERT_TRUE(text);
+    QTRY_VERIFY(text->isVisible());
+    const qreal full = text->font().pointSizeF();
+    EXPECT_LE(text->fontMetrics().horizontalAdvance(text->text()), text->width());
+    // Narrower than the times at full size: the whole text stays, in smaller type.
+    const int needed = text->fontMetrics().horizontalAdvance(text->text());
+    for (int w = 400; w > 60 && text->width() >= needed; w -= 8) {
+        editor->resize(w, 200);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_LT(text->width(), needed);
+    EXPECT_LT(text->font().pointSizeF(), full);
+    EXPECT_EQ(text->text(), shopSegText({1320, 1560}));
+    EXPECT_LE(text->fontMetrics().horizontalAdvance(text->text()), text->width());
+    // Room again: back to the full size.
+    editor->resize(400, 200);
+    QTRY_COMPARE(text->font().pointSizeF(), full);
 }
 
 }  // namespace zk::test

@@ -13,6 +13,7 @@
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/register_appdata_ui.h"
 #include "app/startup/ui/register_settings_ui.h"
+#include "app/startup/ui/register_shop_merchant.h"
 #include "app/startup/ui/register_shop_ui.h"
 #include "app/startup/ui/register_verify_ui.h"
 #include "app/startup/ui/register_syspages_ui.h"
@@ -275,6 +276,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerSyspagesPages(extensions.systemPage, std::move(systemPages));
     // The shop's row of the system page (the metered-picture switch).
     registerShopUi(extensions.systemPage);
+    // The product editor's slots and the console's product pages, for the merchant areas.
+    registerShopMerchant(extensions);
     const SigninUiDeps signin = signinUiDeps(app);
     registerFoundationPages(std::move(splash), shellParts, shells, signin);
     // The storage page and the account settings pages, before the route tree is first read.

@@ -12,6 +12,7 @@
 #include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
 #include <QToolButton>
@@ -34,6 +35,41 @@ void sized(QLabel* label, double points) {
     f.setPointSizeF(KitTextScale::points(points));
     label->setFont(f);
 }
+
+// One line whose type shrinks until the text fits its width, never above the
+// size it was given, so a narrow row still shows the whole time range.
+class FitLine : public QLabel {
+public:
+    FitLine(const QString& text, double points, QWidget* parent) : QLabel(text, parent) {
+        sized(this, points);
+        m_full = font();
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    void setFullFont(const QFont& f) {
+        m_full = f;
+        fit();
+    }
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+    QSize sizeHint() const override {
+        const QFontMetrics m(m_full);
+        return QSize(m.horizontalAdvance(text()) + 2, m.height());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+
+private:
+    void fit() {
+        QFont f = m_full;
+        const int room = std::max(1, width() - 2);
+        while (QFontMetrics(f).horizontalAdvance(text()) > room && f.pointSizeF() > 4) f.setPointSizeF(f.pointSizeF() * 0.92);
+        if (f != font()) setFont(f);
+    }
+    QFont m_full;
+};
 
 // A minute of the day on one wheel; none when the sheet closes without confirming.
 QCoro::Task<std::optional<qint64>> wheelMinute(QString titleKey, qint64 minute) {
@@ -86,14 +122,13 @@ ShopTimeSegments::ShopTimeSegments(ShopTimeSegmentsArgs args, QWidget* parent)
         auto* rowCol = new QVBoxLayout(row);
         rowCol->setContentsMargins(0, 8, 0, 8);
         auto* line = new QHBoxLayout;
-        auto* text = new QLabel(shopSegText(seg), row);
+        auto* text = new segs_detail::FitLine(shopSegText(seg), 15, row);
         text->setObjectName(k + QStringLiteral("_text_") + QString::number(i));
-        segs_detail::sized(text, 15);
         QFont figures = text->font();
         figures.setStyleHint(QFont::Monospace);  // tabular figures
-        text->setFont(figures);
+        text->setFullFont(figures);
         if (bad) segs_detail::paint(text, tc.dangerAction());
-        line->addWidget(text);
+        line->addWidget(text, 0);
         if (seg.e > 1440) {
             auto* next = new QLabel(zk::tr(QStringLiteral("shopm_next_day")), row);
             next->setObjectName(k + QStringLiteral("_next_") + QString::number(i));

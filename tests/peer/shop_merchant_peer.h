@@ -1,0 +1,74 @@
+// The merchant's side of the demo marketplace: every demo store has one owner
+// account, and only it reads and writes the store's products below
+// "/api/v1/shop/product/": "list" (tabs all, on, off, review, draft, banned and
+// hold, 50 a page by cursor, a stock filter), "get", "meta", "check" and
+// "save". A save keeps versions (a stale one answers "shop.conflict" and
+// changes nothing) and answers the ids it gave to new dimensions, values,
+// SKUs, inputs and combo groups. A text holding the scripted word is a
+// violation. The demo products are taken over from the buyer's seed at the
+// first merchant call.
+#pragma once
+
+#include "core/json.h"
+#include "peer/test_peer.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace zk::peer {
+
+class ShopPeer;
+
+class ShopMerchantPeer {
+public:
+    // market must outlive this; its featureOff switch holds here too.
+    explicit ShopMerchantPeer(const ShopPeer* market) : m_market(market) {}
+
+    // The account that owns every demo store; zemko-peer seeds one and sets it here.
+    static constexpr const char* kOwnerSn = "61000001";
+    QString ownerSn = QString::fromLatin1(kOwnerSn);
+
+    // Scripts. A title, subtitle or description text holding this word (any case) is refused.
+    QString refuseWord = QStringLiteral("contraband");
+    // A SKU's stock as the stock pages would leave it: its pool's quantity (sku: 0-based).
+    bool setSkuQty(const QString& merchantid, const QString& productid, int sku, const QString& qty);
+
+    // What was asked and what is kept.
+    int posts(const QString& path) const { return m_posts.value(path); }
+    QList<Json> saveBodies;  // every save's body, refused ones too
+    std::optional<Json> record(const QString& merchantid, const QString& productid);
+
+    void install(TestPeer& api);
+    SealedReply answer(const QString& path, const SealedCall& call);
+
+private:
+    struct Item {
+        QString merchantid;
+        QString productid;
+        Json record;  // the product as "get" answers it, without limits and capabilities
+    };
+    void seedOnce();
+    Item* item(const QString& merchantid, const QString& productid);
+    static QString tabOf(const Json& record);
+    static Json stockOf(const Json& record);
+    Json briefOf(const Item& item, const QString& lang) const;
+    Json violationsOf(const Json& form) const;
+
+    SealedReply list(const Json& body, const QString& lang);
+    SealedReply get(const Json& body);
+    SealedReply check(const Json& body);
+    SealedReply save(const Json& body);
+
+    const ShopPeer* m_market;
+    bool m_seeded = false;
+    QList<Item> m_items;
+    QHash<QString, qsizetype> m_at;  // "merchantid:productid" -> index
+    QHash<QString, int> m_posts;
+    qint64 m_nextProduct = 9100001;
+    qint64 m_nextId = 700001;  // dimensions, values, SKUs, inputs, groups and pools share it
+};
+
+}  // namespace zk::peer
