@@ -183,7 +183,7 @@ TEST_F(AccountSettingsWiringTest, DeletionDeclinedAtAnyQuestionSendsNothingAndSi
 }
 
 // The hub may close while the deletion's first post is out: what ends the deletion was taken
-// before the post, so the late reply reads nothing of the page (ASan flags the read otherwise).
+// before the post, so the late reply reads nothing of the freed page.
 TEST_F(AccountSettingsWiringTest, AHubClosedWhileTheDeletionPostsIsLeftAlone) {
     composeSignedIn(sn);
     if (HasFatalFailure()) return;
