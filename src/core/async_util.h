@@ -2,6 +2,8 @@
 // that many callers await, and the generation counter that drops late replies.
 #pragma once
 
+#include "core/caught.h"
+
 #include <QObject>
 
 #include <qcoro/qcorosignal.h>
@@ -81,17 +83,12 @@ public:
         auto& slot = (*flights)[key];
         if (!slot) slot = std::make_shared<SingleFlight<T>>();
         auto flight = slot;
-        std::exception_ptr error;
-        std::optional<T> out;
-        try {
-            out = co_await flight->run(std::move(start));
-        } catch (...) {
-            error = std::current_exception();
-        }
+        auto running = caught([&] { return flight->run(std::move(start)); });
+        Caught<T> ran = co_await std::move(running);
         auto it = flights->find(key);
         if (it != flights->end() && it->second == flight && !flight->running()) flights->erase(it);
-        if (error) std::rethrow_exception(error);
-        co_return std::move(*out);
+        ran.rethrow();
+        co_return std::move(*ran.value);
     }
 
 private:

@@ -25,10 +25,11 @@ struct AssetDef {
     const char* symbol;
     bool kyc;
 };
-// MYR and USD are currencies, PTS points, ETH an 18-decimal token; JPY is paused.
+// MYR and USD are currencies, PTS points, ETH an 18-decimal chain coin (kind 3,
+// outside the fiat total); JPY is paused.
 const AssetDef kAssets[] = {
     {"MYR", 1, 2, 1, "RM", false}, {"USD", 1, 2, 1, "$", true}, {"PTS", 2, 0, 1, "", false},
-    {"ETH", 1, 18, 2, "", false},  {"JPY", 1, 0, 1, "¥", false},
+    {"ETH", 3, 18, 2, "", false},  {"JPY", 1, 0, 1, "¥", false},
 };
 
 QString text(const Json& body, const char* key) {

@@ -503,16 +503,18 @@ QCoro::Task<bool> MediaCache::put(QString key, QByteArray bytes, QString sn, Med
     if (isVolatile(sn)) co_return false;
     if (bytes.isEmpty() || bytes.size() > cap() / 20) co_return false;
     auto op = opBegin(sn, key, meta, ticket);
-    bool stored = false;
-    std::exception_ptr error;
-    try {
-        if (co_await MediaCaches::ensureKey()) stored = co_await write(op, bytes, nullptr, nullptr);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto putting = caught([&] { return putSteps(op, bytes); });
+    const Caught<bool> stored = co_await std::move(putting);
     opEnd(op);
-    if (error) std::rethrow_exception(error);
-    co_return stored;
+    stored.rethrow();
+    const bool ok = *stored.value;
+    co_return ok;
+}
+
+QCoro::Task<bool> MediaCache::putSteps(OpPtr op, QByteArray bytes) {
+    auto self = shared_from_this();
+    if (!co_await MediaCaches::ensureKey()) co_return false;
+    co_return co_await write(op, bytes, nullptr, nullptr);
 }
 
 QCoro::Task<bool> MediaCache::write(OpPtr op, std::optional<QByteArray> bytes, std::shared_ptr<MediaPartFile> part,
@@ -701,40 +703,42 @@ QCoro::Task<std::optional<MediaOpen>> MediaCache::open(QString key, QString grp,
     auto self = shared_from_this();
     checkArgs(key, sn);
     auto op = opBegin(sn, key, {}, std::nullopt);
-    std::optional<MediaOpen> out;
-    std::exception_ptr error;
-    try {
-        std::optional<MediaCacheRow> row;
-        const qint64 now = media_cache_impl::state().clock();
-        if (!isVolatile(sn) && co_await MediaCaches::ensureKey()) {
-            try {
-                row = MediaCaches::port().rowGet(m_partition.name, sn, key);
-            } catch (...) {
-                mediaCacheLog("mcache: 查索引失败 ");
-            }
-            if (row && (row->state != 0 || expired(*row, now))) row.reset();
-        }
-        if (row && row->grp == grp) {
-            auto lease = hold(key, sn);
-            std::unique_ptr<QIODevice> stream;
-            try {
-                stream = co_await MediaCaches::port().openRead(m_partition.name, key, sn);
-            } catch (...) {
-                mediaCacheLog("mcache: 读缓存失败 ");
-            }
-            if (stream) {
-                touch(*row, now);
-                out = MediaOpen{std::move(stream), std::move(lease), row->size};
-            } else {
-                lease->release();
-                co_await heal(key, sn, op);
-            }
-        }
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto opening = caught([&] { return openSteps(key, grp, sn, op); });
+    Caught<std::optional<MediaOpen>> opened = co_await std::move(opening);
     opEnd(op);
-    if (error) std::rethrow_exception(error);
+    opened.rethrow();
+    co_return std::move(*opened.value);
+}
+
+QCoro::Task<std::optional<MediaOpen>> MediaCache::openSteps(QString key, QString grp, QString sn, OpPtr op) {
+    auto self = shared_from_this();
+    std::optional<MediaOpen> out;
+    std::optional<MediaCacheRow> row;
+    const qint64 now = media_cache_impl::state().clock();
+    if (!isVolatile(sn) && co_await MediaCaches::ensureKey()) {
+        try {
+            row = MediaCaches::port().rowGet(m_partition.name, sn, key);
+        } catch (...) {
+            mediaCacheLog("mcache: 查索引失败 ");
+        }
+        if (row && (row->state != 0 || expired(*row, now))) row.reset();
+    }
+    if (row && row->grp == grp) {
+        auto lease = hold(key, sn);
+        std::unique_ptr<QIODevice> stream;
+        try {
+            stream = co_await MediaCaches::port().openRead(m_partition.name, key, sn);
+        } catch (...) {
+            mediaCacheLog("mcache: 读缓存失败 ");
+        }
+        if (stream) {
+            touch(*row, now);
+            out = MediaOpen{std::move(stream), std::move(lease), row->size};
+        } else {
+            lease->release();
+            co_await heal(key, sn, op);
+        }
+    }
     co_return std::move(out);
 }
 
@@ -747,39 +751,41 @@ QCoro::Task<MediaGetResult> MediaCache::get(QString key, MediaFetch fetch, Media
     if (o.cancel && o.cancel->isCancelled()) co_return MediaGetResult{MediaGetState::cancelled};
     auto op = opBegin(o.sn, key, o.meta, o.ticket);
     op->sameGroup = o.sameGroup;
-    std::optional<MediaGetResult> answer;
-    std::exception_ptr error;
-    try {
-        bool noDisk = isVolatile(o.sn);
-        const QString fid = flightId(o.sn, key, o.flight);
-        const auto running = m_flights.value(fid);
-        if (!noDisk && !(running && joinable(running))) {
-            if (!co_await MediaCaches::ensureKey()) {
-                noDisk = true;
-            } else if (!o.force) {
-                answer = co_await lookup(key, o.sn, op, o.validate, o.wantBytes, false);
-            }
-        }
-        if (!answer) {
-            const bool toPart = o.stream && !noDisk;
-            const Outcome out = co_await join(fid, op, o.cancel, fetch, o.goneWhen, o.onBytes, toPart, o.validate,
-                                              o.validatePart, noDisk, o.wantBytes);
-            if (out.state == MediaGetState::ok) {
-                answer = MediaGetResult{MediaGetState::ok, out.bytes, out.value, false, out.fetch};
-            } else {
-                if (out.state == MediaGetState::failed && !noDisk && m_partition.maxAgeMs) {
-                    const auto old = co_await lookup(key, o.sn, op, o.validate, o.wantBytes, true);
-                    if (old && old->state == MediaGetState::ok)
-                        answer = MediaGetResult{MediaGetState::ok, old->bytes, old->value, true, out.fetch};
-                }
-                if (!answer) answer = MediaGetResult{out.state, std::nullopt, {}, false, out.fetch};
-            }
-        }
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto getting = caught([&] { return getSteps(key, fetch, o, op); });
+    Caught<MediaGetResult> got = co_await std::move(getting);
     opEnd(op);
-    if (error) std::rethrow_exception(error);
+    got.rethrow();
+    co_return std::move(*got.value);
+}
+
+QCoro::Task<MediaGetResult> MediaCache::getSteps(QString key, MediaFetch fetch, MediaGetOptions o, OpPtr op) {
+    auto self = shared_from_this();
+    std::optional<MediaGetResult> answer;
+    bool noDisk = isVolatile(o.sn);
+    const QString fid = flightId(o.sn, key, o.flight);
+    const auto running = m_flights.value(fid);
+    if (!noDisk && !(running && joinable(running))) {
+        if (!co_await MediaCaches::ensureKey()) {
+            noDisk = true;
+        } else if (!o.force) {
+            answer = co_await lookup(key, o.sn, op, o.validate, o.wantBytes, false);
+        }
+    }
+    if (!answer) {
+        const bool toPart = o.stream && !noDisk;
+        const Outcome out = co_await join(fid, op, o.cancel, fetch, o.goneWhen, o.onBytes, toPart, o.validate,
+                                          o.validatePart, noDisk, o.wantBytes);
+        if (out.state == MediaGetState::ok) {
+            answer = MediaGetResult{MediaGetState::ok, out.bytes, out.value, false, out.fetch};
+        } else {
+            if (out.state == MediaGetState::failed && !noDisk && m_partition.maxAgeMs) {
+                const auto old = co_await lookup(key, o.sn, op, o.validate, o.wantBytes, true);
+                if (old && old->state == MediaGetState::ok)
+                    answer = MediaGetResult{MediaGetState::ok, old->bytes, old->value, true, out.fetch};
+            }
+            if (!answer) answer = MediaGetResult{out.state, std::nullopt, {}, false, out.fetch};
+        }
+    }
     co_return std::move(*answer);
 }
 

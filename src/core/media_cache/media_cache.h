@@ -276,6 +276,10 @@ private:
     QCoro::Task<bool> write(OpPtr op, std::optional<QByteArray> bytes, std::shared_ptr<MediaPartFile> part,
                             FlightPtr flight);
     QCoro::Task<bool> writeNow(OpPtr op, std::optional<QByteArray> bytes, std::shared_ptr<MediaPartFile> part);
+    // The bodies of put, open and get, run between opBegin and opEnd.
+    QCoro::Task<bool> putSteps(OpPtr op, QByteArray bytes);
+    QCoro::Task<std::optional<MediaOpen>> openSteps(QString key, QString grp, QString sn, OpPtr op);
+    QCoro::Task<MediaGetResult> getSteps(QString key, MediaFetch fetch, MediaGetOptions o, OpPtr op);
     bool foreignRow(const OpPtr& op);
     QCoro::Task<> heal(QString key, QString sn, OpPtr op);
     void touch(const MediaCacheRow& row, qint64 now);

@@ -1,6 +1,7 @@
 #include "core/text/amount_format.h"
 
 #include "core/text/big_int.h"
+#include "core/translator.h"
 
 namespace zk {
 
@@ -118,6 +119,26 @@ QString amountFixed(const BigInt& amount, int decimals) {
 }
 QString AmountFormat::fixed(QStringView amount, int decimals) {
     return amount_format_detail::fixedOf(amount_format_detail::parseOrThrow(amount), decimals);
+}
+
+QString AmountFormat::asset(QStringView amount, int decimals, AmountForm form, const QString& symbol, bool masked) {
+    namespace d = amount_format_detail;
+    if (masked) return QStringLiteral("****");
+    d::Digits value = d::parseOrThrow(amount);
+    switch (form) {
+    case AmountForm::points:
+        return d::trimmedOf(value, decimals) + QLatin1Char(' ') + zk::tr(QStringLiteral("balance_points"));
+    case AmountForm::token: {
+        const QString text = d::trimmedOf(value, decimals);
+        return symbol.isEmpty() ? text : text + QLatin1Char(' ') + symbol;
+    }
+    case AmountForm::money:
+        break;
+    }
+    const bool negative = value.negative;
+    value.negative = false;
+    const QString digits = d::fixedOf(value, decimals);
+    return negative ? QLatin1Char('-') + symbol + digits : symbol + digits;
 }
 
 }  // namespace zk

@@ -22,6 +22,13 @@ private:
     QString m_name;
 };
 
+// How an asset's amounts read.
+enum class AmountForm {
+    money,   // every decimal, the symbol in front: "RM15.00", "-RM15.00"
+    points,  // trailing zeros dropped, the word after: "1500 points"
+    token,   // a chain coin: trailing zeros dropped, the unit after a blank: "1.5 ETH"
+};
+
 class AmountFormat {
 public:
     // Decimals above this fail as an argument error: padding to them would only
@@ -34,6 +41,11 @@ public:
 
     // Exactly that many decimals: "5" with 2 gives "0.05". Negative amounts fail.
     static QString fixed(QStringView amount, int decimals);
+
+    // An amount of minor units in its asset's form, "****" when masked. A bad
+    // amount or negative decimals fail as above.
+    static QString asset(QStringView amount, int decimals, AmountForm form, const QString& symbol,
+                         bool masked = false);
 };
 
 }  // namespace zk

@@ -1,5 +1,6 @@
 #include "features/account_settings/settings_controller.h"
 
+#include "core/caught.h"
 #include "core/controller/dialogs.h"
 #include "core/translator.h"
 #include "repositories/user/user_repository.h"
@@ -101,30 +102,32 @@ QCoro::Task<> SettingsController::deleteAccountTask() {
     if (!self || !months) co_return;
     m_deleteMonths = *months;
     m_deleting.set(true);
-    std::exception_ptr error;
-    try {
-        const Json body{{"months", *months}};
-        auto posting = m_ctx->users().deleteAccount(body);
-        const Result first = co_await posting;
-        // The end owns nothing of the page: a deletion accepted after the hub closed still ends there.
-        StepUpCompletion done = [end = deletionEnd()](Json) { return finishDeletion(end); };
-        if (first.isSuccess()) {
-            auto ending = done(Json::object());
-            co_await ending;
-        } else if (planFromFirstReply(first)) {
-            if (!self) co_return;  // the hub went: no step-up to ask for
-            AccountPageContext* ctx = m_ctx.get();
-            auto verifying = ctx->stepUp(first, QStringLiteral("/user/delete-account"), body, ValidateType::deleteAccount,
-                                         std::move(done));
-            co_await verifying;
-        } else {
-            SnackbarUtil::show(first);
-        }
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto deleting = caught([&] { return deleteSteps(*months); });
+    const Caught<void> deleted = co_await std::move(deleting);
     if (self) m_deleting.set(false);
-    if (error) std::rethrow_exception(error);
+    deleted.rethrow();
+}
+
+QCoro::Task<> SettingsController::deleteSteps(int months) {
+    QPointer<SettingsController> self(this);
+    const Json body{{"months", months}};
+    // The end owns nothing of the page: a deletion accepted after the hub closed still ends there.
+    // It is taken before the post, while the page is surely there.
+    StepUpCompletion done = [end = deletionEnd()](Json) { return finishDeletion(end); };
+    auto posting = m_ctx->users().deleteAccount(body);
+    const Result first = co_await posting;
+    if (first.isSuccess()) {
+        auto ending = done(Json::object());
+        co_await ending;
+    } else if (planFromFirstReply(first)) {
+        if (!self) co_return;  // the hub went: no step-up to ask for
+        AccountPageContext* ctx = m_ctx.get();
+        auto verifying = ctx->stepUp(first, QStringLiteral("/user/delete-account"), body, ValidateType::deleteAccount,
+                                     std::move(done));
+        co_await verifying;
+    } else {
+        SnackbarUtil::show(first);
+    }
 }
 
 SettingsController::DeletionEnd SettingsController::deletionEnd() const {

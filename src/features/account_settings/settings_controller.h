@@ -66,6 +66,8 @@ private:
         std::function<QCoro::Task<>(QString)> remove;
     };
     DeletionEnd deletionEnd() const;
+    // The deletion's request and, when the server asks, its step-up.
+    QCoro::Task<> deleteSteps(int months);
     static QCoro::Task<> finishDeletion(DeletionEnd end);
 
     std::unique_ptr<AccountPageContext> m_ctx;

@@ -297,15 +297,6 @@ void BalanceTransferController::finish() {
     if (m_deps.back) m_deps.back(RouteId::balance);
 }
 
-QString BalanceTransferController::fmt(const BigInt& amount, const BalanceAsset& asset) const {
-    // As the amount texts show it: points trimmed with their word, else the symbol and every decimal.
-    if (asset.kind == 2) {
-        return AmountFormat::trimmed(balanceAmountText(amount), asset.decimals) + QLatin1Char(' ') +
-               zk::tr(QStringLiteral("balance_points"));
-    }
-    return asset.symbol + amountFixed(amount, asset.decimals);
-}
-
 std::optional<BigInt> BalanceTransferController::checkForm() {
     if (!m_flow.asset().get()) return std::nullopt;
     const BalanceAsset asset = *m_flow.asset().get();
@@ -314,7 +305,8 @@ std::optional<BigInt> BalanceTransferController::checkForm() {
     if (!amount || *amount <= 0) {
         amountError = zk::tr(QStringLiteral("balance_transfer_amount_bad"));
     } else if (*amount < asset.min) {
-        amountError = zk::tr(QStringLiteral("balance_transfer_amount_min"), {{QStringLiteral("min"), fmt(asset.min, asset)}});
+        amountError = zk::tr(QStringLiteral("balance_transfer_amount_min"),
+                             {{QStringLiteral("min"), balanceAssetText(asset.min, asset)}});
     } else if (*amount > avail()) {
         amountError = zk::tr(QStringLiteral("balance_transfer_amount_over"));
     }

@@ -125,7 +125,6 @@ protected:
 private:
     BalanceSendHooks hooks();
     QCoro::Task<> confirmTask();
-    QString fmt(const BigInt& amount, const BalanceAsset& asset) const;
 
     BalancePageDeps m_deps;
     std::optional<BalanceTransferArgs> m_args;

@@ -1,5 +1,6 @@
 #include "features/wallet_ext/ext_signers.h"
 
+#include "core/caught.h"
 #include "core/kv_box.h"
 #include "repositories/wallet_login/wallet_login_repository.h"
 #include "services/step_up/wallet_sign_source.h"
@@ -46,6 +47,22 @@ QCoro::Task<> clearLogged(WcCleanerFactory cleaner, QString account, QString wha
         error = std::current_exception();
     }
     if (error && !gone(owner)) say(log, what + typeOf(error));
+}
+
+// The sign-in in its stand-alone environment: the placeholder cleaned first, then the wallet's answer.
+QCoro::Task<QString> signStandAlone(PreloginExtSigner::Deps deps, WcCleanerFactory cleaner, QString placeholder,
+                                    ExtWalletService* service, PreloginWalletRepo* repo, WalletChallenge c) {
+    auto preclean = clearLogged(cleaner, placeholder, QStringLiteral("ext: prelogin pre-clean failed "), deps.log,
+                                deps.owner);
+    co_await preclean;
+    if (gone(deps.owner)) throw WalletSignFailed();
+    auto activating = service->onAccountActive(placeholder);
+    co_await activating;
+    if (gone(deps.owner) || !service->available()) throw WalletSignFailed();
+    auto opening = deps.opener(std::make_shared<ExtLoginSink>(c.raw, c.external), service, repo);
+    const ExtLoginOutcome outcome = co_await opening;
+    if (gone(deps.owner)) throw WalletSignFailed();
+    co_return outcome.resolve();
 }
 
 constexpr qint64 kSweepAgeMs = 30 * 60 * 1000;
@@ -100,31 +117,16 @@ QCoro::Task<QString> PreloginExtSigner::signSiwe(Json challenge) {
     const QString placeholder = preloginExtSn();
     deps.live->insert(placeholder);
 
-    std::optional<QString> proof;
-    std::exception_ptr error;
-    try {
-        auto preclean = d::clearLogged(cleaner, placeholder, QStringLiteral("ext: prelogin pre-clean failed "), deps.log,
-                                       deps.owner);
-        co_await preclean;
-        if (d::gone(deps.owner)) throw WalletSignFailed();
-        auto activating = service->onAccountActive(placeholder);
-        co_await activating;
-        if (d::gone(deps.owner) || !service->available()) throw WalletSignFailed();
-        auto opening = deps.opener(std::make_shared<ExtLoginSink>(c.raw, c.external), service.get(), repo.get());
-        const ExtLoginOutcome outcome = co_await opening;
-        if (d::gone(deps.owner)) throw WalletSignFailed();
-        proof = outcome.resolve();
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto signing = caught([&] { return d::signStandAlone(deps, cleaner, placeholder, service.get(), repo.get(), c); });
+    Caught<QString> proof = co_await std::move(signing);
     if (!d::gone(deps.owner)) {
         auto cleaning = d::clearLogged(cleaner, placeholder, QStringLiteral("ext: prelogin clean failed "), deps.log, deps.owner);
         co_await cleaning;
     }
     service->close();
     if (!d::gone(deps.owner)) deps.live->remove(placeholder);
-    if (error) std::rethrow_exception(error);
-    co_return QString(*proof);
+    proof.rethrow();
+    co_return std::move(*proof.value);
 }
 
 QCoro::Task<> PreloginExtSigner::sweepLeftover(ExtWcVault* vault, OneShotTimerFactory timers, const QSet<QString>* live,

@@ -261,50 +261,19 @@ QCoro::Task<AdoptOutcome> WalletVaultStash::adoptWith(WalletPreloginSessionPtr s
         co_await discardQuietly(staging);
         co_return AdoptOutcome::failed;
     }
-    std::exception_ptr error;
-    try {
-        auto ready = m_deps.vault->capabilityReady();
-        co_await ready;
-        auto checking = m_deps.vault->exists(account);
-        if (co_await checking) {
-            auto reading = m_deps.vault->addresses(account);
-            const wallet::WalletAddresses held = co_await reading;
-            release();
-            co_await discardQuietly(staging);
-            co_return held.evm.toLower() == address ? AdoptOutcome::sameWallet : AdoptOutcome::differentWallet;
-        }
-        auto readingStaged = m_deps.vault->addresses(staging);
-        const wallet::WalletAddresses staged = co_await readingStaged;
-        if (staged.evm.toLower() != address) {
-            release();
-            co_await discardQuietly(staging);
-            co_return AdoptOutcome::failed;
-        }
-        auto copying = m_deps.password->copySalt(staging, account);
-        if (!co_await copying) {
-            release();
-            co_await discardQuietly(staging);
-            co_return AdoptOutcome::failed;
-        }
-        auto exporting = m_deps.vault->exportMnemonic(staging, session->key());
-        QString words = co_await exporting;
-        auto importing = caught([&] { return m_deps.vault->importWallet(account, words, session->key()); });
-        const Caught<void> imported = co_await std::move(importing);
-        words.fill(QLatin1Char(' '));
-        words.clear();
-        imported.rethrow();
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (error) {
+    auto moving = caught([&] { return moveWallet(session, account, address, release); });
+    const Caught<std::optional<AdoptOutcome>> moved = co_await std::move(moving);
+    if (moved.error) {
         namespace d = wallet_prelogin_stash_detail;
         release();
-        if (d::isWallet(error, {WalletError::wrongPassword, WalletError::notFound, WalletError::invalidMnemonic})) {
+        if (d::isWallet(moved.error,
+                        {WalletError::wrongPassword, WalletError::notFound, WalletError::invalidMnemonic})) {
             co_await discardQuietly(staging);
             co_return AdoptOutcome::failed;
         }
         co_return AdoptOutcome::pending;
     }
+    if (*moved.value) co_return **moved.value;
     try {
         m_deps.stores->of(account).setBackedUp(true);
     } catch (...) {
@@ -383,6 +352,42 @@ QCoro::Task<AdoptOutcome> WalletVaultStash::countPending(QString staging) {
     co_return AdoptOutcome::pending;
 }
 
+QCoro::Task<std::optional<AdoptOutcome>> WalletVaultStash::moveWallet(WalletPreloginSessionPtr session, QString account,
+                                                                     QString address, std::function<void()> release) {
+    const QString staging = session->stagingSn();
+    auto ready = m_deps.vault->capabilityReady();
+    co_await ready;
+    auto checking = m_deps.vault->exists(account);
+    if (co_await checking) {
+        auto reading = m_deps.vault->addresses(account);
+        const wallet::WalletAddresses held = co_await reading;
+        release();
+        co_await discardQuietly(staging);
+        co_return held.evm.toLower() == address ? AdoptOutcome::sameWallet : AdoptOutcome::differentWallet;
+    }
+    auto readingStaged = m_deps.vault->addresses(staging);
+    const wallet::WalletAddresses staged = co_await readingStaged;
+    if (staged.evm.toLower() != address) {
+        release();
+        co_await discardQuietly(staging);
+        co_return AdoptOutcome::failed;
+    }
+    auto copying = m_deps.password->copySalt(staging, account);
+    if (!co_await copying) {
+        release();
+        co_await discardQuietly(staging);
+        co_return AdoptOutcome::failed;
+    }
+    auto exporting = m_deps.vault->exportMnemonic(staging, session->key());
+    QString words = co_await exporting;
+    auto importing = caught([&] { return m_deps.vault->importWallet(account, words, session->key()); });
+    const Caught<void> imported = co_await std::move(importing);
+    words.fill(QLatin1Char(' '));
+    words.clear();
+    imported.rethrow();
+    co_return std::nullopt;
+}
+
 QCoro::Task<std::optional<AdoptOutcome>> WalletVaultStash::resumeAdopt(QString account, QString password) {
     if (!walletIsAccountSn(account)) throw WalletArgumentError("targetSn: 不是账号号码");
     const QList<WalletStashEntry> targeted = targetedAt(account);
@@ -391,38 +396,37 @@ QCoro::Task<std::optional<AdoptOutcome>> WalletVaultStash::resumeAdopt(QString a
     if (m_live.contains(staging)) co_return AdoptOutcome::pending;
     m_live.insert(staging);
     QByteArray key;
-    std::exception_ptr error;
-    std::optional<AdoptOutcome> out;
-    try {
-        auto reconciling = reconcileOne(staging, account);
-        out = co_await reconciling;
-        if (!out) {
-            update(staging, [](WalletStashEntry&) {});
-            auto deriving = m_deps.password->derive(staging, password);
-            key = co_await deriving;
-            auto verifying = m_deps.vault->verifyPassword(staging, key);
-            co_await verifying;
-            auto reading = m_deps.vault->addresses(staging);
-            const QString evm = (co_await reading).evm;
-            auto session = std::make_shared<WalletPreloginSession>(staging, key, evm);
-            auto adopting = caught([&] { return adoptWith(session, account, {}, false); });
-            const Caught<AdoptOutcome> adopted = co_await std::move(adopting);
-            session->wipe();
-            adopted.rethrow();
-            AdoptOutcome outcome = *adopted.value;
-            if (outcome == AdoptOutcome::pending) {
-                auto counting = countPending(staging);
-                outcome = co_await counting;
-            }
-            out = outcome;
-        }
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto resuming = caught([&] { return resumeSteps(staging, account, password, key); });
+    Caught<std::optional<AdoptOutcome>> resumed = co_await std::move(resuming);
     wipeWalletKey(key);
     m_live.remove(staging);
-    if (error) std::rethrow_exception(error);
-    co_return out;
+    resumed.rethrow();
+    co_return std::move(*resumed.value);
+}
+
+QCoro::Task<std::optional<AdoptOutcome>> WalletVaultStash::resumeSteps(QString staging, QString account,
+                                                                      QString password, QByteArray& key) {
+    auto reconciling = reconcileOne(staging, account);
+    const std::optional<AdoptOutcome> reconciled = co_await reconciling;
+    if (reconciled) co_return reconciled;
+    update(staging, [](WalletStashEntry&) {});
+    auto deriving = m_deps.password->derive(staging, password);
+    key = co_await deriving;
+    auto verifying = m_deps.vault->verifyPassword(staging, key);
+    co_await verifying;
+    auto reading = m_deps.vault->addresses(staging);
+    const QString evm = (co_await reading).evm;
+    auto session = std::make_shared<WalletPreloginSession>(staging, key, evm);
+    auto adopting = caught([&] { return adoptWith(session, account, {}, false); });
+    const Caught<AdoptOutcome> adopted = co_await std::move(adopting);
+    session->wipe();
+    adopted.rethrow();
+    AdoptOutcome outcome = *adopted.value;
+    if (outcome == AdoptOutcome::pending) {
+        auto counting = countPending(staging);
+        outcome = co_await counting;
+    }
+    co_return outcome;
 }
 
 QCoro::Task<> WalletVaultStash::abandonPending(QString account) {
@@ -458,15 +462,12 @@ QCoro::Task<std::optional<WalletAdoptResume::Resumed>> WalletAdoptResume::resume
     auto kept = std::make_shared<std::optional<AdoptOutcome>>();
     WalletVaultStash* stash = m_deps.stash;
     auto check = [stash, account, done, kept](QString password) -> QCoro::Task<std::optional<QString>> {
-        std::exception_ptr error;
-        try {
-            auto resuming = stash->resumeAdopt(account, password);
-            *kept = co_await resuming;
-        } catch (...) {
-            error = std::current_exception();
-        }
+        auto resuming = caught([&] { return stash->resumeAdopt(account, password); });
+        const Caught<std::optional<AdoptOutcome>> resumed = co_await std::move(resuming);
         password.fill(QLatin1Char(' '));
+        const std::exception_ptr error = resumed.error;
         if (!error) {
+            *kept = *resumed.value;
             *done = true;
             co_return std::nullopt;
         }

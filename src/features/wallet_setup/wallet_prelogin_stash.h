@@ -107,6 +107,13 @@ private:
     QCoro::Task<std::optional<AdoptOutcome>> reconcileOne(QString staging, QString account);
     QCoro::Task<AdoptOutcome> countPending(QString staging);
     QCoro::Task<> discardQuietly(QString staging);
+    // The staged wallet into the account's place: an outcome where a step decides one,
+    // none once its words went over.
+    // The resume's steps; key gets the derived key, which the caller wipes whatever happens.
+    QCoro::Task<std::optional<AdoptOutcome>> resumeSteps(QString staging, QString account, QString password,
+                                                        QByteArray& key);
+    QCoro::Task<std::optional<AdoptOutcome>> moveWallet(WalletPreloginSessionPtr session, QString account,
+                                                       QString address, std::function<void()> release);
 
     WalletStashDeps m_deps;
     QSet<QString> m_live;

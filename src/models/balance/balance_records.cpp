@@ -80,6 +80,20 @@ BalanceAsset BalanceAsset::placeholder(const QString& code) {
     return a;
 }
 
+AmountForm BalanceAsset::amountForm() const {
+    if (kind == 1) return AmountForm::money;
+    return kind == 2 ? AmountForm::points : AmountForm::token;
+}
+
+QString BalanceAsset::amountUnit() const {
+    return amountForm() == AmountForm::token && symbol.isEmpty() ? asset : symbol;
+}
+
+QString balanceAssetText(const BigInt& amount, const BalanceAsset& asset, bool masked) {
+    return AmountFormat::asset(balanceAmountText(amount), asset.decimals, asset.amountForm(), asset.amountUnit(),
+                               masked);
+}
+
 BalanceAccount BalanceAccount::fromJson(const Json& value) {
     using namespace balance_read;
     const Json& m = map(value, QStringLiteral("account"));

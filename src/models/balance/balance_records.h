@@ -4,6 +4,7 @@
 // all-or-nothing; each raises BalanceFormatError naming the first bad field.
 #pragma once
 
+#include "core/text/amount_format.h"
 #include "models/balance/balance_values.h"
 
 #include <QHash>
@@ -41,8 +42,16 @@ struct BalanceAsset {
     static BalanceAsset fromJson(const Json& value);
     // The stand-in for an account whose asset the answer does not list.
     static BalanceAsset placeholder(const QString& code);
+    // Kind 1 is a currency and 2 points; any other kind (a chain coin) reads as
+    // a token, whose unit is its symbol, else its code.
+    AmountForm amountForm() const;
+    QString amountUnit() const;
     bool operator==(const BalanceAsset&) const = default;
 };
+
+// An amount of minor units as the asset's amounts read ("RM15.00", "-RM0.05",
+// "1500 points", "1.5 ETH"), "****" when masked.
+QString balanceAssetText(const BigInt& amount, const BalanceAsset& asset, bool masked = false);
 
 struct BalanceAccount {
     QString asset;

@@ -1,5 +1,6 @@
 #include "services/app_lock/app_lock_service.h"
 
+#include "core/caught.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "platform/keys/key_bytes.h"
@@ -42,6 +43,14 @@ QCoro::Task<AppLockKey> standardDerive(QString secret, QString deviceKey) {
 QCoro::Task<std::optional<QByteArray>> standardVerify(QString secret, QString deviceKey, QString stored) {
     auto task = CryptoUtil::verifyAppLockKey(std::move(secret), std::move(deviceKey), std::move(stored));
     co_return co_await task;
+}
+
+// The two flags that switch biometric unlock on, the check text first.
+QCoro::Task<> writeBioOn(std::shared_ptr<SecureKeyStorage> store, QString sealed) {
+    auto checkTask = store->write(kBioCheck, sealed);
+    co_await checkTask;
+    auto onTask = store->write(kBio, QStringLiteral("1"));
+    co_await onTask;
 }
 }  // namespace app_lock_service_detail
 
@@ -397,22 +406,15 @@ QCoro::Task<> AppLockService::enableBiometric() {
     auto promptTask = prompts ? prompts->run<void>(std::move(storeKey)) : storeKey();
     co_await promptTask;
     if (!guard) co_return;
-    std::exception_ptr failure;
-    try {
-        auto checkTask = store->write(ald::kBioCheck, sealed);
-        co_await checkTask;
-        auto onTask = store->write(ald::kBio, QStringLiteral("1"));
-        co_await onTask;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
+    auto writing = caught([&] { return ald::writeBioOn(store, sealed); });
+    const Caught<void> written = co_await std::move(writing);
+    if (written.error) {
         // Undo the half-made switch before the caller hears of it.
         if (guard) {
             auto undoTask = clearBio();
             co_await undoTask;
         }
-        std::rethrow_exception(failure);
+        written.rethrow();
     }
     if (!guard) co_return;
     ++m_bioGen;

@@ -361,7 +361,6 @@ QCoro::Task<ImMediaFetch> ImMediaService::sealedFetch(Attachment a, int kind, Im
                           stageKey](MediaFetchArgs args) {
         return transfer(self, std::move(args), fileKey, convId, convType, sort, localOnly, stageKey);
     };
-    QPointer<FileService> files(m_deps.files);
     MediaGetOptions g;
     g.sn = sn;
     g.meta = MediaEntryMeta{a.convKey, a.msgId, kind, a.isThumb, o.prefetch ? 2 : 0};
@@ -385,56 +384,8 @@ QCoro::Task<ImMediaFetch> ImMediaService::sealedFetch(Attachment a, int kind, Im
     };
     if (!o.localOnly) g.goneWhen = goneWhen;
 
-    ImMediaFetch out = ImMediaFetch::of(MediaFetchState::failed);
-    std::exception_ptr error;
-    try {
-        if (!large) {
-            g.validate = [files, key](const QByteArray& sealed) { return openWith(files, key, sealed); };
-            g.wantBytes = !o.prefetch;
-            MediaGetResult r = co_await c->get(a.fileKey, fetcher, g);
-            if (r.state == MediaGetState::failed && r.fromCache && !o.localOnly) {
-                MediaGetOptions again = g;
-                again.force = true;
-                again.goneWhen = {};
-                r = co_await c->get(a.fileKey, fetcher, again);
-            }
-            if (r.state == MediaGetState::ok && o.prefetch) out = ImMediaFetch::of(MediaFetchState::ok);
-            else if (r.state == MediaGetState::ok && plainOf(r.value)) out = ImMediaFetch{MediaFetchState::ok, plainOf(r.value), nullptr};
-            else if (r.state == MediaGetState::ok) out = ImMediaFetch::of(MediaFetchState::failed);
-            else out = byOutcome(r.state);
-        } else {
-            bool force = o.force;
-            bool decided = false;
-            if (!force) {
-                ImMediaFetch cached = co_await readCached(sn, a.fileKey, key, o.cancel, a.convKey, stageKey);
-                if (cached.state == MediaFetchState::failed && cached.bytes) {
-                    force = true;  // the copy is there but does not open
-                    g.goneWhen = {};
-                } else if (cached.state == MediaFetchState::ok || cached.state == MediaFetchState::cancelled) {
-                    cached.bytes = cached.state == MediaFetchState::ok ? cached.bytes : std::nullopt;
-                    out = cached;
-                    decided = true;
-                }
-            }
-            if (!decided) {
-                g.force = force;
-                g.stream = true;
-                g.wantBytes = false;
-                g.validatePart = [files, key](MediaPartFile& part) { return openPart(files, key, &part); };
-                MediaGetResult r = co_await c->get(a.fileKey, fetcher, g);
-                if (r.state == MediaGetState::ok && plainOf(r.value)) {
-                    out = ImMediaFetch{MediaFetchState::ok, plainOf(r.value), nullptr};
-                } else if (r.state == MediaGetState::ok) {
-                    ImMediaFetch again = co_await readCached(sn, a.fileKey, key, o.cancel, a.convKey, stageKey);
-                    out = again.state == MediaFetchState::ok ? again : ImMediaFetch::of(MediaFetchState::failed);
-                } else {
-                    out = byOutcome(r.state);
-                }
-            }
-        }
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto getting = caught([&] { return sealedGet(a, large, o, sn, key, stageKey, c, fetcher, g); });
+    Caught<ImMediaFetch> got = co_await std::move(getting);
     if (self && stageId >= 0) {
         auto it = self->m_stages.find(stageKey);
         if (it != self->m_stages.end()) {
@@ -442,7 +393,60 @@ QCoro::Task<ImMediaFetch> ImMediaService::sealedFetch(Attachment a, int kind, Im
             if (it->isEmpty()) self->m_stages.erase(it);
         }
     }
-    if (error) std::rethrow_exception(error);
+    got.rethrow();
+    co_return std::move(*got.value);
+}
+
+QCoro::Task<ImMediaFetch> ImMediaService::sealedGet(Attachment a, bool large, ImFetchOptions o, QString sn,
+                                                    QByteArray key, QString stageKey, std::shared_ptr<MediaCache> c,
+                                                    MediaFetch fetcher, MediaGetOptions g) {
+    using namespace im_media_service_detail;
+    QPointer<FileService> files(m_deps.files);
+    ImMediaFetch out = ImMediaFetch::of(MediaFetchState::failed);
+    if (!large) {
+        g.validate = [files, key](const QByteArray& sealed) { return openWith(files, key, sealed); };
+        g.wantBytes = !o.prefetch;
+        MediaGetResult r = co_await c->get(a.fileKey, fetcher, g);
+        if (r.state == MediaGetState::failed && r.fromCache && !o.localOnly) {
+            MediaGetOptions again = g;
+            again.force = true;
+            again.goneWhen = {};
+            r = co_await c->get(a.fileKey, fetcher, again);
+        }
+        if (r.state == MediaGetState::ok && o.prefetch) out = ImMediaFetch::of(MediaFetchState::ok);
+        else if (r.state == MediaGetState::ok && plainOf(r.value)) out = ImMediaFetch{MediaFetchState::ok, plainOf(r.value), nullptr};
+        else if (r.state == MediaGetState::ok) out = ImMediaFetch::of(MediaFetchState::failed);
+        else out = byOutcome(r.state);
+    } else {
+        bool force = o.force;
+        bool decided = false;
+        if (!force) {
+            ImMediaFetch cached = co_await readCached(sn, a.fileKey, key, o.cancel, a.convKey, stageKey);
+            if (cached.state == MediaFetchState::failed && cached.bytes) {
+                force = true;  // the copy is there but does not open
+                g.goneWhen = {};
+            } else if (cached.state == MediaFetchState::ok || cached.state == MediaFetchState::cancelled) {
+                cached.bytes = cached.state == MediaFetchState::ok ? cached.bytes : std::nullopt;
+                out = cached;
+                decided = true;
+            }
+        }
+        if (!decided) {
+            g.force = force;
+            g.stream = true;
+            g.wantBytes = false;
+            g.validatePart = [files, key](MediaPartFile& part) { return openPart(files, key, &part); };
+            MediaGetResult r = co_await c->get(a.fileKey, fetcher, g);
+            if (r.state == MediaGetState::ok && plainOf(r.value)) {
+                out = ImMediaFetch{MediaFetchState::ok, plainOf(r.value), nullptr};
+            } else if (r.state == MediaGetState::ok) {
+                ImMediaFetch again = co_await readCached(sn, a.fileKey, key, o.cancel, a.convKey, stageKey);
+                out = again.state == MediaFetchState::ok ? again : ImMediaFetch::of(MediaFetchState::failed);
+            } else {
+                out = byOutcome(r.state);
+            }
+        }
+    }
     co_return out;
 }
 

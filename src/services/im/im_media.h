@@ -113,6 +113,10 @@ private:
     QCoro::Task<ImMediaFetch> sealedFetch(Attachment a, int kind, ImFetchOptions o, QString sn, QByteArray key,
                                           QString flight, int convType, QString convId,
                                           std::optional<MediaTicket> ticket);
+    // The cache's answer for a sealed attachment: a small one whole, a large one streamed to its part file.
+    QCoro::Task<ImMediaFetch> sealedGet(Attachment a, bool large, ImFetchOptions o, QString sn, QByteArray key,
+                                        QString stageKey, std::shared_ptr<MediaCache> c, MediaFetch fetcher,
+                                        MediaGetOptions g);
     QCoro::Task<ImMediaFetch> readCached(QString sn, QString fileKey, QByteArray key,
                                          std::optional<DownloadCancel> cancel, QString convKey, QString stageKey);
     static QCoro::Task<FetchResult> transfer(QPointer<ImMediaService> self, MediaFetchArgs args, QString fileKey,

@@ -278,6 +278,9 @@ private:
     // The steps of a sync and of an invitation load, run under their gates.
     QCoro::Task<> syncSteps();
     QCoro::Task<> takeGroupInvites(Run run);
+    // The steps of a flag change and of a history clear, run while their key is marked busy.
+    QCoro::Task<> convFlagSteps(int convtype, QString id, qsizetype index, Conversation old, qint64 flags);
+    QCoro::Task<bool> clearHistorySteps(int convtype, QString id, int scope);
 
     void log(const QString& line) const;
     qint64 serverNow() const;

@@ -5,6 +5,7 @@
 
 #include "services/im/im_outbox.h"
 
+#include "core/caught.h"
 #include "models/im/conv_key.h"
 #include "models/im/conv_order.h"
 #include "repositories/im/im_repository.h"
@@ -270,26 +271,25 @@ QCoro::Task<> ImService::toggleConvFlag(int convtype, QString id, qint64 bit, st
 
     m_flagBusy.insert(key);
     QPointer<ImService> self(this);
-    std::exception_ptr error;
-    try {
-        Conversation updated = old;
-        updated.flags = flags;
-        replaceConv(index, updated);
-        co_await m_deps.store->putConv(updated);
-        if (self) {
-            const Result r = co_await m_deps.repo->setConvFlags(convtype, id, flags);
-            if (self && !r.isSuccess()) {
-                const qsizetype now = indexOfConv(key);
-                if (now >= 0) replaceConv(now, old);
-                co_await m_deps.store->putConv(old);
-                if (self && m_deps.showResult) m_deps.showResult(r);
-            }
-        }
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto changing = caught([&] { return convFlagSteps(convtype, id, index, old, flags); });
+    const Caught<void> changed = co_await std::move(changing);
     if (self) m_flagBusy.remove(key);
-    if (error) std::rethrow_exception(error);
+    changed.rethrow();
+}
+
+QCoro::Task<> ImService::convFlagSteps(int convtype, QString id, qsizetype index, Conversation old, qint64 flags) {
+    QPointer<ImService> self(this);
+    Conversation updated = old;
+    updated.flags = flags;
+    replaceConv(index, updated);
+    co_await m_deps.store->putConv(updated);
+    if (!self) co_return;
+    const Result r = co_await m_deps.repo->setConvFlags(convtype, id, flags);
+    if (!self || r.isSuccess()) co_return;
+    const qsizetype now = indexOfConv(convKeyOf(convtype, id));
+    if (now >= 0) replaceConv(now, old);
+    co_await m_deps.store->putConv(old);
+    if (self && m_deps.showResult) m_deps.showResult(r);
 }
 
 QCoro::Task<Result> ImService::softDeleteConv(int convtype, QString id) {
@@ -331,33 +331,34 @@ QCoro::Task<bool> ImService::clearHistory(int convtype, QString id, int scope) {
     if (m_clearing.contains(key)) co_return false;
     m_clearing.insert(key);
     QPointer<ImService> self(this);
-    bool ok = false;
-    std::exception_ptr error;
-    try {
-        const Result r = co_await m_deps.repo->clearHistory(convtype, id, scope);
-        if (self && !r.isSuccess()) {
-            if (m_deps.showResult) m_deps.showResult(r);
-        } else if (self) {
-            co_await m_deps.store->clearMessages(key);
-            if (self) {
-                if (m_deps.e2e.media) m_deps.e2e.media->forgetConv(key);
-                const qsizetype index = indexOfConv(key);
-                if (index >= 0) {
-                    Conversation c = m_conversations.get().at(index);
-                    c.preview.clear();
-                    c.draft.clear();
-                    replaceConv(index, c);
-                    persistConv(c);
-                }
-                ok = true;
-            }
-        }
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto clearing = caught([&] { return clearHistorySteps(convtype, id, scope); });
+    const Caught<bool> cleared = co_await std::move(clearing);
     if (self) m_clearing.remove(key);
-    if (error) std::rethrow_exception(error);
-    co_return ok;
+    cleared.rethrow();
+    co_return cleared.value.value_or(false);
+}
+
+QCoro::Task<bool> ImService::clearHistorySteps(int convtype, QString id, int scope) {
+    const QString key = convKeyOf(convtype, id);
+    QPointer<ImService> self(this);
+    const Result r = co_await m_deps.repo->clearHistory(convtype, id, scope);
+    if (!self) co_return false;
+    if (!r.isSuccess()) {
+        if (m_deps.showResult) m_deps.showResult(r);
+        co_return false;
+    }
+    co_await m_deps.store->clearMessages(key);
+    if (!self) co_return false;
+    if (m_deps.e2e.media) m_deps.e2e.media->forgetConv(key);
+    const qsizetype index = indexOfConv(key);
+    if (index >= 0) {
+        Conversation c = m_conversations.get().at(index);
+        c.preview.clear();
+        c.draft.clear();
+        replaceConv(index, c);
+        persistConv(c);
+    }
+    co_return true;
 }
 
 void ImService::touchPreview(const QString& convKey, const std::optional<ChatMessage>& message) {

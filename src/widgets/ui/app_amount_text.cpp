@@ -2,8 +2,6 @@
 #include "widgets/ui/text_scale.h"
 
 #include "core/text/amount_format.h"
-#include "core/text/big_int.h"
-#include "core/translator.h"
 
 #include <QFontMetrics>
 
@@ -51,17 +49,11 @@ AppAmountText* AppAmountText::asset(QStringView amount, int decimals, bool point
 }
 
 QString AppAmountText::rawText(QStringView amount, int decimals, const QString& unit) {
-    const QString text = AmountFormat::trimmed(amount, decimals);
-    return unit.isEmpty() ? text : text + QLatin1Char(' ') + unit;
+    return AmountFormat::asset(amount, decimals, AmountForm::token, unit);
 }
 
 QString AppAmountText::assetText(QStringView amount, int decimals, bool points, const QString& symbol, bool masked) {
-    if (masked) return QStringLiteral("****");
-    if (points) return AmountFormat::trimmed(amount, decimals) + QLatin1Char(' ') + zk::tr(QStringLiteral("balance_points"));
-    const std::optional<BigInt> value = parseBigInt(amount);
-    if (!value) throw ArgumentError(QStringLiteral("amount"), QStringLiteral("not an integer"));
-    const QString digits = amountFixed(abs(*value), decimals);
-    return value->sign() < 0 ? QLatin1Char('-') + symbol + digits : symbol + digits;
+    return AmountFormat::asset(amount, decimals, points ? AmountForm::points : AmountForm::money, symbol, masked);
 }
 
 }  // namespace zk

@@ -182,6 +182,28 @@ TEST_F(AccountSettingsWiringTest, DeletionDeclinedAtAnyQuestionSendsNothingAndSi
     EXPECT_FALSE(c->deleting().get());
 }
 
+// The hub may close while the deletion's first post is out: what ends the deletion was taken
+// before the post, so the late reply reads nothing of the freed page.
+TEST_F(AccountSettingsWiringTest, AHubClosedWhileTheDeletionPostsIsLeftAlone) {
+    composeSignedIn(sn);
+    if (HasFatalFailure()) return;
+    DeletionAnswers a;
+    int askedStepUp = 0;
+    auto c = std::make_unique<SettingsController>(deletionDeps(a, [&] {
+        ++askedStepUp;
+        return dialog();
+    }));
+    auto deleting = c->deleteAccountTask();
+    ASSERT_TRUE(c->deleting().get());
+    c.reset();
+    test::await(std::move(deleting));
+    EXPECT_EQ(settings.posts(QStringLiteral("/user/delete-account")), 1);
+    EXPECT_EQ(askedStepUp, 0) << "no step-up is asked for a page that went";
+    EXPECT_TRUE(a.notices.isEmpty());
+    EXPECT_TRUE(a.removed.isEmpty());
+    EXPECT_TRUE(find<AuthService>().isLoggedIn());
+}
+
 TEST_F(AccountSettingsWiringTest, BindCodeGoesToTheNewAddress) {
     composeSignedIn(sn);
     if (HasFatalFailure()) return;

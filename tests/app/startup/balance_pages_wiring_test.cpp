@@ -159,7 +159,11 @@ TEST_F(BalancePagesWiringTest, TheHomeShowsTheLedgerAndHidesItsAmounts) {
         avail = visible<QLabel>(QStringLiteral("balance_avail_MYR"));
         return avail != nullptr;
     }));
-    EXPECT_NE(avail->text(), "****");
+    // A currency keeps every decimal; a chain coin reads as its amount and unit.
+    EXPECT_EQ(avail->text(), QStringLiteral("RM1250.50"));
+    auto* eth = visible<QLabel>(QStringLiteral("balance_avail_ETH"));
+    ASSERT_NE(eth, nullptr);
+    EXPECT_EQ(eth->text(), QStringLiteral("1.5 ETH"));
     EXPECT_NE(visible<QWidget>(QStringLiteral("balance_points_card")), nullptr);
     EXPECT_NE(visible<QWidget>(QStringLiteral("balance_act_transfer")), nullptr);
     EXPECT_NE(visible<QWidget>(QStringLiteral("balance_total")), nullptr);

@@ -1,5 +1,7 @@
 #include "models/balance/balance_records.h"
 
+#include "core/translator.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -179,6 +181,42 @@ TEST(BalanceRecordsTest, VisibleAssetsFollowStateAndHoldings) {
     j["accounts"][0]["frozen"] = "1";
     EXPECT_EQ(codes(BalanceHome::fromJson(j)), QStringList({"B", "C"}));
     EXPECT_TRUE(BalanceHome::fromJson(j).assetOf("A").has_value());
+}
+
+TEST(BalanceRecordsTest, AmountsReadInTheFormOfTheirAssetsKind) {
+    const QString points = zk::tr(QStringLiteral("balance_points"));
+    auto of = [](qint64 kind, int decimals, const char* symbol, const char* code = "X") {
+        BalanceAsset a;
+        a.asset = QString::fromLatin1(code);
+        a.kind = kind;
+        a.decimals = decimals;
+        a.symbol = QString::fromUtf8(symbol);
+        return a;
+    };
+    const BigInt eth("1500000000000000000");
+    struct Case {
+        BigInt amount;
+        BalanceAsset asset;
+        bool masked;
+        QString expected;
+    } cases[] = {
+        // A currency keeps every decimal with its symbol in front, even with 18 of them.
+        {1500, of(1, 2, "RM"), false, QStringLiteral("RM15.00")},
+        {-5, of(1, 2, "RM"), false, QStringLiteral("-RM0.05")},
+        {eth, of(1, 18, "E"), false, QStringLiteral("E1.500000000000000000")},
+        {1500, of(2, 0, ""), false, QStringLiteral("1500 ") + points},
+        // A chain coin drops its trailing zeros and puts its unit, else its code, after the amount.
+        {eth, of(3, 18, "", "ETH"), false, QStringLiteral("1.5 ETH")},
+        {BigInt("2000000000000000000"), of(3, 18, "", "ETH"), false, QStringLiteral("2 ETH")},
+        {-BigInt("50000000000000000"), of(3, 18, "", "ETH"), false, QStringLiteral("-0.05 ETH")},
+        {eth, of(0, 18, "Ξ", "ETH"), false, QStringLiteral("1.5 Ξ")},
+        {1500, BalanceAsset::placeholder(QStringLiteral("ZZZ")), false, QStringLiteral("1500 ZZZ")},
+        {eth, of(3, 18, "", "ETH"), true, QStringLiteral("****")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(balanceAssetText(c.amount, c.asset, c.masked).toStdString(), c.expected.toStdString())
+            << "kind " << c.asset.kind << ", " << c.asset.asset.toStdString();
+    }
 }
 
 TEST(BalanceRecordsTest, LabelsPickTheFirstRuleThatApplies) {

@@ -263,11 +263,7 @@ std::optional<BigInt> PayToController::checkForm() {
     if (!amount || *amount <= BigInt(0)) {
         amountErr = zk::tr(QStringLiteral("balance_transfer_amount_bad"));
     } else if (!f && *amount < a->min) {
-        // As the amount texts show it: points trimmed with their word, else the symbol and every decimal.
-        const QString digits = balanceAmountText(a->min);
-        const QString min = a->kind == 2 ? AmountFormat::trimmed(digits, int(a->decimals)) + QLatin1Char(' ') +
-                                               zk::tr(QStringLiteral("balance_points"))
-                                         : a->symbol + AmountFormat::fixed(digits, int(a->decimals));
+        const QString min = balanceAssetText(a->min, *a);
         amountErr = zk::tr(QStringLiteral("balance_transfer_amount_min"), {{QStringLiteral("min"), min}});
     } else if (*amount > option->avail) {
         amountErr = zk::tr(QStringLiteral("balance_transfer_amount_over"));

@@ -58,9 +58,7 @@ ReceiveAmountCheck receiveAmountCheck(const QString& amountText, const QString& 
     if (!amount || *amount <= 0) {
         out.amountError = zk::tr(QStringLiteral("balance_transfer_amount_bad"));
     } else if (*amount < asset.min) {
-        const QString min = asset.kind == 2 ? AmountFormat::trimmed(balanceAmountText(asset.min), asset.decimals) +
-                                                  QLatin1Char(' ') + zk::tr(QStringLiteral("balance_points"))
-                                            : asset.symbol + amountFixed(asset.min, asset.decimals);
+        const QString min = balanceAssetText(asset.min, asset);
         out.amountError = zk::tr(QStringLiteral("balance_transfer_amount_min"), {{QStringLiteral("min"), min}});
     }
     if (remark.trimmed().toUcs4().size() > 50) out.remarkError = zk::tr(QStringLiteral("balance_remark_too_long"));

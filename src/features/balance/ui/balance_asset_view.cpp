@@ -57,11 +57,11 @@ QWidget* BalanceAssetView::ready() {
     auto* card = new AppFormCard;
     card->setObjectName(QStringLiteral("balance_asset_card"));
     card->addChild(balanceText(balanceAssetName(resp.asset), 13, true, false, QStringLiteral("balance_asset_name")));
-    card->addChild(balanceText(balanceAmountShown(resp.account.avail, resp.asset, masked), 28, false, true,
+    card->addChild(balanceText(balanceAssetText(resp.account.avail, resp.asset, masked), 28, false, true,
                                QStringLiteral("balance_asset_avail")));
     if (resp.account.frozen > 0)
         card->addChild(balanceText(zk::tr(QStringLiteral("balance_frozen")) + QLatin1Char(' ') +
-                                       balanceAmountShown(resp.account.frozen, resp.asset, masked),
+                                       balanceAssetText(resp.account.frozen, resp.asset, masked),
                                    12, true, false, QStringLiteral("balance_asset_frozen")));
     body->addChild(card);
 

@@ -131,7 +131,7 @@ QWidget* BalanceBillView::ready() {
             auto* col = new QVBoxLayout(w);
             col->setContentsMargins(0, 0, 0, 0);
             col->addWidget(balanceText(zk::tr(QString::fromLatin1(label)), 13, true, false));
-            col->addWidget(balanceText(balanceAmountShown(amount, bill->assetView, masked), 20, false, true,
+            col->addWidget(balanceText(balanceAssetText(amount, bill->assetView, masked), 20, false, true,
                                        QString::fromLatin1(key)));
             cellRow->addWidget(w, 1);
         };

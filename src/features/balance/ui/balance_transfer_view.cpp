@@ -324,7 +324,7 @@ QWidget* BalanceTransferView::assetCard() {
     line->setContentsMargins(0, 8, 0, 8);
     line->addWidget(d::faint(zk::tr(QStringLiteral("balance_transfer_avail")), QStringLiteral("balance_transfer_avail_label"), 13));
     line->addStretch(1);
-    auto* avail = new QLabel(AppAmountText::assetText(balanceAmountText(m_controller.avail()), asset->decimals, asset->kind == 2, asset->symbol));
+    auto* avail = new QLabel(balanceAssetText(m_controller.avail(), *asset));
     avail->setObjectName(QStringLiteral("balance_transfer_avail"));
     line->addWidget(avail);
     auto* card = new AppFormCard({m_parts.assetTile(*asset, account, false, tap), new AppDivider, availRow},

@@ -141,7 +141,7 @@ QWidget* BalanceTxnDetailView::summary() {
                                                     QStringLiteral("balance_txn_amount")))));
     if (t.fee > 0)
         card->addChild(d::row(QStringLiteral("balance_txn_fee"),
-                              balanceText(balanceAmountShown(t.fee, asset, masked), 0, false, false,
+                              balanceText(balanceAssetText(t.fee, asset, masked), 0, false, false,
                                           QStringLiteral("balance_txn_fee"))));
     const bool shop = t.type >= 11 && t.type <= 15;
     if (!shop) {

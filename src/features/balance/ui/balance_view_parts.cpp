@@ -83,11 +83,6 @@ QString balanceAssetName(const BalanceAsset& asset) {
     return asset.kind == 2 ? zk::tr(QStringLiteral("balance_points")) : asset.asset;
 }
 
-QString balanceAmountShown(const BigInt& amount, const BalanceAsset& asset, bool masked) {
-    const QString digits = amount < 0 ? QStringLiteral("-") + balanceAmountText(-amount) : balanceAmountText(amount);
-    return AppAmountText::assetText(digits, asset.decimals, asset.kind == 2, asset.symbol, masked);
-}
-
 QWidget* balanceStoreText(const QString& merchantid, bool leg) {
     if (leg) return balanceText(merchantid, 0, false, true, QStringLiteral("balance_txn_leg_") + merchantid);
     return balanceText(merchantid, 0, false, false);
@@ -104,7 +99,7 @@ QWidget* balanceStoreRows(const BalanceTxn& t, bool masked, const BalanceStoreRo
             col->addWidget(store(leg.merchant, true));
             const QString state = zk::tr(leg.credited ? QStringLiteral("balance_txn_leg_done")
                                                       : QStringLiteral("balance_txn_leg_pending"));
-            col->addWidget(balanceText(balanceAmountShown(leg.amount, t.assetView, masked) + QStringLiteral("  ") + state,
+            col->addWidget(balanceText(balanceAssetText(leg.amount, t.assetView, masked) + QStringLiteral("  ") + state,
                                        12, true, false));
         }
     } else if (!t.merchant.isEmpty()) {

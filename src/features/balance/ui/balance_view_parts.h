@@ -53,8 +53,6 @@ QWidget* balanceErrorBody(const QString& message, std::function<void()> retry, c
 QLabel* balanceText(const QString& text, double points, bool muted, bool bold, const QString& key = {});
 // The asset's name: "points" for a points asset, else its code.
 QString balanceAssetName(const BalanceAsset& asset);
-// The asset form of an unsigned amount ("****" when masked).
-QString balanceAmountShown(const BigInt& amount, const BalanceAsset& asset, bool masked);
 // The merchant id as text (a leg's in bold, keyed "balance_txn_leg_" + id).
 QWidget* balanceStoreText(const QString& merchantid, bool leg);
 // A shop transaction's stores: each leg's store with its amount and state, else

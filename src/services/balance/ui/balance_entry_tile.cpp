@@ -33,8 +33,7 @@ QWidget* circleIcon(AppIcon icon) {
 }  // namespace balance_entry_tile_detail
 
 QString balanceSignedText(const BigInt& amount, const BalanceAsset& asset, bool masked) {
-    const QString digits = amount < 0 ? QStringLiteral("-") + balanceAmountText(-amount) : balanceAmountText(amount);
-    const QString text = AppAmountText::assetText(digits, asset.decimals, asset.kind == 2, asset.symbol, masked);
+    const QString text = balanceAssetText(amount, asset, masked);
     if (masked || amount < 0) return text;
     return QStringLiteral("+") + text;
 }

@@ -139,8 +139,7 @@ QWidget* makeBalanceSheetAmount(const BalanceAsset& asset, const BigInt& amount,
     style.fontSize = 20;
     style.fontWeight = QFont::Bold;
     style.key = key;
-    return AppAmountText::asset(balanceAmountText(amount), asset.decimals, asset.kind == 2, asset.symbol, false,
-                                style);
+    return new AppAmountText(balanceAssetText(amount, asset), style);
 }
 
 AppFormCard* makeBalanceSheetCard(const QList<QWidget*>& rows, const QString& key, QWidget* parent) {

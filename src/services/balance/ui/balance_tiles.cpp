@@ -51,10 +51,6 @@ QString balanceAssetTitle(const BalanceAsset& asset) {
     return asset.kind == 2 ? tr(QStringLiteral("balance_points")) : asset.asset;
 }
 
-QString balanceAssetAmount(const BalanceAsset& asset, const BigInt& amount, bool masked) {
-    return AppAmountText::assetText(balanceAmountText(amount), asset.decimals, asset.kind == 2, asset.symbol, masked);
-}
-
 CatalogGrid* makeBalanceActionGrid(const QList<BalanceAction>& actions, QWidget* parent) {
     namespace d = balance_tiles_detail;
     bool anyOff = false;
@@ -97,7 +93,7 @@ AppRecordRow* makeBalanceAssetTile(const BalanceAsset& asset, const std::optiona
     args.titleText = balanceAssetTitle(asset);
     if (frozen > 0) {
         args.subtitle = d::label(tr(QStringLiteral("balance_frozen")) + QLatin1Char(' ') +
-                                     balanceAssetAmount(asset, frozen, masked),
+                                     balanceAssetText(frozen, asset, masked),
                                  QStringLiteral("balance_frozen_") + code, "secondary", 12, nullptr);
     }
     AmountTextStyle style;
@@ -106,8 +102,7 @@ AppRecordRow* makeBalanceAssetTile(const BalanceAsset& asset, const std::optiona
     style.selectable = false;
     style.textAlign = Qt::AlignRight | Qt::AlignVCenter;
     style.key = QStringLiteral("balance_avail_") + code;
-    args.trailing = AppAmountText::asset(balanceAmountText(avail), asset.decimals, asset.kind == 2, asset.symbol,
-                                         masked, style);
+    args.trailing = new AppAmountText(balanceAssetText(avail, asset, masked), style);
     args.trailingKey = QStringLiteral("balance_asset_end_") + code;
     args.trailingFraction = 0.6;
     args.onTap = std::move(onTap);

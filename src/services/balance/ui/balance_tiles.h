@@ -39,7 +39,4 @@ QWidget* makeTransferPeerTile(const BalancePeer& peer, const ImAvatarPorts& avat
 // The title of an asset: the translated "balance_points" for points, else its code.
 QString balanceAssetTitle(const BalanceAsset& asset);
 
-// An amount of minor units in the asset's form ("RM15.00", "1500 points").
-QString balanceAssetAmount(const BalanceAsset& asset, const BigInt& amount, bool masked = false);
-
 }  // namespace zk

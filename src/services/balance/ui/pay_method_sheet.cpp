@@ -113,8 +113,7 @@ QWidget* availLine(const PaySource& s) {
     style.selectable = false;
     style.key = QStringLiteral("pay_method_avail_") + s.id();
     const BalanceAsset& a = *s.asset;
-    row->addWidget(AppAmountText::asset(balanceAmountText(s.shownAvailable()), a.decimals, a.kind == 2, a.symbol,
-                                        false, style));
+    row->addWidget(new AppAmountText(balanceAssetText(s.shownAvailable(), a), style));
     row->addStretch();
     return box;
 }

@@ -68,51 +68,56 @@ QCoro::Task<WcDappClient*> WcHost::doStart(bool forConnect) {
     auto lock = co_await m_vault->runLock(m_sn, WcRole::dapp);  // WcVaultBusy: another process runs it
     if (!self) throw WcStateError("WcHost disposed");
     m_lock = lock;
-    std::exception_ptr failure;
-    try {
-        stopIfDisposed();
-        m_subs.push_back(QObject::connect(lock.get(), &WcRunLock::lost, this, &WcHost::onLost));
-        if (forConnect) {
-            if (m_lost) throw WcVaultBusy();
-            co_await m_vault->clearTombstone(m_sn, WcRole::dapp);
-            if (!self) throw WcStateError("WcHost disposed");
-            stopIfDisposed();
+    auto running = caught([&] { return runClient(lock, forConnect); });
+    const Caught<WcDappClient*> ran = co_await std::move(running);
+    if (ran.error) {
+        if (self) {
+            m_running = false;
+            co_await release();
         }
-        auto store = co_await WcStore::open(m_vault, m_sn);
-        if (!self) throw WcStateError("WcHost disposed");
-        m_store = store;
-        if (m_lost) store->abandon();
-        stopIfDisposed();
-        m_subs.push_back(QObject::connect(store.get(), &WcStore::fatal, this,
-                                          [this](std::exception_ptr e) { onDown(e); }));
-        // The one way out to HTTP for everything the client runs, filtered.
-        std::shared_ptr<WcHttpSender> sender =
-            m_config.httpSender ? m_config.httpSender() : std::make_shared<WcNetworkSender>();
-        m_zone = std::make_shared<WcZoneHttpClient>(sender, m_config.hosts);
-        WcCoreOptions opt;
-        opt.http = std::make_shared<WcHttpClient>(sender, m_config.hosts);
-        opt.projectId = m_config.projectId;
-        opt.hosts = m_config.hosts;
-        opt.probe = m_config.probe;
-        opt.reconnectDelay = m_config.reconnectDelay;
-        opt.nowSecs = m_config.nowSecs;
-        m_core = new ZemkoWcCore(store, opt, this);
-        co_await m_core->start();
+        ran.rethrow();
+    }
+    WcDappClient* const client = *ran.value;
+    co_return client;
+}
+
+QCoro::Task<WcDappClient*> WcHost::runClient(std::shared_ptr<WcRunLock> lock, bool forConnect) {
+    QPointer<WcHost> self(this);
+    stopIfDisposed();
+    m_subs.push_back(QObject::connect(lock.get(), &WcRunLock::lost, this, &WcHost::onLost));
+    if (forConnect) {
+        if (m_lost) throw WcVaultBusy();
+        co_await m_vault->clearTombstone(m_sn, WcRole::dapp);
         if (!self) throw WcStateError("WcHost disposed");
         stopIfDisposed();
-        if (m_store->fatalError()) std::rethrow_exception(m_store->fatalError());
-        if (m_pendingDown) std::rethrow_exception(m_pendingDown);
-        m_dapp = new WcDappClient(m_core, m_config.metadata, this);
-        m_running = true;
-        co_return m_dapp.data();
-    } catch (...) {
-        failure = std::current_exception();
     }
-    if (self) {
-        m_running = false;
-        co_await release();
-    }
-    std::rethrow_exception(failure);
+    auto store = co_await WcStore::open(m_vault, m_sn);
+    if (!self) throw WcStateError("WcHost disposed");
+    m_store = store;
+    if (m_lost) store->abandon();
+    stopIfDisposed();
+    m_subs.push_back(QObject::connect(store.get(), &WcStore::fatal, this,
+                                      [this](std::exception_ptr e) { onDown(e); }));
+    // The one way out to HTTP for everything the client runs, filtered.
+    std::shared_ptr<WcHttpSender> sender =
+        m_config.httpSender ? m_config.httpSender() : std::make_shared<WcNetworkSender>();
+    m_zone = std::make_shared<WcZoneHttpClient>(sender, m_config.hosts);
+    WcCoreOptions opt;
+    opt.http = std::make_shared<WcHttpClient>(sender, m_config.hosts);
+    opt.projectId = m_config.projectId;
+    opt.hosts = m_config.hosts;
+    opt.probe = m_config.probe;
+    opt.reconnectDelay = m_config.reconnectDelay;
+    opt.nowSecs = m_config.nowSecs;
+    m_core = new ZemkoWcCore(store, opt, this);
+    co_await m_core->start();
+    if (!self) throw WcStateError("WcHost disposed");
+    stopIfDisposed();
+    if (m_store->fatalError()) std::rethrow_exception(m_store->fatalError());
+    if (m_pendingDown) std::rethrow_exception(m_pendingDown);
+    m_dapp = new WcDappClient(m_core, m_config.metadata, this);
+    m_running = true;
+    co_return m_dapp.data();
 }
 
 QCoro::Task<> WcHost::claimForConnect() {

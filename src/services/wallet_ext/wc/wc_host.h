@@ -79,6 +79,8 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<WcDappClient*> doStart(bool forConnect);
+    // Under the run lock: the store, the core and the client; a failure releases them in doStart.
+    QCoro::Task<WcDappClient*> runClient(std::shared_ptr<WcRunLock> lock, bool forConnect);
     void onDown(std::exception_ptr error);
     void onLost();
     QCoro::Task<> release();

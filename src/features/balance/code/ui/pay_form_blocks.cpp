@@ -41,7 +41,7 @@ QWidget* amount(const BalanceAsset& asset, const BigInt& value, const QString& k
     style.fontSize = size;
     style.fontWeight = QFont::Bold;
     style.key = key;
-    return AppAmountText::asset(balanceAmountText(value), asset.decimals, asset.kind == 2, asset.symbol, false, style);
+    return new AppAmountText(balanceAssetText(value, asset), style);
 }
 
 QWidget* summaryCard(const QList<QWidget*>& rows, const QString& key) {

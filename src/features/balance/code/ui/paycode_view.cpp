@@ -182,9 +182,8 @@ QWidget* PaycodeView::codeCard() {
         style.fontWeight = QFont::Bold;
         style.textAlign = Qt::AlignCenter;
         style.key = QStringLiteral("balance_paycode_amount_shown");
-        card->column()->addWidget(AppAmountText::asset(balanceAmountText(*m_c.shownAmount().get()), a.decimals,
-                                                       a.kind == 2, a.symbol, false, style),
-                                  0, Qt::AlignHCenter);
+        card->column()->addWidget(new AppAmountText(balanceAssetText(*m_c.shownAmount().get(), a), style), 0,
+                                  Qt::AlignHCenter);
     }
     auto* ring = new PaycodeRing;
     ring->setObjectName(QStringLiteral("balance_paycode_ring"));

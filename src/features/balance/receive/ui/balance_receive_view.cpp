@@ -144,12 +144,6 @@ QWidget* offNotice() {
     return n;
 }
 
-QString amountText(const BalanceReceiveAmount& a) {
-    if (a.asset.kind == 2)
-        return balanceAmountText(a.amount) + QLatin1Char(' ') + zk::tr(QStringLiteral("balance_points"));
-    return a.asset.symbol + amountFixed(a.amount, a.asset.decimals);
-}
-
 }  // namespace balance_receive_view_detail
 
 BalanceReceiveView::BalanceReceiveView(BalanceReceiveController& controller, ReceiveViewParts parts, QWidget* parent)
@@ -259,7 +253,8 @@ QWidget* BalanceReceiveView::platformCard() {
     const auto& amount = m_controller.amount().get();
     const bool active = amountCode && amount;
     if (active) {
-        QLabel* a = d::label(d::amountText(*amount), QStringLiteral("balance_receive_amount"), {}, 20, true);
+        QLabel* a = d::label(balanceAssetText(amount->amount, amount->asset), QStringLiteral("balance_receive_amount"),
+                             {}, 20, true);
         inRegion << a;
         if (!amount->remark.isEmpty()) inRegion << d::label(amount->remark, QStringLiteral("balance_receive_remark"));
     }
