@@ -489,7 +489,13 @@ int main(int argc, char** argv) {
     zk::peer::ShopPeer shop;
     shop.install(peer);
     QTextStream(stdout) << "shop demo: " << shop.categories().size() << " categories, " << shop.stores().size()
-                        << " stores in MY and SG, " << shop.products().size() << " products" << '\n' << Qt::flush;
+                        << " stores in MY and SG, " << shop.products().size() << " products" << '\n';
+    // Where a new user starts shopping, and the stores to look for.
+    QTextStream(stdout) << "shop: start from the login page's \"browse\" (the guest shell), or the Shop service"
+                           " (/shop/home) once signed in; favourites at /shop/fav" << '\n';
+    for (const zk::peer::ShopPeer::Store& s : shop.stores())
+        QTextStream(stdout) << "  store " << s.merchantid << " " << s.name << " (" << s.country << ", " << s.open << ")" << '\n';
+    QTextStream(stdout) << Qt::flush;
     if (parser.isSet(accountOption)) {
         const QString name = parser.value(accountOption).trimmed();
         const QString verifier = QCoro::waitFor(zk::peer::AccountPeer::verifierOf(parser.value(passwordOption)));

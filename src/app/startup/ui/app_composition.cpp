@@ -275,6 +275,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerSyspagesPages(extensions.systemPage, std::move(systemPages));
     // The shop's row of the system page (the metered-picture switch).
     registerShopUi(extensions.systemPage);
+    // The storefront's favourites page and the guest shell's shop home.
+    registerShopFavUi(app.shop, homeUi.guest);
     const SigninUiDeps signin = signinUiDeps(app);
     registerFoundationPages(std::move(splash), shellParts, shells, signin);
     // The storage page and the account settings pages, before the route tree is first read.
