@@ -6,11 +6,10 @@
 #include "core/translator.h"
 #include "routing/app_pages.h"
 #include "routing/route_binding.h"
+#include "services/shop/shop_card_pictures.h"
 #include "services/shop/shop_services.h"
+#include "services/shop/ui/shop_card_ref_view.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
-
-#include <QLabel>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -26,39 +25,24 @@ QCoro::Task<bool> confirmClear() {
     return confirmDialog(std::move(args));
 }
 
-// Until the storefront's cards are here: the item's name on one line and
-// where it is sold on a faint second one.
-QWidget* plainCard(const ShopFavCardArgs& a, QWidget* parent) {
-    QString title = a.merchantid + (a.productid.isEmpty() ? QString() : QStringLiteral(" · ") + a.productid);
-    QString sub;
-    if (a.entry && a.entry->product) {
-        title = a.entry->product->title;
-        if (a.entry->product->store) sub = a.entry->product->store->name;
-    } else if (a.entry && a.entry->store) {
-        title = a.entry->store->name;
-        sub = a.entry->store->locName.isEmpty() ? a.entry->store->region : a.entry->store->locName;
-    }
-    auto* card = new QWidget(parent);
-    auto* box = new QVBoxLayout(card);
-    box->setContentsMargins(16, 10, 16, 10);
-    box->setSpacing(2);
-    auto* name = new QLabel(title, card);
-    name->setTextFormat(Qt::PlainText);
-    box->addWidget(name);
-    if (!sub.isEmpty()) {
-        auto* where = new QLabel(sub, card);
-        where->setTextFormat(Qt::PlainText);
-        where->setProperty("textRole", QStringLiteral("faint"));
-        box->addWidget(where);
-    }
-    return card;
-}
-
 struct Parts {
     ShopServices* shop = nullptr;
     std::unique_ptr<ShopTimeClock> clock;
+    std::unique_ptr<ShopCardPictures> pictures;
     ShopFavCardBuilder card;
 };
+
+// A row's card by reference, through the shared batcher (rows shown together share requests).
+QWidget* refCard(const Parts& parts, const ShopFavCardArgs& a, QWidget* parent) {
+    QString location;
+    if (a.entry && a.entry->store) location = a.entry->store->locationid;
+    const ShopCardRef ref = a.kind == ShopFavEntry::kStore ? ShopCardRef::store(a.merchantid, location)
+                                                           : ShopCardRef::product(a.merchantid, a.productid);
+    ShopCardRefArgs args;
+    args.batcher = &parts.shop->cards();
+    args.pictures = parts.pictures.get();
+    return new ShopCardRefView(ref, ShopViewMode::thumb, args, parent);
+}
 
 std::unique_ptr<ShopFavController> makeController(const Parts& parts) {
     ShopServices* shop = parts.shop;
@@ -84,7 +68,11 @@ void registerShopFavPage(ShopFavPageDeps deps) {
     auto parts = std::make_shared<d::Parts>();
     parts->shop = deps.shop;
     parts->clock = std::make_unique<ShopTimeClock>(deps.shop->deps().time);
-    parts->card = deps.card ? std::move(deps.card) : ShopFavCardBuilder(&d::plainCard);
+    parts->pictures = std::make_unique<ShopCardPictures>(&deps.shop->mediaStore());
+    const d::Parts* held = parts.get();
+    parts->card = deps.card ? std::move(deps.card) : ShopFavCardBuilder([held](const ShopFavCardArgs& a, QWidget* parent) {
+        return d::refCard(*held, a, parent);
+    });
     PageSpec entry;
     entry.bindings.push_back(bindController<ShopFavController>([parts] { return d::makeController(*parts); },
                                                                DepMode::create));

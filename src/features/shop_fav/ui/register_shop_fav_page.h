@@ -9,7 +9,7 @@ class ShopServices;
 
 struct ShopFavPageDeps {
     ShopServices* shop = nullptr;
-    // The row's card; none: a plain line naming the item.
+    // The row's card; none: the storefront's card by reference.
     ShopFavCardBuilder card;
 };
 
