@@ -11,6 +11,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "peer/shop_fav_peer.h"
 #include "peer/shop_media_peer.h"
 #include "peer/shop_merchant_peer.h"
 #include "peer/shop_merge_peer.h"
@@ -86,6 +87,7 @@ public:
     ShopMergePeer merges;
     ShopMediaPeer media;  // the pictures and their signing
     ShopMerchantPeer merchant{this};  // the owners' product lists, reads and saves
+    ShopFavPeer favs{this};  // the signed-in buyer's favourites
 
     const QList<Category>& categories() const { return m_categories; }
     const QList<Store>& stores() const { return m_stores; }
@@ -108,6 +110,7 @@ public:
     SealedReply answer(const QString& path, const SealedCall& call);
 
 private:
+    friend class ShopFavPeer;
     void seed();
     Json productCard(const Product& p, const QString& lang) const;
     Json storeCard(const Store& s) const;

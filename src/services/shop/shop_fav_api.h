@@ -1,9 +1,12 @@
-// The server favourites as the guest-data merge uses them: "/shop/fav/merge"
-// moves a guest's device favourites into the signed-in account.
+// The signed-in account's server favourites: a page of one kind
+// ("/shop/fav/list"), one switched on or off ("/shop/fav/set", a store's
+// follow), and the merge of a guest's device favourites into the account
+// after sign-in ("/shop/fav/merge"). Replies are read leniently.
 #pragma once
 
 #include "core/json.h"
 #include "core/result.h"
+#include "models/shop/shop_browse.h"
 
 #include <QList>
 #include <QString>
@@ -28,6 +31,38 @@ private:
     QString m_key;
 };
 
+// One listed favourite; neither card when its item is gone.
+struct ShopFavEntry {
+    static constexpr int kProduct = 1;
+    static constexpr int kStore = 2;
+
+    int kind = kProduct;
+    QString merchantid;
+    QString productid;  // "" for a store
+    std::optional<ShopProductItem> product;
+    std::optional<ShopStoreItem> store;
+    bool gone() const { return !product && !store; }
+    // The id rows, selections and cache trims use: "merchant:product" for a
+    // product, the merchant alone for a store.
+    QString id() const;
+};
+
+// The favourite id of a kind, a merchant and a product.
+QString shopFavIdOf(int kind, const QString& merchantid, const QString& productid);
+
+// One page of favourites; next is "" at the end.
+struct ShopFavPage {
+    QList<ShopFavEntry> items;
+    QString next;
+    // kind: what an item without a readable "kind" counts as.
+    static ShopFavPage fromJson(const Json& value, int kind);
+};
+
+struct ShopFavSetResult {
+    bool on = false;
+    std::optional<QString> followers;  // a store's follower count, when sent
+};
+
 struct ShopFavMergeItem {
     int kind = 1;  // 1 a product, 2 a store
     QString merchantid;
@@ -49,12 +84,20 @@ struct ShopFavMergeResult {
 
 class ShopFavApi {
 public:
+    static constexpr int kPageSize = 30;
+
     explicit ShopFavApi(ShopFavPost post) : m_post(std::move(post)) {}
 
-    // Throws ShopFeatureOffError for "feature.off", ShopFavFailure for any other failure.
+    // Each throws ShopFeatureOffError for "feature.off", ShopFavFailure for any other failure.
+    QCoro::Task<ShopFavPage> list(int kind, QString after = {});
+    // A store's switch never names a product.
+    QCoro::Task<ShopFavSetResult> set(int kind, QString merchantid, bool on, QString productid = {});
     QCoro::Task<ShopFavMergeResult> merge(QList<ShopFavMergeItem> items);
 
 private:
+    // The reply's value as a map (an empty one when it is none).
+    QCoro::Task<Json> call(QString path, Json body);
+
     ShopFavPost m_post;
 };
 

@@ -491,7 +491,13 @@ int main(int argc, char** argv) {
     zk::peer::ShopPeer shop;
     shop.install(peer);
     QTextStream(stdout) << "shop demo: " << shop.categories().size() << " categories, " << shop.stores().size()
-                        << " stores in MY and SG, " << shop.products().size() << " products" << '\n' << Qt::flush;
+                        << " stores in MY and SG, " << shop.products().size() << " products" << '\n';
+    // Where a new user starts shopping, and the stores to look for.
+    QTextStream(stdout) << "shop: start from the login page's \"browse\" (the guest shell), or the Shop service"
+                           " (/shop/home) once signed in; favourites at /shop/fav" << '\n';
+    for (const zk::peer::ShopPeer::Store& s : shop.stores())
+        QTextStream(stdout) << "  store " << s.merchantid << " " << s.name << " (" << s.country << ", " << s.open << ")" << '\n';
+    QTextStream(stdout) << Qt::flush;
     // The demo stores' owner, so the merchant pages can be tried signed in.
     {
         const QString ownerName = QStringLiteral("shopowner"), ownerPassword = QStringLiteral("shopowner1");

@@ -34,7 +34,7 @@ TEST_F(AppsServiceTest, CatalogueShowsFromTheBoxAfterAnOfflineRestart) {
     ASSERT_TRUE(await(service->refreshCatalog()));
     ASSERT_TRUE(await(service->refreshMine()));
     EXPECT_EQ(names(service->sorts().get()),
-              (QStringList{"Base services", "Messages", "Pay", "Help"}));
+              (QStringList{"Base services", "Messages", "Pay", "Help", "Shop"}));
     EXPECT_EQ(ids(service->mineEntries()), (Ids{60, 70, 100001}));
     EXPECT_EQ(service->mineEntries().last().name, QStringLiteral("Calculator"));
     const QString version = service->version();
@@ -46,12 +46,12 @@ TEST_F(AppsServiceTest, CatalogueShowsFromTheBoxAfterAnOfflineRestart) {
     service.reset();
     peer.clearHandlers();
     service = makeService();
-    EXPECT_EQ(names(service->sorts().get()), (QStringList{"Base services", "Messages", "Pay", "Help"}));
+    EXPECT_EQ(names(service->sorts().get()), (QStringList{"Base services", "Messages", "Pay", "Help", "Shop"}));
     EXPECT_EQ(service->version(), version);
     EXPECT_EQ(ids(service->mineEntries()), (Ids{60, 70, 100001}));
     EXPECT_TRUE(service->isSupport(QStringLiteral("900001")));
     EXPECT_FALSE(await(service->refreshCatalog()));
-    EXPECT_EQ(service->sorts().get().size(), 4);  // a failure changes nothing
+    EXPECT_EQ(service->sorts().get().size(), 5);  // a failure changes nothing
 
     // Back online: the held version makes the reply "unchanged" and keeps the categories.
     service.reset();
@@ -60,7 +60,7 @@ TEST_F(AppsServiceTest, CatalogueShowsFromTheBoxAfterAnOfflineRestart) {
     EXPECT_EQ(service->version(), version);
     ASSERT_TRUE(await(service->refreshCatalog()));
     EXPECT_EQ(apps.calls.last().body, (Json{{"version", version.toStdString()}}));
-    EXPECT_EQ(service->sorts().get().size(), 4);
+    EXPECT_EQ(service->sorts().get().size(), 5);
     // An unchanged catalogue still brings a new support list, which is kept.
     apps.supports = QStringList{QStringLiteral("900003")};
     ASSERT_TRUE(await(service->refreshCatalog()));
@@ -214,7 +214,7 @@ TEST_F(AppsServiceTest, OpeningEntriesAndTheCurrentPublicApp) {
     // The first account's state comes back from its own keys.
     session.snValue = QStringLiteral("1001");
     service->forSession();
-    EXPECT_EQ(service->sorts().get().size(), 4);
+    EXPECT_EQ(service->sorts().get().size(), 5);
     EXPECT_EQ(service->recent().get().first(), 100002);
 }
 

@@ -232,12 +232,12 @@ TEST_F(ShopGuestDataTest, NotesAreTakenOnceAndOnlyByTheirAccount) {
         v["skipped"] = Json::array({Json{{"idx", 4}, {"reason", "gone"}}, Json{{"idx", 5}, {"reason", "gone"}}});
         return success(v);
     };
-    EXPECT_EQ(mergeNow("1001"), (ShopGuestMergeResult{"1001", 3}));
+    EXPECT_EQ(mergeNow("1001"), (ShopGuestMergeResult{"1001", 2})) << "the plain number names no entry";
     EXPECT_EQ(favsLeft(), 0) << "skipped favourites leave the device too";
 
     EXPECT_EQ(guest->takeCartSkipped("1002"), std::nullopt);
     EXPECT_EQ(guest->takeCartSkipped("1001"), std::nullopt) << "asking for another account drops the note";
-    EXPECT_EQ(guest->takeSkipped("1001"), 3);
+    EXPECT_EQ(guest->takeSkipped("1001"), 2);
     EXPECT_EQ(guest->takeSkipped("1001"), std::nullopt);
     EXPECT_EQ(guest->takeCartBrought("1001"), std::nullopt) << "no checkout was waiting";
 
@@ -295,11 +295,14 @@ TEST(ShopMergeRepliesTest, RepliesAreReadLenientlyAndMappedIdsChecked) {
     EXPECT_EQ(cart.skipped[1].idx, -1);
     EXPECT_EQ(ShopCartMergeResult::fromJson(Json{{"items", "x"}, {"merged", "many"}}, 3).merged, 0);
 
-    const ShopFavMergeResult fav = ShopFavMergeResult::fromJson(Json{{"skipped", Json::array({Json{{"i", 4}, {"key", "gone"}}, 7})}});
+    const ShopFavMergeResult fav = ShopFavMergeResult::fromJson(
+        Json{{"skipped", Json::array({Json{{"i", 4}, {"key", "gone"}}, 7, Json{{"i", "x"}}, Json{{"i", "2"}}})}});
     EXPECT_EQ(fav.added, "0");
-    ASSERT_EQ(fav.skipped.size(), 2);
+    ASSERT_EQ(fav.skipped.size(), 3) << "a plain number names no entry";
     EXPECT_EQ(fav.skipped[0].i, 4);
-    EXPECT_EQ(fav.skipped[1].i, -1) << "an unreadable entry still counts as skipped";
+    EXPECT_EQ(fav.skipped[0].key, "gone");
+    EXPECT_EQ(fav.skipped[1].i, -1) << "an unreadable position still counts as skipped";
+    EXPECT_EQ(fav.skipped[2].i, 2);
 }
 
 TEST(ShopCartCountTest, KeepsTheCountOfTheSignedInAccountOnly) {

@@ -26,6 +26,7 @@
 #include "features/services/ui/register_services_page.h"
 #include "features/support/ui/register_support_page.h"
 #include "features/web/ui/web_page_view.h"
+#include "layout/ui/guest_shell_parts.h"
 #include "layout/ui/home_page_parts.h"
 #include "layout/ui/home_page_ports.h"
 #include "layout/ui/shell_parts.h"
@@ -80,6 +81,7 @@ HomeUi registerHomeUi(AppExtensions& extensions, HomeUiDeps deps) {
     ShellParts& shell = extensions.keep(std::make_unique<ShellParts>());
     HomePageParts& pages = extensions.keep(std::make_unique<HomePageParts>());
     HomePagePorts& ports = extensions.keep(std::make_unique<HomePagePorts>());
+    GuestShellParts& guest = extensions.keep(std::make_unique<GuestShellParts>());
     Registry& reg = Registry::instance();
 
     // The shells' parts: the home bar, the drawer's QR code entry.
@@ -154,12 +156,12 @@ HomeUi registerHomeUi(AppExtensions& extensions, HomeUiDeps deps) {
     // The window's dialogs come after the pages are registered.
     registerServicesPage(ServicesPageDeps{deps.apps, deps.pending, [] { return windowDialogs(); }}, ports);
     registerHomePages(HomePagesDeps{deps.apps, deps.account}, pages);
-    registerGuestPage();
+    registerGuestPage(&guest);
     // The public apps page, the icons of its views and the current app's card in the web page's more sheet.
     registerAppsPages(*deps.apps, ports);
     if (deps.urlCaches) extensions.kit.appIcons = registerAppIconSource(*deps.urlCaches);
     const WebMoreHeader card{[apps](QWidget* parent) { return currentAppInfoPanel(*apps, parent); }};
-    return HomeUi{shell, pages, ports, card};
+    return HomeUi{shell, pages, ports, guest, card};
 }
 
 AppIconSource* registerAppIconSource(UrlMediaCaches& caches) {

@@ -33,6 +33,7 @@ class ImageSaver;
 class ShellSlot;
 class UrlMediaCaches;
 struct AppExtensions;
+struct GuestShellParts;
 struct HomePageParts;
 struct HomePagePorts;
 struct ShellParts;
@@ -60,6 +61,7 @@ struct HomeUi {
     ShellParts& shell;
     HomePageParts& pages;
     HomePagePorts& ports;
+    GuestShellParts& guest;  // the guest shell's shop home, filled by the shop
     // The web page's card of the public app open in the host.
     WebMoreHeader webMoreHeader;
 };

@@ -1,14 +1,52 @@
 #include "app/startup/ui/register_shop_ui.h"
 
 #include "core/kv_box.h"
+#include "core/translator.h"
+#include "features/shop_fav/ui/register_shop_fav_page.h"
+#include "layout/ui/guest_shell_parts.h"
+#include "services/shop/shop_services.h"
+#include "services/shop/ui/shop_location_bar.h"
 #include "services/shop/ui/shop_no_image_tile.h"
 #include "services/system_pages/system_page_parts.h"
+#include "themes/themes.h"
+#include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_status_panel.h"
+
+#include <QVBoxLayout>
 
 namespace zk {
+
+namespace register_shop_ui_detail {
+
+// Until the shop home's body is here: the buyer's place and the shop's name.
+QWidget* guestShopStandIn(ShopServices* shop, QWidget* parent) {
+    auto* body = new QWidget(parent);
+    auto* box = new QVBoxLayout(body);
+    box->setContentsMargins(24, 24, 24, 24);
+    box->addWidget(new ShopLocationBar(&shop->places(), shopPlacePageOpener(), body));
+    AppStatusPanelArgs args;
+    args.icon = AppIcons::icon(AppIcon::storefront, presentThemeColor().primary(), AppStatusPanel::kIconSize);
+    args.iconColor = presentThemeColor().primary();
+    args.title = zk::tr(QStringLiteral("shop_preview"));
+    args.description = zk::tr(QStringLiteral("guest_placeholder"));
+    box->addWidget(new AppStatusPanel(args, body));
+    box->addStretch(1);
+    return body;
+}
+
+}  // namespace register_shop_ui_detail
 
 void registerShopUi(SystemPageParts& systemPage) {
     systemPage.shopNoImageTile = [](QWidget* parent) -> QWidget* {
         return new ShopNoImageTile([]() -> KvBox& { return KvBox::defaultBox(); }, parent);
+    };
+}
+
+void registerShopFavUi(ShopServices* shop, GuestShellParts& guest) {
+    if (!shop) return;
+    registerShopFavPage(ShopFavPageDeps{shop, {}});
+    guest.shopHome = [shop](QWidget* parent, std::function<bool()>) {
+        return register_shop_ui_detail::guestShopStandIn(shop, parent);
     };
 }
 

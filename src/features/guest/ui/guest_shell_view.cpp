@@ -4,6 +4,7 @@
 #include "core/feature_gate/feature_gate.h"
 #include "core/router/router.h"
 #include "core/translator.h"
+#include "layout/ui/guest_shell_parts.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "routing/startup_plan.h"
@@ -19,7 +20,7 @@
 
 namespace zk {
 
-GuestShellView::GuestShellView(QWidget* parent) : QWidget(parent) {
+GuestShellView::GuestShellView(const GuestShellParts* parts, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("guest_shell"));
     auto* signIn = new QPushButton(zk::tr(QStringLiteral("login")));
     signIn->setObjectName(QStringLiteral("guest_sign_in"));
@@ -33,6 +34,26 @@ GuestShellView::GuestShellView(QWidget* parent) : QWidget(parent) {
             qWarning() << "guest: cannot open the login page" << e.what();
         }
     });
+    if (parts && parts->shopHome) {
+        // The shop's home under a bar with the sign-in entry; a guest is never signed in.
+        auto* box = new QVBoxLayout(this);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setSpacing(0);
+        auto* bar = new QHBoxLayout;
+        bar->setContentsMargins(16, 8, 16, 8);
+        bar->addStretch(1);
+        signIn->setMaximumWidth(kSignInWidth / 2);
+        bar->addWidget(signIn);
+        box->addLayout(bar);
+        QWidget* home = parts->shopHome(this, [] { return false; });
+        if (home) {
+            home->setObjectName(QStringLiteral("guest_shop_home"));
+            box->addWidget(home, 1);
+        } else {
+            box->addStretch(1);
+        }
+        return;
+    }
     AppStatusPanelArgs args;
     args.icon = AppIcons::icon(AppIcon::storefront, presentThemeColor().primary(), AppStatusPanel::kIconSize);
     args.iconColor = presentThemeColor().primary();

@@ -1,11 +1,13 @@
 // The guest shell "/guest": where a user who has not signed in browses. Its
-// first showing marks the device as last used by a guest. Until the shop's
-// shell joins it, it says so and offers the sign-in page.
+// first showing marks the device as last used by a guest. It shows the shop's
+// home body (GuestShellParts::shopHome, asked with a signed-in test that
+// answers no) under a bar with the sign-in entry; without that part it says
+// the shop is on its way and offers the sign-in page.
 //
 // GuestBrowseButton, for the bottom of the login page: while the feature
 // "shop_preview" is on, a text button into the guest landing; nothing otherwise.
 //
-// Object names: "guest_shell", "guest_sign_in", "guest_browse".
+// Object names: "guest_shell", "guest_sign_in", "guest_shop_home", "guest_browse".
 #pragma once
 
 #include <QPointer>
@@ -15,11 +17,13 @@ class QPushButton;
 
 namespace zk {
 
+struct GuestShellParts;
+
 class GuestShellView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kSignInWidth = 300;
-    explicit GuestShellView(QWidget* parent = nullptr);
+    explicit GuestShellView(const GuestShellParts* parts = nullptr, QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -5,9 +5,9 @@
 
 namespace zk {
 
-void registerGuestPage() {
+void registerGuestPage(const GuestShellParts* parts) {
     PageSpec entry;
-    entry.page = [](const RoutePage&, QWidget* parent) -> QWidget* { return new GuestShellView(parent); };
+    entry.page = [parts](const RoutePage&, QWidget* parent) -> QWidget* { return new GuestShellView(parts, parent); };
     AppPages::setPage(RouteId::guest, std::move(entry));
 }
 

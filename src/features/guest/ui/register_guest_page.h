@@ -3,6 +3,9 @@
 
 namespace zk {
 
-void registerGuestPage();
+struct GuestShellParts;
+
+// parts: read when the page is built (filled later in the window phase).
+void registerGuestPage(const GuestShellParts* parts = nullptr);
 
 }  // namespace zk

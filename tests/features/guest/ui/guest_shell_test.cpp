@@ -2,6 +2,7 @@
 #include "core/kv_box.h"
 #include "core/registry.h"
 #include "features/guest/ui/guest_shell_view.h"
+#include "layout/ui/guest_shell_parts.h"
 #include "routing/startup_plan.h"
 #include "support/test_util.h"
 
@@ -59,6 +60,29 @@ TEST_F(GuestShellTest, FirstShowMarksTheGuestAndTheBrowseButtonFollowsTheFeature
     test::await(gate->reload());
     EXPECT_FALSE(FeatureGate::isOn(QStringLiteral("shop_preview")));
     EXPECT_TRUE(test::spinUntil([&] { return !browse.button(); }));
+}
+
+TEST_F(GuestShellTest, TheShopsHomeShowsUnderTheSignInEntryAskedAsNobodySignedIn) {
+    GuestShellParts parts;
+    {
+        GuestShellView plain(&parts);  // unfilled: the placeholder panel
+        EXPECT_TRUE(plain.findChild<QPushButton*>(QStringLiteral("guest_sign_in")));
+        EXPECT_FALSE(plain.findChild<QWidget*>(QStringLiteral("guest_shop_home")));
+    }
+    std::optional<bool> signedIn;
+    parts.shopHome = [&](QWidget* parent, std::function<bool()> test) {
+        signedIn = test();
+        return new QWidget(parent);
+    };
+    GuestShellView view(&parts);
+    view.show();
+    QWidget* home = view.findChild<QWidget*>(QStringLiteral("guest_shop_home"));
+    ASSERT_TRUE(home);
+    EXPECT_TRUE(home->isVisible());
+    EXPECT_EQ(signedIn, false);
+    QPushButton* signIn = view.findChild<QPushButton*>(QStringLiteral("guest_sign_in"));
+    ASSERT_TRUE(signIn);
+    EXPECT_TRUE(signIn->isVisible());
 }
 
 }  // namespace
