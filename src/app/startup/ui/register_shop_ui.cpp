@@ -1,6 +1,5 @@
 #include "app/startup/ui/register_shop_ui.h"
 
-#include "core/kv_box.h"
 #include "services/shop/ui/shop_no_image_tile.h"
 #include "services/system_pages/system_page_parts.h"
 
@@ -8,7 +7,7 @@ namespace zk {
 
 void registerShopUi(SystemPageParts& systemPage) {
     systemPage.shopNoImageTile = [](QWidget* parent) -> QWidget* {
-        return new ShopNoImageTile([]() -> KvBox& { return KvBox::defaultBox(); }, parent);
+        return new ShopNoImageTile(ShopNoImagePref(), parent);
     };
 }
 
