@@ -38,23 +38,32 @@ long long stateOf(const Json& map) {
 }
 }  // namespace result_detail
 
-Result Result::fromMap(const Json& map, ByteSlices blobs) {
+Result Result::headOf(const Json& map, ByteSlices blobs) {
     Result r;
     r.m_key = result_detail::textOf(map, "key");
     r.m_code = result_detail::textOf(map, "code");
     r.m_message = result_detail::textOf(map, "message");
-    const long long state = result_detail::stateOf(map);
-    if (map.is_object()) {
-        auto it = map.find("value");
-        if (it != map.end()) r.m_value = *it;
-    }
-    r.m_kind = state < 1 ? Kind::Failure : Kind::Success;
+    r.m_kind = result_detail::stateOf(map) < 1 ? Kind::Failure : Kind::Success;
     r.m_blobs = std::move(blobs);
     return r;
 }
 
-Result Result::fromMapWithRawData(const Json& map, std::optional<Json> rawdata) {
-    Result r = fromMap(map);
+Result Result::fromMap(const Json& map, ByteSlices blobs) {
+    Result r = headOf(map, std::move(blobs));
+    if (map.is_object())
+        if (auto it = map.find("value"); it != map.end()) r.m_value = *it;
+    return r;
+}
+
+Result Result::fromMap(Json&& map, ByteSlices blobs) {
+    Result r = headOf(map, std::move(blobs));
+    if (map.is_object())
+        if (auto it = map.find("value"); it != map.end()) r.m_value = std::move(*it);
+    return r;
+}
+
+Result Result::fromMapWithRawData(Json map, std::optional<Json> rawdata) {
+    Result r = fromMap(std::move(map));
     r.m_rawdata = std::move(rawdata);
     r.m_blobs.clear();
     return r;
@@ -87,7 +96,9 @@ Result Result::fromMsgWithState(const QString& message, int state) {
     return r;
 }
 
-DataPacket DataPacket::fromMap(const Json& map) {
+namespace result_detail {
+// The packet's "encdata" alone.
+DataPacket encOf(const Json& map) {
     DataPacket p;
     if (!map.is_object()) return p;
     auto enc = map.find("encdata");
@@ -95,8 +106,21 @@ DataPacket DataPacket::fromMap(const Json& map) {
         if (!enc->is_string()) throw ReplyDecodeError("encdata is not text");
         p.encdata = QString::fromStdString(enc->get<std::string>());
     }
-    auto raw = map.find("rawdata");
-    if (raw != map.end()) p.rawdata = *raw;
+    return p;
+}
+}  // namespace result_detail
+
+DataPacket DataPacket::fromMap(const Json& map) {
+    DataPacket p = result_detail::encOf(map);
+    if (map.is_object())
+        if (auto raw = map.find("rawdata"); raw != map.end()) p.rawdata = *raw;
+    return p;
+}
+
+DataPacket DataPacket::fromMap(Json&& map) {
+    DataPacket p = result_detail::encOf(map);
+    if (map.is_object())
+        if (auto raw = map.find("rawdata"); raw != map.end()) p.rawdata = std::move(*raw);
     return p;
 }
 

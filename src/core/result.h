@@ -29,7 +29,9 @@ public:
     Result() = default;
 
     static Result fromMap(const Json& map, ByteSlices blobs = {});
-    static Result fromMapWithRawData(const Json& map, std::optional<Json> rawdata);
+    // As above, taking the reply's "value" over instead of copying it.
+    static Result fromMap(Json&& map, ByteSlices blobs = {});
+    static Result fromMapWithRawData(Json map, std::optional<Json> rawdata);
     static Result fromError(const QString& message);
     static Result fromErrorCode(const QString& code, const QString& message);
     static Result fromSuccess(const QString& message);
@@ -63,6 +65,9 @@ public:
     }
 
 private:
+    // Everything of the reply map but its "value".
+    static Result headOf(const Json& map, ByteSlices blobs);
+
     Kind m_kind = Kind::Failure;
     QString m_key;
     QString m_code;
@@ -85,6 +90,8 @@ struct DataPacket {
     // Reads "encdata" (text; absent gives "") and "rawdata" (absent gives "").
     // Throws ReplyDecodeError for an "encdata" that is present but not text.
     static DataPacket fromMap(const Json& map);
+    // As above, taking "rawdata" over instead of copying it.
+    static DataPacket fromMap(Json&& map);
 };
 
 }  // namespace zk

@@ -414,15 +414,15 @@ QCoro::Task<Result> HttpProvider::processResult(QByteArray body, QString content
             if (WireCodec::isEncoded(plain)) {
                 // The blobs stay views on the opened buffer.
                 auto message = WireCodec::decode(plain);
-                out = message ? Result::fromMap(message->map, std::move(message->blobs)) : Result();
+                out = message ? Result::fromMap(std::move(message->map), std::move(message->blobs)) : Result();
             } else {
-                const Json json = parseJsonOrThrow(plain);
-                out = json.is_object() ? Result::fromMap(json) : Result();
+                Json json = parseJsonOrThrow(plain);
+                out = json.is_object() ? Result::fromMap(std::move(json)) : Result();
             }
         } else {
-            const Json json = parseJsonOrThrow(body);
+            Json json = parseJsonOrThrow(body);
             if (!json.is_object()) throw ReplyDecodeError("reply is not a JSON map");
-            const DataPacket packet = DataPacket::fromMap(json);
+            DataPacket packet = DataPacket::fromMap(std::move(json));
             if (!packet.encdata.isEmpty()) {
                 if (!sealer) throw StateError("no session sealer installed");
                 QString plain;
@@ -430,11 +430,11 @@ QCoro::Task<Result> HttpProvider::processResult(QByteArray body, QString content
                     KeyCopy key(sessionKey);
                     plain = co_await sealer->openText(packet.encdata, key.bytes());
                 }
-                const Json map = parseJsonOrThrow(plain.toUtf8());
-                out = map.is_object() ? Result::fromMapWithRawData(map, packet.rawdata) : Result();
+                Json map = parseJsonOrThrow(plain.toUtf8());
+                out = map.is_object() ? Result::fromMapWithRawData(std::move(map), std::move(packet.rawdata)) : Result();
             } else if (packet.rawdata.is_object()) {
                 // A plain, unsealed reply.
-                out = Result::fromMap(packet.rawdata);
+                out = Result::fromMap(std::move(packet.rawdata));
             }
         }
         co_return out;

@@ -1,12 +1,7 @@
 #include "features/entity/entity_controller.h"
 
-#include "core/controller/action_item.h"
 #include "core/translator.h"
-#include "features/entity/entity_summary_load.h"
-#include "layout/page_chrome.h"
-#include "layout/shell_controller.h"
 #include "repositories/kyc/entity_repository.h"
-#include "services/verification/verify_live_pages.h"
 
 #include <QPointer>
 
@@ -19,31 +14,8 @@ QString entityStepTitle(int n) {
 }
 
 EntityController::EntityController(EntityDeps deps, EntityTarget target, QObject* parent)
-    : BaseController(parent), m_deps(std::move(deps)), m_target(std::move(target)) {
-    if (m_deps.shell) m_chrome = m_deps.shell->pageChrome();
-}
-
-EntityController::~EntityController() = default;
-
-void EntityController::onInit() {
-    BaseController::onInit();
-    if (m_deps.live) m_deps.live->add(VerifyPage::entity, this, [this] { load(); });
-    if (m_chrome) {
-        m_chrome->enterPage();
-        m_chrome->setTitle(zk::tr(QStringLiteral("entity_app_title")));
-        QPointer<EntityController> self(this);
-        m_chrome->setActions({ActionItem(m_deps.refreshIcon, [self] {
-            if (self) self->load();
-        }, zk::tr(QStringLiteral("refresh")))});
-    }
-    load();
-}
-
-void EntityController::onClose() {
-    if (m_deps.live) m_deps.live->remove(this);
-    m_loads.invalidate();
-    BaseController::onClose();
-}
+    : EntitySummaryPage(std::move(deps), [] { return zk::tr(QStringLiteral("entity_app_title")); }, parent),
+      m_target(std::move(target)) {}
 
 // --- derived values
 
@@ -105,11 +77,6 @@ bool EntityController::stepTappable(const EntityStep& step) const {
 
 // --- helpers
 
-void EntityController::say(const QString& text, MessageType type) const {
-    if (m_deps.say) m_deps.say(text, type);
-    else SnackbarUtil::say(text, type);
-}
-
 QCoro::Task<bool> EntityController::ask(QString title, QString content, QString confirmText, bool danger) const {
     if (!m_deps.confirm) co_return false;
     auto asking = m_deps.confirm(std::move(title), std::move(content), std::move(confirmText), danger);
@@ -127,17 +94,6 @@ void EntityController::applySummary(const Json& value) {
     m_phase = EntityPhase::ready;
 }
 
-// --- load
-
-void EntityController::load() { launch(loadTask()); }
-
-QCoro::Task<> EntityController::loadTask() {
-    auto loading = loadEntitySummary({this, m_deps.repo, &m_loads, &m_phase, &m_error,
-                                      [this](const Json& value) { applySummary(value); },
-                                      [this](const QString& text) { say(text, MessageType::fail); }});
-    co_await loading;
-}
-
 // --- intents
 
 void EntityController::onPrimary() {
@@ -153,16 +109,6 @@ void EntityController::onPrimary() {
 
 void EntityController::goKyc() { launch(goKycTask()); }
 
-QCoro::Task<> EntityController::goKycTask() {
-    QPointer<EntityController> self(this);
-    if (m_deps.openAndWait) {
-        auto visiting = m_deps.openAndWait(RouteId::mainIdentityVerify, {});
-        co_await visiting;
-    }
-    if (!self || isClosed()) co_return;
-    auto loading = loadTask();
-    co_await loading;
-}
 
 void EntityController::goDoc() {
     if (m_busy.get()) return;
@@ -174,20 +120,13 @@ QCoro::Task<> EntityController::goDocTask() {
     const std::optional<EntityApp> a = app();
     const std::optional<EntityLine> l = line();
     const EntityDocArgs args = EntityDocArgs::of(m_info.get(), a, l);
-    QPointer<EntityController> self(this);
-    std::any result;
-    if (m_deps.openAndWait) {
-        auto visiting = m_deps.openAndWait(RouteId::mainEntityDoc, std::any(args));
-        result = co_await visiting;
-    }
-    if (!self || isClosed()) co_return;
-    const QString* saved = std::any_cast<QString>(&result);
-    if (saved && !saved->isEmpty() && *saved != QLatin1String("0")) {
+    auto visiting = visitThenReload(RouteId::mainEntityDoc, std::any(args), [this, lineid = args.lineid](const std::any& result) {
+        const QString* saved = std::any_cast<QString>(&result);
+        if (!saved || saved->isEmpty() || *saved == QLatin1String("0")) return;
         m_actionError = QString();
-        m_target = EntityTarget{*saved, args.lineid};
-    }
-    auto loading = loadTask();
-    co_await loading;
+        m_target = EntityTarget{*saved, lineid};
+    });
+    co_await visiting;
 }
 
 QCoro::Task<bool> EntityController::run(QCoro::Task<Result> call, QString okKey, EntityAction action) {

@@ -3,35 +3,20 @@
 // form, submit, discard, renew or re-certify, and a cancel under step-up.
 #pragma once
 
-#include "core/async_util.h"
-#include "core/controller/base_controller.h"
-#include "core/rx.h"
-#include "features/entity/entity_deps.h"
-#include "services/verification/entity_flow.h"
-#include "services/verification/entity_records.h"
+#include "features/entity/entity_summary_page.h"
 
-#include <memory>
 #include <optional>
 
 namespace zk {
 
-class PageChrome;
-
 enum class EntityRenewKind { none, renew, recert };
 
-class EntityController : public BaseController {
+class EntityController : public EntitySummaryPage {
     Q_OBJECT
 public:
     // target: the route argument ("0", "0" for a new application).
     EntityController(EntityDeps deps, EntityTarget target, QObject* parent = nullptr);
-    ~EntityController() override;
 
-    void onInit() override;
-    void onClose() override;
-
-    const Rx<EntityPhase>& phase() const { return m_phase; }
-    const Rx<QString>& error() const { return m_error; }
-    const Rx<EntityInfo>& info() const { return m_info; }
     const Rx<EntityTarget>& target() const { return m_target; }
     const Rx<bool>& busy() const { return m_busy; }
     const Rx<QString>& actionError() const { return m_actionError; }
@@ -50,7 +35,6 @@ public:
     bool stepTappable(const EntityStep& step) const;
 
     // Intents.
-    void load();
     void onPrimary();
     void goKyc();
     void goDoc();
@@ -60,31 +44,23 @@ public:
     void onRenew();
     void onStepTap(int n);
 
-    QCoro::Task<> loadTask();
-    QCoro::Task<> goKycTask();
     QCoro::Task<> goDocTask();
     QCoro::Task<> commitTask();
     QCoro::Task<> discardTask();
     QCoro::Task<> cancelTask();
 
-    // Applies a summary map; moves the load generation on, so it beats a slower load.
-    void applySummary(const Json& value);
+    // Applies a summary map and follows the target to the application found;
+    // moves the load generation on, so it beats a slower load.
+    void applySummary(const Json& value) override;
 
 private:
     // Busy while call runs; a failure words itself and reloads. True on success.
     QCoro::Task<bool> run(QCoro::Task<Result> call, QString okKey, EntityAction action);
-    void say(const QString& text, MessageType type) const;
     QCoro::Task<bool> ask(QString title, QString content, QString confirmText, bool danger) const;
 
-    EntityDeps m_deps;
-    std::unique_ptr<PageChrome> m_chrome;
-    Rx<EntityPhase> m_phase{EntityPhase::loading};
-    Rx<QString> m_error;
-    Rx<EntityInfo> m_info;
     Rx<EntityTarget> m_target;
     Rx<bool> m_busy{false};
     Rx<QString> m_actionError;
-    LoadGeneration m_loads;
 };
 
 // The translated name of step n: "entity_step_kyc", "entity_step_doc", "entity_step_review".

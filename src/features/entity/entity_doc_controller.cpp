@@ -22,7 +22,8 @@ const QString kDict = QStringLiteral("entity_doc");
 }  // namespace entity_doc_controller_detail
 
 EntityDocController::EntityDocController(EntityDeps deps, EntityDocArgs args, QObject* parent)
-    : BaseController(parent), m_deps(std::move(deps)), m_args(std::move(args)) {
+    : BaseController(parent), m_deps(std::move(deps)), m_args(std::move(args)),
+      m_uploads({m_deps.remove, m_deps.evictPreview, m_deps.wipe}, QStringLiteral("entity")) {
     if (m_deps.shell) m_chrome = m_deps.shell->pageChrome();
     prefill();
 }
@@ -72,12 +73,11 @@ void EntityDocController::onClose() {
         m_release();
         m_release = nullptr;
     }
-    const QSet<QString> left = m_uploaded;
-    for (const QString& k : left) drop(k);
+    m_uploads.dropAllBut();
     for (bool auth : {false, true}) {
         QList<EntityImage> images = list(auth).get();
         list(auth) = QList<EntityImage>();
-        for (EntityImage& i : images) wipe(i);
+        for (EntityImage& i : images) m_uploads.wipe(i.bytes);
     }
     BaseController::onClose();
 }
@@ -285,7 +285,7 @@ QCoro::Task<> EntityDocController::addImageTask(bool auth) {
     if (picked) {
         EntityImage image{std::move(picked->bytes), picked->name, picked->ext, {}, false, m_nextImage++};
         if (isClosed()) {
-            wipe(image);
+            m_uploads.wipe(image.bytes);
             co_return;
         }
         list(auth).update([&](QList<EntityImage>& l) { l.append(std::move(image)); });
@@ -303,34 +303,11 @@ void EntityDocController::onRemoveImage(int id, bool auth) {
         list(auth) = images;
         images.clear();  // the list's copy goes with the old value; this one is the last
         const QString key = gone.filekey;
-        wipe(gone);
-        if (!key.isEmpty()) drop(key);
+        m_uploads.wipe(gone.bytes);
+        if (!key.isEmpty()) m_uploads.drop(key);
         m_dirty = true;
         return;
     }
-}
-
-void EntityDocController::wipe(EntityImage& image) {
-    if (image.bytes.isEmpty()) return;
-    if (m_deps.evictPreview) m_deps.evictPreview(image.bytes);
-    if (m_deps.wipe) m_deps.wipe(image.bytes);
-    else keybytes::wipe(image.bytes);
-}
-
-void EntityDocController::drop(const QString& key) {
-    if (!m_uploaded.remove(key)) return;
-    if (!m_deps.remove) return;
-    auto work = [](std::function<QCoro::Task<bool>(QString)> remove, QString k) -> QCoro::Task<> {
-        try {
-            auto removing = remove(k);
-            const bool ok = co_await removing;
-            if (!ok) qWarning() << "entity: 未保存的图片删除失败";
-        } catch (const std::exception&) {
-            qWarning() << "entity: 未保存的图片删除出错";
-        }
-    };
-    // Not the controller's: a deletion outlives the page.
-    runDetached(work(m_deps.remove, key), QStringLiteral("entity image deletion"));
 }
 
 // --- save
@@ -358,8 +335,8 @@ QCoro::Task<bool> EntityDocController::uploadAll() {
             if (!self) co_return false;
             if (isClosed()) {
                 if (!key.isEmpty()) {
-                    m_uploaded.insert(key);
-                    drop(key);
+                    m_uploads.add(key);
+                    m_uploads.drop(key);
                 }
                 co_return false;
             }
@@ -375,7 +352,7 @@ QCoro::Task<bool> EntityDocController::uploadAll() {
                 m_error = zk::tr(QStringLiteral("entity_upload_failed"));
                 co_return false;
             }
-            m_uploaded.insert(key);
+            m_uploads.add(key);
         }
     }
     co_return true;
@@ -410,10 +387,8 @@ QCoro::Task<> EntityDocController::saveTask() {
                     if (!body.contains(k) || !body[k].is_array()) continue;
                     for (const Json& v : body[k]) kept.insert(jsonText(v));
                 }
-                const QSet<QString> left = m_uploaded;
-                for (const QString& k : left)
-                    if (!kept.contains(k)) drop(k);
-                m_uploaded.clear();
+                m_uploads.dropAllBut(kept);
+                m_uploads.saved();
                 if (saved.isEmpty()) saved = m_args.app ? m_args.app->entityid : QString();
                 m_saving = false;
                 if (m_deps.back) m_deps.back(std::any(saved));
@@ -429,11 +404,8 @@ QCoro::Task<> EntityDocController::saveTask() {
 }
 
 QCoro::Task<bool> EntityDocController::confirmLeave() {
-    if (m_saving.get()) co_return false;
-    if (!m_dirty.get()) co_return true;
-    if (!m_deps.askLeave) co_return false;
     QPointer<EntityDocController> self(this);
-    auto asking = m_deps.askLeave();
+    auto asking = verifyMayLeave(m_saving.get(), m_dirty.get(), m_deps.askLeave);
     const bool yes = co_await asking;
     if (yes && self) m_dirty = false;
     co_return yes;

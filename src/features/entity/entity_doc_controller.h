@@ -10,6 +10,7 @@
 #include "services/verification/entity_flow.h"
 #include "services/verification/entity_doc_rules.h"
 #include "services/verification/entity_records.h"
+#include "services/verification/verify_doc_files.h"
 #include "widgets/dict_service.h"
 #include "widgets/text_controller.h"
 
@@ -70,7 +71,7 @@ public:
     const Rx<bool>& dirty() const { return m_dirty; }
     const Rx<bool>& dictLoading() const { return m_dictLoading; }
     const Rx<bool>& dictFailed() const { return m_dictFailed; }
-    const QSet<QString>& uploaded() const { return m_uploaded; }
+    const QSet<QString>& uploaded() const { return m_uploads.uploaded(); }
 
     // Getters over the state.
     std::shared_ptr<const DictTree> tree() const;
@@ -117,8 +118,6 @@ public:
 
 private:
     void prefill();
-    void wipe(EntityImage& image);
-    void drop(const QString& key);
     QCoro::Task<bool> uploadAll();
     void say(const QString& text, MessageType type) const;
     void touch();
@@ -142,7 +141,7 @@ private:
     Rx<bool> m_dirty{false};
     Rx<bool> m_dictLoading{false};
     Rx<bool> m_dictFailed{false};
-    QSet<QString> m_uploaded;
+    VerifyDocFiles m_uploads;
     std::function<void()> m_release;  // the secure-screen hold
     std::shared_ptr<const std::function<QCoro::Task<bool>()>> m_guard;
     int m_nextImage = 1;

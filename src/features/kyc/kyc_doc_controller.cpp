@@ -15,7 +15,9 @@
 
 namespace zk {
 
-KycDocController::KycDocController(KycDeps deps, QObject* parent) : BaseController(parent), m_deps(std::move(deps)) {
+KycDocController::KycDocController(KycDeps deps, QObject* parent)
+    : BaseController(parent), m_deps(std::move(deps)),
+      m_files({m_deps.remove, m_deps.evictPreview, m_deps.wipe}, QStringLiteral("kyc")) {
     if (!m_deps.chrome && m_deps.shell) {
         m_ownChrome = m_deps.shell->pageChrome();
         m_deps.chrome = m_ownChrome.get();
@@ -55,9 +57,7 @@ void KycDocController::onClose() {
     // Unsaved uploads go, except what a save still in flight sent: should that
     // save land, its record must not point at deleted photos (the server
     // cleans up what it never saved).
-    const QSet<QString> left = m_uploaded;
-    for (const QString& k : left)
-        if (!m_sending.contains(k)) drop(k);
+    m_files.dropAllBut(m_sending);
     wipe(true);
     wipe(false);
     BaseController::onClose();
@@ -123,31 +123,12 @@ void KycDocController::touch() {
         if (!t->value().isEmpty()) m_dirty = true;
 }
 
-void KycDocController::drop(const QString& key) {
-    if (!m_uploaded.remove(key)) return;
-    if (!m_deps.remove) return;
-    auto work = [](std::function<QCoro::Task<bool>(QString)> remove, QString k) -> QCoro::Task<> {
-        try {
-            auto removing = remove(k);
-            const bool ok = co_await removing;
-            if (!ok) qWarning() << "kyc: 未保存的证件照删除失败，交给服务端清理";
-        } catch (const std::exception&) {
-            qWarning() << "kyc: 未保存的证件照删除出错，交给服务端清理";
-        }
-    };
-    // Not the controller's: a deletion outlives the page.
-    runDetached(work(m_deps.remove, key), QStringLiteral("kyc photo deletion"));
-}
-
 void KycDocController::wipe(bool front) {
     Rx<QByteArray>& rx = front ? m_frontBytes : m_backBytes;
     (front ? m_frontPreview : m_backPreview) = QImage();  // the decoded picture goes first
     QByteArray bytes = rx.get();
     rx = QByteArray();  // now the one copy left, unless a view still holds one
-    if (bytes.isEmpty()) return;
-    if (m_deps.evictPreview) m_deps.evictPreview(bytes);
-    if (m_deps.wipe) m_deps.wipe(bytes);
-    else keybytes::wipe(bytes);
+    m_files.wipe(bytes);
 }
 
 void KycDocController::onCapture(bool front) { launch(captureTask(front)); }
@@ -191,9 +172,9 @@ QCoro::Task<> KycDocController::captureTask(bool front) {
         if (!isClosed()) busy = false;
         co_return;
     }
-    m_uploaded.insert(key);
+    m_files.add(key);
     if (isClosed()) {
-        drop(key);
+        m_files.drop(key);
         keybytes::wipe(picked->bytes);
         co_return;
     }
@@ -203,7 +184,7 @@ QCoro::Task<> KycDocController::captureTask(bool front) {
     (front ? m_frontPreview : m_backPreview) = cappedImage(picked->bytes, kPreviewCap);
     (front ? m_frontBytes : m_backBytes) = std::move(picked->bytes);
     keyRx = key;
-    if (!previous.isEmpty() && previous != key && m_uploaded.contains(previous)) drop(previous);
+    if (!previous.isEmpty() && previous != key) m_files.drop(previous);
     m_dirty = true;
     busy = false;
 }
@@ -263,7 +244,7 @@ QCoro::Task<> KycDocController::saveTask() {
         m_sending.clear();
         if (r.isSuccess()) {
             m_dirty = false;
-            m_uploaded.clear();  // the saved keys belong to the record now
+            m_files.saved();
             m_saving = false;
             if (m_deps.back) m_deps.back();
             co_return;
@@ -280,11 +261,8 @@ QCoro::Task<> KycDocController::saveTask() {
 }
 
 QCoro::Task<bool> KycDocController::confirmLeave() {
-    if (m_saving.get()) co_return false;
-    if (!m_dirty.get()) co_return true;
-    if (!m_deps.askLeave) co_return false;
     QPointer<KycDocController> self(this);
-    auto asking = m_deps.askLeave();
+    auto asking = verifyMayLeave(m_saving.get(), m_dirty.get(), m_deps.askLeave);
     const bool yes = co_await asking;
     if (yes && self) m_dirty = false;
     co_return yes;

@@ -6,6 +6,7 @@
 #include "core/controller/base_controller.h"
 #include "core/rx.h"
 #include "features/kyc/kyc_deps.h"
+#include "services/verification/verify_doc_files.h"
 #include "services/verification/kyc_rules.h"
 #include "widgets/text_controller.h"
 
@@ -43,7 +44,7 @@ public:
     const Rx<bool>& saving() const { return m_saving; }
     const Rx<QString>& error() const { return m_error; }
     const Rx<bool>& dirty() const { return m_dirty; }
-    const QSet<QString>& uploaded() const { return m_uploaded; }
+    const QSet<QString>& uploaded() const { return m_files.uploaded(); }
 
     KycDocForm form() const;
     bool canCapture() const { return form().canCapture(); }
@@ -72,7 +73,6 @@ public:
     QCoro::Task<bool> confirmLeave();
 
 private:
-    void drop(const QString& key);
     void wipe(bool front);
     void say(const QString& text, MessageType type) const;
     void touch();
@@ -90,7 +90,7 @@ private:
     Rx<bool> m_saving{false};
     Rx<QString> m_error;
     Rx<bool> m_dirty{false};
-    QSet<QString> m_uploaded;
+    VerifyDocFiles m_files;
     // The keys a save in flight sent: never deleted by this page.
     QSet<QString> m_sending;
     bool m_ocrTold = false;

@@ -4,7 +4,9 @@
 
 #include <QHashFunctions>
 #include <QRegularExpression>
+#include <QStringView>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zk {
@@ -60,6 +62,13 @@ std::optional<std::pair<bool, QString>> exactThousandths(const QString& t) {
     QString digits = m.captured(2) + frac.left(3).leftJustified(3, QLatin1Char('0'));
     if (frac.size() > 3 && frac.at(3) >= QLatin1Char('5')) digits = incremented(digits);
     return std::make_pair(m.captured(1) == QLatin1String("-"), digits);
+}
+
+// 1 to most digits without a leading zero: checked for every product of a
+// page, so by hand rather than through a pattern.
+bool plainCount(QStringView s, qsizetype most) {
+    if (s.isEmpty() || s.size() > most || s[0] < QLatin1Char('1') || s[0] > QLatin1Char('9')) return false;
+    return std::all_of(s.begin() + 1, s.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
 }  // namespace shop_browse_detail
@@ -119,8 +128,7 @@ ShopBuy ShopBuy::fromJson(const Json& value) {
     const qint64 mode = rd::integer(rd::at(value, "mode"));
     const QString skuid = rd::str(rd::at(value, "skuid"));
     if (mode < 0 || mode > 3) return {};
-    static const QRegularExpression sku(QStringLiteral("^[1-9][0-9]{0,18}$"));
-    if ((mode == 1 || mode == 3) && !sku.match(skuid).hasMatch()) return {};
+    if ((mode == 1 || mode == 3) && !shop_browse_detail::plainCount(skuid, 19)) return {};
     return ShopBuy{static_cast<int>(mode), mode == 2 ? QString() : skuid, ShopBuyQty::fromJson(rd::at(value, "qty"))};
 }
 
@@ -145,9 +153,9 @@ ShopProductItem ShopProductItem::fromJson(const Json& value) {
     p.low = rd::str(rd::at(m, "low"));
     p.store = ShopCardStore::fromJson(rd::at(m, "store"));
     p.distance = ShopDistance::fromJson(rd::at(m, "distance"));
-    static const QRegularExpression sales(QStringLiteral("^[1-9][0-9]{0,9}\\+?$"));
     const QString s = rd::str(rd::at(m, "sales"));
-    if (sales.match(s).hasMatch()) p.sales = s;
+    const QStringView count = s.endsWith(QLatin1Char('+')) ? QStringView(s).chopped(1) : QStringView(s);
+    if (shop_browse_detail::plainCount(count, 10)) p.sales = s;
     p.buy = ShopBuy::fromJson(rd::at(m, "buy"));
     return p;
 }

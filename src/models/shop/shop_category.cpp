@@ -145,7 +145,7 @@ QString shopImageUrl(const QString& base, const QString& path) {
 QList<ShopCategoryNode> shopVisibleNodes(const QList<ShopCategoryNode>& nodes, bool allowAdult) {
     QList<ShopCategoryNode> out;
     for (const ShopCategoryNode& n : nodes) {
-        if (n.status != 0 || (!allowAdult && n.minAge > 17)) continue;
+        if (!n.shownTo(allowAdult)) continue;
         ShopCategoryNode copy = n;
         copy.children = shopVisibleNodes(n.children, allowAdult);
         out.append(std::move(copy));
@@ -153,8 +153,14 @@ QList<ShopCategoryNode> shopVisibleNodes(const QList<ShopCategoryNode>& nodes, b
     return out;
 }
 
+bool shopCategoryVisible(const QString& id, bool allowAdult, const std::optional<ShopCategoryTree>& tree) {
+    if (!tree) return false;
+    const ShopCategoryNode* node = tree->find(id);
+    return node && node->shownTo(allowAdult);
+}
+
 QList<ShopCategoryNode> shopEntryNodes(const QList<ShopCategoryNode>& nodes) {
-    if (nodes.size() == 1 && !nodes.first().children.isEmpty()) return nodes.first().children;
+    if (nodes.size() == 1 && !nodes.first().isLeaf()) return nodes.first().children;
     return nodes;
 }
 

@@ -37,6 +37,10 @@ struct ShopCategoryNode {
 
     static ShopCategoryNode fromJson(const Json& value);
     Json toJson() const;
+    // A leaf has no children; a node with children is a group.
+    bool isLeaf() const { return children.isEmpty(); }
+    // Shown to a buyer: open, and for 18 and over only where adult categories are allowed.
+    bool shownTo(bool allowAdult) const { return status == 0 && (allowAdult || minAge < 18); }
 };
 
 struct ShopCategoryTree {
@@ -90,6 +94,9 @@ struct ShopTemplate {
 QString shopImageUrl(const QString& base, const QString& path);
 // Copies without closed nodes and, unless adult ones are allowed, nodes for 18 and over; a left-out node takes its subtree.
 QList<ShopCategoryNode> shopVisibleNodes(const QList<ShopCategoryNode>& nodes, bool allowAdult);
+// Whether the node id, anywhere in the tree, is shown to a buyer (its own
+// status and age, not its parents'); false without a tree or such a node.
+bool shopCategoryVisible(const QString& id, bool allowAdult, const std::optional<ShopCategoryTree>& tree);
 // A single root with children stands for its children.
 QList<ShopCategoryNode> shopEntryNodes(const QList<ShopCategoryNode>& nodes);
 // The ids of open nodes reached through open parents only.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 #include <limits>
+#include <string_view>
 
 namespace zk::shop_read {
 
@@ -62,8 +63,12 @@ const Json& map(const Json& value) {
 
 const Json& at(const Json& value, const char* key) {
     if (!value.is_object()) return nullJson();
-    const auto it = value.find(key);
-    return it == value.end() ? nullJson() : *it;
+    // Every field of a page's records comes through here: the key's length is
+    // taken once and only names of that length are compared.
+    const std::string_view name(key);
+    for (const auto& entry : value.get_ref<const Json::object_t&>())
+        if (std::string_view(entry.first) == name) return entry.second;
+    return nullJson();
 }
 
 bool has(const Json& value, const char* key) {
@@ -71,6 +76,8 @@ bool has(const Json& value, const char* key) {
 }
 
 QString str(const Json& value) {
+    // A text is read in place, without the copy jsonText makes.
+    if (value.is_string()) return QString::fromStdString(value.get_ref<const std::string&>());
     return jsonText(value);
 }
 

@@ -35,7 +35,8 @@ TEST(ShopBrowseTest, ProductCardReadsLeniently) {
 TEST(ShopBrowseTest, SalesCounts) {
     const std::pair<Json, QString> cases[] = {{"10000+", "10000+"}, {12, "12"}, {"1234567890", "1234567890"},
                                               {"12345678901", ""},  {0, ""},    {"012", ""},
-                                              {12.5, ""},           {"+", ""},  {nullptr, ""}};
+                                              {12.5, ""},           {"+", ""},  {nullptr, ""},
+                                              {"12\n", ""},         {"1+2", ""}, {"12++", ""}};
     for (const auto& [sales, kept] : cases) {
         SCOPED_TRACE(sales.dump());
         EXPECT_EQ(ShopProductItem::fromJson(Json{{"sales", sales}}).sales, kept);
@@ -54,6 +55,8 @@ TEST(ShopBrowseTest, BuyModes) {
         {"stepper, number sku", Json{{"mode", "3"}, {"skuid", 42}}, 3, "42"},
         {"direct without a usable sku", Json{{"mode", 1}, {"skuid", "0"}}, 0, ""},
         {"sku beyond 19 digits", Json{{"mode", 1}, {"skuid", QString(20, '1').toStdString()}}, 0, ""},
+        {"sku of 19 digits", Json{{"mode", 1}, {"skuid", QString(19, '9').toStdString()}}, 1, QString(19, '9')},
+        {"sku with a letter", Json{{"mode", 3}, {"skuid", "4a2"}}, 0, ""},
         {"pick drops its sku", Json{{"mode", 2}, {"skuid", "42"}}, 2, ""},
         {"unknown mode", Json{{"mode", 7}, {"skuid", "42"}}, 0, ""},
         {"not a map", Json("1"), 0, ""},

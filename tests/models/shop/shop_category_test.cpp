@@ -60,6 +60,26 @@ TEST(ShopCategoryTest, VisibleAndEntryNodes) {
     EXPECT_EQ(tree.find("zz"), nullptr);
 }
 
+TEST(ShopCategoryTest, LeavesAndTheVisibilityOfOneCategory) {
+    using namespace shop_category_test_detail;
+    // A shown group under a closed root still answers by its own status and age.
+    ShopCategoryTree tree;
+    tree.tree = {node("open", 0, 0, {node("kid", 0, 17), node("adult", 0, 18, {node("adultkid")})}),
+                 node("closed", 1, 0, {node("under")}), node("closedadult", 1, 21)};
+    EXPECT_FALSE(tree.tree.first().isLeaf());
+    EXPECT_TRUE(tree.tree.first().children.first().isLeaf());
+    const struct {
+        const char* id;
+        bool adult, visible;
+    } cases[] = {{"open", false, true},        {"kid", false, true},          {"adult", false, false},
+                 {"adult", true, true},        {"adultkid", false, true},     {"closed", false, false},
+                 {"closed", true, false},      {"closedadult", true, false},  {"under", false, true},
+                 {"missing", true, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(shopCategoryVisible(QString::fromLatin1(c.id), c.adult, tree), c.visible) << c.id << " adult " << c.adult;
+    EXPECT_FALSE(shopCategoryVisible("open", true, std::nullopt));
+}
+
 TEST(ShopCategoryTest, ImageUrlsJoinWithOneBar) {
     const std::tuple<QString, QString, QString> cases[] = {{"https://i/", "/c.png", "https://i/c.png"},
                                                            {"https://i", "c.png", "https://i/c.png"},

@@ -1,6 +1,5 @@
 #include "app/startup/ui/register_shop_ui.h"
 
-#include "core/kv_box.h"
 #include "core/translator.h"
 #include "features/shop_fav/ui/register_shop_fav_page.h"
 #include "layout/ui/guest_shell_parts.h"
@@ -38,7 +37,7 @@ QWidget* guestShopStandIn(ShopServices* shop, QWidget* parent) {
 
 void registerShopUi(SystemPageParts& systemPage) {
     systemPage.shopNoImageTile = [](QWidget* parent) -> QWidget* {
-        return new ShopNoImageTile([]() -> KvBox& { return KvBox::defaultBox(); }, parent);
+        return new ShopNoImageTile(ShopNoImagePref(), parent);
     };
 }
 

@@ -1,6 +1,5 @@
 #include "features/entity/ui/entity_list_view.h"
 
-#include "core/controller/ui/view_scope.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/entity/entity_list_controller.h"
@@ -75,22 +74,12 @@ AppFormCard* tileCard(const QString& key, const QList<QWidget*>& tiles) {
 
 EntityListView::EntityListView(EntityListController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
-    setObjectName(QStringLiteral("entity_list_view"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* content = new QWidget;
-    m_box = new QVBoxLayout(content);
-    m_box->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new ViewScope(&controller, content, this));
-    controller.phase().changes(this, [this](EntityPhase) { rebuild(); });
-    controller.info().changes(this, [this](const EntityInfo&) { rebuild(); });
+    m_box = entitySummaryBox(this, controller, QStringLiteral("entity_list_view"), [this] { rebuild(); });
     rebuild();
 }
 
 void EntityListView::rebuild() {
-    EntityListController* c = &m_controller;
-    entityPhaseContent(this, m_box, c->phase().get(), c->error().get(), [c] { c->load(); }, QStringLiteral("entity_list_error"),
-                       QStringLiteral("entity_list_retry"), [this] { return body(); });
+    entityPhaseContent(this, m_box, m_controller, QStringLiteral("entity_list_error"), QStringLiteral("entity_list_retry"), [this] { return body(); });
 }
 
 QWidget* EntityListView::body() {

@@ -1,6 +1,5 @@
 #include "features/entity/ui/entity_view.h"
 
-#include "core/controller/ui/view_scope.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/entity/entity_controller.h"
@@ -45,15 +44,7 @@ QString primaryKey(EntityPrimary p) {
 }  // namespace entity_view_detail
 
 EntityView::EntityView(EntityController& controller, QWidget* parent) : QWidget(parent), m_controller(controller) {
-    setObjectName(QStringLiteral("entity_view"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* content = new QWidget;
-    m_box = new QVBoxLayout(content);
-    m_box->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new ViewScope(&controller, content, this));
-    controller.phase().changes(this, [this](EntityPhase) { rebuild(); });
-    controller.info().changes(this, [this](const EntityInfo&) { rebuild(); });
+    m_box = entitySummaryBox(this, controller, QStringLiteral("entity_view"), [this] { rebuild(); });
     controller.target().changes(this, [this](const EntityTarget&) { rebuild(); });
     controller.busy().changes(this, [this](bool) { rebuild(); });
     controller.actionError().changes(this, [this](const QString&) { rebuild(); });
@@ -61,9 +52,7 @@ EntityView::EntityView(EntityController& controller, QWidget* parent) : QWidget(
 }
 
 void EntityView::rebuild() {
-    EntityController* c = &m_controller;
-    entityPhaseContent(this, m_box, c->phase().get(), c->error().get(), [c] { c->load(); }, QStringLiteral("entity_app_error"),
-                       QStringLiteral("entity_app_retry"), [this] { return body(); });
+    entityPhaseContent(this, m_box, m_controller, QStringLiteral("entity_app_error"), QStringLiteral("entity_app_retry"), [this] { return body(); });
 }
 
 QWidget* EntityView::body() {

@@ -1,7 +1,8 @@
 #include "features/entity/ui/entity_view_parts.h"
 
+#include "core/controller/ui/view_scope.h"
 #include "core/translator.h"
-#include "features/entity/entity_controller.h"
+#include "features/entity/entity_summary_page.h"
 #include "themes/themes.h"
 #include "widgets/country_picker.h"
 #include "widgets/ui/app_error_state.h"
@@ -38,9 +39,22 @@ AppIcon entityIcon(VerifyIcon icon) {
     return AppIcon::info;
 }
 
-void entityPhaseContent(QWidget* view, QVBoxLayout* box, EntityPhase phase, const QString& error,
-                        std::function<void()> retry, const QString& errorKey, const QString& retryKey,
-                        const std::function<QWidget*()>& ready) {
+QVBoxLayout* entitySummaryBox(QWidget* view, EntitySummaryPage& page, const QString& name,
+                              const std::function<void()>& rebuild) {
+    view->setObjectName(name);
+    auto* outer = new QVBoxLayout(view);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* content = new QWidget;
+    auto* box = new QVBoxLayout(content);
+    box->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new ViewScope(&page, content, view));
+    page.phase().changes(view, [rebuild](EntityPhase) { rebuild(); });
+    page.info().changes(view, [rebuild](const EntityInfo&) { rebuild(); });
+    return box;
+}
+
+void entityPhaseContent(QWidget* view, QVBoxLayout* box, EntitySummaryPage& page, const QString& errorKey,
+                        const QString& retryKey, const std::function<QWidget*()>& ready) {
     handFocusOff(view, nullptr);
     while (QLayoutItem* item = box->takeAt(0)) {
         if (QWidget* w = item->widget()) {
@@ -49,7 +63,7 @@ void entityPhaseContent(QWidget* view, QVBoxLayout* box, EntityPhase phase, cons
         }
         delete item;
     }
-    switch (phase) {
+    switch (page.phase().get()) {
     case EntityPhase::loading: {
         AppLogoBusyArgs busy;
         busy.caption = zk::tr(QStringLiteral("loading"));
@@ -59,8 +73,8 @@ void entityPhaseContent(QWidget* view, QVBoxLayout* box, EntityPhase phase, cons
     }
     case EntityPhase::error: {
         AppErrorStateArgs err;
-        err.message = error;
-        err.onRetry = std::move(retry);
+        err.message = page.error().get();
+        err.onRetry = [p = &page] { p->load(); };
         err.messageKey = errorKey;
         err.retryKey = retryKey;
         box->addWidget(new AppErrorState(std::move(err)), 1);

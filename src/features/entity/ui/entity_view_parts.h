@@ -17,15 +17,19 @@ class QWidget;
 
 namespace zk {
 
-enum class EntityPhase;
+class EntitySummaryPage;
 enum class VerifyIcon;
 
+// Lays view (named name) out around the page's content box, kept for the
+// page's life, and calls rebuild on every phase and summary; answers the box.
+QVBoxLayout* entitySummaryBox(QWidget* view, EntitySummaryPage& page, const QString& name,
+                              const std::function<void()>& rebuild);
+
 // Empties box (its widgets go later: the control that asked may still be on
-// the stack) and fills it by phase: the busy logo, the error state with a retry
-// (keys errorKey and retryKey), or the form body of ready().
-void entityPhaseContent(QWidget* view, QVBoxLayout* box, EntityPhase phase, const QString& error,
-                        std::function<void()> retry, const QString& errorKey, const QString& retryKey,
-                        const std::function<QWidget*()>& ready);
+// the stack) and fills it by the page's phase: the busy logo, the error state
+// with a retry (keys errorKey and retryKey), or the form body of ready().
+void entityPhaseContent(QWidget* view, QVBoxLayout* box, EntitySummaryPage& page, const QString& errorKey,
+                        const QString& retryKey, const std::function<QWidget*()>& ready);
 
 AppIcon entityIcon(VerifyIcon icon);
 

@@ -1,6 +1,5 @@
 #include "services/shop/ui/shop_no_image_tile.h"
 
-#include "core/kv_box.h"
 #include "core/translator.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
@@ -12,28 +11,15 @@
 
 namespace zk {
 
-bool ShopNoImageTile::read(KvBox& box) {
-    return box.value(QString::fromLatin1(kKey)) == Json(true);
-}
-
-void ShopNoImageTile::write(KvBox& box, bool on) {
-    if (on) {
-        box.put(QString::fromLatin1(kKey), true);
-    } else {
-        box.remove(QString::fromLatin1(kKey));
-    }
-}
-
-ShopNoImageTile::ShopNoImageTile(std::function<KvBox&()> box, QWidget* parent)
-    : QWidget(parent), m_box(std::move(box)) {
+ShopNoImageTile::ShopNoImageTile(ShopNoImagePref pref, QWidget* parent) : QWidget(parent), m_pref(std::move(pref)) {
     setObjectName(QStringLiteral("sys_shop_no_image"));
-    m_on = m_box && read(m_box());
+    m_on = m_pref.read();
     m_switch = new AppSwitch(m_on);
     m_switch->setObjectName(QStringLiteral("sys_shop_no_image_switch"));
     m_switch->setAccessibleName(zk::tr(QStringLiteral("shop_no_image_metered")));
     connect(m_switch, &AppSwitch::toggled, this, [this](bool on) {
         m_on = on;
-        if (m_box) write(m_box(), on);
+        m_pref.write(on);
     });
     AppRecordRowArgs a;
     auto* icon = new QLabel;

@@ -179,16 +179,15 @@ TEST(ShopNoImageTileTest, TheSwitchIsKeptOnTheDeviceAndOffRemovesTheKey) {
     QTemporaryDir tmp;
     KvBox::closeAll();
     KvBox::setDirectory(tmp.path());
-    auto box = []() -> KvBox& { return KvBox::defaultBox(); };
     {
-        ShopNoImageTile tile(box);
+        ShopNoImageTile tile;
         EXPECT_FALSE(tile.isOn());
         tile.toggle()->click();
         EXPECT_EQ(KvBox::defaultBox().value("shop_no_image_metered"), Json(true));
     }
     KvBox::closeAll();  // a restart reads the file again
     {
-        ShopNoImageTile tile(box);
+        ShopNoImageTile tile;
         EXPECT_TRUE(tile.isOn());
         EXPECT_TRUE(tile.toggle()->isChecked());
         tile.toggle()->click();
