@@ -521,6 +521,7 @@ SealedReply ShopPeer::answer(const QString& path, const SealedCall& call) {
 void ShopPeer::install(TestPeer& api) {
     merges.install(api);
     media.install(api);
+    cart.install(api);
     for (const QString& path : shop_peer_detail::kPaths)
         api.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const SealedCall& call) { return answer(path, call); });
 }

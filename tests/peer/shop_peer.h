@@ -11,6 +11,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "peer/shop_cart_peer.h"
 #include "peer/shop_media_peer.h"
 #include "peer/shop_merge_peer.h"
 #include "peer/test_peer.h"
@@ -84,6 +85,7 @@ public:
     // The merges of a guest's favourites and cart into the account.
     ShopMergePeer merges;
     ShopMediaPeer media;  // the pictures and their signing
+    ShopCartPeer cart{this, &merges};  // the server cart and reports
 
     const QList<Category>& categories() const { return m_categories; }
     const QList<Store>& stores() const { return m_stores; }
@@ -106,6 +108,7 @@ public:
     SealedReply answer(const QString& path, const SealedCall& call);
 
 private:
+    friend class ShopCartPeer;
     void seed();
     Json productCard(const Product& p, const QString& lang) const;
     Json storeCard(const Store& s) const;
