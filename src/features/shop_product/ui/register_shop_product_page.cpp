@@ -10,11 +10,10 @@
 #include "services/shop/shop_local_fav.h"
 #include "services/shop/shop_places.h"
 #include "services/shop/shop_services.h"
-#include "services/shop/ui/shop_category_icon.h"
 #include "services/shop/ui/shop_feature_off_panel.h"
-#include "services/shop/ui/shop_media_image.h"
 #include "services/shop/ui/shop_price_text.h"
 #include "services/shop/ui/shop_product_gallery.h"
+#include "services/shop/ui/shop_store_logo.h"
 #include "services/shop/ui/shop_storefront_parts.h"
 #include "services/shop_cart/shop_guest_cart.h"
 #include "themes/themes.h"
@@ -57,23 +56,14 @@ ShopProductViewParts viewParts(const ShopProductPageDeps& deps) {
         return new ShopProductGallery(std::move(a), parent);
     };
     v.storeLogo = [shop](const ShopDetailStore& store, const QString& merchantid, QWidget* parent) -> QWidget* {
-        if (store.logoMedia) {
-            ShopMediaImageArgs a;
-            a.media = store.logoMedia;
-            a.name = store.name;
-            a.size = 32;
-            a.merchantid = merchantid;
-            a.radius = 6;
-            a.ports = shop->mediaPorts();
-            auto* logo = new ShopMediaImage(std::move(a), parent);
-            logo->setFixedSize(32, 32);
-            return logo;
-        }
-        ShopCategoryIconArgs a;
+        ShopStoreLogoArgs a;
         a.name = store.name;
+        a.logo = store.logoMedia;
+        a.merchantid = merchantid;
         a.size = 32;
-        a.cache = shop->shopIcons();
-        return new ShopCategoryIcon(std::move(a), parent);
+        a.ports = shop->mediaPorts();
+        a.icons = shop->shopIcons();
+        return new ShopStoreLogo(std::move(a), parent);
     };
     v.price = [](const QString& amount, const QString& currency, bool ranged, int size, QWidget* parent) -> QWidget* {
         ShopPriceTextArgs a;

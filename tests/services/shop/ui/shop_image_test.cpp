@@ -4,6 +4,7 @@
 #include "services/shop/ui/shop_media_image.h"
 #include "services/shop/ui/shop_private_image.h"
 #include "services/shop/ui/shop_product_gallery.h"
+#include "services/shop/ui/shop_store_logo.h"
 
 #include "core/async_util.h"
 #include "support/manual_time.h"
@@ -245,6 +246,23 @@ TEST_F(ShopMediaImageTest, GalleryPagesThroughItsItemsWithABadgeOnlyForMoreThanO
     EXPECT_TRUE(pages[0]->args().full) << "a picture loads its full form";
     EXPECT_FALSE(pages[2]->args().full) << "a video shows its thumbnail";
     EXPECT_EQ(three->heightForWidth(300), 300);
+}
+
+TEST_F(ShopMediaImageTest, AStoreLogoShowsItsPictureOrElseTheIconOfItsName) {
+    ShopStoreLogoArgs a;
+    a.name = "Kopi Kampung";
+    a.merchantid = "7";
+    a.size = 32;
+    a.ports = {signer.get(), store.get(), time.source()};
+    ShopStoreLogo letter(a);
+    EXPECT_FALSE(letter.showsLogo());
+    EXPECT_NE(letter.findChild<QWidget*>(), nullptr);
+    a.logo = cover();
+    ShopStoreLogo logo(a);
+    EXPECT_TRUE(logo.showsLogo());
+    ASSERT_NE(logo.findChild<ShopMediaImage*>(), nullptr);
+    EXPECT_EQ(logo.findChild<ShopMediaImage*>()->owner().merchantid, "7") << "owned by its merchant";
+    EXPECT_EQ(logo.size(), QSize(32, 32));
 }
 
 }  // namespace shop_image_test
