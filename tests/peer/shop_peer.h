@@ -12,6 +12,7 @@
 
 #include "core/json.h"
 #include "peer/shop_fav_peer.h"
+#include "peer/shop_cart_peer.h"
 #include "peer/shop_media_peer.h"
 #include "peer/shop_merchant_peer.h"
 #include "peer/shop_merge_peer.h"
@@ -88,6 +89,7 @@ public:
     ShopMediaPeer media;  // the pictures and their signing
     ShopMerchantPeer merchant{this};  // the owners' product lists, reads and saves
     ShopFavPeer favs{this};  // the signed-in buyer's favourites
+    ShopCartPeer cart{this, &merges};  // the server cart and reports
 
     const QList<Category>& categories() const { return m_categories; }
     const QList<Store>& stores() const { return m_stores; }
@@ -111,6 +113,7 @@ public:
 
 private:
     friend class ShopFavPeer;
+    friend class ShopCartPeer;
     void seed();
     Json productCard(const Product& p, const QString& lang) const;
     Json storeCard(const Store& s) const;

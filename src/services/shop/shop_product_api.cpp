@@ -109,4 +109,13 @@ QCoro::Task<Result> ShopProductApi::save(const ShopProductEdit& product, const Q
     return write(QStringLiteral("/shop/product/save"), product.toWrite(intent));
 }
 
+QCoro::Task<Result> ShopProductApi::report(QString productid, QString reason, QString detail, QString evidenceurl) {
+    auto sending = m_send(QStringLiteral("/report"), Json{{"targettype", 19},
+                                                          {"targetid", toStd(productid)},
+                                                          {"reason", toStd(reason)},
+                                                          {"detail", toStd(detail)},
+                                                          {"evidenceurl", toStd(evidenceurl)}});
+    co_return co_await std::move(sending);
+}
+
 }  // namespace zk

@@ -72,6 +72,8 @@ public:
     QCoro::Task<ShopProductCheck> check(const ShopProductEdit& product);
     // intent "draft" or "publish"; the value of a success reads with ShopSaveResult::fromJson.
     QCoro::Task<Result> save(const ShopProductEdit& product, const QString& intent);
+    // "/report" with "targettype" 19 (a shop product); the transport's result.
+    QCoro::Task<Result> report(QString productid, QString reason, QString detail, QString evidenceurl);
 
 private:
     QCoro::Task<Json> read(QString path, Json body);

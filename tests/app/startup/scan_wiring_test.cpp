@@ -51,7 +51,7 @@ TEST_F(ScanWiringTest, SlotsPagesAndPickerAreWired) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
     const ScanRegistry& rules = find<StartupRegistries>().scan;
-    EXPECT_EQ(rules.unfilled(), (QStringList{"shop_link"}));
+    EXPECT_EQ(rules.unfilled(), QStringList());
     EXPECT_TRUE(Registry::instance().isRegistered<ScanPicker>());
 
     // The pages the route table holds, built as the router builds them.
@@ -90,6 +90,37 @@ TEST_F(ScanWiringTest, SlotsPagesAndPickerAreWired) {
             if (w->isVisible()) return true;
         return false;
     }));
+}
+
+TEST_F(ScanWiringTest, AShopLinkReplacesTheScannerByItsPageAndOtherTextsPassOn) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    const ScanRule* rule = find<StartupRegistries>().scan.slot(scan_slot::shopLink);
+    ASSERT_TRUE(rule);
+    struct Replaced {
+        RouteId id;
+        RouteQuery query;
+    };
+    QList<Replaced> replaced;
+    ScanMoves moves;
+    moves.replace = [&](RouteId id, RouteQuery query, std::any) { replaced.append({id, query}); };
+    const auto run = [&](const char* text) { return test::await((*rule)(QString::fromUtf8(text), moves)); };
+
+    EXPECT_TRUE(run("https://market.example.com/shop/store?merchantid=12&merchantid=34"));
+    EXPECT_TRUE(run(" https://x.example/shop/product?merchantid=12&productid=56&locationid=7 "));
+    EXPECT_TRUE(run("https://x.example/shop/product?merchantid=12&productid=56&locationid=007"));
+    ASSERT_EQ(replaced.size(), 3);
+    EXPECT_EQ(replaced[0].id, RouteId::shopStore);
+    EXPECT_EQ(replaced[0].query, (RouteQuery{{"merchantid", "34"}}));
+    EXPECT_EQ(replaced[1].id, RouteId::shopProduct);
+    EXPECT_EQ(replaced[1].query, (RouteQuery{{"merchantid", "12"}, {"productid", "56"}, {"locationid", "7"}}));
+    EXPECT_EQ(replaced[2].query, (RouteQuery{{"merchantid", "12"}, {"productid", "56"}})) << "an invalid location is left out";
+
+    // Not a shop link: the next rule gets it, nothing opens.
+    for (const char* other : {"1234", "https://x.example/shop/product?merchantid=12&productid=0",
+                              "https://x.example/shop/store?merchantid=9223372036854775808", "zemko://im/group"})
+        EXPECT_FALSE(run(other)) << other;
+    EXPECT_EQ(replaced.size(), 3);
 }
 
 }  // namespace zk

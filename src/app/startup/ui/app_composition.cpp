@@ -274,8 +274,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     systemPages.web = app.web.router;
     systemPages.shell = &shells.main;
     registerSyspagesPages(extensions.systemPage, std::move(systemPages));
-    // The shop's row of the system page (the metered-picture switch).
-    registerShopUi(extensions.systemPage);
+    // The shop's row of the system page (the metered-picture switch), the storefront's parts and pages.
+    registerShopUi(extensions, ShopUiDeps{app.shop, &time, &shells.main});
     // The product editor's slots and the console's product pages, for the merchant areas.
     registerShopMerchant(extensions);
     // The storefront's favourites page and the guest shell's shop home.

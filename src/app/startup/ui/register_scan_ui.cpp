@@ -19,6 +19,7 @@
 #include "services/step_up/step_up_verifier.h"
 #include "services/im/device_pairing.h"
 #include "services/im/group_join.h"
+#include "services/shop/shop_link.h"
 #include "widgets/secure_clipboard.h"
 
 #include <QPointer>
@@ -34,6 +35,22 @@ QCoro::Task<std::optional<QString>> pickImageCode() {
     const QList<PickedFile> files = co_await picker->pickPaths(PickFileType::image, false);
     if (files.isEmpty()) co_return std::nullopt;
     co_return co_await host->analyzeBarcodesImage(files.first().path);
+}
+
+// A store or product link opens its page in place of the scanner; the ids it
+// hands on are valid shop ids (shopLinkOf checks them).
+QCoro::Task<bool> openShopLink(QString text, ScanMoves moves) {
+    const std::optional<ShopLink> link = shopLinkOf(text);
+    if (!link) co_return false;
+    RouteQuery query{{QStringLiteral("merchantid"), link->merchantId}};
+    if (link->kind == ShopLinkKind::store) {
+        moves.replace(RouteId::shopStore, query, {});
+        co_return true;
+    }
+    query.append({QStringLiteral("productid"), link->productId});
+    if (!link->locationId.isEmpty()) query.append({QStringLiteral("locationid"), link->locationId});
+    moves.replace(RouteId::shopProduct, query, {});
+    co_return true;
 }
 
 void fillRules(const ScanUiDeps& scan, ScanRegistry& rules) {
@@ -70,6 +87,7 @@ void fillRules(const ScanUiDeps& scan, ScanRegistry& rules) {
                        co_return co_await join->apply(std::move(id), std::move(token));
                    }));
     }
+    rules.fill(scan_slot::shopLink, &openShopLink);
     if (DevicePairing* pairing = scan.pairing) {
         // approve asks the user to confirm the device before it signs anything.
         rules.fill(scan_slot::pairing, pairingScanRule(

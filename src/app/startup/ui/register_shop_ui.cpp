@@ -1,11 +1,15 @@
 #include "app/startup/ui/register_shop_ui.h"
 
+#include "app/startup/app_extensions.h"
 #include "core/translator.h"
 #include "features/shop_fav/ui/register_shop_fav_page.h"
+#include "features/shop_product/ui/register_shop_product_page.h"
 #include "layout/ui/guest_shell_parts.h"
+#include "routing/guards.h"
 #include "services/shop/shop_services.h"
 #include "services/shop/ui/shop_location_bar.h"
 #include "services/shop/ui/shop_no_image_tile.h"
+#include "services/shop/ui/shop_storefront_parts.h"
 #include "services/system_pages/system_page_parts.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
@@ -35,10 +39,22 @@ QWidget* guestShopStandIn(ShopServices* shop, QWidget* parent) {
 
 }  // namespace register_shop_ui_detail
 
-void registerShopUi(SystemPageParts& systemPage) {
-    systemPage.shopNoImageTile = [](QWidget* parent) -> QWidget* {
+ShopStorefrontParts& registerShopUi(AppExtensions& extensions, ShopUiDeps deps) {
+    extensions.systemPage.shopNoImageTile = [](QWidget* parent) -> QWidget* {
         return new ShopNoImageTile(ShopNoImagePref(), parent);
     };
+    ShopStorefrontParts& parts = extensions.keep(std::make_unique<ShopStorefrontParts>());
+    if (ShopServices* shop = deps.shop) {
+        // The product page.
+        ShopProductPageDeps product;
+        product.shop = shop;
+        product.time = deps.time;
+        product.parts = &parts;
+        product.signedIn = [] { return loggedInNow(); };
+        product.lang = shop->deps().localeCode;
+        registerShopProductPage(std::move(product));
+    }
+    return parts;
 }
 
 void registerShopFavUi(ShopServices* shop, GuestShellParts& guest) {

@@ -1,14 +1,27 @@
-// The shop's window-phase parts: its row of the system page, and the
-// storefront's pages, each registered by its own call.
+// The shop's window-phase parts: its row of the system page, the storefront's
+// bag of parts later areas fill, and the storefront's pages.
 #pragma once
+
+#include <functional>
 
 namespace zk {
 
+struct AppExtensions;
 struct GuestShellParts;
 class ShopServices;
+struct ShopStorefrontParts;
 struct SystemPageParts;
+class ShellSlot;
+struct TimeSource;
 
-void registerShopUi(SystemPageParts& systemPage);
+// What the storefront's pages are built over.
+struct ShopUiDeps {
+    ShopServices* shop = nullptr;
+    const TimeSource* time = nullptr;
+    const ShellSlot* shell = nullptr;  // the main shell the pages show in
+};
+
+ShopStorefrontParts& registerShopUi(AppExtensions& extensions, ShopUiDeps deps);
 
 // The favourites page, and the guest shell's shop home (a stand-in with the
 // buyer's place until the shop home's body fills it).

@@ -3,6 +3,8 @@
 // downloads the test answers.
 #include "services/shop/ui/shop_media_image.h"
 #include "services/shop/ui/shop_private_image.h"
+#include "services/shop/ui/shop_product_gallery.h"
+#include "services/shop/ui/shop_store_logo.h"
 
 #include "core/async_util.h"
 #include "support/manual_time.h"
@@ -11,6 +13,7 @@
 #include <QBuffer>
 #include <QGraphicsView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
 
@@ -209,6 +212,57 @@ TEST_F(ShopMediaImageTest, FailedLoadsOfferARetryAndSameConfigurationsKeepThePic
     ShopMediaImage none(args(std::nullopt));
     EXPECT_EQ(none.state(), ShopMediaImage::State::none);
     EXPECT_FALSE(none.findChild<QToolButton*>("shop_media_retry")->isVisibleTo(&none));
+}
+
+TEST_F(ShopMediaImageTest, GalleryPagesThroughItsItemsWithABadgeOnlyForMoreThanOne) {
+    const auto gallery = [this](QList<ShopMedia> media) {
+        ShopProductGalleryArgs g;
+        g.media = std::move(media);
+        g.name = "Durian";
+        g.ports = {signer.get(), store.get(), time.source()};
+        return std::make_unique<ShopProductGallery>(std::move(g));
+    };
+    auto none = gallery({});
+    EXPECT_EQ(none->findChild<ShopMediaImage*>()->args().media, std::nullopt) << "the placeholder fills the square";
+    EXPECT_FALSE(none->findChild<QLabel*>("shop_gallery_index")->isVisibleTo(none.get()));
+    auto one = gallery({cover()});
+    EXPECT_FALSE(one->findChild<QLabel*>("shop_gallery_index")->isVisibleTo(one.get()));
+    EXPECT_EQ(one->findChildren<ShopMediaImage*>().size(), 1);
+
+    ShopMedia video = cover();
+    video.k = "v1";
+    video.t = 2;
+    auto three = gallery({cover(), cover(), video});
+    EXPECT_TRUE(three->findChild<QLabel*>("shop_gallery_index")->isVisibleTo(three.get()));
+    EXPECT_EQ(three->badgeText(), "1 / 3");
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QCoreApplication::sendEvent(three.get(), &right);
+    }
+    EXPECT_EQ(three->index(), 2) << "the last page stays the last";
+    EXPECT_EQ(three->findChild<QLabel*>("shop_gallery_index")->text(), "3 / 3");
+    const QList<ShopMediaImage*> pages = three->findChildren<ShopMediaImage*>();
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_TRUE(pages[0]->args().full) << "a picture loads its full form";
+    EXPECT_FALSE(pages[2]->args().full) << "a video shows its thumbnail";
+    EXPECT_EQ(three->heightForWidth(300), 300);
+}
+
+TEST_F(ShopMediaImageTest, AStoreLogoShowsItsPictureOrElseTheIconOfItsName) {
+    ShopStoreLogoArgs a;
+    a.name = "Kopi Kampung";
+    a.merchantid = "7";
+    a.size = 32;
+    a.ports = {signer.get(), store.get(), time.source()};
+    ShopStoreLogo letter(a);
+    EXPECT_FALSE(letter.showsLogo());
+    EXPECT_NE(letter.findChild<QWidget*>(), nullptr);
+    a.logo = cover();
+    ShopStoreLogo logo(a);
+    EXPECT_TRUE(logo.showsLogo());
+    ASSERT_NE(logo.findChild<ShopMediaImage*>(), nullptr);
+    EXPECT_EQ(logo.findChild<ShopMediaImage*>()->owner().merchantid, "7") << "owned by its merchant";
+    EXPECT_EQ(logo.size(), QSize(32, 32));
 }
 
 }  // namespace shop_image_test
