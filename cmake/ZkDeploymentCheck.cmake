@@ -98,6 +98,19 @@ function(zk_check_deployment file)
     endif()
   endif()
 
+  # The shop's public web base (optional): "" for none, else http(s) with a
+  # host and an optional port, no path.
+  string(JSON _type ERROR_VARIABLE _err TYPE "${_json}" shopWebBase)
+  if(NOT _err)
+    if(NOT _type STREQUAL "STRING")
+      _zk_deploy_fail("${file}" shopWebBase "must be a text, not ${_type}")
+    endif()
+    string(JSON _web GET "${_json}" shopWebBase)
+    if(NOT _web STREQUAL "" AND NOT _web MATCHES "^https?://(\\[[0-9A-Fa-f:.]+\\]|[A-Za-z0-9._~%-]+)(:[0-9]+)?/?$")
+      _zk_deploy_fail("${file}" shopWebBase "must be http:// or https:// with a host and an optional port, got \"${_web}\"")
+    endif()
+  endif()
+
   # The WalletConnect network (optional): its relay over wss, plain ws only to a
   # loopback host; its verification, analytics and push hosts as bare host names.
   string(JSON _type ERROR_VARIABLE _err TYPE "${_json}" walletconnect)

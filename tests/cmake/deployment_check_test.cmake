@@ -63,6 +63,15 @@ _expect_refused(a_list "[1, 2]" "must hold a JSON object")
 _expect_refused(missing_root "{\"serverUri\": ${U}, \"appKey\": ${A}, \"serverVerifyKey\": ${K}, \"trustRoots\": [\"nowhere.pem\"]}"
                 "\"trustRoots\" entry 0 names")
 
+# The shop's web base: a text, http(s) with a host and an optional port, no path.
+foreach(bad "ftp://shop.example.com" "https://" "https://shop.example.com/market" "shop.example.com")
+  string(MAKE_C_IDENTIFIER "${bad}" _id)
+  _expect_refused(web_base_${_id} "{\"serverUri\": ${U}, \"appKey\": ${A}, \"serverVerifyKey\": ${K}, \"shopWebBase\": \"${bad}\"}"
+                  "\"shopWebBase\" must be http")
+endforeach()
+_expect_refused(web_base_number "{\"serverUri\": ${U}, \"appKey\": ${A}, \"serverVerifyKey\": ${K}, \"shopWebBase\": 1}"
+                "\"shopWebBase\" must be a text")
+
 # The WalletConnect section: an object with a relay over wss (plain ws only to a
 # loopback host) and bare host names.
 function(_wcdoc out wc)

@@ -116,12 +116,13 @@ bool shopSnOk(const QString& sn) {
     return shape.match(sn.trimmed()).hasMatch();
 }
 
-bool shopCartIdOk(const QString& id) {
-    static const QRegularExpression shape(QStringLiteral("^[1-9][0-9]*$"));
-    if (id.isEmpty() || id.size() > 19 || !shape.match(id).hasMatch()) return false;
-    bool ok = false;
-    id.toLongLong(&ok);
-    return ok;
+bool shopCartIdOk(const QString& id) { return shopIdValid(id); }
+
+bool shopIdValid(const QString& text) {
+    static const QRegularExpression shopDigits(QStringLiteral("^[1-9][0-9]{0,18}$"));
+    if (!shopDigits.match(text).hasMatch()) return false;
+    // Same length and no leading zero: the text order is the numeric order.
+    return text.size() < 19 || text <= QLatin1String("9223372036854775807");
 }
 
 }  // namespace zk

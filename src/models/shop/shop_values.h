@@ -69,5 +69,8 @@ bool shopIdOk(const QString& id);
 bool shopSnOk(const QString& sn);
 // A positive signed 64-bit integer text without a leading zero.
 bool shopCartIdOk(const QString& id);
+// A shop id as routes, links and scans carry it: 1 to 19 digits, no leading
+// zero, at most 9223372036854775807. Nothing is trimmed.
+bool shopIdValid(const QString& text);
 
 }  // namespace zk

@@ -4,8 +4,8 @@
 
 namespace zk {
 
-QCoro::Task<Result> ShopRepository::call(QString path, Json body) {
-    co_return co_await post(std::move(path), withHostPlatform(body), true);
+QCoro::Task<Result> ShopRepository::call(QString path, Json body, bool silent) {
+    co_return co_await post(std::move(path), withHostPlatform(body), silent);
 }
 
 }  // namespace zk

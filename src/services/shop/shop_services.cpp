@@ -19,6 +19,12 @@ std::function<QCoro::Task<Result>(QString, Json)> poster(ShopRepository* repo) {
     return [repo](QString path, Json body) { return repo->call(std::move(path), std::move(body)); };
 }
 
+ShopCartPost cartPoster(ShopRepository* repo) {
+    return [repo](QString path, Json body, bool silent) {
+        return repo->call(std::move(path), std::move(body), silent);
+    };
+}
+
 const ShopDeps& checked(const ShopDeps& deps) {
     if (!deps.http || !deps.time || !deps.resident)
         throw std::logic_error("the shop needs the transport, the clock and the resident cache");
@@ -69,7 +75,7 @@ ShopServices::ShopServices(ShopDeps deps)
       m_repository(m_deps.http),
       m_localKeys(m_deps.accountSn),
       m_favApi(shop_services_detail::poster(&m_repository)),
-      m_cartApi(shop_services_detail::poster(&m_repository)),
+      m_cartApi(shop_services_detail::cartPoster(&m_repository)),
       m_cartCount(m_deps.accountSn),
       m_guestData(ShopGuestDataDeps{m_deps.accountSn, &m_clock, &m_favApi, &m_cartApi, &m_cartCount, m_deps.resident}),
       m_browse(shop_services_detail::poster(&m_repository)),

@@ -43,8 +43,8 @@ ShopCartMergeResult ShopCartMergeResult::fromJson(const Json& value, int sent) {
     return out;
 }
 
-QCoro::Task<Json> ShopCartApi::call(QString path, Json body) {
-    auto post = m_post(std::move(path), std::move(body));
+QCoro::Task<Json> ShopCartApi::call(QString path, Json body, bool silent) {
+    auto post = m_post(std::move(path), std::move(body), silent);
     const Result result = co_await post;
     if (result.key() == QLatin1String("feature.off")) throw ShopFeatureOffError();
     if (result.isSuccess()) {
@@ -61,6 +61,66 @@ QCoro::Task<ShopCartMergeResult> ShopCartApi::merge(QList<ShopGuestCartLine> lin
     auto send = call(QStringLiteral("/shop/cart/merge"), Json{{"items", std::move(items)}});
     const Json reply = co_await send;
     co_return ShopCartMergeResult::fromJson(reply, sent);
+}
+
+ShopCartAddCall ShopCartAddCall::of(const ShopCartAddReq& req) {
+    ShopCartAddCall out;
+    out.merchantid = req.merchantid;
+    out.locationid = req.locationid;
+    out.productid = req.productid;
+    out.skuid = req.skuid;
+    out.picks = req.picks;
+    out.qty = req.qty;
+    return out;
+}
+
+Json ShopCartAddCall::toJson() const {
+    Json out = Json{{"merchantid", toStd(merchantid)},
+                    {"locationid", toStd(locationid.isEmpty() ? QStringLiteral("0") : locationid)},
+                    {"productid", toStd(productid)},
+                    {"skuid", toStd(skuid.isEmpty() ? QStringLiteral("0") : skuid)},
+                    {"picks", picks.is_object() ? picks : Json::object()},
+                    {"qty", toStd(qty)}};
+    if (delivery != 0) out["delivery"] = delivery;
+    return out;
+}
+
+QCoro::Task<ShopCartList> ShopCartApi::list(std::optional<QList<ShopGuestCartLine>> guest, QString merchantid,
+                                            QString locationid) {
+    Json body = Json::object();
+    if (guest) {
+        Json items = Json::array();
+        for (const ShopGuestCartLine& line : *guest) items.push_back(line.toRequest());
+        body["items"] = std::move(items);
+    }
+    if (!merchantid.isEmpty()) {
+        body["merchantid"] = toStd(merchantid);
+        if (!locationid.isEmpty()) body["locationid"] = toStd(locationid);
+    }
+    auto send = call(QStringLiteral("/shop/cart/list"), std::move(body));
+    const Json reply = co_await send;
+    co_return ShopCartList::fromJson(reply);
+}
+
+QCoro::Task<ShopCartAddReply> ShopCartApi::add(ShopCartAddCall line) {
+    auto send = call(QStringLiteral("/shop/cart/add"), line.toJson(), false);
+    const Json reply = co_await send;
+    co_return ShopCartAddReply::fromJson(reply);
+}
+
+QCoro::Task<> ShopCartApi::set(QString itemid, std::optional<QString> qty, std::optional<bool> checked) {
+    Json body = Json{{"itemid", toStd(itemid)}};
+    if (qty) body["qty"] = toStd(*qty);
+    if (checked) body["checked"] = *checked;
+    auto send = call(QStringLiteral("/shop/cart/set"), std::move(body), false);
+    co_await send;
+}
+
+QCoro::Task<> ShopCartApi::remove(QStringList itemids) {
+    Json ids = Json::array();
+    for (const QString& id : itemids) ids.push_back(toStd(id));
+    auto send = call(QStringLiteral("/shop/cart/remove"), Json{{"itemids", std::move(ids)}}, false);
+    co_await send;
 }
 
 }  // namespace zk

@@ -1,9 +1,11 @@
-// The server cart as the guest-data merge uses it: "/shop/cart/merge" moves
-// device lines into the signed-in account's cart.
+// The one client of the server cart: list, add, set, remove, and the merge
+// that moves a guest's device lines into the signed-in account's cart.
 #pragma once
 
 #include "core/json.h"
 #include "core/result.h"
+#include "models/shop/shop_cart.h"
+#include "models/shop_cart/shop_cart_add.h"
 #include "models/shop_cart/shop_guest_cart_line.h"
 
 #include <QList>
@@ -17,8 +19,9 @@
 
 namespace zk {
 
-// Sends one shop request (path, body) silently, the host's platform added, and answers the reply.
-using ShopCartPost = std::function<QCoro::Task<Result>(QString path, Json body)>;
+// Sends one shop request (path, body), the host's platform added, and answers
+// the reply; silent false lets the transport toast a failure.
+using ShopCartPost = std::function<QCoro::Task<Result>(QString path, Json body, bool silent)>;
 
 // A failed cart reply other than "feature.off".
 class ShopCartFailure : public std::runtime_error {
@@ -48,15 +51,36 @@ struct ShopCartMergeResult {
     static ShopCartMergeResult fromJson(const Json& value, int sent);
 };
 
+struct ShopCartAddCall {
+    QString merchantid;
+    QString locationid = QStringLiteral("0");
+    QString productid;
+    QString skuid = QStringLiteral("0");
+    Json picks = Json::object();
+    QString qty;
+    qint64 delivery = 0;
+    static ShopCartAddCall of(const ShopCartAddReq& req);
+    Json toJson() const;
+};
+
+// Every call throws ShopFeatureOffError for "feature.off", ShopCartFailure for
+// any other failure; add, set and remove let the transport toast the failure.
 class ShopCartApi {
 public:
     explicit ShopCartApi(ShopCartPost post) : m_post(std::move(post)) {}
 
-    // Throws ShopFeatureOffError for "feature.off", ShopCartFailure for any other failure.
+    // guest: device lines priced as the server would ("items" only when given);
+    // locationid is sent only with a merchantid.
+    QCoro::Task<ShopCartList> list(std::optional<QList<ShopGuestCartLine>> guest = std::nullopt,
+                                   QString merchantid = {}, QString locationid = {});
+    QCoro::Task<ShopCartAddReply> add(ShopCartAddCall call);
+    QCoro::Task<> set(QString itemid, std::optional<QString> qty = std::nullopt,
+                      std::optional<bool> checked = std::nullopt);
+    QCoro::Task<> remove(QStringList itemids);
     QCoro::Task<ShopCartMergeResult> merge(QList<ShopGuestCartLine> lines);
 
 private:
-    QCoro::Task<Json> call(QString path, Json body);
+    QCoro::Task<Json> call(QString path, Json body, bool silent = true);
 
     ShopCartPost m_post;
 };

@@ -18,6 +18,8 @@ public:
     // While signed in: nothing when owner names another account, else the
     // count (none: not known) is kept for the signed-in account. Then badges reload.
     void set(std::optional<qint64> count, const std::optional<QString>& owner = std::nullopt);
+    // The device guest cart changed: badges reload.
+    void touchGuest() { m_changes.set(m_changes.get() + 1); }
     // The kept count of the signed-in account; none for a guest or when not known.
     std::optional<qint64> count() const;
     // Bumped at every change; badges reload on it.

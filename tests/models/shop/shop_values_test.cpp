@@ -273,4 +273,27 @@ TEST(ShopIdTest, Checks) {
     EXPECT_TRUE(shopCartIdOk("1"));
 }
 
+TEST(ShopIdTest, ValidIdsAreOneTo19DigitsWithoutLeadingZeroUpToTheLargestSigned64BitNumber) {
+    const std::vector<std::pair<const char*, bool>> cases = {
+        {"1", true},
+        {"1234", true},
+        {"9223372036854775807", true},
+        {"1000000000000000000", true},
+        {"9223372036854775808", false},
+        {"9999999999999999999", false},
+        {"10000000000000000000", false},
+        {"0", false},
+        {"", false},
+        {"0123", false},
+        {"00", false},
+        {" 1234", false},
+        {"1234 ", false},
+        {"+12", false},
+        {"-12", false},
+        {"12a", false},
+        {"１２", false},
+    };
+    for (const auto& [text, valid] : cases) EXPECT_EQ(shopIdValid(QString::fromUtf8(text)), valid) << text;
+}
+
 }  // namespace zk::test

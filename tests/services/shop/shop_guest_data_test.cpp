@@ -106,7 +106,7 @@ protected:
     std::shared_ptr<FlightSignal> hold, released;
     ResidentCache resident{&clock};
     ShopFavApi fav{[this](QString p, Json b) { return serve(std::move(p), std::move(b)); }};
-    ShopCartApi cart{[this](QString p, Json b) { return serve(std::move(p), std::move(b)); }};
+    ShopCartApi cart{[this](QString p, Json b, bool) { return serve(std::move(p), std::move(b)); }};
     ShopCartCount count{[this] { return signedIn; }};
     std::unique_ptr<ShopGuestData> guest = std::make_unique<ShopGuestData>(ShopGuestDataDeps{
         [this] { return signedIn; }, &clock, &fav, &cart, &count, &resident, store.storeOf()});

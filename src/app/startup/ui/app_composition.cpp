@@ -273,8 +273,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     systemPages.web = app.web.router;
     systemPages.shell = &shells.main;
     registerSyspagesPages(extensions.systemPage, std::move(systemPages));
-    // The shop's row of the system page (the metered-picture switch).
-    registerShopUi(extensions.systemPage);
+    // The shop's row of the system page (the metered-picture switch), the storefront's parts and pages.
+    registerShopUi(extensions, ShopUiDeps{app.shop, &time, &shells.main});
     const SigninUiDeps signin = signinUiDeps(app);
     registerFoundationPages(std::move(splash), shellParts, shells, signin);
     // The storage page and the account settings pages, before the route tree is first read.

@@ -1,0 +1,63 @@
+// What the storefront hands the cart: an add request, its buy-now form and
+// the answers of an add, with the two rules the cart keys lines by.
+#pragma once
+
+#include "core/json.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace zk {
+
+// The sum of two quantity texts, written with the larger number of decimals
+// of the two; none when either is no quantity.
+std::optional<QString> shopQtySum(const QString& a, const QString& b);
+// "{}" for an empty map (or no map), else the JSON with every map's keys sorted,
+// so equal picks give equal texts whatever order they were built in.
+QString shopPicksCanon(const Json& picks);
+
+// The checkout route's "buy_now" argument.
+struct ShopBuyNow {
+    QString merchantid;
+    QString locationid = QStringLiteral("0");
+    QString productid;
+    QString skuid = QStringLiteral("0");
+    Json picks = Json::object();
+    QString qty;
+    Json toJson() const;
+};
+
+struct ShopCartAddReq {
+    QString merchantid;
+    QString locationid = QStringLiteral("0");
+    QString productid;
+    QString skuid = QStringLiteral("0");
+    QString qty;
+    Json picks = Json::object();
+
+    // merchantid|locationid|productid|skuid|canonical picks|qty
+    QString key() const;
+    // {"merchantid", "locationid", "productid", "skuid", "qty"} and the picks' entries.
+    Json quoteBody() const;
+    ShopBuyNow buyNow() const;
+    // The pick carries options or a quantity other than one: only then a quote can differ.
+    bool needsQuote() const;
+};
+
+// The server cart's answer to an add.
+struct ShopCartAddReply {
+    QString adjusted;  // the quantity the server took ("" when as asked)
+    std::optional<qint64> count;
+    QString itemid;  // "" unless a valid id
+    static ShopCartAddReply fromJson(const Json& value);
+};
+
+enum class ShopCartAddState { added, local, full };
+
+struct ShopCartAddResult {
+    ShopCartAddState state = ShopCartAddState::added;
+    QString itemid;  // the server line or the guest line
+};
+
+}  // namespace zk

@@ -1,0 +1,100 @@
+#include "services/shop/shop_cart_add_flow.h"
+
+#include "core/translator.h"
+#include "core/uncaught_error.h"
+#include "models/shop/shop_query.h"
+#include "services/shop/shop_browse_api.h"
+#include "services/shop_cart/shop_cart_api.h"
+#include "services/shop_cart/shop_cart_count.h"
+#include "services/shop_cart/shop_guest_cart.h"
+
+namespace zk {
+
+namespace shop_cart_add_flow_detail {
+
+std::function<void(const QString&, MessageType)> sayOf(const ShopCartAddTo& to) {
+    if (to.say) return to.say;
+    return [](const QString& text, MessageType type) { SnackbarUtil::say(text, type); };
+}
+
+}  // namespace shop_cart_add_flow_detail
+
+QCoro::Task<std::optional<ShopCartAddResult>> shopCartAdd(ShopCartAddReq req, ShopCartAddTo to) {
+    const auto say = shop_cart_add_flow_detail::sayOf(to);
+    if (to.signedIn && to.signedIn()) {
+        if (!to.api) co_return std::nullopt;
+        ShopCartAddReply reply;
+        try {
+            auto adding = to.api->add(ShopCartAddCall::of(req));
+            reply = co_await std::move(adding);
+        } catch (const ShopCartFailure&) {
+            co_return std::nullopt;
+        } catch (const ShopFeatureOffError&) {
+            say(tr(QStringLiteral("feature_off_title")), MessageType::warn);
+            co_return std::nullopt;
+        }
+        if (to.count) to.count->set(reply.count);
+        const bool adjusted = !reply.adjusted.isEmpty() && reply.adjusted != req.qty;
+        say(adjusted ? tr(QStringLiteral("shopc_added_adjusted"), {{QStringLiteral("n"), reply.adjusted}})
+                     : tr(QStringLiteral("shopc_added")),
+            MessageType::success);
+        co_return ShopCartAddResult{ShopCartAddState::added, reply.itemid};
+    }
+    if (!to.guest) co_return std::nullopt;
+    const ShopGuestCartAdd added = to.guest->add(req.merchantid, req.locationid, req.productid, req.skuid, req.picks,
+                                                 req.qty);
+    if (added.state == ShopGuestCartAdd::State::full) {
+        say(tr(QStringLiteral("shopc_local_full"), {{QStringLiteral("n"), QString::number(ShopGuestCart::kMax)}}),
+            MessageType::warn);
+        co_return ShopCartAddResult{ShopCartAddState::full, {}};
+    }
+    if (to.count) to.count->touchGuest();
+    say(tr(QStringLiteral("shopc_added_local")), MessageType::success);
+    co_return ShopCartAddResult{ShopCartAddState::local, added.id};
+}
+
+struct ShopPickQuoter::State {
+    ShopBrowseApi* api = nullptr;
+    Deliver deliver;
+    int seq = 0;
+    bool disposed = false;
+};
+
+ShopPickQuoter::ShopPickQuoter(ShopBrowseApi* api, TimeSource time, Deliver deliver)
+    : m_state(std::make_shared<State>()), m_time(std::move(time)) {
+    m_state->api = api;
+    m_state->deliver = std::move(deliver);
+}
+
+ShopPickQuoter::~ShopPickQuoter() { dispose(); }
+
+void ShopPickQuoter::request(const ShopCartAddReq& req) {
+    if (m_state->disposed) return;
+    // A newer pick makes every older answer stale, quoted or not.
+    const int seq = ++m_state->seq;
+    m_timer.reset();
+    if (!req.needsQuote()) return;
+    std::shared_ptr<State> state = m_state;
+    m_timer = m_time.oneShot(300, [state, seq, req] { runDetached(ask(state, seq, req), QStringLiteral("shop quote")); });
+}
+
+void ShopPickQuoter::dispose() {
+    m_state->disposed = true;
+    m_timer.reset();
+}
+
+QCoro::Task<> ShopPickQuoter::ask(std::shared_ptr<State> state, int seq, ShopCartAddReq req) {
+    std::optional<Json> price;
+    if (state->api) {
+        try {
+            auto quoting = state->api->productQuote(req.quoteBody());
+            price = co_await std::move(quoting);
+        } catch (const std::exception&) {
+            price.reset();
+        }
+    }
+    if (state->disposed || seq != state->seq || !state->deliver) co_return;
+    state->deliver(req.key(), price);
+}
+
+}  // namespace zk

@@ -1,0 +1,92 @@
+// What later areas put into the storefront's pages: the cart's pick panel,
+// pick sheet and cart button, the reviews tab, sharing and contact, the clone
+// bar, the promotions block and the report sheet. A page shows a part only
+// once it is filled and stands in for the rest (a product with one SKU and no
+// options goes to the cart at once; other buy buttons stay off with a notice).
+// The bag is the window's (AppExtensions::keep); registerShopUi makes it.
+#pragma once
+
+#include "core/extension_point.h"
+#include "core/json.h"
+#include "core/rx.h"
+#include "models/shop/shop_detail.h"
+#include "models/shop_cart/shop_cart_add.h"
+
+#include <QMap>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace zk {
+
+// What the pick panel edits in place and reports back.
+struct ShopPickPanelArgs {
+    const ShopProductDetail* detail = nullptr;
+    QMap<QString, QString>* specPick = nullptr;  // dimension id -> value, edited in place
+    Json* pick = nullptr;                        // options, combo items and inputs
+    std::function<void()> changed;
+    bool showErrors = false;
+    bool enabled = true;
+    int errorTick = 0;  // a change while errors show brings the first one into view
+};
+
+// What the pick sheet needs to add a product from a card or a store row.
+struct ShopPickSheetArgs {
+    QString merchantid;
+    QString locationid;  // "" for none
+    QString productid;
+    std::function<QCoro::Task<std::optional<ShopCartAddResult>>(ShopCartAddReq)> add;
+};
+
+struct ShopShareTarget {
+    enum class Kind { store, product };
+    Kind kind = Kind::product;
+    QString merchantid;
+    QString productid;
+    QString title;
+    std::optional<ShopMedia> cover;
+    bool isPrivate = false;
+};
+
+// A report the report sheet gave.
+struct ShopReport {
+    QString reason;
+    QString detail;
+    QString evidenceurl;
+};
+
+struct ShopStorefrontParts : ExtensionBag {
+    using Tile = QWidget*(QWidget* parent);
+
+    ShopStorefrontParts() : ExtensionBag(QStringLiteral("storefront")) {}
+
+    // The cart's: the pick of specs, options and inputs on the product page.
+    Ext<QWidget*(ShopPickPanelArgs args, QWidget* parent)> pickPanel{this, "pickPanel"};
+    // The cart's: a product's pick sheet over the window; the add's answer, none when dismissed.
+    Ext<QCoro::Task<std::optional<ShopCartAddResult>>(ShopPickSheetArgs args)> pickSheet{this, "pickSheet"};
+    // The cart's: the title bar's cart button with its badge.
+    Ext<Tile> cartButton{this, "cartButton"};
+    // The reviews': a block of the newest reviews of a product (content type 19) or store (17).
+    Ext<QWidget*(int contentType, QString targetId, const Rx<int>* revision, QWidget* parent)> reviewsTab{
+        this, "reviewsTab"};
+    // The shell's: whether the share sheet has an action for a target, and the sheet.
+    Ext<bool(const ShopShareTarget& target)> shareAvailable{this, "shareAvailable"};
+    Ext<void(ShopShareTarget target)> share{this, "share"};
+    // The shell's: whether a store in this state takes chats, and the chat with it.
+    Ext<bool(int storeState)> contactable{this, "contactable"};
+    Ext<void(QString merchantid, QString storeName)> contact{this, "contact"};
+    // The clone area's: the bar on a store that offers its catalogue for cloning.
+    Ext<QWidget*(QString merchantid, QWidget* parent)> cloneBar{this, "cloneBar"};
+    // The promotions': a store's running promotions and coupons (productid "" for the store).
+    Ext<QWidget*(QString merchantid, QString productid, const Rx<int>* revision, QWidget* parent)> promoBlock{
+        this, "promoBlock"};
+    // The reports': the sheet that asks for a reason; none when dismissed.
+    Ext<QCoro::Task<std::optional<ShopReport>>()> reportSheet{this, "reportSheet"};
+};
+
+}  // namespace zk
