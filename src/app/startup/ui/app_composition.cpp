@@ -274,7 +274,7 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     systemPages.shell = &shells.main;
     registerSyspagesPages(extensions.systemPage, std::move(systemPages));
     // The shop's row of the system page (the metered-picture switch), the storefront's parts and pages.
-    registerShopUi(extensions, ShopUiDeps{app.shop, &time, &shells.main});
+    registerShopUi(extensions, ShopUiDeps{app.shop, &time, &shells.main, session.routes});
     const SigninUiDeps signin = signinUiDeps(app);
     registerFoundationPages(std::move(splash), shellParts, shells, signin);
     // The storage page and the account settings pages, before the route tree is first read.

@@ -2,18 +2,67 @@
 
 #include "app/startup/app_extensions.h"
 #include "core/kv_box.h"
+#include "core/snackbar_util.h"
+#include "core/translator.h"
+#include "features/shop_store/ui/register_shop_store_page.h"
+#include "routing/navigation.h"
+#include "services/auth/auth_route_state.h"
+#include "services/shop/shop_services.h"
+#include "services/shop/shop_store_cart.h"
 #include "services/shop/ui/shop_no_image_tile.h"
 #include "services/shop/ui/shop_storefront_parts.h"
 #include "services/system_pages/system_page_parts.h"
 
 namespace zk {
 
+namespace register_shop_ui_detail {
+
+// The store page ("/shop/store") and its in-store cart.
+void registerStorePage(const ShopUiDeps& deps) {
+    if (!deps.shop) return;
+    ShopServices* shop = deps.shop;
+    AuthRouteState* routes = deps.routes;
+    const TimeSource* time = deps.time;
+    const auto loggedIn = [shop] { return shop->deps().accountSn && !shop->deps().accountSn().isEmpty(); };
+    ShopStorePageDeps page;
+    ShopStoreDeps& store = page.store;
+    store.api = &shop->browse();
+    store.cache = shop->deps().resident;
+    store.loggedIn = loggedIn;
+    store.near = [shop] { return shop->places().near(); };
+    store.makeCart = [shop, loggedIn, time](QString merchantid, QString locationid) {
+        ShopStoreCartDeps cart;
+        cart.server = shopStoreCartServer(shop->cartApi(), shop->cartCount());
+        cart.guest = [] { return ShopGuestCart(ShopLocalStore::device(QString::fromLatin1(ShopGuestCart::kKey))); };
+        cart.time = time;
+        cart.loggedIn = loggedIn;
+        return std::make_unique<ShopStoreCart>(std::move(cart), merchantid, locationid);
+    };
+    store.login = [routes, loggedIn](QString afterLogin) -> QCoro::Task<bool> {
+        if (routes) routes->setAfterLoginRoute(afterLogin);
+        auto opening = pushRoute(RouteId::guideLogin);
+        co_await opening;
+        const bool in = loggedIn();
+        if (!in && routes) routes->setAfterLoginRoute(std::nullopt);
+        co_return in;
+    };
+    store.checkout = [](Json arguments) -> QCoro::Task<> {
+        auto opening = pushRoute(RouteId::shopCheckout, {}, std::any(arguments));
+        co_await opening;
+    };
+    store.warn = [](QString key) { SnackbarUtil::say(zk::tr(key), MessageType::warn); };
+    page.media = &shop->mediaStore();
+    registerShopStorePage(std::move(page));
+}
+
+}  // namespace register_shop_ui_detail
+
 ShopStorefrontParts& registerShopUi(AppExtensions& extensions, ShopUiDeps deps) {
-    (void)deps;
     extensions.systemPage.shopNoImageTile = [](QWidget* parent) -> QWidget* {
         return new ShopNoImageTile([]() -> KvBox& { return KvBox::defaultBox(); }, parent);
     };
     ShopStorefrontParts& parts = extensions.keep(std::make_unique<ShopStorefrontParts>());
+    register_shop_ui_detail::registerStorePage(deps);
     return parts;
 }
 

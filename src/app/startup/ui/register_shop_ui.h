@@ -9,6 +9,7 @@ namespace zk {
 struct AppExtensions;
 struct ShopStorefrontParts;
 struct SystemPageParts;
+class AuthRouteState;
 class ShopServices;
 class ShellSlot;
 struct TimeSource;
@@ -18,6 +19,7 @@ struct ShopUiDeps {
     ShopServices* shop = nullptr;
     const TimeSource* time = nullptr;
     const ShellSlot* shell = nullptr;  // the main shell the pages show in
+    AuthRouteState* routes = nullptr;  // the page a login comes back to
 };
 
 ShopStorefrontParts& registerShopUi(AppExtensions& extensions, ShopUiDeps deps);
