@@ -275,7 +275,7 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     systemPages.shell = &shells.main;
     registerSyspagesPages(extensions.systemPage, std::move(systemPages));
     // The shop's row of the system page (the metered-picture switch), the storefront's parts and pages.
-    registerShopUi(extensions, ShopUiDeps{app.shop, &time, &shells.main});
+    registerShopUi(extensions, ShopUiDeps{app.shop, &time, &shells.main, session.routes});
     // The product editor's slots and the console's product pages, for the merchant areas.
     registerShopMerchant(extensions);
     // The storefront's favourites page and the guest shell's shop home.

@@ -1,12 +1,17 @@
 #include "app/startup/ui/register_shop_ui.h"
 
 #include "app/startup/app_extensions.h"
+#include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "features/shop_fav/ui/register_shop_fav_page.h"
 #include "features/shop_product/ui/register_shop_product_page.h"
+#include "features/shop_store/ui/register_shop_store_page.h"
 #include "layout/ui/guest_shell_parts.h"
 #include "routing/guards.h"
+#include "routing/navigation.h"
+#include "services/auth/auth_route_state.h"
 #include "services/shop/shop_services.h"
+#include "services/shop/shop_store_cart.h"
 #include "services/shop/ui/shop_location_bar.h"
 #include "services/shop/ui/shop_no_image_tile.h"
 #include "services/shop/ui/shop_storefront_parts.h"
@@ -37,6 +42,44 @@ QWidget* guestShopStandIn(ShopServices* shop, QWidget* parent) {
     return body;
 }
 
+// The store page ("/shop/store") and its in-store cart.
+void registerStorePage(const ShopUiDeps& deps) {
+    if (!deps.shop) return;
+    ShopServices* shop = deps.shop;
+    AuthRouteState* routes = deps.routes;
+    const TimeSource* time = deps.time;
+    const auto loggedIn = [shop] { return shop->deps().accountSn && !shop->deps().accountSn().isEmpty(); };
+    ShopStorePageDeps page;
+    ShopStoreDeps& store = page.store;
+    store.api = &shop->browse();
+    store.cache = shop->deps().resident;
+    store.loggedIn = loggedIn;
+    store.near = [shop] { return shop->places().near(); };
+    store.makeCart = [shop, loggedIn, time](QString merchantid, QString locationid) {
+        ShopStoreCartDeps cart;
+        cart.server = shopStoreCartServer(shop->cartApi(), shop->cartCount());
+        cart.guest = [] { return ShopGuestCart(ShopLocalStore::device(QString::fromLatin1(ShopGuestCart::kKey))); };
+        cart.time = time;
+        cart.loggedIn = loggedIn;
+        return std::make_unique<ShopStoreCart>(std::move(cart), merchantid, locationid);
+    };
+    store.login = [routes, loggedIn](QString afterLogin) -> QCoro::Task<bool> {
+        if (routes) routes->setAfterLoginRoute(afterLogin);
+        auto opening = pushRoute(RouteId::guideLogin);
+        co_await opening;
+        const bool in = loggedIn();
+        if (!in && routes) routes->setAfterLoginRoute(std::nullopt);
+        co_return in;
+    };
+    store.checkout = [](Json arguments) -> QCoro::Task<> {
+        auto opening = pushRoute(RouteId::shopCheckout, {}, std::any(arguments));
+        co_await opening;
+    };
+    store.warn = [](QString key) { SnackbarUtil::say(zk::tr(key), MessageType::warn); };
+    page.media = &shop->mediaStore();
+    registerShopStorePage(std::move(page));
+}
+
 }  // namespace register_shop_ui_detail
 
 ShopStorefrontParts& registerShopUi(AppExtensions& extensions, ShopUiDeps deps) {
@@ -54,6 +97,7 @@ ShopStorefrontParts& registerShopUi(AppExtensions& extensions, ShopUiDeps deps) 
         product.lang = shop->deps().localeCode;
         registerShopProductPage(std::move(product));
     }
+    register_shop_ui_detail::registerStorePage(deps);
     return parts;
 }
 

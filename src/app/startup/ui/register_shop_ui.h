@@ -7,6 +7,7 @@
 namespace zk {
 
 struct AppExtensions;
+class AuthRouteState;
 struct GuestShellParts;
 class ShopServices;
 struct ShopStorefrontParts;
@@ -19,6 +20,7 @@ struct ShopUiDeps {
     ShopServices* shop = nullptr;
     const TimeSource* time = nullptr;
     const ShellSlot* shell = nullptr;  // the main shell the pages show in
+    AuthRouteState* routes = nullptr;  // the page a login comes back to
 };
 
 ShopStorefrontParts& registerShopUi(AppExtensions& extensions, ShopUiDeps deps);

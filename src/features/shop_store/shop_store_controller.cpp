@@ -1,0 +1,328 @@
+#include "features/shop_store/shop_store_controller.h"
+
+#include "core/cache/resident_cache.h"
+#include "models/shop/shop_values.h"
+#include "routing/navigation.h"
+
+#include <QPointer>
+
+namespace zk {
+
+namespace shop_store_controller_detail {
+
+QString argText(const Json& arguments, const QMap<QString, QString>& query, const char* key) {
+    if (arguments.is_object()) {
+        const auto it = arguments.find(key);
+        if (it != arguments.end() && !it->is_null())
+            return it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromStdString(it->dump());
+    }
+    return query.value(QString::fromLatin1(key));
+}
+
+}  // namespace shop_store_controller_detail
+
+ShopStoreArgs ShopStoreArgs::of(const Json& arguments, const QMap<QString, QString>& query) {
+    namespace d = shop_store_controller_detail;
+    return ShopStoreArgs{d::argText(arguments, query, "merchantid"), d::argText(arguments, query, "locationid")};
+}
+
+QString shopStoreDefaultLoc(const ShopStoreInfo& info, const QString& wanted) {
+    if (info.location(wanted)) return wanted;
+    if (info.location(info.nearest)) return info.nearest;
+    return info.locations().isEmpty() ? QString() : info.locations().first().locationId;
+}
+
+ShopStoreController::ShopStoreController(ShopStoreDeps deps, ShopStoreArgs args, QObject* parent)
+    : BaseController(parent), m_deps(std::move(deps)) {
+    // An id from a link or a route reaches no request, route or file name unchecked.
+    if (shopIdValid(args.merchantid)) m_merchantid = args.merchantid;
+    if (!m_merchantid.isEmpty() && shopIdValid(args.locationid)) m_locationid = args.locationid;
+}
+
+ShopStoreController::~ShopStoreController() {
+    if (m_unlisten) m_unlisten();
+}
+
+void ShopStoreController::onInit() {
+    BaseController::onInit();
+    if (m_merchantid.isEmpty()) {
+        m_gone.set(true);
+        return;
+    }
+    if (m_deps.cache) {
+        if (auto cached = m_deps.cache->peek<Json>(ShopStoreResident::kZone, profileKey()))
+            m_info.set(ShopStoreInfo::fromJson(*cached));
+        QPointer<ShopStoreController> self(this);
+        m_unlisten = m_deps.cache->listen([self](const ResidentChange& change) {
+            if (!self || change.kind != ResidentChangeKind::refreshed) return;
+            if (!change.touches(ShopStoreResident::kZone, self->profileKey())) return;
+            if (auto cached = self->m_deps.cache->peek<Json>(ShopStoreResident::kZone, self->profileKey()))
+                self->m_info.set(ShopStoreInfo::fromJson(*cached));
+        });
+    }
+    if (m_info.get()) afterInfo(*m_info.get(), false);
+    launch(load());
+}
+
+void ShopStoreController::onClose() {
+    if (m_unlisten) {
+        m_unlisten();
+        m_unlisten = {};
+    }
+    m_loadGen.invalidate();
+    m_menuGen.invalidate();
+    if (m_cart) m_cart->dispose();
+    BaseController::onClose();
+}
+
+QString ShopStoreController::afterLoginRoute() const {
+    RouteQuery query{{QStringLiteral("merchantid"), m_merchantid}};
+    if (!m_locationid.isEmpty()) query.append({QStringLiteral("locationid"), m_locationid});
+    return routeLocation(RouteId::shopStore, query);
+}
+
+QString ShopStoreController::menuKey() const {
+    return QStringLiteral("menu|") + m_merchantid + QLatin1Char('|') + m_loc.get();
+}
+
+void ShopStoreController::reload() {
+    launch(load(true));
+}
+
+void ShopStoreController::refresh() {
+    if (m_cart) launch([](QPointer<ShopStoreCart> cart) -> QCoro::Task<> {
+        if (cart) co_await cart->load();
+    }(m_cart.get()));
+    launch(load(true));
+}
+
+void ShopStoreController::retryMenu() {
+    launch(loadMenu(false, true));
+}
+
+QCoro::Task<> ShopStoreController::load(bool force, bool withMenu) {
+    if (m_merchantid.isEmpty()) {
+        m_gone.set(true);
+        co_return;
+    }
+    if (!m_deps.api || !m_deps.cache) co_return;
+    QPointer<ShopStoreController> self(this);
+    const quint64 gen = m_loadGen.next();
+    m_busy.set(true);
+    ResidentCache* cache = m_deps.cache;
+    const QString key = profileKey();
+    if (force) cache->invalidate(ShopStoreResident::kZone, key);
+    std::optional<Json> loaded;
+    const ResidentHit<Json> hit = cache->read<Json>(ShopStoreResident::kZone, key);
+    if (!force && hit.value && hit.fresh) {
+        loaded = hit.value;
+    } else {
+        auto flags = m_flags;
+        const std::optional<ShopNear> near = m_deps.near ? m_deps.near() : std::nullopt;
+        auto fetching = cache->fetch<Json>(ShopStoreResident::kZone, key,
+                                           ShopStoreResident::loader(m_deps.api, m_merchantid, m_locationid, near,
+                                                                     flags.get()));
+        loaded = co_await fetching;
+        if (!self || !m_loadGen.isCurrent(gen)) co_return;
+    }
+    m_busy.set(false);
+    m_featureOff.set(!loaded && m_flags->featureOff);
+    m_gone.set(!loaded && m_flags->notFound);
+    m_failed.set(!loaded);
+    if (!loaded) co_return;
+    const ShopStoreInfo info = ShopStoreInfo::fromJson(*loaded);
+    m_info.set(info);
+    afterInfo(info, force && withMenu);
+}
+
+void ShopStoreController::afterInfo(const ShopStoreInfo& info, bool force) {
+    const QString loc =
+        m_locPicked && info.location(m_loc.get()) ? m_loc.get() : shopStoreDefaultLoc(info, m_locationid);
+    const bool changed = !m_locReady || loc != m_loc.get();
+    if (m_locReady && changed) m_section.set(QString());
+    m_loc.set(loc);
+    m_locReady = true;
+    syncCart();
+    if (changed || force) launch(loadMenu(false, force));
+}
+
+void ShopStoreController::syncCart() {
+    const QString loc = m_loc.get().isEmpty() ? QStringLiteral("0") : m_loc.get();
+    if (m_cart && m_cart->locationId() == loc) return;
+    if (m_cart) m_cart->dispose();
+    m_cart.reset();
+    if (m_deps.makeCart) m_cart = m_deps.makeCart(m_merchantid, loc);
+    m_cartTick.set(m_cartTick.get() + 1);
+    if (m_cart) launch([](QPointer<ShopStoreCart> cart) -> QCoro::Task<> {
+        if (cart) co_await cart->load();
+    }(m_cart.get()));
+}
+
+QCoro::Task<> ShopStoreController::loadMenu(bool fallback, bool force) {
+    if (!m_deps.api || !m_deps.cache || m_merchantid.isEmpty()) co_return;
+    QPointer<ShopStoreController> self(this);
+    const quint64 gen = m_menuGen.next();
+    const QString key = menuKey();
+    const ResidentHit<ShopStoreMenu> hit = m_deps.cache->read<ShopStoreMenu>(kItemsZone, key);
+    m_menu.set(hit.value);
+    m_menuGone.set(false);
+    m_menuFailed.set(false);
+    syncItems();
+    if (!force && hit.value && hit.fresh) co_return;
+    std::optional<QString> failure;
+    bool failedOther = false;
+    std::optional<ShopStoreMenu> menu;
+    try {
+        auto loading = m_deps.api->storeMenu(m_merchantid, m_loc.get());
+        menu = co_await loading;
+    } catch (const ShopBrowseFailure& f) {
+        failure = f.key();
+    } catch (...) {
+        failedOther = true;
+    }
+    if (!self || !m_menuGen.isCurrent(gen)) co_return;
+    if (menu) {
+        m_deps.cache->put(kItemsZone, key, *menu);
+        m_menu.set(menu);
+        syncItems();
+        co_return;
+    }
+    const bool notFound = failure && *failure == QLatin1String("shop.not_found");
+    if (notFound && !m_loc.get().isEmpty() && !fallback) {
+        // One fall back to the whole store when the location has no menu.
+        m_loc.set(QString());
+        m_locPicked = false;
+        syncCart();
+        co_await loadMenu(true, false);
+        co_return;
+    }
+    if (failedOther) {
+        m_menuFailed.set(!m_menu.get());
+        co_return;
+    }
+    m_menuGone.set(notFound);
+    m_menuFailed.set(!m_menu.get() && !notFound);
+}
+
+void ShopStoreController::pickLocation(const QString& locationid) {
+    if (locationid == m_loc.get() || !m_info.get() || !m_info.get()->location(locationid)) return;
+    m_loc.set(locationid);
+    m_locPicked = true;
+    syncCart();
+    launch(loadMenu());
+}
+
+void ShopStoreController::syncItems() {
+    if (!m_menu.get() || m_menu.get()->isEmpty() || !m_deps.api) {
+        if (m_items) {
+            m_items.reset();
+            m_itemsKey.clear();
+            m_itemsTick.set(m_itemsTick.get() + 1);
+        }
+        return;
+    }
+    ShopStoreItemsQuery query;
+    query.merchantid = m_merchantid;
+    query.locationid = m_loc.get();
+    query.section = m_section.get();
+    const QString digest = query.digest();
+    if (m_items && digest == m_itemsKey) return;
+    ShopPagedListArgs args;
+    ShopBrowseApi* api = m_deps.api;
+    args.fetch = shopProductFetch([api, query](QString after) { return api->storeProducts(query, std::move(after)); });
+    args.cache = m_deps.cache;
+    args.zone = kItemsZone;
+    args.cacheKey = digest;
+    m_items = std::make_unique<ShopPagedList>(std::move(args));
+    m_itemsKey = digest;
+    m_items->start();
+    m_itemsTick.set(m_itemsTick.get() + 1);
+}
+
+void ShopStoreController::selectSection(const QString& sectionid) {
+    if (sectionid == m_section.get()) return;
+    m_section.set(sectionid);
+    syncItems();
+}
+
+void ShopStoreController::openCart() {
+    if (!m_cart || !m_deps.cartSheet) return;
+    launch([](ShopStoreDeps deps, QPointer<ShopStoreController> self) -> QCoro::Task<> {
+        if (self) co_await deps.cartSheet(*self);
+    }(m_deps, this));
+}
+
+void ShopStoreController::setLineQty(const ShopStoreCartLine& line, const QString& qty) {
+    if (m_cart) m_cart->setQty(line, qty);
+}
+
+void ShopStoreController::tickLine(const ShopStoreCartLine& line, bool checked) {
+    if (!m_cart) return;
+    launch([](QPointer<ShopStoreCart> cart, ShopStoreCartLine l, bool on) -> QCoro::Task<> {
+        if (cart) co_await cart->setChecked(l, on);
+    }(m_cart.get(), line, checked));
+}
+
+void ShopStoreController::clearCart() {
+    if (m_cart) m_cart->clear();
+}
+
+void ShopStoreController::undoClear() {
+    if (!m_cart) return;
+    if (auto record = m_cart->undoable()) m_cart->undo(*record);
+}
+
+void ShopStoreController::reloadCart() {
+    if (m_cart) launch([](QPointer<ShopStoreCart> cart) -> QCoro::Task<> {
+        if (cart) co_await cart->load();
+    }(m_cart.get()));
+}
+
+void ShopStoreController::selectTab(int index) {
+    if (index < introTab || index > reviewTab) return;
+    m_tab.set(index);
+}
+
+void ShopStoreController::toggleHours() {
+    m_hoursOpen.set(!m_hoursOpen.get());
+}
+
+void ShopStoreController::signIn() {
+    if (!m_deps.login || m_merchantid.isEmpty()) return;
+    launch([](ShopStoreDeps deps, QString route) -> QCoro::Task<> { co_await deps.login(route); }(m_deps,
+                                                                                                  afterLoginRoute()));
+}
+
+void ShopStoreController::checkout() {
+    launch(runCheckout());
+}
+
+QCoro::Task<> ShopStoreController::runCheckout() {
+    if (m_checkingOut.get() || !m_cart) co_return;
+    QPointer<ShopStoreController> self(this);
+    QPointer<ShopStoreCart> cart(m_cart.get());
+    m_checkingOut.set(true);
+    co_await cart->settle();
+    if (!self) co_return;
+    if (!cart) {
+        m_checkingOut.set(false);
+        co_return;
+    }
+    if (cart->pricing()) {
+        if (m_deps.warn) m_deps.warn(QStringLiteral("shopst_net_retry"));
+        m_checkingOut.set(false);
+        co_return;
+    }
+    if (cart->checkoutLines().isEmpty() || !m_deps.checkout) {
+        m_checkingOut.set(false);
+        co_return;
+    }
+    const Json args = cart->checkoutArgs();
+    auto opening = m_deps.checkout(args);
+    co_await opening;
+    if (!self) co_return;
+    m_checkingOut.set(false);
+    if (cart) co_await cart->load();
+}
+
+}  // namespace zk

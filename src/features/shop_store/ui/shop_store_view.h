@@ -1,0 +1,45 @@
+// The store page's view: the body states (switched off, gone, loading, failed),
+// then the store's header, the tab strip and the intro and items tabs, with the
+// cart bar under the items tab. Built again when what it shows changes.
+//
+// Object names: "shop_store_off", "shop_store_gone", "shop_store_busy",
+// "shop_store_error", "shop_store_header", "shop_store_name", "shop_store_id",
+// "shop_store_followers", "shop_store_open", "shop_store_tabs", "shop_store_tab_intro",
+// "shop_store_tab_items", "shop_store_tab_review", "shop_store_intro",
+// "shop_store_loc_card", "shop_store_hours_toggle", "shop_store_sections",
+// "shop_store_items_gone", "shop_store_items_empty", "shop_store_menu_error",
+// "shop_store_login", "shop_store_bar_<location>".
+#pragma once
+
+#include "features/shop_store/ui/shop_store_view_parts.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace zk {
+
+class ShopStoreController;
+
+class ShopStoreView : public QWidget {
+    Q_OBJECT
+public:
+    ShopStoreView(ShopStoreController& page, ShopStoreViewParts parts, QWidget* parent = nullptr);
+
+private:
+    void rebuild();
+    QWidget* body();
+    QWidget* header();
+    QWidget* introTab();
+    QWidget* itemsTab();
+    QWidget* locationCard();
+
+    ShopStoreController& m_page;
+    ShopStoreViewParts m_parts;
+    QVBoxLayout* m_column = nullptr;
+    QPointer<QWidget> m_content;
+    bool m_pending = false;
+};
+
+}  // namespace zk

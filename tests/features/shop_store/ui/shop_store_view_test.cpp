@@ -1,0 +1,101 @@
+#include "features/shop_store/ui/shop_store_view.h"
+
+#include "features/shop_store/shop_store_fixture.h"
+#include "features/shop_store/ui/register_shop_store_page.h"
+#include "features/shop_store/ui/shop_store_cart_views.h"
+#include "support/test_util.h"
+#include "themes/theme_data.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace zk::test {
+
+namespace {
+
+class ShopStoreViewTest : public ShopStoreFixture {
+protected:
+    template <typename W = QWidget>
+    W* shown(QWidget* root, const QString& name) {
+        for (W* w : root->findChildren<W*>(name))
+            if (w->isVisibleTo(root)) return w;
+        return nullptr;
+    }
+    void skin(Skins s) {
+        const ThemeData& theme = themeDataOf(s);
+        QApplication::setPalette(theme.palette);
+        qApp->setStyleSheet(theme.styleSheet);
+    }
+    void TearDown() override {
+        qApp->setStyleSheet(QString());
+        ShopStoreFixture::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(ShopStoreViewTest, ABadIdShowsTheGoneState) {
+    page = open(Json{{"merchantid", "0"}});
+    QWidget window;
+    auto* view = new ShopStoreView(*page, shopStoreViewParts(nullptr), &window);
+    window.resize(420, 700);
+    view->resize(window.size());
+    window.show();
+    ASSERT_TRUE(spinUntil([&] { return shown(view, QStringLiteral("shop_store_gone")) != nullptr; }));
+    EXPECT_TRUE(sent.isEmpty());
+}
+
+TEST_F(ShopStoreViewTest, TheCartBarHandsTheTickedLinesToCheckout) {
+    page = open(Json{{"merchantid", "1001"}});
+    ASSERT_TRUE(spinUntil([&] { return page->cart() && page->menu().get().has_value(); }));
+    for (Skins s : {Skins::light, Skins::dark}) {
+        skin(s);
+        QWidget window;
+        window.setAutoFillBackground(true);
+        window.resize(420, 760);
+        auto* view = new ShopStoreView(*page, shopStoreViewParts(nullptr), &window);
+        view->resize(window.size());
+        window.show();
+        QPushButton* go = nullptr;
+        if (page->cart()->lines().isEmpty()) {
+            ASSERT_TRUE(spinUntil([&] { return shown(view, QStringLiteral("shop_store_cart_none")) != nullptr; }));
+            go = shown<QPushButton>(view, QStringLiteral("shop_store_cart_checkout"));
+            ASSERT_TRUE(go);
+            EXPECT_FALSE(go->isEnabled()) << "nothing ticked yet";
+            page->cart()->add(QStringLiteral("1001001"), {}, Json::object(), QStringLiteral("2"));
+            page->cart()->add(QStringLiteral("1001002"), {}, Json::object(), QStringLiteral("1.5"));
+        }
+        time.advance(300);  // the guest lines are priced
+        ASSERT_TRUE(spinUntil([&] {
+            auto* n = shown(view, QStringLiteral("shop_store_cart_n"));
+            return n == nullptr ? false : shown(view, QStringLiteral("shop_store_cart_amount")) != nullptr;
+        }));
+        window.grab().save(shotPath(s == Skins::dark ? QStringLiteral("shop_store_items_dark")
+                                                     : QStringLiteral("shop_store_items_light")));
+
+        QWidget sheetWindow;
+        sheetWindow.setAutoFillBackground(true);
+        sheetWindow.resize(420, 520);
+        auto* sheet = new ShopStoreCartSheet(*page, *page->cart(), shopStoreViewParts(nullptr), &sheetWindow);
+        sheet->resize(sheetWindow.size());
+        sheetWindow.show();
+        ASSERT_TRUE(spinUntil([&] { return shown(sheet, QStringLiteral("shop_store_cart_pieces")) != nullptr; }));
+        EXPECT_TRUE(shown(sheet, QStringLiteral("shop_store_cart_clear")));
+        EXPECT_EQ(sheet->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^shop_store_cart_row_"))).size(), 2);
+        sheetWindow.grab().save(shotPath(s == Skins::dark ? QStringLiteral("shop_store_cart_sheet_dark")
+                                                          : QStringLiteral("shop_store_cart_sheet_light")));
+
+        go = shown<QPushButton>(view, QStringLiteral("shop_store_cart_checkout"));
+        ASSERT_TRUE(go);
+        ASSERT_TRUE(go->isEnabled());
+        const qsizetype before = checkouts.size();
+        go->click();
+        ASSERT_TRUE(spinUntil([&] { return checkouts.size() == before + 1; }));
+        EXPECT_EQ(checkouts.last()["guest_ids"].size(), 2u);
+    }
+}
+
+}  // namespace zk::test
