@@ -13,6 +13,7 @@
 #include "core/json.h"
 #include "peer/shop_media_peer.h"
 #include "peer/shop_merge_peer.h"
+#include "peer/shop_search_peer.h"
 #include "peer/test_peer.h"
 
 #include <QHash>
@@ -84,6 +85,7 @@ public:
     // The merges of a guest's favourites and cart into the account.
     ShopMergePeer merges;
     ShopMediaPeer media;  // the pictures and their signing
+    ShopSearchPeer search;  // short texts and paging scripts of the searches
 
     const QList<Category>& categories() const { return m_categories; }
     const QList<Store>& stores() const { return m_stores; }
