@@ -135,11 +135,18 @@ QCoro::Task<> ShopHomeBodyState::load(bool force) {
 void ShopHomeBodyState::apply(const ShopPage<ShopStoreItem>& page, bool reset) {
     if (reset) m_seen.clear();
     QList<ShopStoreItem> stores = reset ? QList<ShopStoreItem>() : m_stores.get();
+    QList<ShopCardValue> added;
     for (const ShopStoreItem& s : page.items) {
         const QString id = s.merchantid + QLatin1Char(':') + s.locationid;
         if (m_seen.contains(id)) continue;
         m_seen.insert(id);
         stores.append(s);
+        added.append(ShopCardValue{std::nullopt, s});
+    }
+    if (reset) {
+        m_cards.reset(added);
+    } else {
+        m_cards.append(added);
     }
     m_next = page.next;
     if (reset) m_radius.set(page.radiusKm);
@@ -193,6 +200,10 @@ void ShopHomeBodyState::openScan() {
 void ShopHomeBodyState::openCategory(const QString& id) { open(RouteId::shopBrowse, {{QStringLiteral("category"), id}}); }
 
 void ShopHomeBodyState::openAllCategories() { open(RouteId::shopBrowse); }
+
+void ShopHomeBodyState::openRow(int row) {
+    if (row >= 0 && row < m_stores.get().size()) openStore(m_stores.get().at(row));
+}
 
 void ShopHomeBodyState::openStore(const ShopStoreItem& store) {
     RouteQuery q{{QStringLiteral("merchantid"), store.merchantid}};

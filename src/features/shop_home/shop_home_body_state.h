@@ -8,11 +8,13 @@
 
 #include "core/async_util.h"
 #include "core/cache/resident_cache.h"
+#include "core/clock.h"
 #include "core/controller/base_controller.h"
 #include "models/shop/shop_browse.h"
 #include "models/shop/shop_category.h"
 #include "models/shop/shop_query.h"
 #include "services/shop/shop_page_place.h"
+#include "services/shop/shop_paged_list.h"
 
 #include <QObject>
 #include <QSet>
@@ -23,11 +25,21 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 namespace zk {
 
 class ShopBrowseApi;
 class ShopCategoryRepo;
 class ShopMetaRepo;
+
+// The shared components the home draws, built by its register step.
+struct ShopHomeViews {
+    std::function<QWidget*(const QString& name, const QString& url, int size, QWidget* parent)> categoryIcon;
+    ShopCardListBuild cardList;
+    // The location bar over the buyer's place; none: no bar.
+    std::function<QWidget*(QWidget* parent)> locationBar;
+};
 
 struct ShopHomeDeps {
     ShopBrowseApi* api = nullptr;
@@ -41,6 +53,8 @@ struct ShopHomeDeps {
     bool noImage = false;
     std::function<QCoro::Task<bool>()> autoNoImage;
     ShopOpenRoute open;
+    ShopHomeViews views;
+    TimeSource time;
 };
 
 class ShopHomeBodyState : public BaseController {
@@ -67,6 +81,8 @@ public:
     const Rx<bool>& featureOff() const { return m_featureOff; }
     const Rx<bool>& noImage() const { return m_noImage; }
     const QString& next() const { return m_next; }
+    // The stores as the card list draws them.
+    ShopCardListModel* cards() { return &m_cards; }
     bool hasNear() const;
 
     // The cache key of the present place: country "|" lat "," lon (nothing after "|" without a position).
@@ -86,6 +102,7 @@ public:
     void openCategory(const QString& id);
     void openAllCategories();
     void openStore(const ShopStoreItem& store);
+    void openRow(int row);
 
 private:
     void onPlace();
@@ -97,6 +114,7 @@ private:
     ShopHomeDeps m_deps;
     LoadGeneration m_gen;
     QSet<QString> m_seen;
+    ShopCardListModel m_cards;
     QString m_next;
     Rx<std::optional<ShopCategoryTree>> m_tree;
     Rx<ShopBrowseMeta> m_meta;

@@ -275,6 +275,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerSyspagesPages(extensions.systemPage, std::move(systemPages));
     // The shop's row of the system page (the metered-picture switch).
     registerShopUi(extensions.systemPage);
+    // The storefront's search page and home.
+    registerShopSearchUi(needPart(app.shop, "shop"), time, [] { return loggedInNow(); });
     const SigninUiDeps signin = signinUiDeps(app);
     registerFoundationPages(std::move(splash), shellParts, shells, signin);
     // The storage page and the account settings pages, before the route tree is first read.
