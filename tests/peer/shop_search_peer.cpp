@@ -24,8 +24,9 @@ bool ShopSearchPeer::tooShort(const QString& q) {
     return points.size() < 2;
 }
 
-SealedReply ShopSearchPeer::answer(const Json& body, const std::function<SealedReply(const Json&)>& search) const {
+SealedReply ShopSearchPeer::answer(const Json& body, const std::function<SealedReply(const Json&)>& search) {
     using namespace shop_search_peer_detail;
+    m_last = body;
     if (tooShort(textOf(body, "q")))
         return SealedReply::failure(ResponseCode::customError, QStringLiteral("shop.query_short"), QStringLiteral("too short"));
     Json asked = body.is_object() ? body : Json::object();

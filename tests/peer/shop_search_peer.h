@@ -18,10 +18,16 @@ public:
     int pageAtMost = 0;            // > 0: a search page holds at most that many items
     bool repeatAcrossPages = false;  // a later page repeats the previous page's last item
 
+    // What was asked: the body of the last search.
+    const Json& lastBody() const { return m_last; }
+
     // Whether the search text is too short to be searched.
     static bool tooShort(const QString& q);
     // The answer of a search, run through search (the marketplace's matching over a body).
-    SealedReply answer(const Json& body, const std::function<SealedReply(const Json&)>& search) const;
+    SealedReply answer(const Json& body, const std::function<SealedReply(const Json&)>& search);
+
+private:
+    Json m_last;
 };
 
 }  // namespace zk::peer

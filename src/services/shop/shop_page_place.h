@@ -8,6 +8,7 @@
 #include "models/shop/shop_query.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
+#include "services/shop/shop_places.h"
 #include "services/shop/shop_view_mode.h"
 
 #include <QObject>
@@ -31,6 +32,17 @@ struct ShopPagePlace {
     std::function<std::optional<ShopNear>()> near;
     std::function<void(QObject* ctx, std::function<void()> fn)> onChange;
 };
+
+// The port over the buyer's browse place (it must outlive the pages).
+inline ShopPagePlace shopPagePlaceOf(ShopPlaces* places) {
+    ShopPagePlace p;
+    p.country = [places] { return places->country(); };
+    p.near = [places] { return places->near(); };
+    p.onChange = [places](QObject* ctx, std::function<void()> fn) {
+        places->changes().changes(ctx, [fn = std::move(fn)](const int&) { fn(); });
+    };
+    return p;
+}
 
 // Opens a route; the app's navigation when not given.
 using ShopOpenRoute = std::function<void(RouteId id, const RouteQuery& query)>;

@@ -7,6 +7,7 @@
 #include "core/registry.h"
 #include "features/shop_home/shop_home_body_state.h"
 #include "features/shop_search/shop_search_view_state.h"
+#include "services/shop/shop_services.h"
 #include "routing/navigation.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
@@ -68,9 +69,16 @@ TEST_F(ShopSearchWiringTest, ASearchPagesToTheEndWithoutARepeatAndComesBackFromT
     ASSERT_TRUE(state.next().isEmpty());
     const QStringList all = keysShown(list);
     EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size()) << "a repeat was listed";
+    // Every product of the buyer's country with the text, once.
+    const QString country = find<ShopServices>().places().country();
     int expected = 0;
-    for (const auto& p : shop.products())
-        if (p.title.en.contains(QStringLiteral("tea"), Qt::CaseInsensitive)) ++expected;
+    for (const auto& p : shop.products()) {
+        const auto store = std::find_if(shop.stores().begin(), shop.stores().end(),
+                                        [&](const auto& s) { return s.merchantid == p.merchantid; });
+        if (store != shop.stores().end() && store->country == country &&
+            p.title.en.contains(QStringLiteral("tea"), Qt::CaseInsensitive))
+            ++expected;
+    }
     EXPECT_EQ(all.size(), expected);
     const int asked = posts();
     EXPECT_GE(asked, 3);
@@ -99,15 +107,40 @@ TEST_F(ShopSearchWiringTest, AOneLetterTextShowsTheShortTextHint) {
     ASSERT_TRUE(test::spinUntil([&] { return !find<ShopSearchViewState>().tooShort().get() && posts() == 2; }));
 }
 
-TEST_F(ShopSearchWiringTest, TheHomeListsTheMarketplacesStores) {
+TEST_F(ShopSearchWiringTest, TheHomeListsTheStoresNearAChosenPlace) {
     composeSignedIn(QStringLiteral("8800102"));
     if (HasFatalFailure()) return;
     window->resize(800, 900);
+    ShopPlaces& places = find<ShopServices>().places();
+    AppBrowsePlace malaysia;
+    malaysia.name = QStringLiteral("Kuala Lumpur");
+    malaysia.country = QStringLiteral("MY");
+    places.set(malaysia);
     ASSERT_TRUE(openRoute(RouteId::shopHome));
     QAbstractItemView* list = shown<QAbstractItemView>(QStringLiteral("shop_home_scroll"));
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(test::spinUntil([&] { return list->model()->rowCount() == shop.stores().size(); }));
-    EXPECT_NE(shown<QWidget>(QStringLiteral("shop_home_cat_all")), nullptr);
+    auto storesIn = [&](const QString& country) {
+        return static_cast<int>(std::count_if(shop.stores().begin(), shop.stores().end(),
+                                              [&](const auto& s) { return s.country == country; }));
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return list->model()->rowCount() == storesIn(QStringLiteral("MY")); }));
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("shop_home_within")), nullptr) << "no position, no radius";
+
+    // A place picked near Marina Bay: Singapore's stores, within the radius the first page reported.
+    AppBrowsePlace marina;
+    marina.name = QStringLiteral("Marina Bay");
+    marina.lat = QStringLiteral("1.283");
+    marina.lon = QStringLiteral("103.860");
+    marina.country = QStringLiteral("SG");
+    places.set(marina);
+    ASSERT_TRUE(test::spinUntil([&] {
+        QAbstractItemView* now = shown<QAbstractItemView>(QStringLiteral("shop_home_scroll"), 0);
+        return now && now->model()->rowCount() == storesIn(QStringLiteral("SG"));
+    }));
+    EXPECT_NE(shown<QLabel>(QStringLiteral("shop_home_within")), nullptr);
+    const Json sent = shop.search.lastBody();
+    EXPECT_EQ(sent["country"], "SG");
+    EXPECT_EQ(sent["near"]["lat"], "1.283");
 }
 
 // Pictures of the home and of the search page with its filter sheet, in the
@@ -136,6 +169,10 @@ TEST_F(ShopSearchWiringTest, PicturesOfTheHomeAndTheSearchWithItsFilterSheet) {
         ASSERT_NE(filter, nullptr);
         QTest::mouseClick(filter, Qt::LeftButton);
         ASSERT_NE(shown<QWidget>(QStringLiteral("shop_search_filter_category")), nullptr);
+        // The sheet slides down from the top: the picture waits until it is all in view.
+        QWidget* sheet = shown<QWidget>(QStringLiteral("shop_search_filter_sheet"));
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(test::spinUntil([&] { return sheet->mapTo(window.data(), QPoint(0, 0)).y() >= 0; }));
         shot(QStringLiteral("shop_search_filter_") + suffix);
         QWidget* close = enabled<QWidget>(QStringLiteral("shop_search_filter_close"));
         ASSERT_NE(close, nullptr);

@@ -15,8 +15,8 @@ void registerShopUi(SystemPageParts& systemPage) {
 }
 
 void registerShopSearchUi(ShopServices& shop, const TimeSource& time, std::function<bool()> signedIn) {
-    registerShopHomePage(shopHomeDeps(shop, ShopPagePlace{}, std::move(signedIn), time));
-    registerShopSearchPage(shopSearchDeps(shop, ShopPagePlace{}, time));
+    registerShopHomePage(shopHomeDeps(shop, std::move(signedIn), time));
+    registerShopSearchPage(shopSearchDeps(shop, time));
 }
 
 }  // namespace zk

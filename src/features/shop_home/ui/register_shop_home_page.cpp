@@ -8,16 +8,19 @@
 #include "services/shop/shop_services.h"
 #include "services/shop/ui/shop_card_list_build.h"
 #include "services/shop/ui/shop_category_icon.h"
+#include "services/shop/ui/shop_location_bar.h"
 
 namespace zk {
 
-ShopHomeDeps shopHomeDeps(ShopServices& shop, ShopPagePlace place, std::function<bool()> signedIn, TimeSource time) {
+ShopHomeDeps shopHomeDeps(ShopServices& shop, std::function<bool()> signedIn, TimeSource time) {
     ShopHomeDeps deps;
     deps.api = &shop.browse();
     deps.repo = &shop.categories();
     deps.metas = &shop.meta();
     deps.cache = shop.deps().resident;
-    deps.place = std::move(place);
+    ShopPlaces* places = &shop.places();
+    deps.place = shopPagePlaceOf(places);
+    deps.views.locationBar = [places](QWidget* parent) -> QWidget* { return new ShopLocationBar(places, shopPlacePageOpener(), parent); };
     deps.signedIn = std::move(signedIn);
     deps.noImage = shopNoImageInitial();
     deps.autoNoImage = [] { return shopAutoNoImage(); };
@@ -35,9 +38,8 @@ ShopHomeDeps shopHomeDeps(ShopServices& shop, ShopPagePlace place, std::function
     return deps;
 }
 
-QWidget* makeShopHomeBodyOver(ShopServices& shop, ShopPagePlace place, std::function<bool()> signedIn, TimeSource time,
-                              QWidget* parent) {
-    return makeShopHomeBody(shopHomeDeps(shop, std::move(place), std::move(signedIn), std::move(time)), parent);
+QWidget* makeShopHomeBodyOver(ShopServices& shop, std::function<bool()> signedIn, TimeSource time, QWidget* parent) {
+    return makeShopHomeBody(shopHomeDeps(shop, std::move(signedIn), std::move(time)), parent);
 }
 
 void registerShopHomePage(ShopHomeDeps deps) {

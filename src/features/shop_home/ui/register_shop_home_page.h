@@ -11,11 +11,12 @@ namespace zk {
 
 class ShopServices;
 
-// The home over the shop's instances; place and signedIn as ShopHomeDeps says.
-ShopHomeDeps shopHomeDeps(ShopServices& shop, ShopPagePlace place, std::function<bool()> signedIn, TimeSource time);
+// The home over the shop's instances and the buyer's place (ShopServices::places);
+// signedIn as ShopHomeDeps says.
+ShopHomeDeps shopHomeDeps(ShopServices& shop, std::function<bool()> signedIn, TimeSource time);
 
 // The home's body with its state, ready to be shown: the body owns the state.
-QWidget* makeShopHomeBodyOver(ShopServices& shop, ShopPagePlace place, std::function<bool()> signedIn, TimeSource time,
+QWidget* makeShopHomeBodyOver(ShopServices& shop, std::function<bool()> signedIn, TimeSource time,
                               QWidget* parent = nullptr);
 
 void registerShopHomePage(ShopHomeDeps deps);

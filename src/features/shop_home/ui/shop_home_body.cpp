@@ -11,9 +11,11 @@
 #include "widgets/ui/app_page_frame.h"
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/app_status_panel.h"
+#include "widgets/ui/plain_tool_tip.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -82,6 +84,8 @@ QWidget* cell(const QString& key, QWidget* icon, const QString& name, std::funct
     text->setAlignment(Qt::AlignHCenter);
     text->setMinimumWidth(1);
     text->setMaximumWidth(72);
+    text->setText(text->fontMetrics().elidedText(name, Qt::ElideRight, 68));
+    setPlainToolTip(text, name);
     col->addWidget(text);
     return c;
 }
@@ -116,7 +120,11 @@ ShopHomeBody::ShopHomeBody(ShopHomeBodyState& state, QWidget* parent) : QWidget(
     state.tree().changes(this, [this](const auto&) { rebuildCategories(); });
     state.meta().changes(this, [this](const auto&) { rebuildCategories(); });
     state.radius().changes(this, [this](const auto&) { rebuildNearby(); });
-    state.stores().changes(this, [this](const auto&) { rebuildFooter(); });
+    // A new first page may come with a new position but the same radius.
+    state.stores().changes(this, [this](const auto&) {
+        rebuildNearby();
+        rebuildFooter();
+    });
     state.noImage().changes(this, [this](const auto&) { buildList(); });
     for (const Rx<bool>* flag : {&state.firstLoading(), &state.failed(), &state.loadingMore(), &state.moreFailed()})
         flag->changes(this, [this](const bool&) { rebuildFooter(); });
@@ -130,6 +138,7 @@ void ShopHomeBody::buildList() {
     if (m_scroll) m_scroll->deleteLater();
     // The header: the search row, the category strip and the nearby head.
     auto* header = new QWidget;
+    m_header = header;
     auto* col = new QVBoxLayout(header);
     col->setContentsMargins(0, 8, 0, 8);
     col->setSpacing(8);
@@ -145,6 +154,11 @@ void ShopHomeBody::buildList() {
     auto* footer = new QWidget;
     m_footer = new QVBoxLayout(footer);
     m_footer->setContentsMargins(0, 0, 0, 0);
+    // Filled before the list takes them, so their first height is their full one.
+    rebuildCategories();
+    rebuildNearby();
+    rebuildFooter();
+    header->adjustSize();
 
     if (const ShopCardListBuild& build = m_state.deps().views.cardList) {
         ShopCardListArgs args;
@@ -173,10 +187,12 @@ void ShopHomeBody::buildList() {
     new PullRefresh(m_scroll, [this]() { return m_state.load(true); });
     QScrollBar* bar = m_scroll->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, m_scroll, [this, bar](int value) { m_state.onScroll(value, bar->maximum()); });
-    rebuildCategories();
-    rebuildNearby();
-    rebuildFooter();
     syncOff();
+}
+
+void ShopHomeBody::relayoutHeader() {
+    // The list places its cards below the header's height: tell it the sections changed.
+    if (m_header) QCoreApplication::postEvent(m_header, new QEvent(QEvent::LayoutRequest));
 }
 
 QWidget* ShopHomeBody::header() {
@@ -233,6 +249,7 @@ void ShopHomeBody::rebuildCategories() {
     row->addStretch(1);
     strip->setWidget(cells);
     m_categories->addWidget(strip);
+    relayoutHeader();
 }
 
 void ShopHomeBody::rebuildNearby() {
@@ -258,6 +275,7 @@ void ShopHomeBody::rebuildNearby() {
     row->addLayout(texts, 1);
     if (const auto& bar = m_state.deps().views.locationBar) row->addWidget(bar(head), 1, Qt::AlignRight);
     m_nearby->addWidget(head);
+    relayoutHeader();
 }
 
 void ShopHomeBody::rebuildFooter() {

@@ -38,6 +38,7 @@ private:
     void rebuildNearby();
     void rebuildFooter();
     void syncOff();
+    void relayoutHeader();
     QWidget* header();
 
     ShopHomeBodyState& m_state;
@@ -47,6 +48,7 @@ private:
     QPointer<QVBoxLayout> m_categories;
     QPointer<QVBoxLayout> m_nearby;
     QPointer<QVBoxLayout> m_footer;
+    QPointer<QWidget> m_header;
 };
 
 // The home with its controller, for a page or shell to show: the body owns

@@ -26,14 +26,14 @@ QCoro::Task<std::optional<QString>> pickCategory(QString current, std::function<
 
 }  // namespace register_shop_search_page_detail
 
-ShopSearchDeps shopSearchDeps(ShopServices& shop, ShopPagePlace place, TimeSource time) {
+ShopSearchDeps shopSearchDeps(ShopServices& shop, TimeSource time) {
     namespace d = register_shop_search_page_detail;
     ShopSearchDeps deps;
     deps.api = &shop.browse();
     deps.repo = &shop.categories();
     deps.metas = &shop.meta();
     deps.cache = shop.deps().resident;
-    deps.place = std::move(place);
+    deps.place = shopPagePlaceOf(&shop.places());
     deps.history = [&shop] { return shop.searchHistory(); };
     deps.noImage = shopNoImageInitial();
     deps.autoNoImage = [] { return shopAutoNoImage(); };

@@ -7,8 +7,8 @@ namespace zk {
 
 class ShopServices;
 
-// The page's deps over the shop's instances and the buyer's place.
-ShopSearchDeps shopSearchDeps(ShopServices& shop, ShopPagePlace place, TimeSource time);
+// The page's deps over the shop's instances and the buyer's place (ShopServices::places).
+ShopSearchDeps shopSearchDeps(ShopServices& shop, TimeSource time);
 
 void registerShopSearchPage(ShopSearchDeps deps);
 
