@@ -9,6 +9,7 @@
 #include "services/shop/shop_services.h"
 #include "services/shop/shop_view_mode.h"
 #include "services/shop/ui/shop_card_list_build.h"
+#include "services/shop/ui/shop_filter_groups.h"
 #include "widgets/ui/app_dict_field.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
@@ -45,6 +46,8 @@ ShopSearchDeps shopSearchDeps(ShopServices& shop, TimeSource time) {
     deps.writeMode = [](ShopViewMode mode) { ShopViewModePrefs().write(mode); };
     deps.time = std::move(time);
     deps.views.cardList = shopCardListBuild(shop);
+    deps.views.filterGroups = [](QWidget* sheet, const ShopBrowseFilter& draft, std::function<void(ShopBrowseFilter)> update,
+                                 const ShopFilterSpec& spec) { return shopFilterGroups(sheet, draft, update, spec); };
     return deps;
 }
 
