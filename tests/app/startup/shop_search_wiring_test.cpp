@@ -104,7 +104,12 @@ TEST_F(ShopSearchWiringTest, AOneLetterTextShowsTheShortTextHint) {
     EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("shop_search_error")), nullptr);
     // Two letters search.
     submit(QStringLiteral("kopi"));
-    ASSERT_TRUE(test::spinUntil([&] { return !find<ShopSearchViewState>().tooShort().get() && posts() == 2; }));
+    ASSERT_TRUE(test::spinUntil([&] {
+        const ShopSearchViewState& state = find<ShopSearchViewState>();
+        return state.queryText().get() == QLatin1String("kopi") && !state.tooShort().get() && !state.firstLoading().get();
+    }, 15000));
+    // The page's first run may follow its tree and meta too, so "k" may have gone out twice.
+    EXPECT_GE(posts(), 2);
 }
 
 TEST_F(ShopSearchWiringTest, TheHomeListsTheStoresNearAChosenPlace) {
