@@ -466,8 +466,10 @@ SealedReply ShopPeer::answer(const QString& path, const SealedCall& call) {
         const Json& body = call.body;
         const QString lang = langOf(call);
         if (path == QLatin1String("/shop/cards")) return cards(body, lang);
-        if (path == QLatin1String("/shop/search/products")) return searchProducts(body, lang);
-        if (path == QLatin1String("/shop/search/stores")) return searchStores(body);
+        if (path == QLatin1String("/shop/search/products"))
+            return search.answer(body, [&](const Json& b) { return searchProducts(b, lang); });
+        if (path == QLatin1String("/shop/search/stores"))
+            return search.answer(body, [&](const Json& b) { return searchStores(b); });
         if (path == QLatin1String("/shop/store/products")) return storeProducts(body, lang);
         if (path == QLatin1String("/shop/browse/meta")) {
             const bool sg = text(body, "country") == QLatin1String("SG");

@@ -16,6 +16,7 @@
 #include "peer/shop_media_peer.h"
 #include "peer/shop_merchant_peer.h"
 #include "peer/shop_merge_peer.h"
+#include "peer/shop_search_peer.h"
 #include "peer/test_peer.h"
 
 #include <QHash>
@@ -90,6 +91,7 @@ public:
     ShopMerchantPeer merchant{this};  // the owners' product lists, reads and saves
     ShopFavPeer favs{this};  // the signed-in buyer's favourites
     ShopCartPeer cart{this, &merges};  // the server cart and reports
+    ShopSearchPeer search;  // short texts and paging scripts of the searches
 
     const QList<Category>& categories() const { return m_categories; }
     const QList<Store>& stores() const { return m_stores; }

@@ -279,7 +279,9 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     // The product editor's slots and the console's product pages, for the merchant areas.
     registerShopMerchant(extensions);
     // The storefront's favourites page and the guest shell's shop home.
-    registerShopFavUi(app.shop, homeUi.guest);
+    registerShopFavUi(app.shop, homeUi.guest, &time);
+    // The storefront's search page and home.
+    registerShopSearchUi(needPart(app.shop, "shop"), time, [] { return loggedInNow(); });
     const SigninUiDeps signin = signinUiDeps(app);
     registerFoundationPages(std::move(splash), shellParts, shells, signin);
     // The storage page and the account settings pages, before the route tree is first read.

@@ -4,7 +4,9 @@
 #include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "features/shop_fav/ui/register_shop_fav_page.h"
+#include "features/shop_home/ui/register_shop_home_page.h"
 #include "features/shop_product/ui/register_shop_product_page.h"
+#include "features/shop_search/ui/register_shop_search_page.h"
 #include "features/shop_store/ui/register_shop_store_page.h"
 #include "layout/ui/guest_shell_parts.h"
 #include "routing/guards.h"
@@ -12,35 +14,13 @@
 #include "services/auth/auth_route_state.h"
 #include "services/shop/shop_services.h"
 #include "services/shop/shop_store_cart.h"
-#include "services/shop/ui/shop_location_bar.h"
 #include "services/shop/ui/shop_no_image_tile.h"
 #include "services/shop/ui/shop_storefront_parts.h"
 #include "services/system_pages/system_page_parts.h"
-#include "themes/themes.h"
-#include "widgets/ui/app_icons.h"
-#include "widgets/ui/app_status_panel.h"
-
-#include <QVBoxLayout>
 
 namespace zk {
 
 namespace register_shop_ui_detail {
-
-// Until the shop home's body is here: the buyer's place and the shop's name.
-QWidget* guestShopStandIn(ShopServices* shop, QWidget* parent) {
-    auto* body = new QWidget(parent);
-    auto* box = new QVBoxLayout(body);
-    box->setContentsMargins(24, 24, 24, 24);
-    box->addWidget(new ShopLocationBar(&shop->places(), shopPlacePageOpener(), body));
-    AppStatusPanelArgs args;
-    args.icon = AppIcons::icon(AppIcon::storefront, presentThemeColor().primary(), AppStatusPanel::kIconSize);
-    args.iconColor = presentThemeColor().primary();
-    args.title = zk::tr(QStringLiteral("shop_preview"));
-    args.description = zk::tr(QStringLiteral("guest_placeholder"));
-    box->addWidget(new AppStatusPanel(args, body));
-    box->addStretch(1);
-    return body;
-}
 
 // The store page ("/shop/store") and its in-store cart.
 void registerStorePage(const ShopUiDeps& deps) {
@@ -101,12 +81,18 @@ ShopStorefrontParts& registerShopUi(AppExtensions& extensions, ShopUiDeps deps) 
     return parts;
 }
 
-void registerShopFavUi(ShopServices* shop, GuestShellParts& guest) {
+void registerShopFavUi(ShopServices* shop, GuestShellParts& guest, const TimeSource* time) {
     if (!shop) return;
     registerShopFavPage(ShopFavPageDeps{shop, {}});
-    guest.shopHome = [shop](QWidget* parent, std::function<bool()>) {
-        return register_shop_ui_detail::guestShopStandIn(shop, parent);
+    const TimeSource clock = time ? *time : TimeSource::system();
+    guest.shopHome = [shop, clock](QWidget* parent, std::function<bool()> signedIn) {
+        return makeShopHomeBodyOver(*shop, std::move(signedIn), clock, parent);
     };
+}
+
+void registerShopSearchUi(ShopServices& shop, const TimeSource& time, std::function<bool()> signedIn) {
+    registerShopHomePage(shopHomeDeps(shop, std::move(signedIn), time));
+    registerShopSearchPage(shopSearchDeps(shop, time));
 }
 
 }  // namespace zk

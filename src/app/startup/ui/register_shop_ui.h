@@ -25,8 +25,11 @@ struct ShopUiDeps {
 
 ShopStorefrontParts& registerShopUi(AppExtensions& extensions, ShopUiDeps deps);
 
-// The favourites page, and the guest shell's shop home (a stand-in with the
-// buyer's place until the shop home's body fills it).
-void registerShopFavUi(ShopServices* shop, GuestShellParts& guest);
+// The favourites page, and the guest shell's shop home (the shop home's body,
+// asked with the shell's signed-in test).
+void registerShopFavUi(ShopServices* shop, GuestShellParts& guest, const TimeSource* time);
+
+// The search page and the shop home; signedIn picks the home's scanner route.
+void registerShopSearchUi(ShopServices& shop, const TimeSource& time, std::function<bool()> signedIn);
 
 }  // namespace zk

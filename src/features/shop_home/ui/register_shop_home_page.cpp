@@ -1,0 +1,57 @@
+#include "features/shop_home/ui/register_shop_home_page.h"
+
+#include "core/controller/base_binding.h"
+#include "features/shop_home/ui/shop_home_body.h"
+#include "routing/app_pages.h"
+#include "routing/route_binding.h"
+#include "services/shop/shop_no_image_pref.h"
+#include "services/shop/shop_services.h"
+#include "services/shop/ui/shop_card_list_build.h"
+#include "services/shop/ui/shop_category_icon.h"
+#include "services/shop/ui/shop_location_bar.h"
+
+namespace zk {
+
+ShopHomeDeps shopHomeDeps(ShopServices& shop, std::function<bool()> signedIn, TimeSource time) {
+    ShopHomeDeps deps;
+    deps.api = &shop.browse();
+    deps.repo = &shop.categories();
+    deps.metas = &shop.meta();
+    deps.cache = shop.deps().resident;
+    ShopPlaces* places = &shop.places();
+    deps.place = shopPagePlaceOf(places);
+    deps.views.locationBar = [places](QWidget* parent) -> QWidget* { return new ShopLocationBar(places, shopPlacePageOpener(), parent); };
+    deps.signedIn = std::move(signedIn);
+    deps.noImage = shopNoImageInitial();
+    deps.autoNoImage = [] { return shopAutoNoImage(); };
+    deps.time = std::move(time);
+    UrlMediaCache* icons = shop.shopIcons();
+    deps.views.categoryIcon = [icons](const QString& name, const QString& url, int size, QWidget* parent) -> QWidget* {
+        ShopCategoryIconArgs args;
+        args.name = name;
+        args.url = url;
+        args.size = size;
+        args.cache = icons;
+        return new ShopCategoryIcon(std::move(args), parent);
+    };
+    deps.views.cardList = shopCardListBuild(shop);
+    return deps;
+}
+
+QWidget* makeShopHomeBodyOver(ShopServices& shop, std::function<bool()> signedIn, TimeSource time, QWidget* parent) {
+    return makeShopHomeBody(shopHomeDeps(shop, std::move(signedIn), std::move(time)), parent);
+}
+
+void registerShopHomePage(ShopHomeDeps deps) {
+    auto shared = std::make_shared<const ShopHomeDeps>(std::move(deps));
+    PageSpec entry;
+    // One state per visit, released with the route.
+    entry.bindings.push_back(bindController<ShopHomeBodyState>(
+        [shared] { return std::make_unique<ShopHomeBodyState>(*shared); }, DepMode::create));
+    entry.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
+        return new ShopHomePage(find<ShopHomeBodyState>(), parent);
+    };
+    AppPages::setPage(RouteId::shopHome, std::move(entry));
+}
+
+}  // namespace zk
