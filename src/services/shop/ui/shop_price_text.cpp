@@ -78,28 +78,44 @@ void ShopPriceText::paintEvent(QPaintEvent*) {
     if (m_spans.isEmpty()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const double scale = fitScale();
     const QColor text = m_args.color.isValid() ? m_args.color : palette().color(QPalette::WindowText);
-    QColor faded = text;
+    paintShopPrice(p, QRectF(rect()), m_spans, font(), text, m_args.alignment);
+}
+
+void paintShopPrice(QPainter& p, const QRectF& rect, const QList<ShopPriceSpan>& spans, const QFont& base,
+                    const QColor& color, Qt::Alignment alignment) {
+    if (spans.isEmpty() || rect.width() <= 0) return;
+    auto fontOf = [&base](const ShopPriceSpan& s, double scale) {
+        QFont f = KitTextScale::sized(base, s.size * scale);
+        f.setWeight(static_cast<QFont::Weight>(std::clamp(s.weight, 100, 900)));
+        f.setStrikeOut(s.struck);
+        return f;
+    };
+    double natural = 0;
+    for (const ShopPriceSpan& s : spans) natural += QFontMetricsF(fontOf(s, 1.0)).horizontalAdvance(s.text);
+    const double scale = natural > 0 ? std::min(1.0, rect.width() / natural) : 1.0;
+    QColor faded = color;
     faded.setAlphaF(0.55);
     double total = 0;
     double ascent = 0;
-    for (const ShopPriceSpan& s : m_spans) {
+    for (const ShopPriceSpan& s : spans) {
         const QFontMetricsF m(fontOf(s, scale));
         total += m.horizontalAdvance(s.text);
         ascent = std::max(ascent, m.ascent());
     }
-    double x = 0;
-    if (m_args.alignment & Qt::AlignRight) x = width() - total;
-    if (m_args.alignment & Qt::AlignHCenter) x = (width() - total) / 2;
-    const double baseline = (height() + ascent) / 2 - 1;
-    for (const ShopPriceSpan& s : m_spans) {
+    double x = rect.left();
+    if (alignment & Qt::AlignRight) x = rect.right() - total;
+    if (alignment & Qt::AlignHCenter) x = rect.left() + (rect.width() - total) / 2;
+    const double baseline = rect.top() + (rect.height() + ascent) / 2 - 1;
+    p.save();
+    for (const ShopPriceSpan& s : spans) {
         const QFont f = fontOf(s, scale);
         p.setFont(f);
-        p.setPen(s.tone == ShopPriceSpan::Tone::Faded ? faded : text);
+        p.setPen(s.tone == ShopPriceSpan::Tone::Faded ? faded : color);
         p.drawText(QPointF(x, baseline), s.text);
         x += QFontMetricsF(f).horizontalAdvance(s.text);
     }
+    p.restore();
 }
 
 ShopAmountText::ShopAmountText(const ShopAmount& amount, ShopAmountTextArgs args, QWidget* parent)

@@ -15,6 +15,8 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace zk {
 
 struct ShopPriceTextArgs {
@@ -53,6 +55,11 @@ private:
     ShopPriceTextArgs m_args;
     QList<ShopPriceSpan> m_spans;
 };
+
+// The pieces on one line in rect, scaled down (never up) to fit its width;
+// the cards paint their prices with it too.
+void paintShopPrice(QPainter& p, const QRectF& rect, const QList<ShopPriceSpan>& spans, const QFont& base,
+                    const QColor& color, Qt::Alignment alignment);
 
 struct ShopAmountTextArgs {
     double size = 14;

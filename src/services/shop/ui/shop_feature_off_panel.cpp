@@ -1,0 +1,24 @@
+#include "services/shop/ui/shop_feature_off_panel.h"
+
+#include "core/translator.h"
+#include "themes/themes.h"
+#include "widgets/ui/app_form_body.h"
+#include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_status_panel.h"
+
+namespace zk {
+
+QWidget* shopFeatureOffPanel(const QString& key, QWidget* parent) {
+    const ThemeColor& tc = presentThemeColor();
+    AppStatusPanelArgs panel;
+    panel.icon = AppIcons::icon(AppIcon::block, tc.onSurfaceFaint(), AppStatusPanel::kIconSize);
+    panel.iconColor = tc.onSurfaceFaint();
+    panel.title = tr(QStringLiteral("feature_off_title"));
+    panel.description = tr(QStringLiteral("feature_off_desc"));
+    panel.valueKey = key;
+    auto* body = new AppFormBody({new AppStatusPanel(std::move(panel))}, QMargins(16, 16, 16, 32), parent);
+    body->setObjectName(key + QStringLiteral("_body"));
+    return body;
+}
+
+}  // namespace zk
