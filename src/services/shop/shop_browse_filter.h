@@ -77,7 +77,7 @@ struct ShopFilterSpec {
     bool openNow = false;
     QStringList deliveries;  // kinds
     QStringList sorts;
-    QMap<QString, QString> sortLabels;  // sort key to a label key other than "shop_sort_" + key
+    QMap<QString, QString> sortLabels;  // sort key to a shown label other than the text of "shop_sort_" + key
     bool wholesale = false;
 };
 
