@@ -275,6 +275,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerSyspagesPages(extensions.systemPage, std::move(systemPages));
     // The shop's row of the system page (the metered-picture switch).
     registerShopUi(extensions.systemPage);
+    // The storefront's card pictures and category browsing.
+    const ShopListUi shopList = app.shop ? registerShopListUi(reg, *app.shop) : ShopListUi{};
     const SigninUiDeps signin = signinUiDeps(app);
     registerFoundationPages(std::move(splash), shellParts, shells, signin);
     // The storage page and the account settings pages, before the route tree is first read.
@@ -313,8 +315,9 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerContactsUi(reg, imUi, app.lifecycle, extensions.kit.session.get(), qrSharePortsOf(qrShare));
     registerWalletCardsUi(reg, wallet);  // the transfer entry and cards of the chat
     // The balance's asset, entries, bill and transaction pages; before the route tree is read.
-    // A shop payment's stores show as merchant ids until the storefront hands its store card in.
-    registerBalanceReadUi(BalanceReadUiDeps{app.balance.repository, &extensions.stepUp, app.accountSn, &time, {}});
+    // A shop payment's stores show as the storefront's store cards.
+    registerBalanceReadUi(BalanceReadUiDeps{app.balance.repository, &extensions.stepUp, app.accountSn, &time,
+                                            app.shop ? shopStoreRowOf(*app.shop, shopList) : std::function<QWidget*(const QString&, bool)>{}});
     // The wallet's fiat, registered addresses and receive pane for the balance pages.
     fillBalanceWalletPoints(reg, wallet, extensions.balance);
     BalanceUiDeps balance{app.im.service, files.avatars, &extensions.balance, {}, &extensions.push};
