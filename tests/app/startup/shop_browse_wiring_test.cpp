@@ -5,12 +5,15 @@
 // switched-off shop shows only the feature-off panel. With ZK_TEST_SHOTS set
 // it grabs the page in its three modes, light and dark (docs/screens/shop/).
 #include "app/startup/ui/app_composition.h"
+#include "app/startup/ui/register_shop_ui.h"
 
 #include "core/registry.h"
 #include "peer/shop_browse_peer.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "services/shop/shop_paged_list.h"
+#include "services/shop/shop_services.h"
+#include "services/shop/ui/shop_card_ref_view.h"
 #include "services/shop/ui/shop_card_list_view.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
@@ -135,6 +138,21 @@ TEST_F(ShopBrowseWiringTest, TheThreeModesAndTheSwitchedOffShop) {
     QTest::keyClick(window, Qt::Key_F5);
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("shop_browse_off"), 8000)) << "the feature-off panel";
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("shop_rail"), 50));
+}
+
+// A payment's store on the balance transaction page is the storefront's store card.
+TEST_F(ShopBrowseWiringTest, APaymentsStoreIsAStoreCard) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    const auto row = shopStoreRowOf(find<ShopServices>(), ShopListUi{});
+    std::unique_ptr<QWidget> widget(row(QStringLiteral("1007"), true));
+    auto* card = qobject_cast<ShopCardRefView*>(widget.get());
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->objectName(), "balance_txn_leg_1007") << "a leg keeps its key";
+    EXPECT_TRUE(test::spinUntil([&] { return card->state().startsWith(QStringLiteral("shop_store_card_1007:")); }))
+        << card->state().toStdString();
+    ASSERT_TRUE(card->value() && card->value()->store);
+    EXPECT_EQ(card->value()->store->name, QStringLiteral("Tiong Bahru Bakery"));
 }
 
 }  // namespace zk::shop_browse_wiring_test
