@@ -343,6 +343,7 @@ QCoro::Task<StartupServices> AppStartup::init() {
     shop.appLock = [balanceLock]() -> AppLockCipher* { return balanceLock.data(); };
     shop.storage = &ext.storageCategories;
     shop.urlCaches = out.files.urlCaches;
+    shop.lifecycle = lifecycle;
     out.shop = registerShop(reg, std::move(shop));
     co_return out;
 }

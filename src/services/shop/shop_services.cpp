@@ -76,12 +76,14 @@ ShopServices::ShopServices(ShopDeps deps)
       m_meta(&m_browse, m_deps.resident),
       m_cards(&m_browse, m_deps.resident, m_deps.cardFlush ? m_deps.cardFlush : ShopCardBatcher::Scheduler(&ShopCardBatcher::nextLoopTurn)),
       m_categories(shop_services_detail::categoryPorts(&m_repository, m_deps)),
+      m_places(ShopPlaces::Deps{m_localKeys.ownerFn(), ShopLocalStore::device, &m_clock}),
       m_mediaSigner(&m_signCalls, *m_deps.time),
       m_acctKeys(shop_services_detail::keysOf(m_deps)),
       m_mediaStore(shop_services_detail::storeOf(m_deps, &m_mediaSigner, &m_acctKeys)) {
     m_mediaSigner.setForgetProduct([this](const ShopMediaRef& ref) {
         runDetached(m_mediaStore.forgetProduct(ref), QStringLiteral("shop media forget"));
     });
+    m_places.follow(m_deps.lifecycle);
 }
 
 ShopMediaPorts ShopServices::mediaPorts() { return ShopMediaPorts{&m_mediaSigner, &m_mediaStore, *m_deps.time}; }

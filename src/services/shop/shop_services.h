@@ -15,6 +15,7 @@
 #include "services/shop/shop_local_fav.h"
 #include "services/shop/shop_media_ports.h"
 #include "services/shop/shop_media_store.h"
+#include "services/shop/shop_places.h"
 #include "services/shop_cart/shop_cart_api.h"
 #include "services/shop_cart/shop_cart_count.h"
 
@@ -24,6 +25,7 @@
 
 namespace zk {
 
+class AppLifecycle;
 class AppLockCipher;
 class FileService;
 class HttpProvider;
@@ -49,6 +51,8 @@ struct ShopDeps {
     std::function<AppLockCipher*()> appLock;
     StorageCategories* storage = nullptr;
     UrlMediaCaches* urlCaches = nullptr;
+    // The buyer's located place expires after a long stay in the background; null: never.
+    AppLifecycle* lifecycle = nullptr;
 };
 
 // The clock of the app's time source as it is when read (tests swap the source's clock).
@@ -93,6 +97,8 @@ public:
     ShopMetaRepo& meta() { return m_meta; }
     ShopCardBatcher& cards() { return m_cards; }
     ShopCategoryRepo& categories() { return m_categories; }
+    // The buyer's browse place of the present owner.
+    ShopPlaces& places() { return m_places; }
 
     ShopMediaSigner& mediaSigner() { return m_mediaSigner; }
     ShopAcctKeys& acctKeys() { return m_acctKeys; }
@@ -118,6 +124,7 @@ private:
     ShopMetaRepo m_meta;
     ShopCardBatcher m_cards;
     ShopCategoryRepo m_categories;
+    ShopPlaces m_places;
     ShopRepositorySignCalls m_signCalls{&m_repository};
     ShopMediaSigner m_mediaSigner;
     ShopAcctKeys m_acctKeys;

@@ -472,6 +472,17 @@ void draw(QPainter& p, AppIcon kind) {
             p.drawLine(QPointF(8.7, 10.7), QPointF(15.3, 6.8));
             p.drawLine(QPointF(8.7, 13.3), QPointF(15.3, 17.2));
             break;
+        case AppIcon::place: {
+            // A map marker: a round head narrowing to its point, a dot inside.
+            QPainterPath marker;
+            marker.moveTo(12, 21);
+            marker.cubicTo(12, 21, 5, 14, 5, 9.5);
+            marker.arcTo(QRectF(5, 2.5, 14, 14), 180, -180);
+            marker.cubicTo(19, 14, 12, 21, 12, 21);
+            p.drawPath(marker);
+            p.drawEllipse(QPointF(12, 9.5), 2.5, 2.5);
+            break;
+        }
         case AppIcon::play: {
             QPainterPath path;
             path.moveTo(8, 5);

@@ -21,6 +21,8 @@ enum class AppIcon {
     search, filter, filterFilled, cancel, translate, dropDown,
     // Codes, shop and sharing.
     arrowForward, copy, mail, sms, phoneLock, storefront, chatBubble, cart, download, share,
+    // The buyer's place.
+    place,
     // Media.
     play, pause, volume, volumeOff, fullscreen, fullscreenExit, mic, dot,
     // Account kinds.
