@@ -3,7 +3,8 @@
 namespace zk::peer {
 
 QMap<QString, QList<qint64>> ShopBrowsePeer::valuesOf(const QString& templateId, const QString& productid) {
-    const qint64 n = productid.toLongLong();
+    // Ids of one store step by 3, so the choices turn on the id's third.
+    const qint64 n = productid.toLongLong() / 3;
     QMap<QString, QList<qint64>> out;
     if (templateId == QLatin1String("coffee")) {
         out.insert(QStringLiteral("origin"), {1 + n % 2});

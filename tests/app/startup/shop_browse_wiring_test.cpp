@@ -56,8 +56,13 @@ protected:
         return out;
     }
     QStringList expected(const QString& category, const std::function<bool(const peer::ShopPeer::Product&)>& keep) {
+        // The products of the buyer's country, as the page asks for them.
+        const QString country = find<ShopServices>().places().country();
         QStringList out;
         for (const auto& p : shop.products()) {
+            const auto store = std::find_if(shop.stores().begin(), shop.stores().end(),
+                                            [&](const auto& s) { return s.merchantid == p.merchantid; });
+            if (store == shop.stores().end() || store->country != country) continue;
             if (p.category == category && keep(p)) out.append(p.productid);
         }
         return out.mid(0, 20);

@@ -27,9 +27,10 @@ ShopListUi registerShopListUi(Registry& reg, ShopServices& shop) {
     browse->controller.categories = &shop.categories();
     browse->controller.metas = &shop.meta();
     browse->controller.cache = shop.deps().resident;
-    // The buyer's place is not chosen yet: every country, no position.
-    browse->controller.place.country = [] { return QString(); };
-    browse->controller.place.near = [] { return std::optional<ShopNear>(); };
+    ShopPlaces* places = &shop.places();
+    browse->controller.place.country = [places] { return places->country(); };
+    browse->controller.place.near = [places] { return places->near(); };
+    browse->controller.place.changes = &places->changes();
     browse->controller.noImageInitial = [] { return shopNoImageInitial(); };
     browse->controller.noImageNow = [] { return shopAutoNoImage(); };
     if (shop.deps().time) browse->controller.time = *shop.deps().time;
