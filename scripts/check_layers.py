@@ -48,6 +48,13 @@ VIEW_PENDING: set[str] = {
 # Headers of services/ that feature views may include, each with its reason.
 VIEW_MAY_INCLUDE = {
     "services/flow/ui/flow_form_editor.h": "the base class every flow form's editor extends",
+    # The storefront's shared listing components, drawn by every shop page over the list its controller made.
+    "services/shop/shop_paged_list.h": "the paged card list a shop page's controller makes and its view draws",
+    "services/shop/ui/shop_browse_layout.h": "the category frame the browse and store pages draw",
+    "services/shop/ui/shop_card_list_view.h": "the one card list of every shop listing",
+    "services/shop/ui/shop_feature_off_panel.h": "the body every shop page shows while the shop is off",
+    "services/shop/ui/shop_filter_groups.h": "the shared filter groups and listing notes of the shop pages",
+    "services/shop/ui/shop_paged_list_view.h": "a paged card list with its states, as every shop listing shows it",
 }
 # Service folder pairs still including each other, being untangled.
 BOTH_WAYS_PENDING: set[frozenset] = set()

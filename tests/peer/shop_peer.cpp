@@ -1,5 +1,7 @@
 #include "peer/shop_peer.h"
 
+#include "peer/shop_browse_peer.h"
+
 #include <QtMath>
 
 #include <algorithm>
@@ -227,6 +229,12 @@ const ShopPeer::Store* ShopPeer::store(const QString& merchantid) const {
     return nullptr;
 }
 
+QString ShopPeer::templateIdOf(const QString& category) const {
+    for (const Category& c : m_categories)
+        if (c.id == category) return c.templateId;
+    return {};
+}
+
 bool ShopPeer::underCategory(const QString& category, const QString& root) const {
     if (root.isEmpty()) return true;
     QString at = category;
@@ -397,6 +405,7 @@ SealedReply ShopPeer::searchProducts(const Json& body, const QString& lang) cons
         if (gone(p) || !s || (!country.isEmpty() && s->country != country)) continue;
         if (!merchantid.isEmpty() && p.merchantid != merchantid) continue;
         if (!underCategory(p.category, category)) continue;
+        if (!ShopBrowsePeer::matches(templateIdOf(p.category), p.productid, body.value("attrs", Json()))) continue;
         if (!q.isEmpty() && !p.title.zh.contains(q, Qt::CaseInsensitive) && !p.title.en.contains(q, Qt::CaseInsensitive) &&
             !p.title.ms.contains(q, Qt::CaseInsensitive))
             continue;

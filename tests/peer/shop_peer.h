@@ -124,6 +124,7 @@ private:
     const Store* store(const QString& merchantid) const;
     bool gone(const Product& p) const { return m_gone.contains(p.merchantid + QLatin1Char(':') + p.productid); }
     bool underCategory(const QString& category, const QString& root) const;
+    QString templateIdOf(const QString& category) const;
 
     SealedReply cards(const Json& body, const QString& lang);
     SealedReply searchProducts(const Json& body, const QString& lang) const;

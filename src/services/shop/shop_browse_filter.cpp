@@ -1,6 +1,9 @@
 #include "services/shop/shop_browse_filter.h"
 
+#include "core/text/shop_money.h"
+
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -186,6 +189,18 @@ qint64 shopFilterDistanceShown(const ShopBrowseFilter& filter, const ShopFilterS
 
 QString shopFilterSortShown(const ShopBrowseFilter& filter, const ShopFilterSpec& spec) {
     return shopFilterSorts(spec).contains(filter.sort) ? filter.sort : QStringLiteral("default");
+}
+
+QString shopPriceMinor(const QString& typed, const QString& currency) {
+    static const QRegularExpression plain(QStringLiteral("^(\\d{1,15})(?:\\.(\\d*))?$"));
+    const QRegularExpressionMatch m = plain.match(typed.trimmed());
+    if (!m.hasMatch()) return {};
+    const int scale = ShopMoney::scale(currency);
+    const QString decimals = m.captured(2);
+    if (decimals.size() > scale) return {};
+    QString minor = m.captured(1) + decimals + QString(scale - decimals.size(), QLatin1Char('0'));
+    while (minor.size() > 1 && minor.startsWith(QLatin1Char('0'))) minor.remove(0, 1);
+    return minor;
 }
 
 QList<ShopBrowseEntry> ShopBrowseEntry::fromTree(const ShopCategoryTree& tree) {

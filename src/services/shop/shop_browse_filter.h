@@ -88,6 +88,10 @@ qint64 shopFilterDistanceShown(const ShopBrowseFilter& filter, const ShopFilterS
 // The sort chip shown selected: the filter's when offered, else "default".
 QString shopFilterSortShown(const ShopBrowseFilter& filter, const ShopFilterSpec& spec);
 
+// A typed price in the currency's minor units ("12.5" in MYR gives "1250");
+// "" when it is no plain decimal, has more decimals than the currency or is too long.
+QString shopPriceMinor(const QString& typed, const QString& currency);
+
 // One category entry of a browse layout (a platform category or a store's menu section).
 struct ShopBrowseEntry {
     QString id;

@@ -8,6 +8,7 @@
 #include "widgets/entity_badge.h"
 
 #include <QMap>
+#include <QVariantMap>
 
 namespace zk {
 
@@ -137,7 +138,7 @@ void shopOpenProduct(const ShopProductItem& item) {
 }
 
 void shopOpenStore(const ShopStoreItem& item) {
-    QMap<QString, QString> args{{QStringLiteral("merchantid"), item.merchantid}};
+    QVariantMap args{{QStringLiteral("merchantid"), item.merchantid}};
     if (shop_card_text_detail::hasLocation(item.locationid)) args.insert(QStringLiteral("locationid"), item.locationid);
     openRoute(RouteId::shopStore, {}, std::any(args));
 }

@@ -55,7 +55,7 @@ ShopStoreCardText shopStoreCardText(const ShopStoreItem& item, const ShopCategor
 // "/shop/product" with the route parameters merchantid, productid and, unless
 // none or "0", locationid.
 void shopOpenProduct(const ShopProductItem& item);
-// "/shop/store" with an argument map (QMap<QString, QString>) of merchantid and,
+// "/shop/store" with an argument map (a QVariantMap of texts) of merchantid and,
 // unless none or "0", locationid.
 void shopOpenStore(const ShopStoreItem& item);
 

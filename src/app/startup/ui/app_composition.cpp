@@ -274,6 +274,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     systemPages.web = app.web.router;
     systemPages.shell = &shells.main;
     registerSyspagesPages(extensions.systemPage, std::move(systemPages));
+    // The storefront's card pictures and category browsing.
+    const ShopListUi shopList = app.shop ? registerShopListUi(reg, *app.shop) : ShopListUi{};
     // The shop's row of the system page (the metered-picture switch), the storefront's parts and pages.
     registerShopUi(extensions, ShopUiDeps{app.shop, &time, &shells.main, session.routes});
     // The product editor's slots and the console's product pages, for the merchant areas.
@@ -320,8 +322,9 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerContactsUi(reg, imUi, app.lifecycle, extensions.kit.session.get(), qrSharePortsOf(qrShare));
     registerWalletCardsUi(reg, wallet);  // the transfer entry and cards of the chat
     // The balance's asset, entries, bill and transaction pages; before the route tree is read.
-    // A shop payment's stores show as merchant ids until the storefront hands its store card in.
-    registerBalanceReadUi(BalanceReadUiDeps{app.balance.repository, &extensions.stepUp, app.accountSn, &time, {}});
+    // A shop payment's stores show as the storefront's store cards.
+    registerBalanceReadUi(BalanceReadUiDeps{app.balance.repository, &extensions.stepUp, app.accountSn, &time,
+                                            app.shop ? shopStoreRowOf(*app.shop, shopList) : std::function<QWidget*(const QString&, bool)>{}});
     // The wallet's fiat, registered addresses and receive pane for the balance pages.
     fillBalanceWalletPoints(reg, wallet, extensions.balance);
     BalanceUiDeps balance{app.im.service, files.avatars, &extensions.balance, {}, &extensions.push};

@@ -1,8 +1,10 @@
 #include "app/startup/ui/register_shop_ui.h"
 
 #include "app/startup/app_extensions.h"
+#include "core/registry.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
+#include "features/shop_browse/ui/register_shop_browse_page.h"
 #include "features/shop_fav/ui/register_shop_fav_page.h"
 #include "features/shop_home/ui/register_shop_home_page.h"
 #include "features/shop_product/ui/register_shop_product_page.h"
@@ -12,8 +14,11 @@
 #include "routing/guards.h"
 #include "routing/navigation.h"
 #include "services/auth/auth_route_state.h"
+#include "services/shop/shop_card_pictures.h"
+#include "services/shop/shop_no_image_pref.h"
 #include "services/shop/shop_services.h"
 #include "services/shop/shop_store_cart.h"
+#include "services/shop/ui/shop_card_ref_view.h"
 #include "services/shop/ui/shop_no_image_tile.h"
 #include "services/shop/ui/shop_storefront_parts.h"
 #include "services/system_pages/system_page_parts.h"
@@ -93,6 +98,42 @@ void registerShopFavUi(ShopServices* shop, GuestShellParts& guest, const TimeSou
 void registerShopSearchUi(ShopServices& shop, const TimeSource& time, std::function<bool()> signedIn) {
     registerShopHomePage(shopHomeDeps(shop, std::move(signedIn), time));
     registerShopSearchPage(shopSearchDeps(shop, time));
+}
+
+ShopListUi registerShopListUi(Registry& reg, ShopServices& shop) {
+    ShopListUi out;
+    out.pictures = reg.put(std::make_unique<ShopCardPictures>(&shop.mediaStore()), QStringLiteral("shop_cards"), true);
+
+    auto browse = std::make_shared<ShopBrowsePageDeps>();
+    browse->controller.api = &shop.browse();
+    browse->controller.categories = &shop.categories();
+    browse->controller.metas = &shop.meta();
+    browse->controller.cache = shop.deps().resident;
+    ShopPlaces* places = &shop.places();
+    browse->controller.place.country = [places] { return places->country(); };
+    browse->controller.place.near = [places] { return places->near(); };
+    browse->controller.place.changes = &places->changes();
+    browse->controller.noImageInitial = [] { return shopNoImageInitial(); };
+    browse->controller.noImageNow = [] { return shopAutoNoImage(); };
+    if (shop.deps().time) browse->controller.time = *shop.deps().time;
+    browse->view.pictures = out.pictures;
+    browse->view.icons = shop.shopIcons();
+    registerShopBrowsePage(std::move(browse));
+    return out;
+}
+
+std::function<QWidget*(const QString&, bool)> shopStoreRowOf(ShopServices& shop, const ShopListUi& list) {
+    ShopServices* services = &shop;
+    ShopCardPictures* pictures = list.pictures;
+    return [services, pictures](const QString& merchantid, bool leg) -> QWidget* {
+        ShopCardRefArgs args;
+        args.batcher = &services->cards();
+        args.pictures = pictures;
+        auto* view = new ShopCardRefView(ShopCardRef::store(merchantid), ShopViewMode::text, args);
+        // A leg of a split payment carries its own key, as the plain text did.
+        view->setObjectName(leg ? QStringLiteral("balance_txn_leg_") + merchantid : QStringLiteral("balance_txn_store_card"));
+        return view;
+    };
 }
 
 }  // namespace zk

@@ -1,14 +1,20 @@
 // The shop's window-phase parts: its row of the system page, the storefront's
-// bag of parts later areas fill, and the storefront's pages.
+// bag of parts later areas fill, its listing pieces and its pages.
 #pragma once
 
+#include <QString>
+
 #include <functional>
+
+class QWidget;
 
 namespace zk {
 
 struct AppExtensions;
 class AuthRouteState;
 struct GuestShellParts;
+class Registry;
+class ShopCardPictures;
 class ShopServices;
 struct ShopStorefrontParts;
 struct SystemPageParts;
@@ -31,5 +37,16 @@ void registerShopFavUi(ShopServices* shop, GuestShellParts& guest, const TimeSou
 
 // The search page and the shop home; signedIn picks the home's scanner route.
 void registerShopSearchUi(ShopServices& shop, const TimeSource& time, std::function<bool()> signedIn);
+
+// What the storefront's pages share: the decoded card pictures, kept for the process.
+struct ShopListUi {
+    ShopCardPictures* pictures = nullptr;
+};
+
+// The card pictures and "/shop/browse"; before the route tree is first read.
+ShopListUi registerShopListUi(Registry& reg, ShopServices& shop);
+
+// A payment's store as the storefront's store card (by reference, through the card batcher).
+std::function<QWidget*(const QString& merchantid, bool leg)> shopStoreRowOf(ShopServices& shop, const ShopListUi& list);
 
 }  // namespace zk

@@ -13,6 +13,8 @@
 #include "services/shop/ui/shop_qty_stepper.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
+#include <QVariantMap>
+
 namespace zk {
 
 ShopStoreViewParts shopStoreViewParts(ShopCardPictures* pictures) {
@@ -55,8 +57,15 @@ void registerShopStorePage(ShopStorePageDeps deps) {
     spec.bindings.push_back(RouteBinding{[store](const RoutePage& page) {
         Registry& registry = routeRegistry(page);
         if (routeScopeHolds<ShopStoreController>(registry, {})) return;
-        const Json* given = std::any_cast<Json>(&page.arguments);
-        const ShopStoreArgs args = ShopStoreArgs::of(given ? *given : Json(), page.query);
+        // Cards open a store with a map of texts; other pages hand a JSON map.
+        Json given = Json::object();
+        if (const Json* json = std::any_cast<Json>(&page.arguments)) {
+            given = *json;
+        } else if (const auto* map = std::any_cast<QVariantMap>(&page.arguments)) {
+            for (auto it = map->constBegin(); it != map->constEnd(); ++it)
+                given[toStd(it.key())] = toStd(it.value().toString());
+        }
+        const ShopStoreArgs args = ShopStoreArgs::of(given, page.query);
         BaseBinding<ShopStoreController> binding(
             [store, args] { return std::make_unique<ShopStoreController>(store, args); }, DepMode::create);
         binding.apply(registry);

@@ -190,6 +190,8 @@ QRect ShopCardListView::cardRect(const QString& key) const {
 }
 
 void ShopCardListView::scrollTo(const QModelIndex& index, ScrollHint) {
+    // Only the keyboard moves the list to a card; a focus or a click keeps the buyer's place.
+    if (!m_keyboard) return;
     const QRect r = visualRect(index);
     if (r.isEmpty()) return;
     if (r.top() < 0) verticalScrollBar()->setValue(verticalOffset() + r.top());
@@ -339,7 +341,9 @@ void ShopCardListView::keyPressEvent(QKeyEvent* event) {
         tap(currentIndex().row());
         return;
     }
+    m_keyboard = true;
     QAbstractItemView::keyPressEvent(event);
+    m_keyboard = false;
 }
 
 void ShopCardListView::leaveEvent(QEvent* event) {

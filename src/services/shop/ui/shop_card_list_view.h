@@ -122,6 +122,7 @@ private:
     int m_hover = -1;
     int m_pressed = -1;
     int m_painted = 0;
+    bool m_keyboard = false;
 };
 
 }  // namespace zk

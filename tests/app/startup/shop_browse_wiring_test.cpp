@@ -1,0 +1,163 @@
+// Category browsing as the composed app builds it, against the test peer's
+// demo marketplace: "/shop/browse" opens at a leaf category and lists its
+// products, the filter sheet offers the category template's attributes and a
+// chosen one narrows the list, the view modes draw the same cards, and a
+// switched-off shop shows only the feature-off panel. With ZK_TEST_SHOTS set
+// it grabs the page in its three modes, light and dark (docs/screens/shop/).
+#include "app/startup/ui/app_composition.h"
+#include "app/startup/ui/register_shop_ui.h"
+
+#include "core/registry.h"
+#include "peer/shop_browse_peer.h"
+#include "routing/app_pages.h"
+#include "routing/navigation.h"
+#include "services/shop/shop_paged_list.h"
+#include "services/shop/shop_services.h"
+#include "services/shop/ui/shop_card_ref_view.h"
+#include "services/shop/ui/shop_card_list_view.h"
+#include "support/composed_app_test.h"
+#include "support/test_util.h"
+#include "themes/themes.h"
+#include "widgets/ui/app_filter_button.h"
+#include "widgets/ui/app_filter_group.h"
+
+#include <QAbstractButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace zk::shop_browse_wiring_test {
+
+class ShopBrowseWiringTest : public test::ComposedAppTest {
+protected:
+    void openBrowse(const QString& category) {
+        window = test::await(composeApp({}));
+        ASSERT_NE(window, nullptr);
+        passTheLockSetUp();
+        if (HasFatalFailure()) return;
+        window->resize(1100, 760);
+        ASSERT_TRUE(openRoute(RouteId::shopBrowse, {{QStringLiteral("category"), category}}));
+    }
+    // The product list shown now, once it holds cards.
+    ShopCardListView* cards() {
+        ShopCardListView* found = nullptr;
+        test::spinUntil([&] {
+            found = shown<ShopCardListView>(QStringLiteral("shop_browse_list"), 50);
+            return found && found->model()->rowCount() > 0;
+        });
+        return found;
+    }
+    // The product ids of the list shown.
+    QStringList ids(ShopCardListView* list) {
+        QStringList out;
+        auto* model = static_cast<ShopCardListModel*>(list->model());
+        for (const ShopCardValue& c : model->rows()) out.append(c.product ? c.product->productid : QString());
+        return out;
+    }
+    QStringList expected(const QString& category, const std::function<bool(const peer::ShopPeer::Product&)>& keep) {
+        // The products of the buyer's country, as the page asks for them.
+        const QString country = find<ShopServices>().places().country();
+        QStringList out;
+        for (const auto& p : shop.products()) {
+            const auto store = std::find_if(shop.stores().begin(), shop.stores().end(),
+                                            [&](const auto& s) { return s.merchantid == p.merchantid; });
+            if (store == shop.stores().end() || store->country != country) continue;
+            if (p.category == category && keep(p)) out.append(p.productid);
+        }
+        return out.mid(0, 20);
+    }
+    void shot(const QString& name) {
+        if (qEnvironmentVariableIsEmpty("ZK_TEST_SHOTS")) return;
+        QCoreApplication::processEvents();
+        window->grab().save(test::shotPath(name));
+    }
+};
+
+TEST_F(ShopBrowseWiringTest, BrowsingFiltersByTheTemplatesAttributes) {
+    openBrowse(QStringLiteral("111"));  // coffee beans, with the "coffee" template
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("shop_sel_1_11_111")));
+    ShopCardListView* list = cards();
+    ASSERT_TRUE(list);
+    const QStringList all = expected(QStringLiteral("111"), [](const auto&) { return true; });
+    ASSERT_FALSE(all.isEmpty());
+    EXPECT_EQ(ids(list), all);
+
+    // The sheet leads with the template's filterable attributes.
+    enabled<QAbstractButton>(QStringLiteral("shop_filter_open"))->click();
+    auto* roast = enabled<QAbstractButton>(QStringLiteral("shop_attr_roast_2"));
+    ASSERT_TRUE(roast) << "the roast attribute's chips";
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("shop_filter_attr_organic")));
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("shop_filter_attr_weight"), 50)) << "not filterable";
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("shop_attr_origin_3"), 50)) << "an inactive option";
+    roast->click();
+    enabled<QAbstractButton>(QStringLiteral("shop_filter_confirm"))->click();
+
+    const QStringList medium = expected(QStringLiteral("111"), [](const peer::ShopPeer::Product& p) {
+        return peer::ShopBrowsePeer::valuesOf(QStringLiteral("coffee"), p.productid).value(QStringLiteral("roast")) ==
+               QList<qint64>{2};
+    });
+    ASSERT_FALSE(medium.isEmpty());
+    ASSERT_LT(medium.size(), all.size());
+    ASSERT_TRUE(test::spinUntil([&] {
+        ShopCardListView* now = shown<ShopCardListView>(QStringLiteral("shop_browse_list"), 50);
+        return now && ids(now) == medium;
+    })) << "only the medium roasts";
+    auto* filterButton = enabled<AppFilterButton>(QStringLiteral("shop_filter_open"));
+    ASSERT_TRUE(filterButton);
+    EXPECT_EQ(filterButton->count(), 1) << "one facet: the attributes";
+
+    // Another category drops the attribute choice.
+    enabled<QAbstractButton>(QStringLiteral("shop_l3_112"))->click();
+    const QStringList tea = expected(QStringLiteral("112"), [](const auto&) { return true; });
+    EXPECT_TRUE(test::spinUntil([&] {
+        ShopCardListView* now = shown<ShopCardListView>(QStringLiteral("shop_browse_list"), 50);
+        return now && ids(now) == tea;
+    }));
+}
+
+TEST_F(ShopBrowseWiringTest, TheThreeModesAndTheSwitchedOffShop) {
+    openBrowse(QStringLiteral("111"));
+    if (HasFatalFailure()) return;
+    Themes& themes = find<Themes>();
+    for (const bool dark : {false, true}) {
+        themes.updateTheme(dark ? Skins::dark : Skins::light);
+        for (int i = 0; i < 3; ++i) {
+            ShopCardListView* list = cards();
+            ASSERT_TRUE(list);
+            const ShopViewMode before = list->mode();
+            const QString mode = shopViewModeName(before);
+            EXPECT_EQ(list->columns(), list->mode() == ShopViewMode::large ? 3 : 1) << mode.toStdString();
+            shot(QStringLiteral("shop_browse_") + mode + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")));
+            enabled<QToolButton>(QStringLiteral("shop_view_mode"))->click();
+            ASSERT_TRUE(test::spinUntil([&] {
+                ShopCardListView* now = shown<ShopCardListView>(QStringLiteral("shop_browse_list"), 50);
+                return now && now->mode() != before;
+            })) << "the mode button cycles";
+        }
+    }
+    themes.updateTheme(Skins::light);
+
+    shop.featureOff = true;
+    QTest::keyClick(window, Qt::Key_F5);
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("shop_browse_off"), 8000)) << "the feature-off panel";
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("shop_rail"), 50));
+}
+
+// A payment's store on the balance transaction page is the storefront's store card.
+TEST_F(ShopBrowseWiringTest, APaymentsStoreIsAStoreCard) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    const auto row = shopStoreRowOf(find<ShopServices>(), ShopListUi{});
+    std::unique_ptr<QWidget> widget(row(QStringLiteral("1007"), true));
+    auto* card = qobject_cast<ShopCardRefView*>(widget.get());
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->objectName(), "balance_txn_leg_1007") << "a leg keeps its key";
+    EXPECT_TRUE(test::spinUntil([&] { return card->state().startsWith(QStringLiteral("shop_store_card_1007:")); }))
+        << card->state().toStdString();
+    ASSERT_TRUE(card->value() && card->value()->store);
+    EXPECT_EQ(card->value()->store->name, QStringLiteral("Tiong Bahru Bakery"));
+}
+
+}  // namespace zk::shop_browse_wiring_test
