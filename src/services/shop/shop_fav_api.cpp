@@ -101,4 +101,15 @@ QCoro::Task<ShopFavMergeResult> ShopFavApi::merge(QList<ShopFavMergeItem> items)
     co_return ShopFavMergeResult::fromJson(co_await reply);
 }
 
+QCoro::Task<std::optional<bool>> shopFavSwitch(ShopFavApi& api, int kind, QString merchantid, QString productid, bool on) {
+    try {
+        auto setting = api.set(kind, std::move(merchantid), on, std::move(productid));
+        const ShopFavSetResult done = co_await setting;
+        co_return std::optional<bool>(done.on);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "shop: favourite switch failed:" << e.what();
+        co_return std::nullopt;
+    }
+}
+
 }  // namespace zk

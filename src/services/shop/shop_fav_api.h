@@ -14,6 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace zk {
@@ -100,5 +101,9 @@ private:
 
     ShopFavPost m_post;
 };
+
+// One favourite switched for a page that only needs the outcome: the state the
+// server now holds, none when the switch failed (written to the log).
+QCoro::Task<std::optional<bool>> shopFavSwitch(ShopFavApi& api, int kind, QString merchantid, QString productid, bool on);
 
 }  // namespace zk

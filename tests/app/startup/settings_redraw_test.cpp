@@ -202,6 +202,14 @@ const std::set<RouteId> kNotVisited = {
     RouteId::adminFlowTodo,
     RouteId::adminFlowDetail,
     RouteId::adminSysFlow,
+    // The storefront's pages read the marketplace, which this suite's peer
+    // leaves out (the Shop*WiringTest suites draw them against it).
+    RouteId::shopHome,
+    RouteId::shopSearch,
+    RouteId::shopBrowse,
+    RouteId::shopProduct,
+    RouteId::shopStore,
+    RouteId::shopFav,
 };
 
 // The support page turns into its chat room, whose title is the name it was

@@ -497,7 +497,6 @@ int main(int argc, char** argv) {
                            " (/shop/home) once signed in; favourites at /shop/fav" << '\n';
     for (const zk::peer::ShopPeer::Store& s : shop.stores())
         QTextStream(stdout) << "  store " << s.merchantid << " " << s.name << " (" << s.country << ", " << s.open << ")" << '\n';
-    QTextStream(stdout) << Qt::flush;
     // The demo stores' owner, so the merchant pages can be tried signed in.
     {
         const QString ownerName = QStringLiteral("shopowner"), ownerPassword = QStringLiteral("shopowner1");

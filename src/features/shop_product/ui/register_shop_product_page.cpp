@@ -39,15 +39,8 @@ std::unique_ptr<ShopProductController> makeController(const ShopProductPageDeps&
     d.signedIn = deps.signedIn;
     d.lang = deps.lang;
     d.near = [shop] { return shop->places().near(); };
-    d.favSet = [shop](QString merchantid, QString productid, bool on) -> QCoro::Task<std::optional<bool>> {
-        try {
-            auto setting = shop->favApi().set(ShopFavEntry::kProduct, std::move(merchantid), on, std::move(productid));
-            const ShopFavSetResult done = co_await setting;
-            co_return std::optional<bool>(done.on);
-        } catch (const std::exception& e) {
-            qWarning().noquote() << "shop product: favourite switch failed:" << e.what();
-            co_return std::nullopt;
-        }
+    d.favSet = [shop](QString merchantid, QString productid, bool on) {
+        return shopFavSwitch(shop->favApi(), ShopFavEntry::kProduct, std::move(merchantid), std::move(productid), on);
     };
     d.time = time ? *time : TimeSource::system();
     return std::make_unique<ShopProductController>(std::move(d));

@@ -92,10 +92,12 @@ void ShopCardListView::setPaint(ShopCardPictures* pictures, const ShopCategoryTr
     how.tree = tree;
     how.noImage = noImage;
     m_delegate->setPaint(how);
+    // One repaint hook for the pictures of the present paint (a lambda cannot be a unique connection).
+    disconnect(m_picturesReady);
     if (pictures) {
-        connect(pictures, &ShopCardPictures::ready, this, [this](const QString& key) {
+        m_picturesReady = connect(pictures, &ShopCardPictures::ready, this, [this](const QString& key) {
             for (int row : m_model->rowsOfPicture(key)) updateRow(row);
-        }, Qt::UniqueConnection);
+        });
     }
     viewport()->update();
 }

@@ -123,6 +123,7 @@ private:
     int m_pressed = -1;
     int m_painted = 0;
     bool m_keyboard = false;
+    QMetaObject::Connection m_picturesReady;
 };
 
 }  // namespace zk

@@ -12,6 +12,7 @@
 #include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
@@ -60,15 +61,25 @@ protected:
         QLabel::resizeEvent(event);
         fit();
     }
+    // A style sheet's repolish (after a move to another parent) puts back the
+    // font of the first polish: fit again.
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        if (!m_fitting && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) fit();
+    }
 
 private:
     void fit() {
         QFont f = m_full;
         const int room = std::max(1, width() - 2);
         while (QFontMetrics(f).horizontalAdvance(text()) > room && f.pointSizeF() > 4) f.setPointSizeF(f.pointSizeF() * 0.92);
-        if (f != font()) setFont(f);
+        if (f == font()) return;
+        m_fitting = true;
+        setFont(f);
+        m_fitting = false;
     }
     QFont m_full;
+    bool m_fitting = false;
 };
 
 // A minute of the day on one wheel; none when the sheet closes without confirming.

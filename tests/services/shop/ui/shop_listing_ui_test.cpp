@@ -11,6 +11,7 @@
 #include "widgets/ui/app_filter_sheet.h"
 
 #include <QPushButton>
+#include <QTest>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
