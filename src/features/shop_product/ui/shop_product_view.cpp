@@ -3,7 +3,9 @@
 #include "core/translator.h"
 #include "features/shop_product/shop_product_controller.h"
 #include "features/shop_product/shop_product_rules.h"
+#include "layout/ui/appbar_widget.h"
 #include "models/shop/shop_read.h"
+#include "routing/app_pages.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_icons.h"
@@ -50,6 +52,11 @@ ShopProductView::ShopProductView(ShopProductController& controller, ShopProductV
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     m_root->setSpacing(0);
+    // The page stands outside the shells: its own bar leads back (to the shop home without history).
+    AppbarArgs bar;
+    bar.title = &m_c.title();
+    bar.homeRoute = routePath(RouteId::shopHome);
+    m_root->addWidget(new AppbarWidget(std::move(bar), this));
     m_c.state().changes(this, [this](const ShopProductState&) { rebuild(); });
     m_c.pick().changes(this, [this](const ShopProductPick&) { refreshPick(); });
     rebuild();

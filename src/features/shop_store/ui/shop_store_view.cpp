@@ -3,7 +3,9 @@
 #include "core/translator.h"
 #include "features/shop_store/shop_store_controller.h"
 #include "features/shop_store/ui/shop_store_cart_views.h"
+#include "layout/ui/appbar_widget.h"
 #include "models/shop/shop_hours.h"
+#include "routing/app_pages.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_icons.h"
@@ -87,6 +89,11 @@ ShopStoreView::ShopStoreView(ShopStoreController& page, ShopStoreViewParts parts
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
+    // The page stands outside the shells: its own bar leads back (to the shop home without history).
+    AppbarArgs bar;
+    bar.title = &m_page.title();
+    bar.homeRoute = routePath(RouteId::shopHome);
+    m_column->addWidget(new AppbarWidget(std::move(bar), this));
     auto later = [this] {
         if (m_pending) return;
         m_pending = true;
