@@ -499,7 +499,7 @@ int main(int argc, char** argv) {
         QTextStream(stdout) << "  store " << s.merchantid << " " << s.name << " (" << s.country << ", " << s.open << ")" << '\n';
     // The demo stores' owner, so the merchant pages can be tried signed in.
     {
-        const QString ownerName = QStringLiteral("shopowner"), ownerPassword = QStringLiteral("shopowner1");
+        const QString ownerName = QStringLiteral("shopowner"), ownerPassword = QStringLiteral("Shopowner#1");
         shop.merchant.ownerSn = accounts.addAccount(ownerName, QCoro::waitFor(zk::peer::AccountPeer::verifierOf(ownerPassword)));
         QTextStream(stdout) << "shop owner: account " << ownerName << " password " << ownerPassword << " sn "
                             << shop.merchant.ownerSn << " owns the " << shop.stores().size() << " demo stores" << '\n'
