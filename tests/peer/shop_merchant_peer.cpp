@@ -367,7 +367,7 @@ SealedReply ShopMerchantPeer::save(const Json& body) {
             group["cgid"] = toStd(id);
         }
     }
-    // SKUs by the spec key of their renamed choices; their stock as the binding it saved as.
+    // SKUs by the option-value key of their renamed choices; their stock as the binding it saved as.
     QHash<QString, Json> oldStock;
     for (const Json& sku : before.value("skus", Json::array())) oldStock.insert(d::text(sku, "skuid"), sku.value("stock", Json()));
     Json skus = Json::object();

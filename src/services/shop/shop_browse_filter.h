@@ -81,7 +81,7 @@ struct ShopFilterSpec {
     bool wholesale = false;
 };
 
-// The sorts a sheet offers: the spec's known keys in order, "distance" only with a position.
+// The sorts a sheet offers: the known sort keys in order, "distance" only with a position.
 QStringList shopFilterSorts(const ShopFilterSpec& spec);
 // The distance chip shown selected: the filter's when listed, else 0.
 qint64 shopFilterDistanceShown(const ShopBrowseFilter& filter, const ShopFilterSpec& spec);
