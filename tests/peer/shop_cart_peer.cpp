@@ -75,6 +75,7 @@ Json ShopCartPeer::groupsOf(const QList<ShopMergePeer::CartItem>& lines, const Q
             const ShopPeer::Store* s = m_shop->store(m);
             byStore.insert(key, Json{{"merchantid", toStd(m)}, {"locationid", toStd(l)},
                                      {"store", Json{{"name", s ? toStd(s->name) : std::string()}}},
+                                     {"delivery_opts", l == QLatin1String("0") ? Json::array({1, 4}) : Json::array({2, 4})},
                                      {"items", Json::array()}});
         }
         const ShopPeer::Product* p = m_shop->product(m, d::text(line, "productid"));
@@ -84,16 +85,26 @@ Json ShopCartPeer::groupsOf(const QList<ShopMergePeer::CartItem>& lines, const Q
                    {"qty", line.value("qty", "1")},
                    {"checked", line.value("checked", true)}};
         if (line.contains("picks")) entry["ref"]["picks"] = line["picks"];
-        if (p && !m_shop->gone(*p)) {
-            entry["card"] = m_shop->productCard(*p, lang);
-            const QString skuid = d::text(line, "skuid");
-            const auto sku = std::find_if(p->skus.begin(), p->skus.end(),
-                                          [&](const ShopPeer::Sku& k) { return k.skuid == skuid; });
-            const QString unit = sku == p->skus.end() ? p->price : sku->price;
+        const QString skuid = d::text(line, "skuid");
+        const ShopPeer::Sku* sku = nullptr;
+        if (p)
+            for (const ShopPeer::Sku& k : p->skus)
+                if (k.skuid == skuid) sku = &k;
+        QString reason = invalid.value(item.itemid);
+        if (!p || m_shop->gone(*p)) reason = QStringLiteral("gone");
+        else if (!sku && !p->skus.isEmpty() && skuid != QLatin1String("0")) reason = QStringLiteral("sku_gone");
+        else if (sku && sku->stock == QLatin1String("out")) reason = QStringLiteral("sold_out");
+        if (p && !m_shop->gone(*p)) entry["card"] = m_shop->productCard(*p, lang);
+        if (reason.isEmpty()) {
+            const QString unit = unitOf(m, d::text(line, "productid"), skuid);
             entry["quote"] = Json{{"currency", toStd(p->currency)}, {"unit", toStd(unit)},
                                   {"line", std::to_string(unit.toLongLong() * d::pieces(d::text(line, "qty")))}};
+            const QString at = d::text(line, "price_at");
+            if (!at.isEmpty() && at != unit)
+                entry["price_changed"] = Json{{"from", toStd(at)}, {"to", toStd(unit)}};
+            if (sku && !sku->left.isEmpty()) entry["qty_rule"] = Json{{"max", toStd(sku->left)}};
         } else {
-            entry["invalid_reason"] = "gone";
+            entry["invalid_reason"] = toStd(reason);
         }
         byStore[key]["items"].push_back(entry);
     }
@@ -110,6 +121,8 @@ SealedReply ShopCartPeer::list(const SealedCall& call) {
     } else if (call.session.guest()) {
         return d::failure("shop.login_required");
     } else {
+        if (demoForNew && !m_seen.contains(call.session.sn)) seedDemo(call.session.sn);
+        m_seen.insert(call.session.sn);
         lines = linesOf(call.session.sn);
     }
     const Json groups = groupsOf(lines, d::langOf(call), d::text(body, "merchantid"), d::text(body, "locationid"));
@@ -144,6 +157,7 @@ SealedReply ShopCartPeer::add(const SealedCall& call) {
     QString itemid;
     line["qty"] = std::to_string(total);
     line["checked"] = true;
+    line["price_at"] = toStd(unitOf(p->merchantid, p->productid, sku->skuid));
     if (same != lines.end()) {
         itemid = same->itemid;
         lines.erase(same);
@@ -165,9 +179,15 @@ SealedReply ShopCartPeer::set(const SealedCall& call) {
     const QString itemid = d::text(body, "itemid");
     const auto it = std::find_if(lines.begin(), lines.end(), [&](const auto& i) { return i.itemid == itemid; });
     if (it == lines.end()) return d::failure("shop.not_found");
+    if (setFails) return d::failure("shop.busy");
     if (body.contains("qty")) {
-        if (d::pieces(d::text(body, "qty")) <= 0) return d::failure("shop.bad_qty");
-        it->line["qty"] = toStd(d::text(body, "qty"));
+        qint64 asked = d::pieces(d::text(body, "qty"));
+        if (asked <= 0) return d::failure("shop.bad_qty");
+        // Past the SKU's stock the line keeps what is left.
+        if (const ShopPeer::Product* p = m_shop->product(d::text(it->line, "merchantid"), d::text(it->line, "productid")))
+            for (const ShopPeer::Sku& k : p->skus)
+                if (k.skuid == d::text(it->line, "skuid") && !k.left.isEmpty()) asked = std::min(asked, k.left.toLongLong());
+        it->line["qty"] = std::to_string(asked);
     }
     if (body.contains("checked") && body["checked"].is_boolean()) it->line["checked"] = body["checked"];
     return SealedReply::success(Json{{"count", lines.size()}});
@@ -181,6 +201,35 @@ SealedReply ShopCartPeer::remove(const SealedCall& call) {
     QList<ShopMergePeer::CartItem>& lines = linesOf(call.session.sn);
     lines.removeIf([&](const auto& i) { return ids.contains(i.itemid); });
     return SealedReply::success(Json{{"count", lines.size()}});
+}
+
+QString ShopCartPeer::unitOf(const QString& merchantid, const QString& productid, const QString& skuid) const {
+    const QString moved = priceNow.value(productid + QLatin1Char(':') + skuid);
+    if (!moved.isEmpty()) return moved;
+    const ShopPeer::Product* p = m_shop->product(merchantid, productid);
+    if (!p) return QStringLiteral("0");
+    for (const ShopPeer::Sku& k : p->skus)
+        if (k.skuid == skuid) return k.price;
+    return p->price;
+}
+
+void ShopCartPeer::seedDemo(const QString& sn) {
+    m_seen.insert(sn);
+    QList<ShopMergePeer::CartItem>& lines = linesOf(sn);
+    if (!lines.isEmpty()) return;
+    // One plentiful single-SKU product from each of two stores.
+    QSet<QString> stores;
+    for (const ShopPeer::Product& p : m_shop->products()) {
+        if (stores.size() == 2) break;
+        if (stores.contains(p.merchantid) || p.skus.size() != 1 || m_shop->gone(p)) continue;
+        const ShopPeer::Sku& k = p.skus.first();
+        if (k.stock != QLatin1String("in")) continue;
+        stores.insert(p.merchantid);
+        const QString itemid = QString::number(++m_nextItem);
+        lines.append({itemid, Json{{"itemid", toStd(itemid)}, {"merchantid", toStd(p.merchantid)}, {"locationid", "0"},
+                                   {"productid", toStd(p.productid)}, {"skuid", toStd(k.skuid)}, {"qty", "1"},
+                                   {"checked", true}, {"price_at", toStd(k.price)}}});
+    }
 }
 
 SealedReply ShopCartPeer::report(const SealedCall& call) {

@@ -23,7 +23,9 @@ Json sorted(const Json& value) {
     if (!value.is_object()) return value;
     std::vector<std::string> keys;
     for (auto it = value.begin(); it != value.end(); ++it) keys.push_back(it.key());
-    std::sort(keys.begin(), keys.end());
+    // By UTF-16 code units, as QString compares: an astral key sorts before U+E000..U+FFFF.
+    std::sort(keys.begin(), keys.end(),
+              [](const std::string& a, const std::string& b) { return toQString(a) < toQString(b); });
     Json out = Json::object();
     for (const std::string& k : keys) out[k] = sorted(value.at(k));
     return out;

@@ -8,6 +8,7 @@
 #include "services/files/file_service.h"
 #include "services/files/media_cache_disks.h"
 #include "services/files/url_media_cache.h"
+#include "services/shop_cart/shop_guest_cart.h"
 
 #include <stdexcept>
 
@@ -76,7 +77,8 @@ ShopServices::ShopServices(ShopDeps deps)
       m_localKeys(m_deps.accountSn),
       m_favApi(shop_services_detail::poster(&m_repository)),
       m_cartApi(shop_services_detail::cartPoster(&m_repository)),
-      m_cartCount(m_deps.accountSn),
+      m_cartCount(m_deps.accountSn, [this] { return m_cartApi.list(); },
+                  [] { return ShopGuestCart(ShopLocalStore::device(QString::fromLatin1(ShopGuestCart::kKey))).count(); }),
       m_guestData(ShopGuestDataDeps{m_deps.accountSn, &m_clock, &m_favApi, &m_cartApi, &m_cartCount, m_deps.resident}),
       m_products(shop_services_detail::poster(&m_repository), &m_localNumbers),
       m_browse(shop_services_detail::poster(&m_repository)),

@@ -29,7 +29,7 @@ QString ShopGuestCart::keyOf(const ShopGuestCartLine& line) {
 }
 
 ShopGuestCartAdd ShopGuestCart::add(const QString& merchantid, const QString& locationid, const QString& productid,
-                                    const QString& skuid, const Json& picks, const QString& qty) {
+                                    const QString& skuid, const Json& picks, const QString& qty, qint64 delivery) {
     namespace d = shop_guest_cart_detail;
     ShopGuestCartLine line;
     line.merchantid = merchantid;
@@ -38,6 +38,7 @@ ShopGuestCartAdd ShopGuestCart::add(const QString& merchantid, const QString& lo
     line.skuid = d::orZero(skuid);
     line.picks = picks.is_object() ? picks : Json::object();
     line.qty = qty;
+    line.delivery = delivery;
     const QString key = keyOf(line);
     QList<ShopGuestCartLine> lines = current();
     const qint64 now = (m_clock ? *m_clock : Clock::system()).nowMs();

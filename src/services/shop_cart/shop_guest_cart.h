@@ -34,9 +34,11 @@ public:
 
     // The stored lines in order, unreadable ones skipped; none when the stored value is not a list.
     std::optional<QList<ShopGuestCartLine>> items() const;
+    // The number of readable lines, read afresh.
+    qint64 count() const { return current().size(); }
     // A line with the same key gets the summed quantity, is ticked and moves to the front.
     ShopGuestCartAdd add(const QString& merchantid, const QString& locationid, const QString& productid,
-                         const QString& skuid, const Json& picks, const QString& qty);
+                         const QString& skuid, const Json& picks, const QString& qty, qint64 delivery = 0);
     void set(const QString& id, const std::optional<QString>& qty, const std::optional<bool>& checked = std::nullopt);
     // Puts removed lines back at their positions (in order of position), skipping
     // keys already there and stopping at 200 lines.

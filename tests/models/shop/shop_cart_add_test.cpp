@@ -41,6 +41,20 @@ TEST(ShopCartAddTest, CanonicalPicksSortEveryMapSoBuildOrderDoesNotMatter) {
     EXPECT_NE(shopPicksCanon(c), shopPicksCanon(Json{{"options", Json::array({1, 2})}}));
 }
 
+TEST(ShopCartAddTest, CanonicalPicksOrderKeysByUtf16CodeUnitsAtEveryDepth) {
+    // U+1F600 is the pair D83D DE00: before U+E000 in UTF-16 code units, after it in UTF-8 bytes.
+    const std::string astral = "\xF0\x9F\x98\x80", privateUse = "\xEE\x80\x80";
+    Json inner = Json::object();
+    inner[privateUse] = 1;
+    inner[astral] = 2;
+    Json picks = Json::object();
+    picks[privateUse] = 1;
+    picks[astral] = inner;
+    const std::string expected =
+        "{\"" + astral + "\":{\"" + astral + "\":2,\"" + privateUse + "\":1},\"" + privateUse + "\":1}";
+    EXPECT_EQ(shopPicksCanon(picks), QString::fromStdString(expected));
+}
+
 TEST(ShopCartAddTest, RequestKeyQuoteBodyAndBuyNow) {
     ShopCartAddReq req;
     req.merchantid = QStringLiteral("11");

@@ -5,6 +5,7 @@
 #include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "features/shop_browse/ui/register_shop_browse_page.h"
+#include "features/shop_cart/ui/register_shop_cart_page.h"
 #include "features/shop_fav/ui/register_shop_fav_page.h"
 #include "features/shop_home/ui/register_shop_home_page.h"
 #include "features/shop_product/ui/register_shop_product_page.h"
@@ -21,6 +22,7 @@
 #include "services/shop/ui/shop_card_ref_view.h"
 #include "services/shop/ui/shop_no_image_tile.h"
 #include "services/shop/ui/shop_storefront_parts.h"
+#include "services/shop_cart/ui/shop_cart_button.h"
 #include "services/system_pages/system_page_parts.h"
 
 namespace zk {
@@ -65,6 +67,17 @@ void registerStorePage(const ShopUiDeps& deps) {
     registerShopStorePage(std::move(page));
 }
 
+// The storefront's cart button: its badge over the shared count, opening "/shop/cart".
+void fillCartButton(ShopStorefrontParts& parts, ShopServices* shop) {
+    if (!shop) return;
+    parts.cartButton = [shop](QWidget* parent) -> QWidget* {
+        return new ShopCartButton(shop->cartCount(), []() -> QCoro::Task<> {
+            auto opening = pushRoute(RouteId::shopCart);
+            co_await opening;
+        }, parent);
+    };
+}
+
 }  // namespace register_shop_ui_detail
 
 ShopStorefrontParts& registerShopUi(AppExtensions& extensions, ShopUiDeps deps) {
@@ -83,6 +96,8 @@ ShopStorefrontParts& registerShopUi(AppExtensions& extensions, ShopUiDeps deps) 
         registerShopProductPage(std::move(product));
     }
     register_shop_ui_detail::registerStorePage(deps);
+    register_shop_ui_detail::fillCartButton(parts, deps.shop);
+    registerShopCartPage(ShopCartPageDeps{deps.shop, deps.time});
     return parts;
 }
 
