@@ -60,7 +60,7 @@ void BM_CartPageTick(benchmark::State& state) {
     bool on = false;
     for (auto _ : state) {
         page.checkLine(id, on = !on);
-        benchmark::DoNotOptimize(page.selected());
+        benchmark::DoNotOptimize(page.selectedIds());
         benchmark::DoNotOptimize(zk::shopCartTotals(*page.state().get().cart));
     }
 }

@@ -93,10 +93,18 @@ QList<ShopCartItem> ShopCartController::selected() const {
     return cart ? shopCartSelection(*cart) : QList<ShopCartItem>();
 }
 
-std::optional<ShopCartItem> ShopCartController::line(const QString& itemid) const {
-    for (const ShopCartItem& i : all())
-        if (i.itemid == itemid) return i;
-    return std::nullopt;
+QStringList ShopCartController::selectedIds() const {
+    const std::optional<ShopCartList>& cart = m_state.get().cart;
+    return cart ? shopCartSelectedIds(*cart) : QStringList();
+}
+
+const ShopCartItem* ShopCartController::line(const QString& itemid) const {
+    const std::optional<ShopCartList>& cart = m_state.get().cart;
+    if (!cart) return nullptr;
+    for (const ShopCartGroup& g : cart->groups)
+        for (const ShopCartItem& i : g.items)
+            if (i.itemid == itemid) return &i;
+    return nullptr;
 }
 
 void ShopCartController::start() {
@@ -181,7 +189,7 @@ void ShopCartController::check(const QList<ShopCartItem>& lines, bool checked) {
 }
 
 void ShopCartController::checkLine(const QString& itemid, bool checked) {
-    if (const std::optional<ShopCartItem> i = line(itemid)) check({*i}, checked);
+    if (const ShopCartItem* i = line(itemid)) check({*i}, checked);
 }
 
 void ShopCartController::checkGroup(const QString& groupKey, bool checked) {
@@ -231,7 +239,7 @@ QCoro::Task<> ShopCartController::sendChecks(QStringList ids, bool checked) {
 
 void ShopCartController::setQty(const QString& itemid, const QString& qty) {
     if (m_state.get().busy) return;
-    const std::optional<ShopCartItem> i = line(itemid);
+    const ShopCartItem* i = line(itemid);
     if (!i || i->qty == qty) return;
     patch({itemid}, std::nullopt, qty);
     launch(sendQty(itemid, qty));
@@ -368,14 +376,14 @@ QCoro::Task<> ShopCartController::askClearInvalid() {
 }
 
 void ShopCartController::checkout() {
-    if (m_state.get().busy || selected().isEmpty()) return;
+    if (m_state.get().busy || selectedIds().isEmpty()) return;
     launch(openCheckout());
 }
 
 QCoro::Task<> ShopCartController::openCheckout() {
     QPointer<ShopCartController> self(this);
     Json ids = Json::array();
-    for (const ShopCartItem& i : selected()) ids.push_back(toStd(i.itemid));
+    for (const QString& id : selectedIds()) ids.push_back(toStd(id));
     // A guest's lines are the device's: the checkout prices them and leads to sign-in.
     const Json arguments = m_guest ? Json{{"guest", true}, {"guest_ids", std::move(ids)}}
                                    : Json{{"items", std::move(ids)}};

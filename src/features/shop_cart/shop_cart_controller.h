@@ -85,6 +85,7 @@ public:
     // Every line shown, in order; the selected ones.
     QList<ShopCartItem> all() const;
     QList<ShopCartItem> selected() const;
+    QStringList selectedIds() const;
 
     // Intents. start() runs once.
     void start();
@@ -110,7 +111,8 @@ public:
 
 private:
     bool shown() const { return !isClosed(); }
-    std::optional<ShopCartItem> line(const QString& itemid) const;
+    // The shown line of that id; null when none.
+    const ShopCartItem* line(const QString& itemid) const;
     void patch(const QStringList& ids, std::optional<bool> checked, std::optional<QString> qty);
     QCoro::Task<ShopCartList> fetch();
 

@@ -12,6 +12,14 @@ QList<ShopCartItem> shopCartSelection(const ShopCartList& cart) {
     return out;
 }
 
+QStringList shopCartSelectedIds(const ShopCartList& cart) {
+    QStringList out;
+    for (const ShopCartGroup& g : cart.groups)
+        for (const ShopCartItem& i : g.items)
+            if (shopCartSelected(i)) out << i.itemid;
+    return out;
+}
+
 bool shopCartAnyValid(const QList<ShopCartItem>& items) {
     return std::any_of(items.begin(), items.end(), &shopCartValid);
 }

@@ -14,8 +14,9 @@ namespace zk {
 inline bool shopCartValid(const ShopCartItem& item) { return item.invalidReason.isEmpty(); }
 inline bool shopCartSelected(const ShopCartItem& item) { return shopCartValid(item) && item.checked; }
 
-// The selected lines of every group, in order.
+// The selected lines of every group, in order; their ids alone.
 QList<ShopCartItem> shopCartSelection(const ShopCartList& cart);
+QStringList shopCartSelectedIds(const ShopCartList& cart);
 // Ticked when there are valid lines and every one is ticked.
 bool shopCartAllTicked(const QList<ShopCartItem>& items);
 bool shopCartAnyValid(const QList<ShopCartItem>& items);

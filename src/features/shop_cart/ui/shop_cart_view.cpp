@@ -321,7 +321,7 @@ QWidget* ShopCartView::bottomBar(QWidget* parent) {
     namespace d = shop_cart_view_detail;
     const ShopCartState& s = m_c.state().get();
     const QList<ShopCartItem> all = m_c.all();
-    const QList<ShopCartItem> selected = m_c.selected();
+    const QStringList selected = m_c.selectedIds();
     auto* bar = new QWidget(parent);
     bar->setObjectName(QStringLiteral("shop_cart_bottom"));
     bar->setMaximumHeight(std::max(120, int(window()->height() * 0.45)));
