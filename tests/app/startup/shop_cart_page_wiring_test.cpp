@@ -159,5 +159,19 @@ TEST_F(ShopCartPageWiringTest, InvalidLinesAndPriceMovesShowOnTheirRows) {
     shot(QStringLiteral("shop-cart-invalid"));
 }
 
+TEST_F(ShopCartPageWiringTest, ANewAccountOfTheDemoFindsTwoStoresInItsCart) {
+    shop.cart.demoForNew = true;
+    composeSignedIn(QString::fromLatin1(kCartPageSn));
+    ShopCartController* c = openCart();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->state().get().cart->groups.size(), 2);
+    EXPECT_EQ(c->selectedIds().size(), 2);
+    c->removeLines(c->selectedIds());
+    ASSERT_TRUE(test::spinUntil([&] { return held().isEmpty(); }));
+    c->reload();
+    ASSERT_TRUE(settled(c, [&] { return c->all().isEmpty(); })) << "seeded once, not again";
+    EXPECT_NE(shown<QWidget>(QStringLiteral("shop_cart_empty")), nullptr);
+}
+
 }  // namespace
 }  // namespace zk

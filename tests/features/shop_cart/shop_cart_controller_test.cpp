@@ -107,8 +107,9 @@ protected:
             if (c.path == QLatin1String(path)) out << c;
         return out;
     }
-    std::unique_ptr<ShopCartController> make() {
+    std::unique_ptr<ShopCartController> make(const Rx<int>* reload = nullptr) {
         ShopCartDeps d;
+        d.reload = reload;
         d.api = &api;
         d.count = &count;
         d.signedIn = [this] { return !sn.isEmpty(); };
@@ -354,6 +355,19 @@ TEST_F(ShopCartControllerTest, AGuestsDeviceCartIsPricedTickedRemovedAndRestored
     c->checkout();
     ASSERT_EQ(checkouts.size(), 1);
     EXPECT_EQ(checkouts[0], (Json{{"guest", true}, {"guest_ids", Json::array({toStd(lines[0].id)})}}));
+}
+
+TEST_F(ShopCartControllerTest, AsATabEachBumpOfTheReloadCounterLoadsUntilThePageGoes) {
+    Rx<int> bumps{0};
+    auto c = make(&bumps);
+    ASSERT_EQ(sent("/shop/cart/list").size(), 1);
+    cart["count"] = 7;
+    bumps.set(1);
+    EXPECT_EQ(sent("/shop/cart/list").size(), 2);
+    EXPECT_EQ(c->state().get().cart->count, 7);
+    c->onClose();
+    bumps.set(2);
+    EXPECT_EQ(sent("/shop/cart/list").size(), 2) << "a page that has gone does not load";
 }
 
 TEST_F(ShopCartControllerTest, TheMergeNoteIsTakenOnceAtTheStart) {
