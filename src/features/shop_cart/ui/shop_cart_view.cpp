@@ -13,6 +13,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_swipe_delete.h"
+#include "widgets/ui/clamped_label.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
 
@@ -275,8 +276,11 @@ QWidget* ShopCartView::lineRow(const ShopCartItem& item, const ShopCartGroup& gr
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     const QString title = item.card && !item.card->title.isEmpty() ? item.card->title : zk::tr(QStringLiteral("shop_card_gone"));
-    QLabel* titleLabel = d::text(title, 14, false, QStringLiteral("shop_cart_title_") + id, body);
-    titleLabel->setWordWrap(true);
+    auto* titleLabel = new ClampedLabel(title, 2, body);
+    titleLabel->setObjectName(QStringLiteral("shop_cart_title_") + id);
+    QFont tf = titleLabel->font();
+    tf.setPixelSize(KitTextScale::pixels(14));
+    titleLabel->setFont(tf);
     texts->addWidget(titleLabel);
     if (!item.picksView.isEmpty()) texts->addWidget(d::faint(item.picksView, QStringLiteral("shop_cart_picks_") + id, body));
     if (!valid) {
@@ -324,7 +328,6 @@ QWidget* ShopCartView::bottomBar(QWidget* parent) {
     const QStringList selected = m_c.selectedIds();
     auto* bar = new QWidget(parent);
     bar->setObjectName(QStringLiteral("shop_cart_bottom"));
-    bar->setMaximumHeight(std::max(120, int(window()->height() * 0.45)));
     auto* column = new QVBoxLayout(bar);
     column->setContentsMargins(16, 8, 16, 12);
     column->setSpacing(6);
@@ -350,7 +353,14 @@ QWidget* ShopCartView::bottomBar(QWidget* parent) {
     go->setEnabled(!selected.isEmpty() && !s.busy);
     connect(go, &QPushButton::clicked, this, [this] { m_c.checkout(); });
     column->addWidget(go);
-    return bar;
+    // At most 45 % of the window's height; many units scroll inside it.
+    auto* frame = new QScrollArea(parent);
+    frame->setFrameShape(QFrame::NoFrame);
+    frame->setWidgetResizable(true);
+    frame->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frame->setWidget(bar);
+    frame->setFixedHeight(std::min(bar->sizeHint().height(), std::max(120, int(window()->height() * 0.45))));
+    return frame;
 }
 
 }  // namespace zk
