@@ -7,6 +7,9 @@
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
+#include <string>
+#include <tuple>
+
 namespace zk {
 
 namespace shop_pick_rules_detail {
@@ -34,27 +37,36 @@ bool hasMapEntry(const Json& value) {
 
 QString idOf(const Json& entry, const char* key) { return rd::str(rd::at(entry, key)); }
 
+// A dimension id as the pick names it and as a SKU's "spec" map keys it.
+struct Dim {
+    QString id;
+    std::string key;
+};
+
 // The SKU's value for a dimension; none when its "spec" is no map or lacks it.
-std::optional<QString> specValue(const Json& sku, const QString& dimid) {
+std::optional<QString> specValue(const Json& sku, const std::string& dim) {
     const Json& spec = rd::at(sku, "spec");
     if (!spec.is_object()) return std::nullopt;
-    const auto it = spec.find(toStd(dimid));
+    const auto it = spec.find(dim);
     if (it == spec.end() || it->is_null()) return std::nullopt;
     return rd::str(*it);
 }
 
-QStringList dimIds(const ShopProductDetail& detail) {
-    QStringList out;
+QList<Dim> dimsOf(const ShopProductDetail& detail) {
+    QList<Dim> out;
     out.reserve(detail.specs.size());
-    for (const Json& dim : detail.specs) out.append(idOf(dim, "dimid"));
+    for (const Json& dim : detail.specs) {
+        const QString id = idOf(dim, "dimid");
+        out.append({id, toStd(id)});
+    }
     return out;
 }
 
-bool agrees(const Json& sku, const QStringList& dims, const ShopSpecPick& spec) {
-    for (const QString& dim : dims) {
-        const auto picked = spec.constFind(dim);
+bool agrees(const Json& sku, const QList<Dim>& dims, const ShopSpecPick& spec) {
+    for (const Dim& dim : dims) {
+        const auto picked = spec.constFind(dim.id);
         if (picked == spec.cend()) return false;
-        const std::optional<QString> own = specValue(sku, dim);
+        const std::optional<QString> own = specValue(sku, dim.key);
         if (!own || *own != *picked) return false;
     }
     return true;
@@ -217,7 +229,7 @@ std::optional<Json> shopPickSku(const ShopProductDetail& detail, const ShopSpecP
         if (detail.skus.isEmpty()) return std::nullopt;
         return shop_read::map(detail.skus.first());
     }
-    const QStringList dims = d::dimIds(detail);
+    const QList<d::Dim> dims = d::dimsOf(detail);
     for (const Json& sku : detail.skus)
         if (d::agrees(sku, dims, spec)) return sku;
     return std::nullopt;
@@ -241,8 +253,9 @@ ShopSpecPick shopSpecPick(const ShopProductDetail& detail, const ShopSpecPick& s
     if (shopPickSku(detail, next)) return next;
     const Json* first = nullptr;
     const Json* stocked = nullptr;
+    const std::string tapped = toStd(dimid);
     for (const Json& sku : detail.skus) {
-        if (d::specValue(sku, dimid) != valid) continue;
+        if (d::specValue(sku, tapped) != valid) continue;
         if (!first) first = &sku;
         if (d::inStockHint(sku)) {
             stocked = &sku;
@@ -252,13 +265,14 @@ ShopSpecPick shopSpecPick(const ShopProductDetail& detail, const ShopSpecPick& s
     const Json* to = stocked ? stocked : first;
     if (!to) return next;
     ShopSpecPick moved;
-    for (const QString& dim : d::dimIds(detail)) moved.insert(dim, d::specValue(*to, dim).value_or(QString()));
+    for (const d::Dim& dim : d::dimsOf(detail)) moved.insert(dim.id, d::specValue(*to, dim.key).value_or(QString()));
     return moved;
 }
 
 bool shopSpecValueOk(const ShopProductDetail& detail, const QString& dimid, const QString& valid) {
+    const std::string dim = toStd(dimid);
     for (const Json& sku : detail.skus)
-        if (shop_pick_rules_detail::specValue(sku, dimid) == valid) return true;
+        if (shop_pick_rules_detail::specValue(sku, dim) == valid) return true;
     return false;
 }
 
