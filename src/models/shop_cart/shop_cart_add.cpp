@@ -4,6 +4,9 @@
 #include "models/shop/shop_values.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace zk {
 
@@ -12,6 +15,30 @@ namespace shop_cart_add_detail {
 int decimalsOf(const QString& qty) {
     const qsizetype point = qty.indexOf(QLatin1Char('.'));
     return point < 0 ? 0 : int(std::min<qsizetype>(3, qty.size() - point - 1));
+}
+
+// The next code point of UTF-8 text at i (a stray byte counts as itself).
+char32_t nextCodePoint(const std::string& s, size_t& i) {
+    const auto b = static_cast<unsigned char>(s[i++]);
+    const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    if (extra == 0 || i + size_t(extra) > s.size()) return b;
+    char32_t cp = b & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    return cp;
+}
+
+// Orders code points as their UTF-16 code units do: U+E000..U+FFFF come after
+// every code point past the Basic Multilingual Plane, whose surrogates are lower.
+char32_t utf16Rank(char32_t cp) { return cp >= 0xE000 && cp <= 0xFFFF ? cp + 0x200000 : cp; }
+
+// a < b as the keys' texts compare by UTF-16 code units, without making the texts.
+bool utf16Less(const std::string& a, const std::string& b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const char32_t x = utf16Rank(nextCodePoint(a, i)), y = utf16Rank(nextCodePoint(b, j));
+        if (x != y) return x < y;
+    }
+    return i >= a.size() && j < b.size();
 }
 
 Json sorted(const Json& value) {
@@ -23,11 +50,12 @@ Json sorted(const Json& value) {
     if (!value.is_object()) return value;
     // By UTF-16 code units as the keys' texts compare, not by UTF-8 bytes:
     // the two differ for keys past the Basic Multilingual Plane.
-    std::vector<std::pair<QString, const std::string*>> keys;
-    for (auto it = value.begin(); it != value.end(); ++it) keys.emplace_back(toQString(it.key()), &it.key());
-    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::pair<const std::string*, const Json*>> entries;
+    entries.reserve(value.size());
+    for (auto it = value.begin(); it != value.end(); ++it) entries.emplace_back(&it.key(), &it.value());
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return utf16Less(*a.first, *b.first); });
     Json out = Json::object();
-    for (const auto& k : keys) out[*k.second] = sorted(value.at(*k.second));
+    for (const auto& [key, entry] : entries) out[*key] = sorted(*entry);
     return out;
 }
 

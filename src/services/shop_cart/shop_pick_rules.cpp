@@ -9,6 +9,7 @@
 
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace zk {
 
@@ -192,13 +193,21 @@ void countDefaults(QMap<QString, qint64>& counts, const QString& prefix, const J
         if (isTrue(rd::at(*opt, "dflt"))) counts.insert(ShopPickState::keyOf(prefix, idOf(*opt, "optid")), 1);
 }
 
-// {"optid", "n"} of every available option counted above 0 under prefix.
+// {"optid", "n"} of every available option counted above 0 under prefix, in
+// the group's order. A pick holds few counts, so the options are matched
+// against those rather than each looked up.
 Json chosenOptions(const QMap<QString, qint64>& counts, const QString& prefix, const Json& group) {
     Json out = Json::array();
+    const QString head = prefix + QLatin1Char(':');
+    std::vector<std::pair<std::string, qint64>> chosen;
+    for (auto it = counts.lowerBound(head); it != counts.cend() && it.key().startsWith(head); ++it)
+        if (it.value() > 0) chosen.emplace_back(toStd(it.key().mid(head.size())), it.value());
+    if (chosen.empty()) return out;
     for (const Json* opt : shopPickOptions(group)) {
-        const QString optid = idOf(*opt, "optid");
-        const qint64 count = ShopPickState::countOf(counts, ShopPickState::keyOf(prefix, optid));
-        if (count > 0) out.push_back(Json{{"optid", toStd(optid)}, {"n", count}});
+        const Json& id = rd::at(*opt, "optid");
+        const std::string optid = id.is_string() ? id.get_ref<const std::string&>() : toStd(rd::str(id));
+        for (const auto& [key, count] : chosen)
+            if (key == optid) out.push_back(Json{{"optid", optid}, {"n", count}});
     }
     return out;
 }

@@ -55,6 +55,8 @@ TEST(ShopCartAddTest, CanonicalPicksOrderKeysByUtf16CodeUnits) {
     };
     const std::vector<Case> cases = {
         {Json{{fullwidth, 1}, {astral, 2}}, "{\"" + astral + "\":2,\"" + fullwidth + "\":1}"},
+        // A key before the keys it begins; a two-byte letter after ASCII.
+        {Json{{"\xC3\xA9", 1}, {"ab", 2}, {"a", 3}}, "{\"a\":3,\"ab\":2,\"\xC3\xA9\":1}"},
         {Json{{"inputs", Json{{fullwidth, "b"}, {plain, "c"}, {astral, "a"}}}},
          "{\"inputs\":{\"z\":\"c\",\"" + astral + "\":\"a\",\"" + fullwidth + "\":\"b\"}}"},
         {Json{{"combo", Json::array({Json{{fullwidth, 1}, {astral, Json{{fullwidth, 0}, {astral, 0}}}}})}},
