@@ -41,22 +41,39 @@ bool utf16Less(const std::string& a, const std::string& b) {
     return i >= a.size() && j < b.size();
 }
 
-Json sorted(const Json& value) {
+// Writes value as JSON without spaces, every map's entries in UTF-16 key order.
+void writeCanon(const Json& value, std::string& out) {
     if (value.is_array()) {
-        Json out = Json::array();
-        for (const Json& e : value) out.push_back(sorted(e));
-        return out;
+        out += '[';
+        bool first = true;
+        for (const Json& e : value) {
+            if (!first) out += ',';
+            first = false;
+            writeCanon(e, out);
+        }
+        out += ']';
+        return;
     }
-    if (!value.is_object()) return value;
+    if (!value.is_object()) {
+        out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+        return;
+    }
     // By UTF-16 code units as the keys' texts compare, not by UTF-8 bytes:
     // the two differ for keys past the Basic Multilingual Plane.
     std::vector<std::pair<const std::string*, const Json*>> entries;
     entries.reserve(value.size());
     for (auto it = value.begin(); it != value.end(); ++it) entries.emplace_back(&it.key(), &it.value());
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return utf16Less(*a.first, *b.first); });
-    Json out = Json::object();
-    for (const auto& [key, entry] : entries) out[*key] = sorted(*entry);
-    return out;
+    out += '{';
+    bool first = true;
+    for (const auto& [key, entry] : entries) {
+        if (!first) out += ',';
+        first = false;
+        out += Json(*key).dump(-1, ' ', false, Json::error_handler_t::replace);
+        out += ':';
+        writeCanon(*entry, out);
+    }
+    out += '}';
 }
 
 Json picksOrEmpty(const Json& picks) { return picks.is_object() ? picks : Json::object(); }
@@ -73,7 +90,9 @@ std::optional<QString> shopQtySum(const QString& a, const QString& b) {
 
 QString shopPicksCanon(const Json& picks) {
     if (!picks.is_object() || picks.empty()) return QStringLiteral("{}");
-    return toQString(shop_cart_add_detail::sorted(picks).dump());
+    std::string out;
+    shop_cart_add_detail::writeCanon(picks, out);
+    return toQString(out);
 }
 
 Json ShopBuyNow::toJson() const {

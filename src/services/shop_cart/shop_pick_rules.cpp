@@ -203,9 +203,14 @@ Json chosenOptions(const QMap<QString, qint64>& counts, const QString& prefix, c
     for (auto it = counts.lowerBound(head); it != counts.cend() && it.key().startsWith(head); ++it)
         if (it.value() > 0) chosen.emplace_back(toStd(it.key().mid(head.size())), it.value());
     if (chosen.empty()) return out;
-    for (const Json* opt : shopPickOptions(group)) {
-        const Json& id = rd::at(*opt, "optid");
-        const std::string optid = id.is_string() ? id.get_ref<const std::string&>() : toStd(rd::str(id));
+    const Json& options = rd::at(group, "options");
+    if (!options.is_array()) return out;
+    std::string printed;
+    for (const Json& opt : options) {
+        if (!opt.is_object() || isFalse(rd::at(opt, "available"))) continue;
+        const Json& id = rd::at(opt, "optid");
+        if (!id.is_string()) printed = toStd(rd::str(id));
+        const std::string& optid = id.is_string() ? id.get_ref<const std::string&>() : printed;
         for (const auto& [key, count] : chosen)
             if (key == optid) out.push_back(Json{{"optid", optid}, {"n", count}});
     }

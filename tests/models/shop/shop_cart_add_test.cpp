@@ -63,6 +63,8 @@ TEST(ShopCartAddTest, CanonicalPicksOrderKeysByUtf16CodeUnits) {
          "{\"combo\":[{\"" + astral + "\":{\"" + astral + "\":0,\"" + fullwidth + "\":0},\"" + fullwidth + "\":1}]}"},
     };
     for (const Case& c : cases) EXPECT_EQ(shopPicksCanon(c.picks).toStdString(), c.canon) << c.picks.dump();
+    // A stray byte read from a damaged store gives a text, never a throw.
+    EXPECT_EQ(shopPicksCanon(Json{{"inputs", Json{{"a\xFF", "b\xC3"}}}}), QStringLiteral("{\"inputs\":{\"a\uFFFD\":\"b\uFFFD\"}}"));
 }
 
 TEST(ShopCartAddTest, RequestKeyQuoteBodyAndBuyNow) {
