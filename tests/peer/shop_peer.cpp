@@ -264,7 +264,7 @@ Json ShopPeer::productCard(const Product& p, const QString& lang) const {
               {"store", Json{{"name", s ? toStd(s->name) : std::string()}}}};
     if (p.stock == QLatin1String("low")) card["low"] = "few";
     if (p.sales > 0) card["sales"] = p.sales >= 10000 ? std::string("10000+") : std::to_string(p.sales);
-    card["buy"] = p.skus.size() == 1 ? Json{{"mode", 1}, {"skuid", toStd(p.skus.first().skuid)}} : Json{{"mode", 2}};
+    card["buy"] = p.skus.size() == 1 && !quotes.hasPicks(p.merchantid, p.productid) ? Json{{"mode", 1}, {"skuid", toStd(p.skus.first().skuid)}} : Json{{"mode", 2}};
     return card;
 }
 
@@ -287,6 +287,12 @@ Json ShopPeer::storeCard(const Store& s) const {
 }
 
 Json ShopPeer::detailOf(const Product& p, const QString& lang) const {
+    Json detail = plainDetailOf(p, lang);
+    quotes.extend(p.merchantid, p.productid, detail);
+    return detail;
+}
+
+Json ShopPeer::plainDetailOf(const Product& p, const QString& lang) const {
     const Store* s = store(p.merchantid);
     Json media = Json::array();
     for (qsizetype k = 0; k < p.pictureKeys.size(); ++k) media.push_back(Json{{"k", toStd(p.pictureKeys[k])}, {"t", 1}});
@@ -294,7 +300,8 @@ Json ShopPeer::detailOf(const Product& p, const QString& lang) const {
     for (const Sku& k : p.skus) {
         Json stock{{"in_stock", k.stock != QLatin1String("out")}};
         if (!k.left.isEmpty()) stock["left"] = toStd(k.left);
-        skus.push_back(Json{{"skuid", toStd(k.skuid)}, {"spec", Json::array({toStd(k.spec)})}, {"price", toStd(k.price)},
+        skus.push_back(Json{{"skuid", toStd(k.skuid)}, {"spec", Json{{"1", toStd(k.spec)}}},
+                            {"price", Json{{"unit_price", toStd(k.price)}}},
                             {"currency", toStd(p.currency)}, {"stock", stock}});
     }
     return Json{{"deliveries", 3},
@@ -515,15 +522,7 @@ SealedReply ShopPeer::answer(const QString& path, const SealedCall& call) {
         if (!p || gone(*p))
             return SealedReply::failure(ResponseCode::customError, QStringLiteral("shop.not_found"), QStringLiteral("no product"));
         if (path == QLatin1String("/shop/product/detail")) return SealedReply::success(detailOf(*p, lang));
-        // "/shop/product/quote"
-        const QString skuid = text(body, "skuid");
-        const auto sku = std::find_if(p->skus.begin(), p->skus.end(), [&](const Sku& k) { return k.skuid == skuid; });
-        const Sku& picked = sku == p->skus.end() ? p->skus.first() : *sku;
-        const qint64 qty = std::max<qint64>(1, text(body, "qty").toLongLong());
-        return SealedReply::success(Json{{"price", Json{{"currency", toStd(p->currency)},
-                                                        {"unit", toStd(picked.price)},
-                                                        {"qty", std::to_string(qty)},
-                                                        {"total", std::to_string(picked.price.toLongLong() * qty)}}}});
+        return quotes.quote(call);  // "/shop/product/quote"
     }();
     reply.holdMs = latencyMs;
     return reply;

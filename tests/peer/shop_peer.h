@@ -16,6 +16,7 @@
 #include "peer/shop_media_peer.h"
 #include "peer/shop_merchant_peer.h"
 #include "peer/shop_merge_peer.h"
+#include "peer/shop_quote_peer.h"
 #include "peer/shop_search_peer.h"
 #include "peer/test_peer.h"
 
@@ -92,6 +93,7 @@ public:
     ShopFavPeer favs{this};  // the signed-in buyer's favourites
     ShopCartPeer cart{this, &merges};  // the server cart and reports
     ShopSearchPeer search;  // short texts and paging scripts of the searches
+    ShopQuotePeer quotes{this};  // price quotes, and the demo products with options, a combo and inputs
 
     const QList<Category>& categories() const { return m_categories; }
     const QList<Store>& stores() const { return m_stores; }
@@ -116,10 +118,12 @@ public:
 private:
     friend class ShopFavPeer;
     friend class ShopCartPeer;
+    friend class ShopQuotePeer;
     void seed();
     Json productCard(const Product& p, const QString& lang) const;
     Json storeCard(const Store& s) const;
     Json detailOf(const Product& p, const QString& lang) const;
+    Json plainDetailOf(const Product& p, const QString& lang) const;
     Json templateOf(const QString& id) const;
     const Store* store(const QString& merchantid) const;
     bool gone(const Product& p) const { return m_gone.contains(p.merchantid + QLatin1Char(':') + p.productid); }

@@ -4,6 +4,9 @@
 #include "models/shop/shop_values.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace zk {
 
@@ -11,24 +14,66 @@ namespace shop_cart_add_detail {
 
 int decimalsOf(const QString& qty) {
     const qsizetype point = qty.indexOf(QLatin1Char('.'));
-    return point < 0 ? 0 : int(qty.size() - point - 1);
+    return point < 0 ? 0 : int(std::min<qsizetype>(3, qty.size() - point - 1));
 }
 
-Json sorted(const Json& value) {
-    if (value.is_array()) {
-        Json out = Json::array();
-        for (const Json& e : value) out.push_back(sorted(e));
-        return out;
+// The next code point of UTF-8 text at i (a stray byte counts as itself).
+char32_t nextCodePoint(const std::string& s, size_t& i) {
+    const auto b = static_cast<unsigned char>(s[i++]);
+    const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    if (extra == 0 || i + size_t(extra) > s.size()) return b;
+    char32_t cp = b & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    return cp;
+}
+
+// Orders code points as their UTF-16 code units do: U+E000..U+FFFF come after
+// every code point past the Basic Multilingual Plane, whose surrogates are lower.
+char32_t utf16Rank(char32_t cp) { return cp >= 0xE000 && cp <= 0xFFFF ? cp + 0x200000 : cp; }
+
+// a < b as the keys' texts compare by UTF-16 code units, without making the texts.
+bool utf16Less(const std::string& a, const std::string& b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const char32_t x = utf16Rank(nextCodePoint(a, i)), y = utf16Rank(nextCodePoint(b, j));
+        if (x != y) return x < y;
     }
-    if (!value.is_object()) return value;
-    std::vector<std::string> keys;
-    for (auto it = value.begin(); it != value.end(); ++it) keys.push_back(it.key());
-    // By UTF-16 code units, as QString compares: an astral key sorts before U+E000..U+FFFF.
-    std::sort(keys.begin(), keys.end(),
-              [](const std::string& a, const std::string& b) { return toQString(a) < toQString(b); });
-    Json out = Json::object();
-    for (const std::string& k : keys) out[k] = sorted(value.at(k));
-    return out;
+    return i >= a.size() && j < b.size();
+}
+
+// Writes value as JSON without spaces, every map's entries in UTF-16 key order.
+void writeCanon(const Json& value, std::string& out) {
+    if (value.is_array()) {
+        out += '[';
+        bool first = true;
+        for (const Json& e : value) {
+            if (!first) out += ',';
+            first = false;
+            writeCanon(e, out);
+        }
+        out += ']';
+        return;
+    }
+    if (!value.is_object()) {
+        out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+        return;
+    }
+    // By UTF-16 code units as the keys' texts compare, not by UTF-8 bytes:
+    // the two differ for keys past the Basic Multilingual Plane.
+    std::vector<std::pair<const std::string*, const Json*>> entries;
+    entries.reserve(value.size());
+    for (auto it = value.begin(); it != value.end(); ++it) entries.emplace_back(&it.key(), &it.value());
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return utf16Less(*a.first, *b.first); });
+    out += '{';
+    bool first = true;
+    for (const auto& [key, entry] : entries) {
+        if (!first) out += ',';
+        first = false;
+        out += Json(*key).dump(-1, ' ', false, Json::error_handler_t::replace);
+        out += ':';
+        writeCanon(*entry, out);
+    }
+    out += '}';
 }
 
 Json picksOrEmpty(const Json& picks) { return picks.is_object() ? picks : Json::object(); }
@@ -45,7 +90,9 @@ std::optional<QString> shopQtySum(const QString& a, const QString& b) {
 
 QString shopPicksCanon(const Json& picks) {
     if (!picks.is_object() || picks.empty()) return QStringLiteral("{}");
-    return toQString(shop_cart_add_detail::sorted(picks).dump());
+    std::string out;
+    shop_cart_add_detail::writeCanon(picks, out);
+    return toQString(out);
 }
 
 Json ShopBuyNow::toJson() const {
@@ -58,7 +105,7 @@ QString ShopCartAddReq::key() const {
     return QStringList{merchantid, locationid, productid, skuid, shopPicksCanon(picks), qty}.join(QLatin1Char('|'));
 }
 
-Json ShopCartAddReq::quoteBody() const {
+Json ShopCartAddReq::quoteJson() const {
     Json out = Json{{"merchantid", toStd(merchantid)}, {"locationid", toStd(locationid)},
                     {"productid", toStd(productid)},   {"skuid", toStd(skuid)},
                     {"qty", toStd(qty)}};

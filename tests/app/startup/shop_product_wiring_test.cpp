@@ -32,7 +32,9 @@ protected:
     // A product of one SKU in stock, so the add button acts without the pick panel.
     const peer::ShopPeer::Product& oneSku() const {
         for (const peer::ShopPeer::Product& p : shop.products())
-            if (p.skus.size() == 1 && p.skus.first().stock == QLatin1String("in") && p.merchantid != "1003") return p;
+            if (p.skus.size() == 1 && p.skus.first().stock == QLatin1String("in") && p.merchantid != "1003" &&
+                !shop.quotes.hasPicks(p.merchantid, p.productid))
+                return p;
         return shop.products().first();
     }
     void composeGuest() {
