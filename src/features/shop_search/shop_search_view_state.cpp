@@ -3,13 +3,11 @@
 #include "core/controller/dialogs.h"
 #include "core/uncaught_error.h"
 #include "core/translator.h"
-#include "core/text/shop_money.h"
 #include "services/shop/shop_browse_api.h"
 #include "services/shop/shop_category_repo.h"
 #include "widgets/dict_service.h"
 
 #include <QPointer>
-#include <QRegularExpression>
 
 namespace zk {
 
@@ -17,33 +15,7 @@ namespace shop_search_view_state_detail {
 
 const QString kShort = QStringLiteral("shop.query_short");
 
-// A typed price ("12", "12.5") in the currency's minor units as text; "" when
-// it does not read or has more decimals than the currency.
-QString minorUnits(const QString& typed, const QString& currency) {
-    if (currency.isEmpty() || typed.isEmpty()) return {};
-    static const QRegularExpression kPrice(QStringLiteral("^(\\d{0,15})(?:\\.(\\d*))?$"));
-    const QRegularExpressionMatch m = kPrice.match(typed.trimmed());
-    const int scale = ShopMoney::scale(currency);
-    if (!m.hasMatch() || (m.captured(1).isEmpty() && m.captured(2).isEmpty()) || m.captured(2).size() > scale) return {};
-    const QString digits = m.captured(1) + m.captured(2).leftJustified(scale, QLatin1Char('0'));
-    bool ok = false;
-    const qint64 units = digits.toLongLong(&ok);
-    return ok ? QString::number(units) : QString();
-}
-
-// Whether the category filter offers the category: found in the tree, open,
-// and not for adults unless they are allowed.
-bool categoryOffered(const QString& id, bool adult, const std::optional<ShopCategoryTree>& tree) {
-    const ShopCategoryNode* node = tree ? tree->find(id) : nullptr;
-    return node && node->status == 0 && (adult || node->minAge < 18);
-}
-
 }  // namespace shop_search_view_state_detail
-
-QString shopSearchNorm(const QString& text) {
-    static const QRegularExpression kSpace(QStringLiteral("\\s+"));
-    return text.trimmed().replace(kSpace, QStringLiteral(" ")).toLower();
-}
 
 QCoro::Task<QList<ShopField>> shopSearchAttrFields(ShopCategoryRepo* repo, QString category) {
     auto asking = repo->templateOf(std::move(category));
@@ -140,7 +112,6 @@ bool ShopSearchViewState::hasResults() const {
 }
 
 ShopProductQuery ShopSearchViewState::productQuery() const {
-    using namespace shop_search_view_state_detail;
     const ShopBrowseFilter& f = m_filter.get();
     const ShopBrowseMeta& meta = m_meta.get();
     ShopProductQuery q;
@@ -148,8 +119,11 @@ ShopProductQuery ShopSearchViewState::productQuery() const {
     q.country = country();
     q.category = f.category;
     q.attrs = f.attrTexts();
-    q.priceMin = minorUnits(f.priceLow, meta.currency);
-    q.priceMax = minorUnits(f.priceHigh, meta.currency);
+    // Without a currency no bound is sent.
+    if (!meta.currency.isEmpty()) {
+        q.priceMin = shopPriceMinor(f.priceLow, meta.currency);
+        q.priceMax = shopPriceMinor(f.priceHigh, meta.currency);
+    }
     q.deliveries = f.deliveryMask();
     q.openNow = f.openNow;
     q.near = near();
@@ -530,7 +504,7 @@ QCoro::Task<> ShopSearchViewState::chooseCategoryTask(QString current, std::func
     QPointer<ShopSearchViewState> guard(this);
     const std::optional<ShopCategoryTree> tree = m_tree.get();
     const bool adult = m_meta.get().adult;
-    auto offered = [tree, adult](const QString& id) { return shop_search_view_state_detail::categoryOffered(id, adult, tree); };
+    auto offered = [tree, adult](const QString& id) { return shopCategoryVisible(id, adult, tree); };
     auto picking = m_deps.pickCategory(current, offered);
     const std::optional<QString> picked = co_await picking;
     if (!guard || isClosed() || !picked) co_return;

@@ -40,9 +40,6 @@ class ShopCategoryRepo;
 class ShopMetaRepo;
 struct ConfirmDialogArgs;
 
-// The text trimmed, every run of white space one blank, in lower case.
-QString shopSearchNorm(const QString& text);
-
 // The filter fields of a category's template; none when it has no template.
 QCoro::Task<QList<ShopField>> shopSearchAttrFields(ShopCategoryRepo* repo, QString category);
 

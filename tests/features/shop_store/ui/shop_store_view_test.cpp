@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +98,69 @@ TEST_F(ShopStoreViewTest, TheCartBarHandsTheTickedLinesToCheckout) {
         ASSERT_TRUE(spinUntil([&] { return checkouts.size() == before + 1; }));
         EXPECT_EQ(checkouts.last()["guest_ids"].size(), 2u);
     }
+}
+
+// The plus of a fixed-SKU card puts the rule's minimum into the in-store cart;
+// the stepper then shows the cart's quantity, and a pick card waits for its sheet.
+TEST_F(ShopStoreViewTest, AStepperOnAnItemCardAddsThroughTheInStoreCart) {
+    page = open(Json{{"merchantid", "1001"}});
+    ASSERT_TRUE(spinUntil([&] { return page->cart() && page->menu().get().has_value(); }));
+    QWidget window;
+    window.resize(420, 760);
+    auto* view = new ShopStoreView(*page, shopStoreViewParts(nullptr), &window);
+    view->resize(window.size());
+    window.show();
+    const QRegularExpression plusName(QStringLiteral("^shop_buy_(\\d+)_plus$"));
+    QToolButton* plus = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (QToolButton* b : view->findChildren<QToolButton*>(plusName))
+            if (b->isVisibleTo(view)) plus = b;
+        return plus != nullptr;
+    }));
+    const QString productid = plusName.match(plus->objectName()).captured(1);
+    EXPECT_TRUE(shown(view, QStringLiteral("shop_buy_step_") + productid));
+    plus->click();
+    ASSERT_EQ(page->cart()->lines().size(), 1);
+    EXPECT_EQ(page->cart()->lines().first().productid, productid);
+    EXPECT_EQ(page->cart()->qtyOf(productid), "1");
+    ASSERT_TRUE(spinUntil([&] {
+        auto* num = shown<QToolButton>(view, QStringLiteral("shop_buy_") + productid + QStringLiteral("_num"));
+        return num && num->text() == QLatin1String("1");
+    }));
+    ASSERT_TRUE(spinUntil([&] { return shown(view, QStringLiteral("shop_store_cart_n")) != nullptr; }));
+    // Products with choices wait for the cart's pick sheet, which this page does not have.
+    for (QPushButton* pick : view->findChildren<QPushButton*>(QRegularExpression(QStringLiteral("^shop_buy_pick_\\d+$"))))
+        EXPECT_FALSE(pick->isEnabled()) << pick->objectName().toStdString();
+}
+
+// The intro tab of a store with two places of business: the title line, the
+// header's follow and store number, the location picker and the shown
+// location's card; picking the other location moves the cart there.
+TEST_F(ShopStoreViewTest, TheIntroTabPicksAmongTheStoresLocations) {
+    page = open(Json{{"merchantid", "1001"}});
+    ASSERT_TRUE(spinUntil([&] { return page->cart() && page->menu().get().has_value(); }));
+    page->selectTab(ShopStoreController::introTab);
+    for (Skins s : {Skins::light, Skins::dark}) {
+        skin(s);
+        QWidget window;
+        window.setAutoFillBackground(true);
+        window.resize(420, 760);
+        auto* view = new ShopStoreView(*page, shopStoreViewParts(nullptr), &window);
+        view->resize(window.size());
+        window.show();
+        ASSERT_TRUE(spinUntil([&] { return shown(view, QStringLiteral("shop_store_loc_pick")) != nullptr; }));
+        auto* title = shown<QLabel>(view, QStringLiteral("shop_store_title"));
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->text(), "Kopi Kampung");
+        EXPECT_TRUE(shown(view, QStringLiteral("shop_store_follow")));
+        EXPECT_TRUE(shown(view, QStringLiteral("shop_store_loc_1")));
+        EXPECT_FALSE(shown(view, QStringLiteral("shop_store_contact"))) << "a guest has no chat";
+        window.grab().save(shotPath(s == Skins::dark ? QStringLiteral("shop_store_intro_dark")
+                                                     : QStringLiteral("shop_store_intro_light")));
+    }
+    page->pickLocation(QStringLiteral("2"));
+    EXPECT_EQ(page->location().get(), "2");
+    EXPECT_EQ(page->cart()->locationId(), "2");
 }
 
 }  // namespace zk::test
