@@ -68,6 +68,7 @@ void ShopSearchViewState::onInit() {
 void ShopSearchViewState::onClose() {
     m_typing.reset();
     m_gen.invalidate();
+    m_listing.drop();
     BaseController::onClose();
 }
 
@@ -195,7 +196,9 @@ void ShopSearchViewState::setQuery(const QString& text, bool submitted) {
     if (q == m_queryText.get() && !submitted) return;
     m_queryText.set(q);
     if (!active()) {
+        // The listing goes too, so a reply on its way is not shown.
         m_gen.invalidate();
+        m_listing.drop();
         m_loadingFirst.set(false);
         m_short.set(false);
         reshape();
@@ -265,101 +268,57 @@ void ShopSearchViewState::cycleMode() {
 }
 
 void ShopSearchViewState::onScroll(int value, int maximum) {
-    if (maximum > 0 && value >= 0.8 * maximum) loadMore();
+    if (!m_loadingFirst.get()) m_listing.onScroll(value, maximum);
 }
 
-void ShopSearchViewState::apply(const QList<ShopProductItem>* products, const QList<ShopStoreItem>* stores,
-                                const QString& next, bool reset) {
-    if (reset) m_seen.clear();
-    QList<ShopProductItem> p = reset ? QList<ShopProductItem>() : m_products.get();
-    QList<ShopStoreItem> s = reset ? QList<ShopStoreItem>() : m_stores.get();
-    QList<ShopCardValue> added;
-    if (products) {
-        for (const ShopProductItem& item : *products) {
-            const QString key = item.merchantid + QLatin1Char(':') + item.productid;
-            if (m_seen.contains(key)) continue;
-            m_seen.insert(key);
-            p.append(item);
-            added.append(ShopCardValue{item, std::nullopt});
-        }
+ShopPagedList* ShopSearchViewState::newList() {
+    ShopPagedListArgs args;
+    ShopBrowseApi* api = m_deps.api;
+    if (api && currentTab() == ShopSearchTab::products) {
+        const ShopProductQuery q = productQuery();
+        args.fetch = shopProductFetch([api, q](QString after) { return api->searchProducts(q, std::move(after)); });
+    } else if (api) {
+        const ShopStoreQuery q = storeQuery();
+        args.fetch = shopStoreFetch([api, q](QString after) { return api->searchStores(q, std::move(after)); });
     }
-    if (stores) {
-        for (const ShopStoreItem& item : *stores) {
-            const QString key = item.merchantid + QLatin1Char(':') + item.locationid;
-            if (m_seen.contains(key)) continue;
-            m_seen.insert(key);
-            s.append(item);
-            added.append(ShopCardValue{std::nullopt, item});
-        }
+    args.cache = m_deps.cache;
+    args.zone = kZone;
+    args.cacheKey = cacheKey();
+    QPointer<ShopSearchViewState> guard(this);
+    args.onPage = [guard](const QList<ShopCardValue>&) {
+        if (guard) guard->syncResults();
+    };
+    return &m_listing.reset(std::move(args));
+}
+
+void ShopSearchViewState::syncResults() {
+    QList<ShopProductItem> products;
+    QList<ShopStoreItem> stores;
+    for (const ShopCardValue& card : m_listing.rows().rows()) {
+        if (card.product) products.append(*card.product);
+        if (card.store) stores.append(*card.store);
     }
-    if (reset) {
-        m_cards.reset(added);
-    } else {
-        m_cards.append(added);
-    }
-    m_next = next;
-    m_products.set(std::move(p));
-    m_stores.set(std::move(s));
+    m_products.set(std::move(products));
+    m_stores.set(std::move(stores));
 }
 
 QCoro::Task<> ShopSearchViewState::run(bool force) {
     QPointer<ShopSearchViewState> guard(this);
     const quint64 gen = m_gen.next();
-    const bool products = currentTab() == ShopSearchTab::products;
-    const QString key = cacheKey();
     m_short.set(false);
     m_failed.set(false);
-    m_moreFailed.set(false);
-    m_loadingMore.set(false);
-    std::optional<ShopPage<ShopProductItem>> cachedProducts;
-    std::optional<ShopPage<ShopStoreItem>> cachedStores;
-    if (m_deps.cache) {
-        if (products) {
-            cachedProducts = m_deps.cache->peek<ShopPage<ShopProductItem>>(kZone, key);
-        } else {
-            cachedStores = m_deps.cache->peek<ShopPage<ShopStoreItem>>(kZone, key);
-        }
-    }
-    const bool cached = cachedProducts || cachedStores;
-    if (cachedProducts) {
-        apply(&cachedProducts->items, nullptr, cachedProducts->next, true);
-    } else if (cachedStores) {
-        apply(nullptr, &cachedStores->items, cachedStores->next, true);
-    } else {
-        apply(nullptr, nullptr, QString(), true);
-    }
-    m_loadingFirst.set(!cached);
-    if (cached && !force && m_deps.cache->isFresh(kZone, key)) co_return;
+    QPointer<ShopPagedList> list(newList());
     if (!m_deps.api) co_return;
-    bool off = false;
-    std::optional<QString> failure;
-    try {
-        if (products) {
-            auto asking = m_deps.api->searchProducts(productQuery());
-            ShopPage<ShopProductItem> page = co_await asking;
-            if (!guard || isClosed() || !m_gen.isCurrent(gen)) co_return;
-            if (m_deps.cache) m_deps.cache->put(kZone, key, page);
-            apply(&page.items, nullptr, page.next, true);
-        } else {
-            auto asking = m_deps.api->searchStores(storeQuery());
-            ShopPage<ShopStoreItem> page = co_await asking;
-            if (!guard || isClosed() || !m_gen.isCurrent(gen)) co_return;
-            if (m_deps.cache) m_deps.cache->put(kZone, key, page);
-            apply(nullptr, &page.items, page.next, true);
-        }
-    } catch (const ShopFeatureOffError&) {
-        off = true;
-    } catch (const ShopBrowseFailure& e) {
-        failure = e.key();
-    } catch (...) {
-        failure = QString();
-    }
+    // The first page shows from the cache at once, else the list starts empty.
+    auto loading = list->load(force, false);
+    m_loadingFirst.set(list && list->state().get().loading);
+    const ShopPagedOutcome outcome = co_await loading;
     if (!guard || isClosed() || !m_gen.isCurrent(gen)) co_return;
     m_loadingFirst.set(false);
-    if (off) {
+    if (outcome.featureOff) {
         m_featureOff.set(true);
-    } else if (failure) {
-        if (*failure == shop_search_view_state_detail::kShort) {
+    } else if (!outcome.ok) {
+        if (outcome.failure == shop_search_view_state_detail::kShort) {
             m_short.set(true);
         } else {
             m_failed.set(true);
@@ -368,35 +327,7 @@ QCoro::Task<> ShopSearchViewState::run(bool force) {
 }
 
 void ShopSearchViewState::loadMore() {
-    if (m_loadingMore.get() || m_next.isEmpty() || m_loadingFirst.get() || !m_deps.api) return;
-    launch(loadMoreTask());
-}
-
-QCoro::Task<> ShopSearchViewState::loadMoreTask() {
-    QPointer<ShopSearchViewState> guard(this);
-    const quint64 gen = m_gen.current();
-    const QString after = m_next;
-    m_loadingMore.set(true);
-    m_moreFailed.set(false);
-    bool ok = false;
-    try {
-        if (currentTab() == ShopSearchTab::products) {
-            auto asking = m_deps.api->searchProducts(productQuery(), after);
-            ShopPage<ShopProductItem> page = co_await asking;
-            if (!guard || isClosed() || !m_gen.isCurrent(gen)) co_return;
-            apply(&page.items, nullptr, page.next, false);
-        } else {
-            auto asking = m_deps.api->searchStores(storeQuery(), after);
-            ShopPage<ShopStoreItem> page = co_await asking;
-            if (!guard || isClosed() || !m_gen.isCurrent(gen)) co_return;
-            apply(nullptr, &page.items, page.next, false);
-        }
-        ok = true;
-    } catch (...) {
-    }
-    if (!guard || isClosed() || !m_gen.isCurrent(gen)) co_return;
-    m_loadingMore.set(false);
-    if (!ok) m_moreFailed.set(true);
+    if (!m_loadingFirst.get()) m_listing.loadMore();
 }
 
 QCoro::Task<> ShopSearchViewState::prepare() {
@@ -541,8 +472,8 @@ void ShopSearchViewState::openProduct(const ShopProductItem& item) {
 }
 
 void ShopSearchViewState::openRow(int row) {
-    if (row < 0 || row >= m_cards.rowCount()) return;
-    const ShopCardValue& card = m_cards.at(row);
+    if (row < 0 || row >= m_listing.rows().rowCount()) return;
+    const ShopCardValue& card = m_listing.rows().at(row);
     if (card.product) openProduct(*card.product);
     if (card.store) openStore(*card.store);
 }

@@ -26,6 +26,15 @@ protected:
             if (w->isVisibleTo(root)) return w;
         return nullptr;
     }
+    // The page's view in a window of a phone's size.
+    ShopStoreView* showIn(QWidget& window) {
+        window.setAutoFillBackground(true);
+        window.resize(420, 760);
+        auto* view = new ShopStoreView(*page, shopStoreViewParts(nullptr), &window);
+        view->resize(window.size());
+        window.show();
+        return view;
+    }
     void skin(Skins s) {
         const ThemeData& theme = themeDataOf(s);
         QApplication::setPalette(theme.palette);
@@ -56,11 +65,7 @@ TEST_F(ShopStoreViewTest, TheCartBarHandsTheTickedLinesToCheckout) {
     for (Skins s : {Skins::light, Skins::dark}) {
         skin(s);
         QWidget window;
-        window.setAutoFillBackground(true);
-        window.resize(420, 760);
-        auto* view = new ShopStoreView(*page, shopStoreViewParts(nullptr), &window);
-        view->resize(window.size());
-        window.show();
+        auto* view = showIn(window);
         QPushButton* go = nullptr;
         if (page->cart()->lines().isEmpty()) {
             ASSERT_TRUE(spinUntil([&] { return shown(view, QStringLiteral("shop_store_cart_none")) != nullptr; }));
@@ -106,10 +111,7 @@ TEST_F(ShopStoreViewTest, AStepperOnAnItemCardAddsThroughTheInStoreCart) {
     page = open(Json{{"merchantid", "1001"}});
     ASSERT_TRUE(spinUntil([&] { return page->cart() && page->menu().get().has_value(); }));
     QWidget window;
-    window.resize(420, 760);
-    auto* view = new ShopStoreView(*page, shopStoreViewParts(nullptr), &window);
-    view->resize(window.size());
-    window.show();
+    auto* view = showIn(window);
     const QRegularExpression plusName(QStringLiteral("^shop_buy_(\\d+)_plus$"));
     QToolButton* plus = nullptr;
     ASSERT_TRUE(spinUntil([&] {
@@ -143,11 +145,7 @@ TEST_F(ShopStoreViewTest, TheIntroTabPicksAmongTheStoresLocations) {
     for (Skins s : {Skins::light, Skins::dark}) {
         skin(s);
         QWidget window;
-        window.setAutoFillBackground(true);
-        window.resize(420, 760);
-        auto* view = new ShopStoreView(*page, shopStoreViewParts(nullptr), &window);
-        view->resize(window.size());
-        window.show();
+        auto* view = showIn(window);
         ASSERT_TRUE(spinUntil([&] { return shown(view, QStringLiteral("shop_store_loc_pick")) != nullptr; }));
         auto* title = shown<QLabel>(view, QStringLiteral("shop_store_title"));
         ASSERT_TRUE(title);
