@@ -86,7 +86,7 @@ ShopStoreViewParts shopStoreViewParts(ShopCardPictures* pictures, const ShopStor
     const auto entries = deps ? deps->qrEntries : decltype(ShopStorePageDeps::qrEntries){};
     parts.linkRows = [shop, entries](const ShopStoreInfo& info, QWidget* parent) {
         ShopStoreQrArgs a;
-        a.merchantid = info.merchantId;
+        a.merchantid = info.merchantId;  // checked again where it becomes a link or a file name
         a.name = info.name;
         a.logo = info.logoMedia;
         if (shop) {

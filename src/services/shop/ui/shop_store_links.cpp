@@ -2,6 +2,7 @@
 
 #include "core/snackbar_util.h"
 #include "core/uncaught_error.h"
+#include "models/shop/shop_values.h"
 #include "core/translator.h"
 #include "services/shop/shop_link.h"
 #include "services/shop/ui/shop_link_copy.h"
@@ -87,6 +88,7 @@ QCoro::Task<std::optional<QString>> showShopStoreLinkSheet() {
 }
 
 QList<QWidget*> shopStoreQrContent(const ShopStoreQrArgs& args) {
+    if (!shopIdValid(args.merchantid)) return {};
     AppQrCardArgs card;
     card.data = ShopStoreLink::of(args.merchantid);
     ShopStoreLogoArgs logo;
@@ -99,7 +101,7 @@ QList<QWidget*> shopStoreQrContent(const ShopStoreQrArgs& args) {
     card.leading = new ShopStoreLogo(std::move(logo));
     card.title = args.name.isEmpty() ? args.merchantid : args.name;
     card.caption = zk::tr(QStringLiteral("qr_card_shop_store_hint"));
-    // The merchant id is a checked shop id, so the file name holds digits only.
+    // A checked shop id: the file name holds digits only.
     const QString fileName = QStringLiteral("shop-") + args.merchantid + QStringLiteral(".png");
     if (args.entries) {
         auto entries = args.entries;
@@ -121,13 +123,15 @@ QList<QWidget*> shopStoreQrContent(const ShopStoreQrArgs& args) {
 }
 
 QCoro::Task<> openShopStoreQr(ShopStoreQrArgs args) {
+    // The id goes into a link and a file name: only a shop id does.
+    if (!shopIdValid(args.merchantid)) co_return;
     auto opening = openAppQrPage([args] { return shopStoreQrContent(args); }, zk::tr(QStringLiteral("shop_store_qr")));
     co_await opening;
 }
 
 QList<QWidget*> shopStoreLinkRows(ShopStoreQrArgs args, QWidget* parent) {
     namespace d = shop_store_links_detail;
-    if (!ShopStoreLink::available() || args.merchantid.isEmpty()) return {};
+    if (!ShopStoreLink::available() || !shopIdValid(args.merchantid)) return {};
     const QString id = args.merchantid;
     auto* copy = d::row(AppIcon::copy, QStringLiteral("shopcln_copy_store_link"), QStringLiteral("shop_manage_store_copy_link"), parent);
     QObject::connect(copy, &QPushButton::clicked, copy, [id] { shopCopyStoreLink(id); });

@@ -47,7 +47,8 @@ QWidget* shopStoreLinkForm(std::function<void(QString merchantid)> done, QWidget
 // The sheet over the window: the merchant id, none when dismissed.
 QCoro::Task<std::optional<QString>> showShopStoreLinkSheet();
 
-// The QR card and the store number, as the QR page shows them.
+// The QR card and the store number, as the QR page shows them; none for a
+// merchant id that is no shop id (it would go into the link and the file name).
 QList<QWidget*> shopStoreQrContent(const ShopStoreQrArgs& args);
 // The QR page over every shell; completes when it closed.
 QCoro::Task<> openShopStoreQr(ShopStoreQrArgs args);

@@ -106,6 +106,14 @@ TEST(ShopStoreLinksTest, TheQrCardCarriesTheStoresLinkAndNamesItsPicture) {
     }
     qApp->setStyleSheet(QString());
     EXPECT_EQ(files.first(), "shop-123.png|shop_store_qr");
+
+    // A profile's id that is no shop id makes neither a link nor a file name.
+    for (const char* bad : {"", "0", "../x", "12/../../a", "0123"}) {
+        args.merchantid = QString::fromLatin1(bad);
+        EXPECT_TRUE(shopStoreQrContent(args).isEmpty()) << bad;
+        EXPECT_TRUE(shopStoreLinkRows(args).isEmpty()) << bad;
+    }
+    EXPECT_EQ(files.size(), 2);
 }
 
 }  // namespace zk::test
