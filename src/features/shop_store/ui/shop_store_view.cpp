@@ -235,6 +235,12 @@ QWidget* ShopStoreView::body() {
     return page;
 }
 
+ShopStoreInfo ShopStoreView::checkedInfo() const {
+    ShopStoreInfo info = m_page.info().get().value_or(ShopStoreInfo{});
+    info.merchantId = m_page.merchantId();
+    return info;
+}
+
 QWidget* ShopStoreView::header() {
     namespace d = shop_store_view_detail;
     const ShopStoreInfo& info = *m_page.info().get();
@@ -265,7 +271,10 @@ QWidget* ShopStoreView::header() {
                        QStringLiteral("muted"), card, QStringLiteral("shop_store_id"));
     id->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(id);
-    const bool share = m_parts.shareAvailable && m_parts.share && m_parts.shareAvailable(info);
+    // Sharing, contact and links name the store by the page's checked id, not the profile's.
+    ShopStoreInfo checked = info;
+    checked.merchantId = m_page.merchantId();
+    const bool share = m_parts.shareAvailable && m_parts.share && m_parts.shareAvailable(checked);
     if (!info.isStaff || share) {
         auto* actions = new QHBoxLayout;
         actions->setSpacing(8);
@@ -283,7 +292,7 @@ QWidget* ShopStoreView::header() {
             button->setObjectName(QStringLiteral("shop_store_share"));
             button->setProperty("variant", QStringLiteral("outlined"));
             QObject::connect(button, &QPushButton::clicked, this, [this] {
-                if (const auto& shown = m_page.info().get()) m_parts.share(*shown);
+                m_parts.share(checkedInfo());
             });
             actions->addWidget(button, 1);
         }
@@ -294,12 +303,12 @@ QWidget* ShopStoreView::header() {
         contact->setObjectName(QStringLiteral("shop_store_contact"));
         contact->setProperty("variant", QStringLiteral("outlined"));
         QObject::connect(contact, &QPushButton::clicked, this, [this] {
-            if (const auto& shown = m_page.info().get()) m_parts.contact(*shown);
+            m_parts.contact(checkedInfo());
         });
         column->addWidget(contact);
     }
     if (m_parts.linkRows) {
-        for (QWidget* row : m_parts.linkRows(info, card)) column->addWidget(row);
+        for (QWidget* row : m_parts.linkRows(checked, card)) column->addWidget(row);
     }
     return card;
 }

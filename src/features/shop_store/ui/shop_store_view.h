@@ -38,6 +38,8 @@ private:
     void rebuild();
     QWidget* body();
     QWidget* header();
+    // The shown profile under the page's checked merchant id.
+    ShopStoreInfo checkedInfo() const;
     QWidget* introTab();
     QWidget* itemsTab();
     QWidget* locationCard();

@@ -27,10 +27,10 @@ protected:
         return nullptr;
     }
     // The page's view in a window of a phone's size.
-    ShopStoreView* showIn(QWidget& window) {
+    ShopStoreView* showIn(QWidget& window, std::optional<ShopStoreViewParts> parts = std::nullopt) {
         window.setAutoFillBackground(true);
         window.resize(420, 760);
-        auto* view = new ShopStoreView(*page, shopStoreViewParts(nullptr), &window);
+        auto* view = new ShopStoreView(*page, parts ? *parts : shopStoreViewParts(nullptr), &window);
         view->resize(window.size());
         window.show();
         return view;
@@ -159,6 +159,40 @@ TEST_F(ShopStoreViewTest, TheIntroTabPicksAmongTheStoresLocations) {
     page->pickLocation(QStringLiteral("2"));
     EXPECT_EQ(page->location().get(), "2");
     EXPECT_EQ(page->cart()->locationId(), "2");
+}
+
+// Share and contact go through the parts the shell fills, naming the store by the page's checked id.
+TEST_F(ShopStoreViewTest, ShareAndContactGoThroughTheShellsParts) {
+    ShopStoreDeps d = deps();
+    d.loggedIn = [] { return true; };
+    page = std::make_unique<ShopStoreController>(d, ShopStoreArgs{QStringLiteral("1001"), {}});
+    page->onInit();
+    page->selectTab(ShopStoreController::introTab);
+    ASSERT_TRUE(spinUntil([&] { return page->info().get().has_value(); }));
+    QStringList shared, contacted;
+    QList<int> states;
+    ShopStoreViewParts parts = shopStoreViewParts(nullptr);
+    parts.shareAvailable = [](const ShopStoreInfo&) { return true; };
+    parts.share = [&](const ShopStoreInfo& info) { shared.append(info.merchantId); };
+    parts.contactable = [&](int state) {
+        states.append(state);
+        return true;
+    };
+    parts.contact = [&](const ShopStoreInfo& info) { contacted.append(info.merchantId + QLatin1Char('|') + info.name); };
+    QWidget window;
+    auto* view = showIn(window, parts);
+    QPushButton* share = nullptr;
+    QPushButton* contact = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        share = shown<QPushButton>(view, QStringLiteral("shop_store_share"));
+        contact = shown<QPushButton>(view, QStringLiteral("shop_store_contact"));
+        return share && contact;
+    }));
+    share->click();
+    contact->click();
+    EXPECT_EQ(shared, QStringList{QStringLiteral("1001")});
+    EXPECT_EQ(contacted, QStringList{QStringLiteral("1001|Kopi Kampung")});
+    EXPECT_EQ(states.last(), 1);
 }
 
 }  // namespace zk::test
