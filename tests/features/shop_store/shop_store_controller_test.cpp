@@ -356,4 +356,36 @@ TEST_F(ShopStoreControllerTest, FollowingMovesTheCountAndAFailurePutsItBack) {
     EXPECT_EQ(page->info().get()->followers, "0");
 }
 
+// A guest's follow goes to the device list, and a full list refuses it with the warning.
+TEST_F(ShopStoreControllerTest, AGuestFollowsOnTheDevice) {
+    ShopStoreDeps d = deps();
+    QSet<QString> device;
+    bool full = false;
+    d.guestFollowed = [&](QString merchantid) { return device.contains(merchantid); };
+    d.guestFollow = [&](QString merchantid, bool on) {
+        if (on && full) return false;
+        if (on) device.insert(merchantid);
+        else device.remove(merchantid);
+        return true;
+    };
+    d.follow = [](QString, bool) -> QCoro::Task<ShopFavSetResult> { throw std::runtime_error("no server for a guest"); };
+    page = std::make_unique<ShopStoreController>(d, ShopStoreArgs{QStringLiteral("1001"), {}});
+    page->onInit();
+    ASSERT_TRUE(spinUntil([&] { return page->info().get().has_value(); }));
+    int redraws = 0;
+    page->info().changes(page.get(), [&](const auto&) { ++redraws; });
+    page->toggleFollow();
+    ASSERT_TRUE(spinUntil([&] { return page->followed(); }));
+    EXPECT_GE(redraws, 1) << "the header reads the device list again";
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("shopv_saved_local")});
+    page->toggleFollow();
+    ASSERT_TRUE(spinUntil([&] { return !page->followed(); }));
+    full = true;
+    page->toggleFollow();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page->followed());
+    EXPECT_EQ(warnings.last(), "shopv_local_full:200");
+    EXPECT_TRUE(sentTo(QStringLiteral("/shop/fav/set")) == 0);
+}
+
 }  // namespace zk::test
