@@ -143,6 +143,12 @@ void ShopPeer::seed() {
     const QString one = QStringLiteral("1");
     store({"1001", one, "Kopi Kampung", "Bangsar", "MY", "Kuala Lumpur", "Asia/Kuala_Lumpur", "3.130", "101.671", "MYR", "open", 1,
            hours(480, 1320, "Asia/Kuala_Lumpur"), {"111", "112", "121"}});
+    // A second place of business, for the store page's location picker.
+    m_branches[QStringLiteral("1001")] = {Json{{"locationid", "2"}, {"name", "Mid Valley"}, {"kind", 2}, {"lat", "3.118"},
+                                               {"lon", "101.677"}, {"address", "Lingkaran Syed Putra"},
+                                               {"region1", "Kuala Lumpur"}, {"phone", "322821234"}, {"phone_cc", "60"},
+                                               {"tz", "Asia/Kuala_Lumpur"}, {"hours", hours(600, 1320, "Asia/Kuala_Lumpur")},
+                                               {"open", Json{{"state", "open"}, {"next_ms", 0}}}}};
     // Open through the night: 18:00 to 06:00 the next day.
     store({"1002", one, "Mamak 24 Jam", "Brickfields", "MY", "Kuala Lumpur", "Asia/Kuala_Lumpur", "3.131", "101.686", "MYR", "open", 1,
            hours(1080, 1800, "Asia/Kuala_Lumpur"), {"121", "122", "112"}});
@@ -516,6 +522,19 @@ SealedReply ShopPeer::answer(const QString& path, const SealedCall& call) {
             info["lon"] = toStd(s->lon);
             info["currency"] = toStd(s->currency);
             info["hours"] = s->hours;
+            // Its own place first, then its branches, each with its hours and open state.
+            Json locations = Json::array({Json{{"locationid", toStd(s->locationid)},
+                                               {"name", toStd(s->locName)},
+                                               {"kind", 1},
+                                               {"country", toStd(s->country)},
+                                               {"region1", toStd(s->region)},
+                                               {"lat", toStd(s->lat)},
+                                               {"lon", toStd(s->lon)},
+                                               {"tz", toStd(s->tz)},
+                                               {"hours", s->hours},
+                                               {"open", Json{{"state", toStd(s->open)}, {"next_ms", 0}}}}});
+            for (const Json& b : m_branches.value(s->merchantid)) locations.push_back(b);
+            info["locations"] = locations;
             return SealedReply::success(info);
         }
         const Product* p = product(s->merchantid, text(body, "productid"));

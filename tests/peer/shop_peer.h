@@ -138,7 +138,9 @@ private:
     QList<Category> m_categories;
     QList<Store> m_stores;
     QList<Product> m_products;
-    QHash<QString, qsizetype> m_productAt;  // "merchantid:productid" -> index
+    QHash<QString, qsizetype> m_productAt;
+    // A store's further places of business ({"locationid", "name", "lat", ...}), after its own.
+    QHash<QString, QList<Json>> m_branches;  // "merchantid:productid" -> index
     QSet<QString> m_gone;
     QHash<QString, int> m_posts;
 };

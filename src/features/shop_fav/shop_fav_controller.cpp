@@ -258,17 +258,7 @@ void ShopFavController::removed() {
 
 void ShopFavController::deleteOne(const QString& id) {
     const ShopFavState& s = m_state.get();
-    if (s.tab == ShopFavTab::trail) {
-        for (const ShopTrailItem& t : s.trail) {
-            if (shop_fav_detail::trailId(t) != id) continue;
-            if (m_deps.trail) m_deps.trail().remove(t.merchantid, t.productid);
-            readLocal();
-            removed();
-            return;
-        }
-        return;
-    }
-    if (s.logged) {
+    if (s.tab != ShopFavTab::trail && s.logged) {
         const QList<ShopFavEntry>& items = s.server(s.tab).items;
         const auto it = std::find_if(items.begin(), items.end(), [&](const ShopFavEntry& e) { return e.id() == id; });
         if (it == items.end()) return;
@@ -280,17 +270,34 @@ void ShopFavController::deleteOne(const QString& id) {
         launch(removeServer(tab, entry, at));
         return;
     }
-    const int kind = s.tab == ShopFavTab::stores ? ShopGuestFavItem::kStore : ShopGuestFavItem::kProduct;
-    for (const ShopGuestFavItem& f : kind == ShopGuestFavItem::kStore ? s.guestStores : s.guestProducts) {
-        if (shop_fav_detail::guestId(f) != id) continue;
-        if (m_deps.guestFav) m_deps.guestFav().set(kind, f.merchantid, f.productid, false);
-        readLocal();
-        removed();
-        return;
-    }
+    removeLocal({id});
 }
 
-QCoro::Task<> ShopFavController::removeServer(ShopFavTab tab, ShopFavEntry entry, int at) {
+bool ShopFavController::removeLocal(const QStringList& ids) {
+    const ShopFavState& s = m_state.get();
+    bool any = false;
+    if (s.tab == ShopFavTab::trail) {
+        if (m_deps.trail) {
+            ShopTrail trail = m_deps.trail();
+            for (const ShopTrailItem& t : QList<ShopTrailItem>(s.trail)) {
+                if (!ids.contains(shop_fav_detail::trailId(t))) continue;
+                trail.remove(t.merchantid, t.productid);
+                any = true;
+            }
+        }
+    } else {
+        QList<ShopGuestFavItem> gone;
+        for (const ShopGuestFavItem& f : s.tab == ShopFavTab::stores ? s.guestStores : s.guestProducts)
+            if (ids.contains(shop_fav_detail::guestId(f))) gone << f;
+        any = !gone.isEmpty();
+        if (any && m_deps.guestFav) m_deps.guestFav().removeAll(gone);  // one write
+    }
+    readLocal();
+    if (any) removed();
+    return any;
+}
+
+QCoro::Task<bool> ShopFavController::unsetOnServer(ShopFavEntry entry) {
     QPointer<ShopFavController> self(this);
     bool ok = false;
     try {
@@ -299,6 +306,14 @@ QCoro::Task<> ShopFavController::removeServer(ShopFavTab tab, ShopFavEntry entry
         ok = true;
     } catch (const std::exception&) {
     }
+    if (!ok && self && !isClosed() && m_deps.toast) m_deps.toast(zk::tr(QStringLiteral("failed")), MessageType::fail);
+    co_return ok;
+}
+
+QCoro::Task<> ShopFavController::removeServer(ShopFavTab tab, ShopFavEntry entry, int at) {
+    QPointer<ShopFavController> self(this);
+    auto unsetting = unsetOnServer(entry);
+    const bool ok = co_await unsetting;
     if (!self || isClosed()) co_return;
     if (ok) {
         dropCached(tab, {entry.id()});
@@ -309,7 +324,6 @@ QCoro::Task<> ShopFavController::removeServer(ShopFavTab tab, ShopFavEntry entry
         QList<ShopFavEntry>& items = serverOf(s, tab).items;
         items.insert(std::min<qsizetype>(at, items.size()), entry);
     });
-    if (m_deps.toast) m_deps.toast(zk::tr(QStringLiteral("failed")), MessageType::fail);
 }
 
 void ShopFavController::enterSelection() {
@@ -326,28 +340,12 @@ void ShopFavController::deleteSelected() {
     const ShopFavState& s = m_state.get();
     const QStringList ids = m_select.ids();
     if (ids.isEmpty() || s.busy) return;
-    if (s.tab == ShopFavTab::trail) {
-        if (m_deps.trail) {
-            ShopTrail trail = m_deps.trail();
-            for (const ShopTrailItem& t : QList<ShopTrailItem>(s.trail))
-                if (ids.contains(shop_fav_detail::trailId(t))) trail.remove(t.merchantid, t.productid);
-        }
-        m_select.exit();
-        readLocal();
-        removed();
-        return;
-    }
-    if (s.logged) {
+    if (s.tab != ShopFavTab::trail && s.logged) {
         launch(removeSelected());
         return;
     }
-    QList<ShopGuestFavItem> gone;
-    for (const ShopGuestFavItem& f : s.tab == ShopFavTab::stores ? s.guestStores : s.guestProducts)
-        if (ids.contains(shop_fav_detail::guestId(f))) gone << f;
-    if (m_deps.guestFav) m_deps.guestFav().removeAll(gone);  // one write
     m_select.exit();
-    readLocal();
-    removed();
+    removeLocal(ids);
 }
 
 QCoro::Task<> ShopFavController::removeSelected() {
@@ -364,19 +362,10 @@ QCoro::Task<> ShopFavController::removeSelected() {
             done << id;
             continue;
         }
-        const ShopFavEntry entry = *it;
-        bool ok = false;
-        try {
-            auto set = m_deps.api->set(entry.kind, entry.merchantid, false, entry.productid);
-            co_await set;
-            ok = true;
-        } catch (const std::exception&) {
-        }
+        auto unsetting = unsetOnServer(*it);
+        const bool ok = co_await unsetting;
         if (!self || isClosed()) co_return;
-        if (!ok) {
-            if (m_deps.toast) m_deps.toast(zk::tr(QStringLiteral("failed")), MessageType::fail);
-            break;
-        }
+        if (!ok) break;
         done << id;
         m_state.update([&](ShopFavState& s) {
             QList<ShopFavEntry>& list = serverOf(s, tab).items;

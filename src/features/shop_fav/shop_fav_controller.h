@@ -128,6 +128,10 @@ private:
     void dropCached(ShopFavTab tab, const QStringList& ids);
     void removed();
     QCoro::Task<> removeServer(ShopFavTab tab, ShopFavEntry entry, int at);
+    // The device's rows (trail or guest favourites) by id, one write; false when none was there.
+    bool removeLocal(const QStringList& ids);
+    // One favourite switched off on the server; a failure tells the toast and answers false.
+    QCoro::Task<bool> unsetOnServer(ShopFavEntry entry);
 
     ShopFavDeps m_deps;
     Rx<ShopFavState> m_state;

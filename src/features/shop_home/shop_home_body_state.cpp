@@ -26,7 +26,11 @@ void ShopHomeBodyState::onInit() {
     if (m_deps.repo) m_tree.set(m_deps.repo->cached());
     // The last stores show at once, however old; the load below refreshes them.
     if (m_deps.cache) {
-        if (auto page = m_deps.cache->peek<ShopPage<ShopStoreItem>>(kZone, key())) apply(*page, true);
+        if (auto page = m_deps.cache->peek<ShopCardPage>(kZone, key())) {
+            m_listing.cards()->reset(page->items);
+            m_radius.set(page->radiusKm);
+            syncStores();
+        }
     }
     if (m_deps.metas) {
         const QString country = m_deps.place.country ? m_deps.place.country() : QString();
@@ -45,6 +49,7 @@ QCoro::Task<> ShopHomeBodyState::askNoImage() {
 
 void ShopHomeBodyState::onClose() {
     m_gen.invalidate();
+    m_listing.drop();
     BaseController::onClose();
 }
 
@@ -75,21 +80,43 @@ QList<ShopCategoryNode> ShopHomeBodyState::entryNodes() const {
 
 void ShopHomeBodyState::onPlace() { launch(load(true)); }
 
+ShopPagedList* ShopHomeBodyState::listFor(const QString& k) {
+    // A new place drops the old listing, and with it a further page on its way.
+    if (m_listing.list() && m_listKey == k) return m_listing.list();
+    ShopPagedListArgs args;
+    ShopBrowseApi* api = m_deps.api;
+    const ShopStoreQuery q = query();
+    if (api) args.fetch = shopStoreFetch([api, q](QString after) { return api->searchStores(q, std::move(after)); });
+    args.cache = m_deps.cache;
+    args.zone = kZone;
+    args.cacheKey = k;
+    QPointer<ShopHomeBodyState> guard(this);
+    args.onPage = [guard](const QList<ShopCardValue>&) {
+        if (guard) guard->syncStores();
+    };
+    m_listKey = k;
+    return &m_listing.reset(std::move(args));
+}
+
+void ShopHomeBodyState::syncStores() {
+    QList<ShopStoreItem> stores;
+    for (const ShopCardValue& card : m_listing.rows().rows())
+        if (card.store) stores.append(*card.store);
+    m_stores.set(std::move(stores));
+}
+
 QCoro::Task<> ShopHomeBodyState::load(bool force) {
     QPointer<ShopHomeBodyState> guard(this);
     const quint64 gen = m_gen.next();
-    const QString k = key();
-    const ShopStoreQuery q = query();
-    const QString country = q.country;
+    const QString country = m_deps.place.country ? m_deps.place.country() : QString();
+    ShopPagedList* list = listFor(key());
+    QPointer<ShopPagedList> listGuard(list);
     m_loadingFirst.set(true);
     m_failed.set(false);
-    m_loadingMore.set(false);
-    m_moreFailed.set(false);
     bool off = false;
     bool failed = false;
     std::optional<ShopCategoryTree> tree;
     std::optional<ShopBrowseMeta> meta;
-    std::optional<ShopPage<ShopStoreItem>> page;
     try {
         if (m_deps.repo) {
             auto asking = m_deps.repo->tree();
@@ -101,19 +128,19 @@ QCoro::Task<> ShopHomeBodyState::load(bool force) {
             meta = co_await asking;
             if (!guard) co_return;
         }
-        if (!force && m_deps.cache && m_deps.cache->isFresh(kZone, k)) page = m_deps.cache->peek<ShopPage<ShopStoreItem>>(kZone, k);
-        if (!page && m_deps.api) {
-            auto asking = m_deps.api->searchStores(q);
-            page = co_await asking;
-            if (!guard) co_return;
-            if (m_deps.cache) m_deps.cache->put(kZone, k, *page);
-        }
     } catch (const ShopFeatureOffError&) {
         off = true;
     } catch (...) {
         failed = true;
     }
     if (!guard || isClosed() || !m_gen.isCurrent(gen)) co_return;
+    if (!off && !failed && listGuard && m_deps.api) {
+        auto loading = listGuard->load(force, true);
+        const ShopPagedOutcome outcome = co_await loading;
+        if (!guard || isClosed() || !m_gen.isCurrent(gen)) co_return;
+        off = outcome.featureOff;
+        failed = !outcome.ok && !off;
+    }
     if (off) {
         m_featureOff.set(true);
         m_loadingFirst.set(false);
@@ -127,59 +154,17 @@ QCoro::Task<> ShopHomeBodyState::load(bool force) {
     }
     if (tree) m_tree.set(std::move(tree));
     if (meta) m_meta.set(*meta);
-    if (page) apply(*page, true);
+    if (listGuard) m_radius.set(listGuard->radiusKm());
     m_loadingFirst.set(false);
     m_featureOff.set(false);
 }
 
-void ShopHomeBodyState::apply(const ShopPage<ShopStoreItem>& page, bool reset) {
-    if (reset) m_seen.clear();
-    QList<ShopStoreItem> stores = reset ? QList<ShopStoreItem>() : m_stores.get();
-    QList<ShopCardValue> added;
-    for (const ShopStoreItem& s : page.items) {
-        const QString id = s.merchantid + QLatin1Char(':') + s.locationid;
-        if (m_seen.contains(id)) continue;
-        m_seen.insert(id);
-        stores.append(s);
-        added.append(ShopCardValue{std::nullopt, s});
-    }
-    if (reset) {
-        m_cards.reset(added);
-    } else {
-        m_cards.append(added);
-    }
-    m_next = page.next;
-    if (reset) m_radius.set(page.radiusKm);
-    m_stores.set(std::move(stores));
-}
-
 void ShopHomeBodyState::loadMore() {
-    if (m_loadingMore.get() || m_next.isEmpty() || m_loadingFirst.get()) return;
-    launch(loadMoreTask());
-}
-
-QCoro::Task<> ShopHomeBodyState::loadMoreTask() {
-    QPointer<ShopHomeBodyState> guard(this);
-    const quint64 gen = m_gen.current();
-    m_loadingMore.set(true);
-    m_moreFailed.set(false);
-    std::optional<ShopPage<ShopStoreItem>> page;
-    try {
-        auto asking = m_deps.api->searchStores(query(), m_next);
-        page = co_await asking;
-    } catch (...) {
-    }
-    if (!guard || isClosed() || !m_gen.isCurrent(gen)) co_return;
-    m_loadingMore.set(false);
-    if (!page) {
-        m_moreFailed.set(true);
-        co_return;
-    }
-    apply(*page, false);
+    if (!m_loadingFirst.get()) m_listing.loadMore();
 }
 
 void ShopHomeBodyState::onScroll(int value, int maximum) {
-    if (maximum > 0 && value >= 0.8 * maximum) loadMore();
+    if (!m_loadingFirst.get()) m_listing.onScroll(value, maximum);
 }
 
 void ShopHomeBodyState::open(RouteId id, const RouteQuery& query) {

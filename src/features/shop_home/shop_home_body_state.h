@@ -14,15 +14,16 @@
 #include "models/shop/shop_category.h"
 #include "models/shop/shop_query.h"
 #include "services/shop/shop_page_place.h"
+#include "services/shop/shop_listing.h"
 #include "services/shop/shop_paged_list.h"
 
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -76,13 +77,13 @@ public:
     const Rx<QString>& radius() const { return m_radius; }
     const Rx<bool>& firstLoading() const { return m_loadingFirst; }
     const Rx<bool>& failed() const { return m_failed; }
-    const Rx<bool>& loadingMore() const { return m_loadingMore; }
-    const Rx<bool>& moreFailed() const { return m_moreFailed; }
+    const Rx<bool>& loadingMore() const { return m_listing.loadingMore(); }
+    const Rx<bool>& moreFailed() const { return m_listing.moreFailed(); }
     const Rx<bool>& featureOff() const { return m_featureOff; }
     const Rx<bool>& noImage() const { return m_noImage; }
-    const QString& next() const { return m_next; }
+    QString next() const { return m_listing.next(); }
     // The stores as the card list draws them.
-    ShopCardListModel* cards() { return &m_cards; }
+    ShopCardListModel* cards() { return m_listing.cards(); }
     bool hasNear() const;
 
     // The cache key of the present place: country "|" lat "," lon (nothing after "|" without a position).
@@ -106,24 +107,22 @@ public:
 
 private:
     void onPlace();
-    void apply(const ShopPage<ShopStoreItem>& page, bool reset);
-    QCoro::Task<> loadMoreTask();
+    // A listing of the present place's stores over the page's model.
+    ShopPagedList* listFor(const QString& key);
+    void syncStores();
     QCoro::Task<> askNoImage();
     void open(RouteId id, const RouteQuery& query = {});
 
     ShopHomeDeps m_deps;
     LoadGeneration m_gen;
-    QSet<QString> m_seen;
-    ShopCardListModel m_cards;
-    QString m_next;
+    ShopListing m_listing;
+    QString m_listKey;
     Rx<std::optional<ShopCategoryTree>> m_tree;
     Rx<ShopBrowseMeta> m_meta;
     Rx<QList<ShopStoreItem>> m_stores;
     Rx<QString> m_radius;
     Rx<bool> m_loadingFirst{false};
     Rx<bool> m_failed{false};
-    Rx<bool> m_loadingMore{false};
-    Rx<bool> m_moreFailed{false};
     Rx<bool> m_featureOff{false};
     Rx<bool> m_noImage{false};
 };

@@ -3,13 +3,11 @@
 #include "core/controller/dialogs.h"
 #include "core/uncaught_error.h"
 #include "core/translator.h"
-#include "core/text/shop_money.h"
 #include "services/shop/shop_browse_api.h"
 #include "services/shop/shop_category_repo.h"
 #include "widgets/dict_service.h"
 
 #include <QPointer>
-#include <QRegularExpression>
 
 namespace zk {
 
@@ -17,33 +15,7 @@ namespace shop_search_view_state_detail {
 
 const QString kShort = QStringLiteral("shop.query_short");
 
-// A typed price ("12", "12.5") in the currency's minor units as text; "" when
-// it does not read or has more decimals than the currency.
-QString minorUnits(const QString& typed, const QString& currency) {
-    if (currency.isEmpty() || typed.isEmpty()) return {};
-    static const QRegularExpression kPrice(QStringLiteral("^(\\d{0,15})(?:\\.(\\d*))?$"));
-    const QRegularExpressionMatch m = kPrice.match(typed.trimmed());
-    const int scale = ShopMoney::scale(currency);
-    if (!m.hasMatch() || (m.captured(1).isEmpty() && m.captured(2).isEmpty()) || m.captured(2).size() > scale) return {};
-    const QString digits = m.captured(1) + m.captured(2).leftJustified(scale, QLatin1Char('0'));
-    bool ok = false;
-    const qint64 units = digits.toLongLong(&ok);
-    return ok ? QString::number(units) : QString();
-}
-
-// Whether the category filter offers the category: found in the tree, open,
-// and not for adults unless they are allowed.
-bool categoryOffered(const QString& id, bool adult, const std::optional<ShopCategoryTree>& tree) {
-    const ShopCategoryNode* node = tree ? tree->find(id) : nullptr;
-    return node && node->status == 0 && (adult || node->minAge < 18);
-}
-
 }  // namespace shop_search_view_state_detail
-
-QString shopSearchNorm(const QString& text) {
-    static const QRegularExpression kSpace(QStringLiteral("\\s+"));
-    return text.trimmed().replace(kSpace, QStringLiteral(" ")).toLower();
-}
 
 QCoro::Task<QList<ShopField>> shopSearchAttrFields(ShopCategoryRepo* repo, QString category) {
     auto asking = repo->templateOf(std::move(category));
@@ -96,6 +68,7 @@ void ShopSearchViewState::onInit() {
 void ShopSearchViewState::onClose() {
     m_typing.reset();
     m_gen.invalidate();
+    m_listing.drop();
     BaseController::onClose();
 }
 
@@ -140,7 +113,6 @@ bool ShopSearchViewState::hasResults() const {
 }
 
 ShopProductQuery ShopSearchViewState::productQuery() const {
-    using namespace shop_search_view_state_detail;
     const ShopBrowseFilter& f = m_filter.get();
     const ShopBrowseMeta& meta = m_meta.get();
     ShopProductQuery q;
@@ -148,8 +120,11 @@ ShopProductQuery ShopSearchViewState::productQuery() const {
     q.country = country();
     q.category = f.category;
     q.attrs = f.attrTexts();
-    q.priceMin = minorUnits(f.priceLow, meta.currency);
-    q.priceMax = minorUnits(f.priceHigh, meta.currency);
+    // Without a currency no bound is sent.
+    if (!meta.currency.isEmpty()) {
+        q.priceMin = shopPriceMinor(f.priceLow, meta.currency);
+        q.priceMax = shopPriceMinor(f.priceHigh, meta.currency);
+    }
     q.deliveries = f.deliveryMask();
     q.openNow = f.openNow;
     q.near = near();
@@ -221,7 +196,9 @@ void ShopSearchViewState::setQuery(const QString& text, bool submitted) {
     if (q == m_queryText.get() && !submitted) return;
     m_queryText.set(q);
     if (!active()) {
+        // The listing goes too, so a reply on its way is not shown.
         m_gen.invalidate();
+        m_listing.drop();
         m_loadingFirst.set(false);
         m_short.set(false);
         reshape();
@@ -291,101 +268,57 @@ void ShopSearchViewState::cycleMode() {
 }
 
 void ShopSearchViewState::onScroll(int value, int maximum) {
-    if (maximum > 0 && value >= 0.8 * maximum) loadMore();
+    if (!m_loadingFirst.get()) m_listing.onScroll(value, maximum);
 }
 
-void ShopSearchViewState::apply(const QList<ShopProductItem>* products, const QList<ShopStoreItem>* stores,
-                                const QString& next, bool reset) {
-    if (reset) m_seen.clear();
-    QList<ShopProductItem> p = reset ? QList<ShopProductItem>() : m_products.get();
-    QList<ShopStoreItem> s = reset ? QList<ShopStoreItem>() : m_stores.get();
-    QList<ShopCardValue> added;
-    if (products) {
-        for (const ShopProductItem& item : *products) {
-            const QString key = item.merchantid + QLatin1Char(':') + item.productid;
-            if (m_seen.contains(key)) continue;
-            m_seen.insert(key);
-            p.append(item);
-            added.append(ShopCardValue{item, std::nullopt});
-        }
+ShopPagedList* ShopSearchViewState::newList() {
+    ShopPagedListArgs args;
+    ShopBrowseApi* api = m_deps.api;
+    if (api && currentTab() == ShopSearchTab::products) {
+        const ShopProductQuery q = productQuery();
+        args.fetch = shopProductFetch([api, q](QString after) { return api->searchProducts(q, std::move(after)); });
+    } else if (api) {
+        const ShopStoreQuery q = storeQuery();
+        args.fetch = shopStoreFetch([api, q](QString after) { return api->searchStores(q, std::move(after)); });
     }
-    if (stores) {
-        for (const ShopStoreItem& item : *stores) {
-            const QString key = item.merchantid + QLatin1Char(':') + item.locationid;
-            if (m_seen.contains(key)) continue;
-            m_seen.insert(key);
-            s.append(item);
-            added.append(ShopCardValue{std::nullopt, item});
-        }
+    args.cache = m_deps.cache;
+    args.zone = kZone;
+    args.cacheKey = cacheKey();
+    QPointer<ShopSearchViewState> guard(this);
+    args.onPage = [guard](const QList<ShopCardValue>&) {
+        if (guard) guard->syncResults();
+    };
+    return &m_listing.reset(std::move(args));
+}
+
+void ShopSearchViewState::syncResults() {
+    QList<ShopProductItem> products;
+    QList<ShopStoreItem> stores;
+    for (const ShopCardValue& card : m_listing.rows().rows()) {
+        if (card.product) products.append(*card.product);
+        if (card.store) stores.append(*card.store);
     }
-    if (reset) {
-        m_cards.reset(added);
-    } else {
-        m_cards.append(added);
-    }
-    m_next = next;
-    m_products.set(std::move(p));
-    m_stores.set(std::move(s));
+    m_products.set(std::move(products));
+    m_stores.set(std::move(stores));
 }
 
 QCoro::Task<> ShopSearchViewState::run(bool force) {
     QPointer<ShopSearchViewState> guard(this);
     const quint64 gen = m_gen.next();
-    const bool products = currentTab() == ShopSearchTab::products;
-    const QString key = cacheKey();
     m_short.set(false);
     m_failed.set(false);
-    m_moreFailed.set(false);
-    m_loadingMore.set(false);
-    std::optional<ShopPage<ShopProductItem>> cachedProducts;
-    std::optional<ShopPage<ShopStoreItem>> cachedStores;
-    if (m_deps.cache) {
-        if (products) {
-            cachedProducts = m_deps.cache->peek<ShopPage<ShopProductItem>>(kZone, key);
-        } else {
-            cachedStores = m_deps.cache->peek<ShopPage<ShopStoreItem>>(kZone, key);
-        }
-    }
-    const bool cached = cachedProducts || cachedStores;
-    if (cachedProducts) {
-        apply(&cachedProducts->items, nullptr, cachedProducts->next, true);
-    } else if (cachedStores) {
-        apply(nullptr, &cachedStores->items, cachedStores->next, true);
-    } else {
-        apply(nullptr, nullptr, QString(), true);
-    }
-    m_loadingFirst.set(!cached);
-    if (cached && !force && m_deps.cache->isFresh(kZone, key)) co_return;
+    QPointer<ShopPagedList> list(newList());
     if (!m_deps.api) co_return;
-    bool off = false;
-    std::optional<QString> failure;
-    try {
-        if (products) {
-            auto asking = m_deps.api->searchProducts(productQuery());
-            ShopPage<ShopProductItem> page = co_await asking;
-            if (!guard || isClosed() || !m_gen.isCurrent(gen)) co_return;
-            if (m_deps.cache) m_deps.cache->put(kZone, key, page);
-            apply(&page.items, nullptr, page.next, true);
-        } else {
-            auto asking = m_deps.api->searchStores(storeQuery());
-            ShopPage<ShopStoreItem> page = co_await asking;
-            if (!guard || isClosed() || !m_gen.isCurrent(gen)) co_return;
-            if (m_deps.cache) m_deps.cache->put(kZone, key, page);
-            apply(nullptr, &page.items, page.next, true);
-        }
-    } catch (const ShopFeatureOffError&) {
-        off = true;
-    } catch (const ShopBrowseFailure& e) {
-        failure = e.key();
-    } catch (...) {
-        failure = QString();
-    }
+    // The first page shows from the cache at once, else the list starts empty.
+    auto loading = list->load(force, false);
+    m_loadingFirst.set(list && list->state().get().loading);
+    const ShopPagedOutcome outcome = co_await loading;
     if (!guard || isClosed() || !m_gen.isCurrent(gen)) co_return;
     m_loadingFirst.set(false);
-    if (off) {
+    if (outcome.featureOff) {
         m_featureOff.set(true);
-    } else if (failure) {
-        if (*failure == shop_search_view_state_detail::kShort) {
+    } else if (!outcome.ok) {
+        if (outcome.failure == shop_search_view_state_detail::kShort) {
             m_short.set(true);
         } else {
             m_failed.set(true);
@@ -394,35 +327,7 @@ QCoro::Task<> ShopSearchViewState::run(bool force) {
 }
 
 void ShopSearchViewState::loadMore() {
-    if (m_loadingMore.get() || m_next.isEmpty() || m_loadingFirst.get() || !m_deps.api) return;
-    launch(loadMoreTask());
-}
-
-QCoro::Task<> ShopSearchViewState::loadMoreTask() {
-    QPointer<ShopSearchViewState> guard(this);
-    const quint64 gen = m_gen.current();
-    const QString after = m_next;
-    m_loadingMore.set(true);
-    m_moreFailed.set(false);
-    bool ok = false;
-    try {
-        if (currentTab() == ShopSearchTab::products) {
-            auto asking = m_deps.api->searchProducts(productQuery(), after);
-            ShopPage<ShopProductItem> page = co_await asking;
-            if (!guard || isClosed() || !m_gen.isCurrent(gen)) co_return;
-            apply(&page.items, nullptr, page.next, false);
-        } else {
-            auto asking = m_deps.api->searchStores(storeQuery(), after);
-            ShopPage<ShopStoreItem> page = co_await asking;
-            if (!guard || isClosed() || !m_gen.isCurrent(gen)) co_return;
-            apply(nullptr, &page.items, page.next, false);
-        }
-        ok = true;
-    } catch (...) {
-    }
-    if (!guard || isClosed() || !m_gen.isCurrent(gen)) co_return;
-    m_loadingMore.set(false);
-    if (!ok) m_moreFailed.set(true);
+    if (!m_loadingFirst.get()) m_listing.loadMore();
 }
 
 QCoro::Task<> ShopSearchViewState::prepare() {
@@ -530,7 +435,7 @@ QCoro::Task<> ShopSearchViewState::chooseCategoryTask(QString current, std::func
     QPointer<ShopSearchViewState> guard(this);
     const std::optional<ShopCategoryTree> tree = m_tree.get();
     const bool adult = m_meta.get().adult;
-    auto offered = [tree, adult](const QString& id) { return shop_search_view_state_detail::categoryOffered(id, adult, tree); };
+    auto offered = [tree, adult](const QString& id) { return shopCategoryVisible(id, adult, tree); };
     auto picking = m_deps.pickCategory(current, offered);
     const std::optional<QString> picked = co_await picking;
     if (!guard || isClosed() || !picked) co_return;
@@ -567,8 +472,8 @@ void ShopSearchViewState::openProduct(const ShopProductItem& item) {
 }
 
 void ShopSearchViewState::openRow(int row) {
-    if (row < 0 || row >= m_cards.rowCount()) return;
-    const ShopCardValue& card = m_cards.at(row);
+    if (row < 0 || row >= m_listing.rows().rowCount()) return;
+    const ShopCardValue& card = m_listing.rows().at(row);
     if (card.product) openProduct(*card.product);
     if (card.store) openStore(*card.store);
 }

@@ -16,6 +16,7 @@
 #include "services/shop/shop_browse_filter.h"
 #include "services/shop/shop_local.h"
 #include "services/shop/shop_page_place.h"
+#include "services/shop/shop_listing.h"
 #include "services/shop/shop_paged_list.h"
 #include "services/shop/shop_view_mode.h"
 #include "widgets/text_controller.h"
@@ -39,9 +40,6 @@ class ShopBrowseApi;
 class ShopCategoryRepo;
 class ShopMetaRepo;
 struct ConfirmDialogArgs;
-
-// The text trimmed, every run of white space one blank, in lower case.
-QString shopSearchNorm(const QString& text);
 
 // The filter fields of a category's template; none when it has no template.
 QCoro::Task<QList<ShopField>> shopSearchAttrFields(ShopCategoryRepo* repo, QString category);
@@ -118,15 +116,15 @@ public:
     const Rx<QList<ShopStoreItem>>& stores() const { return m_stores; }
     const Rx<bool>& firstLoading() const { return m_loadingFirst; }
     const Rx<bool>& failed() const { return m_failed; }
-    const Rx<bool>& loadingMore() const { return m_loadingMore; }
-    const Rx<bool>& moreFailed() const { return m_moreFailed; }
+    const Rx<bool>& loadingMore() const { return m_listing.loadingMore(); }
+    const Rx<bool>& moreFailed() const { return m_listing.moreFailed(); }
     const Rx<bool>& featureOff() const { return m_featureOff; }
     const Rx<bool>& tooShort() const { return m_short; }
     // Bumped whenever the page's active/idle state or the view mode may have changed.
     const Rx<quint64>& shape() const { return m_shape; }
-    const QString& next() const { return m_next; }
+    QString next() const { return m_listing.next(); }
     // The current tab's results as the card list draws them.
-    ShopCardListModel* cards() { return &m_cards; }
+    ShopCardListModel* cards() { return m_listing.cards(); }
     quint64 generation() const { return m_gen.current(); }
 
     // The text, a category, wholesale or a request of the buyer's makes the page active.
@@ -173,9 +171,10 @@ public:
 
 private:
     void setQuery(const QString& text, bool submitted);
-    void apply(const QList<ShopProductItem>* products, const QList<ShopStoreItem>* stores, const QString& next, bool reset);
+    // The present tab's listing over the page's model; the previous one's replies go with it.
+    ShopPagedList* newList();
+    void syncResults();
     QCoro::Task<> prepare();
-    QCoro::Task<> loadMoreTask();
     QCoro::Task<> clearHistoryTask();
     QCoro::Task<> askNoImage();
     QCoro::Task<> onPlaceTask();
@@ -193,9 +192,7 @@ private:
     bool m_requested = false;
     std::optional<ShopViewMode> m_savedMode;
     QString m_country;
-    QSet<QString> m_seen;
-    ShopCardListModel m_cards;
-    QString m_next;
+    ShopListing m_listing;
     QSet<QString> m_attrLoading;
 
     Rx<int> m_tab{0};
@@ -209,8 +206,6 @@ private:
     Rx<QList<ShopStoreItem>> m_stores;
     Rx<bool> m_loadingFirst{false};
     Rx<bool> m_failed{false};
-    Rx<bool> m_loadingMore{false};
-    Rx<bool> m_moreFailed{false};
     Rx<bool> m_featureOff{false};
     Rx<bool> m_short{false};
     Rx<quint64> m_shape{0};

@@ -2,7 +2,9 @@
 
 #include "core/cache/resident_cache.h"
 #include "models/shop/shop_values.h"
+#include "core/translator.h"
 #include "routing/navigation.h"
+#include "services/shop/shop_card_text.h"
 
 #include <QPointer>
 
@@ -32,8 +34,73 @@ QString shopStoreDefaultLoc(const ShopStoreInfo& info, const QString& wanted) {
     return info.locations().isEmpty() ? QString() : info.locations().first().locationId;
 }
 
+QList<ShopBrowseEntry> shopStoreEntries(const ShopStoreMenu& menu) {
+    QList<ShopBrowseEntry> out;
+    for (const ShopStoreSection& s : menu.sections) {
+        ShopBrowseEntry e;
+        e.id = s.sectionid;
+        e.name = s.name;
+        if (!s.children.isEmpty()) {
+            ShopBrowseEntry all;
+            all.id = s.sectionid;
+            all.name = zk::tr(QStringLiteral("shop_all"));
+            e.children.append(all);
+            for (const ShopStoreSection& c : s.children) {
+                ShopBrowseEntry child;
+                child.id = c.sectionid;
+                child.name = c.name;
+                e.children.append(child);
+            }
+        }
+        out.append(e);
+    }
+    if (menu.other) {
+        ShopBrowseEntry others;
+        others.id = QStringLiteral("0");
+        others.name = zk::tr(QStringLiteral("shopv_others"));
+        out.append(others);
+    }
+    return out;
+}
+
+QString shopStoreBadgeText(qint64 n) {
+    if (n < 1) return {};
+    return n < 100 ? QString::number(n) : QStringLiteral("99+");
+}
+
+ShopStoreBuyKind shopStoreBuyKind(const ShopProductItem& item, const QString& cartLocation) {
+    const QString loc = item.locationid.isEmpty() ? QStringLiteral("0") : item.locationid;
+    if (item.buy.mode == 0 || item.sale != QLatin1String("on") || loc != cartLocation) return ShopStoreBuyKind::none;
+    switch (item.buy.mode) {
+    case 1: return ShopStoreBuyKind::stepper;
+    case 2: return ShopStoreBuyKind::pick;
+    case 3: return ShopStoreBuyKind::typed;
+    default: return ShopStoreBuyKind::none;
+    }
+}
+
+ShopQtyRule shopStoreRule(const ShopBuyQty& qty) {
+    ShopQtyRule rule;
+    rule.scale = qty.scale;
+    rule.min = qty.min;
+    rule.max = qty.max;
+    rule.step = qty.step;
+    return rule;
+}
+
+ShopCartAddResult shopStoreCartAddFor(ShopStoreCart& cart, const ShopCartAddReq& req, const std::function<void()>& warnFull) {
+    ShopCartAddResult result;
+    if (cart.add(req.productid, req.skuid, req.picks, req.qty) == ShopStoreCartAdd::full) {
+        if (warnFull) warnFull();
+        result.state = ShopCartAddState::full;
+        return result;
+    }
+    result.state = cart.loggedIn() ? ShopCartAddState::added : ShopCartAddState::local;
+    return result;
+}
+
 ShopStoreController::ShopStoreController(ShopStoreDeps deps, ShopStoreArgs args, QObject* parent)
-    : BaseController(parent), m_deps(std::move(deps)) {
+    : BaseController(parent), m_deps(std::move(deps)), m_meta(ShopBrowseMeta::fromJson(Json::object())) {
     // An id from a link or a route reaches no request, route or file name unchecked.
     if (shopIdValid(args.merchantid)) m_merchantid = args.merchantid;
     if (!m_merchantid.isEmpty() && shopIdValid(args.locationid)) m_locationid = args.locationid;
@@ -65,6 +132,8 @@ void ShopStoreController::onInit() {
 }
 
 void ShopStoreController::onClose() {
+    m_typing.reset();
+    m_metaGen.invalidate();
     if (m_unlisten) {
         m_unlisten();
         m_unlisten = {};
@@ -140,10 +209,29 @@ void ShopStoreController::afterInfo(const ShopStoreInfo& info, bool force) {
         m_locPicked && info.location(m_loc.get()) ? m_loc.get() : shopStoreDefaultLoc(info, m_locationid);
     const bool changed = !m_locReady || loc != m_loc.get();
     if (m_locReady && changed) m_section.set(QString());
+    if (m_locReady && changed) m_filter.set(ShopBrowseFilter{});
     m_loc.set(loc);
     m_locReady = true;
     syncCart();
+    launch(loadMeta(info));
     if (changed || force) launch(loadMenu(false, force));
+}
+
+QCoro::Task<> ShopStoreController::loadMeta(ShopStoreInfo info) {
+    if (!m_deps.meta) co_return;
+    QPointer<ShopStoreController> self(this);
+    const quint64 gen = m_metaGen.next();
+    const QString country = info.country;
+    std::optional<ShopBrowseMeta> meta;
+    try {
+        auto asking = m_deps.meta(country);
+        meta = co_await asking;
+    } catch (...) {
+        // The built-in or last meta stays.
+    }
+    if (!self || isClosed() || !m_metaGen.isCurrent(gen) || !meta) co_return;
+    m_meta = *meta;
+    syncItems();
 }
 
 void ShopStoreController::syncCart() {
@@ -221,13 +309,19 @@ void ShopStoreController::syncItems() {
         }
         return;
     }
-    ShopStoreItemsQuery query;
-    query.merchantid = m_merchantid;
-    query.locationid = m_loc.get();
-    query.section = m_section.get();
+    // A search lists the whole store and teaches no sections.
+    const bool searching = !m_q.get().isEmpty();
+    const ShopStoreItemsQuery query = itemsQuery(searching ? QString() : m_section.get());
     const QString digest = query.digest();
     if (m_items && digest == m_itemsKey) return;
     ShopPagedListArgs args;
+    const QString top = searching ? QString() : topSectionOf(*m_menu.get(), m_section.get());
+    if (!top.isEmpty()) {
+        QPointer<ShopStoreController> self(this);
+        args.onPage = [self, top](const QList<ShopCardValue>& cards) {
+            if (self) self->remember(top, cards);
+        };
+    }
     ShopBrowseApi* api = m_deps.api;
     args.fetch = shopProductFetch([api, query](QString after) { return api->storeProducts(query, std::move(after)); });
     args.cache = m_deps.cache;
@@ -237,6 +331,178 @@ void ShopStoreController::syncItems() {
     m_itemsKey = digest;
     m_items->start();
     m_itemsTick.set(m_itemsTick.get() + 1);
+}
+
+ShopStoreItemsQuery ShopStoreController::itemsQuery(const QString& section) const {
+    ShopStoreItemsQuery query;
+    query.merchantid = m_merchantid;
+    query.locationid = m_loc.get();
+    query.section = section;
+    query.q = m_q.get();
+    const ShopBrowseFilter& f = m_filter.get();
+    const QString currency = m_info.get() ? m_info.get()->currency : QString();
+    // Without a currency, or a bound that does not read in it, no bound is sent.
+    if (!currency.isEmpty()) {
+        if (!f.priceLow.isEmpty()) query.priceMin = shopPriceMinor(f.priceLow, currency);
+        if (!f.priceHigh.isEmpty()) query.priceMax = shopPriceMinor(f.priceHigh, currency);
+    }
+    query.sort = m_meta.storeItemSorts.contains(f.sort) ? f.sort : QStringLiteral("default");
+    return query;
+}
+
+ShopFilterSpec ShopStoreController::filterSpec() const {
+    ShopFilterSpec spec;
+    spec.price = m_info.get() && !m_info.get()->currency.isEmpty();
+    spec.hasNear = true;
+    spec.sorts = m_meta.storeItemSorts;
+    spec.sortLabels.insert(QStringLiteral("sales"), zk::tr(QStringLiteral("shop_sort_sales_store")));
+    return spec;
+}
+
+void ShopStoreController::remember(const QString& section, const QList<ShopCardValue>& cards) {
+    bool added = false;
+    for (const ShopCardValue& card : cards) {
+        if (!card.product || m_sectionOf.contains(card.product->productid)) continue;
+        m_sectionOf.insert(card.product->productid, section);
+        added = true;
+    }
+    if (added) m_sectionTick.set(m_sectionTick.get() + 1);
+}
+
+QString ShopStoreController::sectionBadge(const QString& sectionid) const {
+    if (!m_cart) return {};
+    return shopStoreBadgeText(m_cart->sectionPieces(m_sectionOf).value(sectionid));
+}
+
+void ShopStoreController::onSearchChanged(const QString& text) {
+    m_typing.reset();
+    QPointer<ShopStoreController> self(this);
+    m_typing = m_deps.time.oneShot(kTypingMs, [self, text] {
+        if (self && !self->isClosed()) self->setQuery(shopSearchNorm(text));
+    });
+}
+
+void ShopStoreController::onSearchSubmitted(const QString& text) {
+    m_typing.reset();
+    setQuery(shopSearchNorm(text));
+}
+
+void ShopStoreController::setQuery(const QString& normalised) {
+    if (normalised == m_q.get()) return;
+    m_q.set(normalised);
+    syncItems();
+}
+
+void ShopStoreController::applyFilter(const std::optional<ShopBrowseFilter>& filter) {
+    if (isClosed() || !filter || *filter == m_filter.get()) return;
+    m_filter.set(*filter);
+    syncItems();
+}
+
+bool ShopStoreController::followed() const {
+    const auto& info = m_info.get();
+    if (!info) return false;
+    if (m_deps.loggedIn && m_deps.loggedIn()) return info->followed;
+    return m_deps.guestFollowed && m_deps.guestFollowed(m_merchantid);
+}
+
+void ShopStoreController::toggleFollow() {
+    launch(runFollow());
+}
+
+QCoro::Task<> ShopStoreController::runFollow() {
+    if (m_followBusy.get() || !m_info.get() || m_merchantid.isEmpty()) co_return;
+    const bool want = !followed();
+    if (!(m_deps.loggedIn && m_deps.loggedIn())) {
+        if (!m_deps.guestFollow) co_return;
+        if (!m_deps.guestFollow(m_merchantid, want)) {
+            if (m_deps.notice)
+                m_deps.notice(QStringLiteral("shopv_local_full"), {{QStringLiteral("n"), QStringLiteral("200")}}, true);
+            co_return;
+        }
+        // The header reads the device list again.
+        m_info.set(m_info.get());
+        if (want && m_deps.notice) m_deps.notice(QStringLiteral("shopv_saved_local"), {}, false);
+        co_return;
+    }
+    if (!m_deps.follow) co_return;
+    QPointer<ShopStoreController> self(this);
+    const ShopStoreInfo before = *m_info.get();
+    bool ok = false;
+    const qint64 count = before.followers ? before.followers->toLongLong(&ok) : 0;
+    // The count moves at once; a failure puts back what was there.
+    const std::optional<QString> optimistic =
+        ok ? std::optional<QString>(QString::number(std::max<qint64>(0, count + (want ? 1 : -1)))) : before.followers;
+    m_followBusy.set(true);
+    m_info.set(before.withFollow(want, optimistic));
+    std::optional<ShopFavSetResult> reply;
+    try {
+        auto asking = m_deps.follow(m_merchantid, want);
+        reply = co_await asking;
+    } catch (...) {
+    }
+    if (!self || isClosed()) co_return;
+    m_followBusy.set(false);
+    const auto& shown = m_info.get();
+    if (!shown || shown->merchantId != before.merchantId) co_return;
+    if (reply) {
+        if (m_deps.cache) {
+            // Every cached profile of the store (each location) takes the answer.
+            const std::optional<QString> followers = reply->followers;
+            const bool on = reply->on;
+            m_deps.cache->updateAll<Json>(
+                ShopStoreResident::kZone,
+                [on, followers](const QString&, const Json& cached) -> std::optional<Json> {
+                    Json next = cached.is_object() ? cached : Json::object();
+                    next["followed"] = on;
+                    if (followers) next["followers"] = followers->toStdString();
+                    return next;
+                },
+                m_merchantid + QLatin1Char(':'));
+        }
+        m_info.set(shown->withFollow(reply->on, reply->followers ? reply->followers : shown->followers));
+        co_return;
+    }
+    if (shown->followed == want) {
+        const std::optional<QString> back = shown->followers == optimistic ? before.followers : shown->followers;
+        m_info.set(shown->withFollow(!want, back));
+    }
+}
+
+QString ShopStoreController::distanceText(const QString& locationid) const {
+    const auto& info = m_info.get();
+    const ShopStoreLoc* loc = info ? info->location(locationid) : nullptr;
+    return loc && loc->distance ? shopDistanceText(*loc->distance) : QString();
+}
+
+QString topSectionOf(const ShopStoreMenu& menu, const QString& sectionid) {
+    if (sectionid.isEmpty()) return {};
+    if (sectionid == QLatin1String("0")) return menu.other ? sectionid : QString();
+    for (const ShopStoreSection& s : menu.sections) {
+        if (s.sectionid == sectionid) return s.sectionid;
+        for (const ShopStoreSection& c : s.children)
+            if (c.sectionid == sectionid) return s.sectionid;
+    }
+    return {};
+}
+
+void ShopStoreController::buyQty(const ShopProductItem& item, const QString& qty) {
+    if (!m_cart) return;
+    const std::optional<ShopStoreCartLine> line = m_cart->lineOf(item.productid, item.buy.skuid);
+    if (line) {
+        m_cart->setQty(*line, qty);
+        return;
+    }
+    if (ShopQty::milli(qty).value_or(0) <= 0) return;
+    if (m_cart->add(item.productid, item.buy.skuid, Json::object(), qty) == ShopStoreCartAdd::full && m_deps.notice)
+        m_deps.notice(QStringLiteral("shopc_local_full"), {{QStringLiteral("n"), QStringLiteral("200")}}, true);
+}
+
+void ShopStoreController::pickProduct(const ShopProductItem& item) {
+    if (!m_cart || !canPick()) return;
+    launch([](ShopStoreDeps deps, QPointer<ShopStoreCart> cart, ShopProductItem it) -> QCoro::Task<> {
+        if (cart) co_await deps.pick(*cart, it);
+    }(m_deps, m_cart.get(), item));
 }
 
 void ShopStoreController::selectSection(const QString& sectionid) {

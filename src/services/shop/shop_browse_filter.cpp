@@ -203,6 +203,11 @@ QString shopPriceMinor(const QString& typed, const QString& currency) {
     return minor;
 }
 
+QString shopSearchNorm(const QString& text) {
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    return text.trimmed().replace(space, QStringLiteral(" ")).toLower();
+}
+
 QList<ShopBrowseEntry> ShopBrowseEntry::fromTree(const ShopCategoryTree& tree) {
     QList<ShopBrowseEntry> out;
     out.reserve(tree.tree.size());

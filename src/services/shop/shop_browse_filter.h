@@ -92,6 +92,9 @@ QString shopFilterSortShown(const ShopBrowseFilter& filter, const ShopFilterSpec
 // "" when it is no plain decimal, has more decimals than the currency or is too long.
 QString shopPriceMinor(const QString& typed, const QString& currency);
 
+// A search text as it is asked: trimmed, every run of white space one blank, in lower case.
+QString shopSearchNorm(const QString& text);
+
 // One category entry of a browse layout (a platform category or a store's menu section).
 struct ShopBrowseEntry {
     QString id;

@@ -115,7 +115,8 @@ bool shopScrollWantsMore(int value, int maximum) {
     return maximum > 0 && double(value) >= 0.8 * double(maximum);
 }
 
-ShopPagedList::ShopPagedList(ShopPagedListArgs args, QObject* parent) : QObject(parent), m_args(std::move(args)) {}
+ShopPagedList::ShopPagedList(ShopPagedListArgs args, QObject* parent)
+    : QObject(parent), m_args(std::move(args)), m_model(m_args.model ? m_args.model : &m_own) {}
 
 void ShopPagedList::start() {
     const bool caching = m_args.cache && !m_args.cacheKey.isEmpty();
@@ -130,6 +131,31 @@ void ShopPagedList::start() {
         }
     }
     runDetached(loadFirst(), QStringLiteral("shop list first page"));
+}
+
+QCoro::Task<ShopPagedOutcome> ShopPagedList::load(bool force, bool keepShown) {
+    bool cached = false;
+    if (m_args.cache && !m_args.cacheKey.isEmpty()) {
+        if (auto page = m_args.cache->peek<ShopCardPage>(m_args.zone, m_args.cacheKey)) {
+            merge(*page, true);
+            cached = true;
+        }
+    }
+    if (!cached && !keepShown) merge(ShopCardPage{}, true);
+    const bool shown = m_model->rowCount() > 0;
+    m_state.update([shown](ShopPagedState& s) {
+        s.loading = !shown;
+        s.failed = false;
+        s.loadingMore = false;
+        s.moreFailed = false;
+    });
+    if (cached && !force && m_args.cache->isFresh(m_args.zone, m_args.cacheKey)) {
+        m_state.update([](ShopPagedState& s) { s.loading = false; });
+        settle();
+        co_return ShopPagedOutcome{};
+    }
+    auto loading = loadFirst();
+    co_return co_await loading;
 }
 
 void ShopPagedList::reload() {
@@ -150,33 +176,44 @@ void ShopPagedList::scrolled(int value, int maximum) {
     if (shopScrollWantsMore(value, maximum)) loadMore();
 }
 
-QCoro::Task<> ShopPagedList::loadFirst() {
+QCoro::Task<ShopPagedOutcome> ShopPagedList::loadFirst() {
     QPointer<ShopPagedList> self(this);
-    const bool empty = m_model.rowCount() == 0;
+    const bool empty = m_model->rowCount() == 0;
     m_state.update([empty](ShopPagedState& s) {
         if (empty) s.loading = true;
         s.failed = false;
     });
     ShopCardFetch fetch = m_args.fetch;
+    ShopPagedOutcome outcome;
     try {
         auto asking = fetch(QString());
         ShopCardPage page = co_await asking;
-        if (!self) co_return;
+        if (!self) co_return outcome;
         if (self->m_args.cache && !self->m_args.cacheKey.isEmpty()) {
             self->m_args.cache->put(self->m_args.zone, self->m_args.cacheKey, page);
         }
         self->merge(page, true);
         self->m_state.update([](ShopPagedState& s) { s.loading = false; });
+    } catch (const ShopFeatureOffError&) {
+        outcome.ok = false;
+        outcome.featureOff = true;
+    } catch (const ShopBrowseFailure& f) {
+        outcome.ok = false;
+        outcome.failure = f.key();
     } catch (...) {
-        if (!self) co_return;
+        outcome.ok = false;
+    }
+    if (!self) co_return outcome;
+    if (!outcome.ok) {
         // Cards already shown stay, without a message over them.
-        const bool nothing = self->m_model.rowCount() == 0;
+        const bool nothing = self->m_model->rowCount() == 0;
         self->m_state.update([nothing](ShopPagedState& s) {
             s.loading = false;
             s.failed = nothing;
         });
     }
-    if (self) self->settle();
+    self->settle();
+    co_return outcome;
 }
 
 QCoro::Task<> ShopPagedList::loadNext() {
@@ -199,8 +236,9 @@ QCoro::Task<> ShopPagedList::loadNext() {
 }
 
 void ShopPagedList::merge(const ShopCardPage& page, bool reset) {
-    if (reset) m_model.reset(page.items);
-    else m_model.append(page.items);
+    if (reset) m_radius = page.radiusKm;
+    if (reset) m_model->reset(page.items);
+    else m_model->append(page.items);
     m_next = page.next;
     if (m_args.onPage) m_args.onPage(page.items);
 }

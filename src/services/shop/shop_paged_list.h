@@ -8,7 +8,8 @@
 // cache at once (no request while it is fresh), asks for the next page when a
 // scroll reaches 80 % of its range, keeps at most one further page in flight
 // and writes only first pages to the cache. A list is made per query: a new
-// query makes a new list, so old replies never mix with new ones.
+// query makes a new list, so old replies never mix with new ones. A page whose
+// view stays while its query changes hands every list it makes its one model.
 #pragma once
 
 #include "core/cache/resident_cache.h"
@@ -72,6 +73,14 @@ struct ShopPagedState {
     bool operator==(const ShopPagedState&) const = default;
 };
 
+// How a first-page load ended: shown (from a fresh cache or the server), or
+// failed with the shop switched off or another failure's key ("" when none).
+struct ShopPagedOutcome {
+    bool ok = true;
+    bool featureOff = false;
+    QString failure;
+};
+
 using ShopCardPage = ShopPage<ShopCardValue>;
 using ShopCardFetch = std::function<QCoro::Task<ShopCardPage>(QString after)>;
 
@@ -90,6 +99,8 @@ struct ShopPagedListArgs {
     QString cacheKey;                // the query's digest
     // Every received page after its merge, as received (repeats included).
     std::function<void(const QList<ShopCardValue>&)> onPage;
+    // The model to fill, kept by the page across its lists; null: the list's own.
+    ShopCardListModel* model = nullptr;
 };
 
 class ShopPagedList : public QObject {
@@ -99,6 +110,9 @@ public:
 
     // Shows a cached first page at once; asks the server unless it is fresh.
     void start();
+    // The same, awaited: force asks past a fresh page; keepShown leaves the
+    // model's cards while nothing is cached (else it starts empty).
+    QCoro::Task<ShopPagedOutcome> load(bool force, bool keepShown);
     // The first page again (the error state's retry, a pull to refresh): shown
     // cards stay while it loads and stay when it fails.
     void reload();
@@ -107,8 +121,10 @@ public:
     // The list scrolled: loads more at 80 % of the range.
     void scrolled(int value, int maximum);
 
-    ShopCardListModel& model() { return m_model; }
-    const ShopCardListModel& model() const { return m_model; }
+    ShopCardListModel& model() { return *m_model; }
+    const ShopCardListModel& model() const { return *m_model; }
+    // The first page's radius in km ("" when none came).
+    const QString& radiusKm() const { return m_radius; }
     const Rx<ShopPagedState>& state() const { return m_state; }
     const QString& next() const { return m_next; }
     // A finished first-page load (fresh from the cache, answered or failed).
@@ -118,13 +134,15 @@ Q_SIGNALS:
     void settledChanged();
 
 private:
-    QCoro::Task<> loadFirst();
+    QCoro::Task<ShopPagedOutcome> loadFirst();
     QCoro::Task<> loadNext();
     void merge(const ShopCardPage& page, bool reset);
     void settle();
 
     ShopPagedListArgs m_args;
-    ShopCardListModel m_model;
+    ShopCardListModel m_own;
+    ShopCardListModel* m_model;
+    QString m_radius;
     Rx<ShopPagedState> m_state;
     QString m_next;
     bool m_settled = false;

@@ -1,10 +1,16 @@
 #include "app/startup/ui/app_composition.h"
+#include "app/startup/ui/register_scan_ui.h"
+#include "core/registry.h"
+#include "core/uncaught_error.h"
+#include "services/shop/ui/shop_store_links.h"
+#include "widgets/ui/app_qr_image.h"
 #include "layout/ui/root_window.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 
+#include <QLabel>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -33,6 +39,32 @@ TEST_F(ShopStoreWiringTest, ABadStoreIdShowsTheGoneStateWithoutARequest) {
     ASSERT_TRUE(spinUntil([&] { return shown(QStringLiteral("shop_store_gone")) != nullptr; }));
     EXPECT_EQ(shop.posts(QStringLiteral("/shop/store/info")), 0);
     EXPECT_EQ(shop.posts(QStringLiteral("/shop/store/menu")), 0);
+}
+
+// A store's QR code, read by the scanner's link reader, opens that store again.
+TEST_F(ShopStoreWiringTest, TheStoresQrCodeOpensTheStoreThroughTheScanner) {
+    window = await(composeApp({}));
+    ASSERT_TRUE(window);
+    window->show();
+    ShopStoreQrArgs args;
+    args.merchantid = QStringLiteral("1001");
+    args.name = QStringLiteral("Kopi Kampung");
+    runDetached(openShopStoreQr(args), QStringLiteral("test store qr"));
+    AppQrImage* qr = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        qr = window->findChild<AppQrImage*>(QStringLiteral("app_qr_card_qr"));
+        return qr && shown(QStringLiteral("shop_store_qr_card"));
+    }));
+    const ScanRule* rule = find<StartupRegistries>().scan.slot(scan_slot::shopLink);
+    ASSERT_TRUE(rule);
+    ScanMoves moves;
+    moves.replace = [](RouteId id, RouteQuery query, std::any) { openRoute(id, query); };
+    EXPECT_TRUE(await((*rule)(qr->data(), moves)));
+    ASSERT_TRUE(spinUntil([&] {
+        auto* title = qobject_cast<QLabel*>(shown(QStringLiteral("shop_store_title")));
+        return title && title->text() == QLatin1String("Kopi Kampung");
+    }));
+    EXPECT_GE(shop.posts(QStringLiteral("/shop/store/info")), 1);
 }
 
 }  // namespace zk::test

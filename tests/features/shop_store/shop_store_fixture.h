@@ -40,6 +40,10 @@ protected:
             co_return;
         };
         d.warn = [this](QString key) { warnings.append(key); };
+        d.notice = [this](QString key, QMap<QString, QString> args, bool) {
+            warnings.append(args.isEmpty() ? key : key + QLatin1Char(':') + args.value(QStringLiteral("n")));
+        };
+        d.time = source;
         return d;
     }
     std::unique_ptr<ShopStoreController> open(const Json& arguments, const QMap<QString, QString>& query = {}) {

@@ -277,7 +277,11 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     // The storefront's card pictures and category browsing.
     const ShopListUi shopList = app.shop ? registerShopListUi(reg, *app.shop) : ShopListUi{};
     // The shop's row of the system page (the metered-picture switch), the storefront's parts and pages.
-    registerShopUi(extensions, ShopUiDeps{app.shop, &time, &shells.main, session.routes});
+    const QrSharePorts shopQr = qrSharePortsOf(qrShare);
+    registerShopUi(extensions, ShopUiDeps{app.shop, &time, &shells.main, session.routes,
+                                          [shopQr](QWidget* capture, QString fileName, QString keyPrefix) {
+                                              return QrShare::entries(capture, fileName, keyPrefix, shopQr);
+                                          }});
     // The product editor's slots and the console's product pages, for the merchant areas.
     registerShopMerchant(extensions);
     // The storefront's favourites page and the guest shell's shop home.

@@ -30,7 +30,7 @@ namespace zk {
 namespace register_shop_ui_detail {
 
 // The store page ("/shop/store") and its in-store cart.
-void registerStorePage(const ShopUiDeps& deps) {
+void registerStorePage(const ShopUiDeps& deps, const ShopStorefrontParts& parts) {
     if (!deps.shop) return;
     ShopServices* shop = deps.shop;
     AuthRouteState* routes = deps.routes;
@@ -63,7 +63,44 @@ void registerStorePage(const ShopUiDeps& deps) {
         co_await opening;
     };
     store.warn = [](QString key) { SnackbarUtil::say(zk::tr(key), MessageType::warn); };
+    store.notice = [](QString key, QMap<QString, QString> args, bool warning) {
+        SnackbarUtil::say(zk::tr(key, args), warning ? MessageType::warn : MessageType::success);
+    };
+    store.meta = [shop](QString country) -> QCoro::Task<std::optional<ShopBrowseMeta>> {
+        if (country.isEmpty()) country = shop->places().country();
+        return shop->meta().get(country);
+    };
+    store.follow = [shop](QString merchantid, bool on) {
+        return shop->favApi().set(ShopFavEntry::kStore, std::move(merchantid), on);
+    };
+    store.guestFollowed = [shop](QString merchantid) { return shop->guestFav().isOn(ShopGuestFavItem::kStore, merchantid); };
+    store.guestFollow = [shop](QString merchantid, bool on) {
+        return shop->guestFav().set(ShopGuestFavItem::kStore, merchantid, QString(), on);
+    };
+    const ShopStorefrontParts* storefront = &parts;
+    store.canPick = [storefront] { return bool(storefront->pickSheet); };
+    store.pick = [storefront](ShopStoreCart& cart, ShopProductItem item) -> QCoro::Task<> {
+        if (!storefront->pickSheet) co_return;
+        QPointer<ShopStoreCart> guard(&cart);
+        ShopPickSheetArgs args;
+        args.merchantid = item.merchantid;
+        args.locationid = cart.locationId() == QLatin1String("0") ? QString() : cart.locationId();
+        args.productid = item.productid;
+        args.add = [guard](ShopCartAddReq req) -> QCoro::Task<std::optional<ShopCartAddResult>> {
+            if (!guard) co_return std::nullopt;
+            co_return shopStoreCartAddFor(*guard, req, [] {
+                SnackbarUtil::say(zk::tr(QStringLiteral("shopc_local_full"), {{QStringLiteral("n"), QStringLiteral("200")}}),
+                                  MessageType::warn);
+            });
+        };
+        auto picking = storefront->pickSheet(std::move(args));
+        co_await picking;
+    };
+    if (time) store.time = *time;
     page.media = &shop->mediaStore();
+    page.shop = shop;
+    page.storefront = storefront;
+    page.qrEntries = deps.qrEntries;
     registerShopStorePage(std::move(page));
 }
 
@@ -95,7 +132,7 @@ ShopStorefrontParts& registerShopUi(AppExtensions& extensions, ShopUiDeps deps) 
         product.lang = shop->deps().localeCode;
         registerShopProductPage(std::move(product));
     }
-    register_shop_ui_detail::registerStorePage(deps);
+    register_shop_ui_detail::registerStorePage(deps, parts);
     register_shop_ui_detail::fillCartButton(parts, deps.shop);
     registerShopCartPage(ShopCartPageDeps{deps.shop, deps.time});
     return parts;

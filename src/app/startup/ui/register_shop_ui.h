@@ -2,6 +2,7 @@
 // bag of parts later areas fill, its listing pieces and its pages.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -27,6 +28,8 @@ struct ShopUiDeps {
     const TimeSource* time = nullptr;
     const ShellSlot* shell = nullptr;  // the main shell the pages show in
     AuthRouteState* routes = nullptr;  // the page a login comes back to
+    // The save and send entries under a store's QR card; none: no entries.
+    std::function<QList<QWidget*>(QWidget* capture, QString fileName, QString keyPrefix)> qrEntries;
 };
 
 ShopStorefrontParts& registerShopUi(AppExtensions& extensions, ShopUiDeps deps);

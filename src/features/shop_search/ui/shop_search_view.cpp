@@ -2,17 +2,16 @@
 
 #include "core/translator.h"
 #include "layout/ui/appbar_widget.h"
+#include "services/shop/ui/shop_feature_off_panel.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_filter_group.h"
 #include "widgets/ui/app_filter_sheet.h"
-#include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_page_frame.h"
 #include "widgets/ui/app_search_field.h"
-#include "widgets/ui/app_status_panel.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
@@ -107,13 +106,7 @@ ShopSearchView::ShopSearchView(ShopSearchViewState& state, QWidget* parent) : QW
     m_bar->setContentsMargins(0, 0, 0, 0);
     col->addWidget(bar);
 
-    AppStatusPanelArgs off;
-    off.icon = AppIcons::icon(AppIcon::block, presentThemeColor().onSurfaceFaint(), AppStatusPanel::kIconSize);
-    off.iconColor = presentThemeColor().onSurfaceFaint();
-    off.title = zk::tr(QStringLiteral("feature_off_title"));
-    off.description = zk::tr(QStringLiteral("feature_off_desc"));
-    off.valueKey = QStringLiteral("shop_search_off");
-    m_off = new AppFormBody({new AppStatusPanel(off)}, QMargins(16, 16, 16, 32), this);
+    m_off = shopFeatureOffPanel(QStringLiteral("shop_search_off"), this);
     col->addWidget(m_off, 1);
 
     m_main = new QWidget(this);

@@ -11,17 +11,22 @@
 #include "services/shop/ui/shop_paged_list_view.h"
 #include "services/shop/ui/shop_price_text.h"
 #include "services/shop/ui/shop_qty_stepper.h"
+#include "services/shop/ui/shop_store_links.h"
+#include "services/shop/ui/shop_store_logo.h"
+#include "services/shop/ui/shop_storefront_parts.h"
+#include "services/shop/shop_services.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
 #include <QVariantMap>
 
 namespace zk {
 
-ShopStoreViewParts shopStoreViewParts(ShopCardPictures* pictures) {
+ShopStoreViewParts shopStoreViewParts(ShopCardPictures* pictures, const ShopStorePageDeps* deps) {
     ShopStoreViewParts parts;
     parts.featureOff = [](const QString& key, QWidget* parent) { return shopFeatureOffPanel(key, parent); };
-    parts.items = [pictures](ShopPagedList& list, int viewMode, QWidget* parent) -> QWidget* {
+    parts.items = [pictures](ShopPagedList& list, int viewMode, ShopStoreCardAction actionOf, QWidget* parent) -> QWidget* {
         ShopPagedListViewArgs args;
+        args.actionOf = std::move(actionOf);
         args.keyPrefix = QStringLiteral("shop_store_items");
         args.pictures = pictures;
         args.mode = viewMode == 1 ? ShopViewMode::text : viewMode == 3 ? ShopViewMode::large : ShopViewMode::thumb;
@@ -37,12 +42,59 @@ ShopStoreViewParts shopStoreViewParts(ShopCardPictures* pictures) {
     parts.stepper = [](ShopStoreStepperArgs given, QWidget* parent) -> QWidget* {
         ShopQtyStepperArgs args;
         args.value = given.value;
-        args.kind = ShopStepperKind::direct;
+        args.kind = given.typed ? ShopStepperKind::qty : ShopStepperKind::direct;
         args.rule = given.rule;
         args.keyPrefix = given.keyPrefix;
         args.onChanged = std::move(given.onChanged);
         args.onRemove = std::move(given.onRemove);
         return new ShopQtyStepper(args, parent);
+    };
+    ShopServices* shop = deps ? deps->shop : nullptr;
+    parts.storeLogo = [shop](const ShopStoreInfo& info, int size, QWidget* parent) -> QWidget* {
+        ShopStoreLogoArgs a;
+        a.name = info.name;
+        a.logo = info.logoMedia;
+        a.merchantid = info.merchantId;
+        a.size = size;
+        if (shop) {
+            a.ports = shop->mediaPorts();
+            a.icons = shop->shopIcons();
+        }
+        return new ShopStoreLogo(std::move(a), parent);
+    };
+    if (const ShopStorefrontParts* storefront = deps ? deps->storefront : nullptr) {
+        const auto target = [](const ShopStoreInfo& info) {
+            ShopShareTarget t;
+            t.kind = ShopShareTarget::Kind::store;
+            t.merchantid = info.merchantId;
+            t.title = info.name;
+            t.cover = info.logoMedia;
+            t.isPrivate = info.restricted;
+            return t;
+        };
+        parts.shareAvailable = [storefront, target](const ShopStoreInfo& info) {
+            return storefront->shareAvailable && storefront->share && storefront->shareAvailable(target(info));
+        };
+        parts.share = [storefront, target](const ShopStoreInfo& info) {
+            if (storefront->share) storefront->share(target(info));
+        };
+        parts.contactable = [storefront](int state) { return storefront->contactable && storefront->contact && storefront->contactable(state); };
+        parts.contact = [storefront](const ShopStoreInfo& info) {
+            if (storefront->contact) storefront->contact(info.merchantId, info.name);
+        };
+    }
+    const auto entries = deps ? deps->qrEntries : decltype(ShopStorePageDeps::qrEntries){};
+    parts.linkRows = [shop, entries](const ShopStoreInfo& info, QWidget* parent) {
+        ShopStoreQrArgs a;
+        a.merchantid = info.merchantId;  // checked again where it becomes a link or a file name
+        a.name = info.name;
+        a.logo = info.logoMedia;
+        if (shop) {
+            a.ports = shop->mediaPorts();
+            a.icons = shop->shopIcons();
+        }
+        a.entries = entries;
+        return shopStoreLinkRows(std::move(a), parent);
     };
     return parts;
 }
@@ -70,10 +122,11 @@ void registerShopStorePage(ShopStorePageDeps deps) {
             [store, args] { return std::make_unique<ShopStoreController>(store, args); }, DepMode::create);
         binding.apply(registry);
     }});
-    ShopMediaStore* media = deps.media;
-    spec.page = [media](const RoutePage& page, QWidget* parent) -> QWidget* {
-        auto* pictures = media ? new ShopCardPictures(media) : nullptr;
-        auto* view = new ShopStoreView(page.registry->find<ShopStoreController>(), shopStoreViewParts(pictures), parent);
+    auto shared = std::make_shared<ShopStorePageDeps>(std::move(deps));
+    spec.page = [shared](const RoutePage& page, QWidget* parent) -> QWidget* {
+        auto* pictures = shared->media ? new ShopCardPictures(shared->media) : nullptr;
+        auto* view = new ShopStoreView(page.registry->find<ShopStoreController>(),
+                                       shopStoreViewParts(pictures, shared.get()), parent);
         if (pictures) pictures->setParent(view);
         return view;
     };

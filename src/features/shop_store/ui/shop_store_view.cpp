@@ -6,7 +6,12 @@
 #include "layout/ui/appbar_widget.h"
 #include "models/shop/shop_hours.h"
 #include "routing/app_pages.h"
+#include "services/shop/ui/shop_browse_layout.h"
+#include "services/shop/ui/shop_filter_groups.h"
 #include "widgets/ui/app_badge.h"
+#include "widgets/ui/app_filter_sheet.h"
+#include "widgets/ui/app_search_field.h"
+#include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
@@ -62,10 +67,14 @@ QString weekdayText(int day) {
     }
 }
 
+QString openStateText(const ShopOpenState& open) {
+    if (open.state.isEmpty()) return {};
+    return zk::tr(QStringLiteral("shopm_open_") + open.state);
+}
+
 QString openText(const ShopStoreInfo& info) {
     if (info.state != 1) return stateText(info.state);
-    if (info.open.state.isEmpty()) return {};
-    return zk::tr(QStringLiteral("shopm_open_") + info.open.state);
+    return openStateText(info.open);
 }
 
 // "22:00 – 02:00 (next day), …" or the closed text.
@@ -90,9 +99,31 @@ ShopStoreView::ShopStoreView(ShopStoreController& page, ShopStoreViewParts parts
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     // The page stands outside the shells: its own bar leads back (to the shop home without history).
+    // The title is the store's logo, name and status line once the profile is there.
     AppbarArgs bar;
     bar.title = &m_page.title();
     bar.homeRoute = routePath(RouteId::shopHome);
+    bar.titleAvatar = &m_avatar;
+    bar.avatarBuilder = [this](const TitleAvatar&, QWidget* parent) -> QWidget* {
+        const auto& info = m_page.info().get();
+        return info && m_parts.storeLogo ? m_parts.storeLogo(*info, 32, parent) : nullptr;
+    };
+    bar.titleBuilder = [](const TitleAvatar& a, const QString& title, QWidget* parent) -> QWidget* {
+        namespace d = shop_store_view_detail;
+        auto* box = new QWidget(parent);
+        auto* column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        auto* name = d::text(title, 15, {}, box, QStringLiteral("shop_store_title"));
+        QFont f = name->font();
+        f.setWeight(QFont::DemiBold);
+        name->setFont(f);
+        column->addWidget(name);
+        if (!a.remark.isEmpty())
+            column->addWidget(d::text(a.remark, 12, QStringLiteral("secondary"), box, QStringLiteral("shop_store_compact_line")));
+        return box;
+    };
+    m_page.title().set(zk::tr(QStringLiteral("shopcln_store_title")));
     m_column->addWidget(new AppbarWidget(std::move(bar), this));
     auto later = [this] {
         if (m_pending) return;
@@ -116,12 +147,28 @@ ShopStoreView::ShopStoreView(ShopStoreController& page, ShopStoreViewParts parts
     m_page.tab().changes(this, [later](int) { later(); });
     m_page.hoursOpen().changes(this, [later](bool) { later(); });
     m_page.cartTick().changes(this, [later](int) { later(); });
-    m_page.itemsTick().changes(this, [later](int) { later(); });
+    m_page.itemsTick().changes(this, [this](int) { refillItems(); });
+    m_page.followBusy().changes(this, [later](bool) { later(); });
     m_page.location().changes(this, [later](const QString&) { later(); });
     rebuild();
 }
 
 void ShopStoreView::rebuild() {
+    namespace d = shop_store_view_detail;
+    if (const auto& info = m_page.info().get()) {
+        const QString name = info->name.isEmpty() ? zk::tr(QStringLiteral("shopcln_store_title")) : info->name;
+        QStringList line;
+        const ShopStoreLoc* loc = info->location(m_page.location().get());
+        const QString status = info->state != 1 ? d::stateText(info->state)
+                               : loc         ? d::openStateText(loc->open)
+                                             : d::openStateText(info->open);
+        if (!status.isEmpty()) line.append(status);
+        const QString distance = m_page.distanceText(m_page.location().get());
+        if (!distance.isEmpty()) line.append(distance);
+        m_page.title().set(name);
+        m_avatar.set(TitleAvatar{info->merchantId, line.join(QStringLiteral(" · ")), name});
+    }
+    m_itemsHolder = nullptr;
     if (m_content) m_content->deleteLater();
     m_content = body();
     m_column->addWidget(m_content);
@@ -188,6 +235,12 @@ QWidget* ShopStoreView::body() {
     return page;
 }
 
+ShopStoreInfo ShopStoreView::checkedInfo() const {
+    ShopStoreInfo info = m_page.info().get().value_or(ShopStoreInfo{});
+    info.merchantId = m_page.merchantId();
+    return info;
+}
+
 QWidget* ShopStoreView::header() {
     namespace d = shop_store_view_detail;
     const ShopStoreInfo& info = *m_page.info().get();
@@ -218,6 +271,45 @@ QWidget* ShopStoreView::header() {
                        QStringLiteral("muted"), card, QStringLiteral("shop_store_id"));
     id->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(id);
+    // Sharing, contact and links name the store by the page's checked id, not the profile's.
+    ShopStoreInfo checked = info;
+    checked.merchantId = m_page.merchantId();
+    const bool share = m_parts.shareAvailable && m_parts.share && m_parts.shareAvailable(checked);
+    if (!info.isStaff || share) {
+        auto* actions = new QHBoxLayout;
+        actions->setSpacing(8);
+        if (!info.isStaff) {
+            const bool on = m_page.followed();
+            auto* follow = new QPushButton(zk::tr(on ? QStringLiteral("shopv_followed") : QStringLiteral("shopv_follow")), card);
+            follow->setObjectName(QStringLiteral("shop_store_follow"));
+            follow->setProperty("variant", on ? QStringLiteral("outlined") : QString());
+            follow->setEnabled(!m_page.followBusy().get());
+            QObject::connect(follow, &QPushButton::clicked, this, [this] { m_page.toggleFollow(); });
+            actions->addWidget(follow, 1);
+        }
+        if (share) {
+            auto* button = new QPushButton(zk::tr(QStringLiteral("shopv_share")), card);
+            button->setObjectName(QStringLiteral("shop_store_share"));
+            button->setProperty("variant", QStringLiteral("outlined"));
+            QObject::connect(button, &QPushButton::clicked, this, [this] {
+                m_parts.share(checkedInfo());
+            });
+            actions->addWidget(button, 1);
+        }
+        column->addLayout(actions);
+    }
+    if (m_page.signedIn() && !info.isStaff && m_parts.contactable && m_parts.contact && m_parts.contactable(int(info.state))) {
+        auto* contact = new QPushButton(zk::tr(QStringLiteral("shopo_act_contact")), card);
+        contact->setObjectName(QStringLiteral("shop_store_contact"));
+        contact->setProperty("variant", QStringLiteral("outlined"));
+        QObject::connect(contact, &QPushButton::clicked, this, [this] {
+            m_parts.contact(checkedInfo());
+        });
+        column->addWidget(contact);
+    }
+    if (m_parts.linkRows) {
+        for (QWidget* row : m_parts.linkRows(checked, card)) column->addWidget(row);
+    }
     return card;
 }
 
@@ -250,6 +342,26 @@ QWidget* ShopStoreView::introTab() {
         column->addWidget(d::text(zk::tr(info.kind == 1 ? QStringLiteral("shopcln_store_locations_p")
                                                         : QStringLiteral("shopcln_store_locations")),
                                   15, {}, inner));
+        if (info.locations().size() > 1) {
+            AppSelectFieldArgs<QString> pick;
+            for (const ShopStoreLoc& loc : info.locations()) {
+                AppSelectOption<QString> option;
+                option.value = loc.locationId;
+                option.label = loc.name.isEmpty() ? d::kindText(loc.kind) : loc.name;
+                const QString distance = m_page.distanceText(loc.locationId);
+                if (!distance.isEmpty()) option.subtitle = distance;
+                pick.options.push_back(option);
+            }
+            pick.value = m_page.location().get();
+            pick.label = zk::tr(QStringLiteral("shopv_location"));
+            pick.icon = AppIcon::storefront;
+            pick.keyPrefix = QStringLiteral("shop_store_loc_pick_");
+            pick.key = QStringLiteral("shop_store_loc_pick");
+            pick.onChanged = [this](const QString& id) {
+                QMetaObject::invokeMethod(this, [this, id] { m_page.pickLocation(id); }, Qt::QueuedConnection);
+            };
+            column->addWidget(new AppSelectField<QString>(std::move(pick), inner));
+        }
         if (QWidget* card = locationCard()) column->addWidget(card);
     }
     column->addStretch();
@@ -303,10 +415,11 @@ QWidget* ShopStoreView::locationCard() {
 }
 
 QWidget* ShopStoreView::itemsTab() {
-    namespace d = shop_store_view_detail;
     auto* area = new QWidget;
+    area->setObjectName(QStringLiteral("shop_store_items_area"));
     auto* column = new QVBoxLayout(area);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     const auto& menu = m_page.menu().get();
     if (!menu) {
         if (m_page.menuGone().get()) {
@@ -333,24 +446,176 @@ QWidget* ShopStoreView::itemsTab() {
         column->addWidget(empty);
         return area;
     }
-    QStringList labels{zk::tr(QStringLiteral("shop_all"))};
-    QStringList ids{QString()};
-    for (const ShopStoreSection& s : menu->sections) {
-        labels.append(s.name);
-        ids.append(s.sectionid);
+    if (menu->canSearch) {
+        AppSearchFieldArgs field;
+        field.initialText = m_page.query().get();
+        field.hint = zk::tr(QStringLiteral("shopv_store_search_hint"));
+        field.onChanged = [this](const QString& text) { m_page.onSearchChanged(text); };
+        field.onSubmitted = [this](const QString& text) { m_page.onSearchSubmitted(text); };
+        field.onFilter = [this] { openFilter(); };
+        field.filterCount = m_page.filter().get().count();
+        field.fieldKey = QStringLiteral("shop_store_search_field");
+        auto* search = new AppSearchField(std::move(field), area);
+        search->setObjectName(QStringLiteral("shop_store_search"));
+        column->addWidget(search);
     }
-    if (menu->other) {
-        labels.append(zk::tr(QStringLiteral("shopv_others")));
-        ids.append(QStringLiteral("0"));
-    }
-    const int at = std::max<int>(0, int(ids.indexOf(m_page.section().get())));
-    auto* sections = new AppTabStrip(
-        labels, at, [this, ids](int i) { m_page.selectSection(ids.value(i)); }, false, {}, {}, area);
-    sections->setObjectName(QStringLiteral("shop_store_sections"));
-    column->addWidget(sections);
-    if (m_parts.items) column->addWidget(m_parts.items(*m_page.items(), menu->viewMode, area), 1);
-    (void)d::text;
+    auto* holder = new QWidget(area);
+    auto* held = new QVBoxLayout(holder);
+    held->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(holder, 1);
+    m_itemsHolder = holder;
+    QMetaObject::invokeMethod(this, [this] { refillItems(); }, Qt::QueuedConnection);
     return area;
+}
+
+void ShopStoreView::refillItems() {
+    // A section chosen in the rail replaces the listing inside the rail's own content.
+    if (m_fillingContent || !m_itemsHolder || !m_page.menu().get()) return;
+    QLayout* held = m_itemsHolder->layout();
+    while (QLayoutItem* item = held->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const ShopStoreMenu menu = *m_page.menu().get();
+    if (!m_page.query().get().isEmpty()) {
+        // A search lists the whole store, without the rail.
+        auto* results = listing(menu.viewMode, m_itemsHolder);
+        if (results) {
+            results->setObjectName(QStringLiteral("shop_store_search_results"));
+            held->addWidget(results);
+        }
+        return;
+    }
+    ShopBrowseLayoutArgs args;
+    args.config.entries = shopStoreEntries(menu);
+    args.config.mode = ShopBrowseMode::shop;
+    args.config.defaultMode = shopViewModeOfNumber(menu.viewMode);
+    args.config.initialId = m_page.section().get();
+    args.config.onFilter = [this](const ShopBrowseFilter& f) {
+        QMetaObject::invokeMethod(this, [this, f] { m_page.applyFilter(f); }, Qt::QueuedConnection);
+    };
+    args.showFilter = !menu.canSearch;
+    args.spec = m_page.filterSpec();
+    args.railBadge = [this](const ShopBrowseEntry& e) { return railBadge(e.id); };
+    args.content = [this](const ShopBrowseSelection& sel, ShopViewMode mode) -> QWidget* {
+        const QString id = sel.level2 ? sel.level2->id : sel.level1.id;
+        m_fillingContent = true;
+        m_page.selectSection(id);
+        m_fillingContent = false;
+        const int number = mode == ShopViewMode::text ? 1 : mode == ShopViewMode::large ? 3 : 2;
+        QWidget* list = listing(number, nullptr);
+        return list ? list : new QWidget;
+    };
+    auto* layout = new ShopBrowseLayout(std::move(args), m_itemsHolder);
+    layout->setObjectName(QStringLiteral("shop_store_layout_") + m_page.location().get());
+    if (layout->state().setFilter(m_page.filter().get())) layout->rebuildContent();
+    held->addWidget(layout);
+}
+
+QWidget* ShopStoreView::listing(int viewMode, QWidget* parent) {
+    if (!m_page.items() || !m_parts.items) return nullptr;
+    QPointer<ShopStoreView> self(this);
+    ShopStoreCardAction action = [self](const ShopCardValue& card, QWidget* parent) -> QWidget* {
+        return self ? self->buyAction(card, parent) : nullptr;
+    };
+    return m_parts.items(*m_page.items(), viewMode, std::move(action), parent);
+}
+
+QWidget* ShopStoreView::buyAction(const ShopCardValue& card, QWidget* parent) {
+    ShopStoreCart* cart = m_page.cart();
+    if (!card.product || !cart) return nullptr;
+    const ShopProductItem item = *card.product;
+    const ShopStoreBuyKind kind = shopStoreBuyKind(item, cart->locationId());
+    if (kind == ShopStoreBuyKind::none) return nullptr;
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("shop_buy_") + item.productid);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    QPointer<ShopStoreCart> guard(cart);
+    auto fill = [this, box, row, item, kind, guard] {
+        if (!guard) return;
+        while (QLayoutItem* old = row->takeAt(0)) {
+            if (QWidget* w = old->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
+            delete old;
+        }
+        if (kind == ShopStoreBuyKind::pick) {
+            auto* pick = new QPushButton(zk::tr(QStringLiteral("shopst_pick")), box);
+            pick->setObjectName(QStringLiteral("shop_buy_pick_") + item.productid);
+            pick->setMaximumWidth(96);
+            // Until the cart's pick sheet is there the button stays off.
+            pick->setEnabled(m_page.canPick());
+            QObject::connect(pick, &QPushButton::clicked, this, [this, item] { m_page.pickProduct(item); });
+            row->addWidget(pick);
+            const QString n = shopStoreBadgeText(guard->piecesOfProduct(item.productid));
+            if (!n.isEmpty()) {
+                auto* badge = new AppBadge(n, BadgeTone::critical, std::nullopt, box);
+                badge->setObjectName(QStringLiteral("shop_buy_pick_n_") + item.productid);
+                badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+                row->addWidget(badge);
+            }
+        } else if (m_parts.stepper) {
+            const std::optional<ShopStoreCartLine> line = guard->lineOf(item.productid, item.buy.skuid);
+            ShopStoreStepperArgs args;
+            args.value = line ? line->qty : QStringLiteral("0");
+            args.rule = shopStoreRule(item.buy.qty);
+            args.keyPrefix = QStringLiteral("shop_buy_") + item.productid + QLatin1Char('_');
+            args.typed = kind == ShopStoreBuyKind::typed;
+            args.onChanged = [this, item](const QString& q) { m_page.buyQty(item, q); };
+            if (line) args.onRemove = [this, item] { m_page.buyQty(item, QStringLiteral("0")); };
+            QWidget* stepper = m_parts.stepper(std::move(args), box);
+            stepper->setObjectName(QStringLiteral("shop_buy_step_") + item.productid);
+            row->addWidget(stepper);
+        }
+        box->adjustSize();
+    };
+    fill();
+    // The control follows the product's quantity in the cart; built again after
+    // the change that a control of its own may have started.
+    cart->watch(item.productid).changes(box, [box, fill](const QString&) {
+        QMetaObject::invokeMethod(box, fill, Qt::QueuedConnection);
+    });
+    return box;
+}
+
+QWidget* ShopStoreView::railBadge(const QString& sectionid) {
+    ShopStoreCart* cart = m_page.cart();
+    if (!cart) return nullptr;
+    auto* badge = new AppBadge(QString(), BadgeTone::critical);
+    badge->setObjectName(QStringLiteral("shop_rail_n_") + sectionid);
+    badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPointer<AppBadge> guard(badge);
+    auto sync = [this, guard, sectionid] {
+        if (!guard) return;
+        const QString n = m_page.sectionBadge(sectionid);
+        guard->setText(n);
+        guard->setVisible(!n.isEmpty());
+    };
+    sync();
+    cart->changes().changes(badge, [sync](int) { sync(); });
+    m_page.sectionTick().changes(badge, [sync](int) { sync(); });
+    return badge;
+}
+
+void ShopStoreView::openFilter() {
+    QPointer<ShopStoreView> self(this);
+    const ShopFilterSpec spec = m_page.filterSpec();
+    AppFilterBuilder<ShopBrowseFilter> groups = [spec](QWidget* sheet, const ShopBrowseFilter& draft,
+                                                       std::function<void(ShopBrowseFilter)> update) {
+        return shopFilterGroups(sheet, draft, update, spec);
+    };
+    openAppFilterSheet<ShopBrowseFilter>(
+        this, std::move(groups), QStringLiteral("shop_store_filter"), ShopBrowseFilter{}, m_page.filter().get(),
+        std::nullopt,
+        [self](ShopBrowseFilter chosen) {
+            if (self) self->m_page.applyFilter(chosen);
+        },
+        m_page.time());
 }
 
 }  // namespace zk

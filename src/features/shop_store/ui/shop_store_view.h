@@ -8,10 +8,17 @@
 // "shop_store_tab_items", "shop_store_tab_review", "shop_store_intro",
 // "shop_store_loc_card", "shop_store_hours_toggle", "shop_store_sections",
 // "shop_store_items_gone", "shop_store_items_empty", "shop_store_menu_error",
-// "shop_store_login", "shop_store_bar_<location>".
+// "shop_store_login", "shop_store_bar_<location>", "shop_store_title",
+// "shop_store_compact_line", "shop_store_follow", "shop_store_share",
+// "shop_store_contact", "shop_store_loc_pick", "shop_store_search",
+// "shop_store_search_results", "shop_store_layout_<location>", "shop_rail_n_<id>",
+// per card "shop_buy_<product>", "shop_buy_step_<product>", "shop_buy_pick_<product>",
+// "shop_buy_pick_n_<product>".
 #pragma once
 
+#include "core/rx.h"
 #include "features/shop_store/ui/shop_store_view_parts.h"
+#include "layout/title_avatar.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -31,14 +38,24 @@ private:
     void rebuild();
     QWidget* body();
     QWidget* header();
+    // The shown profile under the page's checked merchant id.
+    ShopStoreInfo checkedInfo() const;
     QWidget* introTab();
     QWidget* itemsTab();
     QWidget* locationCard();
+    QWidget* listing(int viewMode, QWidget* parent);
+    void refillItems();
+    QWidget* buyAction(const ShopCardValue& card, QWidget* parent);
+    QWidget* railBadge(const QString& sectionid);
+    void openFilter();
 
     ShopStoreController& m_page;
     ShopStoreViewParts m_parts;
     QVBoxLayout* m_column = nullptr;
     QPointer<QWidget> m_content;
+    QPointer<QWidget> m_itemsHolder;
+    bool m_fillingContent = false;
+    Rx<std::optional<TitleAvatar>> m_avatar;
     bool m_pending = false;
 };
 

@@ -3,10 +3,14 @@
 #pragma once
 
 #include "models/shop/shop_amount.h"
+#include "models/shop/shop_browse.h"
 #include "models/shop/shop_product.h"
+#include "models/shop/shop_store_info.h"
 
 #include <QColor>
 #include <QString>
+
+#include <QList>
 
 #include <functional>
 
@@ -22,17 +26,30 @@ struct ShopStoreStepperArgs {
     QString keyPrefix;
     std::function<void(const QString&)> onChanged;
     std::function<void()> onRemove;
+    bool typed = false;  // the buyer may type a quantity
 };
+
+using ShopStoreCardAction = std::function<QWidget*(const ShopCardValue& card, QWidget* parent)>;
 
 struct ShopStoreViewParts {
     // The switched-off shop's panel, named key.
     std::function<QWidget*(const QString& key, QWidget* parent)> featureOff;
-    // A store listing in the menu's view mode (1 text, 2 thumbnails, 3 large; else thumbnails).
-    std::function<QWidget*(ShopPagedList& list, int viewMode, QWidget* parent)> items;
+    // A store listing in the menu's view mode (1 text, 2 thumbnails, 3 large; else
+    // thumbnails), each card with its buy control when actionOf gives one.
+    std::function<QWidget*(ShopPagedList& list, int viewMode, ShopStoreCardAction actionOf, QWidget* parent)> items;
     std::function<QWidget*(const ShopAmount& amount, double size, bool bold, const QColor& color, QWidget* parent)>
         amount;
-    // A cart line's stepper in its direct kind.
+    // A cart line's stepper in its direct kind (typed: its quantity kind).
     std::function<QWidget*(ShopStoreStepperArgs args, QWidget* parent)> stepper;
+    // The store's logo at a size; none: no logo.
+    std::function<QWidget*(const ShopStoreInfo& info, int size, QWidget* parent)> storeLogo;
+    // Sharing and contact, as the shell offers them; none: not offered.
+    std::function<bool(const ShopStoreInfo& info)> shareAvailable;
+    std::function<void(const ShopStoreInfo& info)> share;
+    std::function<bool(int storeState)> contactable;
+    std::function<void(const ShopStoreInfo& info)> contact;
+    // The rows that copy the store's link and show its QR card; empty without links.
+    std::function<QList<QWidget*>(const ShopStoreInfo& info, QWidget* parent)> linkRows;
 };
 
 }  // namespace zk

@@ -70,6 +70,7 @@ ShopCardListView::ShopCardListView(ShopCardListModel* model, ShopViewMode mode, 
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         m_hover = -1;
         m_pressed = -1;
+        syncActions(true);
         place();
     });
     m_onTap = [this](int row) {
@@ -100,6 +101,47 @@ void ShopCardListView::setPaint(ShopCardPictures* pictures, const ShopCategoryTr
         });
     }
     viewport()->update();
+}
+
+void ShopCardListView::setActionOf(std::function<QWidget*(const ShopCardValue&, QWidget*)> actionOf) {
+    m_actionOf = std::move(actionOf);
+    syncActions(true);
+}
+
+void ShopCardListView::syncActions(bool drop) {
+    if (drop) {
+        for (const QPointer<QWidget>& w : std::as_const(m_actions))
+            if (w) w->deleteLater();
+        m_actions.clear();
+    }
+    if (!m_actionOf) return;
+    const int n = m_model->rowCount();
+    const int cols = columns();
+    const int pitch = cellHeight() + gap();
+    const int top = verticalOffset() - headerHeight();
+    const int first = n == 0 ? 0 : std::max(0, top / pitch) * cols;
+    const int last = n == 0 ? -1 : std::min(n - 1, ((top + viewport()->height()) / pitch + 1) * cols - 1);
+    for (auto it = m_actions.begin(); it != m_actions.end();) {
+        if (it.key() < first || it.key() > last || !it.value()) {
+            if (it.value()) it.value()->deleteLater();
+            it = m_actions.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (int row = first; row <= last; ++row) {
+        if (!m_actions.contains(row)) {
+            QWidget* w = m_actionOf(m_model->at(row), viewport());
+            if (!w) continue;
+            w->show();
+            m_actions.insert(row, w);
+        }
+        QWidget* w = m_actions.value(row);
+        if (!w) continue;
+        const QRect r = visualRect(m_model->index(row));
+        const QSize size = w->sizeHint().boundedTo(r.size());
+        w->setGeometry(r.right() - size.width() - 8, r.bottom() - size.height() - 8, size.width(), size.height());
+    }
 }
 
 void ShopCardListView::setHeader(QWidget* header) {
@@ -252,6 +294,7 @@ void ShopCardListView::place() {
         const int h = m_footer->hasHeightForWidth() ? m_footer->heightForWidth(w) : m_footer->sizeHint().height();
         m_footer->setGeometry(0, y, w, h);
     }
+    syncActions();
     viewport()->update();
 }
 

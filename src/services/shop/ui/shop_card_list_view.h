@@ -15,6 +15,8 @@
 #include "services/shop/ui/shop_card_painter.h"
 
 #include <QAbstractItemView>
+#include <QHash>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -68,6 +70,12 @@ public:
     QWidget* footer() const { return m_footer; }
     // What a tap on a card does; the product or store page by default.
     void setOnTap(std::function<void(int row)> onTap) { m_onTap = std::move(onTap); }
+    // A control over a card's lower end corner (a store's buy control), none
+    // for a card without one. Made only for the cards in view and dropped when
+    // they leave it, so a long list still holds no widget per card.
+    void setActionOf(std::function<QWidget*(const ShopCardValue& card, QWidget* parent)> actionOf);
+    // The control shown over a row; null when none is in view.
+    QWidget* actionAt(int row) const { return m_actions.value(row); }
     // The card's rect in the viewport, by its key; empty when not listed.
     QRect cardRect(const QString& key) const;
     int contentHeight() const;
@@ -112,6 +120,7 @@ private:
     void place();
     void tap(int row);
     void updateRow(int row);
+    void syncActions(bool drop = false);
 
     ShopCardListModel* m_model;
     ShopCardDelegate* m_delegate;
@@ -119,6 +128,8 @@ private:
     QWidget* m_header = nullptr;
     QWidget* m_footer = nullptr;
     std::function<void(int row)> m_onTap;
+    std::function<QWidget*(const ShopCardValue&, QWidget*)> m_actionOf;
+    QHash<int, QPointer<QWidget>> m_actions;
     int m_hover = -1;
     int m_pressed = -1;
     int m_painted = 0;

@@ -31,6 +31,7 @@ void ShopPagedListView::sync() {
         m_cards = new ShopCardListView(&m_list.model(), m_args.mode, this);
         m_cards->setObjectName(m_args.keyPrefix + QStringLiteral("_list"));
         m_cards->setPaint(m_args.pictures, m_args.tree, m_args.noImage);
+        if (m_args.actionOf) m_cards->setActionOf(m_args.actionOf);
         if (m_args.header) {
             m_args.header->show();
             m_cards->setHeader(m_args.header);

@@ -9,10 +9,13 @@
 #pragma once
 
 #include "core/clock.h"
+#include "models/shop/shop_browse.h"
 #include "services/shop/shop_view_mode.h"
 
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class QVBoxLayout;
 
@@ -31,6 +34,8 @@ struct ShopPagedListViewArgs {
     const ShopCategoryTree* tree = nullptr;
     bool noImage = false;
     TimeSource time;  // the busy logo's delay and the spinners
+    // A card's control over its corner (ShopCardListView::setActionOf); none: no controls.
+    std::function<QWidget*(const ShopCardValue& card, QWidget* parent)> actionOf;
 };
 
 class ShopPagedListView : public QWidget {
