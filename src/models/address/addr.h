@@ -70,6 +70,7 @@ struct AddressList {
     // A list reply's value: rows under "addrs", the maximum under "max".
     static AddressList fromJson(const Json& value);
     bool full() const { return rows.size() >= max; }
+    bool operator==(const AddressList&) const = default;
 };
 
 namespace AddressTag {

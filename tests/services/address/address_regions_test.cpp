@@ -7,7 +7,7 @@
 
 namespace zk::test {
 
-namespace {
+namespace address_regions_test {
 
 DictItem node(const char* id, const char* name, QList<DictItem> children = {}) {
     return DictItem{QString::fromUtf8(id), QString::fromUtf8(name), {}, {}, std::move(children)};
@@ -30,7 +30,8 @@ DictTree regionTree() {
     return t;
 }
 
-}  // namespace
+}  // namespace address_regions_test
+using namespace address_regions_test;
 
 class AddressRegionsTest : public ::testing::Test {
 protected:
