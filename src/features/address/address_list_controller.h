@@ -46,6 +46,8 @@ public:
     void onClose() override;
 
     const Rx<AddressListState>& state() const { return m_state; }
+    // A row's one-line text, region 1 named by the region tree.
+    static QString lineOf(const AddrBrief& row) { return addrLine(row); }
     bool pick() const { return m_pick; }
 
     void reload();

@@ -4,6 +4,8 @@
 
 #include "models/address/addr.h"
 
+#include <QString>
+
 #include <qcoro/qcorotask.h>
 
 #include <any>
@@ -20,5 +22,9 @@ bool addressPickMode(const std::any& arguments);
 // Opens the address book in pick mode; the tapped row, none when the user
 // left without choosing (or before the router exists).
 QCoro::Task<std::optional<AddrBrief>> pickAddress();
+
+// Opens the editor for an id ("0": a new address) above the caller; true when
+// it saved.
+QCoro::Task<bool> openAddressEditor(QString addrid);
 
 }  // namespace zk
