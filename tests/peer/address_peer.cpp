@@ -117,21 +117,29 @@ QList<Json>& AddressPeer::bookOf(const QString& sn) {
     return book;
 }
 
-void AddressPeer::install(TestPeer& api) {
-    auto signedIn = [this](SealedReply (AddressPeer::*answer)(const SealedCall&), const char* path) {
-        return [this, answer, path](const SealedCall& call) -> SealedReply {
-            calls << Call{QString::fromLatin1(path), call.body, call.session.sn};
-            if (call.session.guest()) return address_peer_detail::failure("auth.login_required");
-            return (this->*answer)(call);
-        };
+SealedReply AddressPeer::answer(const QString& path, const SealedCall& call) {
+    using Answer = SealedReply (AddressPeer::*)(const SealedCall&);
+    static const QHash<QString, Answer> answers = {
+        {QStringLiteral("/user/address/list"), &AddressPeer::list},
+        {QStringLiteral("/user/address/get"), &AddressPeer::get},
+        {QStringLiteral("/user/address/save"), &AddressPeer::save},
+        {QStringLiteral("/user/address/delete"), &AddressPeer::remove},
+        {QStringLiteral("/user/address/default"), &AddressPeer::setDefault},
+        {QStringLiteral("/user/address/sort"), &AddressPeer::sort},
     };
-    api.onSealedCall(QStringLiteral("/api/v1/user/address/list"), signedIn(&AddressPeer::list, "/user/address/list"));
-    api.onSealedCall(QStringLiteral("/api/v1/user/address/get"), signedIn(&AddressPeer::get, "/user/address/get"));
-    api.onSealedCall(QStringLiteral("/api/v1/user/address/save"), signedIn(&AddressPeer::save, "/user/address/save"));
-    api.onSealedCall(QStringLiteral("/api/v1/user/address/delete"), signedIn(&AddressPeer::remove, "/user/address/delete"));
-    api.onSealedCall(QStringLiteral("/api/v1/user/address/default"),
-                     signedIn(&AddressPeer::setDefault, "/user/address/default"));
-    api.onSealedCall(QStringLiteral("/api/v1/user/address/sort"), signedIn(&AddressPeer::sort, "/user/address/sort"));
+    calls << Call{path, call.body, call.session.sn};
+    const Answer answer = answers.value(path);
+    if (!answer) return address_peer_detail::failure("system.not_found");
+    if (call.session.guest()) return address_peer_detail::failure("auth.login_required");
+    return (this->*answer)(call);
+}
+
+void AddressPeer::install(TestPeer& api) {
+    for (const char* path : {"/user/address/list", "/user/address/get", "/user/address/save", "/user/address/delete",
+                             "/user/address/default", "/user/address/sort"}) {
+        const QString p = QString::fromLatin1(path);
+        api.onSealedCall(QStringLiteral("/api/v1") + p, [this, p](const SealedCall& call) { return answer(p, call); });
+    }
 }
 
 SealedReply AddressPeer::list(const SealedCall& call) {

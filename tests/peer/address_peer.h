@@ -36,6 +36,8 @@ public:
     };
     QList<Call> calls;
 
+    // The reply to one call of path ("/user/address/list" and so on).
+    SealedReply answer(const QString& path, const SealedCall& call);
     void install(TestPeer& api);
     // The region tree and the demo's places on the data peer.
     void installDemo(DataPeer& data);
