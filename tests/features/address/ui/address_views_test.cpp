@@ -6,8 +6,10 @@
 #include "features/address/address_list_controller.h"
 #include "features/address/ui/address_edit_view.h"
 #include "features/address/ui/address_list_view.h"
+#include "support/kit_fakes.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
+#include "widgets/kit_ports.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_swipe_delete.h"
 #include "widgets/ui/app_text_field.h"
@@ -33,7 +35,10 @@ protected:
         window->resize(420, 900);
         window->show();
     }
-    void TearDown() override { window.reset(); }
+    void TearDown() override {
+        window.reset();
+        kitPorts().dicts = nullptr;
+    }
     static void settle() {
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     }
@@ -175,6 +180,35 @@ TEST_F(AddressViewsTest, TheEditorMarksTheFieldTheServerRejected) {
     QTest::keyClicks(name, "x");
     settle();
     EXPECT_EQ(editController->error("name"), std::nullopt);
+}
+
+TEST_F(AddressViewsTest, TheRegionTreeArrivingTurnsTheTypedRegionIntoThePicker) {
+    FakeDictService dicts;
+    kitPorts().dicts = &dicts;
+    AddressEditDeps deps;
+    deps.api.emplace(book.post());
+    editController = std::make_unique<AddressEditController>(std::move(deps), "0");
+    editController->onInit();
+    auto* view = new AddressEditView(*editController, nullptr, time.source(), window.get());
+    view->resize(window->size());
+    view->show();
+    editController->setCountry("MY");
+    settle();
+    auto* typed = find<QLineEdit>("addr_f_region1");
+    ASSERT_TRUE(typed);
+    QTest::keyClicks(typed, "Johor");
+    EXPECT_TRUE(typed->isVisibleTo(window.get()));
+    EXPECT_FALSE(find("addr_f_region1_pick")->isVisibleTo(window.get()));
+
+    DictTree tree;
+    tree.name = "shop_region";
+    tree.items = {DictItem{"1001", "Malaysia", {}, {}, {DictItem{"1101", "Johor"}}}};
+    dicts.put(tree);
+    settle();
+    EXPECT_TRUE(find("addr_f_region1_pick")->isVisibleTo(window.get()));
+    EXPECT_FALSE(typed->isVisibleTo(window.get()));
+    EXPECT_EQ(editController->region1().value(), "Johor");  // the typed text stays in the page
+    kitPorts().dicts = nullptr;
 }
 
 }  // namespace zk::test
