@@ -87,6 +87,7 @@ void DataPeer::install(TestPeer& api) {
             return reply;
         });
     }
+    addresses.install(api);
 }
 
 void DataPeer::installDemo() {
@@ -117,6 +118,7 @@ void DataPeer::installDemo() {
         "lat":"3.1579","lon":"101.7116","city":"Kuala Lumpur","state":"Wilayah Persekutuan","countrycode":"MY","postcode":50088}])"));
     reverse = Json::parse(R"({"line":"Jalan Ampang","full":"Jalan Ampang, 50450 Kuala Lumpur, Malaysia","lat":"3.1579",
         "lon":"101.7116","countrycode":"MY","attribution":"map data: test peer"})");
+    addresses.installDemo(*this);
 }
 
 }  // namespace zk::peer

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "peer/address_peer.h"
 #include "peer/test_peer.h"
 
 #include <QHash>
@@ -42,6 +43,8 @@ public:
         QString lang;
     };
     QList<Call> calls;
+    // The address book and its region tree.
+    AddressPeer addresses;
 
     // The reply map ({"state", "code", "message", "value"}) of a request.
     Json answer(const QString& path, const Json& body, const QString& lang);

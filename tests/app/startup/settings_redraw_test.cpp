@@ -210,6 +210,9 @@ const std::set<RouteId> kNotVisited = {
     RouteId::shopProduct,
     RouteId::shopStore,
     RouteId::shopFav,
+    // The address book's pages (AddressWiringTest draws them against the address peer).
+    RouteId::address,
+    RouteId::addressEdit,
 };
 
 // The support page turns into its chat room, whose title is the name it was

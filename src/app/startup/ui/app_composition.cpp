@@ -30,6 +30,7 @@
 #include "app/startup/ui/wallet_ui_parts.h"
 #include "routing/scan_picker.h"
 #include "page_parts/step_up/step_up_parts.h"
+#include "features/address/ui/register_address_pages.h"
 #include "features/chat_room/chat_rooms.h"
 #include "features/chat_room/im_room_engine.h"
 #include "services/im/ui/chat_delete_scope_sheet.h"
@@ -288,6 +289,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerShopFavUi(app.shop, homeUi.guest, &time);
     // The storefront's search page and home.
     registerShopSearchUi(needPart(app.shop, "shop"), time, [] { return loggedInNow(); });
+    // The address book and its editor.
+    registerAddressPages(AddressPagesDeps{session.http, time});
     const SigninUiDeps signin = signinUiDeps(app);
     registerFoundationPages(std::move(splash), shellParts, shells, signin);
     // The storage page and the account settings pages, before the route tree is first read.
