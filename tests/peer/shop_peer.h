@@ -119,6 +119,8 @@ private:
     void seed();
     Json productCard(const Product& p, const QString& lang) const;
     Json storeCard(const Store& s) const;
+    // A public picture's reference: its key with the address it downloads from.
+    Json publicMedia(const QString& key) const;
     Json detailOf(const Product& p, const QString& lang) const;
     Json templateOf(const QString& id) const;
     const Store* store(const QString& merchantid) const;
@@ -135,6 +137,7 @@ private:
     QList<Store> m_stores;
     QList<Product> m_products;
     QHash<QString, qsizetype> m_productAt;  // "merchantid:productid" -> index
+    QHash<QString, QString> m_publicUrls;   // covers and logos -> their public address (set at install)
     QSet<QString> m_gone;
     QHash<QString, int> m_posts;
 };
