@@ -104,8 +104,13 @@ public:
     void openStore(const ShopStoreItem& store);
     void openRow(int row);
 
+protected:
+    // The category names come in the app's language: a new one asks for its tree.
+    void retranslate() override;
+
 private:
     void onPlace();
+    QCoro::Task<> loadTree();
     void apply(const ShopPage<ShopStoreItem>& page, bool reset);
     QCoro::Task<> loadMoreTask();
     QCoro::Task<> askNoImage();
