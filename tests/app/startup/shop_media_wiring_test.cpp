@@ -103,6 +103,34 @@ TEST_F(ShopMediaWiringTest, TextPendingAndGoneProductsFollowTheServer) {
     EXPECT_TRUE(test::spinUntil([&] { return !signer.held(held.k).has_value(); }));
 }
 
+// The product detail's gallery pictures come as bare keys: signed first, then
+// downloaded; the cover signs to its public address, the others privately.
+TEST_F(ShopMediaWiringTest, GalleryPicturesAsBareKeysAreSignedThenLoaded) {
+    StartupServices app = signedIn();
+    ASSERT_TRUE(app.shop);
+    const peer::ShopPeer::Product& p = shop.products()[0];
+    ASSERT_GE(p.pictureKeys.size(), 2);
+    const ShopMediaRef of{false, p.merchantid, p.productid, {}, false, false};
+    ShopMediaSigner& signer = app.shop->mediaSigner();
+    struct Case {
+        QString key;
+        bool isPrivate;
+    };
+    for (const Case& c : {Case{p.pictureKeys[1], true}, Case{p.pictureKeys[0], false}}) {
+        SCOPED_TRACE(c.key.toStdString());
+        ShopMedia m;
+        m.k = c.key;
+        const int before = shop.media.signCalls();
+        const auto bytes = test::await(app.shop->mediaStore().load(m, of, DownloadCancel(), false));
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(*bytes, peer::ShopMediaPeer::draw(c.key));
+        EXPECT_EQ(shop.media.signCalls(), before + 1) << "signed once";
+        EXPECT_EQ(signer.expOf(m) > 0, c.isPrivate);
+        EXPECT_EQ(test::await(app.shop->mediaStore().load(m, of, DownloadCancel(), false)), bytes);
+        EXPECT_EQ(shop.media.signCalls(), before + 1) << "the second time from memory";
+    }
+}
+
 TEST_F(ShopMediaWiringTest, ACardsPictureIsFetchedOnceKeptAndListedOnTheStoragePage) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
