@@ -311,6 +311,7 @@ Json ShopPeer::detailOf(const Product& p, const QString& lang) const {
                 {"sale", Json{{"state", s && s->state == 2 ? "off_window" : ""}, {"next_ms", 0}}},
                 {"vis_public", true},
                 {"store", Json{{"name", s ? toStd(s->name) : std::string()}, {"state", s ? s->state : 1},
+                               {"logo_media", publicMedia(QStringLiteral("shop/s/") + p.merchantid + QStringLiteral("/logo.png"))},
                                {"open", Json{{"state", s ? toStd(s->open) : std::string()}, {"next_ms", 0}}}}},
                 {"locations", Json::array({Json{{"locationid", s ? toStd(s->locationid) : std::string()},
                                                 {"name", s ? toStd(s->locName) : std::string()}}})},
