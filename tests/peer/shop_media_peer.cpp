@@ -90,6 +90,11 @@ Json ShopMediaPeer::urlOf(const QString& key) {
     const int ttl = asked > 0 ? resignExpiresSec : expiresSec;
     const qint64 exp = d::nowMs() + qint64(ttl) * 1000;
     if (m_pending.remove(key)) return Json{{"k", toStd(key)}, {"pending", true}};
+    if (m_drawnCovers.contains(key)) {
+        // A public picture signs to its plain address, without an expiry.
+        const QString url = coverUrl(key);
+        return Json{{"k", toStd(key)}, {"url", toStd(url)}, {"th_url", toStd(url)}, {"exp_ms", 0}, {"pending", false}};
+    }
     ensure(key);
     QString objectKey = key;
     if (m_refuse.remove(key)) {

@@ -264,7 +264,7 @@ Json ShopPeer::productCard(const Product& p, const QString& lang) const {
               {"locationid", s ? toStd(s->locationid) : std::string("1")},
               {"title", toStd(p.title.in(lang))},
               {"spec_n", p.skus.size()},
-              {"cover", Json{{"k", toStd(p.pictureKeys.first())}, {"t", 1}}},
+              {"cover", publicMedia(p.pictureKeys.first())},
               {"price", price},
               {"sale", s && s->state == 2 ? "off" : "on"},
               {"store", Json{{"name", s ? toStd(s->name) : std::string()}}}};
@@ -272,6 +272,13 @@ Json ShopPeer::productCard(const Product& p, const QString& lang) const {
     if (p.sales > 0) card["sales"] = p.sales >= 10000 ? std::string("10000+") : std::to_string(p.sales);
     card["buy"] = p.skus.size() == 1 && !quotes.hasPicks(p.merchantid, p.productid) ? Json{{"mode", 1}, {"skuid", toStd(p.skus.first().skuid)}} : Json{{"mode", 2}};
     return card;
+}
+
+Json ShopPeer::publicMedia(const QString& key) const {
+    Json m{{"k", toStd(key)}, {"t", 1}};
+    const QString url = m_publicUrls.value(key);
+    if (!url.isEmpty()) m["url"] = toStd(url);
+    return m;
 }
 
 Json ShopPeer::storeCard(const Store& s) const {
@@ -284,7 +291,7 @@ Json ShopPeer::storeCard(const Store& s) const {
                 {"locationid", toStd(s.locationid)},
                 {"name", toStd(s.name)},
                 {"loc_name", toStd(s.locName)},
-                {"logo_media", Json{{"k", toStd(QStringLiteral("shop/s/") + s.merchantid + QStringLiteral("/logo.png"))}, {"t", 1}}},
+                {"logo_media", publicMedia(QStringLiteral("shop/s/") + s.merchantid + QStringLiteral("/logo.png"))},
                 {"categories", categories},
                 {"region", toStd(s.region)},
                 {"open", Json{{"state", toStd(s.open)}, {"next_ms", 0}}},
@@ -301,7 +308,9 @@ Json ShopPeer::detailOf(const Product& p, const QString& lang) const {
 Json ShopPeer::plainDetailOf(const Product& p, const QString& lang) const {
     const Store* s = store(p.merchantid);
     Json media = Json::array();
-    for (qsizetype k = 0; k < p.pictureKeys.size(); ++k) media.push_back(Json{{"k", toStd(p.pictureKeys[k])}, {"t", 1}});
+    // The cover comes with its public address; the gallery's private pictures as bare keys the buyer's app signs.
+    for (qsizetype k = 0; k < p.pictureKeys.size(); ++k)
+        media.push_back(k == 0 ? publicMedia(p.pictureKeys[k]) : Json{{"k", toStd(p.pictureKeys[k])}, {"t", 1}});
     Json skus = Json::array();
     for (const Sku& k : p.skus) {
         Json stock{{"in_stock", k.stock != QLatin1String("out")}};
@@ -315,6 +324,7 @@ Json ShopPeer::plainDetailOf(const Product& p, const QString& lang) const {
                 {"sale", Json{{"state", s && s->state == 2 ? "off_window" : ""}, {"next_ms", 0}}},
                 {"vis_public", true},
                 {"store", Json{{"name", s ? toStd(s->name) : std::string()}, {"state", s ? s->state : 1},
+                               {"logo_media", publicMedia(QStringLiteral("shop/s/") + p.merchantid + QStringLiteral("/logo.png"))},
                                {"open", Json{{"state", s ? toStd(s->open) : std::string()}, {"next_ms", 0}}}}},
                 {"locations", Json::array({Json{{"locationid", s ? toStd(s->locationid) : std::string()},
                                                 {"name", s ? toStd(s->locName) : std::string()}}})},
@@ -550,6 +560,12 @@ SealedReply ShopPeer::answer(const QString& path, const SealedCall& call) {
 void ShopPeer::install(TestPeer& api) {
     merges.install(api);
     media.install(api);
+    // Covers and logos are public downloads the cards carry (drawn on their first download).
+    for (const Product& p : m_products) m_publicUrls.insert(p.pictureKeys.first(), media.coverUrl(p.pictureKeys.first()));
+    for (const Store& s : m_stores) {
+        const QString logo = QStringLiteral("shop/s/") + s.merchantid + QStringLiteral("/logo.png");
+        m_publicUrls.insert(logo, media.coverUrl(logo));
+    }
     merchant.install(api);
     favs.install(api);
     cart.install(api);

@@ -122,6 +122,8 @@ private:
     void seed();
     Json productCard(const Product& p, const QString& lang) const;
     Json storeCard(const Store& s) const;
+    // A public picture's reference: its key with the address it downloads from.
+    Json publicMedia(const QString& key) const;
     Json detailOf(const Product& p, const QString& lang) const;
     Json plainDetailOf(const Product& p, const QString& lang) const;
     Json templateOf(const QString& id) const;
@@ -138,9 +140,10 @@ private:
     QList<Category> m_categories;
     QList<Store> m_stores;
     QList<Product> m_products;
-    QHash<QString, qsizetype> m_productAt;
+    QHash<QString, qsizetype> m_productAt;  // "merchantid:productid" -> index
     // A store's further places of business ({"locationid", "name", "lat", ...}), after its own.
-    QHash<QString, QList<Json>> m_branches;  // "merchantid:productid" -> index
+    QHash<QString, QList<Json>> m_branches;
+    QHash<QString, QString> m_publicUrls;   // covers and logos -> their public address (set at install)
     QSet<QString> m_gone;
     QHash<QString, int> m_posts;
 };

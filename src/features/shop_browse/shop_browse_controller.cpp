@@ -37,6 +37,16 @@ void ShopBrowseController::retry() {
     launch(load());
 }
 
+void ShopBrowseController::retranslate() {
+    title().set(zk::tr(QStringLiteral("shopb_browse_title")));
+    if (!m_started) return;
+    if (m_deps.categories) {
+        if (auto known = m_deps.categories->cached()) m_tree = std::move(known);
+    }
+    changed();
+    launch(load());
+}
+
 QCoro::Task<> ShopBrowseController::load() {
     QPointer<ShopBrowseController> self(this);
     const quint64 ticket = m_loads.next();
@@ -121,8 +131,9 @@ QList<ShopBrowseEntry> ShopBrowseController::entries() const {
 }
 
 QString ShopBrowseController::layoutKey() const {
+    // The tree's language too: its names are drawn into the layout, which keeps the pick.
     return QStringLiteral("shop_browse_layout_") + (m_meta.adult ? QStringLiteral("true") : QStringLiteral("false")) +
-           QLatin1Char('_') + QString::number(m_generation);
+           QLatin1Char('_') + QString::number(m_generation) + QLatin1Char('_') + (m_tree ? m_tree->lang : QString());
 }
 
 std::optional<int> ShopBrowseController::viewModeOf(const QString& categoryId) const {

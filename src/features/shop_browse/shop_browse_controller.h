@@ -97,6 +97,10 @@ public:
     QCoro::Task<> refresh();
     void reload() { launch(refresh()); }
 
+protected:
+    // The title and the category names follow the app's language.
+    void retranslate() override;
+
 private:
     QCoro::Task<> load();
     QCoro::Task<> checkNoImage();

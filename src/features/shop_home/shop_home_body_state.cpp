@@ -105,6 +105,26 @@ void ShopHomeBodyState::syncStores() {
     m_stores.set(std::move(stores));
 }
 
+void ShopHomeBodyState::retranslate() {
+    if (!m_deps.repo) return;
+    if (auto known = m_deps.repo->cached()) m_tree.set(std::move(known));
+    launch(loadTree());
+}
+
+QCoro::Task<> ShopHomeBodyState::loadTree() {
+    QPointer<ShopHomeBodyState> guard(this);
+    if (!m_deps.repo) co_return;
+    std::optional<ShopCategoryTree> tree;
+    try {
+        auto asking = m_deps.repo->tree();
+        tree = co_await asking;
+    } catch (...) {
+        // The strip stays as it is; the next load tries again.
+    }
+    if (!guard || isClosed() || !tree) co_return;
+    m_tree.set(std::move(tree));
+}
+
 QCoro::Task<> ShopHomeBodyState::load(bool force) {
     QPointer<ShopHomeBodyState> guard(this);
     const quint64 gen = m_gen.next();

@@ -105,11 +105,16 @@ public:
     void openStore(const ShopStoreItem& store);
     void openRow(int row);
 
+protected:
+    // The category names come in the app's language: a new one asks for its tree.
+    void retranslate() override;
+
 private:
     void onPlace();
     // A listing of the present place's stores over the page's model.
     ShopPagedList* listFor(const QString& key);
     void syncStores();
+    QCoro::Task<> loadTree();
     QCoro::Task<> askNoImage();
     void open(RouteId id, const RouteQuery& query = {});
 

@@ -98,6 +98,10 @@ AppbarWidget::AppbarWidget(AppbarArgs args, QWidget* parent) : QWidget(parent), 
     auto* rightBox = new QHBoxLayout(right);
     rightBox->setContentsMargins(0, 0, 0, 0);
     rightBox->setSpacing(0);
+    if (m_args.trailing) {
+        rightBox->addWidget(m_args.trailing, 0, Qt::AlignVCenter);
+        m_args.trailing->installEventFilter(this);  // its showing and hiding move the title
+    }
     m_actionBox = new QHBoxLayout;
     m_actionBox->setSpacing(0);
     rightBox->addLayout(m_actionBox);
@@ -136,6 +140,12 @@ AppbarWidget::AppbarWidget(AppbarArgs args, QWidget* parent) : QWidget(parent), 
 void AppbarWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     balanceSides();
+}
+
+bool AppbarWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_args.trailing && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        balanceSides();
+    return QWidget::eventFilter(watched, event);
 }
 
 void AppbarWidget::balanceSides() {

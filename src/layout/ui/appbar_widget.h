@@ -38,6 +38,8 @@ struct AppbarArgs {
     std::function<QWidget*(const TitleAvatar&, QWidget* parent)> avatarBuilder;
     // Beside the avatar, replaces the plain title (given its text); null: the plain title.
     std::function<QWidget*(const TitleAvatar&, const QString& title, QWidget* parent)> titleBuilder;
+    // A widget of the page's before the action items (a text button the icon items cannot be); the bar takes it.
+    QWidget* trailing = nullptr;
 };
 
 class AppbarWidget : public QWidget {
@@ -54,6 +56,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setItems(QHBoxLayout* box, const QList<ActionItem>& items, const QString& prefix, bool tooltips);

@@ -321,7 +321,9 @@ QCoro::Task<std::optional<QByteArray>> ShopMediaStore::load(ShopMedia media, Sho
     const quint64 gen = signer->generation();
     // An answer of an earlier session (signed out or switched meanwhile) changes nothing.
     auto old = [&] { return d::gone(alive) || signer->generation() != gen; };
-    if (signer->stale(media)) {
+    // A reference that came as a bare key (a card's cover) is signed first: the
+    // server hands out its pictures only through the addresses it signs.
+    if (signer->stale(media) || signer->urlOf(media, thumb).isEmpty()) {
         co_await signer->refresh(owner, QStringList(media.k));
         if (old()) co_return std::nullopt;
     }

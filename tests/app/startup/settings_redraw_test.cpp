@@ -159,6 +159,12 @@ const PageCase kPages[] = {
     {"/balance_pay_to", true},
     {"/totp_scan", true},
     {"/main/scan_result", true},
+    {"/shop/home", true},
+    {"/shop/search", true},
+    {"/shop/browse", true},
+    {"/shop/product", true},  // without ids: the gone panel
+    {"/shop/store", true},    // likewise
+    {"/shop/fav", true},
     {"/guide/login", false},
     {"/guide/registrar", false},
     {"/guide/reset_password", false},
@@ -202,14 +208,6 @@ const std::set<RouteId> kNotVisited = {
     RouteId::adminFlowTodo,
     RouteId::adminFlowDetail,
     RouteId::adminSysFlow,
-    // The storefront's pages read the marketplace, which this suite's peer
-    // leaves out (the Shop*WiringTest suites draw them against it).
-    RouteId::shopHome,
-    RouteId::shopSearch,
-    RouteId::shopBrowse,
-    RouteId::shopProduct,
-    RouteId::shopStore,
-    RouteId::shopFav,
     // The address book's pages (AddressWiringTest draws them against the address peer).
     RouteId::address,
     RouteId::addressEdit,

@@ -129,6 +129,14 @@ TEST_F(ShopBrowseWiringTest, TheThreeModesAndTheSwitchedOffShop) {
             const ShopViewMode before = list->mode();
             const QString mode = shopViewModeName(before);
             EXPECT_EQ(list->columns(), list->mode() == ShopViewMode::large ? 3 : 1) << mode.toStdString();
+            // Outside the text mode the cards show their covers, downloaded from the peer's public addresses.
+            const ShopCardValue& first = static_cast<ShopCardListModel*>(list->model())->rows().first();
+            if (before != ShopViewMode::text && first.product && first.product->cover) {
+                const ShopMedia cover = *first.product->cover;
+                EXPECT_TRUE(test::spinUntil([&] { return find<ShopServices>().mediaStore().memory(cover, true).has_value(); }))
+                    << mode.toStdString() << ": the first card's cover";
+                for (int k = 0; k < 4; ++k) QCoreApplication::processEvents();
+            }
             shot(QStringLiteral("shop_browse_") + mode + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")));
             enabled<QToolButton>(QStringLiteral("shop_view_mode"))->click();
             ASSERT_TRUE(test::spinUntil([&] {

@@ -3,7 +3,11 @@
 // without a server call; after signing in the page lists what the guest chose
 // from the server, and switching one off there reaches the server.
 #include "core/registry.h"
+#include "core/translator.h"
+#include "layout/ui/appbar_widget.h"
+#include "layout/ui/root_window.h"
 #include "routing/app_pages.h"
+#include "core/router/router.h"
 #include "routing/navigation.h"
 #include "services/auth/auth_service.h"
 #include "services/shop/shop_services.h"
@@ -13,6 +17,7 @@
 #include "widgets/ui/app_tab_strip.h"
 
 #include <QAbstractButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +105,62 @@ TEST_F(ShopFavWiringTest, ASwitchedOffShopIsAFailedLoadWithARetry) {
     retry->click();
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("shopfav_row_") + shop.products()[3].merchantid + QLatin1Char(':') +
                                shop.products()[3].productid, 10000));
+}
+
+// The page stands in the app's bar like the other shop pages; in selection
+// the bar's close and the window's back leave selection first and keep the
+// page, a second back leaves it.
+TEST_F(ShopFavWiringTest, BackLeavesSelectionBeforeThePage) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    passTheLockSetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    ShopServices& services = find<ShopServices>();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(services.guestFav().set(1, shop.products()[i].merchantid, shop.products()[i].productid, true));
+    Router& router = find<Router>();
+    ASSERT_TRUE(openRoute(RouteId::shopHome));
+    ASSERT_TRUE(test::spinUntil([&] { return router.top() && router.top()->path == routePath(RouteId::shopHome); }));
+    ASSERT_TRUE(openRoute(RouteId::shopFav));
+    auto onFav = [&] { return router.top() && router.top()->path == routePath(RouteId::shopFav); };
+    ASSERT_TRUE(test::spinUntil(onFav));
+    ASSERT_TRUE(shown<QToolButton>(QStringLiteral("shopfav_back")));
+    EXPECT_EQ(window->findChildren<QWidget*>(QStringLiteral("shopfav_bar_title")).size(), 0) << "no title row of its own";
+
+    auto enterAll = [&] {
+        QAbstractButton* select = enabled<QAbstractButton>(QStringLiteral("shopfav_select"));
+        ASSERT_NE(select, nullptr);
+        select->click();
+        QAbstractButton* all = enabled<QAbstractButton>(QStringLiteral("shopfav_select_all"));
+        ASSERT_NE(all, nullptr);
+        all->click();
+        ASSERT_TRUE(test::spinUntil([&] {
+            AppbarWidget* bar = shown<AppbarWidget>(QStringLiteral("appbar"), 0);
+            return bar && bar->titleText() == zk::tr(QStringLiteral("shopsel_selected_n"), {{QStringLiteral("n"), QStringLiteral("3")}});
+        }));
+    };
+    // The bar's close in selection.
+    enterAll();
+    ASSERT_FALSE(HasFatalFailure());
+    QToolButton* cancel = shown<QToolButton>(QStringLiteral("shopfav_select_cancel"));
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    ASSERT_TRUE(shown<QToolButton>(QStringLiteral("shopfav_back")));
+    EXPECT_TRUE(onFav());
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("shopfav_check_") + shop.products()[0].merchantid + QLatin1Char(':') +
+                                 shop.products()[0].productid, 0),
+              nullptr);
+
+    // The window's back (Esc, the mouse's back button).
+    enterAll();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(window->systemBack());
+    ASSERT_TRUE(shown<QToolButton>(QStringLiteral("shopfav_back")));
+    EXPECT_TRUE(onFav()) << "the first back only left selection";
+    EXPECT_TRUE(window->systemBack());
+    EXPECT_TRUE(test::spinUntil([&] { return !onFav(); }));
+    EXPECT_EQ(router.top()->path, routePath(RouteId::shopHome));
+    EXPECT_EQ(services.guestFav().items(1).size(), 3) << "leaving selection removes nothing";
 }
 
 }  // namespace zk::shop_fav_wiring_test

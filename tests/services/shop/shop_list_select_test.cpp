@@ -6,12 +6,15 @@
 
 #include "core/registry.h"
 #include "core/translator.h"
+#include "support/manual_time.h"
 #include "support/test_util.h"
+#include "widgets/kit_animation.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/elided_label.h"
 
 #include <QProgressBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +172,51 @@ TEST(ShopListSelectTest, BarFollowsTheSelection) {
     s.exit();
     EXPECT_EQ(action->objectName(), "demo_select");
     EXPECT_FALSE(bottom->row()->isEnabled());
+}
+
+// The bottom row rises over 200 ms when selection starts and folds away when
+// it ends, on the page's clock; one made during selection stands at once.
+TEST(ShopListSelectTest, TheBottomRowShowsAndHidesOverItsTime) {
+    ParamTexts texts;
+    ManualTime time;
+    ShopListSelect s;
+    QWidget page;
+    auto* col = new QVBoxLayout(&page);
+    auto* bottom = new ShopSelectBottom(&s, [](int n) { return QString::number(n); }, "demo_", [] {}, &page, time.source());
+    col->addWidget(bottom);
+    page.resize(360, 400);
+    page.show();
+    const int full = bottom->row()->sizeHint().height();
+    ASSERT_GT(full, 0);
+    EXPECT_FALSE(bottom->isVisible()) << "no selection, no row";
+
+    s.enter();
+    EXPECT_EQ(bottom->shown(), 0);
+    time.advance(ShopSelectBottom::kAnimMs / 2);
+    EXPECT_GT(bottom->shown(), 0);
+    EXPECT_LT(bottom->shown(), 1);
+    EXPECT_TRUE(bottom->isVisible());
+    EXPECT_GT(bottom->sizeHint().height(), 0);
+    EXPECT_LT(bottom->sizeHint().height(), full);
+    time.advance(ShopSelectBottom::kAnimMs + KitAnimation::kFrameMs);
+    EXPECT_EQ(bottom->shown(), 1);
+    col->activate();
+    EXPECT_EQ(bottom->height(), full);
+
+    s.exit();
+    time.advance(ShopSelectBottom::kAnimMs / 2);
+    EXPECT_GT(bottom->shown(), 0);
+    EXPECT_LT(bottom->shown(), 1);
+    time.advance(ShopSelectBottom::kAnimMs + KitAnimation::kFrameMs);
+    EXPECT_EQ(bottom->shown(), 0);
+    EXPECT_FALSE(bottom->isVisible());
+
+    // Built anew while selecting (a redraw): the row stands without a run.
+    s.enter();
+    QWidget other;
+    auto* again = new ShopSelectBottom(&s, [](int n) { return QString::number(n); }, "demo_", [] {}, &other, time.source());
+    EXPECT_EQ(again->shown(), 1);
+    EXPECT_EQ(again->sizeHint().height(), again->row()->sizeHint().height());
 }
 
 // The page's flow: enter, select all 120 shown, run a locked batch in pieces of

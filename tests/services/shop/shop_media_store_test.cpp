@@ -64,7 +64,7 @@ public:
             const std::string key = k.get<std::string>();
             urls.push_back({{"k", key},
                             {"url", "https://obj.example/" + std::to_string(rounds) + "/" + key},
-                            {"exp_ms", exp - rounds * 1000}});
+                            {"exp_ms", publicUrls ? 0 : exp - rounds * 1000}});
         }
         return Json{{"items",
                      {{{"merchantid", items[0]["merchantid"]}, {"productid", items[0]["productid"]}, {"urls", urls}}}}};
@@ -72,6 +72,7 @@ public:
     QCoro::Task<Json> signCatalog(QString, QString, QStringList) override { co_return Json::object(); }
     int rounds = 0;
     qint64 exp = 0;
+    bool publicUrls = false;  // answer addresses without an expiry (public pictures)
 };
 
 class ShopMediaStoreTest : public ::testing::Test {
@@ -207,6 +208,38 @@ TEST_F(ShopMediaStoreTest, GuestsNeverLoadPrivatePicturesButPublicOnesGoToThePla
     EXPECT_EQ(load(cover, false), picture);
     EXPECT_TRUE(test::spinUntil([&] { return row("shop", "c1t", {}) && row("shop_full", "c1", {}); }));
     EXPECT_EQ(store->memory(cover, true), picture);
+}
+
+TEST_F(ShopMediaStoreTest, ABareKeyIsSignedOnceBeforeItsDownload) {
+    // A card's cover comes as its key alone; the server signs it to a public address.
+    signing.publicUrls = true;
+    ShopMedia cover;
+    cover.k = "c9";
+    served.insert("https://obj.example/1/c9", {200, picture});
+    EXPECT_EQ(load(cover, true), picture);
+    EXPECT_EQ(signing.rounds, 1);
+    EXPECT_EQ(fetched, QStringList({"https://obj.example/1/c9"}));
+    EXPECT_TRUE(test::spinUntil([&] { return row("shop", "c9", {}).has_value(); }));
+    fetched.clear();
+    EXPECT_EQ(load(cover, true), picture);
+    EXPECT_EQ(signing.rounds, 1) << "a key signed once is not signed again";
+    EXPECT_TRUE(fetched.isEmpty());
+
+    // A gallery picture signs to an expiring address: private, in the account's sealed partition.
+    signing.publicUrls = false;
+    ShopMedia gallery;
+    gallery.k = "g7";
+    served.insert("https://obj.example/2/g7", {200, picture});
+    EXPECT_EQ(load(gallery), picture);
+    EXPECT_EQ(signing.rounds, 2);
+    EXPECT_TRUE(test::spinUntil([&] { return row("shop_acct", "g7", sn).has_value(); }));
+
+    // A guest signs nothing private into view.
+    sn.clear();
+    ShopMedia other;
+    other.k = "g8";
+    served.insert("https://obj.example/3/g8", {200, picture});
+    EXPECT_EQ(load(other), std::nullopt);
 }
 
 TEST_F(ShopMediaStoreTest, ClosedAppLockKeepsPrivatePicturesInMemoryOnly) {

@@ -25,6 +25,8 @@ namespace zk {
 ShopBrowseView::ShopBrowseView(ShopBrowseController& controller, ShopBrowseViewParts parts, QWidget* parent)
     : QWidget(parent), m_c(controller), m_parts(parts) {
     setObjectName(QStringLiteral("shop_browse_view"));
+    // Built anew after a language change: the title and the category names follow it.
+    m_c.followLanguage();
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);

@@ -1,6 +1,11 @@
 #include "features/shop_fav/ui/shop_fav_view.h"
 
 #include "core/translator.h"
+#include "layout/ui/appbar_widget.h"
+#include "layout/ui/shell_outlet.h"
+#include "routing/app_pages.h"
+#include "routing/navigation.h"
+#include "services/shop/ui/shop_select_bar.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_icons.h"
@@ -8,10 +13,12 @@
 #include "widgets/ui/app_status_panel.h"
 #include "widgets/ui/app_swipe_delete.h"
 #include "widgets/ui/app_tab_strip.h"
+#include "widgets/ui/plain_tool_tip.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -19,6 +26,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -51,6 +59,18 @@ ShopFavView::ShopFavView(ShopFavController& controller, ShopFavCardBuilder card,
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
+    m_select = new ShopSelectAction(&m_c.selection(), QStringLiteral("shopfav_"), m_c.pageIds());
+    AppbarArgs bar;
+    bar.title = &m_title;
+    bar.homeRoute = routePath(RouteId::shopHome);
+    bar.backAction = [this] { back(); };
+    bar.trailing = m_select;
+    m_bar = new AppbarWidget(std::move(bar), this);
+    m_column->addWidget(m_bar);
+    m_bottom = new ShopSelectBottom(
+        &m_c.selection(), [](int n) { return zk::tr(QStringLiteral("shopfav_delete_n"), {{QStringLiteral("n"), QString::number(n)}}); },
+        QStringLiteral("shopfav_"), [this] { m_c.deleteSelected(); }, this, m_time);
+    m_column->addWidget(m_bottom);
     // Several changes of one turn draw once.
     auto later = [this](const auto&) {
         if (m_pending) return;
@@ -75,48 +95,64 @@ void ShopFavView::rebuild() {
     auto* column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    syncBar();
     buildBar(column);
     buildBody(column);
-    m_column->addWidget(m_content);
+    m_column->insertWidget(1, m_content, 1);  // between the bar and the bottom row
     if (m_scroll) m_scroll->verticalScrollBar()->setValue(kept);
+}
+
+void ShopFavView::syncBar() {
+    const ShopSelectState& sel = m_c.selection().state().get();
+    m_title.set(sel.on ? zk::tr(QStringLiteral("shopsel_selected_n"), {{QStringLiteral("n"), QString::number(sel.ids.size())}})
+                       : zk::tr(QStringLiteral("shopfav_title")));
+    if (QToolButton* b = m_bar->backButton()) {
+        const QColor fg = presentThemeColor().primary();
+        b->setObjectName(sel.on ? QStringLiteral("shopfav_select_cancel") : QStringLiteral("shopfav_back"));
+        b->setIcon(AppIcons::icon(sel.on ? AppIcon::close : AppIcon::back, fg));
+        setPlainToolTip(b, zk::tr(sel.on ? QStringLiteral("shopsel_cancel") : QStringLiteral("back")));
+    }
+    m_select->setPageIds(m_c.pageIds());
+    m_select->setEnabledWhenOff(!m_c.state().get().busy);
+    m_select->setVisible(sel.on || m_c.tabShowsEntries());
+    m_bottom->setBusy(m_c.state().get().busy);
+    if (sel.on) armBackStep();
+}
+
+void ShopFavView::back() {
+    if (!m_c.selection().back()) return;  // it left selection instead
+    try {
+        safeBack(routePath(RouteId::shopHome));
+    } catch (const std::exception& e) {
+        qWarning() << "shop fav: back failed:" << e.what();
+    }
+}
+
+// The window's back (Esc, the mouse's back button) takes the page's own step
+// first: one step per selection, armed when selection starts.
+void ShopFavView::armBackStep() {
+    if (m_backArmed) return;
+    QWidget* page = this;
+    while (page->parentWidget() && !qobject_cast<ShellOutlet*>(page->parentWidget())) page = page->parentWidget();
+    if (!page->parentWidget()) {
+        // Not shown in its outlet yet (built anew in selection): armed once it is.
+        QTimer::singleShot(0, this, [this] {
+            if (m_c.selection().on()) armBackStep();
+        });
+        return;
+    }
+    m_backArmed = true;
+    ShellOutlet::addLocalHistory(page, [guard = QPointer<ShopFavView>(this)] {
+        if (!guard) return;
+        guard->m_backArmed = false;
+        guard->back();
+    });
 }
 
 void ShopFavView::buildBar(QVBoxLayout* column) {
     namespace d = shop_fav_view_detail;
     const ShopFavState& s = m_c.state().get();
     const ShopSelectState& sel = m_c.selection().state().get();
-    auto* bar = new QWidget(m_content);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(12, 6, 12, 6);
-    if (sel.on) {
-        auto* cancel = d::textButton(zk::tr(QStringLiteral("cancel")), QStringLiteral("shopfav_select_cancel"), bar);
-        cancel->setToolTip(zk::tr(QStringLiteral("shopsel_cancel")));
-        connect(cancel, &QPushButton::clicked, this, [this] { m_c.leaveSelection(); });
-        row->addWidget(cancel);
-    }
-    auto* title = new QLabel(sel.on ? zk::tr(QStringLiteral("shopsel_selected_n"),
-                                             {{QStringLiteral("n"), QString::number(sel.ids.size())}})
-                                    : zk::tr(QStringLiteral("shopfav_title")),
-                             bar);
-    title->setObjectName(QStringLiteral("shopfav_bar_title"));
-    QFont tf = title->font();
-    tf.setPixelSize(KitTextScale::pixels(16));
-    tf.setWeight(QFont::DemiBold);
-    title->setFont(tf);
-    row->addWidget(title, 1);
-    if (sel.on) {
-        auto* all = d::textButton(zk::tr(QStringLiteral("shopsel_all_page")), QStringLiteral("shopfav_select_all"), bar);
-        all->setEnabled(!sel.locked && !m_c.pageIds().isEmpty());
-        connect(all, &QPushButton::clicked, this, [this] { m_c.selectAll(); });
-        row->addWidget(all);
-    } else if (m_c.tabShowsEntries()) {
-        auto* select = d::textButton(zk::tr(QStringLiteral("shopsel_select")), QStringLiteral("shopfav_select"), bar);
-        select->setEnabled(!s.busy);
-        connect(select, &QPushButton::clicked, this, [this] { m_c.enterSelection(); });
-        row->addWidget(select);
-    }
-    column->addWidget(bar);
-
     auto* tabs = new AppTabStrip({zk::tr(QStringLiteral("shopfav_tab_products")), zk::tr(QStringLiteral("shopfav_tab_stores")),
                                   zk::tr(QStringLiteral("shopfav_tab_trail"))},
                                  int(s.tab), [this](int i) { m_c.switchTab(i); }, true, {}, m_time, m_content);
@@ -264,19 +300,6 @@ void ShopFavView::buildBody(QVBoxLayout* column) {
     m_scroll = scroll;
     column->addWidget(scroll, 1);
 
-    if (m_c.selection().state().get().on) {
-        const int n = int(m_c.selection().count());
-        auto* act = new QPushButton(zk::tr(QStringLiteral("shopfav_delete_n"), {{QStringLiteral("n"), QString::number(n)}}),
-                                    m_content);
-        act->setObjectName(QStringLiteral("shopfav_select_act"));
-        act->setProperty("variant", QStringLiteral("filled"));
-        act->setEnabled(n > 0 && !s.busy);
-        connect(act, &QPushButton::clicked, this, [this] { m_c.deleteSelected(); });
-        auto* line = new QHBoxLayout;
-        line->setContentsMargins(16, 8, 16, 12);
-        line->addWidget(act);
-        column->addLayout(line);
-    }
 }
 
 void ShopFavView::onScroll(int value) {

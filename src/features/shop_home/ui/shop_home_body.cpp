@@ -102,6 +102,8 @@ QWidget* iconBox(AppIcon glyph, QColor color, int size, QWidget* parent) {
 
 ShopHomeBody::ShopHomeBody(ShopHomeBodyState& state, QWidget* parent) : QWidget(parent), m_state(state) {
     setObjectName(QStringLiteral("shop_home_body"));
+    // Built anew after a language change: the category names are asked for in the new one.
+    m_state.followLanguage();
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
     m_outer->setSpacing(0);

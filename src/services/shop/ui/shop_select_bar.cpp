@@ -5,12 +5,16 @@
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/elided_label.h"
 #include "widgets/ui/text_scale.h"
+#include "widgets/kit_animation.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QProgressBar>
 #include <QScreen>
+#include <QLayout>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace zk {
 
@@ -59,11 +63,46 @@ void ShopSelectAction::refresh() {
 }
 
 ShopSelectBottom::ShopSelectBottom(ShopListSelect* select, std::function<QString(int n)> label, QString keyPrefix,
-                                   std::function<void()> onAction, QWidget* parent)
+                                   std::function<void()> onAction, QWidget* parent, TimeSource time)
     : QWidget(parent), m_select(select), m_label(std::move(label)), m_keyPrefix(std::move(keyPrefix)),
-      m_onAction(std::move(onAction)), m_layout(new QVBoxLayout(this)) {
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_select->state().subscribe(this, [this](const ShopSelectState&) { rebuild(); });
+      m_onAction(std::move(onAction)), m_on(select->on()) {
+    setAttribute(Qt::WA_TranslucentBackground);  // the row draws; the surface around it is see-through
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);  // as tall as the part shown
+    m_anim = std::make_unique<KitAnimation>(std::move(time), kAnimMs, [this](double v) { apply(v); });
+    rebuild();
+    m_anim->setValue(m_on ? 1 : 0);
+    apply(m_anim->value());
+    m_select->state().changes(this, [this](const ShopSelectState& s) {
+        rebuild();
+        follow(s.on);
+    });
+}
+
+ShopSelectBottom::~ShopSelectBottom() = default;
+
+double ShopSelectBottom::shown() const { return m_anim->value(); }
+
+void ShopSelectBottom::follow(bool on) {
+    if (on == m_on) return;
+    m_on = on;
+    m_anim->animateTo(on ? 1 : 0, std::nullopt, KitAnimation::Curve::easeOut);
+}
+
+void ShopSelectBottom::apply(double shown) {
+    setVisible(shown > 0);
+    updateGeometry();
+    if (QWidget* p = parentWidget(); p && p->layout()) p->layout()->activate();
+}
+
+QSize ShopSelectBottom::sizeHint() const {
+    const QSize row = m_row ? m_row->sizeHint() : QSize();
+    return {row.width(), static_cast<int>(std::lround(row.height() * (m_anim ? m_anim->value() : 1)))};
+}
+
+void ShopSelectBottom::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The row keeps its height: the growing surface uncovers it.
+    if (m_row) m_row->setGeometry(0, 0, width(), m_row->sizeHint().height());
 }
 
 void ShopSelectBottom::setBusy(bool busy) {
@@ -83,13 +122,14 @@ void ShopSelectBottom::rebuild() {
         this);
     row->setObjectName(m_keyPrefix + QStringLiteral("select_act"));
     row->setEnabled(live);
+    row->setGeometry(0, 0, width(), row->sizeHint().height());
+    row->show();
     if (m_row) {
-        m_layout->replaceWidget(m_row, row);
+        m_row->hide();
         m_row->deleteLater();
-    } else {
-        m_layout->addWidget(row);
     }
     m_row = row;
+    updateGeometry();
 }
 
 ShopSelectCheck::ShopSelectCheck(ShopListSelect* select, QString id, const QString& keyPrefix, QWidget* parent)

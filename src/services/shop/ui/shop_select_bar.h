@@ -8,6 +8,8 @@
 // "shop_product_select_progress".
 #pragma once
 
+#include "core/clock.h"
+
 #include <QCheckBox>
 #include <QPushButton>
 #include <QString>
@@ -15,11 +17,11 @@
 #include <QWidget>
 
 #include <functional>
-
-class QVBoxLayout;
+#include <memory>
 
 namespace zk {
 
+class KitAnimation;
 class ShopListSelect;
 
 // Selection off: "shopsel_select" (enabled as asked), entering selection.
@@ -41,24 +43,40 @@ private:
 };
 
 // The batch action, disabled at 0 or while busy. label gives the text for a
-// count, e.g. the translation of the action's key with "n".
+// count, e.g. the translation of the action's key with "n". It rises into view
+// when selection starts and folds away when it ends, over kAnimMs on time's
+// frames; made during selection it stands at once.
 class ShopSelectBottom : public QWidget {
     Q_OBJECT
 public:
+    static constexpr qint64 kAnimMs = 200;
+
     ShopSelectBottom(ShopListSelect* select, std::function<QString(int n)> label, QString keyPrefix,
-                     std::function<void()> onAction, QWidget* parent = nullptr);
+                     std::function<void()> onAction, QWidget* parent = nullptr, TimeSource time = {});
+    ~ShopSelectBottom() override;
     void setBusy(bool busy);
     QWidget* row() const { return m_row; }
+    // How much of the row shows, 0 to 1.
+    double shown() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuild();
+    void follow(bool on);
+    void apply(double shown);
     ShopListSelect* m_select;
     std::function<QString(int)> m_label;
     QString m_keyPrefix;
     std::function<void()> m_onAction;
     bool m_busy = false;
-    QVBoxLayout* m_layout;
+    bool m_on = false;
     QWidget* m_row = nullptr;
+    std::unique_ptr<KitAnimation> m_anim;
 };
 
 // A row's tick, disabled while a batch runs.

@@ -7,11 +7,14 @@
 #include "core/registry.h"
 #include "core/translator.h"
 #include "services/shop/shop_mem_store.h"
+#include "services/shop/ui/shop_select_bar.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
 #include "themes/themes.h"
+#include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_swipe_delete.h"
 #include "widgets/ui/app_tab_strip.h"
+#include "widgets/ui/elided_label.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -150,16 +154,16 @@ TEST_F(ShopFavViewTest, SelectionTicksRowsAndTheBatchRowCountsThem) {
     EXPECT_TRUE(named<QLabel>(view, "shop_card_gone")) << "an entry without a card";
     named<QPushButton>(view, "shopfav_select")->click();
     ASSERT_TRUE(test::spinUntil([&] { return named<QCheckBox>(view, "shopfav_check_31:1") != nullptr; }));
-    QPushButton* act = named<QPushButton>(view, "shopfav_select_act");
-    ASSERT_TRUE(act);
+    AppActionRow* act = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (act = named<AppActionRow>(view, "shopfav_select_act")) != nullptr; }));
     EXPECT_FALSE(act->isEnabled());
     named<QCheckBox>(view, "shopfav_check_31:9")->click();
     ASSERT_TRUE(test::spinUntil([&] {
-        QPushButton* a = named<QPushButton>(view, "shopfav_select_act");
-        return a && a->isEnabled();
+        act = named<AppActionRow>(view, "shopfav_select_act");
+        return act && act->isEnabled();
     }));
-    EXPECT_EQ(named<QPushButton>(view, "shopfav_select_act")->text(), "shopfav_delete_n");
-    named<QPushButton>(view, "shopfav_select_act")->click();
+    EXPECT_EQ(act->findChild<ElidedLabel*>("app_action_label")->fullText(), "shopfav_delete_n");
+    QTest::keyClick(act, Qt::Key_Return);
     ASSERT_TRUE(test::spinUntil([&] { return !c->selection().on(); }));
     EXPECT_EQ(c->pageIds(), QStringList({"31:1", "32:4"}));
 }
@@ -193,6 +197,14 @@ TEST_F(ShopFavViewTest, PicturesOfTheTabsInTheLightAndDarkSkins) {
         ASSERT_TRUE(test::spinUntil([&] { return named<QWidget>(view, "shopfav_day_0") != nullptr; }));
         settle();
         view.grab().save(dir + "/shop_fav_trail_" + name + ".png");
+        named<QPushButton>(view, "shopfav_select")->click();
+        ASSERT_TRUE(test::spinUntil([&] { return named<QPushButton>(view, "shopfav_select_all") != nullptr; }));
+        named<QPushButton>(view, "shopfav_select_all")->click();
+        auto* bottom = view.findChild<ShopSelectBottom*>();
+        ASSERT_TRUE(bottom);
+        ASSERT_TRUE(test::spinUntil([&] { return bottom->shown() == 1; }));
+        settle();
+        view.grab().save(dir + "/shop_fav_select_" + name + ".png");
     }
     qApp->setStyleSheet(oldSheet);
 }
