@@ -294,7 +294,8 @@ Json ShopPeer::detailOf(const Product& p, const QString& lang) const {
     for (const Sku& k : p.skus) {
         Json stock{{"in_stock", k.stock != QLatin1String("out")}};
         if (!k.left.isEmpty()) stock["left"] = toStd(k.left);
-        skus.push_back(Json{{"skuid", toStd(k.skuid)}, {"spec", Json::array({toStd(k.spec)})}, {"price", toStd(k.price)},
+        skus.push_back(Json{{"skuid", toStd(k.skuid)}, {"spec", Json{{"1", toStd(k.spec)}}},
+                            {"price", Json{{"unit_price", toStd(k.price)}}},
                             {"currency", toStd(p.currency)}, {"stock", stock}});
     }
     return Json{{"deliveries", 3},
@@ -523,7 +524,7 @@ SealedReply ShopPeer::answer(const QString& path, const SealedCall& call) {
         return SealedReply::success(Json{{"price", Json{{"currency", toStd(p->currency)},
                                                         {"unit", toStd(picked.price)},
                                                         {"qty", std::to_string(qty)},
-                                                        {"total", std::to_string(picked.price.toLongLong() * qty)}}}});
+                                                        {"line", std::to_string(picked.price.toLongLong() * qty)}}}});
     }();
     reply.holdMs = latencyMs;
     return reply;

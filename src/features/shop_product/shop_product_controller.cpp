@@ -10,6 +10,7 @@
 #include "services/shop/shop_product_resident.h"
 #include "services/shop/shop_cart_add_flow.h"
 #include "services/shop_cart/shop_guest_cart.h"
+#include "services/shop_cart/shop_pick_rules.h"
 
 namespace zk {
 
@@ -29,7 +30,7 @@ ShopProductController::ShopProductController(ShopProductDeps deps, QObject* pare
     : BaseController(parent), m_deps(std::move(deps)) {
     std::weak_ptr<bool> alive = m_alive;
     m_quoter = std::make_unique<ShopPickQuoter>(
-        m_deps.api, m_deps.time, [this, alive](const QString& key, const std::optional<Json>& price) {
+        m_deps.api, m_deps.time, [this, alive](const QString& key, const std::optional<ShopPriceBreakdown>& price) {
             if (alive.expired() || m_closed) return;
             m_pick.update([&](ShopProductPick& p) {
                 p.quoteKey = key;
@@ -229,14 +230,9 @@ QString ShopProductController::barPrice() const {
     if (!s.detail || !inStep()) return {};
     const std::optional<ShopCartAddReq> req = request();
     const ShopProductPick& pk = m_pick.get();
-    if (req && pk.quote && pk.quoteKey == req->key()) {
-        const QString total = shop_read::str(shop_read::at(*pk.quote, "total"));
-        if (!total.isEmpty()) return total;
-    }
-    if (const std::optional<Json> sku = shopPickSku(*s.detail, pk.spec)) {
-        const QString unit = shop_read::str(shop_read::at(*sku, "price"));
-        if (!unit.isEmpty()) return unit;
-    }
+    if (req && pk.quote && pk.quoteKey == req->key() && !pk.quote->line.isEmpty()) return pk.quote->line;
+    const QString unit = shopPickUnitPrice(shopPickSku(*s.detail, pk.spec));
+    if (!unit.isEmpty()) return unit;
     return s.detail->priceMin;
 }
 

@@ -14,6 +14,7 @@
 #include "models/shop/shop_detail.h"
 #include "models/shop/shop_query.h"
 #include "models/shop_cart/shop_cart_add.h"
+#include "models/shop_cart/shop_price_breakdown.h"
 
 #include <QMap>
 #include <QString>
@@ -70,7 +71,7 @@ struct ShopProductPick {
     QMap<QString, QString> spec;
     QString qty;
     QString quoteKey;
-    std::optional<Json> quote;  // the quote's "price" map
+    std::optional<ShopPriceBreakdown> quote;
 };
 
 class ShopProductController : public BaseController {

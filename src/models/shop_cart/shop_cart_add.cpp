@@ -11,7 +11,7 @@ namespace shop_cart_add_detail {
 
 int decimalsOf(const QString& qty) {
     const qsizetype point = qty.indexOf(QLatin1Char('.'));
-    return point < 0 ? 0 : int(qty.size() - point - 1);
+    return point < 0 ? 0 : int(std::min<qsizetype>(3, qty.size() - point - 1));
 }
 
 Json sorted(const Json& value) {
@@ -21,11 +21,13 @@ Json sorted(const Json& value) {
         return out;
     }
     if (!value.is_object()) return value;
-    std::vector<std::string> keys;
-    for (auto it = value.begin(); it != value.end(); ++it) keys.push_back(it.key());
-    std::sort(keys.begin(), keys.end());
+    // By UTF-16 code units as the keys' texts compare, not by UTF-8 bytes:
+    // the two differ for keys past the Basic Multilingual Plane.
+    std::vector<std::pair<QString, const std::string*>> keys;
+    for (auto it = value.begin(); it != value.end(); ++it) keys.emplace_back(toQString(it.key()), &it.key());
+    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     Json out = Json::object();
-    for (const std::string& k : keys) out[k] = sorted(value.at(k));
+    for (const auto& k : keys) out[*k.second] = sorted(value.at(*k.second));
     return out;
 }
 
@@ -56,7 +58,7 @@ QString ShopCartAddReq::key() const {
     return QStringList{merchantid, locationid, productid, skuid, shopPicksCanon(picks), qty}.join(QLatin1Char('|'));
 }
 
-Json ShopCartAddReq::quoteBody() const {
+Json ShopCartAddReq::quoteJson() const {
     Json out = Json{{"merchantid", toStd(merchantid)}, {"locationid", toStd(locationid)},
                     {"productid", toStd(productid)},   {"skuid", toStd(skuid)},
                     {"qty", toStd(qty)}};

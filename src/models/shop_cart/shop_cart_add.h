@@ -13,8 +13,9 @@ namespace zk {
 // The sum of two quantity texts, written with the larger number of decimals
 // of the two; none when either is no quantity.
 std::optional<QString> shopQtySum(const QString& a, const QString& b);
-// "{}" for an empty map (or no map), else the JSON with every map's keys sorted,
-// so equal picks give equal texts whatever order they were built in.
+// "{}" for an empty map (or no map), else the JSON without spaces with every
+// map's keys sorted by their UTF-16 code units at every depth, so equal picks
+// give equal texts whatever order they were built in.
 QString shopPicksCanon(const Json& picks);
 
 // The checkout route's "buy_now" argument.
@@ -39,7 +40,7 @@ struct ShopCartAddReq {
     // merchantid|locationid|productid|skuid|canonical picks|qty
     QString key() const;
     // {"merchantid", "locationid", "productid", "skuid", "qty"} and the picks' entries.
-    Json quoteBody() const;
+    Json quoteJson() const;
     ShopBuyNow buyNow() const;
     // The pick carries options or a quantity other than one: only then a quote can differ.
     bool needsQuote() const;
@@ -53,11 +54,15 @@ struct ShopCartAddReply {
     static ShopCartAddReply fromJson(const Json& value);
 };
 
-enum class ShopCartAddState { added, local, full };
+// added: the server cart took it; local: kept on the device (the guest cart or
+// a store page's own cart); full: the device cart has no room; failed: the
+// server add failed.
+enum class ShopCartAddState { added, local, full, failed };
 
 struct ShopCartAddResult {
     ShopCartAddState state = ShopCartAddState::added;
-    QString itemid;  // the server line or the guest line
+    std::optional<qint64> count;  // the server cart's lines, only when added and sent
+    QString itemid;               // the server line or the guest line
 };
 
 }  // namespace zk

@@ -19,44 +19,43 @@ std::function<void(const QString&, MessageType)> sayOf(const ShopCartAddTo& to) 
 
 }  // namespace shop_cart_add_flow_detail
 
-QCoro::Task<std::optional<ShopCartAddResult>> shopCartAdd(ShopCartAddReq req, ShopCartAddTo to) {
+QCoro::Task<ShopCartAddResult> shopCartAdd(ShopCartAddReq req, ShopCartAddTo to) {
     const auto say = shop_cart_add_flow_detail::sayOf(to);
     if (to.signedIn && to.signedIn()) {
-        if (!to.api) co_return std::nullopt;
+        if (!to.api) co_return ShopCartAddResult{ShopCartAddState::failed, std::nullopt, {}};
         ShopCartAddReply reply;
         try {
             auto adding = to.api->add(ShopCartAddCall::of(req));
             reply = co_await std::move(adding);
-        } catch (const ShopCartFailure&) {
-            co_return std::nullopt;
-        } catch (const ShopFeatureOffError&) {
-            say(tr(QStringLiteral("feature_off_title")), MessageType::warn);
-            co_return std::nullopt;
+        } catch (const std::exception&) {
+            // The transport has toasted a refused add; the count stays as it was.
+            co_return ShopCartAddResult{ShopCartAddState::failed, std::nullopt, {}};
         }
-        if (to.count) to.count->set(reply.count);
+        // Without a count from the server the kept one is still the best known.
+        if (to.count && reply.count) to.count->set(reply.count);
         const bool adjusted = !reply.adjusted.isEmpty() && reply.adjusted != req.qty;
         say(adjusted ? tr(QStringLiteral("shopc_added_adjusted"), {{QStringLiteral("n"), reply.adjusted}})
                      : tr(QStringLiteral("shopc_added")),
             MessageType::success);
-        co_return ShopCartAddResult{ShopCartAddState::added, reply.itemid};
+        co_return ShopCartAddResult{ShopCartAddState::added, reply.count, reply.itemid};
     }
-    if (!to.guest) co_return std::nullopt;
+    if (!to.guest) co_return ShopCartAddResult{ShopCartAddState::failed, std::nullopt, {}};
     const ShopGuestCartAdd added = to.guest->add(req.merchantid, req.locationid, req.productid, req.skuid, req.picks,
                                                  req.qty);
+    if (to.count) to.count->touchGuest();
     if (added.state == ShopGuestCartAdd::State::full) {
         say(tr(QStringLiteral("shopc_local_full"), {{QStringLiteral("n"), QString::number(ShopGuestCart::kMax)}}),
             MessageType::warn);
-        co_return ShopCartAddResult{ShopCartAddState::full, {}};
+        co_return ShopCartAddResult{ShopCartAddState::full, std::nullopt, {}};
     }
-    if (to.count) to.count->touchGuest();
     say(tr(QStringLiteral("shopc_added_local")), MessageType::success);
-    co_return ShopCartAddResult{ShopCartAddState::local, added.id};
+    co_return ShopCartAddResult{ShopCartAddState::local, std::nullopt, added.id};
 }
 
 struct ShopPickQuoter::State {
     ShopBrowseApi* api = nullptr;
     Deliver deliver;
-    int seq = 0;
+    LoadGeneration gen;
     bool disposed = false;
 };
 
@@ -71,29 +70,34 @@ ShopPickQuoter::~ShopPickQuoter() { dispose(); }
 void ShopPickQuoter::request(const ShopCartAddReq& req) {
     if (m_state->disposed) return;
     // A newer pick makes every older answer stale, quoted or not.
-    const int seq = ++m_state->seq;
+    const quint64 ticket = m_state->gen.next();
     m_timer.reset();
-    if (!req.needsQuote()) return;
+    if (!needed(req)) return;
     std::shared_ptr<State> state = m_state;
-    m_timer = m_time.oneShot(300, [state, seq, req] { runDetached(ask(state, seq, req), QStringLiteral("shop quote")); });
+    m_timer = m_time.oneShot(300, [state, ticket, req] {
+        if (state->disposed || !state->gen.isCurrent(ticket)) return;
+        runDetached(ask(state, ticket, req), QStringLiteral("shop quote"));
+    });
 }
 
 void ShopPickQuoter::dispose() {
     m_state->disposed = true;
+    m_state->gen.invalidate();
     m_timer.reset();
 }
 
-QCoro::Task<> ShopPickQuoter::ask(std::shared_ptr<State> state, int seq, ShopCartAddReq req) {
-    std::optional<Json> price;
+QCoro::Task<> ShopPickQuoter::ask(std::shared_ptr<State> state, quint64 ticket, ShopCartAddReq req) {
+    std::optional<ShopPriceBreakdown> price;
     if (state->api) {
         try {
-            auto quoting = state->api->productQuote(req.quoteBody());
-            price = co_await std::move(quoting);
+            auto quoting = state->api->productQuote(req.quoteJson());
+            const std::optional<Json> answer = co_await std::move(quoting);
+            if (answer && answer->is_object()) price = ShopPriceBreakdown::fromJson(*answer);
         } catch (const std::exception&) {
             price.reset();
         }
     }
-    if (state->disposed || seq != state->seq || !state->deliver) co_return;
+    if (state->disposed || !state->gen.isCurrent(ticket) || !state->deliver) co_return;
     state->deliver(req.key(), price);
 }
 

@@ -8,39 +8,21 @@
 
 namespace zk {
 
-namespace shop_pick_text_detail {
-
-// The spec values a SKU stands for, in the order of the detail's dimensions.
-QMap<QString, QString> valuesOf(const ShopProductDetail& detail, const Json& sku) {
-    namespace rd = shop_read;
-    const QList<Json> ids = rd::list(rd::at(sku, "spec"));
-    QMap<QString, QString> out;
-    for (qsizetype i = 0; i < detail.specs.size() && i < ids.size(); ++i) {
-        const QString dim = rd::str(rd::at(detail.specs[i], "dimid"));
-        if (!dim.isEmpty()) out.insert(dim, rd::str(ids[i]));
-    }
-    return out;
-}
-
-}  // namespace shop_pick_text_detail
-
 QMap<QString, QString> shopFirstInStockPick(const ShopProductDetail& detail) {
+    namespace rd = shop_read;
     if (detail.specs.isEmpty()) return {};
     for (const Json& sku : detail.skus) {
         const std::optional<ShopStockHint> hint = ShopProductDetail::skuStock(sku);
-        if (hint && hint->inStock) return shop_pick_text_detail::valuesOf(detail, sku);
+        if (!hint || !hint->inStock) continue;
+        const Json& spec = rd::at(sku, "spec");
+        QMap<QString, QString> out;
+        for (const Json& dim : detail.specs) {
+            const QString dimid = rd::str(rd::at(dim, "dimid"));
+            out.insert(dimid, spec.is_object() ? rd::str(rd::at(spec, dimid.toUtf8().constData())) : QString());
+        }
+        return out;
     }
     return {};
-}
-
-std::optional<Json> shopPickSku(const ShopProductDetail& detail, const QMap<QString, QString>& specPick) {
-    if (detail.skus.isEmpty()) return std::nullopt;
-    if (detail.specs.isEmpty()) return detail.skus.first();
-    for (const Json& sku : detail.skus) {
-        const QMap<QString, QString> values = shop_pick_text_detail::valuesOf(detail, sku);
-        if (values.size() == detail.specs.size() && values == specPick) return sku;
-    }
-    return std::nullopt;
 }
 
 QString shopStockHintText(const std::optional<ShopStockHint>& hint) {

@@ -1,5 +1,6 @@
 // Small readings of a product detail the product page and the pick share: the
-// first in-stock pick of specs and the text of a stock hint.
+// first in-stock pick of specs and the text of a stock hint. The pick rules are
+// in services/shop_cart/shop_pick_rules.h.
 #pragma once
 
 #include "models/shop/shop_detail.h"
@@ -12,10 +13,9 @@
 
 namespace zk {
 
-// Dimension id -> value of the first SKU in stock; empty without specs or stock.
+// Every dimension id -> the value of the first SKU in stock ("" where it has
+// none); empty without dimensions or such a SKU.
 QMap<QString, QString> shopFirstInStockPick(const ShopProductDetail& detail);
-// The SKU whose spec values are all picked (a product without specs: its first SKU), or none.
-std::optional<Json> shopPickSku(const ShopProductDetail& detail, const QMap<QString, QString>& specPick);
 // "shopstk_hint_sold_out" / "_until", "_left", "_presale", or "" (no hint, or in stock without a detail).
 QString shopStockHintText(const std::optional<ShopStockHint>& hint);
 

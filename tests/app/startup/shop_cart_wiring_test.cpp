@@ -64,28 +64,28 @@ TEST_F(ShopCartWiringTest, AddsPastStockSumsTheSamePickSetsAndRemoves) {
     ASSERT_FALSE(plenty.productid.isEmpty());
 
     const auto added = test::await(shopCartAdd(reqOf(low, low.left + 5), to()));
-    ASSERT_TRUE(added);
-    EXPECT_EQ(added->state, ShopCartAddState::added);
+    EXPECT_EQ(added.state, ShopCartAddState::added);
+    EXPECT_EQ(added.count, 1);
     EXPECT_EQ(said.last(), tr(QStringLiteral("shopc_added_adjusted"), {{QStringLiteral("n"), QString::number(low.left)}}));
     EXPECT_EQ(services.cartCount().count(), 1);
 
     test::await(shopCartAdd(reqOf(plenty, 2), to()));
     const auto again = test::await(shopCartAdd(reqOf(plenty, 3), to()));
-    ASSERT_TRUE(again);
+    ASSERT_EQ(again.state, ShopCartAddState::added);
     EXPECT_EQ(said.last(), tr(QStringLiteral("shopc_added")));
     const ShopCartList list = test::await(services.cartApi().list());
     ASSERT_EQ(list.items().size(), 2) << "the same pick adds to its line";
     const ShopCartItem first = list.items().first();
-    EXPECT_EQ(first.itemid, again->itemid) << "newest first";
+    EXPECT_EQ(first.itemid, again.itemid) << "newest first";
     EXPECT_EQ(first.qty, "5");
     ASSERT_TRUE(first.card);
     EXPECT_EQ(first.card->productid, plenty.productid);
 
-    test::await(services.cartApi().set(again->itemid, QStringLiteral("1"), false));
+    test::await(services.cartApi().set(again.itemid, QStringLiteral("1"), false));
     const ShopCartItem edited = test::await(services.cartApi().list()).items().first();
     EXPECT_EQ(edited.qty, "1");
     EXPECT_FALSE(edited.checked);
-    test::await(services.cartApi().remove({again->itemid, added->itemid}));
+    test::await(services.cartApi().remove({again.itemid, added.itemid}));
     EXPECT_TRUE(test::await(services.cartApi().list()).items().isEmpty());
 }
 
@@ -108,7 +108,7 @@ TEST_F(ShopCartWiringTest, AGuestListIsPricedAndAFullCartRefusesAnotherLine) {
     QList<peer::ShopMergePeer::CartItem>& held = shop.cart.linesOf(QString::fromLatin1(kCartSn));
     for (int i = 0; i < peer::ShopCartPeer::kMaxLines; ++i)
         held.append({QString::number(5000 + i), Json{{"merchantid", "1"}, {"productid", std::to_string(i)}, {"qty", "1"}}});
-    EXPECT_EQ(test::await(shopCartAdd(reqOf(plenty, 1), to())), std::nullopt);
+    EXPECT_EQ(test::await(shopCartAdd(reqOf(plenty, 1), to())).state, ShopCartAddState::failed);
     EXPECT_EQ(held.size(), peer::ShopCartPeer::kMaxLines);
 }
 

@@ -35,8 +35,8 @@ Json detailJson(const QString& location, int skus = 1, Json locations = Json::ar
     Json list = Json::array();
     Json values = Json::array();
     for (int i = 0; i < skus; ++i) {
-        list.push_back(Json{{"skuid", std::to_string(70 + i)}, {"spec", Json::array({std::to_string(i + 1)})},
-                            {"price", std::to_string(1000 + 500 * i)}, {"stock", Json{{"in_stock", true}}}});
+        list.push_back(Json{{"skuid", std::to_string(70 + i)}, {"spec", Json{{"1", std::to_string(i + 1)}}},
+                            {"price", Json{{"unit_price", std::to_string(1000 + 500 * i)}}}, {"stock", Json{{"in_stock", true}}}});
         values.push_back(Json{{"valid", std::to_string(i + 1)}});
     }
     return Json{{"merchantid", "31"}, {"productid", "7"}, {"title", "Kopi"}, {"locationid", toStd(location)},
@@ -187,7 +187,7 @@ TEST_F(ShopProductControllerTest, OnlyTheLastOfTwoFastLocationChangesShows) {
 
 TEST_F(ShopProductControllerTest, QuantityTwoIsQuotedOnceAndTheBarShowsTheQuote) {
     script = [](const QString& path, const Json& body) {
-        if (path == "/shop/product/quote") return productOk(Json{{"price", Json{{"total", "2000"}}}});
+        if (path == "/shop/product/quote") return productOk(Json{{"price", Json{{"line", "2000"}}}});
         return productOk(detailJson(QString::fromStdString(body.value("locationid", ""))));
     };
     auto c = make({"31", "7", "1"});

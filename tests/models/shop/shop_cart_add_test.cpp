@@ -17,6 +17,8 @@ TEST(ShopCartAddTest, QuantitySumKeepsTheLargerDecimalsAndRefusesUnreadableTexts
         {"1", "abc", std::nullopt},
         {"-1", "2", std::nullopt},
         {"1.2345", "1", std::nullopt},
+        {"0.25", "0.125", QStringLiteral("0.375")},
+        {"1.5", "2", QStringLiteral("3.5")},
     };
     for (const auto& [a, b, sum] : cases) EXPECT_EQ(shopQtySum(a, b), sum) << a << " + " << b;
 }
@@ -41,6 +43,26 @@ TEST(ShopCartAddTest, CanonicalPicksSortEveryMapSoBuildOrderDoesNotMatter) {
     EXPECT_NE(shopPicksCanon(c), shopPicksCanon(Json{{"options", Json::array({1, 2})}}));
 }
 
+TEST(ShopCartAddTest, CanonicalPicksOrderKeysByUtf16CodeUnits) {
+    // Past the Basic Multilingual Plane a key starts with a surrogate (0xD8xx),
+    // which sorts before U+E000..U+FFFF in UTF-16 but after them in UTF-8 bytes.
+    const std::string astral = "\xF0\x9F\x98\x80";  // U+1F600
+    const std::string fullwidth = "\xEF\xBC\x81";    // U+FF01
+    const std::string plain = "z";
+    struct Case {
+        Json picks;
+        std::string canon;
+    };
+    const std::vector<Case> cases = {
+        {Json{{fullwidth, 1}, {astral, 2}}, "{\"" + astral + "\":2,\"" + fullwidth + "\":1}"},
+        {Json{{"inputs", Json{{fullwidth, "b"}, {plain, "c"}, {astral, "a"}}}},
+         "{\"inputs\":{\"z\":\"c\",\"" + astral + "\":\"a\",\"" + fullwidth + "\":\"b\"}}"},
+        {Json{{"combo", Json::array({Json{{fullwidth, 1}, {astral, Json{{fullwidth, 0}, {astral, 0}}}}})}},
+         "{\"combo\":[{\"" + astral + "\":{\"" + astral + "\":0,\"" + fullwidth + "\":0},\"" + fullwidth + "\":1}]}"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shopPicksCanon(c.picks).toStdString(), c.canon) << c.picks.dump();
+}
+
 TEST(ShopCartAddTest, RequestKeyQuoteBodyAndBuyNow) {
     ShopCartAddReq req;
     req.merchantid = QStringLiteral("11");
@@ -50,7 +72,7 @@ TEST(ShopCartAddTest, RequestKeyQuoteBodyAndBuyNow) {
     req.qty = QStringLiteral("2");
     req.picks = Json{{"options", Json::array({Json{{"id", "5"}}})}};
     EXPECT_EQ(req.key(), R"(11|0|22|33|{"options":[{"id":"5"}]}|2)");
-    EXPECT_EQ(req.quoteBody(), (Json{{"merchantid", "11"}, {"locationid", "0"}, {"productid", "22"}, {"skuid", "33"},
+    EXPECT_EQ(req.quoteJson(), (Json{{"merchantid", "11"}, {"locationid", "0"}, {"productid", "22"}, {"skuid", "33"},
                                      {"qty", "2"}, {"options", Json::array({Json{{"id", "5"}}})}}));
     EXPECT_EQ(req.buyNow().toJson(), (Json{{"merchantid", "11"}, {"locationid", "0"}, {"productid", "22"},
                                            {"skuid", "33"}, {"picks", req.picks}, {"qty", "2"}}));

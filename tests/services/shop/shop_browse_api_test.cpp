@@ -139,7 +139,7 @@ TEST_F(ShopBrowseApiTest, ReadsOfAStoreAndAProduct) {
     const std::optional<Json> price = await(api.productQuote(
         Json{{"merchantid", toStd(p.merchantid)}, {"productid", toStd(p.productid)}, {"skuid", toStd(p.skus.first().skuid)}, {"qty", "3"}}));
     ASSERT_TRUE(price);
-    EXPECT_EQ((*price)["total"], std::to_string(p.skus.first().price.toLongLong() * 3));
+    EXPECT_EQ((*price)["line"], std::to_string(p.skus.first().price.toLongLong() * 3));
 }
 
 TEST_F(ShopBrowseApiTest, FailuresCarryTheirKeyAndMapArgs) {

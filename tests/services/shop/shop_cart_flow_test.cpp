@@ -188,9 +188,9 @@ TEST_F(ShopCartFlowTest, AddFlowSaysWhatHappenedInEitherCart) {
     ShopGuestCart cart = guest();
     // Guest: the device cart, the badge reloads.
     int badges = count.changes().get();
-    auto local = test::await(shopCartAdd(req("1"), to(&cart)));
-    ASSERT_TRUE(local);
-    EXPECT_EQ(local->state, ShopCartAddState::local);
+    const ShopCartAddResult local = test::await(shopCartAdd(req("1"), to(&cart)));
+    EXPECT_EQ(local.state, ShopCartAddState::local);
+    EXPECT_EQ(local.count, std::nullopt);
     EXPECT_EQ(cart.items()->size(), 1);
     EXPECT_GT(count.changes().get(), badges);
     EXPECT_EQ(said.last(), qMakePair(tr("shopc_added_local"), MessageType::success));
@@ -198,10 +198,13 @@ TEST_F(ShopCartFlowTest, AddFlowSaysWhatHappenedInEitherCart) {
 
     for (int i = 2; cart.items()->size() < ShopGuestCart::kMax; ++i)
         cart.add("8", "0", QString::number(i), "0", Json::object(), "1");
-    auto full = test::await(shopCartAdd(req("5000"), to(&cart)));
-    ASSERT_TRUE(full);
-    EXPECT_EQ(full->state, ShopCartAddState::full);
+    badges = count.changes().get();
+    const ShopCartAddResult full = test::await(shopCartAdd(req("5000"), to(&cart)));
+    EXPECT_EQ(full.state, ShopCartAddState::full);
     EXPECT_EQ(said.last(), qMakePair(tr("shopc_local_full", {{"n", "200"}}), MessageType::warn));
+    EXPECT_GT(count.changes().get(), badges) << "guest badges reload whatever the answer";
+    EXPECT_EQ(test::await(shopCartAdd(req("1", "3"), to(&cart))).state, ShopCartAddState::local)
+        << "a line equal to one there merges even at 200";
 
     // Signed in: the server cart and its count; a taken quantity other than asked is named.
     signedIn = QStringLiteral("1001");
@@ -209,10 +212,10 @@ TEST_F(ShopCartFlowTest, AddFlowSaysWhatHappenedInEitherCart) {
     script = [&](const QString&, const Json&) {
         return cartOk(Json{{"adjusted", toStd(adjusted)}, {"count", 3}, {"itemid", "55"}});
     };
-    auto added = test::await(shopCartAdd(req("1", "2"), to(&cart)));
-    ASSERT_TRUE(added);
-    EXPECT_EQ(added->state, ShopCartAddState::added);
-    EXPECT_EQ(added->itemid, "55");
+    const ShopCartAddResult added = test::await(shopCartAdd(req("1", "2"), to(&cart)));
+    EXPECT_EQ(added.state, ShopCartAddState::added);
+    EXPECT_EQ(added.count, 3);
+    EXPECT_EQ(added.itemid, "55");
     EXPECT_EQ(count.count(), 3);
     EXPECT_EQ(said.last().first, tr("shopc_added"));
     adjusted = QStringLiteral("2");
@@ -223,9 +226,22 @@ TEST_F(ShopCartFlowTest, AddFlowSaysWhatHappenedInEitherCart) {
     EXPECT_EQ(said.last().first, tr("shopc_added_adjusted", {{"n", "1"}}));
     EXPECT_EQ(cart.items()->size(), ShopGuestCart::kMax) << "signed in, the device cart is not touched";
 
+    // A reply without a count leaves the kept count and the badges alone.
+    script = [](const QString&, const Json&) { return cartOk(Json{{"itemid", "56"}}); };
+    badges = count.changes().get();
+    const ShopCartAddResult uncounted = test::await(shopCartAdd(req("2"), to(&cart)));
+    EXPECT_EQ(uncounted.state, ShopCartAddState::added);
+    EXPECT_EQ(uncounted.count, std::nullopt);
+    EXPECT_EQ(count.count(), 3);
+    EXPECT_EQ(count.changes().get(), badges);
+
     const int messages = int(said.size());
-    script = [](const QString&, const Json&) { return cartFail("shop.out_of_stock"); };
-    EXPECT_EQ(test::await(shopCartAdd(req("1"), to(&cart))), std::nullopt);
+    for (const char* key : {"shop.out_of_stock", "feature.off"}) {
+        script = [key](const QString&, const Json&) { return cartFail(key); };
+        const ShopCartAddResult failed = test::await(shopCartAdd(req("1"), to(&cart)));
+        EXPECT_EQ(failed.state, ShopCartAddState::failed) << key;
+        EXPECT_EQ(failed.count, std::nullopt) << key;
+    }
     EXPECT_EQ(said.size(), messages) << "the transport has toasted the failure";
     EXPECT_EQ(count.count(), 3);
 }
@@ -238,16 +254,16 @@ protected:
         if (held) co_await qCoro(held.get(), &FlightSignal::done);
         ++answered;
         if (failQuote) co_return cartFail("shop.quote_failed");
-        co_return cartOk(Json{{"price", Json{{"total", body.value("qty", "")}}}});
+        co_return cartOk(Json{{"price", Json{{"line", body.value("qty", "")}, {"currency", "MYR"}}}});
     }
 
     test::ManualTime time;
     QList<Json> quotes;
     int answered = 0;
     bool failQuote = false;
-    QList<QPair<QString, std::optional<Json>>> delivered;
+    QList<QPair<QString, std::optional<ShopPriceBreakdown>>> delivered;
     ShopBrowseApi browse{[this](QString p, Json b) { return quote(std::move(p), std::move(b)); }};
-    ShopPickQuoter quoter{&browse, time.source(), [this](const QString& key, const std::optional<Json>& price) {
+    ShopPickQuoter quoter{&browse, time.source(), [this](const QString& key, const std::optional<ShopPriceBreakdown>& price) {
                               delivered.append({key, price});
                           }};
 };
@@ -267,7 +283,9 @@ TEST_F(ShopPickQuoterTest, QuotesOnce300MsAfterTheLastChangeAndOnlyPicksThatCanD
     ASSERT_EQ(quotes.size(), 1);
     EXPECT_EQ(quotes[0]["qty"], "3");
     EXPECT_EQ(delivered[0].first, req("1", "3").key());
-    EXPECT_EQ(delivered[0].second, (Json{{"total", "3"}}));
+    ASSERT_TRUE(delivered[0].second);
+    EXPECT_EQ(delivered[0].second->line, "3");
+    EXPECT_EQ(delivered[0].second->currency, "MYR");
 
     failQuote = true;
     quoter.request(req("1", "4"));

@@ -40,7 +40,7 @@ struct ShopPickSheetArgs {
     QString merchantid;
     QString locationid;  // "" for none
     QString productid;
-    std::function<QCoro::Task<std::optional<ShopCartAddResult>>(ShopCartAddReq)> add;
+    std::function<QCoro::Task<ShopCartAddResult>(ShopCartAddReq)> add;  // shopCartAdd for the page's carts
 };
 
 struct ShopShareTarget {
