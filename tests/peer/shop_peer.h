@@ -16,6 +16,7 @@
 #include "peer/shop_media_peer.h"
 #include "peer/shop_merchant_peer.h"
 #include "peer/shop_merge_peer.h"
+#include "peer/shop_pick_peer.h"
 #include "peer/shop_search_peer.h"
 #include "peer/test_peer.h"
 
@@ -92,6 +93,7 @@ public:
     ShopFavPeer favs{this};  // the signed-in buyer's favourites
     ShopCartPeer cart{this, &merges};  // the server cart and reports
     ShopSearchPeer search;  // short texts and paging scripts of the searches
+    ShopPickPeer picks;     // option groups, combos and inputs a test gives a product
 
     const QList<Category>& categories() const { return m_categories; }
     const QList<Store>& stores() const { return m_stores; }

@@ -36,8 +36,8 @@ TimeSource timeNow() {
     return TimeSource::system();
 }
 
-QFont sized(QFont f, double points, bool semibold) {
-    f = KitTextScale::sized(std::move(f), points);
+QFont sized(QFont f, int px, bool semibold) {
+    f.setPixelSize(KitTextScale::pixels(px));
     f.setWeight(semibold ? QFont::DemiBold : QFont::Normal);
     return f;
 }
@@ -130,7 +130,7 @@ void ShopOptionTileView::setTile(const ShopOptionTile& tile) {
     update();
 }
 
-void ShopOptionTileView::setState(int count, bool greyed, bool portions, bool minusActive, bool withSub) {
+void ShopOptionTileView::setState(int count, bool greyed, bool portions, bool minusActive, bool withSub, bool animate) {
     const QColor fillNow = fill(), borderNow = border();
     const bool lineChanged = withSub != m_withSub;
     m_count = std::max(0, count);
@@ -148,7 +148,7 @@ void ShopOptionTileView::setState(int count, bool greyed, bool portions, bool mi
         m_from = {fillNow, borderNow};
         m_to = next;
         // Only a tile on screen moves; a new one starts where it ends.
-        if (m_painted && isVisible()) {
+        if (animate && m_painted && isVisible()) {
             m_move->setValue(0);
             m_move->animateTo(1);
         } else {
@@ -301,7 +301,7 @@ void ShopOptionTiles::build() {
     refresh();
 }
 
-void ShopOptionTiles::refresh() {
+void ShopOptionTiles::refresh(bool animate) {
     setObjectName(m_args.key);
     m_title->setObjectName(m_args.keyPrefix + QStringLiteral("title"));
     m_title->setText(ShopTileRule::titleText(m_args.title, m_args.rule, m_args.showRule));
@@ -314,7 +314,7 @@ void ShopOptionTiles::refresh() {
     for (ShopOptionTileView* view : m_tiles) {
         const ShopOptionTile& t = view->data();
         const bool greyed = !m_args.enabled || !t.enabled || rule.greyed(m_args.counts, t.id);
-        view->setState(m_args.counts.value(t.id, 0), greyed, rule.portions(), m_args.enabled, withSub);
+        view->setState(m_args.counts.value(t.id, 0), greyed, rule.portions(), m_args.enabled, withSub, animate);
     }
     updateGeometry();
     place();
@@ -400,7 +400,8 @@ void ShopOptionTiles::resizeEvent(QResizeEvent* e) {
 
 void ShopOptionTiles::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange) refresh();
+    // A new skin takes its colours at once.
+    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange) refresh(false);
 }
 
 }  // namespace zk

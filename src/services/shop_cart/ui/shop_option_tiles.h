@@ -57,7 +57,8 @@ public:
     ~ShopOptionTileView() override;
 
     // count 0: not chosen; withSub: the element shows a second line on every tile.
-    void setState(int count, bool greyed, bool portions, bool minusActive, bool withSub);
+    // animate: the colours move over 200 ms (a tile not yet drawn takes them at once).
+    void setState(int count, bool greyed, bool portions, bool minusActive, bool withSub, bool animate = true);
     void setTile(const ShopOptionTile& tile);
     const ShopOptionTile& data() const { return m_tile; }
     int count() const { return m_count; }
@@ -117,7 +118,7 @@ protected:
 
 private:
     void build();
-    void refresh();
+    void refresh(bool animate = true);
     void place();
     void act(const QString& id, bool minus);
     int gridHeight(int width) const;
