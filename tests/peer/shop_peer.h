@@ -17,6 +17,7 @@
 #include "peer/shop_merchant_peer.h"
 #include "peer/shop_merge_peer.h"
 #include "peer/shop_quote_peer.h"
+#include "peer/shop_pick_peer.h"
 #include "peer/shop_search_peer.h"
 #include "peer/test_peer.h"
 
@@ -94,6 +95,7 @@ public:
     ShopCartPeer cart{this, &merges};  // the server cart and reports
     ShopSearchPeer search;  // short texts and paging scripts of the searches
     ShopQuotePeer quotes{this};  // price quotes, and the demo products with options, a combo and inputs
+    ShopPickPeer picks;     // option groups, combos and inputs a test gives a product
 
     const QList<Category>& categories() const { return m_categories; }
     const QList<Store>& stores() const { return m_stores; }

@@ -127,9 +127,15 @@ QCoro::Task<> ShopProductController::load(bool force) {
     });
     if (!loaded->detail) co_return;
     const ShopProductDetail& detail = *loaded->detail;
+    if (m_spec.isEmpty()) m_spec = shopFirstInStockPick(detail);
+    if (!m_pickStarted) {
+        m_pickStarted = true;
+        m_pickEdit = shopPickInitial(detail, shopPickSkuId(detail, m_spec).value_or(QStringLiteral("0")));
+    }
     m_pick.update([&](ShopProductPick& pk) {
         if (pk.qty.isEmpty()) pk.qty = detail.qty.min;
-        if (pk.spec.isEmpty()) pk.spec = shopFirstInStockPick(detail);
+        pk.spec = m_spec;
+        pk.state = m_pickEdit;
     });
     requote();
     if (!m_trailed && m_deps.trail) {
@@ -181,6 +187,21 @@ void ShopProductController::pickLoc(const QString& locationid) {
     runDetached(load(), QStringLiteral("shop product location"));
 }
 
+void ShopProductController::pickChanged() {
+    m_pick.update([&](ShopProductPick& pk) {
+        pk.spec = m_spec;
+        pk.state = m_pickEdit;
+    });
+    requote();
+}
+
+ShopPickErrors ShopProductController::pickErrors() const {
+    const ShopProductState& s = m_state.get();
+    if (!s.detail) return {};
+    const std::optional<QString> skuid = shopPickSkuId(*s.detail, m_spec);
+    return skuid ? shopPickErrors(*s.detail, *skuid, m_pickEdit) : ShopPickErrors{};
+}
+
 void ShopProductController::setQty(const QString& qty) {
     m_pick.update([&](ShopProductPick& p) { p.qty = qty; });
     requote();
@@ -208,21 +229,21 @@ std::optional<ShopCartAddReq> ShopProductController::request() const {
     const ShopProductState& s = m_state.get();
     if (!s.detail) return std::nullopt;
     const ShopProductPick& pk = m_pick.get();
-    const std::optional<Json> sku = shopPickSku(*s.detail, pk.spec);
-    if (!sku) return std::nullopt;
+    const std::optional<QString> skuid = shopPickSkuId(*s.detail, m_spec);
+    if (!skuid) return std::nullopt;
     ShopCartAddReq req;
     req.merchantid = m_args.merchantid;
     req.locationid = s.loc.isEmpty() ? QStringLiteral("0") : s.loc;
     req.productid = m_args.productid;
-    const QString skuid = shop_read::str(shop_read::at(*sku, "skuid"));
-    req.skuid = s.detail->specs.isEmpty() && skuid.isEmpty() ? QStringLiteral("0") : skuid;
+    req.skuid = *skuid;
+    req.picks = shopPicksJson(*s.detail, *skuid, m_pickEdit);
     req.qty = pk.qty.isEmpty() ? s.detail->qty.min : pk.qty;
     return req;
 }
 
 void ShopProductController::requote() {
     if (!inStep()) return;
-    if (const std::optional<ShopCartAddReq> req = request()) m_quoter->request(*req);
+    if (const std::optional<ShopCartAddReq> req = request(); req && pickErrors().isEmpty()) m_quoter->request(*req);
 }
 
 QString ShopProductController::barPrice() const {
@@ -238,12 +259,13 @@ QString ShopProductController::barPrice() const {
 
 bool ShopProductController::needsPickPanel() const {
     const ShopProductState& s = m_state.get();
-    return s.detail && !shopProductAddableAtOnce(*s.detail);
+    return s.detail && !m_deps.pickPanel && !shopProductAddableAtOnce(*s.detail);
 }
 
 bool ShopProductController::buyEnabled() const {
     const ShopProductState& s = m_state.get();
-    return s.detail && !needsPickPanel() && saleCode() == QLatin1String("on") && inStep() && !s.adding;
+    return s.detail && !needsPickPanel() && saleCode() == QLatin1String("on") && inStep() && !s.adding &&
+           shopPickOrderable(*s.detail, shopPickSku(*s.detail, m_spec));
 }
 
 QString ShopProductController::stockText() const {
@@ -311,6 +333,15 @@ QCoro::Task<> ShopProductController::putInCart() {
         co_return;
     }
     if (!buyEnabled()) co_return;
+    if (!pickErrors().isEmpty()) {
+        // The panel shows every error from now on and brings the first into view.
+        m_pick.update([](ShopProductPick& pk) {
+            pk.checked = true;
+            ++pk.errorTick;
+        });
+        say(zk::tr(QStringLiteral("shopc_pick_fix")), MessageType::warn);
+        co_return;
+    }
     const bool signedIn = m_deps.signedIn && m_deps.signedIn();
     std::weak_ptr<bool> alive = m_alive;
     std::optional<ShopGuestCart> guest;

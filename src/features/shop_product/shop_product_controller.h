@@ -15,6 +15,8 @@
 #include "models/shop/shop_query.h"
 #include "models/shop_cart/shop_cart_add.h"
 #include "models/shop_cart/shop_price_breakdown.h"
+#include "models/shop_cart/shop_pick_state.h"
+#include "services/shop_cart/shop_pick_rules.h"
 
 #include <QMap>
 #include <QString>
@@ -52,6 +54,8 @@ struct ShopProductDeps {
     // A translated message and its kind; SnackbarUtil when not given.
     std::function<void(const QString& text, MessageType type)> say;
     TimeSource time;
+    // The cart's pick panel is on the page: every product can be picked.
+    bool pickPanel = false;
 };
 
 struct ShopProductState {
@@ -69,6 +73,9 @@ struct ShopProductState {
 // What the info section, the pick area and the buy bar draw; moves without a page redraw.
 struct ShopProductPick {
     QMap<QString, QString> spec;
+    ShopPickState state;  // options, combo items and inputs
+    bool checked = false;  // an add found errors: they show from then on
+    int errorTick = 0;     // raised by each add that found errors
     QString qty;
     QString quoteKey;
     std::optional<ShopPriceBreakdown> quote;
@@ -97,6 +104,11 @@ public:
     void setQty(const QString& qty);
     void toggleFav();
     void addCart();
+    // The pick panel changed the pick it was given (specStore, stateStore) in place.
+    void pickChanged();
+    // What the pick panel edits; the page's pick follows through pickChanged.
+    QMap<QString, QString>* specStore() { return &m_spec; }
+    ShopPickState* stateStore() { return &m_pickEdit; }
     // The same, awaited.
     QCoro::Task<> switchFav();
     QCoro::Task<> putInCart();
@@ -113,6 +125,8 @@ public:
     bool buyEnabled() const;
     // The pick needs the cart's pick panel, which is not there yet.
     bool needsPickPanel() const;
+    // What is wrong with the pick now, by group and input key; empty without a SKU.
+    ShopPickErrors pickErrors() const;
     QString stockText() const;
 
 private:
@@ -125,6 +139,9 @@ private:
     Rx<ShopProductState> m_state;
     Rx<ShopProductPick> m_pick;
     std::unique_ptr<ShopPickQuoter> m_quoter;
+    QMap<QString, QString> m_spec;
+    ShopPickState m_pickEdit;
+    bool m_pickStarted = false;
     int m_gen = 0;
     bool m_locDecided = false;
     bool m_trailed = false;

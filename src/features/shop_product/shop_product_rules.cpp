@@ -47,16 +47,6 @@ QString shopDetailDefaultLoc(const QList<ShopDetailLoc>& locations, const QStrin
     return nearest ? nearest->locationid : locations.first().locationid;
 }
 
-QString shopDetailSaleCode(const ShopProductDetail& detail, bool locationAvailable) {
-    if (detail.catPaused()) return QStringLiteral("paused");
-    const QString& state = detail.saleState;
-    if (state == QLatin1String("not_yet") || state == QLatin1String("off_window") || state == QLatin1String("ended"))
-        return state;
-    if (detail.available) return locationAvailable ? QStringLiteral("on") : QStringLiteral("unavailable");
-    if (detail.reason == QLatin1String("sold_out")) return QStringLiteral("soldout");
-    return QStringLiteral("unavailable");
-}
-
 QString shopAftersaleText(const Json& aftersale) {
     namespace rd = shop_read;
     const Json& m = rd::map(aftersale);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "models/shop/shop_detail.h"
+#include "services/shop/shop_pick_text.h"
 
 #include <QMap>
 #include <QString>
@@ -33,8 +34,6 @@ struct ShopAutoLoc {
 ShopAutoLoc shopDetailAutoLoc(const ShopProductDetail& detail);
 // preferred when listed; else the nearest (the first of equals), else the first.
 QString shopDetailDefaultLoc(const QList<ShopDetailLoc>& locations, const QString& preferred);
-// "paused", "not_yet", "off_window", "ended", "on", "unavailable" or "soldout".
-QString shopDetailSaleCode(const ShopProductDetail& detail, bool locationAvailable);
 // The after-sale line: the policy's text and, after " · ", the merchant's note.
 QString shopAftersaleText(const Json& aftersale);
 // Until the cart's pick panel is there: one SKU and nothing else to pick.

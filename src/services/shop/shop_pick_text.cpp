@@ -38,4 +38,14 @@ QString shopStockHintText(const std::optional<ShopStockHint>& hint) {
     return {};
 }
 
+QString shopDetailSaleCode(const ShopProductDetail& detail, bool locationAvailable) {
+    if (detail.catPaused()) return QStringLiteral("paused");
+    const QString& state = detail.saleState;
+    if (state == QLatin1String("not_yet") || state == QLatin1String("off_window") || state == QLatin1String("ended"))
+        return state;
+    if (detail.available) return locationAvailable ? QStringLiteral("on") : QStringLiteral("unavailable");
+    if (detail.reason == QLatin1String("sold_out")) return QStringLiteral("soldout");
+    return QStringLiteral("unavailable");
+}
+
 }  // namespace zk

@@ -74,6 +74,7 @@ protected:
         };
         d.say = [this](const QString& text, MessageType type) { said.append({text, type}); };
         d.time = time.source();
+        d.pickPanel = withPanel;
         auto c = std::make_unique<ShopProductController>(std::move(d));
         c->open(std::move(args));
         return c;
@@ -100,6 +101,7 @@ protected:
     ShopBrowseApi api{[this](QString p, Json b) { return serve(std::move(p), std::move(b)); }};
     ShopCartApi cart{[this](QString p, Json b, bool s) { return serveCart(std::move(p), std::move(b), s); }};
     bool signedIn = false;
+    bool withPanel = false;
     ShopCartCount count{[this] { return signedIn ? QStringLiteral("1001") : QString(); }};
     QList<bool> favCalls;
     bool favAnswer = true;
@@ -254,6 +256,38 @@ TEST_F(ShopProductControllerTest, OneSkuGoesToTheCartAtOnceAndOthersWaitForThePi
     EXPECT_FALSE(many->buyEnabled());
     test::await(many->putInCart());
     EXPECT_EQ(cartPosts.size(), 1) << "nothing is added without the pick panel";
+}
+
+TEST_F(ShopProductControllerTest, WithThePickPanelAnIncompletePickShowsItsErrorsAndAWholeOneGoesWithItsPicks) {
+    withPanel = true;
+    script = [](const QString&, const Json&) {
+        Json d = detailJson("1", 2);
+        d["optgroups"] = Json::parse(R"([{"ogid": "4", "name": "Milk", "pick": 1, "min_n": 1, "max_n": 1,
+                                          "options": [{"optid": "41"}, {"optid": "42"}]}])");
+        return productOk(d);
+    };
+    auto c = make({"31", "7", "1"});
+    ASSERT_TRUE(settle(*c));
+    EXPECT_FALSE(c->needsPickPanel()) << "the panel picks among the SKUs";
+    ASSERT_TRUE(c->buyEnabled());
+    test::await(c->putInCart());
+    EXPECT_FALSE(ShopGuestCart(store.device(ShopGuestCart::kKey)).items().value_or(QList<ShopGuestCartLine>{}).size());
+    EXPECT_TRUE(c->pick().get().checked);
+    EXPECT_EQ(c->pick().get().errorTick, 1);
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_EQ(said.last().first, "shopc_pick_fix");
+    test::await(c->putInCart());
+    EXPECT_EQ(c->pick().get().errorTick, 2) << "each add that finds errors raises the tick";
+
+    ShopPickState::setCount(c->stateStore()->options, "4:42", 1);
+    c->pickChanged();
+    EXPECT_TRUE(c->pickErrors().isEmpty());
+    EXPECT_EQ(c->pick().get().state.options.value("4:42"), 1) << "the page's pick follows the panel";
+    test::await(c->putInCart());
+    const std::optional<QList<ShopGuestCartLine>> lines = ShopGuestCart(store.device(ShopGuestCart::kKey)).items();
+    ASSERT_TRUE(lines && lines->size() == 1);
+    EXPECT_EQ(lines->first().skuid, "70");
+    EXPECT_EQ(lines->first().picks, Json::parse(R"({"options": [{"optid": "42", "n": 1}]})"));
 }
 
 }  // namespace

@@ -21,8 +21,10 @@
 #include "services/shop/shop_store_cart.h"
 #include "services/shop/ui/shop_card_ref_view.h"
 #include "services/shop/ui/shop_no_image_tile.h"
+#include "services/shop/ui/shop_pick_sheet.h"
 #include "services/shop/ui/shop_storefront_parts.h"
 #include "services/shop_cart/ui/shop_cart_button.h"
+#include "services/shop_cart/ui/shop_pick_panel.h"
 #include "services/system_pages/system_page_parts.h"
 
 namespace zk {
@@ -115,6 +117,23 @@ void fillCartButton(ShopStorefrontParts& parts, ShopServices* shop) {
     };
 }
 
+// The cart's pick on the product page and the pick sheet over cards and store rows.
+void registerPickUi(ShopStorefrontParts& parts, const ShopUiDeps& deps) {
+    ShopServices* shop = deps.shop;
+    if (!shop) return;
+    const TimeSource clock = deps.time ? *deps.time : TimeSource::system();
+    parts.pickPanel = [](ShopPickPanelArgs args, QWidget* parent) -> QWidget* {
+        return new ShopPickPanel(std::move(args), parent);
+    };
+    parts.pickSheet = [shop, clock](ShopPickSheetArgs args) {
+        ShopPickSheetDeps sheet;
+        sheet.api = &shop->browse();
+        sheet.near = [shop] { return shop->places().near(); };
+        sheet.time = clock;
+        return showShopPickAndAdd(std::move(args), std::move(sheet));
+    };
+}
+
 }  // namespace register_shop_ui_detail
 
 ShopStorefrontParts& registerShopUi(AppExtensions& extensions, ShopUiDeps deps) {
@@ -122,6 +141,7 @@ ShopStorefrontParts& registerShopUi(AppExtensions& extensions, ShopUiDeps deps) 
         return new ShopNoImageTile(ShopNoImagePref(), parent);
     };
     ShopStorefrontParts& parts = extensions.keep(std::make_unique<ShopStorefrontParts>());
+    register_shop_ui_detail::registerPickUi(parts, deps);
     if (ShopServices* shop = deps.shop) {
         // The product page.
         ShopProductPageDeps product;

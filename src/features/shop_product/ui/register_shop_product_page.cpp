@@ -19,6 +19,8 @@
 #include "services/shop_cart/shop_guest_cart.h"
 #include "themes/themes.h"
 
+#include <QPointer>
+
 namespace zk {
 
 namespace register_shop_product_page_detail {
@@ -43,10 +45,11 @@ std::unique_ptr<ShopProductController> makeController(const ShopProductPageDeps&
         return shopFavSwitch(shop->favApi(), ShopFavEntry::kProduct, std::move(merchantid), std::move(productid), on);
     };
     d.time = time ? *time : TimeSource::system();
+    d.pickPanel = deps.parts && deps.parts->pickPanel;
     return std::make_unique<ShopProductController>(std::move(d));
 }
 
-ShopProductViewParts viewParts(const ShopProductPageDeps& deps) {
+ShopProductViewParts viewParts(const ShopProductPageDeps& deps, ShopProductController& c) {
     ShopServices* shop = deps.shop;
     const ShopStorefrontParts* parts = deps.parts;
     ShopProductViewParts v;
@@ -81,6 +84,27 @@ ShopProductViewParts viewParts(const ShopProductPageDeps& deps) {
     };
     v.featureOff = [](QWidget* parent) { return shopFeatureOffPanel(QStringLiteral("shop_product_off"), parent); };
     if (parts && parts->cartButton) v.cartButton = [parts](QWidget* parent) { return parts->cartButton(parent); };
+    if (parts && parts->pickPanel) {
+        QPointer<ShopProductController> controller(&c);
+        v.pickPanel = [parts, controller](QWidget* parent) -> QWidget* {
+            if (!controller) return nullptr;
+            const ShopProductState& s = controller->state().get();
+            if (!s.detail) return nullptr;
+            // The panel's own copy: a refresh that replaces the page's detail leaves it standing.
+            auto held = std::make_shared<const ShopProductDetail>(*s.detail);
+            ShopPickPanelArgs a;
+            a.detail = held.get();
+            a.specPick = controller->specStore();
+            a.pick = controller->stateStore();
+            a.changed = [controller, held] {
+                if (controller) controller->pickChanged();
+            };
+            a.showErrors = controller->pick().get().checked;
+            a.enabled = !s.adding;
+            a.errorTick = controller->pick().get().errorTick;
+            return parts->pickPanel(std::move(a), parent);
+        };
+    }
     v.openStore = [](const QString& merchantid, const QString& locationid) {
         QVariantMap args{{QStringLiteral("merchantid"), merchantid}};
         if (!locationid.isEmpty()) args.insert(QStringLiteral("locationid"), locationid);
@@ -101,7 +125,7 @@ void registerShopProductPage(ShopProductPageDeps deps) {
         bindController<ShopProductController>([shared] { return d::makeController(*shared); }, DepMode::create));
     entry.page = [shared](const RoutePage& page, QWidget* parent) -> QWidget* {
         ShopProductController& c = find<ShopProductController>();
-        auto* view = new ShopProductView(c, d::viewParts(*shared), parent);
+        auto* view = new ShopProductView(c, d::viewParts(*shared, c), parent);
         c.open(ShopProductArgs::of(page.arguments, page.query));
         return view;
     };

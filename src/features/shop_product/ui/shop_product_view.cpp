@@ -77,6 +77,8 @@ void ShopProductView::rebuild() {
     m_barPrice = nullptr;
     m_barPriceBox = nullptr;
     m_add = m_buyNow = m_fav = nullptr;
+    m_pickBox = nullptr;
+    m_pickPanel = nullptr;
     if (s.featureOff) {
         m_body = m_parts.featureOff ? m_parts.featureOff(this) : new QWidget(this);
     } else if (s.gone) {
@@ -253,6 +255,14 @@ QWidget* ShopProductView::buyingColumn(const ShopProductDetail& detail) {
         m_stock = d::label(QString(), 13, false, col, QStringLiteral("shop_product_stock"));
         box->addWidget(m_stock);
     }
+    if (m_parts.pickPanel) {
+        auto* pick = new QWidget(col);
+        pick->setObjectName(QStringLiteral("shop_product_pick"));
+        m_pickBox = new QVBoxLayout(pick);
+        m_pickBox->setContentsMargins(0, 8, 0, 8);
+        box->addWidget(pick);
+        placePickPanel();
+    }
     auto* qtyRow = new QHBoxLayout();
     qtyRow->addWidget(d::label(zk::tr(QStringLiteral("shopp_qty")), 14, true, col));
     auto* qty = new QComboBox(col);
@@ -334,9 +344,25 @@ QWidget* ShopProductView::buyBar() {
     return bar;
 }
 
+void ShopProductView::placePickPanel() {
+    if (!m_pickBox || !m_parts.pickPanel) return;
+    const ShopProductPick& pk = m_c.pick().get();
+    m_pickFlags = {pk.checked, pk.errorTick, m_c.state().get().adding};
+    if (m_pickPanel) {
+        m_pickBox->removeWidget(m_pickPanel);
+        m_pickPanel->hide();
+        m_pickPanel->deleteLater();
+    }
+    m_pickPanel = m_parts.pickPanel(m_pickBox->parentWidget());
+    if (m_pickPanel) m_pickBox->addWidget(m_pickPanel);
+}
+
 void ShopProductView::refreshPick() {
     namespace d = shop_product_view_detail;
     const ShopProductState& s = m_c.state().get();
+    // Errors now shown, a new add that found errors, or an add running: the panel is drawn again.
+    if (m_pickBox && m_pickFlags != std::tuple<bool, int, bool>{m_c.pick().get().checked, m_c.pick().get().errorTick, s.adding})
+        placePickPanel();
     if (m_stock) {
         const QString text = m_c.saleCode() == QLatin1String("on") ? m_c.stockText() : QString();
         m_stock->setText(text);

@@ -8,7 +8,7 @@
 // "shop_product_list", "shop_product_wide", "shop_product_store", "shop_product_store_name",
 // "shop_product_enter_store", "shop_product_loc", "shop_product_title", "shop_product_price",
 // "shop_product_price_pending", "shop_product_stock", "shop_product_fav", "shop_product_qty",
-// "shop_product_pick_later", "shop_product_attrs", "shop_product_aftersale",
+// "shop_product_pick_later", "shop_product_pick" (around the pick panel), "shop_product_attrs", "shop_product_aftersale",
 // "shop_product_buy_bar", "shop_product_bar_price", "shop_product_buy_now", "shop_product_add_cart".
 #pragma once
 
@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <tuple>
 
 class QBoxLayout;
 class QLabel;
@@ -36,6 +37,8 @@ struct ShopProductViewParts {
     std::function<QWidget*(const QString& amount, const QString& currency, bool ranged, int size, QWidget* parent)> price;
     std::function<QWidget*(QWidget* parent)> featureOff;
     std::function<QWidget*(QWidget* parent)> cartButton;  // none until the cart's button is there
+    // The cart's pick of specs, options and inputs over the controller's pick; none until it is there.
+    std::function<QWidget*(QWidget* parent)> pickPanel;
     std::function<void(const QString& merchantid, const QString& locationid)> openStore;
     std::function<void()> back;
 };
@@ -56,6 +59,7 @@ protected:
 private:
     void rebuild();
     void refreshPick();
+    void placePickPanel();
     QWidget* productBody();
     QWidget* storeBar(const ShopProductDetail& detail);
     QWidget* buyingColumn(const ShopProductDetail& detail);
@@ -75,6 +79,9 @@ private:
     QPushButton* m_add = nullptr;
     QPushButton* m_buyNow = nullptr;
     QPushButton* m_fav = nullptr;
+    QBoxLayout* m_pickBox = nullptr;
+    QWidget* m_pickPanel = nullptr;
+    std::tuple<bool, int, bool> m_pickFlags;  // errors shown, error tick, adding: a change redraws the panel
     QString m_shownKey;
     bool m_wide = false;
 };

@@ -11,6 +11,7 @@
 #include "core/rx.h"
 #include "models/shop/shop_detail.h"
 #include "models/shop_cart/shop_cart_add.h"
+#include "services/shop_cart/ui/shop_pick_args.h"
 
 #include <QMap>
 #include <QString>
@@ -23,25 +24,6 @@
 class QWidget;
 
 namespace zk {
-
-// What the pick panel edits in place and reports back.
-struct ShopPickPanelArgs {
-    const ShopProductDetail* detail = nullptr;
-    QMap<QString, QString>* specPick = nullptr;  // dimension id -> value, edited in place
-    Json* pick = nullptr;                        // options, combo items and inputs
-    std::function<void()> changed;
-    bool showErrors = false;
-    bool enabled = true;
-    int errorTick = 0;  // a change while errors show brings the first one into view
-};
-
-// What the pick sheet needs to add a product from a card or a store row.
-struct ShopPickSheetArgs {
-    QString merchantid;
-    QString locationid;  // "" for none
-    QString productid;
-    std::function<QCoro::Task<ShopCartAddResult>(ShopCartAddReq)> add;  // shopCartAdd for the page's carts
-};
 
 struct ShopShareTarget {
     enum class Kind { store, product };
