@@ -165,6 +165,7 @@ const PageCase kPages[] = {
     {"/shop/product", true},  // without ids: the gone panel
     {"/shop/store", true},    // likewise
     {"/shop/fav", true},
+    {"/shop/cart", true},
     {"/guide/login", false},
     {"/guide/registrar", false},
     {"/guide/reset_password", false},

@@ -88,8 +88,9 @@ void registerStorePage(const ShopUiDeps& deps, const ShopStorefrontParts& parts)
         args.merchantid = item.merchantid;
         args.locationid = cart.locationId() == QLatin1String("0") ? QString() : cart.locationId();
         args.productid = item.productid;
-        args.add = [guard](ShopCartAddReq req) -> QCoro::Task<std::optional<ShopCartAddResult>> {
-            if (!guard) co_return std::nullopt;
+        args.add = [guard](ShopCartAddReq req) -> QCoro::Task<ShopCartAddResult> {
+            // The store page closed under the sheet: nothing took the line.
+            if (!guard) co_return ShopCartAddResult{ShopCartAddState::failed, std::nullopt, {}};
             co_return shopStoreCartAddFor(*guard, req, [] {
                 SnackbarUtil::say(zk::tr(QStringLiteral("shopc_local_full"), {{QStringLiteral("n"), QStringLiteral("200")}}),
                                   MessageType::warn);
