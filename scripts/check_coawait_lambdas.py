@@ -33,8 +33,10 @@
 5. A member read after a co_await in a member coroutine that keeps a guard
    (QPointer to this, a weak token, a Liveness token) without a check of that
    guard between the suspension and the read: the owner may have gone while
-   the coroutine waited. Check the guard after every co_await (if (!guard)
-   co_return;) before touching this.
+   the coroutine waited. A lambda built there that captures this (or all by
+   default) and reads a member counts as a read: it takes the gone owner
+   along. Check the guard after every co_await (if (!guard) co_return;)
+   before touching this.
 """
 import pathlib
 import re
@@ -114,6 +116,8 @@ def own_private_signals(texts):
     """(class, signal) of every signal of the sources declared with QPrivateSignal."""
     found = set()
     for text in texts.values():
+        if "QPrivateSignal" not in text:
+            continue
         for m in PRIVATE_DECL.finditer(text):
             heads = list(CLASS_HEAD.finditer(text, 0, m.start()))
             if heads:
@@ -160,7 +164,7 @@ def class_bodies(texts):
 def held_by_value(name, texts):
     """Whether the product holds the class by value (a test's stack object outlives its awaits)."""
     decl = re.compile(r"^[ \t]*(?:const\s+)?(?:std::optional<\s*)?" + name + r"\s*>?\s+\w+\s*(?:;|\{|=)", re.M)
-    return any(decl.search(text) for path, text in texts.items() if "tests" not in path.parts)
+    return any(name in text and decl.search(text) for path, text in texts.items() if "tests" not in path.parts)
 
 
 def unguarded_reads(texts):
@@ -201,10 +205,18 @@ GUARD_DECL = re.compile(
     r"|\b(?:auto|std::weak_ptr<[^;>]*>)\s+(\w+)\s*=\s*m_\w+(?:\.token\(\))?\s*;")
 
 
-def without_lambdas(body):
-    """body with the bodies of the lambdas it writes blanked: they run on their own."""
+def captures_owner(captures):
+    """Whether a capture list takes this along (this, *this, or a default capture)."""
+    return any(c.strip() in ("this", "*this", "&", "=") for c in captures.split(","))
+
+
+def without_lambdas(body, keep=None):
+    """body with the bodies of the lambdas it writes blanked: they run on their own.
+    A lambda that captures this keeps its member reads (and the words keep
+    matches, its guard checks): built after a suspension, it takes along an
+    owner that may be gone."""
     out = list(body)
-    for m in re.finditer(r"\[[^\[\]]*\]\s*\(", body):
+    for m in re.finditer(r"\[([^\[\]]*)\]\s*\(", body):
         if m.start() > 0 and (body[m.start() - 1].isalnum() or body[m.start() - 1] in "_)]"):
             continue  # a subscript, not a capture list
         depth = 0
@@ -218,8 +230,13 @@ def without_lambdas(body):
             continue
         open_brace = close + head.end()
         inner = braced(body, open_brace)
+        kept = set()
+        if captures_owner(m.group(1)):
+            words = MEMBER_READ.pattern + (r"|\b(?:" + keep.pattern + r")" if keep else "")
+            for w in re.finditer(words, inner):
+                kept.update(range(open_brace + w.start(), open_brace + w.end()))
         for i in range(open_brace + 1, open_brace + len(inner) - 1):
-            if out[i] != "\n":
+            if out[i] != "\n" and i not in kept:
                 out[i] = " "
     return "".join(out)
 
@@ -279,7 +296,7 @@ def unchecked_reads(texts):
                 if re.search(r"\b(?:" + "|".join(sorted(guards)) + r")\b", braced(full, lm.end() - 1)):
                     guards.add(lm.group(1))
             helpers = guards - {g for _, g in decls}
-            body = without_lambdas(full)
+            body = without_lambdas(full, re.compile(r"\b(?:" + "|".join(sorted(guards)) + r")\b"))
             # a local bound by reference to a member reads the member (const T& config = *m_config.get();)
             refs = set(re.findall(r"&\s*(\w+)\s*=\s*\*?\s*(?:m_\w+|this\s*->)", body))
             reads = re.compile(MEMBER_READ.pattern + "".join(r"|\b" + r + r"\b" for r in sorted(refs)))

@@ -89,6 +89,9 @@ GENERIC = {'get', 'value', 'text', 'first', 'last', 'data', 'toString', 'at', 'f
 
 # ---- text helpers ------------------------------------------------------------
 
+SPECIAL = re.compile(r'[/"\']')
+
+
 def strip_comments(text):
     """Comments become blanks; strings, characters and line breaks stay where they were."""
     out = []
@@ -110,8 +113,11 @@ def strip_comments(text):
             out.append(text[i:j])
             i = j
         else:
-            out.append(c)
-            i += 1
+            # up to the next character that may open a comment or a literal
+            m = SPECIAL.search(text, i + 1)
+            j = m.start() if m else n
+            out.append(text[i:j])
+            i = j
     return ''.join(out)
 
 
@@ -121,6 +127,21 @@ def skip_string(text, i):
     while j < len(text) and text[j] != q:
         j += 2 if text[j] == '\\' else 1
     return j + 1
+
+
+def near(pattern, text, word, pos=0, endpos=None, before=300, after=100):
+    """The matches pattern.finditer(text, pos, endpos) gives, where every match holds word with
+    less than `before` characters ahead of it and `after` behind: searched only around the places
+    word occurs (a pattern that starts with a run of names tries every place of a file otherwise)."""
+    endpos = len(text) if endpos is None else endpos
+    last = pos
+    k = text.find(word, pos, endpos)
+    while k >= 0:
+        m = pattern.search(text, max(last, k - before), min(endpos, k + len(word) + after))
+        if m and m.start() <= k:
+            yield m
+            last = m.end()
+        k = text.find(word, max(k + 1, last), endpos)
 
 
 def matching(text, i):
@@ -372,10 +393,15 @@ class Tracer:
             if path.endswith((".cpp", ".h")):
                 self.files.append(Source(path, os.path.relpath(path, src_dir)))
         self._cache = {}
+        self._with = {}
         self._structs = None
 
     def files_with(self, word, among=None):
-        return [f for f in (among or self.files) if word in f.text]
+        if among:
+            return [f for f in among if word in f.text]
+        if word not in self._with:
+            self._with[word] = [f for f in self.files if word in f.text]
+        return self._with[word]
 
     def cached(self, key, compute):
         if key in self._cache:
@@ -677,7 +703,7 @@ class Tracer:
                         names = [w for w in re.findall(r'[A-Za-z_][\w]*', prm[:prm.rfind(var)]) if w not in skip]
                         return names[-1] if names else None
             found = None
-            for m in decl.finditer(src.text, body, pos):
+            for m in near(decl, src.text, var, body, pos):
                 t = pick(m.group(1))
                 if t:
                     found = t
@@ -695,7 +721,7 @@ class Tracer:
             for f in self.files:
                 if f.stem != src.stem or var not in f.text:
                     continue
-                for m in decl.finditer(f.text):
+                for m in near(decl, f.text, var):
                     t = pick(m.group(1))
                     if t and t in self.structs():
                         return t
@@ -834,7 +860,7 @@ class Tracer:
                           r'\s*(?:\[\s*\w*\s*\])?\s*(?:=\s*)?\{')
         candidates = [src] + [f for f in self.files_with(name) if f is not src]
         for f in candidates:
-            for dm in decl.finditer(f.text):
+            for dm in near(decl, f.text, name):
                 open_i = dm.end() - 1
                 head = f.text[max(0, dm.start() - 120):dm.start() + (dm.group(0).find(name))]
                 types = re.findall(IDENT, head)

@@ -123,6 +123,8 @@ def check(roots):
         with open(path, encoding="utf-8", errors="replace") as f:
             lines = f.readlines()
         stack = []  # enclosing namespaces ("" for an anonymous one)
+        rel = os.path.relpath(path, src_root)
+        home = rel.replace(os.sep, "/")
         for no, line in enumerate(lines, 1):
             opened = NAMESPACE_OPEN.match(line)
             if opened:
@@ -133,13 +135,11 @@ def check(roots):
             shared_scope = not stack or stack[-1] in ("", "zk", "test")
             if BOOST_MP.match(line) and not path.endswith("core/text/big_int.h"):
                 errors.append(f"{path}:{no}: Boost.Multiprecision outside core/text/big_int.h")
-            if BIG_INT.match(line) and path.endswith(".h") and os.path.relpath(path, src_root) not in BIG_INT_ALLOW:
+            if BIG_INT.match(line) and path.endswith(".h") and rel not in BIG_INT_ALLOW:
                 errors.append(f"{path}:{no}: core/text/big_int.h included from a header")
             if path.endswith(".cpp") and shared_scope and FILE_SCOPE_USING.match(line):
                 errors.append(f"{path}:{no}: file-scope using namespace (leaks into the next unity files)")
-            rel = os.path.relpath(path, src_root)
             if not rel.startswith("..") and POST_API.search(line.split("//", 1)[0]):
-                home = rel.replace(os.sep, "/")
                 if not home.startswith(POST_API_HOMES) and not home.startswith(tuple(POST_API_ALLOW)):
                     errors.append(f"{path}:{no}: postApi outside src/repositories/ and src/core/net/ (add a "
                                   "repository method that returns a typed record)")
@@ -148,7 +148,6 @@ def check(roots):
                     and "plainToolTip(" not in code:
                 errors.append(f"{path}:{no}: tooltip of text that may come from outside: use setPlainToolTip "
                               "(widgets/ui/plain_tool_tip.h) or a translated text")
-            home = rel.replace(os.sep, "/")
             if not rel.startswith("..") and FIXED_FONT.search(code) and home not in FIXED_FONT_ALLOW:
                 errors.append(f"{path}:{no}: text of a fixed size: scale it with KitTextScale::points/pixels "
                               "(widgets/ui/text_scale.h) so it follows the user's text size")

@@ -4,7 +4,8 @@ source trees: a value type that reads a member after its first co_await is
 named; a guarded class, a QObject, a read before the suspension, a class only
 tests hold and one nobody holds by value are not. And the guard check: a coroutine
 that keeps a guard and reads a member after a co_await without checking it again
-is named, wherever the read sits (after a loop's await, after a try's handlers);
+is named, wherever the read sits (after a loop's await, after a try's handlers,
+inside a lambda that takes this along);
 a check, a path that ends, another branch and a lambda's own await are not.
 Usage: coawait_members_test.py <scripts dir>
 """
@@ -63,6 +64,13 @@ GUARD_CASES = [
     ("the next turn of a loop", "    for (int k : ks) {\n        auto r = m_store.remove(k);\n        co_await r;\n    }", 1),
     ("a lambda's own await", "    auto f = [](Api a) -> QCoro::Task<> {\n        co_await a.run();\n    };\n"
      "    m_x.set(1);\n    co_await f(m_api);\n    if (self) m_x.set(2);", 0),
+    ("a lambda that takes this along, built after an await",
+     "    co_await a();\n    connect(t, &T::done, this, [this](int k) { m_x.set(k); });", 1),
+    ("a default capture run at once", "    co_await a();\n    std::for_each(ks.begin(), ks.end(), [&](int k) { m_x.set(k); });", 1),
+    ("a lambda that takes this, after a check",
+     "    co_await a();\n    if (!self) co_return;\n    auto f = [this](int k) { m_x.set(k); };", 0),
+    ("a lambda that checks the guard itself",
+     "    co_await a();\n    auto f = [this, self](int k) {\n        if (self) m_x.set(k);\n    };", 0),
     ("a helper that tests the guard", "    auto gone = [&] { return !self || m_closed; };\n    co_await a();\n"
      "    if (gone()) co_return;\n    m_x.set(1);", 0),
 ]

@@ -84,9 +84,16 @@ void BindBaseController::loadState() { launch(loadStateTask()); }
 
 QCoro::Task<> BindBaseController::loadStateTask() {
     QPointer<BindBaseController> self(this);
+    m_loadFailed.set(false);
     auto reading = m_ctx->users().getBindState(m_spec.type);
     const Reply<BindState> reply = co_await reading;
-    if (!self || isClosed() || !reply.value) co_return;
+    if (!self || isClosed()) co_return;
+    if (!reply.value) {
+        // Not left loading for ever: the page offers to try again.
+        m_loadResult = reply.result;
+        m_loadFailed.set(true);
+        co_return;
+    }
     m_bound.set(reply.value->bound);
     m_boundValue.set(reply.value->value);
     m_loaded.set(true);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/controller/base_controller.h"
+#include "core/result.h"
 #include "features/account_settings/account_settings_deps.h"
 #include "models/account/unbind_rule.h"
 #include "widgets/text_controller.h"
@@ -41,6 +42,9 @@ public:
     const BindPageSpec& spec() const { return m_spec; }
     const Rx<bool>& bound() const { return m_bound; }
     const Rx<bool>& loaded() const { return m_loaded; }
+    // The state could not be read (loadResult() says why); loadState() tries again.
+    const Rx<bool>& loadFailed() const { return m_loadFailed; }
+    const Result& loadResult() const { return m_loadResult; }
     const Rx<QString>& boundValue() const { return m_boundValue; }
     TextController& accountText() { return m_accountText; }
     // The account input's state; null on the authenticator page.
@@ -63,6 +67,8 @@ private:
     BindPageSpec m_spec;
     Rx<bool> m_bound{false};
     Rx<bool> m_loaded{false};
+    Rx<bool> m_loadFailed{false};
+    Result m_loadResult;
     Rx<QString> m_boundValue;
     TextController m_accountText;
     std::unique_ptr<UserNameController> m_accountName;

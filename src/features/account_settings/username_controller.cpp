@@ -42,9 +42,16 @@ void UsernameController::loadUsername() { launch(loadTask()); }
 
 QCoro::Task<> UsernameController::loadTask() {
     QPointer<UsernameController> self(this);
+    m_loadFailed.set(false);
     auto reading = m_ctx->users().getUsername();
     const Reply<UsernameState> reply = co_await reading;
-    if (!self || isClosed() || !reply.value) co_return;
+    if (!self || isClosed()) co_return;
+    if (!reply.value) {
+        // Not left loading for ever: the page offers to try again.
+        m_loadResult = reply.result;
+        m_loadFailed.set(true);
+        co_return;
+    }
     const UsernameState& s = *reply.value;
     m_username.set(s.username);
     m_canChange.set(s.canChange);

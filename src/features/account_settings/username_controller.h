@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/controller/base_controller.h"
+#include "core/result.h"
 #include "features/account_settings/account_settings_deps.h"
 #include "widgets/text_controller.h"
 #include "widgets/user_name_controller.h"
@@ -28,6 +29,9 @@ public:
     const Rx<QString>& nextTime() const { return m_nextTime; }
     const Rx<int>& nextIn() const { return m_nextIn; }
     const Rx<bool>& loaded() const { return m_loaded; }
+    // The name could not be read (loadResult() says why); loadUsername() tries again.
+    const Rx<bool>& loadFailed() const { return m_loadFailed; }
+    const Result& loadResult() const { return m_loadResult; }
     // The countdown text of nextIn.
     QString remainText() const;
     TextController& nameText() { return m_nameText; }
@@ -53,6 +57,8 @@ private:
     Rx<int> m_nextIn{0};
     std::unique_ptr<PeriodicTimer> m_ticker;
     Rx<bool> m_loaded{false};
+    Rx<bool> m_loadFailed{false};
+    Result m_loadResult;
     TextController m_nameText;
     std::unique_ptr<UserNameController> m_nameCtrl;
 };

@@ -1,6 +1,7 @@
 #include "features/storage/storage_controller.h"
 
 #include "core/controller/dialogs.h"
+#include "core/caught.h"
 #include "core/diag/app_diag.h"
 #include "core/result.h"
 #include "core/translator.h"
@@ -192,15 +193,10 @@ QCoro::Task<> StorageController::clearAllTask() {
     if (!m_busy.get().isEmpty()) co_return;
     QPointer<StorageController> self = this;
     m_busy.set(QStringLiteral("all"));
-    std::exception_ptr error;
-    try {
-        auto clearing = m_deps.actions.clearAll();
-        co_await clearing;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto clearing = caught([this] { return m_deps.actions.clearAll(); });
+    const Caught<void> cleared = co_await clearing;
     if (!self) co_return;
-    if (error) failed(QStringLiteral("storage: 全部清理失败 "), error);
+    if (cleared.error) failed(QStringLiteral("storage: 全部清理失败 "), cleared.error);
     m_busy.set(QString());  // no new scan: the user is signed out
 }
 

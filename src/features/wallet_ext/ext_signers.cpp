@@ -37,16 +37,14 @@ bool gone(const std::optional<std::weak_ptr<int>>& owner) { return owner && owne
 // Clears the placeholder's records with a fresh cleaner; failures are logged and kept out of the result.
 QCoro::Task<> clearLogged(WcCleanerFactory cleaner, QString account, QString what, std::function<void(const QString&)> log,
                           std::optional<std::weak_ptr<int>> owner) {
-    std::exception_ptr error;
-    try {
-        std::unique_ptr<WcAccountCleaner> c = cleaner();
+    std::unique_ptr<WcAccountCleaner> c;  // lives until its clearing ends
+    auto clearing = caught([&] {
+        c = cleaner();
         if (owner) c->setOwner(*owner);
-        auto clearing = c->clearAccount(std::move(account));
-        co_await clearing;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (error && !gone(owner)) say(log, what + typeOf(error));
+        return c->clearAccount(std::move(account));
+    });
+    const Caught<bool> cleared = co_await clearing;
+    if (cleared.error && !gone(owner)) say(log, what + typeOf(cleared.error));
 }
 
 // The sign-in in its stand-alone environment: the placeholder cleaned first, then the wallet's answer.

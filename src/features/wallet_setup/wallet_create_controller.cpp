@@ -1,5 +1,6 @@
 #include "features/wallet_setup/wallet_create_controller.h"
 
+#include "core/caught.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "layout/page_chrome.h"
@@ -170,13 +171,9 @@ QCoro::Task<> WalletCreateController::runVerified() {
             co_return;
         }
     } else {
-        std::exception_ptr failure;
-        try {
-            auto committing = channel().commitCreated(sn);
-            co_await committing;
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        auto committing = caught([&] { return channel().commitCreated(sn); });
+        const Caught<void> committed = co_await committing;
+        const std::exception_ptr failure = committed.error;
         if (!self) {
             wipeWalletKey(key);
             co_return;

@@ -1,4 +1,5 @@
 #include "platform/channels/app_lock_bio.h"
+#include "core/caught.h"
 #include "core/clock.h"
 
 #include <QVariantMap>
@@ -40,16 +41,11 @@ QCoro::Task<AppLockBioStatus> ChannelAppLockBio::status() const {
 QCoro::Task<> ChannelAppLockBio::store(const QByteArray& key, const QString& reason) const {
     if (key.size() != 32) throw AppLockBioException(AppLockBioError::failed);
     QByteArray copy(key.constData(), key.size());  // a buffer of our own, zeroed after the call
-    std::exception_ptr failure;
     QVariantMap args;
     args.insert(QString::fromLatin1("key"), copy);
     args.insert(QString::fromLatin1("reason"), reason);
-    try {
-        co_await m_channel.invoke(QString::fromLatin1("store"), args);
-        args.clear();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto storing = caught([&] { return m_channel.invoke(QString::fromLatin1("store"), args); });
+    const std::exception_ptr failure = (co_await storing).error;
     args.clear();
     // Zero the shared buffer itself, so every holder of the sent bytes sees zeros.
     std::fill_n(const_cast<char*>(copy.constData()), copy.size(), '\0');

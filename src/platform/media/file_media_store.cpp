@@ -1,6 +1,7 @@
 #include "platform/media/file_media_store.h"
 #include <utility>
 
+#include "core/caught.h"
 #include "platform/files/file_system_error.h"
 #include "platform/files/private_file.h"
 
@@ -408,21 +409,16 @@ QCoro::Task<QByteArray> FileMediaStore::namingKey() {
     }
     m_keyLoading = true;
     QPointer guard = this;
-    std::optional<QByteArray> result;
-    std::exception_ptr error;
-    try {
-        result = co_await loadKey();
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto loading = caught([this] { return loadKey(); });
+    Caught<QByteArray> loaded = co_await loading;
     if (guard) {
         m_keyLoading = false;
-        m_keyLoadResult = result;
-        m_keyLoadError = error;
+        m_keyLoadResult = loaded.value;
+        m_keyLoadError = loaded.error;
         Q_EMIT m_keyLoaded.done();
     }
-    if (error) std::rethrow_exception(error);
-    co_return std::move(*result);
+    loaded.rethrow();
+    co_return std::move(*loaded.value);
 }
 
 QString FileMediaStore::scopeDirFor(const MediaPartition& partition, const QString& sn, const QByteArray& k) const {

@@ -469,27 +469,8 @@ QCoro::Task<> AuthService::logout(std::optional<ResponseCode> code) {
     m_loggingOut = true;
     const QString sn = m_userSafe.sn;
     runSessionEnd(sn);
-    std::exception_ptr error;
-    try {
-        const bool authFailure = code && response_code::isAuthFailure(*code);
-        disposeImUnitWorker();
-        for (const auto& stop : m_hooks->sessionStop()) {
-            if (authFailure && stop.skipOnAuthFailure) continue;
-            auto run = stop.run(sn);
-            co_await run;
-            if (!self) co_return;
-        }
-        if (code && (*code == ResponseCode::reLogin || *code == ResponseCode::expiredToken) && m_loggedIn.get()) {
-            // Built after the transport, which is built with this session.
-            if (AuthRepository* repo = m_authRepo) {
-                auto post = repo->logout(true);
-                co_await post;
-                if (!self) co_return;
-            }
-        }
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto stopping = caught([&] { return stopSession(sn, code); });
+    const Caught<void> stopped = co_await stopping;
     if (!self) co_return;
     for (const auto& step : m_hooks->signOut()) {
         try {
@@ -498,7 +479,7 @@ QCoro::Task<> AuthService::logout(std::optional<ResponseCode> code) {
             qWarning().noquote() << "sign-out" << step.label << "failed:" << e.what();
         }
     }
-    if (error) m_ui.showFailure(errorText(error));
+    if (stopped.error) m_ui.showFailure(errorText(stopped.error));
     const bool keepUnlocking = m_unlocking.get();
     auto reset = initData(keepUnlocking);
     co_await reset;
@@ -513,6 +494,25 @@ QCoro::Task<> AuthService::logout(std::optional<ResponseCode> code) {
     m_ui.afterFrame([guard] {
         if (guard) guard->m_loggingOut = false;
     });
+}
+
+QCoro::Task<> AuthService::stopSession(QString sn, std::optional<ResponseCode> code) {
+    QPointer<AuthService> self(this);
+    const bool authFailure = code && response_code::isAuthFailure(*code);
+    disposeImUnitWorker();
+    for (const auto& stop : m_hooks->sessionStop()) {
+        if (authFailure && stop.skipOnAuthFailure) continue;
+        auto run = stop.run(sn);
+        co_await run;
+        if (!self) co_return;
+    }
+    if (code && (*code == ResponseCode::reLogin || *code == ResponseCode::expiredToken) && m_loggedIn.get()) {
+        // Built after the transport, which is built with this session.
+        if (AuthRepository* repo = m_authRepo) {
+            auto post = repo->logout(true);
+            co_await post;
+        }
+    }
 }
 
 QCoro::Task<> AuthService::teardownSession() {

@@ -159,6 +159,8 @@ public:
 
     // --- ending a session
     QCoro::Task<> teardownSession();
+    // logout's steps that may fail: the session's stops and the server's sign-out.
+    QCoro::Task<> stopSession(QString sn, std::optional<ResponseCode> code);
     QCoro::Task<> initData(bool keepUnlocking);
     // Closes the session's layers and caches (synchronous end steps).
     void runSessionEnd(const QString& sn);

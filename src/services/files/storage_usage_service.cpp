@@ -1,5 +1,6 @@
 #include "services/files/storage_usage_service.h"
 
+#include "core/caught.h"
 #include "core/cache/byte_lru.h"
 #include "core/kv_box.h"
 #include "core/media_cache/media_cache.h"
@@ -243,16 +244,12 @@ QCoro::Task<> StorageUsageService::wipeCaches() {
     QPointer<StorageUsageService> guard = this;
     for (const QString& id : order()) {
         if (id == "other" || id == "account") continue;
-        std::exception_ptr error;
-        try {
-            co_await clearCategory(id, false);
-        } catch (...) {
-            error = std::current_exception();
-        }
+        auto clearing = caught([&] { return clearCategory(id, false); });
+        const Caught<void> cleared = co_await clearing;
         if (!guard) co_return;
-        if (error)
+        if (cleared.error)
             qWarning().noquote() << "storage: 全部清理时 " + id + " 这一类没清掉 " +
-                                        storage_usage_detail::errorText(error);
+                                        storage_usage_detail::errorText(cleared.error);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "services/wallet/wallet_local_cleanup.h"
 
+#include "core/caught.h"
 #include "models/wallet/wallet_exception.h"
 #include "services/wallet/wallet_time_limit.h"
 
@@ -46,15 +47,11 @@ QString codeOf(std::exception_ptr error) {
 
 QCoro::Task<bool> deleteInVault(DepsPtr deps, QString sn, bool quiet) {
     WalletLocalVault* vault = deps->points->vault.get();
-    std::exception_ptr error;
-    try {
-        auto deleting = walletWithinLimit(vault->deleteWallet(sn), WalletLocalCleanup::kVaultLimitMs, deps->timers);
-        co_await deleting;
-        co_return true;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!quiet) log(*deps, QStringLiteral("wallet: 清理本机钱包失败 ") + codeOf(error));
+    auto deleting = caught(
+        [&] { return walletWithinLimit(vault->deleteWallet(sn), WalletLocalCleanup::kVaultLimitMs, deps->timers); });
+    const Caught<void> deleted = co_await deleting;
+    if (!deleted.error) co_return true;
+    if (!quiet) log(*deps, QStringLiteral("wallet: 清理本机钱包失败 ") + codeOf(deleted.error));
     co_return false;
 }
 

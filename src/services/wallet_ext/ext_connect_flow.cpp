@@ -1,5 +1,6 @@
 #include "services/wallet_ext/ext_connect_flow.h"
 
+#include "core/caught.h"
 #include "core/net/net_failure.h"
 #include "core/uncaught_error.h"
 #include "repositories/wallet/wallet_repository.h"
@@ -487,17 +488,11 @@ QCoro::Task<std::optional<QString>> ExtConnectFlow::signWc(int a, ExtDapp* start
     startTimer(a);
     Json params = Json::array();
     for (const QString& p : personalSignParams(message, address)) params.push_back(toStd(p));
-    Json answer;
-    std::exception_ptr error;
-    try {
-        auto asking = client->request(session.topic, chain, QStringLiteral("personal_sign"), params, id);
-        answer = co_await asking;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto asking = caught([&] { return client->request(session.topic, chain, QStringLiteral("personal_sign"), params, id); });
+    Caught<Json> asked = co_await asking;
     if (!self) co_return std::nullopt;
-    if (error) {
-        fail(a, extErrorKeyOf(error, ExtPhase::sign));
+    if (asked.error) {
+        fail(a, extErrorKeyOf(asked.error, ExtPhase::sign));
         dropSignSession(a);
         co_return std::nullopt;
     }
@@ -506,6 +501,7 @@ QCoro::Task<std::optional<QString>> ExtConnectFlow::signWc(int a, ExtDapp* start
         co_return std::nullopt;
     }
     stopTimer();
+    const Json answer = std::move(asked.value).value_or(Json());
     const QString text = ext_connect_flow_detail::jsonString(answer);
     if (answer.is_string() && hex.match(text).hasMatch()) {
         if (m_signSession && m_signSession->attempt == a) m_signSession.reset();

@@ -1,5 +1,6 @@
 #include "services/wallet_ext/ext_personal_sign.h"
 
+#include "core/caught.h"
 #include "core/async_util.h"
 #include "core/uncaught_error.h"
 #include "core/waker.h"
@@ -58,15 +59,10 @@ QCoro::Task<QString> extPersonalSign(ExtWalletService* service, ExtAddress addre
     if (!service) throw ExtSignFailure(QStringLiteral("wallet_ext_unavailable_sign"));
     if (address.source == 2) throw ExtSignFailure(QStringLiteral("wallet_ext_injected_gone"));
     QPointer<ExtWalletService> self(service);
-    ExtDapp* dapp = nullptr;
-    std::exception_ptr startError;
-    try {
-        auto starting = service->ensureStarted(false);
-        dapp = co_await starting;
-    } catch (...) {
-        startError = std::current_exception();
-    }
-    if (startError) throw ExtSignFailure(d::startKey(startError));
+    auto starting = caught([service] { return service->ensureStarted(false); });
+    const Caught<ExtDapp*> started = co_await starting;
+    if (started.error) throw ExtSignFailure(d::startKey(started.error));
+    ExtDapp* dapp = started.value.value_or(nullptr);
     if (!self || !dapp) throw ExtSignFailure(QStringLiteral("wallet_ext_relay_offline"));
 
     QList<qint64> chains;

@@ -1,5 +1,6 @@
 #include "services/wallet_ext/ext_wallet_round.h"
 
+#include "core/caught.h"
 #include "core/net/net_failure.h"
 #include "core/uncaught_error.h"
 #include "services/wallet_ext/ext_errors.h"
@@ -286,14 +287,11 @@ QCoro::Task<> ExtWalletRound::request(QPointer<ExtDapp> client, QString topic, q
         }
         co_return;
     }
-    std::exception_ptr error;
-    Json result;
-    try {
-        auto sending = client->request(topic, chainId, QStringLiteral("eth_sendTransaction"), std::move(params), id);
-        result = co_await sending;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto sending = caught(
+        [&] { return client->request(topic, chainId, QStringLiteral("eth_sendTransaction"), std::move(params), id); });
+    Caught<Json> sent = co_await sending;
+    const std::exception_ptr error = sent.error;
+    Json result = std::move(sent.value).value_or(Json());
     if (!self) {
         auto settling = settleAnswer(store, attempt, error, result, time.clock->nowMs());
         const std::optional<ExtPendingTx> written = co_await settling;

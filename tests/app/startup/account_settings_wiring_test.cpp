@@ -33,6 +33,7 @@
 #include "support/manual_time.h"
 #include "support/snackbar_recorder.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_error_state.h"
 
 #include <QDateTime>
 #include <QLineEdit>
@@ -346,6 +347,46 @@ TEST_F(AccountSettingsWiringTest, PasswordChangeSignsOutAndTheNewOneSignsIn) {
     step["stepvalue"] = toStd(hashedLike(QString::fromLatin1(kPassword), fresh));
     login.body = step;
     EXPECT_EQ(accounts.answer(QStringLiteral("/auth/login"), login, peer).map["key"], "verify.wrong_answer");
+}
+
+// A page whose read fails offers to try again instead of loading for ever,
+// and the retry brings the page.
+TEST_F(AccountSettingsWiringTest, AFailedReadShowsARetryThatLoadsThePage) {
+    struct Case {
+        RouteId route;
+        const char* read;
+        const char* failed;
+        const char* loaded;  // a widget of the loaded page
+    };
+    const Case cases[] = {
+        {RouteId::mainBindEmail, "/user/get-bind-state", "bind_load_failed", "bind_confirm"},
+        {RouteId::mainBindTotp, "/user/get-bind-state", "bind_load_failed", "bind_confirm"},
+        {RouteId::mainUsername, "/user/get-username", "username_load_failed", "username_confirm"},
+    };
+    composeSignedIn(sn);
+    if (HasFatalFailure()) return;
+    bool down = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(routePath(c.route).toStdString());
+        const QString read = QString::fromLatin1(c.read);
+        peer.onSealedCall(QStringLiteral("/api/v1") + read, [this, read, &down](const peer::SealedCall& call) {
+            if (down) return peer::SealedReply::failure(ResponseCode::abnormalState, QStringLiteral("server.busy"),
+                                                        QStringLiteral("try later"));
+            return settings.answer(read, call);
+        });
+        down = true;
+        find<Router>().open(routePath(c.route));
+        auto* failed = shown<AppLoadFailState>(QString::fromLatin1(c.failed), 10000);
+        ASSERT_NE(failed, nullptr);
+        auto* retry = failed->findChild<AppErrorState*>() ? failed->findChild<AppErrorState*>()->retryButton() : nullptr;
+        ASSERT_NE(retry, nullptr);
+        if (c.route == RouteId::mainBindEmail) shot(QStringLiteral("settings-13-bind-load-failed"));
+        down = false;
+        retry->click();
+        EXPECT_NE(shown<QWidget>(QString::fromLatin1(c.loaded), 10000), nullptr);
+        find<Router>().back();
+        ASSERT_TRUE(test::spinUntil([&] { return find<Router>().top()->path != routePath(c.route); }));
+    }
 }
 
 TEST_F(AccountSettingsWiringTest, UserNameCooldownCountsDownOnTheClockAndThenAllowsTheChange) {

@@ -12,6 +12,7 @@
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_text_field.h"
@@ -49,6 +50,16 @@ QPushButton* button(const QString& textKey, const char* variant, const QString& 
     b->setProperty("variant", QString::fromLatin1(variant));
     QObject::connect(b, &QPushButton::clicked, b, [onTap = std::move(onTap)] { onTap(); });
     return b;
+}
+
+// A read that failed, with a retry.
+QWidget* loadFailed(const Result& result, std::function<void()> retry, const QString& name) {
+    AppLoadFailStateArgs args;
+    args.result = result;
+    args.onRetry = std::move(retry);
+    auto* state = new AppLoadFailState(std::move(args));
+    state->setObjectName(name);
+    return state;
 }
 
 QWidget* busy(const QString& name) {
@@ -217,6 +228,7 @@ void SettingsView::rebuild() {
 BindPageView::BindPageView(BindBaseController& controller, QWidget* parent) : QWidget(parent), m_controller(controller) {
     m_box = asv::plainBox(this, QStringLiteral("bind_view"));
     controller.loaded().changes(this, [this](bool) { rebuild(); });
+    controller.loadFailed().changes(this, [this](bool) { rebuild(); });
     controller.bound().changes(this, [this](bool) { rebuild(); });
     controller.boundValue().changes(this, [this](const QString&) { rebuild(); });
     rebuild();
@@ -228,7 +240,10 @@ void BindPageView::rebuild() {
     if (!c.loaded().get()) {
         handFocusOff(this, nullptr);
         asv::clearBox(m_box);
-        m_box->addWidget(new ViewScope(&c, asv::busy(QStringLiteral("bind_loading")), this));
+        QWidget* state = c.loadFailed().get()
+                             ? asv::loadFailed(c.loadResult(), [&c] { c.loadState(); }, QStringLiteral("bind_load_failed"))
+                             : asv::busy(QStringLiteral("bind_loading"));
+        m_box->addWidget(new ViewScope(&c, state, this));
         return;
     }
     const bool bound = c.bound().get();
@@ -305,6 +320,7 @@ TradingPasswordView::TradingPasswordView(TradingPasswordController& controller, 
 UsernameView::UsernameView(UsernameController& controller, QWidget* parent) : QWidget(parent), m_controller(controller) {
     m_box = asv::plainBox(this, QStringLiteral("username_view"));
     controller.loaded().changes(this, [this](bool) { rebuild(); });
+    controller.loadFailed().changes(this, [this](bool) { rebuild(); });
     controller.canChange().changes(this, [this](bool) { rebuild(); });
     controller.username().changes(this, [this](const QString&) { rebuild(); });
     // The countdown rewrites the footer only, so typing goes on undisturbed.
@@ -326,7 +342,10 @@ void UsernameView::rebuild() {
     if (!c.loaded().get()) {
         handFocusOff(this, nullptr);
         asv::clearBox(m_box);
-        m_box->addWidget(new ViewScope(&c, asv::busy(QStringLiteral("username_loading")), this));
+        QWidget* state = c.loadFailed().get()
+                             ? asv::loadFailed(c.loadResult(), [&c] { c.loadUsername(); }, QStringLiteral("username_load_failed"))
+                             : asv::busy(QStringLiteral("username_loading"));
+        m_box->addWidget(new ViewScope(&c, state, this));
         return;
     }
     SettingsPageArgs args;

@@ -1,5 +1,6 @@
 #include "services/wallet_ext/wc/wc_store.h"
 
+#include "core/caught.h"
 #include "core/uncaught_error.h"
 #include "platform/keys/key_bytes.h"
 #include "services/wallet_ext/wc/wc_vault.h"
@@ -110,12 +111,9 @@ void WcStore::startWrite(std::shared_ptr<Slot> slot) {
 
 QCoro::Task<> WcStore::runWrite(std::shared_ptr<Slot> slot) {
     auto self = shared_from_this();
-    std::exception_ptr err;
-    try {
-        co_await writeOnce();
-    } catch (...) {
-        err = std::current_exception();
-    }
+    auto writing = caught([this] { return writeOnce(); });
+    const Caught<void> written = co_await writing;
+    const std::exception_ptr err = written.error;
     m_inFlight.reset();
     auto taken = std::exchange(m_next, {});
     finish(slot, err);
@@ -163,12 +161,10 @@ QCoro::Task<> WcStore::writeOnce() {
     if (!tomb && !m_abandoned) {
         co_await QCoro::sleepFor(m_retryDelay);
         if (m_abandoned) throw WcVaultBusy();
-        try {
-            co_await saveBytes(bytes);
-            co_return;
-        } catch (...) {
-            err = std::current_exception();
-        }
+        auto saving = caught([&] { return saveBytes(bytes); });
+        const Caught<void> saved = co_await saving;
+        if (!saved.error) co_return;
+        err = saved.error;
     }
     if (m_abandoned) throw WcVaultBusy();
     std::exception_ptr fatalErr;
