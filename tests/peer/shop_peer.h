@@ -13,6 +13,7 @@
 #include "core/json.h"
 #include "peer/shop_fav_peer.h"
 #include "peer/shop_cart_peer.h"
+#include "peer/shop_checkout_peer.h"
 #include "peer/shop_media_peer.h"
 #include "peer/shop_merchant_peer.h"
 #include "peer/shop_merge_peer.h"
@@ -91,6 +92,7 @@ public:
     ShopMerchantPeer merchant{this};  // the owners' product lists, reads and saves
     ShopFavPeer favs{this};  // the signed-in buyer's favourites
     ShopCartPeer cart{this, &merges};  // the server cart and reports
+    ShopCheckoutPeer checkout{this, &merges};  // previews and submits of the cart or a buy-now
     ShopSearchPeer search;  // short texts and paging scripts of the searches
 
     const QList<Category>& categories() const { return m_categories; }
