@@ -31,7 +31,8 @@ std::string str(qint64 v) { return std::to_string(v); }
 
 Json money(const QString& currency, qint64 minor) {
     if (currency == QLatin1String("PTS")) return Json{{"asset", "PTS"}, {"amount", str(minor)}, {"decimals", 0}};
-    return Json{{"fiat", toStd(currency)}, {"amount", str(minor)}};
+    const int decimals = currency == QLatin1String("JPY") ? 0 : currency == QLatin1String("KWD") ? 3 : 2;
+    return Json{{"fiat", toStd(currency)}, {"amount", str(minor)}, {"decimals", decimals}};
 }
 
 // The points a store may offset: bps of its payable, no more than the account holds.
@@ -220,7 +221,7 @@ Json ShopCheckoutPeer::previewOf(const Json& body, const QString& sn) const {
     Json platform = Json{{"enabled", !withoutPlatform}, {"offers", Json::array()}};
     if (!withoutPlatform) {
         const Json offer{{"id", "p1"}, {"kind", 1}, {"name", "Platform 1 off"}, {"usable", true},
-                         {"expire_ms", nowMs + 86400000}, {"amount", Json{{"fiat", "MYR"}, {"amount", "100"}}}};
+                         {"expire_ms", nowMs + 86400000}, {"amount", d::money(QStringLiteral("MYR"), 100)}};
         platform["offers"].push_back(offer);
         const QString pc = d::text(body, "platform_coupon");
         if (pc.isEmpty() || pc == QLatin1String("p1")) platform["applied"] = offer;

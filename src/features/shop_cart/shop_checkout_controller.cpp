@@ -48,6 +48,41 @@ QString routeWith(const QUrlQuery& query) {
 
 }  // namespace shop_checkout_controller_detail
 
+QString shopPayReasonText(const QString& reason) {
+    const QString key = QStringLiteral("shopc_na_") + reason;
+    const QString text = zk::tr(key);
+    return text == key ? zk::tr(QStringLiteral("shopc_na_other")) : text;
+}
+
+QString shopPayMethodLabelKey(qint64 method) {
+    return QStringLiteral("shoppay_kind_") + QString::number(std::clamp<qint64>(method, 1, 5));
+}
+
+QString shopCheckoutAutoLabel(const QStringList& names) {
+    if (names.isEmpty()) return zk::tr(QStringLiteral("spromo_ck_auto"));
+    return zk::tr(QStringLiteral("spromo_ck_auto_with"),
+                  {{QStringLiteral("names"), names.join(zk::tr(QStringLiteral("spromo_rule_sep")))}});
+}
+
+QList<ShopCheckoutPickRow> shopPayOptionRows(const QList<ShopPayOption>& options) {
+    QList<ShopCheckoutPickRow> rows;
+    for (const ShopPayOption& o : options) {
+        ShopCheckoutPickRow r;
+        r.value = QString::number(o.method) + QLatin1Char(':') + o.pmid;
+        r.label = zk::tr(shopPayMethodLabelKey(o.method));
+        if (o.price && o.price->value()) r.subtitle = shopAmountString(*o.price);
+        r.enabled = o.available;
+        if (!o.available) {
+            r.badge = shopPayReasonText(o.reason);
+        } else if (o.noEscrow) {
+            r.badge = zk::tr(QStringLiteral("shopc_no_escrow"));
+            r.warnBadge = true;
+        }
+        rows << r;
+    }
+    return rows;
+}
+
 QString shopPointsFieldText(const QString& minor, int decimals) {
     if (decimals <= 0) return minor;
     QString digits = minor;
@@ -111,8 +146,8 @@ void ShopCheckoutController::onClose() {
     BaseController::onClose();
 }
 
-void ShopCheckoutController::say(const QString& key, MessageType type, const QMap<QString, QString>& params) {
-    if (m_deps.say) m_deps.say(zk::tr(key, params), type);
+void ShopCheckoutController::tell(const QString& text, MessageType type) {
+    if (m_deps.say) m_deps.say(text, type);
 }
 
 std::optional<ShopStoreChoice> ShopCheckoutController::choiceOf(const QString& key) const {
@@ -357,7 +392,7 @@ bool ShopCheckoutController::adopt(const ShopCheckoutPreview& preview) {
 }
 
 void ShopCheckoutController::choiceReset() {
-    say(QStringLiteral("spromo_choice_reset"), MessageType::info);
+    tell(zk::tr(QStringLiteral("spromo_choice_reset")), MessageType::info);
     launch(loadUser());
 }
 
@@ -449,6 +484,97 @@ void ShopCheckoutController::pickAddress() {
     }(this));
 }
 
+QList<ShopCheckoutPickRow> ShopCheckoutController::deliveryRows(const ShopCheckoutStore& store) const {
+    static const QList<QPair<qint64, const char*>> kDeliveries = {
+        {1, "shop_dlv_express"}, {2, "shop_dlv_city"}, {4, "shop_dlv_pickup"}};
+    QList<ShopCheckoutPickRow> rows;
+    for (const auto& [code, textKey] : kDeliveries)
+        if (store.deliveryOpts.contains(code))
+            rows << ShopCheckoutPickRow{QString::number(code), zk::tr(QString::fromLatin1(textKey)), {}, {}, false, true};
+    return rows;
+}
+
+QList<ShopCheckoutPickRow> ShopCheckoutController::couponRows(const ShopCheckoutStore& store) const {
+    QStringList selected;
+    QList<ShopCheckoutPickRow> rows;
+    for (const ShopCkCoupon& c : ShopCkCoupon::listOf(store.coupons)) {
+        if (c.selected) selected << c.name;
+        QString reason;
+        if (!c.usable) {
+            const QString key = QStringLiteral("spromo_na_") + c.reason;
+            reason = zk::tr(key) == key ? zk::tr(QStringLiteral("spromo_na_other")) : zk::tr(key);
+        }
+        rows << ShopCheckoutPickRow{c.couponid, c.name, {}, reason, false, c.usable};
+    }
+    rows.prepend({QStringLiteral("none"), zk::tr(QStringLiteral("spromo_ck_no_coupon")), {}, {}, false, true});
+    rows.prepend({QStringLiteral("auto"), shopCheckoutAutoLabel(selected), {}, {}, false, true});
+    return rows;
+}
+
+QList<ShopCheckoutPickRow> ShopCheckoutController::platformRows() const {
+    QList<ShopCheckoutPickRow> rows;
+    const ShopCkPlatform platform = ShopCkPlatform::fromJson(m_preview ? m_preview->platform : Json::object());
+    rows << ShopCheckoutPickRow{QStringLiteral("auto"),
+                                shopCheckoutAutoLabel(platform.applied ? QStringList{platform.applied->name} : QStringList()),
+                                {}, {}, false, true};
+    rows << ShopCheckoutPickRow{QStringLiteral("none"), zk::tr(QStringLiteral("spromo_ck_no_platform")), {}, {}, false, true};
+    for (const ShopCkPlatOffer& o : platform.offers) {
+        QString reason;
+        if (!o.usable) {
+            const QString key = QStringLiteral("spromo_na_") + o.reason;
+            reason = zk::tr(key) == key ? zk::tr(QStringLiteral("spromo_na_other")) : zk::tr(key);
+        }
+        rows << ShopCheckoutPickRow{o.id, o.name, o.amount ? shopAmountString(*o.amount) : QString(), reason, false, o.usable};
+    }
+    return rows;
+}
+
+QCoro::Task<> ShopCheckoutController::choose(QString title, QString keyPrefix, QString current,
+                                             QList<ShopCheckoutPickRow> rows,
+                                             std::function<void(ShopCheckoutController&, const QString&)> apply) {
+    if (!m_deps.pick || m_submitting) co_return;
+    QPointer<ShopCheckoutController> self(this);
+    auto picking = m_deps.pick(title, keyPrefix, current, rows);
+    const std::optional<QString> value = co_await picking;
+    if (self && value) apply(*self, *value);
+}
+
+void ShopCheckoutController::chooseDelivery(const QString& key) {
+    const ShopCheckoutStore* s = previewStore(key);
+    const std::optional<ShopStoreChoice> c = choiceOf(key);
+    if (!s || !c) return;
+    launch(choose(zk::tr(QStringLiteral("shopc_delivery")), QStringLiteral("shop_checkout_dlv_") + key + QLatin1Char('_'),
+                  QString::number(c->delivery), deliveryRows(*s),
+                  [key](ShopCheckoutController& page, const QString& v) { page.setDelivery(key, v.toLongLong()); }));
+}
+
+void ShopCheckoutController::choosePayOption(const QString& key) {
+    const ShopCheckoutStore* s = previewStore(key);
+    if (!s) return;
+    const std::optional<ShopPayOption> o = s->selected();
+    const QString current = o ? QString::number(o->method) + QLatin1Char(':') + o->pmid : QString();
+    launch(choose(zk::tr(QStringLiteral("shopc_pay_method")), QStringLiteral("shop_pay_opt_") + key + QLatin1Char('_'),
+                  current, shopPayOptionRows(s->payOptions),
+                  [key, current](ShopCheckoutController& page, const QString& v) {
+                      if (v != current) page.setPayOption(key, v);
+                  }));
+}
+
+void ShopCheckoutController::chooseCoupon(const QString& key) {
+    const ShopCheckoutStore* s = previewStore(key);
+    const std::optional<ShopStoreChoice> c = choiceOf(key);
+    if (!s || !c) return;
+    launch(choose(zk::tr(QStringLiteral("spromo_ck_coupon")), QStringLiteral("shop_coupon_pick_") + key + QLatin1Char('_'),
+                  c->coupons.value(), couponRows(*s),
+                  [key](ShopCheckoutController& page, const QString& v) { page.setCoupons(key, v); }));
+}
+
+void ShopCheckoutController::choosePlatform() {
+    if (!m_preview) return;
+    launch(choose(zk::tr(QStringLiteral("spromo_ck_platform")), QStringLiteral("shop_plat_pick_"), m_platform.value(),
+                  platformRows(), [](ShopCheckoutController& page, const QString& v) { page.setPlatform(v); }));
+}
+
 void ShopCheckoutController::retry() { launch(m_loggedIn ? loadUser(!m_preview) : loadGuest()); }
 
 void ShopCheckoutController::submit() {
@@ -461,26 +587,27 @@ QCoro::Task<> ShopCheckoutController::runSubmit(std::optional<QString> sign) {
     QPointer<ShopCheckoutController> self(this);
     for (const QString& key : m_order)
         if ((m_choices.value(key).delivery == 1 || m_choices.value(key).delivery == 2) && !m_addr) {
-            say(QStringLiteral("shopc_need_address"), MessageType::warn);
+            tell(zk::tr(QStringLiteral("shopc_need_address")), MessageType::warn);
             co_return;
         }
     for (const ShopCheckoutStore& s : m_preview->stores) {
         const std::optional<ShopPayOption> o = s.selected();
         if (!o || !o->available) {
-            say(QStringLiteral("shopc_need_method"), MessageType::warn,
-                {{QStringLiteral("store"), s.store.name.isEmpty() ? s.merchantid : s.store.name}});
+            tell(zk::tr(QStringLiteral("shopc_need_method"),
+                        {{QStringLiteral("store"), s.store.name.isEmpty() ? s.merchantid : s.store.name}}),
+                 MessageType::warn);
             co_return;
         }
         const QString err = pointsError(s);
         if (!err.isEmpty()) {
-            if (m_deps.say) m_deps.say(err, MessageType::warn);
+            tell(err, MessageType::warn);
             co_return;
         }
     }
     if (!sign && request().pointsKey() != m_previewedPts) {
         // Points typed since the preview: the buyer sees their price before ordering.
         co_await loadUser();
-        if (self) say(QStringLiteral("shopc_repreviewed"), MessageType::info);
+        if (self) tell(zk::tr(QStringLiteral("shopc_repreviewed")), MessageType::info);
         co_return;
     }
     const ShopCheckoutPreview shown = *m_preview;
@@ -508,11 +635,10 @@ QCoro::Task<> ShopCheckoutController::runSubmit(std::optional<QString> sign) {
     } else if (failure && failure->key() == QLatin1String("shop.price_changed")) {
         co_await priceChangedWith(failure->value());
     } else if (failure) {
-        if (m_deps.say)
-            m_deps.say(failure->message().isEmpty() ? zk::tr(QStringLiteral("shopc_submit_failed")) : failure->message(),
-                       MessageType::error);
+        tell(failure->message().isEmpty() ? zk::tr(QStringLiteral("shopc_submit_failed")) : failure->message(),
+             MessageType::error);
     } else if (!off) {
-        say(QStringLiteral("shopc_submit_failed"), MessageType::error);
+        tell(zk::tr(QStringLiteral("shopc_submit_failed")), MessageType::error);
     }
 }
 
@@ -530,7 +656,7 @@ QCoro::Task<> ShopCheckoutController::priceChangedWith(Json data) {
     }
     if (!self) co_return;
     if (!fresh) {
-        say(QStringLiteral("shopc_price_changed_title"), MessageType::warn);
+        tell(zk::tr(QStringLiteral("shopc_price_changed_title")), MessageType::warn);
         launch(loadUser());
         co_return;
     }

@@ -23,6 +23,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zk {
@@ -40,6 +41,26 @@ struct ShopCheckoutAddr {
     QString line;
     bool operator==(const ShopCheckoutAddr&) const = default;
 };
+
+// One row of a pick sheet: delivery, pay option, store coupon, platform offer.
+struct ShopCheckoutPickRow {
+    QString value;
+    QString label;
+    QString subtitle;
+    QString badge;  // a reason or note under the row
+    bool warnBadge = false;
+    bool enabled = true;
+};
+
+// The pay option sheet's rows: method label, price, and why it is not available
+// (or that it goes without escrow).
+QList<ShopCheckoutPickRow> shopPayOptionRows(const QList<ShopPayOption>& options);
+// "shopc_na_" + reason, "shopc_na_other" when the language has no such text.
+QString shopPayReasonText(const QString& reason);
+// "shoppay_kind_" + the method clamped to 1..5.
+QString shopPayMethodLabelKey(qint64 method);
+// "Best available", with the names of what it takes when there are some.
+QString shopCheckoutAutoLabel(const QStringList& names);
 
 // What the route hands the page, checked once.
 struct ShopCheckoutArgs {
@@ -60,7 +81,8 @@ struct ShopCheckoutDeps {
     ShopCartApi* api = nullptr;
     ShopCartCount* count = nullptr;     // may be null
     ShopGuestData* guestData = nullptr;  // may be null
-    ShopBuyNowSlot* slot = nullptr;
+    // The parked buy-now, shared by every checkout page of the app.
+    std::shared_ptr<ShopBuyNowSlot> slot;
     // The signed-in account's serial number, "" for a guest; read once.
     std::function<QString()> accountSn;
     // The device guest cart's lines, in cart order.
@@ -77,6 +99,10 @@ struct ShopCheckoutDeps {
     // Opens a route (the login with its way back).
     std::function<void(QString route)> open;
     std::function<QString()> idemKey;  // null: shopIdemKey
+    // Shows a pick sheet; the tapped enabled row's value, none when closed.
+    std::function<QCoro::Task<std::optional<QString>>(QString title, QString keyPrefix, QString current,
+                                                       QList<ShopCheckoutPickRow> rows)>
+        pick;
 };
 
 class ShopCheckoutController : public BaseController {
@@ -123,6 +149,15 @@ public:
     void submitPoints(const QString& key);
     void setNote(const QString& key, const QString& text);
     void pickAddress();
+    // Open the store's sheets (delivery, pay option, coupon) and the platform offers.
+    void chooseDelivery(const QString& key);
+    void choosePayOption(const QString& key);
+    void chooseCoupon(const QString& key);
+    void choosePlatform();
+    // The rows those sheets show.
+    QList<ShopCheckoutPickRow> deliveryRows(const ShopCheckoutStore& store) const;
+    QList<ShopCheckoutPickRow> couponRows(const ShopCheckoutStore& store) const;
+    QList<ShopCheckoutPickRow> platformRows() const;
     void submit();
     void retry();
     void login();
@@ -142,7 +177,9 @@ private:
     void choiceReset();
     void setChoice(const QString& key, const ShopStoreChoice::Change& change);
     QCoro::Task<> priceChangedWith(Json data);
-    void say(const QString& key, MessageType type, const QMap<QString, QString>& params = {});
+    void tell(const QString& text, MessageType type);
+    QCoro::Task<> choose(QString title, QString keyPrefix, QString current, QList<ShopCheckoutPickRow> rows,
+                         std::function<void(ShopCheckoutController&, const QString&)> apply);
     void touch() { m_changes.set(m_changes.get() + 1); }
 
     ShopCheckoutDeps m_deps;

@@ -43,9 +43,19 @@ TEST_F(ShopCheckoutControllerTest, ChoiceChangesRePreviewAndOnlyTheNewestAnswerL
     const QString key = storeKey();
     EXPECT_EQ(shop.checkout.previewBodies.first()["per_store"], Json::array()) << "the server chooses first";
     EXPECT_EQ(c.choiceOf(key)->delivery, 4);
-    c.setPayOption(key, QStringLiteral("3:31"));
+    pickAnswer = QStringLiteral("3:31");
+    c.choosePayOption(key);
     ASSERT_TRUE(spinUntil([&] { return !c.isLoading() && c.choiceOf(key)->method == 3; }));
+    ASSERT_EQ(picks.size(), 1);
+    EXPECT_EQ(picks[0].keyPrefix, QStringLiteral("shop_pay_opt_") + key + QLatin1Char('_'));
+    EXPECT_EQ(picks[0].current, "1:1");
+    ASSERT_EQ(picks[0].rows.size(), 5);
+    EXPECT_FALSE(picks[0].rows[3].enabled) << "offline is closed";
+    EXPECT_FALSE(picks[0].rows[3].badge.isEmpty()) << "with its reason";
     c.setPayOption(key, QStringLiteral("4:41"));  // unavailable: nothing happens
+    pickAnswer.reset();
+    c.choosePayOption(key);  // closed without a choice
+    QCoreApplication::processEvents();
     EXPECT_EQ(previews(), 2);
 
     holding = true;
@@ -265,7 +275,7 @@ TEST_F(ShopCheckoutControllerTest, AGuestBuyNowTooLongForTheLoginUrlIsParkedAndT
     ShopCheckoutController& c = open(Json::object(), slotQuery);
     ASSERT_TRUE(spinUntil([&] { return c.preview().has_value() && !c.isLoading(); }));
     EXPECT_EQ(shop.checkout.previewBodies.last()["buy_now"], at2049->toJson());
-    EXPECT_FALSE(slot.take(slotQuery.queryItemValue(QStringLiteral("slot")), sn)) << "taken once";
+    EXPECT_FALSE(slot->take(slotQuery.queryItemValue(QStringLiteral("slot")), sn)) << "taken once";
 
     // A late or foreign token shows the empty state.
     ShopCheckoutController late(deps(), ShopCheckoutArgs::of(Json::object(), slotQuery));

@@ -81,7 +81,7 @@ protected:
         ShopCheckoutDeps d;
         d.api = &api;
         d.count = &count;
-        d.slot = &slot;
+        d.slot = slot;
         d.accountSn = [this] { return sn; };
         d.guestLines = [this] { return guest; };
         d.say = [this](QString text, MessageType type) { said.append({text, type}); };
@@ -94,6 +94,11 @@ protected:
             co_return;
         };
         d.open = [this](QString route) { opened.append(route); };
+        d.pick = [this](QString, QString keyPrefix, QString current, QList<ShopCheckoutPickRow> rows)
+            -> QCoro::Task<std::optional<QString>> {
+            picks.append({keyPrefix, current, rows});
+            co_return pickAnswer;
+        };
         return d;
     }
     ShopCheckoutController& open(const Json& arguments, const QUrlQuery& query = {}) {
@@ -120,7 +125,7 @@ protected:
     bool holding = false;
     QList<std::shared_ptr<QPromise<bool>>> held;
     ManualTime time;
-    ShopBuyNowSlot slot{&time.clock};
+    std::shared_ptr<ShopBuyNowSlot> slot = std::make_shared<ShopBuyNowSlot>(&time.clock);
     ShopCartApi api{[this](QString p, Json b, bool) { return post(std::move(p), std::move(b)); }};
     ShopCartCount count{[this] { return sn; }};
     QList<QPair<QString, MessageType>> said;
@@ -128,6 +133,12 @@ protected:
     bool confirmSheet = true;
     QList<ShopCheckoutResult> results;
     QStringList opened;
+    struct Pick {
+        QString keyPrefix, current;
+        QList<ShopCheckoutPickRow> rows;
+    };
+    QList<Pick> picks;
+    std::optional<QString> pickAnswer;
     std::unique_ptr<ShopCheckoutController> page;
 };
 
