@@ -15,7 +15,9 @@
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/text_scale.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -36,10 +38,21 @@ QLabel* text(const QString& t, double points, QWidget* parent, const QString& ke
     QFont f = KitTextScale::sized(l->font(), points);
     if (semibold) f.setWeight(QFont::DemiBold);
     l->setFont(f);
-    l->setWordWrap(true);
+    // Only the long texts wrap: a wrapping label asks its height for every width, which a page of many stores feels.
+    l->setWordWrap(t.size() > 32);
     if (!key.isEmpty()) l->setObjectName(key);
     if (!role.isEmpty()) l->setProperty("textRole", role);
     return l;
+}
+
+// An icon's picture at a size, drawn once per icon, size and skin: a page of many stores repeats them.
+QPixmap iconPixmap(AppIcon icon, int size) {
+    static QHash<QString, QPixmap> drawn;
+    const QString key = QString::number(int(icon)) + QLatin1Char(':') + QString::number(size) + QLatin1Char(':') +
+                        QString::number(qApp->palette().color(QPalette::WindowText).rgba());
+    auto it = drawn.find(key);
+    if (it == drawn.end()) it = drawn.insert(key, AppIcons::themed(icon).pixmap(size, size));
+    return *it;
 }
 
 QLabel* faint(const QString& t, QWidget* parent, const QString& key = {}) {
@@ -77,7 +90,7 @@ QWidget* selectRow(const QString& label, const QString& value, const QString& ke
     col->addWidget(text(value.isEmpty() ? QStringLiteral("-") : value, 14, row, key + QStringLiteral("_value")));
     h->addLayout(col, 1);
     auto* chevron = new QLabel(row);
-    chevron->setPixmap(AppIcons::themed(AppIcon::chevronRight).pixmap(16, 16));
+    chevron->setPixmap(iconPixmap(AppIcon::chevronRight, 16));
     h->addWidget(chevron);
     return row;
 }
@@ -170,7 +183,7 @@ QWidget* ShopCheckoutView::body() {
         v->setContentsMargins(16, 16, 16, 32);
         v->addStretch(1);
         auto* icon = new QLabel(box);
-        icon->setPixmap(AppIcons::themed(AppIcon::cart).pixmap(48, 48));
+        icon->setPixmap(d::iconPixmap(AppIcon::cart, 48));
         icon->setAlignment(Qt::AlignCenter);
         v->addWidget(icon);
         auto* t = d::text(zk::tr(QStringLiteral("shopc_checkout_empty")), 15, box, QStringLiteral("shop_checkout_empty"));
@@ -265,7 +278,7 @@ QWidget* ShopCheckoutView::addressCard(QWidget* parent) {
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(16, 8, 16, 0);
     auto* icon = new QLabel(row);
-    icon->setPixmap(AppIcons::themed(AppIcon::place).pixmap(20, 20));
+    icon->setPixmap(d::iconPixmap(AppIcon::place, 20));
     h->addWidget(icon, 0, Qt::AlignTop);
     auto* col = new QVBoxLayout;
     if (const std::optional<ShopCheckoutAddr>& a = m_page.address()) {
@@ -279,7 +292,7 @@ QWidget* ShopCheckoutView::addressCard(QWidget* parent) {
     }
     h->addLayout(col, 1);
     auto* chevron = new QLabel(row);
-    chevron->setPixmap(AppIcons::themed(AppIcon::chevronRight).pixmap(16, 16));
+    chevron->setPixmap(d::iconPixmap(AppIcon::chevronRight, 16));
     h->addWidget(chevron);
     card->addChild(row);
     return card;
