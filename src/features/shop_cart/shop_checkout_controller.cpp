@@ -613,6 +613,7 @@ QCoro::Task<> ShopCheckoutController::runSubmit(std::optional<QString> sign) {
     const ShopCheckoutPreview shown = *m_preview;
     m_submitting = true;
     touch();
+    ShopCartCount* count = m_deps.count;
     std::optional<ShopCheckoutResult> result;
     std::optional<ShopCartFailure> failure;
     bool off = false;
@@ -625,7 +626,8 @@ QCoro::Task<> ShopCheckoutController::runSubmit(std::optional<QString> sign) {
         off = true;
     } catch (...) {
     }
-    if (result && m_deps.count) m_deps.count->set(std::nullopt);
+    // The cart lost the lines it checked out, even when the page has gone.
+    if (result && count) count->set(std::nullopt);
     if (!self) co_return;
     m_submitting = false;
     m_featureOff = m_featureOff || off;

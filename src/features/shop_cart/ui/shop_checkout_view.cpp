@@ -46,8 +46,7 @@ QLabel* text(const QString& t, double points, QWidget* parent, const QString& ke
 }
 
 // An icon's picture at a size, drawn once per icon, size and skin: a page of many stores repeats them.
-QPixmap iconPixmap(AppIcon icon, int size) {
-    static QHash<QString, QPixmap> drawn;
+QPixmap iconPixmap(QHash<QString, QPixmap>& drawn, AppIcon icon, int size) {
     const QString key = QString::number(int(icon)) + QLatin1Char(':') + QString::number(size) + QLatin1Char(':') +
                         QString::number(qApp->palette().color(QPalette::WindowText).rgba());
     auto it = drawn.find(key);
@@ -77,7 +76,7 @@ private:
 };
 
 // A labelled value that opens a sheet: label above, value and a chevron.
-QWidget* selectRow(const QString& label, const QString& value, const QString& key, bool enabled,
+QWidget* selectRow(QHash<QString, QPixmap>& icons, const QString& label, const QString& value, const QString& key, bool enabled,
                    std::function<void()> onTap, QWidget* parent) {
     auto* row = new TapRow(std::move(onTap), parent);
     row->setObjectName(key);
@@ -90,7 +89,7 @@ QWidget* selectRow(const QString& label, const QString& value, const QString& ke
     col->addWidget(text(value.isEmpty() ? QStringLiteral("-") : value, 14, row, key + QStringLiteral("_value")));
     h->addLayout(col, 1);
     auto* chevron = new QLabel(row);
-    chevron->setPixmap(iconPixmap(AppIcon::chevronRight, 16));
+    chevron->setPixmap(iconPixmap(icons, AppIcon::chevronRight, 16));
     h->addWidget(chevron);
     return row;
 }
@@ -183,7 +182,7 @@ QWidget* ShopCheckoutView::body() {
         v->setContentsMargins(16, 16, 16, 32);
         v->addStretch(1);
         auto* icon = new QLabel(box);
-        icon->setPixmap(d::iconPixmap(AppIcon::cart, 48));
+        icon->setPixmap(d::iconPixmap(m_icons, AppIcon::cart, 48));
         icon->setAlignment(Qt::AlignCenter);
         v->addWidget(icon);
         auto* t = d::text(zk::tr(QStringLiteral("shopc_checkout_empty")), 15, box, QStringLiteral("shop_checkout_empty"));
@@ -278,7 +277,7 @@ QWidget* ShopCheckoutView::addressCard(QWidget* parent) {
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(16, 8, 16, 0);
     auto* icon = new QLabel(row);
-    icon->setPixmap(d::iconPixmap(AppIcon::place, 20));
+    icon->setPixmap(d::iconPixmap(m_icons, AppIcon::place, 20));
     h->addWidget(icon, 0, Qt::AlignTop);
     auto* col = new QVBoxLayout;
     if (const std::optional<ShopCheckoutAddr>& a = m_page.address()) {
@@ -292,7 +291,7 @@ QWidget* ShopCheckoutView::addressCard(QWidget* parent) {
     }
     h->addLayout(col, 1);
     auto* chevron = new QLabel(row);
-    chevron->setPixmap(d::iconPixmap(AppIcon::chevronRight, 16));
+    chevron->setPixmap(d::iconPixmap(m_icons, AppIcon::chevronRight, 16));
     h->addWidget(chevron);
     card->addChild(row);
     return card;
@@ -386,7 +385,7 @@ QWidget* ShopCheckoutView::storeCard(const ShopCheckoutStore& s, QWidget* parent
             QString shown;
             for (const ShopCheckoutPickRow& r : m_page.couponRows(s))
                 if (r.value == couponChoice.value()) shown = r.label;
-            card->addChild(d::selectRow(zk::tr(QStringLiteral("spromo_ck_coupon")), shown, QStringLiteral("shop_checkout_coupon_") + key,
+            card->addChild(d::selectRow(m_icons, zk::tr(QStringLiteral("spromo_ck_coupon")), shown, QStringLiteral("shop_checkout_coupon_") + key,
                                         !busy, [this, key] { m_page.chooseCoupon(key); }, card));
         }
     }
@@ -402,7 +401,7 @@ QWidget* ShopCheckoutView::storeCard(const ShopCheckoutStore& s, QWidget* parent
     QString dlvText;
     for (const ShopCheckoutPickRow& r : m_page.deliveryRows(s))
         if (choice && r.value == QString::number(choice->delivery)) dlvText = r.label;
-    card->addChild(d::selectRow(zk::tr(QStringLiteral("shopc_delivery")), dlvText, QStringLiteral("shop_checkout_dlv_") + key, !busy,
+    card->addChild(d::selectRow(m_icons, zk::tr(QStringLiteral("shopc_delivery")), dlvText, QStringLiteral("shop_checkout_dlv_") + key, !busy,
                                 [this, key] { m_page.chooseDelivery(key); }, card));
     // 7. Distance for city delivery.
     if (choice && choice->delivery == 2 && (s.distanceM || s.inRange)) {
@@ -414,7 +413,7 @@ QWidget* ShopCheckoutView::storeCard(const ShopCheckoutStore& s, QWidget* parent
         card->addChild(inset(range, 16, 6, 16, 0));
     }
     // 8. Pay option, 9. its price.
-    card->addChild(d::selectRow(zk::tr(QStringLiteral("shopc_pay_method")), selected ? zk::tr(shopPayMethodLabelKey(selected->method)) : QString(),
+    card->addChild(d::selectRow(m_icons, zk::tr(QStringLiteral("shopc_pay_method")), selected ? zk::tr(shopPayMethodLabelKey(selected->method)) : QString(),
                                 QStringLiteral("shop_checkout_pay_") + key, !busy, [this, key] { m_page.choosePayOption(key); }, card));
     if (selected && selected->price) {
         auto* price = amountOf(*selected->price, 14, false, {}, card);
@@ -504,7 +503,7 @@ QWidget* ShopCheckoutView::platformCard(QWidget* parent) {
     QString shown;
     for (const ShopCheckoutPickRow& r : m_page.platformRows())
         if (r.value == m_page.platform().value()) shown = r.label;
-    card->addChild(d::selectRow(zk::tr(QStringLiteral("spromo_ck_platform_pick")), shown, QStringLiteral("shop_checkout_plat"),
+    card->addChild(d::selectRow(m_icons, zk::tr(QStringLiteral("spromo_ck_platform_pick")), shown, QStringLiteral("shop_checkout_plat"),
                                 !m_page.submitting(), [this] { m_page.choosePlatform(); }, card));
     if (platform.applied && d::above0(platform.applied->amount)) {
         auto* row = new QWidget(card);

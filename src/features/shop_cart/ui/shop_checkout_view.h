@@ -20,6 +20,8 @@
 #include "models/shop/shop_cart.h"
 
 #include <QColor>
+#include <QHash>
+#include <QPixmap>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -65,6 +67,7 @@ private:
     QWidget* m_content = nullptr;
     QWidget* m_bar = nullptr;
     bool m_pending = false;
+    QHash<QString, QPixmap> m_icons;  // drawn once per icon and size
 };
 
 }  // namespace zk
