@@ -13,6 +13,7 @@
 #include "core/json.h"
 #include "peer/shop_fav_peer.h"
 #include "peer/shop_cart_peer.h"
+#include "peer/shop_checkout_peer.h"
 #include "peer/shop_media_peer.h"
 #include "peer/shop_merchant_peer.h"
 #include "peer/shop_merge_peer.h"
@@ -93,6 +94,7 @@ public:
     ShopMerchantPeer merchant{this};  // the owners' product lists, reads and saves
     ShopFavPeer favs{this};  // the signed-in buyer's favourites
     ShopCartPeer cart{this, &merges};  // the server cart and reports
+    ShopCheckoutPeer checkout{this, &merges};  // previews and submits of the cart or a buy-now
     ShopSearchPeer search;  // short texts and paging scripts of the searches
     ShopQuotePeer quotes{this};  // price quotes, and the demo products with options, a combo and inputs
     ShopPickPeer picks;     // option groups, combos and inputs a test gives a product

@@ -3,7 +3,10 @@
 #include "core/text/amount_format.h"
 #include "core/text/big_int.h"
 
+#include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
 
 namespace zk {
 
@@ -37,6 +40,23 @@ QString ShopMoney::range(const QString& lowest, const QString& highest, const QS
     // Without a readable lowest price there is no range to show.
     if (!high || low.isEmpty()) return low;
     return low + QStringLiteral(" – ") + amountFixed(BigInt(abs(*high)), scale(currency));
+}
+
+std::optional<QString> ShopMoney::parse(const QString& typed, const QString& currency, std::optional<int> scale) {
+    static const QRegularExpression re(QStringLiteral("^([0-9]+)(?:\\.([0-9]*))?$"));
+    QString text = typed.trimmed();
+    text.remove(QLatin1Char(','));
+    if (text.isEmpty() || text.size() > 23) return std::nullopt;
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    const int places = std::max(0, ShopMoney::scale(currency, scale));
+    QString whole = m.captured(1);
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0'))) whole.remove(0, 1);
+    const QString fraction = m.captured(2);
+    if (whole.size() >= 16 || fraction.size() > places) return std::nullopt;
+    QString digits = whole + fraction.leftJustified(places, QLatin1Char('0'));
+    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0'))) digits.remove(0, 1);
+    return digits;
 }
 
 }  // namespace zk

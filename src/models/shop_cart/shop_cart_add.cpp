@@ -95,12 +95,6 @@ QString shopPicksCanon(const Json& picks) {
     return toQString(out);
 }
 
-Json ShopBuyNow::toJson() const {
-    return Json{{"merchantid", toStd(merchantid)}, {"locationid", toStd(locationid)}, {"productid", toStd(productid)},
-                {"skuid", toStd(skuid)},           {"picks", shop_cart_add_detail::picksOrEmpty(picks)},
-                {"qty", toStd(qty)}};
-}
-
 QString ShopCartAddReq::key() const {
     return QStringList{merchantid, locationid, productid, skuid, shopPicksCanon(picks), qty}.join(QLatin1Char('|'));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "models/shop_cart/shop_checkout_req.h"
 
 #include <QString>
 
@@ -17,17 +18,6 @@ std::optional<QString> shopQtySum(const QString& a, const QString& b);
 // map's keys sorted by their UTF-16 code units at every depth, so equal picks
 // give equal texts whatever order they were built in.
 QString shopPicksCanon(const Json& picks);
-
-// The checkout route's "buy_now" argument.
-struct ShopBuyNow {
-    QString merchantid;
-    QString locationid = QStringLiteral("0");
-    QString productid;
-    QString skuid = QStringLiteral("0");
-    Json picks = Json::object();
-    QString qty;
-    Json toJson() const;
-};
 
 struct ShopCartAddReq {
     QString merchantid;

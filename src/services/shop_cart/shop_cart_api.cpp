@@ -123,4 +123,19 @@ QCoro::Task<> ShopCartApi::remove(QStringList itemids) {
     co_await send;
 }
 
+QCoro::Task<ShopCheckoutPreview> ShopCartApi::preview(ShopCheckoutRequest req) {
+    auto send = call(QStringLiteral("/shop/checkout/preview"), req.toJson());
+    const Json reply = co_await send;
+    co_return ShopCheckoutPreview::fromJson(reply);
+}
+
+QCoro::Task<ShopCheckoutResult> ShopCartApi::submit(ShopCheckoutRequest req, QString idem, QString sign) {
+    Json body = req.toJson();
+    body["idem"] = toStd(idem);
+    body["sign"] = toStd(sign);
+    auto send = call(QStringLiteral("/shop/checkout/submit"), std::move(body));
+    const Json reply = co_await send;
+    co_return ShopCheckoutResult::fromJson(reply);
+}
+
 }  // namespace zk

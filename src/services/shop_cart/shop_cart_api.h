@@ -1,11 +1,13 @@
-// The one client of the server cart: list, add, set, remove, and the merge
-// that moves a guest's device lines into the signed-in account's cart.
+// The one client of the server cart: list, add, set, remove, the merge
+// that moves a guest's device lines into the signed-in account's cart, and
+// the checkout's preview and submit.
 #pragma once
 
 #include "core/json.h"
 #include "core/result.h"
 #include "models/shop/shop_cart.h"
 #include "models/shop_cart/shop_cart_add.h"
+#include "models/shop_cart/shop_checkout_req.h"
 #include "models/shop_cart/shop_guest_cart_line.h"
 
 #include <QList>
@@ -78,6 +80,10 @@ public:
                       std::optional<bool> checked = std::nullopt);
     QCoro::Task<> remove(QStringList itemids);
     QCoro::Task<ShopCartMergeResult> merge(QList<ShopGuestCartLine> lines);
+    QCoro::Task<ShopCheckoutPreview> preview(ShopCheckoutRequest req);
+    // The request's body with "idem" and then "sign" after its own keys; the same
+    // idem makes every submit of one checkout page the same checkout.
+    QCoro::Task<ShopCheckoutResult> submit(ShopCheckoutRequest req, QString idem, QString sign);
 
 private:
     QCoro::Task<Json> call(QString path, Json body, bool silent = true);

@@ -100,6 +100,41 @@ TEST(ShopMoneyTest, ScaleText) {
     EXPECT_EQ(ShopMoney::text(QStringLiteral("12.5"), QStringLiteral("MYR")), QString());
 }
 
+TEST(ShopMoneyTest, ParseTypedAmounts) {
+    struct Case {
+        const char* typed;
+        std::optional<int> scale;
+        const char* minor;  // nullptr: refused
+    };
+    const QList<Case> cases = {
+        {" 1,234.5 ", std::nullopt, "123450"},  // MYR: 2 decimals
+        {"12.", 2, "1200"},
+        {"0.05", 2, "5"},
+        {"007", 2, "700"},
+        {"0", 0, "0"},
+        {"150", 0, "150"},
+        {"1.50", 2, "150"},
+        {"999999999999999", 0, "999999999999999"},   // 15 digits
+        {"0000999999999999999", 0, "999999999999999"},  // leading zeros do not count
+        {"1000000000000000", 0, nullptr},            // 16 digits
+        {"1.5", 0, nullptr},
+        {"1.505", 2, nullptr},
+        {"", 2, nullptr},
+        {",", 2, nullptr},
+        {".5", 2, nullptr},
+        {"-1", 2, nullptr},
+        {"1e3", 2, nullptr},
+        {"00000000000000000000001", 0, "1"},   // 23 characters
+        {"000000000000000000000001", 0, nullptr},  // 24
+        {"\xd9\xa3", 0, nullptr},  // an Arabic-Indic digit
+    };
+    for (const Case& c : cases) {
+        const std::optional<QString> got = ShopMoney::parse(QString::fromUtf8(c.typed), QStringLiteral("MYR"), c.scale);
+        if (c.minor) EXPECT_EQ(got, QString::fromLatin1(c.minor)) << c.typed;
+        else EXPECT_FALSE(got.has_value()) << c.typed << " gave " << got->toStdString();
+    }
+}
+
 TEST(ShopMoneyTest, Range) {
     const QString myr = QStringLiteral("MYR");
     EXPECT_EQ(ShopMoney::range(QStringLiteral("1000"), QStringLiteral("2550"), myr),

@@ -4,6 +4,7 @@
 #include "services/shop/shop_cart_add_flow.h"
 #include "services/shop_cart/shop_cart_api.h"
 #include "services/shop_cart/shop_cart_count.h"
+#include "services/shop_cart/shop_checkout_keys.h"
 #include "services/shop_cart/shop_guest_cart.h"
 
 #include "core/async_util.h"
@@ -13,6 +14,8 @@
 #include "services/shop/shop_mem_store.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
+
+#include <QRegularExpression>
 
 #include <qcoro/qcorosignal.h>
 
@@ -182,6 +185,76 @@ TEST_F(ShopCartFlowTest, ServerCartSendsItsBodiesAndLetsTheTransportToastOnlyEdi
         EXPECT_EQ(e.key(), "shop.cart_full");
     }
     EXPECT_EQ(calls.last().body, (Json{{"itemid", "1"}, {"checked", true}}));
+}
+
+TEST_F(ShopCartFlowTest, CheckoutPreviewAndSubmitSendTheRequestSilentlyWithTheKeyAndSignLast) {
+    script = [](const QString& path, const Json&) {
+        if (path == "/shop/checkout/submit") return cartOk(Json{{"checkoutid", "900"}});
+        return cartOk(Json{{"sign", "s1"}, {"stores", Json::array({Json{{"merchantid", "9"}}})}});
+    };
+    ShopCheckoutRequest req;
+    req.items = {QStringLiteral("5")};
+    ShopStoreChoice store;
+    store.merchantid = QStringLiteral("9");
+    store.delivery = 4;
+    req.perStore = {store};
+    const ShopCheckoutPreview preview = test::await(api.preview(req));
+    EXPECT_EQ(preview.sign, "s1");
+    ASSERT_EQ(preview.stores.size(), 1);
+    const ShopCheckoutResult result = test::await(api.submit(req, QStringLiteral("k"), QStringLiteral("s1")));
+    EXPECT_EQ(result.checkoutid, "900");
+
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_EQ(calls[0].path, "/shop/checkout/preview");
+    EXPECT_EQ(calls[0].body, req.toJson());
+    EXPECT_EQ(calls[1].path, "/shop/checkout/submit");
+    EXPECT_EQ(calls[1].body.dump(),
+              R"({"items":["5"],"per_store":[{"merchantid":"9","locationid":"0","delivery":4}],"idem":"k","sign":"s1"})");
+    EXPECT_TRUE(calls[0].silent && calls[1].silent) << "the checkout page shows its own failures";
+
+    script = [](const QString&, const Json&) {
+        return Result::fromMap(Json{{"state", -1}, {"key", "shop.price_changed"}, {"message", "moved"},
+                                    {"value", Json{{"sign", "s2"}, {"stores", Json::array()}}}});
+    };
+    try {
+        test::await(api.submit(req, QStringLiteral("k"), QStringLiteral("s1")));
+        ADD_FAILURE() << "no failure";
+    } catch (const ShopCartFailure& e) {
+        EXPECT_EQ(e.key(), "shop.price_changed");
+        EXPECT_EQ(e.message(), "moved");
+        EXPECT_TRUE(ShopCheckoutPreview::looksLike(e.value())) << "the fresh preview rides on the failure";
+    }
+    script = [](const QString&, const Json&) {
+        return Result::fromMap(Json{{"state", 1}, {"key", "feature.off"}});
+    };
+    EXPECT_THROW(test::await(api.preview(req)), ShopFeatureOffError) << "looked at before success";
+}
+
+TEST_F(ShopCartFlowTest, IdemKeysAreFreshHexAndTheBuyNowSlotKeepsOneFor600Seconds) {
+    const QString a = shopIdemKey();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(a).hasMatch()) << a.toStdString();
+    EXPECT_NE(a, shopIdemKey());
+
+    ShopBuyNow now;
+    now.merchantid = QStringLiteral("9");
+    now.productid = QStringLiteral("1");
+    now.qty = QStringLiteral("1");
+    ShopBuyNowSlot slot(&clock);
+    EXPECT_FALSE(slot.take(QString(), QStringLiteral("5")));
+    const QString token = slot.put(now);
+    EXPECT_FALSE(slot.take(QString(), QStringLiteral("5")));
+    EXPECT_FALSE(slot.take(QStringLiteral("wrong"), QStringLiteral("5"))) << "a wrong token leaves it parked";
+    clock.advance(600'000);
+    EXPECT_EQ(slot.take(token, QStringLiteral("5")), now) << "exactly 600 s still counts";
+    EXPECT_FALSE(slot.take(token, QStringLiteral("5"))) << "taken once";
+
+    const QString late = slot.put(now);
+    clock.advance(600'001);
+    EXPECT_FALSE(slot.take(late, QStringLiteral("5")));
+    const QString replaced = slot.put(now);
+    const QString newest = slot.put(now);
+    EXPECT_FALSE(slot.take(replaced, QString())) << "putting replaces";
+    EXPECT_TRUE(slot.take(newest, QString()));
 }
 
 TEST_F(ShopCartFlowTest, AddFlowSaysWhatHappenedInEitherCart) {

@@ -6,6 +6,7 @@
 #include "core/translator.h"
 #include "features/shop_browse/ui/register_shop_browse_page.h"
 #include "features/shop_cart/ui/register_shop_cart_page.h"
+#include "features/shop_cart/ui/register_shop_checkout_page.h"
 #include "features/shop_fav/ui/register_shop_fav_page.h"
 #include "features/shop_home/ui/register_shop_home_page.h"
 #include "features/shop_product/ui/register_shop_product_page.h"
@@ -25,7 +26,14 @@
 #include "services/shop/ui/shop_storefront_parts.h"
 #include "services/shop_cart/ui/shop_cart_button.h"
 #include "services/shop_cart/ui/shop_pick_panel.h"
+#include "services/address/address_api.h"
+#include "services/address/address_pick.h"
+#include "services/shop_cart/shop_checkout_keys.h"
+#include "services/shop_cart/shop_guest_cart.h"
 #include "services/system_pages/system_page_parts.h"
+
+#include <QUrl>
+#include <QUrlQuery>
 
 namespace zk {
 
@@ -135,6 +143,46 @@ void registerPickUi(ShopStorefrontParts& parts, const ShopUiDeps& deps) {
     };
 }
 
+// The checkout page ("/shop/checkout") over the cart client, the address book and the login.
+void registerCheckoutPage(const ShopUiDeps& deps) {
+    if (!deps.shop) return;
+    ShopServices* shop = deps.shop;
+    AuthRouteState* routes = deps.routes;
+    ShopCheckoutPageDeps page;
+    ShopCheckoutDeps& c = page.checkout;
+    c.api = &shop->cartApi();
+    c.count = &shop->cartCount();
+    c.guestData = &shop->guestData();
+    // The parked buy-now outlives every checkout page.
+    c.slot = std::make_shared<ShopBuyNowSlot>(deps.time ? deps.time->clock : &Clock::registered());
+    c.accountSn = [shop] { return shop->deps().accountSn ? shop->deps().accountSn() : QString(); };
+    c.guestLines = [] {
+        return ShopGuestCart(ShopLocalStore::device(QString::fromLatin1(ShopGuestCart::kKey))).items().value_or(QList<ShopGuestCartLine>());
+    };
+    const auto brief = [](const AddrBrief& a) { return ShopCheckoutAddr{a.addrid, a.name, a.phone_mask, addrLine(a)}; };
+    HttpProvider* http = shop->deps().http;
+    c.defaultAddress = [http, brief]() -> QCoro::Task<std::optional<ShopCheckoutAddr>> {
+        AddressApi api = AddressApi::overHttp(http);
+        const AddressList list = co_await api.list();
+        for (const AddrBrief& a : list.rows)
+            if (a.is_default) co_return brief(a);
+        if (list.rows.isEmpty()) co_return std::nullopt;
+        co_return brief(list.rows.first());
+    };
+    c.pickAddress = [brief]() -> QCoro::Task<std::optional<ShopCheckoutAddr>> {
+        const std::optional<AddrBrief> picked = co_await zk::pickAddress();
+        if (!picked) co_return std::nullopt;
+        co_return brief(*picked);
+    };
+    c.open = [routes](QString target) {
+        // The login page comes back to the route its "then" names.
+        const QString then = QUrlQuery(QUrl(target).query()).queryItemValue(QStringLiteral("then"), QUrl::FullyDecoded);
+        if (routes) routes->setAfterLoginRoute(then);
+        openRoute(RouteId::guideLogin);
+    };
+    registerShopCheckoutPage(std::move(page));
+}
+
 }  // namespace register_shop_ui_detail
 
 ShopStorefrontParts& registerShopUi(AppExtensions& extensions, ShopUiDeps deps) {
@@ -156,6 +204,7 @@ ShopStorefrontParts& registerShopUi(AppExtensions& extensions, ShopUiDeps deps) 
     register_shop_ui_detail::registerStorePage(deps, parts);
     register_shop_ui_detail::fillCartButton(parts, deps.shop);
     registerShopCartPage(ShopCartPageDeps{deps.shop, deps.time});
+    register_shop_ui_detail::registerCheckoutPage(deps);
     return parts;
 }
 

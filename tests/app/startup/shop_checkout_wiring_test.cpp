@@ -1,0 +1,88 @@
+// The checkout page as the app opens it, against the test peer: the account's
+// cart line previewed, a submit whose answer is lost retried into one
+// checkout, and a price that moved before the submit confirmed on its sheet
+// and submitted again under the page's key, each ending on "/shop/pay".
+#include "peer/shop_checkout_peer.h"
+#include "routing/app_pages.h"
+#include "routing/navigation.h"
+#include "support/composed_app_test.h"
+#include "support/test_util.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace zk::shop_checkout_wiring_test {
+
+constexpr const char* kSn = "1001";
+
+class ShopCheckoutWiringTest : public test::ComposedAppTest {
+protected:
+    // The first demo product in the account's cart as line 8801.
+    void cartLine() {
+        const peer::ShopPeer::Product& p = shop.products().at(0);
+        shop.merges.carts[QString::fromLatin1(kSn)].append(
+            {QStringLiteral("8801"), Json{{"merchantid", toStd(p.merchantid)}, {"locationid", "0"}, {"productid", toStd(p.productid)},
+                                          {"skuid", p.skus.isEmpty() ? "0" : toStd(p.skus.first().skuid)}, {"qty", "1"}}});
+    }
+    void installPeer() override {
+        kex.setSessionSn(QString::fromLatin1(kSn));
+        // An empty address book: the demo line is picked up, no address is needed.
+        peer.onSealedCall(QStringLiteral("/api/v1/user/address/list"), [](const peer::SealedCall&) {
+            return peer::SealedReply::success(Json{{"addrs", Json::array()}, {"max", 20}});
+        });
+    }
+};
+
+TEST_F(ShopCheckoutWiringTest, ALostSubmitAnswerAndARetryMakeOneCheckoutAndOpenThePayment) {
+    composeSignedIn(QString::fromLatin1(kSn));
+    if (HasFatalFailure()) return;
+    cartLine();
+    shop.checkout.dropNextSubmit = true;
+    ASSERT_TRUE(openRoute(RouteId::shopCheckout, {}, std::any(Json{{"items", Json::array({"8801"})}})));
+
+    QPushButton* submit = enabled<QPushButton>(QStringLiteral("shop_checkout_submit"), 15000);
+    ASSERT_TRUE(submit);
+    ASSERT_FALSE(shop.checkout.previewBodies.isEmpty());
+    EXPECT_EQ(shop.checkout.previewBodies.first()["items"], Json::array({"8801"}));
+    submit->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !shop.checkout.submitBodies.isEmpty(); }, 15000));
+    EXPECT_EQ(shop.checkout.checkouts(), 1) << "made, but its answer was lost";
+    // The transport may send the lost call again by itself; else the buyer taps again.
+    const auto onPay = [] { return currentRouteName() == routePath(RouteId::shopPay); };
+    const auto again = [&] {
+        auto* button = shown<QPushButton>(QStringLiteral("shop_checkout_submit"), 0);
+        return button && button->isEnabled();
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return onPay() || again(); }, 30000));
+    if (!onPay()) enabled<QPushButton>(QStringLiteral("shop_checkout_submit"))->click();
+    ASSERT_TRUE(test::spinUntil(onPay, 30000)) << currentRouteName().toStdString();
+    ASSERT_GE(shop.checkout.submitBodies.size(), 2);
+    for (const Json& body : shop.checkout.submitBodies) EXPECT_EQ(body["idem"], shop.checkout.submitBodies[0]["idem"]);
+    EXPECT_EQ(shop.checkout.checkouts(), 1) << "every try of the page is the same checkout";
+    EXPECT_EQ(shop.checkout.reservations.size(), 1);
+}
+
+TEST_F(ShopCheckoutWiringTest, AMovedPriceIsConfirmedOnItsSheetAndSubmittedAgainUnderTheSameKey) {
+    composeSignedIn(QString::fromLatin1(kSn));
+    if (HasFatalFailure()) return;
+    cartLine();
+    ASSERT_TRUE(openRoute(RouteId::shopCheckout, {}, std::any(Json{{"items", Json::array({"8801"})}})));
+    QPushButton* submit = enabled<QPushButton>(QStringLiteral("shop_checkout_submit"), 15000);
+    ASSERT_TRUE(submit);
+    const peer::ShopPeer::Product& p = shop.products().at(0);
+    shop.checkout.movePrice(p.merchantid, p.productid, QString::number(p.skus.first().price.toLongLong() + 100));
+    submit->click();
+    QPushButton* ok = enabled<QPushButton>(QStringLiteral("shop_price_changed_ok"), 15000);
+    ASSERT_TRUE(ok) << "the sheet lists what moved";
+    EXPECT_EQ(shop.checkout.checkouts(), 0) << "a refused submit makes nothing";
+    ok->click();
+    ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == routePath(RouteId::shopPay); }, 30000))
+        << currentRouteName().toStdString();
+    ASSERT_EQ(shop.checkout.submitBodies.size(), 2);
+    EXPECT_EQ(shop.checkout.submitBodies[0]["idem"], shop.checkout.submitBodies[1]["idem"]);
+    EXPECT_NE(shop.checkout.submitBodies[0]["sign"], shop.checkout.submitBodies[1]["sign"]) << "the fresh preview's sign";
+    EXPECT_EQ(shop.checkout.checkouts(), 1);
+}
+
+}  // namespace zk::shop_checkout_wiring_test

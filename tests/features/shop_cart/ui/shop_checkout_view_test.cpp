@@ -1,0 +1,181 @@
+// The checkout page's view over the peer: the signed-in page with a card per
+// store, its pay option sheet (unavailable rows carry their reason and cannot
+// be taken) and the price-changed sheet, then the guest's page with its login;
+// pictures of each in both skins.
+#include "features/shop_cart/ui/shop_checkout_view.h"
+
+#include "features/shop_cart/shop_checkout_fixture.h"
+#include "features/shop_cart/ui/shop_checkout_sheets.h"
+#include "support/test_util.h"
+#include "themes/theme_data.h"
+#include "widgets/ui/app_form_sheet.h"
+
+#include "core/registry.h"
+#include "core/translator.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+namespace zk::test {
+
+namespace shop_checkout_view_test_detail {
+
+template <typename W = QWidget>
+W* shown(QWidget* root, const QString& name) {
+    for (W* w : root->findChildren<W*>(name))
+        if (w->isVisibleTo(root)) return w;
+    return nullptr;
+}
+
+void skin(Skins s) {
+    const ThemeData& theme = themeDataOf(s);
+    QApplication::setPalette(theme.palette);
+    qApp->setStyleSheet(theme.styleSheet);
+}
+
+// The English pack, so the pictures read as a user sees them.
+class EnglishTexts : public Translator {
+public:
+    EnglishTexts() {
+        QFile f(dataPath(QStringLiteral("../../assets/langs/en_US.json")));
+        if (f.open(QIODevice::ReadOnly)) m_pack = parseJson(f.readAll()).value_or(Json::object());
+    }
+    QString languageCode() const override { return QStringLiteral("en_US"); }
+    QString translate(const QString& key, const QMap<QString, QString>& params) const override {
+        const auto it = m_pack.find(toStd(key));
+        if (it == m_pack.end() || !it->is_string()) return key;
+        QString text = toQString(it->get<std::string>());
+        for (auto p = params.constBegin(); p != params.constEnd(); ++p) text.replace(QLatin1Char('@') + p.key(), p.value());
+        return text;
+    }
+
+private:
+    Json m_pack = Json::object();
+};
+
+QString shot(const char* name, Skins s) {
+    return shotPath(QString::fromLatin1(name) + (s == Skins::dark ? QStringLiteral("_dark") : QStringLiteral("_light")));
+}
+
+}  // namespace shop_checkout_view_test_detail
+
+using namespace shop_checkout_view_test_detail;
+
+class ShopCheckoutViewTest : public ShopCheckoutFixture {
+protected:
+    void SetUp() override { Registry::instance().bind<Translator>(&texts); }
+    void TearDown() override {
+        Registry::instance().bind<Translator>(nullptr);
+        qApp->setStyleSheet(QString());
+        ShopCheckoutFixture::TearDown();
+    }
+    // A line of the first store and one of another store.
+    Json twoStores() {
+        const QString first = cartLine(0);
+        int other = 1;
+        while (shop.products().at(other).merchantid == shop.products().at(0).merchantid) ++other;
+        return Json{{"items", Json::array({toStd(first), toStd(cartLine(other, "1"))})}};
+    }
+    EnglishTexts texts;
+};
+
+TEST_F(ShopCheckoutViewTest, TheSignedInPageShowsACardPerStoreAndItsSheets) {
+    ShopCheckoutController& c = open(twoStores());
+    ASSERT_TRUE(spinUntil([&] { return c.preview() && !c.isLoading(); }));
+    ASSERT_EQ(c.preview()->stores.size(), 2);
+    const QString key = c.preview()->stores.first().key();
+    c.setPayOption(key, QStringLiteral("3:31"));
+    ASSERT_TRUE(spinUntil([&] { return !c.isLoading() && c.choiceOf(key)->method == 3; }));
+    for (Skins s : {Skins::light, Skins::dark}) {
+        skin(s);
+        QWidget window;
+        window.setAutoFillBackground(true);
+        window.resize(420, 1400);
+        auto* view = new ShopCheckoutView(c, {}, &window);
+        view->resize(window.size());
+        window.show();
+        ASSERT_TRUE(spinUntil([&] { return shown(view, QStringLiteral("shop_checkout_submit")) != nullptr; }));
+        for (const ShopCheckoutStore& st : c.preview()->stores) {
+            EXPECT_TRUE(shown(view, QStringLiteral("shop_checkout_store_") + st.key())) << st.key().toStdString();
+            EXPECT_TRUE(shown(view, QStringLiteral("shop_checkout_payable_") + st.key()));
+            EXPECT_TRUE(shown(view, QStringLiteral("shop_checkout_total_") + st.key()));
+        }
+        EXPECT_TRUE(shown(view, QStringLiteral("shop_checkout_warn_") + key)) << "crypto goes without escrow";
+        EXPECT_TRUE(shown(view, QStringLiteral("shop_checkout_coupon_") + key));
+        EXPECT_TRUE(shown(view, QStringLiteral("shop_checkout_platform")));
+        EXPECT_TRUE(shown<QPushButton>(view, QStringLiteral("shop_checkout_submit"))->isEnabled());
+        // The page's cards take the registered theme's surface, which a bare test has in light only.
+        if (s == Skins::light) window.grab().save(shot("shop_checkout", s));
+
+        QWidget sheetWindow;
+        sheetWindow.setAutoFillBackground(true);
+        sheetWindow.resize(420, 520);
+        const QString prefix = QStringLiteral("shop_pay_opt_") + key + QLatin1Char('_');
+        QWidget* sheet = shopCheckoutPickSheet(zk::tr(QStringLiteral("shopc_pay_method")), prefix, QStringLiteral("3:31"),
+                                               shopPayOptionRows(c.preview()->stores.first().payOptions), &sheetWindow);
+        sheet->resize(sheetWindow.size());
+        sheetWindow.show();
+        ASSERT_TRUE(spinUntil([&] { return shown(sheet, prefix + QStringLiteral("4:41")) != nullptr; }));
+        EXPECT_FALSE(shown(sheet, prefix + QStringLiteral("4:41"))->isEnabled());
+        EXPECT_TRUE(shown(sheet, prefix + QStringLiteral("4:41_reason")));
+        EXPECT_TRUE(shown(sheet, prefix + QStringLiteral("3:31_noescrow")));
+        EXPECT_TRUE(shown(sheet, prefix + QStringLiteral("1:1"))->isEnabled());
+        sheetWindow.grab().save(shot("shop_checkout_pay_sheet", s));
+    }
+
+    // The price-changed sheet lists the moved line, the store and the total.
+    const peer::ShopPeer::Product& p = shop.products().at(0);
+    shop.checkout.movePrice(p.merchantid, p.productid, QString::number(p.skus.first().price.toLongLong() + 100));
+    const ShopCheckoutPreview fresh = test::await(api.preview(c.request()));
+    for (Skins s : {Skins::light, Skins::dark}) {
+        skin(s);
+        QWidget sheetWindow;
+        sheetWindow.setAutoFillBackground(true);
+        sheetWindow.resize(420, 560);
+        AppFormSheet* sheet = shopPriceChangedSheet(fresh, c.preview(), {});
+        sheet->setParent(&sheetWindow);
+        sheet->resize(sheetWindow.size());
+        sheetWindow.show();
+        ASSERT_TRUE(spinUntil([&] { return shown(sheet, QStringLiteral("shop_price_changed_ok")) != nullptr; }));
+        EXPECT_TRUE(shown(sheet, QStringLiteral("shop_price_changed_row_0")));
+        EXPECT_TRUE(shown(sheet, QStringLiteral("shop_price_changed_line_0")));
+        EXPECT_TRUE(shown(sheet, QStringLiteral("shop_price_changed_store_") + key));
+        EXPECT_TRUE(shown(sheet, QStringLiteral("shop_price_changed_total_0")));
+        sheetWindow.grab().save(shot("shop_checkout_price_changed", s));
+    }
+    const ShopPriceChanges none = ShopPriceChanges::of(*c.preview(), c.preview());
+    EXPECT_FALSE(none.any()) << "the same preview twice: nothing to confirm";
+}
+
+TEST_F(ShopCheckoutViewTest, AGuestSeesTheDeviceLinesPricedAndTheLogin) {
+    sn.clear();
+    const peer::ShopPeer::Product& p = shop.products().at(0);
+    ShopGuestCartLine line;
+    line.id = QStringLiteral("g17000000000001");
+    line.merchantid = p.merchantid;
+    line.productid = p.productid;
+    line.skuid = p.skus.isEmpty() ? QStringLiteral("0") : p.skus.first().skuid;
+    line.qty = QStringLiteral("2");
+    guest = {line};
+    ShopCheckoutController& c = open(Json{{"guest", true}});
+    ASSERT_TRUE(spinUntil([&] { return c.guestList().has_value() && !c.isLoading(); }));
+    skin(Skins::light);
+    QWidget window;
+    window.setAutoFillBackground(true);
+    window.resize(420, 700);
+    auto* view = new ShopCheckoutView(c, {}, &window);
+    view->resize(window.size());
+    window.show();
+    ASSERT_TRUE(spinUntil([&] { return shown(view, QStringLiteral("shop_checkout_login")) != nullptr; }));
+    EXPECT_TRUE(shown(view, QStringLiteral("shop_checkout_guest_hint")));
+    EXPECT_TRUE(shown(view, QStringLiteral("shop_checkout_line_") + line.id));
+    EXPECT_FALSE(shown(view, QStringLiteral("shop_checkout_submit")));
+    window.grab().save(shot("shop_checkout_guest", Skins::light));
+    shown<QPushButton>(view, QStringLiteral("shop_checkout_login"))->click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].contains(QStringLiteral("from%3Dcart"))) << opened[0].toStdString();
+}
+
+}  // namespace zk::test

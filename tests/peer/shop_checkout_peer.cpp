@@ -1,0 +1,284 @@
+#include "peer/shop_checkout_peer.h"
+
+#include "core/net/response_code.h"
+#include "peer/shop_peer.h"
+
+#include <QCryptographicHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace zk::peer {
+
+namespace shop_checkout_peer_detail {
+
+QString text(const Json& map, const char* key) {
+    const auto it = map.is_object() ? map.find(key) : map.end();
+    if (it == map.end() || it->is_null()) return {};
+    return it->is_string() ? toQString(it->get<std::string>()) : toQString(it->dump());
+}
+
+QString orZero(const QString& id) { return id.isEmpty() ? QStringLiteral("0") : id; }
+
+SealedReply failure(const char* key, const Json& value = nullptr) {
+    SealedReply r = SealedReply::failure(ResponseCode::customError, QString::fromLatin1(key), QString::fromLatin1(key));
+    if (!value.is_null()) r.map["value"] = value;
+    return r;
+}
+
+qint64 num(const QString& t) { return t.trimmed().toLongLong(); }
+std::string str(qint64 v) { return std::to_string(v); }
+
+Json money(const QString& currency, qint64 minor) {
+    if (currency == QLatin1String("PTS")) return Json{{"asset", "PTS"}, {"amount", str(minor)}, {"decimals", 0}};
+    const int decimals = currency == QLatin1String("JPY") ? 0 : currency == QLatin1String("KWD") ? 3 : 2;
+    return Json{{"fiat", toStd(currency)}, {"amount", str(minor)}, {"decimals", decimals}};
+}
+
+// The points a store may offset: bps of its payable, no more than the account holds.
+qint64 capOf(qint64 payable, qint64 bps, qint64 balance) { return std::max<qint64>(0, std::min(payable * bps / 10000, balance)); }
+
+const qint64 kShip[] = {0, 500, 300, 0, 0};  // by delivery mode: express 5.00, city 3.00, pickup free
+
+}  // namespace shop_checkout_peer_detail
+
+void ShopCheckoutPeer::install(TestPeer& api) {
+    for (const char* path : {"/shop/checkout/preview", "/shop/checkout/submit"}) {
+        const QString p = QString::fromLatin1(path);
+        api.onSealedCall(QStringLiteral("/api/v1") + p, [this, p](const SealedCall& call) { return answer(p, call); });
+    }
+}
+
+void ShopCheckoutPeer::movePrice(const QString& merchantid, const QString& productid, const QString& price) {
+    m_moved.insert(merchantid + QLatin1Char(':') + productid, price);
+}
+
+SealedReply ShopCheckoutPeer::answer(const QString& path, const SealedCall& call) {
+    namespace d = shop_checkout_peer_detail;
+    if (m_shop->featureOff) return d::failure("feature.off");
+    if (call.session.guest()) return d::failure("shop.login_required");
+    SealedReply reply = path.endsWith(QLatin1String("/submit")) ? submit(call) : preview(call);
+    reply.holdMs = m_shop->latencyMs;
+    return reply;
+}
+
+QList<ShopCheckoutPeer::Line> ShopCheckoutPeer::linesOf(const Json& body, const QString& sn) const {
+    namespace d = shop_checkout_peer_detail;
+    QList<Json> refs;
+    QStringList ids;
+    if (body.contains("buy_now")) {
+        refs.append(body["buy_now"]);
+        ids.append(QString());
+    } else {
+        QSet<QString> wanted;
+        if (body.contains("items") && body["items"].is_array())
+            for (const Json& id : body["items"]) wanted.insert(id.is_string() ? toQString(id.get<std::string>()) : QString());
+        for (const ShopMergePeer::CartItem& item : m_merges->carts.value(sn))
+            if (wanted.contains(item.itemid)) {
+                refs.append(item.line);
+                ids.append(item.itemid);
+            }
+    }
+    QList<Line> out;
+    for (qsizetype i = 0; i < refs.size(); ++i) {
+        const Json& r = refs[i];
+        Line l;
+        l.itemid = ids[i];
+        l.merchantid = d::text(r, "merchantid");
+        l.locationid = d::orZero(d::text(r, "locationid"));
+        l.productid = d::text(r, "productid");
+        l.skuid = d::orZero(d::text(r, "skuid"));
+        l.qty = d::text(r, "qty").isEmpty() ? QStringLiteral("1") : d::text(r, "qty");
+        const ShopPeer::Product* p = m_shop->product(l.merchantid, l.productid);
+        if (!p) continue;
+        l.title = p->title.en;
+        l.currency = p->currency;
+        const auto sku = std::find_if(p->skus.begin(), p->skus.end(), [&](const ShopPeer::Sku& k) { return k.skuid == l.skuid; });
+        l.base = sku == p->skus.end() ? p->price : sku->price;
+        l.unit = m_moved.value(l.merchantid + QLatin1Char(':') + l.productid, l.base);
+        out.append(l);
+    }
+    return out;
+}
+
+Json ShopCheckoutPeer::previewOf(const Json& body, const QString& sn) const {
+    namespace d = shop_checkout_peer_detail;
+    const QList<Line> lines = linesOf(body, sn);
+    QStringList order;
+    QHash<QString, QList<Line>> byStore;
+    for (const Line& l : lines) {
+        const QString key = l.merchantid + QLatin1Char(':') + l.locationid;
+        if (!byStore.contains(key)) order << key;
+        byStore[key].append(l);
+    }
+    QHash<QString, Json> chosen, points;
+    for (const Json& c : body.value("per_store", Json::array()))
+        chosen.insert(d::text(c, "merchantid") + QLatin1Char(':') + d::orZero(d::text(c, "locationid")), c);
+    for (const Json& p : body.value("points_offset", Json::array()))
+        points.insert(d::text(p, "merchantid") + QLatin1Char(':') + d::orZero(d::text(p, "locationid")), p);
+    const bool hasAddress = !d::text(body, "addressid").isEmpty();
+
+    qint64 balance = d::num(ptsBalance);
+    Json stores = Json::array();
+    QHash<QString, qint64> totals;
+    QStringList totalOrder;
+    qint64 ptsUsed = 0;
+    for (const QString& key : order) {
+        const QList<Line>& ls = byStore[key];
+        const Line& head = ls.first();
+        const Json c = chosen.value(key, Json::object());
+        QString name;
+        for (const ShopPeer::Store& s : m_shop->stores())
+            if (s.merchantid == head.merchantid) name = s.name;
+        qint64 goods = 0;
+        Json outLines = Json::array();
+        Json warnings = Json::array();
+        for (const Line& l : ls) {
+            const qint64 amount = d::num(l.unit) * std::max<qint64>(1, d::num(l.qty));
+            goods += amount;
+            outLines.push_back(Json{{"itemid", toStd(l.itemid)}, {"productid", toStd(l.productid)}, {"title", toStd(l.title)},
+                                    {"qty", toStd(l.qty)}, {"line", d::money(l.currency, amount)}});
+            if (l.unit != l.base)
+                warnings.push_back(Json{{"itemid", toStd(l.itemid)}, {"key", "price_changed"},
+                                        {"args", Json{{"from", d::money(l.currency, d::num(l.base))},
+                                                      {"to", d::money(l.currency, d::num(l.unit))}}}});
+        }
+        const QList<qint64> opts = {1, 2, 4};
+        qint64 delivery = d::num(d::text(c, "delivery"));
+        if (!opts.contains(delivery)) delivery = 4;
+        const qint64 ship = d::kShip[delivery];
+
+        // Coupons: 7001 takes 5.00 off (usable), 7002 needs a bigger basket.
+        Json coupons = Json::array();
+        qint64 discount = 0;
+        if (!withoutCoupons) {
+            QStringList want;
+            const bool autoPick = !c.contains("coupons");
+            if (!autoPick)
+                for (const Json& id : c["coupons"]) want << (id.is_string() ? toQString(id.get<std::string>()) : QString());
+            const bool take7001 = (autoPick || want.contains(QStringLiteral("7001"))) && goods >= 500;
+            discount = take7001 ? 500 : 0;
+            coupons.push_back(Json{{"couponid", "7001"}, {"name", "5 off"}, {"rule", Json{{"off", "500"}}},
+                                   {"expire_ms", nowMs + 86400000}, {"usable", goods >= 500}, {"selected", take7001}});
+            coupons.push_back(Json{{"couponid", "7002"}, {"name", "Big basket"}, {"rule", Json{{"min", "100000"}}},
+                                   {"expire_ms", nowMs + 86400000}, {"usable", false}, {"reason", "min_spend"},
+                                   {"selected", false}});
+        }
+        const qint64 beforePoints = std::max<qint64>(0, goods + ship - discount);
+        const qint64 bps = 5000;
+        const qint64 cap = d::capOf(beforePoints, bps, balance);
+        qint64 used = 0;
+        if (points.contains(key)) used = std::clamp<qint64>(d::num(d::text(points[key], "amount")), 0, cap);
+        else if (autoPoints) used = cap;
+        balance -= used;
+        ptsUsed += used;
+        const qint64 payable = beforePoints - used;
+        const Json pts = Json{{"asset", "PTS"}, {"decimals", ptsDecimals}};
+        Json ptsMax = pts, ptsUse = pts;
+        ptsMax["amount"] = d::str(cap);
+        ptsUse["amount"] = d::str(used);
+
+        Json payOptions = Json::array({
+            Json{{"method", 1}, {"pmid", "1"}, {"available", true}, {"price", d::money(head.currency, payable)}},
+            Json{{"method", 2}, {"pmid", "2"}, {"available", false}, {"reason", "points_low"}},
+            Json{{"method", 3}, {"pmid", "31"}, {"available", true},
+                 {"price", Json{{"network", "1"}, {"token", "31"}, {"symbol", "USDT"}, {"decimals", 6},
+                                {"amount", d::str(payable * 2500)}}}},
+            Json{{"method", 4}, {"pmid", "41"}, {"available", false}, {"reason", "closed"}},
+            Json{{"method", 5}, {"pmid", "51"}, {"available", true}, {"price", d::money(head.currency, payable)}},
+        });
+        qint64 method = d::num(d::text(c, "method"));
+        QString pmid = d::text(c, "pmid");
+        const auto offered = std::find_if(payOptions.begin(), payOptions.end(), [&](const Json& o) {
+            return o["method"].get<qint64>() == method && (pmid.isEmpty() || d::text(o, "pmid") == pmid) && o["available"].get<bool>();
+        });
+        if (offered == payOptions.end()) {
+            method = 1;
+            pmid = QStringLiteral("1");
+        } else {
+            pmid = d::text(*offered, "pmid");
+        }
+        if ((delivery == 1 || delivery == 2) && !hasAddress)
+            warnings.push_back(Json{{"key", "need_address"}});
+
+        Json store{{"merchantid", toStd(head.merchantid)}, {"locationid", toStd(head.locationid)},
+                   {"store", Json{{"name", toStd(name)}}}, {"lines", outLines}, {"delivery_opts", Json::array({1, 2, 4})},
+                   {"delivery", delivery}, {"method", method}, {"pmid", toStd(pmid)}, {"pay_options", payOptions},
+                   {"goods", d::money(head.currency, goods)}, {"ship", d::money(head.currency, ship)},
+                   {"discount", d::money(head.currency, discount)}, {"payable", d::money(head.currency, payable)},
+                   {"points_offset", Json{{"allow", true}, {"bps", bps}, {"max", ptsMax}, {"used", ptsUse}}},
+                   {"warnings", warnings}, {"coupons", coupons},
+                   {"promos", discount > 0 ? Json::array({Json{{"kind", 1}, {"payer", 1}, {"name", "5 off"},
+                                                               {"amount", d::money(head.currency, discount)}}})
+                                           : Json::array()}};
+        if (delivery == 2) store["local"] = Json{{"distance_m", 2400}, {"in_range", true}};
+        stores.push_back(store);
+        if (!totals.contains(head.currency)) totalOrder << head.currency;
+        totals[head.currency] += payable;
+    }
+    Json totalList = Json::array();
+    for (const QString& c : totalOrder) totalList.push_back(d::money(c, totals.value(c)));
+    Json platform = Json{{"enabled", !withoutPlatform}, {"offers", Json::array()}};
+    if (!withoutPlatform) {
+        const Json offer{{"id", "p1"}, {"kind", 1}, {"name", "Platform 1 off"}, {"usable", true},
+                         {"expire_ms", nowMs + 86400000}, {"amount", d::money(QStringLiteral("MYR"), 100)}};
+        platform["offers"].push_back(offer);
+        const QString pc = d::text(body, "platform_coupon");
+        if (pc.isEmpty() || pc == QLatin1String("p1")) platform["applied"] = offer;
+    }
+    Json out{{"stores", stores}, {"totals", totalList}, {"platform", platform}};
+    if (ptsUsed > 0) {
+        Json t{{"asset", "PTS"}, {"decimals", ptsDecimals}, {"amount", d::str(ptsUsed)}};
+        out["pts_total"] = t;
+    }
+    const QByteArray signed_ = QByteArray::fromStdString(out.dump());
+    out["sign"] = toStd(QString::fromLatin1(QCryptographicHash::hash(signed_, QCryptographicHash::Sha256).toHex()));
+    return out;
+}
+
+SealedReply ShopCheckoutPeer::preview(const SealedCall& call) {
+    namespace d = shop_checkout_peer_detail;
+    const Json body = call.body.is_object() ? call.body : Json::object();
+    previewBodies.append(body);
+    const Json p = previewOf(body, call.session.sn);
+    if (p["stores"].empty()) return d::failure("shop.checkout_empty");
+    return SealedReply::success(p);
+}
+
+SealedReply ShopCheckoutPeer::submit(const SealedCall& call) {
+    namespace d = shop_checkout_peer_detail;
+    Json body = call.body.is_object() ? call.body : Json::object();
+    submitBodies.append(body);
+    const QString idem = d::text(body, "idem");
+    const QString sign = d::text(body, "sign");
+    if (idem.size() != 32) return d::failure("shop.bad_idem");
+    const QString slot = call.session.sn + QLatin1Char('|') + idem;
+    SealedReply reply;
+    if (m_byIdem.contains(slot)) {
+        reply = SealedReply::success(m_byIdem.value(slot));
+    } else {
+        body.erase("idem");
+        body.erase("sign");
+        body.erase("platform");
+        Json bare = body;
+        const Json fresh = previewOf(bare, call.session.sn);
+        if (fresh["stores"].empty()) return d::failure("shop.checkout_empty");
+        if (d::text(fresh, "sign") != sign) return d::failure("shop.price_changed", fresh);
+        const QString checkoutid = QString::number(++m_next);
+        const qint64 until = nowMs + kPayWindowMs;
+        Json orders = Json::array();
+        for (const Json& s : fresh["stores"]) {
+            orders.push_back(Json{{"orderid", d::str(++m_next)}, {"merchantid", s["merchantid"]},
+                                  {"locationid", s["locationid"]}, {"payable", s["payable"]}});
+        }
+        for (const Line& l : linesOf(bare, call.session.sn))
+            reservations.append({l.merchantid, l.productid, l.skuid, l.qty, until, checkoutid});
+        const Json made{{"checkoutid", toStd(checkoutid)}, {"orders", orders}, {"expire_ms", until}};
+        m_byIdem.insert(slot, made);
+        reply = SealedReply::success(made);
+    }
+    if (std::exchange(dropNextSubmit, false)) reply.dropConnection = true;
+    return reply;
+}
+
+}  // namespace zk::peer

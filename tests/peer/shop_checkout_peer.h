@@ -1,0 +1,73 @@
+// The marketplace's checkout ("/api/v1/shop/checkout/preview", "submit") over
+// the demo products: a preview per store and location of the account's cart
+// lines or one buy-now line, with delivery, five pay options (some unavailable
+// with a reason), store coupons taken automatically, none or as chosen, a
+// platform offer, a points offset capped by bps of the payable and by the
+// account's "PTS", the payables and totals, and a sign over all of it. A
+// submit checks the sign, reserves the SKUs' stock until the pay deadline and
+// makes one checkout per "idem": a repeat gets the first checkout back, a
+// refusal ("shop.price_changed", carrying a fresh preview) leaves the key free.
+#pragma once
+
+#include "core/json.h"
+#include "peer/shop_merge_peer.h"
+#include "peer/test_peer.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace zk::peer {
+
+class ShopPeer;
+
+class ShopCheckoutPeer {
+public:
+    static constexpr qint64 kPayWindowMs = 15 * 60 * 1000;
+
+    ShopCheckoutPeer(ShopPeer* shop, ShopMergePeer* merges) : m_shop(shop), m_merges(merges) {}
+
+    void install(TestPeer& api);
+    // The preview and submit answers, for tests that call the peer in process.
+    SealedReply answer(const QString& path, const SealedCall& call);
+
+    struct Reservation {
+        QString merchantid, productid, skuid, qty;
+        qint64 untilMs = 0;
+        QString checkoutid;
+    };
+    // What was made.
+    int checkouts() const { return int(m_byIdem.size()); }
+    QList<Reservation> reservations;
+    QList<Json> previewBodies;
+    QList<Json> submitBodies;
+
+    // Scripts.
+    qint64 nowMs = 1'700'000'000'000;
+    QString ptsBalance = QStringLiteral("880");  // minor units of the points, as the ledger's "PTS" holds
+    int ptsDecimals = 0;
+    bool autoPoints = false;       // a store the request names no points for uses its whole cap
+    bool withoutCoupons = false;   // the stores stop offering coupons (a chosen one is gone)
+    bool withoutPlatform = false;  // the platform offer goes
+    bool dropNextSubmit = false;   // the next submit takes effect but its answer never arrives
+    // A product's unit price from now on ("merchantid:productid" -> minor units).
+    void movePrice(const QString& merchantid, const QString& productid, const QString& price);
+
+private:
+    struct Line {
+        QString itemid, merchantid, locationid, productid, skuid, qty;
+        QString title, currency, unit, base;
+    };
+    QList<Line> linesOf(const Json& body, const QString& sn) const;
+    Json previewOf(const Json& body, const QString& sn) const;
+    SealedReply preview(const SealedCall& call);
+    SealedReply submit(const SealedCall& call);
+
+    ShopPeer* m_shop;
+    ShopMergePeer* m_merges;
+    QHash<QString, QString> m_moved;
+    QHash<QString, Json> m_byIdem;  // "sn|idem" -> the checkout made
+    qint64 m_next = 880000;
+};
+
+}  // namespace zk::peer
