@@ -166,6 +166,7 @@ const PageCase kPages[] = {
     {"/shop/store", true},    // likewise
     {"/shop/fav", true},
     {"/shop/cart", true},
+    {"/shop/checkout", true},
     {"/guide/login", false},
     {"/guide/registrar", false},
     {"/guide/reset_password", false},
