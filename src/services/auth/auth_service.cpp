@@ -293,8 +293,10 @@ QCoro::Task<> AuthService::login(Json reply) {
     if (!enterSetupIfPending(true)) {
         onSessionActive();
         goShell(Routes::home);
-        openAfterLogin();
+        // The merge starts first, so a page the sign-in opens (the checkout
+        // a guest came from) finds it running and waits for what it brings.
         guestMergeAfterLogin(wasGuest, sn);
+        openAfterLogin();
     }
 }
 

@@ -2,12 +2,16 @@
 // cart line previewed, a submit whose answer is lost retried into one
 // checkout, and a price that moved before the submit confirmed on its sheet
 // and submitted again under the page's key, each ending on "/shop/pay".
+#include "core/kv_box.h"
 #include "peer/shop_checkout_peer.h"
+#include "peer/shop_merge_peer.h"
+#include "services/auth/auth_service.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 
+#include <QDateTime>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -83,6 +87,34 @@ TEST_F(ShopCheckoutWiringTest, AMovedPriceIsConfirmedOnItsSheetAndSubmittedAgain
     EXPECT_EQ(shop.checkout.submitBodies[0]["idem"], shop.checkout.submitBodies[1]["idem"]);
     EXPECT_NE(shop.checkout.submitBodies[0]["sign"], shop.checkout.submitBodies[1]["sign"]) << "the fresh preview's sign";
     EXPECT_EQ(shop.checkout.checkouts(), 1);
+}
+
+// A guest sent from the checkout to the sign-in comes back to the lines the
+// sign-in's merge brought over: the page waits for that merge, never finds
+// the account cart before it.
+TEST_F(ShopCheckoutWiringTest, AfterTheSignInTheCheckoutTakesTheLinesTheMergeBroughtOver) {
+    const peer::ShopPeer::Product& p = shop.products().at(0);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    KvBox::defaultBox().put(QStringLiteral("shop_guest_cart"),
+                            Json::array({Json{{"id", "g" + std::to_string(now) + "100"}, {"m", toStd(p.merchantid)}, {"l", "0"},
+                                              {"p", toStd(p.productid)},
+                                              {"s", p.skus.isEmpty() ? "0" : toStd(p.skus.first().skuid)},
+                                              {"qty", "1"}, {"at", now}, {"c", true}}}));
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    passTheLockSetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(openRoute(RouteId::shopCheckout, {}, std::any(Json{{"guest", true}})));
+    QPushButton* login = enabled<QPushButton>(QStringLiteral("shop_checkout_login"), 15000);
+    ASSERT_TRUE(login) << "the guest's lines priced";
+    login->click();
+    signIn(QString::fromLatin1(kSn));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(enabled<QPushButton>(QStringLiteral("shop_checkout_submit"), 15000)) << "the page shows the brought line";
+    ASSERT_FALSE(shop.checkout.previewBodies.isEmpty());
+    const QList<peer::ShopMergePeer::CartItem> held = shop.merges.carts.value(QString::fromLatin1(kSn));
+    ASSERT_FALSE(held.isEmpty());
+    EXPECT_EQ(shop.checkout.previewBodies.first()["items"], Json::array({toStd(held.last().itemid)}));
 }
 
 }  // namespace zk::shop_checkout_wiring_test
