@@ -23,19 +23,22 @@ namespace zk {
 namespace flow_detail_sheet_views_detail {
 
 // Keeps a sending sheet's entry open: Escape and the back button do nothing.
+// It keeps its own copy of the flag: the entry outlives the sheet that owns it.
 class HoldWhileBusy : public QObject {
 public:
-    HoldWhileBusy(QObject* entry, const Rx<bool>* busy) : QObject(entry), m_busy(busy) {}
+    HoldWhileBusy(QObject* entry, const Rx<bool>* busy) : QObject(entry) {
+        busy->subscribe(this, [this](bool on) { m_busy = on; });
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
-        if (!m_busy->get()) return false;
+        if (!m_busy) return false;
         if (e->type() == QEvent::KeyPress) return static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape;
         return false;
     }
 
 private:
-    const Rx<bool>* m_busy;
+    bool m_busy = false;
 };
 
 QPushButton* submitButton(const QString& label, const QString& key, const Rx<bool>& busy, QWidget* owner,
