@@ -537,6 +537,8 @@ QWidget* ShopStoreView::buyAction(const ShopCardValue& card, QWidget* parent) {
     QPointer<ShopStoreCart> guard(cart);
     auto fill = [this, box, row, item, kind, guard] {
         if (!guard) return;
+        const QRect before = box->geometry();
+        const bool placed = box->isVisible();
         while (QLayoutItem* old = row->takeAt(0)) {
             if (QWidget* w = old->widget()) {
                 w->hide();
@@ -572,7 +574,12 @@ QWidget* ShopStoreView::buyAction(const ShopCardValue& card, QWidget* parent) {
             stepper->setObjectName(QStringLiteral("shop_buy_step_") + item.productid);
             row->addWidget(stepper);
         }
+        // A widget added to a shown box shows only later; size the box for it now.
+        for (int i = 0; i < row->count(); ++i)
+            if (QWidget* w = row->itemAt(i)->widget()) w->show();
         box->adjustSize();
+        // The list placed the box by its lower right corner; keep it there.
+        if (placed) box->move(before.right() + 1 - box->width(), before.bottom() + 1 - box->height());
     };
     fill();
     // The control follows the product's quantity in the cart; built again after

@@ -125,10 +125,19 @@ TEST_F(ShopStoreViewTest, AStepperOnAnItemCardAddsThroughTheInStoreCart) {
     ASSERT_EQ(page->cart()->lines().size(), 1);
     EXPECT_EQ(page->cart()->lines().first().productid, productid);
     EXPECT_EQ(page->cart()->qtyOf(productid), "1");
+    QToolButton* num = nullptr;
     ASSERT_TRUE(spinUntil([&] {
-        auto* num = shown<QToolButton>(view, QStringLiteral("shop_buy_") + productid + QStringLiteral("_num"));
+        num = shown<QToolButton>(view, QStringLiteral("shop_buy_") + productid + QStringLiteral("_num"));
         return num && num->text() == QLatin1String("1");
     }));
+    // The control built again for the new quantity takes the room it needs, over the card.
+    QWidget* box = shown(view, QStringLiteral("shop_buy_") + productid);
+    ASSERT_TRUE(box);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(num->isVisible());
+    EXPECT_GE(box->width(), num->width());
+    EXPECT_GT(box->height(), 0);
+    EXPECT_LT(box->geometry().right(), box->parentWidget()->width()) << "kept at the card's right edge";
     ASSERT_TRUE(spinUntil([&] { return shown(view, QStringLiteral("shop_store_cart_n")) != nullptr; }));
     // Products with choices wait for the cart's pick sheet, which this page does not have.
     for (QPushButton* pick : view->findChildren<QPushButton*>(QRegularExpression(QStringLiteral("^shop_buy_pick_\\d+$"))))
