@@ -97,8 +97,11 @@ Json ShopCartPeer::groupsOf(const QList<ShopMergePeer::CartItem>& lines, const Q
         if (p && !m_shop->gone(*p)) entry["card"] = m_shop->productCard(*p, lang);
         if (reason.isEmpty()) {
             const QString unit = unitOf(m, d::text(line, "productid"), skuid);
-            entry["quote"] = Json{{"currency", toStd(p->currency)}, {"unit", toStd(unit)},
-                                  {"line", std::to_string(unit.toLongLong() * d::pieces(d::text(line, "qty")))}};
+            // The picks' add-ons are part of what one piece costs, as the quote says.
+            const qint64 each =
+                unit.toLongLong() + m_shop->quotes.addOnOf(d::text(line, "productid"), line.value("picks", Json::object())).value_or(0);
+            entry["quote"] = Json{{"currency", toStd(p->currency)}, {"unit", std::to_string(each)},
+                                  {"line", std::to_string(each * d::pieces(d::text(line, "qty")))}};
             const QString at = d::text(line, "price_at");
             if (!at.isEmpty() && at != unit)
                 entry["price_changed"] = Json{{"from", toStd(at)}, {"to", toStd(unit)}};

@@ -96,6 +96,12 @@ QList<ShopCheckoutPeer::Line> ShopCheckoutPeer::linesOf(const Json& body, const 
         const auto sku = std::find_if(p->skus.begin(), p->skus.end(), [&](const ShopPeer::Sku& k) { return k.skuid == l.skuid; });
         l.base = sku == p->skus.end() ? p->price : sku->price;
         l.unit = m_moved.value(l.merchantid + QLatin1Char(':') + l.productid, l.base);
+        // The picks' add-ons are part of what one piece costs, as the quote says.
+        const qint64 add = m_shop->quotes.addOnOf(l.productid, r.value("picks", Json::object())).value_or(0);
+        if (add != 0) {
+            l.base = QString::number(l.base.toLongLong() + add);
+            l.unit = QString::number(l.unit.toLongLong() + add);
+        }
         out.append(l);
     }
     return out;

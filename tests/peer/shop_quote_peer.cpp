@@ -131,6 +131,41 @@ void ShopQuotePeer::extend(const QString& merchantid, const QString& productid, 
     for (auto it = extras.begin(); it != extras.end(); ++it) detail[it.key()] = it.value();
 }
 
+std::optional<qint64> ShopQuotePeer::addOnOf(const QString& productid, const Json& picks) const {
+    namespace d = shop_quote_peer_detail;
+    const Json extras = extrasOf(productid);
+    qint64 unit = 0;
+    for (const Json& o : d::listAt(picks, "options")) {
+        const std::optional<qint64> add = d::addOf(d::listAt(extras, "optgroups"), d::text(o, "optid"));
+        if (!add) return std::nullopt;
+        unit += *add * d::count(o);
+    }
+    const Json combo = extras.value("combo", Json::object());
+    for (const Json& c : d::listAt(picks, "combo")) {
+        const Json* item = nullptr;
+        for (const Json& g : d::listAt(combo, "groups"))
+            if (d::text(g, "cgid") == d::text(c, "cgid"))
+                for (const Json& i : d::listAt(g, "items"))
+                    if (d::text(i, "skuid") == d::text(c, "skuid")) item = &i;
+        if (!item) return std::nullopt;
+        qint64 each = d::text(*item, "add_price").toLongLong();
+        for (const Json& o : d::listAt(c, "options")) {
+            const std::optional<qint64> add = d::addOf(d::listAt(*item, "optgroups"), d::text(o, "optid"));
+            if (!add) return std::nullopt;
+            each += *add * d::count(o);
+        }
+        unit += each * d::count(c);
+    }
+    for (const Json& in : d::listAt(picks, "inputs")) {
+        const Json* field = nullptr;
+        for (const Json& f : d::listAt(extras, "inputs"))
+            if (d::text(f, "inid") == d::text(in, "inid")) field = &f;
+        if (!field) return std::nullopt;
+        unit += d::text(*field, "add_price").toLongLong();
+    }
+    return unit;
+}
+
 SealedReply ShopQuotePeer::quote(const SealedCall& call) {
     namespace d = shop_quote_peer_detail;
     const Json& body = call.body;
@@ -146,36 +181,9 @@ SealedReply ShopQuotePeer::quote(const SealedCall& call) {
     const std::optional<qint64> qty = d::milli(d::text(body, "qty"));
     if (!qty || *qty <= 0) return d::failure("shop.bad_qty");
 
-    const Json extras = extrasOf(productid);
-    qint64 unit = picked.price.toLongLong();
-    for (const Json& o : d::listAt(body, "options")) {
-        const std::optional<qint64> add = d::addOf(d::listAt(extras, "optgroups"), d::text(o, "optid"));
-        if (!add) return d::failure("shop.pick_invalid");
-        unit += *add * d::count(o);
-    }
-    const Json combo = extras.value("combo", Json::object());
-    for (const Json& c : d::listAt(body, "combo")) {
-        const Json* item = nullptr;
-        for (const Json& g : d::listAt(combo, "groups"))
-            if (d::text(g, "cgid") == d::text(c, "cgid"))
-                for (const Json& i : d::listAt(g, "items"))
-                    if (d::text(i, "skuid") == d::text(c, "skuid")) item = &i;
-        if (!item) return d::failure("shop.pick_invalid");
-        qint64 each = d::text(*item, "add_price").toLongLong();
-        for (const Json& o : d::listAt(c, "options")) {
-            const std::optional<qint64> add = d::addOf(d::listAt(*item, "optgroups"), d::text(o, "optid"));
-            if (!add) return d::failure("shop.pick_invalid");
-            each += *add * d::count(o);
-        }
-        unit += each * d::count(c);
-    }
-    for (const Json& in : d::listAt(body, "inputs")) {
-        const Json* field = nullptr;
-        for (const Json& f : d::listAt(extras, "inputs"))
-            if (d::text(f, "inid") == d::text(in, "inid")) field = &f;
-        if (!field) return d::failure("shop.pick_invalid");
-        unit += d::text(*field, "add_price").toLongLong();
-    }
+    const std::optional<qint64> add = addOnOf(productid, body);
+    if (!add) return d::failure("shop.pick_invalid");
+    const qint64 unit = picked.price.toLongLong() + *add;
     return SealedReply::success(Json{{"price", Json{{"currency", toStd(p->currency)},
                                                     {"unit", std::to_string(unit)},
                                                     {"qty", toStd(d::text(body, "qty"))},

@@ -12,6 +12,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace zk::peer {
 
 class ShopPeer;
@@ -22,6 +24,9 @@ public:
 
     // A quote's reply: "price" with "currency", "unit", "qty" and "line" (minor units).
     SealedReply quote(const SealedCall& call);
+    // What a product's picks ({"options", "combo", "inputs"}) add to its unit price, in
+    // minor units; none when a pick names nothing the product offers.
+    std::optional<qint64> addOnOf(const QString& productid, const Json& picks) const;
     // The option groups, combo and inputs of a demo product that has them, added to its detail.
     void extend(const QString& merchantid, const QString& productid, Json& detail) const;
     // Whether a demo product has options, a combo or inputs (its card then asks for a pick).

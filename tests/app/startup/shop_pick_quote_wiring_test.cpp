@@ -82,6 +82,9 @@ TEST_F(ShopPickQuoteWiringTest, TheSetMealIsQuotedWithItsAddOnAndGoesToTheCartWi
     const ShopCartList list = test::await(services.cartApi().list());
     ASSERT_EQ(list.items().size(), 1);
     EXPECT_EQ(list.items().first().ref.value("picks", Json()), req.picks);
+    // The cart prices the line with its add-on, as the quote did (two adds of three).
+    ASSERT_TRUE(list.items().first().quote && list.items().first().quote->line);
+    EXPECT_EQ(list.items().first().quote->line->amount, QString::number((shopPickUnitPrice(sku).toLongLong() + 200) * 6));
 }
 
 }  // namespace
