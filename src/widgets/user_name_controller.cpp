@@ -70,7 +70,8 @@ UserNameController::UserNameController(BaseController* owner, TextController* te
       m_options(std::move(options)),
       m_telCode(m_options.telCode),
       m_telCountry(m_options.telCountry),
-      m_type(userNameTypeName(m_options.initialType)) {}
+      m_type(userNameTypeName(m_options.initialType)),
+      m_kind(m_options.initialType) {}
 
 UserNameController::~UserNameController() = default;
 
@@ -130,8 +131,11 @@ void UserNameController::onUserNameChanged(const QString& text) {
     } else {
         type = user_name_detail::allDigits(text) ? UserNameType::phone : UserNameType::email;
     }
+    m_kind = type;
     m_type.set(userNameTypeName(type));
 }
+
+void UserNameController::retranslate() { m_type.set(userNameTypeName(m_kind)); }
 
 std::optional<QString> UserNameController::formatError(const QString& key) {
     m_valid.set(false);
@@ -198,8 +202,8 @@ std::optional<QString> UserNameController::onUserNameValid(const QString& text) 
 void UserNameController::onUserNameClear() {
     m_valid.set(false);
     m_text->clear();
-    m_type.set(m_options.allowUsername ? userNameTypeName(UserNameType::none)
-                                       : userNameTypeName(m_options.initialType));
+    m_kind = m_options.allowUsername ? UserNameType::none : m_options.initialType;
+    m_type.set(userNameTypeName(m_kind));
 }
 
 void UserNameController::onNext() {

@@ -75,6 +75,8 @@ public:
     // A label of the owner's own (in place of Options::label), e.g. after a
     // change of language.
     void setLabel(const QString& label) { m_options.label = label; }
+    // The kind's name again, after a change of language.
+    void retranslate();
     FocusNode* nextFocusNode() const { return m_nextFocus; }
     void setNextFocusNode(FocusNode* node) { m_nextFocus = node; }
 
@@ -119,6 +121,7 @@ private:
     Rx<QString> m_userName;
     Rx<bool> m_valid{false};
     Rx<QString> m_type;
+    UserNameType m_kind;  // the kind m_type names
     Rx<bool> m_touched{false};
     std::optional<std::pair<QString, QString>> m_legacy;  // stored text, code at prefill
 };

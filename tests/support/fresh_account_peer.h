@@ -59,6 +59,9 @@ public:
         });
     }
 
+    // The dictionaries, places and address books a fresh account finds.
+    peer::DataPeer& dataPeer() { return data; }
+
 private:
     // A fixed clock: nothing a fresh account sees carries a time.
     static qint64 nowSeconds() { return 1'800'000'000; }

@@ -60,6 +60,12 @@ AddressEditController::AddressEditController(AddressEditDeps deps, QString addri
 
 AddressEditController::~AddressEditController() = default;
 
+void AddressEditController::retranslate() {
+    m_phoneCtl->setLabel(zk::tr(QStringLiteral("addr_phone")));
+    m_phoneCtl->retranslate();
+    if (m_state.get().loadError) reload();
+}
+
 void AddressEditController::onInit() {
     BaseController::onInit();
     addressRegionLoad();

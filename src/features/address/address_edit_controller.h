@@ -105,6 +105,10 @@ public:
     // Whether the back action is held for the question.
     bool holdsBack() const;
 
+protected:
+    // The phone field's label, and a shown load error, in the new language.
+    void retranslate() override;
+
 private:
     QCoro::Task<> load();
     QCoro::Task<> takeLocationTask(LocationValue picked);

@@ -22,6 +22,10 @@ void AddressListController::onClose() {
 
 void AddressListController::reload() { launch(load()); }
 
+void AddressListController::retranslate() {
+    if (m_state.get().error) reload();
+}
+
 QCoro::Task<> AddressListController::load() {
     QPointer<AddressListController> self(this);
     const quint64 ticket = m_gen.next();

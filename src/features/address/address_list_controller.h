@@ -59,6 +59,10 @@ public:
     // A drag ended: the row at from is to stand at to (counted without it).
     void reorder(int from, int to);
 
+protected:
+    // A shown load error was made in the old language: the list asks again.
+    void retranslate() override;
+
 private:
     QCoro::Task<> load();
     QCoro::Task<> editTask(QString addrid);

@@ -166,7 +166,9 @@ const PageCase kPages[] = {
     {"/shop/store", true},    // likewise
     {"/shop/fav", true},
     {"/shop/cart", true},
-    {"/shop/checkout", true},
+    {"/shop/checkout", true},  // without lines
+    {"/address", true},       // the peer's seeded default address
+    {"/address/edit", true},  // without an id: a new address
     {"/guide/login", false},
     {"/guide/registrar", false},
     {"/guide/reset_password", false},
@@ -210,9 +212,6 @@ const std::set<RouteId> kNotVisited = {
     RouteId::adminFlowTodo,
     RouteId::adminFlowDetail,
     RouteId::adminSysFlow,
-    // The address book's pages (AddressWiringTest draws them against the address peer).
-    RouteId::address,
-    RouteId::addressEdit,
 };
 
 // The support page turns into its chat room, whose title is the name it was

@@ -1,7 +1,9 @@
 // The checkout page as the app opens it, against the test peer: the account's
-// cart line previewed, a submit whose answer is lost retried into one
-// checkout, and a price that moved before the submit confirmed on its sheet
-// and submitted again under the page's key, each ending on "/shop/pay".
+// cart line previewed to the book's default address, a submit whose answer is
+// lost retried into one checkout, and a price that moved before the submit
+// confirmed on its sheet and submitted again under the page's key, each
+// ending on "/shop/pay"; a guest sent to the sign-in comes back to the lines
+// the sign-in's merge brought over.
 #include "core/kv_box.h"
 #include "peer/shop_checkout_peer.h"
 #include "peer/shop_merge_peer.h"
@@ -31,10 +33,6 @@ protected:
     }
     void installPeer() override {
         kex.setSessionSn(QString::fromLatin1(kSn));
-        // An empty address book: the demo line is picked up, no address is needed.
-        peer.onSealedCall(QStringLiteral("/api/v1/user/address/list"), [](const peer::SealedCall&) {
-            return peer::SealedReply::success(Json{{"addrs", Json::array()}, {"max", 20}});
-        });
     }
 };
 
@@ -52,6 +50,10 @@ TEST_F(ShopCheckoutWiringTest, ALostSubmitAnswerAndARetryMakeOneCheckoutAndOpenT
     submit->click();
     ASSERT_TRUE(test::spinUntil([&] { return !shop.checkout.submitBodies.isEmpty(); }, 15000));
     EXPECT_EQ(shop.checkout.checkouts(), 1) << "made, but its answer was lost";
+    // The address peer seeds the account's book with one default address: the checkout goes there.
+    const QList<Json>& book = freshAccount.dataPeer().addresses.bookOf(QString::fromLatin1(kSn));
+    ASSERT_EQ(book.size(), 1);
+    EXPECT_EQ(shop.checkout.submitBodies.first().value("addressid", std::string()), book.first()["addrid"].get<std::string>());
     // The transport may send the lost call again by itself; else the buyer taps again.
     const auto onPay = [] { return currentRouteName() == routePath(RouteId::shopPay); };
     const auto again = [&] {

@@ -99,6 +99,7 @@ AddressEditView::AddressEditView(AddressEditController& controller, const Locati
                                  QWidget* parent)
     : QWidget(parent), m_controller(controller), m_regions(regions), m_time(std::move(time)) {
     setObjectName(QStringLiteral("address_edit_view"));
+    controller.followLanguage();  // the texts it keeps, in the language the page is built in
     setAutoFillBackground(true);
     AddressEditController* c = &controller;
     auto* col = new QVBoxLayout(this);

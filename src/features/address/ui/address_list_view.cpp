@@ -61,6 +61,7 @@ private:
 AddressListView::AddressListView(AddressListController& controller, TimeSource time, QWidget* parent)
     : QWidget(parent), m_controller(controller), m_time(std::move(time)) {
     setObjectName(QStringLiteral("address_list_view"));
+    controller.followLanguage();  // the texts it keeps, in the language the page is built in
     setAutoFillBackground(true);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);

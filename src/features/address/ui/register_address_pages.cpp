@@ -75,24 +75,33 @@ QString addressEditIdOf(const std::any& arguments) {
 
 void registerAddressPages(AddressPagesDeps deps) {
     namespace d = register_address_pages_detail;
-    const TimeSource time = deps.time;
+    // The controllers live with the route, so a view built anew (a language,
+    // skin or text size change) keeps the loaded book and the typed form.
     PageSpec list;
+    list.bindings.push_back(RouteBinding{[deps](const RoutePage& page) {
+        Registry& registry = routeRegistry(page);
+        if (routeScopeHolds<AddressListController>(registry, {})) return;
+        const bool pick = addressPickMode(page.arguments);
+        BaseBinding<AddressListController>(
+            [deps, pick] { return std::make_unique<AddressListController>(d::listDeps(deps), pick); }, DepMode::create)
+            .apply(registry);
+    }});
     list.page = [deps](const RoutePage& page, QWidget* parent) -> QWidget* {
-        auto controller = std::make_shared<AddressListController>(d::listDeps(deps), addressPickMode(page.arguments));
-        controller->onInit();
-        auto* view = new AddressListView(*controller, deps.time, parent);
-        QObject::connect(view, &QObject::destroyed, [controller] { controller->onClose(); });
-        return view;
+        return new AddressListView(page.registry->find<AddressListController>(), deps.time, parent);
     };
     AppPages::setPage(RouteId::address, std::move(list));
 
     PageSpec edit;
+    edit.bindings.push_back(RouteBinding{[deps](const RoutePage& page) {
+        Registry& registry = routeRegistry(page);
+        if (routeScopeHolds<AddressEditController>(registry, {})) return;
+        const QString id = addressEditIdOf(page.arguments);
+        BaseBinding<AddressEditController>(
+            [deps, id] { return std::make_unique<AddressEditController>(d::editDeps(deps), id); }, DepMode::create)
+            .apply(registry);
+    }});
     edit.page = [deps](const RoutePage& page, QWidget* parent) -> QWidget* {
-        auto controller = std::make_shared<AddressEditController>(d::editDeps(deps), addressEditIdOf(page.arguments));
-        controller->onInit();
-        auto* view = new AddressEditView(*controller, &addressRegions(), deps.time, parent);
-        QObject::connect(view, &QObject::destroyed, [controller] { controller->onClose(); });
-        return view;
+        return new AddressEditView(page.registry->find<AddressEditController>(), &addressRegions(), deps.time, parent);
     };
     AppPages::setPage(RouteId::addressEdit, std::move(edit));
 }

@@ -40,7 +40,7 @@ void ShopCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 QSize ShopCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     if (!index.isValid() || index.row() >= m_model->rowCount()) return {};
     const int w = option.rect.width();
-    return QSize(w, m_painter->heightOf(m_model->at(index.row()), m_mode, w));
+    return QSize(w, m_painter->heightOf(m_model->at(index.row()), m_mode, w, m_paint.tree));
 }
 
 int ShopCardListView::columnsFor(ShopViewMode mode, int width) {
@@ -68,6 +68,7 @@ ShopCardListView::ShopCardListView(ShopCardListModel* model, ShopViewMode mode, 
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int value) { Q_EMIT scrolled(value, verticalScrollBar()->maximum()); });
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        remeasure();
         m_hover = -1;
         m_pressed = -1;
         syncActions(true);
@@ -84,6 +85,7 @@ void ShopCardListView::setMode(ShopViewMode mode) {
     if (mode == m_mode) return;
     m_mode = mode;
     m_delegate->setMode(mode);
+    remeasure();
     place();
 }
 
@@ -93,6 +95,7 @@ void ShopCardListView::setPaint(ShopCardPictures* pictures, const ShopCategoryTr
     how.tree = tree;
     how.noImage = noImage;
     m_delegate->setPaint(how);
+    remeasure();  // the category lines follow the tree
     // One repaint hook for the pictures of the present paint (a lambda cannot be a unique connection).
     disconnect(m_picturesReady);
     if (pictures) {
@@ -117,10 +120,9 @@ void ShopCardListView::syncActions(bool drop) {
     if (!m_actionOf) return;
     const int n = m_model->rowCount();
     const int cols = columns();
-    const int pitch = cellHeight() + gap();
     const int top = verticalOffset() - headerHeight();
-    const int first = n == 0 ? 0 : std::max(0, top / pitch) * cols;
-    const int last = n == 0 ? -1 : std::min(n - 1, ((top + viewport()->height()) / pitch + 1) * cols - 1);
+    const int first = n == 0 ? 0 : rowAt(top) * cols;
+    const int last = n == 0 ? -1 : std::min(n - 1, (rowAt(top + viewport()->height()) + 1) * cols - 1);
     for (auto it = m_actions.begin(); it != m_actions.end();) {
         if (it.key() < first || it.key() > last || !it.value()) {
             if (it.value()) it.value()->deleteLater();
@@ -188,10 +190,47 @@ int ShopCardListView::cellWidth() const {
     return std::max(1, (width - gap() * (cols - 1)) / cols);
 }
 
-int ShopCardListView::cellHeight() const {
-    // A store listing is drawn in the list modes only; its rows are the store card's.
-    if (m_model->rowCount() > 0 && m_model->at(0).store) return m_delegate->painter().storeHeight();
-    return m_delegate->painter().productHeight(m_mode, cellWidth());
+void ShopCardListView::measure(int from) const {
+    // Each row is as tall as its tallest card, so no row keeps room for lines
+    // its cards do not have; the tops are summed once per change.
+    const int w = cellWidth();
+    const int rows = rowCount();
+    if (m_topsWidth != w || from > m_tops.size() - 1) from = 0;
+    from = std::clamp(from, 0, rows);
+    m_tops.resize(rows + 1);
+    if (from == 0) m_tops[0] = 0;
+    const int cols = columns();
+    const int n = m_model->rowCount();
+    const ShopCardPainter& painter = m_delegate->painter();
+    const ShopCategoryTree* tree = m_delegate->paintArgs().tree;
+    for (int r = from; r < rows; ++r) {
+        int tallest = 0;
+        for (int i = r * cols; i < std::min(n, (r + 1) * cols); ++i)
+            tallest = std::max(tallest, painter.heightOf(m_model->at(i), m_mode, w, tree));
+        m_tops[r + 1] = m_tops[r] + tallest + gap();
+    }
+    m_topsWidth = w;
+}
+
+int ShopCardListView::rowTop(int row) const {
+    if (m_topsWidth != cellWidth() || m_tops.size() != rowCount() + 1) measure();
+    return m_tops.value(std::clamp(row, 0, int(m_tops.size()) - 1));
+}
+
+int ShopCardListView::rowHeight(int row) const {
+    return rowTop(row + 1) - rowTop(row) - gap();
+}
+
+int ShopCardListView::rowAt(int y) const {
+    const int rows = rowCount();
+    if (rows == 0) return 0;
+    rowTop(0);  // measured
+    const auto end = m_tops.begin() + rows;
+    return std::clamp(int(std::upper_bound(m_tops.begin(), end, y) - m_tops.begin()) - 1, 0, rows - 1);
+}
+
+void ShopCardListView::remeasure() {
+    m_topsWidth = -1;
 }
 
 int ShopCardListView::rowCount() const {
@@ -207,7 +246,7 @@ int ShopCardListView::headerHeight() const {
 
 int ShopCardListView::contentHeight() const {
     const int rows = rowCount();
-    int h = headerHeight() + (rows > 0 ? rows * (cellHeight() + gap()) - gap() : 0);
+    int h = headerHeight() + (rows > 0 ? rowTop(rows) - gap() : 0);
     if (m_footer && !m_footer->isHidden()) {
         const int w = viewport()->width();
         h += m_footer->hasHeightForWidth() ? m_footer->heightForWidth(w) : m_footer->sizeHint().height();
@@ -222,8 +261,8 @@ QRect ShopCardListView::visualRect(const QModelIndex& index) const {
     const int row = index.row() / cols;
     const int w = cellWidth();
     const int x = shop_card_list_view_detail::sideOf(m_mode) + col * (w + gap());
-    const int y = headerHeight() + row * (cellHeight() + gap()) - verticalOffset();
-    return QRect(x, y, w, cellHeight());
+    const int y = headerHeight() + rowTop(row) - verticalOffset();
+    return QRect(x, y, w, rowHeight(row));
 }
 
 QRect ShopCardListView::cardRect(const QString& key) const {
@@ -246,11 +285,10 @@ QModelIndex ShopCardListView::indexAt(const QPoint& point) const {
     const int y = point.y() + verticalOffset() - headerHeight();
     const int x = point.x() - shop_card_list_view_detail::sideOf(m_mode);
     if (y < 0 || x < 0) return {};
-    const int pitchY = cellHeight() + gap();
     const int pitchX = cellWidth() + gap();
-    const int row = y / pitchY;
+    const int row = rowAt(y);
     const int col = x / pitchX;
-    if (col >= columns() || y % pitchY >= cellHeight() || x % pitchX >= cellWidth()) return {};
+    if (col >= columns() || y >= rowTop(row) + rowHeight(row) || x % pitchX >= cellWidth()) return {};
     const int i = row * columns() + col;
     return i < m_model->rowCount() ? m_model->index(i) : QModelIndex();
 }
@@ -290,7 +328,7 @@ void ShopCardListView::place() {
     if (m_header) m_header->setGeometry(0, top, w, headerHeight());
     if (m_footer) {
         const int rows = rowCount();
-        const int y = top + headerHeight() + (rows > 0 ? rows * (cellHeight() + gap()) - gap() : 0);
+        const int y = top + headerHeight() + (rows > 0 ? rowTop(rows) - gap() : 0);
         const int h = m_footer->hasHeightForWidth() ? m_footer->heightForWidth(w) : m_footer->sizeHint().height();
         m_footer->setGeometry(0, y, w, h);
     }
@@ -309,6 +347,8 @@ void ShopCardListView::resizeEvent(QResizeEvent* event) {
 
 void ShopCardListView::rowsInserted(const QModelIndex& parent, int first, int last) {
     QAbstractItemView::rowsInserted(parent, first, last);
+    // A new page measures only its rows (the last one's may take new cards).
+    if (m_topsWidth >= 0) measure(first / std::max(1, columns()));
     // The new rows' places are arithmetic: only the range and the footer move.
     place();
 }
@@ -319,10 +359,9 @@ void ShopCardListView::paintEvent(QPaintEvent*) {
     const int n = m_model->rowCount();
     if (n == 0) return;
     const int cols = columns();
-    const int pitch = cellHeight() + gap();
     const int top = verticalOffset() - headerHeight();
-    const int firstRow = std::max(0, top / pitch);
-    const int lastRow = std::min(rowCount() - 1, (top + viewport()->height()) / pitch);
+    const int firstRow = rowAt(top);
+    const int lastRow = rowAt(top + viewport()->height());
     const ThemeColor& tc = presentThemeColor();
     QStyleOptionViewItem option;
     initViewItemOption(&option);

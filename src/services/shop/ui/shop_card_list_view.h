@@ -113,11 +113,18 @@ protected Q_SLOTS:
 
 private:
     int cellWidth() const;
-    int cellHeight() const;
+    // The grid rows measured (from row on) for the present width.
+    void measure(int from = 0) const;
+    int rowTop(int row) const;
+    int rowHeight(int row) const;
+    // The grid row at y under the header (clamped to the rows).
+    int rowAt(int y) const;
     int rowCount() const;
     int headerHeight() const;
     int gap() const;
     void place();
+    // The cards or how they paint changed: the rows are measured again.
+    void remeasure();
     void tap(int row);
     void updateRow(int row);
     void syncActions(bool drop = false);
@@ -130,6 +137,10 @@ private:
     std::function<void(int row)> m_onTap;
     std::function<QWidget*(const ShopCardValue&, QWidget*)> m_actionOf;
     QHash<int, QPointer<QWidget>> m_actions;
+    // Each grid row's top under the header (one more: the end), as tall as
+    // its tallest card, at the cell width it was measured at; -1: measure again.
+    mutable QList<int> m_tops;
+    mutable int m_topsWidth = -1;
     int m_hover = -1;
     int m_pressed = -1;
     int m_painted = 0;

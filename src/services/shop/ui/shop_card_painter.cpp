@@ -52,6 +52,22 @@ int drawLines(QPainter& p, const QRect& rect, const QString& text, const QFont& 
     return int(lines.size()) * fm.height();
 }
 
+// How many of up to maxLines the text wraps into at width (as drawLines draws it).
+int lineCount(const QString& text, const QFont& font, int width, int maxLines) {
+    if (text.isEmpty() || width <= 0) return 0;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    int n = 0;
+    while (n < maxLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        ++n;
+    }
+    layout.endLayout();
+    return n;
+}
+
 void drawLine(QPainter& p, const QRect& rect, const QString& text, const QFont& font, Qt::Alignment align = Qt::AlignLeft) {
     p.setFont(font);
     p.drawText(rect, align | Qt::AlignVCenter, QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width()));
@@ -156,13 +172,30 @@ int ShopCardPainter::productHeight(ShopViewMode mode, int width) const {
     return 0;
 }
 
-int ShopCardPainter::storeHeight() const {
-    return 12 + m_titleLine + 2 + m_badgeHeight + 4 * (2 + m_smallLine) + 12;
+int ShopCardPainter::productHeight(const ShopProductItem& item, ShopViewMode mode, int width) const {
+    namespace d = shop_card_painter_detail;
+    // The text mode keeps its one height: the buy control sits in its corner.
+    if (mode == ShopViewMode::text) return productHeight(mode, width);
+    const ShopProductCardText text = shopProductCardText(item);
+    const int infoWidth = mode == ShopViewMode::thumb ? width - 2 * d::kPad - kThumbCover - 12 : width - 8;
+    const int info = std::max(1, d::lineCount(text.title, m_title, infoWidth, 2)) * m_titleLine +
+                     (text.badges.isEmpty() ? 0 : d::kGap + m_badgeHeight) + d::kGap + m_priceLine +
+                     (text.meta.isEmpty() ? 0 : d::kGap + m_smallLine);
+    if (mode == ShopViewMode::thumb) return 8 + std::max(kThumbCover, info) + 8;
+    return std::max(0, width) + 8 + info + 8;
 }
 
-int ShopCardPainter::heightOf(const ShopCardValue& card, ShopViewMode mode, int width) const {
-    if (card.product) return productHeight(mode, width);
-    if (card.store) return storeHeight();
+int ShopCardPainter::storeHeight(const ShopStoreItem& item, const ShopCategoryTree* tree) const {
+    const ShopStoreCardText text = shopStoreCardText(item, tree);
+    int column = m_titleLine + (text.badges.isEmpty() ? 0 : 2 + m_badgeHeight);
+    for (const QString* line : {&text.categories, &text.place, &text.status, &text.distance})
+        column += line->isEmpty() ? 0 : 2 + m_smallLine;
+    return 12 + std::max(kStoreLogo, column) + 12;
+}
+
+int ShopCardPainter::heightOf(const ShopCardValue& card, ShopViewMode mode, int width, const ShopCategoryTree* tree) const {
+    if (card.product) return productHeight(*card.product, mode, width);
+    if (card.store) return storeHeight(*card.store, tree);
     return plainHeight();
 }
 

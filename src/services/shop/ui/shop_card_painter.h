@@ -1,7 +1,7 @@
 // Paints the buyer's product and store cards: the list delegate paints every
 // row with it and ShopCardRefView paints its one card, so no card is a
-// widget. Sizes are fixed per view mode (a large card's height follows its
-// column width), so a list lays out its rows by arithmetic.
+// widget. A card is as tall as the lines it has (a large card's height
+// follows its column width); a list's row is as tall as its tallest card.
 //
 // Product card: title, badges (official, sale, low stock), meta line and
 // price; the cover at 80 points in thumb, square above the text in large,
@@ -42,10 +42,12 @@ public:
 
     explicit ShopCardPainter(QFont base);
 
-    // The fixed height of a product card of a mode at a cell width.
+    // The height of a product card of a mode at a cell width with every line
+    // it can show (two title lines, badges, the meta line).
     int productHeight(ShopViewMode mode, int width) const;
-    int storeHeight() const;
-    int heightOf(const ShopCardValue& card, ShopViewMode mode, int width) const;
+    // The height of what a card shows: its title's lines and the badge and
+    // text lines it has, at least its picture's.
+    int heightOf(const ShopCardValue& card, ShopViewMode mode, int width, const ShopCategoryTree* tree = nullptr) const;
     // Gone cards, skeletons and retry rows of ShopCardRefView.
     int plainHeight() const;
 
@@ -56,6 +58,8 @@ public:
 
 private:
     QFont sized(double points, int weight = QFont::Normal) const;
+    int productHeight(const ShopProductItem& item, ShopViewMode mode, int width) const;
+    int storeHeight(const ShopStoreItem& item, const ShopCategoryTree* tree) const;
 
     QFont m_base;
     QFont m_title;

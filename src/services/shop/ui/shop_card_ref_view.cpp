@@ -89,7 +89,7 @@ QString ShopCardRefView::state() const {
 }
 
 int ShopCardRefView::heightForWidth(int width) const {
-    if (m_value && !m_value->isEmpty()) return m_painter.heightOf(*m_value, m_mode, width);
+    if (m_value && !m_value->isEmpty()) return m_painter.heightOf(*m_value, m_mode, width, m_args.tree);
     return m_painter.plainHeight();
 }
 

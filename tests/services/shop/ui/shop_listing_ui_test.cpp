@@ -39,6 +39,21 @@ ShopCardValue product(int i) {
     return {item, std::nullopt};
 }
 
+ShopCardValue store(const QString& id, bool full) {
+    ShopStoreItem item;
+    item.merchantid = id;
+    item.name = QStringLiteral("Store ") + id;
+    if (full) {
+        item.official = true;
+        item.locName = QStringLiteral("Bangsar");
+        item.region = QStringLiteral("Kuala Lumpur");
+        item.open.state = QStringLiteral("open");
+        item.productsN = QStringLiteral("37");
+        item.distance = ShopDistance{1200, false};
+    }
+    return {std::nullopt, item};
+}
+
 }  // namespace shop_listing_ui_test
 
 TEST(ShopFilterGroupsTest, GroupsFollowTheSpec) {
@@ -92,6 +107,55 @@ TEST(ShopFilterGroupsTest, GroupsFollowTheSpec) {
     groups[3]->findChild<QPushButton*>("shop_filter_pick_loc")->click();
     EXPECT_EQ(picked, &sheet);
     qDeleteAll(groups);
+}
+
+TEST(ShopCardListViewTest, RowsAreAsTallAsWhatTheirCardsShow) {
+    namespace t = shop_listing_ui_test;
+    // The 48-point logo and the 80-point cover with their margins: nothing below a bare card's text.
+    struct Case {
+        const char* name;
+        QList<ShopCardValue> cards;
+        int height;
+    };
+    const Case cases[] = {
+        {"bare stores", {t::store("1", false), t::store("2", false)}, 12 + ShopCardPainter::kStoreLogo + 12},
+        {"bare products", {t::product(1), t::product(2)}, 8 + ShopCardPainter::kThumbCover + 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShopCardListModel model;
+        model.append(c.cards);
+        ShopCardListView view(&model, ShopViewMode::thumb);
+        view.resize(1180, 800);
+        view.show();
+        const QRect first = view.visualRect(model.index(0));
+        EXPECT_EQ(first.height(), c.height);
+        EXPECT_EQ(view.visualRect(model.index(1)).top(), first.bottom() + 2) << "the next row right under it";
+    }
+
+    // A card with badges and every text line is taller; a page that brings
+    // one moves no row already there, and the bare row after it stays bare.
+    ShopCardListModel model;
+    model.append({t::store("1", false), t::store("2", false)});
+    ShopCardListView view(&model, ShopViewMode::thumb);
+    view.resize(1180, 800);
+    view.show();
+    const QRect bare = view.visualRect(model.index(1));
+    model.append({t::store("3", true), t::store("4", false)});
+    EXPECT_EQ(view.visualRect(model.index(1)), bare);
+    const QRect full = view.visualRect(model.index(2));
+    const QRect after = view.visualRect(model.index(3));
+    EXPECT_GT(full.height(), bare.height());
+    EXPECT_EQ(full.top(), bare.bottom() + 2);
+    EXPECT_EQ(after.top(), full.bottom() + 2);
+    EXPECT_EQ(after.height(), bare.height());
+    EXPECT_EQ(view.indexAt(QPoint(full.center().x(), full.bottom() - 1)).row(), 2) << "the full card's lowest line";
+    EXPECT_EQ(view.indexAt(after.center()).row(), 3);
+    ShopCardListModel alone;
+    alone.append({t::store("3", true)});
+    ShopCardListView single(&alone, ShopViewMode::thumb);
+    single.resize(1180, 800);
+    EXPECT_EQ(single.visualRect(alone.index(0)).height(), full.height()) << "measured the same on its own";
 }
 
 TEST(ShopCardListViewTest, ColumnsRowsAndAppends) {
