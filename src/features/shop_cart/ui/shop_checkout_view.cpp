@@ -23,6 +23,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -164,12 +166,69 @@ QWidget* ShopCheckoutView::amountOf(const ShopAmount& amount, double size, bool 
 }
 
 void ShopCheckoutView::rebuild() {
-    if (m_content) m_content->deleteLater();
     if (m_bar) m_bar->deleteLater();
-    m_content = body();
-    m_column->addWidget(m_content, 1);
+    QWidget* next = body();
+    if (next != m_content) {
+        if (m_content) m_content->deleteLater();
+        if (m_content && m_content == m_scroll) {
+            m_scroll = nullptr;
+            m_list = nullptr;
+            m_stores.clear();
+        }
+        m_content = next;
+        m_column->addWidget(m_content, 1);
+    }
     m_bar = bottomBar();
     if (m_bar) m_column->addWidget(m_bar);
+}
+
+bool ShopCheckoutView::eventFilter(QObject* watched, QEvent* event) {
+    if (m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Resize) buildStores(false);
+    return QWidget::eventFilter(watched, event);
+}
+
+void ShopCheckoutView::buildStores(bool all) {
+    if (!m_list || !m_page.preview()) return;
+    const QMargins margins = m_list->contentsMargins();
+    const int reach = 200;  // built a little ahead of the scroll
+    const int from = m_scroll->verticalScrollBar()->value() - reach;
+    const int to = m_scroll->verticalScrollBar()->value() + std::max(m_scroll->viewport()->height(), height()) + reach;
+    int top = margins.top();
+    int known = 0;
+    for (int i = 0; i < m_list->count(); ++i) {
+        QLayoutItem* item = m_list->itemAt(i);
+        QWidget* w = item->widget();
+        auto slot = std::find_if(m_stores.begin(), m_stores.end(), [w](const StoreSlot& s) { return w && s.widget == w; });
+        int h = item->sizeHint().height();
+        if (slot != m_stores.end() && !slot->built) {
+            if (h == 0) h = known ? known : 400;  // a first guess until one card is laid out
+            if (all || (top < to && top + h > from)) {
+                const auto& stores = m_page.preview()->stores;
+                const auto store = std::find_if(stores.begin(), stores.end(), [&](const ShopCheckoutStore& s) { return s.key() == slot->key; });
+                if (store != stores.end()) {
+                    QWidget* card = storeCard(*store, m_list->parentWidget());
+                    delete m_list->replaceWidget(w, card);
+                    w->hide();
+                    w->deleteLater();
+                    slot->widget = card;
+                    slot->built = true;
+                    if (m_list->parentWidget()->isVisible()) card->show();
+                    h = m_list->itemAt(i)->sizeHint().height();
+                    if (all) break;
+                }
+            }
+        }
+        if (slot != m_stores.end() && slot->built) known = h;
+        top += h + m_list->spacing();
+    }
+    const bool waiting = std::any_of(m_stores.begin(), m_stores.end(), [](const StoreSlot& s) { return !s.built; });
+    if (!waiting || m_filling) return;
+    // The rest on later turns, one card a turn, so taps and scrolls keep their pace.
+    m_filling = true;
+    QTimer::singleShot(0, this, [this] {
+        m_filling = false;
+        buildStores(true);
+    });
 }
 
 QWidget* ShopCheckoutView::body() {
@@ -204,14 +263,39 @@ QWidget* ShopCheckoutView::body() {
         failed->setObjectName(QStringLiteral("shop_checkout_error"));
         return failed;
     }
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("shop_checkout_list"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* inner = new QWidget(scroll);
-    auto* v = new QVBoxLayout(inner);
-    v->setContentsMargins(16, 12, 16, 24);
-    v->setSpacing(12);
+    if (!m_scroll) {
+        m_scroll = new QScrollArea(this);
+        m_scroll->setObjectName(QStringLiteral("shop_checkout_list"));
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        auto* inner = new QWidget(m_scroll);
+        m_list = new QVBoxLayout(inner);
+        m_list->setContentsMargins(16, 12, 16, 24);
+        m_list->setSpacing(12);
+        m_scroll->setWidget(inner);
+        m_scroll->viewport()->installEventFilter(this);
+        QObject::connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { buildStores(false); });
+    }
+    fillList();
+    return m_scroll;
+}
+
+void ShopCheckoutView::fillList() {
+    const ShopCheckoutController& p = m_page;
+    // A card waiting for its rebuild keeps its old height, so the list keeps its place.
+    QHash<QString, int> heights;
+    for (const StoreSlot& slot : m_stores)
+        if (slot.widget) heights.insert(slot.key, slot.widget->height());
+    m_stores.clear();
+    while (QLayoutItem* item = m_list->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    QVBoxLayout* v = m_list;
+    QWidget* inner = m_list->parentWidget();
     if (p.loadFailed()) {
         AppLoadFailStateArgs args;
         args.compact = true;
@@ -225,7 +309,12 @@ QWidget* ShopCheckoutView::body() {
     }
     if (p.loggedIn()) {
         v->addWidget(addressCard(inner));
-        for (const ShopCheckoutStore& s : p.preview()->stores) v->addWidget(storeCard(s, inner));
+        for (const ShopCheckoutStore& s : p.preview()->stores) {
+            auto* holder = new QWidget(inner);
+            if (heights.contains(s.key())) holder->setFixedHeight(heights.value(s.key()));
+            v->addWidget(holder);
+            m_stores.push_back({s.key(), holder, false});
+        }
         const ShopCkPlatform platform = ShopCkPlatform::fromJson(p.preview()->platform);
         if ((platform.enabled && !platform.offers.isEmpty()) || !p.platform().isAuto()) v->addWidget(platformCard(inner));
         v->addWidget(totalsCard(inner));
@@ -238,8 +327,7 @@ QWidget* ShopCheckoutView::body() {
         for (const ShopCartGroup& g : p.guestList()->groups) v->addWidget(guestGroup(g, inner));
     }
     v->addStretch(1);
-    scroll->setWidget(inner);
-    return scroll;
+    buildStores(false);
 }
 
 QWidget* ShopCheckoutView::bottomBar() {

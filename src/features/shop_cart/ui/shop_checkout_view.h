@@ -22,6 +22,7 @@
 #include <QColor>
 #include <QHash>
 #include <QPixmap>
+#include <QPointer>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -29,6 +30,7 @@
 #include <functional>
 #include <optional>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace zk {
@@ -50,9 +52,14 @@ class ShopCheckoutView : public QWidget {
 public:
     ShopCheckoutView(ShopCheckoutController& page, ShopCheckoutViewParts parts, QWidget* parent = nullptr);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void rebuild();
     QWidget* body();
+    void fillList();
+    void buildStores(bool all);
     QWidget* bottomBar();
     QWidget* addressCard(QWidget* parent);
     QWidget* storeCard(const ShopCheckoutStore& store, QWidget* parent);
@@ -66,6 +73,17 @@ private:
     QVBoxLayout* m_column = nullptr;
     QWidget* m_content = nullptr;
     QWidget* m_bar = nullptr;
+    // The list is kept across previews (it keeps its scroll place); a store's card is built when it comes near
+    // the view, the others on later turns: the first frame of many stores waits for the cards it shows only.
+    struct StoreSlot {
+        QString key;
+        QPointer<QWidget> widget;
+        bool built = false;
+    };
+    QScrollArea* m_scroll = nullptr;
+    QVBoxLayout* m_list = nullptr;
+    QList<StoreSlot> m_stores;
+    bool m_filling = false;
     bool m_pending = false;
     QHash<QString, QPixmap> m_icons;  // drawn once per icon and size
 };

@@ -8,6 +8,7 @@
 #include "features/shop_cart/ui/shop_checkout_sheets.h"
 #include "support/test_util.h"
 #include "themes/theme_data.h"
+#include "themes/themes.h"
 #include "widgets/ui/app_form_sheet.h"
 
 #include "core/registry.h"
@@ -16,7 +17,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace zk::test {
 
@@ -29,7 +33,9 @@ W* shown(QWidget* root, const QString& name) {
     return nullptr;
 }
 
+// The skin applied and registered: the cards paint the registered theme's surface.
 void skin(Skins s) {
+    find<Themes>().updateTheme(s);
     const ThemeData& theme = themeDataOf(s);
     QApplication::setPalette(theme.palette);
     qApp->setStyleSheet(theme.styleSheet);
@@ -65,8 +71,12 @@ using namespace shop_checkout_view_test_detail;
 
 class ShopCheckoutViewTest : public ShopCheckoutFixture {
 protected:
-    void SetUp() override { Registry::instance().bind<Translator>(&texts); }
+    void SetUp() override {
+        Registry::instance().bind<Translator>(&texts);
+        Registry::instance().put(std::make_unique<Themes>(), {}, true);
+    }
     void TearDown() override {
+        Registry::instance().remove<Themes>({}, true);
         Registry::instance().bind<Translator>(nullptr);
         qApp->setStyleSheet(QString());
         ShopCheckoutFixture::TearDown();
@@ -106,8 +116,7 @@ TEST_F(ShopCheckoutViewTest, TheSignedInPageShowsACardPerStoreAndItsSheets) {
         EXPECT_TRUE(shown(view, QStringLiteral("shop_checkout_coupon_") + key));
         EXPECT_TRUE(shown(view, QStringLiteral("shop_checkout_platform")));
         EXPECT_TRUE(shown<QPushButton>(view, QStringLiteral("shop_checkout_submit"))->isEnabled());
-        // The page's cards take the registered theme's surface, which a bare test has in light only.
-        if (s == Skins::light) window.grab().save(shot("shop_checkout", s));
+        window.grab().save(shot("shop_checkout", s));
 
         QWidget sheetWindow;
         sheetWindow.setAutoFillBackground(true);
@@ -147,6 +156,42 @@ TEST_F(ShopCheckoutViewTest, TheSignedInPageShowsACardPerStoreAndItsSheets) {
     }
     const ShopPriceChanges none = ShopPriceChanges::of(*c.preview(), c.preview());
     EXPECT_FALSE(none.any()) << "the same preview twice: nothing to confirm";
+}
+
+// A short window: the cards below the fold still come, and a fresh preview (a pay option taken far down) keeps
+// the list and its scroll place while the card shows the new choice.
+TEST_F(ShopCheckoutViewTest, AFreshPreviewKeepsTheListInPlaceAndEveryCardComes) {
+    ShopCheckoutController& c = open(twoStores());
+    ASSERT_TRUE(spinUntil([&] { return c.preview() && !c.isLoading(); }));
+    const QString last = c.preview()->stores.last().key();
+    skin(Skins::light);
+    QWidget window;
+    window.resize(420, 360);
+    auto* view = new ShopCheckoutView(c, {}, &window);
+    view->resize(window.size());
+    window.show();
+    for (const ShopCheckoutStore& st : c.preview()->stores)
+        ASSERT_TRUE(spinUntil([&] { return shown(view, QStringLiteral("shop_checkout_payable_") + st.key()) != nullptr; }))
+            << st.key().toStdString();
+    const QPointer<QScrollArea> list = view->findChild<QScrollArea*>(QStringLiteral("shop_checkout_list"));
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(spinUntil([&] { return list->verticalScrollBar()->maximum() > 0; }));
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    const int place = list->verticalScrollBar()->value();
+
+    ASSERT_NE(c.choiceOf(last)->method, 5);
+    c.setPayOption(last, QStringLiteral("5:51"));
+    ASSERT_TRUE(spinUntil([&] { return !c.isLoading() && c.choiceOf(last)->method == 5; }));
+    const QString wanted = zk::tr(shopPayMethodLabelKey(5));
+    ASSERT_TRUE(spinUntil([&] {
+        auto* value = shown<QLabel>(view, QStringLiteral("shop_checkout_pay_") + last + QStringLiteral("_value"));
+        return value && value->text() == wanted;
+    }));
+    ASSERT_TRUE(list) << "the list is kept, not built anew";
+    EXPECT_EQ(list->verticalScrollBar()->value(), place);
+    for (const ShopCheckoutStore& st : c.preview()->stores)
+        EXPECT_EQ(view->findChildren<QWidget*>(QStringLiteral("shop_checkout_store_") + st.key()).size(), 1)
+            << "one card per store after the fresh preview";
 }
 
 TEST_F(ShopCheckoutViewTest, AGuestSeesTheDeviceLinesPricedAndTheLogin) {
