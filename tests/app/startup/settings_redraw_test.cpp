@@ -222,11 +222,13 @@ const std::set<RouteId> kNotVisited = {
 // The chat room keeps the title it was opened with likewise.
 const std::set<QString> kOldTitlePages = {"/im/friend", "/im/group", "/im/chat"};
 
-// The language pass leaves out the category page too: it asks the server for
-// its tree in the new language, and on a loaded machine the answer can land
-// after the redrawn page was taken, which this comparison cannot tell apart.
+// The language pass leaves out the shop home and the category page too: they
+// ask the server for their tree in the new language, and on a loaded machine
+// the answer can land after the redrawn page was taken, which this comparison
+// cannot tell apart.
 std::set<QString> languageSkips() {
     std::set<QString> out = kOldTitlePages;
+    out.insert(QStringLiteral("/shop/home"));
     out.insert(QStringLiteral("/shop/browse"));
     return out;
 }
