@@ -1,6 +1,6 @@
 // One tap on a pick of a large product: 12 option groups of 20 options,
 // 4 combo groups of 6 items with options of their own, 3 inputs and 50 SKUs
-// over two dimensions. A tap re-picks a spec value, resolves the SKU, fills
+// over two dimensions. A tap re-picks a dimension value, resolves the SKU, fills
 // the defaults of the groups that apply, checks the pick, builds what it sends
 // and the request's key. Goal: under 1 ms.
 #include "core/json.h"

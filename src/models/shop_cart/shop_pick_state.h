@@ -1,4 +1,4 @@
-// What a buyer picked for one product besides its spec values: options,
+// What a buyer picked for one product besides its dimension values: options,
 // combo portions with their options, and typed inputs. The pick sheet, the
 // pick panel and the product page edit it in place; the pick rules read it.
 #pragma once

@@ -1,4 +1,4 @@
-// The rules of picking a product: which SKU the spec values mean, which option
+// The rules of picking a product: which SKU the dimension values mean, which option
 // groups, combo items and inputs apply, what a fresh pick holds, what a pick
 // sends and what is wrong with it, and whether the product can be ordered.
 // Pure functions over the buyer's product detail; the detail's nested entries
@@ -41,13 +41,13 @@ struct ShopPickErrors {
     QStringList keys() const;
 };
 
-// The SKU the spec pick names: the first SKU agreeing on every dimension (a
+// The SKU the dimension pick names: the first SKU agreeing on every dimension (a
 // product without dimensions: its first SKU); none while a dimension is unpicked.
 std::optional<Json> shopPickSku(const ShopProductDetail& detail, const ShopSpecPick& spec);
 // The matched SKU's id ("0" when there is no SKU or its id is empty); none when
 // the product has dimensions and nothing matched.
 std::optional<QString> shopPickSkuId(const ShopProductDetail& detail, const ShopSpecPick& spec);
-// The spec pick after tapping a value: the tapped value with the others when
+// The dimension pick after tapping a value: the tapped value with the others when
 // they make a SKU, else the values of the first SKU with the tapped value
 // (in stock first); the others unchanged when no SKU has it.
 ShopSpecPick shopSpecPick(const ShopProductDetail& detail, const ShopSpecPick& spec, const QString& dimid,
@@ -76,7 +76,7 @@ qint64 shopOgUnitMax(const Json& group);
 // A fresh pick: the default options of the groups that apply, the default
 // combo items, and the default options of every combo item (chosen or not).
 ShopPickState shopPickInitial(const ShopProductDetail& detail, const QString& skuid);
-// After a spec change: defaults for the groups of the new SKU that hold no choice.
+// After a dimension change: defaults for the groups of the new SKU that hold no choice.
 void shopPickFillDefaults(const ShopProductDetail& detail, const QString& skuid, ShopPickState& state);
 // The picks sent to the server: "options", "combo" and "inputs", each only when
 // not empty; an empty map when nothing is chosen.

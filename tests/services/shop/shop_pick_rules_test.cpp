@@ -117,7 +117,7 @@ TEST(ShopPickRulesTest, GroupsLimitsAndTheirErrors) {
     ShopPickState s;
     EXPECT_EQ(shopPickErrors(d, "0", s, today).keys(), (QStringList{"og:8", "og:9"})) << "in the groups' order";
 
-    // A spec change fills only the groups that hold nothing; the others keep their choice.
+    // A dimension change fills only the groups that hold nothing; the others keep their choice.
     s.options = {{"8:b", 1}, {"7:a", 2}};
     shopPickFillDefaults(d, "0", s);
     EXPECT_EQ(s.options, (QMap<QString, qint64>{{"8:b", 1}, {"7:a", 2}}));

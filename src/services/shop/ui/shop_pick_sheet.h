@@ -1,5 +1,5 @@
 // The pick sheet over the whole window: loads one product, lets the buyer pick
-// its spec values, options, combo items, inputs and quantity with the live
+// its dimension values, options, combo items, inputs and quantity with the live
 // price line, and hands the request to the opener's add action. It closes on
 // a line added or kept on the device and stays open, pick kept, when the add
 // was refused. Outdated loads and quotes are dropped, also after closing.
@@ -67,7 +67,7 @@ public:
     const ShopPickState& pick() const { return m_pick; }
     QString qty() const { return m_qty; }
     ShopPickPanel* panel() const { return m_panel; }
-    // None while the spec values resolve to no SKU.
+    // None while the dimension values resolve to no SKU.
     std::optional<ShopCartAddReq> request() const;
     bool orderable() const;
     bool addEnabled() const;

@@ -1,4 +1,4 @@
-// A grid of choice tiles under a title: spec values, an option group's options
+// A grid of choice tiles under a title: dimension values, an option group's options
 // or a combo group's items. A tap, a long press or a tile's minus becomes a new
 // counts map by the group's ShopTileRule and goes to the owner, who stores it
 // and passes it back (setArgs updates the tiles in place, their colours moving

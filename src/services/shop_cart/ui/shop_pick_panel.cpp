@@ -383,7 +383,7 @@ void ShopPickPanel::rebuild() {
     };
     const auto anchored = [&](const QString& errorKey) { m_order << errorKey; };
 
-    // Spec dimensions: a value is replaced, never cleared.
+    // Dimensions: a value is replaced, never cleared.
     for (const Json& dim : detail.specs) {
         const QString dimid = d::text(dim, "dimid");
         ShopOptionTilesArgs a;

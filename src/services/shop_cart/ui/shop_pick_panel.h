@@ -1,7 +1,7 @@
-// The body of every pick: a product's spec dimensions, the option groups of
+// The body of every pick: a product's dimensions, the option groups of
 // the chosen SKU, the combo groups with the options of their chosen items,
 // and the input fields, each with its rule and, once errors are shown, its
-// error. It edits the owner's spec pick and pick state in place, tells the
+// error. It edits the owner's dimension pick and pick state in place, tells the
 // owner after every change and redraws itself, keeping its tiles and fields
 // (a field keeps its focus and caret while the buyer types). A new error tick
 // with errors shown scrolls the first group or input in error into view.

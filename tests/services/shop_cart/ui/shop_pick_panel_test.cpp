@@ -45,7 +45,7 @@ ShopProductDetail tea() {
     })"));
 }
 
-// The owner: the detail, the spec pick and the pick the panel edits.
+// The owner: the detail, the dimension pick and the pick the panel edits.
 struct Owner {
     explicit Owner(ShopProductDetail d = tea()) : detail(std::move(d)) {
         spec = {{"1", "11"}};
