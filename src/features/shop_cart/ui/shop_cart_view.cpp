@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -80,15 +79,7 @@ ShopCartView::ShopCartView(ShopCartController& controller, ShopCartViewParts par
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
-    // Several changes of one turn draw once.
-    m_c.state().changes(this, [this](const ShopCartState&) {
-        if (m_pending) return;
-        m_pending = true;
-        QTimer::singleShot(0, this, [this] {
-            m_pending = false;
-            rebuild();
-        });
-    });
+    m_c.state().changes(this, [this](const ShopCartState&) { m_redraw.request(); });
     rebuild();
 }
 

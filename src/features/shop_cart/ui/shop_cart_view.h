@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/clock.h"
+#include "core/next_turn.h"
 #include "models/shop/shop_cart.h"
 
 #include <QWidget>
@@ -52,7 +53,7 @@ private:
     QVBoxLayout* m_column = nullptr;
     QWidget* m_content = nullptr;
     QScrollArea* m_scroll = nullptr;
-    bool m_pending = false;
+    NextTurn m_redraw{this, [this] { rebuild(); }};
 };
 
 }  // namespace zk

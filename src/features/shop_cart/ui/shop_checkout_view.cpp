@@ -144,18 +144,7 @@ ShopCheckoutView::ShopCheckoutView(ShopCheckoutController& page, ShopCheckoutVie
     appbar->setObjectName(QStringLiteral("shop_checkout_back"));
     m_column->addWidget(appbar);
     m_page.updateTitle(zk::tr(QStringLiteral("shopc_checkout_title")));
-    m_page.changes().changes(this, [this](int) {
-        // On the next turn: a rebuild started by a control never deletes that control under it.
-        if (m_pending) return;
-        m_pending = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_pending = false;
-                rebuild();
-            },
-            Qt::QueuedConnection);
-    });
+    m_page.changes().changes(this, [this](int) { m_redraw.request(); });
     rebuild();
 }
 

@@ -15,6 +15,7 @@
 // "_total_" and "shop_checkout_line_" + the item id (or productid).
 #pragma once
 
+#include "core/next_turn.h"
 #include "models/shop/shop_amount.h"
 #include "features/shop_cart/shop_checkout_controller.h"
 #include "models/shop/shop_cart.h"
@@ -84,7 +85,7 @@ private:
     QVBoxLayout* m_list = nullptr;
     QList<StoreSlot> m_stores;
     bool m_filling = false;
-    bool m_pending = false;
+    NextTurn m_redraw{this, [this] { rebuild(); }};
     QHash<QString, QPixmap> m_icons;  // drawn once per icon and size
 };
 

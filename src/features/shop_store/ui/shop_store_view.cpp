@@ -125,17 +125,7 @@ ShopStoreView::ShopStoreView(ShopStoreController& page, ShopStoreViewParts parts
     };
     m_page.title().set(zk::tr(QStringLiteral("shopcln_store_title")));
     m_column->addWidget(new AppbarWidget(std::move(bar), this));
-    auto later = [this] {
-        if (m_pending) return;
-        m_pending = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_pending = false;
-                rebuild();
-            },
-            Qt::QueuedConnection);
-    };
+    auto later = [this] { m_redraw.request(); };
     m_page.info().changes(this, [later](const auto&) { later(); });
     m_page.busy().changes(this, [later](bool) { later(); });
     m_page.failed().changes(this, [later](bool) { later(); });

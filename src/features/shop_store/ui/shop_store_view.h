@@ -16,6 +16,7 @@
 // "shop_buy_pick_n_<product>".
 #pragma once
 
+#include "core/next_turn.h"
 #include "core/rx.h"
 #include "features/shop_store/ui/shop_store_view_parts.h"
 #include "layout/title_avatar.h"
@@ -56,7 +57,7 @@ private:
     QPointer<QWidget> m_itemsHolder;
     bool m_fillingContent = false;
     Rx<std::optional<TitleAvatar>> m_avatar;
-    bool m_pending = false;
+    NextTurn m_redraw{this, [this] { rebuild(); }};
 };
 
 }  // namespace zk
