@@ -128,6 +128,13 @@ QCoro::Task<Result> HttpProvider::postApi(QString path, std::optional<DataPacket
                                           QList<QByteArray> blobs) {
     using namespace http_provider_detail;
     QPointer<HttpProvider> guard(this);
+    struct Counted {
+        std::shared_ptr<int> n;
+        explicit Counted(std::shared_ptr<int> c) : n(std::move(c)) { ++*n; }
+        ~Counted() { --*n; }
+        Counted(const Counted&) = delete;
+        Counted& operator=(const Counted&) = delete;
+    } counted(m_inFlight);
     const quint64 epoch = epochNow();
     NetStage stage = NetStage::prep;
     std::exception_ptr error;

@@ -91,6 +91,9 @@ public:
     static constexpr qint64 kMaxReplyBytes = 64 * 1024 * 1024;
     void setMaxReplyBytes(qint64 bytes) { m_maxReplyBytes = bytes; }
 
+    // Calls started and not yet answered: whether the app still waits on the server.
+    int inFlight() const { return *m_inFlight; }
+
 private:
     struct Received {
         int status = 0;
@@ -113,6 +116,8 @@ private:
     QPointer<QNetworkAccessManager> m_client;
     // Shared with requests that notify after a sign-out, which may outlive this.
     std::shared_ptr<SignInNotices> m_notices = std::make_shared<SignInNotices>();
+    // Shared likewise: a call may end after the transport is gone.
+    std::shared_ptr<int> m_inFlight = std::make_shared<int>(0);
     std::chrono::milliseconds m_headersTimeout{15000};
     std::chrono::milliseconds m_bodyTimeout{15000};
     qint64 m_maxReplyBytes = kMaxReplyBytes;

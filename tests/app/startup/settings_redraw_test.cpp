@@ -9,6 +9,7 @@
 #include "core/kv_box.h"
 #include "core/net/app_build.h"
 #include "core/net/constants.h"
+#include "core/net/http_provider.h"
 #include "core/net/network_util.h"
 #include "core/net/session_gateway.h"
 #include "core/registry.h"
@@ -222,16 +223,6 @@ const std::set<RouteId> kNotVisited = {
 // The chat room keeps the title it was opened with likewise.
 const std::set<QString> kOldTitlePages = {"/im/friend", "/im/group", "/im/chat"};
 
-// The language pass leaves out the shop home and the category page too: they
-// ask the server for their tree in the new language, and on a loaded machine
-// the answer can land after the redrawn page was taken, which this comparison
-// cannot tell apart.
-std::set<QString> languageSkips() {
-    std::set<QString> out = kOldTitlePages;
-    out.insert(QStringLiteral("/shop/home"));
-    out.insert(QStringLiteral("/shop/browse"));
-    return out;
-}
 
 // What a user sees of the page: its texts, and the sizes they are drawn at.
 struct Seen {
@@ -495,9 +486,11 @@ protected:
     void languageRedraw(Shard part);
     void skinRedraw(Shard part);
     void textSizeRedraw(Shard part);
+    // landed, when given, is what the page shows once the change has reached it all.
     template <typename Check>
     void visitAll(const QString& label, const std::function<void(bool)>& change, Check check,
-                  const std::set<QString>& skip = {}, Shard part = {}) {
+                  const std::set<QString>& skip = {}, Shard part = {},
+                  const std::function<bool(const Seen&)>& landed = {}) {
         for (bool signedInPass : {true, false}) {
             signIn(signedInPass);
             for (std::size_t i = 0; i < std::size(kPages); ++i) {
@@ -527,6 +520,14 @@ protected:
                 const QImage before = settled();
                 const Seen old = seen(c.paintedRows);
                 change(true);
+                // A page that asks the server again for the new setting (the
+                // shop's category tree in the new language) redraws once the
+                // answer lands, which a busy machine delays.
+                settled();
+                test::spinUntil([&] {
+                    QCoreApplication::processEvents();
+                    return find<HttpProvider>().inFlight() == 0 && (!landed || landed(seen(c.paintedRows)));
+                }, 30000);
                 const QImage after = settled();
                 const Seen now = seen(c.paintedRows);
                 QImage reference = fresh(path);
@@ -594,7 +595,8 @@ void SettingsRedrawTest::languageRedraw(Shard part) {
                      << "English texts left on the page: "
                      << stale(now, QStringLiteral("en_US"), QStringLiteral("zh_CN")).join(QStringLiteral(" | ")).toStdString();
              },
-             languageSkips(), part);
+             kOldTitlePages, part,
+             [](const Seen& now) { return stale(now, QStringLiteral("en_US"), QStringLiteral("zh_CN")).isEmpty(); });
 }
 
 void SettingsRedrawTest::skinRedraw(Shard part) {
