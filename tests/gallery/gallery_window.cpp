@@ -7,6 +7,7 @@
 #include "locales/locales.h"
 #include "themes/themes.h"
 #include "widgets/secure_clipboard.h"
+#include "widgets/ui/overlay/overlay_host.h"
 
 #include <QApplication>
 #include <QFile>
@@ -96,6 +97,12 @@ GalleryWindow::GalleryWindow(GalleryEnv env, QWidget* parent)
         m_page->setWidget(m_sections[size_t(i)].build(m_env));
     });
     if (!m_sections.empty()) m_list->setCurrentRow(0);
+    // The kit's sheets and dialogs open over the window, as over the app's.
+    auto* overlay = new OverlayHost(this);
+    kitPorts().overlay = overlay;
+    connect(overlay, &QObject::destroyed, [overlay] {
+        if (kitPorts().overlay.get() == overlay) kitPorts().overlay = nullptr;
+    });
 }
 
 bool GalleryWindow::showSection(const QString& name) {
