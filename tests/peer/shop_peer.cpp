@@ -517,6 +517,13 @@ SealedReply ShopPeer::answer(const QString& path, const SealedCall& call) {
         if (path == QLatin1String("/shop/category/template")) return SealedReply::success(templateOf(text(body, "dictitem")));
         const Store* s = store(text(body, "merchantid"));
         if (!s) return SealedReply::failure(ResponseCode::customError, QStringLiteral("shop.not_found"), QStringLiteral("no store"));
+        // Whether the caller keeps this store (kind 2) or product (kind 1) among their favourites.
+        const auto kept = [&](int kind, const QString& productid) {
+            const QList<ShopMergePeer::Fav> held = merges.favs.value(call.session.sn);
+            return std::any_of(held.begin(), held.end(), [&](const ShopMergePeer::Fav& f) {
+                return f.kind == kind && f.merchantid == s->merchantid && (kind == 2 || f.productid == productid);
+            });
+        };
         if (path == QLatin1String("/shop/store/menu")) {
             Json sections = Json::array();
             for (const QString& c : s->categories)
@@ -545,12 +552,18 @@ SealedReply ShopPeer::answer(const QString& path, const SealedCall& call) {
                                                {"open", Json{{"state", toStd(s->open)}, {"next_ms", 0}}}}});
             for (const Json& b : m_branches.value(s->merchantid)) locations.push_back(b);
             info["locations"] = locations;
+            info["followed"] = kept(2, {});
+            info["followers"] = toStd(QString::number(favs.followers(s->merchantid)));
             return SealedReply::success(info);
         }
         const Product* p = product(s->merchantid, text(body, "productid"));
         if (!p || gone(*p))
             return SealedReply::failure(ResponseCode::customError, QStringLiteral("shop.not_found"), QStringLiteral("no product"));
-        if (path == QLatin1String("/shop/product/detail")) return SealedReply::success(detailOf(*p, lang));
+        if (path == QLatin1String("/shop/product/detail")) {
+            Json detail = detailOf(*p, lang);
+            detail["faved"] = kept(1, p->productid);
+            return SealedReply::success(detail);
+        }
         return quotes.quote(call);  // "/shop/product/quote"
     }();
     reply.holdMs = latencyMs;

@@ -71,6 +71,9 @@ TEST_F(ShopFavWiringTest, AGuestsFavouritesGoFromTheDeviceAndReachTheAccountAtSi
         return find<AuthService>().loggedIn().get() && !services.guestData().pendingFor(QString::fromLatin1(kSn));
     }, 15000));
     EXPECT_EQ(shop.merges.favs.value(kSn).size(), 2);
+    // The product's and the store's own pages read them from the account too.
+    EXPECT_TRUE(test::await(services.browse().productDetail(product.merchantid, product.productid, {}, std::nullopt)).faved);
+    EXPECT_EQ(test::await(services.browse().storeInfo(kept.merchantid, {}, std::nullopt)).value("followed", false), true);
     ASSERT_TRUE(openRoute(RouteId::shopFav));
     const QString productId = product.merchantid + QLatin1Char(':') + product.productid;
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("shopfav_row_") + productId, 10000));
