@@ -1,6 +1,6 @@
 #include "services/shop_order/shop_pay_rules.h"
 
-#include "services/shop_order/shop_crypto_sent.h"
+#include "models/shop_order/shop_crypto_sent_record.h"
 
 #include <algorithm>
 
