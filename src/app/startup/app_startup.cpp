@@ -23,6 +23,7 @@
 #include "app/startup/register_wallet_ext.h"
 #include "app/startup/register_balance.h"
 #include "app/startup/register_shop.h"
+#include "app/startup/register_shop_pay.h"
 #include "app/startup/register_verify.h"
 #include "app/startup/register_wallet_setup.h"
 #include "app/startup/register_wallet_vault.h"
@@ -345,6 +346,8 @@ QCoro::Task<StartupServices> AppStartup::init() {
     shop.urlCaches = out.files.urlCaches;
     shop.lifecycle = lifecycle;
     out.shop = registerShop(reg, std::move(shop));
+    out.shopPay = registerShopPay(reg, {out.shop, out.balance.repository, &ext.stepUp, out.files.files, time, lifecycle,
+                                        &ext.session, session.appLock, out.accountSn});
     co_return out;
 }
 

@@ -34,6 +34,7 @@ class ImNotifier;
 class Locales;
 class PlatformService;
 class ShopServices;
+class ShopPayServices;
 class Themes;
 class WalletLoginRepository;
 class WcVaultSource;
@@ -82,6 +83,7 @@ struct StartupServices {
     ImServices im;
     FlowServices flow;
     ShopServices* shop = nullptr;
+    ShopPayServices* shopPay = nullptr;  // the checkout payment's calls and sent payments
     VerifyServices verify;
 };
 
