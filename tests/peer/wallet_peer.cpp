@@ -1019,7 +1019,8 @@ SealedReply WalletPeer::broadcast(const Json& body, const QString& sn) {
     m_txs.insert(txid, key);
     m_txTaken.insert(txid, chainNow());
     ++account(sn).nonce;
-    broadcasts << Json{{"network", toStd(key)}, {"tx", tx}, {"net", toStd(net)}, {"txid", toStd(txid)}};
+    broadcasts << Json{{"network", toStd(key)}, {"tx", tx}, {"net", toStd(net)}, {"txid", toStd(txid)},
+                       {"prepared", account(sn).prepared.value(key)}};
     if (settleOnBroadcast) settle(sn, key, *n, net, txid);
     return SealedReply::success(Json{{"txid", toStd(txid)}});
 }
