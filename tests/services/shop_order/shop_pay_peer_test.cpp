@@ -279,4 +279,28 @@ TEST_F(ShopPayPeerTest, ServerRefusalsOfSubmittedHashes) {
     EXPECT_EQ(cryptoRow(checkoutid).row.received, "1");
 }
 
+TEST_F(ShopPayPeerTest, QrRowShowsItsTargetAndAClaimWhoseAnswerIsLostStillCounts) {
+    start();
+    const QString checkoutid = checkoutOf({productOfStore(1)}, 5);
+    const ShopPayCheckout c = await(services->calls().get(checkoutid));
+    ASSERT_EQ(c.orders.size(), 1);
+    const ShopPayOrder& o = c.orders.first();
+    ASSERT_FALSE(o.rows.isEmpty());
+    const ShopPayRow& row = o.rows.last();
+    ASSERT_EQ(row.method, 5);
+    const ShopQrView qr = await(services->calls().qrView(o.merchantid, o.orderid, row.payid));
+    ASSERT_TRUE(row.due);
+    EXPECT_EQ(qr.money().amount, row.due->amount);
+    EXPECT_FALSE(qr.content.isEmpty());
+
+    shop.pay.dropNext.insert("/shop/pay/claim", 1);  // filed, but the answer is lost
+    EXPECT_THROW(await(services->calls().claim(o.merchantid, o.orderid, row.payid, "fk1", " 88 ")), ShopOrderFailure);
+    const ShopPayRow claimed = await(services->calls().get(checkoutid)).orders.first().rows.last();
+    EXPECT_EQ(claimed.state, 10);
+    ASSERT_TRUE(claimed.claim);
+    EXPECT_EQ(claimed.claim->n, 1);
+    EXPECT_TRUE(claimed.claim->hasShot);
+    EXPECT_EQ(shop.pay.bodies("/shop/pay/claim").first()["ref_no"], "88");
+}
+
 }  // namespace zk::test
