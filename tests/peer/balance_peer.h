@@ -75,6 +75,8 @@ public:
     struct StepPay {
         QString path, op, payer, payee, asset, amount, refKey, once;
         Json core;  // what must stay the same for the key
+        // "": the plan names the payee's masked sn; else this name and no sn (the shop's "shop").
+        QString shownPayee{};
     };
     SealedReply stepPay(const StepPay& pay, const Json& body);
     bool dropNextPayReply = false;  // commit, then close without answering

@@ -42,13 +42,15 @@ SealedReply BalancePeer::stepPay(const StepPay& pay, const Json& body) {
             QCryptographicHash::hash((QStringLiteral("/api/v1") + pay.path + QLatin1Char('|') + pay.refKey).toUtf8(),
                                      QCryptographicHash::Sha256);
         const QString ref = QString::fromLatin1(digest.left(8).toHex());
-        const QString text = QStringLiteral("tx2|%1|%2|%3|%4|%5").arg(pay.op, pay.asset, amount, d::masked(pay.payee), ref);
+        const QString shown = pay.shownPayee.isEmpty() ? d::masked(pay.payee) : pay.shownPayee;
+        const QString text = QStringLiteral("tx2|%1|%2|%3|%4|%5").arg(pay.op, pay.asset, amount, shown, ref);
         const Json def = assetJson(pay.asset);
         const int decimals = def.is_object() ? def.value("decimals", 0) : 0;
         const Json tx{{"text", toStd(text)},       {"op", toStd(pay.op)},
                       {"asset", toStd(pay.asset)}, {"amount", toStd(amount)},
-                      {"decimals", decimals},      {"payee", toStd(d::masked(pay.payee))},
-                      {"payee_sn", toStd(pay.payee)}, {"payee_name", toStd(m_accounts.value(pay.payee).name)},
+                      {"decimals", decimals},      {"payee", toStd(shown)},
+                      {"payee_sn", toStd(pay.shownPayee.isEmpty() ? pay.payee : QString())},
+                      {"payee_name", toStd(m_accounts.value(pay.payee).name)},
                       {"payee_nick", toStd(m_accounts.value(pay.payee).name)}};
         AuthPeer::PlanScript script;
         script.plan = Json{{"sn", toStd(pay.payer)}, {"tradenonce", toStd(pin->first)}, {"tx", tx}};

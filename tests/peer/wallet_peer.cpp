@@ -289,6 +289,8 @@ Json WalletPeer::config(const QString& net, const QString& sn) const {
     const QSet<qint64> added = it != m_accounts.constEnd() ? it->libAdded : Account().libAdded;
     for (Json& n : networks) {
         const QString key = toQString(n["key"].get<std::string>());
+        // The shop's id of the network: its place in the list.
+        n["networkid"] = std::to_string(n.value("seq", 0));
         Json kept = Json::array();
         for (const Json& t : n["tokens"]) {
             const qint64 id = t.value("tokenid", qint64(0));
@@ -1017,7 +1019,8 @@ SealedReply WalletPeer::broadcast(const Json& body, const QString& sn) {
     m_txs.insert(txid, key);
     m_txTaken.insert(txid, chainNow());
     ++account(sn).nonce;
-    broadcasts << Json{{"network", toStd(key)}, {"tx", tx}, {"net", toStd(net)}, {"txid", toStd(txid)}};
+    broadcasts << Json{{"network", toStd(key)}, {"tx", tx}, {"net", toStd(net)}, {"txid", toStd(txid)},
+                       {"prepared", account(sn).prepared.value(key)}};
     if (settleOnBroadcast) settle(sn, key, *n, net, txid);
     return SealedReply::success(Json{{"txid", toStd(txid)}});
 }

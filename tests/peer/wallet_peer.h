@@ -148,7 +148,8 @@ public:
     QList<Call> calls;
     int proofsVerified = 0;
     int count(const QString& path) const;
-    // What reached "/wallet/broadcast", in order: "network", "tx" as sent, "net", "txid"; the same
+    // What reached "/wallet/broadcast", in order: "network", "tx" as sent, "net", "txid" and
+    // "prepared", what was last prepared on the network ({"to", "amount", "contract", "fee"}); the same
     // bytes sent again are answered with their id and not kept twice.
     QList<Json> broadcasts;
 

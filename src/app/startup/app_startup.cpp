@@ -24,6 +24,7 @@
 #include "app/startup/register_balance.h"
 #include "app/startup/register_shop.h"
 #include "services/shop_order/shop_order_services.h"
+#include "app/startup/register_shop_pay.h"
 #include "app/startup/register_verify.h"
 #include "app/startup/register_wallet_setup.h"
 #include "app/startup/register_wallet_vault.h"
@@ -347,6 +348,8 @@ QCoro::Task<StartupServices> AppStartup::init() {
     shop.lifecycle = lifecycle;
     out.shop = registerShop(reg, std::move(shop));
     out.shopOrders = reg.put(std::make_unique<ShopOrderServices>(http), {}, true);
+    out.shopPay = registerShopPay(reg, {out.shop, out.balance.repository, &ext.stepUp, out.files.files, time, lifecycle,
+                                        &ext.session, session.appLock, out.accountSn});
     co_return out;
 }
 

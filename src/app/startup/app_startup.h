@@ -35,6 +35,7 @@ class Locales;
 class PlatformService;
 class ShopOrderServices;
 class ShopServices;
+class ShopPayServices;
 class Themes;
 class WalletLoginRepository;
 class WcVaultSource;
@@ -84,6 +85,7 @@ struct StartupServices {
     FlowServices flow;
     ShopServices* shop = nullptr;
     ShopOrderServices* shopOrders = nullptr;  // the buyer order client
+    ShopPayServices* shopPay = nullptr;  // the checkout payment's calls and sent payments
     VerifyServices verify;
 };
 

@@ -310,6 +310,7 @@ QCoro::Task<> AppLockService::saveWrongEntries(int count) {
 void AppLockService::openKey(QByteArray key) {
     keybytes::wipe(m_lockKey);
     m_lockKey = std::move(key);
+    if (!m_lockKey.isEmpty()) Q_EMIT keyOpened();
 }
 
 void AppLockService::lock() {

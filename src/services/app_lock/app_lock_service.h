@@ -163,6 +163,8 @@ public:
 
 Q_SIGNALS:
     void wipedAfterWrongEntries();
+    // The app-lock key is open again: stores that held records they could not seal write them now.
+    void keyOpened();
 
 private:
     Rx<std::chrono::seconds> m_lockAfter{AutoLockPolicy::kDefault};

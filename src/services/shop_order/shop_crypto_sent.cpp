@@ -11,36 +11,6 @@
 
 namespace zk {
 
-namespace shop_crypto_sent_detail {
-
-// Integers as stored: a sign and decimal digits or "0x" and hex digits; a
-// fraction or anything else reads 0.
-qint64 storedMs(const Json& value) { return value.is_number_float() ? 0 : shop_read::integer(value); }
-
-}  // namespace shop_crypto_sent_detail
-
-std::optional<ShopCryptoSent> ShopCryptoSent::fromJson(const Json& value) {
-    namespace rd = shop_read;
-    if (!value.is_object()) return std::nullopt;
-    ShopCryptoSent out;
-    out.payid = rd::str(rd::at(value, "payid"));
-    out.m = rd::str(rd::at(value, "m"));
-    out.o = rd::str(rd::at(value, "o"));
-    out.i = rd::str(rd::at(value, "i"));
-    out.tx = rd::str(rd::at(value, "tx"));
-    out.amt = rd::str(rd::at(value, "amt"));
-    out.at = shop_crypto_sent_detail::storedMs(rd::at(value, "at"));
-    out.st = rd::str(rd::at(value, "st")) == QLatin1String("8") ? 8 : 6;
-    if (out.payid.isEmpty() || out.m.isEmpty() || out.o.isEmpty() || out.i.isEmpty() || out.tx.isEmpty())
-        return std::nullopt;
-    return out;
-}
-
-Json ShopCryptoSent::toJson() const {
-    return Json{{"payid", toStd(payid)}, {"m", toStd(m)},   {"o", toStd(o)},  {"i", toStd(i)},
-                {"tx", toStd(tx)},       {"at", at},        {"st", st},       {"amt", toStd(amt)}};
-}
-
 bool shopCryptoSentPermanent(const QString& key, const QString& why) {
     return key == QLatin1String("shop.crypto_tx_mismatch") && why != QLatin1String("pending") &&
            why != QLatin1String("not_found");
@@ -48,25 +18,6 @@ bool shopCryptoSentPermanent(const QString& key, const QString& why) {
 
 bool shopCryptoSentPermanent(const ShopOrderFailure& failure) {
     return shopCryptoSentPermanent(failure.key(), failure.why());
-}
-
-QMap<QString, ShopCryptoSent> shopCryptoSentRead(const Json& list, qint64 nowMs) {
-    QMap<QString, ShopCryptoSent> out;
-    for (const Json& item : shop_read::list(list)) {
-        std::optional<ShopCryptoSent> sent = ShopCryptoSent::fromJson(item);
-        if (!sent || sent->at < nowMs - ShopCryptoSentStore::kKeepMs) continue;
-        if (!out.contains(sent->payid)) out.insert(sent->payid, *sent);
-    }
-    return out;
-}
-
-Json shopCryptoSentList(const QMap<QString, ShopCryptoSent>& records) {
-    QList<ShopCryptoSent> sorted = records.values();
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const ShopCryptoSent& a, const ShopCryptoSent& b) { return a.at > b.at; });
-    Json out = Json::array();
-    for (qsizetype n = 0; n < sorted.size() && n < ShopCryptoSentStore::kMax; ++n) out.push_back(sorted[n].toJson());
-    return out;
 }
 
 ShopCryptoSentStore::ShopCryptoSentStore(ShopCryptoSentDeps deps, QObject* parent)

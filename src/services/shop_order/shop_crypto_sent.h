@@ -15,6 +15,7 @@
 #include "core/json.h"
 #include "core/keyed_lock.h"
 #include "models/shop/shop_local_store.h"
+#include "models/shop_order/shop_crypto_sent_record.h"
 #include "models/shop_order/shop_pay_records.h"
 
 #include <QHash>
@@ -33,31 +34,10 @@ namespace zk {
 class AppLockCipher;
 class ShopOrderFailure;
 
-struct ShopCryptoSent {
-    QString payid;
-    QString m;  // merchant id
-    QString o;  // order id
-    QString i;  // intent id of the quote paid
-    QString tx;  // transaction hash, trimmed
-    qint64 at = 0;  // sent, ms since the epoch
-    int st = 6;  // 8: topped up a short payment, else 6
-    QString amt;  // minor units sent
-
-    // None for a non-map and when payid, m, o, i or tx is empty.
-    static std::optional<ShopCryptoSent> fromJson(const Json& value);
-    Json toJson() const;
-    bool operator==(const ShopCryptoSent&) const = default;
-};
-
 // The server refused the transaction for good: "shop.crypto_tx_mismatch" with
 // a why other than "pending" and "not_found".
 bool shopCryptoSentPermanent(const QString& key, const QString& why);
 bool shopCryptoSentPermanent(const ShopOrderFailure& failure);
-
-// Records of one storage key as stored: newest first by at, at most 50, none
-// older than 7 days before nowMs; broken items are skipped.
-QMap<QString, ShopCryptoSent> shopCryptoSentRead(const Json& list, qint64 nowMs);
-Json shopCryptoSentList(const QMap<QString, ShopCryptoSent>& records);
 
 struct ShopCryptoSentDeps {
     ShopStoreOf device = ShopLocalStore::device;
@@ -71,9 +51,6 @@ struct ShopCryptoSentDeps {
 class ShopCryptoSentStore : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kMax = 50;
-    static constexpr qint64 kKeepMs = 604'800'000;
-
     // Submits one stored record quietly; throws as ShopPayCalls::cryptoSubmit does.
     using Submit = std::function<QCoro::Task<ShopCryptoSubmitRes>(ShopCryptoSent sent)>;
 

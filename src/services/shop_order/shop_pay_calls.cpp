@@ -7,20 +7,6 @@
 
 namespace zk {
 
-ShopOrderFailure::ShopOrderFailure(QString key, QString message, Json args)
-    : std::runtime_error(("ShopOrderFailure(" + key + ")").toStdString()),
-      m_key(std::move(key)),
-      m_message(std::move(message)),
-      m_args(std::move(args)) {}
-
-QString ShopOrderFailure::why() const { return shop_read::str(shop_read::at(m_args, "why")); }
-
-Json ShopOrderFailure::argsOf(const Json& value) {
-    if (!value.is_object()) return Json::object();
-    const Json& args = shop_read::at(value, "args");
-    return args.is_object() ? args : value;
-}
-
 QString ShopClaimShot::contentType() const {
     return name.toLower().endsWith(QLatin1String(".png")) ? QStringLiteral("image/png")
                                                            : QStringLiteral("image/jpeg");

@@ -490,6 +490,7 @@ int main(int argc, char** argv) {
     // The shop: a demo marketplace from a fixed seed.
     zk::peer::ShopPeer shop;
     shop.install(peer);
+    shop.pay.attach(&ledger, &wallet);  // checkout points go to the shop's ledger, crypto hashes to the wallet's chain
     shop.cart.demoForNew = true;  // every account's first cart holds two stores' lines
     // Orders follow the wall clock: unpaid checkouts close, paid orders ship and arrive by themselves.
     shop.orders.startLiveClock(&peer);

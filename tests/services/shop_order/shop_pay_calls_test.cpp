@@ -3,6 +3,8 @@
 // and the points payment's guard.
 #include "services/shop_order/shop_pay_calls.h"
 
+#include "services/shop_order/shop_pay_api.h"
+
 #include "models/shop/shop_query.h"
 #include "services/balance/balance_api.h"
 #include "services/balance/transfer_tx_expect.h"
@@ -168,6 +170,30 @@ TEST(ShopPayCallsTest, PointsPayThroughTheGuardedStepUp) {
     } catch (const ShopOrderFailure& f) {
         EXPECT_EQ(f.why(), "insufficient");
     }
+}
+
+TEST(ShopPayCallsTest, CryptoNetsFollowTheConfigurationOrderAndSkipUnmappedNetworks) {
+    const auto net = [](const char* key, int seq, const char* id) {
+        Json n{{"key", key}, {"name", key}, {"family", "evm"}, {"chain_id", 1}, {"seq", seq},
+               {"native", Json{{"symbol", "ETH"}, {"contract", ""}, {"decimals", 18}}}, {"tokens", Json::array()}};
+        if (id) n["networkid"] = id;
+        return n;
+    };
+    const Json config{{"network", "mainnet"},
+                      {"networks", Json::array({net("b", 2, "12"), net("a", 2, "11"), net("z", 1, " 9 "),
+                                                net("none", 0, nullptr), net("zero", 0, "0"), net("blank", 0, "")})},
+                      {"nets", Json::array({"mainnet"})}};
+    QStringList got;
+    for (const ShopCryptoNet& n : ShopPayApi::netsOf(config)) got << n.network.key + "=" + n.networkid;
+    EXPECT_EQ(got, (QStringList{"z=9", "b=12", "a=11"}));
+
+    Json posted;
+    ShopPayApi api([&](QString path, Json body) -> QCoro::Task<Result> {
+        posted = Json{{"path", toStd(path)}, {"body", body}};
+        co_return Result::fromMap(Json{{"state", -1}, {"key", "wallet.off"}, {"msg", "no"}});
+    });
+    EXPECT_THROW(await(api.cryptoNets()), ShopOrderFailure);
+    EXPECT_EQ(posted, (Json{{"path", "/wallet/config"}, {"body", Json{{"net", "mainnet"}}}}));
 }
 
 }  // namespace zk::test

@@ -1,0 +1,78 @@
+#include "app/startup/register_shop_pay.h"
+
+#include "core/feature_gate/feature_gate.h"
+#include "core/registry.h"
+#include "core/uncaught_error.h"
+#include "page_parts/step_up/step_up_parts.h"
+#include "services/app_lock/app_lock_service.h"
+#include "services/auth/session_hooks.h"
+#include "services/balance/balance_api.h"
+#include "services/files/file_service.h"
+#include "services/shop/shop_services.h"
+
+#include <QPointer>
+
+namespace zk {
+
+namespace register_shop_pay_detail {
+
+ShopPayTransport transportOf(const ShopPayStartDeps& deps) {
+    ShopPayTransport t;
+    ShopRepository* repo = &deps.shop->repository();
+    t.post = [repo](QString path, Json body, bool silent) { return repo->call(std::move(path), std::move(body), silent); };
+    BalanceRepository* balance = deps.balance;
+    const StepUpParts* stepUp = deps.stepUp;
+    t.stepUp = [balance, stepUp](QString path, Json body,
+                                 std::function<bool(const std::optional<TxSummary>&)> guard)
+        -> QCoro::Task<std::optional<Json>> {
+        const BalanceApi api = BalanceApi::over(balance, stepUp ? stepUp->verifier.get() : nullptr);
+        auto step = api.stepUpTrading(std::move(path), std::move(body), std::move(guard));
+        co_return co_await step;
+    };
+    if (QPointer<FileService> files = deps.files) {
+        t.shotUpload = [files](QString merchantid, QString orderid, QString payid,
+                               ShopClaimShot shot) -> QCoro::Task<std::optional<QString>> {
+            if (!files) co_return std::nullopt;
+            const Json scope{{"merchantid", toStd(merchantid)}, {"use", "claim"}, {"orderid", toStd(orderid)},
+                             {"payid", toStd(payid)}};
+            const QString type = shot.contentType();
+            auto up = files->uploadScoped(true, std::move(shot.bytes), type, scope, shot.name, QStringLiteral("shop_priv"));
+            const std::optional<FileRecord> stored = co_await up;
+            if (!stored || stored->filekey.isEmpty()) co_return std::nullopt;
+            co_return QString(stored->filekey);
+        };
+    }
+    return t;
+}
+
+}  // namespace register_shop_pay_detail
+
+ShopPayServices* registerShopPay(Registry& reg, ShopPayStartDeps deps) {
+    if (!deps.shop || !deps.balance || !deps.time)
+        throw std::logic_error("the checkout payment needs the shop, the balance and the clock");
+    ShopPayServicesDeps d;
+    d.transport = register_shop_pay_detail::transportOf(deps);
+    ShopRepository* repo = &deps.shop->repository();
+    d.payApiPost = [repo](QString path, Json body) { return repo->call(std::move(path), std::move(body), true); };
+    QPointer<AppLockService> lock(deps.appLock);
+    d.sent.owner = deps.accountSn;
+    d.sent.lock = [lock]() -> AppLockCipher* { return lock.data(); };
+    d.sent.clock = deps.time->clock;
+    d.time = deps.time;
+    d.lifecycle = deps.lifecycle;
+    ShopPayServices* pay = reg.put(std::make_unique<ShopPayServices>(std::move(d)), {}, true);
+    if (SessionHooks* hooks = deps.session) {
+        hooks->addSessionActive(QStringLiteral("shop crypto sent"), [pay](QString) -> QCoro::Task<> {
+            if (FeatureGate::isOn(QStringLiteral("shop_preview")))
+                runDetached(pay->flushSent(), QStringLiteral("shop crypto sent"));
+            co_return;
+        });
+    }
+    if (lock) {
+        QObject::connect(lock.data(), &AppLockService::keyOpened, &pay->sentStore(),
+                         [pay] { runDetached(pay->sentStore().writeHeld(), QStringLiteral("shop crypto sent")); });
+    }
+    return pay;
+}
+
+}  // namespace zk

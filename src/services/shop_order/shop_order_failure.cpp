@@ -1,0 +1,21 @@
+#include "services/shop_order/shop_order_failure.h"
+
+#include "models/shop/shop_read.h"
+
+namespace zk {
+
+ShopOrderFailure::ShopOrderFailure(QString key, QString message, Json args)
+    : std::runtime_error(("ShopOrderFailure(" + key + ")").toStdString()),
+      m_key(std::move(key)),
+      m_message(std::move(message)),
+      m_args(std::move(args)) {}
+
+QString ShopOrderFailure::why() const { return shop_read::str(shop_read::at(m_args, "why")); }
+
+Json ShopOrderFailure::argsOf(const Json& value) {
+    if (!value.is_object()) return Json::object();
+    const Json& args = shop_read::at(value, "args");
+    return args.is_object() ? args : value;
+}
+
+}  // namespace zk
