@@ -51,12 +51,12 @@ void ShopMRejectForm::setReason(int reason) {
 }
 
 QString ShopMRejectForm::reasonError() const {
-    return tried().get() && !m_reason.get() ? QStringLiteral("shopm_ord_reason_required") : QString();
+    return tried().get() && !m_reason.get() ? zk::tr(QStringLiteral("shopm_ord_reason_required")) : QString();
 }
 
 QString ShopMRejectForm::noteError() const {
     const bool missing = m_reason.get() == kNoteReason && m_note.value().trimmed().isEmpty();
-    return tried().get() && missing ? QStringLiteral("shopm_ord_note_required") : QString();
+    return tried().get() && missing ? zk::tr(QStringLiteral("shopm_ord_note_required")) : QString();
 }
 
 bool ShopMRejectForm::inputOk() {
@@ -84,7 +84,7 @@ void ShopMDenyForm::setReason(const QString& reason) {
 }
 
 QString ShopMDenyForm::reasonError() const {
-    return tried().get() && !m_reason.get() ? QStringLiteral("shopm_ord_reason_required") : QString();
+    return tried().get() && !m_reason.get() ? zk::tr(QStringLiteral("shopm_ord_reason_required")) : QString();
 }
 
 bool ShopMDenyForm::inputOk() { return m_reason.get().has_value(); }
@@ -173,7 +173,7 @@ void ShopMShipForm::syncTrackNos() {
     if (changed) m_parcels.set(std::move(p));
 }
 
-QString ShopMShipForm::error() {
+QString ShopMShipForm::errorKey() {
     if (m_express) {
         syncTrackNos();
         return shopParcelsError(m_parcels.get(), m_lines);
@@ -186,9 +186,15 @@ QString ShopMShipForm::error() {
     return {};
 }
 
-QString ShopMShipForm::shownError() { return tried().get() ? error() : QString(); }
+QString ShopMShipForm::shownErrorKey() { return tried().get() ? errorKey() : QString(); }
 
-bool ShopMShipForm::inputOk() { return error().isEmpty(); }
+QString ShopMShipForm::shownError() {
+    if (!tried().get()) return {};
+    const QString key = errorKey();
+    return key.isEmpty() ? QString() : zk::tr(key);
+}
+
+bool ShopMShipForm::inputOk() { return errorKey().isEmpty(); }
 
 QCoro::Task<> ShopMShipForm::send() {
     QPointer<ShopMShipForm> guard = this;

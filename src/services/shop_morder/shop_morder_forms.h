@@ -70,7 +70,7 @@ public:
     const Rx<std::optional<int>>& reason() const { return m_reason; }
     void setReason(int reason);
     TextController& note() { return m_note; }
-    // "" when nothing is to be shown.
+    // The errors shown under the fields, "" when none (translated).
     QString reasonError() const;
     QString noteError() const;
 
@@ -150,8 +150,10 @@ public:
     void setEtaMinutes(int minutes);
 
     // The first problem as a translation key ("" none), computed now.
-    QString error();
+    QString errorKey();
     // What the sheet shows under its fields: error() once a submit was tried.
+    QString shownErrorKey();
+    // Its translated text, "" when none.
     QString shownError();
     // Any input changed (the error line follows it).
     const Rx<int>& edits() const { return m_edits; }

@@ -102,17 +102,17 @@ TEST(ShopMOrderFormsTest, ExpressStartsWithEverythingLeftAndChecksEveryParcel) {
     EXPECT_EQ(form.shippable().size(), 2) << "a fully shipped line has no field";
 
     form.submit();
-    EXPECT_EQ(form.shownError(), "shopm_ship_err_carrier");
+    EXPECT_EQ(form.shownErrorKey(), "shopm_ship_err_carrier");
     form.setCarrier(0, "sf");
-    EXPECT_EQ(form.shownError(), "shopm_ship_err_track");
+    EXPECT_EQ(form.shownErrorKey(), "shopm_ship_err_track");
     form.trackNo(0).setText("SF0001");
-    EXPECT_EQ(form.shownError(), "");
+    EXPECT_EQ(form.shownErrorKey(), "");
     form.addParcel();
     form.trackNo(1).setText("YT0002");
     form.setQty(1, "1", "1");
-    EXPECT_EQ(form.shownError(), "shopm_ship_err_carrier") << "the second parcel's own problem comes first";
+    EXPECT_EQ(form.shownErrorKey(), "shopm_ship_err_carrier") << "the second parcel's own problem comes first";
     form.setCarrier(1, "yt");
-    EXPECT_EQ(form.shownError(), "shopm_ship_err_over") << "the first parcel still takes line 1 whole";
+    EXPECT_EQ(form.shownErrorKey(), "shopm_ship_err_over") << "the first parcel still takes line 1 whole";
     form.submit();
     EXPECT_TRUE(shipped.isEmpty());
 
@@ -160,7 +160,7 @@ TEST(ShopMOrderFormsTest, LocalDeliveryChecksPhoneCourierNumberAndArrival) {
     };
     for (const Step& s : steps) {
         s.edit();
-        EXPECT_EQ(form.error(), s.error) << s.name;
+        EXPECT_EQ(form.errorKey(), s.error) << s.name;
     }
     form.setCourierKind(1);
     form.submit();
