@@ -34,7 +34,7 @@ ShopMParcelDraft draft(const char* carrier, const char* track, QList<std::pair<Q
 
 }  // namespace shop_morder_test_detail
 
-namespace d = shop_morder_test_detail;
+namespace md = shop_morder_test_detail;
 
 TEST(ShopMOrderRulesTest, ActionNamesAndThePrimaryButton) {
     EXPECT_EQ(ShopMAct::of({"ship", "pay", "", "confirm_pay", "ship", "refund"}),
@@ -117,7 +117,7 @@ TEST(ShopMOrderRulesTest, TrackingNumbers) {
 }
 
 TEST(ShopMOrderRulesTest, ParcelDraftJsonKeepsKeyAndLineOrder) {
-    ShopMParcelDraft p = d::draft("sf", " SF-1 ", {{"9", "1.5"}, {"3", "0"}, {"4", "1.2345"}});
+    ShopMParcelDraft p = md::draft("sf", " SF-1 ", {{"9", "1.5"}, {"3", "0"}, {"4", "1.2345"}});
     p.setQty("2", "2");
     p.setQty("9", "0.5");
     EXPECT_EQ(p.toJson().dump(),
@@ -140,22 +140,22 @@ TEST(ShopMOrderRulesTest, ParcelsErrorGivesTheFirstProblemInOrder) {
     };
     const Case cases[] = {
         {"none", {}, "shopm_ship_err_empty"},
-        {"carrier before track", {d::draft("", "x", {{"1", "1"}})}, "shopm_ship_err_carrier"},
-        {"track", {d::draft("sf", "ab_1", {{"1", "1"}})}, "shopm_ship_err_track"},
-        {"four fraction digits", {d::draft("sf", "SF0001", {{"1", "0.0001"}})}, "shopm_ship_err_lines"},
-        {"only zeros", {d::draft("sf", "SF0001", {{"1", "0"}, {"2", "0.000"}})}, "shopm_ship_err_lines"},
+        {"carrier before track", {md::draft("", "x", {{"1", "1"}})}, "shopm_ship_err_carrier"},
+        {"track", {md::draft("sf", "ab_1", {{"1", "1"}})}, "shopm_ship_err_track"},
+        {"four fraction digits", {md::draft("sf", "SF0001", {{"1", "0.0001"}})}, "shopm_ship_err_lines"},
+        {"only zeros", {md::draft("sf", "SF0001", {{"1", "0"}, {"2", "0.000"}})}, "shopm_ship_err_lines"},
         {"draft problems before over",
-         {d::draft("sf", "SF0001", {{"1", "3"}}), d::draft("", "SF0002", {{"2", "1"}})},
+         {md::draft("sf", "SF0001", {{"1", "3"}}), md::draft("", "SF0002", {{"2", "1"}})},
          "shopm_ship_err_carrier"},
         {"two drafts over a line",
-         {d::draft("sf", "SF0001", {{"2", "1"}}), d::draft("yt", "YT0002", {{"2", "1"}})},
+         {md::draft("sf", "SF0001", {{"2", "1"}}), md::draft("yt", "YT0002", {{"2", "1"}})},
          "shopm_ship_err_over"},
         {"a second parcel over a line the first takes whole",
-         {d::draft("sf", "SF0001", {{"1", "2"}, {"2", "1.5"}}), d::draft("yt", "YT0002", {{"1", "0.001"}})},
+         {md::draft("sf", "SF0001", {{"1", "2"}, {"2", "1.5"}}), md::draft("yt", "YT0002", {{"1", "0.001"}})},
          "shopm_ship_err_over"},
-        {"two parcels split a line", {d::draft("sf", "SF0001", {{"1", "1"}, {"2", "1.5"}}), d::draft("yt", "YT0002", {{"1", "1"}})},
+        {"two parcels split a line", {md::draft("sf", "SF0001", {{"1", "1"}, {"2", "1.5"}}), md::draft("yt", "YT0002", {{"1", "1"}})},
          ""},
-        {"a line not shipped at all", {d::draft("sf", "SF0001", {{"2", "0.5"}})}, ""},
+        {"a line not shipped at all", {md::draft("sf", "SF0001", {{"2", "0.5"}})}, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(shopParcelsError(c.drafts, lines), QString::fromLatin1(c.want)) << c.name;
 }
@@ -198,12 +198,12 @@ TEST(ShopMOrderRulesTest, WhoSeesWhat) {
     owner.rel = 1;
     const Case cases[] = {
         {"owner", owner, true, true, true},
-        {"order store-wide", d::staff({"order"}), true, true, false},
-        {"order at a location", d::staff({}, {{"5", {"order"}}}), true, true, false},
-        {"cashier at one location", d::staff({}, {{"5", {"cashier"}}}), false, true, false},
-        {"accept store-wide", d::staff({"accept"}), false, true, false},
-        {"finance only", d::staff({"finance"}), false, false, true},
-        {"nothing", d::staff({}), false, false, false},
+        {"order store-wide", md::staff({"order"}), true, true, false},
+        {"order at a location", md::staff({}, {{"5", {"order"}}}), true, true, false},
+        {"cashier at one location", md::staff({}, {{"5", {"cashier"}}}), false, true, false},
+        {"accept store-wide", md::staff({"accept"}), false, true, false},
+        {"finance only", md::staff({"finance"}), false, false, true},
+        {"nothing", md::staff({}), false, false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(shopMCanSearchBuyer(c.my), c.searchBuyer) << c.name;
@@ -213,14 +213,14 @@ TEST(ShopMOrderRulesTest, WhoSeesWhat) {
 }
 
 TEST(ShopMOrderRulesTest, VisibleLocations) {
-    const QList<ShopLocation> all{d::loc("1"), d::loc("2", 2), d::loc("3", 1, 0), d::loc("4", 3), d::loc("5")};
+    const QList<ShopLocation> all{md::loc("1"), md::loc("2", 2), md::loc("3", 1, 0), md::loc("4", 3), md::loc("5")};
     ShopMy owner;
     owner.rel = 1;
-    EXPECT_EQ(d::idsOf(shopMVisibleLocations(owner, all)), QStringList({"1", "4", "5"}));
-    EXPECT_EQ(d::idsOf(shopMVisibleLocations(d::staff({"aftersale"}), all)), QStringList({"1", "4", "5"}));
-    EXPECT_EQ(d::idsOf(shopMVisibleLocations(d::staff({}, {{"5", {"accept"}}, {"2", {"order"}}}), all)),
+    EXPECT_EQ(md::idsOf(shopMVisibleLocations(owner, all)), QStringList({"1", "4", "5"}));
+    EXPECT_EQ(md::idsOf(shopMVisibleLocations(md::staff({"aftersale"}), all)), QStringList({"1", "4", "5"}));
+    EXPECT_EQ(md::idsOf(shopMVisibleLocations(md::staff({}, {{"5", {"accept"}}, {"2", {"order"}}}), all)),
               QStringList({"5"}));
-    EXPECT_EQ(d::idsOf(shopMVisibleLocations(d::staff({"finance"}, {{"1", {"finance"}}}), all)), QStringList());
+    EXPECT_EQ(md::idsOf(shopMVisibleLocations(md::staff({"finance"}, {{"1", {"finance"}}}), all)), QStringList());
 }
 
 TEST(ShopMOrderRulesTest, RouteInput) {

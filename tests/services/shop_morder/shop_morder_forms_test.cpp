@@ -40,10 +40,10 @@ ShopMShipLine line(const char* id, const char* qty, qint64 left) {
 
 }  // namespace shop_morder_forms_test_detail
 
-namespace d = shop_morder_forms_test_detail;
+namespace fd = shop_morder_forms_test_detail;
 
 TEST(ShopMOrderFormsTest, RejectRefusesMissingInputAndSendsTheNoteOnlyForReasonSix) {
-    d::Calls calls;
+    fd::Calls calls;
     ShopMRejectForm form([&](int reason, QString note) { return calls.take(QString::number(reason) + "|" + note); });
     calls.form = &form;
     int done = 0;
@@ -76,7 +76,7 @@ TEST(ShopMOrderFormsTest, RejectRefusesMissingInputAndSendsTheNoteOnlyForReasonS
 }
 
 TEST(ShopMOrderFormsTest, DenyWarnsFromTheSecondClaimAndNeedsAReason) {
-    d::Calls calls;
+    fd::Calls calls;
     EXPECT_FALSE(ShopMDenyForm([&](QString r) { return calls.take(r); }, 1).lastWarning());
     ShopMDenyForm form([&](QString r) { return calls.take(r); }, 2);
     EXPECT_TRUE(form.lastWarning());
@@ -95,7 +95,7 @@ TEST(ShopMOrderFormsTest, ExpressStartsWithEverythingLeftAndChecksEveryParcel) {
         shipped << parcels;
         co_return dup;
     };
-    ShopMShipForm form(sends, true, {d::line("1", "2", 2000), d::line("2", "1.5", 1500), d::line("3", "1", 0)},
+    ShopMShipForm form(sends, true, {fd::line("1", "2", 2000), fd::line("2", "1.5", 1500), fd::line("3", "1", 0)},
                        nullptr);
     ASSERT_EQ(form.parcels().get().size(), 1);
     EXPECT_EQ(form.parcels().get()[0].lines, (QList<std::pair<QString, QString>>{{"1", "2"}, {"2", "1.5"}}));
@@ -138,7 +138,7 @@ TEST(ShopMOrderFormsTest, LocalDeliveryChecksPhoneCourierNumberAndArrival) {
         sent << QStringList{QString::number(kind), QString::number(eta), phone, cc, third}.join("|");
         co_return;
     };
-    ShopMShipForm form(sends, false, {d::line("1", "1", 1000)}, &time.clock, shopMLocalTel("my"));
+    ShopMShipForm form(sends, false, {fd::line("1", "1", 1000)}, &time.clock, shopMLocalTel("my"));
     EXPECT_EQ(form.phoneCtl().telCode().get(), "+60") << "the dialing code of the device's region";
 
     struct Step {
@@ -169,7 +169,7 @@ TEST(ShopMOrderFormsTest, LocalDeliveryChecksPhoneCourierNumberAndArrival) {
 
 TEST(ShopMOrderFormsTest, PickupChecksTheLengthAndHoldsTheServersLockOnTime) {
     ManualTime time(1'700'000'000'000);
-    d::Calls calls;
+    fd::Calls calls;
     ShopMPickupForm past([&](QString c) { return calls.take(c); }, 6, time.clock.nowMs() - 1, time.source());
     EXPECT_FALSE(past.locked().get());
     EXPECT_EQ(time.live(), 0) << "a lock in the past starts no timer";
