@@ -2,8 +2,21 @@
 
 #include "core/translator.h"
 #include "models/shop_morder/shop_morder.h"
+#include "models/shop_order/shop_order.h"
 
 namespace zk {
+
+QString shopMStateText(const ShopOrderCard& order) {
+    if (const auto sub = ShopMOrderState::subKey(order.sub)) return zk::tr(*sub);
+    return zk::tr(ShopMOrderState::labelKey(order.state));
+}
+
+QString shopMBuyerText(const ShopOrderCard& order) {
+    const QString nick = order.buyer ? order.buyer->nick : QString();
+    const QString sn = order.buyer ? order.buyer->sn : QString();
+    if (!nick.isEmpty()) return zk::tr(QStringLiteral("shopm_ord_buyer"), {{QStringLiteral("name"), nick}, {QStringLiteral("sn"), sn}});
+    return zk::tr(QStringLiteral("shopm_ord_buyer_sn"), {{QStringLiteral("sn"), sn}});
+}
 
 QString shopMActLabel(const QString& name) { return zk::tr(QStringLiteral("shopm_ord_act_") + name); }
 

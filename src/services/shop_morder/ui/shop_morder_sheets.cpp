@@ -3,11 +3,15 @@
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "models/shop_order/shop_order.h"
 #include "routing/scan_picker.h"
+#include "services/shop_morder/shop_morder_api.h"
 #include "services/shop/ui/shop_qty_stepper.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
 #include "widgets/kit_ports.h"
+#include "widgets/secure_clipboard.h"
+#include "core/snackbar_util.h"
 #include "widgets/dict_options.h"
 #include "widgets/dict_service.h"
 #include "widgets/user_name_controller.h"
@@ -369,6 +373,100 @@ AppFormSheet* shopMPickupSheet(ShopMPickupForm::Send send, int codeLen, qint64 l
     form->busy().changes(sheet, [sync](bool) { sync(); });
     form->codeError().changes(sheet, [sync](const QString&) { sync(); });
     sync();
+    return sheet;
+}
+
+AppFormSheet* shopMRejectSheet(ShopMOrderApi& api, const ShopOrderCard& order) {
+    ShopMOrderApi* a = &api;
+    return shopMRejectSheet([a, order](int reason, QString note) { return a->reject(order, reason, std::move(note)); });
+}
+
+AppFormSheet* shopMDenySheet(ShopMOrderApi& api, const ShopOrderCard& order, const QString& payid, int claims) {
+    ShopMOrderApi* a = &api;
+    return shopMDenySheet([a, order, payid](QString reason) { return a->denyPay(order, payid, std::move(reason)); },
+                          claims);
+}
+
+AppFormSheet* shopMShipSheet(ShopMOrderApi& api, const ShopOrderCard& order, const ShopFulfil& fulfil,
+                             QList<ShopMShipLine> lines, ShopMShipParts parts) {
+    ShopMOrderApi* a = &api;
+    const QString id = fulfil.fulfilid;
+    ShopMShipSends sends;
+    sends.express = [a, order, id](QList<ShopMParcelDraft> parcels) { return a->shipExpress(order, id, std::move(parcels)); };
+    sends.local = [a, order, id](int kind, qint64 eta, QString phone, QString cc, QString third) {
+        return a->shipLocal(order, id, kind, eta, std::move(phone), std::move(cc), std::move(third));
+    };
+    return shopMShipSheet(std::move(sends), fulfil.kind == 1, std::move(lines), parts);
+}
+
+AppFormSheet* shopMPickupSheet(ShopMOrderApi& api, const ShopOrderCard& order, const ShopFulfil& fulfil, TimeSource time) {
+    ShopMOrderApi* a = &api;
+    const QString id = fulfil.fulfilid;
+    return shopMPickupSheet([a, order, id](QString code) { return a->pickup(order, id, std::move(code)); },
+                            shopMPickupCodeLen(fulfil), shopMPickupLockedAt(fulfil), std::move(time));
+}
+
+AppFormSheet* shopMAddressSheet(const ShopOrderAddress& address, SecureClipboard* clipboard) {
+    namespace d = shop_morder_sheets_detail;
+    // The sheet's own copy; it goes with the sheet.
+    auto held = std::make_shared<std::optional<ShopOrderAddress>>(address);
+    QList<QWidget*> children{d::notice(QStringLiteral("shopm_addr_logged"), AppIcon::history, d::t("shopm_addr_logged"), false)};
+    const auto line = [](const QString& key, const QString& label, const QString& value) {
+        auto* w = new QWidget;
+        w->setObjectName(key);
+        auto* v = new QVBoxLayout(w);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(2);
+        auto* l = new QLabel(label, w);
+        l->setFont(KitTextScale::sized(l->font(), 12));
+        l->setProperty("textRole", QStringLiteral("faint"));
+        auto* text = new QLabel(value, w);
+        text->setTextFormat(Qt::PlainText);
+        text->setWordWrap(true);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        v->addWidget(l);
+        v->addWidget(text);
+        return w;
+    };
+    QPushButton* copy = nullptr;
+    if (address.masked) {
+        if (!address.hint.isEmpty()) {
+            auto* hint = new QLabel(address.hint);
+            hint->setObjectName(QStringLiteral("shopm_addr_hint"));
+            hint->setTextFormat(Qt::PlainText);
+            hint->setWordWrap(true);
+            children << hint;
+        }
+        auto* masked = new QLabel(d::t("shopo_addr_masked"));
+        masked->setObjectName(QStringLiteral("shopm_addr_masked"));
+        masked->setFont(KitTextScale::sized(masked->font(), 12));
+        masked->setProperty("textRole", QStringLiteral("faint"));
+        masked->setWordWrap(true);
+        children << masked;
+    } else {
+        QStringList who;
+        for (const QString& part : {address.name, address.phone})
+            if (!part.isEmpty()) who << part;
+        children << line(QStringLiteral("shopm_addr_name"), d::t("shopm_addr_name"), who.join(QStringLiteral("  ")));
+        children << line(QStringLiteral("shopm_addr_detail"), d::t("shopm_addr_detail"), address.place());
+        copy = new QPushButton(d::t("shopm_addr_copy"));
+        copy->setObjectName(QStringLiteral("shopm_addr_copy"));
+        copy->setProperty("variant", QStringLiteral("filled"));
+        QObject::connect(copy, &QPushButton::clicked, copy, [held, clipboard] {
+            SecureClipboard* guard = clipboard ? clipboard : kitPort(kitPorts().clipboard);
+            if (!guard || !*held) return;
+            // The guard clears the clipboard again after its default time.
+            guard->copy((*held)->text(), std::nullopt, std::nullopt);
+            SnackbarUtil::say(zk::tr(QStringLiteral("shopm_addr_copied")), MessageType::success);
+        });
+    }
+    AppFormSheetArgs a;
+    a.title = d::t("shopm_addr_title");
+    a.children = std::move(children);
+    a.footer = copy;
+    auto* sheet = new AppFormSheet(std::move(a));
+    sheet->setObjectName(QStringLiteral("shopm_addr_sheet"));
+    QObject::connect(sheet, &QObject::destroyed, [held] { held->reset(); });
     return sheet;
 }
 

@@ -15,7 +15,9 @@
 // (rows "shopm_ship_courier_" + kind), "shopm_ship_phone" (its input
 // "shopm_ship_phone_f"), "shopm_ship_third", "shopm_ship_eta" (rows
 // "shopm_ship_eta_" + minutes). Pickup: "shopm_pickup_ok",
-// "shopm_pickup_locked", "shopm_pickup_code". Submit buttons show
+// "shopm_pickup_locked", "shopm_pickup_code". Address: "shopm_addr_sheet",
+// "shopm_addr_copy", "shopm_addr_logged", "shopm_addr_hint", "shopm_addr_masked",
+// "shopm_addr_name", "shopm_addr_detail". Submit buttons show
 // "app_inline_spinner" while busy.
 #pragma once
 
@@ -32,6 +34,11 @@
 namespace zk {
 
 class AppFormSheet;
+class SecureClipboard;
+class ShopMOrderApi;
+struct ShopFulfil;
+struct ShopOrderAddress;
+struct ShopOrderCard;
 class AppInlineSpinner;
 class OverlayHost;
 class ScanPicker;
@@ -64,6 +71,17 @@ AppFormSheet* shopMRejectSheet(ShopMRejectForm::Send send);
 AppFormSheet* shopMDenySheet(ShopMDenyForm::Send send, int claims);
 AppFormSheet* shopMShipSheet(ShopMShipSends sends, bool express, QList<ShopMShipLine> lines, ShopMShipParts parts = {});
 AppFormSheet* shopMPickupSheet(ShopMPickupForm::Send send, int codeLen, qint64 lockedUntilMs, TimeSource time);
+
+// The sheets bound to one order through its client (which outlives them).
+AppFormSheet* shopMRejectSheet(ShopMOrderApi& api, const ShopOrderCard& order);
+AppFormSheet* shopMDenySheet(ShopMOrderApi& api, const ShopOrderCard& order, const QString& payid, int claims);
+// lines: ShopMShipLine::of the order's detail; express when the fulfilment's kind is 1.
+AppFormSheet* shopMShipSheet(ShopMOrderApi& api, const ShopOrderCard& order, const ShopFulfil& fulfil,
+                             QList<ShopMShipLine> lines, ShopMShipParts parts = {});
+AppFormSheet* shopMPickupSheet(ShopMOrderApi& api, const ShopOrderCard& order, const ShopFulfil& fulfil, TimeSource time);
+// The buyer's full address, held only while the sheet is open; copy puts its
+// text on the clipboard through the guard (the kit's when null), which clears it again.
+AppFormSheet* shopMAddressSheet(const ShopOrderAddress& address, SecureClipboard* clipboard = nullptr);
 
 // Shows a sheet; true when it closed after its call succeeded, false when it
 // was dismissed (or there is no window to show it in).
