@@ -421,6 +421,7 @@ AppFormSheet* shopMAddressSheet(const ShopOrderAddress& address, SecureClipboard
         l->setFont(KitTextScale::sized(l->font(), 12));
         l->setProperty("textRole", QStringLiteral("faint"));
         auto* text = new QLabel(value, w);
+        text->setFont(KitTextScale::sized(text->font(), 15));
         text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);

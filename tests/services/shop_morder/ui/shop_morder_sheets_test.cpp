@@ -5,6 +5,10 @@
 // (ZK_TEST_SHOTS, docs/screens/shop_morder).
 #include "services/shop_morder/ui/shop_morder_sheets.h"
 
+#include "services/shop/ui/shop_private_image.h"
+#include "services/shop_morder/ui/shop_morder_claim_card.h"
+#include "widgets/secure_clipboard.h"
+
 #include "core/registry.h"
 #include "core/translator.h"
 #include "support/kit_fakes.h"
@@ -18,6 +22,10 @@
 #include "widgets/ui/app_text_field.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -227,6 +235,107 @@ TEST_F(ShopMOrderSheetsTest, PickupLockShowsItsEndAndLiftsOnTime) {
         QTest::keyClicks(code->lineEdit(), "12a34567");
         EXPECT_EQ(code->text(), "123456") << "digits only, at most the code's length";
     }
+}
+
+TEST_F(ShopMOrderSheetsTest, AddressSheetCopiesThroughTheGuardAndShowsNoCopyWhenMasked) {
+    struct Clip : SecureClipboard {
+        void copy(const QString& text, std::optional<qint64> expireAtMs, std::optional<qint64>) override {
+            copied << text;
+            expiry = expireAtMs;
+        }
+        QStringList copied;
+        std::optional<qint64> expiry = 1;
+    } clip;
+    const ShopOrderAddress full = ShopOrderAddress::fromJson(Json{{"name", "Tan Mei Ling"}, {"phone", "0123456789"},
+                                                                  {"region", "Kuala Lumpur"},
+                                                                  {"detail", "12 Jalan Ampang, Unit 8-3"},
+                                                                  {"postcode", "50450"}});
+    const ShopOrderAddress masked = ShopOrderAddress::fromJson(
+        Json{{"name", "T** M** L***"}, {"masked", true}, {"hint", "Shown to the store once it ships"}});
+    for (Skins s : {Skins::light, Skins::dark}) {
+        sd::skin(s);
+        show(shopMAddressSheet(full, &clip));
+        ASSERT_TRUE(child<QWidget>("shopm_addr_logged") && child<QWidget>("shopm_addr_name"));
+        EXPECT_FALSE(child<QWidget>("shopm_addr_masked"));
+        picture(QStringLiteral("shopm_address"), s);
+        child<QPushButton>("shopm_addr_copy")->click();
+        EXPECT_EQ(clip.copied.last(), full.text());
+        EXPECT_EQ(clip.expiry, std::nullopt) << "the guard's own 60 s";
+
+        show(shopMAddressSheet(masked, &clip));
+        EXPECT_TRUE(child<QWidget>("shopm_addr_masked") && child<QWidget>("shopm_addr_hint"));
+        EXPECT_FALSE(child<QWidget>("shopm_addr_copy")) << "a masked address shows no copy button";
+    }
+}
+
+TEST_F(ShopMOrderSheetsTest, ClaimCardShowsTheClaimAndLoadsTheScreenshotOnlyWhenAttached) {
+    const ShopOrderCard order = ShopOrderCard::fromJson(
+        Json{{"orderid", "501"}, {"merchantid", "7"}, {"buyer", {{"sn", "61000002"}, {"nick", "Aminah"}}}});
+    const ShopPayRow row = ShopPayRow::fromJson(Json::parse(R"({
+      "payid": "9", "method": 5, "state": 10, "due": {"amount": "12850", "currency": "MYR", "decimals": 2},
+      "claim": {"has_shot": true, "n": 3, "times_ms": [1767225000000, 1767225600000],
+                "qr": {"kind": 1, "label": "DuitNow QR", "payee": "Kopi Kampung Sdn Bhd", "changed": true, "gone": true}}})"));
+    int fetched = 0;
+    for (Skins s : {Skins::light, Skins::dark}) {
+        sd::skin(s);
+        ShopMClaimCardArgs a;
+        a.order = order;
+        a.row = row;
+        a.claim = ShopMClaim::of(row);
+        a.shot = [&]() -> QCoro::Task<std::optional<QByteArray>> {
+            ++fetched;
+            QImage img(120, 200, QImage::Format_RGB32);
+            img.fill(QColor(0, 120, 90));
+            QByteArray png;
+            QBuffer buffer(&png);
+            img.save(&buffer, "PNG");
+            co_return png;
+        };
+        a.canConfirm = true;
+        a.canDeny = true;
+        QWidget page;
+        page.setAutoFillBackground(true);
+        auto* v = new QVBoxLayout(&page);
+        auto* card = new ShopMClaimCard(a, &page);
+        v->addWidget(card);
+        v->addStretch(1);
+        page.resize(420, 720);
+        page.show();
+        const QString shotKey = QStringLiteral("shopm_claim_shot_9_3_1767225600000");
+        auto* image = page.findChild<ShopPrivateImage*>(shotKey);
+        ASSERT_TRUE(image);
+        ASSERT_TRUE(spinUntil([&] { return image->hasBytes(); }));
+        const QStringList names{"shopm_claim_qr", "shopm_claim_payee", "shopm_claim_qr_changed", "shopm_claim_qr_gone",
+                                "shopm_claim_amount", "shopm_claim_at", "shopm_claim_n", "shopm_claim_check",
+                                "shopm_claim_confirm", "shopm_claim_deny"};
+        for (const QString& n : names) EXPECT_TRUE(page.findChild<QWidget*>(n)) << n.toStdString();
+        QWidget* changed = page.findChild<QWidget*>("shopm_claim_qr_changed");
+        QWidget* gone = page.findChild<QWidget*>("shopm_claim_qr_gone");
+        EXPECT_LT(changed->y(), gone->y()) << "changed first";
+        card->setBusy(true);
+        EXPECT_FALSE(page.findChild<QWidget*>("shopm_claim_deny")->isEnabled());
+        card->setBusy(false);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(page.grab().save(shotPath(QStringLiteral("shopm_claim_card") + (s == Skins::dark ? "_dark" : "_light"))));
+    }
+    EXPECT_EQ(fetched, 2);
+
+    ShopMClaimCardArgs plain;
+    plain.order = order;
+    plain.row = ShopPayRow::fromJson(Json{{"payid", "9"}, {"method", 4}, {"claim", {{"n", 0}}}});
+    plain.claim = ShopMClaim::of(plain.row);
+    plain.shot = [&]() -> QCoro::Task<std::optional<QByteArray>> {
+        ++fetched;
+        co_return std::nullopt;
+    };
+    plain.canDeny = true;
+    ShopMClaimCard card(plain);
+    EXPECT_TRUE(card.findChild<QWidget*>("shopm_claim_no_shot"));
+    EXPECT_FALSE(card.findChild<QWidget*>("shopm_claim_n")) << "one claim: no badge";
+    EXPECT_FALSE(card.findChild<QWidget*>("shopm_claim_at")) << "no claim time";
+    EXPECT_FALSE(card.findChild<QWidget*>("shopm_claim_confirm")) << "only the deny button";
+    EXPECT_TRUE(card.findChild<QWidget*>("shopm_claim_deny"));
+    EXPECT_EQ(fetched, 2) << "no screenshot: never fetched";
 }
 
 TEST_F(ShopMOrderSheetsTest, CarrierNameFollowsTheDictionary) {
