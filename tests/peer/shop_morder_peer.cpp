@@ -481,8 +481,79 @@ SealedReply ShopMOrderPeer::pickup(const SealedCall& call, const QString& orderi
 }
 
 QString ShopMOrderPeer::seedDemo(const QString& buyerSn) {
-    (void)buyerSn;
-    return {};
+    namespace d = shop_morder_peer_detail;
+    const QString mid = m_orders->handsOffStore.isEmpty()
+                            ? (m_shop->stores().isEmpty() ? QString() : m_shop->stores().first().merchantid)
+                            : m_orders->handsOffStore;
+    QList<const ShopPeer::Product*> goods;
+    QString storeName;
+    for (const ShopPeer::Store& st : m_shop->stores())
+        if (st.merchantid == mid) storeName = st.name;
+    for (const ShopPeer::Product& p : m_shop->products())
+        if (p.merchantid == mid && p.currency != QLatin1String("PTS") && goods.size() < 2) goods << &p;
+    if (goods.isEmpty()) return {};
+    const qint64 now = m_orders->nowMs();
+    const auto make = [&](int method, int delivery, int state, qint64 ago) -> d::Order& {
+        d::Order o;
+        o.sn = buyerSn;
+        o.orderid = QString::number(++m_next);
+        o.no = QStringLiteral("M%1").arg(o.orderid.toLongLong() + 2026120000000000LL, 16, 10, QLatin1Char('0'));
+        o.merchantid = mid;
+        o.locationid = QStringLiteral("0");
+        o.checkoutid = QString::number(++m_next);
+        o.storeName = storeName;
+        o.method = method;
+        o.state = state;
+        o.createMs = now - ago;
+        qint64 sum = 0;
+        for (int i = 0; i < goods.size(); ++i) {
+            const ShopPeer::Product& p = *goods[i];
+            const QString qty = i == 0 ? QStringLiteral("2") : QStringLiteral("1");
+            const qint64 unit = p.price.toLongLong();
+            const Json amount{{"amount", toStd(QString::number(unit))}, {"currency", toStd(p.currency)}, {"decimals", 2}};
+            const Json line{{"amount", toStd(QString::number(unit * qty.toLongLong()))}, {"currency", toStd(p.currency)}, {"decimals", 2}};
+            sum += unit * qty.toLongLong();
+            o.lines.push_back(Json{{"lineid", toStd(QString::number(++m_next))}, {"productid", toStd(p.productid)},
+                                   {"skuid", p.skus.isEmpty() ? "0" : toStd(p.skus.first().skuid)},
+                                   {"title", toStd(p.title.en)}, {"qty", toStd(qty)}, {"unit", amount}, {"line", line},
+                                   {"pay_amt", line}});
+        }
+        o.total = Json{{"amount", toStd(QString::number(sum))}, {"currency", toStd(goods.first()->currency)}, {"decimals", 2}};
+        o.amounts = Json{{"goods", o.total}, {"payable", o.total}};
+        d::PayRow row;
+        row.payid = QString::number(++m_next);
+        row.method = method;
+        row.state = state == ShopOrderPeer::kAwaitPay ? 1 : 3;
+        row.due = o.total;
+        o.rows << row;
+        d::Fulfil f;
+        f.fulfilid = QString::number(++m_next);
+        f.kind = delivery;
+        f.stateKey = delivery == 4 ? QStringLiteral("preparing") : QStringLiteral("await_ship");
+        o.fulfils << f;
+        if (delivery != 4)
+            o.address = Json{{"name", "Nurul Aina"}, {"phone", "0198765432"}, {"country", "MY"},
+                             {"region", "Selangor"}, {"detail", "8 Jalan SS2/24, Petaling Jaya"}, {"postcode", "47300"}};
+        m_orders->orders().append(o);
+        d::Order& kept = m_orders->orders().last();
+        m_orders->addStep(kept, QStringLiteral("created"), QStringLiteral("buyer"));
+        return kept;
+    };
+    // Paid by balance, waiting for the store.
+    make(1, 1, ShopOrderPeer::kAwaitAccept, 20 * 60'000);
+    // Paid by QR and claimed with a screenshot: the store confirms or denies.
+    d::Order& qr = make(5, 1, ShopOrderPeer::kAwaitPay, 10 * 60'000);
+    qr.rows.last().state = 10;
+    qr.rows.last().claim = Json{{"has_shot", true}, {"n", 1}, {"times_ms", {now - 5 * 60'000}},
+                                {"qr", {{"kind", 1}, {"label", "DuitNow QR"}, {"payee", toStd(storeName)}}}};
+    // A pickup, accepted and made ready: the buyer's code hands it over.
+    d::Order& pickupOrder = make(1, 4, ShopOrderPeer::kAwaitAccept, 5 * 60'000);
+    m_orders->accept(pickupOrder.orderid, QStringLiteral("store"));
+    m_orders->ship(pickupOrder.orderid);
+    const QString code = d::text(m_orders->order(pickupOrder.orderid)->fulfils.first().pickup, "code");
+    return QStringLiteral("shop orders: 3 demo orders of buyer %1 in store %2; pickup code of %3: %4; as the shop owner open "
+                          "/shop/m/orders?merchantid=%2&tab=confirm")
+        .arg(buyerSn, mid, m_orders->order(pickupOrder.orderid)->no, code);
 }
 
 }  // namespace zk::peer

@@ -9,6 +9,8 @@
 #include "services/shop_order/shop_order_peer_fixture.h"
 #include "support/manual_time.h"
 
+#include <QRegularExpression>
+
 namespace zk::test {
 
 class ShopMOrderPeerTest : public ShopOrderPeerFixture {
@@ -244,6 +246,27 @@ TEST_F(ShopMOrderPeerTest, AClaimConfirmedAndOneDeniedWithItsScreenshot) {
     ASSERT_TRUE(spinUntil([&] { return done == 1; }));
     EXPECT_FALSE(shopMClaimPay(detailOf(second.orderid))) << "the claim is no longer waiting";
     EXPECT_EQ(shop.morders.bodies("/shop/m/pay/deny").last()["reason"], "amount_mismatch");
+}
+
+TEST_F(ShopMOrderPeerTest, TheDemoOrdersOfTheStoreLeftToItsOwner) {
+    const QString printed = shop.morders.seedDemo();
+    EXPECT_TRUE(printed.contains(QStringLiteral("/shop/m/orders?merchantid=") + mid())) << printed.toStdString();
+    const ShopOrderPage all = await(mapi.list(mid(), "all"));
+    ASSERT_EQ(all.items.size(), 3);
+    EXPECT_EQ(all.counts.value("confirm"), 1);
+    EXPECT_EQ(all.counts.value("accept"), 1);
+    // The printed code hands the pickup over.
+    for (const ShopOrderCard& c : all.items) {
+        const ShopOrderDetail d = detailOf(c.orderid);
+        if (const auto claim = shopMClaimPay(d)) EXPECT_FALSE(await(mapi.shot(d.order, claim->payid)).isEmpty());
+        const std::optional<ShopFulfil> f = shopMFulfilFor(d, "pickup");
+        if (!f) continue;
+        const QString code =
+            QRegularExpression(QStringLiteral("pickup code of \\S+: (\\d+)")).match(printed).captured(1);
+        EXPECT_TRUE(printed.contains(c.no));
+        await(mapi.pickup(d.order, f->fulfilid, code));
+        EXPECT_EQ(shop.orders.order(c.orderid)->fulfils.first().stateKey, "picked");
+    }
 }
 
 }  // namespace zk::test
