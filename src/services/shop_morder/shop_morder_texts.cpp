@@ -7,8 +7,10 @@
 namespace zk {
 
 QString shopMStateText(const ShopOrderCard& order) {
-    if (const auto sub = ShopMOrderState::subKey(order.sub)) return zk::tr(*sub);
-    return zk::tr(ShopMOrderState::labelKey(order.state));
+    if (ShopMOrderState::subs().contains(order.sub)) return zk::tr(QStringLiteral("shopm_ord_sub_") + order.sub);
+    if (ShopMOrderState::codes().contains(order.state))
+        return zk::tr(QStringLiteral("shopm_ord_state_") + QString::number(order.state));
+    return zk::tr(QStringLiteral("shopm_ord_state_other"));
 }
 
 QString shopMBuyerText(const ShopOrderCard& order) {
