@@ -7,6 +7,7 @@
 
 #include "services/shop/ui/shop_private_image.h"
 #include "services/shop_morder/ui/shop_morder_claim_card.h"
+#include "routing/scan_picker.h"
 #include "widgets/secure_clipboard.h"
 
 #include "core/registry.h"
@@ -25,6 +26,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QFile>
 #include <QLabel>
@@ -197,6 +199,32 @@ TEST_F(ShopMOrderSheetsTest, ExpressParcelsTakeTheirOwnFieldsAndShowTheFirstProb
     }
 }
 
+TEST_F(ShopMOrderSheetsTest, ScannedTrackingNumbersFillTheirParcelButTypingByHandIsIgnored) {
+    struct Scanner : ScanPicker {
+        QCoro::Task<std::optional<QString>> pickScanValue(bool barcodes, QString manualLabel) override {
+            asked << (barcodes ? "barcodes|" : "qr|") + manualLabel;
+            co_return answers.takeFirst();
+        }
+        QStringList asked;
+        QList<std::optional<QString>> answers;
+    } scanner;
+    scanner.answers = {QStringLiteral(" JT-778899 "), ScanPicker::scanPickManual(), std::nullopt};
+    ShopMShipSends sends;
+    ShopMShipParts parts;
+    parts.scan = &scanner;
+    show(shopMShipSheet(sends, true, {{"1", "Tea", "1", 1000}}, parts));
+    auto* scan = child<QToolButton>("shopm_ship_scan_0");
+    auto* track = child<AppTextField>("shopm_ship_track_0");
+    ASSERT_TRUE(scan && track);
+    scan->click();
+    ASSERT_TRUE(spinUntil([&] { return track->text() == "JT-778899"; }));
+    scan->click();
+    scan->click();
+    ASSERT_TRUE(spinUntil([&] { return scanner.asked.size() == 3; }));
+    EXPECT_EQ(track->text(), "JT-778899") << "manual entry and leaving keep the field";
+    EXPECT_EQ(scanner.asked.first(), "barcodes|Type it in");
+}
+
 TEST_F(ShopMOrderSheetsTest, LocalDeliveryAsksForTheOutsideNumberOnlyForACompany) {
     for (Skins s : {Skins::light, Skins::dark}) {
         sd::skin(s);
@@ -235,6 +263,10 @@ TEST_F(ShopMOrderSheetsTest, PickupLockShowsItsEndAndLiftsOnTime) {
         QTest::keyClicks(code->lineEdit(), "12a34567");
         EXPECT_EQ(code->text(), "123456") << "digits only, at most the code's length";
     }
+    show(shopMPickupSheet([](QString) -> QCoro::Task<> { co_return; }, 6, time.clock.nowMs() + 60'000, time.source()));
+    EXPECT_EQ(time.live(), 1);
+    shown.reset();
+    EXPECT_EQ(time.live(), 0) << "no timer fires after the sheet is gone";
 }
 
 TEST_F(ShopMOrderSheetsTest, AddressSheetCopiesThroughTheGuardAndShowsNoCopyWhenMasked) {
