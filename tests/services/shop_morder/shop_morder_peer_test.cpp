@@ -178,6 +178,41 @@ TEST_F(ShopMOrderPeerTest, TwoParcelsSplitALineAndTheBuyerSeesBoth) {
     EXPECT_TRUE(await(mapi.shipExpress(d2.order, shopMFulfilFor(d2, "ship")->fulfilid, {again})));
 }
 
+TEST_F(ShopMOrderPeerTest, LocalDeliveryArrivesAndAnUnpickedPickupCloses) {
+    ManualTime time(1'767'225'600'000);
+    const ShopOrderCard local = paidOrder(2);
+    await(mapi.accept(local));
+    const ShopOrderDetail d = detailOf(local.orderid);
+    const std::optional<ShopFulfil> f = shopMFulfilFor(d, "ship");
+    ASSERT_TRUE(f);
+    ShopMShipSends sends;
+    sends.local = [&](int kind, qint64 eta, QString phone, QString cc, QString third) {
+        return mapi.shipLocal(d.order, f->fulfilid, kind, eta, std::move(phone), std::move(cc), std::move(third));
+    };
+    ShopMShipForm form(sends, f->kind == 1, ShopMShipLine::of(d), &time.clock, shopMLocalTel("MY"));
+    int done = 0;
+    QObject::connect(&form, &ShopMSheetForm::done, [&] { ++done; });
+    form.setEtaMinutes(60);
+    form.submit();
+    ASSERT_TRUE(spinUntil([&] { return done == 1; }));
+    const Json sentBody = shop.morders.bodies("/shop/m/fulfil/ship").last();
+    EXPECT_FALSE(sentBody.contains("phone") || sentBody.contains("phone_cc")) << "an empty phone sends neither part";
+    EXPECT_EQ(sentBody["eta_ms"], time.clock.nowMs() + 3'600'000);
+    EXPECT_EQ(buyerDetail(local.orderid)["fulfils"][0]["state_key"], "delivering");
+    const std::optional<ShopFulfil> arriving = shopMFulfilFor(detailOf(local.orderid), "deliver");
+    ASSERT_TRUE(arriving);
+    await(mapi.delivered(d.order, arriving->fulfilid));
+    EXPECT_EQ(buyerDetail(local.orderid)["fulfils"][0]["state_key"], "delivered");
+
+    const ShopOrderCard pickup = paidOrder(4);
+    await(mapi.accept(pickup));
+    await(mapi.ready(pickup, shopMFulfilFor(detailOf(pickup.orderid), "ready")->fulfilid));
+    const std::optional<ShopFulfil> unpicked = shopMFulfilFor(detailOf(pickup.orderid), "close_unpicked");
+    ASSERT_TRUE(unpicked);
+    await(mapi.closeUnpicked(pickup, unpicked->fulfilid));
+    EXPECT_EQ(buyerDetail(pickup.orderid)["fulfils"][0]["state_key"], "closed");
+}
+
 TEST_F(ShopMOrderPeerTest, PickupLockHoldsAndLiftsOnTime) {
     ManualTime time(shop.orders.nowMs());
     const ShopOrderCard o = paidOrder(4);
