@@ -1,7 +1,6 @@
 #include "models/shop_morder/shop_morder.h"
 
 #include "models/shop/shop_read.h"
-#include "models/shop/shop_stock.h"
 #include "models/shop/shop_values.h"
 
 #include <QRegularExpression>
@@ -14,13 +13,6 @@ bool asciiDigits(QStringView s) {
     for (QChar c : s)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
     return !s.isEmpty();
-}
-
-// The permissions that let staff see a store's orders.
-const QStringList& orderPerms() {
-    static const QStringList perms{QStringLiteral("order"), QStringLiteral("accept"), QStringLiteral("cashier"),
-                                   QStringLiteral("aftersale")};
-    return perms;
 }
 
 }  // namespace shop_morder_detail
@@ -108,7 +100,12 @@ qint64 shopMilli(const QString& text) {
     return ShopQty::milli(text).value_or(0);
 }
 
-QString shopMilliText(qint64 milli) { return shopQtyTrim(ShopQty::format(milli, 3)); }
+QString shopMilliText(qint64 milli) {
+    QString t = ShopQty::format(milli, 3);
+    while (t.endsWith(QLatin1Char('0'))) t.chop(1);
+    if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+    return t;
+}
 
 QString ShopMParcelDraft::qtyOf(const QString& lineid) const {
     for (const auto& [id, qty] : lines)
@@ -235,41 +232,6 @@ qint64 shopMPickupLockedAt(const ShopFulfil& fulfil) { return fulfil.pickup ? fu
 bool shopMOrderNoOk(const QString& text) {
     const QString t = text.trimmed();
     return t.size() == 17 && t.front() == QLatin1Char('M') && shop_morder_detail::asciiDigits(QStringView(t).mid(1));
-}
-
-bool shopMCanSearchBuyer(const ShopMy& my) {
-    if (my.owner() || my.can(QStringLiteral("order"))) return true;
-    const auto at = my.locationsWith(QStringLiteral("order"));
-    return at && !at->isEmpty();
-}
-
-bool shopMOrdersVisible(const ShopMy& my) {
-    if (my.owner()) return true;
-    for (const QString& p : shop_morder_detail::orderPerms()) {
-        if (my.can(p)) return true;
-        const auto at = my.locationsWith(p);
-        if (at && !at->isEmpty()) return true;
-    }
-    return false;
-}
-
-bool shopMFundVisible(const ShopMy& my) { return my.can(QStringLiteral("finance")); }
-
-QList<ShopLocation> shopMVisibleLocations(const ShopMy& my, const QList<ShopLocation>& locations) {
-    QList<ShopLocation> kept;
-    for (const ShopLocation& l : locations)
-        if (l.kind != 2 && l.state != 0) kept.append(l);
-    if (my.owner()) return kept;
-    QStringList ids;
-    for (const QString& p : shop_morder_detail::orderPerms()) {
-        if (my.can(p)) return kept;
-        for (const QString& id : my.locationsWith(p).value_or(QStringList()))
-            if (!ids.contains(id)) ids.append(id);
-    }
-    QList<ShopLocation> out;
-    for (const ShopLocation& l : kept)
-        if (ids.contains(l.locationid)) out.append(l);
-    return out;
 }
 
 const QStringList& shopMOrderTabs() {

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Each line carries exactly what is left: never over, and the JSON lists only what is above zero.
         const QString error = shopParcelsError({draft}, lines);
         ZK_FUZZ_CHECK(error.isEmpty() || error == QLatin1String("shopm_ship_err_lines"));
-        for (const Json& l : draft.toJson()["lines"]) ZK_FUZZ_CHECK(shopMilli(toQString(l["qty"].get<std::string>())) > 0);
+        const Json body = draft.toJson();
+        for (const Json& l : body["lines"]) ZK_FUZZ_CHECK(shopMilli(toQString(l["qty"].get<std::string>())) > 0);
     }
     return 0;
 }
