@@ -585,6 +585,7 @@ void ShopPeer::install(TestPeer& api) {
     checkout.install(api);
     orders.install(api);
     pay.install(api);
+    morders.install(api);
     for (const QString& path : shop_peer_detail::kPaths)
         api.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const SealedCall& call) { return answer(path, call); });
     picks.install(api);

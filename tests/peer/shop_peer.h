@@ -17,6 +17,7 @@
 #include "peer/shop_media_peer.h"
 #include "peer/shop_merchant_peer.h"
 #include "peer/shop_merge_peer.h"
+#include "peer/shop_morder_peer.h"
 #include "peer/shop_order_peer.h"
 #include "peer/shop_pay_peer.h"
 #include "peer/shop_quote_peer.h"
@@ -99,6 +100,7 @@ public:
     ShopCheckoutPeer checkout{this, &merges};  // previews and submits of the cart or a buy-now
     ShopOrderPeer orders{this};  // the buyer's orders the checkouts make
     ShopPayPeer pay{this};  // paying those orders: crypto, QR and offline claims, points
+    ShopMOrderPeer morders{this, &orders};  // the stores' staff working those orders
     ShopSearchPeer search;  // short texts and paging scripts of the searches
     ShopQuotePeer quotes{this};  // price quotes, and the demo products with options, a combo and inputs
     ShopPickPeer picks;     // option groups, combos and inputs a test gives a product

@@ -513,6 +513,8 @@ int main(int argc, char** argv) {
                             << shop.merchant.ownerSn << " owns the " << shop.stores().size() << " demo stores" << '\n'
                             << Qt::flush;
     }
+    // Orders of a scripted buyer in the store left to its owner, for the merchant order pages.
+    QTextStream(stdout) << shop.morders.seedDemo() << '\n' << Qt::flush;
     if (parser.isSet(accountOption)) {
         const QString name = parser.value(accountOption).trimmed();
         const QString verifier = QCoro::waitFor(zk::peer::AccountPeer::verifierOf(parser.value(passwordOption)));
