@@ -143,6 +143,16 @@ ShopMParcelDraft ShopMParcelDraft::allOf(const QList<ShopMShipLine>& lines) {
     return out;
 }
 
+ShopMClaim ShopMClaim::of(const ShopPayRow& row) {
+    ShopMClaim out;
+    if (!row.claim) return out;
+    out.n = qBound(1, row.claim->n, 99);
+    out.lastMs = row.claim->timesMs.isEmpty() ? 0 : row.claim->timesMs.last();
+    out.hasShot = row.claim->hasShot;
+    out.qr = row.claim->qr;
+    return out;
+}
+
 bool shopTrackNoOk(const QString& text) {
     const QString t = text.trimmed();
     if (t.size() < 4 || t.size() > 40) return false;

@@ -7,6 +7,7 @@
 #include "core/json.h"
 #include "models/shop/shop_manage.h"
 #include "models/shop/shop_place.h"
+#include "models/shop_order/shop_pay_records.h"
 
 #include <QList>
 #include <QMap>
@@ -87,6 +88,18 @@ struct ShopMParcelDraft {
     Json toJson() const;
     // One parcel carrying everything left of every line that has something left.
     static ShopMParcelDraft allOf(const QList<ShopMShipLine>& lines);
+};
+
+// The buyer's paid claim on a pay row as the claim card and the deny sheet show it.
+struct ShopMClaim {
+    int n = 1;          // claims so far, 1 to 99
+    qint64 lastMs = 0;  // the latest claim, 0 for none
+    bool hasShot = false;
+    std::optional<ShopPayClaimQr> qr;
+
+    // Without a claim record: one claim, no time, no screenshot, no QR code.
+    static ShopMClaim of(const ShopPayRow& row);
+    bool operator==(const ShopMClaim&) const = default;
 };
 
 // The trimmed text matches ^[A-Za-z0-9-]{4,40}$.

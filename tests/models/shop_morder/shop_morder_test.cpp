@@ -84,6 +84,31 @@ TEST(ShopMOrderRulesTest, QuantitiesInThousandths) {
     for (const auto& [milli, want] : texts) EXPECT_EQ(shopMilliText(milli), want) << milli;
 }
 
+TEST(ShopMOrderRulesTest, ClaimViewClampsTheCountAndTakesTheLatestTime) {
+    EXPECT_EQ(ShopMClaim::of(ShopPayRow()), ShopMClaim());
+    struct Case {
+        Json claim;
+        int n;
+        qint64 lastMs;
+    };
+    const Case cases[] = {
+        {Json{{"n", 0}, {"times_ms", {5, 9}}}, 1, 9},
+        {Json{{"n", 120}}, 99, 0},
+        {Json{{"n", 3}, {"times_ms", Json::array()}, {"has_shot", true}}, 3, 0},
+    };
+    for (const Case& c : cases) {
+        const ShopMClaim claim = ShopMClaim::of(ShopPayRow::fromJson(Json{{"payid", "5"}, {"claim", c.claim}}));
+        EXPECT_EQ(claim.n, c.n) << c.claim.dump();
+        EXPECT_EQ(claim.lastMs, c.lastMs) << c.claim.dump();
+    }
+    const ShopMClaim qr = ShopMClaim::of(
+        ShopPayRow::fromJson(Json{{"claim", {{"has_shot", true}, {"qr", {{"label", "DuitNow"}, {"changed", true}}}}}}));
+    EXPECT_TRUE(qr.hasShot);
+    ASSERT_TRUE(qr.qr);
+    EXPECT_EQ(qr.qr->label, "DuitNow");
+    EXPECT_TRUE(qr.qr->changed);
+}
+
 TEST(ShopMOrderRulesTest, TrackingNumbers) {
     const std::pair<QString, bool> cases[] = {
         {" AB-12cd ", true}, {"ABCD", true}, {"ABC", false}, {"AB_12", false}, {QString(40, 'x'), true},
