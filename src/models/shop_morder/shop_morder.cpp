@@ -153,6 +153,34 @@ ShopMClaim ShopMClaim::of(const ShopPayRow& row) {
     return out;
 }
 
+QHash<QString, qint64> shopMShippedMilli(const ShopOrderDetail& detail) {
+    QHash<QString, qint64> out;
+    for (const ShopFulfil& f : detail.fulfils)
+        for (const ShopParcel& p : f.parcels)
+            for (auto it = p.lines.constBegin(); it != p.lines.constEnd(); ++it) out[it.key()] += shopMilli(it.value());
+    return out;
+}
+
+QList<ShopMShipLine> ShopMShipLine::of(const ShopOrderDetail& detail) {
+    const QHash<QString, qint64> shipped = shopMShippedMilli(detail);
+    QList<ShopMShipLine> out;
+    for (const ShopOrderLine& l : detail.lines)
+        if (!l.lineid.isEmpty()) out.append({l.lineid, l.title, l.qty, shopMilli(l.qty) - shipped.value(l.lineid)});
+    return out;
+}
+
+std::optional<ShopFulfil> shopMFulfilFor(const ShopOrderDetail& detail, const QString& action) {
+    for (const ShopFulfil& f : detail.fulfils)
+        if (!f.fulfilid.isEmpty() && f.actions.contains(action)) return f;
+    return std::nullopt;
+}
+
+std::optional<ShopPayRow> shopMClaimPay(const ShopOrderDetail& detail) {
+    for (const ShopPayRow& r : detail.payRows)
+        if (!r.payid.isEmpty() && (r.state == 10 || r.state == 11)) return r;
+    return std::nullopt;
+}
+
 bool shopTrackNoOk(const QString& text) {
     const QString t = text.trimmed();
     if (t.size() < 4 || t.size() > 40) return false;
@@ -197,6 +225,12 @@ qint64 shopMPickupLockedUntil(const Json& value, qint64 nowMs) {
 int shopMPickupCodeLen(std::optional<qint64> codeLen) {
     return codeLen && *codeLen >= 4 && *codeLen <= 12 ? int(*codeLen) : 6;
 }
+
+int shopMPickupCodeLen(const ShopFulfil& fulfil) {
+    return fulfil.pickup ? shopMPickupCodeLen(qint64(fulfil.pickup->codeLen)) : 6;
+}
+
+qint64 shopMPickupLockedAt(const ShopFulfil& fulfil) { return fulfil.pickup ? fulfil.pickup->lockedUntilMs : 0; }
 
 bool shopMOrderNoOk(const QString& text) {
     const QString t = text.trimmed();

@@ -7,8 +7,10 @@
 #include "core/json.h"
 #include "models/shop/shop_manage.h"
 #include "models/shop/shop_place.h"
+#include "models/shop_order/shop_order.h"
 #include "models/shop_order/shop_pay_records.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -31,6 +33,8 @@ struct ShopMAct {
     // The one button of a list row: the first of "confirm_pay", "accept",
     // "ship" and "ready" that actions hold.
     static std::optional<QString> primaryOf(const QStringList& actions);
+    static QStringList of(const ShopOrderCard& order) { return of(order.actions); }
+    static std::optional<QString> primaryOf(const ShopOrderCard& order) { return primaryOf(order.actions); }
     // "shopm_ord_act_" and the name.
     static QString labelKey(const QString& name);
 };
@@ -72,8 +76,18 @@ struct ShopMShipLine {
     QString title;
     QString qty;            // the ordered quantity as the server gave it
     qint64 leftMilli = 0;   // ordered minus what all parcels carry; 0 or below: nothing left
+
+    // One per order line with a line id, in the detail's order.
+    static QList<ShopMShipLine> of(const ShopOrderDetail& detail);
     bool operator==(const ShopMShipLine&) const = default;
 };
+
+// Line id -> the thousandths already in parcels, over every parcel of every fulfilment.
+QHash<QString, qint64> shopMShippedMilli(const ShopOrderDetail& detail);
+// The first fulfilment with an id whose actions hold the name.
+std::optional<ShopFulfil> shopMFulfilFor(const ShopOrderDetail& detail, const QString& action);
+// The first pay row with an id in state 10 or 11: a claim waiting for the store.
+std::optional<ShopPayRow> shopMClaimPay(const ShopOrderDetail& detail);
 
 // One parcel being prepared in the express ship sheet.
 struct ShopMParcelDraft {
@@ -114,6 +128,9 @@ qint64 shopMPickupLockedUntil(const Json& value, qint64 nowMs);
 inline constexpr qint64 kShopMPickupLockMs = 15 * 60 * 1000;
 // The number of digits of a pickup code: the record's when it lies in 4..12, else 6.
 int shopMPickupCodeLen(std::optional<qint64> codeLen);
+// A pickup fulfilment's code length and lock end (6 and 0 without its pickup record).
+int shopMPickupCodeLen(const ShopFulfil& fulfil);
+qint64 shopMPickupLockedAt(const ShopFulfil& fulfil);
 
 // An order number: the trimmed text matches ^M\d{16}$ (ASCII digits, upper-case M).
 bool shopMOrderNoOk(const QString& text);

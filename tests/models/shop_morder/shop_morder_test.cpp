@@ -37,7 +37,7 @@ ShopMParcelDraft draft(const char* carrier, const char* track, QList<std::pair<Q
 namespace d = shop_morder_test_detail;
 
 TEST(ShopMOrderRulesTest, ActionNamesAndThePrimaryButton) {
-    EXPECT_EQ(ShopMAct::of({"ship", "pay", "", "confirm_pay", "ship", "refund"}),
+    EXPECT_EQ(ShopMAct::of(QStringList{"ship", "pay", "", "confirm_pay", "ship", "refund"}),
               QStringList({"ship", "confirm_pay", "ship", "refund"}));
     const std::pair<QStringList, std::optional<QString>> primary[] = {
         {{"ship", "confirm_pay"}, "confirm_pay"},
@@ -107,6 +107,32 @@ TEST(ShopMOrderRulesTest, ClaimViewClampsTheCountAndTakesTheLatestTime) {
     ASSERT_TRUE(qr.qr);
     EXPECT_EQ(qr.qr->label, "DuitNow");
     EXPECT_TRUE(qr.qr->changed);
+}
+
+TEST(ShopMOrderRulesTest, WhatIsLeftToShipTheFulfilmentAndTheClaimOfADetail) {
+    const ShopOrderDetail d = ShopOrderDetail::fromJson(Json::parse(R"({
+      "lines": [{"lineid": "1", "title": "Tea", "qty": "2"}, {"title": "no id", "qty": "1"},
+                {"lineid": "2", "title": "Cup", "qty": "1"}, {"lineid": "3", "title": "Lid", "qty": "1.5"}],
+      "fulfils": [
+        {"fulfilid": "", "actions": ["ship"]},
+        {"fulfilid": "41", "kind": 1, "actions": ["ship", "mark_signed"],
+         "parcels": [{"parcelid": "1", "lines": [{"lineid": "1", "qty": "0.5"}, {"lineid": "2", "qty": "1"}]}]},
+        {"fulfilid": "42", "kind": 4, "actions": ["pickup"], "pickup": {"code_len": 8, "locked_until_ms": 99},
+         "parcels": [{"parcelid": "2", "lines": [{"lineid": "1", "qty": "1"}]}]}],
+      "pay": {"rows": [{"payid": "", "state": 11}, {"payid": "8", "state": 3}, {"payid": "9", "state": 10}]}
+    })"));
+    const QList<ShopMShipLine> left = ShopMShipLine::of(d);
+    EXPECT_EQ(left, (QList<ShopMShipLine>{{"1", "Tea", "2", 500}, {"2", "Cup", "1", 0}, {"3", "Lid", "1.5", 1500}}))
+        << "a line without id is left out; a fully shipped one stays with 0";
+    ASSERT_TRUE(shopMFulfilFor(d, "ship"));
+    EXPECT_EQ(shopMFulfilFor(d, "ship")->fulfilid, "41") << "a fulfilment without id is skipped";
+    EXPECT_FALSE(shopMFulfilFor(d, "ready"));
+    const ShopFulfil pickup = *shopMFulfilFor(d, "pickup");
+    EXPECT_EQ(shopMPickupCodeLen(pickup), 8);
+    EXPECT_EQ(shopMPickupLockedAt(pickup), 99);
+    EXPECT_EQ(shopMPickupCodeLen(ShopFulfil()), 6);
+    ASSERT_TRUE(shopMClaimPay(d));
+    EXPECT_EQ(shopMClaimPay(d)->payid, "9") << "a claimed row without id is skipped";
 }
 
 TEST(ShopMOrderRulesTest, TrackingNumbers) {
