@@ -18,8 +18,11 @@
 #include "routing/route_binding.h"
 #include "services/shop/shop_services.h"
 #include "services/shop_morder/shop_morder_api.h"
+#include "widgets/ui/app_filter_sheet.h"
+#include "widgets/ui/app_form_card.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -39,9 +42,66 @@ void toast(QString text, MessageType kind) { SnackbarUtil::say(text, kind); }
 
 TimeSource timeOf(const ShopUiDeps& deps) { return deps.time ? *deps.time : TimeSource::system(); }
 
+QWidget* amountText(const ShopAmount& amount, bool bold, QColor color, QWidget* parent);
+
+// The claim's question with the amount due below its text, on a card.
+QCoro::Task<bool> confirmClaim(ShopPayRow row) {
+    ConfirmDialogArgs args;
+    args.title = zk::tr(QStringLiteral("shopm_ord_confirm_title"));
+    args.confirmText = zk::tr(QStringLiteral("shopm_ord_act_confirm_pay"));
+    auto* body = new QWidget;
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto* text = new QLabel(zk::tr(QStringLiteral("shopm_ord_confirm_desc")));
+    text->setWordWrap(true);
+    col->addWidget(text);
+    QWidget* due = amountText(row.due.value_or(ShopAmount{}), true, QColor(), nullptr);
+    due->setObjectName(QStringLiteral("shopm_confirm_amount"));
+    col->addWidget(new AppFormCard({due}));
+    return confirmDialog(std::move(args), body);
+}
+
+// The filter sheet: pay methods, the period and, with two or more options, the location.
+QCoro::Task<std::optional<ShopMOrderFilter>> pickFilter(ShopMOrderFilter current, QList<QPair<QString, QString>> locations) {
+    auto* context = dynamic_cast<QWidget*>(rootNavigator());
+    AppFilterBuilder<ShopMOrderFilter> builder = [locations](QWidget*, const ShopMOrderFilter& draft,
+                                                             std::function<void(ShopMOrderFilter)> update) -> QList<QWidget*> {
+        QList<QWidget*> groups;
+        AppFilterChoice<int>::Args methods;
+        methods.title = zk::tr(QStringLiteral("shopm_ord_filter_method"));
+        for (int m : {2, 3, 5, 4}) methods.options.append({m, zk::tr(QStringLiteral("shoppay_kind_") + QString::number(m))});
+        methods.keyPrefix = QStringLiteral("shopm_ord_filter_method_");
+        methods.first = true;
+        methods.values = draft.methods;
+        methods.onValues = [draft, update](QList<int> v) { update(draft.copyWith(std::nullopt, std::nullopt, v)); };
+        groups << new AppFilterChoice<int>(std::move(methods));
+        AppFilterChoice<int>::Args days;
+        days.title = zk::tr(QStringLiteral("shopm_ord_filter_time"));
+        days.options.append({0, zk::tr(QStringLiteral("shopm_ord_days_all"))});
+        for (int n : {7, 30, 90}) days.options.append({n, zk::tr(QStringLiteral("shopm_ord_days_n"), {{QStringLiteral("n"), QString::number(n)}})});
+        days.keyPrefix = QStringLiteral("shopm_ord_filter_days_");
+        days.value = draft.days;
+        days.onSelect = [draft, update](int v) { update(draft.copyWith(v)); };
+        groups << new AppFilterChoice<int>(std::move(days));
+        if (locations.size() >= 2) {
+            AppFilterChoice<QString>::Args loc;
+            loc.title = zk::tr(QStringLiteral("shopm_ord_filter_location"));
+            for (const auto& [id, name] : locations) loc.options.append({id, name});
+            loc.keyPrefix = QStringLiteral("shopm_ord_filter_loc_");
+            loc.value = draft.location;
+            loc.onSelect = [draft, update](QString v) { update(draft.copyWith(std::nullopt, v)); };
+            groups << new AppFilterChoice<QString>(std::move(loc));
+        }
+        return groups;
+    };
+    return showAppFilterSheet<ShopMOrderFilter>(context, std::move(builder), QStringLiteral("shopm_ord_filter"),
+                                                ShopMOrderFilter{}, std::move(current), zk::tr(QStringLiteral("shopm_ord_filter")));
+}
+
 ShopMOrderDetailDeps detailDeps(const ApiRef& api) {
     ShopMOrderDetailDeps d = shopMOrderDetailCalls(api);
     d.confirm = [](ConfirmDialogArgs args) { return confirmDialog(std::move(args)); };
+    d.confirmClaim = &confirmClaim;
     d.toast = &toast;
     return d;
 }
@@ -127,6 +187,7 @@ std::unique_ptr<ShopMOrderListController> makeList(const ShopUiDeps& deps, const
         return openDetail(deps, api, ShopMOrderDetailArgs{order.merchantid, order.orderid, order.locationid});
     };
     d.toast = &toast;
+    d.pickFilter = &pickFilter;
     d.close = [] { safeBack(routePath(RouteId::home)); };
     d.language = deps.shop->deps().localeCode;
     ShopMOrderListArgs args;

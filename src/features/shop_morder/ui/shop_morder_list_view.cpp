@@ -103,7 +103,27 @@ void ShopMOrderListView::relabel() {
 
 void ShopMOrderListView::nearEnd() {
     const QScrollBar* bar = m_scroll->verticalScrollBar();
-    if (bar->maximum() - bar->value() < kMoreDistance) m_controller.more();
+    if (bar->maximum() - bar->value() >= kMoreDistance) return;
+    if (m_built < m_controller.state().get().items.size()) {
+        grow(m_built + kBatch);
+        return;
+    }
+    m_controller.more();
+}
+
+void ShopMOrderListView::grow(int shown) {
+    const ShopMOrderListState& s = m_controller.state().get();
+    if (!m_parts.row) return;
+    m_shown = std::max(m_shown, shown);
+    ShopMOrderListController* c = &m_controller;
+    const QSet<QString>& accepting = c->accepting().get();
+    const int end = std::min<int>(m_shown, int(s.items.size()));
+    for (; m_built < end; ++m_built) {
+        const ShopOrderCard order = s.items.at(m_built);
+        m_rows->insertWidget(m_rowsAt + m_built,
+                             m_parts.row(order, accepting.contains(order.orderid), [c, order] { c->open(order); },
+                                         [c, order](const QString& action) { c->act(order, action); }, nullptr));
+    }
 }
 
 void ShopMOrderListView::rebuild() {
@@ -118,6 +138,7 @@ void ShopMOrderListView::rebuild() {
         return;
     }
     relabel();
+    m_built = 0;
     while (QLayoutItem* item = m_rows->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
@@ -163,14 +184,12 @@ void ShopMOrderListView::rebuild() {
         empty->setObjectName(QStringLiteral("shopm_ord_empty"));
         m_rows->addWidget(empty);
     }
-    const QSet<QString>& accepting = c->accepting().get();
-    if (m_parts.row) {
-        for (const ShopOrderCard& order : s.items) {
-            m_rows->addWidget(m_parts.row(
-                order, accepting.contains(order.orderid), [c, order] { c->open(order); },
-                [c, order](const QString& action) { c->act(order, action); }, nullptr));
-        }
-    }
+    const QString first = s.items.isEmpty() ? QString() : s.items.first().orderid;
+    if (first != m_firstId) m_shown = kBatch;
+    m_firstId = first;
+    m_rowsAt = m_rows->count();
+    m_built = 0;
+    grow(m_shown);
     if (s.loadingMore) {
         auto* more = new AppInlineSpinner(m_parts.time);
         more->setObjectName(QStringLiteral("shopm_ord_more"));

@@ -30,6 +30,9 @@ class ShopMOrderListView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kMoreDistance = 200;
+    // Rows are built this many at a time as the list nears its end, so a long
+    // page costs only what is in view.
+    static constexpr int kBatch = 8;
 
     ShopMOrderListView(ShopMOrderListController& controller, ShopMOrderListViewParts parts, QWidget* parent = nullptr);
 
@@ -39,6 +42,8 @@ private:
     void rebuild();
     void relabel();
     void nearEnd();
+    // Builds rows up to shown, after those built.
+    void grow(int shown);
 
     ShopMOrderListController& m_controller;
     ShopMOrderListViewParts m_parts;
@@ -51,6 +56,10 @@ private:
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_rows = nullptr;
     QVBoxLayout* m_column = nullptr;
+    int m_shown = kBatch;  // rows to build
+    int m_built = 0;       // rows built
+    int m_rowsAt = 0;      // layout index of the first row
+    QString m_firstId;     // another first row: a new list, built from its top again
 };
 
 }  // namespace zk

@@ -22,6 +22,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -181,6 +184,53 @@ TEST_F(ShopMOrderViewsTest, TileOffersThePrimaryActionOnly) {
         QTest::mouseClick(buttons.first(), Qt::LeftButton);
         EXPECT_EQ(acted, QStringList{k.button.section(QLatin1Char('_'), 4)});
     }
+}
+
+TEST_F(ShopMOrderViewsTest, RowsAreBuiltAsTheListNearsItsEndThenTheNextPageIsAsked) {
+    Json page{{"cursor", "c2"}, {"items", Json::array()}};
+    for (int i = 0; i < 30; ++i) {
+        Json card = fullOrder()["order"];
+        card["orderid"] = std::to_string(100 + i);
+        page["items"].push_back(card);
+    }
+    QStringList cursors;
+    ShopMOrderListDeps d;
+    d.list = [page, &cursors](ShopMListQuery q) -> QCoro::Task<ShopOrderPage> {
+        cursors << q.cursor;
+        co_return ShopOrderPage::fromJson(q.cursor.isEmpty() ? page : Json{{"items", Json::array()}});
+    };
+    ShopMOrderListArgs args;
+    args.arguments = Json{{"merchantid", "5"}};
+    ShopMOrderListController list(std::move(d), std::move(args));
+    list.start();
+    ASSERT_TRUE(test::spinUntil([&] { return !list.state().get().loading; }));
+    QWidget window;
+    window.resize(480, 900);
+    ShopMOrderListViewParts parts;
+    parts.row = [](const ShopOrderCard& o, bool, std::function<void()>, std::function<void(const QString&)>, QWidget* parent) -> QWidget* {
+        auto* row = new QWidget(parent);
+        row->setObjectName(QStringLiteral("row_") + o.orderid);
+        row->setFixedHeight(200);
+        return row;
+    };
+    auto* view = new ShopMOrderListView(list, std::move(parts), &window);
+    view->resize(window.size());
+    window.show();
+    const auto built = [&] {
+        int n = 0;
+        for (QWidget* w : view->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^row_"))))
+            if (w->isVisibleTo(view)) ++n;
+        return n;
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return built() == ShopMOrderListView::kBatch; }));
+    EXPECT_EQ(cursors, QStringList{QString()});
+    // Scrolled to the end again and again: every row is built before the next page is asked.
+    ASSERT_TRUE(test::spinUntil([&] {
+        view->scroll()->verticalScrollBar()->setValue(view->scroll()->verticalScrollBar()->maximum());
+        return cursors.size() == 2;
+    }));
+    EXPECT_TRUE(test::spinUntil([&] { return built() == 30; })) << built();
+    EXPECT_EQ(cursors.value(1), QStringLiteral("c2"));
 }
 
 // Pictures of the list and the detail in the light and the dark skin.
