@@ -267,6 +267,28 @@ TEST_F(ShopMOrderDetailControllerTest, OneDirectActionAtATime) {
     EXPECT_EQ(sent("/shop/m/fulfil/ship").value(0).body.value("ready", false), true);
 }
 
+TEST_F(ShopMOrderDetailControllerTest, RefundRunsTheFilledHookAndReloadsWhenItsPagesClose) {
+    detail = Json{{"order", order(Json::array({"refund"}))}};
+    auto api = std::make_shared<ShopMOrderApi>([this](QString path, Json body) { return serve(path, body); });
+    ShopMOrderDetailDeps d = shopMOrderDetailCalls(api);
+    auto gate = std::make_shared<FlightSignal>();
+    QStringList refunded;
+    d.refund = [&refunded, gate](ShopOrderDetail given) -> QCoro::Task<> {
+        refunded << given.order.orderid;
+        co_await qCoro(gate.get(), &FlightSignal::done);
+    };
+    d.toast = [this](QString text, MessageType) { toasts << text; };
+    ShopMOrderDetailController c(std::move(d), ShopMOrderDetailArgs{"5", "77", "3"});
+    c.start();
+    loaded(c);
+    c.run(ShopMOrderDetailController::actionsOf(*c.state().get().detail).value(0));
+    ASSERT_TRUE(test::spinUntil([&] { return refunded == QStringList{"77"}; }));
+    EXPECT_EQ(loads(), 1);
+    Q_EMIT gate->done();
+    ASSERT_TRUE(test::spinUntil([&] { return loads() == 2; }));
+    EXPECT_TRUE(toasts.isEmpty());
+}
+
 TEST_F(ShopMOrderDetailControllerTest, ClaimConfirmedAfterItsDialogOrDeniedThroughItsSheet) {
     const Json claim{{"n", 3}, {"times_ms", Json::array({5, 9})}, {"has_shot", true}};
     const Json row{{"payid", "41"}, {"method", 5}, {"state", 10}, {"claim", claim}};

@@ -18,11 +18,13 @@
 #include "routing/route_binding.h"
 #include "services/shop/shop_services.h"
 #include "services/shop_morder/shop_morder_api.h"
+#include "services/shop_order/shop_order_actions.h"
 #include "widgets/ui/app_filter_sheet.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -136,14 +138,23 @@ ShopMOrderDetailViewParts detailParts(const ShopUiDeps& deps) {
 }
 
 // The order's page above the list, its controller living with it.
-QCoro::Task<> openDetail(ShopUiDeps deps, ApiRef api, ShopMOrderDetailArgs args) {
+QCoro::Task<> openDetail(ShopUiDeps deps, const ShopOrderPoints* points, ApiRef api, ShopMOrderDetailArgs args) {
     RootNavigator* nav = rootNavigator();
     if (!nav) co_return;
     auto* holder = new QWidget;
     holder->setObjectName(QStringLiteral("shopm_detail_page"));
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* c = new ShopMOrderDetailController(detailDeps(api), std::move(args), holder);
+    ShopMOrderDetailDeps d = detailDeps(api);
+    // Read when pressed: the refunds area may fill its point after this page was made.
+    if (points && points->merchantRefund) {
+        QPointer<QWidget> context(holder);
+        d.refund = [points, context](ShopOrderDetail detail) -> QCoro::Task<> {
+            if (!context || !points->merchantRefund) co_return;
+            co_await points->merchantRefund(context.data(), detail);
+        };
+    }
+    auto* c = new ShopMOrderDetailController(std::move(d), std::move(args), holder);
     c->updateTitle(zk::tr(QStringLiteral("shopm_ord_detail_title")));
     column->addWidget(new ShopMOrderDetailView(*c, detailParts(deps), holder));
     c->start();
@@ -180,11 +191,11 @@ ShopMOrderListViewParts listParts(const ShopUiDeps& deps) {
     return parts;
 }
 
-std::unique_ptr<ShopMOrderListController> makeList(const ShopUiDeps& deps, const RoutePage& page) {
+std::unique_ptr<ShopMOrderListController> makeList(const ShopUiDeps& deps, const ShopOrderPoints* points, const RoutePage& page) {
     const ApiRef api = apiOver(deps.shop->deps().http);
     ShopMOrderListDeps d = shopMOrderListCalls(api);
-    d.open = [deps, api](ShopOrderCard order) {
-        return openDetail(deps, api, ShopMOrderDetailArgs{order.merchantid, order.orderid, order.locationid});
+    d.open = [deps, points, api](ShopOrderCard order) {
+        return openDetail(deps, points, api, ShopMOrderDetailArgs{order.merchantid, order.orderid, order.locationid});
     };
     d.toast = &toast;
     d.pickFilter = &pickFilter;
@@ -200,14 +211,14 @@ std::unique_ptr<ShopMOrderListController> makeList(const ShopUiDeps& deps, const
 
 }  // namespace register_shop_morder_ui_detail
 
-void registerShopMOrderUi(const ShopUiDeps& deps) {
+void registerShopMOrderUi(const ShopUiDeps& deps, const ShopOrderPoints* points) {
     namespace d = register_shop_morder_ui_detail;
     if (!deps.shop) return;
     PageSpec entry;
-    entry.bindings.push_back(RouteBinding{[deps](const RoutePage& page) {
+    entry.bindings.push_back(RouteBinding{[deps, points](const RoutePage& page) {
         Registry& registry = routeRegistry(page);
         if (routeScopeHolds<ShopMOrderListController>(registry, {})) return;
-        BaseBinding<ShopMOrderListController>([deps, page] { return d::makeList(deps, page); }, DepMode::create)
+        BaseBinding<ShopMOrderListController>([deps, points, page] { return d::makeList(deps, points, page); }, DepMode::create)
             .apply(registry);
     }});
     entry.page = [deps](const RoutePage&, QWidget* parent) -> QWidget* {

@@ -3,8 +3,10 @@
 
 namespace zk {
 
+struct ShopOrderPoints;
 struct ShopUiDeps;
 
-void registerShopMOrderUi(const ShopUiDeps& deps);
+// points: where the refunds area puts the store's refund handling (none: not yet).
+void registerShopMOrderUi(const ShopUiDeps& deps, const ShopOrderPoints* points);
 
 }  // namespace zk

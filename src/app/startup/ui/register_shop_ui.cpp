@@ -206,7 +206,7 @@ ShopStorefrontParts& registerShopUi(AppExtensions& extensions, ShopUiDeps deps) 
     register_shop_ui_detail::fillCartButton(parts, deps.shop);
     registerShopCartPage(ShopCartPageDeps{deps.shop, deps.time});
     register_shop_ui_detail::registerCheckoutPage(deps);
-    registerShopMOrderUi(deps);
+    registerShopMOrderUi(deps, &extensions.shopOrders);
     return parts;
 }
 

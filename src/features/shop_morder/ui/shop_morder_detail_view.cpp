@@ -163,7 +163,7 @@ void ShopMOrderDetailView::addClaim(QList<QWidget*>& out) {
     if (!row || !m_parts.claimCard) return;
     ShopMOrderDetailController* c = &m_controller;
     const QStringList& actions = s.detail->order.actions;
-    ShopMClaimCardArgs args;
+    ShopMClaimPart args;
     args.order = &s.detail->order;
     args.row = &*row;
     args.shot = &m_controller.shot().get();

@@ -22,7 +22,7 @@ struct ShopOrderCard;
 struct ShopOrderLine;
 struct ShopPayRow;
 
-struct ShopMClaimCardArgs {
+struct ShopMClaimPart {
     const ShopOrderCard* order = nullptr;
     const ShopPayRow* row = nullptr;
     const ShopMShotState* shot = nullptr;
@@ -35,7 +35,7 @@ struct ShopMClaimCardArgs {
 
 struct ShopMOrderDetailViewParts {
     std::function<QWidget*(const ShopOrderLine&, const QString& merchantid, QWidget* parent)> cover;
-    std::function<QWidget*(const ShopMClaimCardArgs&, QWidget* parent)> claimCard;
+    std::function<QWidget*(const ShopMClaimPart&, QWidget* parent)> claimCard;
     std::function<QWidget*(const QString& carrier, QWidget* parent)> carrierName;
     std::function<QWidget*(const ShopPayRow&, QWidget* parent)> payIcon;
     // An amount, right-aligned at 14 points, bold or in a colour when given.
