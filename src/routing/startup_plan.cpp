@@ -76,6 +76,7 @@ bool RouteAutoOpen::inTable(const QString& path) {
         RouteId::shopFav,         // removing takes another tap
         RouteId::shopCart,        // changes and checkout take another tap
         RouteId::shopCheckout,    // only a price preview; ordering takes another tap
+        RouteId::shopMOrders,     // lists only the signed-in staff's own store orders; every action takes another tap
         RouteId::newsDetail,      // read-only; counts a read as by hand
         RouteId::newsAuthor,      // following and tipping take another tap
     };

@@ -68,6 +68,7 @@ TEST_F(StartupPlanTest, KindsAndAutoOpen) {
         {link("/guide/login"), DeepKind::guide, false},
         {link("/home/my"), DeepKind::needLogin, true},
         {link("/shop/cart"), DeepKind::needLogin, true},
+        {link("/shop/m/orders?merchantid=5&tab=ship"), DeepKind::needLogin, true},
         {link("/balance_transfer"), DeepKind::needLogin, false},
         {link("/main/wallet_send"), DeepKind::needLogin, false},
         {link("/apps_public"), DeepKind::other, true},

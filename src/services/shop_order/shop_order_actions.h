@@ -77,6 +77,9 @@ struct ShopOrderPoints : ExtensionBag {
     Ext<ShopOrderAction()> review{this, "review"};
     // The review step and the one tab whose list waits for it.
     Ext<QCoro::Task<QList<ShopOrderCard>>(std::optional<QString>, QList<ShopOrderCard>)> reviewPrepare{this, "reviewPrepare"};
+    // The store's refund handling of one order, from its merchant order page;
+    // completes when the refund pages are closed.
+    Ext<QCoro::Task<>(QWidget* context, const ShopOrderDetail& detail)> merchantRefund{this, "merchantRefund"};
 };
 
 class ShopOrderActions {

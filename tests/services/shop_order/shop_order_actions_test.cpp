@@ -228,7 +228,7 @@ TEST_F(ShopOrderActionsTest, FilledPointsAreTakenOver) {
     using shop_order_actions_test_detail::card;
     ShopOrderPoints points;
     EXPECT_EQ(points.unfilled(), QStringList({"shopOrders.refund", "shopOrders.dispute", "shopOrders.aftersaleHeader",
-                                              "shopOrders.review", "shopOrders.reviewPrepare"}));
+                                              "shopOrders.review", "shopOrders.reviewPrepare", "shopOrders.merchantRefund"}));
     actions.adopt(points);
     EXPECT_FALSE(actions.find("refund"));
     EXPECT_FALSE(actions.filters("review"));

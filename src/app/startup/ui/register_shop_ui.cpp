@@ -1,4 +1,5 @@
 #include "app/startup/ui/register_shop_ui.h"
+#include "app/startup/ui/register_shop_morder_ui.h"
 
 #include "app/startup/app_extensions.h"
 #include "core/registry.h"
@@ -205,6 +206,7 @@ ShopStorefrontParts& registerShopUi(AppExtensions& extensions, ShopUiDeps deps) 
     register_shop_ui_detail::fillCartButton(parts, deps.shop);
     registerShopCartPage(ShopCartPageDeps{deps.shop, deps.time});
     register_shop_ui_detail::registerCheckoutPage(deps);
+    registerShopMOrderUi(deps, &extensions.shopOrders);
     return parts;
 }
 
