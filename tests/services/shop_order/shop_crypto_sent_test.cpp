@@ -63,7 +63,7 @@ ShopCryptoSent sent(const QString& payid, qint64 at = kNow - 1000, int st = 6) {
     return ShopCryptoSent{payid, "7", "8", "44", "0x" + QString(64, u'a'), at, st, "1000"};
 }
 
-struct Fixture {
+struct SentFixture {
     FakeClock clock;
     GatedLock lock;
     Device device;
@@ -133,7 +133,7 @@ TEST(ShopCryptoSentTest, ReadsRecordsByTheirRules) {
 }
 
 TEST(ShopCryptoSentTest, KeepsTheFiftyNewestSealedAndWritesNothingForAnUnknownPayid) {
-    Fixture f;
+    SentFixture f;
     Json list = Json::array();
     for (int n = 0; n < 60; ++n) list.push_back(sent(QString::number(100 + n), kNow - 60'000 + n).toJson());
     f.storeRaw(list);
@@ -152,7 +152,7 @@ TEST(ShopCryptoSentTest, KeepsTheFiftyNewestSealedAndWritesNothingForAnUnknownPa
 }
 
 TEST(ShopCryptoSentTest, GuestRecordsLiveInMemoryOnly) {
-    Fixture f;
+    SentFixture f;
     f.owner = "guest";
     await(f.store.put(sent("1")));
     EXPECT_EQ(f.device.writes, 0);
@@ -162,7 +162,7 @@ TEST(ShopCryptoSentTest, GuestRecordsLiveInMemoryOnly) {
 }
 
 TEST(ShopCryptoSentTest, RecordPutWhileLockedIsWrittenSealedOnceItOpens) {
-    Fixture f;
+    SentFixture f;
     f.storeRaw(Json::array({sent("1").toJson()}));
     const Json before = f.device.values.value("shop_crypto_sent:5");
     f.lock.open = false;
@@ -180,7 +180,7 @@ TEST(ShopCryptoSentTest, RecordPutWhileLockedIsWrittenSealedOnceItOpens) {
 }
 
 TEST(ShopCryptoSentTest, InterleavedRemoveAndPutKeepEachOthersChange) {
-    Fixture f;
+    SentFixture f;
     f.storeRaw(Json::array({sent("1").toJson()}));
     auto hold = std::make_unique<SerialGate::Hold>(await(f.lock.gate.acquire()));
     bool removed = false;
@@ -201,7 +201,7 @@ TEST(ShopCryptoSentTest, InterleavedRemoveAndPutKeepEachOthersChange) {
 }
 
 TEST(ShopCryptoSentTest, FlushRemovesTakenAndRefusedKeepsTheRest) {
-    Fixture f;
+    SentFixture f;
     f.storeRaw(Json::array({sent("1").toJson(), sent("2").toJson(), sent("3").toJson(), sent("4").toJson(),
                             sent("5").toJson()}));
     QStringList submitted;
@@ -226,7 +226,7 @@ TEST(ShopCryptoSentTest, FlushRemovesTakenAndRefusedKeepsTheRest) {
 }
 
 TEST(ShopCryptoSentTest, SecondFlushWhileOneRunsSubmitsNothing) {
-    Fixture f;
+    SentFixture f;
     f.storeRaw(Json::array({sent("1").toJson()}));
     auto hold = std::make_unique<SerialGate::Hold>(await(f.lock.gate.acquire()));
     int submits = 0;
