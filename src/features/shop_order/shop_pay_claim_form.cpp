@@ -93,7 +93,8 @@ QCoro::Task<> ShopPayClaimForm::go() {
     QString refusal;
     bool filed = false;
     try {
-        if (m_ops.submit) co_await m_ops.submit(m_ref.trimmed(), m_shot ? m_shotKey : QString());
+        const QString fileKey = m_shot ? m_shotKey : QString();
+        if (m_ops.submit) co_await m_ops.submit(m_ref.trimmed(), fileKey);
         filed = true;
     } catch (const ShopOrderFailure& f) {
         static const QStringList closing = {QStringLiteral("shop.qr_changed"), QStringLiteral("shop.claim_limit"),

@@ -19,19 +19,12 @@ namespace zk {
 
 namespace shop_pay_controller_detail {
 
-bool rowPaid(int state) { return state >= 3 && state <= 5; }
-bool rowTerminal(int state) { return rowPaid(state) || state == 9; }
-
-const QRegularExpression& hashRe() {
-    static const QRegularExpression re(QStringLiteral("^[0-9A-Za-z]{32,128}$"));
-    return re;
-}
 
 QString say0(const char* key) { return zk::tr(QString::fromLatin1(key)); }
 
 }  // namespace shop_pay_controller_detail
 
-using namespace shop_pay_controller_detail;
+namespace spc = shop_pay_controller_detail;
 
 std::optional<ShopCryptoTarget> shopCryptoTargetOf(const QList<ShopCryptoNet>& networks, const QString& networkid,
                                                    const QString& tokenid, const ShopCryptoQuote& quote,
@@ -63,8 +56,6 @@ std::optional<ShopCryptoTarget> shopCryptoTargetOf(const QList<ShopCryptoNet>& n
     return ShopCryptoTarget{pay, net->network.name};
 }
 
-QString ShopPayController::Step::key() const { return row ? row->payid : QStringLiteral("points"); }
-
 ShopPayController::ShopPayController(ShopPayDeps deps, QString checkoutid, ShopPayHints hints, QObject* parent)
     : BaseController(parent),
       m_deps(std::move(deps)),
@@ -89,6 +80,18 @@ void ShopPayController::onInit() {
         touch();
         return;
     }
+    if (ShopCryptoSender* sender = m_deps.sender) {
+        connect(sender, &ShopCryptoSender::entryChanged, this, [this](const QString& payid) {
+            if (!rowOf(payid).row) return;
+            const auto e = m_deps.sender->entry(payid);
+            // A refusal for good: the chain check that failed, as a note under the row.
+            const QLatin1String tx("shopo_tx_bad_");
+            if (e && e->state == ShopSentState::rejected && e->note.startsWith(tx))
+                m_notes.insert(payid, zk::tr(QStringLiteral("shopo_tx_bad_") + e->note.mid(tx.size())));
+            touch();
+        });
+        connect(sender, &ShopCryptoSender::accepted, this, &ShopPayController::onAccepted);
+    }
     launch(load(true));
     launch(loadCaps());
 }
@@ -96,7 +99,6 @@ void ShopPayController::onInit() {
 void ShopPayController::onClose() {
     m_gen.invalidate();
     m_watch.close();
-    m_retryTimers.clear();
     BaseController::onClose();
 }
 
@@ -115,27 +117,17 @@ QString ShopPayController::timeText(qint64 ms) const {
     return m_deps.timeText ? m_deps.timeText(ms) : localTimeText(ms);
 }
 
-QString ShopPayController::leftText(qint64 ms) const {
-    qint64 secs = ms <= 0 ? 0 : (ms + 999) / 1000;
-    secs = std::clamp<qint64>(secs, 0, 359999);
-    const auto two = [](qint64 v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
-    if (secs < 3600) return two(secs / 60) + QLatin1Char(':') + two(secs % 60);
-    return QString::number(secs / 3600) + QLatin1Char(':') + two(secs % 3600 / 60) + QLatin1Char(':') + two(secs % 60);
-}
+QString ShopPayController::leftText(qint64 ms) const { return shopPayLeft(ms); }
 
 QString ShopPayController::failText(const ShopOrderFailure& failure) {
-    const QString& key = failure.key();
-    if (key == QLatin1String("shop.crypto_tx_mismatch")) {
-        static const QStringList known = {QStringLiteral("to"),   QStringLiteral("token"),     QStringLiteral("network"),
-                                          QStringLiteral("amount"), QStringLiteral("used"), QStringLiteral("not_found"),
-                                          QStringLiteral("pending")};
-        const QString why = failure.why();
-        return zk::tr(known.contains(why) ? QStringLiteral("shopo_tx_bad_") + why : QStringLiteral("shopo_tx_bad_other"));
-    }
-    if (key == QLatin1String("shop.qr_changed")) return say0("shopo_qr_changed");
-    if (key == QLatin1String("shop.store_paused_pay")) return say0("shopo_store_paused");
-    if (key == QLatin1String("shop.claim_limit")) return say0("shopo_claim_limit");
-    return failure.message().isEmpty() ? say0("shopo_pay_failed") : failure.message();
+    const QString key = shopPayFailText(failure.key(), failure.why(), QString());
+    const QLatin1String tx("shopo_tx_bad_");
+    if (key.startsWith(tx)) return zk::tr(QStringLiteral("shopo_tx_bad_") + key.mid(tx.size()));
+    if (key == QLatin1String("shopo_qr_changed")) return zk::tr(QStringLiteral("shopo_qr_changed"));
+    if (key == QLatin1String("shopo_store_paused")) return zk::tr(QStringLiteral("shopo_store_paused"));
+    if (key == QLatin1String("shopo_claim_limit")) return zk::tr(QStringLiteral("shopo_claim_limit"));
+    // Any other refusal: the server's own message as it came.
+    return failure.message().isEmpty() ? zk::tr(QStringLiteral("shopo_pay_failed")) : failure.message();
 }
 
 QString ShopPayController::ptsFailText(const QString& why) {
@@ -144,68 +136,25 @@ QString ShopPayController::ptsFailText(const QString& why) {
     return zk::tr(known.contains(why) ? QStringLiteral("shopo_pts_fail_") + why : QStringLiteral("shopo_pts_fail_other"));
 }
 
-bool ShopPayController::txHashOk(const QString& hash) { return hashRe().match(hash.trimmed()).hasMatch(); }
-
-bool ShopPayController::sentActive(const ShopCryptoSent& sent, int rowState) {
-    if (sent.st == 8) return rowState == 8;
-    return rowState == 1 || rowState == 6;
-}
-
-std::optional<ShopPayController::SentState> ShopPayController::sentStateOf(const QString& payid) const {
-    const auto it = m_sent.constFind(payid);
-    if (it == m_sent.constEnd()) return std::nullopt;
-    return it->second;
+std::optional<ShopSentState> ShopPayController::sentStateOf(const QString& payid) const {
+    const auto e = m_deps.sender ? m_deps.sender->entry(payid) : std::nullopt;
+    if (!e) return std::nullopt;
+    return e->state;
 }
 
 // ---- the checkout and its steps
 
 QList<ShopPayController::Step> ShopPayController::steps() const {
-    QList<Step> out;
-    if (!m_checkout) return out;
-    if (m_checkout->hasPoints()) out.append(Step{});
-    for (const ShopPayOrder& o : m_checkout->orders)
-        for (const ShopPayRow& r : o.rows)
-            if (r.kind == 1 && r.method != 2 && !r.payid.isEmpty()) out.append(Step{&o, &r});
-    return out;
+    return m_checkout ? shopPaySteps(*m_checkout) : QList<Step>();
 }
 
-bool ShopPayController::allPaid() const {
-    if (!m_checkout) return false;
-    if (m_checkout->state == 4) return true;
-    const bool pts = m_checkout->hasPoints();
-    if (pts && m_checkout->ptsState != 3) return false;
-    bool any = false;
-    for (const Step& s : steps()) {
-        if (!s.row) continue;
-        any = true;
-        if (!rowPaid(s.row->state)) return false;
-    }
-    return pts || any;
-}
+bool ShopPayController::allPaid() const { return shopPayAllPaid(m_checkout); }
 
-bool ShopPayController::closed() const { return m_checkout && m_checkout->state == 5; }
+bool ShopPayController::closed() const { return shopPayClosed(m_checkout); }
 
-bool ShopPayController::terminal() const {
-    if (!m_checkout) return false;
-    if (allPaid() || closed()) return true;
-    if (m_checkout->hasPoints() && m_checkout->ptsState != 3 && m_checkout->ptsState != 4) return false;
-    for (const Step& s : steps())
-        if (s.row && !rowTerminal(s.row->state)) return false;
-    return true;
-}
+bool ShopPayController::terminal() const { return shopPayTerminal(m_checkout); }
 
-QList<qint64> ShopPayController::deadlines() const {
-    QList<qint64> out;
-    if (m_checkout && !allPaid() && !closed() && m_checkout->expireMs > 0) out.append(m_checkout->expireMs);
-    for (const ShopCryptoQuote& q : m_quotes)
-        if (q.expireMs >= 1) out.append(q.expireMs);
-    if (m_checkout)
-        for (const ShopPayOrder& o : m_checkout->orders)
-            for (const ShopPayRow& r : o.rows)
-                if (r.state == 6 && !m_quotes.contains(r.payid) && !r.payTo.isEmpty() && r.quoteExpireMs > 0)
-                    out.append(r.quoteExpireMs);
-    return out;
-}
+QList<qint64> ShopPayController::deadlines() const { return shopPayDeadlines(m_checkout, m_quotes); }
 
 ShopPayController::Found ShopPayController::rowOf(const QString& payid) const {
     if (!m_checkout) return {};
@@ -215,14 +164,10 @@ ShopPayController::Found ShopPayController::rowOf(const QString& payid) const {
     return {};
 }
 
-ShopPayCheckout ShopPayController::withHints(ShopPayCheckout checkout) const {
-    for (ShopPayOrder& o : checkout.orders)
-        if (o.store.name.isEmpty() && m_hints.stores.contains(o.key())) o.store = m_hints.stores.value(o.key());
-    return checkout;
-}
+ShopPayCheckout ShopPayController::withHints(ShopPayCheckout checkout) const { return shopPayWithHints(checkout, m_hints); }
 
 bool ShopPayController::offsetPending(const ShopPayOrder& order) const {
-    return std::any_of(order.rows.begin(), order.rows.end(), [](const ShopPayRow& r) { return r.kind == 2 && !rowPaid(r.state); });
+    return std::any_of(order.rows.begin(), order.rows.end(), [](const ShopPayRow& r) { return r.kind == 2 && !shopPayRowPaid(r.state); });
 }
 
 std::optional<std::pair<QString, QString>> ShopPayController::cryptoIds(const ShopPayOrder& order,
@@ -306,7 +251,7 @@ void ShopPayController::backToCart() {
 
 void ShopPayController::copy(const QString& text) {
     if (m_deps.copy) m_deps.copy(text);
-    if (!isClosed()) tell(say0("copied"), MessageType::success);
+    if (!isClosed()) tell(spc::say0("copied"), MessageType::success);
 }
 
 QCoro::Task<> ShopPayController::loadCaps() {
@@ -337,7 +282,7 @@ QCoro::Task<> ShopPayController::rowBusy(QString payid, std::function<QCoro::Tas
     } catch (const ShopOrderFailure& f) {
         if (self && !isClosed()) m_notes.insert(payid, failText(f));
     } catch (const std::exception&) {
-        if (self && !isClosed()) m_notes.insert(payid, say0("shopo_pay_failed"));
+        if (self && !isClosed()) m_notes.insert(payid, spc::say0("shopo_pay_failed"));
     }
     if (!self || isClosed()) co_return;
     m_busy.remove(payid);
@@ -384,7 +329,7 @@ QCoro::Task<> ShopPayController::quote(QString payid) {
     if (!f.row) co_return;
     const auto ids = cryptoIds(*f.order, *f.row);
     if (!ids) {
-        m_notes.insert(payid, say0("shopo_crypto_no_net"));
+        m_notes.insert(payid, spc::say0("shopo_crypto_no_net"));
         touch();
         co_return;
     }
@@ -417,10 +362,10 @@ QCoro::Task<> ShopPayController::walletPay(QString payid, QString diff, bool ext
     const auto target = m_targets.value(payid);
     const std::optional<ShopCryptoQuote> q = m_quotes.contains(payid) ? std::optional(m_quotes.value(payid)) : rowQuote(*f.row);
     if (!target || !q) co_return;
-    const auto sent = m_sent.constFind(payid);
-    if (sent != m_sent.constEnd() && sentActive(sent->first, f.row->state)) co_return;
+    const auto sent = m_deps.sender ? m_deps.sender->entry(payid) : std::nullopt;
+    if (sent && shopSentActive(sent->sent, f.row->state)) co_return;
     if (diff.isEmpty() && q->expireMs <= m_watch.clockNow()) {
-        tell(say0("shopo_crypto_expired"), MessageType::warn);
+        tell(spc::say0("shopo_crypto_expired"), MessageType::warn);
         touch();
         co_return;
     }
@@ -438,163 +383,56 @@ QCoro::Task<> ShopPayController::walletPay(QString payid, QString diff, bool ext
     // The report may come after the page closed: it holds the page weakly, the store and client strongly.
     QPointer<ShopPayController> self(this);
     const QString intentid = q->intentid;
-    auto onSent = [self, payid, intentid, pay, st, store = m_deps.store, api = m_deps.api, m = f.order->merchantid,
-                   o = f.order->orderid, clock = m_deps.time.clock](const WalletTransferOutcome& outcome) {
-        if (self && !self->isClosed()) {
-            self->onSent(payid, intentid, pay, outcome, st);
-            return;
-        }
-        const std::optional<ShopCryptoSent> sent = sentOf(payid, m, o, intentid, pay, outcome, st, clock->nowMs());
-        if (sent) keepAndSubmit(store, api, *sent);
+    // The sender, not the page, takes the report: a transfer reported after the page closed is still kept.
+    QPointer<ShopCryptoSender> sender(m_deps.sender);
+    ShopSentReport report;
+    report.merchantid = f.order->merchantid;
+    report.orderid = f.order->orderid;
+    report.payid = payid;
+    report.intentid = q->intentid;
+    report.target = pay;
+    report.st = st;
+    auto onSent = [sender, report](const WalletTransferOutcome& outcome) {
+        if (!sender) return;
+        ShopSentReport r = report;
+        r.outcome = outcome;
+        sender->onSent(r);
     };
     const ShopPayWalletStart start = co_await m_deps.open(external, pay, onSent);
     if (!self || isClosed()) co_return;
     switch (start) {
-    case ShopPayWalletStart::noLocal: tell(say0("shopo_crypto_no_local"), MessageType::warn); break;
-    case ShopPayWalletStart::noExternal: tell(say0("shopo_crypto_no_ext"), MessageType::warn); break;
-    case ShopPayWalletStart::invalid: tell(say0("shopo_crypto_mismatch"), MessageType::warn); break;
+    case ShopPayWalletStart::noLocal: tell(spc::say0("shopo_crypto_no_local"), MessageType::warn); break;
+    case ShopPayWalletStart::noExternal: tell(spc::say0("shopo_crypto_no_ext"), MessageType::warn); break;
+    case ShopPayWalletStart::invalid: tell(spc::say0("shopo_crypto_mismatch"), MessageType::warn); break;
     case ShopPayWalletStart::opened:
     case ShopPayWalletStart::busy: break;
     }
 }
 
-std::optional<ShopCryptoSent> ShopPayController::sentOf(const QString& payid, const QString& merchantid,
-                                                       const QString& orderid, const QString& intentid,
-                                                       const WalletMerchantPay& merchant,
-                                                       const WalletTransferOutcome& outcome, int st, qint64 nowMs) {
-    const QString tx = outcome.txid.trimmed();
-    const bool same = outcome.network == merchant.network && outcome.amount == merchant.amount &&
-                      wallet::WalletAddressCheck::sameAddress(outcome.family, outcome.to, merchant.payTo) &&
-                      txHashOk(tx);
-    if (!same) return std::nullopt;
-    ShopCryptoSent sent;
-    sent.payid = payid;
-    sent.m = merchantid;
-    sent.o = orderid;
-    sent.i = intentid;
-    sent.tx = tx;
-    sent.at = nowMs;
-    sent.st = st;
-    sent.amt = merchant.amount;
-    return sent;
-}
-
-void ShopPayController::keepAndSubmit(ShopCryptoSentStore* store, ShopPayCalls* api, ShopCryptoSent sent) {
-    // The page has gone: keep the record and submit it once; what is not taken waits for the store's flush.
-    auto run = [](ShopCryptoSentStore* store, ShopPayCalls* api, ShopCryptoSent sent) -> QCoro::Task<> {
-        if (store) co_await store->put(sent);
-        if (!api) co_return;
-        try {
-            co_await api->cryptoSubmit(sent.m, sent.o, sent.payid, sent.i, sent.tx, true);
-            if (store) co_await store->remove(sent.payid);
-            co_return;
-        } catch (const ShopOrderFailure& failure) {
-            if (!shopCryptoSentPermanent(failure)) co_return;
-        } catch (...) {
-            co_return;
-        }
-        if (store) co_await store->remove(sent.payid);
-    };
-    QCoro::connect(run(store, api, std::move(sent)), QCoreApplication::instance(), [] {});
-}
-
-void ShopPayController::onSent(const QString& payid, const QString& intentid, const WalletMerchantPay& merchant,
-                               const WalletTransferOutcome& outcome, int st) {
-    const Found f = rowOf(payid);
-    if (!f.order) return;
-    const std::optional<ShopCryptoSent> made =
-        sentOf(payid, f.order->merchantid, f.order->orderid, intentid, merchant, outcome, st, m_watch.clockNow());
-    if (!made) {
-        // Neither recorded nor submitted; the row shows the reported hash and points to the manual entry.
-        const QString tx = outcome.txid.trimmed();
-        m_mismatch.insert(payid, tx.isEmpty() ? QStringLiteral("-") : tx);
-        touch();
-        return;
-    }
-    const ShopCryptoSent sent = *made;
-    m_mismatch.remove(payid);
-    m_sent.insert(payid, {sent, SentState::submitting});
+void ShopPayController::onAccepted(const QString& payid, const ShopCryptoSubmitRes& answer) {
+    if (isClosed() || !rowOf(payid).row) return;
+    m_notes.remove(payid);
+    if (answer.state == shop_pay_state::kShort) m_shortAmounts.insert(payid, {answer.received, answer.need});
     touch();
-    auto run = [](QPointer<ShopPayController> self, ShopCryptoSentStore* store, ShopCryptoSent sent) -> QCoro::Task<> {
-        if (store) co_await store->put(sent);
-        if (self) co_await self->trySubmit(sent);
-    };
-    launch(run(this, m_deps.store, sent));
-}
-
-QCoro::Task<> ShopPayController::trySubmit(ShopCryptoSent sent) {
-    QPointer<ShopPayController> self(this);
-    ShopCryptoSentStore* store = m_deps.store;
-    ShopPayCalls* api = m_deps.api;
-    m_retryTimers.remove(sent.payid);
-    if (!isClosed()) {
-        m_sent.insert(sent.payid, {sent, SentState::submitting});
-        touch();
-    }
-    bool refused = false;
-    bool permanent = false;
-    QString note;
-    try {
-        const ShopCryptoSubmitRes res = co_await api->cryptoSubmit(sent.m, sent.o, sent.payid, sent.i, sent.tx);
-        if (self) m_retries.remove(sent.payid);
-        if (store) co_await store->remove(sent.payid);
-        if (!self || isClosed()) co_return;
-        m_sent.insert(sent.payid, {sent, SentState::done});
-        m_notes.remove(sent.payid);
-        if (res.state == 8) m_shortAmounts.insert(sent.payid, {res.received, res.need});
-        touch();
-        tell(say0("shopo_crypto_submitted"), MessageType::success);
-        m_watch.startWindow();
-        launch(load());
-    } catch (const ShopOrderFailure& failure) {
-        refused = true;
-        permanent = shopCryptoSentPermanent(failure);
-        note = failText(failure);
-    } catch (const std::exception&) {
-        refused = true;
-    }
-    if (!refused) co_return;
-    if (permanent && store) co_await store->remove(sent.payid);
-    if (!self || isClosed()) co_return;
-    m_sent.insert(sent.payid, {sent, permanent ? SentState::rejected : SentState::failed});
-    if (permanent) m_notes.insert(sent.payid, note);
-    touch();
-    if (!permanent) scheduleRetry(sent);
-}
-
-void ShopPayController::scheduleRetry(const ShopCryptoSent& sent) {
-    const int n = m_retries.value(sent.payid);
-    if (n >= kRetries || isClosed()) return;
-    static constexpr qint64 kDelays[kRetries] = {3000, 10000, 30000};
-    m_retries.insert(sent.payid, n + 1);
-    QPointer<ShopPayController> self(this);
-    m_retryTimers.insert(sent.payid, std::shared_ptr<OneShotTimer>(m_deps.time.oneShot(kDelays[n], [self, sent] {
-        if (!self) return;
-        // The timer's handle goes after this turn: it must not die inside its own call.
-        auto timer = self->m_retryTimers.take(sent.payid);
-        QMetaObject::invokeMethod(self, [timer] {}, Qt::QueuedConnection);
-        if (!self->isClosed()) self->launch(self->trySubmit(sent));
-    })));
+    tell(spc::say0("shopo_crypto_submitted"), MessageType::success);
+    m_watch.startWindow();
+    launch(load());
 }
 
 void ShopPayController::resubmit(const QString& payid) {
-    const auto it = m_sent.constFind(payid);
-    if (it == m_sent.constEnd()) return;
-    m_retries.remove(payid);
-    launch(trySubmit(it->first));
+    if (m_deps.sender) m_deps.sender->resubmit(payid);
 }
 
 QCoro::Task<> ShopPayController::reconcileSent() {
-    if (!m_deps.store) co_return;
+    if (!m_deps.store || !m_deps.sender) co_return;
     QPointer<ShopPayController> self(this);
     const QMap<QString, ShopCryptoSent> stored = co_await m_deps.store->read();
     if (!self || isClosed()) co_return;
-    for (const ShopCryptoSent& s : stored) {
-        if (!rowOf(s.payid).row || m_sent.contains(s.payid)) continue;
-        m_sent.insert(s.payid, {s, SentState::submitting});
-        touch();
-        launch(trySubmit(s));
-    }
+    // Only payments of this checkout's rows; the others wait for the store's flush.
+    QList<ShopCryptoSent> mine;
+    for (const ShopCryptoSent& s : stored)
+        if (rowOf(s.payid).row) mine.append(s);
+    m_deps.sender->resume(mine);
 }
 
 QCoro::Task<> ShopPayController::manualHash(QString payid) {
@@ -602,13 +440,13 @@ QCoro::Task<> ShopPayController::manualHash(QString payid) {
     if (!f.row) co_return;
     const QString intentid = m_quotes.contains(payid) ? m_quotes.value(payid).intentid : f.row->intentid;
     if (intentid.isEmpty()) {
-        m_notes.insert(payid, say0("shopo_crypto_no_intent"));
+        m_notes.insert(payid, spc::say0("shopo_crypto_no_intent"));
         touch();
         co_return;
     }
     if (!m_deps.askHash) co_return;
     QPointer<ShopPayController> self(this);
-    const std::optional<QString> hash = co_await m_deps.askHash(&ShopPayController::txHashOk);
+    const std::optional<QString> hash = co_await m_deps.askHash(&shopTxHashOk);
     if (!hash || !self || isClosed()) co_return;
     co_await submitHash(payid, intentid, *hash);
 }
@@ -616,7 +454,7 @@ QCoro::Task<> ShopPayController::manualHash(QString payid) {
 QCoro::Task<> ShopPayController::submitHash(QString payid, QString intentid, QString hash) {
     const Found f = rowOf(payid);
     const QString tx = hash.trimmed();
-    if (!f.order || intentid.isEmpty() || !txHashOk(tx)) co_return;
+    if (!f.order || intentid.isEmpty() || !shopTxHashOk(tx)) co_return;
     if (m_busy.contains(payid)) co_return;
     QPointer<ShopPayController> self(this);
     const QString merchantid = f.order->merchantid, orderid = f.order->orderid;
@@ -626,8 +464,8 @@ QCoro::Task<> ShopPayController::submitHash(QString payid, QString intentid, QSt
     try {
         const ShopCryptoSubmitRes res = co_await m_deps.api->cryptoSubmit(merchantid, orderid, payid, intentid, tx);
         if (self && !isClosed()) {
-            tell(say0("shopo_crypto_submitted"), MessageType::success);
-            m_mismatch.remove(payid);
+            tell(spc::say0("shopo_crypto_submitted"), MessageType::success);
+            if (m_deps.sender) m_deps.sender->clearMismatch(payid);
             if (res.state == 8) m_shortAmounts.insert(payid, {res.received, res.need});
             m_watch.startWindow();
             launch(load());
@@ -637,7 +475,7 @@ QCoro::Task<> ShopPayController::submitHash(QString payid, QString intentid, QSt
     } catch (const ShopOrderFailure& failure) {
         if (self && !isClosed()) m_notes.insert(payid, failText(failure));
     } catch (const std::exception&) {
-        if (self && !isClosed()) m_notes.insert(payid, say0("shopo_crypto_submit_failed"));
+        if (self && !isClosed()) m_notes.insert(payid, spc::say0("shopo_crypto_submit_failed"));
     }
     if (!self || isClosed()) co_return;
     m_busy.remove(payid);
@@ -675,9 +513,9 @@ QCoro::Task<> ShopPayController::claim(QString payid) {
     };
     m_claiming.insert(payid);
     touch();
-    ShopPayClaimEnd end;
+    std::optional<ShopPayClaimEnd> answer;
     try {
-        end = co_await m_deps.claimSheet(std::move(ops));
+        answer = co_await m_deps.claimSheet(std::move(ops));
     } catch (...) {
         if (self && !isClosed()) {
             m_claiming.remove(payid);
@@ -687,24 +525,25 @@ QCoro::Task<> ShopPayController::claim(QString payid) {
     }
     if (!self || isClosed()) co_return;
     m_claiming.remove(payid);
+    const ShopPayClaimEnd end = answer.value_or(ShopPayClaimEnd{});
     if (end.filed) {
         m_claimed.insert(payid);
         m_notes.remove(payid);
         touch();
-        tell(say0("shopo_claim_done"), MessageType::success);
+        tell(spc::say0("shopo_claim_done"), MessageType::success);
         m_watch.startWindow();
         launch(load());
         co_return;
     }
     if (end.refusal == QLatin1String("shop.qr_changed")) {
         m_qrViews.remove(payid);
-        m_notes.insert(payid, say0("shopo_qr_changed"));
+        m_notes.insert(payid, spc::say0("shopo_qr_changed"));
     } else if (end.refusal == QLatin1String("shop.claim_limit")) {
         m_claimLimited.insert(payid);
-        m_notes.insert(payid, say0("shopo_claim_limit"));
+        m_notes.insert(payid, spc::say0("shopo_claim_limit"));
     } else if (end.refusal == QLatin1String("shop.store_paused_pay")) {
         m_qrViews.remove(payid);
-        m_notes.insert(payid, say0("shopo_store_paused"));
+        m_notes.insert(payid, spc::say0("shopo_store_paused"));
     }
     touch();
 }
@@ -728,14 +567,14 @@ QCoro::Task<> ShopPayController::payPoints() {
         if (self && !isClosed())
             m_ptsError = f.key() == QLatin1String("shop.pay_points_failed")
                              ? ptsFailText(f.why())
-                             : (f.message().isEmpty() ? say0("shopo_pay_failed") : f.message());
+                             : (f.message().isEmpty() ? spc::say0("shopo_pay_failed") : f.message());
     } catch (const BalanceApiError& e) {
         if (self && !isClosed() && e.key() == QLatin1String("balance.client_tx_mismatch"))
-            tell(say0("approval_tx_invalid"), MessageType::error);
+            tell(spc::say0("approval_tx_invalid"), MessageType::error);
     } catch (const ShopFeatureOffError&) {
         if (self && !isClosed()) m_featureOff = true;
     } catch (const std::exception&) {
-        if (self && !isClosed()) tell(say0("shopo_pay_failed"), MessageType::error);
+        if (self && !isClosed()) tell(spc::say0("shopo_pay_failed"), MessageType::error);
     }
     if (!self || isClosed()) co_return;
     m_ptsBusy = false;

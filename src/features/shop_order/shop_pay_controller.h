@@ -20,7 +20,9 @@
 #include "models/shop_order/shop_pay_records.h"
 #include "models/wallet/wallet_records.h"
 #include "models/wallet/wallet_targets.h"
+#include "services/shop_order/shop_crypto_sender.h"
 #include "services/shop_order/shop_crypto_sent.h"
+#include "services/shop_order/shop_pay_rules.h"
 #include "services/shop_order/shop_pay_calls.h"
 
 #include <QHash>
@@ -77,7 +79,8 @@ struct ShopPayClaimOps {
 
 struct ShopPayDeps {
     ShopPayCalls* api = nullptr;
-    ShopCryptoSentStore* store = nullptr;  // null: sent payments are not kept
+    ShopCryptoSentStore* store = nullptr;  // null: stored payments are not picked up
+    ShopCryptoSender* sender = nullptr;    // null: wallet reports go nowhere
     TimeSource time;
     std::function<QString()> newIdem;  // null: BalanceApi::newIdem
     // The wallet target of a quote; none when it cannot be made. Null: none.
@@ -92,7 +95,8 @@ struct ShopPayDeps {
     std::function<QCoro::Task<ShopPayCaps>()> caps;
     // The manual hash sheet (given the hash rule); none when dismissed.
     std::function<QCoro::Task<std::optional<QString>>(std::function<bool(const QString&)> valid)> askHash;
-    std::function<QCoro::Task<ShopPayClaimEnd>(ShopPayClaimOps ops)> claimSheet;
+    // The claim sheet; none when dismissed.
+    std::function<QCoro::Task<std::optional<ShopPayClaimEnd>>(ShopPayClaimOps ops)> claimSheet;
     std::function<QCoro::Task<std::optional<ShopClaimShot>>()> pickShot;
     std::function<void(QString text, MessageType type)> say;
     std::function<void(QString text)> copy;  // the guarded clipboard
@@ -105,14 +109,7 @@ struct ShopPayDeps {
 class ShopPayController : public BaseController, public ShopPayViewPort {
     Q_OBJECT
 public:
-    enum class SentState { submitting, failed, rejected, done };
-    struct Step {
-        const ShopPayOrder* order = nullptr;  // none: the points step
-        const ShopPayRow* row = nullptr;
-        QString key() const;
-    };
-
-    static constexpr int kRetries = 3;
+    using Step = ShopPayStep;
 
     ShopPayController(ShopPayDeps deps, QString checkoutid, ShopPayHints hints, QObject* parent = nullptr);
     ~ShopPayController() override;
@@ -144,8 +141,7 @@ public:
     QList<qint64> deadlines() const;
     const ShopPayWatch& watch() const { return m_watch; }
     QString noteOf(const QString& payid) const { return m_notes.value(payid); }
-    std::optional<SentState> sentStateOf(const QString& payid) const;
-    int retriesOf(const QString& payid) const { return m_retries.value(payid); }
+    std::optional<ShopSentState> sentStateOf(const QString& payid) const;
     bool firstLoading() const { return m_loading; }
 
     // Actions (the model's buttons run these).
@@ -157,21 +153,10 @@ public:
     QCoro::Task<> showQr(QString payid);
     QCoro::Task<> claim(QString payid);
     void resubmit(const QString& payid);
-    // What the wallet reports once its transfer is sent (st 8 for a top-up, else 6).
-    void onSent(const QString& payid, const QString& intentid, const WalletMerchantPay& merchant,
-                const WalletTransferOutcome& outcome, int st);
 
     // The texts of a failed action and of a failed points payment.
     static QString failText(const ShopOrderFailure& failure);
     static QString ptsFailText(const QString& why);
-    // ^[0-9A-Za-z]{32,128}$ of the trimmed hash.
-    static bool txHashOk(const QString& hash);
-    // The record of a wallet report that matches the payment (network, amount text, address, hash form); none otherwise.
-    static std::optional<ShopCryptoSent> sentOf(const QString& payid, const QString& merchantid, const QString& orderid,
-                                                const QString& intentid, const WalletMerchantPay& merchant,
-                                                const WalletTransferOutcome& outcome, int st, qint64 nowMs);
-    // A sent record applies to a row in this state.
-    static bool sentActive(const ShopCryptoSent& sent, int rowState);
 
 private:
     struct Found {
@@ -186,11 +171,9 @@ private:
     QCoro::Task<> rowBusy(QString payid, std::function<QCoro::Task<>()> action);
     QCoro::Task<> resolveRows();
     QCoro::Task<> reconcileSent();
-    QCoro::Task<> trySubmit(ShopCryptoSent sent);
     QCoro::Task<> submitHash(QString payid, QString intentid, QString hash);
     QCoro::Task<> loadCaps();
-    void scheduleRetry(const ShopCryptoSent& sent);
-    static void keepAndSubmit(ShopCryptoSentStore* store, ShopPayCalls* api, ShopCryptoSent sent);
+    void onAccepted(const QString& payid, const ShopCryptoSubmitRes& answer);
     void tell(const QString& text, MessageType type);
     void touch();
     QString timeText(qint64 ms) const;
@@ -229,12 +212,7 @@ private:
     QHash<QString, ShopQrView> m_qrViews;
     QSet<QString> m_busy;
     QHash<QString, QString> m_notes;
-    QHash<QString, std::pair<ShopCryptoSent, SentState>> m_sent;
-    QHash<QString, std::shared_ptr<OneShotTimer>> m_retryTimers;
-    QHash<QString, int> m_retries;
     QHash<QString, std::pair<QString, QString>> m_shortAmounts;
-    // Wallet reports unlike the row's target: the reported hash, shown with a pointer to the manual entry.
-    QHash<QString, QString> m_mismatch;
     QSet<QString> m_claimed;
     QSet<QString> m_claimLimited;
     QSet<QString> m_claiming;

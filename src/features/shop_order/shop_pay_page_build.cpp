@@ -3,6 +3,7 @@
 
 #include "core/translator.h"
 #include "models/shop/shop_amount.h"
+#include "models/shop_order/shop_order_text.h"
 
 #include <QRegularExpression>
 
@@ -13,7 +14,7 @@ namespace shop_pay_page_build_detail {
 using K = ShopPayPart::Kind;
 using I = ShopPayPart::Icon;
 
-bool paid(int state) { return state >= 3 && state <= 5; }
+bool paid(int state) { return shopPayRowPaid(state); }
 
 QString tr0(const char* key) { return zk::tr(QString::fromLatin1(key)); }
 
@@ -81,12 +82,6 @@ QString rawAmount(const QString& minor, int decimals, const QString& unit) {
 
 QString methodLabel(int method) { return zk::tr(QStringLiteral("shoppay_kind_") + QString::number(std::clamp(method, 1, 5))); }
 
-QString rowStateText(int state) {
-    const QString key = QStringLiteral("shopo_row_state_") + QString::number(state);
-    const QString text = zk::tr(key);
-    return text == key ? tr0("shopo_row_state_other") : text;
-}
-
 BadgeTone rowTone(int state) {
     if (paid(state)) return BadgeTone::success;
     if (state == 8 || state == 11) return BadgeTone::warn;
@@ -96,15 +91,15 @@ BadgeTone rowTone(int state) {
 
 }  // namespace shop_pay_page_build_detail
 
-using namespace shop_pay_page_build_detail;
-
 QString ShopPayController::stepName(const Step& step) const {
+    using namespace shop_pay_page_build_detail;
     if (!step.row) return tr0("shopo_pts_title");
     if (!step.order->store.name.isEmpty()) return step.order->store.name;
     return zk::tr(QStringLiteral("shopo_order_no"), {{QStringLiteral("no"), step.order->no}});
 }
 
 ShopPayEntry ShopPayController::entryOf(const Step& step, int index) const {
+    using namespace shop_pay_page_build_detail;
     ShopPayEntry e;
     e.title = stepName(step);
     e.key = QStringLiteral("shop_pay_step_") + QString::number(index);
@@ -114,13 +109,14 @@ ShopPayEntry ShopPayController::entryOf(const Step& step, int index) const {
         e.status = tr0(s == 2 ? "shopo_pts_state_2" : s == 3 ? "shopo_pts_state_3" : s == 4 ? "shopo_pts_state_4" : "shopo_pts_state_1");
         e.tone = s == 3 ? BadgeTone::success : s == 4 ? BadgeTone::warn : BadgeTone::primary;
     } else {
-        e.status = methodLabel(step.row->method) + QStringLiteral(" · ") + rowStateText(step.row->state);
+        e.status = methodLabel(step.row->method) + QStringLiteral(" · ") + shopPayRowStateText(step.row->state);
         e.tone = rowTone(step.row->state);
     }
     return e;
 }
 
 void ShopPayController::rebuildModel() {
+    using namespace shop_pay_page_build_detail;
     ShopPayPageModel m;
     if (m_featureOff) m.body = ShopPayBody::featureOff;
     else if (m_notFound) m.body = ShopPayBody::notFound;
@@ -160,6 +156,7 @@ void ShopPayController::rebuildModel() {
 }
 
 QList<ShopPayPart> ShopPayController::pointsBody() {
+    using namespace shop_pay_page_build_detail;
     QList<ShopPayPart> out;
     const ShopPayCheckout& c = *m_checkout;
     const QString total = c.ptsTotal ? shopAmountString(*c.ptsTotal) : QString();
@@ -193,6 +190,7 @@ QList<ShopPayPart> ShopPayController::pointsBody() {
 }
 
 QList<ShopPayPart> ShopPayController::rowBody(const ShopPayOrder& order, const ShopPayRow& row) {
+    using namespace shop_pay_page_build_detail;
     QList<ShopPayPart> out;
     const QString& id = row.payid;
     if (row.method == 5) out.append(notice(QStringLiteral("shop_pay_warn_") + id, tr0("shopc_warn_qr"), I::warn, BadgeTone::warn));
@@ -219,6 +217,7 @@ QList<ShopPayPart> ShopPayController::rowBody(const ShopPayOrder& order, const S
 }
 
 void ShopPayController::cryptoBody(QList<ShopPayPart>& out, const ShopPayOrder& order, const ShopPayRow& row) {
+    using namespace shop_pay_page_build_detail;
     const QString& id = row.payid;
     if (paid(row.state)) {
         out.append(part(K::doneLine, QStringLiteral("shop_pay_paid_") + id));
@@ -228,14 +227,15 @@ void ShopPayController::cryptoBody(QList<ShopPayPart>& out, const ShopPayOrder& 
     const std::optional<ShopCryptoQuote> q = m_quotes.contains(id) ? std::optional(m_quotes.value(id)) : std::nullopt;
     const bool hasTarget = m_targets.value(id).has_value();
     const qint64 now = m_watch.clockNow();
-    const auto sent = m_sent.constFind(id);
-    if (m_mismatch.contains(id)) {
+    const auto sent = m_deps.sender ? m_deps.sender->entry(id) : std::nullopt;
+    const QString reported = m_deps.sender ? m_deps.sender->mismatchOf(id) : QString();
+    if (!reported.isEmpty() && !paid(row.state)) {
         // A wallet report unlike the target: never silent, never paid twice.
         out.append(notice(QStringLiteral("shop_pay_crypto_report_") + id,
-                          zk::tr(QStringLiteral("shopo_crypto_report_mismatch"), {{QStringLiteral("hash"), m_mismatch.value(id)}}),
+                          zk::tr(QStringLiteral("shopo_crypto_report_mismatch"), {{QStringLiteral("hash"), reported}}),
                           I::warn, BadgeTone::warn));
     }
-    if (sent != m_sent.constEnd() && sentActive(sent->first, row.state)) {
+    if (sent && shopSentActive(sent->sent, row.state)) {
         sentNotice(out, id);
     } else if (row.state == 7) {
         const QString text = row.confirmNeed >= 1 && row.confirms >= 1
@@ -273,6 +273,7 @@ void ShopPayController::cryptoBody(QList<ShopPayPart>& out, const ShopPayOrder& 
 
 void ShopPayController::quoteView(QList<ShopPayPart>& out, const ShopPayRow& row, const ShopCryptoQuote& q, bool hasTarget,
                                   bool resume) {
+    using namespace shop_pay_page_build_detail;
     const QString& id = row.payid;
     const bool withWallet = hasTarget && m_caps && (m_caps->local || m_caps->ext);
     if (resume)
@@ -294,6 +295,7 @@ void ShopPayController::quoteView(QList<ShopPayPart>& out, const ShopPayRow& row
 }
 
 void ShopPayController::walletButtons(QList<ShopPayPart>& out, const ShopPayRow& row, bool hasTarget, const QString& diff) {
+    using namespace shop_pay_page_build_detail;
     const QString& id = row.payid;
     const QString d = diff.isEmpty() ? QString() : QStringLiteral("diff_");
     const bool app = hasTarget && m_caps && m_caps->local;
@@ -312,6 +314,7 @@ void ShopPayController::walletButtons(QList<ShopPayPart>& out, const ShopPayRow&
 
 void ShopPayController::shortBody(QList<ShopPayPart>& out, const ShopPayRow& row, const std::optional<ShopCryptoQuote>& q,
                                   bool hasTarget) {
+    using namespace shop_pay_page_build_detail;
     const QString& id = row.payid;
     std::optional<std::pair<QString, QString>> amounts;
     if (m_shortAmounts.contains(id)) amounts = m_shortAmounts.value(id);
@@ -352,12 +355,15 @@ void ShopPayController::shortBody(QList<ShopPayPart>& out, const ShopPayRow& row
 }
 
 void ShopPayController::sentNotice(QList<ShopPayPart>& out, const QString& payid) {
-    const auto& [sent, state] = m_sent.value(payid);
-    const char* key = state == SentState::submitting ? "shopo_crypto_sent_submitting"
-                      : state == SentState::failed   ? "shopo_crypto_sent_failed"
-                      : state == SentState::rejected ? "shopo_crypto_sent_rejected"
-                                                     : "shopo_crypto_sent_done";
-    const bool again = state == SentState::failed || state == SentState::rejected;
+    using namespace shop_pay_page_build_detail;
+    const ShopSentEntry entry = *m_deps.sender->entry(payid);
+    const ShopCryptoSent& sent = entry.sent;
+    const ShopSentState state = entry.state;
+    const char* key = state == ShopSentState::submitting ? "shopo_crypto_sent_submitting"
+                      : state == ShopSentState::failed   ? "shopo_crypto_sent_failed"
+                      : state == ShopSentState::rejected ? "shopo_crypto_sent_rejected"
+                                                         : "shopo_crypto_sent_done";
+    const bool again = state == ShopSentState::failed || state == ShopSentState::rejected;
     ShopPayPart n = notice(QStringLiteral("shop_pay_sent_") + payid, tr0(key), I::send, again ? BadgeTone::warn : BadgeTone::neutral);
     if (again) {
         n.actionLabel = tr0("shopo_crypto_resubmit");
@@ -373,6 +379,7 @@ void ShopPayController::sentNotice(QList<ShopPayPart>& out, const QString& payid
 }
 
 void ShopPayController::claimState(QList<ShopPayPart>& out, const ShopPayRow& row) {
+    using namespace shop_pay_page_build_detail;
     const QString& id = row.payid;
     if (row.state == 10) {
         QString text = tr0("shopo_claim_done");
@@ -387,6 +394,7 @@ void ShopPayController::claimState(QList<ShopPayPart>& out, const ShopPayRow& ro
 }
 
 void ShopPayController::qrBody(QList<ShopPayPart>& out, const ShopPayOrder& order, const ShopPayRow& row) {
+    using namespace shop_pay_page_build_detail;
     const QString& id = row.payid;
     if (paid(row.state)) {
         out.append(part(K::doneLine, QStringLiteral("shop_pay_paid_") + id));
@@ -427,6 +435,7 @@ void ShopPayController::qrBody(QList<ShopPayPart>& out, const ShopPayOrder& orde
 }
 
 void ShopPayController::offlineBody(QList<ShopPayPart>& out, const ShopPayRow& row) {
+    using namespace shop_pay_page_build_detail;
     const QString& id = row.payid;
     if (paid(row.state)) {
         out.append(part(K::doneLine, QStringLiteral("shop_pay_paid_") + id));

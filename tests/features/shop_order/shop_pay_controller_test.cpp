@@ -193,7 +193,7 @@ TEST_F(ShopPayControllerTest, CryptoFromTheAppsWalletEndsPaid) {
                       })->second;
     EXPECT_EQ(body.value("txhash", std::string()), toStd(kHash));
     EXPECT_EQ(body.value("intentid", std::string()), "9001");
-    EXPECT_EQ(c->sentStateOf(QStringLiteral("801")), ShopPayController::SentState::done);
+    EXPECT_EQ(c->sentStateOf(QStringLiteral("801")), ShopSentState::done);
 
     // The server confirms; the next poll shows the row paid and the page done.
     setRow(0, 0, "state", 3);
@@ -202,6 +202,21 @@ TEST_F(ShopPayControllerTest, CryptoFromTheAppsWalletEndsPaid) {
     EXPECT_TRUE(partOf(*c, QStringLiteral("shop_pay_paid_801")));
     EXPECT_EQ(c->model().head, ShopPayHead::done);
     EXPECT_FALSE(c->watch().polling());
+}
+
+TEST_F(ShopPayControllerTest, ATransferReportedAfterThePageClosedIsStillKeptAndSubmitted) {
+    server.checkout = checkoutOf(Json::array({shopPayOrder("1", Json::array({shopPayRow("801", 3, 1, {{"networkid", "2"}})}))}));
+    server.quote["expire_ms"] = now() + 600000;
+    auto c = open();
+    ASSERT_TRUE(press(*c, QStringLiteral("shop_pay_crypto_quote_801")));
+    ASSERT_TRUE(press(*c, QStringLiteral("shop_pay_crypto_app_801")));
+    c->onClose();
+    c.reset();
+    walletSent(outcomeOf(opened.first(), kHash));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server.count(QStringLiteral("/shop/pay/crypto/submit")), 1);
+    ASSERT_TRUE(sender.entry(QStringLiteral("801")));
+    EXPECT_EQ(sender.entry(QStringLiteral("801"))->state, ShopSentState::done);
 }
 
 TEST_F(ShopPayControllerTest, AShortRowIsToppedUpWithWhatIsMissing) {
@@ -270,7 +285,7 @@ TEST_F(ShopPayControllerTest, AFailedSubmissionIsRetriedAfter3And10And30Seconds)
     QCoreApplication::processEvents();
     const auto submits = [&] { return server.count(QStringLiteral("/shop/pay/crypto/submit")); };
     EXPECT_EQ(submits(), 1);
-    EXPECT_EQ(c->sentStateOf(QStringLiteral("801")), ShopPayController::SentState::failed);
+    EXPECT_EQ(c->sentStateOf(QStringLiteral("801")), ShopSentState::failed);
     for (const auto& [wait, total] : QList<std::pair<qint64, int>>{{2999, 1}, {1, 2}, {10000, 3}, {30000, 4}, {600000, 4}}) {
         time.advance(wait);
         QCoreApplication::processEvents();
@@ -282,7 +297,7 @@ TEST_F(ShopPayControllerTest, AFailedSubmissionIsRetriedAfter3And10And30Seconds)
     server.fail.insert(QStringLiteral("/shop/pay/crypto/submit"), {QStringLiteral("shop.crypto_tx_mismatch"), QStringLiteral("amount")});
     ASSERT_TRUE(press(*c, QStringLiteral("shop_pay_sent_801")));
     EXPECT_EQ(submits(), 5);
-    EXPECT_EQ(c->sentStateOf(QStringLiteral("801")), ShopPayController::SentState::rejected);
+    EXPECT_EQ(c->sentStateOf(QStringLiteral("801")), ShopSentState::rejected);
     EXPECT_EQ(c->noteOf(QStringLiteral("801")), zk::tr(QStringLiteral("shopo_tx_bad_amount")));
     time.advance(600000);
     EXPECT_EQ(submits(), 5);

@@ -97,8 +97,16 @@ class ShopPayFixture : public ::testing::Test {
 protected:
     ShopPayTexts texts;
     ManualTime time;
+    TimeSource clock = time.source();
     ShopPayFakeServer server;
-    std::unique_ptr<ShopPayCalls> calls;
+    std::unique_ptr<ShopPayCalls> calls = std::make_unique<ShopPayCalls>(server.transport());
+    // A guest's store: records in memory only.
+    ShopCryptoSentStore store{ShopCryptoSentDeps{ShopLocalStore::device, [] { return QString(); }, {}, &time.clock}};
+    ShopCryptoSender sender{ShopCryptoSenderDeps{
+        &store,
+        [this](ShopCryptoSent s) { return calls->cryptoSubmit(s.m, s.o, s.payid, s.i, s.tx); },
+        &clock,
+        nullptr}};
     QList<std::pair<QString, MessageType>> said;
     QStringList copied;
     std::function<void(const WalletTransferOutcome&)> walletSent;
@@ -109,9 +117,10 @@ protected:
     int claimSheets = 0;
 
     ShopPayDeps deps() {
-        if (!calls) calls = std::make_unique<ShopPayCalls>(server.transport());
         ShopPayDeps d;
         d.api = calls.get();
+        d.store = &store;
+        d.sender = &sender;
         d.time = time.source();
         d.newIdem = [] { return QStringLiteral("idem-1"); };
         d.resolve = [](QString, QString, ShopCryptoQuote q, QString store) -> QCoro::Task<std::optional<ShopCryptoTarget>> {
@@ -133,10 +142,10 @@ protected:
         };
         d.caps = [this]() -> QCoro::Task<ShopPayCaps> { co_return ShopPayCaps(caps); };
         d.askHash = [this](std::function<bool(const QString&)>) -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(typedHash); };
-        d.claimSheet = [this](ShopPayClaimOps ops) -> QCoro::Task<ShopPayClaimEnd> {
+        d.claimSheet = [this](ShopPayClaimOps ops) -> QCoro::Task<std::optional<ShopPayClaimEnd>> {
             ++claimSheets;
             if (claimEnd.filed) co_await ops.submit(QStringLiteral("REF1"), {});
-            co_return ShopPayClaimEnd(claimEnd);
+            co_return std::optional<ShopPayClaimEnd>(claimEnd);
         };
         d.say = [this](QString text, MessageType type) { said.append({text, type}); };
         d.copy = [this](QString text) { copied.append(text); };

@@ -147,12 +147,8 @@ AppFormSheet* shopPayClaimSheet(ShopPayClaimForm* form) {
     return sheet;
 }
 
-QCoro::Task<ShopPayClaimEnd> showShopPayClaimSheet(ShopPayClaimOps ops) {
-    auto* form = new ShopPayClaimForm(std::move(ops));
-    AppFormSheet* sheet = shopPayClaimSheet(form);
-    const std::any answer = co_await AppFormSheet::open(sheet);
-    if (const ShopPayClaimEnd* end = std::any_cast<ShopPayClaimEnd>(&answer)) co_return *end;
-    co_return ShopPayClaimEnd{};
+QCoro::Task<std::optional<ShopPayClaimEnd>> showShopPayClaimSheet(ShopPayClaimOps ops) {
+    return sheetAnswer<ShopPayClaimEnd>(shopPayClaimSheet(new ShopPayClaimForm(std::move(ops))));
 }
 
 }  // namespace zk

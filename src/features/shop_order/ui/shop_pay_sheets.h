@@ -33,7 +33,7 @@ class ShopPayClaimForm;
 
 // The sheet over a form it takes; closes with a ShopPayClaimEnd.
 AppFormSheet* shopPayClaimSheet(ShopPayClaimForm* form);
-// Shows a sheet over ops; dismissed: nothing filed, no refusal.
-QCoro::Task<ShopPayClaimEnd> showShopPayClaimSheet(ShopPayClaimOps ops);
+// Shows a sheet over ops; none when dismissed.
+QCoro::Task<std::optional<ShopPayClaimEnd>> showShopPayClaimSheet(ShopPayClaimOps ops);
 
 }  // namespace zk

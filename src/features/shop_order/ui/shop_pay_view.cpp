@@ -78,10 +78,9 @@ QPushButton* button(const QString& text, const QString& key, bool primary, bool 
 
 }  // namespace shop_pay_view_detail
 
-using namespace shop_pay_view_detail;
-
 ShopPayView::ShopPayView(ShopPayViewPort& page, ShopPayViewParts parts, QWidget* parent)
     : QWidget(parent), m_page(page), m_parts(std::move(parts)), m_title(zk::tr(QStringLiteral("shopo_pay_title"))) {
+    using namespace shop_pay_view_detail;
     setObjectName(QStringLiteral("shop_pay_view"));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -98,6 +97,7 @@ ShopPayView::ShopPayView(ShopPayViewPort& page, ShopPayViewParts parts, QWidget*
 }
 
 void ShopPayView::rebuild() {
+    using namespace shop_pay_view_detail;
     const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
     m_countdowns.clear();
     m_blocks.clear();
@@ -112,6 +112,7 @@ void ShopPayView::rebuild() {
 }
 
 void ShopPayView::tick() {
+    using namespace shop_pay_view_detail;
     const qint64 now = m_page.now().get();
     for (const Countdown& c : std::as_const(m_countdowns)) {
         if (!c.label) continue;
@@ -121,6 +122,7 @@ void ShopPayView::tick() {
 }
 
 void ShopPayView::scrollToBlock(const QString& key) {
+    using namespace shop_pay_view_detail;
     QWidget* target = m_blocks.value(key);
     if (!m_scroll || !target) return;
     const int top = target->mapTo(m_scroll->widget(), QPoint(0, 0)).y();
@@ -128,6 +130,7 @@ void ShopPayView::scrollToBlock(const QString& key) {
 }
 
 QWidget* ShopPayView::content() {
+    using namespace shop_pay_view_detail;
     const ShopPayPageModel& m = m_page.model();
     switch (m.body) {
     case ShopPayBody::featureOff: return shopFeatureOffPanel(QStringLiteral("shop_pay_off"), this);
@@ -158,6 +161,7 @@ QWidget* ShopPayView::content() {
 }
 
 QWidget* ShopPayView::checkoutBody() {
+    using namespace shop_pay_view_detail;
     const ShopPayPageModel& m = m_page.model();
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("shop_pay_scroll"));
@@ -209,6 +213,7 @@ QWidget* ShopPayView::checkoutBody() {
 }
 
 QWidget* ShopPayView::head(QWidget* parent) {
+    using namespace shop_pay_view_detail;
     const ShopPayPageModel& m = m_page.model();
     if (m.head != ShopPayHead::head) {
         const bool done = m.head == ShopPayHead::done;
@@ -248,6 +253,7 @@ QWidget* ShopPayView::head(QWidget* parent) {
 }
 
 QWidget* ShopPayView::block(const ShopPayBlock& b, QWidget* parent) {
+    using namespace shop_pay_view_detail;
     auto* w = new QWidget(parent);
     auto* col = new QVBoxLayout(w);
     col->setContentsMargins(0, 0, 0, 0);
@@ -264,12 +270,14 @@ QWidget* ShopPayView::block(const ShopPayBlock& b, QWidget* parent) {
 
 QLabel* ShopPayView::countdownLabel(const QString& key, const QString& textKey, const QString& param, qint64 deadlineMs,
                                     QWidget* parent) {
+    using namespace shop_pay_view_detail;
     auto* l = label(QString(), 12, parent, key);
     m_countdowns.append({l, textKey, param, deadlineMs});
     return l;
 }
 
 QWidget* ShopPayView::part(const ShopPayPart& p, QWidget* parent) {
+    using namespace shop_pay_view_detail;
     using K = ShopPayPart::Kind;
     const bool faint = p.style == ShopPayPart::Style::faint;
     switch (p.kind) {
