@@ -109,7 +109,10 @@ void ShopPayController::tell(const QString& text, MessageType type) {
 }
 
 void ShopPayController::touch() {
+    // A poll that brings the same checkout redraws nothing.
+    const ShopPayPageModel before = m_model;
     rebuildModel();
+    if (m_model == before) return;
     m_changes.set(m_changes.get() + 1);
 }
 

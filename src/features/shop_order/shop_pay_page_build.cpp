@@ -145,7 +145,7 @@ void ShopPayController::rebuildModel() {
             m.timeline.append(entryOf(s, i));
             ShopPayBlock b;
             b.title = zk::tr(QStringLiteral("shopo_pay_step_n"),
-                             {{QStringLiteral("n"), QString::number(i + 1)}, {QStringLiteral("name"), stepName(s)}});
+                             {{QStringLiteral("index"), QString::number(i + 1)}, {QStringLiteral("name"), stepName(s)}});
             b.key = QStringLiteral("shop_pay_block_") + s.key();
             b.parts = s.row ? rowBody(*s.order, *s.row) : pointsBody();
             m.blocks.append(std::move(b));

@@ -115,6 +115,7 @@ protected:
     std::optional<QString> typedHash;
     ShopPayClaimEnd claimEnd{true, {}};
     int claimSheets = 0;
+    std::function<QString(qint64)> timeText = [](qint64 ms) { return QString::number(ms); };
 
     ShopPayDeps deps() {
         ShopPayDeps d;
@@ -149,7 +150,7 @@ protected:
         };
         d.say = [this](QString text, MessageType type) { said.append({text, type}); };
         d.copy = [this](QString text) { copied.append(text); };
-        d.timeText = [](qint64 ms) { return QString::number(ms); };
+        d.timeText = timeText;
         return d;
     }
 

@@ -12,6 +12,7 @@
 #include "widgets/ui/mono_style.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QHBoxLayout>
@@ -60,7 +61,10 @@ namespace shop_pay_sheets_detail {
 // The screenshot part, drawn again at every change of the form.
 void fillShot(QVBoxLayout* col, QWidget* host, ShopPayClaimForm* form) {
     while (QLayoutItem* item = col->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     if (!form->shot()) {
@@ -81,17 +85,28 @@ void fillShot(QVBoxLayout* col, QWidget* host, ShopPayClaimForm* form) {
     auto* thumb = new PickedImageThumb(form->shot()->bytes, [form] {
         if (!form->submitting()) form->drop();
     }, host);
-    thumb->setObjectName(form->shotFailed() ? QStringLiteral("shop_pay_claim_shot_failed") : QStringLiteral("shop_pay_claim_shot"));
+    thumb->setObjectName(QStringLiteral("shop_pay_claim_shot"));
     if (QAbstractButton* del = thumb->removeControl()) {
         del->setObjectName(QStringLiteral("shop_pay_claim_shot_del"));
         del->setToolTip(zk::tr(QStringLiteral("delete")));
         del->setEnabled(!form->submitting());
     }
-    if (form->shotFailed()) thumb->setStyleSheet(QStringLiteral("border: 2px solid #C62828; border-radius: 8px;"));
     auto* row = new QWidget(host);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(thumb);
+    if (form->shotFailed()) {
+        // The failed upload frames the picture in the danger colour.
+        auto* frame = new QFrame(row);
+        frame->setObjectName(QStringLiteral("shop_pay_claim_shot_failed"));
+        frame->setStyleSheet(QStringLiteral("QFrame#shop_pay_claim_shot_failed { border: 2px solid #C62828; border-radius: 10px; }"));
+        auto* inFrame = new QHBoxLayout(frame);
+        inFrame->setContentsMargins(2, 2, 2, 2);
+        thumb->setParent(frame);
+        inFrame->addWidget(thumb);
+        h->addWidget(frame);
+    } else {
+        h->addWidget(thumb);
+    }
     h->addStretch();
     col->addWidget(row);
     if (form->shotFailed()) {

@@ -43,6 +43,18 @@ QLabel* label(const QString& t, double points, QWidget* parent, const QString& k
     return l;
 }
 
+// Long unbroken texts (addresses, hashes) may wrap anywhere, so they never widen the page.
+QString breakable(const QString& text) {
+    if (text.size() <= 16 || text.contains(QLatin1Char(' '))) return text;
+    QString out;
+    out.reserve(text.size() + text.size() / 4);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i > 0 && i % 4 == 0) out += QChar(0x200B);
+        out += text[i];
+    }
+    return out;
+}
+
 AppIcon iconOf(ShopPayPart::Icon icon) {
     switch (icon) {
     case ShopPayPart::Icon::warn: return AppIcon::warning;
@@ -168,6 +180,7 @@ QWidget* ShopPayView::checkoutBody() {
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* inner = new QWidget(m_scroll);
     auto* col = new QVBoxLayout(inner);
     col->setContentsMargins(16, 12, 16, 24);
@@ -295,9 +308,10 @@ QWidget* ShopPayView::part(const ShopPayPart& p, QWidget* parent) {
         return new AppNotice(std::move(a), parent);
     }
     case K::text: {
-        auto* l = label(p.text, p.points, parent, p.key, p.style == ShopPayPart::Style::strong,
+        const bool mono = p.style == ShopPayPart::Style::mono;
+        auto* l = label(mono ? breakable(p.text) : p.text, p.points, parent, p.key, p.style == ShopPayPart::Style::strong,
                         faint ? QStringLiteral("faint") : QString());
-        if (p.style == ShopPayPart::Style::mono) {
+        if (mono) {
             l->setFont(monoStyle(p.points));
             l->setTextInteractionFlags(Qt::TextSelectableByMouse);
             l->setWordWrap(true);
@@ -345,7 +359,7 @@ QWidget* ShopPayView::part(const ShopPayPart& p, QWidget* parent) {
         auto* row = new QWidget(parent);
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
-        auto* l = p.style == ShopPayPart::Style::mono ? label(p.text, p.points, row, p.key)
+        auto* l = p.style == ShopPayPart::Style::mono ? label(breakable(p.text), p.points, row, p.key)
                                                       : label(p.text, p.points, row, p.key, true);
         if (p.style == ShopPayPart::Style::mono) l->setFont(monoStyle(p.points));
         l->setWordWrap(true);
