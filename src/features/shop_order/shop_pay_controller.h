@@ -144,6 +144,9 @@ public:
     std::optional<ShopSentState> sentStateOf(const QString& payid) const;
     bool firstLoading() const { return m_loading; }
 
+    // Makes the page model anew and tells the view, as a passing deadline does (the bench).
+    void redraw() { touch(); }
+
     // Actions (the model's buttons run these).
     QCoro::Task<> load(bool first = false);
     QCoro::Task<> payPoints();

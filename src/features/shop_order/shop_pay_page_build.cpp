@@ -295,19 +295,24 @@ void ShopPayController::quoteView(QList<ShopPayPart>& out, const ShopPayRow& row
 }
 
 void ShopPayController::walletButtons(QList<ShopPayPart>& out, const ShopPayRow& row, bool hasTarget, const QString& diff) {
+    // The amount a button pays is part of it, so a changed top-up is a changed button.
+    const auto withDiff = [&diff](ShopPayPart p) {
+        p.value = diff;
+        return p;
+    };
     using namespace shop_pay_page_build_detail;
     const QString& id = row.payid;
     const QString d = diff.isEmpty() ? QString() : QStringLiteral("diff_");
     const bool app = hasTarget && m_caps && m_caps->local;
     const bool ext = hasTarget && m_caps && m_caps->ext;
     if (app)
-        out.append(button(QStringLiteral("shop_pay_crypto_") + d + QStringLiteral("app_") + id,
-                          tr0(diff.isEmpty() ? "shopo_crypto_pay_app" : "shopo_crypto_diff_app"), false,
-                          [this, id, diff] { launch(walletPay(id, diff, false)); }));
+        out.append(withDiff(button(QStringLiteral("shop_pay_crypto_") + d + QStringLiteral("app_") + id,
+                                   tr0(diff.isEmpty() ? "shopo_crypto_pay_app" : "shopo_crypto_diff_app"), false,
+                                   [this, id, diff] { launch(walletPay(id, diff, false)); })));
     if (ext)
-        out.append(button(QStringLiteral("shop_pay_crypto_") + d + QStringLiteral("ext_") + id,
-                          tr0(diff.isEmpty() ? "shopo_crypto_pay_ext" : "shopo_crypto_diff_ext"), false,
-                          [this, id, diff] { launch(walletPay(id, diff, true)); }, !app));
+        out.append(withDiff(button(QStringLiteral("shop_pay_crypto_") + d + QStringLiteral("ext_") + id,
+                                   tr0(diff.isEmpty() ? "shopo_crypto_pay_ext" : "shopo_crypto_diff_ext"), false,
+                                   [this, id, diff] { launch(walletPay(id, diff, true)); }, !app)));
     if (!app && !ext && m_caps)
         out.append(notice(QStringLiteral("shop_pay_crypto_nowallet_") + id, tr0("shopo_crypto_manual_only"), I::info));
 }

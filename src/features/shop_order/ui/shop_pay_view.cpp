@@ -110,17 +110,46 @@ ShopPayView::ShopPayView(ShopPayViewPort& page, ShopPayViewParts parts, QWidget*
 
 void ShopPayView::rebuild() {
     using namespace shop_pay_view_detail;
+    const ShopPayPageModel& m = m_page.model();
+    if (patch(m)) {
+        m_shown = m;
+        return;
+    }
     const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
     m_countdowns.clear();
     m_blocks.clear();
     if (m_content) m_content->deleteLater();
     m_scroll = nullptr;
+    m_list = nullptr;
     m_content = content();
     m_column->addWidget(m_content, 1);
+    m_shown = m;
     if (m_scroll) {
         m_scroll->widget()->adjustSize();
         m_scroll->verticalScrollBar()->setValue(scrolled);
     }
+}
+
+bool ShopPayView::patch(const ShopPayPageModel& m) {
+    // Only the blocks that changed are built again when the rest of the page stays (a deadline passing, a row's
+    // answer); anything else rebuilds the page.
+    const ShopPayPageModel& was = m_shown;
+    if (!m_list || m.body != ShopPayBody::checkout || was.body != ShopPayBody::checkout || m.loadFailed != was.loadFailed ||
+        m.head != was.head || m.stateText != was.stateText || m.expireMs != was.expireMs || m.expireText != was.expireText ||
+        m.timeline != was.timeline || m.refresh != was.refresh || m.blocks.size() != was.blocks.size())
+        return false;
+    for (qsizetype i = 0; i < m.blocks.size(); ++i)
+        if (m.blocks[i].key != was.blocks[i].key || !m_blocks.value(m.blocks[i].key)) return false;
+    for (qsizetype i = 0; i < m.blocks.size(); ++i) {
+        if (m.blocks[i] == was.blocks[i]) continue;
+        QWidget* old = m_blocks.value(m.blocks[i].key);
+        QWidget* fresh = block(m.blocks[i], old->parentWidget());
+        delete m_list->replaceWidget(old, fresh);
+        delete old;
+    }
+    m_countdowns.removeIf([](const Countdown& c) { return !c.label; });
+    tick();
+    return true;
 }
 
 void ShopPayView::tick() {
@@ -212,6 +241,7 @@ QWidget* ShopPayView::checkoutBody() {
         card->setObjectName(QStringLiteral("shop_pay_timeline"));
         col->addWidget(card);
         for (const ShopPayBlock& b : m.blocks) col->addWidget(block(b, inner));
+        m_list = col;
     }
     if (m.refresh) {
         col->addSpacing(12);

@@ -50,6 +50,8 @@ public:
     void scrollToBlock(const QString& key);
 
 private:
+    // Rebuilds only the blocks that changed; false when the page must be built anew.
+    bool patch(const ShopPayPageModel& m);
     QWidget* content();
     QWidget* checkoutBody();
     QWidget* head(QWidget* parent);
@@ -71,6 +73,8 @@ private:
     QVBoxLayout* m_column = nullptr;
     QWidget* m_content = nullptr;
     QScrollArea* m_scroll = nullptr;
+    QVBoxLayout* m_list = nullptr;  // the column holding the blocks
+    ShopPayPageModel m_shown;       // what the widgets show
     QHash<QString, QPointer<QWidget>> m_blocks;
     QList<Countdown> m_countdowns;
     NextTurn m_redraw{this, [this] { rebuild(); }};

@@ -150,6 +150,30 @@ TEST_F(ShopPayViewTest, TheClockRewritesOnlyTheCountdowns) {
     EXPECT_EQ(shown(view, QStringLiteral("shop_pay_block_points")), block);
 }
 
+TEST_F(ShopPayViewTest, ARowsAnswerRebuildsOnlyItsBlock) {
+    server.checkout = mixed();
+    server.quote["expire_ms"] = now() + 600000;
+    auto c = open();
+    QWidget window;
+    window.resize(420, 900);
+    auto* view = new ShopPayView(*c, {}, &window);
+    window.show();
+    QCoreApplication::processEvents();
+    QWidget* crypto = shown(view, QStringLiteral("shop_pay_block_801"));
+    QWidget* qr = shown(view, QStringLiteral("shop_pay_block_802"));
+    ASSERT_TRUE(crypto && qr);
+    ASSERT_TRUE(press(*c, QStringLiteral("shop_pay_crypto_quote_801")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(view, QStringLiteral("shop_pay_block_802")), qr);
+    EXPECT_NE(shown(view, QStringLiteral("shop_pay_block_801")), crypto);
+    EXPECT_TRUE(shown(view, QStringLiteral("shop_pay_crypto_amount_801")));
+    // Its countdown follows the clock like the others.
+    time.advance(1000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown<QLabel>(view, QStringLiteral("shop_pay_crypto_expire_801"))->text(),
+              zk::tr(QStringLiteral("shopo_crypto_expire"), {{QStringLiteral("left"), QStringLiteral("09:59")}}));
+}
+
 TEST_F(ShopPayViewTest, ShortAndSentRows) {
     server.checkout = Json{{"checkoutid", "7001"}, {"state", 2}, {"orders", Json::array({shopPayOrder(
         "1", Json::array({shopPayRow("801", 3, 8,
