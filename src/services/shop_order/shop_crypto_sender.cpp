@@ -92,6 +92,17 @@ void ShopCryptoSender::resume(const QList<ShopCryptoSent>& stored) {
     }
 }
 
+QCoro::Task<> ShopCryptoSender::resumeRows(QSet<QString> payids) {
+    auto alive = m_alive;
+    auto read = m_deps.store->read();
+    const QMap<QString, ShopCryptoSent> stored = co_await read;
+    if (!*alive) co_return;
+    QList<ShopCryptoSent> mine;
+    for (const ShopCryptoSent& sent : stored)
+        if (payids.contains(sent.payid)) mine.append(sent);
+    resume(mine);
+}
+
 std::optional<ShopSentEntry> ShopCryptoSender::entry(const QString& payid) const {
     const auto it = m_entries.constFind(payid);
     if (it == m_entries.constEnd()) return std::nullopt;

@@ -80,6 +80,9 @@ public:
     // Stored payments of rows on a page that this sender does not hold yet
     // are shown as submitting and submitted again.
     void resume(const QList<ShopCryptoSent>& stored);
+    // As resume, over what the store holds for these rows (a payment page's first load);
+    // stored payments of other rows are left alone.
+    QCoro::Task<> resumeRows(QSet<QString> payids);
 
     std::optional<ShopSentEntry> entry(const QString& payid) const;
     // The hash of a report that did not match the row, "" when none.

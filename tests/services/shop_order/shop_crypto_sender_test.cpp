@@ -185,15 +185,19 @@ TEST(ShopCryptoSenderTest, RetryDueInTheBackgroundWaitsForTheAppToComeBack) {
     EXPECT_EQ(f.submitted.size(), 2);
 }
 
-TEST(ShopCryptoSenderTest, ResumesStoredPaymentsItDoesNotHoldYet) {
+TEST(ShopCryptoSenderTest, ResumesStoredPaymentsOfThePagesRowsOnly) {
     SenderFixture f;
-    ShopCryptoSent stored{"5", "7", "8", "44", kTx, 1, 6, "1000"};
-    await(f.store.put(stored));
-    f.sender.resume({stored});
+    const ShopCryptoSent mine{"5", "7", "8", "44", kTx, 1, 6, "1000"};
+    const ShopCryptoSent other{"6", "7", "8", "45", "0x" + QString(64, u'c'), 1, 6, "1000"};
+    await(f.store.put(mine));
+    await(f.store.put(other));
+    await(f.sender.resumeRows({"5"}));
     ASSERT_TRUE(spinUntil([&] { return f.sender.entry("5") && f.sender.entry("5")->state == ShopSentState::done; }));
-    f.sender.resume({stored});  // held already: not submitted again
+    EXPECT_FALSE(f.sender.entry("6"));
+    EXPECT_EQ(f.storedPayids(), QStringList{"6"});
+    await(f.sender.resumeRows({"5"}));  // held already: not submitted again
     f.settle();
-    EXPECT_EQ(f.submitted.size(), 1);
+    EXPECT_EQ(f.submitted, QStringList{kTx});
 }
 
 }  // namespace zk::test
