@@ -427,15 +427,13 @@ void ShopPayController::resubmit(const QString& payid) {
 }
 
 QCoro::Task<> ShopPayController::reconcileSent() {
-    if (!m_deps.store || !m_deps.sender) co_return;
-    QPointer<ShopPayController> self(this);
-    const QMap<QString, ShopCryptoSent> stored = co_await m_deps.store->read();
-    if (!self || isClosed()) co_return;
+    if (!m_deps.sender || !m_checkout) co_return;
     // Only payments of this checkout's rows; the others wait for the store's flush.
-    QList<ShopCryptoSent> mine;
-    for (const ShopCryptoSent& s : stored)
-        if (rowOf(s.payid).row) mine.append(s);
-    m_deps.sender->resume(mine);
+    QSet<QString> payids;
+    for (const ShopPayOrder& o : m_checkout->orders)
+        for (const ShopPayRow& r : o.rows)
+            if (!r.payid.isEmpty()) payids.insert(r.payid);
+    co_await m_deps.sender->resumeRows(std::move(payids));
 }
 
 QCoro::Task<> ShopPayController::manualHash(QString payid) {

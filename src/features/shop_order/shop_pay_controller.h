@@ -79,8 +79,7 @@ struct ShopPayClaimOps {
 
 struct ShopPayDeps {
     ShopPayCalls* api = nullptr;
-    ShopCryptoSentStore* store = nullptr;  // null: stored payments are not picked up
-    ShopCryptoSender* sender = nullptr;    // null: wallet reports go nowhere
+    ShopCryptoSender* sender = nullptr;  // null: wallet reports go nowhere
     TimeSource time;
     std::function<QString()> newIdem;  // null: BalanceApi::newIdem
     // The wallet target of a quote; none when it cannot be made. Null: none.

@@ -219,6 +219,26 @@ TEST_F(ShopPayControllerTest, ATransferReportedAfterThePageClosedIsStillKeptAndS
     EXPECT_EQ(sender.entry(QStringLiteral("801"))->state, ShopSentState::done);
 }
 
+TEST_F(ShopPayControllerTest, AReopenedPageSubmitsTheStoredPaymentsOfItsRowsOnly) {
+    server.checkout = checkoutOf(Json::array({shopPayOrder("1", Json::array({shopPayRow("801", 3, 6, {{"intentid", "9001"}})}))}));
+    for (const char* payid : {"801", "999"}) {
+        ShopCryptoSent sent;
+        sent.payid = QString::fromLatin1(payid);
+        sent.m = QStringLiteral("501");
+        sent.o = QStringLiteral("1");
+        sent.i = QStringLiteral("9001");
+        sent.tx = kHash;
+        QCoro::waitFor(store.put(sent));
+    }
+    server.fail.insert(QStringLiteral("/shop/pay/crypto/submit"), {QStringLiteral("shop.crypto_tx_mismatch"), QStringLiteral("pending")});
+    auto c = open();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(server.count(QStringLiteral("/shop/pay/crypto/submit")), 1);
+    EXPECT_EQ(server.calls.last().second.value("payid", std::string()), "801");
+    EXPECT_TRUE(partOf(*c, QStringLiteral("shop_pay_sent_801")));
+    EXPECT_FALSE(sender.entry(QStringLiteral("999")));
+}
+
 TEST_F(ShopPayControllerTest, AShortRowIsToppedUpWithWhatIsMissing) {
     const qint64 deadline = now() + 3600000;
     server.checkout = checkoutOf(Json::array({shopPayOrder(

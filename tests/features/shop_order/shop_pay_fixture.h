@@ -120,7 +120,6 @@ protected:
     ShopPayDeps deps() {
         ShopPayDeps d;
         d.api = calls.get();
-        d.store = &store;
         d.sender = &sender;
         d.time = time.source();
         d.newIdem = [] { return QStringLiteral("idem-1"); };

@@ -122,7 +122,6 @@ void registerShopPayUi(Registry& reg, ShopPayUiDeps deps) {
     ShopPayPageDeps page;
     ShopPayDeps& pay = page.pay;
     pay.api = calls;
-    pay.store = store;
     pay.sender = sender;
     pay.time = time;
     pay.resolve = [post = ShopPayApi::Post([repo = &shop->repository()](QString path, Json body) {
