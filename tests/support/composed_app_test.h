@@ -107,7 +107,8 @@ protected:
     // show that failure); each is to be served where it is called and then
     // struck from here. Any other call the peer does not serve fails the test.
     static const QStringList& notServedYet() {
-        static const QStringList paths;
+        // The checkout read of the payment page a submitted checkout opens (the payment peer serves it).
+        static const QStringList paths{QStringLiteral("/api/v1/shop/checkout/get")};
         return paths;
     }
     // Further endpoints of the fixture's own, installed after the default ones.
