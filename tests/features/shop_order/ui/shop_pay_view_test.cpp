@@ -14,6 +14,7 @@
 #include "themes/themes.h"
 #include "widgets/ui/app_form_sheet.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
@@ -172,6 +173,25 @@ TEST_F(ShopPayViewTest, ARowsAnswerRebuildsOnlyItsBlock) {
     QCoreApplication::processEvents();
     EXPECT_EQ(shown<QLabel>(view, QStringLiteral("shop_pay_crypto_expire_801"))->text(),
               zk::tr(QStringLiteral("shopo_crypto_expire"), {{QStringLiteral("left"), QStringLiteral("09:59")}}));
+}
+
+TEST_F(ShopPayViewTest, AddressesAndAmountsAreCopiedThroughTheGuardedClipboard) {
+    server.checkout = mixed();
+    server.quote["expire_ms"] = now() + 600000;
+    auto c = open();
+    ASSERT_TRUE(press(*c, QStringLiteral("shop_pay_crypto_quote_801")));
+    QWidget window;
+    window.resize(420, 1600);
+    auto* view = new ShopPayView(*c, {}, &window);
+    window.show();
+    QCoreApplication::processEvents();
+    for (const char* key : {"shop_pay_crypto_copy_addr_801", "shop_pay_crypto_copy_amount_801"}) {
+        auto* button = shown<QAbstractButton>(view, QString::fromLatin1(key));
+        ASSERT_TRUE(button) << key;
+        button->click();
+    }
+    EXPECT_EQ(copied, (QStringList{QStringLiteral("0x1111111111111111111111111111111111111111"), QStringLiteral("18")}));
+    EXPECT_EQ(said.last().first, zk::tr(QStringLiteral("copied")));
 }
 
 TEST_F(ShopPayViewTest, ShortAndSentRows) {
