@@ -24,9 +24,9 @@
 #include "services/step_up/step_up_verifier.h"
 #include "services/wallet/wallet_channel.h"
 #include "services/wallet_ext/ext_wallet_service.h"
-#include "widgets/ui/app_icons.h"
+#include "services/balance/pay_method_kind.h"
+#include "services/balance/ui/pay_method_icon.h"
 
-#include <QLabel>
 #include <QPointer>
 
 namespace zk {
@@ -167,11 +167,7 @@ void registerShopPayUi(Registry& reg, ShopPayUiDeps deps) {
     };
     page.lifecycle = deps.lifecycle;
     page.view.qrEntries = deps.qrEntries;
-    page.view.qrIcon = [](int, QWidget* parent) -> QWidget* {
-        auto* icon = new QLabel(parent);
-        icon->setPixmap(AppIcons::themed(AppIcon::qrCode).pixmap(40, 40));
-        return icon;
-    };
+    page.view.qrIcon = [](int qrKind, QWidget* parent) -> QWidget* { return new PayMethodIcon(PayMethodKind::qr(qrKind), parent); };
     registerShopPayPage(std::move(page));
 }
 
