@@ -9,6 +9,7 @@
 #include "app/startup/ui/register_entity_ui.h"
 #include "app/startup/ui/register_builtin_flow_forms.h"
 #include "app/startup/ui/register_chat_room_ui.h"
+#include "app/startup/ui/register_shop_pay_ui.h"
 #include "app/startup/ui/register_wallet_cards_ui.h"
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/register_appdata_ui.h"
@@ -331,6 +332,11 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerAccountSwitchUi(session, app.wallet.cleanup, files.avatars, &shells.main);
     registerContactsUi(reg, imUi, app.lifecycle, extensions.kit.session.get(), qrSharePortsOf(qrShare));
     registerWalletCardsUi(reg, wallet);  // the transfer entry and cards of the chat
+    // The checkout payment page; after the transfer entry, whose one start flag it shares.
+    registerShopPayUi(reg, ShopPayUiDeps{app.shop, &time, &wallet, app.shopPay, session.clipboard, app.lifecycle,
+                                         [shopQr](QWidget* capture, QString fileName, QString keyPrefix) {
+                                             return QrShare::entries(capture, fileName, keyPrefix, shopQr);
+                                         }});
     // The balance's asset, entries, bill and transaction pages; before the route tree is read.
     // A shop payment's stores show as the storefront's store cards.
     registerBalanceReadUi(BalanceReadUiDeps{app.balance.repository, &extensions.stepUp, app.accountSn, &time,

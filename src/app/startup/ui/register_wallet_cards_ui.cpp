@@ -157,6 +157,10 @@ QCoro::Task<> openLocked(const WalletUiParts* parts, WalletTransferStart* start,
 
 }  // namespace register_wallet_cards_ui_detail
 
+std::function<void()> showWalletTransferBusy(const QString& label) {
+    return register_wallet_cards_ui_detail::showTransferBusy(label);
+}
+
 void registerWalletCardsUi(Registry& reg, WalletUiParts& parts) {
     namespace d = register_wallet_cards_ui_detail;
     AppExtensions& extensions = needPart(parts.extensions, "extensions");

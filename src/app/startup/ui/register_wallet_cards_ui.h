@@ -18,4 +18,7 @@ class Registry;
 // in parts when the send pages have not.
 void registerWalletCardsUi(Registry& reg, WalletUiParts& parts);
 
+// The small busy card a transfer entry shows while it reads the wallet; the answer closes it.
+std::function<void()> showWalletTransferBusy(const QString& label);
+
 }  // namespace zk
