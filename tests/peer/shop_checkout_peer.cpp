@@ -281,6 +281,7 @@ SealedReply ShopCheckoutPeer::submit(const SealedCall& call) {
             reservations.append({l.merchantid, l.productid, l.skuid, l.qty, until, checkoutid});
         const Json made{{"checkoutid", toStd(checkoutid)}, {"orders", orders}, {"expire_ms", until}};
         m_byIdem.insert(slot, made);
+        if (onMade) onMade(call.session.sn, bare, fresh, made);
         reply = SealedReply::success(made);
     }
     if (std::exchange(dropNextSubmit, false)) reply.dropConnection = true;

@@ -17,6 +17,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace zk::peer {
 
 class ShopPeer;
@@ -50,6 +52,9 @@ public:
     bool withoutCoupons = false;   // the stores stop offering coupons (a chosen one is gone)
     bool withoutPlatform = false;  // the platform offer goes
     bool dropNextSubmit = false;   // the next submit takes effect but its answer never arrives
+    // Runs once per checkout made: the account, the submit's body (without
+    // idem and sign), the preview it priced and the answer.
+    std::function<void(const QString& sn, const Json& body, const Json& preview, const Json& made)> onMade;
     // A product's unit price from now on ("merchantid:productid" -> minor units).
     void movePrice(const QString& merchantid, const QString& productid, const QString& price);
 

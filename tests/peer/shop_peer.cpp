@@ -570,6 +570,7 @@ void ShopPeer::install(TestPeer& api) {
     favs.install(api);
     cart.install(api);
     checkout.install(api);
+    orders.install(api);
     for (const QString& path : shop_peer_detail::kPaths)
         api.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const SealedCall& call) { return answer(path, call); });
     picks.install(api);

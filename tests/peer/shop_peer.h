@@ -17,6 +17,7 @@
 #include "peer/shop_media_peer.h"
 #include "peer/shop_merchant_peer.h"
 #include "peer/shop_merge_peer.h"
+#include "peer/shop_order_peer.h"
 #include "peer/shop_quote_peer.h"
 #include "peer/shop_pick_peer.h"
 #include "peer/shop_search_peer.h"
@@ -95,6 +96,7 @@ public:
     ShopFavPeer favs{this};  // the signed-in buyer's favourites
     ShopCartPeer cart{this, &merges};  // the server cart and reports
     ShopCheckoutPeer checkout{this, &merges};  // previews and submits of the cart or a buy-now
+    ShopOrderPeer orders{this};  // the buyer's orders the checkouts make
     ShopSearchPeer search;  // short texts and paging scripts of the searches
     ShopQuotePeer quotes{this};  // price quotes, and the demo products with options, a combo and inputs
     ShopPickPeer picks;     // option groups, combos and inputs a test gives a product
