@@ -1,0 +1,144 @@
+// The buyer order pages' views offscreen over their controllers and calls
+// answered at once: the list's states, its cards and the after-sale header
+// only on its tab, cards added by a further page without the first ones
+// drawn again; the order page's not-found body, its sections and the full
+// address behind its row.
+#include "features/shop_order/ui/shop_order_detail_view.h"
+#include "features/shop_order/ui/shop_order_list_view.h"
+
+#include "features/shop_order/shop_order_detail_controller.h"
+#include "features/shop_order/shop_order_list_controller.h"
+#include "support/manual_time.h"
+#include "support/test_util.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace zk {
+namespace {
+
+Json cardJson(int id) {
+    return Json{{"orderid", std::to_string(id)}, {"merchantid", "9"}, {"store", Json{{"name", "Kopi"}}}, {"state", 10}};
+}
+
+template <typename T = QWidget>
+T* shown(const QWidget* root, const QString& name) {
+    // The content a redraw replaced is hidden until it goes.
+    for (T* w : root->findChildren<T*>(name))
+        if (!w->isHidden()) return w;
+    return nullptr;
+}
+
+class ShopOrderListViewTest : public ::testing::Test {
+protected:
+    void open(const QString& tab = {}) {
+        ShopOrderListDeps d;
+        d.list = [this](QString, ShopOrderFilter, QString cursor) -> QCoro::Task<ShopOrderPage> {
+            Json items = Json::array();
+            const int from = cursor.isEmpty() ? 1 : 21;
+            for (int i = from; i < from + n; ++i) items.push_back(cardJson(i));
+            co_return ShopOrderPage::fromJson(Json{{"items", items}, {"cursor", cursor.isEmpty() ? "c1" : ""}});
+        };
+        d.time = time.source();
+        controller = std::make_unique<ShopOrderListController>(std::move(d), tab);
+        ShopOrderListViewParts parts;
+        parts.card = [this](const ShopOrderCard& card, std::function<QCoro::Task<>()>, std::function<void()>,
+                            QWidget* parent) -> QWidget* {
+            ++built;
+            auto* l = new QLabel(card.orderid, parent);
+            l->setObjectName(QStringLiteral("card_") + card.orderid);
+            l->setFixedHeight(120);
+            return l;
+        };
+        parts.aftersaleHeader = [](QWidget* parent) -> QWidget* {
+            auto* l = new QLabel(QStringLiteral("refunds"), parent);
+            l->setObjectName(QStringLiteral("aftersale_header"));
+            return l;
+        };
+        parts.time = time.source();
+        view = std::make_unique<ShopOrderListView>(*controller, parts);
+        view->resize(420, 700);
+        view->show();
+        controller->start();
+    }
+
+    test::ManualTime time{1'800'000'000'000};
+    int n = 3;
+    int built = 0;
+    std::unique_ptr<ShopOrderListController> controller;
+    std::unique_ptr<ShopOrderListView> view;
+};
+
+TEST_F(ShopOrderListViewTest, CardsShowUnderTheTabsAndTheEmptyStateWhenThereAreNone) {
+    open();
+    ASSERT_TRUE(test::spinUntil([&] { return shown(view.get(), QStringLiteral("card_3")) != nullptr; }));
+    EXPECT_NE(shown(view.get(), QStringLiteral("shop_orders_tabs")), nullptr);
+    EXPECT_EQ(shown(view.get(), QStringLiteral("aftersale_header")), nullptr) << "only on the after-sale tab";
+    n = 0;
+    controller->pickTab(5);
+    ASSERT_TRUE(test::spinUntil([&] { return shown(view.get(), QStringLiteral("shop_orders_empty")) != nullptr; }));
+    EXPECT_NE(shown(view.get(), QStringLiteral("aftersale_header")), nullptr) << "above the empty state too";
+}
+
+TEST_F(ShopOrderListViewTest, AFurtherPageOnlyAddsCards) {
+    n = 4;
+    open();
+    ASSERT_TRUE(test::spinUntil([&] { return shown(view.get(), QStringLiteral("card_4")) != nullptr; }));
+    QPointer<QWidget> first = shown(view.get(), QStringLiteral("card_1"));
+    controller->nearEnd();
+    ASSERT_TRUE(test::spinUntil([&] { return shown(view.get(), QStringLiteral("card_24")) != nullptr; }));
+    EXPECT_TRUE(first) << "the first cards stay";
+    EXPECT_EQ(built, 8);
+    EXPECT_EQ(view->cardCount(), 8);
+}
+
+class ShopOrderDetailViewTest : public ::testing::Test {
+protected:
+    void open(const QString& merchantid = QStringLiteral("9")) {
+        ShopOrderDetailDeps d;
+        d.detail = [](QString, QString) -> QCoro::Task<ShopOrderDetail> {
+            co_return ShopOrderDetail::fromJson(Json{
+                {"order", Json{{"orderid", "5"}, {"merchantid", "9"}, {"no", "A1"}, {"state", 40}, {"method", 4}}},
+                {"addr_hint", "Jalan ***"},
+                {"lines", Json::array({Json{{"lineid", "11"}, {"title", "Kopi O"}}})}});
+        };
+        d.address = [](QString, QString) -> QCoro::Task<ShopOrderAddress> {
+            co_return ShopOrderAddress::fromJson(Json{{"name", "Ali"}, {"region", "KL"}});
+        };
+        controller = std::make_unique<ShopOrderDetailController>(std::move(d));
+        view = std::make_unique<ShopOrderDetailView>(*controller, ShopOrderDetailViewParts{});
+        view->resize(420, 900);
+        view->show();
+        controller->open(merchantid, QStringLiteral("5"));
+    }
+
+    std::unique_ptr<ShopOrderDetailController> controller;
+    std::unique_ptr<ShopOrderDetailView> view;
+};
+
+TEST_F(ShopOrderDetailViewTest, AnOrderShowsItsSectionsAndTheFullAddressBehindItsRow) {
+    open();
+    ASSERT_TRUE(test::spinUntil([&] { return shown(view.get(), QStringLiteral("shop_order_status")) != nullptr; }));
+    for (const char* key : {"shop_order_noescrow", "shop_order_lines", "shop_order_line_11", "shop_order_amounts",
+                            "shop_order_addr_hint", "shop_order_info", "shop_order_no"})
+        EXPECT_NE(shown(view.get(), QString::fromLatin1(key)), nullptr) << key;
+    EXPECT_EQ(shown(view.get(), QStringLiteral("shop_order_invoice")), nullptr);
+    auto* full = shown<QPushButton>(view.get(), QStringLiteral("shop_order_addr_full"));
+    ASSERT_NE(full, nullptr);
+    full->click();
+    ASSERT_TRUE(test::spinUntil([&] { return shown(view.get(), QStringLiteral("shop_order_addr_name")) != nullptr; }));
+    EXPECT_EQ(shown<QLabel>(view.get(), QStringLiteral("shop_order_addr_name"))->text(), "Ali");
+}
+
+TEST_F(ShopOrderDetailViewTest, AnIdThatIsNotValidShowsNotFound) {
+    open(QStringLiteral("0"));
+    ASSERT_TRUE(test::spinUntil([&] { return shown(view.get(), QStringLiteral("shop_order_not_found")) != nullptr; }));
+}
+
+}  // namespace
+}  // namespace zk
