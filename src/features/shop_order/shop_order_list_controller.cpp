@@ -8,8 +8,8 @@
 
 namespace zk {
 
-ShopOrderListController::ShopOrderListController(ShopOrderListDeps deps, const QString& tab, QObject* parent)
-    : BaseController(parent), m_deps(std::move(deps)), m_tab(shopOrderTabIndex(tab)) {}
+ShopOrderListController::ShopOrderListController(ShopOrderListDeps deps, QObject* parent)
+    : BaseController(parent), m_deps(std::move(deps)) {}
 
 ShopOrderListController::~ShopOrderListController() { m_gen.invalidate(); }
 
@@ -20,9 +20,10 @@ void ShopOrderListController::onClose() {
     m_search.reset();
 }
 
-void ShopOrderListController::start() {
+void ShopOrderListController::start(const QString& tab) {
     if (m_started) return;
     m_started = true;
+    m_tab.set(shopOrderTabIndex(tab));
     launch(load(false));
     if (m_deps.flushSent) m_deps.flushSent();
 }

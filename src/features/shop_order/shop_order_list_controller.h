@@ -69,8 +69,7 @@ public:
     static constexpr qint64 kSearchDelayMs = 400;
     static constexpr int kFillBelow = 6;
 
-    // tab: the route's "tab" parameter.
-    ShopOrderListController(ShopOrderListDeps deps, const QString& tab, QObject* parent = nullptr);
+    explicit ShopOrderListController(ShopOrderListDeps deps, QObject* parent = nullptr);
     ~ShopOrderListController() override;
     void onClose() override;
 
@@ -80,8 +79,8 @@ public:
     ShopOrderRange range() const { return m_range; }
     QString tabName() const { return shopOrderTabName(m_tab.get()); }
 
-    // Intents. start() runs once.
-    void start();
+    // Intents. start() runs once, with the route's "tab" parameter.
+    void start(const QString& tab = {});
     void pickTab(int index);
     void query(const QString& text);
     // Loads the first page again, keeping the shown cards until it lands.

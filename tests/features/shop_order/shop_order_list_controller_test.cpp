@@ -67,7 +67,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    std::unique_ptr<ShopOrderListController> make(const QString& tab = {}) {
+    std::unique_ptr<ShopOrderListController> make() {
         ShopOrderListDeps d;
         d.list = [this](QString t, ShopOrderFilter f, QString c) { return serve(std::move(t), std::move(f), std::move(c)); };
         d.prepare = prepare;
@@ -77,7 +77,7 @@ protected:
         };
         d.flushSent = [this] { ++flushes; };
         d.time = time.source();
-        auto c = std::make_unique<ShopOrderListController>(std::move(d), tab);
+        auto c = std::make_unique<ShopOrderListController>(std::move(d));
         return c;
     }
 
@@ -103,8 +103,8 @@ TEST_F(ShopOrderListControllerTest, TheRouteTabPicksTheTabAndPickingItAgainLoads
     } cases[] = {{"receive", 3, "receive"}, {"aftersale", 5, "aftersale"}, {"bogus", 0, "all"}, {"", 0, "all"}};
     for (const auto& k : cases) {
         calls.clear();
-        auto c = make(QString::fromLatin1(k.param));
-        c->start();
+        auto c = make();
+        c->start(QString::fromLatin1(k.param));
         settle();
         EXPECT_EQ(c->tab().get(), k.index) << k.param;
         ASSERT_EQ(calls.size(), 1) << k.param;
@@ -266,8 +266,8 @@ TEST_F(ShopOrderListControllerTest, AWaitingTabShowsThePreparedListAndTopsItUpTo
     Json second = page(3, 5, "c2");
     second["items"].push_back(card(11));
     answers = {page(1, 10, "c1"), second, page(12, 15, "")};
-    auto c = make(QStringLiteral("review"));
-    c->start();
+    auto c = make();
+    c->start(QStringLiteral("review"));
     settle();
     ASSERT_EQ(calls.size(), 3) << "fewer than 6 shown after a drop: the list loads on by itself";
     EXPECT_EQ(calls[1].cursor, "c1");

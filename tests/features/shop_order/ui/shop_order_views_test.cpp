@@ -45,7 +45,7 @@ protected:
             co_return ShopOrderPage::fromJson(Json{{"items", items}, {"cursor", cursor.isEmpty() ? "c1" : ""}});
         };
         d.time = time.source();
-        controller = std::make_unique<ShopOrderListController>(std::move(d), tab);
+        controller = std::make_unique<ShopOrderListController>(std::move(d));
         ShopOrderListViewParts parts;
         parts.card = [this](const ShopOrderCard& card, std::function<QCoro::Task<>()>, std::function<void()>,
                             QWidget* parent) -> QWidget* {
@@ -64,7 +64,7 @@ protected:
         view = std::make_unique<ShopOrderListView>(*controller, parts);
         view->resize(420, 700);
         view->show();
-        controller->start();
+        controller->start(tab);
     }
 
     test::ManualTime time{1'800'000'000'000};
