@@ -2,7 +2,9 @@
 // order store: the list opened on the route's tab shows that tab's orders and
 // another tab its empty state; the order page shows the order's status and,
 // behind its row, the full delivery address of an order still under way.
+#include "core/registry.h"
 #include "peer/shop_order_peer.h"
+#include "themes/themes.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "support/composed_app_test.h"
@@ -35,10 +37,48 @@ protected:
         o.state = peer::ShopOrderPeer::kAwaitReceipt;
         o.method = 2;
         o.createMs = shop.orders.nowMs();
-        o.lines = Json::array({Json{{"lineid", "9001"}, {"title", "Kopi O"}, {"qty", "2"}}});
+        const Json myr = Json{{"fiat", "MYR"}, {"amount", "2400"}, {"decimals", 2}};
+        o.total = myr;
+        o.lines = Json::array({Json{{"lineid", "9001"}, {"title", "Kopi O"}, {"spec", "Large"}, {"qty", "2"}, {"line", myr}}});
+        o.amounts = Json{{"goods", myr},
+                         {"ship", Json{{"fiat", "MYR"}, {"amount", "0"}, {"decimals", 2}}},
+                         {"discount", Json{{"fiat", "MYR"}, {"amount", "200"}, {"decimals", 2}}},
+                         {"payable", Json{{"fiat", "MYR"}, {"amount", "2200"}, {"decimals", 2}}},
+                         {"paid", Json{{"fiat", "MYR"}, {"amount", "2200"}, {"decimals", 2}}}};
+        peer::ShopOrderPeer::PayRow row;
+        row.payid = QStringLiteral("8101");
+        row.method = 2;
+        row.state = 3;
+        row.due = Json{{"asset", "PTS"}, {"amount", "220000"}, {"decimals", 2}};
+        o.rows.append(row);
+        peer::ShopOrderPeer::Fulfil f;
+        f.fulfilid = QStringLiteral("6101");
+        f.stateKey = QStringLiteral("shipped");
+        f.parcels = Json::array({Json{{"parcelid", "5101"},
+                                      {"carrier_name", "J&T Express"},
+                                      {"track_no", "JT7001234"},
+                                      {"track_url", "https://track.example/JT7001234"},
+                                      {"ship_ms", o.createMs + 3'600'000},
+                                      {"lines", Json::array({Json{{"lineid", "9001"}, {"qty", "2"}}})}}});
+        o.fulfils.append(f);
+        o.timeline = Json::array({Json{{"step", "created"}, {"actor", "buyer"}, {"at_ms", o.createMs}},
+                                  Json{{"step", "paid"}, {"actor", "buyer"}, {"at_ms", o.createMs + 60'000}},
+                                  Json{{"step", "shipped"}, {"actor", "store"}, {"at_ms", o.createMs + 3'600'000}}});
         o.address = Json{{"name", "Ali"}, {"phone", "0123456789"}, {"region", "Selangor"}, {"detail", "Jalan 1"}};
         shop.orders.orders().append(o);
         return shop.orders.orders().last();
+    }
+    // Pictures of the page go to ZK_TEST_SHOTS when it is set.
+    void shot(const QString& name) {
+        if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
+        Themes& themes = find<Themes>();
+        for (const bool dark : {false, true}) {
+            themes.updateTheme(dark ? Skins::dark : Skins::light);
+            window->resize(480, 900);
+            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+            window->grab().save(test::shotPath(QStringLiteral("%1-%2").arg(name, dark ? "dark" : "light")));
+        }
+        themes.updateTheme(Skins::light);
     }
 };
 
@@ -53,6 +93,7 @@ TEST_F(ShopOrderWiringTest, TheListOpensOnTheRoutesTabAndTheOrderPageShowsTheFul
     EXPECT_EQ(tabs->index(), 3);
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("shop_orders_list"), 15000)) << "the receive tab holds the order";
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("shop_orders_empty"), 0));
+    shot(QStringLiteral("shop-orders-receive"));
     QAbstractButton* pay = enabled<QAbstractButton>(QStringLiteral("app_tab_1"));
     ASSERT_TRUE(pay);
     pay->click();
@@ -69,6 +110,7 @@ TEST_F(ShopOrderWiringTest, TheListOpensOnTheRoutesTabAndTheOrderPageShowsTheFul
     QLabel* name = shown<QLabel>(QStringLiteral("shop_order_addr_name"), 15000);
     ASSERT_TRUE(name);
     EXPECT_TRUE(name->text().startsWith(QStringLiteral("Ali"))) << name->text().toStdString();
+    shot(QStringLiteral("shop-order-detail"));
 }
 
 }  // namespace zk::shop_order_wiring_test

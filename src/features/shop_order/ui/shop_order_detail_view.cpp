@@ -371,6 +371,7 @@ QWidget* ShopOrderDetailView::lineRow(const ShopOrderLineView& line, QWidget* pa
     auto* texts = new QWidget;
     auto* col = d::column(texts, 2);
     auto* title = new ClampedLabel(line.title, 2, texts);
+    title->setFont(KitTextScale::sized(title->font(), 14));
     col->addWidget(title);
     if (!line.spec.isEmpty()) col->addWidget(d::muted(line.spec, texts));
     col->addWidget(d::muted(line.qty, texts));
@@ -433,6 +434,7 @@ QWidget* ShopOrderDetailView::addressCard(const ShopOrderDetailSections& s, QWid
     switch (a.mode) {
     case ShopOrderAddrMode::hint: {
         auto* hint = new ClampedLabel(a.hint, 2, c);
+        hint->setFont(KitTextScale::sized(hint->font(), 14));
         hint->setObjectName(QStringLiteral("shop_order_addr_hint"));
         d::addTo(c, hint);
         if (a.loading) {
