@@ -25,6 +25,7 @@
 #include "services/wallet/wallet_local_cleanup.h"
 #include "services/balance/balance_points.h"
 #include "services/flow/flow_registries.h"
+#include "services/shop_order/shop_order_actions.h"
 
 namespace zk {
 
@@ -40,6 +41,7 @@ struct AppExtensions {
         catalog.add(&systemPage);
         catalog.add(&walletCleanup);
         catalog.add(&balance);
+        catalog.add(&shopOrders);
     }
     AppExtensions(const AppExtensions&) = delete;
     AppExtensions& operator=(const AppExtensions&) = delete;
@@ -90,6 +92,10 @@ struct AppExtensions {
     // Not a bag: the flow engine's forms, detail views, reject codes, act-fail
     // keys and final confirmations, filled by the features before any page.
     FlowRegistries flows;
+    // Not a bag: the buyer's order actions by name and the order list's prepare
+    // steps, filled before any order page; shopOrders holds what later areas add.
+    ShopOrderActions shopOrderActions;
+    ShopOrderPoints shopOrders;
 };
 
 }  // namespace zk

@@ -14,6 +14,7 @@
 #include "app/startup/ui/register_appdata_ui.h"
 #include "app/startup/ui/register_settings_ui.h"
 #include "app/startup/ui/register_shop_merchant.h"
+#include "app/startup/ui/register_shop_order_actions_ui.h"
 #include "app/startup/ui/register_shop_ui.h"
 #include "app/startup/ui/register_verify_ui.h"
 #include "app/startup/ui/register_syspages_ui.h"
@@ -283,6 +284,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
                                           [shopQr](QWidget* capture, QString fileName, QString keyPrefix) {
                                               return QrShare::entries(capture, fileName, keyPrefix, shopQr);
                                           }});
+    // The buyer order actions' dialogs, pages and chat, before any order page.
+    registerShopOrderActionsUi(extensions, app.shop, chatRoom.rooms);
     // The product editor's slots and the console's product pages, for the merchant areas.
     registerShopMerchant(extensions);
     // The storefront's favourites page and the guest shell's shop home.
