@@ -1,8 +1,10 @@
 #include "features/shop_order/shop_order_detail_controller.h"
 
+#include "core/translator.h"
 #include "features/shop_order/shop_invoice_form.h"
 #include "models/shop/shop_query.h"
-#include "models/shop/shop_values.h"
+#include "services/shop_order/shop_order_api.h"
+#include "services/shop_order/shop_order_detail_state.h"
 #include "services/shop_order/shop_order_failure.h"
 
 #include <QDebug>
@@ -19,15 +21,32 @@ void ShopOrderDetailController::onClose() {
     BaseController::onClose();
     // Replies still on their way belong to a page that has gone.
     m_gen.invalidate();
+    m_page.reset();
 }
 
-void ShopOrderDetailController::open(const QString& merchantid, const QString& orderid) {
-    if (m_opened) return;
-    m_opened = true;
-    m_merchantid = merchantid;
-    m_orderid = orderid;
-    if (!shopCartIdOk(merchantid) || !shopCartIdOk(orderid)) {
-        m_state.update([](ShopOrderDetailState& s) {
+QString ShopOrderDetailController::merchantid() const { return m_page ? m_page->merchantid() : QString(); }
+
+QString ShopOrderDetailController::orderid() const { return m_page ? m_page->orderid() : QString(); }
+
+void ShopOrderDetailController::syncAddress() {
+    if (!m_page) return;
+    m_state.update([this](ShopOrderDetailShown& s) {
+        s.address = m_page->address();
+        s.addrLoading = m_page->addressLoading();
+    });
+}
+
+void ShopOrderDetailController::open(const QMap<QString, QString>& query) {
+    if (m_page || isClosed()) return;
+    ShopOrderDetailState::Deps d;
+    d.api = m_deps.api;
+    d.changed = [this] { syncAddress(); };
+    d.warn = [this](QString text) {
+        if (m_deps.toast) m_deps.toast(text, true);
+    };
+    m_page = std::make_unique<ShopOrderDetailState>(std::move(d), query);
+    if (!m_page->valid()) {
+        m_state.update([](ShopOrderDetailShown& s) {
             s.loading = false;
             s.notFound = true;
         });
@@ -38,14 +57,14 @@ void ShopOrderDetailController::open(const QString& merchantid, const QString& o
 }
 
 QCoro::Task<> ShopOrderDetailController::load() {
-    if (!m_deps.detail || m_state.get().notFound) co_return;
+    if (!m_deps.api || !m_page || m_state.get().notFound) co_return;
     QPointer<ShopOrderDetailController> self(this);
     const quint64 gen = m_gen.next();
     std::optional<ShopOrderDetail> detail;
     bool off = false;
     bool gone = false;
     try {
-        auto asking = m_deps.detail(m_merchantid, m_orderid);
+        auto asking = m_deps.api->detail(m_page->merchantid(), m_page->orderid());
         detail = co_await asking;
     } catch (const ShopFeatureOffError&) {
         off = true;
@@ -56,7 +75,7 @@ QCoro::Task<> ShopOrderDetailController::load() {
         qDebug().noquote() << "shop order: not loaded:" << e.what();
     }
     if (!self || isClosed() || !m_gen.isCurrent(gen)) co_return;
-    m_state.update([&](ShopOrderDetailState& s) {
+    m_state.update([&](ShopOrderDetailShown& s) {
         s.loading = false;
         if (detail) {
             s.detail = std::move(detail);
@@ -72,50 +91,31 @@ QCoro::Task<> ShopOrderDetailController::load() {
 }
 
 void ShopOrderDetailController::loadAddr() {
-    if (m_state.get().addrLoading || !m_deps.address) return;
-    launch(fetchAddr());
-}
-
-QCoro::Task<> ShopOrderDetailController::fetchAddr() {
-    if (m_state.get().addrLoading) co_return;
-    QPointer<ShopOrderDetailController> self(this);
-    m_state.update([](ShopOrderDetailState& s) { s.addrLoading = true; });
-    std::optional<ShopOrderAddress> address;
-    try {
-        auto asking = m_deps.address(m_merchantid, m_orderid);
-        address = co_await asking;
-    } catch (const std::exception& e) {
-        qDebug().noquote() << "shop order: address not loaded:" << e.what();
-    }
-    if (!self || isClosed()) co_return;
-    if (!address && m_deps.toast) m_deps.toast(QStringLiteral("shopo_addr_failed"), true);
-    m_state.update([&](ShopOrderDetailState& s) {
-        s.addrLoading = false;
-        if (address) s.address = std::move(address);
-    });
+    if (m_page && !m_page->addressLoading()) launch(m_page->loadAddress());
 }
 
 void ShopOrderDetailController::invoice() {
-    if (m_invoicing || !m_deps.invoiceSheet || !m_deps.invoiceApply) return;
+    if (m_invoicing || !m_deps.invoiceSheet || !m_deps.api || !m_page) return;
     launch(askInvoice());
 }
 
 QCoro::Task<> ShopOrderDetailController::askInvoice() {
     QPointer<ShopOrderDetailController> self(this);
     m_invoicing = true;
-    auto apply = m_deps.invoiceApply;
-    const QString merchantid = m_merchantid;
-    const QString orderid = m_orderid;
+    ShopOrderApi* api = m_deps.api;
+    const QString merchantid = m_page->merchantid();
+    const QString orderid = m_page->orderid();
     auto form = std::make_unique<ShopInvoiceForm>(
-        [apply, merchantid, orderid](QString title, QString tax, QString email) {
-            return apply(merchantid, orderid, std::move(title), std::move(tax), std::move(email));
+        [api, merchantid, orderid](QString title, QString tax, QString email) -> QCoro::Task<> {
+            auto applying = api->invoiceApply(merchantid, orderid, std::move(email), std::move(tax), std::move(title));
+            co_await applying;
         });
     auto asking = m_deps.invoiceSheet(*form);
     const bool sent = co_await asking;
     if (!self) co_return;
     m_invoicing = false;
     if (!sent || isClosed()) co_return;
-    if (m_deps.toast) m_deps.toast(QStringLiteral("shopo_invoice_done"), false);
+    if (m_deps.toast) m_deps.toast(zk::tr(QStringLiteral("shopo_invoice_done")), false);
     auto loading = load();
     co_await loading;
 }
@@ -130,25 +130,25 @@ QCoro::Task<> ShopOrderDetailController::openTrack(QString url) {
     auto opening = m_deps.openUrl(std::move(url));
     const bool opened = co_await opening;
     if (!self || isClosed() || opened) co_return;
-    if (m_deps.toast) m_deps.toast(QStringLiteral("shopo_track_failed"), true);
+    if (m_deps.toast) m_deps.toast(zk::tr(QStringLiteral("shopo_track_failed")), true);
 }
 
 void ShopOrderDetailController::copyNo() {
     const std::optional<ShopOrderDetail>& d = m_state.get().detail;
     if (!d || !m_deps.copy) return;
     m_deps.copy(d->order.no);
-    if (m_deps.toast) m_deps.toast(QStringLiteral("copied"), false);
+    if (m_deps.toast) m_deps.toast(zk::tr(QStringLiteral("copied")), false);
 }
 
 void ShopOrderDetailController::copyTrack(const QString& trackNo) {
     if (trackNo.isEmpty() || !m_deps.copy) return;
     m_deps.copy(trackNo);
-    if (m_deps.toast) m_deps.toast(QStringLiteral("copied"), false);
+    if (m_deps.toast) m_deps.toast(zk::tr(QStringLiteral("copied")), false);
 }
 
 void ShopOrderDetailController::openLine(const QString& productid) {
-    if (productid.isEmpty() || !m_deps.openProduct) return;
-    m_deps.openProduct(m_merchantid, productid);
+    if (productid.isEmpty() || !m_deps.openProduct || !m_page) return;
+    m_deps.openProduct(m_page->merchantid(), productid);
 }
 
 }  // namespace zk

@@ -90,7 +90,7 @@ struct ShopOrderPayRowView {
 
 enum class ShopOrderAddrMode { none, hint, masked, full };
 
-struct ShopOrderAddrView {
+struct ShopOrderAddrCard {
     ShopOrderAddrMode mode = ShopOrderAddrMode::none;
     QString hint;  // hint and masked
     QString name;  // full: name and phone
@@ -113,7 +113,7 @@ struct ShopOrderDetailSections {
     QList<ShopOrderLineView> lines;
     QList<ShopOrderAmountView> amounts;
     QList<ShopOrderPayRowView> payRows;
-    ShopOrderAddrView address;
+    ShopOrderAddrCard address;
     QString orderNo;
     QString noText, created, note;  // "" none
     ShopOrderInvoiceView invoice;

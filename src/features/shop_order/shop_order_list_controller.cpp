@@ -1,37 +1,85 @@
 #include "features/shop_order/shop_order_list_controller.h"
 
-#include "models/shop/shop_query.h"
+#include "core/uncaught_error.h"
+#include "services/shop_order/shop_order_list_state.h"
 
-#include <QDebug>
 #include <QPointer>
-#include <QSet>
 
 namespace zk {
 
 ShopOrderListController::ShopOrderListController(ShopOrderListDeps deps, QObject* parent)
     : BaseController(parent), m_deps(std::move(deps)) {}
 
-ShopOrderListController::~ShopOrderListController() { m_gen.invalidate(); }
+ShopOrderListController::~ShopOrderListController() = default;
 
 void ShopOrderListController::onClose() {
     BaseController::onClose();
     // Replies still on their way belong to a page that has gone.
-    m_gen.invalidate();
+    m_list.reset();
     m_search.reset();
 }
 
 void ShopOrderListController::start(const QString& tab) {
-    if (m_started) return;
-    m_started = true;
-    m_tab.set(shopOrderTabIndex(tab));
-    launch(load(false));
+    if (m_list || isClosed() || !m_deps.api) return;
+    ShopOrderListState::Deps d;
+    d.api = m_deps.api;
+    d.actions = m_deps.actions;
+    d.changed = [this] { sync(); };
+    m_list = std::make_unique<ShopOrderListState>(std::move(d), ShopOrderListState::tabIndexOf(tab));
+    m_tab.set(m_list->tab());
+    launch(m_list->load());
     if (m_deps.flushSent) m_deps.flushSent();
 }
 
+void ShopOrderListController::sync() {
+    if (!m_list) return;
+    const ShopOrderListState& l = *m_list;
+    m_tab.set(l.tab());
+    m_state.update([&](ShopOrderListShown& s) {
+        // What showed stays in place when only a flag moved or a further page
+        // appended; a first page that landed, or a prepare pass that ended with
+        // the same cards, draws them anew.
+        const QList<ShopOrderCard>& next = l.orders();
+        bool prefix = s.cards.size() <= next.size();
+        for (int i = 0; prefix && i < s.cards.size(); ++i) prefix = s.cards[i].orderid == next[i].orderid;
+        const bool same = prefix && s.cards.size() == next.size();
+        const bool landed = s.loading && !l.loading();
+        const bool flagMoved = s.loading != l.loading() || s.loadingMore != l.loadingMore() || s.failed != l.failed();
+        const bool appended = prefix && !same && (s.loadingMore || l.loadingMore());
+        if (landed || !((same && flagMoved) || appended)) ++s.layout;
+        s.cards = l.orders();
+        for (auto it = l.storeNames().cbegin(); it != l.storeNames().cend(); ++it) {
+            const auto known = std::find_if(s.stores.cbegin(), s.stores.cend(),
+                                            [&](const QPair<QString, QString>& p) { return p.first == it.key(); });
+            if (known == s.stores.cend()) s.stores.append({it.key(), it.value()});
+        }
+        s.cursor = l.cursor();
+        s.loading = l.loading();
+        s.failed = l.failed();
+        s.loadingMore = l.loadingMore();
+        s.off = l.featureOff();
+    });
+}
+
 void ShopOrderListController::pickTab(int index) {
-    if (index < 0 || index >= kShopOrderTabCount || index == m_tab.get()) return;
-    m_tab.set(index);
-    launch(load(false));
+    if (m_list) m_list->pickTab(index);
+}
+
+void ShopOrderListController::retry() {
+    if (m_list) launch(m_list->load(false));
+}
+
+QCoro::Task<> ShopOrderListController::pull() {
+    if (!m_list) co_return;
+    auto loading = m_list->load(true);
+    co_await loading;
+}
+
+void ShopOrderListController::loadWith(ShopOrderFilter filter) {
+    if (!m_list) return;
+    m_filter.set(filter);
+    if (filter == m_list->filter()) launch(m_list->load(false));
+    else m_list->setFilter(std::move(filter));
 }
 
 void ShopOrderListController::query(const QString& text) {
@@ -41,134 +89,12 @@ void ShopOrderListController::query(const QString& text) {
     m_search = m_deps.time.oneShot(kSearchDelayMs, [this, q] {
         if (isClosed()) return;
         // The same text searches again: the user asked for it.
-        m_filter.set(m_filter.get().copyWith(std::nullopt, std::nullopt, std::nullopt, q));
-        launch(load(false));
+        loadWith(m_filter.get().copyWith(std::nullopt, std::nullopt, std::nullopt, q));
     });
 }
 
-void ShopOrderListController::nearEnd() {
-    const ShopOrderListState& s = m_state.get();
-    if (s.loading || s.loadingMore || s.cursor.isEmpty()) return;
-    launch(loadMore());
-}
-
-void ShopOrderListController::fill() {
-    const ShopOrderListState& s = m_state.get();
-    if (s.cards.size() >= kFillBelow || s.cursor.isEmpty() || s.loadingMore) return;
-    launch(loadMore());
-}
-
-QCoro::Task<> ShopOrderListController::load(bool keep) {
-    QPointer<ShopOrderListController> self(this);
-    const quint64 gen = m_gen.next();
-    m_state.update([keep](ShopOrderListState& s) {
-        s.loading = true;
-        s.failed = false;
-        s.loadingMore = false;
-        s.cursor.clear();
-        if (!keep) s.cards.clear();
-    });
-    const QString tab = tabName();
-    ShopOrderPage page;
-    bool off = false;
-    bool failed = false;
-    try {
-        auto asking = m_deps.list(tab, m_filter.get(), QString());
-        page = co_await asking;
-    } catch (const ShopFeatureOffError&) {
-        off = true;
-    } catch (const std::exception& e) {
-        qDebug().noquote() << "shop orders: list not loaded:" << e.what();
-        failed = true;
-    }
-    if (!self || !current(gen)) co_return;
-    if (off || failed) {
-        m_state.update([off](ShopOrderListState& s) {
-            if (off) s.off = true;
-            s.loading = false;
-            s.failed = !off;
-        });
-        co_return;
-    }
-    auto preparing = toShow(gen, tab, page.items);
-    const std::optional<QList<ShopOrderCard>> prepared = co_await preparing;
-    if (!self || !prepared) co_return;
-    const QList<ShopOrderCard>& shown = *prepared;
-    m_state.update([&](ShopOrderListState& s) {
-        s.cards = shown;
-        for (const ShopOrderCard& card : page.items) {
-            if (card.store.name.isEmpty()) continue;
-            bool known = false;
-            for (QPair<QString, QString>& store : s.stores)
-                if (store.first == card.merchantid) {
-                    known = true;
-                    break;
-                }
-            if (!known) s.stores.append({card.merchantid, card.store.name});
-        }
-        s.cursor = page.cursor;
-        s.loading = false;
-        s.off = false;
-        ++s.layout;
-    });
-    if (shown.size() < page.items.size()) fill();
-}
-
-QCoro::Task<> ShopOrderListController::loadMore() {
-    QPointer<ShopOrderListController> self(this);
-    const quint64 gen = m_gen.current();
-    m_state.update([](ShopOrderListState& s) { s.loadingMore = true; });
-    const QString tab = tabName();
-    bool dropped = false;
-    try {
-        auto asking = m_deps.list(tab, m_filter.get(), m_state.get().cursor);
-        ShopOrderPage page = co_await asking;
-        if (!self || !current(gen)) co_return;
-        auto preparing = toShow(gen, tab, page.items);
-        const std::optional<QList<ShopOrderCard>> prepared = co_await preparing;
-        if (!self || !prepared) co_return;
-        const QList<ShopOrderCard>& shown = *prepared;
-        m_state.update([&](ShopOrderListState& s) {
-            QSet<QString> seen;
-            for (const ShopOrderCard& card : s.cards) seen.insert(card.orderid);
-            for (const ShopOrderCard& card : shown)
-                if (!seen.contains(card.orderid)) {
-                    seen.insert(card.orderid);
-                    s.cards.append(card);
-                }
-            s.cursor = page.cursor;
-        });
-        dropped = shown.size() < page.items.size();
-    } catch (const std::exception& e) {
-        // The cursor stays: scrolling near the end again retries.
-        qDebug().noquote() << "shop orders: further page not loaded:" << e.what();
-    }
-    if (!self || !current(gen)) co_return;
-    m_state.update([](ShopOrderListState& s) { s.loadingMore = false; });
-    if (dropped) fill();
-}
-
-QCoro::Task<std::optional<QList<ShopOrderCard>>> ShopOrderListController::toShow(quint64 gen, QString tab,
-                                                                                   QList<ShopOrderCard> items) {
-    const bool waits = m_deps.prepare.wait && m_deps.prepare.wait(tab);
-    if (!waits || !m_deps.prepare.run) {
-        launch(prepareLater(gen, tab, items));
-        co_return items;
-    }
-    QPointer<ShopOrderListController> self(this);
-    auto preparing = m_deps.prepare.run(tab, std::move(items));
-    QList<ShopOrderCard> shown = co_await preparing;
-    if (!self || !current(gen)) co_return std::nullopt;
-    co_return shown;
-}
-
-QCoro::Task<> ShopOrderListController::prepareLater(quint64 gen, QString tab, QList<ShopOrderCard> cards) {
-    if (!m_deps.prepare.any || !m_deps.prepare.any() || !m_deps.prepare.run) co_return;
-    QPointer<ShopOrderListController> self(this);
-    auto preparing = m_deps.prepare.run(tab, std::move(cards));
-    co_await preparing;
-    if (!self || !current(gen)) co_return;
-    m_state.update([](ShopOrderListState& s) { ++s.layout; });
+void ShopOrderListController::nearEnd(int remainingPx) {
+    if (m_list && m_list->wantsMore(remainingPx)) launch(m_list->loadMore());
 }
 
 ShopOrderFilterPick ShopOrderListController::filterPick() const {
@@ -184,8 +110,7 @@ void ShopOrderListController::applyFilter(const ShopOrderFilterPick& pick) {
     const ShopOrderFilter next =
         m_filter.get().copyWith(shopOrderFromOf(pick.range, now), pick.method, pick.merchantid, std::nullopt);
     if (next == m_filter.get()) return;
-    m_filter.set(next);
-    launch(load(false));
+    loadWith(next);
 }
 
 void ShopOrderListController::open(const ShopOrderCard& card) { launch(openOrder(card.merchantid, card.orderid)); }
@@ -196,7 +121,7 @@ QCoro::Task<> ShopOrderListController::openOrder(QString merchantid, QString ord
     auto opening = m_deps.open(std::move(merchantid), std::move(orderid));
     co_await opening;
     if (!self || isClosed()) co_return;
-    auto loading = load(true);
+    auto loading = pull();
     co_await loading;
 }
 

@@ -6,6 +6,9 @@
 #include "features/shop_order/shop_invoice_form.h"
 
 #include "core/async_util.h"
+#include "core/result.h"
+#include "core/translator.h"
+#include "services/shop_order/shop_order_api.h"
 #include "models/shop/shop_query.h"
 #include "services/shop_order/shop_order_failure.h"
 #include "support/test_util.h"
@@ -26,39 +29,41 @@ Json detailJson(const char* no, int state = 40) {
 
 class ShopOrderDetailControllerTest : public ::testing::Test {
 protected:
-    QCoro::Task<ShopOrderDetail> serveDetail(QString merchantid, QString orderid) {
-        asked << merchantid + QLatin1Char('/') + orderid;
-        Json answer = answers.isEmpty() ? detailJson("A1") : answers.takeFirst();
-        if (hold) {
-            auto gate = std::make_shared<FlightSignal>();
-            holds.append(gate);
-            co_await qCoro(gate.get(), &FlightSignal::done);
+    static Result ok(Json value) { return Result::fromMap(Json{{"state", 1}, {"key", "system.success"}, {"value", value}}); }
+    static Result refused(const char* key) { return Result::fromMap(Json{{"state", -1}, {"key", key}}); }
+
+    QCoro::Task<Result> serve(QString path, Json body, bool) {
+        const QString m = QString::fromStdString(body.value("merchantid", std::string()));
+        const QString o = QString::fromStdString(body.value("orderid", std::string()));
+        if (path.endsWith(QLatin1String("/detail"))) {
+            asked << m + QLatin1Char('/') + o;
+            Json answer = answers.isEmpty() ? detailJson("A1") : answers.takeFirst();
+            if (hold) co_await gate();
+            if (answer.is_string()) co_return refused(answer.get<std::string>().c_str());
+            co_return ok(answer);
         }
-        if (answer == Json("off")) throw ShopFeatureOffError();
-        if (answer.is_string()) throw ShopOrderFailure{QString::fromStdString(answer.get<std::string>()), {}, Json::object()};
-        co_return ShopOrderDetail::fromJson(answer);
+        if (path.endsWith(QLatin1String("/address"))) {
+            ++addrCalls;
+            if (holdAddr) co_await gate();
+            if (failAddr) co_return refused("shop.busy");
+            co_return ok(Json{{"name", "Ali"}, {"phone", "+60 12"}, {"region", "KL"}});
+        }
+        applied << (QStringList{m, o, QString::fromStdString(body.value("title", std::string())),
+                                QString::fromStdString(body.value("tax_no", std::string())),
+                                QString::fromStdString(body.value("email", std::string()))})
+                       .join(QLatin1Char('|'));
+        co_return refuseInvoice ? refused("shop.bad_invoice") : ok(Json::object());
     }
 
-    QCoro::Task<ShopOrderAddress> serveAddr(QString, QString) {
-        ++addrCalls;
-        if (holdAddr) {
-            auto gate = std::make_shared<FlightSignal>();
-            holds.append(gate);
-            co_await qCoro(gate.get(), &FlightSignal::done);
-        }
-        if (failAddr) throw ShopOrderFailure{QStringLiteral("shop.busy"), {}, Json::object()};
-        co_return ShopOrderAddress::fromJson(Json{{"name", "Ali"}, {"phone", "+60 12"}, {"region", "KL"}});
+    QCoro::Task<> gate() {
+        auto g = std::make_shared<FlightSignal>();
+        holds.append(g);
+        co_await qCoro(g.get(), &FlightSignal::done);
     }
 
     std::unique_ptr<ShopOrderDetailController> make() {
         ShopOrderDetailDeps d;
-        d.detail = [this](QString m, QString o) { return serveDetail(std::move(m), std::move(o)); };
-        d.address = [this](QString m, QString o) { return serveAddr(std::move(m), std::move(o)); };
-        d.invoiceApply = [this](QString m, QString o, QString title, QString tax, QString email) -> QCoro::Task<> {
-            applied << (QStringList{m, o, title, tax, email}).join(QLatin1Char('|'));
-            if (refuseInvoice) throw ShopOrderFailure{QStringLiteral("shop.bad_invoice"), {}, Json::object()};
-            co_return;
-        };
+        d.api = &api;
         d.invoiceSheet = [this](ShopInvoiceForm& form) -> QCoro::Task<bool> {
             form.setTitle(QStringLiteral("Zem Ko Sdn Bhd"));
             form.setEmail(QStringLiteral("a@b.my"));
@@ -72,10 +77,19 @@ protected:
             co_return browserOpens;
         };
         d.copy = [this](const QString& text) { copied << text; };
-        d.toast = [this](const QString& key, bool warning) { toasts << (warning ? "warn:" : "ok:") + key; };
+        d.toast = [this](const QString& text, bool warning) { toasts << (warning ? "warn:" : "ok:") + text; };
         d.flushSent = [this] { ++flushes; };
         return std::make_unique<ShopOrderDetailController>(std::move(d));
     }
+
+    static QMap<QString, QString> route(const char* merchantid, const char* orderid) {
+        QMap<QString, QString> q;
+        if (merchantid) q.insert(QStringLiteral("merchantid"), QString::fromLatin1(merchantid));
+        if (orderid) q.insert(QStringLiteral("orderid"), QString::fromLatin1(orderid));
+        return q;
+    }
+
+    static QString tr(const char* key) { return zk::tr(QString::fromLatin1(key)); }
 
     void release(int i) {
         std::shared_ptr<FlightSignal> gate = holds.takeAt(i);
@@ -87,6 +101,7 @@ protected:
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     }
 
+    ShopOrderApi api{[this](QString path, Json body, bool quiet) { return serve(std::move(path), std::move(body), quiet); }};
     QStringList asked;
     QList<Json> answers;
     bool hold = false;
@@ -105,12 +120,12 @@ TEST_F(ShopOrderDetailControllerTest, IdsThatAreNotValidShowNotFoundWithoutARequ
     const struct {
         const char* merchantid;
         const char* orderid;
-    } cases[] = {{"0", "5"}, {"9", ""}, {"09", "5"}, {"9", "x"}, {"", ""}};
+    } cases[] = {{"0", "5"}, {"9", nullptr}, {"09", "5"}, {"9", "x"}, {nullptr, nullptr}};
     for (const auto& k : cases) {
         auto c = make();
-        c->open(QString::fromLatin1(k.merchantid), QString::fromLatin1(k.orderid));
+        c->open(route(k.merchantid, k.orderid));
         settle();
-        EXPECT_TRUE(c->state().get().notFound) << k.merchantid << "/" << k.orderid;
+        EXPECT_TRUE(c->state().get().notFound) << (k.merchantid ? k.merchantid : "-") << "/" << (k.orderid ? k.orderid : "-");
         EXPECT_FALSE(c->state().get().loading);
     }
     EXPECT_TRUE(asked.isEmpty());
@@ -119,7 +134,7 @@ TEST_F(ShopOrderDetailControllerTest, IdsThatAreNotValidShowNotFoundWithoutARequ
 
 TEST_F(ShopOrderDetailControllerTest, OnlyTheNewestOfTwoReloadsLands) {
     auto c = make();
-    c->open(QStringLiteral("9"), QStringLiteral("5"));
+    c->open(route("9", "5"));
     settle();
     EXPECT_EQ(asked, QStringList({"9/5"}));
     EXPECT_EQ(flushes, 1);
@@ -138,7 +153,7 @@ TEST_F(ShopOrderDetailControllerTest, OnlyTheNewestOfTwoReloadsLands) {
 TEST_F(ShopOrderDetailControllerTest, AFailedReloadKeepsTheOrderUnderTheInlineError) {
     answers = {detailJson("A1"), Json("shop.busy"), detailJson("A2")};
     auto c = make();
-    c->open(QStringLiteral("9"), QStringLiteral("5"));
+    c->open(route("9", "5"));
     settle();
     c->reload();
     settle();
@@ -155,13 +170,13 @@ TEST_F(ShopOrderDetailControllerTest, FailuresOfTheFirstLoadPickTheirPanel) {
     const struct {
         const char* answer;
         bool off, notFound, failed;
-    } cases[] = {{"off", true, false, false}, {"shop.not_found", false, true, false}, {"shop.busy", false, false, true}};
+    } cases[] = {{"feature.off", true, false, false}, {"shop.not_found", false, true, false}, {"shop.busy", false, false, true}};
     for (const auto& k : cases) {
         answers = {Json(k.answer)};
         auto c = make();
-        c->open(QStringLiteral("9"), QStringLiteral("5"));
+        c->open(route("9", "5"));
         settle();
-        const ShopOrderDetailState& s = c->state().get();
+        const ShopOrderDetailShown& s = c->state().get();
         EXPECT_EQ(s.off, k.off) << k.answer;
         EXPECT_EQ(s.notFound, k.notFound) << k.answer;
         EXPECT_EQ(s.failed, k.failed) << k.answer;
@@ -172,12 +187,12 @@ TEST_F(ShopOrderDetailControllerTest, FailuresOfTheFirstLoadPickTheirPanel) {
 
 TEST_F(ShopOrderDetailControllerTest, TheFullAddressIsFetchedOnceAtATimeAndKeptAcrossReloads) {
     auto c = make();
-    c->open(QStringLiteral("9"), QStringLiteral("5"));
+    c->open(route("9", "5"));
     settle();
     failAddr = true;
     c->loadAddr();
     settle();
-    EXPECT_EQ(toasts, QStringList({"warn:shopo_addr_failed"}));
+    EXPECT_EQ(toasts, QStringList({"warn:" + tr("shopo_addr_failed")}));
     EXPECT_FALSE(c->state().get().addrLoading);
     EXPECT_FALSE(c->state().get().address);
     failAddr = false;
@@ -197,12 +212,12 @@ TEST_F(ShopOrderDetailControllerTest, TheFullAddressIsFetchedOnceAtATimeAndKeptA
 
 TEST_F(ShopOrderDetailControllerTest, ASentInvoiceRequestToastsAndReloadsARefusedOneDoesNeither) {
     auto c = make();
-    c->open(QStringLiteral("9"), QStringLiteral("5"));
+    c->open(route("9", "5"));
     settle();
     c->invoice();
     settle();
     EXPECT_EQ(applied, QStringList({"9|5|Zem Ko Sdn Bhd||a@b.my"}));
-    EXPECT_EQ(toasts, QStringList({"ok:shopo_invoice_done"}));
+    EXPECT_EQ(toasts, QStringList({"ok:" + tr("shopo_invoice_done")}));
     EXPECT_EQ(asked.size(), 2);
     refuseInvoice = true;
     c->invoice();
@@ -218,17 +233,17 @@ TEST_F(ShopOrderDetailControllerTest, ASentInvoiceRequestToastsAndReloadsARefuse
 
 TEST_F(ShopOrderDetailControllerTest, ATrackingLinkTheBrowserRefusesWarnsAndCopiesToast) {
     auto c = make();
-    c->open(QStringLiteral("9"), QStringLiteral("5"));
+    c->open(route("9", "5"));
     settle();
     browserOpens = false;
     c->track(QStringLiteral("https://t.example/1"));
     settle();
     EXPECT_EQ(urls, QStringList({"https://t.example/1"}));
-    EXPECT_EQ(toasts, QStringList({"warn:shopo_track_failed"}));
+    EXPECT_EQ(toasts, QStringList({"warn:" + tr("shopo_track_failed")}));
     c->copyNo();
     c->copyTrack(QStringLiteral("JT123"));
     EXPECT_EQ(copied, QStringList({"A1", "JT123"}));
-    EXPECT_EQ(toasts.mid(1), QStringList({"ok:copied", "ok:copied"}));
+    EXPECT_EQ(toasts.mid(1), QStringList({"ok:" + tr("copied"), "ok:" + tr("copied")}));
 }
 
 TEST(ShopInvoiceFormTest, ChecksShowAfterTheFirstSubmitAndAFailureKeepsTheInput) {

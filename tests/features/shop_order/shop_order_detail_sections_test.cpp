@@ -130,11 +130,11 @@ TEST(ShopOrderDetailSectionsTest, TheAddressCardHasThreeForms) {
     EXPECT_EQ(sectionsOf(d).address.mode, ShopOrderAddrMode::hint);
     EXPECT_TRUE(sectionsOf(d, std::nullopt, true).address.loading);
     EXPECT_EQ(sectionsOf(detailOf({})).address.mode, ShopOrderAddrMode::none);
-    const ShopOrderAddrView masked =
+    const ShopOrderAddrCard masked =
         sectionsOf(d, ShopOrderAddress::fromJson(Json{{"masked", true}, {"hint", "J***"}})).address;
     EXPECT_EQ(masked.mode, ShopOrderAddrMode::masked);
     EXPECT_EQ(masked.hint, "J***");
-    const ShopOrderAddrView full = sectionsOf(d, ShopOrderAddress::fromJson(Json{
+    const ShopOrderAddrCard full = sectionsOf(d, ShopOrderAddress::fromJson(Json{
                                                      {"name", "Ali"}, {"region", "KL"}, {"detail", "Jalan 1"}})).address;
     EXPECT_EQ(full.mode, ShopOrderAddrMode::full);
     EXPECT_EQ(full.name, "Ali") << "an empty phone is dropped";

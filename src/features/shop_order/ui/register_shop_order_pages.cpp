@@ -16,6 +16,8 @@
 #include "services/shop/ui/shop_media_image.h"
 #include "services/shop/ui/shop_price_text.h"
 #include "services/shop_order/shop_order_api.h"
+#include "services/shop_order/ui/shop_order_action_bar.h"
+#include "services/shop_order/ui/shop_order_card_tile.h"
 #include "themes/themes.h"
 
 #include <QClipboard>
@@ -38,10 +40,8 @@ QCoro::Task<> openOrder(QString merchantid, QString orderid) {
 std::unique_ptr<ShopOrderListController> makeList(const ShopOrderPagesDeps& deps) {
     ShopOrderApi* api = deps.api.get();
     ShopOrderListDeps c;
-    c.list = [api](QString t, ShopOrderFilter filter, QString cursor) {
-        return api->list(std::move(t), std::move(filter), std::move(cursor));
-    };
-    c.prepare = deps.prepare;
+    c.api = api;
+    c.actions = deps.actions;
     c.open = &openOrder;
     c.flushSent = deps.flushSent;
     c.time = timeOf(deps);
@@ -51,25 +51,43 @@ std::unique_ptr<ShopOrderListController> makeList(const ShopOrderPagesDeps& deps
 std::unique_ptr<ShopOrderDetailController> makeDetail(const ShopOrderPagesDeps& deps) {
     ShopOrderApi* api = deps.api.get();
     ShopOrderDetailDeps c;
-    c.detail = [api](QString m, QString o) { return api->detail(std::move(m), std::move(o)); };
-    c.address = [api](QString m, QString o) { return api->address(std::move(m), std::move(o)); };
-    c.invoiceApply = [api](QString m, QString o, QString title, QString tax, QString email) {
-        return mapTask(api->invoiceApply(std::move(m), std::move(o), std::move(email), std::move(tax), std::move(title)),
-                       [](const Json&) {});
-    };
+    c.api = api;
     c.invoiceSheet = &showShopInvoiceSheet;
     c.openUrl = [](QString url) { return ExternalBrowserLauncher::openExternalUrl(url); };
     c.copy = [](const QString& text) {
         if (QClipboard* board = QGuiApplication::clipboard()) board->setText(text);
     };
-    c.toast = [](const QString& key, bool warning) {
-        SnackbarUtil::say(zk::tr(key), warning ? MessageType::warn : MessageType::success);
+    c.toast = [](const QString& text, bool warning) {
+        SnackbarUtil::say(text, warning ? MessageType::warn : MessageType::success);
     };
     c.openProduct = [](QString merchantid, QString productid) {
         openRoute(RouteId::shopProduct, {{QStringLiteral("merchantid"), merchantid}, {QStringLiteral("productid"), productid}});
     };
     c.flushSent = deps.flushSent;
     return std::make_unique<ShopOrderDetailController>(std::move(c));
+}
+
+std::function<QWidget*(const ShopOrderCard&, std::function<QCoro::Task<>()>, std::function<void()>, QWidget*)>
+cardOf(const ShopOrderPagesDeps& deps) {
+    ShopServices* shop = deps.shop;
+    const ShopOrderActions* actions = deps.actions;
+    ShopOrderApi* api = deps.api.get();
+    const TimeSource time = timeOf(deps);
+    return [shop, actions, api, time](const ShopOrderCard& card, std::function<QCoro::Task<>()> onDone,
+                                      std::function<void()> onTap, QWidget* parent) -> QWidget* {
+        ShopOrderCardTileArgs a;
+        a.card = card;
+        a.actions = actions;
+        a.api = api;
+        a.onDone = std::move(onDone);
+        a.onTap = std::move(onTap);
+        if (shop) {
+            a.ports = shop->mediaPorts();
+            a.icons = shop->shopIcons();
+        }
+        a.time = time;
+        return new ShopOrderCardTile(std::move(a), parent);
+    };
 }
 
 ShopOrderDetailViewParts detailParts(const ShopOrderPagesDeps& deps) {
@@ -104,7 +122,20 @@ ShopOrderDetailViewParts detailParts(const ShopOrderPagesDeps& deps) {
             look == ShopOrderAmountLook::minus && amount.value() ? amount.withAmount(-*amount.value()) : amount;
         return new ShopAmountText(shown, a, parent);
     };
-    parts.actionBar = deps.actionBar;
+    const ShopOrderActions* actions = deps.actions;
+    ShopOrderApi* api = deps.api.get();
+    const TimeSource time = timeOf(deps);
+    parts.actionBar = [actions, api, time](const ShopOrderCard& card, std::function<QCoro::Task<>()> onDone,
+                                           QWidget* parent) -> QWidget* {
+        ShopOrderActionBarArgs a;
+        a.card = card;
+        a.actions = actions;
+        a.api = api;
+        a.onDone = std::move(onDone);
+        a.stacked = true;
+        a.time = time;
+        return new ShopOrderActionBar(std::move(a), parent);
+    };
     parts.qrEntries = deps.qrEntries;
     parts.back = [] { safeBack(routePath(RouteId::shopOrders)); };
     parts.time = timeOf(deps);
@@ -124,7 +155,7 @@ void registerShopOrderPages(ShopOrderPagesDeps deps) {
     list.page = [shared](const RoutePage& page, QWidget* parent) -> QWidget* {
         ShopOrderListController& c = find<ShopOrderListController>();
         ShopOrderListViewParts parts;
-        parts.card = shared->card;
+        parts.card = d::cardOf(*shared);
         parts.aftersaleHeader = shared->aftersaleHeader;
         parts.back = [] { safeBack(routePath(RouteId::homeMy)); };
         parts.time = d::timeOf(*shared);
@@ -140,7 +171,7 @@ void registerShopOrderPages(ShopOrderPagesDeps deps) {
     detail.page = [shared](const RoutePage& page, QWidget* parent) -> QWidget* {
         ShopOrderDetailController& c = find<ShopOrderDetailController>();
         auto* view = new ShopOrderDetailView(c, d::detailParts(*shared), parent);
-        c.open(page.query.value(QStringLiteral("merchantid")), page.query.value(QStringLiteral("orderid")));
+        c.open(page.query);
         return view;
     };
     AppPages::setPage(RouteId::shopOrder, std::move(detail));

@@ -134,7 +134,7 @@ ShopOrderDetailView::ShopOrderDetailView(ShopOrderDetailController& controller, 
     row->addWidget(back);
     row->addWidget(d::text(zk::tr(QStringLiteral("shopo_order_title")), 16, bar, QStringLiteral("shop_order_title"), true), 1);
     m_column->addWidget(bar);
-    m_c.state().changes(this, [this](const ShopOrderDetailState&) { m_redraw.request(); });
+    m_c.state().changes(this, [this](const ShopOrderDetailShown&) { m_redraw.request(); });
     rebuild();
 }
 
@@ -148,7 +148,7 @@ void ShopOrderDetailView::rebuild() {
     m_body = new QWidget(this);
     auto* col = shop_order_detail_view_detail::column(m_body, 0);
     m_column->addWidget(m_body, 1);
-    const ShopOrderDetailState& s = m_c.state().get();
+    const ShopOrderDetailShown& s = m_c.state().get();
     if (s.off) {
         col->addWidget(shopFeatureOffPanel(QStringLiteral("shop_order_off"), m_body), 1);
         return;
@@ -184,7 +184,7 @@ void ShopOrderDetailView::rebuild() {
 
 void ShopOrderDetailView::buildOrder(QVBoxLayout* col) {
     namespace d = shop_order_detail_view_detail;
-    const ShopOrderDetailState& st = m_c.state().get();
+    const ShopOrderDetailShown& st = m_c.state().get();
     const ShopOrderDetailSections s =
         shopOrderDetailSections(*st.detail, st.address, st.addrLoading, d::basisOf(m_parts.time));
     m_scroll = new QScrollArea(m_body);
@@ -430,7 +430,7 @@ QWidget* ShopOrderDetailView::payCard(const ShopOrderDetailSections& s, QWidget*
 QWidget* ShopOrderDetailView::addressCard(const ShopOrderDetailSections& s, QWidget* parent) {
     namespace d = shop_order_detail_view_detail;
     AppFormCard* c = d::card(QStringLiteral("shop_order_addr"), parent);
-    const ShopOrderAddrView& a = s.address;
+    const ShopOrderAddrCard& a = s.address;
     switch (a.mode) {
     case ShopOrderAddrMode::hint: {
         auto* hint = new ClampedLabel(a.hint, 2, c);

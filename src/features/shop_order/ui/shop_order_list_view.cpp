@@ -25,8 +25,6 @@ namespace zk {
 
 namespace shop_order_list_view_detail {
 
-// A further page starts this close to the end.
-constexpr int kNearEnd = 300;
 constexpr int kCardGap = 12;
 
 QStringList tabLabels() {
@@ -115,7 +113,7 @@ ShopOrderListView::ShopOrderListView(ShopOrderListController& controller, ShopOr
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     buildHead(m_column);
-    m_c.state().changes(this, [this](const ShopOrderListState&) { m_redraw.request(); });
+    m_c.state().changes(this, [this](const ShopOrderListShown&) { m_redraw.request(); });
     m_c.tab().changes(this, [this](int index) {
         if (m_tabs) m_tabs->setIndex(index);
         m_redraw.request();
@@ -186,7 +184,7 @@ void ShopOrderListView::openFilter() {
         m_parts.time);
 }
 
-bool ShopOrderListView::appendOnly(const ShopOrderListState& s) const {
+bool ShopOrderListView::appendOnly(const ShopOrderListShown& s) const {
     if (!m_list || s.layout != m_layout || m_cardIds.size() > s.cards.size() || m_cardIds.isEmpty()) return false;
     for (int i = 0; i < m_cardIds.size(); ++i)
         if (m_cardIds[i] != s.cards[i].orderid) return false;
@@ -195,7 +193,7 @@ bool ShopOrderListView::appendOnly(const ShopOrderListState& s) const {
 
 void ShopOrderListView::rebuild() {
     namespace d = shop_order_list_view_detail;
-    const ShopOrderListState& s = m_c.state().get();
+    const ShopOrderListShown& s = m_c.state().get();
     const bool listShown = !s.off && !(s.cards.isEmpty() && (s.loading || s.failed));
     if (listShown && appendOnly(s) && !s.failed) {
         addCards(s.cards, m_cardIds.size());
@@ -300,7 +298,7 @@ void ShopOrderListView::placeTrailing() {
         m_trailing->deleteLater();
         m_trailing = nullptr;
     }
-    const ShopOrderListState& s = m_c.state().get();
+    const ShopOrderListShown& s = m_c.state().get();
     QWidget* inner = m_scroll->widget();
     if (s.cards.isEmpty() && !s.loadingMore) {
         auto* empty = new AppEmptyState(AppIcon::bill, zk::tr(QStringLiteral("shopo_orders_empty")), inner);
@@ -321,7 +319,7 @@ void ShopOrderListView::placeTrailing() {
 void ShopOrderListView::checkEnd() {
     if (!m_scroll) return;
     const QScrollBar* bar = m_scroll->verticalScrollBar();
-    if (bar->maximum() - bar->value() < shop_order_list_view_detail::kNearEnd) m_c.nearEnd();
+    m_c.nearEnd(bar->maximum() - bar->value());
 }
 
 }  // namespace zk

@@ -34,7 +34,7 @@ class AppSearchField;
 class AppTabStrip;
 class ShopOrderListController;
 struct ShopOrderFilterPick;
-struct ShopOrderListState;
+struct ShopOrderListShown;
 
 struct ShopOrderListViewParts {
     // The order's card with its action bar; onDone reloads the list, onTap opens the order.
@@ -60,7 +60,7 @@ public:
 private:
     void buildHead(QVBoxLayout* column);
     void rebuild();
-    bool appendOnly(const ShopOrderListState& s) const;
+    bool appendOnly(const ShopOrderListShown& s) const;
     void addCards(const QList<ShopOrderCard>& cards, int from);
     void placeTrailing();
     void checkEnd();

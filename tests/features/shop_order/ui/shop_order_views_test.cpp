@@ -8,6 +8,8 @@
 
 #include "features/shop_order/shop_order_detail_controller.h"
 #include "features/shop_order/shop_order_list_controller.h"
+#include "core/result.h"
+#include "services/shop_order/shop_order_api.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
 
@@ -38,12 +40,7 @@ class ShopOrderListViewTest : public ::testing::Test {
 protected:
     void open(const QString& tab = {}) {
         ShopOrderListDeps d;
-        d.list = [this](QString, ShopOrderFilter, QString cursor) -> QCoro::Task<ShopOrderPage> {
-            Json items = Json::array();
-            const int from = cursor.isEmpty() ? 1 : 21;
-            for (int i = from; i < from + n; ++i) items.push_back(cardJson(i));
-            co_return ShopOrderPage::fromJson(Json{{"items", items}, {"cursor", cursor.isEmpty() ? "c1" : ""}});
-        };
+        d.api = &api;
         d.time = time.source();
         controller = std::make_unique<ShopOrderListController>(std::move(d));
         ShopOrderListViewParts parts;
@@ -67,7 +64,17 @@ protected:
         controller->start(tab);
     }
 
+    QCoro::Task<Result> serve(QString, Json body, bool) {
+        const bool more = body.contains("cursor");
+        Json items = Json::array();
+        const int from = more ? 21 : 1;
+        for (int i = from; i < from + n; ++i) items.push_back(cardJson(i));
+        co_return Result::fromMap(
+            Json{{"state", 1}, {"key", "ok"}, {"value", Json{{"items", items}, {"cursor", more ? "" : "c1"}}}});
+    }
+
     test::ManualTime time{1'800'000'000'000};
+    ShopOrderApi api{[this](QString path, Json body, bool quiet) { return serve(std::move(path), std::move(body), quiet); }};
     int n = 3;
     int built = 0;
     std::unique_ptr<ShopOrderListController> controller;
@@ -90,7 +97,7 @@ TEST_F(ShopOrderListViewTest, AFurtherPageOnlyAddsCards) {
     open();
     ASSERT_TRUE(test::spinUntil([&] { return shown(view.get(), QStringLiteral("card_4")) != nullptr; }));
     QPointer<QWidget> first = shown(view.get(), QStringLiteral("card_1"));
-    controller->nearEnd();
+    controller->nearEnd(0);
     ASSERT_TRUE(test::spinUntil([&] { return shown(view.get(), QStringLiteral("card_24")) != nullptr; }));
     EXPECT_TRUE(first) << "the first cards stay";
     EXPECT_EQ(built, 8);
@@ -101,21 +108,24 @@ class ShopOrderDetailViewTest : public ::testing::Test {
 protected:
     void open(const QString& merchantid = QStringLiteral("9")) {
         ShopOrderDetailDeps d;
-        d.detail = [](QString, QString) -> QCoro::Task<ShopOrderDetail> {
-            co_return ShopOrderDetail::fromJson(Json{
-                {"order", Json{{"orderid", "5"}, {"merchantid", "9"}, {"no", "A1"}, {"state", 40}, {"method", 4}}},
-                {"addr_hint", "Jalan ***"},
-                {"lines", Json::array({Json{{"lineid", "11"}, {"title", "Kopi O"}}})}});
-        };
-        d.address = [](QString, QString) -> QCoro::Task<ShopOrderAddress> {
-            co_return ShopOrderAddress::fromJson(Json{{"name", "Ali"}, {"region", "KL"}});
-        };
+        d.api = &api;
         controller = std::make_unique<ShopOrderDetailController>(std::move(d));
         view = std::make_unique<ShopOrderDetailView>(*controller, ShopOrderDetailViewParts{});
         view->resize(420, 900);
         view->show();
-        controller->open(merchantid, QStringLiteral("5"));
+        controller->open({{QStringLiteral("merchantid"), merchantid}, {QStringLiteral("orderid"), QStringLiteral("5")}});
     }
+
+    static QCoro::Task<Result> serve(QString path, Json, bool) {
+        const Json value = path.endsWith(QLatin1String("/address"))
+                               ? Json{{"name", "Ali"}, {"region", "KL"}}
+                               : Json{{"order", Json{{"orderid", "5"}, {"merchantid", "9"}, {"no", "A1"}, {"state", 40}, {"method", 4}}},
+                                      {"addr_hint", "Jalan ***"},
+                                      {"lines", Json::array({Json{{"lineid", "11"}, {"title", "Kopi O"}}})}};
+        co_return Result::fromMap(Json{{"state", 1}, {"key", "ok"}, {"value", value}});
+    }
+
+    ShopOrderApi api{&ShopOrderDetailViewTest::serve};
 
     std::unique_ptr<ShopOrderDetailController> controller;
     std::unique_ptr<ShopOrderDetailView> view;
