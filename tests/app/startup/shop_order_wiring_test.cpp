@@ -1,7 +1,8 @@
 // The buyer's order pages as the app opens them, against the test peer's
 // order store: the list opened on the route's tab shows that tab's orders and
 // another tab its empty state; the order page shows the order's status and,
-// behind its row, the full delivery address of an order still under way.
+// behind its row, the full delivery address of an order still under way, and
+// an action of its bar reloads it.
 #include "core/registry.h"
 #include "peer/shop_order_peer.h"
 #include "themes/themes.h"
@@ -9,6 +10,8 @@
 #include "routing/navigation.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
+#include "core/translator.h"
+#include "widgets/ui/app_status_panel.h"
 #include "widgets/ui/app_tab_strip.h"
 
 #include <QLabel>
@@ -111,6 +114,24 @@ TEST_F(ShopOrderWiringTest, TheListOpensOnTheRoutesTabAndTheOrderPageShowsTheFul
     ASSERT_TRUE(name);
     EXPECT_TRUE(name->text().startsWith(QStringLiteral("Ali"))) << name->text().toStdString();
     shot(QStringLiteral("shop-order-detail"));
+
+    // An action of the order's bar reloads the page: the receipt confirmed, the order completed.
+    QPushButton* confirm = enabled<QPushButton>(QStringLiteral("shop_order_act_7001_confirm_receipt"));
+    ASSERT_TRUE(confirm);
+    confirm->click();
+    QPushButton* ok = enabled<QPushButton>(QStringLiteral("confirm_dialog_ok"), 15000);
+    ASSERT_TRUE(ok);
+    ok->click();
+    const QString completed = zk::tr(QStringLiteral("shopo_state_50"));
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (AppStatusPanel* panel : window->findChildren<AppStatusPanel*>(QStringLiteral("shop_order_status")))
+            if (panel->isVisible() && !panel->findChildren<QLabel*>().isEmpty())
+                for (QLabel* l : panel->findChildren<QLabel*>())
+                    if (l->text() == completed) return true;
+        return false;
+    }, 15000)) << "the page shows the order as the server has it now";
+    EXPECT_EQ(shop.orders.order(QStringLiteral("7001"))->state, peer::ShopOrderPeer::kCompleted);
+    EXPECT_TRUE(shown<QLabel>(QStringLiteral("shop_order_addr_name"), 0)) << "the fetched address stays across the reload";
 }
 
 }  // namespace zk::shop_order_wiring_test
