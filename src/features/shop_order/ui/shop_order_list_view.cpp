@@ -26,6 +26,9 @@ namespace zk {
 namespace shop_order_list_view_detail {
 
 constexpr int kCardGap = 12;
+// Cards built with the list; the others as the scroll comes within half a screen of them.
+constexpr int kBuiltAtOnce = 4;
+constexpr int kSlotHeight = 180;
 
 QStringList tabLabels() {
     QStringList labels;
@@ -208,8 +211,9 @@ void ShopOrderListView::rebuild() {
     m_scroll = nullptr;
     m_list = nullptr;
     m_trailing = nullptr;
-    m_cards.clear();
+    m_slots.clear();
     m_cardIds.clear();
+    m_cardData.clear();
     m_layout = s.layout;
     m_body = new QWidget(this);
     auto* column = new QVBoxLayout(m_body);
@@ -270,24 +274,61 @@ void ShopOrderListView::rebuild() {
     m_scroll->setWidget(inner);
     column->addWidget(m_scroll, 1);
     QScrollBar* bar = m_scroll->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this, [this](int) { checkEnd(); });
+    connect(bar, &QScrollBar::valueChanged, this, [this](int) {
+        buildNear();
+        checkEnd();
+    });
     connect(bar, &QScrollBar::rangeChanged, this, [this](int, int) { checkEnd(); });
     addCards(s.cards, 0);
     placeTrailing();
     if (kept > 0) bar->setValue(kept);
 }
 
+QWidget* ShopOrderListView::buildCard(int i) {
+    ShopOrderListController* c = &m_c;
+    const ShopOrderCard card = m_cardData.at(i);
+    QWidget* w = m_parts.card(card, [c] { return c->pull(); }, [c, card] { c->open(card); }, m_scroll->widget());
+    if (w && m_estimate == 0) m_estimate = std::max(1, w->sizeHint().height());
+    return w;
+}
+
 void ShopOrderListView::addCards(const QList<ShopOrderCard>& cards, int from) {
+    namespace d = shop_order_list_view_detail;
     if (!m_list || !m_parts.card) return;
     QWidget* inner = m_scroll->widget();
-    ShopOrderListController* c = &m_c;
     for (int i = from; i < cards.size(); ++i) {
-        const ShopOrderCard card = cards[i];
-        QWidget* w = m_parts.card(card, [c] { return c->pull(); }, [c, card] { c->open(card); }, inner);
-        m_cardIds << card.orderid;
-        if (!w) continue;
+        m_cardIds << cards[i].orderid;
+        m_cardData << cards[i];
+        QWidget* w = m_slots.size() < d::kBuiltAtOnce ? buildCard(int(m_slots.size())) : nullptr;
+        if (!w) {
+            // Cards far below the view are built when the scroll comes near them.
+            w = new QWidget(inner);
+            w->setObjectName(QStringLiteral("shop_orders_slot"));
+            w->setProperty("pending", true);
+            w->setFixedHeight(m_estimate > 0 ? m_estimate : d::kSlotHeight);
+        }
         m_list->addWidget(w);
-        m_cards << w;
+        m_slots << w;
+    }
+    QMetaObject::invokeMethod(this, &ShopOrderListView::buildNear, Qt::QueuedConnection);
+}
+
+void ShopOrderListView::buildNear() {
+    if (!m_scroll || !m_list) return;
+    const int shown = m_scroll->viewport()->height();
+    const int top = m_scroll->verticalScrollBar()->value() - shown / 2;
+    const int bottom = m_scroll->verticalScrollBar()->value() + shown + shown / 2;
+    for (int i = 0; i < m_slots.size(); ++i) {
+        QWidget* slot = m_slots[i];
+        if (!slot || !slot->property("pending").toBool()) continue;
+        const QRect g = slot->geometry();
+        if (g.bottom() < top || g.top() > bottom) continue;
+        QWidget* w = buildCard(i);
+        if (!w) continue;
+        m_list->replaceWidget(slot, w);
+        slot->hide();
+        slot->deleteLater();
+        m_slots[i] = w;
     }
 }
 

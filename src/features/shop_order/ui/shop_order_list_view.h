@@ -2,7 +2,9 @@
 // field with its filter button, and the list area: the busy logo, the full
 // error, or the cards pulled to refresh with the inline error, the after-sale
 // header, the empty state and the paging spinner. A further page only adds
-// cards; anything else lays the list out anew. The filter sheet is drawn here
+// cards; anything else lays the list out anew. The first cards are built at
+// once, the others in slots of a built card's height until the scroll comes
+// within half a screen of them. The filter sheet is drawn here
 // and hands the confirmed value to the controller.
 //
 // Object names: "shop_order_list_view", "shop_orders_back", "shop_orders_tabs",
@@ -53,7 +55,8 @@ public:
     ShopOrderListView(ShopOrderListController& controller, ShopOrderListViewParts parts, QWidget* parent = nullptr);
 
     QScrollArea* scroll() const { return m_scroll; }
-    int cardCount() const { return m_cards.size(); }
+    // Cards on the list, built or waiting to be built.
+    int cardCount() const { return int(m_slots.size()); }
     // Opens the filter sheet from the controller's values.
     void openFilter();
 
@@ -62,6 +65,8 @@ private:
     void rebuild();
     bool appendOnly(const ShopOrderListShown& s) const;
     void addCards(const QList<ShopOrderCard>& cards, int from);
+    QWidget* buildCard(int i);
+    void buildNear();
     void placeTrailing();
     void checkEnd();
 
@@ -74,8 +79,10 @@ private:
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_list = nullptr;
     QWidget* m_trailing = nullptr;
-    QList<QPointer<QWidget>> m_cards;
+    QList<QPointer<QWidget>> m_slots;  // a card, or the slot it will be built in
     QStringList m_cardIds;
+    QList<ShopOrderCard> m_cardData;
+    int m_estimate = 0;  // a built card's height, for the slots
     int m_layout = -1;
     NextTurn m_redraw{this, [this] { rebuild(); }};
 };

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,20 @@ TEST_F(ShopOrderListViewTest, AFurtherPageOnlyAddsCards) {
     EXPECT_TRUE(first) << "the first cards stay";
     EXPECT_EQ(built, 8);
     EXPECT_EQ(view->cardCount(), 8);
+}
+
+TEST_F(ShopOrderListViewTest, CardsFarBelowAreBuiltAsTheScrollComesNear) {
+    n = 20;
+    open();
+    ASSERT_TRUE(test::spinUntil([&] { return shown(view.get(), QStringLiteral("card_1")) != nullptr; }));
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(view->cardCount(), 20);
+    EXPECT_LT(built, 20) << "cards far below wait in their slots";
+    QScrollBar* bar = view->scroll()->verticalScrollBar();
+    ASSERT_TRUE(test::spinUntil([&] {
+        bar->setValue(bar->maximum());
+        return shown(view.get(), QStringLiteral("card_20")) != nullptr;
+    }));
 }
 
 class ShopOrderDetailViewTest : public ::testing::Test {
