@@ -19,11 +19,11 @@
 
 #include <gtest/gtest.h>
 
-namespace zk::shop_order_wiring_test {
+namespace zk::shop_order_pages_wiring_test {
 
 constexpr const char* kSn = "1001";
 
-class ShopOrderWiringTest : public test::ComposedAppTest {
+class ShopOrderPagesWiringTest : public test::ComposedAppTest {
 protected:
     void installPeer() override { kex.setSessionSn(QString::fromLatin1(kSn)); }
 
@@ -85,7 +85,7 @@ protected:
     }
 };
 
-TEST_F(ShopOrderWiringTest, TheListOpensOnTheRoutesTabAndTheOrderPageShowsTheFullAddressOnAsking) {
+TEST_F(ShopOrderPagesWiringTest, TheListOpensOnTheRoutesTabAndTheOrderPageShowsTheFullAddressOnAsking) {
     composeSignedIn(QString::fromLatin1(kSn));
     if (HasFatalFailure()) return;
     const QString merchantid = seedOrder().merchantid;
@@ -134,4 +134,4 @@ TEST_F(ShopOrderWiringTest, TheListOpensOnTheRoutesTabAndTheOrderPageShowsTheFul
     EXPECT_TRUE(shown<QLabel>(QStringLiteral("shop_order_addr_name"), 0)) << "the fetched address stays across the reload";
 }
 
-}  // namespace zk::shop_order_wiring_test
+}  // namespace zk::shop_order_pages_wiring_test
