@@ -23,6 +23,7 @@
 #include "app/startup/register_wallet_ext.h"
 #include "app/startup/register_balance.h"
 #include "app/startup/register_shop.h"
+#include "services/shop_order/shop_order_services.h"
 #include "app/startup/register_verify.h"
 #include "app/startup/register_wallet_setup.h"
 #include "app/startup/register_wallet_vault.h"
@@ -345,6 +346,7 @@ QCoro::Task<StartupServices> AppStartup::init() {
     shop.urlCaches = out.files.urlCaches;
     shop.lifecycle = lifecycle;
     out.shop = registerShop(reg, std::move(shop));
+    out.shopOrders = reg.put(std::make_unique<ShopOrderServices>(http), {}, true);
     co_return out;
 }
 

@@ -33,6 +33,7 @@ class HomeBarService;
 class ImNotifier;
 class Locales;
 class PlatformService;
+class ShopOrderServices;
 class ShopServices;
 class Themes;
 class WalletLoginRepository;
@@ -82,6 +83,7 @@ struct StartupServices {
     ImServices im;
     FlowServices flow;
     ShopServices* shop = nullptr;
+    ShopOrderServices* shopOrders = nullptr;  // the buyer order client
     VerifyServices verify;
 };
 

@@ -491,11 +491,17 @@ int main(int argc, char** argv) {
     zk::peer::ShopPeer shop;
     shop.install(peer);
     shop.cart.demoForNew = true;  // every account's first cart holds two stores' lines
+    // Orders follow the wall clock: unpaid checkouts close, paid orders ship and arrive by themselves.
+    shop.orders.startLiveClock(&peer);
     QTextStream(stdout) << "shop demo: " << shop.categories().size() << " categories, " << shop.stores().size()
                         << " stores in MY and SG, " << shop.products().size() << " products" << '\n';
     // Where a new user starts shopping, and the stores to look for.
     QTextStream(stdout) << "shop: start from the login page's \"browse\" (the guest shell), or the Shop service"
                            " (/shop/home) once signed in; favourites at /shop/fav" << '\n';
+    QTextStream(stdout) << "shop orders: a paid order is accepted, shipped and delivered within "
+                        << shop.orders.deliverAfterMs / 1000 << " s (not in " << shop.stores().first().name
+                        << ", left to its owner); unpaid checkouts close after "
+                        << zk::peer::ShopCheckoutPeer::kPayWindowMs / 60000 << " min" << '\n';
     for (const zk::peer::ShopPeer::Store& s : shop.stores())
         QTextStream(stdout) << "  store " << s.merchantid << " " << s.name << " (" << s.country << ", " << s.open << ")" << '\n';
     // The demo stores' owner, so the merchant pages can be tried signed in.
