@@ -52,16 +52,18 @@ void WrapLayout::setGeometry(const QRect& rect) {
 int WrapLayout::place(const QRect& rect, bool apply) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
     const bool centred = alignment() & Qt::AlignHCenter;
+    const bool toEnd = alignment() & Qt::AlignRight;
     const bool middle = alignment() & Qt::AlignVCenter;
     int x = area.x();
     int y = area.y();
     int runHeight = 0;
     QList<std::pair<QLayoutItem*, QRect>> run;
-    // A centred run moves right by half of the room it leaves; a lower item of a middled run moves down by half of its.
+    // A centred run moves right by half of the room it leaves, one aligned to the end by all of it; a lower item of a middled run moves down by half of its.
     const auto finishRun = [&] {
         if (!apply || run.isEmpty()) return;
         const int used = run.last().second.right() + 1 - area.x();
-        const int shift = centred ? std::max(0, (area.width() - used) / 2) : 0;
+        const int room = std::max(0, area.width() - used);
+        const int shift = centred ? room / 2 : toEnd ? room : 0;
         for (const auto& [item, geometry] : run) {
             const int down = middle ? (runHeight - geometry.height()) / 2 : 0;
             item->setGeometry(geometry.translated(shift, down));

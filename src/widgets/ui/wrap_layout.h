@@ -1,6 +1,6 @@
 // Lays its widgets out left to right and starts a new run when the next one
 // does not fit, with fixed gaps between widgets and between runs (chip rows).
-// With setAlignment(Qt::AlignHCenter) each run is centred, with Qt::AlignVCenter
+// With setAlignment(Qt::AlignHCenter) each run is centred (Qt::AlignRight: at the end), with Qt::AlignVCenter
 // the lower items of a run stand in its middle.
 #pragma once
 

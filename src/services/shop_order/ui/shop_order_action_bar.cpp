@@ -23,12 +23,9 @@ ShopOrderActionBar::ShopOrderActionBar(ShopOrderActionBarArgs args, QWidget* par
         column->setSpacing(kStackGap);
         layout = column;
     } else {
-        auto* row = new QHBoxLayout(this);
-        row->addStretch(1);
-        host = new QWidget(this);
-        row->addWidget(host);
-        row->setContentsMargins(0, 0, 0, 0);
-        layout = new WrapLayout(host, kRowGap, kRowGap);
+        auto* wrap = new WrapLayout(this, kRowGap, kRowGap);
+        wrap->setAlignment(Qt::AlignRight);
+        layout = wrap;
     }
     setContentsMargins(m_args.outer, m_args.outer, m_args.outer, m_args.outer);
     layout->setContentsMargins(0, 0, 0, 0);

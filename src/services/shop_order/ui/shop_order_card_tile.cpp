@@ -63,17 +63,17 @@ ShopOrderCardTile::ShopOrderCardTile(ShopOrderCardTileArgs args, QWidget* parent
     logo.ports = m_args.ports;
     logo.icons = m_args.icons;
     head->addWidget(new ShopStoreLogo(logo, m_tap));
-    head->addWidget(d::line(c.store.name, QStringLiteral("shop_order_store_") + id, m_tap), 6);
-    QLabel* state = d::line(shopOrderStateText(c.state, c.sub), QStringLiteral("shop_order_state_") + id, m_tap);
+    head->addWidget(d::line(c.store.name, QStringLiteral("shop_order_store_") + id, m_tap), 1);
+    QLabel* state = d::line(shopOrderStateText(c.state, c.sub), QStringLiteral("shop_order_state_") + id, m_tap, false);
     state->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    head->addWidget(state, 4);
+    m_state = state;
+    m_stateText = state->text();
+    head->addWidget(state);
     body->addLayout(head);
 
     // How it is paid.
     auto* pay = new QHBoxLayout;
-    auto* icon = new PayMethodIcon(d::kindOf(c.method), m_tap);
-    icon->setFixedSize(kLogo, kLogo);
-    pay->addWidget(icon);
+    pay->addWidget(new PayMethodIcon(d::kindOf(c.method), m_tap));
     pay->addWidget(d::line(zk::tr(shopOrderPayLabelKey(c.method)), QStringLiteral("shop_order_pay_") + id, m_tap), 1);
     if (c.noEscrow()) {
         QLabel* badge = d::line(zk::tr(QStringLiteral("shopc_no_escrow")), QStringLiteral("shop_order_noescrow_") + id, m_tap, false);
@@ -130,6 +130,14 @@ ShopOrderCardTile::ShopOrderCardTile(ShopOrderCardTileArgs args, QWidget* parent
     bar.time = m_args.time;
     m_bar = new ShopOrderActionBar(bar, this);
     outer->addWidget(m_bar);
+}
+
+void ShopOrderCardTile::resizeEvent(QResizeEvent* e) {
+    // The state never takes more than 40 % of the header.
+    const int most = std::max(0, width() * 2 / 5);
+    m_state->setMaximumWidth(most);
+    m_state->setText(m_state->fontMetrics().elidedText(m_stateText, Qt::ElideRight, most));
+    QWidget::resizeEvent(e);
 }
 
 void ShopOrderCardTile::mouseReleaseEvent(QMouseEvent* e) {

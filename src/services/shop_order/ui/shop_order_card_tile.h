@@ -14,6 +14,8 @@
 
 #include <functional>
 
+class QLabel;
+
 namespace zk {
 
 class ShopOrderActionBar;
@@ -47,10 +49,13 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     ShopOrderCardTileArgs m_args;
     QWidget* m_tap = nullptr;
+    QLabel* m_state = nullptr;
+    QString m_stateText;
     ShopOrderActionBar* m_bar = nullptr;
 };
 

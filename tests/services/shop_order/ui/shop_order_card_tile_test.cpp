@@ -87,6 +87,24 @@ TEST_F(ShopOrderCardTileTest, ABarOfUnregisteredActionsTakesNoSpace) {
     EXPECT_EQ(child<QPushButton>(shown.get(), "shop_order_act_501_cancel")->property("variant"), "outlined");
 }
 
+TEST_F(ShopOrderCardTileTest, TheCardsRowStandsAtTheEndAndTheColumnSpansTheWidth) {
+    using shop_order_card_tile_test_detail::card;
+    ShopOrderActionBarArgs a;
+    a.card = card(Json{{"actions", Json::array({"contact"})}});
+    a.actions = &actions;
+    ShopOrderActionBar row(a);
+    row.resize(400, 60);
+    row.show();
+    ASSERT_TRUE(spinUntil([&] { return row.button("contact")->geometry().right() == row.contentsRect().right(); }))
+        << row.button("contact")->geometry().right();
+    EXPECT_LE(row.button("contact")->width(), ShopOrderActionBar::kRowButtonMax);
+    a.stacked = true;
+    ShopOrderActionBar column(a);
+    column.resize(400, 60);
+    column.show();
+    ASSERT_TRUE(spinUntil([&] { return column.button("contact")->width() == column.contentsRect().width(); }));
+}
+
 TEST_F(ShopOrderCardTileTest, HideTestsApplyOnTheCardNotOnTheDetail) {
     using shop_order_card_tile_test_detail::card;
     ShopOrderAction review;
