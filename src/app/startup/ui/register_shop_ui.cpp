@@ -1,7 +1,6 @@
 #include "app/startup/ui/register_shop_ui.h"
 
 #include "app/startup/app_extensions.h"
-#include "app/startup/ui/register_shop_order_ui.h"
 #include "core/registry.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
@@ -206,8 +205,6 @@ ShopStorefrontParts& registerShopUi(AppExtensions& extensions, ShopUiDeps deps) 
     register_shop_ui_detail::fillCartButton(parts, deps.shop);
     registerShopCartPage(ShopCartPageDeps{deps.shop, deps.time});
     register_shop_ui_detail::registerCheckoutPage(deps);
-    // The buyer's order list and order page.
-    registerShopOrderUi(extensions, deps);
     return parts;
 }
 

@@ -38,7 +38,7 @@ QCoro::Task<> openOrder(QString merchantid, QString orderid) {
 }
 
 std::unique_ptr<ShopOrderListController> makeList(const ShopOrderPagesDeps& deps) {
-    ShopOrderApi* api = deps.api.get();
+    ShopOrderApi* api = deps.api;
     ShopOrderListDeps c;
     c.api = api;
     c.actions = deps.actions;
@@ -49,7 +49,7 @@ std::unique_ptr<ShopOrderListController> makeList(const ShopOrderPagesDeps& deps
 }
 
 std::unique_ptr<ShopOrderDetailController> makeDetail(const ShopOrderPagesDeps& deps) {
-    ShopOrderApi* api = deps.api.get();
+    ShopOrderApi* api = deps.api;
     ShopOrderDetailDeps c;
     c.api = api;
     c.invoiceSheet = &showShopInvoiceSheet;
@@ -71,7 +71,7 @@ std::function<QWidget*(const ShopOrderCard&, std::function<QCoro::Task<>()>, std
 cardOf(const ShopOrderPagesDeps& deps) {
     ShopServices* shop = deps.shop;
     const ShopOrderActions* actions = deps.actions;
-    ShopOrderApi* api = deps.api.get();
+    ShopOrderApi* api = deps.api;
     const TimeSource time = timeOf(deps);
     return [shop, actions, api, time](const ShopOrderCard& card, std::function<QCoro::Task<>()> onDone,
                                       std::function<void()> onTap, QWidget* parent) -> QWidget* {
@@ -123,7 +123,7 @@ ShopOrderDetailViewParts detailParts(const ShopOrderPagesDeps& deps) {
         return new ShopAmountText(shown, a, parent);
     };
     const ShopOrderActions* actions = deps.actions;
-    ShopOrderApi* api = deps.api.get();
+    ShopOrderApi* api = deps.api;
     const TimeSource time = timeOf(deps);
     parts.actionBar = [actions, api, time](const ShopOrderCard& card, std::function<QCoro::Task<>()> onDone,
                                            QWidget* parent) -> QWidget* {

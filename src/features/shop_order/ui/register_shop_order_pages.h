@@ -11,7 +11,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
-#include <memory>
 
 class QWidget;
 
@@ -23,7 +22,7 @@ class ShopServices;
 struct TimeSource;
 
 struct ShopOrderPagesDeps {
-    std::shared_ptr<ShopOrderApi> api;  // kept as long as the pages
+    ShopOrderApi* api = nullptr;
     ShopServices* shop = nullptr;  // the pictures of lines and the pay method icons
     const TimeSource* time = nullptr;  // the app's; the system's when null
     const ShopOrderActions* actions = nullptr;  // the actions and prepare steps
