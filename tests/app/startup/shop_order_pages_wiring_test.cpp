@@ -97,6 +97,27 @@ TEST_F(ShopOrderPagesWiringTest, TheListOpensOnTheRoutesTabAndTheOrderPageShowsT
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("shop_orders_list"), 15000)) << "the receive tab holds the order";
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("shop_orders_empty"), 0));
     shot(QStringLiteral("shop-orders-receive"));
+    // The filter sheet: crypto only leaves nothing on this tab, and the button counts the condition.
+    QAbstractButton* filter = enabled<QAbstractButton>(QStringLiteral("search_filter"));
+    ASSERT_TRUE(filter);
+    filter->click();
+    QAbstractButton* crypto = enabled<QAbstractButton>(QStringLiteral("shop_orders_filter_method_3"));
+    ASSERT_TRUE(crypto) << "the method group offers the crypto wallet";
+    EXPECT_TRUE(enabled<QAbstractButton>(QStringLiteral("shop_orders_filter_store_all"), 0)) << "a store was met";
+    crypto->click();
+    QAbstractButton* confirmFilter = enabled<QAbstractButton>(QStringLiteral("shop_orders_filter_confirm"));
+    ASSERT_TRUE(confirmFilter);
+    confirmFilter->click();
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("shop_orders_empty"), 15000)) << "no crypto order to receive";
+    confirmFilter = nullptr;
+    filter = enabled<QAbstractButton>(QStringLiteral("search_filter"));
+    ASSERT_TRUE(filter);
+    filter->click();
+    QAbstractButton* any = enabled<QAbstractButton>(QStringLiteral("shop_orders_filter_method_0"));
+    ASSERT_TRUE(any);
+    any->click();
+    enabled<QAbstractButton>(QStringLiteral("shop_orders_filter_confirm"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("shop_orders_empty"), 0); }, 15000));
     QAbstractButton* pay = enabled<QAbstractButton>(QStringLiteral("app_tab_1"));
     ASSERT_TRUE(pay);
     pay->click();
