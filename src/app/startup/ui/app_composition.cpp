@@ -16,6 +16,7 @@
 #include "app/startup/ui/register_settings_ui.h"
 #include "app/startup/ui/register_shop_merchant.h"
 #include "app/startup/ui/register_shop_order_actions_ui.h"
+#include "app/startup/ui/register_shop_order_ui.h"
 #include "app/startup/ui/register_shop_ui.h"
 #include "app/startup/ui/register_verify_ui.h"
 #include "app/startup/ui/register_syspages_ui.h"
@@ -287,6 +288,10 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
                                           }});
     // The buyer order actions' dialogs, pages and chat, before any order page.
     registerShopOrderActionsUi(extensions, app.shop, chatRoom.rooms);
+    // The buyer's order list and order page over the one order client.
+    registerShopOrderUi(extensions, app.shop, app.shopOrders, &time, [shopQr](QWidget* capture, QString fileName, QString keyPrefix) {
+        return QrShare::entries(capture, fileName, keyPrefix, shopQr);
+    });
     // The product editor's slots and the console's product pages, for the merchant areas.
     registerShopMerchant(extensions);
     // The storefront's favourites page and the guest shell's shop home.
