@@ -224,9 +224,15 @@ TEST_F(ShopCheckoutViewTest, AFreshPreviewKeepsTheListInPlaceAndEveryCardComes) 
     }));
     ASSERT_TRUE(list) << "the list is kept, not built anew";
     EXPECT_EQ(list->verticalScrollBar()->value(), place);
+    // The replaced cards go by deleteLater: wait for their deletion, then exactly one card per store is left.
+    const auto oneEach = [&] {
+        for (const ShopCheckoutStore& st : c.preview()->stores)
+            if (view->findChildren<QWidget*>(QStringLiteral("shop_checkout_store_") + st.key()).size() != 1) return false;
+        return true;
+    };
+    EXPECT_TRUE(spinUntil(oneEach, 30000)) << "one card per store after the fresh preview";
     for (const ShopCheckoutStore& st : c.preview()->stores)
-        EXPECT_EQ(view->findChildren<QWidget*>(QStringLiteral("shop_checkout_store_") + st.key()).size(), 1)
-            << "one card per store after the fresh preview";
+        EXPECT_TRUE(shown(view, QStringLiteral("shop_checkout_store_") + st.key())) << st.key().toStdString();
 }
 
 TEST_F(ShopCheckoutViewTest, AGuestSeesTheDeviceLinesPricedAndTheLogin) {
