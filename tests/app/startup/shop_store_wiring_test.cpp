@@ -81,6 +81,11 @@ TEST_F(ShopStoreWiringTest, TheStorePagesMenuShowsItsQrCard) {
         auto* title = qobject_cast<QLabel*>(shown(QStringLiteral("shop_store_title")));
         return title && title->text() == QLatin1String("Kopi Kampung");
     }));
+    // The page's first loads answered (the meta is asked before the menu, the items after it), so none is
+    // in flight when the test ends.
+    ASSERT_TRUE(spinUntil([&] {
+        return shop.posts(QStringLiteral("/shop/browse/meta")) >= 1 && shown(QStringLiteral("shop_store_items_list"));
+    }, 15000));
     QWidget* view = shown(QStringLiteral("shop_store_view"));
     ASSERT_TRUE(view);
     auto* bar = view->findChild<AppbarWidget*>();
