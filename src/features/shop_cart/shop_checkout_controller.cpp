@@ -72,6 +72,7 @@ QList<ShopCheckoutPickRow> shopPayOptionRows(const QList<ShopPayOption>& options
         r.label = zk::tr(shopPayMethodLabelKey(o.method));
         if (o.price && o.price->value()) r.subtitle = shopAmountString(*o.price);
         r.enabled = o.available;
+        r.pay = o;
         if (!o.available) {
             r.badge = shopPayReasonText(o.reason);
         } else if (o.noEscrow) {
@@ -490,7 +491,7 @@ QList<ShopCheckoutPickRow> ShopCheckoutController::deliveryRows(const ShopChecko
     QList<ShopCheckoutPickRow> rows;
     for (const auto& [code, textKey] : kDeliveries)
         if (store.deliveryOpts.contains(code))
-            rows << ShopCheckoutPickRow{QString::number(code), zk::tr(QString::fromLatin1(textKey)), {}, {}, false, true};
+            rows << ShopCheckoutPickRow{QString::number(code), zk::tr(QString::fromLatin1(textKey)), {}, {}, false, true, std::nullopt};
     return rows;
 }
 
@@ -504,10 +505,10 @@ QList<ShopCheckoutPickRow> ShopCheckoutController::couponRows(const ShopCheckout
             const QString key = QStringLiteral("spromo_na_") + c.reason;
             reason = zk::tr(key) == key ? zk::tr(QStringLiteral("spromo_na_other")) : zk::tr(key);
         }
-        rows << ShopCheckoutPickRow{c.couponid, c.name, {}, reason, false, c.usable};
+        rows << ShopCheckoutPickRow{c.couponid, c.name, {}, reason, false, c.usable, std::nullopt};
     }
-    rows.prepend({QStringLiteral("none"), zk::tr(QStringLiteral("spromo_ck_no_coupon")), {}, {}, false, true});
-    rows.prepend({QStringLiteral("auto"), shopCheckoutAutoLabel(selected), {}, {}, false, true});
+    rows.prepend({QStringLiteral("none"), zk::tr(QStringLiteral("spromo_ck_no_coupon")), {}, {}, false, true, std::nullopt});
+    rows.prepend({QStringLiteral("auto"), shopCheckoutAutoLabel(selected), {}, {}, false, true, std::nullopt});
     return rows;
 }
 
@@ -516,15 +517,15 @@ QList<ShopCheckoutPickRow> ShopCheckoutController::platformRows() const {
     const ShopCkPlatform platform = ShopCkPlatform::fromJson(m_preview ? m_preview->platform : Json::object());
     rows << ShopCheckoutPickRow{QStringLiteral("auto"),
                                 shopCheckoutAutoLabel(platform.applied ? QStringList{platform.applied->name} : QStringList()),
-                                {}, {}, false, true};
-    rows << ShopCheckoutPickRow{QStringLiteral("none"), zk::tr(QStringLiteral("spromo_ck_no_platform")), {}, {}, false, true};
+                                {}, {}, false, true, std::nullopt};
+    rows << ShopCheckoutPickRow{QStringLiteral("none"), zk::tr(QStringLiteral("spromo_ck_no_platform")), {}, {}, false, true, std::nullopt};
     for (const ShopCkPlatOffer& o : platform.offers) {
         QString reason;
         if (!o.usable) {
             const QString key = QStringLiteral("spromo_na_") + o.reason;
             reason = zk::tr(key) == key ? zk::tr(QStringLiteral("spromo_na_other")) : zk::tr(key);
         }
-        rows << ShopCheckoutPickRow{o.id, o.name, o.amount ? shopAmountString(*o.amount) : QString(), reason, false, o.usable};
+        rows << ShopCheckoutPickRow{o.id, o.name, o.amount ? shopAmountString(*o.amount) : QString(), reason, false, o.usable, std::nullopt};
     }
     return rows;
 }

@@ -50,6 +50,7 @@ struct ShopCheckoutPickRow {
     QString badge;  // a reason or note under the row
     bool warnBadge = false;
     bool enabled = true;
+    std::optional<ShopPayOption> pay;  // a pay option's row: its method's icon leads
 };
 
 // The pay option sheet's rows: method label, price, and why it is not available

@@ -2,6 +2,8 @@
 
 #include "models/shop/shop_read.h"
 
+#include <QPointer>
+
 namespace zk {
 
 namespace rd = shop_read;
@@ -168,7 +170,8 @@ std::optional<ShopBrowseMeta> ShopMetaRepo::peek(const QString& country) { retur
 
 QCoro::Task<std::optional<ShopBrowseMeta>> ShopMetaRepo::get(QString country, bool force) {
     ShopBrowseApi* api = m_api;
-    ResidentCache* cache = m_cache;
+    // The app's services (the cache with them) may go while the answer is on its way.
+    QPointer<ResidentCache> cache(m_cache);
     if (!force) {
         const ResidentHit<ShopBrowseMeta> hit = cache->read<ShopBrowseMeta>(kZone, country);
         if (hit.value && hit.fresh) co_return std::as_const(hit.value);
@@ -176,10 +179,11 @@ QCoro::Task<std::optional<ShopBrowseMeta>> ShopMetaRepo::get(QString country, bo
     try {
         auto loading = api->meta(country);
         ShopBrowseMeta meta = co_await loading;
-        cache->put(kZone, country, meta);
+        if (cache) cache->put(kZone, country, meta);
         co_return meta;
     } catch (const ShopBrowseFailure&) {
     }
+    if (!cache) co_return std::nullopt;
     co_return cache->peek<ShopBrowseMeta>(kZone, country);
 }
 

@@ -8,6 +8,7 @@
 #include "peer/shop_checkout_peer.h"
 #include "peer/shop_merge_peer.h"
 #include "services/auth/auth_service.h"
+#include "services/balance/ui/pay_method_icon.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "support/composed_app_test.h"
@@ -67,6 +68,23 @@ TEST_F(ShopCheckoutWiringTest, ALostSubmitAnswerAndARetryMakeOneCheckoutAndOpenT
     for (const Json& body : shop.checkout.submitBodies) EXPECT_EQ(body["idem"], shop.checkout.submitBodies[0]["idem"]);
     EXPECT_EQ(shop.checkout.checkouts(), 1) << "every try of the page is the same checkout";
     EXPECT_EQ(shop.checkout.reservations.size(), 1);
+}
+
+TEST_F(ShopCheckoutWiringTest, TheChosenPayOptionShowsItsMethodsIcon) {
+    composeSignedIn(QString::fromLatin1(kSn));
+    if (HasFatalFailure()) return;
+    cartLine();
+    ASSERT_TRUE(openRoute(RouteId::shopCheckout, {}, std::any(Json{{"items", Json::array({"8801"})}})));
+    ASSERT_TRUE(enabled<QPushButton>(QStringLiteral("shop_checkout_submit"), 15000));
+    const QString key = shop.products().at(0).merchantid + QStringLiteral(":0");
+    QWidget* row = shown<QWidget>(QStringLiteral("shop_checkout_pay_row_") + key, 5000);
+    ASSERT_TRUE(row) << "the composition root fills the storefront's pay icon";
+    EXPECT_TRUE(row->findChild<PayMethodIcon*>());
+    if (!qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) {
+        window->resize(480, 900);
+        QCoreApplication::sendPostedEvents();
+        window->grab().save(test::shotPath(QStringLiteral("shop-checkout-pay-icons-light")));
+    }
 }
 
 TEST_F(ShopCheckoutWiringTest, AMovedPriceIsConfirmedOnItsSheetAndSubmittedAgainUnderTheSameKey) {

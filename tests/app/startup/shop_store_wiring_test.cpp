@@ -2,8 +2,11 @@
 #include "app/startup/ui/register_scan_ui.h"
 #include "core/registry.h"
 #include "core/uncaught_error.h"
+#include "core/translator.h"
+#include "services/shop/shop_link.h"
 #include "services/shop/ui/shop_store_links.h"
 #include "widgets/ui/app_qr_image.h"
+#include "layout/ui/appbar_widget.h"
 #include "layout/ui/root_window.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
@@ -11,6 +14,7 @@
 #include "support/test_util.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -65,6 +69,43 @@ TEST_F(ShopStoreWiringTest, TheStoresQrCodeOpensTheStoreThroughTheScanner) {
         return title && title->text() == QLatin1String("Kopi Kampung");
     }));
     EXPECT_GE(shop.posts(QStringLiteral("/shop/store/info")), 1);
+}
+
+// The store page's own bar menu shows that store's QR card on a public web base.
+TEST_F(ShopStoreWiringTest, TheStorePagesMenuShowsItsQrCard) {
+    window = await(composeApp({}));
+    ASSERT_TRUE(window);
+    window->show();
+    ASSERT_TRUE(openRoute(RouteId::shopStore, {{QStringLiteral("merchantid"), QStringLiteral("1001")}}));
+    ASSERT_TRUE(spinUntil([&] {
+        auto* title = qobject_cast<QLabel*>(shown(QStringLiteral("shop_store_title")));
+        return title && title->text() == QLatin1String("Kopi Kampung");
+    }));
+    // The page's first loads answered (the meta is asked before the menu, the items after it), so none is
+    // in flight when the test ends.
+    ASSERT_TRUE(spinUntil([&] {
+        return shop.posts(QStringLiteral("/shop/browse/meta")) >= 1 && shown(QStringLiteral("shop_store_items_list"));
+    }, 15000));
+    QWidget* view = shown(QStringLiteral("shop_store_view"));
+    ASSERT_TRUE(view);
+    auto* bar = view->findChild<AppbarWidget*>();
+    ASSERT_TRUE(bar);
+    if (!ShopStoreLink::available()) {
+        // A local web base (the ci build's) offers no links: the header's rows and the menu both stay away.
+        EXPECT_TRUE(bar->menu()->actions().isEmpty());
+        EXPECT_FALSE(shown(QStringLiteral("appbar_menu")) && bar->isAncestorOf(shown(QStringLiteral("appbar_menu"))));
+        return;
+    }
+    ASSERT_TRUE(spinUntil([&] { return bar->menu()->actions().size() == 2; })) << "copy the link, show the QR card";
+    QAction* qr = bar->menu()->actions().at(1);
+    EXPECT_EQ(qr->text(), zk::tr(QStringLiteral("shopcln_store_qr_row")));
+    qr->trigger();
+    AppQrImage* image = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        image = window->findChild<AppQrImage*>(QStringLiteral("app_qr_card_qr"));
+        return image && shown(QStringLiteral("shop_store_qr_card"));
+    }));
+    EXPECT_EQ(image->data(), ShopStoreLink::of(QStringLiteral("1001")));
 }
 
 }  // namespace zk::test

@@ -3,6 +3,9 @@
 #include "services/shop/shop_browse_api.h"
 #include "services/shop/shop_card_batcher.h"
 #include "services/shop/shop_category_repo.h"
+#include "core/cache/resident_cache.h"
+#include "core/waker.h"
+#include "support/test_util.h"
 
 #include <QSet>
 
@@ -229,6 +232,29 @@ TEST_F(ShopBrowseApiTest, TheStoreProfileLoaderSetsItsFlags) {
     EXPECT_FALSE(await(ShopStoreResident::loader(&api, QStringLiteral("1003"), {}, std::nullopt, &flags)()));
     EXPECT_TRUE(flags.featureOff);
     EXPECT_FALSE(flags.notFound);
+}
+
+}  // namespace zk::test
+
+namespace zk::test {
+
+// A meta answer that lands after the app's services (and their cache) went reads as none, touching nothing.
+TEST(ShopMetaRepoTest, AnAnswerAfterTheCacheWentReadsAsNone) {
+    Waker answer;
+    const auto sender = [&answer](QString, Json) -> QCoro::Task<Result> {
+        co_await answer.next();
+        co_return Result::fromMap(Json{{"state", 0}, {"key", "net.dropped"}});
+    };
+    ShopBrowseApi api(sender);
+    auto cache = std::make_unique<ResidentCache>();
+    ShopMetaRepo repo(&api, cache.get());
+    std::optional<std::optional<ShopBrowseMeta>> got;
+    auto run = [&]() -> QCoro::Task<> { got = co_await repo.get(QStringLiteral("MY")); };
+    auto task = run();
+    cache.reset();
+    answer.notify();
+    ASSERT_TRUE(spinUntil([&] { return got.has_value(); }));
+    EXPECT_FALSE(got->has_value());
 }
 
 }  // namespace zk::test

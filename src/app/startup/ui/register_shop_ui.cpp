@@ -2,6 +2,7 @@
 #include "app/startup/ui/register_shop_morder_ui.h"
 
 #include "app/startup/app_extensions.h"
+#include "app/startup/ui/shop_pay_icon.h"
 #include "core/registry.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
@@ -145,11 +146,15 @@ void registerPickUi(ShopStorefrontParts& parts, const ShopUiDeps& deps) {
 }
 
 // The checkout page ("/shop/checkout") over the cart client, the address book and the login.
-void registerCheckoutPage(const ShopUiDeps& deps) {
+void registerCheckoutPage(const ShopUiDeps& deps, const ShopStorefrontParts& parts) {
     if (!deps.shop) return;
     ShopServices* shop = deps.shop;
     AuthRouteState* routes = deps.routes;
     ShopCheckoutPageDeps page;
+    const ShopStorefrontParts* storefront = &parts;
+    page.payIcon = [storefront](const ShopPayOption& option, QWidget* parent) -> QWidget* {
+        return storefront->payIcon ? storefront->payIcon(option, parent) : nullptr;
+    };
     ShopCheckoutDeps& c = page.checkout;
     c.api = &shop->cartApi();
     c.count = &shop->cartCount();
@@ -204,8 +209,9 @@ ShopStorefrontParts& registerShopUi(AppExtensions& extensions, ShopUiDeps deps) 
     }
     register_shop_ui_detail::registerStorePage(deps, parts);
     register_shop_ui_detail::fillCartButton(parts, deps.shop);
+    fillShopPayIcon(parts);
     registerShopCartPage(ShopCartPageDeps{deps.shop, deps.time});
-    register_shop_ui_detail::registerCheckoutPage(deps);
+    register_shop_ui_detail::registerCheckoutPage(deps, parts);
     registerShopMOrderUi(deps, &extensions.shopOrders);
     return parts;
 }

@@ -22,8 +22,9 @@ namespace zk {
 
 namespace register_shop_checkout_page_detail {
 
-ShopCheckoutViewParts viewParts() {
+ShopCheckoutViewParts viewParts(const ShopCheckoutPageDeps::PayIcon& payIcon) {
     ShopCheckoutViewParts parts;
+    parts.payIcon = payIcon;
     parts.amount = [](const ShopAmount& amount, double size, bool bold, const QColor& color, QWidget* parent) -> QWidget* {
         ShopAmountTextArgs args;
         args.size = size;
@@ -53,11 +54,12 @@ void registerShopCheckoutPage(ShopCheckoutPageDeps deps) {
     ShopCheckoutDeps checkout = std::move(deps.checkout);
     if (!checkout.submitted) checkout.submitted = d::toPayment;
     if (!checkout.say) checkout.say = [](QString text, MessageType type) { SnackbarUtil::say(text, type); };
-    checkout.priceChanged = [](ShopCheckoutPreview fresh, std::optional<ShopCheckoutPreview> old) {
-        return overlayAnsweredTrue(AppFormSheet::open(shopPriceChangedSheet(fresh, old, d::viewParts())));
+    const ShopCheckoutPageDeps::PayIcon payIcon = std::move(deps.payIcon);
+    checkout.priceChanged = [payIcon](ShopCheckoutPreview fresh, std::optional<ShopCheckoutPreview> old) {
+        return overlayAnsweredTrue(AppFormSheet::open(shopPriceChangedSheet(fresh, old, d::viewParts(payIcon))));
     };
-    checkout.pick = [](QString title, QString keyPrefix, QString current, QList<ShopCheckoutPickRow> rows) {
-        return sheetAnswer<QString>(shopCheckoutPickSheet(title, keyPrefix, current, rows));
+    checkout.pick = [payIcon](QString title, QString keyPrefix, QString current, QList<ShopCheckoutPickRow> rows) {
+        return sheetAnswer<QString>(shopCheckoutPickSheet(title, keyPrefix, current, rows, d::viewParts(payIcon)));
     };
     PageSpec spec;
     spec.bindings.push_back(RouteBinding{[checkout](const RoutePage& page) {
@@ -75,8 +77,8 @@ void registerShopCheckoutPage(ShopCheckoutPageDeps deps) {
             [checkout, args] { return std::make_unique<ShopCheckoutController>(checkout, args); }, DepMode::create);
         binding.apply(registry);
     }});
-    spec.page = [](const RoutePage& page, QWidget* parent) -> QWidget* {
-        return new ShopCheckoutView(page.registry->find<ShopCheckoutController>(), d::viewParts(), parent);
+    spec.page = [payIcon](const RoutePage& page, QWidget* parent) -> QWidget* {
+        return new ShopCheckoutView(page.registry->find<ShopCheckoutController>(), d::viewParts(payIcon), parent);
     };
     AppPages::setPage(RouteId::shopCheckout, std::move(spec));
 }

@@ -5,11 +5,18 @@
 
 #include "features/shop_cart/shop_checkout_controller.h"
 
+#include <functional>
+
+class QWidget;
+
 namespace zk {
 
 // Everything but the sheets and the end of a submit, which the page fills.
 struct ShopCheckoutPageDeps {
     ShopCheckoutDeps checkout;
+    // The round icon of a pay option's method; none: the rows go without.
+    using PayIcon = std::function<QWidget*(const ShopPayOption& option, QWidget* parent)>;
+    PayIcon payIcon;
 };
 
 void registerShopCheckoutPage(ShopCheckoutPageDeps deps);

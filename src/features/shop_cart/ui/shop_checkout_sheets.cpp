@@ -90,7 +90,7 @@ ShopPriceChanges ShopPriceChanges::of(const ShopCheckoutPreview& fresh, const st
 }
 
 QWidget* shopCheckoutPickSheet(const QString& title, const QString& keyPrefix, const QString& current,
-                               const QList<ShopCheckoutPickRow>& rows, QWidget* parent) {
+                               const QList<ShopCheckoutPickRow>& rows, const ShopCheckoutViewParts& parts, QWidget* parent) {
     namespace d = shop_checkout_sheets_detail;
     auto* sheet = new QWidget(parent);
     auto* v = new QVBoxLayout(sheet);
@@ -109,6 +109,10 @@ QWidget* shopCheckoutPickSheet(const QString& title, const QString& keyPrefix, c
         row->setObjectName(key);
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(16, 10, 16, 10);
+        if (QWidget* icon = r.pay && parts.payIcon ? parts.payIcon(*r.pay, row) : nullptr) {
+            h->addWidget(icon, 0, Qt::AlignTop);
+            h->addSpacing(12);
+        }
         auto* col = new QVBoxLayout;
         col->setSpacing(2);
         col->addWidget(d::text(r.label, 14, row, true));

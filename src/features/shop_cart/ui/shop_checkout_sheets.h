@@ -38,8 +38,10 @@ struct ShopPriceChanges {
     static ShopPriceChanges of(const ShopCheckoutPreview& fresh, const std::optional<ShopCheckoutPreview>& old);
 };
 
+// A pay option's row leads with parts' pay icon.
 QWidget* shopCheckoutPickSheet(const QString& title, const QString& keyPrefix, const QString& current,
-                               const QList<ShopCheckoutPickRow>& rows, QWidget* parent = nullptr);
+                               const QList<ShopCheckoutPickRow>& rows, const ShopCheckoutViewParts& parts = {},
+                               QWidget* parent = nullptr);
 // The sheet's confirm closes it with true.
 AppFormSheet* shopPriceChangedSheet(const ShopCheckoutPreview& fresh, const std::optional<ShopCheckoutPreview>& old,
                                     const ShopCheckoutViewParts& parts);

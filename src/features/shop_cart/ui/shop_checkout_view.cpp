@@ -145,6 +145,10 @@ ShopCheckoutView::ShopCheckoutView(ShopCheckoutController& page, ShopCheckoutVie
     m_column->addWidget(appbar);
     m_page.updateTitle(zk::tr(QStringLiteral("shopc_checkout_title")));
     m_page.changes().changes(this, [this](int) { m_redraw.request(); });
+    m_fill = new QTimer(this);
+    m_fill->setSingleShot(true);
+    m_fill->setInterval(0);
+    QObject::connect(m_fill, &QTimer::timeout, this, [this] { buildStores(true); });
     rebuild();
 }
 
@@ -152,6 +156,10 @@ QWidget* ShopCheckoutView::amountOf(const ShopAmount& amount, double size, bool 
                                     QWidget* parent) const {
     if (m_parts.amount) return m_parts.amount(amount, size, bold, color, parent);
     return shop_checkout_view_detail::text(shopAmountString(amount), size, parent, {}, bold);
+}
+
+QWidget* ShopCheckoutView::payIconOf(const ShopPayOption& option, QWidget* parent) const {
+    return m_parts.payIcon ? m_parts.payIcon(option, parent) : nullptr;
 }
 
 void ShopCheckoutView::rebuild() {
@@ -211,13 +219,10 @@ void ShopCheckoutView::buildStores(bool all) {
         top += h + m_list->spacing();
     }
     const bool waiting = std::any_of(m_stores.begin(), m_stores.end(), [](const StoreSlot& s) { return !s.built; });
-    if (!waiting || m_filling) return;
-    // The rest on later turns, one card a turn, so taps and scrolls keep their pace.
-    m_filling = true;
-    QTimer::singleShot(0, this, [this] {
-        m_filling = false;
-        buildStores(true);
-    });
+    if (!waiting || m_fill->isActive()) return;
+    // The rest on later turns, one card a turn, so taps and scrolls keep their pace. A zero timer, not a queued
+    // call: queued calls all run before the first paint, timers after it.
+    m_fill->start();
 }
 
 QWidget* ShopCheckoutView::body() {
@@ -492,10 +497,25 @@ QWidget* ShopCheckoutView::storeCard(const ShopCheckoutStore& s, QWidget* parent
     // 8. Pay option, 9. its price.
     card->addChild(d::selectRow(m_icons, zk::tr(QStringLiteral("shopc_pay_method")), selected ? zk::tr(shopPayMethodLabelKey(selected->method)) : QString(),
                                 QStringLiteral("shop_checkout_pay_") + key, !busy, [this, key] { m_page.choosePayOption(key); }, card));
-    if (selected && selected->price) {
-        auto* price = amountOf(*selected->price, 14, false, {}, card);
-        price->setObjectName(QStringLiteral("shop_checkout_price_") + key);
-        card->addChild(inset(price, 16, 6, 16, 0));
+    if (selected) {
+        auto* row = new QWidget(card);
+        row->setObjectName(QStringLiteral("shop_checkout_pay_row_") + key);
+        QWidget* icon = payIconOf(*selected, row);
+        if (icon || selected->price) {
+            auto* h = new QHBoxLayout(row);
+            h->setContentsMargins(16, 6, 16, 0);
+            h->setSpacing(8);
+            if (icon) h->addWidget(icon);
+            if (selected->price) {
+                auto* price = amountOf(*selected->price, 14, false, {}, row);
+                price->setObjectName(QStringLiteral("shop_checkout_price_") + key);
+                h->addWidget(price);
+            }
+            h->addStretch(1);
+            card->addChild(row);
+        } else {
+            delete row;
+        }
     }
     // 10. Points.
     if (s.pointsOffset.allow && selected && selected->method != 2) {
@@ -503,6 +523,12 @@ QWidget* ShopCheckoutView::storeCard(const ShopCheckoutStore& s, QWidget* parent
         auto* v = new QVBoxLayout(box);
         v->setContentsMargins(16, 8, 16, 0);
         auto* h = new QHBoxLayout;
+        ShopPayOption points;
+        points.method = 2;
+        if (QWidget* icon = payIconOf(points, box)) {
+            h->addWidget(icon);
+            h->addSpacing(8);
+        }
         auto* col = new QVBoxLayout;
         col->addWidget(d::text(zk::tr(QStringLiteral("shopc_points_offset")), 14, box));
         const QString cap = s.pointsOffset.max ? shopAmountString(*s.pointsOffset.max) : QString();
@@ -602,10 +628,14 @@ QWidget* ShopCheckoutView::totalsCard(QWidget* parent) {
     auto* card = new AppFormCard({}, QMargins(16, 18, 16, 18), parent);
     card->setObjectName(QStringLiteral("shop_checkout_totals"));
     card->addChild(new AppFormSection(zk::tr(QStringLiteral("shopc_totals")), false, true, card));
-    const auto row = [&](const QString& label, const QString& sub, const ShopAmount& a, const QString& key) {
+    const auto row = [&](const ShopPayOption& pay, const QString& label, const QString& sub, const ShopAmount& a, const QString& key) {
         auto* r = new QWidget(card);
         auto* h = new QHBoxLayout(r);
         h->setContentsMargins(0, 4, 0, 4);
+        if (QWidget* icon = payIconOf(pay, r)) {
+            h->addWidget(icon);
+            h->addSpacing(8);
+        }
         auto* col = new QVBoxLayout;
         col->addWidget(d::text(label, 14, r));
         if (!sub.isEmpty()) col->addWidget(d::faint(sub, r));
@@ -615,14 +645,17 @@ QWidget* ShopCheckoutView::totalsCard(QWidget* parent) {
         h->addWidget(amt);
         card->addChild(r);
     };
-    if (d::above0(preview.ptsTotal))
-        row(zk::tr(QStringLiteral("shopc_total_points")), {}, *preview.ptsTotal, QStringLiteral("shop_checkout_total_points"));
+    if (d::above0(preview.ptsTotal)) {
+        ShopPayOption points;
+        points.method = 2;
+        row(points, zk::tr(QStringLiteral("shopc_total_points")), {}, *preview.ptsTotal, QStringLiteral("shop_checkout_total_points"));
+    }
     for (const ShopCheckoutStore& s : preview.stores) {
         const std::optional<ShopPayOption> o = s.selected();
         if (!o || o->method == 2) continue;
         const std::optional<ShopAmount> shown = o->price ? o->price : s.payable;
         if (!shown) continue;
-        row(d::storeName(s), zk::tr(o->method == 3 ? QStringLiteral("shopc_total_crypto_ref") : shopPayMethodLabelKey(o->method)), *shown,
+        row(*o, d::storeName(s), zk::tr(o->method == 3 ? QStringLiteral("shopc_total_crypto_ref") : shopPayMethodLabelKey(o->method)), *shown,
             QStringLiteral("shop_checkout_total_") + s.key());
     }
     return card;

@@ -12,7 +12,8 @@
 // "merchantid:locationid") "shop_checkout_store_", "_warn_", "_dlv_", "_range_",
 // "_pay_", "_price_", "_pts_", "_pts_cap_", "_pts_input_", "_note_", "_goods_",
 // "_ship_", "_discount_", "_subsidy_", "_pts_used_", "_payable_", "_coupon_",
-// "_total_" and "shop_checkout_line_" + the item id (or productid).
+// "_total_", "_pay_row_" (the chosen option's icon and price) and
+// "shop_checkout_line_" + the item id (or productid).
 #pragma once
 
 #include "core/next_turn.h"
@@ -32,6 +33,7 @@
 #include <optional>
 
 class QScrollArea;
+class QTimer;
 class QVBoxLayout;
 
 namespace zk {
@@ -41,6 +43,8 @@ class ShopCheckoutController;
 struct ShopCheckoutViewParts {
     // An amount as the shop shows it.
     std::function<QWidget*(const ShopAmount& amount, double size, bool bold, const QColor& color, QWidget* parent)> amount;
+    // The round icon of a pay option's method (method 2 alone: the points icon); none: rows go without.
+    std::function<QWidget*(const ShopPayOption& option, QWidget* parent)> payIcon;
 };
 
 // Below 1000 "999 m", else whole kilometres and the hundreds digit: "1.9 km".
@@ -68,6 +72,7 @@ private:
     QWidget* totalsCard(QWidget* parent);
     QWidget* guestGroup(const ShopCartGroup& group, QWidget* parent);
     QWidget* amountOf(const ShopAmount& amount, double size, bool bold, const QColor& color, QWidget* parent) const;
+    QWidget* payIconOf(const ShopPayOption& option, QWidget* parent) const;
 
     ShopCheckoutController& m_page;
     ShopCheckoutViewParts m_parts;
@@ -84,7 +89,7 @@ private:
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_list = nullptr;
     QList<StoreSlot> m_stores;
-    bool m_filling = false;
+    QTimer* m_fill = nullptr;  // builds the next waiting card
     NextTurn m_redraw{this, [this] { rebuild(); }};
     QHash<QString, QPixmap> m_icons;  // drawn once per icon and size
 };

@@ -2,12 +2,16 @@
 
 #include "core/controller/base_binding.h"
 #include "core/ready_task.h"
+#include "core/translator.h"
 #include "features/shop_store/ui/shop_store_cart_views.h"
 #include "features/shop_store/ui/shop_store_view.h"
 #include "routing/app_pages.h"
+#include "models/shop/shop_values.h"
 #include "routing/route_binding.h"
 #include "services/shop/shop_card_pictures.h"
+#include "services/shop/shop_link.h"
 #include "services/shop/ui/shop_feature_off_panel.h"
+#include "services/shop/ui/shop_link_copy.h"
 #include "services/shop/ui/shop_paged_list_view.h"
 #include "services/shop/ui/shop_price_text.h"
 #include "services/shop/ui/shop_qty_stepper.h"
@@ -84,7 +88,7 @@ ShopStoreViewParts shopStoreViewParts(ShopCardPictures* pictures, const ShopStor
         };
     }
     const auto entries = deps ? deps->qrEntries : decltype(ShopStorePageDeps::qrEntries){};
-    parts.linkRows = [shop, entries](const ShopStoreInfo& info, QWidget* parent) {
+    const auto qrArgs = [shop, entries](const ShopStoreInfo& info) {
         ShopStoreQrArgs a;
         a.merchantid = info.merchantId;  // checked again where it becomes a link or a file name
         a.name = info.name;
@@ -94,7 +98,15 @@ ShopStoreViewParts shopStoreViewParts(ShopCardPictures* pictures, const ShopStor
             a.icons = shop->shopIcons();
         }
         a.entries = entries;
-        return shopStoreLinkRows(std::move(a), parent);
+        return a;
+    };
+    parts.linkRows = [qrArgs](const ShopStoreInfo& info, QWidget* parent) { return shopStoreLinkRows(qrArgs(info), parent); };
+    parts.linkMenu = [qrArgs](const ShopStoreInfo& info) -> QList<MenuItem> {
+        if (!ShopStoreLink::available() || !shopIdValid(info.merchantId)) return {};
+        const QString id = info.merchantId;
+        const ShopStoreQrArgs qr = qrArgs(info);
+        return {MenuItem{zk::tr(QStringLiteral("shopcln_copy_store_link")), [id] { shopCopyStoreLink(id); }},
+                MenuItem{zk::tr(QStringLiteral("shopcln_store_qr_row")), [qr] { showShopStoreQr(qr); }}};
     };
     return parts;
 }

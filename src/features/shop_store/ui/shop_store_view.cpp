@@ -123,6 +123,7 @@ ShopStoreView::ShopStoreView(ShopStoreController& page, ShopStoreViewParts parts
             column->addWidget(d::text(a.remark, 12, QStringLiteral("secondary"), box, QStringLiteral("shop_store_compact_line")));
         return box;
     };
+    bar.menus = &m_menus;
     m_page.title().set(zk::tr(QStringLiteral("shopcln_store_title")));
     m_column->addWidget(new AppbarWidget(std::move(bar), this));
     auto later = [this] { m_redraw.request(); };
@@ -158,6 +159,8 @@ void ShopStoreView::rebuild() {
         m_page.title().set(name);
         m_avatar.set(TitleAvatar{info->merchantId, line.join(QStringLiteral(" · ")), name});
     }
+    // The store's link and QR card from any tab, named by the page's checked id as the header's rows are.
+    m_menus.set(m_page.info().get() && m_parts.linkMenu ? m_parts.linkMenu(checkedInfo()) : QList<MenuItem>());
     m_itemsHolder = nullptr;
     if (m_content) m_content->deleteLater();
     m_content = body();

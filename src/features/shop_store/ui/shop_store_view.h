@@ -19,6 +19,7 @@
 #include "core/next_turn.h"
 #include "core/rx.h"
 #include "features/shop_store/ui/shop_store_view_parts.h"
+#include "layout/menu_item.h"
 #include "layout/title_avatar.h"
 
 #include <QPointer>
@@ -57,6 +58,7 @@ private:
     QPointer<QWidget> m_itemsHolder;
     bool m_fillingContent = false;
     Rx<std::optional<TitleAvatar>> m_avatar;
+    Rx<QList<MenuItem>> m_menus;  // the bar's: the store's link and QR card once its profile is there
     NextTurn m_redraw{this, [this] { rebuild(); }};
 };
 

@@ -2,6 +2,7 @@
 // function: a view stops at its controller and is handed these builders.
 #pragma once
 
+#include "layout/menu_item.h"
 #include "models/shop/shop_amount.h"
 #include "models/shop/shop_browse.h"
 #include "models/shop/shop_product.h"
@@ -50,6 +51,8 @@ struct ShopStoreViewParts {
     std::function<void(const ShopStoreInfo& info)> contact;
     // The rows that copy the store's link and show its QR card; empty without links.
     std::function<QList<QWidget*>(const ShopStoreInfo& info, QWidget* parent)> linkRows;
+    // The bar menu's entries that copy the store's link and show its QR card; empty without links.
+    std::function<QList<MenuItem>(const ShopStoreInfo& info)> linkMenu;
 };
 
 }  // namespace zk

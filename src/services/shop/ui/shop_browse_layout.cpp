@@ -30,14 +30,25 @@ namespace shop_browse_layout_detail {
 // One rail cell: the selected one on the field fill with a bar in the skin colour at its left edge.
 class RailCell : public QAbstractButton {
 public:
-    RailCell(const ShopBrowseEntry& entry, bool icon, bool noImage, UrlMediaCache* icons, QWidget* parent)
+    RailCell(const ShopBrowseEntry& entry, bool icon, bool noImage, UrlMediaCache* icons, QWidget* badge, QWidget* parent)
         : QAbstractButton(parent), m_name(entry.name) {
         setObjectName(QStringLiteral("shop_rail_") + entry.id);
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(entry.name);
         auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(6, 10, 6, 10);
+        column->setContentsMargins(6, badge ? 4 : 10, 6, 10);
         column->setSpacing(4);
+        if (badge) {
+            // The badge keeps a band of its own in the top trailing corner, so a count never covers the name;
+            // the band stays while the badge hides at 0, so cells keep their height as the cart changes.
+            badge->setParent(this);
+            badge->setObjectName(QStringLiteral("shop_rail_badge_") + entry.id);
+            badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+            QSizePolicy policy = badge->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            badge->setSizePolicy(policy);
+            column->addWidget(badge, 0, Qt::AlignRight);
+        }
         if (icon) {
             ShopCategoryIconArgs a;
             a.name = entry.name;
@@ -156,17 +167,9 @@ QWidget* ShopBrowseLayout::buildRail() {
     const bool platform = m_args.config.mode == ShopBrowseMode::platform;
     for (int i = 0; i < m_args.config.entries.size(); ++i) {
         const ShopBrowseEntry& e = m_args.config.entries[i];
-        auto* cell = new d::RailCell(e, platform, m_args.config.noImage, m_args.icons, list);
+        QWidget* badge = m_args.railBadge ? m_args.railBadge(e) : nullptr;
+        auto* cell = new d::RailCell(e, platform, m_args.config.noImage, m_args.icons, badge, list);
         connect(cell, &QAbstractButton::clicked, this, [this, i] { select(i, 0, -1); });
-        if (m_args.railBadge) {
-            if (QWidget* badge = m_args.railBadge(e)) {
-                badge->setParent(cell);
-                badge->setObjectName(QStringLiteral("shop_rail_badge_") + e.id);
-                badge->setAttribute(Qt::WA_TransparentForMouseEvents);
-                badge->adjustSize();
-                badge->move(kRailWidth - badge->width() - 4, 4);
-            }
-        }
         column->addWidget(cell);
         m_cells.append(cell);
     }

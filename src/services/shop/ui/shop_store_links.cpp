@@ -129,6 +129,8 @@ QCoro::Task<> openShopStoreQr(ShopStoreQrArgs args) {
     co_await opening;
 }
 
+void showShopStoreQr(ShopStoreQrArgs args) { runDetached(openShopStoreQr(std::move(args)), QStringLiteral("shop store qr")); }
+
 QList<QWidget*> shopStoreLinkRows(ShopStoreQrArgs args, QWidget* parent) {
     namespace d = shop_store_links_detail;
     if (!ShopStoreLink::available() || !shopIdValid(args.merchantid)) return {};
@@ -136,7 +138,7 @@ QList<QWidget*> shopStoreLinkRows(ShopStoreQrArgs args, QWidget* parent) {
     auto* copy = d::row(AppIcon::copy, QStringLiteral("shopcln_copy_store_link"), QStringLiteral("shop_manage_store_copy_link"), parent);
     QObject::connect(copy, &QPushButton::clicked, copy, [id] { shopCopyStoreLink(id); });
     auto* qr = d::row(AppIcon::qrCode, QStringLiteral("shopcln_store_qr_row"), QStringLiteral("shop_manage_store_qr"), parent);
-    QObject::connect(qr, &QPushButton::clicked, qr, [args] { runDetached(openShopStoreQr(args), QStringLiteral("shop store qr")); });
+    QObject::connect(qr, &QPushButton::clicked, qr, [args] { showShopStoreQr(args); });
     return {copy, new AppDivider(1, 52, 0, parent), qr};
 }
 

@@ -52,6 +52,8 @@ QCoro::Task<std::optional<QString>> showShopStoreLinkSheet();
 QList<QWidget*> shopStoreQrContent(const ShopStoreQrArgs& args);
 // The QR page over every shell; completes when it closed.
 QCoro::Task<> openShopStoreQr(ShopStoreQrArgs args);
+// The same, for a tap that waits for nothing.
+void showShopStoreQr(ShopStoreQrArgs args);
 
 // The copy and QR rows; empty when links are not offered (no public web base).
 QList<QWidget*> shopStoreLinkRows(ShopStoreQrArgs args, QWidget* parent = nullptr);

@@ -1,14 +1,16 @@
 // What later areas put into the storefront's pages: the cart's pick panel,
 // pick sheet and cart button, the reviews tab, sharing and contact, the clone
-// bar, the promotions block and the report sheet. A page shows a part only
-// once it is filled and stands in for the rest (a product with one SKU and no
-// options goes to the cart at once; other buy buttons stay off with a notice).
+// bar, the promotions block, the checkout's pay method icons and the report
+// sheet. A page shows a part only once it is filled and stands in for the
+// rest (a product with one SKU and no options goes to the cart at once; other
+// buy buttons stay off with a notice).
 // The bag is the window's (AppExtensions::keep); registerShopUi makes it.
 #pragma once
 
 #include "core/extension_point.h"
 #include "core/json.h"
 #include "core/rx.h"
+#include "models/shop/shop_cart.h"
 #include "models/shop/shop_detail.h"
 #include "models/shop_cart/shop_cart_add.h"
 #include "services/shop_cart/ui/shop_pick_args.h"
@@ -67,6 +69,8 @@ struct ShopStorefrontParts : ExtensionBag {
     // The promotions': a store's running promotions and coupons (productid "" for the store).
     Ext<QWidget*(QString merchantid, QString productid, const Rx<int>* revision, QWidget* parent)> promoBlock{
         this, "promoBlock"};
+    // The balance area's: the round icon of a checkout pay option's method (method 2: the points icon).
+    Ext<QWidget*(const ShopPayOption& option, QWidget* parent)> payIcon{this, "payIcon"};
     // The reports': the sheet that asks for a reason; none when dismissed.
     Ext<QCoro::Task<std::optional<ShopReport>>()> reportSheet{this, "reportSheet"};
 };

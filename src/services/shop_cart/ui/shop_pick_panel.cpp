@@ -585,6 +585,8 @@ void ShopPickPanel::bringFirstErrorIntoView() {
     m_scroll->animateTo(1, std::nullopt, KitAnimation::Curve::easeOut);
 }
 
+bool ShopPickPanel::scrolling() const { return m_scroll && m_scroll->isRunning(); }
+
 QString ShopPickPanel::addPriceText(const ShopProductDetail& detail, const Json& addPrice) {
     const QString amount = shop_read::str(addPrice);
     if (amount.isEmpty() || amount == QLatin1String("0") || detail.currency.isEmpty()) return {};

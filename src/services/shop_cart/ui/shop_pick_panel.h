@@ -55,6 +55,8 @@ public:
     // The element under an error key, null when it is not shown.
     QWidget* anchor(const QString& errorKey) const;
     ShopOptionTiles* tiles(const QString& valueKey) const;
+    // Whether the scroll to the first error is still moving.
+    bool scrolling() const;
     // "+" and the amount in the product's currency; "" for none, "0" or no currency.
     static QString addPriceText(const ShopProductDetail& detail, const Json& addPrice);
 

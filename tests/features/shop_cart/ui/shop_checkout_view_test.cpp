@@ -61,6 +61,26 @@ private:
     Json m_pack = Json::object();
 };
 
+// Stands in for the balance area's icon: a round tile named by the method it was asked for.
+ShopCheckoutViewParts withPayIcons() {
+    ShopCheckoutViewParts parts;
+    parts.payIcon = [](const ShopPayOption& option, QWidget* parent) -> QWidget* {
+        auto* icon = new QLabel(QString::number(option.method), parent);
+        icon->setObjectName(QStringLiteral("pay_icon_") + QString::number(option.method));
+        icon->setFixedSize(40, 40);
+        icon->setAlignment(Qt::AlignCenter);
+        icon->setStyleSheet(QStringLiteral("border-radius: 20px; background: #8088a0; color: white;"));
+        return icon;
+    };
+    return parts;
+}
+
+// Whether the row holding the widget named key leads with the icon of a method.
+bool iconBeside(QWidget* root, const QString& key, int method) {
+    QWidget* w = shown(root, key);
+    return w && w->parentWidget() && w->parentWidget()->findChild<QWidget*>(QStringLiteral("pay_icon_") + QString::number(method));
+}
+
 QString shot(const char* name, Skins s) {
     return shotPath(QString::fromLatin1(name) + (s == Skins::dark ? QStringLiteral("_dark") : QStringLiteral("_light")));
 }
@@ -103,7 +123,7 @@ TEST_F(ShopCheckoutViewTest, TheSignedInPageShowsACardPerStoreAndItsSheets) {
         QWidget window;
         window.setAutoFillBackground(true);
         window.resize(420, 1400);
-        auto* view = new ShopCheckoutView(c, {}, &window);
+        auto* view = new ShopCheckoutView(c, withPayIcons(), &window);
         view->resize(window.size());
         window.show();
         ASSERT_TRUE(spinUntil([&] { return shown(view, QStringLiteral("shop_checkout_submit")) != nullptr; }));
@@ -116,6 +136,14 @@ TEST_F(ShopCheckoutViewTest, TheSignedInPageShowsACardPerStoreAndItsSheets) {
         EXPECT_TRUE(shown(view, QStringLiteral("shop_checkout_coupon_") + key));
         EXPECT_TRUE(shown(view, QStringLiteral("shop_checkout_platform")));
         EXPECT_TRUE(shown<QPushButton>(view, QStringLiteral("shop_checkout_submit"))->isEnabled());
+        // The chosen option's icon beside its price, in the totals, and the points icon on the points row.
+        EXPECT_TRUE(iconBeside(view, QStringLiteral("shop_checkout_price_") + key, 3));
+        for (const ShopCheckoutStore& st : c.preview()->stores)
+            EXPECT_TRUE(iconBeside(view, QStringLiteral("shop_checkout_total_") + st.key(), st.selected()->method)) << st.key().toStdString();
+        EXPECT_TRUE(shown(view, QStringLiteral("shop_checkout_pay_row_") + key)->findChild<QWidget*>(QStringLiteral("pay_icon_3")));
+        QWidget* ptsSwitch = shown(view, QStringLiteral("shop_checkout_pts_") + key);
+        ASSERT_NE(ptsSwitch, nullptr);
+        EXPECT_TRUE(ptsSwitch->parentWidget()->findChild<QWidget*>(QStringLiteral("pay_icon_2")));
         window.grab().save(shot("shop_checkout", s));
 
         QWidget sheetWindow;
@@ -123,7 +151,8 @@ TEST_F(ShopCheckoutViewTest, TheSignedInPageShowsACardPerStoreAndItsSheets) {
         sheetWindow.resize(420, 520);
         const QString prefix = QStringLiteral("shop_pay_opt_") + key + QLatin1Char('_');
         QWidget* sheet = shopCheckoutPickSheet(zk::tr(QStringLiteral("shopc_pay_method")), prefix, QStringLiteral("3:31"),
-                                               shopPayOptionRows(c.preview()->stores.first().payOptions), &sheetWindow);
+                                               shopPayOptionRows(c.preview()->stores.first().payOptions), withPayIcons(),
+                                               &sheetWindow);
         sheet->resize(sheetWindow.size());
         sheetWindow.show();
         ASSERT_TRUE(spinUntil([&] { return shown(sheet, prefix + QStringLiteral("4:41")) != nullptr; }));
@@ -131,6 +160,12 @@ TEST_F(ShopCheckoutViewTest, TheSignedInPageShowsACardPerStoreAndItsSheets) {
         EXPECT_TRUE(shown(sheet, prefix + QStringLiteral("4:41_reason")));
         EXPECT_TRUE(shown(sheet, prefix + QStringLiteral("3:31_noescrow")));
         EXPECT_TRUE(shown(sheet, prefix + QStringLiteral("1:1"))->isEnabled());
+        for (const ShopPayOption& o : c.preview()->stores.first().payOptions) {
+            const QString row = prefix + QString::number(o.method) + QLatin1Char(':') + o.pmid;
+            ASSERT_TRUE(shown(sheet, row)) << row.toStdString();
+            EXPECT_TRUE(shown(sheet, row)->findChild<QWidget*>(QStringLiteral("pay_icon_") + QString::number(o.method)))
+                << row.toStdString() << ": each option leads with its method's icon";
+        }
         sheetWindow.grab().save(shot("shop_checkout_pay_sheet", s));
     }
 
@@ -189,9 +224,15 @@ TEST_F(ShopCheckoutViewTest, AFreshPreviewKeepsTheListInPlaceAndEveryCardComes) 
     }));
     ASSERT_TRUE(list) << "the list is kept, not built anew";
     EXPECT_EQ(list->verticalScrollBar()->value(), place);
+    // The replaced cards go by deleteLater: wait for their deletion, then exactly one card per store is left.
+    const auto oneEach = [&] {
+        for (const ShopCheckoutStore& st : c.preview()->stores)
+            if (view->findChildren<QWidget*>(QStringLiteral("shop_checkout_store_") + st.key()).size() != 1) return false;
+        return true;
+    };
+    EXPECT_TRUE(spinUntil(oneEach, 30000)) << "one card per store after the fresh preview";
     for (const ShopCheckoutStore& st : c.preview()->stores)
-        EXPECT_EQ(view->findChildren<QWidget*>(QStringLiteral("shop_checkout_store_") + st.key()).size(), 1)
-            << "one card per store after the fresh preview";
+        EXPECT_TRUE(shown(view, QStringLiteral("shop_checkout_store_") + st.key())) << st.key().toStdString();
 }
 
 TEST_F(ShopCheckoutViewTest, AGuestSeesTheDeviceLinesPricedAndTheLogin) {

@@ -3,11 +3,13 @@
 #include "features/shop_store/shop_store_fixture.h"
 #include "features/shop_store/ui/register_shop_store_page.h"
 #include "features/shop_store/ui/shop_store_cart_views.h"
+#include "layout/ui/appbar_widget.h"
 #include "support/test_util.h"
 #include "themes/theme_data.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
@@ -202,6 +204,36 @@ TEST_F(ShopStoreViewTest, ShareAndContactGoThroughTheShellsParts) {
     EXPECT_EQ(shared, QStringList{QStringLiteral("1001")});
     EXPECT_EQ(contacted, QStringList{QStringLiteral("1001|Kopi Kampung")});
     EXPECT_EQ(states.last(), 1);
+}
+
+TEST_F(ShopStoreViewTest, TheBarsMenuOffersTheStoresLinkOnceItsProfileIsThere) {
+    ShopStoreDeps d = deps();
+    page = std::make_unique<ShopStoreController>(d, ShopStoreArgs{QStringLiteral("1001"), {}});
+    QStringList asked;
+    int taken = 0;
+    ShopStoreViewParts parts = shopStoreViewParts(nullptr);
+    parts.linkMenu = [&](const ShopStoreInfo& info) {
+        asked.append(info.merchantId);
+        return QList<MenuItem>{MenuItem{QStringLiteral("Copy the store link"), [&] { ++taken; }}};
+    };
+    QWidget window;
+    auto* view = showIn(window, parts);
+    auto* bar = view->findChild<AppbarWidget*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->menu()->actions().isEmpty()) << "no profile yet: nothing to link to";
+    EXPECT_TRUE(asked.isEmpty());
+
+    page->onInit();
+    ASSERT_TRUE(spinUntil([&] { return !bar->menu()->actions().isEmpty(); }));
+    EXPECT_EQ(asked.last(), QStringLiteral("1001")) << "named by the page's checked id";
+    ASSERT_EQ(bar->menu()->actions().size(), 1);
+    EXPECT_EQ(bar->menu()->actions().first()->text(), QStringLiteral("Copy the store link"));
+    // Every tab keeps it: the menu is the bar's, the link rows only the intro's.
+    page->selectTab(ShopStoreController::introTab);
+    ASSERT_TRUE(spinUntil([&] { return shown(view, QStringLiteral("shop_store_tab_intro")) != nullptr; }));
+    ASSERT_EQ(bar->menu()->actions().size(), 1);
+    bar->menu()->actions().first()->trigger();
+    EXPECT_EQ(taken, 1);
 }
 
 }  // namespace zk::test

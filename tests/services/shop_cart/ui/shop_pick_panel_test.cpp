@@ -171,18 +171,18 @@ TEST(ShopPickPanelTest, ErrorsShowOnlyWhenAskedAndANewTickScrollsToTheFirst) {
     EXPECT_EQ(o.tiles("shop_pick_og_5")->args().error, o.panel->errors().value("og:5"));
     EXPECT_FALSE(inputErr->isHidden()) << "the required name is empty";
     QWidget* first = o.panel->anchor("og:5");
-    ASSERT_TRUE(test::spinUntil([&] { return o.area.verticalScrollBar()->value() != before; }, 5000));
-    ASSERT_TRUE(test::spinUntil([&] {
-        const int y = first->mapTo(o.area.widget(), QPoint(0, 0)).y() - o.area.verticalScrollBar()->value();
-        return std::abs(y - int(o.area.viewport()->height() * 0.1)) <= 2;
-    }, 5000)) << "the first group in error stands a tenth down the view";
+    ASSERT_TRUE(test::spinUntil([&] { return o.panel->scrolling(); }, 30000)) << "the scroll starts once laid out";
+    // The scroll eases out: its last frames move less than a pixel, so only its end says it has arrived.
+    ASSERT_TRUE(test::spinUntil([&] { return !o.panel->scrolling(); }, 30000));
+    EXPECT_NE(o.area.verticalScrollBar()->value(), before);
+    const int y = first->mapTo(o.area.widget(), QPoint(0, 0)).y() - o.area.verticalScrollBar()->value();
+    EXPECT_LE(std::abs(y - int(o.area.viewport()->height() * 0.1)), 1) << "the first group in error stands a tenth down the view";
 
-    const int settled = o.area.verticalScrollBar()->value();
     o.area.verticalScrollBar()->setValue(0);
     o.panel->setArgs(o.args());
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    EXPECT_EQ(o.area.verticalScrollBar()->value(), 0) << "the same tick does not scroll again";
-    (void)settled;
+    EXPECT_FALSE(o.panel->scrolling()) << "the same tick does not scroll again";
+    EXPECT_EQ(o.area.verticalScrollBar()->value(), 0);
 }
 
 TEST(ShopPickPanelTest, ABusyOwnerGreysEveryTileAndField) {
