@@ -82,7 +82,7 @@ void ShopPayController::onInit() {
     }
     if (ShopCryptoSender* sender = m_deps.sender) {
         connect(sender, &ShopCryptoSender::entryChanged, this, [this](const QString& payid) {
-            if (!rowOf(payid).row) return;
+            if (!foundRow(payid).row) return;
             const auto e = m_deps.sender->entry(payid);
             // A refusal for good: the chain check that failed, as a note under the row.
             const QLatin1String tx("shopo_tx_bad_");
@@ -159,7 +159,7 @@ bool ShopPayController::terminal() const { return shopPayTerminal(m_checkout); }
 
 QList<qint64> ShopPayController::deadlines() const { return shopPayDeadlines(m_checkout, m_quotes); }
 
-ShopPayController::Found ShopPayController::rowOf(const QString& payid) const {
+ShopPayController::Found ShopPayController::foundRow(const QString& payid) const {
     if (!m_checkout) return {};
     for (const ShopPayOrder& o : m_checkout->orders)
         for (const ShopPayRow& r : o.rows)
@@ -207,7 +207,7 @@ QCoro::Task<> ShopPayController::load(bool first) {
         m_loadFailed = false;
         m_loading = false;
         for (auto it = m_claimed.begin(); it != m_claimed.end();) {
-            const Found f = rowOf(*it);
+            const Found f = foundRow(*it);
             if (!f.row || f.row->state != 1) it = m_claimed.erase(it);
             else ++it;
         }
@@ -328,7 +328,7 @@ QCoro::Task<> ShopPayController::resolveRows() {
 }
 
 QCoro::Task<> ShopPayController::quote(QString payid) {
-    const Found f = rowOf(payid);
+    const Found f = foundRow(payid);
     if (!f.row) co_return;
     const auto ids = cryptoIds(*f.order, *f.row);
     if (!ids) {
@@ -360,7 +360,7 @@ QCoro::Task<> ShopPayController::quote(QString payid) {
 }
 
 QCoro::Task<> ShopPayController::walletPay(QString payid, QString diff, bool external) {
-    const Found f = rowOf(payid);
+    const Found f = foundRow(payid);
     if (!f.row || !m_deps.open) co_return;
     const auto target = m_targets.value(payid);
     const std::optional<ShopCryptoQuote> q = m_quotes.contains(payid) ? std::optional(m_quotes.value(payid)) : rowQuote(*f.row);
@@ -413,7 +413,7 @@ QCoro::Task<> ShopPayController::walletPay(QString payid, QString diff, bool ext
 }
 
 void ShopPayController::onAccepted(const QString& payid, const ShopCryptoSubmitRes& answer) {
-    if (isClosed() || !rowOf(payid).row) return;
+    if (isClosed() || !foundRow(payid).row) return;
     m_notes.remove(payid);
     if (answer.state == shop_pay_state::kShort) m_shortAmounts.insert(payid, {answer.received, answer.need});
     touch();
@@ -437,7 +437,7 @@ QCoro::Task<> ShopPayController::reconcileSent() {
 }
 
 QCoro::Task<> ShopPayController::manualHash(QString payid) {
-    const Found f = rowOf(payid);
+    const Found f = foundRow(payid);
     if (!f.row) co_return;
     const QString intentid = m_quotes.contains(payid) ? m_quotes.value(payid).intentid : f.row->intentid;
     if (intentid.isEmpty()) {
@@ -453,7 +453,7 @@ QCoro::Task<> ShopPayController::manualHash(QString payid) {
 }
 
 QCoro::Task<> ShopPayController::submitHash(QString payid, QString intentid, QString hash) {
-    const Found f = rowOf(payid);
+    const Found f = foundRow(payid);
     const QString tx = hash.trimmed();
     if (!f.order || intentid.isEmpty() || !shopTxHashOk(tx)) co_return;
     if (m_busy.contains(payid)) co_return;
@@ -486,7 +486,7 @@ QCoro::Task<> ShopPayController::submitHash(QString payid, QString intentid, QSt
 // ---- QR, offline and points
 
 QCoro::Task<> ShopPayController::showQr(QString payid) {
-    const Found f = rowOf(payid);
+    const Found f = foundRow(payid);
     if (!f.order) co_return;
     QPointer<ShopPayController> self(this);
     const QString merchantid = f.order->merchantid, orderid = f.order->orderid;
@@ -499,7 +499,7 @@ QCoro::Task<> ShopPayController::showQr(QString payid) {
 }
 
 QCoro::Task<> ShopPayController::claim(QString payid) {
-    const Found f = rowOf(payid);
+    const Found f = foundRow(payid);
     if (!f.order || !m_deps.claimSheet || m_claiming.contains(payid) || m_claimed.contains(payid)) co_return;
     QPointer<ShopPayController> self(this);
     ShopPayCalls* api = m_deps.api;

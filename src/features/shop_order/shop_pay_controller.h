@@ -165,7 +165,7 @@ private:
         const ShopPayOrder* order = nullptr;
         const ShopPayRow* row = nullptr;
     };
-    Found rowOf(const QString& payid) const;
+    Found foundRow(const QString& payid) const;
     ShopPayCheckout withHints(ShopPayCheckout checkout) const;
     bool offsetPending(const ShopPayOrder& order) const;
     std::optional<std::pair<QString, QString>> cryptoIds(const ShopPayOrder& order, const ShopPayRow& row) const;
