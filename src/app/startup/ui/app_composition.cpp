@@ -26,6 +26,7 @@
 #include "app/startup/app_startup.h"
 #include "app/startup/startup_part.h"
 #include "app/startup/ui/qr_share_ports.h"
+#include "services/shop_order/shop_pay_services.h"
 #include "services/translate/server_translate_service.h"
 #include "services/web_host/web_host_service.h"
 #include "app/startup/ui/register_wallet_ext_ui.h"
@@ -289,9 +290,16 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     // The buyer order actions' dialogs, pages and chat, before any order page.
     registerShopOrderActionsUi(extensions, app.shop, chatRoom.rooms);
     // The buyer's order list and order page over the one order client.
-    registerShopOrderUi(extensions, app.shop, app.shopOrders, &time, [shopQr](QWidget* capture, QString fileName, QString keyPrefix) {
-        return QrShare::entries(capture, fileName, keyPrefix, shopQr);
-    });
+    ShopPayServices* shopPay = app.shopPay;
+    registerShopOrderUi(
+        extensions, app.shop, app.shopOrders, &time,
+        [shopQr](QWidget* capture, QString fileName, QString keyPrefix) {
+            return QrShare::entries(capture, fileName, keyPrefix, shopQr);
+        },
+        // Opening an order page hands over the crypto payments the server has not taken yet.
+        [shopPay] {
+            if (shopPay) runDetached(shopPay->flushSent(), QStringLiteral("shop crypto sent"));
+        });
     // The product editor's slots and the console's product pages, for the merchant areas.
     registerShopMerchant(extensions);
     // The storefront's favourites page and the guest shell's shop home.

@@ -19,7 +19,7 @@ struct TimeSource;
 
 // After registerShopOrderActionsUi. qrEntries: the save and send entries under
 // a pickup code. flushSent sends what the payment page left unsent (the sent
-// crypto payments); none until the payment area hands it in.
+// crypto payments).
 void registerShopOrderUi(AppExtensions& extensions, ShopServices* shop, ShopOrderServices* orders, const TimeSource* time,
                          std::function<QList<QWidget*>(QWidget* capture, QString fileName, QString keyPrefix)> qrEntries,
                          std::function<void()> flushSent = {});
