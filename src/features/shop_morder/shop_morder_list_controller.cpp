@@ -83,6 +83,14 @@ QCoro::Task<> ShopMOrderListController::loadLocations() {
     m_state.set(m_state.get());  // the filter's options follow
 }
 
+void ShopMOrderListController::retranslate() {
+    updateTitle(zk::tr(QStringLiteral("shopm_ord_title")));
+    if (!m_mid.isEmpty() || !m_state.get().error) return;
+    ShopMOrderListState s = m_state.get();
+    s.error = zk::tr(QStringLiteral("shopm_ord_bad_link"));
+    m_state.set(std::move(s));
+}
+
 void ShopMOrderListController::more() {
     const ShopMOrderListState& s = m_state.get();
     if (s.cursor.isEmpty() || s.loading || s.loadingMore) return;

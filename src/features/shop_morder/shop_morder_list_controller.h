@@ -79,6 +79,8 @@ public:
 
     ShopMOrderListController(ShopMOrderListDeps deps, ShopMOrderListArgs args, QObject* parent = nullptr);
     void onClose() override;
+    // The title and a broken link's message are kept as texts: made again in the new language.
+    void retranslate() override;
 
     const Rx<ShopMOrderListState>& state() const { return m_state; }
     const Rx<int>& tab() const { return m_tab; }

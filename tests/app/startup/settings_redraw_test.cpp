@@ -168,6 +168,10 @@ const PageCase kPages[] = {
     {"/shop/fav", true},
     {"/shop/cart", true},
     {"/shop/checkout", true},  // without lines
+    {"/shop/pay", true},       // without a checkout: the not-found state
+    {"/shop/orders", true},
+    {"/shop/order", true},     // without ids: the not-found state
+    {"/shop/m/orders", true},  // without a store
     {"/address", true},       // the peer's seeded default address
     {"/address/edit", true},  // without an id: a new address
     {"/guide/login", false},
