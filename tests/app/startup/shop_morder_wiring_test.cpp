@@ -78,6 +78,7 @@ TEST_F(ShopMOrderWiringTest, AcceptOnTheRowThenAClaimConfirmedOnItsCard) {
         return image && image->hasBytes();
     })) << paths().toStdString();
     EXPECT_EQ(shop.morders.posts(QStringLiteral("/shop/m/pay/shot")), 1);
+    window->grab().save(test::shotPath(QStringLiteral("shopm-order-claim-composed")));
 
     QTest::mouseClick(enabled<QPushButton>(QStringLiteral("shopm_claim_confirm")), Qt::LeftButton);
     QTest::mouseClick(enabled<QPushButton>(QStringLiteral("confirm_dialog_ok")), Qt::LeftButton);
