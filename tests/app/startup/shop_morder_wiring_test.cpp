@@ -7,6 +7,7 @@
 #include "app/startup/ui/app_composition.h"
 
 #include "core/translator.h"
+#include "features/shop_morder/shop_morder_detail_controller.h"
 #include "peer/shop_order_peer.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
@@ -16,6 +17,7 @@
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -78,6 +80,17 @@ TEST_F(ShopMOrderWiringTest, AcceptOnTheRowThenAClaimConfirmedOnItsCard) {
         return image && image->hasBytes();
     })) << paths().toStdString();
     EXPECT_EQ(shop.morders.posts(QStringLiteral("/shop/m/pay/shot")), 1);
+    // A reload redraws the page twice over the same claim: the same card stays on it, shown.
+    auto* page = window->findChild<ShopMOrderDetailController*>();
+    ASSERT_NE(page, nullptr);
+    QWidget* card = shown<QWidget>(QStringLiteral("shopm_claim_card"));
+    const int details = shop.morders.posts(QStringLiteral("/shop/m/order/detail"));
+    page->reload();
+    ASSERT_TRUE(test::spinUntil([&] {
+        return shop.morders.posts(QStringLiteral("/shop/m/order/detail")) > details && !page->state().get().loading;
+    }));
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("shopm_claim_card")), card);
+    EXPECT_EQ(shop.morders.posts(QStringLiteral("/shop/m/pay/shot")), 1);
     window->grab().save(test::shotPath(QStringLiteral("shopm-order-claim-composed")));
 
     QTest::mouseClick(enabled<QPushButton>(QStringLiteral("shopm_claim_confirm")), Qt::LeftButton);
@@ -89,6 +102,11 @@ TEST_F(ShopMOrderWiringTest, AcceptOnTheRowThenAClaimConfirmedOnItsCard) {
     // Confirmed, the order is read again and asks for no decision: the card is gone.
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shopm_claim_card"), 0) == nullptr; }))
         << paths().toStdString();
+    // The page redrew while the confirmation ran: the card moved over, its picture not fetched again,
+    // and no card was left standing outside the window.
+    EXPECT_EQ(shop.morders.posts(QStringLiteral("/shop/m/pay/shot")), 1);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(top->objectName() == QLatin1String("shopm_claim_card") && top->isVisible());
 }
 
 TEST_F(ShopMOrderWiringTest, ARejectGoesThroughItsSheetWithTheReason) {

@@ -146,18 +146,38 @@ ShopMOrderDetailViewParts detailParts(const ShopUiDeps& deps, const ApiRef& api)
     ShopMOrderDetailViewParts parts;
     parts.time = timeOf(deps);
     parts.amount = &amountText;
-    parts.claimCard = [api](const ShopMClaimPart& part, QWidget* parent) -> QWidget* {
+    // The page rebuilds its body on every state change: the card of the same claim moves over to
+    // the new body, so the buyer's screenshot is fetched once per claim, not once per rebuild.
+    struct KeptClaim {
+        QString key;
+        QPointer<ShopMClaimCard> card;
+    };
+    auto kept = std::make_shared<KeptClaim>();
+    parts.claimCard = [api, kept](const ShopMClaimPart& part, QWidget* parent) -> QWidget* {
+        const ShopMClaim claim = ShopMClaim::of(*part.row);
+        const QString key = QStringList{part.order->orderid, part.row->payid, QString::number(claim.n),
+                                        QString::number(claim.lastMs), QString::number(part.canConfirm),
+                                        QString::number(part.canDeny)}
+                                .join(QLatin1Char('_'));
+        if (kept->card && kept->key == key) {
+            kept->card->setParent(parent);
+            kept->card->setBusy(part.busy);
+            return kept->card.data();
+        }
         ShopMClaimCardArgs a;
         a.order = *part.order;
         a.row = *part.row;
-        a.claim = ShopMClaim::of(*part.row);
+        a.claim = claim;
         a.shot = ShopMClaimCardArgs::shotOf(*api, a.order, a.row.payid);
         a.onConfirm = part.onConfirm;
         a.onDeny = part.onDeny;
         a.canConfirm = part.canConfirm;
         a.canDeny = part.canDeny;
         a.busy = part.busy;
-        return new ShopMClaimCard(std::move(a), parent);
+        auto* card = new ShopMClaimCard(std::move(a), parent);
+        kept->key = key;
+        kept->card = card;
+        return card;
     };
     parts.carrierName = [](const QString& carrier, QWidget* parent) -> QWidget* {
         // As the page's other muted parcel texts: 12 points.
