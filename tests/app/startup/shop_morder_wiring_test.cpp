@@ -3,7 +3,8 @@
 // on its tab, "accept" on the row moves the order; the order a buyer claimed
 // to have paid shows the claim card with its screenshot fetched once, and the
 // claim is confirmed after its dialog; a reject goes through its sheet with the
-// chosen reason; a list someone outside the staff opens closes.
+// chosen reason; the ship sheet has the app's scanner; a list someone outside
+// the staff opens closes.
 #include "app/startup/ui/app_composition.h"
 
 #include "core/translator.h"
@@ -132,6 +133,20 @@ TEST_F(ShopMOrderWiringTest, ARejectGoesThroughItsSheetWithTheReason) {
                shown<QPushButton>(QStringLiteral("shopm_detail_act_reject"), 0) == nullptr &&
                shown<QWidget>(QStringLiteral("shopm_detail_status"), 0) != nullptr;
     })) << paths().toStdString();
+}
+
+TEST_F(ShopMOrderWiringTest, TheShipSheetOpensWithTheAppsScanner) {
+    ownerWithDemoOrders();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(openOrders());
+    QTest::mouseClick(enabled<QPushButton>(QStringLiteral("shopm_ord_act_") + accepting.orderid + QStringLiteral("_accept")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(test::spinUntil([&] { return shop.orders.order(accepting.orderid)->state == peer::ShopOrderPeer::kAwaitShip; }));
+    openOrder(accepting.orderid);
+    if (HasFatalFailure()) return;
+    QTest::mouseClick(enabled<QPushButton>(QStringLiteral("shopm_detail_act_ship")), Qt::LeftButton);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopm_ship_sheet")), nullptr) << paths().toStdString();
+    EXPECT_NE(shown<QWidget>(QStringLiteral("shopm_ship_scan_0")), nullptr) << "the scanner reaches the sheet";
 }
 
 TEST_F(ShopMOrderWiringTest, AListOutsideTheStaffCloses) {

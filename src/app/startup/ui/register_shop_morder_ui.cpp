@@ -111,15 +111,14 @@ QCoro::Task<std::optional<ShopMOrderFilter>> pickFilter(ShopMOrderFilter current
 QCoro::Task<> showAddress(ShopOrderAddress address) { co_await shopMSheetDone(shopMAddressSheet(address)); }
 
 // The sheets act through the page's client, which the controller holds while they are open.
-ShopMOrderDetailDeps detailDeps(const ApiRef& api, const TimeSource& time) {
+ShopMOrderDetailDeps detailDeps(const ApiRef& api, const TimeSource& time, std::function<ScanPicker*()> scan) {
     ShopMOrderDetailDeps d = shopMOrderDetailCalls(api);
     d.confirm = [](ConfirmDialogArgs args) { return confirmDialog(std::move(args)); };
     d.confirmClaim = &confirmClaim;
     d.toast = &toast;
     d.rejectSheet = [api](ShopOrderCard order) { return shopMSheetDone(shopMRejectSheet(*api, order)); };
-    d.shipSheet = [api, clock = time.clock](ShopOrderCard order, ShopFulfil fulfil, QList<ShopMShipLine> lines) {
-        // No scanner reaches the shop's pages yet: tracking numbers are typed.
-        ShopMShipParts parts{nullptr, shopSystemRegion(), clock};
+    d.shipSheet = [api, clock = time.clock, scan](ShopOrderCard order, ShopFulfil fulfil, QList<ShopMShipLine> lines) {
+        ShopMShipParts parts{scan ? scan() : nullptr, shopSystemRegion(), clock};
         return shopMSheetDone(shopMShipSheet(*api, order, fulfil, std::move(lines), std::move(parts)));
     };
     d.pickupSheet = [api, time](ShopOrderCard order, ShopFulfil fulfil) {
@@ -214,7 +213,7 @@ QCoro::Task<> openDetail(ShopUiDeps deps, const ShopOrderPoints* points, ApiRef 
     holder->setObjectName(QStringLiteral("shopm_detail_page"));
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
-    ShopMOrderDetailDeps d = detailDeps(api, timeOf(deps));
+    ShopMOrderDetailDeps d = detailDeps(api, timeOf(deps), deps.scan);
     // Read when pressed: the refunds area may fill its point after this page was made.
     if (points && points->merchantRefund) {
         QPointer<QWidget> context(holder);
