@@ -3,7 +3,6 @@
 #include "core/translator.h"
 #include "models/shop/shop_query.h"
 #include "services/shop_morder/shop_morder_api.h"
-#include "widgets/capped_image.h"
 #include "core/controller/dialogs.h"
 
 #include <QPointer>
@@ -105,35 +104,6 @@ QCoro::Task<> ShopMOrderDetailController::load() {
         next.error = failure.isEmpty() ? zk::tr(QStringLiteral("msg_load_failed")) : failure;
     }
     m_state.set(std::move(next));
-    loadShot();
-}
-
-void ShopMOrderDetailController::loadShot() {
-    const std::optional<ShopOrderDetail>& detail = m_state.get().detail;
-    if (!detail || !m_deps.shot) return;
-    const std::optional<ShopPayRow> row = claimOf(*detail);
-    if (!row) return;
-    const ShopMClaim claim = ShopMClaim::of(*row);
-    if (!claim.hasShot) return;
-    const QString key = row->payid + QLatin1Char('_') + QString::number(claim.n) + QLatin1Char('_') +
-                        QString::number(claim.lastMs);
-    if (m_shot.get().key == key) return;
-    launch(shotTask(detail->order, row->payid, key));
-}
-
-QCoro::Task<> ShopMOrderDetailController::shotTask(ShopOrderCard order, QString payid, QString key) {
-    QPointer<ShopMOrderDetailController> self = this;
-    m_shot.set(ShopMShotState{key, true, false, {}});
-    QByteArray bytes;
-    try {
-        bytes = co_await m_deps.shot(order, payid);
-    } catch (const std::exception&) {
-    }
-    if (!self || isClosed() || m_shot.get().key != key) co_return;
-    // The buyer's picture: decoded capped, never trusted for its size.
-    QImage image = bytes.isEmpty() ? QImage() : cappedImage(bytes, kShotMaxSide);
-    const bool failed = image.isNull();
-    m_shot.set(ShopMShotState{key, false, failed, std::move(image)});
 }
 
 void ShopMOrderDetailController::setBusy(bool busy) {

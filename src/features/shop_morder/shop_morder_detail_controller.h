@@ -1,5 +1,4 @@
-// One order of a store for its staff: state, the buyer's paid claim with its
-// screenshot, the buyer with the address masked until revealed, lines,
+// One order of a store for its staff: state, the buyer's paid claim, the buyer with the address masked until revealed, lines,
 // amounts, payments, fulfilments and the timeline, and exactly the actions the
 // server lists. Direct actions run one at a time behind one busy gate; the
 // page reloads after every action, failed or not, and only the newest load's
@@ -12,7 +11,6 @@
 #include "models/shop_morder/shop_morder.h"
 #include "models/shop_order/shop_order.h"
 
-#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -41,8 +39,6 @@ struct ShopMOrderDetailDeps {
     std::function<QCoro::Task<>(ShopOrderCard, QString fulfilid)> closeUnpicked;
     std::function<QCoro::Task<>(ShopOrderCard, QString payid)> confirmPay;
     std::function<QCoro::Task<ShopOrderAddress>(ShopOrderCard)> address;
-    // The claim's screenshot bytes (the reply's first blob).
-    std::function<QCoro::Task<QByteArray>(ShopOrderCard, QString payid)> shot;
     // The sheets: true when they acted.
     std::function<QCoro::Task<bool>(ShopOrderCard)> rejectSheet;
     std::function<QCoro::Task<bool>(ShopOrderCard, ShopFulfil, QList<ShopMShipLine>)> shipSheet;
@@ -75,24 +71,13 @@ struct ShopMOrderDetailState {
     std::optional<QString> error;
 };
 
-// The claim's screenshot: none until asked; failed when there was none to show.
-struct ShopMShotState {
-    QString key;  // pay id, claim count and time: a new claim loads anew
-    bool loading = false;
-    bool failed = false;
-    QImage image;
-};
-
 class ShopMOrderDetailController : public BaseController {
     Q_OBJECT
 public:
-    static constexpr int kShotMaxSide = 1024;
-
     ShopMOrderDetailController(ShopMOrderDetailDeps deps, ShopMOrderDetailArgs args, QObject* parent = nullptr);
     void onClose() override;
 
     const Rx<ShopMOrderDetailState>& state() const { return m_state; }
-    const Rx<ShopMShotState>& shot() const { return m_shot; }
     const ShopMOrderDetailArgs& args() const { return m_args; }
 
     // The buttons the order allows now, in the server's order.
@@ -114,7 +99,6 @@ public:
 
 private:
     void setBusy(bool busy);
-    void loadShot();
     // ok: the success toast's text, empty for none.
     QCoro::Task<> runTask(std::function<QCoro::Task<>()> call, QString ok);
     QCoro::Task<> sheetTask(std::function<QCoro::Task<bool>()> sheet);
@@ -123,12 +107,10 @@ private:
     QCoro::Task<> confirmClaimTask(ShopPayRow row);
     QCoro::Task<> addressTask(ShopOrderCard order);
     QCoro::Task<> refundTask(ShopOrderDetail detail);
-    QCoro::Task<> shotTask(ShopOrderCard order, QString payid, QString key);
 
     ShopMOrderDetailDeps m_deps;
     ShopMOrderDetailArgs m_args;
     Rx<ShopMOrderDetailState> m_state;
-    Rx<ShopMShotState> m_shot;
     LoadGeneration m_gen;
     bool m_started = false;
 };

@@ -20,7 +20,6 @@ ShopMOrderDetailDeps shopMOrderDetailCalls(std::shared_ptr<ShopMOrderApi> api) {
     d.closeUnpicked = [api](ShopOrderCard order, QString f) { return api->closeUnpicked(order, f); };
     d.confirmPay = [api](ShopOrderCard order, QString payid) { return api->confirmPay(order, payid); };
     d.address = [api](ShopOrderCard order) { return api->address(order); };
-    d.shot = [api](ShopOrderCard order, QString payid) { return api->shot(order, payid); };
     return d;
 }
 

@@ -1,18 +1,24 @@
 // The store's order pages as the composed app builds them, over the real
-// transport against the test peer: a link opens "/shop/m/orders" on its tab,
-// "accept" on the row moves the order, the row opens the order, its listed
-// action runs and the page shows the order's next state; a list the member
-// of staff may not see closes with its warning.
+// transport against the test peer's store side: a link opens "/shop/m/orders"
+// on its tab, "accept" on the row moves the order; the order a buyer claimed
+// to have paid shows the claim card with its screenshot fetched once, and the
+// claim is confirmed after its dialog; a reject goes through its sheet with the
+// chosen reason; the ship sheet has the app's scanner; a list someone outside
+// the staff opens closes.
 #include "app/startup/ui/app_composition.h"
 
 #include "core/translator.h"
+#include "features/shop_morder/shop_morder_detail_controller.h"
+#include "peer/shop_order_peer.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
-#include "services/auth/auth_service.h"
+#include "services/shop/ui/shop_private_image.h"
+#include "services/shop_morder/shop_morder_forms.h"
+#include "services/shop_morder/ui/shop_morder_sheets.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 
-#include <QLabel>
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -20,88 +26,137 @@
 
 namespace zk::shop_morder_wiring_test {
 
-using peer::SealedCall;
-using peer::SealedReply;
-using peer::TestPeer;
-
-// One store's orders as the merchant side of the peer keeps them: an order
-// moves from "accept" to "ship" on accept and to state 40 once made ready.
-struct MiniOrders {
-    QString step = QStringLiteral("accept");
-    bool forbidden = false;
-    QStringList paths;
-
-    Json card() const {
-        Json actions = Json::array();
-        if (step == QLatin1String("accept")) actions = Json::array({"accept", "reject"});
-        if (step == QLatin1String("ship")) actions = Json::array({"ready"});
-        return Json{{"orderid", "11"}, {"no", "M0000000000000011"}, {"merchantid", "5"}, {"locationid", "0"},
-                    {"state", step == QLatin1String("done") ? 40 : (step == QLatin1String("ship") ? 20 : 10)},
-                    {"buyer", Json{{"sn", "1000000000000000007"}, {"nick", "Ann"}}}, {"method", 1},
-                    {"actions", actions}};
-    }
-    SealedReply answer(const QString& path, const SealedCall& call) {
-        paths << path;
-        if (forbidden) return SealedReply::failure(ResponseCode::customError, QStringLiteral("shop.forbidden"), QStringLiteral("no"));
-        if (path == QLatin1String("/shop/m/order/list")) {
-            const std::string tab = call.body.value("tab", "");
-            Json items = Json::array();
-            if (tab == "all" || tab == step.toStdString()) items.push_back(card());
-            return SealedReply::success(Json{{"items", items}, {"cursor", ""}, {"counts", Json{{"accept", step == QLatin1String("accept") ? 1 : 0}}}});
-        }
-        if (path == QLatin1String("/shop/m/order/detail"))
-            return SealedReply::success(Json{{"order", card()},
-                                             {"fulfils", Json::array({Json{{"fulfilid", "8"}, {"kind", 4},
-                                                                           {"actions", step == QLatin1String("ship") ? Json::array({"ready"}) : Json::array()}}})}});
-        if (path == QLatin1String("/shop/m/order/accept")) step = QStringLiteral("ship");
-        if (path == QLatin1String("/shop/m/fulfil/ship") && call.body.value("ready", false)) step = QStringLiteral("done");
-        return SealedReply::success(Json::object());
-    }
-    void install(TestPeer& api) {
-        for (const char* path : {"/shop/m/order/list", "/shop/m/order/detail", "/shop/m/order/accept", "/shop/m/fulfil/ship"}) {
-            const QString p = QString::fromLatin1(path);
-            api.onSealedCall(QStringLiteral("/api/v1") + p, [this, p](const SealedCall& call) { return answer(p, call); });
-        }
-    }
-};
-
 class ShopMOrderWiringTest : public test::ComposedAppTest {
 protected:
-    void installPeer() override { orders.install(peer); }
-    MiniOrders orders;
+    void installPeer() override { kex.setSessionSn(shop.merchant.ownerSn); }
+
+    // The store's owner signed in over the peer's demo orders: a balance order
+    // awaiting acceptance, one claimed paid by QR with a screenshot, a pickup.
+    void ownerWithDemoOrders() {
+        composeSignedInWithRoles(shop.merchant.ownerSn, {});
+        if (HasFatalFailure()) return;
+        ASSERT_FALSE(shop.morders.seedDemo().isEmpty());
+        const QList<peer::ShopOrderPeer::Order>& all = shop.orders.orders();
+        ASSERT_GE(all.size(), 3);
+        accepting = all.at(all.size() - 3);
+        claimed = all.at(all.size() - 2);
+    }
+    bool openOrders() {
+        return openRoute(RouteId::shopMOrders, {{QStringLiteral("merchantid"), accepting.merchantid},
+                                                {QStringLiteral("tab"), QStringLiteral("all")}});
+    }
+    void openOrder(const QString& orderid) {
+        QWidget* row = shown<QWidget>(QStringLiteral("shopm_ord_open_") + orderid);
+        ASSERT_NE(row, nullptr);
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, 10));
+    }
+    QString paths() const {
+        QStringList out;
+        for (const char* p : {"/shop/m/order/list", "/shop/m/order/detail", "/shop/m/order/accept", "/shop/m/order/reject",
+                              "/shop/m/pay/shot", "/shop/m/pay/confirm"})
+            out << QStringLiteral("%1=%2").arg(QLatin1String(p)).arg(shop.morders.posts(QString::fromLatin1(p)));
+        return out.join(QLatin1Char(' '));
+    }
+
+    peer::ShopOrderPeer::Order accepting;
+    peer::ShopOrderPeer::Order claimed;
 };
 
-TEST_F(ShopMOrderWiringTest, AcceptOnTheRowThenTheOrdersListedAction) {
-    composeSignedInWithRoles(QStringLiteral("1000000000000000042"), {});
+TEST_F(ShopMOrderWiringTest, AcceptOnTheRowThenAClaimConfirmedOnItsCard) {
+    ownerWithDemoOrders();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(openRoute(RouteId::shopMOrders, {{QStringLiteral("merchantid"), QStringLiteral("5")},
-                                                 {QStringLiteral("tab"), QStringLiteral("all")}}));
-    QTest::mouseClick(enabled<QPushButton>(QStringLiteral("shopm_ord_act_11_accept")), Qt::LeftButton);
-    // The row's button turns into the next primary action once the list is read again.
-    ASSERT_NE(enabled<QPushButton>(QStringLiteral("shopm_ord_act_11_ready")), nullptr) << orders.paths.join(',').toStdString();
-    EXPECT_EQ(orders.paths.count(QStringLiteral("/shop/m/order/accept")), 1);
+    ASSERT_TRUE(openOrders());
+    const QString accept = QStringLiteral("shopm_ord_act_") + accepting.orderid + QStringLiteral("_accept");
+    QTest::mouseClick(enabled<QPushButton>(accept), Qt::LeftButton);
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QPushButton>(accept, 0) == nullptr; })) << paths().toStdString();
+    EXPECT_EQ(shop.morders.posts(QStringLiteral("/shop/m/order/accept")), 1);
+    EXPECT_EQ(shop.orders.order(accepting.orderid)->state, peer::ShopOrderPeer::kAwaitShip);
 
-    QTest::mouseClick(shown<QWidget>(QStringLiteral("shopm_ord_open_11")), Qt::LeftButton, {}, QPoint(20, 10));
-    QTest::mouseClick(enabled<QPushButton>(QStringLiteral("shopm_detail_act_ready")), Qt::LeftButton);
+    openOrder(claimed.orderid);
+    if (HasFatalFailure()) return;
+    // The card fetches the buyer's screenshot; the page does not fetch it a second time.
     ASSERT_TRUE(test::spinUntil([&] {
-        for (QWidget* status : window->findChildren<QWidget*>(QStringLiteral("shopm_detail_status"))) {
-            if (!status->isVisible()) continue;
-            for (QLabel* l : status->findChildren<QLabel*>())
-                if (l->text() == zk::tr(QStringLiteral("shopm_ord_state_40"))) return true;
-        }
-        return false;
-    })) << orders.paths.join(',').toStdString();
-    // Made ready, the order lists no action: no button is left.
-    EXPECT_EQ(shown<QPushButton>(QStringLiteral("shopm_detail_act_ready"), 0), nullptr);
+        QWidget* card = shown<QWidget>(QStringLiteral("shopm_claim_card"), 0);
+        auto* image = card ? card->findChild<ShopPrivateImage*>() : nullptr;
+        return image && image->hasBytes();
+    })) << paths().toStdString();
+    EXPECT_EQ(shop.morders.posts(QStringLiteral("/shop/m/pay/shot")), 1);
+    // A reload redraws the page twice over the same claim: the same card stays on it, shown.
+    auto* page = window->findChild<ShopMOrderDetailController*>();
+    ASSERT_NE(page, nullptr);
+    QWidget* card = shown<QWidget>(QStringLiteral("shopm_claim_card"));
+    const int details = shop.morders.posts(QStringLiteral("/shop/m/order/detail"));
+    page->reload();
+    ASSERT_TRUE(test::spinUntil([&] {
+        return shop.morders.posts(QStringLiteral("/shop/m/order/detail")) > details && !page->state().get().loading;
+    }));
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("shopm_claim_card")), card);
+    EXPECT_EQ(shop.morders.posts(QStringLiteral("/shop/m/pay/shot")), 1);
+    window->grab().save(test::shotPath(QStringLiteral("shopm-order-claim-composed")));
+
+    QTest::mouseClick(enabled<QPushButton>(QStringLiteral("shopm_claim_confirm")), Qt::LeftButton);
+    QTest::mouseClick(enabled<QPushButton>(QStringLiteral("confirm_dialog_ok")), Qt::LeftButton);
+    ASSERT_TRUE(test::spinUntil([&] { return shop.morders.posts(QStringLiteral("/shop/m/pay/confirm")) == 1; }))
+        << paths().toStdString();
+    EXPECT_EQ(shop.morders.bodies(QStringLiteral("/shop/m/pay/confirm")).value(0).value("payid", ""),
+              claimed.rows.last().payid.toStdString());
+    // Confirmed, the order is read again and asks for no decision: the card is gone.
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shopm_claim_card"), 0) == nullptr; }))
+        << paths().toStdString();
+    // The page redrew while the confirmation ran: the card moved over, its picture not fetched again,
+    // and no card was left standing outside the window.
+    EXPECT_EQ(shop.morders.posts(QStringLiteral("/shop/m/pay/shot")), 1);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(top->objectName() == QLatin1String("shopm_claim_card") && top->isVisible());
 }
 
-TEST_F(ShopMOrderWiringTest, AListTheStaffMayNotSeeCloses) {
+TEST_F(ShopMOrderWiringTest, ARejectGoesThroughItsSheetWithTheReason) {
+    ownerWithDemoOrders();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(openOrders());
+    openOrder(accepting.orderid);
+    if (HasFatalFailure()) return;
+    QTest::mouseClick(enabled<QPushButton>(QStringLiteral("shopm_detail_act_reject")), Qt::LeftButton);
+    auto* sheet = shown<QWidget>(QStringLiteral("shopm_reject_sheet"));
+    ASSERT_NE(sheet, nullptr);
+    auto* form = sheet->findChild<ShopMRejectForm*>();
+    ASSERT_NE(form, nullptr);
+    form->setReason(4);
+    QTest::mouseClick(enabled<QPushButton>(QStringLiteral("shopm_reject_ok")), Qt::LeftButton);
+    ASSERT_TRUE(test::spinUntil([&] { return shop.morders.posts(QStringLiteral("/shop/m/order/reject")) == 1; }))
+        << paths().toStdString();
+    EXPECT_EQ(shop.morders.bodies(QStringLiteral("/shop/m/order/reject")).value(0).value("reason", 0), 4);
+    EXPECT_EQ(shop.orders.order(accepting.orderid)->state, peer::ShopOrderPeer::kRejected);
+    // The sheet closes on success and the page reads the order again: rejected, it offers no reject.
+    ASSERT_TRUE(test::spinUntil([&] {
+        return shown<QWidget>(QStringLiteral("shopm_reject_sheet"), 0) == nullptr &&
+               shown<QPushButton>(QStringLiteral("shopm_detail_act_reject"), 0) == nullptr &&
+               shown<QWidget>(QStringLiteral("shopm_detail_status"), 0) != nullptr;
+    })) << paths().toStdString();
+}
+
+TEST_F(ShopMOrderWiringTest, TheShipSheetOpensWithTheAppsScanner) {
+    ownerWithDemoOrders();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(openOrders());
+    QTest::mouseClick(enabled<QPushButton>(QStringLiteral("shopm_ord_act_") + accepting.orderid + QStringLiteral("_accept")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(test::spinUntil([&] { return shop.orders.order(accepting.orderid)->state == peer::ShopOrderPeer::kAwaitShip; }));
+    openOrder(accepting.orderid);
+    if (HasFatalFailure()) return;
+    QTest::mouseClick(enabled<QPushButton>(QStringLiteral("shopm_detail_act_ship")), Qt::LeftButton);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopm_ship_sheet")), nullptr) << paths().toStdString();
+    EXPECT_NE(shown<QWidget>(QStringLiteral("shopm_ship_scan_0")), nullptr) << "the scanner reaches the sheet";
+}
+
+TEST_F(ShopMOrderWiringTest, AListOutsideTheStaffCloses) {
+    kex.setSessionSn(QStringLiteral("1000000000000000042"));
     composeSignedInWithRoles(QStringLiteral("1000000000000000042"), {});
     if (HasFatalFailure()) return;
-    orders.forbidden = true;
-    ASSERT_TRUE(openRoute(RouteId::shopMOrders, {{QStringLiteral("merchantid"), QStringLiteral("5")}}));
-    ASSERT_TRUE(test::spinUntil([&] { return orders.paths.size() == 1 && currentRouteName() != routePath(RouteId::shopMOrders); }))
-        << currentRouteName().toStdString();
+    ASSERT_TRUE(openRoute(RouteId::shopMOrders, {{QStringLiteral("merchantid"), shop.stores().first().merchantid}}));
+    ASSERT_TRUE(test::spinUntil([&] {
+        return shop.morders.posts(QStringLiteral("/shop/m/order/list")) == 1 && currentRouteName() != routePath(RouteId::shopMOrders);
+    })) << currentRouteName().toStdString();
 }
 
 }  // namespace zk::shop_morder_wiring_test

@@ -2,8 +2,8 @@
 // client: exactly the listed actions become buttons, each sends its call (or
 // opens its sheet) and reloads whether it succeeded or not, one direct action
 // at a time, the claim confirmed only after its dialog and denied through its
-// sheet, the address asked once per reveal, the claim's screenshot decoded,
-// and only the newest load applied.
+// sheet, the address asked once per reveal, the claim's screenshot left to
+// its card, and only the newest load applied.
 #include "features/shop_morder/shop_morder_detail_controller.h"
 #include "features/shop_morder/shop_morder_page_deps.h"
 
@@ -323,24 +323,18 @@ TEST_F(ShopMOrderDetailControllerTest, ClaimConfirmedAfterItsDialogOrDeniedThrou
     EXPECT_FALSE(ShopMOrderDetailController::claimOf(*c->state().get().detail));
 }
 
-TEST_F(ShopMOrderDetailControllerTest, ClaimScreenshotIsTheFirstBlobDecodedCapped) {
+TEST_F(ShopMOrderDetailControllerTest, ClaimScreenshotIsLeftToTheClaimCard) {
     const Json claim{{"n", 1}, {"times_ms", Json::array({9})}, {"has_shot", true}};
     detail = Json{{"order", order(Json::array({"confirm_pay"}))},
                   {"pay", Json{{"rows", Json::array({Json{{"payid", "41"}, {"method", 5}, {"state", 10}, {"claim", claim}}})}}}};
-    shotBytes = png(4000, 100);
     auto c = make();
     c->start();
-    ASSERT_TRUE(test::spinUntil([&] { return !c->shot().get().image.isNull(); }));
-    EXPECT_EQ(c->shot().get().image.width(), ShopMOrderDetailController::kShotMaxSide);
-    EXPECT_EQ(sent("/shop/m/pay/shot").value(0).body.value("payid", ""), "41");
-    // The same claim is not fetched again on a reload; bytes that are no picture fail.
+    loaded(*c);
     c->reload();
     loaded(*c);
-    EXPECT_EQ(sent("/shop/m/pay/shot").size(), 1);
-    shotBytes = QByteArray("not a picture");
-    detail["pay"]["rows"][0]["claim"]["n"] = 2;
-    c->reload();
-    ASSERT_TRUE(test::spinUntil([&] { return c->shot().get().failed; }));
+    // The card on the page fetches the picture: the page itself never asks, so it is fetched once.
+    ASSERT_TRUE(ShopMOrderDetailController::claimOf(*c->state().get().detail));
+    EXPECT_TRUE(sent("/shop/m/pay/shot").isEmpty());
 }
 
 TEST_F(ShopMOrderDetailControllerTest, AddressAskedOncePerReveal) {

@@ -283,10 +283,13 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     const ShopListUi shopList = app.shop ? registerShopListUi(reg, *app.shop) : ShopListUi{};
     // The shop's row of the system page (the metered-picture switch), the storefront's parts and pages.
     const QrSharePorts shopQr = qrSharePortsOf(qrShare);
+    // The scanner is made with the wallet's pages below; the shop's pages ask for it when they open.
+    auto shopScan = std::make_shared<ScanPicker*>(nullptr);
     registerShopUi(extensions, ShopUiDeps{app.shop, &time, &shells.main, session.routes,
                                           [shopQr](QWidget* capture, QString fileName, QString keyPrefix) {
                                               return QrShare::entries(capture, fileName, keyPrefix, shopQr);
-                                          }});
+                                          },
+                                          [shopScan]() -> ScanPicker* { return *shopScan; }});
     // The buyer order actions' dialogs, pages and chat, before any order page.
     registerShopOrderActionsUi(extensions, app.shop, chatRoom.rooms);
     // The buyer's order list and order page over the one order client.
@@ -393,6 +396,7 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     ScanUiDeps scan{&shells, app.lifecycle, &time, session.authenticator, app.balance.repository, &extensions.stepUp,
                     groupJoin, app.im.pairing, kit.clipboard.get()};
     wallet.scanPicker = registerScanUi(reg, std::move(scan)).picker;
+    *shopScan = wallet.scanPicker;
     auto* router = new Router(AppPages::routes().front(), reg, qApp);
     reg.bind<Router>(router, {}, true);
     registerWalletSetupRoutes(app.walletSetup, router);  // the sign-in's sweep of wallets staged before login

@@ -1,5 +1,6 @@
 #include "app/startup/ui/register_shop_morder_ui.h"
 
+#include "app/startup/app_extensions.h"
 #include "app/startup/ui/register_shop_ui.h"
 #include "core/controller/base_binding.h"
 #include "core/snackbar_util.h"
@@ -9,19 +10,26 @@
 #include "features/shop_morder/ui/shop_morder_detail_view.h"
 #include "features/shop_morder/ui/shop_morder_list_view.h"
 #include "features/shop_morder/ui/shop_morder_tile.h"
+#include "repositories/shop_morder/shop_morder_repository.h"
+#include "services/balance/ui/pay_method_icon.h"
+#include "services/shop/shop_places.h"
 #include "services/shop/ui/shop_media_image.h"
 #include "services/shop/ui/shop_price_text.h"
-#include "repositories/shop_morder/shop_morder_repository.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "routing/root_navigator.h"
 #include "routing/route_binding.h"
 #include "services/shop/shop_services.h"
 #include "services/shop_morder/shop_morder_api.h"
+#include "services/shop_morder/shop_morder_texts.h"
+#include "services/shop_morder/ui/shop_manage_c14_entry.h"
+#include "services/shop_morder/ui/shop_morder_claim_card.h"
+#include "services/shop_morder/ui/shop_morder_sheets.h"
 #include "services/shop_order/shop_order_actions.h"
 #include "widgets/ui/app_filter_sheet.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
+#include "widgets/ui/text_scale.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -100,11 +108,26 @@ QCoro::Task<std::optional<ShopMOrderFilter>> pickFilter(ShopMOrderFilter current
                                                 ShopMOrderFilter{}, std::move(current), zk::tr(QStringLiteral("shopm_ord_filter")));
 }
 
-ShopMOrderDetailDeps detailDeps(const ApiRef& api) {
+QCoro::Task<> showAddress(ShopOrderAddress address) { co_await shopMSheetDone(shopMAddressSheet(address)); }
+
+// The sheets act through the page's client, which the controller holds while they are open.
+ShopMOrderDetailDeps detailDeps(const ApiRef& api, const TimeSource& time, std::function<ScanPicker*()> scan) {
     ShopMOrderDetailDeps d = shopMOrderDetailCalls(api);
     d.confirm = [](ConfirmDialogArgs args) { return confirmDialog(std::move(args)); };
     d.confirmClaim = &confirmClaim;
     d.toast = &toast;
+    d.rejectSheet = [api](ShopOrderCard order) { return shopMSheetDone(shopMRejectSheet(*api, order)); };
+    d.shipSheet = [api, clock = time.clock, scan](ShopOrderCard order, ShopFulfil fulfil, QList<ShopMShipLine> lines) {
+        ShopMShipParts parts{scan ? scan() : nullptr, shopSystemRegion(), clock};
+        return shopMSheetDone(shopMShipSheet(*api, order, fulfil, std::move(lines), std::move(parts)));
+    };
+    d.pickupSheet = [api, time](ShopOrderCard order, ShopFulfil fulfil) {
+        return shopMSheetDone(shopMPickupSheet(*api, order, fulfil, time));
+    };
+    d.denySheet = [api](ShopOrderCard order, QString payid, qint64 n) {
+        return shopMSheetDone(shopMDenySheet(*api, order, payid, int(n)));
+    };
+    d.addressSheet = &showAddress;
     return d;
 }
 
@@ -117,11 +140,56 @@ QWidget* amountText(const ShopAmount& amount, bool bold, QColor color, QWidget* 
     return new ShopAmountText(amount, a, parent);
 }
 
-ShopMOrderDetailViewParts detailParts(const ShopUiDeps& deps) {
+ShopMOrderDetailViewParts detailParts(const ShopUiDeps& deps, const ApiRef& api) {
     ShopServices* shop = deps.shop;
     ShopMOrderDetailViewParts parts;
     parts.time = timeOf(deps);
     parts.amount = &amountText;
+    // The page rebuilds its body on every state change: the card of the same claim moves over to
+    // the new body, so the buyer's screenshot is fetched once per claim, not once per rebuild.
+    struct KeptClaim {
+        QString key;
+        QPointer<ShopMClaimCard> card;
+    };
+    auto kept = std::make_shared<KeptClaim>();
+    parts.claimCard = [api, kept](const ShopMClaimPart& part, QWidget* parent) -> QWidget* {
+        const ShopMClaim claim = ShopMClaim::of(*part.row);
+        const QString key = QStringList{part.order->orderid, part.row->payid, QString::number(claim.n),
+                                        QString::number(claim.lastMs), QString::number(part.canConfirm),
+                                        QString::number(part.canDeny)}
+                                .join(QLatin1Char('_'));
+        if (kept->card && kept->key == key) {
+            kept->card->setParent(parent);
+            kept->card->setBusy(part.busy);
+            return kept->card.data();
+        }
+        ShopMClaimCardArgs a;
+        a.order = *part.order;
+        a.row = *part.row;
+        a.claim = claim;
+        a.shot = ShopMClaimCardArgs::shotOf(*api, a.order, a.row.payid);
+        a.onConfirm = part.onConfirm;
+        a.onDeny = part.onDeny;
+        a.canConfirm = part.canConfirm;
+        a.canDeny = part.canDeny;
+        a.busy = part.busy;
+        auto* card = new ShopMClaimCard(std::move(a), parent);
+        kept->key = key;
+        kept->card = card;
+        return card;
+    };
+    parts.carrierName = [](const QString& carrier, QWidget* parent) -> QWidget* {
+        // As the page's other muted parcel texts: 12 points.
+        QFont font = parent ? parent->font() : QFont();
+        font.setPointSizeF(KitTextScale::points(12));
+        auto* name = new ShopMCarrierName(carrier, font, parent);
+        name->setObjectName(QStringLiteral("shopm_detail_carrier"));
+        return name;
+    };
+    parts.payIcon = [](const ShopPayRow& row, QWidget* parent) -> QWidget* {
+        const int qrKind = row.claim && row.claim->qr ? int(row.claim->qr->kind) : 0;
+        return new PayMethodIcon(shopMPayKind(row.method, qrKind, row.symbol), parent);
+    };
     parts.cover = [shop](const ShopOrderLine& line, const QString& merchantid, QWidget* parent) -> QWidget* {
         ShopMediaImageArgs a;
         a.media = line.cover;
@@ -145,7 +213,7 @@ QCoro::Task<> openDetail(ShopUiDeps deps, const ShopOrderPoints* points, ApiRef 
     holder->setObjectName(QStringLiteral("shopm_detail_page"));
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
-    ShopMOrderDetailDeps d = detailDeps(api);
+    ShopMOrderDetailDeps d = detailDeps(api, timeOf(deps), deps.scan);
     // Read when pressed: the refunds area may fill its point after this page was made.
     if (points && points->merchantRefund) {
         QPointer<QWidget> context(holder);
@@ -156,7 +224,7 @@ QCoro::Task<> openDetail(ShopUiDeps deps, const ShopOrderPoints* points, ApiRef 
     }
     auto* c = new ShopMOrderDetailController(std::move(d), std::move(args), holder);
     c->updateTitle(zk::tr(QStringLiteral("shopm_ord_detail_title")));
-    column->addWidget(new ShopMOrderDetailView(*c, detailParts(deps), holder));
+    column->addWidget(new ShopMOrderDetailView(*c, detailParts(deps, api), holder));
     c->start();
     auto shown = nav->pushPlain(QStringLiteral("shopm_order_detail"), {}, holder, {});
     co_await shown;
@@ -211,9 +279,14 @@ std::unique_ptr<ShopMOrderListController> makeList(const ShopUiDeps& deps, const
 
 }  // namespace register_shop_morder_ui_detail
 
-void registerShopMOrderUi(const ShopUiDeps& deps, const ShopOrderPoints* points) {
+ShopMOrderPages& registerShopMOrderUi(AppExtensions& extensions, const ShopUiDeps& deps) {
     namespace d = register_shop_morder_ui_detail;
-    if (!deps.shop) return;
+    ShopMOrderPages& pages = extensions.keep(std::make_unique<ShopMOrderPages>());
+    if (!deps.shop) return pages;
+    pages.orders = [](const ShopManage& store) {
+        openRoute(RouteId::shopMOrders, {{QStringLiteral("merchantid"), store.merchantid}});
+    };
+    const ShopOrderPoints* points = &extensions.shopOrders;
     PageSpec entry;
     entry.bindings.push_back(RouteBinding{[deps, points](const RoutePage& page) {
         Registry& registry = routeRegistry(page);
@@ -228,6 +301,7 @@ void registerShopMOrderUi(const ShopUiDeps& deps, const ShopOrderPoints* points)
         return new ShopMOrderListView(c, std::move(parts), parent);
     };
     AppPages::setPage(RouteId::shopMOrders, std::move(entry));
+    return pages;
 }
 
 }  // namespace zk

@@ -3,10 +3,12 @@
 
 namespace zk {
 
-struct ShopOrderPoints;
+struct AppExtensions;
+struct ShopMOrderPages;
 struct ShopUiDeps;
 
-// points: where the refunds area puts the store's refund handling (none: not yet).
-void registerShopMOrderUi(const ShopUiDeps& deps, const ShopOrderPoints* points);
+// Keeps the store console's order rows in extensions and fills their "orders";
+// the store's refund handling is read from extensions.shopOrders when pressed.
+ShopMOrderPages& registerShopMOrderUi(AppExtensions& extensions, const ShopUiDeps& deps);
 
 }  // namespace zk

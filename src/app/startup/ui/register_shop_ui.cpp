@@ -212,7 +212,7 @@ ShopStorefrontParts& registerShopUi(AppExtensions& extensions, ShopUiDeps deps) 
     fillShopPayIcon(parts);
     registerShopCartPage(ShopCartPageDeps{deps.shop, deps.time});
     register_shop_ui_detail::registerCheckoutPage(deps, parts);
-    registerShopMOrderUi(deps, &extensions.shopOrders);
+    registerShopMOrderUi(extensions, deps);
     return parts;
 }
 

@@ -11,6 +11,8 @@ class QWidget;
 
 namespace zk {
 
+class ScanPicker;
+
 struct AppExtensions;
 class AuthRouteState;
 struct GuestShellParts;
@@ -30,6 +32,8 @@ struct ShopUiDeps {
     AuthRouteState* routes = nullptr;  // the page a login comes back to
     // The save and send entries under a store's QR card; none: no entries.
     std::function<QList<QWidget*>(QWidget* capture, QString fileName, QString keyPrefix)> qrEntries;
+    // The scanner, asked when a page opens (it is made after these pages); none: no scan buttons.
+    std::function<ScanPicker*()> scan;
 };
 
 ShopStorefrontParts& registerShopUi(AppExtensions& extensions, ShopUiDeps deps);

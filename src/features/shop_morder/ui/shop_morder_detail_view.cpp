@@ -6,6 +6,7 @@
 #include "core/translator.h"
 #include "features/shop_morder/shop_morder_detail_controller.h"
 #include "features/shop_morder/shop_morder_page_texts.h"
+#include "services/shop_morder/shop_morder_texts.h"
 #include "models/shop_order/shop_order_text.h"
 #include "layout/ui/appbar_widget.h"
 #include "services/shop/ui/shop_feature_off_panel.h"
@@ -79,7 +80,6 @@ ShopMOrderDetailView::ShopMOrderDetailView(ShopMOrderDetailController& controlle
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(new ViewScope(&controller, content, this));
     controller.state().changes(this, [this](const ShopMOrderDetailState&) { rebuild(); });
-    controller.shot().changes(this, [this](const ShopMShotState&) { rebuild(); });
     rebuild();
 }
 
@@ -147,7 +147,7 @@ void ShopMOrderDetailView::addStatus(QList<QWidget*>& out) {
     AppStatusPanelArgs args;
     args.icon = AppIcons::icon(AppIcon::bill, presentThemeColor().primary());
     args.iconColor = presentThemeColor().primary();
-    args.title = zk::tr(ShopMOrderState::textKey(order.state, order.sub));
+    args.title = shopMStateText(order);
     QStringList lines{order.no};
     if (order.deadlineMs > 0)
         lines << zk::tr(QStringLiteral("shopm_ord_deadline"), {{QStringLiteral("time"), localTimeText(order.deadlineMs)}});
@@ -166,7 +166,6 @@ void ShopMOrderDetailView::addClaim(QList<QWidget*>& out) {
     ShopMClaimPart args;
     args.order = &s.detail->order;
     args.row = &*row;
-    args.shot = &m_controller.shot().get();
     args.canConfirm = actions.contains(QStringLiteral("confirm_pay"));
     args.canDeny = actions.contains(QStringLiteral("deny_pay"));
     args.busy = s.busy;
@@ -183,7 +182,7 @@ void ShopMOrderDetailView::addBuyer(QList<QWidget*>& out) {
     ShopMOrderDetailController* c = &m_controller;
     out << new AppFormSection(zk::tr(QStringLiteral("shopm_ord_group_buyer")));
     QList<QWidget*> rows;
-    rows << d::text(shopMPageBuyerText(detail.order), QStringLiteral("shopm_detail_buyer"));
+    rows << d::text(shopMBuyerText(detail.order), QStringLiteral("shopm_detail_buyer"));
     if (!detail.note.isEmpty())
         rows << d::text(zk::tr(QStringLiteral("shopm_ord_buyer_note"), {{QStringLiteral("note"), detail.note}}),
                         QStringLiteral("shopm_detail_note"), 20);

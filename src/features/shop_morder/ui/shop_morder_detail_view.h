@@ -17,7 +17,6 @@ namespace zk {
 class ShopMOrderDetailController;
 struct ShopAmount;
 struct ShopMClaim;
-struct ShopMShotState;
 struct ShopOrderCard;
 struct ShopOrderLine;
 struct ShopPayRow;
@@ -25,7 +24,6 @@ struct ShopPayRow;
 struct ShopMClaimPart {
     const ShopOrderCard* order = nullptr;
     const ShopPayRow* row = nullptr;
-    const ShopMShotState* shot = nullptr;
     bool canConfirm = false;
     bool canDeny = false;
     bool busy = false;

@@ -3,6 +3,7 @@
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/shop_morder/shop_morder_page_texts.h"
+#include "services/shop_morder/shop_morder_texts.h"
 #include "models/shop_morder/shop_morder.h"
 #include "models/shop_order/shop_order.h"
 #include "themes/themes.h"
@@ -53,11 +54,11 @@ ShopMOrderTile::ShopMOrderTile(const ShopOrderCard& order, ShopMOrderTileArgs ar
                       QStringLiteral("Roboto Mono")});
     no->setFont(mono);
     head->addWidget(no, 1);
-    auto* state = new AppBadge(zk::tr(ShopMOrderState::textKey(order.state, order.sub)), BadgeTone::primary);
+    auto* state = new AppBadge(shopMStateText(order), BadgeTone::primary);
     state->setObjectName(QStringLiteral("shopm_ord_state_") + id);
     head->addWidget(state);
     body->addLayout(head);
-    body->addWidget(d::line(shopMPageBuyerText(order), QStringLiteral("shopm_ord_buyer_") + id, true));
+    body->addWidget(d::line(shopMBuyerText(order), QStringLiteral("shopm_ord_buyer_") + id, true));
 
     for (const ShopOrderLineBrief& brief : order.lines) {
         auto* row = new QHBoxLayout;
