@@ -114,6 +114,12 @@ void DataPeer::installDemo() {
             {"id":"401","name":"Registration certificate","children":[]}]},
         {"id":"k100","name":"Other","flags":["type:100"],"children":[{"id":"999","name":"Other","children":[]}]}]})");
     for (const char* lang : {"en_US", "zh_CN", "ms_MY"}) putDict(QStringLiteral("entity_doc"), QString::fromLatin1(lang), entityDoc);
+    // The express carriers a store ships with.
+    const Json carriers = Json::parse(R"({"name":"shop_carrier","version":"1","maxdepth":1,"items":[
+        {"id":"poslaju","name":"Pos Laju","children":[]},{"id":"jnt","name":"J&T Express","children":[]},
+        {"id":"ninjavan","name":"Ninja Van","children":[]},{"id":"gdex","name":"GDEX","children":[]},
+        {"id":"dhl","name":"DHL eCommerce","children":[]}]})");
+    for (const char* lang : {"en_US", "zh_CN", "ms_MY"}) putDict(QStringLiteral("shop_carrier"), QString::fromLatin1(lang), carriers);
     putPlaces(QStringLiteral("kl"), Json::parse(R"([{"line":"Kuala Lumpur City Centre","full":"Kuala Lumpur City Centre, 50088 Kuala Lumpur, Malaysia",
         "lat":"3.1579","lon":"101.7116","city":"Kuala Lumpur","state":"Wilayah Persekutuan","countrycode":"MY","postcode":50088}])"));
     reverse = Json::parse(R"({"line":"Jalan Ampang","full":"Jalan Ampang, 50450 Kuala Lumpur, Malaysia","lat":"3.1579",
