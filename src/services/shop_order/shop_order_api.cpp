@@ -50,12 +50,7 @@ const QStringList& ShopOrderApi::tabs() {
 QCoro::Task<Json> ShopOrderApi::call(QString path, Json body, bool quiet) {
     auto post = m_post(std::move(path), std::move(body), quiet);
     const Result result = co_await post;
-    if (result.key() == QLatin1String("feature.off")) throw ShopFeatureOffError();
-    if (result.isSuccess()) {
-        const std::optional<Json>& value = result.value();
-        co_return value && value->is_object() ? *value : Json::object();
-    }
-    throw ShopOrderFailure(result.key(), result.message(), ShopOrderFailure::argsOf(result.value().value_or(Json())));
+    co_return shopOrderReplyValue(result);
 }
 
 QCoro::Task<Json> ShopOrderApi::onOrder(const char* path, QString merchantid, QString orderid) {

@@ -1,5 +1,6 @@
 #include "services/shop_order/shop_order_failure.h"
 
+#include "models/shop/shop_query.h"
 #include "models/shop/shop_read.h"
 
 namespace zk {
@@ -16,6 +17,15 @@ Json ShopOrderFailure::argsOf(const Json& value) {
     if (!value.is_object()) return Json::object();
     const Json& args = shop_read::at(value, "args");
     return args.is_object() ? args : value;
+}
+
+Json shopOrderReplyValue(const Result& result) {
+    if (result.key() == QLatin1String("feature.off")) throw ShopFeatureOffError();
+    if (result.isSuccess()) {
+        const std::optional<Json>& value = result.value();
+        return value && value->is_object() ? *value : Json::object();
+    }
+    throw ShopOrderFailure(result.key(), result.message(), ShopOrderFailure::argsOf(result.value().value_or(Json())));
 }
 
 }  // namespace zk

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/result.h"
 
 #include <QString>
 
@@ -28,5 +29,10 @@ private:
     QString m_message;
     Json m_args;
 };
+
+// A buyer order or payment reply read as the calls read it: its value as a map
+// (an empty one when it has none); "feature.off" throws ShopFeatureOffError,
+// any other failure ShopOrderFailure.
+Json shopOrderReplyValue(const Result& result);
 
 }  // namespace zk

@@ -37,12 +37,7 @@ QCoro::Task<Json> ShopPayCalls::call(QString path, Json body, bool quiet) {
     const bool silent = quiet || !toasts(path);
     auto post = m_t.post(std::move(path), std::move(body), silent);
     const Result result = co_await post;
-    if (result.key() == QLatin1String("feature.off")) throw ShopFeatureOffError();
-    if (result.isSuccess()) {
-        const std::optional<Json>& value = result.value();
-        co_return value && value->is_object() ? *value : Json::object();
-    }
-    throw ShopOrderFailure(result.key(), result.message(), ShopOrderFailure::argsOf(result.value().value_or(Json())));
+    co_return shopOrderReplyValue(result);
 }
 
 namespace shop_pay_calls_detail {
