@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 
 namespace zk::peer {
 
@@ -237,7 +238,19 @@ Json ShopCheckoutPeer::previewOf(const Json& body, const QString& sn) const {
         Json t{{"asset", "PTS"}, {"decimals", ptsDecimals}, {"amount", d::str(ptsUsed)}};
         out["pts_total"] = t;
     }
-    const QByteArray signed_ = QByteArray::fromStdString(out.dump());
+    // The offers' deadlines move with the clock; a price seal over them would
+    // break between a preview and its submit on a live peer.
+    Json sealed = out;
+    const std::function<void(Json&)> dropDeadlines = [&](Json& j) {
+        if (j.is_object()) {
+            j.erase("expire_ms");
+            for (auto& [k, v] : j.items()) dropDeadlines(v);
+        } else if (j.is_array()) {
+            for (Json& v : j) dropDeadlines(v);
+        }
+    };
+    dropDeadlines(sealed);
+    const QByteArray signed_ = QByteArray::fromStdString(sealed.dump());
     out["sign"] = toStd(QString::fromLatin1(QCryptographicHash::hash(signed_, QCryptographicHash::Sha256).toHex()));
     return out;
 }

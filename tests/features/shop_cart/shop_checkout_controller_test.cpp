@@ -195,6 +195,18 @@ TEST_F(ShopCheckoutControllerTest, APriceChangeShowsTheSheetAndConfirmingReSubmi
     other.onClose();
 }
 
+// Offers carry deadlines that move with the server's clock; a preview a few
+// minutes old still places the order at its prices.
+TEST_F(ShopCheckoutControllerTest, APreviewMinutesOldStillPlacesTheOrderWithoutAPriceSheet) {
+    ShopCheckoutController& c = opened1();
+    shop.checkout.nowMs += 5 * 60 * 1000;
+    c.submit();
+    ASSERT_TRUE(spinUntil([&] { return results.size() == 1; }));
+    EXPECT_TRUE(sheets.isEmpty());
+    EXPECT_EQ(shop.checkout.submitBodies.size(), 1);
+    EXPECT_EQ(shop.checkout.checkouts(), 1);
+}
+
 TEST_F(ShopCheckoutControllerTest, ADroppedSubmitReplyAndARetryMakeOneCheckoutAndASecondTapDoesNothing) {
     ShopCheckoutController& c = opened1();
     shop.checkout.dropNextSubmit = true;
