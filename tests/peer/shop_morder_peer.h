@@ -80,7 +80,8 @@ private:
     QHash<QString, int> m_wrong;                        // fulfilid -> wrong codes in a row
     QHash<QString, qint64> m_lockedUntil;               // fulfilid -> lock end
     QHash<QString, QList<Json>> m_bodies;
-    qint64 m_next = 880001;
+    // Apart from the checkout peer's ids (880000 on), which name the buyers' own orders.
+    qint64 m_next = 770001;
 };
 
 }  // namespace zk::peer

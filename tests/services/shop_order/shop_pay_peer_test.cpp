@@ -182,6 +182,30 @@ TEST_F(ShopPayPeerTest, LostPointsReplyRetriedWithTheSameKeyDebitsOnce) {
     EXPECT_EQ(await(services->calls().get(checkoutid)).ptsState, 3);  // a page opened again shows it paid
 }
 
+// Paid points settle the offset rows of every order of the checkout, so
+// the crypto row that waited on them can be paid; the store's demo orders
+// (as the demo server seeds them) share no ids with a buyer's checkout.
+TEST_F(ShopPayPeerTest, PaidPointsSettleTheOffsetRowsBeforeACryptoRow) {
+    shop.morders.seedDemo();
+    start();
+    const QString checkoutid = checkoutOf({productOfStore(1)}, 3, 1, true);
+    const ShopPayCheckout before = await(services->calls().get(checkoutid));
+    ASSERT_TRUE(before.hasPoints());
+    const auto offsets = [](const ShopPayCheckout& c) {
+        QList<int> states;
+        for (const ShopPayOrder& o : c.orders)
+            for (const ShopPayRow& r : o.rows)
+                if (r.kind == 2) states << r.state;
+        return states;
+    };
+    ASSERT_EQ(offsets(before), QList<int>{1});
+    const QString idem = BalanceApi::newIdem();
+    ASSERT_TRUE(await(services->calls().payPoints(checkoutid, idem, ShopPayTxExpect::of(*before.ptsTotal, idem))));
+    const ShopPayCheckout after = await(services->calls().get(checkoutid));
+    EXPECT_EQ(after.ptsState, 3);
+    EXPECT_EQ(offsets(after), QList<int>{3});
+}
+
 TEST_F(ShopPayPeerTest, AlteredPointsSummaryIsRefusedBeforeAnyDialog) {
     start();
     const QString checkoutid = checkoutOf({productOfStore(1)}, 1, 1, true);
