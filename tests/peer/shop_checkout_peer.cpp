@@ -188,8 +188,9 @@ Json ShopCheckoutPeer::previewOf(const Json& body, const QString& sn) const {
         Json payOptions = Json::array({
             Json{{"method", 1}, {"pmid", "1"}, {"available", true}, {"price", d::money(head.currency, payable)}},
             Json{{"method", 2}, {"pmid", "2"}, {"available", false}, {"reason", "points_low"}},
+            // USDT on Ethereum, by the ids the wallet's network list gives them.
             Json{{"method", 3}, {"pmid", "31"}, {"available", true},
-                 {"price", Json{{"network", "1"}, {"token", "31"}, {"symbol", "USDT"}, {"decimals", 6},
+                 {"price", Json{{"network", "1"}, {"token", "21"}, {"symbol", "USDT"}, {"decimals", 6},
                                 {"amount", d::str(payable * 2500)}}}},
             Json{{"method", 4}, {"pmid", "41"}, {"available", false}, {"reason", "closed"}},
             Json{{"method", 5}, {"pmid", "51"}, {"available", true}, {"price", d::money(head.currency, payable)}},

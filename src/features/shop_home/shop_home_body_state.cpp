@@ -202,6 +202,10 @@ void ShopHomeBodyState::openScan() {
     open(in ? RouteId::payScan : RouteId::guestScan);
 }
 
+void ShopHomeBodyState::openOrders() {
+    if (canOpenOrders()) open(RouteId::shopOrders);
+}
+
 void ShopHomeBodyState::openCategory(const QString& id) { open(RouteId::shopBrowse, {{QStringLiteral("category"), id}}); }
 
 void ShopHomeBodyState::openAllCategories() { open(RouteId::shopBrowse); }

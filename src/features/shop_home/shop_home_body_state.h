@@ -100,6 +100,9 @@ public:
     void onScroll(int value, int maximum);
     void openSearch();
     void openScan();
+    // The buyer's orders; only a signed-in buyer has any.
+    bool canOpenOrders() const { return m_deps.signedIn && m_deps.signedIn(); }
+    void openOrders();
     void openCategory(const QString& id);
     void openAllCategories();
     void openStore(const ShopStoreItem& store);

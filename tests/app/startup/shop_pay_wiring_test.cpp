@@ -7,6 +7,9 @@
 #include "peer/auth_peer.h"
 #include "peer/balance_peer.h"
 #include "peer/wallet_peer.h"
+#include "features/shop_order/shop_pay_controller.h"
+#include "routing/app_pages.h"
+#include "routing/navigation.h"
 #include "services/shop_order/shop_pay_services.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
@@ -116,6 +119,40 @@ TEST_F(ShopPayWiringTest, ASentPaymentStaysSealedOnTheDeviceUntilTheFlushHandsIt
     EXPECT_TRUE(KvBox::defaultBox().get(key).value_or(Json()).is_null());
     const ShopPayRow after = test::await(pay.calls().get(checkoutid)).orders.first().rows.last();
     EXPECT_TRUE(after.state == 7 || after.state == 3) << after.state;
+}
+
+// The payment page the app opens for a crypto checkout: its quote names a
+// network and token this device's wallet holds, so the wallet can pay it.
+TEST_F(ShopPayWiringTest, ACryptoCheckoutIsPayableFromTheAppsOwnWallet) {
+    // The server's clock is the app's, so its quote is still valid when shown.
+    shop.checkout.nowMs = QDateTime::currentMSecsSinceEpoch();
+    composeSignedIn(QString::fromLatin1(kSn));
+    if (HasFatalFailure()) return;
+    const QString checkoutid = cryptoCheckout();
+    ASSERT_FALSE(checkoutid.isEmpty());
+    ASSERT_TRUE(openRoute(RouteId::shopPay, {{QStringLiteral("checkoutid"), checkoutid}}));
+    ShopPayController* page = nullptr;
+    QString payid;
+    ASSERT_TRUE(test::spinUntil([&] {
+        page = tryFind<ShopPayController>();
+        if (!page || !page->checkout() || page->checkout()->orders.isEmpty()) return false;
+        payid = page->checkout()->orders.first().rows.last().payid;
+        return shopPayPartOf(page->model(), QStringLiteral("shop_pay_crypto_quote_") + payid) != nullptr;
+    }, 15000));
+    shopPayPartOf(page->model(), QStringLiteral("shop_pay_crypto_quote_") + payid)->action();
+    ASSERT_TRUE(test::spinUntil([&] {
+        page = tryFind<ShopPayController>();
+        return page && (shopPayPartOf(page->model(), QStringLiteral("shop_pay_crypto_app_") + payid) ||
+                        shopPayPartOf(page->model(), QStringLiteral("shop_pay_crypto_nowallet_") + payid));
+    }, 15000)) << [&] {
+        QStringList keys;
+        if (page)
+            for (const ShopPayBlock& b : page->model().blocks)
+                for (const ShopPayPart& p : b.parts) keys << p.key + QLatin1Char('=') + p.text;
+        return keys.join(QLatin1Char(' ')).toStdString();
+    }();
+    EXPECT_TRUE(shopPayPartOf(page->model(), QStringLiteral("shop_pay_crypto_app_") + payid));
+    EXPECT_FALSE(shopPayPartOf(page->model(), QStringLiteral("shop_pay_crypto_nowallet_") + payid));
 }
 
 }  // namespace zk::shop_pay_wiring_test

@@ -185,8 +185,10 @@ TEST_F(ShopHomeBodyStateTest, EntriesOpenTheirRoutes) {
     auto home = open();
     home->openSearch();
     home->openScan();
+    home->openOrders();  // a guest has none
     signedIn = true;
     home->openScan();
+    home->openOrders();
     home->openCategory(QStringLiteral("c12"));
     home->openAllCategories();
     ShopStoreItem store;
@@ -199,6 +201,7 @@ TEST_F(ShopHomeBodyStateTest, EntriesOpenTheirRoutes) {
         {RouteId::shopSearch, {}},
         {RouteId::guestScan, {}},
         {RouteId::payScan, {}},
+        {RouteId::shopOrders, {}},
         {RouteId::shopBrowse, {{QStringLiteral("category"), QStringLiteral("c12")}}},
         {RouteId::shopBrowse, {}},
         {RouteId::shopStore, {{QStringLiteral("merchantid"), QStringLiteral("101")}}},

@@ -216,6 +216,13 @@ QWidget* ShopHomeBody::header() {
     scan->setObjectName(QStringLiteral("shop_home_scan"));
     connect(scan, &QToolButton::clicked, this, [this] { m_state.openScan(); });
     row->addWidget(scan);
+    if (m_state.canOpenOrders()) {
+        QToolButton* orders = AppbarWidget::iconButton(AppIcons::themed(AppIcon::listAlt),
+                                                       zk::tr(QStringLiteral("shopo_orders_title")), head);
+        orders->setObjectName(QStringLiteral("shop_home_orders"));
+        connect(orders, &QToolButton::clicked, this, [this] { m_state.openOrders(); });
+        row->addWidget(orders);
+    }
     return head;
 }
 
