@@ -152,6 +152,10 @@ void ShopOrderPeer::makeFromCheckout(const QString& sn, const Json& body, const 
                       {"pay_amt", l.value("line", Json())}};
             for (const ShopCheckoutPeer::Reservation& r : m_shop->checkout.reservations)
                 if (r.merchantid == o.merchantid && r.productid == opd::text(l, "productid")) line["skuid"] = toStd(r.skuid);
+            // The line shows the product's cover, as the storefront does.
+            if (const ShopPeer::Product* p = m_shop->product(o.merchantid, opd::text(l, "productid"));
+                p && !p->pictureKeys.isEmpty())
+                line["cover"] = m_shop->publicMedia(p->pictureKeys.first());
             o.lines.push_back(line);
         }
         // Points first (kind 2), then what the buyer pays by the store's method.

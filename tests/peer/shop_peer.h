@@ -129,6 +129,7 @@ private:
     friend class ShopFavPeer;
     friend class ShopCartPeer;
     friend class ShopQuotePeer;
+    friend class ShopOrderPeer;
     void seed();
     Json productCard(const Product& p, const QString& lang) const;
     Json storeCard(const Store& s) const;
