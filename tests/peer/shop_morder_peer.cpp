@@ -510,15 +510,16 @@ QString ShopMOrderPeer::seedDemo(const QString& buyerSn) {
             const ShopPeer::Product& p = *goods[i];
             const QString qty = i == 0 ? QStringLiteral("2") : QStringLiteral("1");
             const qint64 unit = p.price.toLongLong();
-            const Json amount{{"amount", toStd(QString::number(unit))}, {"currency", toStd(p.currency)}, {"decimals", 2}};
-            const Json line{{"amount", toStd(QString::number(unit * qty.toLongLong()))}, {"currency", toStd(p.currency)}, {"decimals", 2}};
+            const Json amount{{"amount", toStd(QString::number(unit))}, {"fiat", toStd(p.currency)}, {"decimals", 2}};
+            const Json line{{"amount", toStd(QString::number(unit * qty.toLongLong()))}, {"fiat", toStd(p.currency)}, {"decimals", 2}};
             sum += unit * qty.toLongLong();
             o.lines.push_back(Json{{"lineid", toStd(QString::number(++m_next))}, {"productid", toStd(p.productid)},
                                    {"skuid", p.skus.isEmpty() ? "0" : toStd(p.skus.first().skuid)},
                                    {"title", toStd(p.title.en)}, {"qty", toStd(qty)}, {"unit", amount}, {"line", line},
-                                   {"pay_amt", line}});
+                                   {"pay_amt", line},
+                                   {"cover", p.pictureKeys.isEmpty() ? Json() : m_shop->publicMedia(p.pictureKeys.first())}});
         }
-        o.total = Json{{"amount", toStd(QString::number(sum))}, {"currency", toStd(goods.first()->currency)}, {"decimals", 2}};
+        o.total = Json{{"amount", toStd(QString::number(sum))}, {"fiat", toStd(goods.first()->currency)}, {"decimals", 2}};
         o.amounts = Json{{"goods", o.total}, {"payable", o.total}};
         d::PayRow row;
         row.payid = QString::number(++m_next);

@@ -130,6 +130,7 @@ private:
     friend class ShopCartPeer;
     friend class ShopQuotePeer;
     friend class ShopOrderPeer;
+    friend class ShopMOrderPeer;
     void seed();
     Json productCard(const Product& p, const QString& lang) const;
     Json storeCard(const Store& s) const;
