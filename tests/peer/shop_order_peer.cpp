@@ -419,7 +419,11 @@ Json ShopOrderPeer::cardOf(const Order& o, const QStringList& actions) const {
         }
     Json lines = Json::array();
     for (std::size_t i = 0; i < o.lines.size() && i < 3; ++i)
-        lines.push_back(Json{{"title", o.lines[i]["title"]}, {"qty", o.lines[i]["qty"]}});
+    {
+        Json brief{{"title", o.lines[i]["title"]}, {"qty", o.lines[i]["qty"]}};
+        if (o.lines[i].contains("cover") && o.lines[i]["cover"].is_object()) brief["cover"] = o.lines[i]["cover"];
+        lines.push_back(brief);
+    }
     Json card{{"orderid", toStd(o.orderid)},
               {"no", toStd(o.no)},
               {"merchantid", toStd(o.merchantid)},
