@@ -257,7 +257,8 @@ private:
         }
         if (!guard || !picked) co_return;
         if (m_args.value && *m_args.value == *picked) co_return;
-        if (m_args.onChanged) m_args.onChanged(*picked);
+        // A copy: the owner may hand the field new arguments from inside it.
+        if (const auto onChanged = m_args.onChanged) onChanged(*picked);
     }
 
     QCoro::Task<> openMulti() {
@@ -276,7 +277,7 @@ private:
         // A multiple pick never clears every choice.
         if (!guard || !picked || picked->isEmpty()) co_return;
         if (select_field_detail::textSet(*picked) == select_field_detail::textSet(current)) co_return;
-        if (m_args.onChangedMulti) m_args.onChangedMulti(*picked);
+        if (const auto onChanged = m_args.onChangedMulti) onChanged(*picked);
     }
 
     AppSelectFieldArgs<T> m_args;

@@ -157,8 +157,18 @@ QWidget* parcelBlock(ShopMShipForm* form, int i, ScanPicker* scan, QWidget* shee
     dict.value = form->parcels().get().value(i).carrier;
     dict.label = t("shopm_ship_carrier");
     dict.key = QStringLiteral("shopm_ship_carrier_") + idx;
-    dict.onChanged = [form, i](const QString& code) { form->setCarrier(i, code); };
+    // The field shows what the form holds: the pick goes to the form, then back into the field.
+    auto shown = std::make_shared<QPointer<AppDictField>>();
+    dict.onChanged = [form, i, shown](const QString& code) {
+        form->setCarrier(i, code);
+        if (AppDictField* field = *shown) {
+            AppDictFieldArgs now = field->dictArgs();
+            now.value = code;
+            field->setDictArgs(std::move(now));
+        }
+    };
     auto* carrier = new AppDictField(std::move(dict));
+    *shown = carrier;
     v->addWidget(carrier);
 
     AppTextFieldArgs a;
@@ -483,6 +493,8 @@ ShopMCarrierName::ShopMCarrierName(QString code, QFont font, QWidget* parent)
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(0, 0, 0, 0);
     m_label = new ElidedLabel({}, this);
+    // It asks for the whole name beside the tracking number and is cut only when the row is short.
+    m_label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_label->setFont(font);
     h->addWidget(m_label);
     if (DictService* dicts = kitPort(kitPorts().dicts)) {

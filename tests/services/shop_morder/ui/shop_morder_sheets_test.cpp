@@ -8,6 +8,7 @@
 #include "services/shop/ui/shop_private_image.h"
 #include "services/shop_morder/ui/shop_morder_claim_card.h"
 #include "routing/scan_picker.h"
+#include "widgets/ui/app_dict_field.h"
 #include "widgets/secure_clipboard.h"
 
 #include "core/registry.h"
@@ -195,6 +196,12 @@ TEST_F(ShopMOrderSheetsTest, ExpressParcelsTakeTheirOwnFieldsAndShowTheFirstProb
         EXPECT_TRUE(child<QWidget>("shopm_ship_parcel_1"));
         EXPECT_TRUE(child<QWidget>("shopm_ship_track_1"));
         EXPECT_TRUE(child<QWidget>("shopm_ship_qty_1_2"));
+        // A carrier picked for the second parcel shows in its field, the first stays unpicked.
+        auto* second = child<AppDictField>("shopm_ship_carrier_1");
+        ASSERT_TRUE(second);
+        second->dictArgs().onChanged(QStringLiteral("yt"));
+        EXPECT_EQ(child<AppDictField>("shopm_ship_carrier_1")->text(), "YTO Express");
+        EXPECT_EQ(child<AppDictField>("shopm_ship_carrier_0")->text(), "");
         picture(QStringLiteral("shopm_ship_express"), s);
     }
 }
@@ -379,6 +386,17 @@ TEST_F(ShopMOrderSheetsTest, CarrierNameFollowsTheDictionary) {
     dicts.put(DictTree{QStringLiteral("shop_carrier"), {}, 1, {DictItem{QStringLiteral("zz"), QStringLiteral("ZZ Post")}}});
     EXPECT_EQ(unknown.text(), "ZZ Post");
     EXPECT_EQ(known.text(), "Other carrier");
+
+    // Beside a stretching tracking number the name keeps its width.
+    QWidget line;
+    auto* h = new QHBoxLayout(&line);
+    auto* name = new ShopMCarrierName("zz", QFont(), &line);
+    h->addWidget(name);
+    h->addWidget(new QLabel(QStringLiteral("ZZ0001"), &line), 1);
+    line.resize(600, 40);
+    line.show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(name->width(), QFontMetrics(name->font()).horizontalAdvance(QStringLiteral("ZZ Post")));
     kitPorts().dicts = nullptr;
     EXPECT_EQ(ShopMCarrierName("yt", QFont()).text(), "Other carrier") << "without the service";
 }
