@@ -6,8 +6,6 @@
 #include "peer/shop_peer.h"
 #include "peer/wallet_peer.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 
 namespace zk::peer {
@@ -29,23 +27,8 @@ qint64 num(const Json& map, const char* key) { return text(map, key).trimmed().t
 BigInt big(const QString& s) { return parseBigInt(s).value_or(0); }
 QString str(const BigInt& v) { return QString::fromStdString(v.str()); }
 
-// Thousandths of a quantity text, -1 for anything else.
-qint64 milli(const QString& qty) {
-    static const QRegularExpression re(QStringLiteral("^(\\d{1,12})(?:\\.(\\d{1,3}))?$"));
-    const QRegularExpressionMatch m = re.match(qty);
-    if (!m.hasMatch()) return -1;
-    return m.captured(1).toLongLong() * 1000 + m.captured(2).leftJustified(3, QLatin1Char('0')).toLongLong();
-}
-
-QString qtyText(qint64 milli) {
-    QString out = QString::number(milli / 1000);
-    if (const qint64 part = milli % 1000; part != 0) {
-        QString frac = QStringLiteral("%1").arg(part, 3, 10, QLatin1Char('0'));
-        while (frac.endsWith(QLatin1Char('0'))) frac.chop(1);
-        out += QLatin1Char('.') + frac;
-    }
-    return out;
-}
+qint64 milli(const QString& qty) { return ShopMOrderPeer::milliOf(qty); }
+QString qtyText(qint64 milli) { return ShopMOrderPeer::milliText(milli); }
 
 SealedReply failure(const QString& key, const Json& value = nullptr) {
     SealedReply r = SealedReply::failure(ResponseCode::customError, key, key);
