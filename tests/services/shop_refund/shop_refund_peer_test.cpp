@@ -304,6 +304,14 @@ TEST_F(ShopRefundPeerTest, ACryptoPayoutNeedsAnAddressAndAProvenTransfer) {
     r = buyerView(mid, id);
     EXPECT_EQ(r.legs[0].state, 3);
     EXPECT_EQ(r.state, 50);
+
+    // The same transfer cannot prove another payout to the same address.
+    const QString again = applyFor(o, 1, 4, "1000", "1", 1);
+    asOwner([&] { return api->mAgree(mid, again); });
+    const QString execid = buyerView(mid, again).legs.value(0).execid;
+    await(api->addr(mid, again, execid, "0x2222222222222222222222222222222222222222", 0, "sig"));
+    as = owner();
+    EXPECT_EQ(failureOf([&] { await(api->mProof(mid, again, execid, "", "", good.toUpper())); }), "shop.refund_proof_bad/used");
 }
 
 TEST_F(ShopRefundPeerTest, AFiatPayoutIsProvenByAReferenceOrAFileAndMayBeContested) {
