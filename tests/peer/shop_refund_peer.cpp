@@ -213,6 +213,14 @@ void ShopRefundPeer::moveTo(Refund& r, int state, const QString& actor) {
     if (!rpd::open(state)) addStep(r, QStringLiteral("aftersale_closed"), actor, Json::object());
 }
 
+void ShopRefundPeer::markDisputed(Refund& r, const QString& disputeid, const QString& actor) {
+    r.disputeid = disputeid;
+    for (Leg& l : r.legs)
+        if (l.state == kLegToAck) l.state = kLegContested;
+    moveTo(r, kDisputed, actor);
+    addStep(r, QStringLiteral("dispute_opened"), actor, Json{{"disputeid", toStd(disputeid)}});
+}
+
 void ShopRefundPeer::payOut(Refund& r, const QString& actor) {
     const ShopOrderPeer::Order* o = m_orders->order(r.orderid);
     const BigInt total = o ? rpd::big(rpd::text(o->total, "amount")) : BigInt(0);
@@ -482,11 +490,7 @@ SealedReply ShopRefundPeer::buyer(const QString& path, const SealedCall& call) {
         const QString note = rpd::text(body, "note").trimmed();
         const QString disputeid = openDispute ? openDispute(*r, note, QStringLiteral("buyer")) : QString::number(++m_next);
         if (disputeid.isEmpty()) return rpd::failure(QStringLiteral("shop.refund_not_allowed"));
-        r->disputeid = disputeid;
-        for (Leg& l : r->legs)
-            if (l.state == kLegToAck) l.state = kLegContested;
-        moveTo(*r, kDisputed, QStringLiteral("buyer"));
-        addStep(*r, QStringLiteral("dispute_opened"), QStringLiteral("buyer"), Json{{"disputeid", toStd(disputeid)}});
+        markDisputed(*r, disputeid, QStringLiteral("buyer"));
         return SealedReply::success(Json{{"disputeid", toStd(disputeid)}});
     }
     return SealedReply::success(Json::object());

@@ -118,6 +118,9 @@ public:
     Json detailOf(const Refund& r, bool merchant) const;
     // A state change with its timeline step on the order ("refund" with the new state).
     void moveTo(Refund& r, int state, const QString& actor);
+    // A dispute opened over the refund (by its nack, or the dispute peer's open): payouts
+    // waiting for the buyer's word are contested, the request waits for the verdict.
+    void markDisputed(Refund& r, const QString& disputeid, const QString& actor);
     // The payout legs of the refund's amount by the order's pay method; the refund pays out.
     void payOut(Refund& r, const QString& actor);
     // The buyer's payout address of a crypto leg: the earlier one kept (at most five), the leg
