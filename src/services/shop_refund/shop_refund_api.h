@@ -107,7 +107,8 @@ public:
                                  QString refundid = {});
 
     // Up to max pictures from the picker (1600 × 1600, 2 MiB each), in its
-    // order; none asked for below 1 or without a picker.
+    // order; none asked for below 1 or without a picker. The picker's own
+    // failure (PlatformPickError) reaches the caller.
     static QCoro::Task<QList<ShopRefundShot>> pickShots(FilePickSource* picker, int max);
     // The file keys in the shots' order, one upload at a time; none as soon as one fails.
     QCoro::Task<std::optional<QStringList>> uploadShots(QString merchantid, QString orderid, QList<ShopRefundShot> shots);
