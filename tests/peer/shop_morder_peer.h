@@ -45,6 +45,12 @@ public:
     void addStaff(const QString& merchantid, const QString& sn, const QStringList& perms,
                   const QList<std::pair<QString, QStringList>>& atLocations = {});
 
+    // Whether sn is the store's owner or holds perm store-wide (the after-sale peer's check).
+    bool may(const QString& merchantid, const QString& sn, const QString& perm) const;
+    // Quantity texts as whole thousandths (-1 for anything else) and back, for the peers of orders.
+    static qint64 milliOf(const QString& qty);
+    static QString milliText(qint64 milli);
+
     // Scripts.
     int wrongCodesBeforeLock = 3;
     int lockMinutes = 15;
