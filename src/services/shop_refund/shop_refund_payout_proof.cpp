@@ -3,7 +3,6 @@
 #include "core/translator.h"
 #include "platform/keys/key_bytes.h"
 #include "services/shop_order/shop_pay_api.h"
-#include "services/wallet/wallet_password.h"
 #include "services/wallet/wallet_registration.h"
 #include "services/wallet_ext/ext_personal_sign.h"
 #include "services/wallet_ext/ext_wallet_service.h"
@@ -11,6 +10,33 @@
 #include <memory>
 
 namespace zk {
+
+namespace shop_refund_payout_proof_detail {
+
+// One typed password: its key is kept when the vault takes it (wiping the key
+// kept before), else wiped at once.
+QCoro::Task<std::optional<QString>> checkPassword(WalletChannel* channel,
+                                                  std::function<QCoro::Task<QByteArray>(QString, QString)> derive,
+                                                  QString sn, std::shared_ptr<QByteArray> kept, QString typed) {
+    QByteArray key;
+    try {
+        key = co_await derive(sn, typed);
+        co_await channel->verifyPassword(sn, key);
+    } catch (const WalletException& e) {
+        keybytes::wipe(key);
+        if (e.error() == WalletError::wrongPassword) co_return tr(QStringLiteral("wallet_password_wrong"));
+        const QString text = e.message().value_or(QString());
+        co_return text.isEmpty() ? tr(QStringLiteral("wallet_sign_failed")) : text;
+    } catch (...) {
+        keybytes::wipe(key);
+        co_return tr(QStringLiteral("wallet_sign_failed"));
+    }
+    keybytes::wipe(*kept);
+    *kept = key;
+    co_return std::nullopt;
+}
+
+}  // namespace shop_refund_payout_proof_detail
 
 QString shopRefundChallenge(const QString& family, const QString& address, const QString& merchantId,
                             const QString& execId) {
@@ -94,8 +120,8 @@ QCoro::Task<QList<ShopRefundAddrChoice>> ShopRefundProofs::candidates(QString fa
 
 QCoro::Task<std::optional<QString>> ShopRefundProofs::localSign(QString family, QString message, bool testnet) {
     WalletChannel* channel = m_ports.channel;
-    WalletPassword* password = m_ports.password;
-    if (!channel || !password || !m_ports.askPassword || !m_ports.sn) co_return std::nullopt;
+    const auto derive = m_ports.derive;
+    if (!channel || !derive || !m_ports.askPassword || !m_ports.sn) co_return std::nullopt;
     const QString sn = m_ports.sn();
     WalletVaultState status;
     try {
@@ -106,23 +132,8 @@ QCoro::Task<std::optional<QString>> ShopRefundProofs::localSign(QString family, 
     // The key of the last accepted attempt; every other key is wiped where it fails.
     auto kept = std::make_shared<QByteArray>();
     WipeGuard keptGuard(*kept);
-    PasswordCheck check = [channel, password, sn, kept](QString typed) -> QCoro::Task<std::optional<QString>> {
-        QByteArray key;
-        try {
-            key = co_await password->derive(sn, typed);
-            co_await channel->verifyPassword(sn, key);
-        } catch (const WalletException& e) {
-            keybytes::wipe(key);
-            if (e.error() == WalletError::wrongPassword) co_return tr(QStringLiteral("wallet_password_wrong"));
-            const QString text = e.message().value_or(QString());
-            co_return text.isEmpty() ? tr(QStringLiteral("wallet_sign_failed")) : text;
-        } catch (...) {
-            keybytes::wipe(key);
-            co_return tr(QStringLiteral("wallet_sign_failed"));
-        }
-        keybytes::wipe(*kept);
-        *kept = key;
-        co_return std::nullopt;
+    PasswordCheck check = [channel, derive, sn, kept](QString typed) {
+        return shop_refund_payout_proof_detail::checkPassword(channel, derive, sn, kept, std::move(typed));
     };
     const bool accepted = co_await m_ports.askPassword(tr(QStringLiteral("wallet_password_enter")), status, check);
     if (!accepted || kept->isEmpty()) co_return std::nullopt;

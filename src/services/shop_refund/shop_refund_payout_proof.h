@@ -22,7 +22,6 @@ namespace zk {
 
 class ExtWalletService;
 class ShopPayApi;
-class WalletPassword;
 
 inline constexpr qint64 kShopRefundExtLifeMs = 600000;
 
@@ -52,7 +51,8 @@ public:
     struct Ports {
         ShopPayApi* pay = nullptr;
         WalletChannel* channel = nullptr;  // null: no vault on this device
-        WalletPassword* password = nullptr;
+        // The vault key of a typed password (WalletPassword::derive); throws WalletException.
+        std::function<QCoro::Task<QByteArray>(QString sn, QString password)> derive;
         ExtWalletService* ext = nullptr;  // null: external wallets unavailable
         AskPassword askPassword;          // empty: no dialog can be shown
         std::function<QString()> sn;      // the signed-in account
