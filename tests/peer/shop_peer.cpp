@@ -586,6 +586,7 @@ void ShopPeer::install(TestPeer& api) {
     orders.install(api);
     pay.install(api);
     morders.install(api);
+    disputes.install(api);
     for (const QString& path : shop_peer_detail::kPaths)
         api.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const SealedCall& call) { return answer(path, call); });
     picks.install(api);

@@ -10,9 +10,6 @@ namespace zk {
 
 namespace shop_im_evidence_detail {
 
-E2eAccountIdentity* g_identity = nullptr;
-ImStore* g_store = nullptr;
-
 bool idOk(const QString& id) {
     if (id.isEmpty() || id.size() > 20 || id.front() == u'0') return false;
     for (const QChar c : id)
@@ -30,14 +27,10 @@ qsizetype codePoints(const QString& text) {
 
 }  // namespace shop_im_evidence_detail
 
-ShopImEvidence::Signer ShopImEvidence::signer = &ShopImEvidence::defaultSign;
-ShopImEvidence::IdentityReady ShopImEvidence::identityReady = &ShopImEvidence::defaultReady;
-ShopImEvidence::Loader ShopImEvidence::loader = &ShopImEvidence::defaultLoad;
-
-void ShopImEvidence::install(E2eAccountIdentity* identity, ImStore* store) {
-    shop_im_evidence_detail::g_identity = identity;
-    shop_im_evidence_detail::g_store = store;
-}
+ShopImEvidence::ShopImEvidence(E2eAccountIdentity* identity, ImStore* store)
+    : signer([identity](QString sn, QString text) { return defaultSign(identity, sn, text); }),
+      identityReady([identity](QString sn) { return defaultReady(identity, sn); }),
+      loader([store](QString convKey, QString anchor) { return defaultLoad(store, convKey, anchor); }) {}
 
 qint64 ShopImEvidence::sentMsOf(const QString& msgid) {
     if (!shop_im_evidence_detail::idOk(msgid)) return -1;
@@ -80,8 +73,10 @@ QCoro::Task<std::optional<ShopImBundle>> ShopImEvidence::build(QString disputeId
     if (msgs.isEmpty() || msgs.size() > ShopImBundle::kMaxMsgs) co_return std::nullopt;
     ShopImBundle bundle{aSn, bSn, exporterSn, std::move(msgs), {}};
     const QString text = co_await canon(disputeId, bundle);
-    const Signer sign = signer;  // a field replaced meanwhile does not change this call
-    const QString sig = sign ? co_await sign(exporterSn, text) : QString();
+    const Signer sign = signer;  // a field replaced meanwhile does not change this call (nor does this object's end)
+    // Kept out of a conditional expression: GCC frees its temporary there too early.
+    QString sig;
+    if (sign) sig = co_await sign(exporterSn, text);
     if (sig.isEmpty()) co_return std::nullopt;
     co_return bundle.signed_(sig);
 }
@@ -92,20 +87,19 @@ ShopImMsg ShopImEvidence::exportOf(const ChatMessage& message, const QString& my
 
 QString ShopImEvidence::convOf(const QString& peerSn) { return convKeyOf(ConvType::direct, peerSn); }
 
-QCoro::Task<QString> ShopImEvidence::defaultSign(QString sn, QString text) {
-    E2eAccountIdentity* identity = shop_im_evidence_detail::g_identity;
-    if (!identity || !co_await identity->ensure(sn)) co_return QString();
+QCoro::Task<QString> ShopImEvidence::defaultSign(E2eAccountIdentity* identity, QString sn, QString text) {
+    if (!identity) co_return QString();
+    const bool ready = co_await identity->ensure(sn);
+    if (!ready) co_return QString();
     co_return identity->signEvidence(sn, text);
 }
 
-QCoro::Task<bool> ShopImEvidence::defaultReady(QString sn) {
-    E2eAccountIdentity* identity = shop_im_evidence_detail::g_identity;
+QCoro::Task<bool> ShopImEvidence::defaultReady(E2eAccountIdentity* identity, QString sn) {
     if (!identity) co_return false;
     co_return co_await identity->ensure(sn);
 }
 
-QCoro::Task<QList<ChatMessage>> ShopImEvidence::defaultLoad(QString convKey, QString anchor) {
-    ImStore* store = shop_im_evidence_detail::g_store;
+QCoro::Task<QList<ChatMessage>> ShopImEvidence::defaultLoad(ImStore* store, QString convKey, QString anchor) {
     if (!store) co_return QList<ChatMessage>{};
     if (anchor.isEmpty()) co_return co_await store->loadMessages(convKey, kPageSize);
     co_return co_await store->loadBefore(convKey, anchor, kPageSize);

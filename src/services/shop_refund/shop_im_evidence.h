@@ -1,8 +1,8 @@
 // Which chat messages a dispute party may hand in, their send times, the
 // canonical text the bundle's signature covers and the signed bundle itself.
 // The identity key, the chat store and the signer are reached through the
-// function fields below; start-up points the defaults at the account's
-// identity and the chat store (install), tests replace the fields.
+// function fields below, whose defaults use the account's identity and the
+// chat store start-up hands in; tests replace the fields.
 #pragma once
 
 #include "models/im/chat_message.h"
@@ -41,26 +41,29 @@ public:
     // "shopev1|dispute|exporter|a|b|count" then "|msgid|from|sent|type|sha256(text)" per message.
     static QString canonText(const QString& disputeId, const ShopImBundle& bundle);
     static QCoro::Task<QString> canon(QString disputeId, ShopImBundle bundle);
-    // The bundle signed through signer; none for 0 or more than 50 messages
-    // (the signer is not asked) or an empty signature.
-    static QCoro::Task<std::optional<ShopImBundle>> build(QString disputeId, QString aSn, QString bSn,
-                                                          QString exporterSn, QList<ShopImMsg> msgs);
     // The exported form of a usable message: the author's serial number, never the store's "me".
     static ShopImMsg exportOf(const ChatMessage& message, const QString& mySn);
     // The direct conversation with peerSn.
     static QString convOf(const QString& peerSn);
 
-    static Signer signer;
-    static IdentityReady identityReady;
-    static Loader loader;
+    // Without the identity and the store the defaults answer "", false and nothing.
+    ShopImEvidence() : ShopImEvidence(nullptr, nullptr) {}
+    ShopImEvidence(E2eAccountIdentity* identity, ImStore* store);
 
-    // What the defaults use; unset they answer "", false and nothing.
-    static void install(E2eAccountIdentity* identity, ImStore* store);
+    // The bundle signed through signer; none for 0 or more than 50 messages
+    // (the signer is not asked) or an empty signature.
+    QCoro::Task<std::optional<ShopImBundle>> build(QString disputeId, QString aSn, QString bSn, QString exporterSn,
+                                                   QList<ShopImMsg> msgs);
 
-private:
-    static QCoro::Task<QString> defaultSign(QString sn, QString text);
-    static QCoro::Task<bool> defaultReady(QString sn);
-    static QCoro::Task<QList<ChatMessage>> defaultLoad(QString convKey, QString anchor);
+    // The identity key's signature of the text ("" without the key), whether
+    // the key is on this device (loading it), and the chat store's pages.
+    Signer signer;
+    IdentityReady identityReady;
+    Loader loader;
+
+    static QCoro::Task<QString> defaultSign(E2eAccountIdentity* identity, QString sn, QString text);
+    static QCoro::Task<bool> defaultReady(E2eAccountIdentity* identity, QString sn);
+    static QCoro::Task<QList<ChatMessage>> defaultLoad(ImStore* store, QString convKey, QString anchor);
 };
 
 }  // namespace zk

@@ -96,8 +96,8 @@ QCoro::Task<QString> ShopRefundProofs::deviceAddress(QString family, bool testne
 
 QCoro::Task<QList<ShopRefundAddrChoice>> ShopRefundProofs::candidates(QString family, bool testnet) {
     if (!m_ports.pay) throw std::logic_error("no pay client");
-    const QList<ShopOwnerAddress> owned =
-        co_await m_ports.pay->ownerAddresses(testnet ? QStringLiteral("testnet") : QStringLiteral("mainnet"));
+    const QString net = testnet ? QStringLiteral("testnet") : QStringLiteral("mainnet");
+    const QList<ShopOwnerAddress> owned = co_await m_ports.pay->ownerAddresses(net);
     const QString device = co_await deviceAddress(family, testnet);
     QList<ShopRefundAddrChoice> out;
     for (const ShopOwnerAddress& a : owned) {

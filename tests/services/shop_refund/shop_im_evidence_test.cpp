@@ -31,15 +31,6 @@ ChatMessage chat(const QString& id, const QString& from, const QString& text) {
 
 QString sha(const QString& text) { return QString::fromLatin1(primitives::sha256(text.toUtf8()).toHex()); }
 
-// Restores the static fields a test replaces.
-struct FieldsBack {
-    ShopImEvidence::Signer signer = ShopImEvidence::signer;
-    ~FieldsBack() {
-        ShopImEvidence::signer = signer;
-        ShopImEvidence::install(nullptr, nullptr);
-    }
-};
-
 }  // namespace shop_im_evidence_test_detail
 
 using namespace shop_im_evidence_test_detail;
@@ -146,48 +137,47 @@ TEST(ShopImEvidenceTest, OnlyPlainSentTextsOfTheTwoPartiesAreUsable) {
 }
 
 TEST(ShopImEvidenceTest, FiftyMessagesAreSignedAndFiftyOneRefusedWithoutTheSigner) {
-    FieldsBack back;
+    ShopImEvidence ev;
     QStringList asked;
-    ShopImEvidence::signer = [&](QString sn, QString text) -> QCoro::Task<QString> {
+    ev.signer = [&](QString sn, QString text) -> QCoro::Task<QString> {
         asked << sn + "=" + text;
         co_return QStringLiteral("sig");
     };
     QList<ShopImMsg> msgs;
     for (int i = 1; i <= 51; ++i) msgs << msg(QString::number(qint64(i) << 21), "2", QString::number(i));
 
-    EXPECT_FALSE(await(ShopImEvidence::build("9", "1", "2", "1", msgs)));
-    EXPECT_FALSE(await(ShopImEvidence::build("9", "1", "2", "1", {})));
+    EXPECT_FALSE(await(ev.build("9", "1", "2", "1", msgs)));
+    EXPECT_FALSE(await(ev.build("9", "1", "2", "1", {})));
     EXPECT_TRUE(asked.isEmpty());
 
-    const std::optional<ShopImBundle> b = await(ShopImEvidence::build("9", "1", "2", "1", msgs.mid(0, 50)));
+    const std::optional<ShopImBundle> b = await(ev.build("9", "1", "2", "1", msgs.mid(0, 50)));
     ASSERT_TRUE(b);
     EXPECT_EQ(b->sig, "sig");
     EXPECT_EQ(b->msgs, msgs.mid(0, 50));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0], "1=" + ShopImEvidence::canonText("9", *b));
 
-    ShopImEvidence::signer = [](QString, QString) -> QCoro::Task<QString> { co_return QString(); };
-    EXPECT_FALSE(await(ShopImEvidence::build("9", "1", "2", "1", msgs.mid(0, 1))));
+    ev.signer = [](QString, QString) -> QCoro::Task<QString> { co_return QString(); };
+    EXPECT_FALSE(await(ev.build("9", "1", "2", "1", msgs.mid(0, 1))));
 }
 
 TEST(ShopImEvidenceTest, TheDefaultSignerSignsWithTheStoredIdentityAndLibsodiumVerifies) {
-    FieldsBack back;
     ASSERT_GE(sodium_init(), 0);
     const QString sn = "61000002";
     QByteArray seed(32, '\0');
     for (int i = 0; i < 32; ++i) seed[i] = char(i + 1);
     auto store = std::make_shared<MemorySecureStore>();
     E2eAccountIdentity identity(store, {});
-    ShopImEvidence::install(&identity, nullptr);
+    ShopImEvidence ev(&identity, nullptr);
 
     // No identity on this device: nothing is signed.
-    EXPECT_FALSE(await(ShopImEvidence::identityReady(sn)));
-    EXPECT_FALSE(await(ShopImEvidence::build("77", sn, "61000009", sn, {msg("2097152", sn, "hi")})));
+    EXPECT_FALSE(await(ev.identityReady(sn)));
+    EXPECT_FALSE(await(ev.build("77", sn, "61000009", sn, {msg("2097152", sn, "hi")})));
 
     await(store->write(E2eAccountIdentity::storeKey(sn), keybytes::toBase64(seed)));
-    EXPECT_TRUE(await(ShopImEvidence::identityReady(sn)));
+    EXPECT_TRUE(await(ev.identityReady(sn)));
     const std::optional<ShopImBundle> b =
-        await(ShopImEvidence::build("77", sn, "61000009", sn, {msg("2097152", sn, "hi")}));
+        await(ev.build("77", sn, "61000009", sn, {msg("2097152", sn, "hi")}));
     ASSERT_TRUE(b);
     const QByteArray text = ShopImEvidence::canonText("77", *b).toUtf8();
     EXPECT_EQ(text, "shopev1|77|61000002|61000002|61000009|1|2097152|61000002|1735689600001|1|"

@@ -1,0 +1,202 @@
+// The test peer's disputes and payout address step, driven with bundles and
+// proofs this app makes: chat evidence signed by the stored identity key is
+// accepted, and every way a bundle can be wrong is refused with its reason;
+// rounds run out; the scripted merchant answers before the scripted verdict on
+// the peer's clock; addresses proven by the own wallet and by an external one,
+// an expired external text refused with the peer's time, five earlier
+// addresses kept.
+#include "crypto/crypto_primitives.h"
+#include "peer/im_keys_peer.h"
+#include "peer/shop_peer.h"
+#include "peer/wallet_login_peer.h"
+#include "peer/wallet_peer.h"
+#include "platform/keys/key_bytes.h"
+#include "platform/secure_store/secure_store.h"
+#include "platform/wallet_core/wallet_evm.h"
+#include "services/im/im_e2e_keys.h"
+#include "services/shop_refund/shop_im_evidence.h"
+#include "services/shop_refund/shop_refund_payout_proof.h"
+#include "services/wallet/wallet_registration.h"
+#include "support/test_util.h"
+
+#include <gtest/gtest.h>
+
+namespace zk::test {
+
+namespace shop_dispute_peer_test_detail {
+
+const QString kBuyer = QStringLiteral("61000002");
+const QString kMerchant = QStringLiteral("9001");
+
+class ShopDisputePeerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        shop.disputes.nowMs = [this] { return now; };
+        shop.disputes.attach(&wallet, &keys);
+        store = shop.merchant.ownerSn;
+    }
+
+    peer::SealedReply call(const QString& path, Json body, const QString& sn) {
+        peer::SealedCall c;
+        c.body = std::move(body);
+        c.session.sn = sn;
+        return shop.disputes.answer(path, c);
+    }
+    static QString keyOf(const peer::SealedReply& r) { return QString::fromStdString(r.map.value("key", std::string())); }
+    static QString whyOf(const peer::SealedReply& r) {
+        const Json args = r.map.value("value", Json::object()).value("args", Json::object());
+        return QString::fromStdString(args.value("why", std::string()));
+    }
+    // The buyer's device holds an identity key the server knows.
+    void giveIdentity(const QString& sn) {
+        QByteArray seed(32, '\0');
+        for (int i = 0; i < 32; ++i) seed[i] = char(i + sn.size());
+        await(secure->write(E2eAccountIdentity::storeKey(sn), keybytes::toBase64(seed)));
+        keys.setIdentity(sn, keybytes::toBase64(primitives::ed25519PublicFromSeed(seed)));
+    }
+    ShopImMsg msg(qint64 n, const QString& from, const QString& text) {
+        const QString id = QString::number(n << 21);
+        return ShopImMsg{id, from, text, ShopImEvidence::sentMsOf(id), 1};
+    }
+    Json evidenceBody(const QString& disputeid, const std::optional<ShopImBundle>& bundle, const QString& text = {}) {
+        Json body{{"merchantid", toStd(kMerchant)}, {"disputeid", toStd(disputeid)}};
+        if (!text.isEmpty()) body["text"] = toStd(text);
+        if (bundle) body["im"] = bundle->toJson();
+        return body;
+    }
+
+    qint64 now = 1767000000000;
+    peer::ShopPeer shop;
+    peer::WalletPeer wallet;
+    peer::ImKeysPeer keys;
+    QString store;
+    std::shared_ptr<MemorySecureStore> secure = std::make_shared<MemorySecureStore>();
+    E2eAccountIdentity identity{secure, {}};
+    ShopImEvidence evidence{&identity, nullptr};
+};
+
+}  // namespace shop_dispute_peer_test_detail
+
+using namespace shop_dispute_peer_test_detail;
+
+TEST_F(ShopDisputePeerTest, SignedChatEvidenceIsAcceptedAndEveryBadBundleRefusedWithItsReason) {
+    const QString id = shop.disputes.openDispute(kMerchant, "501", "701", kBuyer, "broken on arrival");
+    giveIdentity(kBuyer);
+    const QList<ShopImMsg> two{msg(3, store, "we ship tomorrow"), msg(4, kBuyer, "it came | broken\n")};
+    const std::optional<ShopImBundle> good = await(evidence.build(id, kBuyer, store, kBuyer, two));
+    ASSERT_TRUE(good);
+
+    const auto changed = [&](std::function<void(ShopImBundle&)> edit) {
+        ShopImBundle b = *good;
+        edit(b);
+        return std::optional<ShopImBundle>(b);
+    };
+    QList<ShopImMsg> many;
+    for (int i = 1; i <= 51; ++i) many << msg(i, kBuyer, "x");
+    const struct {
+        const char* what;
+        std::optional<ShopImBundle> bundle;
+        QString why;
+    } refused[] = {
+        {"a changed message text", changed([](ShopImBundle& b) { b.msgs[1].text = "it came whole"; }), "sig"},
+        {"a signature over another dispute",
+         await(evidence.build("999", kBuyer, store, kBuyer, two)), "sig"},
+        {"51 messages", changed([&](ShopImBundle& b) { b.msgs = many; }), "size"},
+        {"a time not of its id", changed([](ShopImBundle& b) { b.msgs[0].sentMs += 1; }), "msg"},
+        {"another store side", changed([](ShopImBundle& b) { b.bSn = "61000077"; }), "party"},
+        {"a third person's line", changed([](ShopImBundle& b) { b.msgs[0].fromSn = "61000077"; }), "party"},
+    };
+    for (const auto& c : refused) {
+        const peer::SealedReply r = call("/shop/dispute/evidence", evidenceBody(id, c.bundle), kBuyer);
+        EXPECT_EQ(keyOf(r), "shop.evidence_bad") << c.what;
+        EXPECT_EQ(whyOf(r), c.why) << c.what;
+    }
+    keys.setIdentity(kBuyer, {});
+    EXPECT_EQ(whyOf(call("/shop/dispute/evidence", evidenceBody(id, good), kBuyer)), "no_identity");
+    giveIdentity(kBuyer);
+
+    const peer::SealedReply ok = call("/shop/dispute/evidence", evidenceBody(id, good, "  see the chat  "), kBuyer);
+    ASSERT_EQ(keyOf(ok), "system.success") << ok.map.dump();
+    const Json d = call("/shop/dispute/detail", Json{{"merchantid", toStd(kMerchant)}, {"disputeid", toStd(id)}}, kBuyer)
+                       .map["value"];
+    EXPECT_EQ(d["rounds"], (Json{{"b", 1}, {"s", 0}}));
+    const Json& item = d["evidence"].back();
+    EXPECT_EQ(item["kind"], 2);
+    const Json content = parseJsonOrThrow(QByteArray::fromStdString(item["text"].get<std::string>()));
+    EXPECT_EQ(content["text"], "see the chat");
+    EXPECT_EQ(content["msgs"], good->toJson()["msgs"]);
+    // Only the parties read it.
+    EXPECT_EQ(keyOf(call("/shop/dispute/detail", Json{{"merchantid", toStd(kMerchant)}, {"disputeid", toStd(id)}}, "61000077")),
+              "shop.not_found");
+}
+
+TEST_F(ShopDisputePeerTest, RoundsRunOutAndTheScriptedStoreAnswersBeforeTheVerdict) {
+    shop.disputes.roundsMax = 2;
+    const QString id = shop.disputes.openDispute(kMerchant, "501", "", kBuyer, "");
+    const Json ref{{"merchantid", toStd(kMerchant)}, {"disputeid", toStd(id)}};
+    const auto detail = [&](const QString& sn, bool merchant) {
+        return call(merchant ? "/shop/m/dispute/detail" : "/shop/dispute/detail", ref, sn).map["value"];
+    };
+    EXPECT_EQ(keyOf(call("/shop/dispute/evidence", ref, kBuyer)), "shop.bad_param");  // nothing handed in
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(keyOf(call("/shop/dispute/evidence", evidenceBody(id, {}, "look"), kBuyer)), "system.success");
+    EXPECT_EQ(keyOf(call("/shop/dispute/evidence", evidenceBody(id, {}, "again"), kBuyer)), "shop.dispute_limit");
+    EXPECT_EQ(detail(kBuyer, false)["actions"], Json::array());
+    EXPECT_EQ(detail(store, true)["actions"], Json::array({"evidence"}));
+
+    now += shop.disputes.answerAfterMs;
+    Json d = detail(store, true);
+    EXPECT_EQ(d["state"], peer::ShopDisputePeer::kOpen);
+    EXPECT_EQ(d["rounds"]["s"], 1);
+    EXPECT_EQ(d["evidence"].back()["party"], 2);
+    EXPECT_TRUE(d["verdict"].is_null());
+
+    shop.disputes.scriptedVerdict = Json{{"result", "full"}, {"refund_amount", "1200"}, {"liable", "store"}};
+    now += shop.disputes.verdictAfterMs - shop.disputes.answerAfterMs;
+    d = detail(kBuyer, false);
+    EXPECT_EQ(d["state"], peer::ShopDisputePeer::kClosed);
+    EXPECT_EQ(d["verdict"]["result"], "full");
+    EXPECT_EQ(d["verdict"]["at"], now);
+    EXPECT_EQ(keyOf(call("/shop/m/dispute/evidence", evidenceBody(id, {}, "late"), store)), "shop.order_state");
+}
+
+TEST_F(ShopDisputePeerTest, AddressesAreProvenByTheOwnWalletOrAnExternalOneWithinTheirTenMinutes) {
+    const QByteArray ownKey(32, '\x11'), extKey(32, '\x22');
+    const QString own = peer::evm::addressOf(ownKey), ext = peer::evm::addressOf(extKey);
+    wallet.registerAddress(kBuyer, "evm", own, "mainnet");
+    wallet.bindExternal(kBuyer, ext);
+    shop.disputes.addLeg({kMerchant, "701", "31", kBuyer, "evm", "3", false, false, {}, {}});
+    const auto post = [&](const QString& address, const QString& sig, qint64 issued = 0) {
+        Json body{{"merchantid", toStd(kMerchant)}, {"refundid", "701"}, {"execid", "31"},
+                  {"address", toStd(address)},  {"sig", toStd(sig)}};
+        if (issued > 0) body["issued_ms"] = issued;
+        return call("/shop/refund/addr", body, kBuyer);
+    };
+    const auto ownSig = [&](const QString& address) {
+        return peer::evm::signDigest(ownKey, walletProofDigest(shopRefundChallenge("evm", address, kMerchant, "31")));
+    };
+    const auto extSig = [&](qint64 issued) {
+        return "0x" + peer::evm::signDigest(extKey, wallet::eip191Digest(shopRefundExtMessage(ext, "31", issued, kMerchant, "3").toUtf8()));
+    };
+
+    EXPECT_EQ(whyOf(post(own, ownSig(ext))), "sign");  // signed for another address
+    EXPECT_EQ(whyOf(post("0x" + QString(40, u'5'), ownSig("0x" + QString(40, u'5')))), "not_mine");
+    EXPECT_EQ(keyOf(post(own.toUpper().replace("0X", "0x"), ownSig(own.toUpper().replace("0X", "0x")))), "system.success");
+
+    // The external text expires ten minutes after it was issued; the refusal carries the peer's time.
+    const peer::SealedReply expired = post(ext, extSig(now - 600001), now - 600001);
+    EXPECT_EQ(whyOf(expired), "expired");
+    EXPECT_EQ(expired.map["value"]["args"]["now_ms"], now);
+    EXPECT_EQ(whyOf(post(ext, extSig(now), now + 1)), "sign");  // the time is part of what was signed
+    EXPECT_EQ(keyOf(post(ext, extSig(now - 600000), now - 600000)), "system.success");
+    EXPECT_EQ(shop.disputes.leg("31")->toAddr, ext);
+    ASSERT_EQ(shop.disputes.leg("31")->history.size(), 1);
+
+    // Changes keep five earlier addresses, then the leg takes no other.
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(keyOf(i % 2 ? post(ext, extSig(now), now) : post(own, ownSig(own))), "system.success") << i;
+    EXPECT_EQ(shop.disputes.leg("31")->history.size(), 5);
+    EXPECT_EQ(whyOf(post(own, ownSig(own))), "limit");
+    EXPECT_EQ(keyOf(post(ext, extSig(now), now)), "system.success");  // the present address again is no change
+}
+
+}  // namespace zk::test
