@@ -1,21 +1,34 @@
 // The payout address proofs: both signed texts to the byte; the addresses on
 // offer from the server's lists, the device's vault and the external wallets;
-// and the own wallet's signature behind the password sheet, with the desktop
-// vault in a temporary folder, every derived key zero-filled afterwards.
+// the own wallet's signature behind the password sheet, with the desktop vault
+// in a temporary folder, every derived key zero-filled afterwards; and the
+// address sheet's state against the test peer on its clock: the own wallet's
+// and an external wallet's proof accepted, an expired external text re-signed
+// once on the server's time, a late external signature dropped.
 #include "services/shop_refund/shop_refund_payout_proof.h"
 
 #include "core/platform_channel_error.h"
+#include "peer/shop_peer.h"
+#include "peer/wallet_login_peer.h"
+#include "peer/wallet_peer.h"
+#include "platform/wallet_core/wallet_evm.h"
+#include "services/shop_refund/shop_refund_evidence_forms.h"
 #include "platform/channels/native_channel.h"
 #include "platform/wallet_core/wallet_test_data.h"
 #include "platform/wallet_core/wallet_vault_host.h"
 #include "services/shop_order/shop_order_failure.h"
 #include "services/shop_order/shop_pay_api.h"
 #include "services/wallet/wallet_registration.h"
+#include "core/translator.h"
 #include "support/test_util.h"
 
 #include <gtest/gtest.h>
 
+#include <QFuture>
+#include <QPromise>
 #include <QTemporaryDir>
+
+#include <qcoro/qcorofuture.h>
 
 namespace zk::test {
 
@@ -192,6 +205,159 @@ TEST_F(ShopRefundProofsTest, GivingUpAnswersNoneAndVaultFailuresPassOnAllWithKey
     ShopRefundProofs::Ports bare = ports();
     bare.askPassword = {};
     EXPECT_FALSE(await(ShopRefundProofs(bare).localSign("evm", "m")));
+}
+
+}  // namespace zk::test
+
+namespace zk::test {
+
+namespace shop_refund_payout_proof_test_detail {
+
+// The address sheet's form over the peer's "addr" step, on the peer's clock.
+class ShopRefundAddrFormTest : public ShopRefundProofsTest {
+protected:
+    void SetUp() override {
+        ShopRefundProofsTest::SetUp();
+        shop.disputes.nowMs = [this] { return serverNow; };
+        shop.disputes.attach(&wallet, nullptr);
+        wallet.registerAddress(kSn, "evm", kEvm, "mainnet");
+        wallet.bindExternal(kSn, ext);
+        shop.disputes.addLeg({"12", "701", "907", kSn, "evm", "3", false, false, {}, {}});
+        replies = {ok(Json::array({Json{{"chain", "evm"}, {"address", toStd(kEvm)}}})),
+                   ok(Json::array({Json{{"address", toStd(ext)}, {"kind", 1}, {"verify_chain", 1}, {"source", 1}}}))};
+    }
+    ShopRefundAddrForm::Deps deps(ShopRefundProofs& proofs) {
+        ShopRefundAddrForm::Deps d;
+        d.proofs = &proofs;
+        d.deviceMs = [this] { return deviceNow; };
+        d.post = [this](QString merchantid, QString refundid, QString execid, QString address, qint64 issued,
+                        QString sig) -> QCoro::Task<> {
+            Json body{{"merchantid", toStd(merchantid)}, {"refundid", toStd(refundid)}, {"execid", toStd(execid)},
+                      {"address", toStd(address)}, {"sig", toStd(sig)}};
+            if (issued > 0) body["issued_ms"] = issued;
+            issuedPosted << issued;
+            peer::SealedCall c;
+            c.body = body;
+            c.session.sn = kSn;
+            const peer::SealedReply r = shop.disputes.answer("/shop/refund/addr", c);
+            const Result result = Result::fromMap(r.map);
+            if (!result.isSuccess())
+                throw ShopOrderFailure(result.key(), result.message(), ShopOrderFailure::argsOf(result.value().value_or(Json())));
+            co_return;
+        };
+        return d;
+    }
+    ShopRefundAddrTarget target() const {
+        return {"12", "701", "907", false, 0, 0, ShopRefundAddrNet{"evm", "3", "Ethereum", "ETH", 1, false}};
+    }
+    // The external candidate's address as listed (its checksum form).
+    static QString extChoice(const ShopRefundAddrForm& form) {
+        for (const ShopRefundAddrChoice& c : form.candidates()().value_or(QList<ShopRefundAddrChoice>{}))
+            if (!c.local) return c.address;
+        return {};
+    }
+    // The fake external wallet: signs the personal message with its key.
+    QCoro::Task<QString> extSign(QString text) {
+        signedTexts << text;
+        co_return "0x" + peer::evm::signDigest(extKey, wallet::eip191Digest(text.toUtf8()));
+    }
+
+    peer::ShopPeer shop;
+    peer::WalletPeer wallet;
+    const QByteArray extKey = QByteArray(32, '\x22');
+    const QString ext = peer::evm::addressOf(extKey);
+    qint64 serverNow = 1767000000000;
+    qint64 deviceNow = serverNow;
+    QList<qint64> issuedPosted;
+    QStringList signedTexts;
+};
+
+}  // namespace shop_refund_payout_proof_test_detail
+
+using namespace shop_refund_payout_proof_test_detail;
+
+TEST_F(ShopRefundAddrFormTest, TheOwnWalletsProofIsPostedWithoutAnIssueTimeAndTaken) {
+    ShopRefundProofs proofs(ports());
+    ShopRefundAddrForm form(target(), deps(proofs));
+    int done = 0;
+    QObject::connect(&form, &ShopRefundAddrForm::done, [&] { ++done; });
+    await(form.load());
+    // Two usable candidates: nothing is preselected and submit waits for a tap.
+    proofs.extCanSign = [](const ExtAddress&) { return true; };
+    replies = {ok(Json::array({Json{{"chain", "evm"}, {"address", toStd(kEvm)}}})),
+               ok(Json::array({Json{{"address", toStd(ext)}, {"kind", 1}, {"verify_chain", 1}, {"source", 1}}}))};
+    ShopRefundAddrForm two(target(), deps(proofs));
+    await(two.load());
+    EXPECT_TRUE(two.chosen()().isEmpty());
+    EXPECT_FALSE(two.canSubmit());
+
+    ASSERT_EQ(form.chosen()(), kEvm);  // the one usable candidate
+    typing = {"right"};
+    await(form.go());
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(issuedPosted, QList<qint64>{0});
+    EXPECT_EQ(shop.disputes.leg("907")->toAddr, kEvm);
+    for (const QByteArray& key : derived) EXPECT_TRUE(allZero(key));
+}
+
+TEST_F(ShopRefundAddrFormTest, AnExpiredExternalTextIsReSignedOnceOnTheServersTime) {
+    ShopRefundProofs proofs(ports());
+    proofs.extCanSign = [](const ExtAddress&) { return true; };
+    proofs.extSign = [this](ExtAddress, QString text, qint64) { return extSign(text); };
+    ShopRefundAddrTarget t = target();
+    ShopRefundAddrForm form(t, deps(proofs));
+    await(form.load());
+    form.choose(extChoice(form));
+    ASSERT_TRUE(form.canSubmit());
+
+    // The device runs eleven minutes behind the server.
+    deviceNow = serverNow - 660000;
+    await(form.go());
+    EXPECT_EQ(form.error()(), zk::tr(QStringLiteral("shopr_addr_bad_expired_retry")));
+    EXPECT_EQ(form.offsetMs(), 660000);
+    EXPECT_FALSE(form.busy()());
+
+    int done = 0;
+    QObject::connect(&form, &ShopRefundAddrForm::done, [&] { ++done; });
+    await(form.go());
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(issuedPosted.last(), serverNow);
+    EXPECT_TRUE(signedTexts.last().endsWith("\nexpires: " + QString::number(serverNow + 600000)));
+    EXPECT_EQ(shop.disputes.leg("907")->toAddr.toLower(), ext.toLower());
+
+    // A second expiry in the same sheet shows the plain text and keeps the offset.
+    ShopRefundAddrForm again(t, deps(proofs));
+    replies = {ok(Json::array()), ok(Json::array({Json{{"address", toStd(ext)}, {"kind", 1}, {"verify_chain", 1}, {"source", 1}}}))};
+    await(again.load());
+    again.choose(extChoice(again));
+    await(again.go());
+    EXPECT_EQ(again.offsetMs(), 660000);
+    serverNow += 3600000;  // the server moved on an hour
+    await(again.go());
+    EXPECT_EQ(again.error()(), zk::tr(QStringLiteral("shopr_addr_bad_expired")));
+    EXPECT_EQ(again.offsetMs(), 660000);
+}
+
+TEST_F(ShopRefundAddrFormTest, ASignatureArrivingAfterTheSheetWentAwayIsNotPosted) {
+    ShopRefundProofs proofs(ports());
+    proofs.extCanSign = [](const ExtAddress&) { return true; };
+    auto gate = std::make_shared<QPromise<QString>>();
+    gate->start();
+    proofs.extSign = [gate](ExtAddress, QString, qint64) -> QCoro::Task<QString> {
+        const QFuture<QString> f = gate->future();
+        co_return co_await f;
+    };
+    ShopRefundAddrForm form(target(), deps(proofs));
+    await(form.load());
+    form.choose(extChoice(form));
+    auto going = form.go();
+    EXPECT_TRUE(form.waiting()());
+    form.close();
+    gate->addResult(QStringLiteral("0x") + QString(130, u'1'));
+    gate->finish();
+    await(std::move(going));
+    EXPECT_TRUE(issuedPosted.isEmpty());
+    EXPECT_TRUE(shop.disputes.leg("907")->toAddr.isEmpty());
 }
 
 }  // namespace zk::test
