@@ -3,6 +3,7 @@
 #include "core/translator.h"
 #include "services/shop_order/shop_order_failure.h"
 #include "services/shop_refund/shop_im_evidence.h"
+#include "services/wallet_ext/ext_errors.h"
 #include "services/wallet_ext/ext_personal_sign.h"
 
 #include <QDateTime>
@@ -109,7 +110,7 @@ void ShopRefundAddrForm::failedWith(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const ExtSignFailure& e) {
-        m_error.set(zk::tr(e.key()));
+        m_error.set(extText(e.key()));
     } catch (const ShopOrderFailure& e) {
         if (e.key() == QLatin1String("shop.refund_not_allowed")) {
             if (m_deps.warn) m_deps.warn(QStringLiteral("shopr_addr_not_allowed"));
@@ -128,7 +129,7 @@ void ShopRefundAddrForm::failedWith(std::exception_ptr error) {
                 m_retried = true;
                 m_error.set(zk::tr(QStringLiteral("shopr_addr_bad_expired_retry")));
             } else {
-                m_error.set(m_deps.badText ? m_deps.badText(why) : zk::tr(QStringLiteral("shopr_addr_bad_") + why));
+                m_error.set(m_deps.badText ? m_deps.badText(why) : e.message());
             }
         }
         // Any other server failure the transport has shown already.
@@ -245,7 +246,7 @@ QCoro::Task<> ShopDisputeEvidenceForm::go() {
         std::rethrow_exception(error);
     } catch (const ShopOrderFailure& e) {
         if (e.key() == QLatin1String("shop.evidence_bad"))
-            m_error.set(deps.badText ? deps.badText(e.why()) : zk::tr(QStringLiteral("shopd_ev_bad_") + e.why()));
+            m_error.set(deps.badText ? deps.badText(e.why()) : e.message());
     } catch (...) {
     }
 }

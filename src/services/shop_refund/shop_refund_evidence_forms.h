@@ -57,7 +57,7 @@ public:
             post;
         std::function<qint64()> deviceMs;  // epoch ms; the system clock when empty
         std::function<void(QString key)> warn;  // a warning toast
-        // The text of a "shop.refund_addr_bad" reason; tr("shopr_addr_bad_" + why) when empty.
+        // The text of a "shop.refund_addr_bad" reason; the server's message when empty.
         std::function<QString(QString why)> badText;
     };
     ShopRefundAddrForm(ShopRefundAddrTarget target, Deps deps, QObject* parent = nullptr);
@@ -127,7 +127,7 @@ public:
         // The chat picker: the chosen messages, none when the user went back.
         std::function<QCoro::Task<std::optional<QList<ShopImMsg>>>(QString mySn, QString peerName, QString peerSn)> pick;
         std::function<void(QString key)> warn;
-        // The text of a "shop.evidence_bad" reason; tr("shopd_ev_bad_" + why) when empty.
+        // The text of a "shop.evidence_bad" reason; the server's message when empty.
         std::function<QString(QString why)> badText;
         std::function<void()> wipe;  // zero-fills the pictures when the sheet goes away
     };

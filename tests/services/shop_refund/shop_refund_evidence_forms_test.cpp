@@ -71,6 +71,7 @@ struct Evidence {
         d.pick = [this](QString, QString, QString) -> QCoro::Task<std::optional<QList<ShopImMsg>>> { co_return picked; };
         d.warn = [this](QString key) { warned << key; };
         d.wipe = [this] { ++wiped; };
+        d.badText = [](QString why) { return "bad " + why; };
         return d;
     }
 };
@@ -146,7 +147,7 @@ TEST(ShopDisputeEvidenceFormTest, EmptyUploadFailuresAndRefusalsKeepTheInput) {
     e.uploadOk = true;
     e.refuse = ShopOrderFailure("shop.evidence_bad", "m", Json{{"why", "sig"}});
     await(form.go());
-    EXPECT_EQ(form.error()(), zk::tr(QStringLiteral("shopd_ev_bad_sig")));
+    EXPECT_EQ(form.error()(), "bad sig");
     EXPECT_FALSE(form.busy()());
     form.close();
     form.close();

@@ -230,6 +230,7 @@ protected:
         ShopRefundAddrForm::Deps d;
         d.proofs = &proofs;
         d.deviceMs = [this] { return deviceNow; };
+        d.badText = [](QString why) { return "bad " + why; };
         d.post = [this](QString merchantid, QString refundid, QString execid, QString address, qint64 issued,
                         QString sig) -> QCoro::Task<> {
             Json body{{"merchantid", toStd(merchantid)}, {"refundid", toStd(refundid)}, {"execid", toStd(execid)},
@@ -334,7 +335,7 @@ TEST_F(ShopRefundAddrFormTest, AnExpiredExternalTextIsReSignedOnceOnTheServersTi
     EXPECT_EQ(again.offsetMs(), 660000);
     serverNow += 3600000;  // the server moved on an hour
     await(again.go());
-    EXPECT_EQ(again.error()(), zk::tr(QStringLiteral("shopr_addr_bad_expired")));
+    EXPECT_EQ(again.error()(), "bad expired");
     EXPECT_EQ(again.offsetMs(), 660000);
 }
 
