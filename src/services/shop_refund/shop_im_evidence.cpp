@@ -27,6 +27,9 @@ qsizetype codePoints(const QString& text) {
 
 }  // namespace shop_im_evidence_detail
 
+// Serial numbers have the form of message ids.
+bool shopImSnOk(const QString& sn) { return shop_im_evidence_detail::idOk(sn); }
+
 ShopImEvidence::ShopImEvidence(E2eAccountIdentity* identity, ImStore* store)
     : signer([identity](QString sn, QString text) { return defaultSign(identity, sn, text); }),
       identityReady([identity](QString sn) { return defaultReady(identity, sn); }),
@@ -47,7 +50,7 @@ bool ShopImEvidence::usable(const ChatMessage& message, const QString& mySn, con
     if (message.state != MsgState::normal || message.pending || message.failed || message.undecryptable) return false;
     if (message.burnSecs() != 0) return false;
     const qsizetype n = shop_im_evidence_detail::codePoints(message.content);
-    if (n < 1 || n > ShopImBundle::kMaxTextCodePoints) return false;
+    if (n < 1 || n > kMaxTextCodePoints) return false;
     return sentMsOf(message.id) > 0;
 }
 
@@ -70,7 +73,7 @@ QCoro::Task<QString> ShopImEvidence::canon(QString disputeId, ShopImBundle bundl
 
 QCoro::Task<std::optional<ShopImBundle>> ShopImEvidence::build(QString disputeId, QString aSn, QString bSn,
                                                                QString exporterSn, QList<ShopImMsg> msgs) {
-    if (msgs.isEmpty() || msgs.size() > ShopImBundle::kMaxMsgs) co_return std::nullopt;
+    if (msgs.isEmpty() || msgs.size() > kMaxMsgs) co_return std::nullopt;
     ShopImBundle bundle{aSn, bSn, exporterSn, std::move(msgs), {}};
     const QString text = co_await canon(disputeId, bundle);
     const Signer sign = signer;  // a field replaced meanwhile does not change this call (nor does this object's end)
@@ -78,7 +81,7 @@ QCoro::Task<std::optional<ShopImBundle>> ShopImEvidence::build(QString disputeId
     QString sig;
     if (sign) sig = co_await sign(exporterSn, text);
     if (sig.isEmpty()) co_return std::nullopt;
-    co_return bundle.signed_(sig);
+    co_return bundle.withSig(sig);
 }
 
 ShopImMsg ShopImEvidence::exportOf(const ChatMessage& message, const QString& mySn) {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "models/im/chat_message.h"
-#include "models/shop_refund/shop_im_bundle.h"
+#include "models/shop_refund/shop_im_records.h"
 
 #include <QList>
 #include <QString>
@@ -21,10 +21,15 @@ namespace zk {
 class E2eAccountIdentity;
 class ImStore;
 
+// A user serial number: 1 to 20 digits without a leading zero.
+bool shopImSnOk(const QString& sn);
+
 class ShopImEvidence {
 public:
     static constexpr qint64 kEpochMs = 1735689600000;  // 2025-01-01T00:00:00Z
     static constexpr int kPageSize = 100;
+    static constexpr int kMaxMsgs = 50;
+    static constexpr int kMaxTextCodePoints = 2000;
 
     using Signer = std::function<QCoro::Task<QString>(QString sn, QString text)>;
     using IdentityReady = std::function<QCoro::Task<bool>(QString sn)>;

@@ -1,6 +1,8 @@
 #include "services/shop_refund/shop_refund_evidence_forms.h"
 
 #include "core/translator.h"
+#include "models/shop_refund/shop_refund.h"
+#include "models/shop_refund/shop_refund_text.h"
 #include "services/shop_order/shop_order_failure.h"
 #include "services/shop_refund/shop_im_evidence.h"
 #include "services/wallet_ext/ext_errors.h"
@@ -12,6 +14,12 @@
 namespace zk {
 
 // ------------------------------------------------------------------ address
+
+ShopRefundAddrTarget ShopRefundAddrTarget::of(const ShopRefund& refund, const ShopRefundLeg& leg,
+                                              std::optional<ShopCryptoInfo> info) {
+    return {refund.merchantid, refund.refundid,          leg.execid,       !leg.toAddr.isEmpty(),
+            int(leg.addrHistory.size()), refund.clockOffset, std::move(info)};
+}
 
 ShopRefundAddrForm::ShopRefundAddrForm(ShopRefundAddrTarget target, Deps deps, QObject* parent)
     : QObject(parent), m_target(std::move(target)), m_deps(std::move(deps)), m_offset(m_target.offsetMs) {}
@@ -57,7 +65,7 @@ QCoro::Task<> ShopRefundAddrForm::go() {
     const std::optional<ShopRefundAddrChoice> c = choice();
     if (!m_target.net || !c || m_busy() || !m_deps.proofs || !m_deps.post) co_return;
     QPointer<ShopRefundAddrForm> guard = this;
-    const ShopRefundAddrNet net = *m_target.net;
+    const ShopCryptoInfo net = *m_target.net;
     const ShopRefundAddrTarget t = m_target;
     ShopRefundProofs* proofs = m_deps.proofs;
     const auto post = m_deps.post;
@@ -113,7 +121,7 @@ void ShopRefundAddrForm::failedWith(std::exception_ptr error) {
         m_error.set(extText(e.key()));
     } catch (const ShopOrderFailure& e) {
         if (e.key() == QLatin1String("shop.refund_not_allowed")) {
-            if (m_deps.warn) m_deps.warn(QStringLiteral("shopr_addr_not_allowed"));
+            if (m_deps.warn) m_deps.warn(zk::tr(QStringLiteral("shopr_addr_not_allowed")));
             Q_EMIT done();
         } else if (e.key() == QLatin1String("shop.order_state")) {
             Q_EMIT done();
@@ -124,12 +132,11 @@ void ShopRefundAddrForm::failedWith(std::exception_ptr error) {
                                          : 0;
             if (why == QLatin1String("expired") && serverNow > 0 && !m_retried) {
                 // Once per sheet the clock follows the server's, so the next text is in date.
-                const qint64 offset = serverNow - deviceNow();
-                m_offset = offset > kShopRefundMaxOffsetMs || offset < -kShopRefundMaxOffsetMs ? 0 : offset;
+                m_offset = shopRefundClockOffset(serverNow, deviceNow());
                 m_retried = true;
                 m_error.set(zk::tr(QStringLiteral("shopr_addr_bad_expired_retry")));
             } else {
-                m_error.set(m_deps.badText ? m_deps.badText(why) : e.message());
+                m_error.set(m_deps.badText ? m_deps.badText(why) : shopRefundAddrBadText(why));
             }
         }
         // Any other server failure the transport has shown already.
@@ -181,7 +188,7 @@ QCoro::Task<> ShopDisputeEvidenceForm::pickIm() {
     } catch (...) {
     }
     if (!guard || !m_open || !chosen) co_return;
-    m_messages.set(chosen->mid(0, ShopImBundle::kMaxMsgs));
+    m_messages.set(chosen->mid(0, ShopImEvidence::kMaxMsgs));
 }
 
 QCoro::Task<> ShopDisputeEvidenceForm::go() {
@@ -224,7 +231,7 @@ QCoro::Task<> ShopDisputeEvidenceForm::go() {
         }
         if (!guard) co_return;
         if (!keys) {
-            if (deps.warn) deps.warn(QStringLiteral("shopr_upload_failed"));
+            if (deps.warn) deps.warn(zk::tr(QStringLiteral("shopr_upload_failed")));
             m_busy.set(false);
             co_return;
         }
@@ -246,7 +253,7 @@ QCoro::Task<> ShopDisputeEvidenceForm::go() {
         std::rethrow_exception(error);
     } catch (const ShopOrderFailure& e) {
         if (e.key() == QLatin1String("shop.evidence_bad"))
-            m_error.set(deps.badText ? deps.badText(e.why()) : e.message());
+            m_error.set(deps.badText ? deps.badText(e.why()) : shopEvidenceBadText(e.why()));
     } catch (...) {
     }
 }

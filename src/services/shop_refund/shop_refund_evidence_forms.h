@@ -7,8 +7,9 @@
 
 #include "core/rx.h"
 #include "models/im/chat_message.h"
-#include "models/shop_refund/shop_im_bundle.h"
+#include "models/shop_refund/shop_im_records.h"
 #include "services/shop_refund/shop_refund_payout_proof.h"
+#include "services/shop_refund/shop_refund_units.h"
 #include "widgets/text_controller.h"
 
 #include <QList>
@@ -25,17 +26,8 @@
 namespace zk {
 
 class ShopImEvidence;
-
-inline constexpr qint64 kShopRefundMaxOffsetMs = 86400000;
-
-// The leg's network as the address sheet needs it.
-struct ShopRefundAddrNet {
-    QString family;     // "evm", "tron", "btc", "sol"
-    QString networkId;  // the server's network id
-    QString name, symbol;
-    qint64 chainId = 0;
-    bool testnet = false;
-};
+struct ShopRefund;
+struct ShopRefundLeg;
 
 // The payout leg the address is for.
 struct ShopRefundAddrTarget {
@@ -43,7 +35,9 @@ struct ShopRefundAddrTarget {
     bool change = false;   // the leg already has an address
     int historyCount = 0;  // its earlier addresses
     qint64 offsetMs = 0;   // server time minus device time when the refund was loaded
-    std::optional<ShopRefundAddrNet> net;  // none: the network is not among the wallet's
+    std::optional<ShopCryptoInfo> net;  // none: the network is not among the wallet's
+
+    static ShopRefundAddrTarget of(const ShopRefund& refund, const ShopRefundLeg& leg, std::optional<ShopCryptoInfo> info);
 };
 
 class ShopRefundAddrForm : public QObject {
@@ -56,8 +50,8 @@ public:
                                     qint64 issuedMs, QString sig)>
             post;
         std::function<qint64()> deviceMs;  // epoch ms; the system clock when empty
-        std::function<void(QString key)> warn;  // a warning toast
-        // The text of a "shop.refund_addr_bad" reason; the server's message when empty.
+        std::function<void(QString text)> warn;  // a warning toast
+        // The text of a "shop.refund_addr_bad" reason; shopRefundAddrBadText when empty.
         std::function<QString(QString why)> badText;
     };
     ShopRefundAddrForm(ShopRefundAddrTarget target, Deps deps, QObject* parent = nullptr);
@@ -126,8 +120,8 @@ public:
             post;
         // The chat picker: the chosen messages, none when the user went back.
         std::function<QCoro::Task<std::optional<QList<ShopImMsg>>>(QString mySn, QString peerName, QString peerSn)> pick;
-        std::function<void(QString key)> warn;
-        // The text of a "shop.evidence_bad" reason; the server's message when empty.
+        std::function<void(QString text)> warn;  // a warning toast
+        // The text of a "shop.evidence_bad" reason; shopEvidenceBadText when empty.
         std::function<QString(QString why)> badText;
         std::function<void()> wipe;  // zero-fills the pictures when the sheet goes away
     };

@@ -80,12 +80,11 @@ TEST(ShopImEvidenceTest, OneMessageCanonHasElevenPartsAndOnlyTheTextsDigest) {
     EXPECT_TRUE(ShopImEvidence::canonText("9", ShopImBundle{"1", "2", "1", {}, {}}).endsWith("|0"));
 }
 
-TEST(ShopImEvidenceTest, BundleJsonKeepsKeyOrderAndReadsTolerantly) {
+TEST(ShopImEvidenceTest, BundleJsonKeepsKeyOrderAndMessagesReadTolerantly) {
     const ShopImBundle b{"1", "2", "1", {msg("2097152", "2", "hi |\n")}, "c2ln"};
     EXPECT_EQ(b.toJson().dump(),
               R"({"v":1,"a_sn":"1","b_sn":"2","exporter_sn":"1","msgs":[{"msgid":"2097152","from_sn":"2",)"
               R"("sent_ms":1735689600001,"type":1,"text":"hi |\n"}],"sig":"c2ln"})");
-    EXPECT_EQ(ShopImBundle::fromJson(b.toJson()), b);
 
     const struct {
         Json in;
@@ -97,7 +96,6 @@ TEST(ShopImEvidenceTest, BundleJsonKeepsKeyOrderAndReadsTolerantly) {
         {Json("text"), {"", "", "", 0, 0}},
     };
     for (const auto& c : cases) EXPECT_EQ(ShopImMsg::fromJson(c.in), c.out) << c.in.dump();
-    EXPECT_TRUE(ShopImBundle::fromJson(Json{{"msgs", "no"}}).msgs.isEmpty());
 }
 
 TEST(ShopImEvidenceTest, OnlyPlainSentTextsOfTheTwoPartiesAreUsable) {

@@ -141,7 +141,7 @@ TEST(ShopDisputeEvidenceFormTest, EmptyUploadFailuresAndRefusalsKeepTheInput) {
     e.pictures = 1;  // a picture alone is enough
     e.uploadOk = false;
     await(form.go());
-    EXPECT_EQ(e.warned, QStringList{"shopr_upload_failed"});
+    EXPECT_EQ(e.warned, QStringList{zk::tr(QStringLiteral("shopr_upload_failed"))});
     EXPECT_EQ(e.steps, QStringList{"upload"});
 
     e.uploadOk = true;

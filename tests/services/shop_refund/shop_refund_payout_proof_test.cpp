@@ -249,7 +249,14 @@ protected:
         return d;
     }
     ShopRefundAddrTarget target() const {
-        return {"12", "701", "907", false, 0, 0, ShopRefundAddrNet{"evm", "3", "Ethereum", "ETH", 1, false}};
+        ShopCryptoInfo net;
+        net.networkId = "3";
+        net.family = "evm";
+        net.name = "Ethereum";
+        net.symbol = "ETH";
+        net.decimals = 18;
+        net.chainId = 1;
+        return {"12", "701", "907", false, 0, 0, net};
     }
     // The external candidate's address as listed (its checksum form).
     static QString extChoice(const ShopRefundAddrForm& form) {

@@ -4,6 +4,9 @@
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "models/shop_refund/shop_dispute.h"
+#include "models/shop_refund/shop_refund.h"
+#include "platform/keys/key_bytes.h"
 #include "routing/navigation.h"
 #include "routing/root_navigator.h"
 #include "services/shop_refund/shop_im_evidence.h"
@@ -244,6 +247,49 @@ AppFormSheet* shopDisputeEvidenceSheet(ShopDisputeEvidenceForm* form, QWidget* p
     rebuild();
     runDetached(form->probe(), QStringLiteral("shopd_ev_probe"));
     return sheet;
+}
+
+AppFormSheet* shopRefundAddrSheet(ShopRefundApi& api, ShopRefundProofs& proofs, const ShopRefund& refund,
+                                  const ShopRefundLeg& leg, std::optional<ShopCryptoInfo> info) {
+    ShopRefundAddrForm::Deps deps;
+    deps.proofs = &proofs;
+    deps.post = [&api](QString merchantid, QString refundid, QString execid, QString address, qint64 issued,
+                       QString sig) -> QCoro::Task<> {
+        co_await api.addr(merchantid, refundid, execid, address, issued, sig);
+    };
+    deps.warn = [](QString text) { SnackbarUtil::say(text, MessageType::warn); };
+    return shopRefundAddrSheet(new ShopRefundAddrForm(ShopRefundAddrTarget::of(refund, leg, std::move(info)), std::move(deps)));
+}
+
+AppFormSheet* shopDisputeEvidenceSheet(ShopRefundApi& api, ShopImEvidence& evidence, const ShopDispute& dispute,
+                                       bool merchant, QString mySn, QString peerSn, QString peerName,
+                                       std::shared_ptr<QList<ShopRefundShot>> shots, QWidget* pictures) {
+    if (!shots) shots = std::make_shared<QList<ShopRefundShot>>();
+    ShopDisputeEvidenceForm::Params p{dispute.merchantid, dispute.disputeid, merchant,
+                                      int(dispute.leftOf(merchant ? QStringLiteral("s") : QStringLiteral("b"))),
+                                      shopImSnOk(mySn) ? mySn : QString(), shopImSnOk(peerSn) ? peerSn : QString(),
+                                      std::move(peerName)};
+    ShopDisputeEvidenceForm::Deps deps;
+    deps.evidence = &evidence;
+    deps.pictures = [shots] { return int(shots->size()); };
+    const QString orderid = dispute.orderid;
+    deps.upload = [&api, shots, merchantid = dispute.merchantid, orderid]() {
+        return api.uploadShots(merchantid, orderid, *shots);
+    };
+    deps.post = [&api](QString merchantid, QString disputeid, QStringList files, std::optional<ShopImBundle> bundle,
+                       bool merchant, QString text) -> QCoro::Task<> {
+        co_await api.evidence(merchantid, disputeid, files, bundle, merchant, text);
+    };
+    deps.pick = [&evidence](QString mySn, QString peerName, QString peerSn) {
+        return openShopImEvidencePicker(&evidence, mySn, peerName, peerSn);
+    };
+    deps.warn = [](QString text) { SnackbarUtil::say(text, MessageType::warn); };
+    // The pictures' bytes are zero-filled where they are, so no copy keeps them.
+    deps.wipe = [shots] {
+        for (ShopRefundShot& s : *shots) keybytes::wipe(s.bytes);
+        shots->clear();
+    };
+    return shopDisputeEvidenceSheet(new ShopDisputeEvidenceForm(std::move(p), std::move(deps)), pictures);
 }
 
 QCoro::Task<bool> shopRefundSheetDone(AppFormSheet* sheet, OverlayHost* host) {

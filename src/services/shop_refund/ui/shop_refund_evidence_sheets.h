@@ -13,7 +13,9 @@
 // "shopd_im_ok".
 #pragma once
 
-#include "models/shop_refund/shop_im_bundle.h"
+#include "models/shop_refund/shop_im_records.h"
+#include "services/shop_refund/shop_refund_api.h"
+#include "services/shop_refund/shop_refund_units.h"
 
 #include <QList>
 #include <QString>
@@ -21,6 +23,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 class QVBoxLayout;
@@ -33,11 +36,25 @@ class ShopDisputeEvidenceForm;
 class ShopImEvidence;
 class ShopImEvidencePickerState;
 class ShopRefundAddrForm;
+class ShopRefundProofs;
+struct ShopDispute;
+struct ShopRefund;
+struct ShopRefundLeg;
 
 // Both start their loads when shown. pictures: the proof picture picker shown
 // under the statement (the sheet takes it), none for no pictures.
 AppFormSheet* shopRefundAddrSheet(ShopRefundAddrForm* form);
 AppFormSheet* shopDisputeEvidenceSheet(ShopDisputeEvidenceForm* form, QWidget* pictures = nullptr);
+// The same bound to the records and the client (which outlive the sheets).
+// The address sheet of a leg; info: its network, none when the wallet has none.
+AppFormSheet* shopRefundAddrSheet(ShopRefundApi& api, ShopRefundProofs& proofs, const ShopRefund& refund,
+                                  const ShopRefundLeg& leg, std::optional<ShopCryptoInfo> info);
+// The evidence sheet of a dispute: serial numbers that do not pass shopImSnOk
+// count as unknown. shots: the pictures a picture picker (pictures) fills,
+// uploaded with the dispute's merchant and order and zero-filled when the sheet goes.
+AppFormSheet* shopDisputeEvidenceSheet(ShopRefundApi& api, ShopImEvidence& evidence, const ShopDispute& dispute,
+                                       bool merchant, QString mySn, QString peerSn, QString peerName,
+                                       std::shared_ptr<QList<ShopRefundShot>> shots = {}, QWidget* pictures = nullptr);
 // Shows a sheet; true when it closed done, false when dismissed or without a window.
 QCoro::Task<bool> shopRefundSheetDone(AppFormSheet* sheet, OverlayHost* host = nullptr);
 
