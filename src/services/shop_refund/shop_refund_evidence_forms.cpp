@@ -150,7 +150,11 @@ void ShopRefundAddrForm::failedWith(std::exception_ptr error) {
 ShopDisputeEvidenceForm::ShopDisputeEvidenceForm(Params params, Deps deps, QObject* parent)
     : QObject(parent), m_params(std::move(params)), m_deps(std::move(deps)) {}
 
-ShopDisputeEvidenceForm::~ShopDisputeEvidenceForm() { close(); }
+// Going with its sheet: the pictures are wiped, and nothing is announced to a sheet that is going too.
+ShopDisputeEvidenceForm::~ShopDisputeEvidenceForm() {
+    if (m_open && m_deps.wipe) m_deps.wipe();
+    m_open = false;
+}
 
 bool ShopDisputeEvidenceForm::empty() const {
     const int pictures = m_deps.pictures ? m_deps.pictures() : 0;

@@ -79,9 +79,14 @@ QWidget* column(QVBoxLayout** layout) {
     return w;
 }
 
+// Rows go later (a tapped tile may be the sender), hidden and nameless until then.
 void clear(QVBoxLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setObjectName(QString());
+            w->deleteLater();
+        }
         delete item;
     }
 }
@@ -99,7 +104,8 @@ QPushButton* addrTile(const ShopRefundAddrChoice& c, bool selected) {
     b->setChecked(selected);
     b->setEnabled(c.usable);
     b->setProperty("variant", QStringLiteral("tile"));
-    b->setStyleSheet(QStringLiteral("text-align: left; padding: 10px;"));
+    b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 10px; }"
+                                    "QPushButton:checked { border: 2px solid palette(highlight); }"));
     return b;
 }
 
@@ -120,7 +126,6 @@ AppFormSheet* shopRefundAddrSheet(ShopRefundAddrForm* form) {
     sheet->setObjectName(QStringLiteral("shopr_addr_sheet"));
     form->setParent(sheet);
     QObject::connect(form, &ShopRefundAddrForm::done, sheet, [sheet] { sheet->finish(std::any(true)); });
-    QObject::connect(sheet, &QObject::destroyed, form, [form] { form->close(); });
     QObject::connect(ok, &QPushButton::clicked, form, [form] { runDetached(form->go(), QStringLiteral("shopr_addr_go")); });
 
     const auto rebuild = [form, rows, ok] {
