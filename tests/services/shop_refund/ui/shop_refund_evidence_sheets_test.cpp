@@ -150,7 +150,7 @@ TEST_F(ShopRefundEvidenceSheetsTest, ChatEvidenceIsOfferedOnlyWhereItCanBeSigned
         {"other party unknown", "", true, false, false},
     };
     for (const auto& c : cases) {
-        ev.identityReady = [&c](QString) -> QCoro::Task<bool> { co_return c.identity; };
+        ev.identityReady = [&c](QString) -> QCoro::Task<bool> { co_return bool(c.identity); };
         ShopDisputeEvidenceForm::Deps deps;
         deps.evidence = &ev;
         auto* form = new ShopDisputeEvidenceForm({"9001", "880001", false, 2, "61000002", c.peerSn, "Kopi"}, deps);
