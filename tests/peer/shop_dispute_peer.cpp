@@ -3,6 +3,7 @@
 #include "crypto/crypto_primitives.h"
 #include "peer/im_keys_peer.h"
 #include "peer/shop_peer.h"
+#include "peer/shop_refund_peer.h"
 #include "peer/wallet_login_peer.h"
 #include "peer/wallet_peer.h"
 #include "platform/keys/key_bytes.h"
@@ -98,6 +99,24 @@ void ShopDisputePeer::install(TestPeer& api) {
         const QString p = QString::fromLatin1(path);
         api.onSealedCall(QStringLiteral("/api/v1") + p, [this, p](const SealedCall& call) { return answer(p, call); });
     }
+    if (m_shop) hookRefunds(m_shop->refunds);
+}
+
+void ShopDisputePeer::hookRefunds(ShopRefundPeer& refunds) {
+    refunds.openDispute = [this](ShopRefundPeer::Refund& r, const QString& note, const QString&) {
+        return openDispute(r.merchantid, r.orderid, r.refundid, r.sn, note);
+    };
+    refunds.addrStep = [this, &refunds](const SealedCall& call, ShopRefundPeer::Refund& r, ShopRefundPeer::Leg& l) {
+        // The refund peer's leg as this step reads it: its present address and the earlier ones.
+        Leg mine{r.merchantid, r.refundid, l.execid, r.sn, QStringLiteral("evm"), l.networkid, false, false, l.toAddr, {}};
+        if (l.addrHistory.is_array())
+            for (std::size_t i = 0; i + 1 < l.addrHistory.size(); ++i)
+                mine.history.append({sdp::text(l.addrHistory[i], "address"), sdp::number(l.addrHistory[i], "at_ms")});
+        addLeg(mine);
+        const SealedReply reply = addr(call);
+        if (reply.map.value("state", 0) == 1) refunds.setAddress(r, l, leg(l.execid)->toAddr);
+        return reply;
+    };
 }
 
 void ShopDisputePeer::installAddr(TestPeer& api) {

@@ -35,6 +35,7 @@ namespace zk::peer {
 
 class ImKeysPeer;
 class ShopPeer;
+class ShopRefundPeer;
 class WalletPeer;
 
 class ShopDisputePeer {
@@ -81,9 +82,12 @@ public:
 
     explicit ShopDisputePeer(ShopPeer* shop) : m_shop(shop) {}
 
-    // The dispute paths; installAddr serves "/shop/refund/addr" for tests
-    // without the refund peer, which otherwise hands the step to addr().
+    // The dispute paths, and the refund peer's hooks (hookRefunds); installAddr
+    // serves "/shop/refund/addr" for tests without the refund peer.
     void install(TestPeer& api);
+    // The refund peer's nack opens a dispute here and its "addr" step proves
+    // ownership here before it records the address.
+    void hookRefunds(ShopRefundPeer& refunds);
     void installAddr(TestPeer& api);
     // Where proofs are checked: the wallet peer's registered and bound
     // addresses, the IM keys peer's identity keys.

@@ -8,6 +8,7 @@
 #include "crypto/crypto_primitives.h"
 #include "peer/im_keys_peer.h"
 #include "peer/shop_peer.h"
+#include "peer/shop_refund_peer.h"
 #include "peer/wallet_login_peer.h"
 #include "peer/wallet_peer.h"
 #include "platform/keys/key_bytes.h"
@@ -197,6 +198,38 @@ TEST_F(ShopDisputePeerTest, AddressesAreProvenByTheOwnWalletOrAnExternalOneWithi
     EXPECT_EQ(shop.disputes.leg("31")->history.size(), 5);
     EXPECT_EQ(whyOf(post(own, ownSig(own))), "limit");
     EXPECT_EQ(keyOf(post(ext, extSig(now), now)), "system.success");  // the present address again is no change
+}
+
+TEST_F(ShopDisputePeerTest, TheRefundPeersNackAndAddressStepComeHere) {
+    shop.disputes.hookRefunds(shop.refunds);
+    peer::ShopRefundPeer::Refund r;
+    r.refundid = "701";
+    r.orderid = "501";
+    r.merchantid = kMerchant;
+    r.sn = kBuyer;
+    const QString id = shop.refunds.openDispute(r, "the payout never came", "buyer");
+    ASSERT_TRUE(shop.disputes.dispute(id));
+    EXPECT_EQ(shop.disputes.dispute(id)->refundid, "701");
+    EXPECT_EQ(shop.disputes.dispute(id)->evidence.first().text, "the payout never came");
+
+    const QByteArray key(32, '\x11');
+    const QString own = peer::evm::addressOf(key);
+    wallet.registerAddress(kBuyer, "evm", own, "mainnet");
+    peer::ShopRefundPeer::Leg l;
+    l.execid = "31";
+    l.networkid = "1";
+    const auto step = [&](const QString& sig) {
+        peer::SealedCall c;
+        c.body = Json{{"merchantid", toStd(kMerchant)}, {"refundid", "701"}, {"execid", "31"},
+                      {"address", toStd(own)},      {"sig", toStd(sig)}};
+        c.session.sn = kBuyer;
+        return shop.refunds.addrStep(c, r, l);
+    };
+    EXPECT_EQ(whyOf(step("0x" + QString(130, u'1'))), "sign");
+    EXPECT_TRUE(l.toAddr.isEmpty());
+    const QString sig = peer::evm::signDigest(key, walletProofDigest(shopRefundChallenge("evm", own, kMerchant, "31")));
+    EXPECT_EQ(keyOf(step(sig)), "system.success");
+    EXPECT_EQ(l.toAddr, own);
 }
 
 }  // namespace zk::test
