@@ -5,6 +5,7 @@
 // the peer's clock; addresses proven by the own wallet and by an external one,
 // an expired external text refused with the peer's time, five earlier
 // addresses kept.
+#include "core/translator.h"
 #include "crypto/crypto_primitives.h"
 #include "peer/im_keys_peer.h"
 #include "peer/shop_peer.h"
@@ -15,7 +16,11 @@
 #include "platform/secure_store/secure_store.h"
 #include "platform/wallet_core/wallet_evm.h"
 #include "services/im/im_e2e_keys.h"
+#include "models/shop_refund/shop_refund_text.h"
+#include "services/shop_order/shop_order_failure.h"
 #include "services/shop_refund/shop_im_evidence.h"
+#include "services/shop_refund/shop_refund_api.h"
+#include "services/shop_refund/shop_refund_evidence_forms.h"
 #include "services/shop_refund/shop_refund_payout_proof.h"
 #include "services/wallet/wallet_registration.h"
 #include "support/test_util.h"
@@ -230,6 +235,71 @@ TEST_F(ShopDisputePeerTest, TheRefundPeersNackAndAddressStepComeHere) {
     const QString sig = peer::evm::signDigest(key, walletProofDigest(shopRefundChallenge("evm", own, kMerchant, "31")));
     EXPECT_EQ(keyOf(step(sig)), "system.success");
     EXPECT_EQ(l.toAddr, own);
+}
+
+TEST_F(ShopDisputePeerTest, EvidenceThroughTheClientIsSignedBeforeAnyUploadAndCheckedByThePeer) {
+    const QString id = shop.disputes.openDispute(kMerchant, "501", "701", kBuyer, "");
+    int uploads = 0;
+    ShopRefundTransport t;
+    t.post = [this](QString path, Json body) -> QCoro::Task<Result> {
+        const peer::SealedReply reply = call(path, body, kBuyer);
+        co_return Result::fromMap(reply.map);
+    };
+    t.upload = [&](QString, QString, ShopRefundShot) -> QCoro::Task<std::optional<QString>> {
+        ++uploads;
+        co_return QStringLiteral("priv/e1.png");
+    };
+    ShopRefundApi api(std::move(t));
+    bool tamper = false;
+    QList<ShopRefundShot> shots{ShopRefundShot{QByteArray("png"), "a.png"}};
+    const auto form = [&] {
+        ShopDisputeEvidenceForm::Deps d;
+        d.evidence = &evidence;
+        d.pictures = [&] { return int(shots.size()); };
+        d.upload = [&] { return api.uploadShots(kMerchant, "501", shots); };
+        d.post = [&](QString merchantid, QString disputeid, QStringList files, std::optional<ShopImBundle> bundle,
+                     bool merchant, QString text) -> QCoro::Task<> {
+            if (tamper && bundle) bundle->msgs[0].text += "!";  // changed on the way
+            co_await api.evidence(merchantid, disputeid, files, bundle, merchant, text);
+        };
+        d.pick = [this](QString, QString, QString) -> QCoro::Task<std::optional<QList<ShopImMsg>>> {
+            co_return QList<ShopImMsg>{msg(3, store, "we ship tomorrow"), msg(4, kBuyer, "it came broken")};
+        };
+        return std::make_unique<ShopDisputeEvidenceForm>(
+            ShopDisputeEvidenceForm::Params{kMerchant, id, false, 3, kBuyer, store, "Kopi"}, d);
+    };
+    const auto items = [&] { return shop.disputes.dispute(id)->evidence.size(); };
+
+    auto noKey = form();  // this device holds no identity key
+    await(noKey->pickIm());
+    await(noKey->go());
+    EXPECT_EQ(noKey->error()(), zk::tr(QStringLiteral("shopd_im_sign_failed")));
+    EXPECT_EQ(uploads, 0);
+    EXPECT_EQ(items(), 0);
+
+    giveIdentity(kBuyer);
+    tamper = true;
+    auto changed = form();
+    await(changed->pickIm());
+    await(changed->go());
+    EXPECT_EQ(changed->error()(), shopEvidenceBadText("sig"));
+    EXPECT_EQ(items(), 0);
+
+    tamper = false;
+    auto good = form();
+    int done = 0;
+    QObject::connect(good.get(), &ShopDisputeEvidenceForm::done, [&] { ++done; });
+    await(good->pickIm());
+    good->text().setText("the lid was cracked");
+    await(good->go());
+    EXPECT_EQ(done, 1);
+    ASSERT_EQ(items(), 1);
+    const peer::ShopDisputePeer::Evidence& e = shop.disputes.dispute(id)->evidence.last();
+    EXPECT_EQ(e.kind, 2);
+    EXPECT_EQ(e.files, QStringList{"priv/e1.png"});
+    const Json content = parseJsonOrThrow(e.text.toUtf8());
+    EXPECT_EQ(content["text"], "the lid was cracked");
+    EXPECT_EQ(content["msgs"].size(), 2u);
 }
 
 }  // namespace zk::test
