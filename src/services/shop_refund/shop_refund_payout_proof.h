@@ -59,6 +59,9 @@ public:
         OneShotTimerFactory timers;       // the external wallet's wait; startOneShot when empty
     };
     explicit ShopRefundProofs(Ports ports);
+    // The default fields call back into this object.
+    ShopRefundProofs(const ShopRefundProofs&) = delete;
+    ShopRefundProofs& operator=(const ShopRefundProofs&) = delete;
 
     // The user's addresses of family in the order the server lists them.
     // Throws when the address lists cannot be read.
