@@ -590,6 +590,7 @@ void ShopPeer::install(TestPeer& api) {
     pay.install(api);
     morders.install(api);
     refunds.install(api);
+    disputes.install(api);
     for (const QString& path : shop_peer_detail::kPaths)
         api.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const SealedCall& call) { return answer(path, call); });
     picks.install(api);

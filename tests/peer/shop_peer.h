@@ -14,6 +14,7 @@
 #include "peer/shop_fav_peer.h"
 #include "peer/shop_cart_peer.h"
 #include "peer/shop_checkout_peer.h"
+#include "peer/shop_dispute_peer.h"
 #include "peer/shop_media_peer.h"
 #include "peer/shop_merchant_peer.h"
 #include "peer/shop_merge_peer.h"
@@ -103,6 +104,7 @@ public:
     ShopPayPeer pay{this};  // paying those orders: crypto, QR and offline claims, points
     ShopMOrderPeer morders{this, &orders};  // the stores' staff working those orders
     ShopRefundPeer refunds{this, &orders};  // refunds, returns and their payouts on those orders
+    ShopDisputePeer disputes{this};  // after-sale disputes and the payout address step
     ShopSearchPeer search;  // short texts and paging scripts of the searches
     ShopQuotePeer quotes{this};  // price quotes, and the demo products with options, a combo and inputs
     ShopPickPeer picks;     // option groups, combos and inputs a test gives a product

@@ -269,6 +269,11 @@ QString txidOf(const QString& family, const Json& tx) {
 
 }  // namespace wallet_peer_detail
 
+bool WalletPeer::proves(const QString& chain, const QString& address, const QString& signature, const QString& message,
+                        bool testnet) {
+    return wallet_peer_detail::ownershipProven(chain, address, signature, message, testnet);
+}
+
 QStringList WalletPeer::paths() {
     QStringList out;
     for (const char* p : {"config", "balance", "prices", "address/list", "address/challenge", "address/register",

@@ -26,6 +26,9 @@ namespace zk::peer {
 class WalletPeer {
 public:
     static QStringList paths();
+    // Whether signature is the address's key's over the ownership digest of message, as registrations are checked.
+    static bool proves(const QString& chain, const QString& address, const QString& signature, const QString& message,
+                       bool testnet);
     // The configuration of a net ("mainnet" or "testnet") as an account sees it.
     Json config(const QString& net, const QString& sn = {}) const;
 

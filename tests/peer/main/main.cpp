@@ -491,6 +491,7 @@ int main(int argc, char** argv) {
     zk::peer::ShopPeer shop;
     shop.install(peer);
     shop.pay.attach(&ledger, &wallet);  // checkout points go to the shop's ledger, crypto hashes to the wallet's chain
+    shop.disputes.attach(&wallet, &imKeys);  // payout addresses and chat evidence are checked against them
     shop.cart.demoForNew = true;  // every account's first cart holds two stores' lines
     // Orders follow the wall clock: unpaid checkouts close, paid orders ship and arrive by themselves.
     shop.orders.startLiveClock(&peer);
