@@ -8,7 +8,7 @@
 // out of what may be refunded.
 #pragma once
 
-#include "features/shop_refund/shop_refund_option_stub.h"
+#include "services/shop_refund/shop_refund_records_stub.h"
 
 #include <QList>
 #include <QString>

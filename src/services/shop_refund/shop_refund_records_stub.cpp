@@ -1,6 +1,7 @@
-#include "features/shop_refund/shop_refund_option_stub.h"
+#include "services/shop_refund/shop_refund_records_stub.h"
 
 #include "core/text/big_int.h"
+#include "core/translator.h"
 
 #include <QRegularExpression>
 
@@ -28,6 +29,20 @@ QString shopRefundDefaultAmount(const QString& max, const QString& qty, const QS
     const qint64 b = shopQtyMilli(maxQty);
     if (a >= 0 && b > 0 && a < b) return QString::fromStdString(BigInt(m * a / b).str());
     return QString::fromStdString(m.str());
+}
+
+QString shopRefundProofBadText(const QString& why) {
+    static const QStringList known{QStringLiteral("to"), QStringLiteral("token"), QStringLiteral("amount"),
+                                   QStringLiteral("time"), QStringLiteral("used"), QStringLiteral("pending"),
+                                   QStringLiteral("addr_replaced"), QStringLiteral("not_found"), QStringLiteral("net")};
+    return zk::tr(QStringLiteral("shopmr_proof_bad_") + (known.contains(why) ? why : QStringLiteral("other")));
+}
+
+QString shopRefundAddrBadText(const QString& why) {
+    static const QStringList known{QStringLiteral("not_mine"), QStringLiteral("network"), QStringLiteral("sign"),
+                                   QStringLiteral("missing"), QStringLiteral("expired"), QStringLiteral("limit"),
+                                   QStringLiteral("ext_contract")};
+    return zk::tr(QStringLiteral("shopr_addr_bad_") + (known.contains(why) ? why : QStringLiteral("other")));
 }
 
 void shopRefundWipeShots(QList<ShopRefundShot>& shots) {

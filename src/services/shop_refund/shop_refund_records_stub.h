@@ -1,4 +1,4 @@
-// Stand-in for the records area's refund option until it lands.
+// Stand-in for the records area's refund records until they land.
 #pragma once
 
 #include "models/shop/shop_amount.h"
@@ -48,6 +48,10 @@ struct ShopRefundShot {
 
 void shopRefundWipeShots(QList<ShopRefundShot>& shots);
 std::optional<ShopAmount> shopRefundUnitOf(const ShopOrderDetail* order);
+
+// The texts of a refused payout proof and of a refused payout address by their "why".
+QString shopRefundProofBadText(const QString& why);
+QString shopRefundAddrBadText(const QString& why);
 
 qint64 shopQtyMilli(const QString& text);
 QString shopRefundDefaultAmount(const QString& max, const QString& qty, const QString& maxQty);
