@@ -245,6 +245,8 @@ QCoro::Task<> ShopRefundApplyController::submitTask() {
     QString refundid;
     std::optional<QString> refusal;
     bool applied = false;
+    // The success toast shows even when the page has gone meanwhile.
+    const std::function<void(QString, MessageType)> toast = m_deps.toast;
     try {
         refundid = co_await m_deps.apply(m_merchantid, m_orderid, s.kind.value_or(0), lines, m_note.value(), keys,
                                          s.reason.value_or(0));
@@ -254,7 +256,7 @@ QCoro::Task<> ShopRefundApplyController::submitTask() {
     } catch (const std::exception&) {
     }
     if (applied) {
-        if (m_deps.toast) m_deps.toast(zk::tr(QStringLiteral("shopr_applied")), MessageType::success);
+        if (toast) toast(zk::tr(QStringLiteral("shopr_applied")), MessageType::success);
         if (self && !isClosed() && m_deps.close) m_deps.close(refundid);
         co_return;
     }

@@ -41,6 +41,16 @@ struct ShopRefundLineAmt {
     QString amount = QStringLiteral("0");
 };
 
+struct ShopReturnAddr {
+    QString name;
+    QString phone;
+    QString country;
+    QString region;
+    QString detail;
+    QString postcode;
+    QString phoneCc;
+};
+
 struct ShopRefundShot {
     QByteArray bytes;
     QString name;

@@ -60,7 +60,7 @@ QString ShopRefundShipForm::errorKey() const {
     m_carrier.get().toInt(&number);
     if (!number) return QStringLiteral("shopr_ship_err_carrier");
     if (!shopTrackNoOk(m_track.value())) return QStringLiteral("shopr_ship_err_track");
-    return {};
+    return QString();
 }
 
 QString ShopRefundShipForm::shownError() const {
@@ -93,12 +93,16 @@ ShopMRefundProofForm::ShopMRefundProofForm(ShopRefundProofLeg leg, Send send, Sh
     : ShopRefundShotsForm(parent), m_leg(std::move(leg)), m_send(std::move(send)), m_upload(std::move(upload)) {}
 
 QString ShopMRefundProofForm::errorKey() const {
-    const QString text = m_input.value().trimmed();
-    if (!m_leg.crypto) return text.size() >= 1 && text.size() <= kRefMax ? QString() : QStringLiteral("shopmr_proof_err_ref");
-    if (m_leg.toAddr.isEmpty()) return QStringLiteral("shopmr_proof_wait_addr");
     static const QRegularExpression hash(QStringLiteral("^[A-Za-z0-9]{16,128}$"));
+    const QString text = m_input.value().trimmed();
+    if (!m_leg.crypto) {
+        if (text.isEmpty() || text.size() > kRefMax) return QStringLiteral("shopmr_proof_err_ref");
+        return QString();
+    }
+    if (m_leg.toAddr.isEmpty()) return QStringLiteral("shopmr_proof_wait_addr");
     const QString bare = text.startsWith(QLatin1String("0x")) ? text.mid(2) : text;
-    return hash.match(bare).hasMatch() ? QString() : QStringLiteral("shopmr_proof_err_hash");
+    if (!hash.match(bare).hasMatch()) return QStringLiteral("shopmr_proof_err_hash");
+    return QString();
 }
 
 QString ShopMRefundProofForm::shownError() const {

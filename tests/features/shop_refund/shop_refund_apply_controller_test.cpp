@@ -90,7 +90,7 @@ protected:
         };
         d.order = [this](QString, QString) -> QCoro::Task<ShopOrderDetail> {
             if (!order) throw ShopOrderFailure(QStringLiteral("shop.not_found"), {}, Json::object());
-            co_return *order;
+            co_return ShopOrderDetail(*order);
         };
         d.upload = [this](QString, QString, QList<ShopRefundShot> shots) -> QCoro::Task<std::optional<QStringList>> {
             uploads << shots;
