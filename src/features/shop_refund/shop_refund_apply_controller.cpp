@@ -1,11 +1,11 @@
 #include "features/shop_refund/shop_refund_apply_controller.h"
 
 #include "core/text/big_int.h"
-#include "core/text/shop_money.h"
 #include "core/translator.h"
 #include "models/shop/shop_query.h"
 #include "models/shop/shop_values.h"
 #include "services/shop_order/shop_order_failure.h"
+#include "services/shop_refund/shop_refund_units.h"
 
 #include <QHash>
 #include <QPointer>
@@ -42,12 +42,11 @@ void ShopRefundApplyController::wipeShots() {
     if (m_shots.get().isEmpty()) return;
     QList<ShopRefundShot> shots = m_shots.get();
     m_shots.set({});
-    shopRefundWipeShots(shots);
+    shopRefundWipeBytes(shots);
 }
 
 std::optional<ShopAmount> ShopRefundApplyController::unit() const {
-    const std::optional<ShopOrderDetail>& order = m_state.get().order;
-    return shopRefundUnitOf(order ? &*order : nullptr);
+    return shopRefundUnitOf(std::nullopt, m_state.get().order);
 }
 
 int ShopRefundApplyController::decimals() const {
@@ -157,7 +156,7 @@ void ShopRefundApplyController::syncAmounts() {
 
 void ShopRefundApplyController::typed(const QString& lineid, const QString& text) {
     if (m_syncing) return;
-    const std::optional<QString> minor = ShopMoney::parse(text, QString(), decimals());
+    const std::optional<QString> minor = shopMinorParse(text, decimals());
     m_state.update([&](ShopRefundApplyState& s) {
         for (ShopRefundDraftLine& l : s.lines)
             if (l.option.lineid == lineid) l.amount = minor.value_or(QString());
@@ -205,7 +204,7 @@ void ShopRefundApplyController::setShots(QList<ShopRefundShot> shots) {
         if (!kept) dropped << old;
     }
     m_shots.set(std::move(shots));
-    shopRefundWipeShots(dropped);
+    shopRefundWipeBytes(dropped);
     m_state.refresh();
 }
 

@@ -16,6 +16,7 @@
 #include "features/shop_refund/shop_refund_apply_rules.h"
 #include "models/shop/shop_amount.h"
 #include "models/shop_order/shop_order.h"
+#include "services/shop_refund/shop_refund_api.h"
 #include "widgets/text_controller.h"
 
 #include <QList>

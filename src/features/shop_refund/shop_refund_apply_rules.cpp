@@ -24,7 +24,7 @@ bool shopRefundPickable(const ShopRefundOption& option) {
 }
 
 QString shopRefundLineCap(const ShopRefundOption& option, std::optional<int> reason) {
-    return option.limitFor(reason.value_or(0));
+    return QString::fromStdString(option.limitFor(reason.value_or(0)).str());
 }
 
 QList<int> shopRefundKindsOf(const QList<ShopRefundDraftLine>& lines) {
@@ -58,7 +58,7 @@ QList<int> shopRefundReasonsOf(const QList<ShopRefundDraftLine>& lines, std::opt
 QString shopRefundLineAmount(const ShopRefundDraftLine& line, std::optional<int> kind, std::optional<int> reason) {
     if (kind == 3) return QStringLiteral("0");
     if (line.amount) return *line.amount;
-    return shopRefundDefaultAmount(shopRefundLineCap(line.option, reason), line.qty, line.option.maxQty);
+    return shopRefundDefaultAmount(line.option.limitFor(reason.value_or(0)), line.qty, line.option.maxQty);
 }
 
 QString shopRefundApplyError(const QList<ShopRefundDraftLine>& lines, std::optional<int> kind,
@@ -71,13 +71,13 @@ QString shopRefundApplyError(const QList<ShopRefundDraftLine>& lines, std::optio
     if (!reason) return QStringLiteral("shopr_apply_err_reason");
     for (const ShopRefundDraftLine& l : lines) {
         if (!l.picked) continue;
-        const qint64 q = shopQtyMilli(l.qty);
-        const qint64 m = shopQtyMilli(l.option.maxQty);
+        const BigInt q = shopQtyMilli(l.qty);
+        const BigInt m = shopQtyMilli(l.option.maxQty);
         if (q < 0 || q > m || (q == 0 && d::goodsBack(kind))) return QStringLiteral("shopr_apply_err_qty");
         if (kind == 3) continue;
         const std::optional<BigInt> a = d::minorOf(shopRefundLineAmount(l, kind, reason));
         if (!a || *a <= 0) return QStringLiteral("shopr_apply_err_amount");
-        if (*a > d::minorOf(shopRefundLineCap(l.option, reason)).value_or(BigInt(0)))
+        if (*a > l.option.limitFor(reason.value_or(0)))
             return QStringLiteral("shopr_apply_err_over");
     }
     if (needProof && proofCount == 0) return QStringLiteral("shopr_apply_err_proof");

@@ -8,7 +8,7 @@
 // out of what may be refunded.
 #pragma once
 
-#include "services/shop_refund/shop_refund_records_stub.h"
+#include "models/shop_refund/shop_refund.h"
 
 #include <QList>
 #include <QString>

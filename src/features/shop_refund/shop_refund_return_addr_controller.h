@@ -9,7 +9,7 @@
 #include "core/controller/base_controller.h"
 #include "core/rx.h"
 #include "core/snackbar_util.h"
-#include "services/shop_refund/shop_refund_records_stub.h"
+#include "models/shop_refund/shop_refund.h"
 #include "widgets/text_controller.h"
 
 #include <QString>

@@ -2,6 +2,7 @@
 
 #include "core/snackbar_util.h"
 #include "core/translator.h"
+#include "models/shop_refund/shop_refund_text.h"
 #include "services/shop_order/shop_order_failure.h"
 
 #include <QPointer>
@@ -22,7 +23,8 @@ struct Stopped : std::runtime_error {
 
 ShopRefundShotsForm::~ShopRefundShotsForm() {
     QList<ShopRefundShot> left = m_shots.get();
-    shopRefundWipeShots(left);
+    m_shots.set({});
+    shopRefundWipeBytes(left);
 }
 
 void ShopRefundShotsForm::setShots(QList<ShopRefundShot> shots) {
@@ -33,7 +35,7 @@ void ShopRefundShotsForm::setShots(QList<ShopRefundShot> shots) {
         if (!kept) dropped << old;
     }
     m_shots.set(std::move(shots));
-    shopRefundWipeShots(dropped);
+    shopRefundWipeBytes(dropped);
 }
 
 QCoro::Task<std::optional<QStringList>> ShopRefundShotsForm::uploadShots(const ShopRefundUpload& upload) {
@@ -88,6 +90,10 @@ ShopMRefundReceiveForm::ShopMRefundReceiveForm(Send send, QObject* parent)
     : ShopMSheetForm(parent), m_send(std::move(send)) {}
 
 QCoro::Task<> ShopMRefundReceiveForm::send() { co_await m_send(m_restock.get()); }
+
+ShopRefundProofLeg ShopRefundProofLeg::of(const ShopRefundLeg& leg) {
+    return ShopRefundProofLeg{leg.verify, leg.toAddr, !leg.oldAddrs().isEmpty()};
+}
 
 ShopMRefundProofForm::ShopMRefundProofForm(ShopRefundProofLeg leg, Send send, ShopRefundUpload upload, QObject* parent)
     : ShopRefundShotsForm(parent), m_leg(std::move(leg)), m_send(std::move(send)), m_upload(std::move(upload)) {}

@@ -8,7 +8,8 @@
 #pragma once
 
 #include "services/shop_morder/shop_morder_forms.h"
-#include "services/shop_refund/shop_refund_records_stub.h"
+#include "models/shop_refund/shop_refund.h"
+#include "services/shop_refund/shop_refund_api.h"
 
 #include <QList>
 #include <QString>
@@ -129,6 +130,9 @@ struct ShopRefundProofLeg {
     bool crypto = false;  // paid on chain: proven by the transfer's hash
     QString toAddr;       // the payout address; "" while the buyer has named none
     bool addrChanged = false;  // earlier addresses were replaced
+
+    // A leg paid on chain ("verify") is proven by hash; its replaced addresses warn.
+    static ShopRefundProofLeg of(const ShopRefundLeg& leg);
 };
 
 class ShopMRefundProofForm : public ShopRefundShotsForm {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/clock.h"
-#include "features/shop_refund/shop_refund_apply_rules.h"
+#include "features/shop_refund/shop_refund_apply_controller.h"
 
 #include <QWidget>
 

@@ -254,7 +254,7 @@ QCoro::Task<> ShopProofPicker::add() {
     QList<ShopRefundShot> picked = co_await m_args.pick(room);
     const auto live = alive.lock();
     if (!live || !*live) {
-        shopRefundWipeShots(picked);
+        shopRefundWipeBytes(picked);
         co_return;
     }
     if (picked.isEmpty()) co_return;
@@ -267,7 +267,7 @@ QCoro::Task<> ShopProofPicker::add() {
             extra << s;
         }
     }
-    shopRefundWipeShots(extra);
+    shopRefundWipeBytes(extra);
     if (m_args.onChanged) m_args.onChanged(std::move(next));
 }
 
