@@ -5,6 +5,7 @@
 #include "core/translator.h"
 #include "features/shop_refund/shop_refund_apply_controller.h"
 #include "layout/ui/appbar_widget.h"
+#include "models/shop_refund/shop_refund_text.h"
 #include "services/shop/ui/shop_feature_off_panel.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_body.h"
@@ -321,14 +322,13 @@ QWidget* ShopRefundApplyView::whatCard() {
     QList<QWidget*> rows;
     AppSelectOptions<int> kinds;
     for (int k : shopRefundKindsOf(s.lines))
-        kinds.push_back({k, zk::tr(k >= 1 && k <= 4 ? QStringLiteral("shopr_kind_") + QString::number(k)
-                                                     : QStringLiteral("shopr_kind_other"))});
+        kinds.push_back({k, shopRefundKindText(k)});
     const bool kindsOn = !s.submitting && !kinds.empty();
     rows << d::select<int>(QStringLiteral("shopr_apply_kind"), d::t("shopr_apply_kind"), AppIcon::inventory,
                            std::move(kinds), s.kind, kindsOn, [c](const int& k) { c->setKind(k); });
     AppSelectOptions<int> reasons;
     for (int r : shopRefundReasonsOf(s.lines, s.kind))
-        reasons.push_back({r, zk::tr(QStringLiteral("shopr_reason_") + QString::number(r))});
+        reasons.push_back({r, shopRefundReasonText(r)});
     const bool reasonsOn = !s.submitting && !reasons.empty();
     rows << d::select<int>(QStringLiteral("shopr_apply_reason"), d::t("shopr_apply_reason"), AppIcon::info,
                            std::move(reasons), s.reason, reasonsOn, [c](const int& r) { c->setReason(r); });
