@@ -103,9 +103,11 @@ QCoro::Task<QString> openApply(Services services, ShopOrderServices* orders, Tim
     holder->setObjectName(QStringLiteral("shopr_apply_page"));
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* c = new ShopRefundApplyController(std::move(d), merchantid, orderid, holder);
+    auto* c = new ShopRefundApplyController(std::move(d), merchantid, orderid);
     c->updateTitle(zk::tr(QStringLiteral("shopr_apply_title")));
     column->addWidget(new ShopRefundApplyView(*c, applyParts(time, nav), holder));
+    // After the view: its fields hold the controller's texts, so the controller goes last.
+    c->setParent(holder);
     c->start();
     const std::any result = co_await nav->pushPlain(QStringLiteral("shopr_apply"), {}, holder, {});
     const QString* id = std::any_cast<QString>(&result);
@@ -126,9 +128,10 @@ QCoro::Task<bool> openReturnAddr(Services services, TimeSource time, QString mer
     holder->setObjectName(QStringLiteral("shopmr_addr_page"));
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* c = new ShopMReturnAddrController(std::move(d), merchantid, holder);
+    auto* c = new ShopMReturnAddrController(std::move(d), merchantid);
     c->updateTitle(zk::tr(QStringLiteral("shopmr_addr_title")));
     column->addWidget(new ShopMReturnAddrView(*c, time, [nav] { nav->pop(); }, holder));
+    c->setParent(holder);  // after the view, as above
     c->start();
     const std::any result = co_await nav->pushPlain(QStringLiteral("shopmr_addr"), {}, holder, {});
     const bool* saved = std::any_cast<bool>(&result);

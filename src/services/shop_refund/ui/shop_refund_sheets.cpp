@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QToolButton>
@@ -352,12 +353,17 @@ AppFormSheet* shopMRefundProofSheet(ShopRefundProofLeg leg, ShopMRefundProofForm
         to->setTextFormat(Qt::PlainText);
         to->setFont(KitTextScale::sized(to->font(), 13));
         to->setProperty("textRole", QStringLiteral("faint"));
-        auto* addr = new QLabel(leg.toAddr);
+        // Selectable and wrapped anywhere: an address has no spaces to break at.
+        auto* addr = new QPlainTextEdit(leg.toAddr);
         addr->setObjectName(QStringLiteral("shopmr_proof_to_addr"));
-        addr->setTextFormat(Qt::PlainText);
-        addr->setWordWrap(true);
+        addr->setReadOnly(true);
+        addr->setFrameShape(QFrame::NoFrame);
         addr->setFont(monoStyle(13));
-        addr->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        addr->setWordWrapMode(QTextOption::WrapAnywhere);
+        addr->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        addr->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        addr->setFixedHeight(addr->fontMetrics().lineSpacing() * 3 + 8);
+        addr->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         children << new AppFormCard({to, addr});
         if (leg.addrChanged)
             children << d::notice(QStringLiteral("shopmr_proof_addr_changed"), AppIcon::warning,
@@ -365,6 +371,7 @@ AppFormSheet* shopMRefundProofSheet(ShopRefundProofLeg leg, ShopMRefundProofForm
         AppTextField* hash = d::textField(QStringLiteral("shopmr_proof_hash"), d::t("shopmr_proof_hash"), form->input(),
                                           ShopMRefundProofForm::kHashMax);
         d::mono(hash);
+        hash->setSizePolicy(QSizePolicy::Ignored, hash->sizePolicy().verticalPolicy());
         children << hash;
         inputs << hash;
     } else {

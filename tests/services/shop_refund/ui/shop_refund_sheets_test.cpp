@@ -34,6 +34,7 @@ namespace zk::test {
 namespace shop_refund_sheets_test_detail {
 
 void skin(Skins s) {
+    find<Themes>().updateTheme(s);  // the kit's colours follow the skin too
     const ThemeData& theme = themeDataOf(s);
     QApplication::setPalette(theme.palette);
     qApp->setStyleSheet(theme.styleSheet);
