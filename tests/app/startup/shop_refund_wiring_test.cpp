@@ -1,9 +1,12 @@
-// The after-sale hooks as the app wires them: a delivered order's page offers
-// "refund" where the server lists it and the action opens the application
-// page on that order; the buyer's after-sale tab starts with the card to all
-// refunds.
+// The after-sale hooks as the app wires them, against the test peer's refund
+// store: a delivered order's page offers "refund" where the server lists it,
+// the action opens the application page on that order, and applying files
+// the request and closes the page; the buyer's after-sale tab starts with the
+// card to all refunds.
 #include "core/registry.h"
+#include "features/shop_refund/shop_refund_apply_controller.h"
 #include "peer/shop_order_peer.h"
+#include "peer/shop_refund_peer.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "support/composed_app_test.h"
@@ -21,14 +24,7 @@ constexpr const char* kSn = "1001";
 
 class ShopRefundWiringTest : public test::ComposedAppTest {
 protected:
-    void installPeer() override {
-        kex.setSessionSn(QString::fromLatin1(kSn));
-        // The order's refund limits: one line, returnable in full.
-        peer.onSealed(QStringLiteral("/api/v1/shop/refund/options"), [](const Json&, const peer::PeerSession&) {
-            return Json{{"lines", Json::array({Json{{"lineid", "9101"}, {"max_amount", "2400"}, {"max_qty", "2"},
-                                                     {"kinds", {1, 2}}, {"reasons", {1, 3}}, {"left_n", 1}}})}};
-        });
-    }
+    void installPeer() override { kex.setSessionSn(QString::fromLatin1(kSn)); }
 
     // A delivered order of the first demo store, waiting for the buyer's receipt.
     QString seedDelivered() {
@@ -42,6 +38,8 @@ protected:
         o.state = peer::ShopOrderPeer::kAwaitReceipt;
         o.method = 2;
         o.createMs = shop.orders.nowMs();
+        o.paidMs = o.createMs;
+        o.deliveredMs = o.createMs + 60'000;
         const Json myr = Json{{"fiat", "MYR"}, {"amount", "2400"}, {"decimals", 2}};
         o.total = myr;
         o.lines = Json::array({Json{{"lineid", "9101"}, {"title", "Kopi O"}, {"qty", "2"}, {"line", myr}}});
@@ -70,6 +68,29 @@ TEST_F(ShopRefundWiringTest, ADeliveredOrderOffersRefundAndOpensTheApplication) 
         QLabel* t = shown<QLabel>(QStringLiteral("shopr_apply_line_title_9101"), 0);
         return t && t->text() == QStringLiteral("Kopi O");
     }, 15000)) << "titled from the order";
+
+    // Applying for the whole line: the server files it and the page closes on the new refund.
+    auto* apply = window->findChild<ShopRefundApplyController*>();
+    ASSERT_TRUE(apply);
+    QAbstractButton* pick = enabled<QAbstractButton>(QStringLiteral("shopr_apply_pick_9101"));
+    ASSERT_TRUE(pick);
+    pick->click();
+    apply->setKind(1);
+    apply->setReason(4);
+    apply->note().setText(QStringLiteral("Cold on arrival"));
+    QPushButton* submit = enabled<QPushButton>(QStringLiteral("shopr_apply_submit"));
+    ASSERT_TRUE(submit);
+    submit->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !shop.refunds.refunds().isEmpty(); }, 15000));
+    const peer::ShopRefundPeer::Refund& filed = shop.refunds.refunds().first();
+    EXPECT_EQ(filed.orderid, QStringLiteral("7101"));
+    EXPECT_EQ(filed.kind, 1);
+    EXPECT_EQ(filed.reason, 4);
+    EXPECT_EQ(filed.note, QStringLiteral("Cold on arrival"));
+    ASSERT_EQ(filed.lines.size(), 1u);
+    EXPECT_EQ(filed.lines[0].value("amount", ""), "2400") << "the whole line by default";
+    EXPECT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("shopr_apply_view"), 0); }, 15000))
+        << "the page closed on the new refund";
 }
 
 TEST_F(ShopRefundWiringTest, TheAftersaleTabStartsWithAllRefunds) {
