@@ -87,29 +87,6 @@ void mono(AppTextField* field) {
     field->lineEdit()->setFont(f);
 }
 
-// The form closes the sheet with true; busy turns the submit into a spinner
-// and disables the inputs.
-AppFormSheet* frame(const QString& key, const QString& title, QList<QWidget*> children, ShopMSubmit* submit,
-                    ShopMSheetForm* form, QList<QWidget*> inputs) {
-    AppFormSheetArgs a;
-    a.title = title;
-    a.children = std::move(children);
-    a.footer = submit;
-    auto* sheet = new AppFormSheet(std::move(a));
-    sheet->setObjectName(key);
-    form->setParent(sheet);
-    QObject::connect(submit, &QPushButton::clicked, form, [form] { form->submit(); });
-    QObject::connect(form, &ShopMSheetForm::done, sheet, [sheet] { sheet->finish(std::any(true)); });
-    QList<QPointer<QWidget>> guarded;
-    for (QWidget* w : inputs) guarded << QPointer<QWidget>(w);
-    form->busy().subscribe(sheet, [submit, guarded](bool busy) {
-        submit->setBusy(busy);
-        for (const QPointer<QWidget>& w : guarded)
-            if (w) w->setEnabled(!busy);
-    });
-    return sheet;
-}
-
 // A picker over a form's pictures, following them and the form's busy flag.
 ShopProofPicker* pickerOver(ShopRefundShotsForm* form, int max, const QString& keyPrefix, ShopRefundPickShots pick) {
     ShopProofPickerArgs a;
@@ -288,7 +265,7 @@ AppFormSheet* shopRefundShipSheet(ShopRefundShipForm::Send send, bool reship) {
     QLabel* err = d::errorLine(QStringLiteral("shopr_ship_err"));
     auto* submit = new ShopMSubmit(QStringLiteral("shopr_ship_ok"),
                                    reship ? d::t("shopmr_act_reship") : d::t("shopr_act_ship_back"), false);
-    AppFormSheet* sheet = d::frame(QStringLiteral("shopr_ship_sheet"),
+    AppFormSheet* sheet = shopMSheetFrame(QStringLiteral("shopr_ship_sheet"),
                                    reship ? d::t("shopmr_reship_title") : d::t("shopr_ship_title"),
                                    {carrier, track, err}, submit, form, {carrier, track});
     const auto sync = [form, err] { d::showError(err, form->shownError()); };
@@ -311,7 +288,7 @@ AppFormSheet* shopRefundNoteSheet(ShopRefundNoteConfig config, ShopRefundNoteFor
     if (config.withProofs)
         children << d::pickerOver(form, ShopRefundNoteForm::kMaxShots, prefix + QStringLiteral("_proof"), std::move(pick));
     auto* submit = new ShopMSubmit(prefix + QStringLiteral("_ok"), config.action, true);
-    AppFormSheet* sheet = d::frame(prefix + QStringLiteral("_sheet"), config.title, children, submit, form, {note});
+    AppFormSheet* sheet = shopMSheetFrame(prefix + QStringLiteral("_sheet"), config.title, children, submit, form, {note});
     const auto sync = [form, note] { note->setErrorText(form->noteError()); };
     form->tried().changes(sheet, [sync](bool) { sync(); });
     form->note().text().changes(sheet, [sync](const QString&) { sync(); });
@@ -335,7 +312,7 @@ AppFormSheet* shopMRefundReceiveSheet(ShopMRefundReceiveForm::Send send) {
     QObject::connect(sw, &QAbstractButton::toggled, form, [form](bool on) { form->setRestock(on); });
     h->addWidget(sw);
     auto* submit = new ShopMSubmit(QStringLiteral("shopmr_receive_ok"), d::t("shopmr_act_receive"), false);
-    return d::frame(QStringLiteral("shopmr_receive_sheet"), d::t("shopmr_receive_title"),
+    return shopMSheetFrame(QStringLiteral("shopmr_receive_sheet"), d::t("shopmr_receive_title"),
                     {d::notice(QStringLiteral("shopmr_receive_desc"), AppIcon::info, d::t("shopmr_receive_desc"), false), row},
                     submit, form, {sw});
 }
@@ -387,7 +364,7 @@ AppFormSheet* shopMRefundProofSheet(ShopRefundProofLeg leg, ShopMRefundProofForm
     children << err << bad;
     auto* submit = new ShopMSubmit(QStringLiteral("shopmr_proof_ok"), d::t("shopmr_act_proof"), false);
     AppFormSheet* sheet =
-        d::frame(QStringLiteral("shopmr_proof_sheet"), d::t("shopmr_proof_title"), children, submit, form, inputs);
+        shopMSheetFrame(QStringLiteral("shopmr_proof_sheet"), d::t("shopmr_proof_title"), children, submit, form, inputs);
     // After the frame's own: a leg without its address keeps the submit off.
     form->busy().subscribe(sheet, [form, submit](bool busy) {
         if (!busy) submit->setEnabled(form->canSubmit());

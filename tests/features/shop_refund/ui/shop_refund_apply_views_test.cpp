@@ -27,7 +27,7 @@
 
 namespace zk::test {
 
-namespace shop_refund_views_test_detail {
+namespace shop_refund_apply_views_test_detail {
 
 void skin(Skins s) {
     find<Themes>().updateTheme(s);  // the kit's colours follow the skin too
@@ -106,11 +106,11 @@ ShopRefundApplyViewParts parts() {
     return p;
 }
 
-}  // namespace shop_refund_views_test_detail
+}  // namespace shop_refund_apply_views_test_detail
 
-namespace vd = shop_refund_views_test_detail;
+namespace vd = shop_refund_apply_views_test_detail;
 
-class ShopRefundViewsTest : public ::testing::Test {
+class ShopRefundApplyViewsTest : public ::testing::Test {
 protected:
     void SetUp() override { Registry::instance().put(std::make_unique<Themes>(), {}, true); }
     void TearDown() override {
@@ -142,7 +142,7 @@ protected:
     std::unique_ptr<QWidget> page;
 };
 
-TEST_F(ShopRefundViewsTest, ApplicationShowsEachLinesStateAndTheMessageOnlyAfterASubmit) {
+TEST_F(ShopRefundApplyViewsTest, ApplicationShowsEachLinesStateAndTheMessageOnlyAfterASubmit) {
     for (Skins s : {Skins::light, Skins::dark}) {
         vd::skin(s);
         ShopRefundApplyDeps d;
@@ -192,7 +192,7 @@ TEST_F(ShopRefundViewsTest, ApplicationShowsEachLinesStateAndTheMessageOnlyAfter
     }
 }
 
-TEST_F(ShopRefundViewsTest, ReturnAddressShowsItsErrorsAfterARefusedSave) {
+TEST_F(ShopRefundApplyViewsTest, ReturnAddressShowsItsErrorsAfterARefusedSave) {
     for (Skins s : {Skins::light, Skins::dark}) {
         vd::skin(s);
         ShopMReturnAddrDeps d;
