@@ -46,7 +46,10 @@ QString ShopRefundShot::contentType() const {
 void shopRefundWipeBytes(QList<ShopRefundShot>& shots) {
     for (ShopRefundShot& shot : shots) {
         if (shot.bytes.isEmpty()) continue;
-        char* data = shot.bytes.data();  // detaches a shared buffer first
+        // In the one buffer every copy of the list shares: detaching would zero
+        // a fresh copy and leave the picture in the others. Raw or static data
+        // cannot be written and gets a copy of its own.
+        char* data = shot.bytes.data_ptr().isMutable() ? const_cast<char*>(shot.bytes.constData()) : shot.bytes.data();
         std::memset(data, 0, size_t(shot.bytes.size()));
     }
 }

@@ -120,8 +120,8 @@ private:
     ShopRefundTransport m_t;
 };
 
-// Picked pictures' bytes overwritten with zeros (detached first, so no shared
-// copy keeps them).
+// Picked pictures' bytes overwritten with zeros in place, so no copy of the
+// list that shares them keeps them.
 void shopRefundWipeBytes(QList<ShopRefundShot>& shots);
 
 }  // namespace zk

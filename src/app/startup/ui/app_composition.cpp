@@ -16,6 +16,7 @@
 #include "app/startup/ui/register_settings_ui.h"
 #include "app/startup/ui/register_shop_merchant.h"
 #include "app/startup/ui/register_shop_order_actions_ui.h"
+#include "app/startup/ui/register_shop_refund_ui.h"
 #include "app/startup/ui/register_shop_order_ui.h"
 #include "app/startup/ui/register_shop_ui.h"
 #include "app/startup/ui/register_verify_ui.h"
@@ -290,6 +291,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
                                               return QrShare::entries(capture, fileName, keyPrefix, shopQr);
                                           },
                                           [shopScan]() -> ScanPicker* { return *shopScan; }});
+    // The after-sale actions and hooks, before the order actions adopt their points.
+    registerShopC15a(extensions, ShopRefundUiDeps{app.shop, app.shopOrders, files.files, &time});
     // The buyer order actions' dialogs, pages and chat, before any order page.
     registerShopOrderActionsUi(extensions, app.shop, chatRoom.rooms);
     // The buyer's order list and order page over the one order client.

@@ -68,28 +68,6 @@ void showError(QLabel* line, const QString& text) {
     line->setVisible(!text.isEmpty());
 }
 
-// The form closes the sheet with true; busy turns the submit into a spinner
-// and disables the sheet's inputs.
-AppFormSheet* frame(const QString& key, const QString& title, QList<QWidget*> children, ShopMSubmit* submit,
-                    ShopMSheetForm* form, QList<QWidget*> inputs) {
-    AppFormSheetArgs a;
-    a.title = title;
-    a.children = std::move(children);
-    a.footer = submit;
-    auto* sheet = new AppFormSheet(std::move(a));
-    sheet->setObjectName(key);
-    form->setParent(sheet);
-    QObject::connect(submit, &QPushButton::clicked, form, [form] { form->submit(); });
-    QObject::connect(form, &ShopMSheetForm::done, sheet, [sheet] { sheet->finish(std::any(true)); });
-    QList<QPointer<QWidget>> guarded;
-    for (QWidget* w : inputs) guarded << QPointer<QWidget>(w);
-    form->busy().subscribe(sheet, [submit, guarded](bool busy) {
-        submit->setBusy(busy);
-        for (const QPointer<QWidget>& w : guarded)
-            if (w) w->setEnabled(!busy);
-    });
-    return sheet;
-}
 
 template <typename T>
 AppSelectField<T>* select(const QString& key, const QString& label, AppSelectOptions<T> options,
@@ -214,6 +192,27 @@ QWidget* parcelBlock(ShopMShipForm* form, int i, ScanPicker* scan, QWidget* shee
 
 }  // namespace shop_morder_sheets_detail
 
+AppFormSheet* shopMSheetFrame(const QString& key, const QString& title, QList<QWidget*> children, ShopMSubmit* submit,
+                              ShopMSheetForm* form, QList<QWidget*> inputs) {
+    AppFormSheetArgs a;
+    a.title = title;
+    a.children = std::move(children);
+    a.footer = submit;
+    auto* sheet = new AppFormSheet(std::move(a));
+    sheet->setObjectName(key);
+    form->setParent(sheet);
+    QObject::connect(submit, &QPushButton::clicked, form, [form] { form->submit(); });
+    QObject::connect(form, &ShopMSheetForm::done, sheet, [sheet] { sheet->finish(std::any(true)); });
+    QList<QPointer<QWidget>> guarded;
+    for (QWidget* w : inputs) guarded << QPointer<QWidget>(w);
+    form->busy().subscribe(sheet, [submit, guarded](bool busy) {
+        submit->setBusy(busy);
+        for (const QPointer<QWidget>& w : guarded)
+            if (w) w->setEnabled(!busy);
+    });
+    return sheet;
+}
+
 ShopMSubmit::ShopMSubmit(const QString& key, const QString& label, bool danger, QWidget* parent)
     : QPushButton(label, parent), m_label(label) {
     setObjectName(key);
@@ -246,7 +245,7 @@ AppFormSheet* shopMRejectSheet(ShopMRejectForm::Send send) {
     AppTextField* note = d::textField(QStringLiteral("shopm_reject_note"), d::t("shopm_ord_reject_note"), form->note(),
                                       ShopMRejectForm::kNoteMax);
     auto* submit = new ShopMSubmit(QStringLiteral("shopm_reject_ok"), d::t("shopm_ord_act_reject"), true);
-    AppFormSheet* sheet = d::frame(
+    AppFormSheet* sheet = shopMSheetFrame(
         QStringLiteral("shopm_reject_sheet"), d::t("shopm_ord_reject_title"),
         {d::notice(QStringLiteral("shopm_reject_refund"), AppIcon::warning, d::t("shopm_ord_reject_refund"), true),
          reason, note},
@@ -275,7 +274,7 @@ AppFormSheet* shopMDenySheet(ShopMDenyForm::Send send, int claims) {
         children << d::notice(QStringLiteral("shopm_deny_last"), AppIcon::warning, d::t("shopm_ord_deny_last"), true);
     children << reason;
     auto* submit = new ShopMSubmit(QStringLiteral("shopm_deny_ok"), d::t("shopm_ord_act_deny_pay"), true);
-    AppFormSheet* sheet = d::frame(QStringLiteral("shopm_deny_sheet"), d::t("shopm_ord_deny_title"), children, submit,
+    AppFormSheet* sheet = shopMSheetFrame(QStringLiteral("shopm_deny_sheet"), d::t("shopm_ord_deny_title"), children, submit,
                                    form, {reason});
     const auto sync = [form, reason] { d::setSelect<QString>(reason, form->reason().get(), form->reasonError()); };
     form->reason().changes(sheet, [sync](const auto&) { sync(); });
@@ -294,7 +293,7 @@ AppFormSheet* shopMShipSheet(ShopMShipSends sends, bool express, QList<ShopMShip
     QLabel* err = d::errorLine(QStringLiteral("shopm_ship_err"));
     auto* submit = new ShopMSubmit(QStringLiteral("shopm_ship_ok"), d::t("shopm_ord_act_ship"), false);
     QList<QWidget*> inputs{body};
-    AppFormSheet* sheet = d::frame(QStringLiteral("shopm_ship_sheet"),
+    AppFormSheet* sheet = shopMSheetFrame(QStringLiteral("shopm_ship_sheet"),
                                    express ? d::t("shopm_ship_title") : d::t("shopm_ship_local_title"), {body, err},
                                    submit, form, inputs);
     if (express) {
@@ -361,7 +360,7 @@ AppFormSheet* shopMPickupSheet(ShopMPickupForm::Send send, int codeLen, qint64 l
     if (code->lineEdit()) code->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
     auto* submit = new ShopMSubmit(QStringLiteral("shopm_pickup_ok"), d::t("shopm_pickup_ok"), false);
     AppFormSheet* sheet =
-        d::frame(QStringLiteral("shopm_pickup_sheet"), d::t("shopm_pickup_title"), {lockedBox, code}, submit, form, {});
+        shopMSheetFrame(QStringLiteral("shopm_pickup_sheet"), d::t("shopm_pickup_title"), {lockedBox, code}, submit, form, {});
     const auto sync = [form, lockedBox, lockedLayout, code, submit] {
         const bool locked = form->locked().get();
         const bool busy = form->busy().get();

@@ -66,6 +66,12 @@ private:
     bool m_busy = false;
 };
 
+// The frame of a sheet over its form, which it takes: the form closes it with
+// true once its call succeeded; busy turns the submit into a spinner and
+// disables the inputs.
+AppFormSheet* shopMSheetFrame(const QString& key, const QString& title, QList<QWidget*> children, ShopMSubmit* submit,
+                              ShopMSheetForm* form, QList<QWidget*> inputs);
+
 AppFormSheet* shopMRejectSheet(ShopMRejectForm::Send send);
 // claims: the buyer's claim count of the row (ShopMClaim's n).
 AppFormSheet* shopMDenySheet(ShopMDenyForm::Send send, int claims);
