@@ -7,17 +7,13 @@
 #include "services/shop_order/shop_order_failure.h"
 
 #include <QPointer>
-#include <QRegularExpression>
 
 namespace zk {
 
 namespace shop_dispute_detail {
 
-// A chat serial number the evidence bundle accepts.
-QString snOrEmpty(const QString& sn) {
-    static const QRegularExpression ok(QStringLiteral("^[1-9][0-9]{0,19}$"));
-    return ok.match(sn).hasMatch() ? sn : QString();
-}
+// A chat serial number the evidence bundle accepts, else "".
+QString snOrEmpty(const QString& sn) { return shopImSnOk(sn) ? sn : QString(); }
 
 }  // namespace shop_dispute_detail
 

@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "models/shop/shop_amount.h"
 #include "models/shop_order/shop_order.h"
+#include "models/shop_refund/shop_im_bundle.h"
 #include "services/shop_order/shop_pay_api.h"
 
 #include <QList>
@@ -85,12 +86,6 @@ struct ShopRefund {
 struct ShopRefundPage {
     QList<ShopRefund> items;
     QString cursor;
-};
-
-struct ShopImMsg {
-    QString sn;
-    QString text;
-    qint64 sentMs = 0;
 };
 
 struct ShopDisputeEv {

@@ -345,7 +345,7 @@ QList<QWidget*> shopDisputeEvidenceSections(const ShopDispute& dispute, const Sh
             for (const ShopImMsg& m : ev.msgs) {
                 card->column()->addSpacing(8);
                 card->addChild(d::label(zk::tr(QStringLiteral("shopd_ev_im_from"),
-                                               {{QStringLiteral("sn"), m.sn}, {QStringLiteral("time"), localTimeText(m.sentMs)}}),
+                                               {{QStringLiteral("sn"), m.fromSn}, {QStringLiteral("time"), localTimeText(m.sentMs)}}),
                                         {}, 1, faint, 12));
                 QLabel* text = d::label(m.text, QStringLiteral("shopd_ev_msg_") + ev.evid + QLatin1Char('_') + QString::number(i++), 2);
                 text->setMaximumHeight(QWIDGETSIZE_MAX);
