@@ -1,0 +1,202 @@
+#include "app/startup/ui/shop_refund_detail_open.h"
+
+#include "core/controller/dialogs.h"
+#include "core/snackbar_util.h"
+#include "core/translator.h"
+#include "features/shop_refund/shop_credit_controller.h"
+#include "features/shop_refund/shop_refund_list_controller.h"
+#include "features/shop_refund/ui/shop_credit_view.h"
+#include "features/shop_refund/ui/shop_dispute_view.h"
+#include "features/shop_refund/ui/shop_refund_detail_view.h"
+#include "features/shop_refund/ui/shop_refund_list_view.h"
+#include "routing/app_pages.h"
+#include "routing/navigation.h"
+#include "routing/root_navigator.h"
+#include "services/shop_morder/shop_morder_api.h"
+#include "services/shop_order/shop_order_api.h"
+#include "services/shop_order/shop_pay_api.h"
+#include "services/shop_refund/shop_refund_api.h"
+#include "widgets/ui/overlay/overlay_dialogs.h"
+
+#include <QVBoxLayout>
+
+namespace zk {
+
+namespace shop_refund_detail_open_detail {
+
+using Api = std::shared_ptr<ShopRefundApi>;
+
+ShopRefundPageParts partsOf(const ShopRefundPagesDeps& deps) {
+    ShopRefundPageParts parts;
+    const Api api = deps.api;
+    parts.file = [api](QString mid, QString key, bool store, QString refundid,
+                       QString disputeid) -> QCoro::Task<std::optional<QByteArray>> {
+        try {
+            co_return co_await api->file(mid, key, store, disputeid, refundid);
+        } catch (const std::exception&) {
+            co_return std::nullopt;  // the picture shows its broken state
+        }
+    };
+    parts.back = [] {
+        if (RootNavigator* nav = rootNavigator()) nav->pop();
+    };
+    parts.time = deps.time;
+    return parts;
+}
+
+std::function<QCoro::Task<ShopOrderDetail>(QString, QString, bool)> orderCall(const ShopRefundPagesDeps& deps) {
+    ShopOrderApi* orders = deps.orders;
+    ShopMOrderApi* morders = deps.morders;
+    return [orders, morders](QString mid, QString oid, bool store) -> QCoro::Task<ShopOrderDetail> {
+        if (store) {
+            if (!morders) throw std::runtime_error("no store orders");
+            co_return co_await morders->detail(mid, oid, QStringLiteral("0"));
+        }
+        if (!orders) throw std::runtime_error("no orders");
+        co_return co_await orders->detail(mid, oid);
+    };
+}
+
+// The page in a holder that owns its controller, pushed until it closes.
+QCoro::Task<> push(const QString& name, QWidget* holder) {
+    RootNavigator* nav = rootNavigator();
+    if (!nav) {
+        delete holder;
+        co_return;
+    }
+    co_await nav->pushPlain(name, {}, holder, {});
+}
+
+QWidget* holderOf(const QString& name) {
+    auto* holder = new QWidget;
+    holder->setObjectName(name);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    return holder;
+}
+
+ShopRefundDetailDeps detailDeps(const ShopRefundPagesDeps& deps) {
+    const Api api = deps.api;
+    ShopRefundDetailDeps d;
+    d.detail = [api](QString mid, QString rid, bool store) { return store ? api->mDetail(mid, rid) : api->detail(mid, rid); };
+    d.order = orderCall(deps);
+    if (ShopPayApi* pay = deps.pay) d.cryptoNets = [pay](QString net) { return pay->cryptoNets(net); };
+    d.returnAddr = [api](QString mid) { return api->returnAddr(mid); };
+    d.cancel = [api](ShopRefund r) -> QCoro::Task<> { co_await api->cancel(r.merchantid, r.refundid); };
+    d.reshipAck = [api](ShopRefund r) -> QCoro::Task<> { co_await api->reshipAck(r.merchantid, r.refundid); };
+    d.agree = [api](ShopRefund r) -> QCoro::Task<> { co_await api->mAgree(r.merchantid, r.refundid); };
+    d.ack = [api](ShopRefund r, QString execid) -> QCoro::Task<> { co_await api->ack(r.merchantid, r.refundid, execid); };
+    d.nack = [api](ShopRefund r, QString note) -> QCoro::Task<> { co_await api->nack(r.merchantid, r.refundid, note); };
+    d.reject = [api](ShopRefund r, QString note) -> QCoro::Task<> { co_await api->mReject(r.merchantid, r.refundid, note); };
+    d.disputeOpen = [api](ShopRefund r, QString note, QStringList proofs) -> QCoro::Task<> {
+        co_await api->disputeOpen(r.merchantid, note, proofs, QString(), r.refundid);
+    };
+    d.receive = [api](ShopRefund r, QString objection, bool restock) -> QCoro::Task<> {
+        co_await api->mReceive(r.merchantid, r.refundid, objection, restock);
+    };
+    d.shipBack = [api](ShopRefund r, int carrier, QString trackNo) -> QCoro::Task<> {
+        co_await api->shipBack(r.merchantid, r.refundid, carrier, trackNo);
+    };
+    d.reship = [api](ShopRefund r, int carrier, QString trackNo) -> QCoro::Task<> {
+        co_await api->mReship(r.merchantid, r.refundid, carrier, trackNo);
+    };
+    d.proof = [api](ShopRefund r, QString execid, QString txhash, QString refNo, QString filekey) -> QCoro::Task<> {
+        co_await api->mProof(r.merchantid, r.refundid, execid, filekey, refNo, txhash);
+    };
+    d.noteSheet = deps.noteSheet;
+    d.shipSheet = deps.shipSheet;
+    d.receiveSheet = deps.receiveSheet;
+    d.addrSheet = deps.addrSheet;
+    d.proofSheet = deps.proofSheet;
+    d.confirm = [](ConfirmDialogArgs args) { return confirmDialog(std::move(args)); };
+    d.openDispute = [deps](QString mid, QString did, bool store) { return openShopDispute(deps, mid, did, store); };
+    d.openReturnAddr = deps.openReturnAddr;
+    d.viewOrder = [](QString mid, QString oid) {
+        openRoute(RouteId::shopOrder, {{QStringLiteral("merchantid"), mid}, {QStringLiteral("orderid"), oid}});
+    };
+    d.copy = deps.copy;
+    d.toast = [](QString text, MessageType kind) { SnackbarUtil::say(text, kind); };
+    return d;
+}
+
+}  // namespace shop_refund_detail_open_detail
+
+QCoro::Task<> openShopRefundDetail(ShopRefundPagesDeps deps, QString merchantId, QString refundId, bool store) {
+    namespace d = shop_refund_detail_open_detail;
+    if (!deps.api) co_return;
+    QWidget* holder = d::holderOf(QStringLiteral("shopr_detail_page"));
+    auto* c = new ShopRefundDetailController(d::detailDeps(deps), ShopRefundDetailArgs{merchantId, refundId, store}, holder);
+    c->updateTitle(zk::tr(QStringLiteral("shopr_detail_title")));
+    holder->layout()->addWidget(new ShopRefundDetailView(*c, d::partsOf(deps), holder));
+    c->start();
+    co_await d::push(QStringLiteral("shopr_detail"), holder);
+}
+
+namespace shop_refund_detail_open_detail {
+
+QCoro::Task<> openList(ShopRefundPagesDeps deps, ShopRefundListArgs args) {
+    if (!deps.api) co_return;
+    const Api api = deps.api;
+    ShopRefundListDeps l;
+    l.list = [api](QString cursor) { return api->list(cursor); };
+    l.mList = [api](QString mid, QString cursor, QString tab) { return api->mList(mid, cursor, tab); };
+    l.open = [deps](QString mid, QString rid, bool store) { return openShopRefundDetail(deps, mid, rid, store); };
+    l.openReturnAddr = deps.openReturnAddr;
+    const bool store = args.store;
+    QWidget* holder = holderOf(store ? QStringLiteral("shopmr_list_page") : QStringLiteral("shopr_list_page"));
+    auto* c = new ShopRefundListController(std::move(l), std::move(args), holder);
+    c->updateTitle(zk::tr(store ? QStringLiteral("shopmr_title") : QStringLiteral("shopr_list_title")));
+    holder->layout()->addWidget(new ShopRefundListView(*c, partsOf(deps), holder));
+    c->start();
+    co_await push(store ? QStringLiteral("shopmr_list") : QStringLiteral("shopr_list"), holder);
+}
+
+}  // namespace shop_refund_detail_open_detail
+
+QCoro::Task<> openShopRefundList(ShopRefundPagesDeps deps) {
+    return shop_refund_detail_open_detail::openList(std::move(deps), ShopRefundListArgs{});
+}
+
+QCoro::Task<> openShopMRefundList(ShopRefundPagesDeps deps, QString merchantId, bool canEditAddr, QString initialTab) {
+    ShopRefundListArgs args;
+    args.store = true;
+    args.merchantId = std::move(merchantId);
+    args.canEditAddr = canEditAddr;
+    args.initialTab = std::move(initialTab);
+    return shop_refund_detail_open_detail::openList(std::move(deps), std::move(args));
+}
+
+QCoro::Task<> openShopDispute(ShopRefundPagesDeps deps, QString merchantId, QString disputeId, bool store) {
+    namespace d = shop_refund_detail_open_detail;
+    if (!deps.api) co_return;
+    const d::Api api = deps.api;
+    ShopDisputeDeps s;
+    s.dispute = [api](QString mid, QString did, bool store) { return api->dispute(mid, did, store); };
+    s.order = d::orderCall(deps);
+    if (ShopOrderApi* orders = deps.orders)
+        s.contact = [orders](QString mid, QString oid) { return orders->contact(mid, oid); };
+    s.mySn = deps.mySn;
+    s.evidenceSheet = deps.evidenceSheet;
+    QWidget* holder = d::holderOf(QStringLiteral("shopd_page"));
+    auto* c = new ShopDisputeController(std::move(s), ShopDisputeArgs{merchantId, disputeId, store}, holder);
+    c->updateTitle(zk::tr(QStringLiteral("shopd_title")));
+    holder->layout()->addWidget(new ShopDisputeView(*c, d::partsOf(deps), holder));
+    c->start();
+    co_await d::push(QStringLiteral("shopd_dispute"), holder);
+}
+
+QCoro::Task<> openShopCredit(ShopRefundPagesDeps deps, QString merchantId) {
+    namespace d = shop_refund_detail_open_detail;
+    if (!deps.api) co_return;
+    const d::Api api = deps.api;
+    ShopCreditDeps s;
+    s.credit = [api](QString mid) { return api->mCredit(mid); };
+    QWidget* holder = d::holderOf(QStringLiteral("shopc_page"));
+    auto* c = new ShopCreditController(std::move(s), merchantId, holder);
+    c->updateTitle(zk::tr(QStringLiteral("shopc_title")));
+    holder->layout()->addWidget(new ShopCreditView(*c, d::partsOf(deps), holder));
+    c->start();
+    co_await d::push(QStringLiteral("shopc_credit"), holder);
+}
+
+}  // namespace zk
