@@ -4,16 +4,22 @@
 #include "core/translator.h"
 #include "models/shop/shop_query.h"
 #include "models/shop/shop_values.h"
+#include "models/shop_refund/shop_refund_text.h"
+#include "services/shop_refund/shop_refund_units.h"
 #include "services/shop_order/shop_order_failure.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 
 namespace zk {
 
 namespace shop_dispute_detail {
 
-// A chat serial number the evidence bundle accepts, else "".
-QString snOrEmpty(const QString& sn) { return shopImSnOk(sn) ? sn : QString(); }
+// A chat serial number the evidence bundle accepts (1 to 20 digits, no leading zero), else "".
+QString snOrEmpty(const QString& sn) {
+    static const QRegularExpression ok(QStringLiteral("^[1-9][0-9]{0,19}$"));
+    return ok.match(sn).hasMatch() ? sn : QString();
+}
 
 }  // namespace shop_dispute_detail
 
@@ -27,14 +33,13 @@ void ShopDisputeController::onClose() {
 
 std::optional<ShopAmount> ShopDisputeController::unitOf(const ShopDispute& dispute,
                                                         const std::optional<ShopOrderDetail>& order) {
-    const ShopOrderDetail* o = order ? &*order : nullptr;
-    if (dispute.refund) return shopRefundUnitOf(&*dispute.refund, o);
+    if (dispute.refund) return shopRefundUnitOf(dispute.refund, order);
     if (!dispute.currency.isEmpty()) {
         ShopRefund only;
         only.currency = dispute.currency;
-        return shopRefundUnitOf(&only, o);
+        return shopRefundUnitOf(only, order);
     }
-    return shopRefundUnitOf(nullptr, o);
+    return shopRefundUnitOf(std::nullopt, order);
 }
 
 QString ShopDisputeController::evidenceLabel(const ShopDispute& dispute, bool store) {

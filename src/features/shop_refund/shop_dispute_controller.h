@@ -9,7 +9,7 @@
 #include "core/async_util.h"
 #include "core/controller/base_controller.h"
 #include "core/rx.h"
-#include "services/shop_refund/shop_refund_records_local.h"
+#include "models/shop_refund/shop_dispute.h"
 #include "models/shop_order/shop_order.h"
 #include "services/shop_order/shop_order_api.h"
 

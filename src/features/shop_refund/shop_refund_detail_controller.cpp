@@ -165,7 +165,14 @@ QCoro::Task<> ShopRefundDetailController::side(ShopRefund refund, quint64 gen) {
         }
         if (!self || !current(gen)) co_return;
     }
-    std::optional<QMap<QString, ShopCryptoInfo>> infos = co_await shopResolveLegInfos(refund.legs, m_deps.cryptoNets);
+    std::optional<QMap<QString, ShopCryptoInfo>> infos;
+    if (m_deps.cryptoNets) {
+        try {
+            infos = co_await shopResolveCryptoInfos(refund.legs, m_deps.cryptoNets);
+        } catch (const std::exception&) {
+            // The legs show the units they carry themselves.
+        }
+    }
     if (!self || !current(gen)) co_return;
     if (infos) {
         ShopRefundDetailState s = m_state.get();

@@ -10,7 +10,7 @@
 #include "core/controller/base_controller.h"
 #include "core/rx.h"
 #include "features/shop_refund/shop_refund_legs.h"
-#include "services/shop_refund/shop_refund_records_local.h"
+#include "services/shop_refund/shop_refund_units.h"
 #include "models/shop_order/shop_order.h"
 
 #include <QList>
@@ -51,7 +51,7 @@ struct ShopRefundDetailDeps {
     // Throw ShopFeatureOffError or ShopOrderFailure.
     std::function<QCoro::Task<ShopRefund>(QString merchantid, QString refundid, bool store)> detail;
     std::function<QCoro::Task<ShopOrderDetail>(QString merchantid, QString orderid, bool store)> order;
-    ShopCryptoNetsCall cryptoNets;
+    ShopCryptoNetsFetch cryptoNets;
     std::function<QCoro::Task<std::optional<ShopReturnAddr>>(QString merchantid)> returnAddr;
     // The direct calls; all go to loud paths, so a throw was shown already.
     std::function<QCoro::Task<>(ShopRefund)> cancel;

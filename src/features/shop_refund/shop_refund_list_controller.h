@@ -8,7 +8,7 @@
 #include "core/async_util.h"
 #include "core/controller/base_controller.h"
 #include "core/rx.h"
-#include "services/shop_refund/shop_refund_records_local.h"
+#include "models/shop_refund/shop_refund.h"
 
 #include <QList>
 #include <QString>

@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "features/shop_refund/shop_dispute_controller.h"
+#include "models/shop_refund/shop_refund_text.h"
 #include "services/shop/ui/shop_feature_off_panel.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_error_state.h"

@@ -6,6 +6,7 @@
 #include "features/shop_refund/shop_refund_detail_controller.h"
 #include "features/shop_refund/ui/shop_refund_legs_card.h"
 #include "layout/ui/appbar_widget.h"
+#include "models/shop_refund/shop_refund_text.h"
 #include "services/shop/ui/shop_feature_off_panel.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
@@ -228,7 +229,7 @@ void ShopRefundDetailView::addInfo(QList<QWidget*>& out) const {
     namespace d = shop_refund_detail_view_detail;
     const ShopRefundDetailState& s = m_controller.state().get();
     const ShopRefund& r = *s.refund;
-    const std::optional<ShopAmount> unit = shopRefundUnitOf(&r, s.order ? &*s.order : nullptr);
+    const std::optional<ShopAmount> unit = shopRefundUnitOf(r, s.order);
     const bool amounts = r.kind != 3;
     out << new AppFormSection(zk::tr(QStringLiteral("shopr_info")));
     auto* card = new AppFormCard({}, QMargins(16, 18, 16, 18));

@@ -3,6 +3,7 @@
 #include "core/text/big_int.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
+#include "models/shop_refund/shop_refund_text.h"
 #include "page_parts/wallet/ui/wallet_address_text.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"

@@ -9,7 +9,6 @@
 // "shopr_leg_old_", "shopr_leg_proof_to_", "shopr_leg_hash_", "shopr_leg_due_" + execid.
 #pragma once
 
-#include "services/shop_refund/shop_refund_records_local.h"
 #include "services/shop_refund/ui/shop_refund_parts.h"
 #include "widgets/ui/app_form_card.h"
 

@@ -3,6 +3,7 @@
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "models/shop/shop_read.h"
+#include "models/shop_refund/shop_refund_text.h"
 #include "services/shop/ui/shop_price_text.h"
 #include "services/shop/ui/shop_private_image.h"
 #include "themes/themes.h"

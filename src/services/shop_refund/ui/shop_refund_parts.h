@@ -12,7 +12,8 @@
 
 #include "models/shop/shop_amount.h"
 #include "models/shop_order/shop_order.h"
-#include "services/shop_refund/shop_refund_records_local.h"
+#include "models/shop_refund/shop_dispute.h"
+#include "services/shop_refund/shop_refund_units.h"
 #include "widgets/badge_tone.h"
 #include "widgets/ui/app_form_card.h"
 
