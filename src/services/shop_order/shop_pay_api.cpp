@@ -25,39 +25,14 @@ QList<ShopCryptoNet> ShopPayApi::netsOf(const Json& value) {
     return out;
 }
 
-QCoro::Task<Json> ShopPayApi::read(QString path, Json body) {
-    auto post = m_post(std::move(path), std::move(body));
+QCoro::Task<QList<ShopCryptoNet>> ShopPayApi::cryptoNets(QString net) {
+    auto post = m_post(QStringLiteral("/wallet/config"), Json{{"net", toStd(net)}});
     const Result result = co_await post;
     if (result.key() == QLatin1String("feature.off")) throw ShopFeatureOffError();
     if (!result.isSuccess())
         throw ShopOrderFailure(result.key(), result.message(),
                                ShopOrderFailure::argsOf(result.value().value_or(Json())));
-    co_return result.value().value_or(Json());
-}
-
-QCoro::Task<QList<ShopCryptoNet>> ShopPayApi::cryptoNets(QString net) {
-    Json body = Json::object();
-    body["net"] = toStd(net);
-    const Json value = co_await read(QStringLiteral("/wallet/config"), std::move(body));
-    co_return netsOf(value.is_null() ? Json::object() : value);
-}
-
-QCoro::Task<QList<ShopOwnerAddress>> ShopPayApi::ownerAddresses(QString net) {
-    namespace rd = shop_read;
-    QList<ShopOwnerAddress> out;
-    Json body = Json::object();
-    body["net"] = toStd(net);
-    const Json own = co_await read(QStringLiteral("/wallet/address/list"), body);
-    for (const Json& item : rd::list(own)) {
-        const QString address = rd::str(rd::at(item, "address")).trimmed();
-        if (!address.isEmpty()) out.append({address, rd::str(rd::at(item, "chain")), 1, {}, std::nullopt});
-    }
-    const Json ext = co_await read(QStringLiteral("/wallet/ext/list"), body);
-    if (ext.is_array()) {
-        for (const ExtAddress& a : ExtAddress::listFromJson(ext))
-            out.append({a.address, QStringLiteral("evm"), 2, a.wallet, a});
-    }
-    co_return out;
+    co_return netsOf(result.value().value_or(Json::object()));
 }
 
 }  // namespace zk
