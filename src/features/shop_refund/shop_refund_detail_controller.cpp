@@ -218,7 +218,8 @@ QCoro::Task<> ShopRefundDetailController::runTask(std::function<QCoro::Task<>()>
 QCoro::Task<> ShopRefundDetailController::confirmTask(ConfirmDialogArgs ask, std::function<QCoro::Task<>()> call,
                                                       QString ok) {
     QPointer<ShopRefundDetailController> self = this;
-    const bool yes = m_deps.confirm ? co_await m_deps.confirm(std::move(ask)) : false;
+    bool yes = false;
+    if (m_deps.confirm) yes = co_await m_deps.confirm(std::move(ask));
     if (!self || isClosed() || !yes) co_return;
     co_await runTask(std::move(call), std::move(ok));
 }

@@ -61,7 +61,11 @@ QCoro::Task<> ShopRefundListController::load(bool more) {
     std::optional<ShopRefundPage> page;
     bool off = false;
     try {
-        page = m_args.store ? co_await m_deps.mList(m_args.merchantId, cursor, tab) : co_await m_deps.list(cursor);
+        if (m_args.store) {
+            page = co_await m_deps.mList(m_args.merchantId, cursor, tab);
+        } else {
+            page = co_await m_deps.list(cursor);
+        }
     } catch (const ShopFeatureOffError&) {
         off = true;
     } catch (const std::exception&) {

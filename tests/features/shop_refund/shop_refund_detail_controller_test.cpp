@@ -160,7 +160,9 @@ protected:
         };
         d.noteSheet = [this](ShopRefundNoteAsk a) -> QCoro::Task<bool> {
             notes << a;
-            co_await a.onSubmit("late parcel", {"k1", "k2"});
+            const QString note = QStringLiteral("late parcel");
+            const QStringList proofs{QStringLiteral("k1"), QStringLiteral("k2")};
+            co_await a.onSubmit(note, proofs);
             co_return true;
         };
         d.toast = [this](QString text, MessageType) { toasts << text; };

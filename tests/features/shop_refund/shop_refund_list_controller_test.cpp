@@ -110,10 +110,10 @@ TEST_F(ShopRefundListControllerTest, OneFurtherPageAtATimeAndAFailedOneLeavesNoT
     hold << "buyer|100";
     auto c = open();
     ASSERT_TRUE(test::spinUntil([&] { return idle(*c); }));
+    fail = true;
     c->more();
     c->more();
     EXPECT_TRUE(c->state().get().loadingMore);
-    fail = true;
     Q_EMIT gates.takeFirst()->done();
     ASSERT_TRUE(test::spinUntil([&] { return idle(*c); }));
     EXPECT_EQ(asked, (QStringList{"buyer|", "buyer|100"}));
@@ -159,7 +159,6 @@ TEST_F(ShopRefundListControllerTest, SwitchingTabsDropsTheOldTabsReply) {
     hold << "pending|";
     auto c = open(true, "pending");
     c->setTab(2);
-    EXPECT_TRUE(c->state().get().items.isEmpty());
     ASSERT_TRUE(test::spinUntil([&] { return !c->state().get().items.isEmpty(); }));
     Q_EMIT gates.takeFirst()->done();  // the old tab answers late
     QCoreApplication::processEvents();

@@ -24,7 +24,7 @@ namespace zk {
 
 namespace shop_refund_detail_open_detail {
 
-using Api = std::shared_ptr<ShopRefundApi>;
+using Api = ShopRefundApi*;
 
 ShopRefundPageParts partsOf(const ShopRefundPagesDeps& deps) {
     ShopRefundPageParts parts;

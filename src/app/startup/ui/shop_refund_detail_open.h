@@ -15,7 +15,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
-#include <memory>
 
 namespace zk {
 
@@ -25,7 +24,7 @@ class ShopPayApi;
 class ShopRefundApi;
 
 struct ShopRefundPagesDeps {
-    std::shared_ptr<ShopRefundApi> api;
+    ShopRefundApi* api = nullptr;  // the composition root's, living for the process
     ShopOrderApi* orders = nullptr;
     ShopMOrderApi* morders = nullptr;
     ShopPayApi* pay = nullptr;

@@ -17,6 +17,7 @@
 #include "core/json.h"
 #include "core/registry.h"
 #include "core/translator.h"
+#include "locales/locales.h"
 #include "support/test_util.h"
 #include "themes/theme_data.h"
 #include "themes/themes.h"
@@ -219,7 +220,7 @@ TEST_F(ShopRefundViewsTest, PicturesOfThePages) {
                 items.push_back(Json{{"refundid", std::to_string(31 + i)}, {"merchantid", "5"}, {"kind", i % 4 + 1}, {"reason", i + 1},
                                      {"state", states[i]}, {"amount", std::to_string(1000 + 990 * i)}, {"currency", i == 2 ? "" : "MYR"},
                                      {"deadline_ms", i < 2 ? 1767000000000LL : 0}});
-            return *ShopRefundPage::fromJson(Json{{"items", items}, {"cursor", s ? "40" : ""}});
+            return ShopRefundPage::fromJson(Json{{"items", items}, {"cursor", s ? "40" : ""}});
         };
         d.list = [page](QString) -> QCoro::Task<ShopRefundPage> { co_return page(false); };
         d.mList = [page](QString, QString, QString) -> QCoro::Task<ShopRefundPage> { co_return page(true); };

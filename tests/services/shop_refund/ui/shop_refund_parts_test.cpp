@@ -63,7 +63,7 @@ TEST_F(ShopRefundPartsTest, ATileShowsItsAmountAndDeadlineOnlyWhenTheyApply) {
     {
         ShopRefundTile tile(refundOf(base), false, {});
         EXPECT_NE(tile.findChild<QWidget*>("shopr_card_amount_31"), nullptr);
-        EXPECT_EQ(textOf(&tile, "shopr_card_amount_31"), "<none>");  // drawn as money, not as a dash
+        EXPECT_EQ(textOf(&tile, "shopr_card_amount_31"), "MYR 12.50");
         EXPECT_TRUE(textOf(&tile, "shopr_card_due_31").startsWith("shopr_due_10"));
     }
     {
@@ -170,7 +170,7 @@ TEST_F(ShopRefundPartsTest, TheVerdictCardShowsItsAmountInTheUnitOrADash) {
     EXPECT_EQ(textOf(&shown, "shopd_verdict_result"), "shopd_vr_partial");
     EXPECT_EQ(textOf(&shown, "shopd_verdict_liable"), "shopd_liable who=shopd_liable_store");
     EXPECT_NE(shown.findChild<QWidget*>("shopd_verdict_amount"), nullptr);
-    EXPECT_EQ(textOf(&shown, "shopd_verdict_amount"), "<none>");
+    EXPECT_EQ(textOf(&shown, "shopd_verdict_amount"), "MYR 5.00");
     ShopVerdictCard dash(v, std::nullopt);
     EXPECT_EQ(textOf(&dash, "shopd_verdict_amount"), "—");
     const ShopVerdict keep = *ShopVerdict::maybe(Json{{"result", "keep"}, {"liable", "buyer"}});
