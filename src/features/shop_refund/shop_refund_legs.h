@@ -15,7 +15,7 @@ namespace zk {
 struct ShopRefundControl {
     enum class Kind { filled, danger };
     QString name;   // the server's action name
-    QString label;  // translation key
+    QString labelKey;  // translation key
     QString key;    // value key
     Kind kind = Kind::filled;
     QString execid;  // the leg, for leg controls

@@ -111,7 +111,8 @@ void ShopRefundListController::open(const ShopRefund& refund) {
 QCoro::Task<> ShopRefundListController::openTask(ShopRefund refund) {
     QPointer<ShopRefundListController> self = this;
     // The store's list keeps to its own store.
-    co_await m_deps.open(m_args.store ? m_args.merchantId : refund.merchantid, refund.refundid, m_args.store);
+    const QString merchantid = m_args.store ? m_args.merchantId : refund.merchantid;
+    co_await m_deps.open(merchantid, refund.refundid, m_args.store);
     if (!self || isClosed()) co_return;
     co_await load(false);
 }

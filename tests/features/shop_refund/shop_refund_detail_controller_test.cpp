@@ -237,7 +237,7 @@ TEST_F(ShopRefundDetailControllerTest, LegControlsNeedTheActionAndTheLegsOwnCond
     Json r = refundJson(Json::array({"addr"}));
     r["legs"] = Json::array({leg("8", 2, {{"can_addr", true}, {"to_addr", "0xabc"}})});
     const ShopRefund changed = refundOf(r);
-    EXPECT_EQ(shopLegControls(changed, changed.legs[0], false)[0].label, "shopr_act_addr_change");
+    EXPECT_EQ(shopLegControls(changed, changed.legs[0], false)[0].labelKey, "shopr_act_addr_change");
 }
 
 TEST_F(ShopRefundDetailControllerTest, BadIdsShowNotFoundWithoutACall) {

@@ -148,7 +148,8 @@ QCoro::Task<> openList(ShopRefundPagesDeps deps, ShopRefundListArgs args) {
     c->updateTitle(zk::tr(store ? QStringLiteral("shopmr_title") : QStringLiteral("shopr_list_title")));
     holder->layout()->addWidget(new ShopRefundListView(*c, partsOf(deps), holder));
     c->start();
-    co_await push(store ? QStringLiteral("shopmr_list") : QStringLiteral("shopr_list"), holder);
+    const QString name = store ? QStringLiteral("shopmr_list") : QStringLiteral("shopr_list");
+    co_await push(name, holder);
 }
 
 }  // namespace shop_refund_detail_open_detail

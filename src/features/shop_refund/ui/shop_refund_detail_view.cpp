@@ -201,7 +201,7 @@ QWidget* ShopRefundDetailView::body() {
 QWidget* ShopRefundDetailView::control(const ShopRefundControl& control) const {
     ShopRefundDetailController* c = &m_controller;
     const bool busy = m_controller.state().get().busy;
-    return shopRefundButton(zk::tr(control.label), control.key, control.kind == ShopRefundControl::Kind::danger, busy,
+    return shopRefundButton(zk::tr(control.labelKey), control.key, control.kind == ShopRefundControl::Kind::danger, busy,
                             [c, control] { c->act(control); });
 }
 
