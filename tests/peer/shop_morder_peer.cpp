@@ -124,6 +124,11 @@ std::optional<ShopMOrderPeer::Standing> ShopMOrderPeer::standing(const QString& 
     return *member;
 }
 
+bool ShopMOrderPeer::may(const QString& merchantid, const QString& sn, const QString& perm) const {
+    const std::optional<Standing> s = standing(merchantid, sn);
+    return s && (s->owner || s->perms.contains(perm));
+}
+
 void ShopMOrderPeer::install(TestPeer& api) {
     for (const char* path :
          {"/shop/m/order/list", "/shop/m/order/detail", "/shop/m/order/accept", "/shop/m/order/reject",

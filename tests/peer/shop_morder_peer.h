@@ -45,6 +45,9 @@ public:
     void addStaff(const QString& merchantid, const QString& sn, const QStringList& perms,
                   const QList<std::pair<QString, QStringList>>& atLocations = {});
 
+    // Whether sn is the store's owner or holds perm store-wide (the after-sale peer's check).
+    bool may(const QString& merchantid, const QString& sn, const QString& perm) const;
+
     // Scripts.
     int wrongCodesBeforeLock = 3;
     int lockMinutes = 15;

@@ -375,6 +375,7 @@ void ShopOrderPeer::settle() {
         if (o.state == kAwaitReceipt && o.deliveredMs > 0 && o.deadlineMs > 0 && now >= o.deadlineMs)
             confirmReceipt(o.orderid, QStringLiteral("system"));
     }
+    if (onSettle) onSettle();
 }
 
 QStringList ShopOrderPeer::buyerActions(const Order& o) {
@@ -573,6 +574,7 @@ SealedReply ShopOrderPeer::answer(const QString& path, const SealedCall& call) {
     m_bodies[path].append(call.body);
     if (m_shop->featureOff) return opd::failure(QStringLiteral("feature.off"));
     if (call.session.guest()) return opd::failure(QStringLiteral("shop.login_required"));
+    if (onBuyer) onBuyer(call.session.sn);
     settle();
     if (refuse.contains(path)) return opd::failure(refuse.value(path));
     SealedReply reply = path == QLatin1String("/shop/order/list")      ? list(call)

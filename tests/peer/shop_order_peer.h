@@ -168,6 +168,9 @@ public:
     QHash<QString, QString> refuse;
     // The answer of a path waits this long.
     QHash<QString, int> holdMs;
+    // Called with the buyer of every order call, and at the end of every settle (the after-sale peer).
+    std::function<void(const QString& sn)> onBuyer;
+    std::function<void()> onSettle;
     // The delivery address an order takes (sn, addressid); a demo one when not set.
     std::function<Json(const QString& sn, const QString& addressid)> addressBook;
 

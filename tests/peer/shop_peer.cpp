@@ -76,7 +76,10 @@ QString ShopPeer::Labels::in(const QString& lang) const {
     return en;
 }
 
-ShopPeer::ShopPeer() { seed(); }
+ShopPeer::ShopPeer() {
+    seed();
+    refunds.seedStores();
+}
 
 void ShopPeer::seed() {
     using shop_peer_detail::Noun;
@@ -586,6 +589,7 @@ void ShopPeer::install(TestPeer& api) {
     orders.install(api);
     pay.install(api);
     morders.install(api);
+    refunds.install(api);
     for (const QString& path : shop_peer_detail::kPaths)
         api.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const SealedCall& call) { return answer(path, call); });
     picks.install(api);

@@ -21,6 +21,7 @@
 #include "peer/shop_order_peer.h"
 #include "peer/shop_pay_peer.h"
 #include "peer/shop_quote_peer.h"
+#include "peer/shop_refund_peer.h"
 #include "peer/shop_pick_peer.h"
 #include "peer/shop_search_peer.h"
 #include "peer/test_peer.h"
@@ -101,6 +102,7 @@ public:
     ShopOrderPeer orders{this};  // the buyer's orders the checkouts make
     ShopPayPeer pay{this};  // paying those orders: crypto, QR and offline claims, points
     ShopMOrderPeer morders{this, &orders};  // the stores' staff working those orders
+    ShopRefundPeer refunds{this, &orders};  // refunds, returns and their payouts on those orders
     ShopSearchPeer search;  // short texts and paging scripts of the searches
     ShopQuotePeer quotes{this};  // price quotes, and the demo products with options, a combo and inputs
     ShopPickPeer picks;     // option groups, combos and inputs a test gives a product

@@ -494,6 +494,10 @@ int main(int argc, char** argv) {
     shop.cart.demoForNew = true;  // every account's first cart holds two stores' lines
     // Orders follow the wall clock: unpaid checkouts close, paid orders ship and arrive by themselves.
     shop.orders.startLiveClock(&peer);
+    // After-sale: each new buyer finds three delivered orders to ask refunds for; the scripted
+    // merchant agrees small requests and pays its payouts by itself.
+    shop.refunds.attach(&wallet);
+    shop.refunds.demoForNew = true;
     QTextStream(stdout) << "shop demo: " << shop.categories().size() << " categories, " << shop.stores().size()
                         << " stores in MY and SG, " << shop.products().size() << " products" << '\n';
     // Where a new user starts shopping, and the stores to look for.
@@ -503,6 +507,10 @@ int main(int argc, char** argv) {
                         << shop.orders.deliverAfterMs / 1000 << " s (not in " << shop.stores().first().name
                         << ", left to its owner); unpaid checkouts close after "
                         << zk::peer::ShopCheckoutPeer::kPayWindowMs / 60000 << " min" << '\n';
+    QTextStream(stdout) << "shop refunds: a new buyer's order list holds 4 delivered orders (paid by balance, crypto and"
+                           " offline, and one of the owner's store for the owner to answer); requests up to "
+                        << shop.refunds.smallUpTo << " minor units are agreed within " << shop.refunds.agreeAfterMs / 1000
+                        << " s (not in " << shop.stores().first().name << ")" << '\n';
     for (const zk::peer::ShopPeer::Store& s : shop.stores())
         QTextStream(stdout) << "  store " << s.merchantid << " " << s.name << " (" << s.country << ", " << s.open << ")" << '\n';
     // The demo stores' owner, so the merchant pages can be tried signed in.
