@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLayout>
 #include <QScrollArea>
 
@@ -71,7 +72,8 @@ void BM_RefundDetailBuilt(benchmark::State& state) {
         view.resize(480, 900);
         view.show();
         state.ResumeTiming();
-        page.start();  // answered at once: refund, order, body rebuilt for each
+        page.start();  // answered at once: refund and order, then one rebuild
+        QCoreApplication::processEvents();
         if (auto* scroll = qobject_cast<QScrollArea*>(view.currentBody())) scroll->widget()->layout()->activate();
         state.PauseTiming();
         if (!page.state().get().order || page.state().get().refund->legs.size() != kLegs) state.SkipWithError("not read");

@@ -3,8 +3,7 @@
 #include "core/controller/dialogs.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
-#include "features/shop_refund/shop_credit_controller.h"
-#include "features/shop_refund/shop_refund_list_controller.h"
+#include "features/shop_refund/shop_refund_detail_deps.h"
 #include "features/shop_refund/ui/shop_credit_view.h"
 #include "features/shop_refund/ui/shop_dispute_view.h"
 #include "features/shop_refund/ui/shop_refund_detail_view.h"
@@ -12,9 +11,6 @@
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "routing/root_navigator.h"
-#include "services/shop_morder/shop_morder_api.h"
-#include "services/shop_order/shop_order_api.h"
-#include "services/shop_order/shop_pay_api.h"
 #include "services/shop_refund/shop_refund_api.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
@@ -44,18 +40,7 @@ ShopRefundPageParts partsOf(const ShopRefundPagesDeps& deps) {
     return parts;
 }
 
-std::function<QCoro::Task<ShopOrderDetail>(QString, QString, bool)> orderCall(const ShopRefundPagesDeps& deps) {
-    ShopOrderApi* orders = deps.orders;
-    ShopMOrderApi* morders = deps.morders;
-    return [orders, morders](QString mid, QString oid, bool store) -> QCoro::Task<ShopOrderDetail> {
-        if (store) {
-            if (!morders) throw std::runtime_error("no store orders");
-            co_return co_await morders->detail(mid, oid, QStringLiteral("0"));
-        }
-        if (!orders) throw std::runtime_error("no orders");
-        co_return co_await orders->detail(mid, oid);
-    };
-}
+ShopRefundClients clientsOf(const ShopRefundPagesDeps& deps) { return {deps.api, deps.orders, deps.morders, deps.pay}; }
 
 // The page in a holder that owns its controller, pushed until it closes.
 QCoro::Task<> push(const QString& name, QWidget* holder) {
@@ -76,33 +61,7 @@ QWidget* holderOf(const QString& name) {
 }
 
 ShopRefundDetailDeps detailDeps(const ShopRefundPagesDeps& deps) {
-    const Api api = deps.api;
-    ShopRefundDetailDeps d;
-    d.detail = [api](QString mid, QString rid, bool store) { return store ? api->mDetail(mid, rid) : api->detail(mid, rid); };
-    d.order = orderCall(deps);
-    if (ShopPayApi* pay = deps.pay) d.cryptoNets = [pay](QString net) { return pay->cryptoNets(net); };
-    d.returnAddr = [api](QString mid) { return api->returnAddr(mid); };
-    d.cancel = [api](ShopRefund r) -> QCoro::Task<> { co_await api->cancel(r.merchantid, r.refundid); };
-    d.reshipAck = [api](ShopRefund r) -> QCoro::Task<> { co_await api->reshipAck(r.merchantid, r.refundid); };
-    d.agree = [api](ShopRefund r) -> QCoro::Task<> { co_await api->mAgree(r.merchantid, r.refundid); };
-    d.ack = [api](ShopRefund r, QString execid) -> QCoro::Task<> { co_await api->ack(r.merchantid, r.refundid, execid); };
-    d.nack = [api](ShopRefund r, QString note) -> QCoro::Task<> { co_await api->nack(r.merchantid, r.refundid, note); };
-    d.reject = [api](ShopRefund r, QString note) -> QCoro::Task<> { co_await api->mReject(r.merchantid, r.refundid, note); };
-    d.disputeOpen = [api](ShopRefund r, QString note, QStringList proofs) -> QCoro::Task<> {
-        co_await api->disputeOpen(r.merchantid, note, proofs, QString(), r.refundid);
-    };
-    d.receive = [api](ShopRefund r, QString objection, bool restock) -> QCoro::Task<> {
-        co_await api->mReceive(r.merchantid, r.refundid, objection, restock);
-    };
-    d.shipBack = [api](ShopRefund r, int carrier, QString trackNo) -> QCoro::Task<> {
-        co_await api->shipBack(r.merchantid, r.refundid, carrier, trackNo);
-    };
-    d.reship = [api](ShopRefund r, int carrier, QString trackNo) -> QCoro::Task<> {
-        co_await api->mReship(r.merchantid, r.refundid, carrier, trackNo);
-    };
-    d.proof = [api](ShopRefund r, QString execid, QString txhash, QString refNo, QString filekey) -> QCoro::Task<> {
-        co_await api->mProof(r.merchantid, r.refundid, execid, filekey, refNo, txhash);
-    };
+    ShopRefundDetailDeps d = shopRefundDetailCalls(clientsOf(deps));
     d.noteSheet = deps.noteSheet;
     d.shipSheet = deps.shipSheet;
     d.receiveSheet = deps.receiveSheet;
@@ -136,10 +95,7 @@ namespace shop_refund_detail_open_detail {
 
 QCoro::Task<> openList(ShopRefundPagesDeps deps, ShopRefundListArgs args) {
     if (!deps.api) co_return;
-    const Api api = deps.api;
-    ShopRefundListDeps l;
-    l.list = [api](QString cursor) { return api->list(cursor); };
-    l.mList = [api](QString mid, QString cursor, QString tab) { return api->mList(mid, cursor, tab); };
+    ShopRefundListDeps l = shopRefundListCalls(clientsOf(deps));
     l.open = [deps](QString mid, QString rid, bool store) { return openShopRefundDetail(deps, mid, rid, store); };
     l.openReturnAddr = deps.openReturnAddr;
     const bool store = args.store;
@@ -170,12 +126,7 @@ QCoro::Task<> openShopMRefundList(ShopRefundPagesDeps deps, QString merchantId, 
 QCoro::Task<> openShopDispute(ShopRefundPagesDeps deps, QString merchantId, QString disputeId, bool store) {
     namespace d = shop_refund_detail_open_detail;
     if (!deps.api) co_return;
-    const d::Api api = deps.api;
-    ShopDisputeDeps s;
-    s.dispute = [api](QString mid, QString did, bool store) { return api->dispute(mid, did, store); };
-    s.order = d::orderCall(deps);
-    if (ShopOrderApi* orders = deps.orders)
-        s.contact = [orders](QString mid, QString oid) { return orders->contact(mid, oid); };
+    ShopDisputeDeps s = shopDisputeCalls(d::clientsOf(deps));
     s.mySn = deps.mySn;
     s.evidenceSheet = deps.evidenceSheet;
     QWidget* holder = d::holderOf(QStringLiteral("shopd_page"));
@@ -189,9 +140,7 @@ QCoro::Task<> openShopDispute(ShopRefundPagesDeps deps, QString merchantId, QStr
 QCoro::Task<> openShopCredit(ShopRefundPagesDeps deps, QString merchantId) {
     namespace d = shop_refund_detail_open_detail;
     if (!deps.api) co_return;
-    const d::Api api = deps.api;
-    ShopCreditDeps s;
-    s.credit = [api](QString mid) { return api->mCredit(mid); };
+    ShopCreditDeps s = shopCreditCalls(d::clientsOf(deps));
     QWidget* holder = d::holderOf(QStringLiteral("shopc_page"));
     auto* c = new ShopCreditController(std::move(s), merchantId, holder);
     c->updateTitle(zk::tr(QStringLiteral("shopc_title")));

@@ -13,7 +13,7 @@ ShopCreditView::ShopCreditView(ShopCreditController& controller, ShopRefundPageP
       m_controller(controller),
       m_parts(std::move(parts)) {
     setObjectName(QStringLiteral("shopc_view"));
-    controller.state().changes(this, [this](const ShopCreditState&) { rebuild(); });
+    controller.state().changes(this, [this](const ShopCreditState&) { rebuildSoon(); });
     rebuild();
 }
 

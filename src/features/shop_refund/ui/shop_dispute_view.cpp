@@ -21,7 +21,7 @@ ShopDisputeView::ShopDisputeView(ShopDisputeController& controller, ShopRefundPa
       m_controller(controller),
       m_parts(std::move(parts)) {
     setObjectName(QStringLiteral("shopd_view"));
-    controller.state().changes(this, [this](const ShopDisputeState&) { rebuild(); });
+    controller.state().changes(this, [this](const ShopDisputeState&) { rebuildSoon(); });
     rebuild();
 }
 

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -79,7 +80,16 @@ ShopRefundPageFrame::ShopRefundPageFrame(BaseController& controller, const QStri
     box->addWidget(new ViewScope(&controller, content, this));
 }
 
+void ShopRefundPageFrame::rebuildSoon() {
+    if (m_soon) return;
+    m_soon = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_soon) rebuild();
+    });
+}
+
 void ShopRefundPageFrame::rebuild() {
+    m_soon = false;
     if (m_body) {
         if (auto* scroll = m_body->findChild<QScrollArea*>()) m_scrollAt = scroll->verticalScrollBar()->value();
         if (auto* scroll = qobject_cast<QScrollArea*>(m_body)) m_scrollAt = scroll->verticalScrollBar()->value();
@@ -154,7 +164,7 @@ ShopRefundDetailView::ShopRefundDetailView(ShopRefundDetailController& controlle
       m_controller(controller),
       m_parts(std::move(parts)) {
     setObjectName(QStringLiteral("shopr_detail_view"));
-    controller.state().changes(this, [this](const ShopRefundDetailState&) { rebuild(); });
+    controller.state().changes(this, [this](const ShopRefundDetailState&) { rebuildSoon(); });
     rebuild();
 }
 

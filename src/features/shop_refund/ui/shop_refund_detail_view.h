@@ -40,6 +40,8 @@ public:
     ShopRefundPageFrame(BaseController& controller, const QString& backKey, std::function<void()> back,
                         QWidget* parent = nullptr);
     void rebuild();
+    // One rebuild on the next turn of the event loop for every change until then.
+    void rebuildSoon();
     QWidget* currentBody() const { return m_body; }
 
 protected:
@@ -49,6 +51,7 @@ private:
     QVBoxLayout* m_column = nullptr;
     QWidget* m_body = nullptr;
     int m_scrollAt = 0;
+    bool m_soon = false;
 };
 
 // The centred busy logo captioned "loading".

@@ -23,7 +23,7 @@ ShopRefundListView::ShopRefundListView(ShopRefundListController& controller, Sho
       m_controller(controller),
       m_parts(std::move(parts)) {
     setObjectName(controller.args().store ? QStringLiteral("shopmr_list_view") : QStringLiteral("shopr_list_view"));
-    controller.state().changes(this, [this](const ShopRefundListState&) { rebuild(); });
+    controller.state().changes(this, [this](const ShopRefundListState&) { rebuildSoon(); });
     rebuild();
 }
 

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -190,7 +191,16 @@ ShopRefundTimeline::ShopRefundTimeline(const QList<ShopOrderStep>& steps, const 
         e.key = QStringLiteral("shopr_step_") + QString::number(entries.size());
         entries << e;
     }
-    col->addWidget(new AppStepTimeline(entries));
+    m_left = entries.mid(kFirstPart);
+    m_shown = new AppStepTimeline(entries.mid(0, kFirstPart));
+    col->addWidget(m_shown);
+    if (!m_left.isEmpty()) QTimer::singleShot(0, this, [this] { appendPart(); });
+}
+
+void ShopRefundTimeline::appendPart() {
+    m_shown->append(m_left.mid(0, kFirstPart));
+    m_left = m_left.mid(kFirstPart);
+    if (!m_left.isEmpty()) QTimer::singleShot(0, this, [this] { appendPart(); });
 }
 
 ShopProofStrip::ShopProofStrip(const QStringList& keys, ShopRefundFileLoader loader, const QString& prefix,

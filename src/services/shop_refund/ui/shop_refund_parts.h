@@ -16,6 +16,7 @@
 #include "services/shop_refund/shop_refund_units.h"
 #include "widgets/badge_tone.h"
 #include "widgets/ui/app_form_card.h"
+#include "widgets/ui/app_step_timeline.h"
 
 #include <QByteArray>
 #include <QList>
@@ -58,12 +59,20 @@ private:
 class ShopRefundTimeline : public QWidget {
     Q_OBJECT
 public:
+    // Steps shown at once; the rest follow a part per turn of the event loop, so a long history never holds up a frame.
+    static constexpr int kFirstPart = 20;
     // The steps of the order's timeline that belong to the refund or its dispute, in their order.
     static QList<ShopOrderStep> pick(const QList<ShopOrderStep>& steps, const QString& refundId,
                                      const QString& disputeId);
     // Shows the picked steps newest first; nothing when none belongs.
     ShopRefundTimeline(const QList<ShopOrderStep>& steps, const QString& refundId, const QString& disputeId,
                        QWidget* parent = nullptr);
+
+private:
+    void appendPart();
+
+    AppStepTimeline* m_shown = nullptr;
+    QList<AppStepEntry> m_left;
 };
 
 class ShopProofStrip : public QWidget {

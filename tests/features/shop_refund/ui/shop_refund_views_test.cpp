@@ -177,7 +177,11 @@ TEST_F(ShopRefundViewsTest, WhileAnActionRunsEveryControlIsOff) {
     ASSERT_TRUE(test::spinUntil([&] { return shownIn<QPushButton>(&v, "shopr_act_ack_801") != nullptr; }));
     shownIn<QPushButton>(&v, "shopr_act_ack_801")->click();
     ASSERT_TRUE(test::spinUntil([&] { return c->state().get().busy; }));
-    ASSERT_TRUE(test::spinUntil([&] { return shownIn<QPushButton>(&v, "shopr_act_cancel") != nullptr; }));
+    // The body is rebuilt on the next turn after the change.
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* b = shownIn<QPushButton>(&v, "shopr_act_cancel");
+        return b && !b->isEnabled();
+    }));
     for (const char* key : {"shopr_act_cancel", "shopr_act_ack_801", "shopr_view_order"})
         EXPECT_FALSE(shownIn<QPushButton>(&v, key)->isEnabled()) << key;
     Q_EMIT hang->done();

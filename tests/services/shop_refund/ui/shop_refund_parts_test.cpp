@@ -4,6 +4,7 @@
 #include "services/shop_refund/ui/shop_refund_parts.h"
 
 #include "core/registry.h"
+#include "core/text/time_format.h"
 #include "core/translator.h"
 #include "services/shop/ui/shop_private_image.h"
 #include "support/test_util.h"
@@ -118,6 +119,16 @@ TEST_F(ShopRefundPartsTest, TheTimelinePicksTheRefundsAndItsDisputesStepsNewestF
     EXPECT_EQ(textOf(shown->rows()[2], "app_step_title"), "shopr_step_applied");
     ShopRefundTimeline none(steps, "33", "");
     EXPECT_EQ(none.findChild<AppStepTimeline*>(), nullptr);
+
+    // A long history shows its newest part at once and the rest on the following turns.
+    QList<ShopOrderStep> many;
+    for (int i = 0; i < 45; ++i) many << step("refund", Json{{"refundid", "31"}, {"state", "20"}}, 1000 + i);
+    ShopRefundTimeline longOne(many, "31", "");
+    auto* rows = longOne.findChild<AppStepTimeline*>();
+    ASSERT_EQ(rows->rows().size(), ShopRefundTimeline::kFirstPart);
+    EXPECT_EQ(textOf(rows->rows()[0], "app_step_time"), localTimeText(1044));
+    ASSERT_TRUE(test::spinUntil([&] { return rows->rows().size() == 45; }));
+    EXPECT_EQ(textOf(rows->rows()[44], "app_step_time"), localTimeText(1000));
 }
 
 TEST_F(ShopRefundPartsTest, AProofStripCountsEveryKeyAndShowsTheFirstNine) {
