@@ -9,7 +9,7 @@
 namespace zk {
 
 ShopCreditView::ShopCreditView(ShopCreditController& controller, ShopRefundPageParts parts, QWidget* parent)
-    : ShopRefundPageFrame(controller, QStringLiteral("shopc_back"), parts.back, parent),
+    : ShopRefundPageFrame(controller, QStringLiteral("shopc_back"), parts.back, nullptr, parent),
       m_controller(controller),
       m_parts(std::move(parts)) {
     setObjectName(QStringLiteral("shopc_view"));

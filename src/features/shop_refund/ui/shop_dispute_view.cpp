@@ -17,7 +17,7 @@
 namespace zk {
 
 ShopDisputeView::ShopDisputeView(ShopDisputeController& controller, ShopRefundPageParts parts, QWidget* parent)
-    : ShopRefundPageFrame(controller, QStringLiteral("shopd_back"), parts.back, parent),
+    : ShopRefundPageFrame(controller, QStringLiteral("shopd_back"), parts.back, nullptr, parent),
       m_controller(controller),
       m_parts(std::move(parts)) {
     setObjectName(QStringLiteral("shopd_view"));

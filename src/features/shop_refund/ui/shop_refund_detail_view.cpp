@@ -63,7 +63,7 @@ QColor toneColor(BadgeTone tone) { return badgeColors(presentThemeColor(), tone)
 }  // namespace shop_refund_detail_view_detail
 
 ShopRefundPageFrame::ShopRefundPageFrame(BaseController& controller, const QString& backKey, std::function<void()> back,
-                                         QWidget* parent)
+                                         QWidget* trailing, QWidget* parent)
     : QWidget(parent) {
     auto* content = new QWidget;
     m_column = new QVBoxLayout(content);
@@ -72,6 +72,7 @@ ShopRefundPageFrame::ShopRefundPageFrame(BaseController& controller, const QStri
     AppbarArgs bar;
     bar.title = &controller.title();
     bar.backAction = std::move(back);
+    bar.trailing = trailing;
     auto* appbar = new AppbarWidget(std::move(bar), content);
     if (appbar->backButton()) appbar->backButton()->setObjectName(backKey);
     m_column->addWidget(appbar);
@@ -160,7 +161,7 @@ QWidget* shopRefundButton(const QString& label, const QString& key, bool danger,
 
 ShopRefundDetailView::ShopRefundDetailView(ShopRefundDetailController& controller, ShopRefundPageParts parts,
                                            QWidget* parent)
-    : ShopRefundPageFrame(controller, QStringLiteral("shopr_detail_back"), parts.back, parent),
+    : ShopRefundPageFrame(controller, QStringLiteral("shopr_detail_back"), parts.back, nullptr, parent),
       m_controller(controller),
       m_parts(std::move(parts)) {
     setObjectName(QStringLiteral("shopr_detail_view"));

@@ -37,8 +37,9 @@ struct ShopRefundPageParts {
 class ShopRefundPageFrame : public QWidget {
     Q_OBJECT
 public:
+    // trailing: a button of the page's in the bar, or none.
     ShopRefundPageFrame(BaseController& controller, const QString& backKey, std::function<void()> back,
-                        QWidget* parent = nullptr);
+                        QWidget* trailing = nullptr, QWidget* parent = nullptr);
     void rebuild();
     // One rebuild on the next turn of the event loop for every change until then.
     void rebuildSoon();

@@ -17,9 +17,25 @@
 
 namespace zk {
 
+namespace shop_refund_list_view_detail {
+
+// The store's return address page, for staff who may edit it.
+QWidget* addrButton(ShopRefundListController& c) {
+    if (!c.args().store || !c.args().canEditAddr) return nullptr;
+    auto* addr = new QToolButton;
+    addr->setIcon(AppIcons::themed(AppIcon::place));
+    addr->setToolTip(zk::tr(QStringLiteral("shopmr_addr_title")));
+    addr->setObjectName(QStringLiteral("shopmr_return_addr"));
+    addr->setAutoRaise(true);
+    QObject::connect(addr, &QToolButton::clicked, addr, [&c] { c.openReturnAddr(); });
+    return addr;
+}
+
+}  // namespace shop_refund_list_view_detail
+
 ShopRefundListView::ShopRefundListView(ShopRefundListController& controller, ShopRefundPageParts parts, QWidget* parent)
     : ShopRefundPageFrame(controller, controller.args().store ? QStringLiteral("shopmr_list_back") : QStringLiteral("shopr_list_back"),
-                          parts.back, parent),
+                          parts.back, shop_refund_list_view_detail::addrButton(controller), parent),
       m_controller(controller),
       m_parts(std::move(parts)) {
     setObjectName(controller.args().store ? QStringLiteral("shopmr_list_view") : QStringLiteral("shopr_list_view"));
@@ -37,24 +53,11 @@ QWidget* ShopRefundListView::body() {
     auto* col = new QVBoxLayout(holder);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    auto* top = new QWidget;
-    auto* topRow = new QHBoxLayout(top);
-    topRow->setContentsMargins(16, 0, 16, 0);
     QStringList labels;
     for (const QString& name : ShopRefundListController::tabs()) labels << zk::tr(ShopRefundListController::tabLabel(name));
-    auto* tabs = new AppTabStrip(labels, s.tab, [c](int i) { c->setTab(i); }, true, {}, m_parts.time);
+    auto* tabs = new AppTabStrip(labels, s.tab, [c](int i) { c->setTab(i); }, true, QMargins(16, 0, 16, 0), m_parts.time);
     tabs->setObjectName(QStringLiteral("shopmr_tabs"));
-    topRow->addWidget(tabs, 1);
-    if (args.canEditAddr) {
-        auto* addr = new QToolButton;
-        addr->setIcon(AppIcons::themed(AppIcon::place));
-        addr->setToolTip(zk::tr(QStringLiteral("shopmr_addr_title")));
-        addr->setObjectName(QStringLiteral("shopmr_return_addr"));
-        addr->setAutoRaise(true);
-        QObject::connect(addr, &QToolButton::clicked, addr, [c] { c->openReturnAddr(); });
-        topRow->addWidget(addr);
-    }
-    col->addWidget(top);
+    col->addWidget(tabs);
     col->addWidget(pager(QStringLiteral("shopmr_list")), 1);
     return holder;
 }

@@ -239,6 +239,8 @@ TEST_F(ShopRefundViewsTest, PicturesOfThePages) {
         auto* view = new ShopRefundListView(c, {});
         frame(window, view, 900);
         ASSERT_TRUE(test::spinUntil([&] { return shownIn(view, "shopr_card_35") != nullptr; }));
+        // Only the store's list leads to its return address.
+        EXPECT_EQ(shownIn(view, "shopmr_return_addr") != nullptr, store);
         shoot(window, QString("shopr-list-") + (store ? "store" : "buyer"));
     }
     {
