@@ -56,6 +56,7 @@ VIEW_MAY_INCLUDE = {
     "services/shop/ui/shop_filter_groups.h": "the shared filter groups and listing notes of the shop pages",
     "services/shop/ui/shop_paged_list_view.h": "a paged card list with its states, as every shop listing shows it",
     "services/shop/ui/shop_select_bar.h": "the selection button, batch row and ticks every shop list page selects with",
+    "services/shop_refund/ui/shop_refund_parts.h": "the after-sale tiles, timeline, proof strips, verdict and credit cards every refund page draws",
     # Pure texts, no calls: the store's order row, order page, claim card and console say an order alike.
     "services/shop_morder/shop_morder_texts.h": "the merchant order state, buyer and action texts every store order view shows",
 }
