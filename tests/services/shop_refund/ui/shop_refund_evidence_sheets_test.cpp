@@ -58,7 +58,7 @@ ChatMessage chat(qint64 n, const QString& from, const QString& text) {
 
 }  // namespace shop_refund_evidence_sheets_test_detail
 
-namespace sd = shop_refund_evidence_sheets_test_detail;
+namespace esd = shop_refund_evidence_sheets_test_detail;
 
 class ShopRefundEvidenceSheetsTest : public ::testing::Test {
 protected:
@@ -91,14 +91,14 @@ protected:
         ASSERT_TRUE(shown->grab().save(shotPath(name)));
     }
 
-    sd::EnglishTexts texts;
+    esd::EnglishTexts texts;
     std::unique_ptr<QWidget> shown;
     int reads = 0;
     ShopPayApi pay{[this](QString path, Json) -> QCoro::Task<Result> {
         ++reads;
         if (path == QLatin1String("/wallet/address/list"))
-            co_return Result::fromMap(sd::ok(Json::array({Json{{"chain", "evm"}, {"address", "0x9858effd232b4033e47d90003d41ec34ecaeda94"}}})));
-        co_return Result::fromMap(sd::ok(Json::array(
+            co_return Result::fromMap(esd::ok(Json::array({Json{{"chain", "evm"}, {"address", "0x9858effd232b4033e47d90003d41ec34ecaeda94"}}})));
+        co_return Result::fromMap(esd::ok(Json::array(
             {Json{{"address", "0x2222222222222222222222222222222222222222"}, {"wallet", "lumen"}, {"kind", 1}, {"verify_chain", 1}, {"source", 1}},
              Json{{"address", "0x3333333333333333333333333333333333333333"}, {"wallet", "safe"}, {"kind", 2}, {"verify_chain", 1}, {"source", 1}}})));
     }};
@@ -167,10 +167,10 @@ TEST_F(ShopRefundEvidenceSheetsTest, ThePickerListsUsableMessagesAndConfirmsTheT
     const QString me = "61000002", peer = "61000009";
     ev.loader = [&](QString, QString anchor) -> QCoro::Task<QList<ChatMessage>> {
         if (!anchor.isEmpty()) co_return QList<ChatMessage>{};
-        co_return QList<ChatMessage>{sd::chat(1, peer, "Hello, is the kettle still in stock?"),
-                                     sd::chat(2, ChatMessage::kMe, "Yes, it ships today."),
-                                     sd::chat(3, peer, "It arrived with a cracked lid | see photo"),
-                                     sd::chat(4, "61000077", "a third person's line")};
+        co_return QList<ChatMessage>{esd::chat(1, peer, "Hello, is the kettle still in stock?"),
+                                     esd::chat(2, ChatMessage::kMe, "Yes, it ships today."),
+                                     esd::chat(3, peer, "It arrived with a cracked lid | see photo"),
+                                     esd::chat(4, "61000077", "a third person's line")};
     };
     std::optional<QList<ShopImMsg>> answer;
     bool answered = false;
@@ -180,9 +180,9 @@ TEST_F(ShopRefundEvidenceSheetsTest, ThePickerListsUsableMessagesAndConfirmsTheT
              answer = chosen;
          }),
          720);
-    const QString third = sd::chat(3, peer, "").id;
+    const QString third = esd::chat(3, peer, "").id;
     ASSERT_TRUE(spinUntil([&] { return child<QWidget>("shopd_im_msg_" + third); }));
-    EXPECT_FALSE(child<QWidget>("shopd_im_msg_" + sd::chat(4, peer, "").id));
+    EXPECT_FALSE(child<QWidget>("shopd_im_msg_" + esd::chat(4, peer, "").id));
     EXPECT_TRUE(child<QPushButton>("shopd_im_older"));
     EXPECT_FALSE(child<QPushButton>("shopd_im_ok")->isEnabled());
     child<QWidget>("shopd_im_msg_" + third)->findChild<QCheckBox*>()->click();
