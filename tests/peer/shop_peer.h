@@ -22,6 +22,7 @@
 #include "peer/shop_pay_peer.h"
 #include "peer/shop_quote_peer.h"
 #include "peer/shop_pick_peer.h"
+#include "peer/shop_product_peer.h"
 #include "peer/shop_search_peer.h"
 #include "peer/test_peer.h"
 
@@ -95,6 +96,7 @@ public:
     ShopMergePeer merges;
     ShopMediaPeer media;  // the pictures and their signing
     ShopMerchantPeer merchant{this};  // the owners' product lists, reads and saves
+    ShopProductPeer productEdit{this, &merchant};  // the editor's store data, checks, list changes and catalogue
     ShopFavPeer favs{this};  // the signed-in buyer's favourites
     ShopCartPeer cart{this, &merges};  // the server cart and reports
     ShopCheckoutPeer checkout{this, &merges};  // previews and submits of the cart or a buy-now
@@ -129,6 +131,7 @@ private:
     friend class ShopFavPeer;
     friend class ShopCartPeer;
     friend class ShopQuotePeer;
+    friend class ShopProductPeer;
     void seed();
     Json productCard(const Product& p, const QString& lang) const;
     Json storeCard(const Store& s) const;

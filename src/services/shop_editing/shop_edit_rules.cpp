@@ -44,6 +44,10 @@ QString shopTrOr(const QString& key, const QString& fallback) {
     return text == key ? tr(fallback) : text;
 }
 
+QString shopBanReasonText(const QString& reason) {
+    return shopTrOr(QStringLiteral("shopp_ban_") + reason, QStringLiteral("shopp_ban_other"));
+}
+
 const QStringList& ShopUnits::all() {
     static const QStringList units = {
         "piece", "serving", "item",   "cup",    "bottle",  "box",     "pack",   "set",  "pair",

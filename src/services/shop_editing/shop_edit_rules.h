@@ -33,6 +33,8 @@ std::optional<qint64> shopDeliveryTick(qint64 mask, qint64 visible, qint64 bit, 
 
 // The translation of key, else of fallback when the packs have none for key.
 QString shopTrOr(const QString& key, const QString& fallback);
+// The text of a ban's reason code; "shopp_ban_other" for a code the packs do not know.
+QString shopBanReasonText(const QString& reason);
 
 struct ShopUnits {
     static const QStringList& all();  // the 35 codes in the order offered

@@ -60,6 +60,9 @@ TEST(ShopEditRulesTest, AMissingTranslationFallsBack) {
     SomeTexts texts({{"shop_unit_kg", "kilogram"}, {"shop_unit_other", "other"}});
     EXPECT_EQ(shopTrOr("shop_unit_kg", "shop_unit_other"), "kilogram");
     EXPECT_EQ(shopTrOr("shop_unit_xyz", "shop_unit_other"), "other");
+    SomeTexts bans({{"shopp_ban_fake", "Counterfeit"}, {"shopp_ban_other", "Rules broken"}});
+    EXPECT_EQ(shopBanReasonText("fake"), "Counterfeit");
+    EXPECT_EQ(shopBanReasonText("unheard_of"), "Rules broken");
 }
 
 TEST(ShopEditRulesTest, SwitchingUnitOrDecimalsHoldsTheRuleToIt) {
