@@ -3,6 +3,7 @@
 // message, violation texts, collecting the single price, buy codes and combo
 // quantities.
 #include "services/shop_editing/shop_edit_rules.h"
+#include "services/shop/shop_pick_text.h"
 
 #include "core/registry.h"
 #include "core/translator.h"
@@ -206,6 +207,19 @@ TEST(ShopEditRulesTest, BuyCodesNeverLoseTheirText) {
     EXPECT_EQ(codes[2], (Json{{"codeid", "0"}, {"code", "ADD333"}, {"keep", false}, {"uses_max", 2}, {"used", 0}}));
     shopBuyCodeApply(codes, 9, "GONE99", 1);
     EXPECT_EQ(codes.size(), 3);
+}
+
+TEST(ShopEditRulesTest, TheFirstPickIsTheFirstSKUWithAStockMapThatIsInStock) {
+    const Json specs = Json::array({Json{{"dimid", 1}}, Json{{"dimid", "2"}}});
+    const auto detail = [&](Json skus, Json dims) {
+        return ShopProductDetail::fromJson(Json{{"specs", std::move(dims)}, {"skus", std::move(skus)}});
+    };
+    const Json skus = Json::array({Json{{"spec", Json{{"1", "a"}, {"2", "x"}}}},
+                                   Json{{"spec", Json{{"1", "b"}, {"2", "y"}}}, {"stock", Json{{"in_stock", false}}}},
+                                   Json{{"spec", Json{{"1", 7}}}, {"stock", Json::object()}}});
+    EXPECT_EQ(shopFirstInStockPick(detail(skus, specs)), (QMap<QString, QString>{{"1", "7"}, {"2", ""}}));
+    EXPECT_TRUE(shopFirstInStockPick(detail(skus, Json::array())).isEmpty());
+    EXPECT_TRUE(shopFirstInStockPick(detail(Json::array({skus[0], skus[1]}), specs)).isEmpty());
 }
 
 TEST(ShopEditRulesTest, ComboQuantitiesDropTrailingZeros) {
