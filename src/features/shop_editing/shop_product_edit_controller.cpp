@@ -30,20 +30,6 @@ bool anyValues(const ShopProductEdit& p) {
     return false;
 }
 
-// A minor-unit amount as the price field shows it; empty for anything that is not a whole number.
-QString inputOf(const QString& amount, const QString& currency) {
-    bool ok = false;
-    amount.toLongLong(&ok);
-    if (!ok) return {};
-    const bool negative = amount.startsWith(QLatin1Char('-'));
-    QString digits = negative ? amount.mid(1) : amount;
-    const int scale = ShopCurrency::scale(currency);
-    if (scale == 0) return amount;
-    while (digits.size() <= scale) digits.prepend(QLatin1Char('0'));
-    return (negative ? QStringLiteral("-") : QString()) + digits.left(digits.size() - scale) + QLatin1Char('.') +
-           digits.right(scale);
-}
-
 QStringList mediaKeys(const QList<ShopMedia>& media) {
     QStringList out;
     for (const ShopMedia& m : media) out << m.k;
@@ -247,7 +233,7 @@ void ShopProductEditController::apply(ShopProductEdit fresh, bool keepEdits) {
         const QString held = single ? m_product->skus.first().price : QString();
         const std::optional<QString> typed = ShopMoney::parse(typedPrice, m_args.store.currency);
         if (single && typed.value_or(QString()) != held && !(typedPrice.trimmed().isEmpty() && held.isEmpty()))
-            m_priceText = d::inputOf(held, m_args.store.currency);
+            m_priceText = ShopMoney::input(held, m_args.store.currency);
         if (d::mediaKeys(m_product->media) != mineMedia) fillMedia();
     } else {
         m_product = fresh;
@@ -289,12 +275,13 @@ void ShopProductEditController::applyTexts() {
     m_subtitle = p.subtitle;
     m_unitNameText = p.unitName.of(m_args.store.lang);
     m_priceText = (!p.specs.isEmpty() || p.skus.isEmpty()) ? QString()
-                                                           : d::inputOf(p.skus.first().price, m_args.store.currency);
+                                                           : ShopMoney::input(p.skus.first().price, m_args.store.currency);
 }
 
 void ShopProductEditController::fillMedia() {
     AppBlockEditing& gallery = media();
-    for (const AppEditBlockPtr& b : gallery.blocks().get()) gallery.remove(b);
+    const QList<AppEditBlockPtr> old = gallery.blocks().get();  // remove() changes the list
+    for (const AppEditBlockPtr& b : old) gallery.remove(b);
     QList<AppEditBlockPtr> blocks;
     for (const ShopMedia& m : m_product->media) {
         const bool video = m.t == 2;
