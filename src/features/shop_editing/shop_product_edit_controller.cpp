@@ -216,7 +216,7 @@ void ShopProductEditController::apply(ShopProductEdit fresh, bool keepEdits) {
         const QStringList mineMedia = d::mediaKeys(mine.media);
         ShopProductEdit next = mine;
         if (m_deps.merge) {
-            ShopEditMerged merged = m_deps.merge(m_base.value_or(mine), mine, fresh);
+            ShopEditorMerge merged = m_deps.merge(m_base.value_or(mine), mine, fresh);
             next = std::move(merged.product);
             // A clash picked earlier and met again is asked again.
             m_clashes = std::move(merged.clashes);
@@ -249,7 +249,7 @@ void ShopProductEditController::apply(ShopProductEdit fresh, bool keepEdits) {
         for (const ShopDescBlock& b : lang.blocks)
             if (b.media && !b.media->k.isEmpty()) m_mediaByKey.insert(b.media->k, *b.media);
     QList<std::pair<QString, std::pair<QString, QString>>> clashes;
-    for (const ShopEditClash& c : std::as_const(m_clashes)) clashes.append({c.field, {c.mine, c.theirs}});
+    for (const ShopEditorClash& c : std::as_const(m_clashes)) clashes.append({c.field, {c.mine, c.theirs}});
     edit([keepEdits, clashes](ShopProductEditState& s) {
         s.loaded = true;
         s.failed = false;
@@ -576,7 +576,7 @@ void ShopProductEditController::pickClash(const QString& field, bool theirs) {
     if (!m_product) return;
     for (qsizetype i = 0; i < m_clashes.size(); ++i) {
         if (m_clashes.at(i).field != field) continue;
-        const ShopEditClash clash = m_clashes.takeAt(i);
+        const ShopEditorClash clash = m_clashes.takeAt(i);
         if (theirs && clash.takeTheirs) {
             collectTexts();
             clash.takeTheirs(*m_product);

@@ -38,7 +38,7 @@ struct ShopProductEditArgs {
 
 // A field that this user and another staff member both changed since the
 // editor loaded the product: both values, for the user to pick one.
-struct ShopEditClash {
+struct ShopEditorClash {
     QString field;   // the product's form key: "title", "skus", "category" ...
     QString mine;    // this user's value as shown
     QString theirs;  // the other side's value as shown
@@ -50,9 +50,9 @@ struct ShopEditClash {
 // user's and the server's newer one. The product carries the server's version
 // and server-set fields, every field only one side changed from that side,
 // and this user's value of each clash until the user picks.
-struct ShopEditMerged {
+struct ShopEditorMerge {
     ShopProductEdit product;
-    QList<ShopEditClash> clashes;
+    QList<ShopEditorClash> clashes;
 };
 
 struct ShopProductEditDeps {
@@ -69,7 +69,7 @@ struct ShopProductEditDeps {
     std::function<QCoro::Task<std::optional<ShopTemplate>>(QString category)> templateOf;
     std::function<QCoro::Task<std::optional<ShopCategoryTree>>()> categoryTree;
     std::function<std::optional<ShopCategoryTree>()> cachedTree;
-    std::function<ShopEditMerged(const ShopProductEdit& loaded, const ShopProductEdit& mine,
+    std::function<ShopEditorMerge(const ShopProductEdit& loaded, const ShopProductEdit& mine,
                                  const ShopProductEdit& theirs)>
         merge;
     // The gallery's upload set-up for the store and the product's limits.
@@ -225,7 +225,7 @@ private:
     std::optional<ShopCategoryTree> m_catTree;
     QMap<QString, ShopMedia> m_mediaByKey;
     QList<ShopViolation> m_violations;
-    QList<ShopEditClash> m_clashes;
+    QList<ShopEditorClash> m_clashes;
     ShopLabels m_title, m_subtitle;
     QString m_priceText, m_unitNameText;
     std::unique_ptr<AppBlockEditing> m_media;

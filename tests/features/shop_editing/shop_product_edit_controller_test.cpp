@@ -296,5 +296,77 @@ TEST_F(ShopProductEditTest, AConflictKeepsTheEditsUnderTheNewerVersionAndTheNext
     EXPECT_FALSE(mine->state().get().dirty);
 }
 
+// A stand-in merge over the title and the first price only: enough to show
+// what the editor hands it and does with its answer.
+ShopEditorMerge titleAndPriceMerge(const ShopProductEdit& base, const ShopProductEdit& mine, const ShopProductEdit& theirs,
+                                   QList<QString>* seenBaseTitles) {
+    seenBaseTitles->append(base.title.of("en"));
+    ShopEditorMerge out{mine, {}};
+    out.product.takeServerFields(theirs);
+    const QString b = base.title.of("en"), m = mine.title.of("en"), t = theirs.title.of("en");
+    if (m == b) {
+        out.product.title = theirs.title;
+    } else if (t != b && t != m) {
+        out.clashes.append({QStringLiteral("title"), m, t, [theirs](ShopProductEdit& p) { p.title = theirs.title; }});
+    }
+    if (mine.skus.first().price == base.skus.first().price) out.product.skus.first().price = theirs.skus.first().price;
+    return out;
+}
+
+TEST_F(ShopProductEditTest, AConflictMergesAgainstTheLoadedCopyAndAsksForAFieldBothChanged) {
+    const QString id = demoProduct();
+    QList<QString> bases;
+    ShopProductEditDeps d = deps();
+    d.merge = [&bases](const ShopProductEdit& base, const ShopProductEdit& mine, const ShopProductEdit& theirs) {
+        return titleAndPriceMerge(base, mine, theirs, &bases);
+    };
+    auto mine = std::make_unique<ShopProductEditController>(d, ShopProductEditArgs{store(), id});
+    mine->start();
+    ASSERT_TRUE(test::spinUntil([&] { return mine->state().get().loaded; }));
+    auto other = open(id);
+    // Another staff member renames the product; this user changes only the price.
+    other->setTitle(QStringLiteral("en"), QStringLiteral("Kopi by the other desk"));
+    other->save(QStringLiteral("draft"));
+    ASSERT_TRUE(test::spinUntil([&] { return shop.merchant.saveBodies.size() == 1 && !other->state().get().saving; }));
+    toasts.clear();
+    mine->setPriceText(QStringLiteral("12.50"));
+    mine->save(QStringLiteral("draft"));
+    ASSERT_TRUE(test::spinUntil([&] { return !toasts.isEmpty() && !mine->state().get().saving; }));
+    EXPECT_EQ(toasts, QStringList{"[shopm_conflict_merged]"});
+    EXPECT_EQ(bases, QList<QString>{"Kopi sampler"}) << "the merge starts from the copy the editor loaded";
+    EXPECT_EQ(mine->titleText().of("en"), QStringLiteral("Kopi by the other desk"));
+    EXPECT_EQ(mine->priceText(), QStringLiteral("12.50"));
+    mine->save(QStringLiteral("draft"));
+    ASSERT_TRUE(test::spinUntil([&] { return shop.merchant.saveBodies.size() == 3 && !mine->state().get().saving; }));
+    EXPECT_EQ(saved().value("title", Json::object()).value("en", ""), "Kopi by the other desk");
+    EXPECT_EQ(saved().value("skus", Json::array()).at(0).value("price", ""), "1250");
+
+    // Both rename: the next save waits until this user picks one of the two titles.
+    other = open(id);
+    other->setTitle(QStringLiteral("en"), QStringLiteral("Theirs"));
+    other->save(QStringLiteral("draft"));
+    ASSERT_TRUE(test::spinUntil([&] { return shop.merchant.saveBodies.size() == 4 && !other->state().get().saving; }))
+        << shop.merchant.saveBodies.size();
+    mine->setTitle(QStringLiteral("en"), QStringLiteral("Mine"));
+    toasts.clear();
+    mine->save(QStringLiteral("draft"));
+    ASSERT_TRUE(test::spinUntil([&] { return !toasts.isEmpty() && !mine->state().get().saving; }));
+    ASSERT_EQ(mine->state().get().clashes.size(), 1);
+    EXPECT_EQ(mine->state().get().clashes.first().first, QStringLiteral("title"));
+    EXPECT_EQ(mine->state().get().clashes.first().second, (std::pair<QString, QString>{"Mine", "Theirs"}));
+    EXPECT_EQ(mine->titleText().of("en"), QStringLiteral("Mine")) << "this user's value until picked";
+    const qsizetype sent = shop.merchant.saveBodies.size();
+    mine->save(QStringLiteral("draft"));
+    EXPECT_EQ(toasts.last(), QStringLiteral("[shopp_conflict_pick]"));
+    EXPECT_EQ(shop.merchant.saveBodies.size(), sent);
+    mine->pickClash(QStringLiteral("title"), true);
+    EXPECT_TRUE(mine->state().get().clashes.isEmpty());
+    EXPECT_EQ(mine->titleText().of("en"), QStringLiteral("Theirs"));
+    mine->save(QStringLiteral("draft"));
+    ASSERT_TRUE(test::spinUntil([&] { return shop.merchant.saveBodies.size() == sent + 1 && !mine->state().get().saving; }));
+    EXPECT_EQ(saved().value("title", Json::object()).value("en", ""), "Theirs");
+    EXPECT_EQ(toasts.last(), QStringLiteral("[shopp_draft_saved]"));
+}
+
 }  // namespace shop_product_edit_controller_test
 }  // namespace zk
