@@ -57,7 +57,9 @@ const QList<Sort>& table() {
         {4, false, "Help", "帮助", "Bantuan",
          {{70, "/feedback", "feedback", "Feedback", "意见反馈", "Maklum balas"},
           {71, "/support", "support_agent", "Support", "客服", "Sokongan"}}},
-        {5, false, "Shop", "商城", "Kedai", {{90, "/shop/home", "storefront", "Shop", "商城", "Kedai"}}},
+        {5, false, "Shop", "商城", "Kedai",
+         {{90, "/shop/home", "storefront", "Shop", "商城", "Kedai"},
+          {91, "/shop/mine", "store", "My stores", "我的店铺", "Kedai saya"}}},
     };
     return sorts;
 }

@@ -580,6 +580,7 @@ void ShopPeer::install(TestPeer& api) {
         m_publicUrls.insert(logo, media.coverUrl(logo));
     }
     merchant.install(api);
+    manage.install(api);
     favs.install(api);
     cart.install(api);
     checkout.install(api);

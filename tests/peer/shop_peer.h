@@ -14,6 +14,7 @@
 #include "peer/shop_fav_peer.h"
 #include "peer/shop_cart_peer.h"
 #include "peer/shop_checkout_peer.h"
+#include "peer/shop_manage_peer.h"
 #include "peer/shop_media_peer.h"
 #include "peer/shop_merchant_peer.h"
 #include "peer/shop_merge_peer.h"
@@ -95,6 +96,7 @@ public:
     ShopMergePeer merges;
     ShopMediaPeer media;  // the pictures and their signing
     ShopMerchantPeer merchant{this};  // the owners' product lists, reads and saves
+    ShopManagePeer manage{this, &merchant};  // the owners' stores as they run them
     ShopFavPeer favs{this};  // the signed-in buyer's favourites
     ShopCartPeer cart{this, &merges};  // the server cart and reports
     ShopCheckoutPeer checkout{this, &merges};  // previews and submits of the cart or a buy-now

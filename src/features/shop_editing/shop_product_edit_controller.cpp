@@ -30,6 +30,16 @@ bool anyValues(const ShopProductEdit& p) {
     return false;
 }
 
+// An integer, or a decimal text of one; 0 for anything else.
+int intIn(const Json& map, const char* key) {
+    if (!map.is_object() || !map.contains(key)) return 0;
+    const Json& v = map[key];
+    if (v.is_number_integer()) return int(v.get<qint64>());
+    bool ok = false;
+    const int n = textOf(v).trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
 QStringList mediaKeys(const QList<ShopMedia>& media) {
     QStringList out;
     for (const ShopMedia& m : media) out << m.k;
@@ -52,6 +62,13 @@ ShopProductEditController::~ShopProductEditController() {
 void ShopProductEditController::onClose() {
     m_loads.invalidate();
     BaseController::onClose();
+}
+
+std::function<QCoro::Task<>()> ShopProductEditController::keepEditsReload() {
+    QPointer<ShopProductEditController> self = this;
+    return [self]() -> QCoro::Task<> {
+        if (self) co_await self->load(true);
+    };
 }
 
 bool ShopProductEditController::canEdit() const {
@@ -121,6 +138,37 @@ void ShopProductEditController::setSubtitle(const QString& lang, const QString& 
     if (m_subtitle.of(lang) == text) return;
     m_subtitle = m_subtitle.withLang(lang, text);
     touch();
+}
+
+void ShopProductEditController::setTitles(const ShopLabels& labels) {
+    if (m_title == labels) return;
+    m_title = labels;
+    touch();
+}
+
+void ShopProductEditController::setSubtitles(const ShopLabels& labels) {
+    if (m_subtitle == labels) return;
+    m_subtitle = labels;
+    touch();
+}
+
+void ShopProductEditController::setAftersale(int policy, std::optional<int> days) {
+    if (!m_product) return;
+    if (!m_product->aftersale.is_object()) m_product->aftersale = Json::object();
+    m_product->aftersale["policy"] = policy;
+    if (days) m_product->aftersale["days"] = *days;
+    relayout();
+    touch();
+}
+
+int ShopProductEditController::aftersalePolicy() const {
+    namespace d = shop_product_edit_controller_detail;
+    return m_product ? d::intIn(m_product->aftersale, "policy") : 0;
+}
+
+int ShopProductEditController::aftersaleDays() const {
+    namespace d = shop_product_edit_controller_detail;
+    return m_product ? d::intIn(m_product->aftersale, "days") : 0;
 }
 
 void ShopProductEditController::setPriceText(const QString& text) {

@@ -139,6 +139,8 @@ public:
     // The editor of one image attribute ("c." and the id for a custom field), made on first use.
     AppBlockEditing& imageEditor(const QString& key);
     quint64 gen() const { return m_gen; }
+    // The reload slot sections ask for: the product again, the edits kept.
+    std::function<QCoro::Task<>()> keepEditsReload();
     bool isNewPage() const { return m_args.productid.isEmpty() || m_args.productid == QLatin1String("0"); }
     bool canEdit() const;  // the store is open and the user may edit products
 
@@ -152,6 +154,8 @@ public:
     const QString& unitNameText() const { return m_unitNameText; }
     void setTitle(const QString& lang, const QString& text);
     void setSubtitle(const QString& lang, const QString& text);
+    void setTitles(const ShopLabels& labels);
+    void setSubtitles(const ShopLabels& labels);
     void setPriceText(const QString& text);
     void setUnitNameText(const QString& text);
 
@@ -162,6 +166,11 @@ public:
     // A section changed what the form shows (a new category, a row added): the page builds again.
     void relayout();
     void toggleMore();
+    void addPictures() { launch(media().addImages()); }
+    // The after-sale terms: policy 0 to 2, days kept when the policy goes to 0.
+    void setAftersale(int policy, std::optional<int> days);
+    int aftersalePolicy() const;
+    int aftersaleDays() const;
     void save(const QString& intent) { launch(saveTask(intent)); }
     void retry() { launch(load(m_state.get().dirty)); }
     void retryRefresh();
