@@ -223,19 +223,23 @@ QCoro::Task<> ShopProductEditController::load(bool keepEdits, bool afterSave) {
     });
     const QString merchantid = m_args.store.merchantid;
     const QString id = pid();
+    // Read before the wait: the page may be gone after it.
+    const auto readMeta = m_deps.meta;
+    const auto readProduct = m_deps.get;
+    const auto forget = m_deps.forget;
     std::optional<ShopProductEdit> fresh;
     bool off = false;
     try {
         if (id == QLatin1String("0")) {
-            const ShopProductMeta meta = co_await m_deps.meta(merchantid, QString());
+            const ShopProductMeta meta = co_await readMeta(merchantid, QString());
             fresh.emplace(merchantid, meta.limits, meta.caps);
         } else {
-            fresh = co_await m_deps.get(merchantid, id);
+            fresh = co_await readProduct(merchantid, id);
         }
     } catch (const ShopFeatureOffError&) {
         off = true;
     } catch (const ShopManageError& e) {
-        if (e.key() == QLatin1String("shop.not_found") && m_deps.forget) m_deps.forget(merchantid, id);
+        if (e.key() == QLatin1String("shop.not_found") && forget) forget(merchantid, id);
     } catch (const std::exception&) {
     }
     if (!self || isClosed() || !m_loads.isCurrent(ticket)) co_return;
@@ -421,7 +425,9 @@ QList<std::pair<QString, QString>> ShopProductEditController::precheck() const {
 
 QString ShopProductEditController::violationText(const ShopViolation& v) {
     namespace d = shop_product_edit_controller_detail;
-    QString text = zk::tr(v.key == QLatin1String("shop.cat_closed") ? QStringLiteral("shop_err_cat_unavailable") : v.key);
+    // The server names its rule by a text key.
+    const QString key = v.key;
+    QString text = key == QLatin1String("shop.cat_closed") ? zk::tr(QStringLiteral("shop_err_cat_unavailable")) : zk::tr(key);
     if (v.args.is_object() && v.args.contains("missing") && v.args["missing"].is_array() && !v.args["missing"].empty()) {
         QStringList names;
         for (const Json& n : v.args["missing"]) names << d::textOf(n);
@@ -475,8 +481,8 @@ QCoro::Task<> ShopProductEditController::saveTask(QString intent) {
         co_return;
     }
     if (m_deps.slotCheck) {
-        if (const std::optional<QString> key = m_deps.slotCheck(*m_product)) {
-            say(*key, MessageType::warn);
+        if (const std::optional<QString> message = m_deps.slotCheck(*m_product)) {
+            if (m_deps.toast) m_deps.toast(*message, MessageType::warn);
             co_return;
         }
     }

@@ -77,8 +77,8 @@ struct ShopProductEditDeps {
     AppBlockServices mediaServices;  // null members: the kit's
     // One private picture picked and uploaded; none when cancelled.
     std::function<QCoro::Task<std::optional<ShopMedia>>(QString merchantid)> pickOneImage;
-    // The other areas' checks before every save (the slots that are on, in order): the first
-    // translation key that stops it, or none.
+    // The other areas' checks before every save (the slots that are on, in order): the
+    // message of the first that stops it, or none.
     std::function<std::optional<QString>(const ShopProductEdit& product)> slotCheck;
     // The store's lists and the product's details go stale after a save.
     std::function<void(QString merchantid, QString productid)> changed;

@@ -80,7 +80,7 @@ ShopProductEditDeps editDeps(ShopServices* shop, const ShopEditSlots* slots) {
         d.slotCheck = [slots](const ShopProductEdit& product) -> std::optional<QString> {
             for (const ShopProductEditSlot* slot : slots->all()) {
                 if (!slot->validate || !slot->on(product)) continue;
-                if (std::optional<QString> key = slot->validate(product)) return key;
+                if (std::optional<QString> message = slot->validate(product)) return message;
             }
             return std::nullopt;
         };

@@ -27,8 +27,6 @@ namespace zk {
 
 namespace shop_product_edit_view_detail {
 
-QString tr(const char* key) { return zk::tr(QString::fromLatin1(key)); }
-
 QWidget* errorLine(const QString& text, const QString& key) {
     auto* label = new QLabel(text);
     label->setObjectName(key);
@@ -61,15 +59,16 @@ QString holdReasons(const QStringList& codes) {
     for (const QString& code : codes) {
         const QString key = QStringLiteral("shopp_hold_") + code;
         QString text = zk::tr(key);
-        if (text == key) text = tr("shopp_hold_other");
+        if (text == key) text = zk::tr(QStringLiteral("shopp_hold_other"));
         if (!texts.contains(text)) texts << text;
     }
     return texts.isEmpty() ? QStringLiteral("—") : texts.join(QStringLiteral("、"));
 }
 
-QString trOr(const QString& key, const char* fallback) {
+// A text of the server's code, or the fallback when the code has none.
+QString trOr(const QString& key, const QString& fallback) {
     const QString text = zk::tr(key);
-    return text == key ? tr(fallback) : text;
+    return text == key ? fallback : text;
 }
 
 }  // namespace shop_product_edit_view_detail
@@ -143,7 +142,7 @@ QWidget* ShopProductEditView::body() {
     if (!s.loaded) {
         if (s.failed) {
             AppErrorStateArgs args;
-            args.message = d::tr("sys_load_failed");
+            args.message = zk::tr(QStringLiteral("sys_load_failed"));
             args.onRetry = [c] { c->retry(); };
             args.retryKey = QStringLiteral("shop_edit_retry");
             auto* error = new AppErrorState(std::move(args));
@@ -151,7 +150,7 @@ QWidget* ShopProductEditView::body() {
             return error;
         }
         AppLogoBusyArgs busy;
-        busy.caption = d::tr("loading");
+        busy.caption = zk::tr(QStringLiteral("loading"));
         busy.time = m_parts.time;
         auto* holder = new QWidget;
         auto* col = new QVBoxLayout(holder);
@@ -169,9 +168,9 @@ QWidget* ShopProductEditView::body() {
     noticeCol->setContentsMargins(0, 0, 0, 8);
     noticeCol->setSpacing(8);
     sections << noticeBox;
-    sections << new AppFormSection(d::tr("shopp_sec_required"), true, true);
+    sections << new AppFormSection(zk::tr(QStringLiteral("shopp_sec_required")), true, true);
     sections << requiredCard();
-    auto* more = d::button(d::tr(s.showMore ? "shopp_more_hide" : "shopp_more_show"), QStringLiteral("shop_edit_more"), "text");
+    auto* more = d::button(zk::tr(s.showMore ? QStringLiteral("shopp_more_hide") : QStringLiteral("shopp_more_show")), QStringLiteral("shop_edit_more"), "text");
     connect(more, &QPushButton::clicked, this, [c] { c->toggleMore(); });
     sections << more;
     if (s.showMore) addGroups(sections);
@@ -193,14 +192,14 @@ QList<QWidget*> ShopProductEditView::notices() {
     if (s.publishedUnsaved) {
         AppNoticeArgs a;
         a.icon = AppIcon::editNote;
-        a.message = d::tr("shopp_published_unsaved");
+        a.message = zk::tr(QStringLiteral("shopp_published_unsaved"));
         a.warn = true;
         out << d::notice(std::move(a), QStringLiteral("shop_edit_published_unsaved"));
     }
     if (s.refreshFailed) {
         AppErrorStateArgs a;
         a.compact = true;
-        a.message = d::tr(s.publishedUnsaved ? "shopp_refresh_failed_neutral" : "shopp_refresh_failed");
+        a.message = zk::tr(s.publishedUnsaved ? QStringLiteral("shopp_refresh_failed_neutral") : QStringLiteral("shopp_refresh_failed"));
         a.onRetry = [c] { c->retryRefresh(); };
         a.retryKey = QStringLiteral("shop_edit_refresh_retry");
         auto* e = new AppErrorState(std::move(a));
@@ -211,14 +210,14 @@ QList<QWidget*> ShopProductEditView::notices() {
         AppNoticeArgs a;
         a.icon = AppIcon::block;
         a.message = zk::tr(QStringLiteral("shopp_notice_banned"),
-                           {{QStringLiteral("reason"), d::trOr(QStringLiteral("shopp_ban_") + p.banReason, "shopp_ban_other")}});
+                           {{QStringLiteral("reason"), d::trOr(QStringLiteral("shopp_ban_") + p.banReason, zk::tr(QStringLiteral("shopp_ban_other")))}});
         a.danger = true;
         out << d::notice(std::move(a), QStringLiteral("shop_edit_banned"));
     }
     if (p.audit == 1) {
         AppNoticeArgs a;
         a.icon = AppIcon::hourglass;
-        a.message = d::tr(p.liveRev < 1 ? "shopp_notice_review" : "shopp_notice_review_live");
+        a.message = zk::tr(p.liveRev < 1 ? QStringLiteral("shopp_notice_review") : QStringLiteral("shopp_notice_review_live"));
         a.warn = true;
         out << d::notice(std::move(a), QStringLiteral("shop_edit_review"));
     } else if (p.audit == 3) {
@@ -226,7 +225,7 @@ QList<QWidget*> ShopProductEditView::notices() {
         a.icon = AppIcon::error;
         a.message = zk::tr(QStringLiteral("shopp_notice_rejected"),
                            {{QStringLiteral("reason"),
-                             d::trOr(QStringLiteral("shopp_reject_") + QString::number(p.rejectCode), "shopp_reject_9")}});
+                             d::trOr(QStringLiteral("shopp_reject_") + QString::number(p.rejectCode), zk::tr(QStringLiteral("shopp_reject_9")))}});
         a.danger = true;
         out << d::notice(std::move(a), QStringLiteral("shop_edit_rejected"));
     }
@@ -243,10 +242,10 @@ QList<QWidget*> ShopProductEditView::notices() {
     if (p.tplOutdated) {
         AppNoticeArgs a;
         a.icon = AppIcon::refresh;
-        a.message = d::tr("shopp_notice_tpl_outdated");
+        a.message = zk::tr(QStringLiteral("shopp_notice_tpl_outdated"));
         a.warn = true;
         if (m_controller.tpl()) {
-            a.actionLabel = d::tr("shopp_tpl_upgrade");
+            a.actionLabel = zk::tr(QStringLiteral("shopp_tpl_upgrade"));
             a.actionKey = QStringLiteral("shop_edit_tpl_upgrade");
             a.onAction = [c] { c->upgradeTemplate(); };
         }
@@ -310,7 +309,7 @@ QWidget* ShopProductEditView::requiredCard() {
         auto* count = new QLabel(zk::tr(QStringLiteral("shopp_media_n"), {{QStringLiteral("n"), QString::number(c->media().imageCount() + c->media().videoCount())}}));
         count->setObjectName(QStringLiteral("shop_edit_media_count"));
         h->addWidget(count, 1);
-        auto* addPic = d::button(d::tr("shopp_media_add"), QStringLiteral("shop_edit_media_add"), "outlined");
+        auto* addPic = d::button(zk::tr(QStringLiteral("shopp_media_add")), QStringLiteral("shop_edit_media_add"), "outlined");
         connect(addPic, &QPushButton::clicked, line, [c] { c->addPictures(); });
         h->addWidget(addPic);
         rows << line;
@@ -331,7 +330,7 @@ QWidget* ShopProductEditView::requiredCard() {
     ShopLangFieldsArgs title;
     title.controllers = m_titles.get();
     title.mainLang = lang;
-    title.label = d::tr("shopp_title_label");
+    title.label = zk::tr(QStringLiteral("shopp_title_label"));
     title.maxLength = titleMax;
     title.error = c->err(QStringLiteral("title")).value_or(QString());
     title.key = QStringLiteral("shop_edit_title");
@@ -342,7 +341,7 @@ QWidget* ShopProductEditView::requiredCard() {
     ShopLangFieldsArgs subtitle;
     subtitle.controllers = m_subtitles.get();
     subtitle.mainLang = lang;
-    subtitle.label = d::tr("shopp_subtitle_label");
+    subtitle.label = zk::tr(QStringLiteral("shopp_subtitle_label"));
     subtitle.maxLength = titleMax;
     subtitle.error = c->err(QStringLiteral("subtitle")).value_or(QString());
     subtitle.key = QStringLiteral("shop_edit_subtitle");
@@ -356,7 +355,7 @@ QWidget* ShopProductEditView::requiredCard() {
         if (!dim.values.isEmpty()) values = true;
     if (!values) {
         AppTextFieldArgs price;
-        price.label = d::tr("shopp_price") + QStringLiteral("（") + c->store().currency + QStringLiteral("）");
+        price.label = zk::tr(QStringLiteral("shopp_price")) + QStringLiteral("（") + c->store().currency + QStringLiteral("）");
         price.errorText = c->err(QStringLiteral("skus[0].price")).value_or(c->err(QStringLiteral("skus")).value_or(QString()));
         price.onChanged = [c](const QString& text) { c->setPriceText(text); };
         price.enabled = c->canEdit();
@@ -440,9 +439,9 @@ void ShopProductEditView::addGroups(QList<QWidget*>& out) {
         if (QWidget* w = built(g.member)) children << w;
         if (children.isEmpty()) continue;
         if (*g.errPath) errOf(children, QString::fromLatin1(g.errPath), QString::fromLatin1(g.errAlso));
-        group(QString::fromLatin1(g.key), d::tr(g.title), children);
+        group(QString::fromLatin1(g.key), zk::tr(QString::fromLatin1(g.title)), children);
     }
-    group(QStringLiteral("shop_edit_stock"), d::tr("shopstk_sec_stock"), slotsIn("stock"));
+    group(QStringLiteral("shop_edit_stock"), zk::tr(QStringLiteral("shopstk_sec_stock")), slotsIn("stock"));
     {
         QList<QWidget*> children;
         const bool delivery = p.anyCapOn({QStringLiteral("dlv_express"), QStringLiteral("dlv_local"), QStringLiteral("dlv_pickup"),
@@ -452,19 +451,19 @@ void ShopProductEditView::addGroups(QList<QWidget*>& out) {
             errOf(children, QStringLiteral("deliveries"));
         }
         children << slotsIn("delivery");
-        group(QStringLiteral("shop_edit_dlv"), d::tr("shopp_sec_dlv"), children);
+        group(QStringLiteral("shop_edit_dlv"), zk::tr(QStringLiteral("shopp_sec_dlv")), children);
     }
     if (p.capOn(QStringLiteral("locs"))) {
         QList<QWidget*> children;
         if (QWidget* w = built(&ShopEditSections::locs)) children << w;
         if (!children.isEmpty()) errOf(children, QStringLiteral("locs"));
-        group(QStringLiteral("shop_edit_locs"), d::tr("shopp_sec_locs"), children);
+        group(QStringLiteral("shop_edit_locs"), zk::tr(QStringLiteral("shopp_sec_locs")), children);
     }
     {
         QList<QWidget*> children;
         if (QWidget* w = built(&ShopEditSections::sale)) children << w;
         children << slotsIn("sale");
-        group(QStringLiteral("shop_edit_sale"), d::tr("shopp_sec_sale"), children);
+        group(QStringLiteral("shop_edit_sale"), zk::tr(QStringLiteral("shopp_sec_sale")), children);
     }
     if (slots) {
         const ShopProductEditSlot* pay = slots->of(QString::fromLatin1(ShopEditSlots::kPayNarrowId));
@@ -473,7 +472,7 @@ void ShopProductEditView::addGroups(QList<QWidget*>& out) {
                 group(pay->id, pay->title ? pay->title() : QString(), {w});
         }
     }
-    group(QStringLiteral("shop_edit_aftersale"), d::tr("shopp_sec_aftersale"), {aftersale()});
+    group(QStringLiteral("shop_edit_aftersale"), zk::tr(QStringLiteral("shopp_sec_aftersale")), {aftersale()});
     if (slots) {
         for (const ShopProductEditSlot* slot : slots->in(QStringLiteral("tail"), p)) {
             if (!slot->build) continue;
@@ -523,8 +522,8 @@ QWidget* ShopProductEditView::bottomBar() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 8, 16, 12);
     const bool enabled = !s.saving && c->canEdit();
-    auto* draft = d::button(d::tr("shopp_save_draft"), QStringLiteral("shop_edit_draft"), "outlined");
-    auto* publish = d::button(d::tr("shopp_publish"), QStringLiteral("shop_edit_publish"), "filled");
+    auto* draft = d::button(zk::tr(QStringLiteral("shopp_save_draft")), QStringLiteral("shop_edit_draft"), "outlined");
+    auto* publish = d::button(zk::tr(QStringLiteral("shopp_publish")), QStringLiteral("shop_edit_publish"), "filled");
     for (QPushButton* b : {draft, publish}) {
         b->setEnabled(enabled);
         row->addWidget(b, 1);

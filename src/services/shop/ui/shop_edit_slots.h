@@ -43,7 +43,7 @@ struct ShopProductEditSlot {
     std::function<QWidget*(QWidget* parent, ShopProductEdit& product, const ShopProductEditScope& scope,
                            std::function<void()> changed)>
         build;
-    // A translation key of what stops a save; none when the slot has nothing against it.
+    // The message (translated) of what stops a save; none when the slot has nothing against it.
     std::function<std::optional<QString>(const ShopProductEdit& product)> validate;
 
     QStringList allCaps() const;
