@@ -2,6 +2,7 @@
 
 #include "core/net/response_code.h"
 #include "peer/shop_peer.h"
+#include "peer/shop_product_peer.h"
 
 #include <QSet>
 
@@ -439,14 +440,20 @@ SealedReply ShopMerchantPeer::answer(const QString& path, const SealedCall& call
     if (!known) return d::failure("shop.not_found");
     // Only the store's owner manages its products.
     if (call.session.sn != ownerSn) return d::failure("shop.no_permission");
-    if (path == QLatin1String("/shop/product/list")) return list(body, d::langOf(call));
-    if (path == QLatin1String("/shop/product/get")) return get(body);
-    if (path == QLatin1String("/shop/product/check")) return check(body);
-    if (path == QLatin1String("/shop/product/save")) return save(body);
-    // "/shop/product/meta": the default limits and the capabilities the demo stores have.
-    Json caps = Json::array();
-    for (const char* code : {"specs", "desc", "stock", "inputs", "combo", "options"}) caps.push_back(Json{{"code", code}, {"effective", true}});
-    return SealedReply::success(Json{{"limits", Json::object()}, {"caps_effective", caps}});
+    if (m_products)
+        if (std::optional<SealedReply> early = m_products->before(path, body)) return *early;
+    SealedReply reply = [&] {
+        if (path == QLatin1String("/shop/product/list")) return list(body, d::langOf(call));
+        if (path == QLatin1String("/shop/product/get")) return get(body);
+        if (path == QLatin1String("/shop/product/check")) return check(body);
+        if (path == QLatin1String("/shop/product/save")) return save(body);
+        // "/shop/product/meta": the default limits and the capabilities the demo stores have.
+        Json caps = Json::array();
+        for (const char* code : {"specs", "desc", "stock", "inputs", "combo", "options"}) caps.push_back(Json{{"code", code}, {"effective", true}});
+        return SealedReply::success(Json{{"limits", Json::object()}, {"caps_effective", caps}});
+    }();
+    if (m_products) m_products->after(path, body, d::langOf(call), reply);
+    return reply;
 }
 
 void ShopMerchantPeer::install(TestPeer& api) {

@@ -21,6 +21,7 @@
 namespace zk::peer {
 
 class ShopPeer;
+class ShopProductPeer;
 
 class ShopMerchantPeer {
 public:
@@ -45,6 +46,7 @@ public:
     SealedReply answer(const QString& path, const SealedCall& call);
 
 private:
+    friend class ShopProductPeer;  // the editor's and list's further calls work on the same products
     struct Item {
         QString merchantid;
         QString productid;
@@ -63,6 +65,7 @@ private:
     SealedReply save(const Json& body);
 
     const ShopPeer* m_market;
+    ShopProductPeer* m_products = nullptr;  // its checks run before and after each call here
     bool m_seeded = false;
     QList<Item> m_items;
     QHash<QString, qsizetype> m_at;  // "merchantid:productid" -> index

@@ -383,6 +383,9 @@ Json ShopPeer::templateOf(const QString& id) const {
                               {"options", options({{1, "Light"}, {2, "Medium"}, {3, "Dark"}})}});
         fields.push_back(Json{{"key", "organic"}, {"type", "bool"}, {"label", "Organic"}, {"filterable", true}});
         fields.push_back(Json{{"key", "weight"}, {"type", "number"}, {"label", "Weight"}, {"unit", "g"}, {"max", 5000}});
+        fields.push_back(Json{{"key", "notes"}, {"type", "multi"}, {"label", "Tasting notes"},
+                              {"options", options({{1, "Chocolate"}, {2, "Fruity"}, {3, "Nutty"}})}});
+        fields.push_back(Json{{"key", "bag_photo"}, {"type", "image"}, {"label", "Bag photo"}, {"max", 3}});
         rules.push_back(Json{{"if", Json{{"organic", true}}}, {"then", Json{{"hint", "certificate"}}}});
     } else if (tpl == QLatin1String("charger")) {
         fields.push_back(Json{{"key", "watts"}, {"type", "number"}, {"label", "Power"}, {"unit", "W"}, {"required", true}});
@@ -580,7 +583,7 @@ void ShopPeer::install(TestPeer& api) {
         m_publicUrls.insert(logo, media.coverUrl(logo));
     }
     merchant.install(api);
-    manage.install(api);
+    productEdit.install(api);
     favs.install(api);
     cart.install(api);
     checkout.install(api);

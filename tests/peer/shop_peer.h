@@ -14,7 +14,6 @@
 #include "peer/shop_fav_peer.h"
 #include "peer/shop_cart_peer.h"
 #include "peer/shop_checkout_peer.h"
-#include "peer/shop_manage_peer.h"
 #include "peer/shop_media_peer.h"
 #include "peer/shop_merchant_peer.h"
 #include "peer/shop_merge_peer.h"
@@ -23,6 +22,7 @@
 #include "peer/shop_pay_peer.h"
 #include "peer/shop_quote_peer.h"
 #include "peer/shop_pick_peer.h"
+#include "peer/shop_product_peer.h"
 #include "peer/shop_search_peer.h"
 #include "peer/test_peer.h"
 
@@ -96,7 +96,7 @@ public:
     ShopMergePeer merges;
     ShopMediaPeer media;  // the pictures and their signing
     ShopMerchantPeer merchant{this};  // the owners' product lists, reads and saves
-    ShopManagePeer manage{this, &merchant};  // the owners' stores as they run them
+    ShopProductPeer productEdit{this, &merchant};  // the editor's store data, checks, list changes and catalogue
     ShopFavPeer favs{this};  // the signed-in buyer's favourites
     ShopCartPeer cart{this, &merges};  // the server cart and reports
     ShopCheckoutPeer checkout{this, &merges};  // previews and submits of the cart or a buy-now
@@ -131,6 +131,7 @@ private:
     friend class ShopFavPeer;
     friend class ShopCartPeer;
     friend class ShopQuotePeer;
+    friend class ShopProductPeer;
     void seed();
     Json productCard(const Product& p, const QString& lang) const;
     Json storeCard(const Store& s) const;

@@ -20,16 +20,7 @@ namespace zk::shop_editing_wiring_test {
 
 class ShopEditingWiringTest : public test::ComposedAppTest {
 protected:
-    void installPeer() override {
-        kex.setSessionSn(shop.merchant.ownerSn);
-        // The store's menu sections and option groups the editor reads beside the product: none yet.
-        peer.onSealedCall(QStringLiteral("/api/v1/shop/section/list"), [](const peer::SealedCall&) {
-            return peer::SealedReply::success(Json{{"sections", Json::array()}});
-        });
-        peer.onSealedCall(QStringLiteral("/api/v1/shop/optgroup/list"), [](const peer::SealedCall&) {
-            return peer::SealedReply::success(Json{{"groups", Json::array()}});
-        });
-    }
+    void installPeer() override { kex.setSessionSn(shop.merchant.ownerSn); }
 
     void tap(const QString& name) {
         QWidget* w = enabled<QWidget>(name, 15000);
@@ -62,7 +53,7 @@ TEST_F(ShopEditingWiringTest, ServicesMyStoresTheStoreAndANewProductsDraft) {
     ASSERT_NE(shown<QWidget>(QStringLiteral("shop_manage_products"), 15000), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("shop_manage_optgroups"), 0), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("shop_manage_name"), 0), nullptr);
-    EXPECT_EQ(shop.manage.posts(QStringLiteral("/shop/manage/get")), 1);
+    EXPECT_EQ(shop.productEdit.posts(QStringLiteral("/shop/manage/get")), 1);
 
     // What the product list's "New" opens.
     const ShopProductPages* pages = productPages();

@@ -511,6 +511,9 @@ int main(int argc, char** argv) {
         shop.merchant.ownerSn = accounts.addAccount(ownerName, QCoro::waitFor(zk::peer::AccountPeer::verifierOf(ownerPassword)));
         QTextStream(stdout) << "shop owner: account " << ownerName << " password " << ownerPassword << " sn "
                             << shop.merchant.ownerSn << " owns the " << shop.stores().size() << " demo stores" << '\n'
+                            << "shop products: Services, My stores, " << zk::peer::ShopProductPeer::kOwnStore
+                            << " edits products with every section (three places, sections, custom fields, an option group)"
+                            << '\n'
                             << Qt::flush;
     }
     // Orders of a scripted buyer in the store left to its owner, for the merchant order pages.
