@@ -123,6 +123,7 @@ protected:
         p.title = ShopLabels(QMap<QString, QString>{{QStringLiteral("en"), QStringLiteral("Kopi sampler")}});
         p.category = shop.stores().at(0).categories.value(0, QStringLiteral("111"));
         p.skus.first().price = QStringLiteral("990");
+        p.attrs = Json{{"roast", "1"}};  // the category's required attribute
         const Result r = test::await(api.save(p, QStringLiteral("draft")));
         EXPECT_TRUE(r.isSuccess()) << r.key().toStdString();
         m_demo = ShopSaveResult::fromJson(r.value().value_or(Json())).productid;
@@ -202,7 +203,7 @@ TEST_F(ShopProductEditTest, TypingWhilePublishingKeepsThePageWithTheTypingAndIts
     held << QStringLiteral("/shop/product/save");
     c->save(QStringLiteral("publish"));
     ASSERT_TRUE(test::spinUntil([&] { return posts("/shop/product/check") == 1; })) << toasts.join(' ').toStdString();
-    ASSERT_TRUE(c->state().get().saving);
+    ASSERT_TRUE(c->state().get().saving) << toasts.join(QLatin1Char(' ')).toStdString();
     c->save(QStringLiteral("publish"));  // one save at a time
     c->setTitle(QStringLiteral("en"), before + QStringLiteral(" typed"));
     held.clear();
