@@ -443,9 +443,11 @@ void ShopProductEditController::setErrors(QList<std::pair<QString, QString>> err
         if (texts.size() == 5) break;
         texts << violationText(v);
     }
+    // The fields show their messages: the form is built again.
     edit([&](ShopProductEditState& s) {
         s.errors = std::move(errors);
         s.violationTexts = texts;
+        ++s.layout;
     });
 }
 
