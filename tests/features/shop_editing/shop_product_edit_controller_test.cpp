@@ -324,11 +324,11 @@ TEST_F(ShopProductEditTest, AConflictMergesAgainstTheLoadedCopyAndAsksForAFieldB
     auto mine = std::make_unique<ShopProductEditController>(d, ShopProductEditArgs{store(), id});
     mine->start();
     ASSERT_TRUE(test::spinUntil([&] { return mine->state().get().loaded; }));
-    auto other = open(id);
     // Another staff member renames the product; this user changes only the price.
-    other->setTitle(QStringLiteral("en"), QStringLiteral("Kopi by the other desk"));
-    other->save(QStringLiteral("draft"));
-    ASSERT_TRUE(test::spinUntil([&] { return shop.merchant.saveBodies.size() == 1 && !other->state().get().saving; }));
+    auto renamed = [this, id](const char* title) {
+        return shop.productEdit.otherStaffSaves(store().merchantid, id, [title](Json& record) { record["title"]["en"] = title; });
+    };
+    ASSERT_TRUE(renamed("Kopi by the other desk"));
     toasts.clear();
     mine->setPriceText(QStringLiteral("12.50"));
     mine->save(QStringLiteral("draft"));
@@ -338,16 +338,12 @@ TEST_F(ShopProductEditTest, AConflictMergesAgainstTheLoadedCopyAndAsksForAFieldB
     EXPECT_EQ(mine->titleText().of("en"), QStringLiteral("Kopi by the other desk"));
     EXPECT_EQ(mine->priceText(), QStringLiteral("12.50"));
     mine->save(QStringLiteral("draft"));
-    ASSERT_TRUE(test::spinUntil([&] { return shop.merchant.saveBodies.size() == 3 && !mine->state().get().saving; }));
+    ASSERT_TRUE(test::spinUntil([&] { return shop.merchant.saveBodies.size() == 2 && !mine->state().get().saving; }));
     EXPECT_EQ(saved().value("title", Json::object()).value("en", ""), "Kopi by the other desk");
     EXPECT_EQ(saved().value("skus", Json::array()).at(0).value("price", ""), "1250");
 
     // Both rename: the next save waits until this user picks one of the two titles.
-    other = open(id);
-    other->setTitle(QStringLiteral("en"), QStringLiteral("Theirs"));
-    other->save(QStringLiteral("draft"));
-    ASSERT_TRUE(test::spinUntil([&] { return shop.merchant.saveBodies.size() == 4 && !other->state().get().saving; }))
-        << shop.merchant.saveBodies.size();
+    ASSERT_TRUE(renamed("Theirs"));
     mine->setTitle(QStringLiteral("en"), QStringLiteral("Mine"));
     toasts.clear();
     mine->save(QStringLiteral("draft"));
