@@ -85,7 +85,7 @@ protected:
         s.my.rel = 1;
         return s;
     }
-    void open(const QString& productid, int width) {
+    void open(const QString& productid, int width, std::function<void(ShopProductEditDeps&)> more = {}) {
         ShopProductEditDeps d;
         ShopProductApi* a = &api;
         d.get = [a](QString m, QString p) { return a->get(std::move(m), std::move(p)); };
@@ -93,6 +93,7 @@ protected:
         d.check = [a](ShopProductEdit p) -> QCoro::Task<ShopProductCheck> { co_return co_await a->check(p); };
         d.save = [a](ShopProductEdit p, QString intent) -> QCoro::Task<Result> { co_return co_await a->save(p, intent); };
         d.toast = [this](QString text, MessageType) { toasts << text; };
+        if (more) more(d);
         editor = std::make_unique<ShopProductEditController>(std::move(d), ShopProductEditArgs{store(), productid});
         editor->updateTitle(zk::tr(productid == QLatin1String("0") ? QStringLiteral("shopp_new") : QStringLiteral("shopp_edit")));
         page = std::make_unique<ShopProductEditView>(*editor, ShopProductEditViewParts{});
@@ -111,6 +112,21 @@ protected:
     void shot(const char* name) {
         QCoreApplication::processEvents();
         page->grab().save(test::shotPath(QString::fromLatin1(name)));
+    }
+
+    QString savedProduct() {
+        ShopProductEdit p(store().merchantid, {}, {});
+        ShopMedia picture;
+        picture.k = QStringLiteral("shop/p/demo/0.jpg");
+        p.media = {picture};
+        p.title = ShopLabels(QMap<QString, QString>{{QStringLiteral("en"), QStringLiteral("Kopi sampler")}});
+        p.category = QStringLiteral("111");
+        p.attrs = Json{{"roast", "1"}};
+        p.skus.first().price = QStringLiteral("990");
+        p.aftersale = Json{{"policy", 0}, {"days", 7}};
+        const Result r = test::await(api.save(p, QStringLiteral("draft")));
+        EXPECT_TRUE(r.isSuccess());
+        return ShopSaveResult::fromJson(r.value().value_or(Json())).productid;
     }
 
     EnglishTexts texts;
@@ -146,17 +162,7 @@ TEST_F(ShopProductEditViewTest, PublishingANewProductWithoutItsBasicsListsTheFau
 }
 
 TEST_F(ShopProductEditViewTest, TheMoreGroupsEndWithTheAfterSaleTermsWhoseDaysFollowThePolicy) {
-    ShopProductEdit p(store().merchantid, {}, {});
-    ShopMedia picture;
-    picture.k = QStringLiteral("shop/p/demo/0.jpg");
-    p.media = {picture};
-    p.title = ShopLabels(QMap<QString, QString>{{QStringLiteral("en"), QStringLiteral("Kopi sampler")}});
-    p.category = QStringLiteral("111");
-    p.skus.first().price = QStringLiteral("990");
-    p.aftersale = Json{{"policy", 0}, {"days", 7}};
-    const Result r = test::await(api.save(p, QStringLiteral("draft")));
-    ASSERT_TRUE(r.isSuccess());
-    open(ShopSaveResult::fromJson(r.value().value_or(Json())).productid, 600);
+    open(savedProduct(), 600);
     if (HasFatalFailure()) return;
     EXPECT_EQ(visible<QWidget>(page.get(), QStringLiteral("shop_edit_aftersale")), nullptr);
     click(QStringLiteral("shop_edit_more"));
@@ -169,6 +175,39 @@ TEST_F(ShopProductEditViewTest, TheMoreGroupsEndWithTheAfterSaleTermsWhoseDaysFo
     EXPECT_EQ(editor->aftersaleDays(), 7) << "the days set before are kept";
     EXPECT_TRUE(editor->state().get().dirty);
     shot("shop_edit_more_narrow");
+}
+
+TEST_F(ShopProductEditViewTest, AFieldBothSidesChangedShowsBothValuesAndThePickedOneFillsTheField) {
+    const QString id = savedProduct();
+    // A merge that finds the title changed on both sides.
+    open(id, 760, [](ShopProductEditDeps& d) {
+        d.merge = [](const ShopProductEdit&, const ShopProductEdit& mine, const ShopProductEdit& theirs) {
+            ShopEditorMerge out{mine, {}};
+            out.product.takeServerFields(theirs);
+            out.clashes.append({QStringLiteral("title"), mine.title.of("en"), theirs.title.of("en"),
+                                [theirs](ShopProductEdit& p) { p.title = theirs.title; }});
+            return out;
+        };
+    });
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(shop.productEdit.otherStaffSaves(store().merchantid, id, [](Json& r) { r["title"]["en"] = "Theirs"; }));
+    QLineEdit* title = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (title = visible<QLineEdit>(page.get(), QStringLiteral("shop_edit_title_en"))); }));
+    title->selectAll();
+    QTest::keyClicks(title, QStringLiteral("Mine"));
+    click(QStringLiteral("shop_edit_draft"));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::spinUntil([&] { return visible<QWidget>(page.get(), QStringLiteral("shop_edit_clash_title")) != nullptr; }))
+        << toasts.join(' ').toStdString();
+    shot("shop_edit_clash");
+    click(QStringLiteral("shop_edit_clash_title_theirs"));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::spinUntil([&] { return visible<QWidget>(page.get(), QStringLiteral("shop_edit_clash_title")) == nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* field = visible<QLineEdit>(page.get(), QStringLiteral("shop_edit_title_en"));
+        return field && field->text() == QStringLiteral("Theirs");
+    }));
+    EXPECT_EQ(editor->titleText().of("en"), QStringLiteral("Theirs"));
 }
 
 }  // namespace shop_product_edit_view_test
