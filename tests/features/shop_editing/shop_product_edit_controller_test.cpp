@@ -154,6 +154,37 @@ TEST_F(ShopProductEditTest, PublishingWithoutPictureTitleAndCategorySendsNothing
     EXPECT_FALSE(c->state().get().saving);
 }
 
+TEST_F(ShopProductEditTest, AFailedFirstLoadShowsTheFeatureOffPanelOrTheErrorAndForgetsAGoneProduct) {
+    struct Case {
+        const char* key;
+        bool featureOff;
+        int forgotten;
+    };
+    const Case cases[] = {{"feature.off", true, 0}, {"shop.not_found", false, 1}, {"system.busy", false, 0}};
+    for (const Case& c : cases) {
+        scripted.insert(QStringLiteral("/shop/product/get"), Json{{"state", -1}, {"key", c.key}, {"code", 0}, {"message", ""}});
+        int forgotten = 0;
+        ShopProductEditDeps d = deps();
+        d.forget = [&forgotten](QString, QString productid) { forgotten += productid == QLatin1String("4242"); };
+        ShopProductEditController editor(d, ShopProductEditArgs{store(), QStringLiteral("4242")});
+        test::await(editor.load());
+        EXPECT_EQ(editor.state().get().featureOff, c.featureOff) << c.key;
+        EXPECT_EQ(editor.state().get().failed, !c.featureOff) << c.key;
+        EXPECT_FALSE(editor.state().get().loaded) << c.key;
+        EXPECT_EQ(forgotten, c.forgotten) << c.key;
+    }
+    // A retry that reads the product shows it.
+    scripted.clear();
+    ShopProductEditController editor(deps(), ShopProductEditArgs{store(), demoProduct()});
+    scripted.insert(QStringLiteral("/shop/product/get"), Json{{"state", -1}, {"key", "system.busy"}, {"code", 0}, {"message", ""}});
+    test::await(editor.load());
+    ASSERT_TRUE(editor.state().get().failed);
+    scripted.clear();
+    editor.retry();
+    ASSERT_TRUE(test::spinUntil([&] { return editor.state().get().loaded; }));
+    EXPECT_FALSE(editor.state().get().failed);
+}
+
 TEST_F(ShopProductEditTest, ANewProductsDraftReloadsByTheIdTheServerGave) {
     auto c = open();
     c->setTitle(QStringLiteral("en"), QStringLiteral(" Kopi sampler "));
