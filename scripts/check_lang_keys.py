@@ -31,6 +31,7 @@ import sys
 # tr() sites whose key comes from the server: (file relative to src, the argument as written).
 ALLOWED = {
     ("features/home_pages/ui/dashboard_view.cpp", "t.label"),  # a feed tab the server marks as a key
+    ("features/shop_editing/shop_product_edit_controller.cpp", "key"),  # a product rule the server names
 }
 
 # tr() sites this checker cannot follow yet, each with the way its key travels. The list only

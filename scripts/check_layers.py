@@ -57,6 +57,10 @@ VIEW_MAY_INCLUDE = {
     "services/shop/ui/shop_paged_list_view.h": "a paged card list with its states, as every shop listing shows it",
     "services/shop/ui/shop_select_bar.h": "the selection button, batch row and ticks every shop list page selects with",
     "services/shop_refund/ui/shop_refund_parts.h": "the after-sale tiles, timeline, proof strips, verdict and credit cards every refund page draws",
+    # The merchant pages' shared pieces: widgets and texts, no calls.
+    "services/shop/ui/shop_console.h": "the store and item state texts and badges every merchant page shows",
+    "services/shop/ui/shop_lang_fields.h": "the three-language input every merchant form edits shop texts with",
+    "services/shop/ui/shop_edit_slots.h": "the sections other areas plug into the product editor, which its page places",
     # Pure texts, no calls: the store's order row, order page, claim card and console say an order alike.
     "services/shop_morder/shop_morder_texts.h": "the merchant order state, buyer and action texts every store order view shows",
 }

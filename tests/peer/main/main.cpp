@@ -48,6 +48,7 @@
 #include "peer/pay_method_peer.h"
 #include "peer/receive_peer.h"
 #include "peer/scan_pay_peer.h"
+#include "peer/shop_dev_page.h"
 #include "peer/shop_peer.h"
 #include "peer/web_peer.h"
 
@@ -523,7 +524,10 @@ int main(int argc, char** argv) {
                             << "shop products: Services, My stores, " << zk::peer::ShopProductPeer::kOwnStore
                             << " edits products with every section (three places, sections, custom fields, an option group)"
                             << '\n'
+                            << "another staff member: " << peer.baseUrl().toString()
+                            << "/dev/shop?productid=<id>&title=<text> saves that product meanwhile" << '\n'
                             << Qt::flush;
+        zk::peer::installShopDevPage(peer, shop);
     }
     // Orders of a scripted buyer in the store left to its owner, for the merchant order pages.
     QTextStream(stdout) << shop.morders.seedDemo() << '\n' << Qt::flush;

@@ -14,6 +14,7 @@
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/register_appdata_ui.h"
 #include "app/startup/ui/register_settings_ui.h"
+#include "app/startup/ui/register_shop_editing_ui.h"
 #include "app/startup/ui/register_shop_merchant.h"
 #include "app/startup/ui/register_shop_order_actions_ui.h"
 #include "app/startup/ui/register_shop_refund_ui.h"
@@ -307,7 +308,9 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
             if (shopPay) runDetached(shopPay->flushSent(), QStringLiteral("shop crypto sent"));
         });
     // The product editor's slots and the console's product pages, for the merchant areas.
-    registerShopMerchant(extensions);
+    const ShopMerchantParts merchant = registerShopMerchant(extensions);
+    // The product editor, the store list and the store console's way in, over those bags.
+    registerShopProduct(extensions, ShopEditingUiDeps{app.shop, &time}, merchant);
     // The storefront's favourites page and the guest shell's shop home.
     registerShopFavUi(app.shop, homeUi.guest, &time);
     // The storefront's search page and home.

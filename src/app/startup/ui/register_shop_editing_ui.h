@@ -1,0 +1,25 @@
+// The merchant's product editing at start-up: the product editor opened from
+// the store console's product pages and by later areas, the sections the
+// editor hosts, and the way into a store until the console area has its own
+// pages ("/shop/mine" lists the account's stores, "/shop/manage" shows one
+// with the console rows the merchant areas have filled so far).
+#pragma once
+
+#include "app/startup/ui/register_shop_merchant.h"
+
+namespace zk {
+
+struct AppExtensions;
+struct ShopEditSections;
+struct TimeSource;
+class ShopServices;
+
+struct ShopEditingUiDeps {
+    ShopServices* shop = nullptr;  // null: no shop, nothing is registered
+    const TimeSource* time = nullptr;
+};
+
+// The sections the editor page hosts, for the section areas to fill; kept for the app's life.
+ShopEditSections& registerShopProduct(AppExtensions& extensions, ShopEditingUiDeps deps, ShopMerchantParts merchant);
+
+}  // namespace zk

@@ -1,0 +1,95 @@
+#include "features/shop_editing/ui/shop_manage_view.h"
+
+#include "core/controller/ui/view_scope.h"
+#include "core/translator.h"
+#include "features/shop_editing/shop_manage_controller.h"
+#include "layout/ui/appbar_widget.h"
+#include "services/shop/ui/shop_console.h"
+#include "services/shop/ui/shop_feature_off_panel.h"
+#include "widgets/ui/app_error_state.h"
+#include "widgets/ui/app_form_body.h"
+#include "widgets/ui/app_form_card.h"
+#include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/app_record_row.h"
+
+#include <QVBoxLayout>
+
+namespace zk {
+
+ShopManageView::ShopManageView(ShopManageController& controller, ShopManageViewParts parts, QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_parts(std::move(parts)) {
+    setObjectName(QStringLiteral("shop_manage_view"));
+    auto* content = new QWidget;
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    AppbarArgs bar;
+    bar.title = &controller.title();
+    bar.homeRoute = routePath(RouteId::shopMine);
+    m_column->addWidget(new AppbarWidget(std::move(bar), content));
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(new ViewScope(&controller, content, this));
+    controller.state().changes(this, [this](const ShopManageState&) { rebuild(); });
+    rebuild();
+}
+
+void ShopManageView::rebuild() {
+    if (m_body) {
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    m_body = body();
+    m_column->addWidget(m_body, 1);
+}
+
+QWidget* ShopManageView::body() {
+    const ShopManageState& s = m_controller.state().get();
+    ShopManageController* c = &m_controller;
+    if (s.featureOff) return shopFeatureOffPanel(QStringLiteral("shop_feature_off"));
+    if (!s.store) {
+        if (s.failed) {
+            AppErrorStateArgs args;
+            args.message = zk::tr(QStringLiteral("sys_load_failed"));
+            args.onRetry = [c] { c->reload(); };
+            args.retryKey = QStringLiteral("shop_manage_retry");
+            auto* error = new AppErrorState(std::move(args));
+            error->setObjectName(QStringLiteral("shop_manage_error"));
+            return error;
+        }
+        AppLogoBusyArgs busy;
+        busy.caption = zk::tr(QStringLiteral("loading"));
+        busy.time = m_parts.time;
+        auto* logo = new AppLogoBusy(std::move(busy));
+        logo->setObjectName(QStringLiteral("shop_manage_loading"));
+        return logo;
+    }
+    const ShopManage& store = *s.store;
+    AppRecordRowArgs head;
+    head.titleText = store.displayName(m_parts.uiLang ? m_parts.uiLang() : QStringLiteral("zh"));
+    head.subtitleText = shopStateText(store.state);
+    auto* name = new AppRecordRow(std::move(head));
+    name->setObjectName(QStringLiteral("shop_manage_name"));
+    QList<QWidget*> rows;
+    if (m_parts.rows) {
+        for (const ShopConsoleRow& r : m_parts.rows(store)) {
+            AppActionRowArgs a;
+            a.label = r.title;
+            a.icon = r.icon;
+            a.chevron = true;
+            const ShopManage held = store;
+            auto open = r.open;
+            a.onTap = [open, held] {
+                if (open) open(held);
+            };
+            auto* row = new AppActionRow(std::move(a));
+            row->setObjectName(r.key);
+            rows << row;
+        }
+    }
+    auto* form = new AppFormBody({new AppFormCard({name}), new AppFormCard(rows, QMargins(0, 4, 0, 4))});
+    form->setObjectName(QStringLiteral("shop_manage_body"));
+    return form;
+}
+
+}  // namespace zk

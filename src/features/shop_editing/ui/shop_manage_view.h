@@ -1,0 +1,52 @@
+// One store's console: its name and state, then one row per contributed
+// entry the user's standing allows ("shop_manage_products" and the like), in
+// the order the areas are given.
+#pragma once
+
+#include "core/clock.h"
+#include "models/shop/shop_manage.h"
+#include "widgets/ui/app_icons.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QVBoxLayout;
+
+namespace zk {
+
+class ShopManageController;
+
+struct ShopConsoleRow {
+    QString key;  // the row's object name
+    AppIcon icon = AppIcon::chevronRight;
+    QString title;
+    std::function<void(const ShopManage& store)> open;
+};
+
+struct ShopManageViewParts {
+    // The rows for the store as the user may see them.
+    std::function<QList<ShopConsoleRow>(const ShopManage& store)> rows;
+    TimeSource time = TimeSource::system();
+    std::function<QString()> uiLang;  // the store's name in it
+};
+
+class ShopManageView : public QWidget {
+    Q_OBJECT
+public:
+    ShopManageView(ShopManageController& controller, ShopManageViewParts parts, QWidget* parent = nullptr);
+
+private:
+    void rebuild();
+    QWidget* body();
+
+    ShopManageController& m_controller;
+    ShopManageViewParts m_parts;
+    QVBoxLayout* m_column = nullptr;
+    QPointer<QWidget> m_body;
+};
+
+}  // namespace zk

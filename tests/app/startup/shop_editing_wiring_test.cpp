@@ -1,0 +1,87 @@
+// The way into a store's products as the composed app builds it, against the
+// test peer: Services lists "My stores", a store opens its console with the
+// product rows, and the product editor the console's pages open saves a new
+// product's draft and reads it back by its new id.
+#include "app/startup/app_extensions.h"
+#include "core/registry.h"
+#include "features/shop_editing/shop_product_edit_controller.h"
+#include "routing/app_pages.h"
+#include "routing/navigation.h"
+#include "services/shop/ui/shop_product_entries.h"
+#include "support/composed_app_test.h"
+#include "support/test_util.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zk::shop_editing_wiring_test {
+
+class ShopEditingWiringTest : public test::ComposedAppTest {
+protected:
+    void installPeer() override { kex.setSessionSn(shop.merchant.ownerSn); }
+
+    void tap(const QString& name) {
+        QWidget* w = enabled<QWidget>(name, 15000);
+        ASSERT_NE(w, nullptr) << name.toStdString();
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(12, 8));
+    }
+    const ShopProductPages* productPages() {
+        for (const std::unique_ptr<ExtensionBag>& bag : find<AppExtensions>().windowBags)
+            if (auto* pages = dynamic_cast<const ShopProductPages*>(bag.get())) return pages;
+        return nullptr;
+    }
+};
+
+TEST_F(ShopEditingWiringTest, ServicesMyStoresTheStoreAndANewProductsDraft) {
+    composeSignedInWithRoles(shop.merchant.ownerSn, {});
+    if (HasFatalFailure()) return;
+    const QString merchantid = shop.stores().at(0).merchantid;
+    ASSERT_TRUE(openRoute(RouteId::homeServices));
+    // "My stores" sits in the shop's sort of the catalogue, on the system tab.
+    tap(QStringLiteral("app_tab_1"));
+    if (HasFatalFailure()) return;
+    tap(QStringLiteral("catalog_tile_91"));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == routePath(RouteId::shopMine); }, 15000))
+        << currentRouteName().toStdString();
+    tap(QStringLiteral("shop_mine_store_") + merchantid);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == routePath(RouteId::shopManage); }, 15000));
+    // The console holds the product area's rows and the order area's.
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_manage_products"), 15000), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("shop_manage_optgroups"), 0), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("shop_manage_name"), 0), nullptr);
+    EXPECT_EQ(shop.productEdit.posts(QStringLiteral("/shop/manage/get")), 1);
+
+    // What the product list's "New" opens.
+    const ShopProductPages* pages = productPages();
+    ASSERT_NE(pages, nullptr);
+    ASSERT_TRUE(pages->editor);
+    ShopManage store;
+    store.merchantid = merchantid;
+    store.currency = shop.stores().at(0).currency;
+    store.lang = QStringLiteral("en");
+    store.my.rel = 1;
+    runDetached(pages->editor(store, QStringLiteral("0")), QStringLiteral("editor"));
+    auto* title = enabled<QLineEdit>(QStringLiteral("shop_edit_title_en"), 15000);
+    ASSERT_NE(title, nullptr);
+    QTest::keyClicks(title, QStringLiteral("Kopi sampler"));
+    auto* price = enabled<QLineEdit>(QStringLiteral("shop_edit_price_input"), 15000);
+    ASSERT_NE(price, nullptr);
+    QTest::keyClicks(price, QStringLiteral("9.90"));
+    tap(QStringLiteral("shop_edit_draft"));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::spinUntil([&] { return shop.merchant.saveBodies.size() == 1; }, 15000));
+    EXPECT_EQ(shop.merchant.saveBodies.first().value("title", Json::object()).value("en", ""), "Kopi sampler");
+    EXPECT_EQ(shop.merchant.saveBodies.first().value("skus", Json::array()).at(0).value("price", ""), "990");
+    // Read back by the id the save gave it.
+    ASSERT_TRUE(test::spinUntil([&] { return shop.merchant.posts(QStringLiteral("/shop/product/get")) == 1; }, 15000));
+    auto* c = window->findChild<ShopProductEditController*>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_NE(c->product()->productid, QStringLiteral("0"));
+    EXPECT_FALSE(c->state().get().dirty);
+}
+
+}  // namespace zk::shop_editing_wiring_test

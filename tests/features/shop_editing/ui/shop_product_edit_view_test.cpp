@@ -1,0 +1,214 @@
+// The product editor page over the test peer's merchant side: publishing a new
+// product without picture, title and category lists the three faults at the
+// top and sends nothing; the "more" groups end with the after-sale terms, whose
+// days appear only for a policy that takes returns; typing into the fields
+// reaches the editor. Pictures of both go to ZK_TEST_SHOTS.
+#include "features/shop_editing/shop_product_edit_controller.h"
+#include "features/shop_editing/ui/shop_product_edit_view.h"
+
+#include "core/json.h"
+#include "core/registry.h"
+#include "core/translator.h"
+#include "locales/locales.h"
+#include "peer/shop_peer.h"
+#include "support/test_util.h"
+#include "themes/theme_data.h"
+#include "themes/themes.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace shop_product_edit_view_test {
+
+class EnglishTexts : public Translator {
+public:
+    EnglishTexts() {
+        QFile f(test::dataPath(QStringLiteral("../../assets/langs/en_US.json")));
+        if (f.open(QIODevice::ReadOnly)) m_pack = parseJson(f.readAll()).value_or(Json::object());
+    }
+    QString languageCode() const override { return QStringLiteral("en_US"); }
+    QString translate(const QString& key, const QMap<QString, QString>& params) const override {
+        const auto it = m_pack.find(toStd(key));
+        if (it == m_pack.end() || !it->is_string()) return key;
+        return fillTextParams(toQString(it->get<std::string>()), params);
+    }
+
+private:
+    Json m_pack = Json::object();
+};
+
+template <typename W>
+W* visible(QWidget* root, const QString& name) {
+    for (W* w : root->findChildren<W*>(name))
+        if (w->isVisibleTo(root)) return w;
+    return nullptr;
+}
+
+class ShopProductEditViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Registry::instance().bind<Translator>(&texts);
+        Registry::instance().put(std::make_unique<Themes>(), {}, true);
+        find<Themes>().updateTheme(Skins::light);
+        const ThemeData& theme = themeDataOf(Skins::light);
+        QApplication::setPalette(theme.palette);
+        qApp->setStyleSheet(theme.styleSheet);
+    }
+    void TearDown() override {
+        page.reset();
+        editor.reset();
+        Registry::instance().remove<Themes>({}, true);
+        Registry::instance().bind<Translator>(nullptr);
+        qApp->setStyleSheet(QString());
+    }
+
+    QCoro::Task<Result> post(QString path, Json body) {
+        peer::SealedCall call;
+        call.body = std::move(body);
+        call.request.path = QStringLiteral("/api/v1") + path;
+        call.session.sn = shop.merchant.ownerSn;
+        co_return Result::fromMap(shop.merchant.answer(path, call).map);
+    }
+    ShopManage store() const {
+        ShopManage s;
+        s.merchantid = shop.stores().at(0).merchantid;
+        s.currency = shop.stores().at(0).currency;
+        s.lang = QStringLiteral("en");
+        s.my.rel = 1;
+        return s;
+    }
+    void open(const QString& productid, int width, std::function<void(ShopProductEditDeps&)> more = {}) {
+        ShopProductEditDeps d;
+        ShopProductApi* a = &api;
+        d.get = [a](QString m, QString p) { return a->get(std::move(m), std::move(p)); };
+        d.meta = [a](QString m, QString c) { return a->meta(std::move(m), std::move(c)); };
+        d.check = [a](ShopProductEdit p) -> QCoro::Task<ShopProductCheck> { co_return co_await a->check(p); };
+        d.save = [a](ShopProductEdit p, QString intent) -> QCoro::Task<Result> { co_return co_await a->save(p, intent); };
+        d.toast = [this](QString text, MessageType) { toasts << text; };
+        if (more) more(d);
+        editor = std::make_unique<ShopProductEditController>(std::move(d), ShopProductEditArgs{store(), productid});
+        editor->updateTitle(zk::tr(productid == QLatin1String("0") ? QStringLiteral("shopp_new") : QStringLiteral("shopp_edit")));
+        page = std::make_unique<ShopProductEditView>(*editor, ShopProductEditViewParts{});
+        page->resize(width, 1500);
+        page->show();
+        editor->start();
+        ASSERT_TRUE(test::spinUntil([&] { return visible<QWidget>(page.get(), QStringLiteral("shop_edit_required")) != nullptr; }));
+    }
+    // Rebuilt parts show on the next turn: wait for the control, then press it.
+    void click(const QString& name) {
+        QAbstractButton* b = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] { return (b = visible<QAbstractButton>(page.get(), name)) && b->isEnabled(); }))
+            << name.toStdString();
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    void shot(const char* name) {
+        QCoreApplication::processEvents();
+        page->grab().save(test::shotPath(QString::fromLatin1(name)));
+    }
+
+    QString savedProduct() {
+        ShopProductEdit p(store().merchantid, {}, {});
+        ShopMedia picture;
+        picture.k = QStringLiteral("shop/p/demo/0.jpg");
+        p.media = {picture};
+        p.title = ShopLabels(QMap<QString, QString>{{QStringLiteral("en"), QStringLiteral("Kopi sampler")}});
+        p.category = QStringLiteral("111");
+        p.attrs = Json{{"roast", "1"}};
+        p.skus.first().price = QStringLiteral("990");
+        p.aftersale = Json{{"policy", 0}, {"days", 7}};
+        const Result r = test::await(api.save(p, QStringLiteral("draft")));
+        EXPECT_TRUE(r.isSuccess());
+        return ShopSaveResult::fromJson(r.value().value_or(Json())).productid;
+    }
+
+    EnglishTexts texts;
+    peer::ShopPeer shop;
+    ShopLocalNumbers numbers;
+    ShopProductApi api{[this](QString path, Json body) { return post(std::move(path), std::move(body)); }, &numbers,
+                       [](const Result&) {}};
+    QStringList toasts;
+    std::unique_ptr<ShopProductEditController> editor;
+    std::unique_ptr<ShopProductEditView> page;
+};
+
+TEST_F(ShopProductEditViewTest, PublishingANewProductWithoutItsBasicsListsTheFaultsAndSendsNothing) {
+    open(QStringLiteral("0"), 760);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(visible<QPushButton>(page.get(), QStringLiteral("shop_edit_publish"))->isEnabled(), true);
+    auto* price = visible<QLineEdit>(page.get(), QStringLiteral("shop_edit_price_input"));
+    ASSERT_NE(price, nullptr);
+    QTest::keyClicks(price, QStringLiteral("9.90"));
+    EXPECT_EQ(editor->priceText(), QStringLiteral("9.90"));
+    EXPECT_TRUE(editor->state().get().dirty);
+    click(QStringLiteral("shop_edit_publish"));
+    QWidget* faults = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (faults = visible<QWidget>(page.get(), QStringLiteral("shop_edit_violations"))); }));
+    bool titled = false;
+    for (QLabel* l : faults->findChildren<QLabel*>())
+        if (l->text() == zk::tr(QStringLiteral("shopp_fix_n"), {{QStringLiteral("n"), QStringLiteral("3")}})) titled = true;
+    EXPECT_TRUE(titled);
+    EXPECT_NE(visible<QWidget>(page.get(), QStringLiteral("shop_edit_media_error")), nullptr);
+    EXPECT_EQ(shop.merchant.posts(QStringLiteral("/shop/product/save")) + shop.merchant.posts(QStringLiteral("/shop/product/check")), 0);
+    EXPECT_EQ(price->text(), QStringLiteral("9.90")) << "the field keeps its text";
+    shot("shop_edit_new_faults");
+}
+
+TEST_F(ShopProductEditViewTest, TheMoreGroupsEndWithTheAfterSaleTermsWhoseDaysFollowThePolicy) {
+    open(savedProduct(), 600);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(visible<QWidget>(page.get(), QStringLiteral("shop_edit_aftersale")), nullptr);
+    click(QStringLiteral("shop_edit_more"));
+    ASSERT_TRUE(test::spinUntil([&] { return visible<QWidget>(page.get(), QStringLiteral("shop_edit_aftersale")) != nullptr; }));
+    EXPECT_EQ(visible<QWidget>(page.get(), QStringLiteral("shop_edit_as_days")), nullptr) << "policy 0 takes no days";
+    click(QStringLiteral("shop_edit_as_policy_1"));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::spinUntil([&] { return visible<QWidget>(page.get(), QStringLiteral("shop_edit_as_days")) != nullptr; }));
+    EXPECT_EQ(editor->aftersalePolicy(), 1);
+    EXPECT_EQ(editor->aftersaleDays(), 7) << "the days set before are kept";
+    EXPECT_TRUE(editor->state().get().dirty);
+    shot("shop_edit_more_narrow");
+}
+
+TEST_F(ShopProductEditViewTest, AFieldBothSidesChangedShowsBothValuesAndThePickedOneFillsTheField) {
+    const QString id = savedProduct();
+    // A merge that finds the title changed on both sides.
+    open(id, 760, [](ShopProductEditDeps& d) {
+        d.merge = [](const ShopProductEdit&, const ShopProductEdit& mine, const ShopProductEdit& theirs) {
+            ShopEditorMerge out{mine, {}};
+            out.product.takeServerFields(theirs);
+            out.clashes.append({QStringLiteral("title"), mine.title.of("en"), theirs.title.of("en"),
+                                [theirs](ShopProductEdit& p) { p.title = theirs.title; }});
+            return out;
+        };
+    });
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(shop.productEdit.otherStaffSaves(store().merchantid, id, [](Json& r) { r["title"]["en"] = "Theirs"; }));
+    QLineEdit* title = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (title = visible<QLineEdit>(page.get(), QStringLiteral("shop_edit_title_en"))); }));
+    title->selectAll();
+    QTest::keyClicks(title, QStringLiteral("Mine"));
+    click(QStringLiteral("shop_edit_draft"));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::spinUntil([&] { return visible<QWidget>(page.get(), QStringLiteral("shop_edit_clash_title")) != nullptr; }))
+        << toasts.join(' ').toStdString();
+    shot("shop_edit_clash");
+    click(QStringLiteral("shop_edit_clash_title_theirs"));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::spinUntil([&] { return visible<QWidget>(page.get(), QStringLiteral("shop_edit_clash_title")) == nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* field = visible<QLineEdit>(page.get(), QStringLiteral("shop_edit_title_en"));
+        return field && field->text() == QStringLiteral("Theirs");
+    }));
+    EXPECT_EQ(editor->titleText().of("en"), QStringLiteral("Theirs"));
+}
+
+}  // namespace shop_product_edit_view_test
+}  // namespace zk

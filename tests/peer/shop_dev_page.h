@@ -1,0 +1,17 @@
+// The "/dev/shop" page of the peer run by hand: plays a second staff member of
+// the owner's store who saves a product while the app's editor has it open, so
+// the editor's next save meets a newer copy.
+//
+// "/dev/shop" shows the form; "/dev/shop?productid=ID&title=TEXT" (and/or
+// "price=MINOR") saves the stored product with that English title and first
+// price, its version one higher.
+#pragma once
+
+namespace zk::peer {
+
+class TestPeer;
+class ShopPeer;
+
+void installShopDevPage(TestPeer& peer, ShopPeer& shop);
+
+}  // namespace zk::peer

@@ -1,0 +1,83 @@
+// The peer's "/dev/shop" page: a second staff member's save of a stored
+// product raises its version and changes what was asked; a product the store
+// lacks or a price that is no whole number changes nothing.
+#include "peer/shop_dev_page.h"
+#include "peer/shop_peer.h"
+#include "peer/test_peer.h"
+#include "support/test_util.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace zk::peer {
+namespace {
+
+class ShopDevPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        shop.install(peer);
+        installShopDevPage(peer, shop);
+        ASSERT_TRUE(peer.listen(0));
+        // One saved product of the owner's store.
+        SealedCall call;
+        call.session.sn = shop.merchant.ownerSn;
+        call.body = Json{{"merchantid", ShopProductPeer::kOwnStore}, {"productid", "0"}, {"version", "0"},
+                         {"intent", "draft"}, {"title", Json{{"en", "Kopi"}}},
+                         {"skus", Json::array({Json{{"skuid", "0"}, {"spec", Json::object()}, {"price", "990"}}})}};
+        const SealedReply saved = shop.merchant.answer(QStringLiteral("/shop/product/save"), call);
+        productid = QString::fromStdString(saved.map["value"].value("productid", std::string()));
+        ASSERT_FALSE(productid.isEmpty()) << saved.map.dump();
+    }
+    QString get(const QList<std::pair<QString, QString>>& items) {
+        QUrl url = peer.baseUrl().resolved(QUrl(QStringLiteral("/dev/shop")));
+        QUrlQuery q;
+        for (const auto& [k, v] : items) q.addQueryItem(k, v);
+        url.setQuery(q);
+        std::unique_ptr<QNetworkReply> reply(nam.get(QNetworkRequest(url)));
+        EXPECT_TRUE(test::spinUntil([&] { return reply->isFinished(); }, 15000));
+        return QString::fromUtf8(reply->readAll());
+    }
+    Json stored() { return shop.merchant.record(QString::fromLatin1(ShopProductPeer::kOwnStore), productid).value_or(Json()); }
+
+    TestPeer peer;
+    ShopPeer shop;
+    QNetworkAccessManager nam;
+    QString productid;
+};
+
+TEST_F(ShopDevPageTest, AnotherStaffMembersSaveRaisesTheVersionOnlyForAStoredProductAndAWholePrice) {
+    const std::string before = stored().value("version", "");
+    const QString page = get({{"productid", productid}, {"title", "Kopi from the desk"}, {"price", "1250"}});
+    EXPECT_TRUE(page.contains(QStringLiteral("saved by another staff member"))) << page.toStdString();
+    EXPECT_EQ(stored().value("title", Json::object()).value("en", ""), "Kopi from the desk");
+    EXPECT_EQ(stored()["skus"][0].value("price", ""), "1250");
+    EXPECT_NE(stored().value("version", ""), before);
+
+    const std::string now = stored().value("version", "");
+    struct Case {
+        const char* productid;
+        const char* price;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"999999", "", "no product 999999"},
+        {"", "", "Another staff member"},  // the form alone
+        {nullptr, "12.5", "whole number"},
+        {nullptr, "-1", "whole number"},
+    };
+    for (const Case& c : cases) {
+        const QString id = c.productid ? QString::fromLatin1(c.productid) : productid;
+        const QString shown = get({{"productid", id}, {"title", "Other"}, {"price", QString::fromLatin1(c.price)}});
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(c.says))) << c.price << shown.toStdString();
+        EXPECT_EQ(stored().value("version", ""), now) << c.price;
+        EXPECT_EQ(stored().value("title", Json::object()).value("en", ""), "Kopi from the desk");
+    }
+}
+
+}  // namespace
+}  // namespace zk::peer
