@@ -14,7 +14,7 @@
 
 namespace zk::test {
 
-namespace {
+namespace shop_edit_sec_codes_test_detail {
 
 struct CodesFixture {
     CodesFixture() : product(QStringLiteral("7"), {}, {}) {}
@@ -34,7 +34,9 @@ struct CodesFixture {
     int changes = 0;
 };
 
-}  // namespace
+}  // namespace shop_edit_sec_codes_test_detail
+
+using namespace shop_edit_sec_codes_test_detail;
 
 TEST(ShopEditSecCodesTest, SheetAcceptsOnlyCodesOfFourToSixteenLettersAndDigits) {
     struct Case { const char* text; const char* limit; bool editing; std::optional<ShopCodeEntry> want; };

@@ -17,7 +17,7 @@
 
 namespace zk::test {
 
-namespace {
+namespace shop_attr_field_test_detail {
 
 ShopField fieldOf(const char* key, const char* type, qint64 max = 0, bool locked = false) {
     ShopField f;
@@ -29,8 +29,8 @@ ShopField fieldOf(const char* key, const char* type, qint64 max = 0, bool locked
     return f;
 }
 
-struct Fixture {
-    Fixture(ShopField field, Json value) {
+struct AttrFixture {
+    AttrFixture(ShopField field, Json value) {
         ShopAttrFieldArgs a;
         a.field = std::move(field);
         a.value = std::move(value);
@@ -56,7 +56,9 @@ struct Fixture {
     QList<QDate> bounds;
 };
 
-}  // namespace
+}  // namespace shop_attr_field_test_detail
+
+using namespace shop_attr_field_test_detail;
 
 TEST(ShopAttrFieldTest, TypedTextsHandOnByType) {
     struct Case { const char* type; const char* typed; Json want; };
@@ -66,7 +68,7 @@ TEST(ShopAttrFieldTest, TypedTextsHandOnByType) {
         {"duration", "12.5", nullptr},   {"duration", "90", 90},
     };
     for (const Case& c : cases) {
-        Fixture fx(fieldOf("k", c.type), nullptr);
+        AttrFixture fx(fieldOf("k", c.type), nullptr);
         auto* box = fx.find<AppTextField>(QStringLiteral("shop_attr_k"));
         ASSERT_NE(box, nullptr) << c.type;
         QTest::keyClicks(box->lineEdit(), QString::fromLatin1(c.typed));
@@ -82,7 +84,7 @@ TEST(ShopAttrFieldTest, LabelsCarryRequiredMarkKeyAndUnit) {
     f.required = true;
     EXPECT_EQ(shopAttrLabel(f), QStringLiteral("Colour *"));
     f.unit = QStringLiteral("kg");
-    Fixture fx(f, nullptr);
+    AttrFixture fx(f, nullptr);
     auto* label = fx.find<QLabel>(QStringLiteral("app_text_field_label"));
     ASSERT_NE(label, nullptr);
     EXPECT_TRUE(label->text().startsWith(QStringLiteral("Colour *（"))) << label->text().toStdString();
@@ -90,14 +92,14 @@ TEST(ShopAttrFieldTest, LabelsCarryRequiredMarkKeyAndUnit) {
 }
 
 TEST(ShopAttrFieldTest, TextLimitFollowsMax) {
-    Fixture none(fieldOf("k", "text", 0), nullptr);
+    AttrFixture none(fieldOf("k", "text", 0), nullptr);
     EXPECT_FALSE(none.find<AppTextField>(QStringLiteral("shop_attr_k"))->args().maxLength.has_value());
-    Fixture twenty(fieldOf("k", "text", 20), nullptr);
+    AttrFixture twenty(fieldOf("k", "text", 20), nullptr);
     EXPECT_EQ(twenty.find<AppTextField>(QStringLiteral("shop_attr_k"))->args().maxLength, 20);
 }
 
 TEST(ShopAttrFieldTest, MultiShowsChosenItemsRemovesAsTextAndAddsAnOffer) {
-    Fixture fx(fieldOf("c", "multi"), Json::array({5, "9"}));
+    AttrFixture fx(fieldOf("c", "multi"), Json::array({5, "9"}));
     auto* first = fx.find<QWidget>(QStringLiteral("shop_attr_c_item_0"));
     auto* second = fx.find<QWidget>(QStringLiteral("shop_attr_c_item_1"));
     ASSERT_TRUE(first && second);
@@ -123,27 +125,27 @@ TEST(ShopAttrFieldTest, MultiAddRowGoesAtMaxOrWhenEveryActiveOptionIsChosen) {
         {0, nullptr, true},
     };
     for (const Case& c : cases) {
-        Fixture fx(fieldOf("c", "multi", c.max), c.value);
+        AttrFixture fx(fieldOf("c", "multi", c.max), c.value);
         EXPECT_EQ(fx.find<AppActionRow>(QStringLiteral("shop_attr_c_add")) != nullptr, c.add) << c.value.dump();
     }
 }
 
 TEST(ShopAttrFieldTest, LockedAttributeTakesNoEdit) {
-    Fixture text(fieldOf("t", "text", 0, true), "x");
+    AttrFixture text(fieldOf("t", "text", 0, true), "x");
     EXPECT_TRUE(text.find<AppTextField>(QStringLiteral("shop_attr_t"))->args().readOnly);
-    Fixture flag(fieldOf("b", "bool", 0, true), true);
+    AttrFixture flag(fieldOf("b", "bool", 0, true), true);
     EXPECT_FALSE(flag.find<AppSwitch>(QStringLiteral("shop_attr_b"))->isEnabled());
-    Fixture multi(fieldOf("m", "multi", 0, true), Json::array({3}));
+    AttrFixture multi(fieldOf("m", "multi", 0, true), Json::array({3}));
     EXPECT_EQ(multi.find<QToolButton>(QStringLiteral("shop_attr_m_del_0")), nullptr);
     EXPECT_EQ(multi.find<AppActionRow>(QStringLiteral("shop_attr_m_add")), nullptr);
-    Fixture date(fieldOf("d", "date", 0, true), "2020-01-02");
+    AttrFixture date(fieldOf("d", "date", 0, true), "2020-01-02");
     await(date.field_->model().dateTask());
     EXPECT_TRUE(date.bounds.isEmpty());
     EXPECT_TRUE(date.handed.empty());
 }
 
 TEST(ShopAttrFieldTest, DateOpensTheWheelInItsBoundsAndFollowsOutsideValues) {
-    Fixture fx(fieldOf("d", "date"), "not a date");
+    AttrFixture fx(fieldOf("d", "date"), "not a date");
     await(fx.field_->model().dateTask());
     ASSERT_EQ(fx.bounds.size(), 3);
     EXPECT_EQ(fx.bounds[0], QDate(2026, 12, 28));
@@ -154,18 +156,18 @@ TEST(ShopAttrFieldTest, DateOpensTheWheelInItsBoundsAndFollowsOutsideValues) {
     EXPECT_EQ(fx.find<AppPickField>(QStringLiteral("shop_attr_d"))->text(), QStringLiteral("2027-05-01"));
 
     // A text field keeps what the user typed.
-    Fixture text(fieldOf("t", "text"), "a");
+    AttrFixture text(fieldOf("t", "text"), "a");
     text.find<AppTextField>(QStringLiteral("shop_attr_t"))->lineEdit()->setText(QStringLiteral("typed"));
     text.field_->setValue("b");
     EXPECT_EQ(text.find<AppTextField>(QStringLiteral("shop_attr_t"))->text(), QStringLiteral("typed"));
 }
 
 TEST(ShopAttrFieldTest, SingleReadsATextIdAndUnknownTypesShowUnsupported) {
-    Fixture single(fieldOf("s", "single"), "3");
+    AttrFixture single(fieldOf("s", "single"), "3");
     EXPECT_EQ(single.find<AppPickField>(QStringLiteral("shop_attr_s"))->text(), QStringLiteral("Red"));
-    Fixture colour(fieldOf("x", "color"), nullptr);
+    AttrFixture colour(fieldOf("x", "color"), nullptr);
     EXPECT_NE(colour.find<QLabel>(QStringLiteral("shop_attr_x")), nullptr);
-    Fixture image(fieldOf("i", "image"), nullptr);  // no builder
+    AttrFixture image(fieldOf("i", "image"), nullptr);  // no builder
     EXPECT_NE(image.find<QLabel>(QStringLiteral("shop_attr_i")), nullptr);
 }
 
