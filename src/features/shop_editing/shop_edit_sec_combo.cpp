@@ -5,6 +5,7 @@
 #include "core/uncaught_error.h"
 #include "models/shop/shop_product_edit.h"
 #include "models/shop/shop_read.h"
+#include "services/shop_editing/shop_edit_rules.h"
 #include "services/shop_editing/shop_spec_logic.h"
 
 #include <QPointer>
@@ -82,16 +83,6 @@ QString shopComboItemSubtitle(const Json& item, const QString& cur) {
     const QString price = cmb::addPrice(item);
     if (price != QLatin1String("0")) text += QStringLiteral(" · +") + ShopMoney::text(price, cur);
     if (cmb::rd::flag(cmb::rd::at(item, "dflt"))) text += QStringLiteral(" · ") + zk::tr(QStringLiteral("shopp_og_default"));
-    return text;
-}
-
-std::optional<QString> shopComboQty(const QString& typed) {
-    const std::optional<qint64> milli = ShopQty::milli(typed.trimmed());
-    if (!milli || *milli < 1) return std::nullopt;
-    static const QRegularExpression tail(QStringLiteral("\\.?0+$"));
-    QString text = ShopQty::format(*milli, 3);
-    const QRegularExpressionMatch m = tail.match(text);
-    if (m.hasMatch()) text.truncate(m.capturedStart());
     return text;
 }
 

@@ -30,9 +30,6 @@ QString shopComboGroupRule(const Json& group);
 QString shopComboItemTitle(const Json& item);
 QString shopComboItemSubtitle(const Json& item, const QString& cur);
 
-// A quantity of up to 3 decimals without trailing zeros ("2.50" -> "2.5", "3.000" -> "3");
-// none below one thousandth or when it does not read.
-std::optional<QString> shopComboQty(const QString& typed);
 // The group sheet's confirm: {"name", "min_n", "max_n", "repeat"}, none when refused ("shopp_combo_err").
 std::optional<Json> shopComboGroupAccept(const Json& group, const QString& lang, const QString& name,
                                          const QString& min, const QString& max, bool repeat);

@@ -4,6 +4,7 @@
 #include "core/uncaught_error.h"
 #include "models/shop/shop_product_edit.h"
 #include "models/shop/shop_read.h"
+#include "services/shop_editing/shop_spec_logic.h"
 
 #include <QPointer>
 
@@ -23,6 +24,12 @@ QList<ShopSku> shopOgSkusListed(const ShopProductEdit& product) {
     QList<ShopSku> out;
     for (const ShopSku& s : product.skus)
         if (s.skuid != QLatin1String("0")) out << s;
+    return out;
+}
+
+QList<std::pair<QString, QString>> shopOgSkusRows(const ShopProductEdit& product, const QString& lang) {
+    QList<std::pair<QString, QString>> out;
+    for (const ShopSku& s : shopOgSkusListed(product)) out.append({s.skuid, ShopSpecLogic::label(product.specs, s, lang)});
     return out;
 }
 

@@ -24,6 +24,8 @@ class ShopProductEdit;
 
 // The SKUs the choice sheet lists: the saved ones, in the product's order.
 QList<ShopSku> shopOgSkusListed(const ShopProductEdit& product);
+// Each listed SKU's id and its label in lang.
+QList<std::pair<QString, QString>> shopOgSkusRows(const ShopProductEdit& product, const QString& lang);
 // The sheet's answer: the listed SKUs' ids that chosen holds, in the product's order.
 QStringList shopOgSkusAnswer(const ShopProductEdit& product, const QSet<QString>& chosen);
 

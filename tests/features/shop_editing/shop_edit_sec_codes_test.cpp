@@ -44,6 +44,7 @@ TEST(ShopEditSecCodesTest, SheetAcceptsOnlyCodesOfFourToSixteenLettersAndDigits)
         {"AB12", "", false, ShopCodeEntry{"AB12", 0}},
         {"abcdefghijklmnop", "3", false, ShopCodeEntry{"abcdefghijklmnop", 3}},
         {" Zz99 ", "x", false, ShopCodeEntry{"Zz99", 0}},
+        {"Zz99", "-4", false, ShopCodeEntry{"Zz99", 0}},
         {"abc", "3", false, std::nullopt},
         {"ab c1", "3", true, std::nullopt},
         {"abcdefghijklmnopq", "", false, std::nullopt},
@@ -106,16 +107,17 @@ TEST(ShopEditSecCodesTest, ReopenedCodesNeverLeaveWithoutText) {
     EXPECT_EQ(m.codes()[0]["code"], "FRESH1");
     EXPECT_TRUE(shopCodeSubtitle(m.codes()[0]).endsWith(QStringLiteral(" · shopp_code_reset")));
 
-    // An unsaved code confirmed empty keeps the text typed before.
+    // An unsaved code opens as a new one, where an empty text is refused, and keeps its text
+    // whatever reaches it.
     fx.answer = ShopCodeEntry{"", 2};
     await(m.editTask(1));
-    EXPECT_TRUE(fx.asked.back().second);
+    EXPECT_FALSE(fx.asked.back().second);
     EXPECT_EQ(m.codes()[1]["code"], "TYPED1");
     EXPECT_EQ(m.codes()[1]["keep"], false);
-    // An unsaved code without text opens as a new one, where empty is refused.
-    fx.answer = std::nullopt;
-    await(m.editTask(2));
-    EXPECT_FALSE(fx.asked.back().second);
+    EXPECT_EQ(m.codes()[1]["uses_max"], 2);
+    fx.answer = ShopCodeEntry{"OTHER2", 0};
+    await(m.editTask(1));
+    EXPECT_EQ(m.codes()[1]["code"], "OTHER2");
 
     // A dismissed sheet changes nothing.
     const Json before = m.codes();

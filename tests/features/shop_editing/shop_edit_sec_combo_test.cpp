@@ -87,12 +87,10 @@ struct ComboFixture {
 
 using namespace shop_edit_sec_combo_test_detail;
 
-TEST(ShopEditSecComboTest, ItemQuantitiesKeepThousandthsWithoutTrailingZeros) {
-    struct Case { const char* typed; std::optional<QString> want; };
-    const Case cases[] = {{"2.50", "2.5"}, {"3.000", "3"}, {" 10 ", "10"}, {"1.230", "1.23"}, {"0.001", "0.001"},
-                          {"0.0004", std::nullopt}, {"0", std::nullopt}, {"-1", std::nullopt}, {"x", std::nullopt}};
-    for (const Case& c : cases) EXPECT_EQ(shopComboQty(QString::fromLatin1(c.typed)), c.want) << c.typed;
-
+TEST(ShopEditSecComboTest, ItemSheetTakesQuantitiesOfThousandthsAndAnAmount) {
+    // The quantity rule itself is tabled with the editor's rules; here the sheet keeps it.
+    EXPECT_EQ(shopComboItemAccept(QStringLiteral("0.0004"), QString(), QStringLiteral("USD"), false, false), std::nullopt);
+    EXPECT_EQ(shopComboItemAccept(QStringLiteral("0"), QString(), QStringLiteral("USD"), false, false), std::nullopt);
     const std::optional<Json> item = shopComboItemAccept(QStringLiteral("2.50"), QString(), QStringLiteral("USD"), true, false);
     ASSERT_TRUE(item);
     EXPECT_EQ(*item, (Json{{"qty", "2.5"}, {"add_price", "0"}, {"with_opts", true}, {"dflt", false}}));

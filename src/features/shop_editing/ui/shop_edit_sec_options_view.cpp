@@ -4,7 +4,6 @@
 #include "core/translator.h"
 #include "features/shop_editing/ui/shop_edit_sec_rows.h"
 #include "models/shop/shop_product_edit.h"
-#include "services/shop_editing/shop_spec_logic.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_select_field.h"
@@ -21,10 +20,9 @@ namespace zk {
 AppFormSheet* shopOgSkusSheet(const ShopProductEdit& product, const QStringList& selected, const QString& lang) {
     auto chosen = std::make_shared<QSet<QString>>(selected.begin(), selected.end());
     QList<QWidget*> rows;
-    for (const ShopSku& s : shopOgSkusListed(product)) {
-        const QString id = s.skuid;
-        rows << shopEditCheckRow(QStringLiteral("shop_og_sku_") + id, ShopSpecLogic::label(product.specs, s, lang),
-                                 chosen->contains(id), [chosen, id](bool on) {
+    for (const auto& [id, label] : shopOgSkusRows(product, lang)) {
+        rows << shopEditCheckRow(QStringLiteral("shop_og_sku_") + id, label,
+                                 chosen->contains(id), [chosen, id = id](bool on) {
                                      if (on) {
                                          chosen->insert(id);
                                      } else {
