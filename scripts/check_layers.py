@@ -56,6 +56,9 @@ VIEW_MAY_INCLUDE = {
     "services/shop/ui/shop_filter_groups.h": "the shared filter groups and listing notes of the shop pages",
     "services/shop/ui/shop_paged_list_view.h": "a paged card list with its states, as every shop listing shows it",
     "services/shop/ui/shop_select_bar.h": "the selection button, batch row and ticks every shop list page selects with",
+    # The shop's form inputs the product editor's sections edit with.
+    "services/shop/ui/shop_qty_stepper.h": "the quantity input of the unit section's minimum and step",
+    "services/shop/ui/shop_time_segments.h": "a day's time segments, as the sale windows edit them",
     # Pure texts, no calls: the store's order row, order page, claim card and console say an order alike.
     "services/shop_morder/shop_morder_texts.h": "the merchant order state, buyer and action texts every store order view shows",
 }
