@@ -1,0 +1,33 @@
+// The editor's sections built from these files, ready for the page: each
+// builder edits the editor's product in place and calls editor.touch().
+#pragma once
+
+#include "features/shop_editing/shop_edit_sec_combo.h"
+#include "features/shop_editing/shop_product_edit_sections.h"
+#include "models/shop/shop_place.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+namespace zk {
+
+struct ShopManage;
+
+// What the sections reach outside the editor; an empty member leaves its part out.
+struct ShopEditSectionDeps {
+    // The store's locations; throws on failure.
+    std::function<QCoro::Task<QList<ShopLocation>>(QString merchantid)> locations;
+    // The store's first product page and one product, for combo items; throw on failure.
+    std::function<QCoro::Task<ShopProductPage>(QString merchantid)> products;
+    std::function<QCoro::Task<ShopProductEdit>(QString merchantid, QString productid)> product;
+    // The library pages, until they close.
+    std::function<QCoro::Task<>(const ShopManage& store)> optGroupLibrary;
+    std::function<QCoro::Task<>(const ShopManage& store)> cfieldLibrary;
+};
+
+// category, storeSections, requiredAttrs, options, combo, inputs, attrs, unit,
+// deliveries, locs and sale; the others stay as given.
+void shopEditFillSections(ShopEditSections& sections, ShopEditSectionDeps deps);
+
+}  // namespace zk
