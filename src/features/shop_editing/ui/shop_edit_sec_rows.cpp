@@ -1,6 +1,8 @@
 #include "features/shop_editing/ui/shop_edit_sec_rows.h"
 
 #include "core/translator.h"
+#include "themes/theme_color.h"
+#include "themes/themes.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_switch.h"
@@ -36,7 +38,7 @@ QLabel* shopEditError(const QString& text, const QString& key) {
 QToolButton* shopEditDelete(const QString& key, std::function<void()> onClick) {
     auto* b = new QToolButton;
     b->setObjectName(key);
-    b->setIcon(AppIcons::themed(AppIcon::close));
+    b->setIcon(AppIcons::icon(AppIcon::close, presentThemeColor().muted(), 20));
     b->setToolTip(zk::tr(QStringLiteral("delete")));
     b->setAutoRaise(true);
     QObject::connect(b, &QToolButton::clicked, b, [onClick = std::move(onClick)] { onClick(); });
@@ -46,7 +48,7 @@ QToolButton* shopEditDelete(const QString& key, std::function<void()> onClick) {
 QWidget* shopEditRow(const QString& key, AppIcon icon, const QString& title, const QString& subtitle,
                      QWidget* trailing, std::function<void()> onTap, int titleLines) {
     auto* lead = new QLabel;
-    lead->setPixmap(AppIcons::themed(icon).pixmap(20, 20));
+    lead->setPixmap(AppIcons::pixmap(icon, presentThemeColor().muted(), 20, lead->devicePixelRatioF()));
     AppRecordRowArgs a;
     a.leading = lead;
     a.title = shopEditLine(title, "", titleLines, 14);
