@@ -7,10 +7,12 @@
 #include "features/shop_editing/ui/shop_edit_sec_combo_view.h"
 #include "features/shop_editing/ui/shop_edit_sec_inputs_view.h"
 #include "features/shop_editing/ui/shop_edit_sec_locs_view.h"
+#include "features/shop_editing/ui/shop_edit_sec_media_view.h"
 #include "features/shop_editing/ui/shop_edit_sec_options_view.h"
 #include "features/shop_editing/ui/shop_edit_sec_rows.h"
 #include "features/shop_editing/ui/shop_edit_sec_sale_view.h"
 #include "page_parts/shop_editing/ui/shop_attr_field.h"
+#include "services/shop/ui/shop_media_image.h"
 #include "widgets/dict_options.h"
 #include "widgets/ui/app_dict_field.h"
 #include "widgets/ui/app_error_state.h"
@@ -50,6 +52,45 @@ QWidget* errorState(const QString& key, const QString& message, std::function<vo
     return e;
 }
 
+// A stored picture: the record the editor knows for the key, else the block's own values.
+AppBlockMediaBuilder imageOf(ShopProductEditController& editor) {
+    QPointer<ShopProductEditController> guard(&editor);
+    return [guard](QWidget* parent, const AppEditBlockPtr& block, const QString& key) -> QWidget* {
+        ShopMediaImageArgs a;
+        if (guard && guard->mediaByKey().contains(block->key)) {
+            a.media = guard->mediaByKey().value(block->key);
+        } else {
+            ShopMedia m;
+            m.k = block->key;
+            m.th = key;
+            m.t = block->isVideo() ? 2 : 1;
+            a.media = m;
+        }
+        if (guard) {
+            a.merchantid = guard->store().merchantid;
+            a.productid = guard->product() ? guard->product()->productid : QString();
+        }
+        a.radius = 8;
+        return new ShopMediaImage(std::move(a), parent);
+    };
+}
+
+// The picture input of an image attribute over its own editor, seeded once from the value.
+QWidget* imageInput(ShopProductEditController& editor, const QString& editorKey, const QString& key, bool custom) {
+    AppBlockEditing& editing = editor.imageEditor(editorKey);
+    QMap<QString, ShopMedia> known = editor.mediaByKey();
+    shopEditSeedImages(editing, shopEditAttrValue(*editor.product(), key, custom), known);
+    QPointer<ShopProductEditController> guard(&editor);
+    AppBlockEditing* e = &editing;
+    return new ShopMediaGrid(editing, imageOf(editor), std::nullopt, [guard, e, key, custom] {
+        if (!guard || !guard->product()) return;
+        const Json value = shopEditImagesValue(*e);
+        if (value == shopEditAttrValue(*guard->product(), key, custom)) return;
+        shopEditSetAttr(*guard->product(), key, custom, value);
+        guard->touch();
+    });
+}
+
 // One attribute input; the value lives in values (the product's attrs, or its "c" map).
 QWidget* attrInput(ShopProductEditController& editor, const ShopField& field, const QString& path,
                    const QString& prefix, bool custom) {
@@ -60,6 +101,12 @@ QWidget* attrInput(ShopProductEditController& editor, const ShopField& field, co
     a.error = shopEditAttrError(*editor.product(), editor.tpl(), field.key, custom, editor.err(path));
     a.keyPrefix = prefix;
     const QString key = field.key;
+    if (field.type == QLatin1String("image")) {
+        ShopProductEditController* e = &editor;
+        a.imageBuilder = [e, key, custom] {
+            return imageInput(*e, custom ? QStringLiteral("c.") + key : key, key, custom);
+        };
+    }
     a.onChanged = [guard, key, custom](const Json& value) {
         if (!guard || !guard->product()) return;
         shopEditSetAttr(*guard->product(), key, custom, value);
@@ -79,6 +126,12 @@ QWidget* attrInput(ShopProductEditController& editor, const ShopField& field, co
 namespace sad = shop_edit_sec_all_detail;
 
 void shopEditFillSections(ShopEditSections& s, ShopEditSectionDeps deps) {
+    s.media = [](ShopProductEditController& editor, QWidget* parent) -> QWidget* {
+        if (!editor.product()) return nullptr;
+        auto* grid = new ShopMediaGrid(editor.media(), sad::imageOf(editor), editor.err(QStringLiteral("media")), {}, parent);
+        return grid;
+    };
+
     s.category = [](ShopProductEditController& editor, QWidget* parent) -> QWidget* {
         ShopProductEdit* p = editor.product();
         if (!p) return nullptr;

@@ -26,7 +26,7 @@ struct ShopEditSectionDeps {
     std::function<QCoro::Task<>(const ShopManage& store)> cfieldLibrary;
 };
 
-// category, storeSections, requiredAttrs, options, combo, inputs, attrs, unit,
+// media, category, storeSections, requiredAttrs, options, combo, inputs, attrs, unit,
 // deliveries, locs and sale; the others stay as given.
 void shopEditFillSections(ShopEditSections& sections, ShopEditSectionDeps deps);
 
