@@ -4,6 +4,7 @@
 #include "features/shop_editing/ui/shop_edit_sec_rows.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
+#include "widgets/ui/plain_tool_tip.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +19,7 @@ namespace shop_edit_sec_media_view_detail {
 QToolButton* addTile(const QString& key, const QString& tip, AppIcon icon, std::function<void()> onTap) {
     auto* b = new QToolButton;
     b->setObjectName(key);
-    b->setToolTip(tip);
+    setPlainToolTip(b, tip);
     b->setFixedSize(88, 88);
     b->setIcon(AppIcons::icon(icon, presentThemeColor().muted(), 28));
     b->setIconSize(QSize(28, 28));
