@@ -5,6 +5,7 @@
 
 #include "features/shop_editing/shop_edit_sec_combo.h"
 #include "features/shop_editing/shop_edit_sec_codes.h"
+#include "features/shop_editing/shop_edit_sec_desc.h"
 #include "features/shop_editing/shop_edit_sec_sale.h"
 #include "models/shop/shop_product_edit.h"
 #include "support/test_util.h"
@@ -116,6 +117,39 @@ TEST(ShopEditSecFieldsTest, SectionsShowByIdWhenTheStoreHasNoneAndOfferTheRest) 
     const auto offered = shopEditSectionsOffered(p, {four, five}, "en", "zh");
     ASSERT_EQ(offered.size(), 1u);  // whatever its state
     EXPECT_EQ(offered[0].label, QStringLiteral("小吃"));
+}
+
+}  // namespace zk::test
+
+namespace zk::test {
+
+TEST(ShopEditSecDescTest, RowsComeInTheStoresLanguageFirstAndOnlyItTakesTheHandle) {
+    EXPECT_EQ(shopDescLangs(QStringLiteral("en")), (QStringList{"en", "zh", "ms"}));
+    EXPECT_EQ(shopDescLangs(QStringLiteral("zh")), (QStringList{"zh", "en", "ms"}));
+
+    ShopProductEdit p(QStringLiteral("7"), {}, {});
+    p.desc = {ShopDescLang{QStringLiteral("zh"), {ShopDescBlock{QStringLiteral("p"), QStringLiteral("旧"), std::nullopt}}}};
+    QList<std::pair<QString, bool>> opened;
+    std::optional<QList<ShopDescBlock>> answer;
+    int changes = 0;
+    ShopDescModel m(p, QStringLiteral("en"),
+                    [&](QString lang, QList<ShopDescBlock>, bool main) -> QCoro::Task<std::optional<QList<ShopDescBlock>>> {
+                        opened.append({lang, main});
+                        co_return std::exchange(answer, std::nullopt);
+                    },
+                    [&] { ++changes; });
+    answer = QList<ShopDescBlock>{ShopDescBlock{QStringLiteral("p"), QStringLiteral("Fresh"), std::nullopt}};
+    await(m.editTask(QStringLiteral("en")));
+    await(m.editTask(QStringLiteral("zh")));  // left without finishing
+    EXPECT_EQ(opened, (QList<std::pair<QString, bool>>{{"en", true}, {"zh", false}}));
+    EXPECT_EQ(shopDescBlocks(p, "en").value(0).text, QStringLiteral("Fresh"));
+    EXPECT_EQ(shopDescBlocks(p, "zh").value(0).text, QStringLiteral("旧"));
+    EXPECT_EQ(changes, 1);
+    // An emptied language leaves the list, so only languages with blocks are sent.
+    answer = QList<ShopDescBlock>{};
+    await(m.editTask(QStringLiteral("zh")));
+    ASSERT_EQ(p.desc.size(), 1);
+    EXPECT_EQ(p.desc[0].lang, QStringLiteral("en"));
 }
 
 }  // namespace zk::test

@@ -2,6 +2,7 @@
 
 #include "core/ready_task.h"
 #include "core/translator.h"
+#include "features/shop_editing/shop_edit_sec_desc.h"
 #include "features/shop_editing/shop_edit_sec_fields.h"
 #include "features/shop_editing/shop_product_edit_controller.h"
 #include "features/shop_editing/ui/shop_edit_sec_combo_view.h"
@@ -276,6 +277,33 @@ void shopEditFillSections(ShopEditSections& s, ShopEditSectionDeps deps) {
         QPointer<ShopProductEditController> guard(&editor);
         return new ShopInputsEditor(*p, sad::lang(editor), editor.store().currency, p->limits.inputsMax,
                                     [guard] { if (guard) guard->touch(); }, {}, parent);
+    };
+
+    s.desc = [deps](ShopProductEditController& editor, QWidget* parent) -> QWidget* {
+        ShopProductEdit* p = editor.product();
+        if (!p || !deps.descPage) return nullptr;
+        QPointer<ShopProductEditController> guard(&editor);
+        ShopProductEditController* e = &editor;
+        auto* model = new ShopDescModel(
+            *p, sad::lang(editor),
+            [deps, e](QString lang, QList<ShopDescBlock> blocks, bool main) { return deps.descPage(*e, lang, blocks, main); },
+            [guard] {
+                if (!guard) return;
+                guard->touch();
+                guard->relayout();
+            });
+        QList<QWidget*> rows;
+        for (const QString& lang : shopDescLangs(sad::lang(editor))) {
+            const QString n = QString::number(shopDescBlocks(*p, lang).size());
+            rows << shopEditAction(QStringLiteral("shop_edit_desc_") + lang,
+                                   zk::tr(QStringLiteral("shopp_desc_row"),
+                                          {{QStringLiteral("lang"), shopDescLangName(lang)}, {QStringLiteral("n"), n}}),
+                                   AppIcon::article, false, [model, lang] { model->edit(lang); });
+        }
+        if (const auto err = editor.err(QStringLiteral("desc"))) rows << shopEditError(*err);
+        QWidget* w = sad::stack(parent, rows, 0);
+        model->setParent(w);
+        return w;
     };
 
     s.unit = [](ShopProductEditController& editor, QWidget* parent) -> QWidget* {

@@ -13,6 +13,7 @@
 namespace zk {
 
 struct ShopManage;
+class ShopProductEditController;
 
 // What the sections reach outside the editor; an empty member leaves its part out.
 struct ShopEditSectionDeps {
@@ -24,10 +25,15 @@ struct ShopEditSectionDeps {
     // The library pages, until they close.
     std::function<QCoro::Task<>(const ShopManage& store)> optGroupLibrary;
     std::function<QCoro::Task<>(const ShopManage& store)> cfieldLibrary;
+    // The description page of one language (the editor, language, its blocks, whether the
+    // translation handle goes along); the edited blocks, none when left.
+    std::function<QCoro::Task<std::optional<QList<ShopDescBlock>>>(ShopProductEditController& editor, QString lang,
+                                                                   QList<ShopDescBlock> blocks, bool mainLang)>
+        descPage;
 };
 
-// media, category, storeSections, requiredAttrs, options, combo, inputs, attrs, unit,
-// deliveries, locs and sale; the others stay as given.
+// media, category, storeSections, requiredAttrs, options, combo, inputs, desc, attrs,
+// unit, deliveries, locs and sale; the others stay as given.
 void shopEditFillSections(ShopEditSections& sections, ShopEditSectionDeps deps);
 
 }  // namespace zk
