@@ -20,6 +20,20 @@ QString ogidOf(const Json& entry) { return rd::str(rd::at(entry, "ogid")); }
 
 namespace od = shop_edit_sec_options_detail;
 
+namespace shop_edit_sec_options_detail {
+
+QCoro::Task<> afterPage(std::function<QCoro::Task<>()> page, QPointer<QObject> alive, std::function<void()> reload) {
+    co_await page();
+    if (alive && reload) reload();
+}
+
+}  // namespace shop_edit_sec_options_detail
+
+void shopEditAfterPage(std::function<QCoro::Task<>()> page, QPointer<QObject> alive, std::function<void()> reload) {
+    if (!page) return;
+    runDetached(od::afterPage(std::move(page), std::move(alive), std::move(reload)), QStringLiteral("shop library page"));
+}
+
 QList<ShopSku> shopOgSkusListed(const ShopProductEdit& product) {
     QList<ShopSku> out;
     for (const ShopSku& s : product.skus)

@@ -9,6 +9,7 @@
 #include "widgets/app_select_option.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,9 @@ QList<ShopSku> shopOgSkusListed(const ShopProductEdit& product);
 QList<std::pair<QString, QString>> shopOgSkusRows(const ShopProductEdit& product, const QString& lang);
 // The sheet's answer: the listed SKUs' ids that chosen holds, in the product's order.
 QStringList shopOgSkusAnswer(const ShopProductEdit& product, const QSet<QString>& chosen);
+
+// Opens a library page and, once it closed and alive still holds, runs reload.
+void shopEditAfterPage(std::function<QCoro::Task<>()> page, QPointer<QObject> alive, std::function<void()> reload);
 
 struct ShopOgRow {
     QString ogid;

@@ -4,10 +4,12 @@
 
 #include "features/shop_editing/shop_product_edit_controller.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_select_field.h"
 
 #include <QCheckBox>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +93,11 @@ TEST_F(ShopEditSecAllTest, SectionsShowWhatTheProductOffersAndEditItInPlace) {
     ShopEditSections s;
     ShopEditSectionDeps deps;
     deps.locations = [](QString) -> QCoro::Task<QList<ShopLocation>> { co_return QList<ShopLocation>{}; };
+    int libraryOpened = 0;
+    deps.cfieldLibrary = [&libraryOpened](const ShopManage&) -> QCoro::Task<> {
+        ++libraryOpened;
+        co_return;
+    };
     shopEditFillSections(s, deps);
 
     struct Case { const char* section; ShopEditSectionBuild build; const char* child; };
@@ -114,6 +121,14 @@ TEST_F(ShopEditSecAllTest, SectionsShowWhatTheProductOffersAndEditItInPlace) {
     EXPECT_NE(build(s.attrs, *c)->findChild<QWidget*>(QStringLiteral("shop_attr_box_note")), nullptr);
     EXPECT_EQ(build(s.media, *c) != nullptr, true);
     EXPECT_EQ(build(s.desc, *c), nullptr);  // no description page given
+
+    // The custom-field library page reloads the library once it closes.
+    const quint64 layout = c->state().get().layout;
+    auto* manage = qobject_cast<AppTapRow*>(build(s.attrs, *c)->findChild<QWidget*>(QStringLiteral("shop_edit_cf_manage")));
+    ASSERT_NE(manage, nullptr);
+    QTest::mouseClick(manage, Qt::LeftButton);
+    EXPECT_EQ(libraryOpened, 1);
+    EXPECT_TRUE(spinUntil([&] { return c->state().get().layout > layout; }));
 
     EXPECT_FALSE(c->state().get().dirty);
     QWidget* dlv = build(s.deliveries, *c);

@@ -4,6 +4,7 @@
 #include "core/translator.h"
 #include "features/shop_editing/shop_edit_sec_desc.h"
 #include "features/shop_editing/shop_edit_sec_fields.h"
+#include "features/shop_editing/shop_edit_sec_options.h"
 #include "features/shop_editing/shop_product_edit_controller.h"
 #include "features/shop_editing/ui/shop_edit_sec_combo_view.h"
 #include "features/shop_editing/ui/shop_edit_sec_inputs_view.h"
@@ -217,7 +218,7 @@ void shopEditFillSections(ShopEditSections& s, ShopEditSectionDeps deps) {
         return rows.isEmpty() ? nullptr : sad::stack(parent, rows);
     };
 
-    s.attrs = [](ShopProductEditController& editor, QWidget* parent) -> QWidget* {
+    s.attrs = [deps](ShopProductEditController& editor, QWidget* parent) -> QWidget* {
         ShopProductEdit* p = editor.product();
         if (!p) return nullptr;
         QList<QWidget*> rows;
@@ -238,6 +239,17 @@ void shopEditFillSections(ShopEditSections& s, ShopEditSectionDeps deps) {
             for (const ShopCField& cf : shopEditCfApplicable(*p, *editor.cfLib()))
                 rows << sad::attrInput(editor, shopEditCfField(cf, sad::uiLang(editor), sad::lang(editor)),
                                        QStringLiteral("attrs.c.") + cf.cfid, QStringLiteral("shop_cf_"), true);
+        if (cfOn && deps.cfieldLibrary) {
+            QPointer<ShopProductEditController> guard(&editor);
+            const ShopManage store = editor.store();
+            rows << shopEditAction(QStringLiteral("shop_edit_cf_manage"), zk::tr(QStringLiteral("shopp_cf_manage")),
+                                   AppIcon::tune, false, [deps, store, guard] {
+                                       shopEditAfterPage([deps, store] { return deps.cfieldLibrary(store); }, guard.data(),
+                                                         [guard] {
+                                                             if (guard) guard->reloadCfLib();
+                                                         });
+                                   });
+        }
         if (rows.isEmpty() && !cfOn) return nullptr;
         return sad::stack(parent, rows);
     };
