@@ -61,6 +61,10 @@ VIEW_MAY_INCLUDE = {
     "services/shop/ui/shop_console.h": "the store and item state texts and badges every merchant page shows",
     "services/shop/ui/shop_lang_fields.h": "the three-language input every merchant form edits shop texts with",
     "services/shop/ui/shop_edit_slots.h": "the sections other areas plug into the product editor, which its page places",
+    # The shop's form inputs the product editor's sections edit with.
+    "services/shop/ui/shop_qty_stepper.h": "the quantity input of the unit section's minimum and step",
+    "services/shop/ui/shop_time_segments.h": "a day's time segments, as the sale windows edit them",
+    "services/shop/ui/shop_media_image.h": "the one shop picture, as the editor's media strip shows a stored one",
     # Pure texts, no calls: the store's order row, order page, claim card and console say an order alike.
     "services/shop_morder/shop_morder_texts.h": "the merchant order state, buyer and action texts every store order view shows",
 }
