@@ -1,0 +1,163 @@
+// A store's products for its staff: seven state tabs with counts, a search
+// submitted from the field, a filter of section, category and stock, the state
+// and stock badges of each row, "more" by the server's cursor, a product
+// opened in the editor, deleted from its row, or made new. Unfiltered first
+// pages come from the resident cache ("shop_products", merchantid:tab); an
+// answer of an older load is dropped.
+#pragma once
+
+#include "core/async_util.h"
+#include "core/controller/base_controller.h"
+#include "core/result.h"
+#include "core/rx.h"
+#include "models/shop/shop_detail.h"
+#include "models/shop/shop_manage.h"
+#include "services/shop/shop_list_select.h"
+#include "services/shop/shop_product_api.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace zk {
+
+class ResidentCache;
+
+// The filter sheet's value: the tab is chosen there too.
+struct ShopProductFilter {
+    QString section;   // "", "0" or a section id
+    QString category;  // "" or a category code
+    QString tab = QStringLiteral("on");
+    QString stock;     // "", "out" or "low"
+    bool operator==(const ShopProductFilter&) const = default;
+};
+
+// The badge of a row: a translation key, its "n" and its tone.
+struct ShopRowBadge {
+    QString key;
+    QString tone;  // "primary", "warning" or "critical"
+    std::optional<qint64> n;
+    QString objectName;
+    bool operator==(const ShopRowBadge&) const = default;
+};
+
+// The stock badge of a product's stock summary, or none.
+std::optional<ShopRowBadge> shopProductStockBadge(const std::optional<ShopProductStock>& stock);
+// Every badge of a row in order: official, state, partial hold, stock.
+QList<ShopRowBadge> shopProductBadges(const ShopProductBrief& product);
+
+struct ShopProductListDeps {
+    // Throws ShopFeatureOffError or ShopManageError.
+    std::function<QCoro::Task<ShopProductPage>(QString merchantid, QString tab, ShopProductListArgs args)> list;
+    // The write's Result; its failure message is shown by the write rule.
+    std::function<QCoro::Task<Result>(QString merchantid, QString productid, QString version)> remove;
+    // The store's sections; a failure leaves the filter with its fixed choices.
+    std::function<QCoro::Task<QList<ShopSection>>(QString merchantid)> sections;
+    // The category choices (code, path); none without the dictionary.
+    std::function<QCoro::Task<QList<QPair<QString, QString>>>()> categories;
+    ResidentCache* cache = nullptr;  // null: every load asks the server
+    // Opens the product editor ("0": a new product) and ends when it closes.
+    std::function<QCoro::Task<>(ShopManage store, QString productid)> openEditor;
+    // "self", "catalog" or none when dismissed.
+    std::function<QCoro::Task<std::optional<QString>>()> pickSource;
+    std::function<QCoro::Task<>(ShopManage store)> openCatalog;
+    // The filter sheet; none when dismissed.
+    std::function<QCoro::Task<std::optional<ShopProductFilter>>(
+        ShopProductFilter current, QList<QPair<QString, QString>> sections, QList<QPair<QString, QString>> categories)>
+        pickFilter;
+    // The delete question: true when confirmed.
+    std::function<QCoro::Task<bool>(QString title)> confirmDelete;
+    // A failure reason in a dialog.
+    std::function<QCoro::Task<>(QString title, QString reason)> showReason;
+    // A failure's message, as the snackbar shows a Result.
+    std::function<void(const Result& result)> show;
+    std::function<QString()> uiLang;  // "zh" when none
+};
+
+struct ShopProductListState {
+    std::optional<ShopProductPage> page;
+    bool loading = false;
+    bool failed = false;
+    bool featureOff = false;
+    bool loadingMore = false;
+    bool operator==(const ShopProductListState& o) const {
+        return page.has_value() == o.page.has_value() && loading == o.loading && failed == o.failed &&
+               featureOff == o.featureOff && loadingMore == o.loadingMore && m_serial == o.m_serial;
+    }
+    quint64 m_serial = 0;  // a new page always redraws
+};
+
+class ShopProductListController : public BaseController {
+    Q_OBJECT
+public:
+    // "all", "on", "off", "review", "draft", "banned", "hold".
+    static const QStringList& tabs();
+
+    ShopProductListController(ShopProductListDeps deps, ShopManage manage, QString tab, QObject* parent = nullptr);
+    ~ShopProductListController() override;
+    void onClose() override;
+
+    const Rx<ShopProductListState>& state() const { return m_state; }
+    const Rx<int>& tab() const { return m_tab; }
+    QString tabCode() const { return tabs().value(m_tab.get()); }
+    const QString& keyword() const { return m_keyword; }
+    ShopProductFilter filter() const;
+    // Set filters among section, category and stock.
+    int filterCount() const;
+    const QList<ShopSection>& sections() const { return m_sections; }
+    const ShopManage& manage() const { return m_manage; }
+    ShopListSelect& select() { return m_select; }
+
+    bool unfiltered() const;
+    bool mayEdit() const;
+    bool quotaFull() const;
+    // The tab's label with its count ("all" never counted, 0 not shown).
+    QString tabLabel(int tab) const;
+    // The list's empty state text key.
+    QString emptyKey() const;
+
+    // Intents. start() runs once.
+    void start();
+    QCoro::Task<> load(bool force = false);
+    QCoro::Task<> loadMore();
+    void switchTab(int tab);
+    void search(const QString& text);
+    QCoro::Task<> openFilter();
+    QCoro::Task<> open(QString productid = QStringLiteral("0"));
+    QCoro::Task<> newProduct();
+    QCoro::Task<> remove(ShopProductBrief product);
+    QCoro::Task<> showFail(ShopProductBrief product, QString reason);
+
+private:
+    QString cacheKey() const;
+    std::optional<ShopProductPage> cached() const;
+    void setPage(std::optional<ShopProductPage> page);
+    void storeBriefs(const ShopProductPage& page);
+    void changedStore(const std::optional<QString>& productid = std::nullopt);
+    QCoro::Task<> loadSections();
+    QList<QPair<QString, QString>> sectionChoices() const;
+
+    ShopProductListDeps m_deps;
+    ShopManage m_manage;
+    Rx<ShopProductListState> m_state;
+    Rx<int> m_tab{1};
+    QMap<QString, ShopProductBrief> m_byId;
+    QString m_keyword;
+    QString m_section;
+    QString m_category;
+    QString m_stock;
+    QList<ShopSection> m_sections;
+    ShopListSelect m_select;
+    LoadGeneration m_gen;
+    std::function<void()> m_unlisten;
+    bool m_started = false;
+    quint64 m_serial = 0;
+};
+
+}  // namespace zk
