@@ -17,8 +17,9 @@ int ShopCurrency::scale(const QString& currency) {
     static const QSet<QString> three = {QStringLiteral("BHD"), QStringLiteral("KWD"), QStringLiteral("OMR"),
                                         QStringLiteral("JOD"), QStringLiteral("TND"), QStringLiteral("LYD"),
                                         QStringLiteral("IQD")};
-    if (none.contains(currency)) return 0;
-    if (three.contains(currency)) return 3;
+    const QString code = currency.toUpper();
+    if (none.contains(code)) return 0;
+    if (three.contains(code)) return 3;
     return 2;
 }
 
@@ -31,6 +32,13 @@ QString ShopMoney::text(const QString& amount, const QString& currency, std::opt
     if (!v) return {};
     const QString sign = v->sign() < 0 ? QStringLiteral("-") : QString();
     return sign + currency + QLatin1Char(' ') + amountFixed(BigInt(abs(*v)), ShopMoney::scale(currency, scale));
+}
+
+QString ShopMoney::input(const QString& amount, const QString& currency, std::optional<int> scale) {
+    const auto v = parseBigInt(amount);
+    if (!v) return {};
+    const QString sign = v->sign() < 0 ? QStringLiteral("-") : QString();
+    return sign + amountFixed(BigInt(abs(*v)), ShopMoney::scale(currency, scale));
 }
 
 QString ShopMoney::range(const QString& lowest, const QString& highest, const QString& currency) {
@@ -54,9 +62,11 @@ std::optional<QString> ShopMoney::parse(const QString& typed, const QString& cur
     while (whole.size() > 1 && whole.startsWith(QLatin1Char('0'))) whole.remove(0, 1);
     const QString fraction = m.captured(2);
     if (whole.size() >= 16 || fraction.size() > places) return std::nullopt;
-    QString digits = whole + fraction.leftJustified(places, QLatin1Char('0'));
-    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0'))) digits.remove(0, 1);
-    return digits;
+    // Both parts are plain digit runs here, so the reads cannot fail.
+    BigInt minor = *parseBigInt(whole);
+    for (int i = 0; i < places; ++i) minor *= 10;
+    if (places > 0) minor += *parseBigInt(fraction.leftJustified(places, QLatin1Char('0')));
+    return QString::fromStdString(minor.str());
 }
 
 }  // namespace zk

@@ -9,15 +9,23 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "models/shop/shop_detail.h"
+#include "models/shop/shop_hours.h"
+#include "models/shop/shop_manage.h"
+#include "models/shop/shop_place.h"
 #include "models/shop/shop_product.h"
 #include "models/shop/shop_product_edit.h"
+#include "services/shop/shop_media_signer.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace zk {
@@ -53,6 +61,29 @@ struct ShopProductCheck {
     QString review = QStringLiteral("none");
 };
 
+// One product's pictures to sign; locationid empty for the store-wide view.
+struct ShopSignItem {
+    QString merchantid;
+    QString productid;
+    QString locationid;
+    QStringList keys;
+
+    Json toJson() const;
+};
+
+struct ShopSignResult {
+    QHash<QString, ShopSignedUrl> urls;   // by media key; a later entry wins, across items too
+    QSet<QString> gone;                    // "merchantid:productid" the server no longer has
+
+    static ShopSignResult fromJson(const Json& value);
+};
+
+// A product and the version it was listed with, for a batch state change.
+struct ShopProductVersion {
+    QString productid;
+    QString version;
+};
+
 class ShopProductApi {
 public:
     using Send = std::function<QCoro::Task<Result>(QString path, Json body)>;
@@ -72,12 +103,44 @@ public:
     QCoro::Task<ShopProductCheck> check(const ShopProductEdit& product);
     // intent "draft" or "publish"; the value of a success reads with ShopSaveResult::fromJson.
     QCoro::Task<Result> save(const ShopProductEdit& product, const QString& intent);
-    // "/report" with "targettype" 19 (a shop product); the transport's result.
+    // "/report" with "targettype" 19 (a shop product); shown by the write rule.
     QCoro::Task<Result> report(QString productid, QString reason, QString detail, QString evidenceurl);
+    // version: as last listed, the record's concurrency token.
+    QCoro::Task<Result> deleteProduct(QString merchantid, QString productid, QString version);
+    // Directly after `after` within the section; after "0" puts it first.
+    QCoro::Task<Result> move(QString merchantid, QString section, QString productid, QString after);
+    // The product as buyers will see it, store-wide.
+    QCoro::Task<ShopProductDetail> preview(QString merchantid, QString productid);
+    // Staff sign through the admin path, which takes no "draft".
+    QCoro::Task<ShopSignResult> sign(QList<ShopSignItem> items, bool admin, bool draft);
+    // "op" "publish" over each product at its version; toast: show a failure other than
+    // "shop.write_too_often" by the write rule.
+    QCoro::Task<Result> stateBatch(QString merchantid, QList<ShopProductVersion> items, bool toast);
+
+    // The store's libraries of option groups and custom fields.
+    QCoro::Task<QList<ShopOptGroup>> optGroups(QString merchantid);
+    QCoro::Task<Result> saveOptGroup(QString merchantid, const ShopOptGroup& group);
+    QCoro::Task<Result> deleteOptGroup(QString merchantid, const ShopOptGroup& group);
+    QCoro::Task<QList<ShopCField>> cfields(QString merchantid);
+    QCoro::Task<Result> saveCField(QString merchantid, const ShopCField& field);
+    QCoro::Task<Result> deleteCField(QString merchantid, const ShopCField& field);
+
+    // The store's reads the editor needs until the console's own client takes them.
+    QCoro::Task<QList<ShopSection>> sections(QString merchantid);
+    QCoro::Task<QList<ShopLocation>> locations(QString merchantid);
+    QCoro::Task<ShopHours> hours(QString merchantid, QString locationid);
+
+    // The products a library change sends back to review: "rereview" of the value, 0 when unreadable.
+    static qint64 rereviewOf(const Result& success);
+    // The value's "args" when the value is a map.
+    static std::optional<Json> shopErrArgs(const Result& result);
 
 private:
     QCoro::Task<Json> read(QString path, Json body);
     QCoro::Task<Result> write(QString path, Json body);
+    // A list under key of a store-wide read; key must be a literal.
+    template <typename T>
+    QCoro::Task<QList<T>> storeList(QString path, QString merchantid, const char* key, T (*readOne)(const Json&));
     QCoro::Task<ShopProductCheck> checkForm(Json form);
 
     Send m_send;

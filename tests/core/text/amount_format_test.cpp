@@ -135,6 +135,56 @@ TEST(ShopMoneyTest, ParseTypedAmounts) {
     }
 }
 
+TEST(ShopMoneyTest, TheCurrencyDecidesTheDecimalsWhateverItsCase) {
+    const QList<std::pair<const char*, int>> scales = {{"jpy", 0}, {"Krw", 0}, {"kwd", 3}, {"EUR", 2}, {"", 2}};
+    for (const auto& [code, decimals] : scales)
+        EXPECT_EQ(ShopCurrency::scale(QString::fromLatin1(code)), decimals) << code;
+
+    struct Case {
+        const char* typed;
+        const char* currency;
+        const char* minor;  // nullptr: refused
+    };
+    const QList<Case> cases = {
+        {"0000000000000012.5", "USD", "1250"},
+        {"12.345", "USD", nullptr},
+        {"12.345", "KWD", "12345"},
+        {"12.345", "kwd", "12345"},
+        {"12.5", "jpy", nullptr},
+        {"12", "jpy", "12"},
+        {"1,2.5", "USD", "1250"},
+        {"1.2.3", "USD", nullptr},
+        {"1 2", "USD", nullptr},
+        {"999999999999999.999", "KWD", "999999999999999999"},  // beyond 2^53: no double in the way
+    };
+    for (const Case& c : cases) {
+        const std::optional<QString> got = ShopMoney::parse(QString::fromLatin1(c.typed), QString::fromLatin1(c.currency));
+        if (c.minor) EXPECT_EQ(got, QString::fromLatin1(c.minor)) << c.typed << " " << c.currency;
+        else EXPECT_FALSE(got.has_value()) << c.typed << " " << c.currency << " gave " << got->toStdString();
+    }
+}
+
+TEST(ShopMoneyTest, TheInputTextIsTheAmountWithoutItsCode) {
+    struct Case {
+        const char* minor;
+        const char* currency;
+        std::optional<int> scale;
+        const char* input;
+    };
+    const QList<Case> cases = {
+        {"1250", "USD", std::nullopt, "12.50"}, {"-5", "USD", std::nullopt, "-0.05"},
+        {"300", "jpy", std::nullopt, "300"},    {"12345", "KWD", std::nullopt, "12.345"},
+        {"1500", "JPY", 1, "150.0"},            {"12.5", "USD", std::nullopt, ""},
+        {"", "USD", std::nullopt, ""},          {"abc", "USD", std::nullopt, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShopMoney::input(QString::fromLatin1(c.minor), QString::fromLatin1(c.currency), c.scale),
+                  QString::fromLatin1(c.input))
+            << c.minor << " " << c.currency;
+    EXPECT_EQ(ShopMoney::text(QStringLiteral("300"), QStringLiteral("jpy")), QStringLiteral("jpy 300"));
+    EXPECT_EQ(ShopMoney::text(QStringLiteral("x"), QStringLiteral("USD")), QString());
+}
+
 TEST(ShopMoneyTest, Range) {
     const QString myr = QStringLiteral("MYR");
     EXPECT_EQ(ShopMoney::range(QStringLiteral("1000"), QStringLiteral("2550"), myr),

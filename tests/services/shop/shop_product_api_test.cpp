@@ -121,6 +121,98 @@ TEST(ShopProductApiTest, MetaOfANonMapValueGivesTheDefaultLimits) {
     EXPECT_EQ(s.posted[0].body, (Json{{"merchantid", "7"}, {"category", ""}}));
 }
 
+TEST(ShopProductApiTest, TheListChangesPostTheirBodiesAndShowByTheWriteRule) {
+    Scripted s;
+    s.answer("shop.busy");
+    await(s.api.deleteProduct("7", "5", "v3"));
+    await(s.api.move("7", "12", "5", "0"));
+    await(s.api.report("5", "2", "fake", ""));
+    await(s.api.deleteOptGroup("7", ShopOptGroup{}));
+    ASSERT_EQ(s.posted.size(), 4);
+    EXPECT_EQ(s.posted[0].path, "/shop/product/delete");
+    EXPECT_EQ(s.posted[0].body, (Json{{"merchantid", "7"}, {"productid", "5"}, {"version", "v3"}}));
+    EXPECT_EQ(s.posted[1].path, "/shop/product/sort");
+    EXPECT_EQ(s.posted[1].body, (Json{{"merchantid", "7"}, {"section", "12"}, {"productid", "5"}, {"after", "0"}}));
+    EXPECT_EQ(s.posted[2].path, "/report");
+    EXPECT_EQ(s.posted[2].body["targettype"], 19);
+    EXPECT_EQ(s.posted[3].body, (Json{{"merchantid", "7"}, {"ogid", "0"}, {"version", "0"}}));
+    EXPECT_EQ(s.shown.size(), 4);
+
+    s.answer("shop.write_too_often");
+    await(s.api.stateBatch("7", {{"5", "v3"}}, true));
+    EXPECT_EQ(s.posted.last().body, (Json{{"merchantid", "7"}, {"op", "publish"},
+                                          {"items", Json::array({Json{{"productid", "5"}, {"version", "v3"}}})}}));
+    s.answer("shop.busy");
+    await(s.api.stateBatch("7", {}, false));
+    EXPECT_EQ(s.shown.size(), 4) << "a batch shows only when asked and never for writing too often";
+    await(s.api.stateBatch("7", {}, true));
+    EXPECT_EQ(s.shown.size(), 5);
+}
+
+TEST(ShopProductApiTest, SigningTakesThePathOfItsOwnerAndReadsTheAnswerLeniently) {
+    Scripted s;
+    s.succeed(Json{{"items",
+                    Json::array({Json{{"merchantid", "7"}, {"productid", "5"}, {"key", "shop.not_found"},
+                                      {"urls", Json::array({Json{{"k", "a"}, {"url", "u1"}, {"exp_ms", "1700"}},
+                                                            Json{{"url", "no key"}}, Json{{"k", ""}, {"url", "x"}}})}},
+                                 Json{{"urls", Json::array({Json{{"k", "b"}, {"exp_ms", "soon"}, {"pending", "true"}},
+                                                            Json{{"k", "c"}, {"th_url", "t"}, {"pending", true}},
+                                                            Json{{"k", "a"}, {"url", "u2"}, {"exp_ms", 9}}})}},
+                                 Json("odd")})}});
+    const ShopSignResult r = await(s.api.sign({ShopSignItem{"7", "5", "", {"a", "b"}}}, false, false));
+    EXPECT_EQ(s.posted[0].path, "/shop/media/sign");
+    EXPECT_EQ(s.posted[0].body, (Json{{"items", Json::array({Json{{"merchantid", "7"}, {"productid", "5"},
+                                                                  {"locationid", ""}, {"keys", {"a", "b"}}}})},
+                                      {"draft", false}}));
+    EXPECT_EQ(r.gone, QSet<QString>{"7:5"});
+    EXPECT_EQ(r.urls.size(), 3);
+    EXPECT_EQ(r.urls.value("a"), (ShopSignedUrl{"a", "u2", "", 9, false})) << "a later entry wins across items";
+    EXPECT_EQ(r.urls.value("b").expMs, 0);
+    EXPECT_FALSE(r.urls.value("b").pending);
+    EXPECT_TRUE(r.urls.value("c").pending);
+
+    s.succeed(Json::object());
+    EXPECT_TRUE(await(s.api.sign({}, true, true)).urls.isEmpty());
+    EXPECT_EQ(s.posted[1].path, "/admin/shop/media/sign");
+    EXPECT_FALSE(s.posted[1].body.contains("draft"));
+}
+
+TEST(ShopProductApiTest, StoreReadsTakeTheirListsAndMissingOnesAreEmpty) {
+    Scripted s;
+    s.succeed(Json{{"groups", Json::array({Json{{"ogid", "4"}}})},
+                   {"fields", Json::array({Json{{"cfid", "6"}}, Json{{"cfid", "8"}}})},
+                   {"sections", Json::array({Json{{"sectionid", "12"}}})}});
+    EXPECT_EQ(await(s.api.optGroups("7")).value(0).ogid, "4");
+    EXPECT_EQ(await(s.api.cfields("7")).size(), 2);
+    EXPECT_EQ(await(s.api.sections("7")).value(0).sectionid, "12");
+    EXPECT_TRUE(await(s.api.locations("7")).isEmpty());
+    await(s.api.hours("7", "3"));
+    QStringList paths;
+    for (const auto& p : s.posted) paths.append(p.path);
+    EXPECT_EQ(paths, (QStringList{"/shop/optgroup/list", "/shop/cfield/list", "/shop/section/list",
+                                  "/shop/location/list", "/shop/hours/get"}));
+    EXPECT_EQ(s.posted.last().body, (Json{{"merchantid", "7"}, {"locationid", "3"}}));
+    s.answer("feature.off");
+    EXPECT_THROW(await(s.api.sections("7")), ShopFeatureOffError);
+    s.answer("shop.not_found");
+    EXPECT_THROW(await(s.api.preview("7", "5")), ShopManageError);
+    EXPECT_EQ(s.posted.last().body, (Json{{"merchantid", "7"}, {"productid", "5"}, {"locationid", ""}}));
+}
+
+TEST(ShopProductApiTest, ReplyReadersTakeNumbersOrTheirTexts) {
+    const auto ok = [](Json value) {
+        return Result::fromMapWithRawData(Json{{"state", 1}, {"key", "system.success"}, {"value", std::move(value)}},
+                                          std::nullopt);
+    };
+    EXPECT_EQ(ShopProductApi::rereviewOf(ok(Json{{"rereview", 3}})), 3);
+    EXPECT_EQ(ShopProductApi::rereviewOf(ok(Json{{"rereview", "3"}})), 3);
+    EXPECT_EQ(ShopProductApi::rereviewOf(ok(Json::object())), 0);
+    EXPECT_EQ(ShopProductApi::rereviewOf(ok(Json{{"rereview", "x"}})), 0);
+    EXPECT_EQ(ShopProductApi::rereviewOf(ok(Json::array())), 0);
+    EXPECT_EQ(ShopProductApi::shopErrArgs(ok(Json{{"args", Json{{"field", "title"}}}})), (Json{{"field", "title"}}));
+    EXPECT_FALSE(ShopProductApi::shopErrArgs(ok(Json("x"))).has_value());
+}
+
 TEST(ShopResidentLoadTest, AFreshValueIsServedAndForceLoadsAgain) {
     ManualClock clock;
     ResidentCache cache(&clock);
