@@ -6,6 +6,7 @@
 #pragma once
 
 #include "models/shop/shop_product.h"
+#include "services/shop_editing/shop_spec_logic.h"
 #include "widgets/app_select_option.h"
 #include "widgets/text_controller.h"
 
@@ -81,6 +82,6 @@ private:
 // "<dimension>：<value>" in lang.
 AppSelectOptions<QString> shopBatchScopes(const QList<ShopSpecDim>& specs, const QString& lang);
 // Sets the filled values on every SKU in scope, on or off; the number touched.
-int shopBatchApply(QList<ShopSku>& skus, const ShopBatchFill& fill, const ShopSkuCols& cols);
+int shopBatchApply(const QList<ShopSkuRef>& skus, const ShopBatchFill& fill, const ShopSkuCols& cols);
 
 }  // namespace zk

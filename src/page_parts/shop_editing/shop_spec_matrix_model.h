@@ -28,7 +28,8 @@ namespace zk {
 
 struct ShopSpecMatrixData {
     QList<ShopSpecDim>* specs = nullptr;  // edited in place
-    QList<ShopSku>* skus = nullptr;       // its contents are replaced on every rebuild
+    QList<ShopSkuRef>* skus = nullptr;    // its contents are replaced on every rebuild
+    ShopLocalNumbers* numbers = nullptr;  // numbers new dimensions and values
     QString cur;
     QString lang = QStringLiteral("zh");
     int maxDims = 3;
@@ -60,12 +61,14 @@ public:
 
     const ShopSpecMatrixData& data() const { return m_data; }
     QList<ShopSpecDim>& specs() const { return *m_data.specs; }
-    QList<ShopSku>& skus() const { return *m_data.skus; }
+    QList<ShopSkuRef>& skus() const { return *m_data.skus; }
     // Raised after every change, so the view draws again.
     const Rx<int>& revision() const { return m_revision; }
+    // Raised when a name was typed: the labels change, the fields stay.
+    const Rx<int>& names() const { return m_nameRevision; }
 
     // A different dimension list (the product loaded again): controllers and notice go.
-    void setLists(QList<ShopSpecDim>* specs, QList<ShopSku>* skus);
+    void setLists(QList<ShopSpecDim>* specs, QList<ShopSkuRef>* skus);
 
     // What is shown.
     bool canAddDim() const;
@@ -121,12 +124,15 @@ private:
     struct Names;
     void rebuild();
     void changed();
+    void redraw();
+    void setNotice(std::optional<ShopMatrixNotice> notice);
     void release(bool dim, qint64 localNo);
     void releaseAll();
     TextController& nameOf(bool dim, qint64 localNo, const ShopLabels& name);
 
     ShopSpecMatrixData m_data;
     Rx<int> m_revision{0};
+    Rx<int> m_nameRevision{0};
     int m_shown = kPage;
     std::optional<ShopMatrixNotice> m_notice;
     QSet<QString> m_busy;
