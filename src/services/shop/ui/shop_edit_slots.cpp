@@ -11,23 +11,23 @@ QStringList ShopProductEditSlot::allCaps() const {
 
 bool ShopProductEditSlot::on(const ShopProductEdit& product) const { return product.anyCapOn(allCaps()); }
 
-QList<ShopProductEditSlot> ShopEditSlots::all() const {
-    QList<ShopProductEditSlot> out;
-    for (const Ext<Slot>* point : {&stock, &limit, &payNarrow, &vis, &ship})
-        if (*point) out << (*point)();
+QList<const ShopProductEditSlot*> ShopEditSlots::all() const {
+    QList<const ShopProductEditSlot*> out;
+    for (const ExtRef<ShopProductEditSlot>* point : {&payNarrow, &vis, &stock, &limit, &ship})
+        if (*point) out << point->get();
     return out;
 }
 
-std::optional<ShopProductEditSlot> ShopEditSlots::of(const QString& id) const {
-    for (ShopProductEditSlot& slot : all())
-        if (slot.id == id) return std::move(slot);
-    return std::nullopt;
+const ShopProductEditSlot* ShopEditSlots::of(const QString& id) const {
+    for (const ShopProductEditSlot* slot : all())
+        if (slot->id == id) return slot;
+    return nullptr;
 }
 
-QList<ShopProductEditSlot> ShopEditSlots::in(const QString& section, const ShopProductEdit& product) const {
-    QList<ShopProductEditSlot> out;
-    for (ShopProductEditSlot& slot : all())
-        if (slot.section == section && slot.id != QLatin1String(kPayNarrowId) && slot.on(product)) out << std::move(slot);
+QList<const ShopProductEditSlot*> ShopEditSlots::in(const QString& section, const ShopProductEdit& product) const {
+    QList<const ShopProductEditSlot*> out;
+    for (const ShopProductEditSlot* slot : all())
+        if (slot->section == section && slot->id != QLatin1String(kPayNarrowId) && slot->on(product)) out << slot;
     return out;
 }
 

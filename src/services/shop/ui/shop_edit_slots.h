@@ -1,16 +1,23 @@
 // The product editor's slots: sections that the stock, pricing and shipping
-// areas plug into the merchant's product editor. Each slot the editor knows is
-// one point of the bag, filled by its area at start-up; the bag lists them in
-// that order (stock, sale limit, pay narrowing, visibility, shipping), and the
-// editor asks it for a slot by id or for the slots of one of its places.
+// areas plug into the merchant's product editor. Each slot is one point of the
+// bag, filled by its area at start-up with a slot it owns; the bag lists them
+// in registration order (pay narrowing, visibility, stock, sale limit,
+// shipping), and the editor asks it for a slot by id or for the slots of one
+// of its places. The bag also carries the editor's other typed points: the
+// SKU stock text and sheet, the resource attribute input, the catalogue menu,
+// the product source picker and the visibility page.
 #pragma once
 
 #include "core/extension_point.h"
+#include "core/json.h"
+#include "models/shop/shop_manage.h"
 #include "models/shop/shop_product_edit.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <optional>
@@ -19,14 +26,23 @@ class QWidget;
 
 namespace zk {
 
+// What a slot section reaches of the editor around it: the store and a reload
+// of the product that keeps the unsaved edits.
+struct ShopProductEditScope {
+    const ShopManage* store = nullptr;
+    std::function<QCoro::Task<>()> reload;
+};
+
 struct ShopProductEditSlot {
-    QString id;       // "shop_edit_slot_stock" and the like
+    QString id;       // "shop_edit_slot_stock" and the like; also the section's object name
     QString cap;      // the main capability; empty for none
     QStringList caps;  // further capabilities
     QString section;  // the editor's place: "stock", "delivery", "sale" or "tail"
     std::function<QString()> title;
-    // The section for the product; changed runs on every edit it makes.
-    std::function<QWidget*(QWidget* parent, ShopProductEdit& product, std::function<void()> changed)> build;
+    // The section for the product, edited in place; changed runs on every edit it makes.
+    std::function<QWidget*(QWidget* parent, ShopProductEdit& product, const ShopProductEditScope& scope,
+                           std::function<void()> changed)>
+        build;
     // A translation key of what stops a save; none when the slot has nothing against it.
     std::function<std::optional<QString>(const ShopProductEdit& product)> validate;
 
@@ -35,25 +51,53 @@ struct ShopProductEditSlot {
     bool on(const ShopProductEdit& product) const;
 };
 
-struct ShopEditSlots : ExtensionBag {
-    using Slot = ShopProductEditSlot();
+// The input of an attribute naming bookable resources or resource groups.
+struct ShopResAttrFieldArgs {
+    QString merchantid;
+    qint64 rkind = 0;
+    QString label;
+    std::optional<Json> value;
+    std::function<void(std::optional<Json>)> onChanged;
+    QString error;  // empty: none
+    bool enabled = true;
+    QString keyPrefix;
+};
 
+struct ShopEditSlots : ExtensionBag {
     ShopEditSlots() : ExtensionBag(QStringLiteral("shopEdit")) {}
 
-    Ext<Slot> stock{this, "stock"};          // the SKUs' stock
-    Ext<Slot> limit{this, "limit"};          // the sale limits
-    Ext<Slot> payNarrow{this, "payNarrow"};  // the pay methods; shown in a group of its own
-    Ext<Slot> vis{this, "vis"};              // who sees the product
-    Ext<Slot> ship{this, "ship"};            // shipping templates and local delivery
+    ExtRef<ShopProductEditSlot> payNarrow{this, "payNarrow"};  // the pay methods; shown in a group of its own
+    ExtRef<ShopProductEditSlot> vis{this, "vis"};              // who sees the product
+    ExtRef<ShopProductEditSlot> stock{this, "stock"};          // the SKUs' stock
+    ExtRef<ShopProductEditSlot> limit{this, "limit"};          // the sale limits
+    ExtRef<ShopProductEditSlot> ship{this, "ship"};            // shipping templates and local delivery
+
+    // A SKU's stock line in the spec matrix; none: no line.
+    Ext<std::optional<QString>(const ShopSku& sku)> skuStockText{this, "skuStockText"};
+    // The SKU stock sheet for one SKU (an index into the product's SKUs); true when the stock changed.
+    Ext<QCoro::Task<bool>(QWidget* context, const ShopProductEditScope& scope, ShopProductEdit& product, int sku,
+                          QString title)>
+        openSkuStock{this, "openSkuStock"};
+    // The input of a "resource" attribute.
+    Ext<QWidget*(QWidget* parent, ShopResAttrFieldArgs args)> resourceAttrField{this, "resourceAttrField"};
+    // The editor's "more" menu of a saved product (the shared catalogue); true when the product should
+    // load again. Shown only when catalogMenuVisible holds for the store.
+    Ext<bool(const ShopManage& store, bool saved)> catalogMenuVisible{this, "catalogMenuVisible"};
+    Ext<QCoro::Task<bool>(QWidget* context, const ShopManage& store, const ShopProductEdit& product, bool dirty)>
+        catalogMenu{this, "catalogMenu"};
+    // How a new product is added: "self" or "catalog"; none when dismissed.
+    Ext<QCoro::Task<std::optional<QString>>(QWidget* context)> productSource{this, "productSource"};
+    // The visibility page of one product; ends when it closes.
+    Ext<QCoro::Task<>(const ShopManage& store, QString productid)> openVisibility{this, "openVisibility"};
 
     static constexpr const char* kPayNarrowId = "shop_edit_slot_pay_narrow";
 
     // The filled slots in the bag's order.
-    QList<ShopProductEditSlot> all() const;
+    QList<const ShopProductEditSlot*> all() const;
     // The first slot of that id.
-    std::optional<ShopProductEditSlot> of(const QString& id) const;
+    const ShopProductEditSlot* of(const QString& id) const;
     // The slots of a place that are on for the product, never the pay narrowing.
-    QList<ShopProductEditSlot> in(const QString& section, const ShopProductEdit& product) const;
+    QList<const ShopProductEditSlot*> in(const QString& section, const ShopProductEdit& product) const;
 };
 
 }  // namespace zk

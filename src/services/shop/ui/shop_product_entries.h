@@ -1,6 +1,7 @@
 // The store console's rows of the product area: the product list, the option
-// groups and the custom fields. The pages are the product editing area's; it
-// fills the bag's points with their openers at start-up.
+// groups and the custom fields, and the product editor other areas open. The
+// pages are the product editing area's; it fills the bag's points with their
+// openers at start-up.
 #pragma once
 
 #include "core/extension_point.h"
@@ -9,6 +10,8 @@
 
 #include <QList>
 #include <QString>
+
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 
@@ -21,6 +24,8 @@ struct ShopProductPages : ExtensionBag {
     Ext<void(const ShopManage& store, const QString& tab)> list{this, "list"};
     Ext<void(const ShopManage& store)> optGroups{this, "optGroups"};  // the store's option-group library
     Ext<void(const ShopManage& store)> cfields{this, "cfields"};      // the store's custom-field library
+    // The product editor ("0": a new product); true when it closed after publishing.
+    Ext<QCoro::Task<bool>(const ShopManage& store, QString productid)> editor{this, "editor"};
 };
 
 struct ShopProductEntry {

@@ -30,22 +30,28 @@ ShopProductEdit productWith(const QStringList& effective) {
     return ShopProductEdit(QStringLiteral("7"), ShopProductLimits{}, caps);
 }
 
-QStringList ids(const QList<ShopProductEditSlot>& slots) {
+QStringList ids(const QList<const ShopProductEditSlot*>& slots) {
     QStringList out;
-    for (const ShopProductEditSlot& s : slots) out << s.id;
+    for (const ShopProductEditSlot* s : slots) out << s->id;
     return out;
 }
 
 TEST(ShopEditSlotsTest, SlotsAreFoundByIdAndByPlaceInTheBagsOrder) {
     ShopEditSlots slots;
     EXPECT_FALSE(slots.of("shop_edit_slot_stock")) << "nothing is registered yet";
-    slots.ship = [] { return slot("shop_edit_slot_ship", "", {"ship_tpl", "local_delivery"}, "delivery"); };
-    slots.vis = [] { return slot("shop_edit_slot_vis", "vis", {}, "sale"); };
-    slots.limit = [] { return slot("shop_edit_slot_limit", "", {"limit"}, "sale"); };
-    slots.payNarrow = [] { return slot("shop_edit_slot_pay_narrow", "pay_narrow", {}, "sale"); };
-    slots.stock = [] { return slot("shop_edit_slot_stock", "", {"stock"}, "stock"); };
-    EXPECT_EQ(ids(slots.all()), (QStringList{"shop_edit_slot_stock", "shop_edit_slot_limit", "shop_edit_slot_pay_narrow",
-                                             "shop_edit_slot_vis", "shop_edit_slot_ship"}));
+    ShopProductEditSlot ship = slot("shop_edit_slot_ship", "", {"ship_tpl", "local_delivery"}, "delivery");
+    ShopProductEditSlot vis = slot("shop_edit_slot_vis", "vis", {}, "sale");
+    ShopProductEditSlot limit = slot("shop_edit_slot_limit", "", {"limit"}, "sale");
+    ShopProductEditSlot payNarrow = slot("shop_edit_slot_pay_narrow", "pay_narrow", {}, "sale");
+    ShopProductEditSlot stock = slot("shop_edit_slot_stock", "", {"stock"}, "stock");
+    slots.ship = &ship;
+    slots.vis = &vis;
+    slots.limit = &limit;
+    slots.payNarrow = &payNarrow;
+    slots.stock = &stock;
+    // Registration order: within "sale" the sale limit follows the visibility.
+    EXPECT_EQ(ids(slots.all()), (QStringList{"shop_edit_slot_pay_narrow", "shop_edit_slot_vis", "shop_edit_slot_stock",
+                                             "shop_edit_slot_limit", "shop_edit_slot_ship"}));
     ASSERT_TRUE(slots.of("shop_edit_slot_vis"));
     EXPECT_EQ(slots.of("shop_edit_slot_vis")->section, "sale");
     EXPECT_FALSE(slots.of("shop_edit_slot_other"));
@@ -59,6 +65,7 @@ TEST(ShopEditSlotsTest, SlotsAreFoundByIdAndByPlaceInTheBagsOrder) {
         // The pay narrowing is never listed by place, even when its place and capability match.
         {"sale", {"limit", "pay_narrow"}, {"shop_edit_slot_limit"}},
         {"sale", {"vis", "pay_narrow"}, {"shop_edit_slot_vis"}},
+        {"sale", {"vis", "limit"}, {"shop_edit_slot_vis", "shop_edit_slot_limit"}},
         // An empty main capability: the further ones decide.
         {"delivery", {"local_delivery"}, {"shop_edit_slot_ship"}},
         {"delivery", {}, {}},

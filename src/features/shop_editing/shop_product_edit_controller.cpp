@@ -1,0 +1,738 @@
+#include "features/shop_editing/shop_product_edit_controller.h"
+
+#include "core/text/shop_money.h"
+#include "core/translator.h"
+#include "models/shop/shop_query.h"
+
+#include <QPointer>
+
+#include <exception>
+
+namespace zk {
+
+namespace shop_product_edit_controller_detail {
+
+bool blank(const Json& v) {
+    if (v.is_null()) return true;
+    if (v.is_string()) return QString::fromStdString(v.get<std::string>()).trimmed().isEmpty();
+    if (v.is_array()) return v.empty();
+    return false;
+}
+
+QString textOf(const Json& v) {
+    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
+    return QString::fromStdString(v.dump());
+}
+
+bool anyValues(const ShopProductEdit& p) {
+    for (const ShopSpecDim& d : p.specs)
+        if (!d.values.isEmpty()) return true;
+    return false;
+}
+
+// A minor-unit amount as the price field shows it; empty for anything that is not a whole number.
+QString inputOf(const QString& amount, const QString& currency) {
+    bool ok = false;
+    amount.toLongLong(&ok);
+    if (!ok) return {};
+    const bool negative = amount.startsWith(QLatin1Char('-'));
+    QString digits = negative ? amount.mid(1) : amount;
+    const int scale = ShopCurrency::scale(currency);
+    if (scale == 0) return amount;
+    while (digits.size() <= scale) digits.prepend(QLatin1Char('0'));
+    return (negative ? QStringLiteral("-") : QString()) + digits.left(digits.size() - scale) + QLatin1Char('.') +
+           digits.right(scale);
+}
+
+QStringList mediaKeys(const QList<ShopMedia>& media) {
+    QStringList out;
+    for (const ShopMedia& m : media) out << m.k;
+    return out;
+}
+
+}  // namespace shop_product_edit_controller_detail
+
+ShopProductEditController::ShopProductEditController(ShopProductEditDeps deps, ShopProductEditArgs args, QObject* parent)
+    : BaseController(parent), m_deps(std::move(deps)), m_args(std::move(args)) {
+    if (m_args.productid.isEmpty()) m_args.productid = QStringLiteral("0");
+    if (m_deps.cachedTree) m_catTree = m_deps.cachedTree();
+}
+
+ShopProductEditController::~ShopProductEditController() {
+    if (m_media) m_media->dispose();
+    for (const std::shared_ptr<AppBlockEditing>& e : std::as_const(m_imgEdits)) e->dispose();
+}
+
+void ShopProductEditController::onClose() {
+    m_loads.invalidate();
+    BaseController::onClose();
+}
+
+bool ShopProductEditController::canEdit() const {
+    return !m_args.store.locked() && m_args.store.my.can(QStringLiteral("product"));
+}
+
+AppBlockEditing& ShopProductEditController::media() {
+    if (!m_media) {
+        QPointer<ShopProductEditController> self = this;
+        auto setup = [self]() -> AppBlockSetup {
+            if (!self || !self->m_deps.mediaSetup) return AppBlockSetup{};
+            const ShopProductEdit* p = self->product();
+            return self->m_deps.mediaSetup(self->m_args.store.merchantid, p ? int(p->limits.imagesMax) : 9,
+                                           p ? int(p->limits.videosMax) : 1);
+        };
+        m_media = std::make_unique<AppBlockEditing>(setup, [self] {
+            if (self) self->touch();
+        }, m_deps.mediaServices);
+    }
+    return *m_media;
+}
+
+AppBlockEditing& ShopProductEditController::imageEditor(const QString& key) {
+    auto it = m_imgEdits.find(key);
+    if (it != m_imgEdits.end()) return **it;
+    QPointer<ShopProductEditController> self = this;
+    auto setup = [self]() -> AppBlockSetup {
+        if (!self || !self->m_deps.mediaSetup) return AppBlockSetup{};
+        AppBlockSetup s = self->m_deps.mediaSetup(self->m_args.store.merchantid, 9, 0);
+        s.videoLimits.reset();
+        return s;
+    };
+    auto editor = std::make_shared<AppBlockEditing>(setup, [self] {
+        if (self) self->touch();
+    }, m_deps.mediaServices);
+    m_imgEdits.insert(key, editor);
+    return *editor;
+}
+
+std::optional<QString> ShopProductEditController::err(const QString& path) const {
+    const auto& errors = m_state.get().errors;
+    for (const auto& [p, text] : errors)
+        if (p == path) return text;
+    for (const auto& [p, text] : errors)
+        if (p.startsWith(path + QLatin1Char('.')) || p.startsWith(path + QLatin1Char('['))) return text;
+    return std::nullopt;
+}
+
+void ShopProductEditController::edit(const std::function<void(ShopProductEditState&)>& change) {
+    ShopProductEditState s = m_state.get();
+    change(s);
+    m_state.set(std::move(s));
+}
+
+void ShopProductEditController::say(const QString& key, MessageType kind, const QString& n) {
+    if (!m_deps.toast) return;
+    m_deps.toast(n.isEmpty() ? zk::tr(key) : zk::tr(key, {{QStringLiteral("n"), n}}), kind);
+}
+
+void ShopProductEditController::setTitle(const QString& lang, const QString& text) {
+    if (m_title.of(lang) == text) return;
+    m_title = m_title.withLang(lang, text);
+    touch();
+}
+
+void ShopProductEditController::setSubtitle(const QString& lang, const QString& text) {
+    if (m_subtitle.of(lang) == text) return;
+    m_subtitle = m_subtitle.withLang(lang, text);
+    touch();
+}
+
+void ShopProductEditController::setPriceText(const QString& text) {
+    if (m_priceText == text) return;
+    m_priceText = text;
+    touch();
+}
+
+void ShopProductEditController::setUnitNameText(const QString& text) {
+    if (m_unitNameText == text) return;
+    m_unitNameText = text;
+    touch();
+}
+
+void ShopProductEditController::start() {
+    if (m_started) return;
+    m_started = true;
+    launch(load());
+    launch(loadSections());
+    launch(loadCatTree());
+}
+
+void ShopProductEditController::touch() {
+    if (isClosed()) return;
+    ++m_gen;
+    edit([](ShopProductEditState& s) { s.dirty = true; });
+}
+
+void ShopProductEditController::relayout() {
+    edit([](ShopProductEditState& s) { ++s.layout; });
+}
+
+void ShopProductEditController::toggleMore() {
+    edit([](ShopProductEditState& s) {
+        s.showMore = !s.showMore;
+        ++s.layout;
+    });
+}
+
+QString ShopProductEditController::pid() const {
+    if (m_product && !m_product->isNew()) return m_product->productid;
+    if (m_savedPid) return *m_savedPid;
+    return m_args.productid;
+}
+
+QCoro::Task<> ShopProductEditController::load(bool keepEdits, bool afterSave) {
+    QPointer<ShopProductEditController> self = this;
+    const quint64 ticket = m_loads.next();
+    edit([](ShopProductEditState& s) {
+        s.failed = false;
+        s.featureOff = false;
+    });
+    const QString merchantid = m_args.store.merchantid;
+    const QString id = pid();
+    std::optional<ShopProductEdit> fresh;
+    bool off = false;
+    try {
+        if (id == QLatin1String("0")) {
+            const ShopProductMeta meta = co_await m_deps.meta(merchantid, QString());
+            fresh.emplace(merchantid, meta.limits, meta.caps);
+        } else {
+            fresh = co_await m_deps.get(merchantid, id);
+        }
+    } catch (const ShopFeatureOffError&) {
+        off = true;
+    } catch (const ShopManageError& e) {
+        if (e.key() == QLatin1String("shop.not_found") && m_deps.forget) m_deps.forget(merchantid, id);
+    } catch (const std::exception&) {
+    }
+    if (!self || isClosed() || !m_loads.isCurrent(ticket)) co_return;
+    if (off) {
+        edit([](ShopProductEditState& s) { s.featureOff = true; });
+        co_return;
+    }
+    if (!fresh) {
+        const bool held = m_product.has_value();
+        edit([held, afterSave](ShopProductEditState& s) {
+            s.failed = !held;
+            if (afterSave && held) s.refreshFailed = true;
+        });
+        co_return;
+    }
+    apply(std::move(*fresh), keepEdits && m_product.has_value());
+}
+
+void ShopProductEditController::apply(ShopProductEdit fresh, bool keepEdits) {
+    namespace d = shop_product_edit_controller_detail;
+    const QString category = m_product ? m_product->category : QString();
+    if (keepEdits) {
+        collectTexts();
+        ShopProductEdit mine = *m_product;
+        const QString typedPrice = m_priceText;
+        const QStringList mineMedia = d::mediaKeys(mine.media);
+        ShopProductEdit next = mine;
+        if (m_deps.merge) {
+            ShopEditMerged merged = m_deps.merge(m_base.value_or(mine), mine, fresh);
+            next = std::move(merged.product);
+            // A clash picked earlier and met again is asked again.
+            m_clashes = std::move(merged.clashes);
+        } else {
+            next.takeServerFields(fresh);
+        }
+        m_product = std::move(next);
+        m_base = std::move(fresh);
+        m_title = m_product->title;
+        m_subtitle = m_product->subtitle;
+        m_unitNameText = m_product->unitName.of(m_args.store.lang);
+        // The typed price stays unless the merge took the other side's.
+        const bool single = !d::anyValues(*m_product) && !m_product->skus.isEmpty();
+        const QString held = single ? m_product->skus.first().price : QString();
+        const std::optional<QString> typed = ShopMoney::parse(typedPrice, m_args.store.currency);
+        if (single && typed.value_or(QString()) != held && !(typedPrice.trimmed().isEmpty() && held.isEmpty()))
+            m_priceText = d::inputOf(held, m_args.store.currency);
+        if (d::mediaKeys(m_product->media) != mineMedia) fillMedia();
+    } else {
+        m_product = fresh;
+        m_base = std::move(fresh);
+        m_clashes.clear();
+        m_violations.clear();
+        applyTexts();
+        fillMedia();
+    }
+    m_mediaByKey.clear();
+    for (const ShopMedia& m : m_product->media) m_mediaByKey.insert(m.k, m);
+    for (const ShopDescLang& lang : m_product->desc)
+        for (const ShopDescBlock& b : lang.blocks)
+            if (b.media && !b.media->k.isEmpty()) m_mediaByKey.insert(b.media->k, *b.media);
+    QList<std::pair<QString, std::pair<QString, QString>>> clashes;
+    for (const ShopEditClash& c : std::as_const(m_clashes)) clashes.append({c.field, {c.mine, c.theirs}});
+    edit([keepEdits, clashes](ShopProductEditState& s) {
+        s.loaded = true;
+        s.failed = false;
+        s.refreshFailed = false;
+        s.clashes = clashes;
+        if (!keepEdits) {
+            s.dirty = false;
+            s.errors.clear();
+            s.violationTexts.clear();
+        }
+        ++s.layout;
+    });
+    const ShopProductEdit& p = *m_product;
+    if (!p.category.isEmpty() && (p.category != category || !m_tpl)) launch(loadTemplate(p.category));
+    if (p.capOn(QStringLiteral("options")) && !m_ogLib) launch(loadOgLib());
+    if (p.capOn(QStringLiteral("cfields")) && !m_cfLib) launch(loadCfLib());
+}
+
+void ShopProductEditController::applyTexts() {
+    namespace d = shop_product_edit_controller_detail;
+    const ShopProductEdit& p = *m_product;
+    m_title = p.title;
+    m_subtitle = p.subtitle;
+    m_unitNameText = p.unitName.of(m_args.store.lang);
+    m_priceText = (!p.specs.isEmpty() || p.skus.isEmpty()) ? QString()
+                                                           : d::inputOf(p.skus.first().price, m_args.store.currency);
+}
+
+void ShopProductEditController::fillMedia() {
+    AppBlockEditing& gallery = media();
+    for (const AppEditBlockPtr& b : gallery.blocks().get()) gallery.remove(b);
+    QList<AppEditBlockPtr> blocks;
+    for (const ShopMedia& m : m_product->media) {
+        const bool video = m.t == 2;
+        blocks << gallery.mediaBlock(video ? QStringLiteral("video") : QStringLiteral("img"), m.k, video ? QString() : m.th,
+                                     int(m.w), int(m.h), video ? m.th : QString(), int(m.sec));
+    }
+    gallery.appendBlocks(blocks);
+}
+
+void ShopProductEditController::collectTexts() {
+    ShopProductEdit& p = *m_product;
+    QMap<QString, QString> title, subtitle;
+    for (const QString& lang : ShopLabels::langs()) {
+        title.insert(lang, m_title.of(lang).trimmed());
+        subtitle.insert(lang, m_subtitle.of(lang).trimmed());
+    }
+    p.title = ShopLabels(title);
+    p.subtitle = ShopLabels(subtitle);
+    p.unitName = p.unitName.withLang(m_args.store.lang, m_unitNameText.trimmed());
+    if (!m_media) return;
+    QList<ShopMedia> media;
+    for (const AppEditBlockPtr& b : m_media->blocks().get()) {
+        if (b->isExtra || b->textCtrl || b->state().get() != AppMediaState::done || b->key.isEmpty()) continue;
+        ShopMedia m;
+        m.k = b->key;
+        m.t = b->isVideo() ? 2 : 1;
+        m.th = b->isVideo() ? b->cover : b->thumb;
+        m.w = b->w;
+        m.h = b->h;
+        m.sec = b->sec;
+        media << m;
+    }
+    p.media = media;
+}
+
+bool ShopProductEditController::collect() {
+    namespace d = shop_product_edit_controller_detail;
+    collectTexts();
+    ShopProductEdit& p = *m_product;
+    if (d::anyValues(p)) return true;
+    p.specs.clear();
+    std::optional<QString> price;
+    if (!m_priceText.trimmed().isEmpty()) {
+        price = ShopMoney::parse(m_priceText, m_args.store.currency);
+        if (!price) return false;
+    }
+    if (p.skus.isEmpty()) p.skus.append(ShopSku{});
+    p.skus.first().spec.clear();
+    p.skus.first().price = price.value_or(QString());
+    while (p.skus.size() > 1) p.skus.removeLast();
+    return true;
+}
+
+bool ShopProductEditController::uploading() const {
+    auto busy = [](const AppBlockEditing& e) {
+        for (const AppEditBlockPtr& b : e.blocks().get())
+            if (!b->textCtrl && !b->isExtra && b->state().get() != AppMediaState::done) return true;
+        return false;
+    };
+    if (m_state.get().uploads > 0) return true;
+    if (m_media && busy(*m_media)) return true;
+    for (const std::shared_ptr<AppBlockEditing>& e : m_imgEdits)
+        if (busy(*e)) return true;
+    return false;
+}
+
+QList<std::pair<QString, QString>> ShopProductEditController::precheck() const {
+    namespace d = shop_product_edit_controller_detail;
+    QList<std::pair<QString, QString>> out;
+    if (!m_product) return out;
+    const ShopProductEdit& p = *m_product;
+    if (p.media.isEmpty()) out.append({QStringLiteral("media"), QStringLiteral("shopp_err_media")});
+    if (p.title.of(m_args.store.lang).trimmed().isEmpty())
+        out.append({QStringLiteral("title"), QStringLiteral("shopp_err_title")});
+    if (p.category.isEmpty() || p.category == QLatin1String("0"))
+        out.append({QStringLiteral("category"), QStringLiteral("shopp_err_category")});
+    if (p.specs.isEmpty() && (p.skus.isEmpty() || p.skus.first().price.isEmpty()))
+        out.append({QStringLiteral("skus[0].price"), QStringLiteral("shopp_err_price")});
+    if (m_tpl) {
+        for (const ShopField& f : m_tpl->fields) {
+            if (f.state != 1 || !f.required) continue;
+            const std::string key = f.key.toStdString();
+            if (!p.attrs.is_object() || !p.attrs.contains(key) || d::blank(p.attrs[key]))
+                out.append({QStringLiteral("attrs.") + f.key, QStringLiteral("shopp_err_required")});
+        }
+    }
+    return out;
+}
+
+QString ShopProductEditController::violationText(const ShopViolation& v) {
+    namespace d = shop_product_edit_controller_detail;
+    QString text = zk::tr(v.key == QLatin1String("shop.cat_closed") ? QStringLiteral("shop_err_cat_unavailable") : v.key);
+    if (v.args.is_object() && v.args.contains("missing") && v.args["missing"].is_array() && !v.args["missing"].empty()) {
+        QStringList names;
+        for (const Json& n : v.args["missing"]) names << d::textOf(n);
+        text += QStringLiteral("（") + names.join(QStringLiteral("、")) + QStringLiteral("）");
+    }
+    return text;
+}
+
+void ShopProductEditController::setErrors(QList<std::pair<QString, QString>> errors, const QList<ShopViolation>& violations) {
+    m_violations = violations;
+    QStringList texts;
+    for (const ShopViolation& v : violations) {
+        if (texts.size() == 5) break;
+        texts << violationText(v);
+    }
+    edit([&](ShopProductEditState& s) {
+        s.errors = std::move(errors);
+        s.violationTexts = texts;
+    });
+}
+
+void ShopProductEditController::showViolations(const QList<ShopViolation>& violations) {
+    QList<std::pair<QString, QString>> errors;
+    for (const ShopViolation& v : violations) {
+        const QString text = violationText(v);
+        bool replaced = false;
+        for (auto& e : errors)
+            if (e.first == v.path) {
+                e.second = text;  // a later violation of the same path wins
+                replaced = true;
+            }
+        if (!replaced) errors.append({v.path, text});
+    }
+    setErrors(std::move(errors), violations);
+}
+
+QCoro::Task<> ShopProductEditController::saveTask(QString intent) {
+    QPointer<ShopProductEditController> self = this;
+    if (m_state.get().saving || !m_product) co_return;
+    const bool publish = intent == QLatin1String("publish");
+    if (uploading()) {
+        say(QStringLiteral("shopp_wait_upload"), MessageType::fail);
+        co_return;
+    }
+    if (!m_clashes.isEmpty()) {
+        say(QStringLiteral("shopp_conflict_pick"), MessageType::warn);
+        co_return;
+    }
+    if (!collect()) {
+        setErrors({{QStringLiteral("skus[0].price"), zk::tr(QStringLiteral("shopp_err_price"))}}, {});
+        co_return;
+    }
+    if (m_deps.slotCheck) {
+        if (const std::optional<QString> key = m_deps.slotCheck(*m_product)) {
+            say(*key, MessageType::warn);
+            co_return;
+        }
+    }
+    if (publish) {
+        QList<std::pair<QString, QString>> found = precheck();
+        if (!found.isEmpty()) {
+            for (auto& [path, key] : found) key = zk::tr(key);
+            const int n = int(found.size());
+            setErrors(std::move(found), {});
+            say(QStringLiteral("shopp_fix_n"), MessageType::warn, QString::number(n));
+            co_return;
+        }
+    }
+    const quint64 gen = m_gen;
+    edit([](ShopProductEditState& s) { s.saving = true; });
+    ShopProductEdit sent = *m_product;
+    bool failed = false;
+    try {
+        if (publish) {
+            const ShopProductCheck checked = co_await m_deps.check(sent);
+            if (!self || isClosed()) co_return;
+            if (!checked.violations.isEmpty()) {
+                showViolations(checked.violations);
+                say(QStringLiteral("shopp_fix_n"), MessageType::warn, QString::number(checked.violations.size()));
+                edit([](ShopProductEditState& s) { s.saving = false; });
+                co_return;
+            }
+        }
+        const Result r = co_await m_deps.save(sent, intent);
+        if (!self || isClosed()) co_return;
+        if (r.key() == QLatin1String("shop.conflict")) {
+            co_await load(true);
+            if (!self || isClosed()) co_return;
+            say(QStringLiteral("shopm_conflict_merged"), MessageType::warn);
+            edit([](ShopProductEditState& s) { s.saving = false; });
+            co_return;
+        }
+        if (r.key() == QLatin1String("shop.cat_closed")) {
+            setErrors({{QStringLiteral("category"), zk::tr(QStringLiteral("shop_err_cat_unavailable"))}}, {});
+            say(QStringLiteral("shop_err_cat_unavailable"), MessageType::warn);
+            edit([](ShopProductEditState& s) { s.saving = false; });
+            co_return;
+        }
+        const ShopSaveResult saved = ShopSaveResult::fromJson(r.value().value_or(Json()));
+        if (!r.isSuccess()) {
+            if (!saved.violations.isEmpty()) {
+                showViolations(saved.violations);
+                say(QStringLiteral("shopp_fix_n"), MessageType::warn, QString::number(saved.violations.size()));
+            }
+            edit([](ShopProductEditState& s) { s.saving = false; });
+            co_return;
+        }
+        const QString savedId = saved.productid.isEmpty() ? m_product->productid : saved.productid;
+        if (m_deps.changed) m_deps.changed(m_args.store.merchantid, savedId);
+        edit([](ShopProductEditState& s) { s.publishedUnsaved = false; });
+        if (publish) {
+            const bool review = saved.audit == 1;
+            say(!review ? QStringLiteral("shopp_published")
+                        : (m_product->liveRev < 1 ? QStringLiteral("shopp_published_review")
+                                                  : QStringLiteral("shopp_published_review_live")),
+                MessageType::success);
+        } else {
+            say(QStringLiteral("shopp_draft_saved"), MessageType::success);
+        }
+        const bool typed = m_gen != gen;
+        if (publish && !typed) {
+            edit([](ShopProductEditState& s) {
+                s.dirty = false;
+                s.saving = false;
+            });
+            if (m_deps.close) m_deps.close(true);
+            co_return;
+        }
+        // The page stays: the saved copy takes the server's ids and is the base of later merges.
+        for (ShopProductEdit* p : {&*m_product, &sent}) {
+            p->productid = savedId;
+            p->applySaved(saved);
+        }
+        if (!m_product->isNew()) m_savedPid = savedId;
+        m_base = sent;
+        edit([typed, publish](ShopProductEditState& s) {
+            if (!typed) s.dirty = false;
+            if (publish) s.publishedUnsaved = true;
+        });
+        co_await load(typed, true);
+        if (!self || isClosed()) co_return;
+        edit([](ShopProductEditState& s) { s.saving = false; });
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    if (failed && self && !isClosed()) {
+        say(QStringLiteral("sys_load_failed"), MessageType::fail);
+        edit([](ShopProductEditState& s) { s.saving = false; });
+    }
+}
+
+void ShopProductEditController::retryRefresh() {
+    if (m_state.get().saving) return;
+    launch(load(m_state.get().dirty));
+}
+
+void ShopProductEditController::pendingRefresh() {
+    const ShopProductEditState& s = m_state.get();
+    if (m_refreshing || s.saving || s.dirty || !m_product || m_product->isNew()) return;
+    m_refreshing = true;
+    launch(refreshTask());
+}
+
+QCoro::Task<> ShopProductEditController::refreshTask() {
+    QPointer<ShopProductEditController> self = this;
+    co_await load();
+    if (self) m_refreshing = false;
+}
+
+void ShopProductEditController::specsChanged() {
+    namespace d = shop_product_edit_controller_detail;
+    if (m_product && d::anyValues(*m_product) && !m_priceText.trimmed().isEmpty()) {
+        bool none = true;
+        for (const ShopSku& sku : std::as_const(m_product->skus))
+            if (!sku.price.isEmpty()) none = false;
+        if (none) {
+            const QString price = ShopMoney::parse(m_priceText, m_args.store.currency).value_or(QString());
+            for (ShopSku& sku : m_product->skus) sku.price = price;
+        }
+    }
+    touch();
+}
+
+QCoro::Task<std::optional<ShopMedia>> ShopProductEditController::pickImage() {
+    QPointer<ShopProductEditController> self = this;
+    edit([](ShopProductEditState& s) { ++s.uploads; });
+    std::optional<ShopMedia> picked;
+    std::exception_ptr error;
+    try {
+        if (m_deps.pickOneImage) picked = co_await m_deps.pickOneImage(m_args.store.merchantid);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (self) edit([](ShopProductEditState& s) { --s.uploads; });
+    if (error) std::rethrow_exception(error);
+    co_return picked;
+}
+
+void ShopProductEditController::pickClash(const QString& field, bool theirs) {
+    if (!m_product) return;
+    for (qsizetype i = 0; i < m_clashes.size(); ++i) {
+        if (m_clashes.at(i).field != field) continue;
+        const ShopEditClash clash = m_clashes.takeAt(i);
+        if (theirs && clash.takeTheirs) {
+            collectTexts();
+            clash.takeTheirs(*m_product);
+            applyTexts();
+            fillMedia();
+        }
+        edit([field](ShopProductEditState& s) {
+            for (qsizetype j = 0; j < s.clashes.size(); ++j)
+                if (s.clashes.at(j).first == field) {
+                    s.clashes.removeAt(j);
+                    break;
+                }
+            ++s.layout;
+        });
+        touch();
+        return;
+    }
+}
+
+void ShopProductEditController::pickCategory(const QString& category) {
+    if (!m_product || m_product->category == category) return;
+    m_product->category = category;
+    m_tpl.reset();
+    relayout();
+    touch();
+    launch(loadTemplate(category));
+    launch(metaFor(category));
+}
+
+QCoro::Task<> ShopProductEditController::metaFor(QString category) {
+    QPointer<ShopProductEditController> self = this;
+    std::optional<ShopProductMeta> meta;
+    try {
+        meta = co_await m_deps.meta(m_args.store.merchantid, category);
+    } catch (const std::exception&) {
+        // The limits and capabilities held stay.
+    }
+    if (!self || isClosed() || !meta || !m_product || m_product->category != category) co_return;
+    m_product->limits = meta->limits;
+    m_product->capsEffective = meta->caps;
+    relayout();
+    if (m_product->capOn(QStringLiteral("options")) && !m_ogLib) co_await loadOgLib();
+    if (!self || isClosed()) co_return;
+    if (m_product && m_product->capOn(QStringLiteral("cfields")) && !m_cfLib) co_await loadCfLib();
+}
+
+void ShopProductEditController::upgradeTemplate() {
+    if (!m_tpl || !m_product) return;
+    m_product->tplid = m_tpl->templateid;
+    m_product->tplOutdated = false;
+    relayout();
+    touch();
+}
+
+QCoro::Task<> ShopProductEditController::loadTemplate(QString category) {
+    QPointer<ShopProductEditController> self = this;
+    edit([](ShopProductEditState& s) { s.tplFailed = false; });
+    std::optional<ShopTemplate> tpl;
+    bool failed = false;
+    try {
+        if (m_deps.templateOf) tpl = co_await m_deps.templateOf(category);
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    if (!self || isClosed() || !m_product || m_product->category != category) co_return;
+    if (failed) {
+        edit([](ShopProductEditState& s) { s.tplFailed = true; });
+        co_return;
+    }
+    m_tpl = tpl;
+    if (tpl && m_product->isNew()) {
+        m_product->tplid = tpl->templateid;
+        if (!m_product->attrs.is_object()) m_product->attrs = Json::object();
+        for (const ShopField& f : tpl->fields) {
+            if (f.defaultValue.is_null()) continue;
+            const std::string key = f.key.toStdString();
+            if (f.locked || !m_product->attrs.contains(key)) m_product->attrs[key] = f.defaultValue;
+        }
+    }
+    relayout();
+}
+
+QCoro::Task<> ShopProductEditController::loadOgLib() {
+    QPointer<ShopProductEditController> self = this;
+    std::optional<QList<ShopOptGroup>> lib;
+    try {
+        if (m_deps.optGroups) lib = co_await m_deps.optGroups(m_args.store.merchantid);
+    } catch (const std::exception&) {
+    }
+    if (!self || isClosed()) co_return;
+    m_ogLib = std::move(lib);
+    relayout();
+}
+
+QCoro::Task<> ShopProductEditController::loadCfLib() {
+    QPointer<ShopProductEditController> self = this;
+    std::optional<QList<ShopCField>> lib;
+    try {
+        if (m_deps.cfields) lib = co_await m_deps.cfields(m_args.store.merchantid);
+    } catch (const std::exception&) {
+    }
+    if (!self || isClosed()) co_return;
+    m_cfLib = std::move(lib);
+    relayout();
+}
+
+QCoro::Task<> ShopProductEditController::loadSections() {
+    QPointer<ShopProductEditController> self = this;
+    QList<ShopSection> sections;
+    try {
+        if (m_deps.sections) sections = co_await m_deps.sections(m_args.store.merchantid);
+    } catch (const std::exception&) {
+        // No error shown: the sections field offers nothing to add.
+    }
+    if (!self || isClosed()) co_return;
+    m_storeSections = std::move(sections);
+    relayout();
+}
+
+QCoro::Task<> ShopProductEditController::loadCatTree() {
+    QPointer<ShopProductEditController> self = this;
+    if (m_state.get().catFailed) edit([](ShopProductEditState& s) { s.catFailed = false; });
+    std::optional<ShopCategoryTree> tree;
+    try {
+        if (m_deps.categoryTree) tree = co_await m_deps.categoryTree();
+    } catch (const std::exception&) {
+    }
+    if (!self || isClosed()) co_return;
+    if (tree) m_catTree = std::move(tree);
+    const bool none = !m_catTree.has_value();
+    edit([none](ShopProductEditState& s) {
+        s.catFailed = none;
+        ++s.layout;
+    });
+}
+
+QCoro::Task<> ShopProductEditController::leaveTask() {
+    QPointer<ShopProductEditController> self = this;
+    if (m_state.get().dirty) {
+        const bool drop = m_deps.confirmLeave ? co_await m_deps.confirmLeave() : true;
+        if (!self || isClosed() || !drop) co_return;
+    }
+    if (m_deps.close) m_deps.close(false);
+}
+
+}  // namespace zk
