@@ -67,6 +67,8 @@ public:
 
     // The translated lines to show under the bar: (block index, text), at most 3.
     QList<std::pair<int, QString>> translatedLines() const;
+    // The translation handle's texts, by field.
+    void setTranslated(QMap<QString, QString> texts) { m_args.translated = std::move(texts); }
     // The new blocks, or why not yet.
     std::variant<QList<ShopDescBlock>, ShopDescRefusal> done() const;
 

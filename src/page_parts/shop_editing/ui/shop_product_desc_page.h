@@ -7,6 +7,7 @@
 // "shop_desc_tr_<i>".
 #pragma once
 
+#include "core/rx.h"
 #include "page_parts/shop_editing/shop_desc_blocks.h"
 
 #include <QWidget>
@@ -14,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zk {
@@ -52,6 +54,7 @@ Q_SIGNALS:
 private:
     ShopDescPageState* m_state;
     ShopDescPageParts m_parts;
+    std::unique_ptr<Rx<QString>> m_title;
 };
 
 }  // namespace zk

@@ -50,6 +50,8 @@ public:
     bool tableShown() const { return m_table; }
     // Draws everything again from the lists.
     void refresh();
+    // Draws the SKU section again (a name was typed, the width crossed 720).
+    void refreshSkus();
 
     // The sheets, as the rows and cells open them.
     QCoro::Task<> editSku(int index);
@@ -73,6 +75,7 @@ private:
     ShopSpecMatrixModel m_model;
     QVBoxLayout* m_column = nullptr;
     QPointer<QWidget> m_body;
+    QPointer<QWidget> m_skus;
     bool m_table = false;
 };
 
