@@ -122,8 +122,15 @@ public:
     // The list's empty state text key.
     QString emptyKey() const;
 
-    // Intents. start() runs once.
+    // Intents of the view. start() runs once.
     void start();
+    void reload() { launch(load(true)); }
+    void more() { launch(loadMore()); }
+    void launchFilter() { launch(openFilter()); }
+    void openProduct(const QString& productid) { launch(open(productid)); }
+    void launchNew() { launch(newProduct()); }
+    void removeProduct(const ShopProductBrief& product) { launch(remove(product)); }
+
     QCoro::Task<> load(bool force = false);
     QCoro::Task<> loadMore();
     void switchTab(int tab);

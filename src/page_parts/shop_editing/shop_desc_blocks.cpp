@@ -1,5 +1,9 @@
 #include "page_parts/shop_editing/shop_desc_blocks.h"
 
+#include "core/uncaught_error.h"
+
+#include <QPointer>
+
 namespace zk {
 
 AppBlockSetup shopMediaSetup(const QString& merchantid, int maxImages, int maxVideos, ShopMediaSetupArgs args) {
@@ -98,6 +102,20 @@ std::variant<QList<ShopDescBlock>, ShopDescRefusal> ShopDescPageState::done() co
     for (const AppEditBlockPtr& b : blocks)
         if (auto d = shopDescBlockOf(*b)) out.append(*d);
     return out;
+}
+
+void ShopDescPageState::leave(std::function<QCoro::Task<bool>()> confirm) {
+    if (!m_changed || !confirm) {
+        Q_EMIT left();
+        return;
+    }
+    runDetached(leaveTask(std::move(confirm)), QStringLiteral("ShopDescPageState"));
+}
+
+QCoro::Task<> ShopDescPageState::leaveTask(std::function<QCoro::Task<bool>()> confirm) {
+    QPointer guard = this;
+    const bool go = co_await confirm();
+    if (guard && go) Q_EMIT left();
 }
 
 }  // namespace zk

@@ -7,6 +7,7 @@
 // lists it is given in place and reports every change through onChanged.
 #pragma once
 
+#include "core/async_util.h"
 #include "core/rx.h"
 #include "models/shop/shop_category.h"
 #include "models/shop/shop_product.h"
@@ -19,6 +20,8 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <memory>
@@ -50,6 +53,18 @@ struct ShopMatrixNotice {
     QString arg;  // "n", or "v" for "shopp_spec_attach"
     QString value;
     bool operator==(const ShopMatrixNotice&) const = default;
+};
+
+// What the matrix waits for: its sheets, the option picker, the picture pick
+// and the stock editor. Each may be left empty: its tap then does nothing.
+struct ShopSpecMatrixPorts {
+    // True once the sheet saved into the SKU.
+    std::function<QCoro::Task<bool>(ShopSkuRef sku, QString title)> editSku;
+    std::function<QCoro::Task<std::optional<ShopBatchFill>>(AppSelectOptions<QString> scopes)> batch;
+    std::function<QCoro::Task<std::optional<qint64>>(QList<ShopOption> options, QString title)> pickOption;
+    std::function<QCoro::Task<std::optional<ShopMedia>>()> pickImage;
+    // True when the stock changed.
+    std::function<QCoro::Task<bool>(ShopSkuRef sku, QString title)> stock;
 };
 
 class ShopSpecMatrixModel {
@@ -114,6 +129,20 @@ public:
     void applyBatch(const ShopBatchFill& fill);
     AppSelectOptions<QString> batchScopes() const;
 
+    void setPorts(ShopSpecMatrixPorts ports) { m_ports = std::move(ports); }
+    const ShopSpecMatrixPorts& ports() const { return m_ports; }
+    // The rows' and cells' taps; each waits for its port and drops the answer
+    // when the matrix went meanwhile.
+    void openSku(int sku);
+    void openBatch();
+    void openStock(int sku);
+    // Add value, or for a linked dimension the pick of a free option first.
+    void tapAddValue(int dim);
+    void pickSkuImage(int sku);
+    void pickValueImage(int dim, int value);
+    static QString skuImageKey(int sku);
+    static QString valueImageKey(int dim, int value);
+
     // Picture cells whose pick runs, by cell key.
     bool busy(const QString& cell) const { return m_busy.contains(cell); }
     // False when the cell is busy already.
@@ -122,6 +151,11 @@ public:
 
 private:
     struct Names;
+    QCoro::Task<> editTask(ShopSkuRef sku);
+    QCoro::Task<> batchTask();
+    QCoro::Task<> stockTask(ShopSkuRef sku);
+    QCoro::Task<> linkedTask(int dim);
+    QCoro::Task<> pickTask(QString key, std::function<void(ShopSpecMatrixModel&, std::optional<ShopMedia>)> set);
     void rebuild();
     void changed();
     void redraw();
@@ -137,6 +171,8 @@ private:
     std::optional<ShopMatrixNotice> m_notice;
     QSet<QString> m_busy;
     std::unique_ptr<Names> m_names;
+    ShopSpecMatrixPorts m_ports;
+    Liveness m_alive;
 };
 
 }  // namespace zk

@@ -23,7 +23,6 @@
 namespace zk {
 namespace shop_spec_matrix_test {
 
-using test::shotPath;
 using test::spinUntil;
 
 QCoro::Task<std::optional<ShopMedia>> heldPick(std::shared_ptr<QPromise<std::optional<ShopMedia>>> gate, int* calls) {
@@ -72,10 +71,12 @@ protected:
         return m;
     }
 
-    void shot(const char* name) {
-        if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-        window.grab().save(shotPath(QString::fromLatin1(name)));
+    // The sheet of the open entry (a closed one may still fade out).
+    ShopSkuSheet* topSheet() const {
+        OverlayEntry* top = host.top();
+        if (!top) return nullptr;
+        if (auto* s = qobject_cast<ShopSkuSheet*>(top->content())) return s;
+        return top->content()->findChild<ShopSkuSheet*>();
     }
 
     QWidget window;
@@ -97,13 +98,11 @@ TEST_F(ShopSpecMatrixTest, ATableAtWideWidthsAndCardsBelow) {
     auto* sw = m->findChild<AppSwitch*>("shop_spec_enable_3");
     ASSERT_NE(sw, nullptr);
     EXPECT_FALSE(sw->isChecked()) << "a disabled SKU's switch is off";
-    shot("shop-spec-table");
 
     window.resize(560, 900);
     scroll->setGeometry(0, 0, 560, 900);
     ASSERT_TRUE(spinUntil([&] { return m->findChild<QWidget*>("shop_spec_card_0") != nullptr; }));
     EXPECT_FALSE(m->tableShown());
-    shot("shop-spec-cards");
 
     // The switch of a card reaches its SKU.
     auto* on = m->findChild<AppSwitch*>("shop_spec_enable_3");
@@ -117,13 +116,12 @@ TEST_F(ShopSpecMatrixTest, ATableAtWideWidthsAndCardsBelow) {
 TEST_F(ShopSpecMatrixTest, TheSkuSheetWritesOnlyOnSave) {
     ShopSpecMatrix* m = make(880);
     const ShopSkuRef first = skus[0];
-    auto editing = m->editSku(0);
+    m->model().openSku(0);
     ShopSkuSheet* sheet = nullptr;
     ASSERT_TRUE(spinUntil([&] { return (sheet = window.findChild<ShopSkuSheet*>("shop_sku_sheet")) != nullptr; }));
     auto* price = sheet->findChild<QLineEdit*>("shop_sku_price");
     ASSERT_NE(price, nullptr);
     EXPECT_EQ(price->text(), "9.90");
-    shot("shop-sku-sheet");
     const int before = changes;
     QTest::keyClicks(price, "5");  // 9.905 has too many decimals
     sheet->findChild<QPushButton*>("shop_sku_save")->click();
@@ -131,30 +129,31 @@ TEST_F(ShopSpecMatrixTest, TheSkuSheetWritesOnlyOnSave) {
     EXPECT_TRUE(host.hasOverlay());
     price->setText("12.00");
     sheet->findChild<QPushButton*>("shop_sku_save")->click();
-    test::await(std::move(editing));
+    ASSERT_TRUE(spinUntil([&] { return changes == before + 1; }));
     EXPECT_EQ(first->price, "1200");
     EXPECT_EQ(skus[0].get(), first.get());
     EXPECT_EQ(changes, before + 1);
 
     // Dismissed: nothing changes and nothing is reported.
-    auto again = m->editSku(0);
-    ASSERT_TRUE(spinUntil([&] { return (sheet = window.findChild<ShopSkuSheet*>("shop_sku_sheet")) != nullptr; }));
+    ASSERT_FALSE(host.hasOverlay()) << "a save closes the sheet";
+    m->model().openSku(0);
+    ASSERT_TRUE(spinUntil([&] { return (sheet = topSheet()) != nullptr; }));
     sheet->findChild<QLineEdit*>("shop_sku_price")->setText("1.00");
     ASSERT_TRUE(host.closeTop());
-    test::await(std::move(again));
+    ASSERT_TRUE(spinUntil([&] { return !host.hasOverlay(); }));
+    QCoreApplication::processEvents();  // the matrix's wait ends on this turn
     EXPECT_EQ(first->price, "1200");
     EXPECT_EQ(changes, before + 1);
 }
 
 TEST_F(ShopSpecMatrixTest, TheBatchSheetFillsEverySku) {
     ShopSpecMatrix* m = make(880);
-    auto batching = m->batch();
+    m->model().openBatch();
     ShopBatchSheet* sheet = nullptr;
     ASSERT_TRUE(spinUntil([&] { return (sheet = window.findChild<ShopBatchSheet*>("shop_batch_sheet")) != nullptr; }));
     sheet->findChild<QLineEdit*>("shop_batch_price")->setText("7.50");
-    shot("shop-batch-sheet");
     sheet->findChild<QPushButton*>("shop_batch_apply")->click();
-    test::await(std::move(batching));
+    ASSERT_TRUE(spinUntil([&] { return skus[3]->price == "750"; }));
     for (const ShopSkuRef& s : skus) EXPECT_EQ(s->price, "750");
     EXPECT_EQ(skus[1]->barcode, "955000123") << "barcodes are not batch-edited";
 }

@@ -2,7 +2,7 @@
 
 #include "core/rx.h"
 #include "core/translator.h"
-#include "core/uncaught_error.h"
+#include "core/ready_task.h"
 #include "layout/ui/appbar_widget.h"
 #include "locales/lang_table.h"
 #include "routing/navigation.h"
@@ -35,10 +35,7 @@ ShopProductDescPage::ShopProductDescPage(ShopDescPageArgs args, ShopDescPagePart
     connect(done, &QPushButton::clicked, this, [this] { this->done(); });
     AppbarArgs bar;
     bar.title = m_title.get();
-    QPointer guard = this;
-    bar.backAction = [this, guard] {
-        if (guard) runDetached(leave(), QStringLiteral("ShopProductDescPage"));
-    };
+    bar.backAction = [this] { leave(); };
     bar.trailing = done;
     col->addWidget(new AppbarWidget(std::move(bar), this));
 
@@ -84,9 +81,8 @@ ShopProductDescPage::ShopProductDescPage(ShopDescPageArgs args, ShopDescPagePart
     col->addWidget(new AppBlockToolbar(m_state->editing(), !m_state->args().textOnly, this));
 
     // Escape and the mouse's back button ask first while changed.
-    new AppBackGuard(this, [this] { return m_state->changed(); }, [this, guard] {
-        if (guard) runDetached(leave(), QStringLiteral("ShopProductDescPage"));
-    });
+    new AppBackGuard(this, [this] { return m_state->changed(); }, [this] { leave(); });
+    connect(m_state, &ShopDescPageState::left, this, &ShopProductDescPage::left);
 }
 
 ShopProductDescPage::~ShopProductDescPage() = default;
@@ -94,33 +90,24 @@ ShopProductDescPage::~ShopProductDescPage() = default;
 void ShopProductDescPage::done() {
     auto out = m_state->done();
     if (auto* refusal = std::get_if<ShopDescRefusal>(&out)) {
-        QMap<QString, QString> args;
-        if (refusal->n) args.insert(QStringLiteral("n"), QString::number(*refusal->n));
-        if (m_parts.fail) m_parts.fail(zk::tr(refusal->key, args));
+        const QString text = refusal->n ? zk::tr(QStringLiteral("shopp_desc_too_long"), {{QStringLiteral("n"), QString::number(*refusal->n)}})
+                                        : zk::tr(QStringLiteral("shopp_wait_upload"));
+        if (m_parts.fail) m_parts.fail(text);
         return;
     }
     Q_EMIT finished(std::get<QList<ShopDescBlock>>(out));
 }
 
-QCoro::Task<> ShopProductDescPage::leave() {
-    QPointer guard = this;
-    if (m_state->changed() && m_parts.confirmLeave) {
-        const bool go = co_await m_parts.confirmLeave();
-        if (!guard || !go) co_return;
-    }
-    Q_EMIT left();
-}
+void ShopProductDescPage::leave() { m_state->leave(m_parts.confirmLeave); }
 
 QCoro::Task<std::optional<QList<ShopDescBlock>>> ShopProductDescPage::open(ShopDescPageArgs args, ShopDescPageParts parts) {
     RootNavigator* nav = rootNavigator();
-    if (!nav) co_return std::nullopt;
+    if (!nav) return readyTask(std::optional<QList<ShopDescBlock>>());
     auto* page = new ShopProductDescPage(std::move(args), std::move(parts));
     QObject::connect(page, &ShopProductDescPage::finished, page,
                      [nav](const QList<ShopDescBlock>& blocks) { nav->pop(std::any(blocks)); });
     QObject::connect(page, &ShopProductDescPage::left, page, [nav] { nav->pop(); });
-    const std::any answer = co_await nav->pushPlain(QStringLiteral("shop_desc"), {}, page, {});
-    if (const auto* blocks = std::any_cast<QList<ShopDescBlock>>(&answer)) co_return *blocks;
-    co_return std::nullopt;
+    return overlayAnswerAs<QList<ShopDescBlock>>(nav->pushPlain(QStringLiteral("shop_desc"), {}, page, {}));
 }
 
 }  // namespace zk

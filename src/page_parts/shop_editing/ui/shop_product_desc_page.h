@@ -42,7 +42,7 @@ public:
     // Runs "done": emits finished with the blocks, or shows why not.
     void done();
     // The back gesture: asks first while changed.
-    QCoro::Task<> leave();
+    void leave();
 
     // Pushes the page above every shell; the new blocks, none when left without "done".
     static QCoro::Task<std::optional<QList<ShopDescBlock>>> open(ShopDescPageArgs args, ShopDescPageParts parts);

@@ -1,13 +1,13 @@
 #include "page_parts/shop_editing/ui/shop_sku_sheet.h"
 
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/plain_tool_tip.h"
 #include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/text_scale.h"
 
@@ -22,6 +22,13 @@
 namespace zk {
 
 namespace shop_sku_sheet_detail {
+
+// The sheets' one error text.
+QString errText(const std::optional<QString>& key) {
+    if (!key) return {};
+    return *key == QLatin1String("shopp_err_points") ? zk::tr(QStringLiteral("shopp_err_points"))
+                                                     : zk::tr(QStringLiteral("shopp_err_price"));
+}
 
 // "Price（USD）" with the full-width brackets.
 QString withCur(const char* key, const QString& cur) {
@@ -111,7 +118,7 @@ ShopSkuSheet::Parts skuParts(const ShopSkuSheetArgs& args) {
         p.imageClear = new QToolButton(p.imageRow);
         p.imageClear->setObjectName(QStringLiteral("shop_sku_image_clear"));
         p.imageClear->setIcon(AppIcons::icon(AppIcon::close, presentThemeColor().muted(), 20));
-        p.imageClear->setToolTip(zk::tr(QStringLiteral("delete")));
+        setPlainToolTip(p.imageClear, zk::tr(QStringLiteral("delete")));
         p.imageClear->setAutoRaise(true);
         box->addWidget(p.imageClear);
         p.children << p.imageRow;
@@ -151,8 +158,11 @@ ShopSkuSheet::ShopSkuSheet(ShopSkuSheetArgs args, Parts parts, QWidget* parent)
 ShopSkuSheet::~ShopSkuSheet() = default;
 
 bool ShopSkuSheet::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_imageRow && event->type() == QEvent::MouseButtonRelease && !m_form->busy) {
-        runDetached(pick(), QStringLiteral("ShopSkuSheet"));
+    if (watched == m_imageRow && event->type() == QEvent::MouseButtonRelease) {
+        QPointer guard = this;
+        m_form->pickImage(m_args.pickImage, [this, guard] {
+            if (guard) redrawImage();
+        });
         return true;
     }
     return AppFormSheet::eventFilter(watched, event);
@@ -179,36 +189,16 @@ void ShopSkuSheet::redrawImage() {
     if (m_imageClear) m_imageClear->setVisible(m_form->image.has_value());
 }
 
-QCoro::Task<> ShopSkuSheet::pick() {
-    QPointer guard = this;
-    m_form->busy = true;
-    redrawImage();
-    std::optional<ShopMedia> picked;
-    std::exception_ptr failure;
-    try {
-        picked = co_await m_args.pickImage();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!guard) co_return;
-    m_form->busy = false;
-    if (picked) m_form->image = std::move(picked);
-    redrawImage();
-    if (failure) std::rethrow_exception(failure);
-}
-
 void ShopSkuSheet::save() {
     if (m_form->save(*m_args.sku)) {
         finish(true);
         return;
     }
-    if (m_errField) m_errField->setErrorText(m_form->err ? zk::tr(*m_form->err) : QString());
+    if (m_errField) m_errField->setErrorText(shop_sku_sheet_detail::errText(m_form->err));
 }
 
 QCoro::Task<bool> ShopSkuSheet::open(ShopSkuSheetArgs args, OverlayHost* host) {
-    const std::any answer = co_await AppFormSheet::open(new ShopSkuSheet(std::move(args)), host);
-    const bool* saved = std::any_cast<bool>(&answer);
-    co_return saved && *saved;
+    return overlayAnsweredTrue(AppFormSheet::open(new ShopSkuSheet(std::move(args)), host));
 }
 
 struct ShopBatchSheet::Parts {
@@ -266,13 +256,11 @@ void ShopBatchSheet::apply() {
         finish(*fill);
         return;
     }
-    if (m_price && m_form->err) m_price->setErrorText(zk::tr(*m_form->err));
+    if (m_price) m_price->setErrorText(shop_sku_sheet_detail::errText(m_form->err));
 }
 
 QCoro::Task<std::optional<ShopBatchFill>> ShopBatchSheet::open(ShopBatchSheetArgs args, OverlayHost* host) {
-    const std::any answer = co_await AppFormSheet::open(new ShopBatchSheet(std::move(args)), host);
-    if (const auto* fill = std::any_cast<ShopBatchFill>(&answer)) co_return *fill;
-    co_return std::nullopt;
+    return overlayAnswerAs<ShopBatchFill>(AppFormSheet::open(new ShopBatchSheet(std::move(args)), host));
 }
 
 }  // namespace zk

@@ -54,7 +54,6 @@ protected:
 private:
     ShopSkuSheet(ShopSkuSheetArgs args, Parts parts, QWidget* parent);
     void redrawImage();
-    QCoro::Task<> pick();
 
     ShopSkuSheetArgs m_args;
     std::unique_ptr<ShopSkuForm> m_form;

@@ -1,7 +1,7 @@
 #include "page_parts/shop_editing/ui/shop_spec_matrix.h"
 
 #include "core/translator.h"
-#include "core/uncaught_error.h"
+#include "core/ready_task.h"
 #include "page_parts/shop_editing/ui/shop_sku_sheet.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
@@ -12,6 +12,7 @@
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/plain_tool_tip.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QGraphicsOpacityEffect>
@@ -32,6 +33,14 @@ QString n2(const char* prefix, qint64 i, qint64 j) {
     return QString::fromLatin1(prefix) + QString::number(i) + QLatin1Char('_') + QString::number(j);
 }
 
+QString noticeText(const ShopMatrixNotice& n) {
+    const QMap<QString, QString> arg{{n.arg, n.value}};
+    if (n.key == QLatin1String("shopp_spec_values_max")) return zk::tr(QStringLiteral("shopp_spec_values_max"), arg);
+    if (n.key == QLatin1String("shopp_spec_skus_max")) return zk::tr(QStringLiteral("shopp_spec_skus_max"), arg);
+    if (n.key == QLatin1String("shopp_spec_attach")) return zk::tr(QStringLiteral("shopp_spec_attach"), arg);
+    return zk::tr(QStringLiteral("shopp_spec_lost"), arg);
+}
+
 QLabel* muted(const QString& text, QWidget* parent, int lines = 2) {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(lines > 1);
@@ -48,7 +57,7 @@ QToolButton* iconButton(AppIcon icon, const QColor& color, const QString& tip, c
     b->setObjectName(key);
     b->setIcon(AppIcons::icon(icon, enabled ? color : presentThemeColor().onSurfaceFaint(), 20));
     b->setAutoRaise(true);
-    b->setToolTip(tip);
+    setPlainToolTip(b, tip);
     b->setEnabled(enabled);
     return b;
 }
@@ -71,7 +80,7 @@ public:
         if (off) {
             setAutoFillBackground(true);
             QPalette p = palette();
-            p.setColor(QPalette::Window, presentThemeColor().soft());
+            p.setColor(QPalette::Window, presentThemeColor().fieldFill());
             setPalette(p);
         }
         for (const Cell& c : m_cells)
@@ -164,6 +173,7 @@ ShopSpecMatrix::ShopSpecMatrix(ShopSpecMatrixArgs args, QWidget* parent)
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
+    m_model.setPorts(ports());
     m_model.revision().changes(this, [this](int) { refresh(); });
     m_model.names().changes(this, [this](int) { refreshSkus(); });
     refresh();
@@ -201,7 +211,7 @@ void ShopSpecMatrix::refresh() {
     if (const auto& notice = m_model.notice()) {
         AppNoticeArgs a;
         a.icon = AppIcon::info;
-        a.message = zk::tr(notice->key, {{notice->arg, notice->value}});
+        a.message = d::noticeText(*notice);
         a.warn = true;
         a.valueKey = QStringLiteral("shop_spec_notice");
         col->addWidget(new AppNotice(std::move(a), body));
@@ -246,7 +256,7 @@ void ShopSpecMatrix::refreshSkus() {
     f.setWeight(QFont::DemiBold);
     heading->setFont(f);
     col->addWidget(heading);
-    auto* batchRow = new AppActionRow({zk::tr(QStringLiteral("shopp_spec_batch")), [this] { runDetached(batch(), QStringLiteral("ShopSpecMatrix")); },
+    auto* batchRow = new AppActionRow({zk::tr(QStringLiteral("shopp_spec_batch")), [this] { m_model.openBatch(); },
                                        AppIcon::edit},
                                       section);
     batchRow->setObjectName(QStringLiteral("shop_spec_batch"));
@@ -302,12 +312,7 @@ QWidget* ShopSpecMatrix::dimCard(int i) {
     }
     for (int j = 0; j < dim.values.size(); ++j) col->addWidget(valueRow(i, j));
     auto* add = new AppActionRow({zk::tr(QStringLiteral("shopp_spec_add_value")),
-                                  [this, i] {
-                                      if (m_model.linked(i))
-                                          runDetached(linkedValue(i), QStringLiteral("ShopSpecMatrix"));
-                                      else
-                                          m_model.addValue(i);
-                                  },
+                                  [this, i] { m_model.tapAddValue(i); },
                                   AppIcon::plus, AppActionTone::primary},
                                  card);
     add->setObjectName(d::n("shop_spec_add_val_", i));
@@ -329,8 +334,8 @@ QWidget* ShopSpecMatrix::valueRow(int i, int j) {
     handle->setCursor(Qt::OpenHandCursor);
     box->addWidget(handle);
     if (m_args.pickImage) {
-        const QString key = d::n2("shop_spec_val_img_", i, j);
-        box->addWidget(imageCell(key, value.image, [this, i, j](std::optional<ShopMedia> m) { m_model.setValueImage(i, j, std::move(m)); }));
+        box->addWidget(imageCell(ShopSpecMatrixModel::valueImageKey(i, j), value.image, [this, i, j] { m_model.pickValueImage(i, j); },
+                                 [this, i, j] { m_model.setValueImage(i, j, std::nullopt); }));
     }
     AppTextFieldArgs name;
     name.controller = &m_model.valueName(i, j);
@@ -373,8 +378,8 @@ QWidget* ShopSpecMatrix::skuTable() {
         for (const QString& c : cols) {
             d::SkuRow::Cell cell{c, {}, share(c)};
             if (c == QLatin1String("image")) {
-                cell.child = imageCell(d::n("shop_spec_sku_img_", i), sku->image,
-                                       [this, i](std::optional<ShopMedia> m) { m_model.setSkuImage(i, std::move(m)); });
+                cell.child = imageCell(ShopSpecMatrixModel::skuImageKey(i), sku->image, [this, i] { m_model.pickSkuImage(i); },
+                                       [this, i] { m_model.setSkuImage(i, std::nullopt); });
             } else if (c == QLatin1String("enabled")) {
                 auto* sw = new AppSwitch(sku->state == 1);
                 sw->setObjectName(d::n("shop_spec_enable_", i));
@@ -386,14 +391,12 @@ QWidget* ShopSpecMatrix::skuTable() {
             }
             cells.append(cell);
         }
-        QPointer guard = this;
         auto* row = new d::SkuRow(cells, sku->state != 1, false,
-                                  [this, guard, i](const QString& c) {
-                                      if (!guard) return;
-                                      if (c == QLatin1String("stock") && m_args.onStock)
-                                          runDetached(stockTap(i), QStringLiteral("ShopSpecMatrix"));
+                                  [this, i](const QString& c) {
+                                      if (c == QLatin1String("stock"))
+                                          m_model.openStock(i);
                                       else
-                                          runDetached(editSku(i), QStringLiteral("ShopSpecMatrix"));
+                                          m_model.openSku(i);
                                   },
                                   table);
         row->setObjectName(d::n("shop_spec_row_", i));
@@ -417,10 +420,7 @@ QWidget* ShopSpecMatrix::skuCards() {
     const QList<ShopSkuRef>& skus = m_model.skus();
     for (int i = 0; i < m_model.pageCount(); ++i) {
         const ShopSkuRef& sku = skus[i];
-        QPointer guard = this;
-        auto* card = new AppTapRow([this, guard, i] {
-            if (guard) runDetached(editSku(i), QStringLiteral("ShopSpecMatrix"));
-        });
+        auto* card = new AppTapRow([this, i] { m_model.openSku(i); });
         card->setObjectName(d::n("shop_spec_card_", i));
         if (sku->state != 1) {
             auto* fade = new QGraphicsOpacityEffect(card);
@@ -443,10 +443,7 @@ QWidget* ShopSpecMatrix::skuCards() {
         box->addLayout(top);
         for (const auto& [c, text] : m_model.cardLines(*sku)) {
             const bool stockLine = c == QLatin1String("stock") && m_args.onStock;
-            auto* line = new AppTapRow(stockLine ? std::function<void()>([this, guard, i] {
-                if (guard) runDetached(stockTap(i), QStringLiteral("ShopSpecMatrix"));
-            })
-                                                 : std::function<void()>(),
+            auto* line = new AppTapRow(stockLine ? std::function<void()>([this, i] { m_model.openStock(i); }) : std::function<void()>(),
                                        card);
             if (stockLine) line->setObjectName(d::n("shop_spec_stock_", i));
             auto* lb = new QHBoxLayout(line);
@@ -462,14 +459,12 @@ QWidget* ShopSpecMatrix::skuCards() {
     return cards;
 }
 
-QWidget* ShopSpecMatrix::imageCell(const QString& key, const std::optional<ShopMedia>& image,
-                                   std::function<void(std::optional<ShopMedia>)> set) {
+QWidget* ShopSpecMatrix::imageCell(const QString& key, const std::optional<ShopMedia>& image, std::function<void()> pick,
+                                   std::function<void()> clearImage) {
     namespace d = shop_spec_matrix_detail;
     const ThemeColor& theme = presentThemeColor();
-    QPointer guard = this;
-    auto* cell = new AppTapRow(m_model.busy(key) ? std::function<void()>() : std::function<void()>([this, guard, key, set] {
-        if (guard) runDetached(pick(key, set), QStringLiteral("ShopSpecMatrix"));
-    }));
+    const bool busy = m_model.busy(key);
+    auto* cell = new AppTapRow(busy ? std::function<void()>() : std::move(pick));
     cell->setObjectName(key);
     cell->setFixedSize(40, 40);
     cell->setAutoFillBackground(true);
@@ -478,7 +473,7 @@ QWidget* ShopSpecMatrix::imageCell(const QString& key, const std::optional<ShopM
     cell->setPalette(p);
     auto* box = new QVBoxLayout(cell);
     box->setContentsMargins(0, 0, 0, 0);
-    if (m_model.busy(key)) {
+    if (busy) {
         box->addWidget(new AppInlineSpinner({}, cell), 0, Qt::AlignCenter);
         return cell;
     }
@@ -495,71 +490,40 @@ QWidget* ShopSpecMatrix::imageCell(const QString& key, const std::optional<ShopM
                                     key + QStringLiteral("_clear"), true, cell);
         clear->setFixedSize(16, 16);
         clear->move(24, 0);
-        connect(clear, &QToolButton::clicked, this, [set] { set(std::nullopt); });
+        connect(clear, &QToolButton::clicked, this, std::move(clearImage));
     }
     return cell;
 }
 
-QCoro::Task<> ShopSpecMatrix::pick(QString key, std::function<void(std::optional<ShopMedia>)> set) {
-    if (!m_args.pickImage || !m_model.markBusy(key)) co_return;
-    QPointer guard = this;
-    std::optional<ShopMedia> picked;
-    std::exception_ptr failure;
-    try {
-        picked = co_await m_args.pickImage();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!guard) co_return;
-    m_model.unmarkBusy(key);
-    if (failure) std::rethrow_exception(failure);
-    if (picked) set(std::move(picked));
-}
-
-QCoro::Task<> ShopSpecMatrix::stockTap(int index) {
-    if (!m_args.onStock || index >= m_model.skus().size()) co_return;
-    QPointer guard = this;
-    ShopSkuRef sku = m_model.skus()[index];
-    const bool changed = co_await m_args.onStock(this, sku.get(), m_model.label(*sku));
-    if (guard && changed) m_model.touched();
-}
-
-QCoro::Task<> ShopSpecMatrix::editSku(int index) {
-    if (index < 0 || index >= m_model.skus().size()) co_return;
-    QPointer guard = this;
-    ShopSkuRef sku = m_model.skus()[index];
+ShopSpecMatrixPorts ShopSpecMatrix::ports() {
+    ShopSpecMatrixPorts p;
     const ShopSpecMatrixData& data = m_model.data();
-    ShopSkuSheetArgs a;
-    a.title = m_model.label(*sku);
-    a.cur = data.cur;
-    a.sku = sku;
-    a.points = data.points && data.cols.contains(QStringLiteral("points"));
-    a.cols = data.cols;
-    a.pickImage = m_args.pickImage;
-    a.imageOf = m_args.imageOf;
-    const bool saved = co_await ShopSkuSheet::open(std::move(a), OverlayHost::of(this));
-    if (guard && saved) m_model.touched();
-}
-
-QCoro::Task<> ShopSpecMatrix::batch() {
-    QPointer guard = this;
-    const ShopSpecMatrixData& data = m_model.data();
-    // A named argument: a braced temporary inside co_await is freed twice by this compiler.
-    ShopBatchSheetArgs args{m_model.batchScopes(), data.cur, data.cols};
-    std::optional<ShopBatchFill> fill = co_await ShopBatchSheet::open(std::move(args), OverlayHost::of(this));
-    if (guard && fill) m_model.applyBatch(*fill);
-}
-
-QCoro::Task<> ShopSpecMatrix::linkedValue(int dim) {
-    const QList<ShopOption> free = m_model.freeOptions(dim);
-    if (free.isEmpty()) co_return;
-    AppSelectOptions<qint64> options;
-    for (const ShopOption& o : free) options.push_back({o.id, o.label});
-    QPointer guard = this;
-    auto picked = co_await pickSelectOption<qint64>(this, QStringLiteral("shop_spec_opt_"), options, m_model.attrLabel(dim), std::nullopt);
-    if (!guard || !picked) co_return;
-    for (const ShopOption& o : free)
-        if (o.id == picked->value) m_model.addLinkedValue(dim, o);
+    p.editSku = [this, cur = data.cur, cols = data.cols, points = data.points](ShopSkuRef sku, QString title) {
+        ShopSkuSheetArgs a;
+        a.title = std::move(title);
+        a.cur = cur;
+        a.sku = std::move(sku);
+        a.points = points && cols.contains(QStringLiteral("points"));
+        a.cols = cols;
+        a.pickImage = m_args.pickImage;
+        a.imageOf = m_args.imageOf;
+        return ShopSkuSheet::open(std::move(a), OverlayHost::of(this));
+    };
+    p.batch = [this, cur = data.cur, cols = data.cols](AppSelectOptions<QString> scopes) {
+        return ShopBatchSheet::open(ShopBatchSheetArgs{std::move(scopes), cur, cols}, OverlayHost::of(this));
+    };
+    p.pickOption = [this](QList<ShopOption> free, QString title) {
+        AppSelectOptions<qint64> options;
+        for (const ShopOption& o : free) options.push_back({o.id, o.label});
+        return mapTask(pickSelectOption<qint64>(this, QStringLiteral("shop_spec_opt_"), std::move(options), std::move(title), std::nullopt),
+                       [](std::optional<AppSelectOption<qint64>> picked) {
+                           return picked ? std::optional<qint64>(picked->value) : std::nullopt;
+                       });
+    };
+    p.pickImage = m_args.pickImage;
+    if (m_args.onStock)
+        p.stock = [this](ShopSkuRef sku, QString title) { return m_args.onStock(this, sku.get(), std::move(title)); };
+    return p;
 }
 
 }  // namespace zk

@@ -53,10 +53,6 @@ public:
     // Draws the SKU section again (a name was typed, the width crossed 720).
     void refreshSkus();
 
-    // The sheets, as the rows and cells open them.
-    QCoro::Task<> editSku(int index);
-    QCoro::Task<> batch();
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -65,11 +61,9 @@ private:
     QWidget* valueRow(int i, int j);
     QWidget* skuTable();
     QWidget* skuCards();
-    QWidget* imageCell(const QString& key, const std::optional<ShopMedia>& image,
-                       std::function<void(std::optional<ShopMedia>)> set);
-    QCoro::Task<> pick(QString key, std::function<void(std::optional<ShopMedia>)> set);
-    QCoro::Task<> stockTap(int index);
-    QCoro::Task<> linkedValue(int dim);
+    QWidget* imageCell(const QString& key, const std::optional<ShopMedia>& image, std::function<void()> pick,
+                       std::function<void()> clear);
+    ShopSpecMatrixPorts ports();
 
     ShopSpecMatrixArgs m_args;
     ShopSpecMatrixModel m_model;
