@@ -19,17 +19,23 @@ AppBlockSetup shopMediaSetup(const QString& merchantid, int maxImages, int maxVi
     s.maxVideos = maxVideos;
     s.imageMaxBytes = 2097152;
     s.videoLimits = VideoLimits::shop();
-    s.texts = AppBlockTexts{
-        QStringLiteral("shopp_blk_p"),           QStringLiteral("shopp_blk_h"),
-        QStringLiteral("shopp_blk_quote"),       QStringLiteral("shopp_blk_img"),
-        QStringLiteral("shopp_blk_video"),       QStringLiteral("shopp_blk_p_hint"),
-        QStringLiteral("shopp_blk_h_hint"),      QStringLiteral("shopp_blk_quote_hint"),
-        QStringLiteral("shopp_blk_drag"),        QStringLiteral("shopp_blk_reupload"),
-        QStringLiteral("shopp_blk_many_images"), QStringLiteral("shopp_blk_many_videos"),
-        QStringLiteral("shopp_blk_many_blocks"), QStringLiteral("shopp_blk_need_cover"),
-        QStringLiteral("shopp_blk_cover_title"), QStringLiteral("shopp_blk_cover_body"),
-        QStringLiteral("shopp_blk_cover_pick"),
-    };
+    s.texts.p = QStringLiteral("shopp_blk_p");
+    s.texts.h = QStringLiteral("shopp_blk_h");
+    s.texts.quote = QStringLiteral("shopp_blk_quote");
+    s.texts.img = QStringLiteral("shopp_blk_img");
+    s.texts.video = QStringLiteral("shopp_blk_video");
+    s.texts.pHint = QStringLiteral("shopp_blk_p_hint");
+    s.texts.hHint = QStringLiteral("shopp_blk_h_hint");
+    s.texts.quoteHint = QStringLiteral("shopp_blk_quote_hint");
+    s.texts.drag = QStringLiteral("shopp_blk_drag");
+    s.texts.retry = QStringLiteral("shopp_blk_reupload");
+    s.texts.tooManyImages = QStringLiteral("shopp_blk_many_images");
+    s.texts.tooManyVideos = QStringLiteral("shopp_blk_many_videos");
+    s.texts.tooManyBlocks = QStringLiteral("shopp_blk_many_blocks");
+    s.texts.needCover = QStringLiteral("shopp_blk_need_cover");
+    s.texts.coverTitle = QStringLiteral("shopp_blk_cover_title");
+    s.texts.coverBody = QStringLiteral("shopp_blk_cover_body");
+    s.texts.coverPick = QStringLiteral("shopp_blk_cover_pick");
     return s;
 }
 

@@ -156,6 +156,13 @@ void ShopSpecMatrixModel::changed() {
     redraw();
 }
 
+void ShopSpecMatrixModel::redrawSkus() { m_skuRevision.set(m_skuRevision.get() + 1); }
+
+void ShopSpecMatrixModel::skusChanged() {
+    if (m_data.onChanged) m_data.onChanged();
+    redrawSkus();
+}
+
 void ShopSpecMatrixModel::setNotice(std::optional<ShopMatrixNotice> notice) { m_notice = std::move(notice); }
 
 void ShopSpecMatrixModel::rebuild() {
@@ -278,13 +285,13 @@ void ShopSpecMatrixModel::moveValue(int dim, int from, int to) {
 
 void ShopSpecMatrixModel::showMore() {
     m_shown += kPage;
-    redraw();
+    redrawSkus();
 }
 
 void ShopSpecMatrixModel::setEnabled(int sku, bool on) {
     if (sku < 0 || sku >= skus().size()) return;
     skus()[sku]->state = on ? 1 : 2;
-    changed();
+    skusChanged();
 }
 
 void ShopSpecMatrixModel::setValueImage(int dim, int value, std::optional<ShopMedia> image) {
@@ -296,14 +303,14 @@ void ShopSpecMatrixModel::setValueImage(int dim, int value, std::optional<ShopMe
 void ShopSpecMatrixModel::setSkuImage(int sku, std::optional<ShopMedia> image) {
     if (sku < 0 || sku >= skus().size()) return;
     skus()[sku]->image = std::move(image);
-    changed();
+    skusChanged();
 }
 
-void ShopSpecMatrixModel::touched() { changed(); }
+void ShopSpecMatrixModel::touched() { skusChanged(); }
 
 void ShopSpecMatrixModel::applyBatch(const ShopBatchFill& fill) {
     shopBatchApply(skus(), fill, m_data.cols);
-    changed();
+    skusChanged();
 }
 
 QString ShopSpecMatrixModel::skuImageKey(int sku) { return QStringLiteral("shop_spec_sku_img_") + QString::number(sku); }
@@ -343,7 +350,7 @@ void ShopSpecMatrixModel::pickSkuImage(int sku) {
                          [target](ShopSpecMatrixModel& m, std::optional<ShopMedia> image) {
                              if (auto s = target.lock()) {
                                  s->image = std::move(image);
-                                 m.changed();
+                                 m.skusChanged();
                              }
                          }),
                 QStringLiteral("ShopSpecMatrix"));
@@ -368,7 +375,7 @@ QCoro::Task<> ShopSpecMatrixModel::editTask(ShopSkuRef sku) {
     std::weak_ptr<int> alive = m_alive.token();
     const bool saved = co_await m_ports.editSku(sku, label(*sku));
     if (alive.expired() || !saved) co_return;
-    changed();
+    skusChanged();
 }
 
 QCoro::Task<> ShopSpecMatrixModel::batchTask() {
@@ -382,7 +389,7 @@ QCoro::Task<> ShopSpecMatrixModel::stockTask(ShopSkuRef sku) {
     std::weak_ptr<int> alive = m_alive.token();
     const bool changedStock = co_await m_ports.stock(sku, label(*sku));
     if (alive.expired() || !changedStock) co_return;
-    changed();
+    skusChanged();
 }
 
 QCoro::Task<> ShopSpecMatrixModel::linkedTask(int dim) {
@@ -421,12 +428,12 @@ AppSelectOptions<QString> ShopSpecMatrixModel::batchScopes() const { return shop
 bool ShopSpecMatrixModel::markBusy(const QString& cell) {
     if (m_busy.contains(cell)) return false;
     m_busy.insert(cell);
-    redraw();
+    cell.startsWith(QLatin1String("shop_spec_sku_img_")) ? redrawSkus() : redraw();
     return true;
 }
 
 void ShopSpecMatrixModel::unmarkBusy(const QString& cell) {
-    if (m_busy.remove(cell)) redraw();
+    if (m_busy.remove(cell)) cell.startsWith(QLatin1String("shop_spec_sku_img_")) ? redrawSkus() : redraw();
 }
 
 }  // namespace zk

@@ -81,6 +81,9 @@ public:
     const Rx<int>& revision() const { return m_revision; }
     // Raised when a name was typed: the labels change, the fields stay.
     const Rx<int>& names() const { return m_nameRevision; }
+    // Raised when only the SKUs' fields or the rows shown changed: the
+    // dimension cards stay as they are.
+    const Rx<int>& skuFields() const { return m_skuRevision; }
 
     // A different dimension list (the product loaded again): controllers and notice go.
     void setLists(QList<ShopSpecDim>* specs, QList<ShopSkuRef>* skus);
@@ -159,6 +162,8 @@ private:
     void rebuild();
     void changed();
     void redraw();
+    void skusChanged();
+    void redrawSkus();
     void setNotice(std::optional<ShopMatrixNotice> notice);
     void release(bool dim, qint64 localNo);
     void releaseAll();
@@ -167,6 +172,7 @@ private:
     ShopSpecMatrixData m_data;
     Rx<int> m_revision{0};
     Rx<int> m_nameRevision{0};
+    Rx<int> m_skuRevision{0};
     int m_shown = kPage;
     std::optional<ShopMatrixNotice> m_notice;
     QSet<QString> m_busy;

@@ -113,6 +113,24 @@ TEST_F(ShopSpecMatrixTest, ATableAtWideWidthsAndCardsBelow) {
     EXPECT_EQ(changes, before + 1);
 }
 
+TEST_F(ShopSpecMatrixTest, DraggingAValueByItsHandleMovesItAndKeepsTheSkus) {
+    ShopSpecMatrix* m = make(880);
+    const QList<ShopSkuRef> before = skus;
+    QWidget* handle = m->findChild<QWidget*>("shop_spec_val_drag_0_0");
+    const QString blueRow = QStringLiteral("shop_spec_val_%1_%2").arg(specs[0].localNo).arg(specs[0].values[1].localNo);
+    QWidget* target = m->findChild<QWidget*>(blueRow);
+    ASSERT_TRUE(handle && target);
+    const QPoint drop = handle->mapFromGlobal(target->mapToGlobal(QPoint(10, target->height() / 2)));
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(5, 5));
+    QMouseEvent move(QEvent::MouseMove, QPointF(drop), QPointF(handle->mapToGlobal(drop)), Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, drop);
+    ASSERT_EQ(specs[0].values[0].name.of("en"), "Blue");
+    EXPECT_EQ(specs[0].values[1].name.of("en"), "Red");
+    EXPECT_EQ(m->model().label(*skus[0]), "Blue / S") << "the order of the SKUs follows the values";
+    for (const ShopSkuRef& s : before) EXPECT_TRUE(skus.contains(s)) << "the same SKU objects";
+}
+
 TEST_F(ShopSpecMatrixTest, TheSkuSheetWritesOnlyOnSave) {
     ShopSpecMatrix* m = make(880);
     const ShopSkuRef first = skus[0];

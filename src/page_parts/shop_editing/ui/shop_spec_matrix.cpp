@@ -176,6 +176,7 @@ ShopSpecMatrix::ShopSpecMatrix(ShopSpecMatrixArgs args, QWidget* parent)
     m_model.setPorts(ports());
     m_model.revision().changes(this, [this](int) { refresh(); });
     m_model.names().changes(this, [this](int) { refreshSkus(); });
+    m_model.skuFields().changes(this, [this](int) { refreshSkus(); });
     refresh();
 }
 
@@ -184,6 +185,42 @@ ShopSpecMatrix::~ShopSpecMatrix() = default;
 void ShopSpecMatrix::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if ((width() >= kTableWidth) != m_table) refreshSkus();
+}
+
+bool ShopSpecMatrix::eventFilter(QObject* watched, QEvent* event) {
+    auto* handle = qobject_cast<QWidget*>(watched);
+    if (!handle || !handle->property("shopSpecDim").isValid()) return QWidget::eventFilter(watched, event);
+    const int dim = handle->property("shopSpecDim").toInt();
+    if (event->type() == QEvent::MouseButtonPress) {
+        m_drag = Drag{dim, handle->property("shopSpecValue").toInt(), false};
+        handle->setCursor(Qt::ClosedHandCursor);
+        return true;
+    }
+    if (event->type() == QEvent::MouseMove && m_drag.dim == dim) {
+        m_drag.moved = true;
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && m_drag.dim == dim) {
+        const Drag drag = std::exchange(m_drag, Drag{});
+        handle->setCursor(Qt::OpenHandCursor);
+        if (!drag.moved || dim >= m_model.specs().size()) return true;
+        // The row under the pointer, among the value rows of the same card.
+        const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        const ShopSpecDim& d = m_model.specs()[dim];
+        int to = -1;
+        for (int j = 0; j < d.values.size(); ++j) {
+            const QString key = QStringLiteral("shop_spec_val_") + QString::number(d.localNo) + QLatin1Char('_') +
+                                QString::number(d.values[j].localNo);
+            auto* row = m_body ? m_body->findChild<QWidget*>(key) : nullptr;
+            if (!row) continue;
+            const QPoint local = row->mapFromGlobal(at);
+            if (local.y() >= 0 && local.y() < row->height()) to = j;
+            else if (local.y() >= row->height()) to = j;  // below the last row: the end
+        }
+        if (to >= 0 && to != drag.from) m_model.moveValue(dim, drag.from, to);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ShopSpecMatrix::refresh() {
@@ -332,6 +369,10 @@ QWidget* ShopSpecMatrix::valueRow(int i, int j) {
     auto* handle = new QLabel(row);
     handle->setPixmap(AppIcons::icon(AppIcon::dragIndicator, theme.onSurfaceFaint(), 20).pixmap(20, 20));
     handle->setCursor(Qt::OpenHandCursor);
+    handle->setObjectName(d::n2("shop_spec_val_drag_", i, j));
+    handle->setProperty("shopSpecDim", i);
+    handle->setProperty("shopSpecValue", j);
+    handle->installEventFilter(this);
     box->addWidget(handle);
     if (m_args.pickImage) {
         box->addWidget(imageCell(ShopSpecMatrixModel::valueImageKey(i, j), value.image, [this, i, j] { m_model.pickValueImage(i, j); },

@@ -55,6 +55,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A value row's handle: pressed, dragged and dropped over another row moves the value.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* dimCard(int i);
@@ -71,6 +73,11 @@ private:
     QPointer<QWidget> m_body;
     QPointer<QWidget> m_skus;
     bool m_table = false;
+    struct Drag {
+        int dim = -1;
+        int from = -1;
+        bool moved = false;
+    } m_drag;
 };
 
 }  // namespace zk
