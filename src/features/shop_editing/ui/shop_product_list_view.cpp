@@ -55,6 +55,34 @@ ShopProductListView::ShopProductListView(ShopProductListController& controller, 
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
+    // The tabs and the search field stay while the list below is drawn again,
+    // so a half-typed search keeps its text and focus across loads.
+    m_header = new QWidget(this);
+    auto* head = new QVBoxLayout(m_header);
+    head->setContentsMargins(0, 0, 0, 0);
+    head->setSpacing(0);
+    auto* tabsHost = new QWidget(m_header);
+    m_tabsBox = new QVBoxLayout(tabsHost);
+    m_tabsBox->setContentsMargins(0, 0, 0, 0);
+    head->addWidget(tabsHost);
+    AppSearchFieldArgs search;
+    search.controller = &m_c.searchText();
+    search.hint = zk::tr(QStringLiteral("shopp_search_hint"));
+    search.onSubmitted = [this](const QString& text) { m_c.search(text); };
+    search.fieldKey = QStringLiteral("shop_product_search");
+    search.onFilter = [this] { m_c.launchFilter(); };
+    auto* searchBox = new QWidget(m_header);
+    auto* sb = new QVBoxLayout(searchBox);
+    sb->setContentsMargins(16, 8, 16, 8);
+    m_search = new AppSearchField(std::move(search), searchBox);
+    sb->addWidget(m_search);
+    head->addWidget(searchBox);
+    m_column->addWidget(m_header);
+    auto* content = new QWidget(this);
+    m_contentBox = new QVBoxLayout(content);
+    m_contentBox->setContentsMargins(0, 0, 0, 0);
+    m_contentBox->setSpacing(0);
+    m_column->addWidget(content, 1);
     m_c.state().subscribe(this, [this](const ShopProductListState&) { redraw(); });
     m_c.tab().changes(this, [this](int) { redraw(); });
     m_c.start();
@@ -62,32 +90,22 @@ ShopProductListView::ShopProductListView(ShopProductListController& controller, 
 
 void ShopProductListView::redraw() {
     namespace d = shop_product_list_view_detail;
-    d::clear(m_column);
+    d::clear(m_tabsBox);
+    d::clear(m_contentBox);
     const ShopProductListState& s = m_c.state().get();
+    m_header->setVisible(!s.featureOff);
     if (s.featureOff) {
-        m_column->addWidget(shopFeatureOffPanel(QStringLiteral("shop_product_feature_off"), this), 1);
+        m_contentBox->addWidget(shopFeatureOffPanel(QStringLiteral("shop_product_feature_off"), this), 1);
         return;
     }
     QStringList labels;
     for (int i = 0; i < ShopProductListController::tabs().size(); ++i) labels << m_c.tabLabel(i);
     auto* tabs = new AppTabStrip(labels, m_c.tab().get(), [this](int i) { m_c.switchTab(i); }, true, {}, {}, this);
     tabs->setObjectName(QStringLiteral("shop_product_tabs"));
-    m_column->addWidget(tabs);
-
-    AppSearchFieldArgs search;
-    search.initialText = m_c.keyword();
-    search.hint = zk::tr(QStringLiteral("shopp_search_hint"));
-    search.onSubmitted = [this](const QString& text) { m_c.search(text); };
-    search.fieldKey = QStringLiteral("shop_product_search");
-    search.onFilter = [this] { m_c.launchFilter(); };
-    search.filterCount = m_c.filterCount();
-    auto* searchBox = new QWidget(this);
-    auto* sb = new QVBoxLayout(searchBox);
-    sb->setContentsMargins(16, 8, 16, 8);
-    sb->addWidget(new AppSearchField(std::move(search), searchBox));
-    m_column->addWidget(searchBox);
-    m_column->addWidget(body(), 1);
-    if (QWidget* bar = bottom()) m_column->addWidget(bar);
+    m_tabsBox->addWidget(tabs);
+    m_search->setFilterCount(m_c.filterCount());
+    m_contentBox->addWidget(body(), 1);
+    if (QWidget* bar = bottom()) m_contentBox->addWidget(bar);
 }
 
 QWidget* ShopProductListView::body() {

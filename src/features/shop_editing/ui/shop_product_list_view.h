@@ -40,9 +40,10 @@ private:
     ShopProductListController& m_c;
     ShopProductListViewParts m_parts;
     QVBoxLayout* m_column = nullptr;
-    QPointer<QWidget> m_tabs;
-    QPointer<QWidget> m_search;
-    QPointer<QWidget> m_content;
+    QVBoxLayout* m_tabsBox = nullptr;
+    QVBoxLayout* m_contentBox = nullptr;
+    QWidget* m_header = nullptr;
+    class AppSearchField* m_search = nullptr;
 };
 
 }  // namespace zk

@@ -5,7 +5,9 @@
 
 #include "support/test_util.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,20 @@ TEST(ShopProductListViewTest, TabsRowsBadgesAndAFullQuota) {
     ASSERT_NE(add, nullptr);
     EXPECT_FALSE(add->isEnabled()) << "a full quota allows no new product";
     EXPECT_EQ(c->tabLabel(1), "shopp_tab_on 12");
+}
+
+TEST(ShopProductListViewTest, AHalfTypedSearchSurvivesALoad) {
+    auto c = controller(true);
+    ShopProductListView view(*c, {});
+    view.show();
+    ASSERT_TRUE(test::spinUntil([&] { return view.findChild<QWidget*>("shop_product_row_1") != nullptr; }));
+    auto* input = view.findChild<QLineEdit*>("shop_product_search");
+    ASSERT_NE(input, nullptr);
+    QTest::keyClicks(input, "kop");
+    test::await(c->load(true));
+    ASSERT_TRUE(test::spinUntil([&] { return view.findChild<QWidget*>("shop_product_row_1") != nullptr; }));
+    EXPECT_EQ(view.findChild<QLineEdit*>("shop_product_search")->text(), "kop");
+    EXPECT_TRUE(c->keyword().isEmpty()) << "not submitted yet";
 }
 
 TEST(ShopProductListViewTest, AMemberWhoMayNotEditGetsNoSwipeAndNoBottomBar) {
