@@ -261,7 +261,10 @@ QCoro::Task<> ShopProductListController::open(QString productid) {
 }
 
 QCoro::Task<> ShopProductListController::newProduct() {
-    if (!m_deps.pickSource) co_return;
+    if (!m_deps.pickSource) {
+        co_await open();  // no catalogue to pick from: a product by hand
+        co_return;
+    }
     QPointer guard = this;
     const std::optional<QString> source = co_await m_deps.pickSource();
     if (!guard || !source) co_return;

@@ -14,6 +14,7 @@
 #include "models/shop/shop_manage.h"
 #include "services/shop/shop_list_select.h"
 #include "services/shop/shop_product_api.h"
+#include "widgets/text_controller.h"
 
 #include <QList>
 #include <QPair>
@@ -113,6 +114,8 @@ public:
     const QList<ShopSection>& sections() const { return m_sections; }
     const ShopManage& manage() const { return m_manage; }
     ShopListSelect& select() { return m_select; }
+    // The search field's text; the keyword in force changes only on submit.
+    TextController& searchText() { return m_searchText; }
 
     bool unfiltered() const;
     bool mayEdit() const;
@@ -122,8 +125,15 @@ public:
     // The list's empty state text key.
     QString emptyKey() const;
 
-    // Intents. start() runs once.
+    // Intents of the view. start() runs once.
     void start();
+    void reload() { launch(load(true)); }
+    void more() { launch(loadMore()); }
+    void launchFilter() { launch(openFilter()); }
+    void openProduct(const QString& productid) { launch(open(productid)); }
+    void launchNew() { launch(newProduct()); }
+    void removeProduct(const ShopProductBrief& product) { launch(remove(product)); }
+
     QCoro::Task<> load(bool force = false);
     QCoro::Task<> loadMore();
     void switchTab(int tab);
@@ -149,6 +159,7 @@ private:
     Rx<int> m_tab{1};
     QMap<QString, ShopProductBrief> m_byId;
     QString m_keyword;
+    TextController m_searchText;
     QString m_section;
     QString m_category;
     QString m_stock;

@@ -13,6 +13,8 @@
 #include <QObject>
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,16 +69,23 @@ public:
 
     // The translated lines to show under the bar: (block index, text), at most 3.
     QList<std::pair<int, QString>> translatedLines() const;
+    // The translation handle's texts, by field.
+    void setTranslated(QMap<QString, QString> texts) { m_args.translated = std::move(texts); }
     // The new blocks, or why not yet.
     std::variant<QList<ShopDescBlock>, ShopDescRefusal> done() const;
 
+    // Leaving: while changed, confirm decides; left() when the page may go.
+    void leave(std::function<QCoro::Task<bool>()> confirm);
+
 Q_SIGNALS:
     void firstChange();
+    void left();
 
 private:
     ShopDescPageArgs m_args;
     std::unique_ptr<AppBlockEditing> m_editing;
     bool m_changed = false;
+    QCoro::Task<> leaveTask(std::function<QCoro::Task<bool>()> confirm);
 };
 
 }  // namespace zk

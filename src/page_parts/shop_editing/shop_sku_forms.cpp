@@ -2,6 +2,7 @@
 
 #include "core/text/shop_money.h"
 #include "core/translator.h"
+#include "core/uncaught_error.h"
 
 #include <QRegularExpression>
 
@@ -68,6 +69,29 @@ bool ShopSkuForm::save(ShopSku& sku) {
     if (has("weight")) sku.weightG = d::grams(weight.value());
     sku.image = image;
     return true;
+}
+
+void ShopSkuForm::pickImage(std::function<QCoro::Task<std::optional<ShopMedia>>()> pick, std::function<void()> redraw) {
+    if (busy || !pick) return;
+    runDetached(pickTask(std::move(pick), std::move(redraw)), QStringLiteral("ShopSkuForm"));
+}
+
+QCoro::Task<> ShopSkuForm::pickTask(std::function<QCoro::Task<std::optional<ShopMedia>>()> pick, std::function<void()> redraw) {
+    std::weak_ptr<int> alive = m_alive.token();
+    busy = true;
+    if (redraw) redraw();
+    std::optional<ShopMedia> picked;
+    std::exception_ptr failure;
+    try {
+        picked = co_await pick();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (alive.expired()) co_return;
+    busy = false;
+    if (picked) image = std::move(picked);
+    if (redraw) redraw();
+    if (failure) std::rethrow_exception(failure);
 }
 
 std::optional<ShopBatchFill> ShopBatchForm::apply() {

@@ -5,6 +5,7 @@
 // typed amounts pass ShopMoney.
 #pragma once
 
+#include "core/async_util.h"
 #include "models/shop/shop_product.h"
 #include "services/shop_editing/shop_spec_logic.h"
 #include "widgets/app_select_option.h"
@@ -14,6 +15,9 @@
 #include <QSet>
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
+#include <functional>
 #include <optional>
 
 namespace zk {
@@ -27,6 +31,7 @@ class ShopSkuForm {
 public:
     // points: the points price is edited.
     ShopSkuForm(const ShopSku& sku, QString cur, bool points, ShopSkuCols cols);
+    ~ShopSkuForm() { m_alive.kill(); }
 
     TextController price;
     TextController points;
@@ -46,7 +51,14 @@ public:
     // the SKU left as it was.
     bool save(ShopSku& sku);
 
+    // Runs pick unless one runs: busy meanwhile, a picked picture replaces
+    // image; redraw runs when busy changes. A failure is passed on.
+    void pickImage(std::function<QCoro::Task<std::optional<ShopMedia>>()> pick, std::function<void()> redraw);
+
 private:
+    QCoro::Task<> pickTask(std::function<QCoro::Task<std::optional<ShopMedia>>()> pick, std::function<void()> redraw);
+
+    Liveness m_alive;
     QString m_cur;
     bool m_points;
     ShopSkuCols m_cols;

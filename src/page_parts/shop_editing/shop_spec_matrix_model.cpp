@@ -2,6 +2,7 @@
 
 #include "core/text/shop_money.h"
 #include "core/translator.h"
+#include "core/uncaught_error.h"
 #include "services/shop_editing/shop_spec_logic.h"
 
 #include <algorithm>
@@ -29,7 +30,10 @@ struct ShopSpecMatrixModel::Names {
 ShopSpecMatrixModel::ShopSpecMatrixModel(ShopSpecMatrixData data)
     : m_data(std::move(data)), m_names(std::make_unique<Names>()) {}
 
-ShopSpecMatrixModel::~ShopSpecMatrixModel() { releaseAll(); }
+ShopSpecMatrixModel::~ShopSpecMatrixModel() {
+    m_alive.kill();
+    releaseAll();
+}
 
 void ShopSpecMatrixModel::setLists(QList<ShopSpecDim>* specs, QList<ShopSkuRef>* skus) {
     if (specs != m_data.specs) {
@@ -150,6 +154,13 @@ void ShopSpecMatrixModel::redraw() { m_revision.set(m_revision.get() + 1); }
 void ShopSpecMatrixModel::changed() {
     if (m_data.onChanged) m_data.onChanged();
     redraw();
+}
+
+void ShopSpecMatrixModel::redrawSkus() { m_skuRevision.set(m_skuRevision.get() + 1); }
+
+void ShopSpecMatrixModel::skusChanged() {
+    if (m_data.onChanged) m_data.onChanged();
+    redrawSkus();
 }
 
 void ShopSpecMatrixModel::setNotice(std::optional<ShopMatrixNotice> notice) { m_notice = std::move(notice); }
@@ -274,13 +285,13 @@ void ShopSpecMatrixModel::moveValue(int dim, int from, int to) {
 
 void ShopSpecMatrixModel::showMore() {
     m_shown += kPage;
-    redraw();
+    redrawSkus();
 }
 
 void ShopSpecMatrixModel::setEnabled(int sku, bool on) {
     if (sku < 0 || sku >= skus().size()) return;
     skus()[sku]->state = on ? 1 : 2;
-    changed();
+    skusChanged();
 }
 
 void ShopSpecMatrixModel::setValueImage(int dim, int value, std::optional<ShopMedia> image) {
@@ -292,14 +303,124 @@ void ShopSpecMatrixModel::setValueImage(int dim, int value, std::optional<ShopMe
 void ShopSpecMatrixModel::setSkuImage(int sku, std::optional<ShopMedia> image) {
     if (sku < 0 || sku >= skus().size()) return;
     skus()[sku]->image = std::move(image);
-    changed();
+    skusChanged();
 }
 
-void ShopSpecMatrixModel::touched() { changed(); }
+void ShopSpecMatrixModel::touched() { skusChanged(); }
 
 void ShopSpecMatrixModel::applyBatch(const ShopBatchFill& fill) {
     shopBatchApply(skus(), fill, m_data.cols);
-    changed();
+    skusChanged();
+}
+
+QString ShopSpecMatrixModel::skuImageKey(int sku) { return QStringLiteral("shop_spec_sku_img_") + QString::number(sku); }
+
+QString ShopSpecMatrixModel::valueImageKey(int dim, int value) {
+    return QStringLiteral("shop_spec_val_img_") + QString::number(dim) + QLatin1Char('_') + QString::number(value);
+}
+
+void ShopSpecMatrixModel::openSku(int sku) {
+    if (sku < 0 || sku >= skus().size() || !m_ports.editSku) return;
+    runDetached(editTask(skus()[sku]), QStringLiteral("ShopSpecMatrix"));
+}
+
+void ShopSpecMatrixModel::openBatch() {
+    if (m_ports.batch) runDetached(batchTask(), QStringLiteral("ShopSpecMatrix"));
+}
+
+void ShopSpecMatrixModel::openStock(int sku) {
+    if (sku < 0 || sku >= skus().size()) return;
+    if (!m_ports.stock) return openSku(sku);  // without a stock editor the cell is a text cell
+    runDetached(stockTask(skus()[sku]), QStringLiteral("ShopSpecMatrix"));
+}
+
+void ShopSpecMatrixModel::tapAddValue(int dim) {
+    if (!linked(dim)) {
+        addValue(dim);
+        return;
+    }
+    if (m_ports.pickOption) runDetached(linkedTask(dim), QStringLiteral("ShopSpecMatrix"));
+}
+
+void ShopSpecMatrixModel::pickSkuImage(int sku) {
+    if (!m_ports.pickImage) return;
+    // The SKU object, not its row: a rebuild meanwhile may move it.
+    std::weak_ptr<ShopSku> target = skus().value(sku);
+    runDetached(pickTask(skuImageKey(sku),
+                         [target](ShopSpecMatrixModel& m, std::optional<ShopMedia> image) {
+                             if (auto s = target.lock()) {
+                                 s->image = std::move(image);
+                                 m.skusChanged();
+                             }
+                         }),
+                QStringLiteral("ShopSpecMatrix"));
+}
+
+void ShopSpecMatrixModel::pickValueImage(int dim, int value) {
+    if (!m_ports.pickImage || dim < 0 || dim >= specs().size() || value < 0 || value >= specs()[dim].values.size()) return;
+    const qint64 localNo = specs()[dim].values[value].localNo;
+    runDetached(pickTask(valueImageKey(dim, value),
+                         [localNo](ShopSpecMatrixModel& m, std::optional<ShopMedia> image) {
+                             for (ShopSpecDim& d : m.specs())
+                                 for (ShopSpecValue& v : d.values)
+                                     if (v.localNo == localNo) {
+                                         v.image = std::move(image);
+                                         m.changed();
+                                     }
+                         }),
+                QStringLiteral("ShopSpecMatrix"));
+}
+
+QCoro::Task<> ShopSpecMatrixModel::editTask(ShopSkuRef sku) {
+    std::weak_ptr<int> alive = m_alive.token();
+    const bool saved = co_await m_ports.editSku(sku, label(*sku));
+    if (alive.expired() || !saved) co_return;
+    skusChanged();
+}
+
+QCoro::Task<> ShopSpecMatrixModel::batchTask() {
+    std::weak_ptr<int> alive = m_alive.token();
+    std::optional<ShopBatchFill> fill = co_await m_ports.batch(batchScopes());
+    if (alive.expired() || !fill) co_return;
+    applyBatch(*fill);
+}
+
+QCoro::Task<> ShopSpecMatrixModel::stockTask(ShopSkuRef sku) {
+    std::weak_ptr<int> alive = m_alive.token();
+    const bool changedStock = co_await m_ports.stock(sku, label(*sku));
+    if (alive.expired() || !changedStock) co_return;
+    skusChanged();
+}
+
+QCoro::Task<> ShopSpecMatrixModel::linkedTask(int dim) {
+    const QList<ShopOption> free = freeOptions(dim);
+    if (free.isEmpty()) co_return;
+    std::weak_ptr<int> alive = m_alive.token();
+    const qint64 localNo = specs()[dim].localNo;
+    const std::optional<qint64> picked = co_await m_ports.pickOption(free, attrLabel(dim));
+    if (alive.expired() || !picked) co_return;
+    // The dimension by its number: another edit may have moved it.
+    for (int i = 0; i < specs().size(); ++i) {
+        if (specs()[i].localNo != localNo) continue;
+        for (const ShopOption& o : free)
+            if (o.id == *picked) addLinkedValue(i, o);
+    }
+}
+
+QCoro::Task<> ShopSpecMatrixModel::pickTask(QString key, std::function<void(ShopSpecMatrixModel&, std::optional<ShopMedia>)> set) {
+    if (!markBusy(key)) co_return;  // a second tap while the pick runs
+    std::weak_ptr<int> alive = m_alive.token();
+    std::optional<ShopMedia> picked;
+    std::exception_ptr failure;
+    try {
+        picked = co_await m_ports.pickImage();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (alive.expired()) co_return;
+    unmarkBusy(key);
+    if (failure) std::rethrow_exception(failure);
+    if (picked) set(*this, std::move(picked));
 }
 
 AppSelectOptions<QString> ShopSpecMatrixModel::batchScopes() const { return shopBatchScopes(specs(), m_data.lang); }
@@ -307,12 +428,12 @@ AppSelectOptions<QString> ShopSpecMatrixModel::batchScopes() const { return shop
 bool ShopSpecMatrixModel::markBusy(const QString& cell) {
     if (m_busy.contains(cell)) return false;
     m_busy.insert(cell);
-    redraw();
+    cell.startsWith(QLatin1String("shop_spec_sku_img_")) ? redrawSkus() : redraw();
     return true;
 }
 
 void ShopSpecMatrixModel::unmarkBusy(const QString& cell) {
-    if (m_busy.remove(cell)) redraw();
+    if (m_busy.remove(cell)) cell.startsWith(QLatin1String("shop_spec_sku_img_")) ? redrawSkus() : redraw();
 }
 
 }  // namespace zk

@@ -7,6 +7,7 @@
 // lists it is given in place and reports every change through onChanged.
 #pragma once
 
+#include "core/async_util.h"
 #include "core/rx.h"
 #include "models/shop/shop_category.h"
 #include "models/shop/shop_product.h"
@@ -19,6 +20,8 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <memory>
@@ -52,6 +55,18 @@ struct ShopMatrixNotice {
     bool operator==(const ShopMatrixNotice&) const = default;
 };
 
+// What the matrix waits for: its sheets, the option picker, the picture pick
+// and the stock editor. Each may be left empty: its tap then does nothing.
+struct ShopSpecMatrixPorts {
+    // True once the sheet saved into the SKU.
+    std::function<QCoro::Task<bool>(ShopSkuRef sku, QString title)> editSku;
+    std::function<QCoro::Task<std::optional<ShopBatchFill>>(AppSelectOptions<QString> scopes)> batch;
+    std::function<QCoro::Task<std::optional<qint64>>(QList<ShopOption> options, QString title)> pickOption;
+    std::function<QCoro::Task<std::optional<ShopMedia>>()> pickImage;
+    // True when the stock changed.
+    std::function<QCoro::Task<bool>(ShopSkuRef sku, QString title)> stock;
+};
+
 class ShopSpecMatrixModel {
 public:
     static constexpr int kPage = 50;
@@ -66,6 +81,9 @@ public:
     const Rx<int>& revision() const { return m_revision; }
     // Raised when a name was typed: the labels change, the fields stay.
     const Rx<int>& names() const { return m_nameRevision; }
+    // Raised when only the SKUs' fields or the rows shown changed: the
+    // dimension cards stay as they are.
+    const Rx<int>& skuFields() const { return m_skuRevision; }
 
     // A different dimension list (the product loaded again): controllers and notice go.
     void setLists(QList<ShopSpecDim>* specs, QList<ShopSkuRef>* skus);
@@ -114,6 +132,20 @@ public:
     void applyBatch(const ShopBatchFill& fill);
     AppSelectOptions<QString> batchScopes() const;
 
+    void setPorts(ShopSpecMatrixPorts ports) { m_ports = std::move(ports); }
+    const ShopSpecMatrixPorts& ports() const { return m_ports; }
+    // The rows' and cells' taps; each waits for its port and drops the answer
+    // when the matrix went meanwhile.
+    void openSku(int sku);
+    void openBatch();
+    void openStock(int sku);
+    // Add value, or for a linked dimension the pick of a free option first.
+    void tapAddValue(int dim);
+    void pickSkuImage(int sku);
+    void pickValueImage(int dim, int value);
+    static QString skuImageKey(int sku);
+    static QString valueImageKey(int dim, int value);
+
     // Picture cells whose pick runs, by cell key.
     bool busy(const QString& cell) const { return m_busy.contains(cell); }
     // False when the cell is busy already.
@@ -122,9 +154,16 @@ public:
 
 private:
     struct Names;
+    QCoro::Task<> editTask(ShopSkuRef sku);
+    QCoro::Task<> batchTask();
+    QCoro::Task<> stockTask(ShopSkuRef sku);
+    QCoro::Task<> linkedTask(int dim);
+    QCoro::Task<> pickTask(QString key, std::function<void(ShopSpecMatrixModel&, std::optional<ShopMedia>)> set);
     void rebuild();
     void changed();
     void redraw();
+    void skusChanged();
+    void redrawSkus();
     void setNotice(std::optional<ShopMatrixNotice> notice);
     void release(bool dim, qint64 localNo);
     void releaseAll();
@@ -133,10 +172,13 @@ private:
     ShopSpecMatrixData m_data;
     Rx<int> m_revision{0};
     Rx<int> m_nameRevision{0};
+    Rx<int> m_skuRevision{0};
     int m_shown = kPage;
     std::optional<ShopMatrixNotice> m_notice;
     QSet<QString> m_busy;
     std::unique_ptr<Names> m_names;
+    ShopSpecMatrixPorts m_ports;
+    Liveness m_alive;
 };
 
 }  // namespace zk

@@ -54,12 +54,12 @@ QCoro::Task<ShopProductPage> reply(Server* s, Call call) {
     }
     ShopProductPage out = s->answer(call);
     ++s->answered;
-    co_return out;
+    co_return std::move(out);
 }
 
 QCoro::Task<Result> removed(Server* s, QStringList what) {
     s->removed.append(what);
-    co_return s->removeResult;
+    co_return Result(std::as_const(s->removeResult));
 }
 
 Result failure(const char* key) { return Result::fromMap(Json{{"state", -1}, {"key", key}, {"message", key}}); }

@@ -7,6 +7,7 @@
 // "shop_desc_tr_<i>".
 #pragma once
 
+#include "core/rx.h"
 #include "page_parts/shop_editing/shop_desc_blocks.h"
 
 #include <QWidget>
@@ -14,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zk {
@@ -40,7 +42,7 @@ public:
     // Runs "done": emits finished with the blocks, or shows why not.
     void done();
     // The back gesture: asks first while changed.
-    QCoro::Task<> leave();
+    void leave();
 
     // Pushes the page above every shell; the new blocks, none when left without "done".
     static QCoro::Task<std::optional<QList<ShopDescBlock>>> open(ShopDescPageArgs args, ShopDescPageParts parts);
@@ -52,6 +54,7 @@ Q_SIGNALS:
 private:
     ShopDescPageState* m_state;
     ShopDescPageParts m_parts;
+    std::unique_ptr<Rx<QString>> m_title;
 };
 
 }  // namespace zk

@@ -16,6 +16,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zk {
@@ -25,7 +26,7 @@ class OverlayHost;
 struct ShopSkuSheetArgs {
     QString title;  // "shopp_sku_edit" when empty
     QString cur;
-    ShopSku* sku = nullptr;  // written on save
+    ShopSkuRef sku;  // written on save
     bool points = false;
     ShopSkuCols cols;
     std::function<QCoro::Task<std::optional<ShopMedia>>()> pickImage;
@@ -38,23 +39,28 @@ public:
     explicit ShopSkuSheet(ShopSkuSheetArgs args, QWidget* parent = nullptr);
     ~ShopSkuSheet() override;
 
-    ShopSkuForm& form() { return m_form; }
+    ShopSkuForm& form() { return *m_form; }
     // Saves into the SKU and closes with true; stays with the error otherwise.
     void save();
 
     // True once saved; false when dismissed.
     static QCoro::Task<bool> open(ShopSkuSheetArgs args, OverlayHost* host = nullptr);
 
+    struct Parts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    void build();
+    ShopSkuSheet(ShopSkuSheetArgs args, Parts parts, QWidget* parent);
     void redrawImage();
-    QCoro::Task<> pick();
 
     ShopSkuSheetArgs m_args;
-    ShopSkuForm m_form;
+    std::unique_ptr<ShopSkuForm> m_form;
     QWidget* m_imageBox = nullptr;
     QWidget* m_imageClear = nullptr;
-    QList<class AppTextField*> m_errFields;
+    QWidget* m_imageRow = nullptr;
+    class AppTextField* m_errField = nullptr;
 };
 
 struct ShopBatchSheetArgs {
@@ -69,15 +75,19 @@ public:
     explicit ShopBatchSheet(ShopBatchSheetArgs args, QWidget* parent = nullptr);
     ~ShopBatchSheet() override;
 
-    ShopBatchForm& form() { return m_form; }
+    ShopBatchForm& form() { return *m_form; }
     void apply();
 
     // The fill to apply; none when dismissed.
     static QCoro::Task<std::optional<ShopBatchFill>> open(ShopBatchSheetArgs args, OverlayHost* host = nullptr);
 
+    struct Parts;
+
 private:
+    ShopBatchSheet(ShopBatchSheetArgs args, Parts parts, QWidget* parent);
+
     ShopBatchSheetArgs m_args;
-    ShopBatchForm m_form;
+    std::unique_ptr<ShopBatchForm> m_form;
     class AppTextField* m_price = nullptr;
 };
 

@@ -50,30 +50,34 @@ public:
     bool tableShown() const { return m_table; }
     // Draws everything again from the lists.
     void refresh();
-
-    // The sheets, as the rows and cells open them.
-    QCoro::Task<> editSku(int index);
-    QCoro::Task<> batch();
+    // Draws the SKU section again (a name was typed, the width crossed 720).
+    void refreshSkus();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A value row's handle: pressed, dragged and dropped over another row moves the value.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* dimCard(int i);
     QWidget* valueRow(int i, int j);
     QWidget* skuTable();
     QWidget* skuCards();
-    QWidget* imageCell(const QString& key, const std::optional<ShopMedia>& image,
-                       std::function<void(std::optional<ShopMedia>)> set);
-    QCoro::Task<> pick(QString key, std::function<void(std::optional<ShopMedia>)> set);
-    QCoro::Task<> stockTap(int index);
-    QCoro::Task<> linkedValue(int dim);
+    QWidget* imageCell(const QString& key, const std::optional<ShopMedia>& image, std::function<void()> pick,
+                       std::function<void()> clear);
+    ShopSpecMatrixPorts ports();
 
     ShopSpecMatrixArgs m_args;
     ShopSpecMatrixModel m_model;
     QVBoxLayout* m_column = nullptr;
     QPointer<QWidget> m_body;
+    QPointer<QWidget> m_skus;
     bool m_table = false;
+    struct Drag {
+        int dim = -1;
+        int from = -1;
+        bool moved = false;
+    } m_drag;
 };
 
 }  // namespace zk

@@ -1,0 +1,71 @@
+// The spec matrix with 200 SKUs shown, as a table at 900 points, laid out
+// again: /1 the SKU section, as after an edit of SKUs (a switch, a sheet, a
+// batch, "more"); /0 the whole component with the 30 value fields of its two
+// dimension cards, as after a structural edit. Goal: within 16 ms.
+#include "page_parts/shop_editing/ui/shop_spec_matrix.h"
+#include "ratio_reporter.h"
+
+#include <QApplication>
+#include <QLayout>
+
+namespace {
+
+constexpr int kSkus = 200;
+
+void BM_MatrixLaidOut(benchmark::State& state) {
+    zk::ShopLocalNumbers numbers;
+    QList<zk::ShopSpecDim> specs;
+    QList<zk::ShopSkuRef> skus{std::make_shared<zk::ShopSku>()};
+    zk::ShopSpecMatrixArgs a;
+    a.data.specs = &specs;
+    a.data.skus = &skus;
+    a.data.numbers = &numbers;
+    a.data.cur = "MYR";
+    a.data.lang = "en";
+    a.data.stock = true;
+    a.data.stockText = [](const zk::ShopSku&) { return std::optional<QString>(QStringLiteral("12 left")); };
+    zk::ShopSpecMatrix matrix(std::move(a));
+    matrix.resize(900, 1200);
+    matrix.show();
+    zk::ShopSpecMatrixModel& model = matrix.model();
+    for (int d = 0; d < 2; ++d) {
+        model.addDim();
+        for (int v = 0; v < (d == 0 ? 10 : 20); ++v)
+            model.addValue(d, zk::ShopLabels({{QStringLiteral("en"), QStringLiteral("V") + QString::number(v)}}));
+    }
+    for (int i = 0; i < 3; ++i) model.showMore();
+    for (int i = 0; i < skus.size(); ++i) skus[i]->price = QString::number(990 + i);
+    if (model.pageCount() != kSkus || !matrix.tableShown()) {
+        state.SkipWithError("not 200 rows in a table");
+        return;
+    }
+    const bool skusOnly = state.range(0) == 1;
+    for (auto _ : state) {
+        if (skusOnly)
+            matrix.refreshSkus();
+        else
+            matrix.refresh();
+        matrix.layout()->activate();
+        state.PauseTiming();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MatrixLaidOut)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    std::printf("goal: the spec matrix with 200 SKUs shown laid out within 16 ms\n");
+    zk::bench::RatioReporter reporter;
+    return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
+        const std::pair<const char*, const char*> rows[] = {{"BM_MatrixLaidOut/1", "200 SKU rows laid out"},
+                                                            {"BM_MatrixLaidOut/0", "with the dimension cards"}};
+        for (const auto& [name, label] : rows) {
+            const auto it = reporter.cpu().find(name);
+            if (it != reporter.cpu().end())
+                std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", label, it->second, it->second <= 16 ? "met" : "MISSED");
+        }
+    });
+}
