@@ -17,7 +17,7 @@ namespace zk::test {
 
 namespace shop_edit_sec_all_test_detail {
 
-ShopProductEdit loaded() {
+ShopProductEdit loadedEdit() {
     QList<ShopCapEffective> caps;
     for (const char* c : {"options", "combo", "inputs", "unit", "dlv_pickup", "dlv_dine", "locs", "schedule", "cfields"})
         caps.append({QString::fromLatin1(c), true});
@@ -52,7 +52,7 @@ class ShopEditSecAllTest : public ::testing::Test {
 protected:
     std::unique_ptr<ShopProductEditController> open() {
         ShopProductEditDeps d;
-        d.get = [](QString, QString) -> QCoro::Task<ShopProductEdit> { co_return loaded(); };
+        d.get = [](QString, QString) -> QCoro::Task<ShopProductEdit> { co_return loadedEdit(); };
         d.meta = [](QString, QString) -> QCoro::Task<ShopProductMeta> { co_return ShopProductMeta{}; };
         d.optGroups = [](QString) -> QCoro::Task<QList<ShopOptGroup>> { co_return QList<ShopOptGroup>{}; };
         d.cfields = [](QString) -> QCoro::Task<QList<ShopCField>> {
