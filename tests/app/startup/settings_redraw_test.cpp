@@ -172,6 +172,8 @@ const PageCase kPages[] = {
     {"/shop/orders", true},
     {"/shop/order", true},     // without ids: the not-found state
     {"/shop/m/orders", true},  // without a store
+    {"/shop/mine", true},      // the account's stores
+    {"/shop/manage", true},    // without a store
     {"/address", true},       // the peer's seeded default address
     {"/address/edit", true},  // without an id: a new address
     {"/guide/login", false},
