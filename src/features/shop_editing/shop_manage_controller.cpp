@@ -1,5 +1,6 @@
 #include "features/shop_editing/shop_manage_controller.h"
 
+#include "core/translator.h"
 #include "models/shop/shop_query.h"
 
 #include <QPointer>
@@ -47,5 +48,7 @@ QCoro::Task<> ShopManageController::load() {
         }
     });
 }
+
+void ShopManageController::retranslate() { updateTitle(zk::tr(QStringLiteral("shopm_manage"))); }
 
 }  // namespace zk

@@ -35,6 +35,11 @@ public:
     ShopManageController(ShopManageDeps deps, QString merchantid, QObject* parent = nullptr);
     void onClose() override;
 
+protected:
+    // The page title in the present language.
+    void retranslate() override;
+
+public:
     const Rx<ShopManageState>& state() const { return m_state; }
     const QString& merchantid() const { return m_merchantid; }
 

@@ -1,5 +1,6 @@
 #include "features/shop_editing/shop_mine_controller.h"
 
+#include "core/translator.h"
 #include "models/shop/shop_query.h"
 
 #include <QPointer>
@@ -51,5 +52,7 @@ QCoro::Task<> ShopMineController::load() {
     }
     m_state.set(std::move(next));
 }
+
+void ShopMineController::retranslate() { updateTitle(zk::tr(QStringLiteral("shopm_mine"))); }
 
 }  // namespace zk

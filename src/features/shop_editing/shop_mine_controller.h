@@ -45,6 +45,11 @@ public:
     explicit ShopMineController(ShopMineDeps deps, QObject* parent = nullptr);
     void onClose() override;
 
+protected:
+    // The page title in the present language.
+    void retranslate() override;
+
+public:
     const Rx<ShopMineState>& state() const { return m_state; }
 
     void start();
