@@ -71,31 +71,27 @@ QCoro::Task<> ShopDisputeController::load() {
     QPointer<ShopDisputeController> self = this;
     const quint64 gen = m_gen.next();
     std::optional<ShopDispute> dispute;
-    enum class Fail { none, off, notFound, other } fail = Fail::none;
+    ShopLoadFail fail = ShopLoadFail::none;
     try {
         dispute = co_await m_deps.dispute(m_args.merchantId, m_args.disputeId, m_args.store);
-    } catch (const ShopFeatureOffError&) {
-        fail = Fail::off;
-    } catch (const ShopOrderFailure& e) {
-        fail = e.key() == QLatin1String("shop.not_found") ? Fail::notFound : Fail::other;
-    } catch (const std::exception&) {
-        fail = Fail::other;
+    } catch (...) {
+        fail = shopLoadFailOf(std::current_exception());
     }
     if (!self || isClosed() || !m_gen.isCurrent(gen)) co_return;
-    if (dispute && dispute->disputeid.isEmpty()) fail = Fail::notFound;
+    if (dispute && dispute->disputeid.isEmpty()) fail = ShopLoadFail::notFound;
     ShopDisputeState s = m_state.get();
-    if (fail == Fail::none) {
+    if (fail == ShopLoadFail::none) {
         s.dispute = dispute;
         s.failed = false;
         s.loading = false;
-    } else if (fail == Fail::off) {
+    } else if (fail == ShopLoadFail::off) {
         s.featureOff = true;
     } else {
         s.loading = false;
-        (fail == Fail::notFound ? s.notFound : s.failed) = true;
+        (fail == ShopLoadFail::notFound ? s.notFound : s.failed) = true;
     }
     m_state.set(std::move(s));
-    if (fail != Fail::none || m_state.get().order || dispute->orderid.isEmpty() || !m_deps.order) co_return;
+    if (fail != ShopLoadFail::none || m_state.get().order || dispute->orderid.isEmpty() || !m_deps.order) co_return;
     // Within this load, so a pull ends only after it.
     try {
         ShopOrderDetail order = co_await m_deps.order(dispute->merchantid, dispute->orderid, m_args.store);

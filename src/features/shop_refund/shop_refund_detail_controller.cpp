@@ -124,32 +124,28 @@ QCoro::Task<> ShopRefundDetailController::load() {
     QPointer<ShopRefundDetailController> self = this;
     const quint64 gen = m_gen.next();
     std::optional<ShopRefund> refund;
-    enum class Fail { none, off, notFound, other } fail = Fail::none;
+    ShopLoadFail fail = ShopLoadFail::none;
     try {
         refund = co_await m_deps.detail(m_args.merchantId, m_args.refundId, m_args.store);
-    } catch (const ShopFeatureOffError&) {
-        fail = Fail::off;
-    } catch (const ShopOrderFailure& e) {
-        fail = e.key() == QLatin1String("shop.not_found") ? Fail::notFound : Fail::other;
-    } catch (const std::exception&) {
-        fail = Fail::other;
+    } catch (...) {
+        fail = shopLoadFailOf(std::current_exception());
     }
     if (!self || !current(gen)) co_return;
     // The refund on screen stays whatever the answer.
     ShopRefundDetailState s = m_state.get();
-    if (refund && refund->refundid.isEmpty()) fail = Fail::notFound;
-    if (fail == Fail::none) {
+    if (refund && refund->refundid.isEmpty()) fail = ShopLoadFail::notFound;
+    if (fail == ShopLoadFail::none) {
         s.refund = refund;
         s.failed = false;
         s.loading = false;
-    } else if (fail == Fail::off) {
+    } else if (fail == ShopLoadFail::off) {
         s.featureOff = true;
     } else {
         s.loading = false;
-        (fail == Fail::notFound ? s.notFound : s.failed) = true;
+        (fail == ShopLoadFail::notFound ? s.notFound : s.failed) = true;
     }
     m_state.set(std::move(s));
-    if (fail == Fail::none) launch(side(*refund, gen));
+    if (fail == ShopLoadFail::none) launch(side(*refund, gen));
 }
 
 QCoro::Task<> ShopRefundDetailController::side(ShopRefund refund, quint64 gen) {

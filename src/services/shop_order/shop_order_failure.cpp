@@ -28,4 +28,17 @@ Json shopOrderReplyValue(const Result& result) {
     throw ShopOrderFailure(result.key(), result.message(), ShopOrderFailure::argsOf(result.value().value_or(Json())));
 }
 
+ShopLoadFail shopLoadFailOf(const std::exception_ptr& error) {
+    if (!error) return ShopLoadFail::none;
+    try {
+        std::rethrow_exception(error);
+    } catch (const ShopFeatureOffError&) {
+        return ShopLoadFail::off;
+    } catch (const ShopOrderFailure& e) {
+        return e.key() == QLatin1String("shop.not_found") ? ShopLoadFail::notFound : ShopLoadFail::other;
+    } catch (...) {
+        return ShopLoadFail::other;
+    }
+}
+
 }  // namespace zk

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <stdexcept>
 
 namespace zk {
@@ -34,5 +35,10 @@ private:
 // (an empty one when it has none); "feature.off" throws ShopFeatureOffError,
 // any other failure ShopOrderFailure.
 Json shopOrderReplyValue(const Result& result);
+
+// How a shop page's failed read shows: the shop switched off, the thing gone
+// ("shop.not_found"), or any other failure.
+enum class ShopLoadFail { none, off, notFound, other };
+ShopLoadFail shopLoadFailOf(const std::exception_ptr& error);
 
 }  // namespace zk
