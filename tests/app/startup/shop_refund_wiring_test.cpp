@@ -149,6 +149,7 @@ TEST_F(ShopRefundWiringTest, TheScriptedStoreAgreesOnThePeersClockAndTheRefundSh
     detail->reload();
     EXPECT_TRUE(test::spinUntil([&] { return statusIs(r->state); }, 15000)) << "state " << r->state;
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("shopr_leg_") + r->legs.first().execid, 15000)) << "its payout leg";
+    window->grab().save(test::shotPath(QStringLiteral("shopr-detail-agreed-composed")));
 
     // Back on the order's page, which reads the order again.
     const int reads = shop.orders.posts(QStringLiteral("/shop/order/detail"));
@@ -218,6 +219,7 @@ TEST_F(ShopRefundStoreWiringTest, TheConsoleListsTheAftersaleRowsAfterTheOrders)
     ASSERT_TRUE(orders && refunds && credit);
     EXPECT_LT(orders->y(), refunds->y());
     EXPECT_LT(refunds->y(), credit->y());
+    window->grab().save(test::shotPath(QStringLiteral("shopm-console-aftersale-composed")));
     tap(QStringLiteral("shop_manage_refunds"));
     if (HasFatalFailure()) return;
     expectStoreListOnPending();

@@ -275,7 +275,7 @@ ShopRefundPages& registerShopC15a(AppExtensions& extensions, ShopRefundUiDeps de
     };
     const ShopRefundPages* bag = &pages;
     points.aftersaleHeader = [bag](QWidget* parent, const ShopOrderCard&) { return shopRefundAftersaleHeader(bag, parent); };
-    // The record pages open each other with these deps, which hold the refund client and the kept parts.
+    // The record pages open each other with these deps; each point also holds services, the client they point at.
     auto kept = std::make_shared<d::Kept>();
     kept->morders = d::storeOrdersOver(deps.shop->deps().http);
     if (deps.startup) kept->evidence = makeShopRefundEvidence(*deps.startup);
