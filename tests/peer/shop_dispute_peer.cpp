@@ -129,9 +129,9 @@ qint64 ShopDisputePeer::now() const {
     return m_shop ? m_shop->orders.nowMs() : QDateTime::currentMSecsSinceEpoch();
 }
 
-QString ShopDisputePeer::storeSnOf(const QString& merchantid) const {
+QString ShopDisputePeer::storeSnOf(const QString& merchantid, const QString& buyerSn) const {
     if (contactOf) return contactOf(merchantid);
-    return m_shop ? m_shop->merchant.ownerSn : QString();
+    return m_shop ? m_shop->orders.contactFor(merchantid, buyerSn) : QString();
 }
 
 ShopDisputePeer::Dispute* ShopDisputePeer::dispute(const QString& disputeid) {
@@ -153,7 +153,7 @@ QString ShopDisputePeer::openDispute(const QString& merchantid, const QString& o
     d.orderid = orderid;
     d.refundid = refundid;
     d.buyerSn = buyerSn;
-    d.storeSn = storeSnOf(merchantid);
+    d.storeSn = storeSnOf(merchantid, buyerSn);
     d.kind = kind;
     d.roundsMax = roundsMax;
     d.openMs = now();

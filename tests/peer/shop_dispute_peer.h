@@ -119,14 +119,14 @@ public:
     // The verdict given; none: a partial refund of half the cap, both liable.
     std::optional<Json> scriptedVerdict;
     int roundsMax = 3;
-    // The store's chat contact (none: the demo stores' owner).
+    // The store's chat contact (none: the order peer's contact for the buyer).
     std::function<QString(const QString& merchantid)> contactOf;
 
     // What was asked.
     QList<Json> bodies(const QString& path) const { return m_bodies.value(path); }
 
 private:
-    QString storeSnOf(const QString& merchantid) const;
+    QString storeSnOf(const QString& merchantid, const QString& buyerSn) const;
     qint64 now() const;
     SealedReply detail(const SealedCall& call, bool merchant);
     SealedReply evidence(const QString& path, const SealedCall& call, bool merchant);

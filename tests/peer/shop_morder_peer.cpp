@@ -282,7 +282,12 @@ SealedReply ShopMOrderPeer::detail(const SealedCall& call, const Standing& s) {
         kept << f.actions;
         f.actions = d::fulfilActions(*o, f, order || accept, order || accept || cashier);
     }
-    Json out = m_orders->detailOf(*o, d::orderActions(*o, order, accept, cashier));
+    QStringList actions = d::orderActions(*o, order, accept, cashier);
+    // After-sale staff answer refunds from a paid order's page.
+    const bool paid = o->state == ShopOrderPeer::kAwaitAccept || o->state == ShopOrderPeer::kAwaitShip ||
+                      o->state == ShopOrderPeer::kAwaitReceipt || o->state == ShopOrderPeer::kCompleted;
+    if (paid && s.can(QStringLiteral("aftersale"), o->locationid)) actions << QStringLiteral("refund");
+    Json out = m_orders->detailOf(*o, actions);
     for (int i = 0; i < o->fulfils.size(); ++i) o->fulfils[i].actions = kept.value(i);
     // The pickup code is the buyer's to show: the store never reads it.
     for (Json& f : out["fulfils"])

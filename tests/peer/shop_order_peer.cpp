@@ -107,6 +107,11 @@ void ShopOrderPeer::startLiveClock(QObject* parent) {
     timer->start(1000);
 }
 
+QString ShopOrderPeer::contactFor(const QString& merchantid, const QString& buyerSn) const {
+    const QString sn = contactOf ? contactOf(merchantid, buyerSn) : QString();
+    return sn.isEmpty() ? m_shop->merchant.ownerSn : sn;
+}
+
 QString ShopOrderPeer::handsOff() const {
     if (!handsOffStore.isEmpty()) return handsOffStore;
     return m_shop->stores().isEmpty() ? QString() : m_shop->stores().first().merchantid;
@@ -538,7 +543,7 @@ SealedReply ShopOrderPeer::act(const QString& path, const SealedCall& call) {
     const QString what = path.mid(QStringLiteral("/shop/order/").size());
     const QStringList allowed = buyerActions(*o);
     if (what == QLatin1String("contact"))
-        return SealedReply::success(Json{{"name", toStd(o->storeName)}, {"peer", toStd(m_shop->merchant.ownerSn)}});
+        return SealedReply::success(Json{{"name", toStd(o->storeName)}, {"peer", toStd(contactFor(o->merchantid, o->sn))}});
     if (what == QLatin1String("invoice/apply")) {
         const QString title = opd::text(call.body, "title").trimmed();
         const QString email = opd::text(call.body, "email").trimmed();

@@ -171,6 +171,10 @@ public:
     // Called with the buyer of every order call, and at the end of every settle (the after-sale peer).
     std::function<void(const QString& sn)> onBuyer;
     std::function<void()> onSettle;
+    // The store's chat contact for a buyer ("/shop/order/contact", and the store's side of
+    // its disputes); unset or "": the demo stores' owner.
+    std::function<QString(const QString& merchantid, const QString& buyerSn)> contactOf;
+    QString contactFor(const QString& merchantid, const QString& buyerSn) const;
     // The delivery address an order takes (sn, addressid); a demo one when not set.
     std::function<Json(const QString& sn, const QString& addressid)> addressBook;
 

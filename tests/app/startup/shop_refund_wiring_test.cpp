@@ -1,10 +1,14 @@
 // The after-sale hooks as the app wires them, against the test peer's refund
 // store: a delivered order's page offers "refund" where the server lists it,
 // the action opens the application page on that order, and applying files
-// the request and closes the page; the buyer's after-sale tab starts with the
-// card to all refunds.
+// the request and closes the page; the new refund's page follows the scripted
+// store's answer on the peer's clock; the buyer's after-sale tab starts with
+// the card to all refunds; the store reaches its refund list from an order's
+// page and from its console.
 #include "core/registry.h"
 #include "features/shop_refund/shop_refund_apply_controller.h"
+#include "features/shop_refund/shop_refund_detail_controller.h"
+#include "models/shop_refund/shop_refund_text.h"
 #include "peer/shop_order_peer.h"
 #include "peer/shop_refund_peer.h"
 #include "routing/app_pages.h"
@@ -12,9 +16,11 @@
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "core/translator.h"
+#include "widgets/ui/app_status_panel.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -93,11 +99,130 @@ TEST_F(ShopRefundWiringTest, ADeliveredOrderOffersRefundAndOpensTheApplication) 
         << "the page closed on the new refund";
 }
 
+TEST_F(ShopRefundWiringTest, TheScriptedStoreAgreesOnThePeersClockAndTheRefundShowsItsPayout) {
+    composeSignedIn(QString::fromLatin1(kSn));
+    if (HasFatalFailure()) return;
+    shop.refunds.smallUpTo = QStringLiteral("999999999");  // any demo line is small enough to be agreed
+    const QStringList ids = shop.refunds.seedDelivered(QString::fromLatin1(kSn));
+    ASSERT_FALSE(ids.isEmpty());
+    // The first is a scripted store's order paid from the balance, of two lines.
+    const peer::ShopOrderPeer::Order* order = shop.orders.order(ids.first());
+    ASSERT_TRUE(order);
+    ASSERT_GE(order->lines.size(), 2u);
+    const QString lineid = QString::fromStdString(order->lines[0].value("lineid", ""));
+    ASSERT_TRUE(openRoute(RouteId::shopOrder, {{QStringLiteral("merchantid"), order->merchantid},
+                                               {QStringLiteral("orderid"), order->orderid}}));
+    QPushButton* refund = enabled<QPushButton>(QStringLiteral("shop_order_act_") + order->orderid + QStringLiteral("_refund"), 15000);
+    ASSERT_TRUE(refund);
+    refund->click();
+    QAbstractButton* pick = enabled<QAbstractButton>(QStringLiteral("shopr_apply_pick_") + lineid, 15000);
+    ASSERT_TRUE(pick);
+    pick->click();
+    auto* apply = window->findChild<ShopRefundApplyController*>();
+    ASSERT_TRUE(apply);
+    apply->setKind(1);
+    apply->setReason(4);
+    apply->note().setText(QStringLiteral("One cup arrived cracked"));
+    QPushButton* submit = enabled<QPushButton>(QStringLiteral("shopr_apply_submit"));
+    ASSERT_TRUE(submit);
+    submit->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !shop.refunds.refunds().isEmpty(); }, 15000));
+    ASSERT_EQ(shop.refunds.refunds().first().lines.size(), 1u) << "one line asked for";
+    const QString refundid = shop.refunds.refunds().first().refundid;
+
+    // The new refund opens its page, waiting for the store.
+    const auto statusIs = [&](int state) {
+        auto* status = shown<AppStatusPanel>(QStringLiteral("shopr_status"), 0);
+        return status && status->titleLabel() && status->titleLabel()->text() == shopRefundStateText(state);
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return statusIs(peer::ShopRefundPeer::kAwaitStore); }, 15000));
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("shopr_exec")), nullptr);
+
+    // The scripted store agrees once its time has come; the page read again shows the agreement and the payout.
+    shop.orders.advance(shop.refunds.agreeAfterMs);
+    const peer::ShopRefundPeer::Refund* r = shop.refunds.refund(refundid);
+    ASSERT_TRUE(r);
+    ASSERT_NE(r->state, peer::ShopRefundPeer::kAwaitStore);
+    ASSERT_FALSE(r->legs.isEmpty());
+    auto* detail = window->findChild<ShopRefundDetailController*>();
+    ASSERT_TRUE(detail);
+    detail->reload();
+    EXPECT_TRUE(test::spinUntil([&] { return statusIs(r->state); }, 15000)) << "state " << r->state;
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("shopr_leg_") + r->legs.first().execid, 15000)) << "its payout leg";
+    window->grab().save(test::shotPath(QStringLiteral("shopr-detail-agreed-composed")));
+
+    // Back on the order's page, which reads the order again.
+    const int reads = shop.orders.posts(QStringLiteral("/shop/order/detail"));
+    QAbstractButton* back = enabled<QAbstractButton>(QStringLiteral("shopr_detail_back"), 15000);
+    ASSERT_TRUE(back);
+    back->click();
+    EXPECT_TRUE(test::spinUntil([&] { return shop.orders.posts(QStringLiteral("/shop/order/detail")) > reads; }, 15000));
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("shop_order_detail_view"), 15000));
+}
+
 TEST_F(ShopRefundWiringTest, TheAftersaleTabStartsWithAllRefunds) {
     composeSignedIn(QString::fromLatin1(kSn));
     if (HasFatalFailure()) return;
     ASSERT_TRUE(openRoute(RouteId::shopOrders, {{QStringLiteral("tab"), QStringLiteral("aftersale")}}));
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("shop_orders_all_refunds"), 15000));
+}
+
+// The demo stores' owner signed in, with a buyer's delivered order in its own store.
+class ShopRefundStoreWiringTest : public test::ComposedAppTest {
+protected:
+    void installPeer() override { kex.setSessionSn(shop.merchant.ownerSn); }
+
+    void ownerWithADeliveredOrder() {
+        composeSignedInWithRoles(shop.merchant.ownerSn, {});
+        if (HasFatalFailure()) return;
+        const QStringList ids = shop.refunds.seedDelivered(QString::fromLatin1(kSn));
+        ASSERT_FALSE(ids.isEmpty());
+        own = *shop.orders.order(ids.last());  // the one in the store left to its owner
+        ASSERT_EQ(own.merchantid, shop.stores().first().merchantid);
+    }
+    void tap(const QString& name) {
+        QWidget* w = enabled<QWidget>(name, 15000);
+        ASSERT_NE(w, nullptr) << name.toStdString();
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(12, 8));
+    }
+    // The store's list on its first tab.
+    void expectStoreListOnPending() {
+        ASSERT_TRUE(shown<QWidget>(QStringLiteral("shopmr_list_view"), 15000));
+        ASSERT_TRUE(test::spinUntil([&] { return shop.refunds.posts(QStringLiteral("/shop/m/refund/list")) > 0; }, 15000));
+        const Json body = shop.refunds.bodies(QStringLiteral("/shop/m/refund/list")).last();
+        EXPECT_EQ(body.value("merchantid", ""), own.merchantid.toStdString());
+        EXPECT_EQ(body.value("tab", ""), "pending");
+    }
+
+    peer::ShopOrderPeer::Order own;
+};
+
+TEST_F(ShopRefundStoreWiringTest, AnOrderWithoutRefundsOpensTheStoresListFromItsRefundAction) {
+    ownerWithADeliveredOrder();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(openRoute(RouteId::shopMOrders, {{QStringLiteral("merchantid"), own.merchantid},
+                                                 {QStringLiteral("tab"), QStringLiteral("all")}}));
+    tap(QStringLiteral("shopm_ord_open_") + own.orderid);
+    if (HasFatalFailure()) return;
+    tap(QStringLiteral("shopm_detail_act_refund"));
+    if (HasFatalFailure()) return;
+    expectStoreListOnPending();
+}
+
+TEST_F(ShopRefundStoreWiringTest, TheConsoleListsTheAftersaleRowsAfterTheOrders) {
+    ownerWithADeliveredOrder();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(openRoute(RouteId::shopManage, {{QStringLiteral("merchantid"), own.merchantid}}));
+    QWidget* orders = shown<QWidget>(QStringLiteral("shop_manage_orders"), 15000);
+    QWidget* refunds = shown<QWidget>(QStringLiteral("shop_manage_refunds"), 15000);
+    QWidget* credit = shown<QWidget>(QStringLiteral("shop_manage_credit"), 15000);
+    ASSERT_TRUE(orders && refunds && credit);
+    EXPECT_LT(orders->y(), refunds->y());
+    EXPECT_LT(refunds->y(), credit->y());
+    window->grab().save(test::shotPath(QStringLiteral("shopm-console-aftersale-composed")));
+    tap(QStringLiteral("shop_manage_refunds"));
+    if (HasFatalFailure()) return;
+    expectStoreListOnPending();
 }
 
 }  // namespace zk::shop_refund_wiring_test

@@ -500,6 +500,12 @@ int main(int argc, char** argv) {
     // merchant agrees small requests and pays its payouts by itself.
     shop.refunds.attach(&wallet);
     shop.refunds.demoForNew = true;
+    // A scripted store's chat contact is the buyer's scripted friend, so a dispute has chat lines to hand in;
+    // the store left to its owner keeps the owner, who answers its disputes.
+    const QString ownStore = shop.stores().isEmpty() ? QString() : shop.stores().first().merchantid;
+    shop.orders.contactOf = [&imFriend, ownStore](const QString& merchantid, const QString& buyerSn) {
+        return merchantid == ownStore ? QString() : imFriend.befriend(buyerSn);
+    };
     QTextStream(stdout) << "shop demo: " << shop.categories().size() << " categories, " << shop.stores().size()
                         << " stores in MY and SG, " << shop.products().size() << " products" << '\n';
     // Where a new user starts shopping, and the stores to look for.

@@ -165,6 +165,38 @@ TEST_F(ShopDisputePeerTest, RoundsRunOutAndTheScriptedStoreAnswersBeforeTheVerdi
     EXPECT_EQ(keyOf(call("/shop/m/dispute/evidence", evidenceBody(id, {}, "late"), store)), "shop.order_state");
 }
 
+TEST_F(ShopDisputePeerTest, TheStoresChatContactForABuyerIsItsDisputesStoreSide) {
+    const QString friendSn = QStringLiteral("61000099");
+    shop.orders.contactOf = [&](const QString& merchantid, const QString& buyer) {
+        return merchantid == kMerchant && buyer == kBuyer ? friendSn : QString();
+    };
+    peer::ShopOrderPeer::Order o;
+    o.sn = kBuyer;
+    o.orderid = QStringLiteral("501");
+    o.merchantid = kMerchant;
+    o.storeName = QStringLiteral("Kedai");
+    shop.orders.orders().append(o);
+    peer::SealedCall c;
+    c.body = Json{{"merchantid", toStd(kMerchant)}, {"orderid", "501"}};
+    c.session.sn = kBuyer;
+    EXPECT_EQ(shop.orders.answer("/shop/order/contact", c).map["value"].value("peer", ""), toStd(friendSn));
+
+    // The buyer's chat with that contact is evidence of the right parties; the owner is not the store side.
+    const QString id = shop.disputes.openDispute(kMerchant, "501", "", kBuyer, "");
+    giveIdentity(kBuyer);
+    const QList<ShopImMsg> chat{msg(3, friendSn, "sent it today"), msg(4, kBuyer, "nothing came")};
+    const std::optional<ShopImBundle> withContact = await(evidence.build(id, kBuyer, friendSn, kBuyer, chat));
+    EXPECT_EQ(keyOf(call("/shop/dispute/evidence", evidenceBody(id, withContact), kBuyer)), "system.success");
+    const std::optional<ShopImBundle> withOwner =
+        await(evidence.build(id, kBuyer, store, kBuyer, {msg(5, store, "sent"), msg(6, kBuyer, "no")}));
+    EXPECT_EQ(whyOf(call("/shop/dispute/evidence", evidenceBody(id, withOwner), kBuyer)), "party");
+
+    // Another buyer of the store talks to the owner.
+    c.session.sn = QStringLiteral("61000003");
+    shop.orders.orders().last().sn = c.session.sn;
+    EXPECT_EQ(shop.orders.answer("/shop/order/contact", c).map["value"].value("peer", ""), toStd(store));
+}
+
 TEST_F(ShopDisputePeerTest, AddressesAreProvenByTheOwnWalletOrAnExternalOneWithinTheirTenMinutes) {
     const QByteArray ownKey(32, '\x11'), extKey(32, '\x22');
     const QString own = peer::evm::addressOf(ownKey), ext = peer::evm::addressOf(extKey);

@@ -293,7 +293,7 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
                                           },
                                           [shopScan]() -> ScanPicker* { return *shopScan; }});
     // The after-sale actions and hooks, before the order actions adopt their points.
-    registerShopC15a(extensions, ShopRefundUiDeps{app.shop, app.shopOrders, files.files, &time});
+    registerShopC15a(extensions, ShopRefundUiDeps{app.shop, app.shopOrders, files.files, &time, &app, session.clipboard});
     // The buyer order actions' dialogs, pages and chat, before any order page.
     registerShopOrderActionsUi(extensions, app.shop, chatRoom.rooms);
     // The buyer's order list and order page over the one order client.

@@ -23,6 +23,7 @@
 #include "services/shop/ui/shop_edit_slots.h"
 #include "services/shop/ui/shop_product_entries.h"
 #include "services/shop_morder/ui/shop_manage_c14_entry.h"
+#include "services/shop_refund/ui/shop_refund_entries.h"
 
 #include <QVBoxLayout>
 
@@ -127,21 +128,24 @@ QCoro::Task<bool> openEditor(EditorParts parts, ShopManage store, QString produc
 }
 
 // The console rows the merchant areas have filled, in the console's order, as the user may see them.
-QList<ShopConsoleRow> consoleRows(const ShopMOrderPages* orders, const ShopProductPages* products, const ShopManage& store) {
+QList<ShopConsoleRow> consoleRows(const ShopMOrderPages* orders, const ShopRefundPages* refunds,
+                                  const ShopProductPages* products, const ShopManage& store) {
     QList<ShopConsoleRow> out;
     if (products) {
         for (const ShopProductEntry& e : shopProductEntriesFor(*products, store)) out.append({e.key, e.icon, e.title(), e.open});
     }
-    if (orders) {
-        for (const ShopManageC14Entry& e : shopManageC14Entries(*orders))
-            if (!e.visible || e.visible(store.my)) out.append({e.key, e.icon, e.title(), e.open});
-    }
+    QList<ShopManageC14Entry> entries;
+    if (orders) entries << shopManageC14Entries(*orders);
+    if (refunds) entries << shopManageC15aEntries(*refunds);
+    for (const ShopManageC14Entry& e : entries)
+        if (!e.visible || e.visible(store.my)) out.append({e.key, e.icon, e.title(), e.open});
     return out;
 }
 
-const ShopMOrderPages* orderPagesIn(const AppExtensions& extensions) {
+template <typename Bag>
+const Bag* bagIn(const AppExtensions& extensions) {
     for (const std::unique_ptr<ExtensionBag>& bag : extensions.windowBags)
-        if (auto* pages = dynamic_cast<const ShopMOrderPages*>(bag.get())) return pages;
+        if (auto* pages = dynamic_cast<const Bag*>(bag.get())) return pages;
     return nullptr;
 }
 
@@ -201,9 +205,12 @@ void registerManagePage(ShopServices* shop, TimeSource time, const AppExtensions
         ShopManageViewParts parts;
         parts.time = time;
         parts.uiLang = [shop] { return uiLang(shop); };
-        // Read when the page opens: the order pages register after this area.
-        const ShopMOrderPages* orders = orderPagesIn(*extensions);
-        parts.rows = [orders, products](const ShopManage& store) { return consoleRows(orders, products, store); };
+        // Read when the page opens: the order and after-sale pages register after this area.
+        const ShopMOrderPages* orders = bagIn<ShopMOrderPages>(*extensions);
+        const ShopRefundPages* refunds = bagIn<ShopRefundPages>(*extensions);
+        parts.rows = [orders, refunds, products](const ShopManage& store) {
+            return consoleRows(orders, refunds, products, store);
+        };
         return new ShopManageView(c, std::move(parts), parent);
     };
     AppPages::setPage(RouteId::shopManage, std::move(entry));

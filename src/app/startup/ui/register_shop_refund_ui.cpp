@@ -1,6 +1,10 @@
 #include "app/startup/ui/register_shop_refund_ui.h"
 
 #include "app/startup/app_extensions.h"
+#include "app/startup/app_startup.h"
+#include "app/startup/register_shop_refund_evidence.h"
+#include "app/startup/ui/register_shop_refund_evidence_ui.h"
+#include "app/startup/ui/shop_refund_detail_open.h"
 #include "app/startup/ui/window_parts.h"
 #include "core/clock.h"
 #include "core/snackbar_util.h"
@@ -10,14 +14,22 @@
 #include "features/shop_refund/ui/shop_refund_apply_view.h"
 #include "features/shop_refund/ui/shop_refund_return_addr_view.h"
 #include "routing/navigation.h"
+#include "repositories/shop_morder/shop_morder_repository.h"
 #include "routing/root_navigator.h"
+#include "services/clipboard/clipboard_guard.h"
 #include "services/shop/shop_places.h"
 #include "services/shop/shop_services.h"
 #include "services/shop/ui/shop_price_text.h"
 #include "services/shop/ui/shop_qty_stepper.h"
 #include "services/shop_order/shop_order_api.h"
+#include "services/shop_morder/shop_morder_api.h"
 #include "services/shop_order/shop_order_services.h"
+#include "services/shop_order/shop_pay_services.h"
+#include "services/shop_refund/shop_im_evidence.h"
+#include "services/shop_refund/shop_refund_evidence_forms.h"
+#include "services/shop_refund/shop_refund_payout_proof.h"
 #include "services/shop_refund/shop_refund_services.h"
+#include "services/shop_refund/ui/shop_refund_entries.h"
 #include "services/shop_refund/ui/shop_refund_hooks.h"
 #include "services/shop_refund/ui/shop_refund_sheets.h"
 
@@ -138,6 +150,100 @@ QCoro::Task<bool> openReturnAddr(Services services, TimeSource time, QString mer
     co_return saved && *saved;
 }
 
+
+// What the record pages' sheets and store views use beyond the refund client, kept
+// with the pages' points: the store order client and the signing parts, built once.
+struct Kept {
+    std::shared_ptr<ShopMOrderApi> morders;
+    ShopRefundEvidenceParts evidence;
+};
+
+std::shared_ptr<ShopMOrderApi> storeOrdersOver(HttpProvider* http) {
+    auto repo = std::make_shared<ShopMOrderRepository>(http);
+    return std::make_shared<ShopMOrderApi>([repo](QString path, Json body) { return repo->call(std::move(path), std::move(body)); });
+}
+
+ShopRefundUpload uploadTo(ShopRefundApi* api, QString merchantid, QString orderid) {
+    return [api, merchantid, orderid](QList<ShopRefundShot> shots) { return api->uploadShots(merchantid, orderid, std::move(shots)); };
+}
+
+// The evidence sheet's picture picker, keeping the sheet's list; dropped pictures are wiped.
+QWidget* evidencePictures(std::shared_ptr<QList<ShopRefundShot>> shots) {
+    auto* picker = new ShopProofPicker({});
+    QPointer<ShopProofPicker> guard(picker);
+    ShopProofPickerArgs a;
+    a.max = ShopDisputeEvidenceForm::kPicturesMax;
+    a.keyPrefix = QStringLiteral("shopd_ev_shots");
+    a.pick = &pickShots;
+    a.onChanged = [shots, guard](QList<ShopRefundShot> next) {
+        QList<ShopRefundShot> dropped;
+        for (const ShopRefundShot& old : *shots) {
+            bool kept = false;
+            for (const ShopRefundShot& s : next) kept = kept || s.bytes.constData() == old.bytes.constData();
+            if (!kept) dropped << old;
+        }
+        *shots = next;
+        shopRefundWipeBytes(dropped);
+        if (!guard) return;
+        ShopProofPickerArgs now = guard->args();
+        now.shots = std::move(next);
+        guard->setArgs(std::move(now));
+    };
+    picker->setArgs(std::move(a));
+    picker->setObjectName(QStringLiteral("shopd_ev_shots"));
+    return picker;
+}
+
+ShopRefundPagesDeps pagesDeps(const Services& services, const std::shared_ptr<Kept>& kept, const ShopRefundUiDeps& deps,
+                              const ShopRefundPages* bag, TimeSource time) {
+    ShopRefundApi* api = &services->api();
+    ShopRefundPagesDeps p;
+    p.api = api;
+    p.orders = deps.orders ? &deps.orders->api() : nullptr;
+    p.morders = kept->morders.get();
+    p.time = time;
+    const StartupServices* startup = deps.startup;
+    if (startup) {
+        p.pay = startup->shopPay ? &startup->shopPay->payApi() : nullptr;
+        p.mySn = startup->accountSn;
+    }
+    QPointer<ClipboardGuard> clipboard(deps.clipboard);
+    p.copy = [clipboard](QString text) {
+        if (clipboard) clipboard->copy(text);
+    };
+    // The pages' calls are bound to services, which the points' captures keep.
+    p.noteSheet = [api](ShopRefundNoteAsk ask) {
+        ShopRefundNoteConfig config{ask.title, ask.label, ask.submit, ask.notice, ask.keyPrefix, ask.withProofs};
+        ShopRefundUpload upload = ask.withProofs ? uploadTo(api, ask.merchantid, ask.orderid) : ShopRefundUpload{};
+        return showShopRefundSheet(shopRefundNoteSheet(std::move(config), std::move(ask.onSubmit), std::move(upload),
+                                                       ask.withProofs ? ShopRefundPickShots(&pickShots) : ShopRefundPickShots{}));
+    };
+    p.shipSheet = [](bool reship, ShopRefundShipForm::Send send) {
+        return showShopRefundSheet(shopRefundShipSheet(std::move(send), reship));
+    };
+    p.receiveSheet = [](ShopMRefundReceiveForm::Send send) { return showShopRefundSheet(shopMRefundReceiveSheet(std::move(send))); };
+    p.proofSheet = [api](ShopRefund refund, ShopRefundLeg leg, ShopMRefundProofForm::Send send) {
+        return showShopRefundSheet(shopMRefundProofSheet(ShopRefundProofLeg::of(leg), std::move(send),
+                                                         uploadTo(api, refund.merchantid, refund.orderid), &pickShots));
+    };
+    p.openReturnAddr = [bag](QString merchantid) -> QCoro::Task<> {
+        if (bag->returnAddr) co_await bag->returnAddr(nullptr, std::move(merchantid));
+    };
+    if (kept->evidence.proofs) {
+        ShopRefundAddrSheetOpener addr = shopRefundAddrSheetOpener(kept->evidence, *api);
+        p.addrSheet = [kept, addr](ShopRefund refund, ShopRefundLeg leg, std::optional<ShopCryptoInfo> info) {
+            return addr(std::move(refund), std::move(leg), std::move(info));
+        };
+    }
+    if (kept->evidence.evidence) {
+        ShopDisputeEvidenceSheetOpener evidence = shopDisputeEvidenceSheetOpener(kept->evidence, *api, &evidencePictures);
+        p.evidenceSheet = [kept, evidence](ShopDisputeEvidenceAsk ask) {
+            return evidence(std::move(ask.dispute), ask.store, std::move(ask.mySn), std::move(ask.peerSn), std::move(ask.peerName));
+        };
+    }
+    return p;
+}
+
 }  // namespace register_shop_refund_ui_detail
 
 ShopRefundPages& registerShopC15a(AppExtensions& extensions, ShopRefundUiDeps deps) {
@@ -169,6 +275,22 @@ ShopRefundPages& registerShopC15a(AppExtensions& extensions, ShopRefundUiDeps de
     };
     const ShopRefundPages* bag = &pages;
     points.aftersaleHeader = [bag](QWidget* parent, const ShopOrderCard&) { return shopRefundAftersaleHeader(bag, parent); };
+    // The record pages open each other with these deps; each point also holds services, the client they point at.
+    auto kept = std::make_shared<d::Kept>();
+    kept->morders = d::storeOrdersOver(deps.shop->deps().http);
+    if (deps.startup) kept->evidence = makeShopRefundEvidence(*deps.startup);
+    const ShopRefundPagesDeps open = d::pagesDeps(services, kept, deps, bag, time);
+    pages.detail = [open, services](QWidget*, QString merchantid, QString refundid, bool store) {
+        return openShopRefundDetail(open, std::move(merchantid), std::move(refundid), store);
+    };
+    pages.buyerList = [open, services](QWidget*) { return openShopRefundList(open); };
+    pages.storeList = [open, services](QWidget*, QString merchantid, bool canEditAddr, QString tab) {
+        return openShopMRefundList(open, std::move(merchantid), canEditAddr, std::move(tab));
+    };
+    pages.dispute = [open, services](QWidget*, QString merchantid, QString disputeid, bool store) {
+        return openShopDispute(open, std::move(merchantid), std::move(disputeid), store);
+    };
+    pages.credit = [open, services](QWidget*, QString merchantid) { return openShopCredit(open, std::move(merchantid)); };
     return pages;
 }
 

@@ -1,5 +1,6 @@
 #include "features/shop_order/ui/shop_order_detail_view.h"
 
+#include "core/ready_task.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/shop_order/shop_order_detail_controller.h"
@@ -24,6 +25,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -245,8 +247,10 @@ void ShopOrderDetailView::buildOrder(QVBoxLayout* col) {
         list->addWidget(invoiceCard(s, inner));
     }
     if (m_parts.actionBar) {
-        ShopOrderDetailController* c = &m_c;
-        if (QWidget* bar = m_parts.actionBar(st.detail->order, [c] { return c->load(); }, inner)) list->addWidget(bar);
+        // An action's own page may end after this one went (the window closed under it): no reload then.
+        QPointer<ShopOrderDetailController> c(&m_c);
+        const auto reload = [c] { return c ? c->load() : readyTask(); };
+        if (QWidget* bar = m_parts.actionBar(st.detail->order, reload, inner)) list->addWidget(bar);
     }
     list->addStretch(1);
     m_scroll->setWidget(inner);

@@ -1,5 +1,6 @@
 #include "features/shop_order/ui/shop_order_list_view.h"
 
+#include "core/ready_task.h"
 #include "core/translator.h"
 #include "features/shop_order/shop_order_list_controller.h"
 #include "features/shop_order/shop_order_list_rules.h"
@@ -16,6 +17,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -287,7 +289,9 @@ void ShopOrderListView::rebuild() {
 QWidget* ShopOrderListView::buildCard(int i) {
     ShopOrderListController* c = &m_c;
     const ShopOrderCard card = m_cardData.at(i);
-    QWidget* w = m_parts.card(card, [c] { return c->pull(); }, [c, card] { c->open(card); }, m_scroll->widget());
+    // As on the order page: an action ending after the list went reloads nothing.
+    const auto reload = [guard = QPointer<ShopOrderListController>(c)] { return guard ? guard->pull() : readyTask(); };
+    QWidget* w = m_parts.card(card, reload, [c, card] { c->open(card); }, m_scroll->widget());
     if (w && m_estimate == 0) m_estimate = std::max(1, w->sizeHint().height());
     return w;
 }
