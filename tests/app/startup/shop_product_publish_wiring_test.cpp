@@ -2,7 +2,9 @@
 // app, against the test peer: the console's Products row opens the list, "New"
 // the editor; two pictures come through the host's picker and upload, then a
 // title, the category with its required attribute, sizes S and M priced in the
-// spec matrix, publish; the storefront's product read shows both SKUs.
+// spec matrix, publish; the storefront's product read shows both SKUs. A save
+// meeting another staff member's copy merges with the app's own merge.
+#include "app/startup/app_extensions.h"
 #include "core/text/shop_money.h"
 #include "features/shop_editing/shop_product_edit_controller.h"
 #include "page_parts/shop_editing/ui/shop_spec_matrix.h"
@@ -12,6 +14,7 @@
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "services/shop/shop_services.h"
+#include "services/shop/ui/shop_product_entries.h"
 #include "support/composed_app_test.h"
 #include "support/path_picker.h"
 #include "support/test_util.h"
@@ -146,6 +149,58 @@ TEST_F(ShopProductPublishWiringTest, ConsoleListNewEditorPublishShowsBothSkusOnT
     EXPECT_EQ(priceOf, (QMap<QString, QString>{{QStringLiteral("S"), QStringLiteral("990")}, {QStringLiteral("M"), QStringLiteral("1250")}}));
     EXPECT_EQ(detail.priceMin, QStringLiteral("990"));
     EXPECT_EQ(detail.priceMax, QStringLiteral("1250"));
+}
+
+// A save that meets another staff member's newer copy merges field by field:
+// their title and this user's price both survive; a title both changed asks.
+TEST_F(ShopProductPublishWiringTest, AConflictingSaveKeepsBothSidesEditsAndAsksForAFieldBothChanged) {
+    composeSignedInWithRoles(shop.merchant.ownerSn, {});
+    if (HasFatalFailure()) return;
+    const QString merchantid = shop.stores().at(0).merchantid;
+    ShopManage store;
+    store.merchantid = merchantid;
+    store.currency = shop.stores().at(0).currency;
+    store.lang = QStringLiteral("en");
+    store.my.rel = 1;
+    const ShopProductPages* pages = nullptr;
+    for (const std::unique_ptr<ExtensionBag>& bag : find<AppExtensions>().windowBags)
+        if (auto* p = dynamic_cast<const ShopProductPages*>(bag.get())) pages = p;
+    ASSERT_TRUE(pages && pages->editor);
+    runDetached(pages->editor(store, QStringLiteral("0")), QStringLiteral("editor"));
+    QTest::keyClicks(enabled<QLineEdit>(QStringLiteral("shop_edit_title_en"), 15000), QStringLiteral("Kopi sampler"));
+    QTest::keyClicks(enabled<QLineEdit>(QStringLiteral("shop_edit_price_input"), 15000), QStringLiteral("9.90"));
+    tap(QStringLiteral("shop_edit_draft"));
+    if (HasFatalFailure()) return;
+    QPointer<ShopProductEditController> c = window->findChild<ShopProductEditController*>();
+    ASSERT_FALSE(c.isNull());
+    ASSERT_TRUE(test::spinUntil([&] { return c && c->product()->productid != QLatin1String("0") && !c->state().get().saving; }, 15000));
+    const QString productid = c->product()->productid;
+    auto renamed = [&](const char* title) {
+        return shop.productEdit.otherStaffSaves(merchantid, productid, [title](Json& record) { record["title"]["en"] = title; });
+    };
+    auto saveDraft = [&] {
+        const qsizetype before = shop.merchant.saveBodies.size();
+        tap(QStringLiteral("shop_edit_draft"));
+        return test::spinUntil([&] { return shop.merchant.saveBodies.size() > before && c && !c->state().get().saving; }, 15000);
+    };
+
+    ASSERT_TRUE(renamed("Kopi by the other desk"));
+    c->setPriceText(QStringLiteral("12.50"));
+    ASSERT_TRUE(saveDraft());
+    EXPECT_EQ(c->titleText().of(QStringLiteral("en")), QStringLiteral("Kopi by the other desk"));
+    ASSERT_TRUE(saveDraft());
+    const Json merged = shop.merchant.saveBodies.last();
+    EXPECT_EQ(merged.value("title", Json::object()).value("en", ""), "Kopi by the other desk");
+    EXPECT_EQ(merged.value("skus", Json::array()).at(0).value("price", ""), "1250");
+
+    ASSERT_TRUE(renamed("Theirs"));
+    c->setTitle(QStringLiteral("en"), QStringLiteral("Mine"));
+    ASSERT_TRUE(saveDraft());
+    ASSERT_EQ(c->state().get().clashes.size(), 1);
+    EXPECT_EQ(c->state().get().clashes.first().first, QStringLiteral("title"));
+    EXPECT_EQ(c->state().get().clashes.first().second, (std::pair<QString, QString>{"Mine", "Theirs"}));
+    c->pickClash(QStringLiteral("title"), true);
+    EXPECT_EQ(c->titleText().of(QStringLiteral("en")), QStringLiteral("Theirs"));
 }
 
 }  // namespace zk::shop_product_publish_wiring_test

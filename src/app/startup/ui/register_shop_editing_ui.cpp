@@ -37,6 +37,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <memory>
 
 namespace zk {
@@ -71,6 +72,13 @@ QString clashText(const Json& value) {
     if (value.is_null()) return QString();
     if (value.is_string()) return toQString(value.get<std::string>());
     if (value.is_object() && value.size() == 1) return clashText(value.begin().value());
+    // Labels by language: their texts, not the form's JSON.
+    if (value.is_object() && std::all_of(value.begin(), value.end(), [](const Json& v) { return v.is_string(); })) {
+        QStringList texts;
+        for (const Json& v : value)
+            if (const QString t = toQString(v.get<std::string>()); !t.isEmpty()) texts << t;
+        return texts.join(QStringLiteral(" / "));
+    }
     return toQString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
