@@ -3,6 +3,7 @@
 #include "core/text/shop_money.h"
 #include "core/translator.h"
 #include "models/shop/shop_query.h"
+#include "services/shop_editing/shop_edit_rules.h"
 
 #include <QPointer>
 
@@ -11,13 +12,6 @@
 namespace zk {
 
 namespace shop_product_edit_controller_detail {
-
-bool blank(const Json& v) {
-    if (v.is_null()) return true;
-    if (v.is_string()) return QString::fromStdString(v.get<std::string>()).trimmed().isEmpty();
-    if (v.is_array()) return v.empty();
-    return false;
-}
 
 QString textOf(const Json& v) {
     if (v.is_string()) return QString::fromStdString(v.get<std::string>());
@@ -401,40 +395,20 @@ bool ShopProductEditController::uploading() const {
 }
 
 QList<std::pair<QString, QString>> ShopProductEditController::precheck() const {
-    namespace d = shop_product_edit_controller_detail;
     QList<std::pair<QString, QString>> out;
     if (!m_product) return out;
-    const ShopProductEdit& p = *m_product;
-    if (p.media.isEmpty()) out.append({QStringLiteral("media"), QStringLiteral("shopp_err_media")});
-    if (p.title.of(m_args.store.lang).trimmed().isEmpty())
-        out.append({QStringLiteral("title"), QStringLiteral("shopp_err_title")});
-    if (p.category.isEmpty() || p.category == QLatin1String("0"))
-        out.append({QStringLiteral("category"), QStringLiteral("shopp_err_category")});
-    if (p.specs.isEmpty() && (p.skus.isEmpty() || p.skus.first().price.isEmpty()))
-        out.append({QStringLiteral("skus[0].price"), QStringLiteral("shopp_err_price")});
-    if (m_tpl) {
-        for (const ShopField& f : m_tpl->fields) {
-            if (f.state != 1 || !f.required) continue;
-            const std::string key = f.key.toStdString();
-            if (!p.attrs.is_object() || !p.attrs.contains(key) || d::blank(p.attrs[key]))
-                out.append({QStringLiteral("attrs.") + f.key, QStringLiteral("shopp_err_required")});
-        }
-    }
+    QMap<QString, QString> found = shopEditPrecheck(*m_product, m_tpl, m_args.store.lang);
+    // In the form's order: the gallery, titles, category, price, then the template's fields.
+    QStringList order{QStringLiteral("media"), QStringLiteral("title"), QStringLiteral("category"), QStringLiteral("skus[0].price")};
+    if (m_tpl)
+        for (const ShopField& f : m_tpl->fields) order << QStringLiteral("attrs.") + f.key;
+    for (const QString& path : std::as_const(order))
+        if (found.contains(path)) out.append({path, found.take(path)});
+    for (auto it = found.constBegin(); it != found.constEnd(); ++it) out.append({it.key(), it.value()});
     return out;
 }
 
-QString ShopProductEditController::violationText(const ShopViolation& v) {
-    namespace d = shop_product_edit_controller_detail;
-    // The server names its rule by a text key.
-    const QString key = v.key;
-    QString text = key == QLatin1String("shop.cat_closed") ? zk::tr(QStringLiteral("shop_err_cat_unavailable")) : zk::tr(key);
-    if (v.args.is_object() && v.args.contains("missing") && v.args["missing"].is_array() && !v.args["missing"].empty()) {
-        QStringList names;
-        for (const Json& n : v.args["missing"]) names << d::textOf(n);
-        text += QStringLiteral("（") + names.join(QStringLiteral("、")) + QStringLiteral("）");
-    }
-    return text;
-}
+QString ShopProductEditController::violationText(const ShopViolation& v) { return shopViolationText(v); }
 
 void ShopProductEditController::setErrors(QList<std::pair<QString, QString>> errors, const QList<ShopViolation>& violations) {
     m_violations = violations;

@@ -94,7 +94,7 @@ QMap<QString, QString> shopEditPrecheck(const ShopProductEdit& product, const st
     if (product.media.isEmpty()) out.insert(QStringLiteral("media"), QStringLiteral("shopp_err_media"));
     if (product.title.of(mainLang).trimmed().isEmpty())
         out.insert(QStringLiteral("title"), QStringLiteral("shopp_err_title"));
-    if (product.category.isEmpty()) out.insert(QStringLiteral("category"), QStringLiteral("shopp_err_category"));
+    if (product.category.isEmpty() || product.category == QLatin1String("0")) out.insert(QStringLiteral("category"), QStringLiteral("shopp_err_category"));
     if (product.specs.isEmpty() && (product.skus.isEmpty() || product.skus.first().price.isEmpty()))
         out.insert(QStringLiteral("skus[0].price"), QStringLiteral("shopp_err_price"));
     if (tpl) {

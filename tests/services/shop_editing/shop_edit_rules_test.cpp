@@ -115,6 +115,11 @@ TEST(ShopEditRulesTest, ThePrecheckMarksWhatAPublishLacks) {
     EXPECT_TRUE(shopEditPrecheck(p, std::nullopt, "en").contains("skus[0].price"));
     p.specs.append(ShopSpecDim{});
     EXPECT_FALSE(shopEditPrecheck(p, std::nullopt, "en").contains("skus[0].price")) << "the matrix prices its SKUs";
+    // A new product's form carries "0" until a category is picked.
+    p.category = "0";
+    EXPECT_TRUE(shopEditPrecheck(p, std::nullopt, "en").contains("category"));
+    p.category = "1101";
+    EXPECT_FALSE(shopEditPrecheck(p, std::nullopt, "en").contains("category"));
 }
 
 TEST(ShopEditRulesTest, AFieldFindsItsMessageByItsPathAndViolationsNameWhatIsMissing) {

@@ -1,18 +1,25 @@
 #include "app/startup/ui/register_shop_editing_ui.h"
 
 #include "app/startup/app_extensions.h"
+#include "app/startup/ui/register_shop_product_list_ui.h"
 #include "core/controller/base_binding.h"
+#include "core/ready_task.h"
 #include "core/registry.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "features/shop_editing/shop_manage_controller.h"
 #include "features/shop_editing/shop_mine_controller.h"
 #include "features/shop_editing/shop_product_edit_controller.h"
+#include "features/shop_editing/shop_edit_sec_image.h"
 #include "features/shop_editing/shop_product_edit_sections.h"
+#include "features/shop_editing/ui/shop_edit_sec_all.h"
 #include "features/shop_editing/ui/shop_manage_view.h"
 #include "features/shop_editing/ui/shop_mine_view.h"
 #include "features/shop_editing/ui/shop_product_edit_view.h"
 #include "models/shop/shop_query.h"
+#include "page_parts/shop_editing/shop_desc_blocks.h"
+#include "page_parts/shop_editing/ui/shop_product_desc_page.h"
+#include "page_parts/shop_editing/ui/shop_spec_matrix.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "routing/root_navigator.h"
@@ -21,12 +28,17 @@
 #include "services/shop/shop_services.h"
 #include "services/shop/ui/shop_console.h"
 #include "services/shop/ui/shop_edit_slots.h"
+#include "services/shop/ui/shop_media_image.h"
 #include "services/shop/ui/shop_product_entries.h"
+#include "services/shop_editing/shop_edit_merge.h"
 #include "services/shop_morder/ui/shop_manage_c14_entry.h"
 #include "services/shop_refund/ui/shop_refund_entries.h"
 
 #include <QVBoxLayout>
 
+#include <QPointer>
+
+#include <algorithm>
 #include <memory>
 
 namespace zk {
@@ -48,18 +60,38 @@ QCoro::Task<Json> readOrThrow(ShopServices* shop, QString path, Json body) {
     co_return r.value().value_or(Json::object());
 }
 
-// The store's private pictures: sort "shop_priv" scoped to the store, kept unsealed where the server allows.
-AppBlockSetup mediaSetup(QString merchantid, int images, int videos) {
-    AppBlockSetup s;
-    s.pickMultiple = true;
-    s.allowPlain = true;
-    s.sorts = {QStringLiteral("shop_priv"), QStringLiteral("shop_priv"), QStringLiteral("shop_priv"), QStringLiteral("shop_priv")};
-    s.scope = {{QStringLiteral("merchantid"), merchantid}};
-    s.maxImages = images;
-    s.maxVideos = videos;
-    s.imageMaxBytes = 2097152;
-    s.videoLimits = VideoLimits::shop();
-    return s;
+AppBlockSetup mediaSetup(QString merchantid, int images, int videos) { return shopMediaSetup(merchantid, images, videos); }
+
+// One picture for a spec value or SKU: a single pick, no video.
+QCoro::Task<std::optional<ShopMedia>> pickOneImage(QString merchantid, AppBlockServices services) {
+    AppBlockSetup setup = shopMediaSetup(merchantid, 1, 0, ShopMediaSetupArgs{.pickMultiple = false});
+    co_return co_await shopPickOneImage(std::move(setup), std::move(services));
+}
+
+// A clashing field's part of the save form as the user reads it.
+QString clashText(const Json& value) {
+    if (value.is_null()) return QString();
+    if (value.is_string()) return toQString(value.get<std::string>());
+    if (value.is_object() && value.size() == 1) return clashText(value.begin().value());
+    // Labels by language: their texts, not the form's JSON.
+    if (value.is_object() && std::all_of(value.begin(), value.end(), [](const Json& v) { return v.is_string(); })) {
+        QStringList texts;
+        for (const Json& v : value)
+            if (const QString t = toQString(v.get<std::string>()); !t.isEmpty()) texts << t;
+        return texts.join(QStringLiteral(" / "));
+    }
+    return toQString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+ShopEditorMerge merge(const ShopProductEdit& loaded, const ShopProductEdit& mine, const ShopProductEdit& theirs) {
+    ShopEditMerged merged = shopEditMerge(loaded, theirs, mine);
+    ShopEditorMerge out{std::move(merged.product), {}};
+    for (const ShopEditClash& c : std::as_const(merged.clashes)) {
+        const QString field = c.field;
+        out.clashes.append({field, clashText(c.mine), clashText(c.theirs),
+                            [theirs, field](ShopProductEdit& product) { shopEditTakeTheirs(product, theirs, field); }});
+    }
+    return out;
 }
 
 ShopProductEditDeps editDeps(ShopServices* shop, const ShopEditSlots* slots) {
@@ -77,6 +109,8 @@ ShopProductEditDeps editDeps(ShopServices* shop, const ShopEditSlots* slots) {
     d.categoryTree = [categories] { return categories->tree(); };
     d.cachedTree = [categories] { return categories->cached(); };
     d.mediaSetup = &mediaSetup;
+    d.pickOneImage = [services = d.mediaServices](QString merchantid) { return pickOneImage(std::move(merchantid), services); };
+    d.merge = &merge;
     if (slots) {
         d.slotCheck = [slots](const ShopProductEdit& product) -> std::optional<QString> {
             for (const ShopProductEditSlot* slot : slots->all()) {
@@ -125,6 +159,138 @@ QCoro::Task<bool> openEditor(EditorParts parts, ShopManage store, QString produc
     const std::any result = co_await nav->pushPlain(QStringLiteral("shop_product_edit"), {}, holder, {});
     const bool* published = std::any_cast<bool>(&result);
     co_return published && *published;
+}
+
+// A stored private picture of the store's product, as the matrix, sheets and description page show it.
+std::function<QWidget*(const ShopMedia&, QWidget*)> imageOf(ShopServices* shop, QString merchantid, QString productid) {
+    return [shop, merchantid, productid](const ShopMedia& media, QWidget* parent) -> QWidget* {
+        ShopMediaImageArgs a;
+        a.media = media;
+        a.merchantid = merchantid;
+        a.productid = productid;
+        ShopMediaRef owner;
+        owner.merchantid = merchantid;
+        owner.productid = productid;
+        owner.draft = true;
+        a.owner = owner;
+        a.ports = shop->mediaPorts();
+        a.radius = 8;
+        return new ShopMediaImage(std::move(a), parent);
+    };
+}
+
+QCoro::Task<std::optional<QList<ShopDescBlock>>> openDescPage(ShopServices* shop, ShopProductEditController& editor,
+                                                              QString lang, QList<ShopDescBlock> blocks, bool mainLang) {
+    const ShopProductEdit* p = editor.product();
+    ShopDescPageArgs a;
+    a.merchantid = editor.store().merchantid;
+    a.productid = p ? p->productid : QStringLiteral("0");
+    a.lang = std::move(lang);
+    a.blocks = std::move(blocks);
+    if (p) a.limits = p->limits;
+    a.media = editor.mediaByKey();
+    a.translate = mainLang;
+    a.services = editor.deps().mediaServices;
+    ShopDescPageParts parts;
+    parts.imageOf = imageOf(shop, a.merchantid, a.productid);
+    parts.confirmLeave = &shopConfirmLeave;
+    parts.fail = [](const QString& text) { SnackbarUtil::say(text, MessageType::fail); };
+    co_return co_await ShopProductDescPage::open(std::move(a), std::move(parts));
+}
+
+// The matrix edits shared SKUs; the product keeps plain copies, written back after every change.
+class SpecLists : public QObject {
+public:
+    SpecLists(ShopProductEdit& product, QObject* parent) : QObject(parent) {
+        for (const ShopSku& sku : std::as_const(product.skus)) skus.append(std::make_shared<ShopSku>(sku));
+    }
+    void writeBack(ShopProductEdit& product) const {
+        product.skus.clear();
+        for (const ShopSkuRef& sku : skus) product.skus.append(*sku);
+    }
+    QList<ShopSkuRef> skus;
+};
+
+QCoro::Task<bool> openSkuStock(QPointer<ShopProductEditController> guard, QPointer<SpecLists> lists,
+                               const ShopEditSlots* slots, QWidget* context, ShopSku* sku, QString title) {
+    if (!guard || !guard->product() || !lists) co_return false;
+    int index = -1;
+    for (qsizetype i = 0; i < lists->skus.size(); ++i)
+        if (lists->skus.at(i).get() == sku) index = int(i);
+    if (index < 0) co_return false;
+    lists->writeBack(*guard->product());
+    const ShopProductEditScope scope{&guard->store(), guard->keepEditsReload()};
+    const bool changed = co_await slots->openSkuStock(context, scope, *guard->product(), index, std::move(title));
+    if (!guard || !guard->product() || !lists) co_return false;
+    // The stock sheet wrote into the product's copy; the matrix reads the shared one.
+    if (changed && index < guard->product()->skus.size() && index < lists->skus.size())
+        *lists->skus[index] = guard->product()->skus.at(index);
+    co_return changed;
+}
+
+QCoro::Task<std::optional<ShopMedia>> pickSkuImage(QPointer<ShopProductEditController> guard) {
+    if (!guard) co_return std::nullopt;
+    co_return co_await guard->pickImage();
+}
+
+ShopEditSectionBuild specsSection(ShopServices* shop, const ShopEditSlots* slots) {
+    return [shop, slots](ShopProductEditController& editor, QWidget* parent) -> QWidget* {
+        ShopProductEdit* p = editor.product();
+        if (!p) return nullptr;
+        QPointer<ShopProductEditController> guard(&editor);
+        auto* lists = new SpecLists(*p, nullptr);
+        ShopSpecMatrixArgs a;
+        a.data.specs = &p->specs;
+        a.data.skus = &lists->skus;
+        a.data.numbers = &shop->localNumbers();
+        a.data.cur = editor.store().currency;
+        a.data.lang = editor.store().lang.isEmpty() ? QStringLiteral("zh") : editor.store().lang;
+        a.data.maxDims = int(p->limits.specDimsMax);
+        a.data.maxValues = int(p->limits.specValuesMax);
+        a.data.maxSkus = int(p->limits.skusMax);
+        a.data.points = p->capOn(QStringLiteral("points"));
+        if (editor.tpl()) a.data.attrs = editor.tpl()->fields;
+        a.data.images = true;
+        a.data.onChanged = [guard, lists] {
+            if (!guard || !guard->product()) return;
+            lists->writeBack(*guard->product());
+            guard->specsChanged();
+        };
+        if (slots && slots->skuStockText) {
+            a.data.stock = true;
+            a.data.stockText = [slots](const ShopSku& sku) { return slots->skuStockText(sku); };
+        }
+        if (slots && slots->openSkuStock)
+            a.onStock = [guard, lists, slots](QWidget* context, ShopSku* sku, QString title) {
+                return openSkuStock(guard, lists, slots, context, sku, std::move(title));
+            };
+        a.pickImage = [guard] { return pickSkuImage(guard); };
+        a.imageOf = imageOf(shop, editor.store().merchantid, p->productid);
+        auto* matrix = new ShopSpecMatrix(std::move(a), parent);
+        lists->setParent(matrix);
+        return matrix;
+    };
+}
+
+ShopEditSectionDeps sectionDeps(ShopServices* shop, const ShopProductPages* pages) {
+    ShopEditSectionDeps d;
+    ShopProductApi* api = &shop->products();
+    d.locations = [api](QString m) { return api->locations(std::move(m)); };
+    d.products = [api](QString m) { return api->list(std::move(m), QStringLiteral("on")); };
+    d.product = [api](QString m, QString p) { return api->get(std::move(m), std::move(p)); };
+    // The libraries' openers return at once; the section reloads its list when they do.
+    d.optGroupLibrary = [pages](const ShopManage& store) {
+        if (pages->optGroups) pages->optGroups(store);
+        return readyTask();
+    };
+    d.cfieldLibrary = [pages](const ShopManage& store) {
+        if (pages->cfields) pages->cfields(store);
+        return readyTask();
+    };
+    d.descPage = [shop](ShopProductEditController& editor, QString lang, QList<ShopDescBlock> blocks, bool mainLang) {
+        return openDescPage(shop, editor, std::move(lang), std::move(blocks), mainLang);
+    };
+    return d;
 }
 
 // The console rows the merchant areas have filled, in the console's order, as the user may see them.
@@ -224,10 +390,13 @@ ShopEditSections& registerShopProduct(AppExtensions& extensions, ShopEditingUiDe
     ShopServices* shop = deps.shop;
     if (!shop) return sections;
     const TimeSource time = d::timeOf(deps);
+    shopEditFillSections(sections, d::sectionDeps(shop, &merchant.pages));
+    sections.specs = d::specsSection(shop, &merchant.slots);
     d::EditorParts parts{shop, &merchant.slots, &sections, time};
     merchant.pages.editor = [parts](const ShopManage& store, QString productid) {
         return d::openEditor(parts, store, std::move(productid));
     };
+    registerShopProductListUi(merchant.pages, shop);
     d::registerMinePage(shop, time);
     d::registerManagePage(shop, time, &extensions, &merchant.pages);
     return sections;

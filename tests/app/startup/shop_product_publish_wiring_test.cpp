@@ -1,0 +1,206 @@
+// A new product published the way the store owner makes it in the composed
+// app, against the test peer: the console's Products row opens the list, "New"
+// the editor; two pictures come through the host's picker and upload, then a
+// title, the category with its required attribute, sizes S and M priced in the
+// spec matrix, publish; the storefront's product read shows both SKUs. A save
+// meeting another staff member's copy merges with the app's own merge.
+#include "app/startup/app_extensions.h"
+#include "core/text/shop_money.h"
+#include "features/shop_editing/shop_product_edit_controller.h"
+#include "page_parts/shop_editing/ui/shop_spec_matrix.h"
+#include "peer/file_peer.h"
+#include "peer/object_store.h"
+#include "platform/platform_pc.h"
+#include "routing/app_pages.h"
+#include "routing/navigation.h"
+#include "services/shop/shop_services.h"
+#include "services/shop/ui/shop_product_entries.h"
+#include "support/composed_app_test.h"
+#include "support/path_picker.h"
+#include "support/test_util.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QPointer>
+#include <QSet>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zk::shop_product_publish_wiring_test {
+
+class ShopProductPublishWiringTest : public test::ComposedAppTest {
+protected:
+    void installPeer() override {
+        kex.setSessionSn(shop.merchant.ownerSn);
+        ASSERT_TRUE(objects.listen(0));
+    }
+
+    void tap(const QString& name) {
+        QWidget* w = enabled<QWidget>(name, 15000);
+        ASSERT_NE(w, nullptr) << name.toStdString();
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(12, 8));
+    }
+
+    QString picture(const QString& name, Qt::GlobalColor colour) {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString path = pictures.filePath(name);
+        EXPECT_TRUE(image.save(path));
+        return path;
+    }
+
+    QTemporaryDir pictures;
+    std::shared_ptr<test::PathPicker> picker = std::make_shared<test::PathPicker>();
+    peer::ObjectStore objects;
+    peer::FilePeer files{peer, objects};
+};
+
+TEST_F(ShopProductPublishWiringTest, ConsoleListNewEditorPublishShowsBothSkusOnTheStorefront) {
+    composeSignedInWithRoles(shop.merchant.ownerSn, {});
+    if (HasFatalFailure()) return;
+    window->resize(480, 1000);
+    find<PlatformPC>().setFilePickerHooks(picker, [](const QString& k, const QMap<QString, QString>&) { return k; },
+                                          [](const QString&) {});
+    const QString merchantid = shop.stores().at(0).merchantid;
+    ASSERT_TRUE(openRoute(RouteId::shopManage, {{QStringLiteral("merchantid"), merchantid}}));
+    tap(QStringLiteral("shop_manage_products"));
+    if (HasFatalFailure()) return;
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_product_list_page"), 15000), nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_product_list"), 15000), nullptr);
+    QSet<QString> rowsBefore;
+    for (QWidget* row : window->findChildren<QWidget*>())
+        if (row->objectName().startsWith(QLatin1String("shop_product_row_"))) rowsBefore.insert(row->objectName());
+    tap(QStringLiteral("shop_product_new"));
+    if (HasFatalFailure()) return;
+    ASSERT_NE(enabled<QLineEdit>(QStringLiteral("shop_edit_title_en"), 15000), nullptr);
+    QPointer<ShopProductEditController> editor = window->findChild<ShopProductEditController*>();
+    ASSERT_FALSE(editor.isNull());
+    ShopProductEditController* c = editor.data();
+
+    // Two pictures, each picked and uploaded into the store's private media.
+    for (const auto& [name, colour] : {std::pair{"front.png", Qt::red}, std::pair{"back.png", Qt::blue}}) {
+        const int before = int(files.files().size());
+        picker->path = picture(QString::fromLatin1(name), colour);
+        c->addPictures();
+        ASSERT_TRUE(test::spinUntil([&] { return int(files.files().size()) == before + 1; }, 15000)) << name;
+    }
+    // Both uploads finish before the publish.
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (const AppEditBlockPtr& b : c->media().blocks().get())
+            if (b->state().get() != AppMediaState::done) return false;
+        return c->media().blocks().get().size() == 2;
+    }, 15000));
+    QTest::keyClicks(enabled<QLineEdit>(QStringLiteral("shop_edit_title_en"), 15000), QStringLiteral("Kopi tee"));
+
+    // The coffee category and the roast its template requires.
+    c->pickCategory(QStringLiteral("111"));
+    ASSERT_TRUE(test::spinUntil([&] { return c->tpl().has_value(); }, 15000));
+    c->product()->attrs["roast"] = 2;
+    c->touch();
+
+    // Sizes S and M in the spec matrix, each priced.
+    tap(QStringLiteral("shop_edit_more"));
+    if (HasFatalFailure()) return;
+    auto* matrix = shown<ShopSpecMatrix>(QStringLiteral("shop_spec_matrix"), 15000);
+    ASSERT_NE(matrix, nullptr);
+    ShopSpecMatrixModel& m = matrix->model();
+    m.addDim();
+    m.dimName(0).setText(QStringLiteral("Size"));
+    ASSERT_TRUE(m.addValue(0, ShopLabels({{QStringLiteral("en"), QStringLiteral("S")}})));
+    ASSERT_TRUE(m.addValue(0, ShopLabels({{QStringLiteral("en"), QStringLiteral("M")}})));
+    ASSERT_EQ(m.skus().size(), 2);
+    m.skus()[0]->price = ShopMoney::parse(QStringLiteral("9.90"), c->store().currency).value_or(QString());
+    m.skus()[1]->price = ShopMoney::parse(QStringLiteral("12.50"), c->store().currency).value_or(QString());
+    m.touched();
+    ASSERT_EQ(c->product()->skus.size(), 2) << "the matrix writes its SKUs into the product";
+
+    tap(QStringLiteral("shop_edit_publish"));
+    if (HasFatalFailure()) return;
+    // The editor closes after publishing and the list shows the new product.
+    ASSERT_TRUE(test::spinUntil([&] { return editor.isNull(); }, 15000)) << "the editor stayed open";
+    ASSERT_EQ(shop.merchant.saveBodies.size(), 1);
+    const Json form = shop.merchant.saveBodies.first();
+    EXPECT_EQ(form.value("media", Json::array()).size(), 2u);
+    EXPECT_EQ(form.value("attrs", Json::object()).value("roast", 0), 2);
+    QString productid;
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (QWidget* row : window->findChildren<QWidget*>())
+            if (row->isVisible() && row->objectName().startsWith(QLatin1String("shop_product_row_")) &&
+                !rowsBefore.contains(row->objectName()))
+                productid = row->objectName().mid(int(qstrlen("shop_product_row_")));
+        return !productid.isEmpty();
+    }, 15000));
+
+    // The storefront reads the published product with both SKUs at their prices.
+    const ShopProductDetail detail =
+        test::await(find<ShopServices>().browse().productDetail(merchantid, productid, QString(), std::nullopt));
+    ASSERT_EQ(detail.specs.size(), 1);
+    QMap<QString, QString> sizeOf;  // value id -> name
+    for (const Json& v : detail.specs.first().value("values", Json::array()))
+        sizeOf.insert(toQString(v.value("valid", std::string())), toQString(v.value("name", std::string())));
+    QMap<QString, QString> priceOf;  // size -> price
+    for (const Json& sku : detail.skus) {
+        const Json spec = sku.value("spec", Json::object());
+        const QString valid = spec.empty() ? QString() : toQString(spec.begin().value().get<std::string>());
+        priceOf.insert(sizeOf.value(valid), toQString(sku.value("price", Json::object()).value("unit_price", std::string())));
+    }
+    EXPECT_EQ(priceOf, (QMap<QString, QString>{{QStringLiteral("S"), QStringLiteral("990")}, {QStringLiteral("M"), QStringLiteral("1250")}}));
+    EXPECT_EQ(detail.priceMin, QStringLiteral("990"));
+    EXPECT_EQ(detail.priceMax, QStringLiteral("1250"));
+}
+
+// A save that meets another staff member's newer copy merges field by field:
+// their title and this user's price both survive; a title both changed asks.
+TEST_F(ShopProductPublishWiringTest, AConflictingSaveKeepsBothSidesEditsAndAsksForAFieldBothChanged) {
+    composeSignedInWithRoles(shop.merchant.ownerSn, {});
+    if (HasFatalFailure()) return;
+    const QString merchantid = shop.stores().at(0).merchantid;
+    ShopManage store;
+    store.merchantid = merchantid;
+    store.currency = shop.stores().at(0).currency;
+    store.lang = QStringLiteral("en");
+    store.my.rel = 1;
+    const ShopProductPages* pages = nullptr;
+    for (const std::unique_ptr<ExtensionBag>& bag : find<AppExtensions>().windowBags)
+        if (auto* p = dynamic_cast<const ShopProductPages*>(bag.get())) pages = p;
+    ASSERT_TRUE(pages && pages->editor);
+    runDetached(pages->editor(store, QStringLiteral("0")), QStringLiteral("editor"));
+    QTest::keyClicks(enabled<QLineEdit>(QStringLiteral("shop_edit_title_en"), 15000), QStringLiteral("Kopi sampler"));
+    QTest::keyClicks(enabled<QLineEdit>(QStringLiteral("shop_edit_price_input"), 15000), QStringLiteral("9.90"));
+    tap(QStringLiteral("shop_edit_draft"));
+    if (HasFatalFailure()) return;
+    QPointer<ShopProductEditController> c = window->findChild<ShopProductEditController*>();
+    ASSERT_FALSE(c.isNull());
+    ASSERT_TRUE(test::spinUntil([&] { return c && c->product()->productid != QLatin1String("0") && !c->state().get().saving; }, 15000));
+    const QString productid = c->product()->productid;
+    auto renamed = [&](const char* title) {
+        return shop.productEdit.otherStaffSaves(merchantid, productid, [title](Json& record) { record["title"]["en"] = title; });
+    };
+    auto saveDraft = [&] {
+        const qsizetype before = shop.merchant.saveBodies.size();
+        tap(QStringLiteral("shop_edit_draft"));
+        return test::spinUntil([&] { return shop.merchant.saveBodies.size() > before && c && !c->state().get().saving; }, 15000);
+    };
+
+    ASSERT_TRUE(renamed("Kopi by the other desk"));
+    c->setPriceText(QStringLiteral("12.50"));
+    ASSERT_TRUE(saveDraft());
+    EXPECT_EQ(c->titleText().of(QStringLiteral("en")), QStringLiteral("Kopi by the other desk"));
+    ASSERT_TRUE(saveDraft());
+    const Json merged = shop.merchant.saveBodies.last();
+    EXPECT_EQ(merged.value("title", Json::object()).value("en", ""), "Kopi by the other desk");
+    EXPECT_EQ(merged.value("skus", Json::array()).at(0).value("price", ""), "1250");
+
+    ASSERT_TRUE(renamed("Theirs"));
+    c->setTitle(QStringLiteral("en"), QStringLiteral("Mine"));
+    ASSERT_TRUE(saveDraft());
+    ASSERT_EQ(c->state().get().clashes.size(), 1);
+    EXPECT_EQ(c->state().get().clashes.first().first, QStringLiteral("title"));
+    EXPECT_EQ(c->state().get().clashes.first().second, (std::pair<QString, QString>{"Mine", "Theirs"}));
+    c->pickClash(QStringLiteral("title"), true);
+    EXPECT_EQ(c->titleText().of(QStringLiteral("en")), QStringLiteral("Theirs"));
+}
+
+}  // namespace zk::shop_product_publish_wiring_test
