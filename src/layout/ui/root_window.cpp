@@ -51,6 +51,8 @@ RootWindow::RootWindow(Router* router, AreaWrapper areaWrapper, QWidget* parent)
     area->setContentsMargins(0, 0, 0, 0);
     m_plainHost = new QStackedWidget(m_central);
     m_plainHost->setObjectName(QStringLiteral("plain_pages"));
+    // Opaque: a plain page that leaves a strip unpainted must not show the page below it.
+    m_plainHost->setAutoFillBackground(true);
     layers->addWidget(areaWrapper ? areaWrapper(m_pageArea, m_central) : m_pageArea, 0, 0);
     layers->addWidget(m_plainHost, 0, 0);
     m_plainHost->hide();
