@@ -264,10 +264,14 @@ TEST_F(FlowFormsWiringTest, ReviewGatesHoldApproveUntilTheirCheckIsDone) {
     open(reg);
     ASSERT_NE(approveButton(), nullptr);
     EXPECT_FALSE(approveButton()->isEnabled());
-    auto* box = shown<QCheckBox>(QStringLiteral("sys_dev_checked"), 5000);
-    ASSERT_NE(box, nullptr);
-    box->setChecked(true);
-    ASSERT_NE(enabled<QPushButton>(QStringLiteral("flow_act_approve"), 5000), nullptr);
+    ASSERT_NE(shown<QCheckBox>(QStringLiteral("sys_dev_checked"), 5000), nullptr);
+    // The box the page shows now: a load landing late builds the form again, unticked.
+    ASSERT_TRUE(test::spinUntil([&] {
+        if (QCheckBox* now = shown<QCheckBox>(QStringLiteral("sys_dev_checked"), 0); now && !now->isChecked())
+            now->setChecked(true);
+        const QPushButton* b = shown<QPushButton>(QStringLiteral("flow_act_approve"), 0);
+        return b && b->isEnabled();
+    }, 10000));
     ++flow.instance(reg)->ver;
     open(reg);  // back to it, reloaded at the new version
     ASSERT_TRUE(test::spinUntil([&] {
