@@ -1,4 +1,4 @@
-// The spec matrix's rebuild after an edit of a product at the SKU limit: two
+// The SKU matrix's rebuild after an edit of a product at the SKU limit: two
 // dimensions of 20 and 25 values over 500 saved SKUs, one value moved each
 // round so every SKU is found again by its combination and reordered. Goal:
 // within 1 ms.

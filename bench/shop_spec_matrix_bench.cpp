@@ -1,4 +1,4 @@
-// The spec matrix with 200 SKUs shown, as a table at 900 points, laid out
+// The SKU matrix with 200 SKUs shown, as a table at 900 points, laid out
 // again: /1 the SKU section, as after an edit of SKUs (a switch, a sheet, a
 // batch, "more"); /0 the whole component with the 30 value fields of its two
 // dimension cards, as after a structural edit. Goal: within 16 ms.
@@ -57,7 +57,7 @@ BENCHMARK(BM_MatrixLaidOut)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repe
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    std::printf("goal: the spec matrix with 200 SKUs shown laid out within 16 ms\n");
+    std::printf("goal: the SKU matrix with 200 SKUs shown laid out within 16 ms\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         const std::pair<const char*, const char*> rows[] = {{"BM_MatrixLaidOut/1", "200 SKU rows laid out"},

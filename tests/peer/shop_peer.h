@@ -2,7 +2,7 @@
 // seed, served over sealed calls below "/api/v1". The seed holds a three-level
 // category tree in "zh", "en" and "ms" with product templates; eight stores in
 // MY and SG around Kuala Lumpur and Singapore (one open overnight, one resting,
-// one paused, one keeping Tokyo time); about 300 products with specs, SKUs,
+// one paused, one keeping Tokyo time); about 300 products with options, SKUs,
 // stock states and prices in MYR, SGD, JPY, KWD and points. It serves the
 // buyer reads (cards, searches with cursor paging, menus, profiles, metadata,
 // details, quotes, store listings) and the category tree and templates.

@@ -1,5 +1,5 @@
 // One picture picked and uploaded into the store's private media, for the
-// spec values and SKUs: a block-editing state of one picture for one call,
+// option values and SKUs: a block-editing state of one picture for one call,
 // whose upload is awaited before the call answers.
 #pragma once
 

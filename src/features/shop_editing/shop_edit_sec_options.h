@@ -36,7 +36,7 @@ void shopEditAfterPage(std::function<QCoro::Task<>()> page, QPointer<QObject> al
 struct ShopOgRow {
     QString ogid;
     QString name;      // the library's, else "#" + ogid
-    QString subtitle;  // only with spec dimensions
+    QString subtitle;  // only with option dimensions
 };
 
 struct ShopOptionsPorts {

@@ -179,7 +179,7 @@ public:
     void reloadCatTree() { launch(loadCatTree()); }
     // A category picked: its template, limits and capabilities load.
     void pickCategory(const QString& category);
-    // The spec matrix changed: a single price typed before the first value carries over.
+    // The SKU matrix changed: a single price typed before the first value carries over.
     void specsChanged();
     // Picks one picture for a SKU; a save waits while it runs.
     QCoro::Task<std::optional<ShopMedia>> pickImage();

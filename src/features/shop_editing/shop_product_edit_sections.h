@@ -32,7 +32,7 @@ struct ShopEditSections {
     ShopEditSectionBuild requiredAttrs;
 
     // The optional groups, in the page's order; the page's condition first:
-    ShopEditSectionBuild specs;       // "shop_edit_specs": capability "specs" (the spec matrix)
+    ShopEditSectionBuild specs;       // "shop_edit_specs": capability "specs" (the SKU matrix)
     ShopEditSectionBuild options;     // "shop_edit_options": "options"
     ShopEditSectionBuild combo;       // "shop_edit_combo": "combo"
     ShopEditSectionBuild inputs;      // "shop_edit_inputs": "inputs"

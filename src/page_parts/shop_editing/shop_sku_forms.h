@@ -1,4 +1,4 @@
-// The working state of the two SKU sheets of the spec matrix: one SKU's sale
+// The working state of the two SKU sheets of the SKU matrix: one SKU's sale
 // fields (price, points, list price, barcode, code, weight, picture) typed as
 // text and written back only on save, and the batch sheet's price, list price
 // and weight for all SKUs or those of one value. Amounts stay minor-unit texts;

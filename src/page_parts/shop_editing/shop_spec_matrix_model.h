@@ -1,4 +1,4 @@
-// What the spec matrix does to a product's spec dimensions and SKUs, apart
+// What the SKU matrix does to a product's option dimensions and SKUs, apart
 // from drawing them: adding and removing dimensions and values under the
 // limits, linking a dimension to a template attribute, moving values, the
 // rebuild of the SKU list through ShopSpecLogic, the rows shown, the notice,

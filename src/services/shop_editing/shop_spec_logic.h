@@ -1,4 +1,4 @@
-// The SKU list a product's spec dimensions make: how many, in which order, and
+// The SKU list a product's option dimensions make: how many, in which order, and
 // how an edit of the dimensions keeps every SKU whose combination survives. The
 // SKUs are shared objects: the matrix and its sheets edit them in place, and a
 // rebuild hands the surviving ones back as the very same objects.
@@ -27,7 +27,7 @@ public:
     static QList<ShopSpecMap> combos(const QList<ShopSpecDim>& dims);
     // The SKUs of the combinations in order: an existing SKU with the same key is kept
     // as it is (of two with one key, the later), a missing one is new at price. Without
-    // values: one SKU, the first with an empty spec, else the first (its spec emptied),
+    // values: one SKU, the first with no option values, else the first (its option values emptied),
     // else a new one. skus is not changed; the caller replaces its list with the result.
     static QList<ShopSkuRef> rebuild(const QList<ShopSpecDim>& dims, const QList<ShopSkuRef>& skus,
                                      const QString& price);

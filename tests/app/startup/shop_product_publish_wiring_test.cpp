@@ -2,7 +2,7 @@
 // app, against the test peer: the console's Products row opens the list, "New"
 // the editor; two pictures come through the host's picker and upload, then a
 // title, the category with its required attribute, sizes S and M priced in the
-// spec matrix, publish; the storefront's product read shows both SKUs. A save
+// SKU matrix, publish; the storefront's product read shows both SKUs. A save
 // meeting another staff member's copy merges with the app's own merge.
 #include "app/startup/app_extensions.h"
 #include "core/text/shop_money.h"
@@ -100,7 +100,7 @@ TEST_F(ShopProductPublishWiringTest, ConsoleListNewEditorPublishShowsBothSkusOnT
     c->product()->attrs["roast"] = 2;
     c->touch();
 
-    // Sizes S and M in the spec matrix, each priced.
+    // Sizes S and M in the SKU matrix, each priced.
     tap(QStringLiteral("shop_edit_more"));
     if (HasFatalFailure()) return;
     auto* matrix = shown<ShopSpecMatrix>(QStringLiteral("shop_spec_matrix"), 15000);

@@ -1,4 +1,4 @@
-// One picture for a spec value or SKU: the call answers only once its upload
+// One picture for an option value or SKU: the call answers only once its upload
 // has ended, takes an upload already done at once, and reports a failed one.
 #include "features/shop_editing/shop_edit_sec_image.h"
 

@@ -1,4 +1,4 @@
-// The spec matrix's edits of the dimensions and SKUs it is given: SKUs are
+// The SKU matrix's edits of the dimensions and SKUs it is given: SKUs are
 // rebuilt through ShopSpecLogic keeping the same objects, limits refuse with a
 // notice, removals warn of saved SKUs lost, rows are paged, cells read as the
 // table shows them, and a batch or a switch reaches the SKUs.

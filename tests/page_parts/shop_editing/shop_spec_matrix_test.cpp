@@ -1,4 +1,4 @@
-// The spec matrix on screen: the SKU table at 720 and wider and cards below,
+// The SKU matrix on screen: the SKU table at 720 and wider and cards below,
 // the SKU sheet writing into the SKU only on save, the batch sheet filling the
 // chosen SKUs, and a picture cell that starts one pick at a time.
 #include "page_parts/shop_editing/ui/shop_spec_matrix.h"

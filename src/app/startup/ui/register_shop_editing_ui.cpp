@@ -62,7 +62,7 @@ QCoro::Task<Json> readOrThrow(ShopServices* shop, QString path, Json body) {
 
 AppBlockSetup mediaSetup(QString merchantid, int images, int videos) { return shopMediaSetup(merchantid, images, videos); }
 
-// One picture for a spec value or SKU: a single pick, no video.
+// One picture for an option value or SKU: a single pick, no video.
 QCoro::Task<std::optional<ShopMedia>> pickOneImage(QString merchantid, AppBlockServices services) {
     AppBlockSetup setup = shopMediaSetup(merchantid, 1, 0, ShopMediaSetupArgs{.pickMultiple = false});
     co_return co_await shopPickOneImage(std::move(setup), std::move(services));

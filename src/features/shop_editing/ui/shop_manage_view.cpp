@@ -6,10 +6,8 @@
 #include "layout/ui/appbar_widget.h"
 #include "services/shop/ui/shop_console.h"
 #include "services/shop/ui/shop_feature_off_panel.h"
-#include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_form_card.h"
-#include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_record_row.h"
 
 #include <QVBoxLayout>
@@ -46,23 +44,14 @@ void ShopManageView::rebuild() {
 QWidget* ShopManageView::body() {
     const ShopManageState& s = m_controller.state().get();
     ShopManageController* c = &m_controller;
-    if (s.featureOff) return shopFeatureOffPanel(QStringLiteral("shop_feature_off"));
-    if (!s.store) {
-        if (s.failed) {
-            AppErrorStateArgs args;
-            args.message = zk::tr(QStringLiteral("sys_load_failed"));
-            args.onRetry = [c] { c->reload(); };
-            args.retryKey = QStringLiteral("shop_manage_retry");
-            auto* error = new AppErrorState(std::move(args));
-            error->setObjectName(QStringLiteral("shop_manage_error"));
-            return error;
-        }
-        AppLogoBusyArgs busy;
-        busy.caption = zk::tr(QStringLiteral("loading"));
-        busy.time = m_parts.time;
-        auto* logo = new AppLogoBusy(std::move(busy));
-        logo->setObjectName(QStringLiteral("shop_manage_loading"));
-        return logo;
+    if (s.featureOff || !s.store) {
+        ShopLoadStateArgs load;
+        load.featureOff = s.featureOff;
+        load.failed = s.failed;
+        load.key = QStringLiteral("shop_manage");
+        load.retry = [c] { c->reload(); };
+        load.time = m_parts.time;
+        return shopLoadStateBody(load);
     }
     const ShopManage& store = *s.store;
     AppRecordRowArgs head;

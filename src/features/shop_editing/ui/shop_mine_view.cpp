@@ -6,10 +6,8 @@
 #include "layout/ui/appbar_widget.h"
 #include "services/shop/ui/shop_console.h"
 #include "services/shop/ui/shop_feature_off_panel.h"
-#include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_form_card.h"
-#include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_record_row.h"
 
 #include <QLabel>
@@ -47,23 +45,14 @@ void ShopMineView::rebuild() {
 QWidget* ShopMineView::body() {
     const ShopMineState& s = m_controller.state().get();
     ShopMineController* c = &m_controller;
-    if (s.featureOff) return shopFeatureOffPanel(QStringLiteral("shop_feature_off"));
-    if (!s.loaded) {
-        if (s.failed) {
-            AppErrorStateArgs args;
-            args.message = zk::tr(QStringLiteral("sys_load_failed"));
-            args.onRetry = [c] { c->reload(); };
-            args.retryKey = QStringLiteral("shop_mine_retry");
-            auto* error = new AppErrorState(std::move(args));
-            error->setObjectName(QStringLiteral("shop_mine_error"));
-            return error;
-        }
-        AppLogoBusyArgs busy;
-        busy.caption = zk::tr(QStringLiteral("loading"));
-        busy.time = m_time;
-        auto* logo = new AppLogoBusy(std::move(busy));
-        logo->setObjectName(QStringLiteral("shop_mine_loading"));
-        return logo;
+    if (s.featureOff || !s.loaded) {
+        ShopLoadStateArgs load;
+        load.featureOff = s.featureOff;
+        load.failed = s.failed;
+        load.key = QStringLiteral("shop_mine");
+        load.retry = [c] { c->reload(); };
+        load.time = m_time;
+        return shopLoadStateBody(load);
     }
     QList<QWidget*> rows;
     for (const ShopMineRow& store : s.stores) {

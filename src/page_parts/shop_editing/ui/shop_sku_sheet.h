@@ -1,4 +1,4 @@
-// The spec matrix's two bottom sheets: the SKU sheet edits one SKU's price,
+// The SKU matrix's two bottom sheets: the SKU sheet edits one SKU's price,
 // points, list price, barcode, code, weight and picture and writes them only
 // on "save"; the batch sheet sets price, list price and weight of every SKU
 // or of those holding one value. Both sit on the window's overlay host.

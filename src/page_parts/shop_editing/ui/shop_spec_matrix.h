@@ -1,4 +1,4 @@
-// The spec matrix component of the product editors: one card per spec
+// The SKU matrix component of the product editors: one card per option
 // dimension with its values, the notices of the limits, and the SKUs the
 // dimensions multiply into, as a table at 720 points and wider and as cards
 // below. A SKU opens the SKU sheet; "shopp_spec_batch" opens the batch sheet.

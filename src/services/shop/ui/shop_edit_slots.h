@@ -72,7 +72,7 @@ struct ShopEditSlots : ExtensionBag {
     ExtRef<ShopProductEditSlot> limit{this, "limit"};          // the sale limits
     ExtRef<ShopProductEditSlot> ship{this, "ship"};            // shipping templates and local delivery
 
-    // A SKU's stock line in the spec matrix; none: no line.
+    // A SKU's stock line in the SKU matrix; none: no line.
     Ext<std::optional<QString>(const ShopSku& sku)> skuStockText{this, "skuStockText"};
     // The SKU stock sheet for one SKU (an index into the product's SKUs); true when the stock changed.
     Ext<QCoro::Task<bool>(QWidget* context, const ShopProductEditScope& scope, ShopProductEdit& product, int sku,

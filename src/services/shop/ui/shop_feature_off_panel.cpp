@@ -2,8 +2,10 @@
 
 #include "core/translator.h"
 #include "themes/themes.h"
+#include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_status_panel.h"
 
 namespace zk {
@@ -19,6 +21,25 @@ QWidget* shopFeatureOffPanel(const QString& key, QWidget* parent) {
     auto* body = new AppFormBody({new AppStatusPanel(std::move(panel))}, QMargins(16, 16, 16, 32), parent);
     body->setObjectName(key + QStringLiteral("_body"));
     return body;
+}
+
+QWidget* shopLoadStateBody(const ShopLoadStateArgs& a) {
+    if (a.featureOff) return shopFeatureOffPanel(QStringLiteral("shop_feature_off"));
+    if (a.failed) {
+        AppErrorStateArgs args;
+        args.message = zk::tr(QStringLiteral("sys_load_failed"));
+        args.onRetry = a.retry;
+        args.retryKey = a.key + QStringLiteral("_retry");
+        auto* error = new AppErrorState(std::move(args));
+        error->setObjectName(a.key + QStringLiteral("_error"));
+        return error;
+    }
+    AppLogoBusyArgs busy;
+    busy.caption = zk::tr(QStringLiteral("loading"));
+    busy.time = a.time;
+    auto* logo = new AppLogoBusy(std::move(busy));
+    logo->setObjectName(a.key + QStringLiteral("_loading"));
+    return logo;
 }
 
 }  // namespace zk

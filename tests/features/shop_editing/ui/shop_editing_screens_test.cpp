@@ -1,5 +1,5 @@
 // Pictures of the product editing parts in English under the light skin, for
-// docs/screens/shop_editing: the spec matrix as a table and as cards, the SKU
+// docs/screens/shop_editing: the SKU matrix as a table and as cards, the SKU
 // and batch sheets, the description page and the product list. Each picture
 // is checked for what it must show before it is saved.
 #include "features/shop_editing/ui/shop_product_list_view.h"
