@@ -7,6 +7,7 @@
 #include "features/shop_editing/shop_product_edit_controller.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
+#include "services/shop/ui/shop_media_image.h"
 #include "services/shop/ui/shop_product_entries.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
@@ -82,6 +83,45 @@ TEST_F(ShopEditingWiringTest, ServicesMyStoresTheStoreAndANewProductsDraft) {
     ASSERT_NE(c, nullptr);
     EXPECT_NE(c->product()->productid, QStringLiteral("0"));
     EXPECT_FALSE(c->state().get().dirty);
+}
+
+// A saved product's pictures load in the editor's picture strip (they are the store's
+// private pictures, so they go through the shop's signer and store).
+TEST_F(ShopEditingWiringTest, ASavedProductsPicturesShowInTheEditor) {
+    composeSignedInWithRoles(shop.merchant.ownerSn, {});
+    if (HasFatalFailure()) return;
+    const peer::ShopPeer::Store& first = shop.stores().at(0);
+    const peer::ShopPeer::Product* product = nullptr;
+    for (const peer::ShopPeer::Product& p : shop.products())
+        if (p.merchantid == first.merchantid && p.pictureKeys.size() >= 2) {
+            product = &p;
+            break;
+        }
+    ASSERT_NE(product, nullptr);
+    const ShopProductPages* pages = productPages();
+    ASSERT_TRUE(pages && pages->editor);
+    ShopManage store;
+    store.merchantid = first.merchantid;
+    store.currency = first.currency;
+    store.lang = QStringLiteral("en");
+    store.my.rel = 1;
+    runDetached(pages->editor(store, product->productid), QStringLiteral("editor"));
+    // The editor draws its sections again as its reads come in: look the strip up each time.
+    auto states = [&] {
+        QList<ShopMediaImage::State> out;
+        if (QWidget* strip = shown<QWidget>(QStringLiteral("shop_media_grid"), 0))
+            for (ShopMediaImage* i : strip->findChildren<ShopMediaImage*>()) out << i->state();
+        return out;
+    };
+    ASSERT_TRUE(test::spinUntil([&] {
+        const QList<ShopMediaImage::State> got = states();
+        return got.size() == product->pictureKeys.size() &&
+               std::all_of(got.begin(), got.end(), [](ShopMediaImage::State s) { return s == ShopMediaImage::State::shown; });
+    }, 15000)) << [&] {
+        std::string out;
+        for (ShopMediaImage::State s : states()) out += std::to_string(int(s)) + " ";
+        return out + "of " + std::to_string(product->pictureKeys.size());
+    }();
 }
 
 }  // namespace zk::shop_editing_wiring_test

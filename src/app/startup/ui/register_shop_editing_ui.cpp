@@ -274,6 +274,7 @@ ShopEditSectionBuild specsSection(ShopServices* shop, const ShopEditSlots* slots
 
 ShopEditSectionDeps sectionDeps(ShopServices* shop, const ShopProductPages* pages) {
     ShopEditSectionDeps d;
+    d.mediaPorts = shop->mediaPorts();
     ShopProductApi* api = &shop->products();
     d.locations = [api](QString m) { return api->locations(std::move(m)); };
     d.products = [api](QString m) { return api->list(std::move(m), QStringLiteral("on")); };

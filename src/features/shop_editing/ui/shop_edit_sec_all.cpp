@@ -55,9 +55,9 @@ QWidget* errorState(const QString& key, const QString& message, std::function<vo
 }
 
 // A stored picture: the record the editor knows for the key, else the block's own values.
-AppBlockMediaBuilder imageOf(ShopProductEditController& editor) {
+AppBlockMediaBuilder imageOf(ShopProductEditController& editor, const ShopMediaPorts& ports) {
     QPointer<ShopProductEditController> guard(&editor);
-    return [guard](QWidget* parent, const AppEditBlockPtr& block, const QString& key) -> QWidget* {
+    return [guard, ports](QWidget* parent, const AppEditBlockPtr& block, const QString& key) -> QWidget* {
         ShopMediaImageArgs a;
         if (guard && guard->mediaByKey().contains(block->key)) {
             a.media = guard->mediaByKey().value(block->key);
@@ -71,20 +71,27 @@ AppBlockMediaBuilder imageOf(ShopProductEditController& editor) {
         if (guard) {
             a.merchantid = guard->store().merchantid;
             a.productid = guard->product() ? guard->product()->productid : QString();
+            ShopMediaRef owner;
+            owner.merchantid = a.merchantid;
+            owner.productid = a.productid;
+            owner.draft = true;
+            a.owner = owner;
         }
+        a.ports = ports;
         a.radius = 8;
         return new ShopMediaImage(std::move(a), parent);
     };
 }
 
 // The picture input of an image attribute over its own editor, seeded once from the value.
-QWidget* imageInput(ShopProductEditController& editor, const QString& editorKey, const QString& key, bool custom) {
+QWidget* imageInput(ShopProductEditController& editor, const ShopMediaPorts& ports, const QString& editorKey,
+                    const QString& key, bool custom) {
     AppBlockEditing& editing = editor.imageEditor(editorKey);
     QMap<QString, ShopMedia> known = editor.mediaByKey();
     shopEditSeedImages(editing, shopEditAttrValue(*editor.product(), key, custom), known);
     QPointer<ShopProductEditController> guard(&editor);
     AppBlockEditing* e = &editing;
-    return new ShopMediaGrid(editing, imageOf(editor), std::nullopt, [guard, e, key, custom] {
+    return new ShopMediaGrid(editing, imageOf(editor, ports), std::nullopt, [guard, e, key, custom] {
         if (!guard || !guard->product()) return;
         const Json value = shopEditImagesValue(*e);
         if (value == shopEditAttrValue(*guard->product(), key, custom)) return;
@@ -94,8 +101,8 @@ QWidget* imageInput(ShopProductEditController& editor, const QString& editorKey,
 }
 
 // One attribute input; the value lives in values (the product's attrs, or its "c" map).
-QWidget* attrInput(ShopProductEditController& editor, const ShopField& field, const QString& path,
-                   const QString& prefix, bool custom) {
+QWidget* attrInput(ShopProductEditController& editor, const ShopMediaPorts& ports, const ShopField& field,
+                   const QString& path, const QString& prefix, bool custom) {
     QPointer<ShopProductEditController> guard(&editor);
     ShopAttrFieldArgs a;
     a.field = field;
@@ -105,8 +112,8 @@ QWidget* attrInput(ShopProductEditController& editor, const ShopField& field, co
     const QString key = field.key;
     if (field.type == QLatin1String("image")) {
         ShopProductEditController* e = &editor;
-        a.imageBuilder = [e, key, custom] {
-            return imageInput(*e, custom ? QStringLiteral("c.") + key : key, key, custom);
+        a.imageBuilder = [e, ports, key, custom] {
+            return imageInput(*e, ports, custom ? QStringLiteral("c.") + key : key, key, custom);
         };
     }
     a.onChanged = [guard, key, custom](const Json& value) {
@@ -128,9 +135,9 @@ QWidget* attrInput(ShopProductEditController& editor, const ShopField& field, co
 namespace sad = shop_edit_sec_all_detail;
 
 void shopEditFillSections(ShopEditSections& s, ShopEditSectionDeps deps) {
-    s.media = [](ShopProductEditController& editor, QWidget* parent) -> QWidget* {
+    s.media = [deps](ShopProductEditController& editor, QWidget* parent) -> QWidget* {
         if (!editor.product()) return nullptr;
-        auto* grid = new ShopMediaGrid(editor.media(), sad::imageOf(editor), editor.err(QStringLiteral("media")), {}, parent);
+        auto* grid = new ShopMediaGrid(editor.media(), sad::imageOf(editor, deps.mediaPorts), editor.err(QStringLiteral("media")), {}, parent);
         return grid;
     };
 
@@ -205,7 +212,7 @@ void shopEditFillSections(ShopEditSections& s, ShopEditSectionDeps deps) {
         return w;
     };
 
-    s.requiredAttrs = [](ShopProductEditController& editor, QWidget* parent) -> QWidget* {
+    s.requiredAttrs = [deps](ShopProductEditController& editor, QWidget* parent) -> QWidget* {
         ShopProductEdit* p = editor.product();
         if (!p || p->category.isEmpty()) return nullptr;
         if (editor.state().get().tplFailed) {
@@ -214,7 +221,7 @@ void shopEditFillSections(ShopEditSections& s, ShopEditSectionDeps deps) {
         }
         QList<QWidget*> rows;
         for (const ShopField& f : shopEditTplFields(editor.tpl(), true))
-            rows << sad::attrInput(editor, f, QStringLiteral("attrs.") + f.key, QStringLiteral("shop_attr_"), false);
+            rows << sad::attrInput(editor, deps.mediaPorts, f, QStringLiteral("attrs.") + f.key, QStringLiteral("shop_attr_"), false);
         return rows.isEmpty() ? nullptr : sad::stack(parent, rows);
     };
 
@@ -230,14 +237,14 @@ void shopEditFillSections(ShopEditSections& s, ShopEditSectionDeps deps) {
             rows << new AppNotice(n);
         }
         for (const ShopField& f : shopEditTplFields(editor.tpl(), false))
-            rows << sad::attrInput(editor, f, QStringLiteral("attrs.") + f.key, QStringLiteral("shop_attr_"), false);
+            rows << sad::attrInput(editor, deps.mediaPorts, f, QStringLiteral("attrs.") + f.key, QStringLiteral("shop_attr_"), false);
         const bool cfOn = p->capOn(QStringLiteral("cfields"));
         if (cfOn && !editor.cfLib())
             rows << sad::errorState(QStringLiteral("shop_edit_cf_error"), zk::tr(QStringLiteral("sys_load_failed")),
                                     [&editor] { editor.reloadCfLib(); });
         if (editor.cfLib())
             for (const ShopCField& cf : shopEditCfApplicable(*p, *editor.cfLib()))
-                rows << sad::attrInput(editor, shopEditCfField(cf, sad::uiLang(editor), sad::lang(editor)),
+                rows << sad::attrInput(editor, deps.mediaPorts, shopEditCfField(cf, sad::uiLang(editor), sad::lang(editor)),
                                        QStringLiteral("attrs.c.") + cf.cfid, QStringLiteral("shop_cf_"), true);
         if (cfOn && deps.cfieldLibrary) {
             QPointer<ShopProductEditController> guard(&editor);

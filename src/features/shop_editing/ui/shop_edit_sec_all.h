@@ -2,6 +2,8 @@
 // builder edits the editor's product in place and calls editor.touch().
 #pragma once
 
+#include "services/shop/shop_media_ports.h"
+
 #include "features/shop_editing/shop_edit_sec_combo.h"
 #include "features/shop_editing/shop_product_edit_sections.h"
 #include "models/shop/shop_place.h"
@@ -17,6 +19,8 @@ class ShopProductEditController;
 
 // What the sections reach outside the editor; an empty member leaves its part out.
 struct ShopEditSectionDeps {
+    // What the product's own pictures load through; empty ports show their placeholders.
+    ShopMediaPorts mediaPorts;
     // The store's locations; throws on failure.
     std::function<QCoro::Task<QList<ShopLocation>>(QString merchantid)> locations;
     // The store's first product page and one product, for combo items; throw on failure.
