@@ -46,6 +46,10 @@ void BM_MatrixLaidOut(benchmark::State& state) {
         else
             matrix.refresh();
         matrix.layout()->activate();
+        // What the event loop would do before the next frame: polish and layout requests
+        // of the new widgets (without it the queue grows over the iterations and every
+        // deletion scans it).
+        QCoreApplication::sendPostedEvents();
         state.PauseTiming();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();

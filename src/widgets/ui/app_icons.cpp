@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
 
 #include <algorithm>
 #include <array>
@@ -952,6 +953,16 @@ void draw(QPainter& p, AppIcon kind) {
 }  // namespace app_icons_detail
 
 QPixmap AppIcons::pixmap(AppIcon kind, const QColor& color, int size, qreal dpr, qreal penWidth) {
+    // Drawing the paths costs far more than a look-up, and a page of rows asks for the
+    // same few icons hundreds of times; the cache hands out shared copies.
+    const QString key = QStringLiteral("zk_icon:%1:%2:%3:%4:%5")
+                            .arg(int(kind))
+                            .arg(color.rgba(), 0, 16)
+                            .arg(size)
+                            .arg(dpr)
+                            .arg(penWidth);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached)) return cached;
     QPixmap pm(QSize(size, size) * dpr);
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
@@ -961,6 +972,8 @@ QPixmap AppIcons::pixmap(AppIcon kind, const QColor& color, int size, qreal dpr,
     p.setPen(QPen(color, penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     app_icons_detail::draw(p, kind);
+    p.end();
+    QPixmapCache::insert(key, pm);
     return pm;
 }
 

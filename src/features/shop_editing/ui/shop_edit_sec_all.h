@@ -2,7 +2,7 @@
 // builder edits the editor's product in place and calls editor.touch().
 #pragma once
 
-#include "services/shop/shop_media_ports.h"
+#include "services/shop/ui/shop_media_image.h"
 
 #include "features/shop_editing/shop_edit_sec_combo.h"
 #include "features/shop_editing/shop_product_edit_sections.h"
