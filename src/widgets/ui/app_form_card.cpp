@@ -4,7 +4,7 @@
 #include "themes/themes.h"
 #include "widgets/ui/app_divider.h"
 
-#include <QGraphicsDropShadowEffect>
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,16 +14,48 @@ namespace zk {
 
 namespace app_form_card_detail {
 constexpr qreal kRadius = 14;
+constexpr int kShadowSpread = 4;  // rings around the card
+constexpr qreal kShadowOffsetY = 2;
+
+// A soft shadow drawn as a few faint rounded rings under the card, then the card itself
+// straight onto the painter. A blurred drop shadow renders the card and every child into a
+// picture and blurs it on each repaint of anything inside; on a page of cards that was
+// most of a frame.
+class CardShadow : public QGraphicsEffect {
+public:
+    CardShadow(QColor color, QObject* parent) : QGraphicsEffect(parent), m_color(color) {}
+    QRectF boundingRectFor(const QRectF& rect) const override {
+        return rect.adjusted(-kShadowSpread, -kShadowSpread + kShadowOffsetY, kShadowSpread,
+                             kShadowSpread + kShadowOffsetY);
+    }
+
+protected:
+    void draw(QPainter* painter) override {
+        const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        // Rings from the outside in; each adds a little, so the shade deepens towards the card.
+        for (int i = kShadowSpread; i >= 1; --i) {
+            QColor c = m_color;
+            c.setAlphaF(m_color.alphaF() * (kShadowSpread - i + 1) / kShadowSpread / 2.0);
+            painter->setBrush(c);
+            painter->drawRoundedRect(box.adjusted(-i, -i, i, i).translated(0, kShadowOffsetY), kRadius + i, kRadius + i);
+        }
+        painter->restore();
+        drawSource(painter);
+    }
+
+private:
+    QColor m_color;
+};
 }  // namespace app_form_card_detail
 
 AppFormCard::AppFormCard(const QList<QWidget*>& children, QMargins padding, QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("app_form_card"));
     const ThemeColor& tc = presentThemeColor();
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(8);
-    shadow->setOffset(0, 2);
-    shadow->setColor(QColor::fromRgba(theme_colors::withOpacity(tc.primaryRgba(), 0.06)));
-    setGraphicsEffect(shadow);
+    setGraphicsEffect(new app_form_card_detail::CardShadow(
+        QColor::fromRgba(theme_colors::withOpacity(tc.primaryRgba(), 0.06)), this));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(padding);
     m_column->setSpacing(0);
