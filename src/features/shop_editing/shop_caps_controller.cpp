@@ -193,7 +193,7 @@ void ShopCapsController::toggle(const QString& code, bool on) {
 QCoro::Task<> ShopCapsController::saveTask() {
     QPointer<ShopCapsController> self = this;
     const ShopCapsState& s = m_state.get();
-    if (!s.caps || s.busy || !m_deps.save) co_return;
+    if (!s.caps || s.busy || !canEdit() || !m_deps.save) co_return;
     const QString version = s.caps->version;
     const QSet<QString> on(s.selected.begin(), s.selected.end());
     setBusy(true);

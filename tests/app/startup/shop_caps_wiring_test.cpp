@@ -5,11 +5,13 @@
 // switching "options" on shows the options section in the product editor.
 #include "app/startup/app_extensions.h"
 #include "core/registry.h"
+#include "features/shop_editing/shop_product_edit_controller.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "services/shop/ui/shop_product_entries.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_switch.h"
 
 #include <QLineEdit>
@@ -67,7 +69,9 @@ TEST_F(ShopCapsWiringTest, InUseListsTheProductsLockedNeedsAreRefusedAndAdopting
     EXPECT_TRUE(switchOn("options"));
     EXPECT_TRUE(switchOn("combo"));
     EXPECT_EQ(posts("/shop/caps/get"), 1) << "no reload";
-    ASSERT_TRUE(systemBack());  // the sheet
+    auto* sheet = shown<AppFormSheet>(QStringLiteral("shop_cap_in_use_sheet"), 0);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->finish());
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shopcap_in_use_") + users.first(), 0) == nullptr; }, 15000));
 
     // The locked age check needs kyc_gate.
@@ -115,6 +119,12 @@ TEST_F(ShopCapsWiringTest, SwitchingOptionsOnShowsItsSectionInTheEditor) {
     store.my.rel = 1;
     runDetached(pages->editor(store, QStringLiteral("0")), QStringLiteral("editor"));
     ASSERT_NE(enabled<QLineEdit>(QStringLiteral("shop_edit_title_en"), 15000), nullptr);
+    auto* editor = window->findChild<ShopProductEditController*>();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->product(), nullptr);
+    EXPECT_TRUE(editor->product()->capOn(QStringLiteral("options")));
+    tap(QStringLiteral("shop_edit_more"));  // the optional sections
+    if (HasFatalFailure()) return;
     EXPECT_NE(shown<QWidget>(QStringLiteral("shop_edit_options"), 15000), nullptr);
 }
 

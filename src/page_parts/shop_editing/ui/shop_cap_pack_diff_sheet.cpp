@@ -102,7 +102,11 @@ ShopCapPackDiffSheet::ShopCapPackDiffSheet(ShopCapPackDiffArgs args, QWidget* pa
 }
 
 QCoro::Task<bool> ShopCapPackDiffSheet::open(ShopCapPackDiffArgs args, OverlayHost* host) {
-    return overlayAnsweredTrue(AppFormSheet::open(new ShopCapPackDiffSheet(std::move(args)), host));
+    auto* sheet = new ShopCapPackDiffSheet(std::move(args));
+    OverlayEntry* entry = AppFormSheet::present(sheet, host);
+    if (!entry) co_return false;
+    AppFormSheet::fitToRows(sheet, entry);  // as tall as its rows, up to the window
+    co_return co_await overlayAnsweredTrue(overlayEntryAnswer(entry));
 }
 
 }  // namespace zk

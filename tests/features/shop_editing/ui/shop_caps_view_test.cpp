@@ -58,6 +58,7 @@ protected:
         d.save = [a](QString m, QString v, QSet<QString> on) { return a->saveCaps(std::move(m), std::move(v), std::move(on)); };
         d.packDiff = [a](QString m) { return a->packDiff(std::move(m)); };
         controller = std::make_unique<ShopCapsController>(std::move(d), std::move(store));
+        controller->updateTitle(zk::tr(QStringLiteral("shopcap_title")));
         ShopCapsViewParts parts;
         parts.categoryName = [](const QString& id) { return QStringLiteral("Coffee #") + id; };
         view = std::make_unique<ShopCapsView>(*controller, std::move(parts), &window);
