@@ -1,5 +1,6 @@
 #include "page_parts/shop_editing/ui/shop_cap_pack_diff_sheet.h"
 
+#include "core/ready_task.h"
 #include "core/translator.h"
 #include "page_parts/shop_editing/shop_cap_pack_texts.h"
 #include "widgets/ui/app_form_card.h"
@@ -104,9 +105,9 @@ ShopCapPackDiffSheet::ShopCapPackDiffSheet(ShopCapPackDiffArgs args, QWidget* pa
 QCoro::Task<bool> ShopCapPackDiffSheet::open(ShopCapPackDiffArgs args, OverlayHost* host) {
     auto* sheet = new ShopCapPackDiffSheet(std::move(args));
     OverlayEntry* entry = AppFormSheet::present(sheet, host);
-    if (!entry) co_return false;
+    if (!entry) return readyTask(false);
     AppFormSheet::fitToRows(sheet, entry);  // as tall as its rows, up to the window
-    co_return co_await overlayAnsweredTrue(overlayEntryAnswer(entry));
+    return overlayAnsweredTrue(overlayEntryAnswer(entry));
 }
 
 }  // namespace zk
