@@ -12,6 +12,7 @@
 
 #include "core/json.h"
 #include "peer/shop_fav_peer.h"
+#include "peer/shop_caps_peer.h"
 #include "peer/shop_cart_peer.h"
 #include "peer/shop_checkout_peer.h"
 #include "peer/shop_dispute_peer.h"
@@ -99,6 +100,7 @@ public:
     ShopMediaPeer media;  // the pictures and their signing
     ShopMerchantPeer merchant{this};  // the owners' product lists, reads and saves
     ShopProductPeer productEdit{this, &merchant};  // the editor's store data, checks, list changes and catalogue
+    ShopCapsPeer storeCaps{this, &productEdit};  // the stores' capabilities and their category's pack
     ShopFavPeer favs{this};  // the signed-in buyer's favourites
     ShopCartPeer cart{this, &merges};  // the server cart and reports
     ShopCheckoutPeer checkout{this, &merges};  // previews and submits of the cart or a buy-now

@@ -1,6 +1,7 @@
 #include "app/startup/ui/register_shop_editing_ui.h"
 
 #include "app/startup/app_extensions.h"
+#include "app/startup/ui/register_shop_caps_ui.h"
 #include "app/startup/ui/register_shop_product_list_ui.h"
 #include "core/controller/base_binding.h"
 #include "core/ready_task.h"
@@ -296,11 +297,13 @@ ShopEditSectionDeps sectionDeps(ShopServices* shop, const ShopProductPages* page
 
 // The console rows the merchant areas have filled, in the console's order, as the user may see them.
 QList<ShopConsoleRow> consoleRows(const ShopMOrderPages* orders, const ShopRefundPages* refunds,
-                                  const ShopProductPages* products, const ShopManage& store) {
+                                  const ShopProductPages* products, const ShopManage& store, ShopServices* shop,
+                                  TimeSource time) {
     QList<ShopConsoleRow> out;
     if (products) {
         for (const ShopProductEntry& e : shopProductEntriesFor(*products, store)) out.append({e.key, e.icon, e.title(), e.open});
     }
+    if (std::optional<ShopConsoleRow> caps = shopCapsConsoleRow(shop, time, store)) out.append(std::move(*caps));
     QList<ShopManageC14Entry> entries;
     if (orders) entries << shopManageC14Entries(*orders);
     if (refunds) entries << shopManageC15aEntries(*refunds);
@@ -375,8 +378,8 @@ void registerManagePage(ShopServices* shop, TimeSource time, const AppExtensions
         // Read when the page opens: the order and after-sale pages register after this area.
         const ShopMOrderPages* orders = bagIn<ShopMOrderPages>(*extensions);
         const ShopRefundPages* refunds = bagIn<ShopRefundPages>(*extensions);
-        parts.rows = [orders, refunds, products](const ShopManage& store) {
-            return consoleRows(orders, refunds, products, store);
+        parts.rows = [orders, refunds, products, shop, time](const ShopManage& store) {
+            return consoleRows(orders, refunds, products, store, shop, time);
         };
         return new ShopManageView(c, std::move(parts), parent);
     };
