@@ -1,4 +1,5 @@
 #include "services/shop_editing/shop_cap_params.h"
+#include "services/shop_editing/shop_param_fixed.h"
 
 #include "core/translator.h"
 #include "models/shop/shop_read.h"

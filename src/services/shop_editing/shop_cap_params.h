@@ -1,11 +1,10 @@
 // The parameters a store capability declares and the check of a value against
 // its declaration. Bounds and values are fixed-point texts compared as scaled
 // big integers, never as doubles, so a decimal of any length within its scale
-// compares exactly.
+// compares exactly (the scaled integer itself: shop_param_fixed.h).
 #pragma once
 
 #include "core/json.h"
-#include "core/text/big_int.h"
 
 #include <QList>
 #include <QString>
@@ -50,9 +49,6 @@ struct ShopParamDecl {
     QString label() const { return name.isEmpty() ? key : name; }
 };
 
-// The decimal text as an integer scaled by 10^scale; none unless it reads
-// -?digits(.digits)? (after trimming) with at most scale fraction digits.
-std::optional<BigInt> shopParamFixed(const QString& text, int scale);
 // -1, 0 or 1 as a is below, equal to or above b at scale; none when either is no fixed-point text.
 std::optional<int> shopParamCmp(const QString& a, const QString& b, int scale);
 // A bound as shown: its text, "—" when that side is open.

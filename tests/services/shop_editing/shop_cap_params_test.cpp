@@ -1,6 +1,7 @@
 // Capability parameter declarations: reading the schema leniently, the exact
 // fixed-point reading and comparison, and the check of a value per type.
 #include "services/shop_editing/shop_cap_params.h"
+#include "services/shop_editing/shop_param_fixed.h"
 
 #include "core/registry.h"
 #include "core/translator.h"
