@@ -40,6 +40,7 @@ BIG_INT_ALLOW = {
     "features/flow_forms/balance_views.h": "view rows carry those amounts and totals; only the flow forms see it",
     "features/flow_forms/ui/balance_form_parts.h": "the amount a view draws; only the flow forms see it",
     "models/shop/shop_amount.h": "marketplace amounts of up to 40 digits are summed per unit; only shop records include it",
+    "services/shop_editing/shop_param_fixed.h": "a capability parameter's scaled value; only the parameter check and its tests include it",
 }
 
 # file (relative to src/) : name -> why it stays a mutable static.

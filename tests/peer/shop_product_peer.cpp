@@ -107,6 +107,9 @@ Json ShopProductPeer::capsJson(const QString& merchantid) {
         if (!on.contains(code)) entry["why"] = "store";
         out.push_back(std::move(entry));
     }
+    // A test may switch on a capability beyond the editor's own (a slot's, such as "vis").
+    for (const QString& code : on)
+        if (!d::kAllCaps.contains(code)) out.push_back(Json{{"code", toStd(code)}, {"effective", true}});
     return out;
 }
 

@@ -3,11 +3,16 @@
 #include "app/startup/app_extensions.h"
 #include "services/shop/ui/shop_edit_slots.h"
 #include "services/shop/ui/shop_product_entries.h"
+#include "services/shop/ui/shop_product_vis_row.h"
 
 namespace zk {
 
 ShopMerchantParts registerShopMerchant(AppExtensions& extensions) {
-    return {extensions.keep(std::make_unique<ShopEditSlots>()), extensions.keep(std::make_unique<ShopProductPages>())};
+    ShopMerchantParts parts{extensions.keep(std::make_unique<ShopEditSlots>()),
+                            extensions.keep(std::make_unique<ShopProductPages>())};
+    // The visibility row is the shop's own; the page it opens comes with the store console area.
+    parts.slots.vis = parts.slots.keep(shopProductVisSlot(&parts.slots));
+    return parts;
 }
 
 }  // namespace zk

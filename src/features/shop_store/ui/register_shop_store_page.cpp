@@ -58,6 +58,9 @@ ShopStoreViewParts shopStoreViewParts(ShopCardPictures* pictures, const ShopStor
         ShopStoreLogoArgs a;
         a.name = info.name;
         a.logo = info.logoMedia;
+        // Without logo media the logo's picture name resolves against the image base.
+        a.imageBase = info.imageBase;
+        a.imagePath = info.logo;
         a.merchantid = info.merchantId;
         a.size = size;
         if (shop) {

@@ -20,7 +20,9 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -92,12 +94,21 @@ struct ShopEditSlots : ExtensionBag {
 
     static constexpr const char* kPayNarrowId = "shop_edit_slot_pay_narrow";
 
+    // Keeps a slot an area registers for the bag's life; answers it to fill a point with.
+    ShopProductEditSlot* keep(ShopProductEditSlot slot) {
+        m_kept.push_back(std::make_unique<ShopProductEditSlot>(std::move(slot)));
+        return m_kept.back().get();
+    }
+
     // The filled slots in the bag's order.
     QList<const ShopProductEditSlot*> all() const;
     // The first slot of that id.
     const ShopProductEditSlot* of(const QString& id) const;
     // The slots of a place that are on for the product, never the pay narrowing.
     QList<const ShopProductEditSlot*> in(const QString& section, const ShopProductEdit& product) const;
+
+private:
+    std::vector<std::unique_ptr<ShopProductEditSlot>> m_kept;
 };
 
 }  // namespace zk

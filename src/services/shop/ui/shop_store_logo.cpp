@@ -1,5 +1,6 @@
 #include "services/shop/ui/shop_store_logo.h"
 
+#include "models/shop/shop_category.h"
 #include "services/shop/ui/shop_category_icon.h"
 #include "services/shop/ui/shop_media_image.h"
 
@@ -19,14 +20,16 @@ ShopStoreLogo::ShopStoreLogo(ShopStoreLogoArgs args, QWidget* parent) : QWidget(
         a.name = args.name;
         a.size = args.size;
         a.merchantid = args.merchantid;
-        a.radius = args.size / 5;
+        a.productid = QStringLiteral("0");
+        a.admin = args.admin;
+        a.radius = 0;
         a.ports = args.ports;
         box->addWidget(new ShopMediaImage(std::move(a), this));
         return;
     }
     ShopCategoryIconArgs a;
     a.name = args.name;
-    a.url = args.imagePath;
+    a.url = shopImageUrl(args.imageBase, args.imagePath);
     a.size = args.size;
     a.cache = args.icons;
     box->addWidget(new ShopCategoryIcon(std::move(a), this));

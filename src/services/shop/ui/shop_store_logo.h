@@ -1,5 +1,8 @@
-// A store's logo at a given size: its logo picture (cover fit, owned by the
-// merchant) when it has one, else the category icon of its name.
+// A store's logo, a square of the given size: its logo picture (cover fit,
+// square corners, owned by the merchant, signed through the staff path for
+// platform staff) when it has one, else the category icon of its name with the
+// picture at the image base joined with the path, the name's letter on a
+// coloured tile when either is empty.
 #pragma once
 
 #include "services/shop/shop_media_ports.h"
@@ -15,8 +18,10 @@ class UrlMediaCache;
 struct ShopStoreLogoArgs {
     QString name;
     std::optional<ShopMedia> logo;
-    QString imagePath;  // the icon's picture without a logo; "" for the letter
+    QString imageBase;  // with imagePath, the icon's picture without a logo
+    QString imagePath;
     QString merchantid;
+    bool admin = false;  // the viewer is platform staff
     int size = 32;
     ShopMediaPorts ports;
     UrlMediaCache* icons = nullptr;
