@@ -165,7 +165,7 @@ public:
 
     QCoro::Task<> save() {
         QPointer<ShopLibSheetBase> self = this;
-        if (m_busy) co_return;
+        if (m_busy || !m_ports.save) co_return;
         if (!m_form->clashes.isEmpty()) {
             // A field both sides changed is picked first, so nothing is overwritten unseen.
             if (m_ports.toast) m_ports.toast(zk::tr(QStringLiteral("shopp_conflict_pick")), MessageType::warn);

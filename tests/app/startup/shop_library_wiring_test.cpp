@@ -8,11 +8,13 @@
 #include "core/registry.h"
 #include "core/uncaught_error.h"
 #include "features/shop_editing/shop_library_models.h"
+#include "features/shop_editing/shop_product_edit_controller.h"
 #include "services/shop/ui/shop_product_entries.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_text_field.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -32,7 +34,9 @@ protected:
         // As a user would: scrolled into the sheet's view first (a press outside the sheet closes it).
         for (QWidget* up = w->parentWidget(); up; up = up->parentWidget())
             if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(w);
-        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(12, 8));
+        // A button is clicked whole; a tap row takes the mouse.
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) button->click();
+        else QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(12, 8));
     }
     void type(const QString& name, const QString& text) {
         auto* edit = enabled<QLineEdit>(name, 15000);
@@ -52,20 +56,26 @@ protected:
         auto* field = shown<AppTextField>(name, 15000);
         return field ? field->shownError() : std::optional<QString>(QStringLiteral("(no field)"));
     }
-    void openLibrary() {
+    const ShopProductPages* composePages() {
         composeSignedInWithRoles(shop.merchant.ownerSn, {});
-        if (::testing::Test::HasFatalFailure()) return;
-        const ShopProductPages* pages = nullptr;
+        if (::testing::Test::HasFatalFailure()) return nullptr;
         for (const std::unique_ptr<ExtensionBag>& bag : find<AppExtensions>().windowBags)
-            if (auto* p = dynamic_cast<const ShopProductPages*>(bag.get())) pages = p;
+            if (auto* p = dynamic_cast<const ShopProductPages*>(bag.get())) return p;
+        return nullptr;
+    }
+    static ShopManage store() {
+        ShopManage s;
+        s.merchantid = QStringLiteral("1001");
+        s.currency = QStringLiteral("MYR");
+        s.lang = QStringLiteral("en");
+        s.my.rel = 1;
+        return s;
+    }
+    void openLibrary() {
+        const ShopProductPages* pages = composePages();
         ASSERT_NE(pages, nullptr);
         ASSERT_TRUE(pages->optGroups) << "the console's option-group row opens the library";
-        ShopManage store;
-        store.merchantid = QStringLiteral("1001");
-        store.currency = QStringLiteral("MYR");
-        store.lang = QStringLiteral("en");
-        store.my.rel = 1;
-        runDetached(pages->optGroups(store), QStringLiteral("library"));
+        runDetached(pages->optGroups(store()), QStringLiteral("library"));
         ASSERT_NE(shown<QWidget>(QStringLiteral("shop_og_401"), 15000), nullptr);
     }
     // The page holds the list as saved at that version.
@@ -171,6 +181,38 @@ TEST_F(ShopLibraryWiringTest, ABlockedWordMarksItsInputAndAConflictKeepsBothSide
     EXPECT_EQ((*saved)["name"]["en"], "Milk choice");
     EXPECT_EQ((*saved)["unit_max"], 3);
     EXPECT_EQ((*saved)["options"][1]["name"]["en"], "Fresh milk");
+}
+
+TEST_F(ShopLibraryWiringTest, TheEditorsRowOpensTheLibraryAndReloadsItsCopyWhenItCloses) {
+    const ShopProductPages* pages = composePages();
+    ASSERT_NE(pages, nullptr);
+    ASSERT_TRUE(pages->editor);
+    runDetached(pages->editor(store(), QStringLiteral("0")), QStringLiteral("editor"));
+    const QString list = QStringLiteral("/shop/optgroup/list");
+    ASSERT_TRUE(test::spinUntil([&] { return shop.libraries.posts(list) == 1; }, 15000));
+    tap(QStringLiteral("shop_edit_more"));
+    if (HasFatalFailure()) return;
+    tap(QStringLiteral("shop_edit_og_manage"));
+    if (HasFatalFailure()) return;
+    tap(QStringLiteral("shop_og_add"));
+    if (HasFatalFailure()) return;
+    type(QStringLiteral("shop_og_name_en"), QStringLiteral("Sugar"));
+    for (int i = 0; i < 2; ++i) {
+        tap(QStringLiteral("shop_og_opt_add"));
+        if (HasFatalFailure()) return;
+        type(QStringLiteral("shop_og_opt_name_") + QString::number(i), i == 0 ? QStringLiteral("Less") : QStringLiteral("Normal"));
+    }
+    tap(QStringLiteral("shop_og_save"));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(gone(QStringLiteral("shop_og_sheet")));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_og_850001"), 15000), nullptr);
+    auto* editor = window->findChild<ShopProductEditController*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->ogLib().value_or(QList<ShopOptGroup>()).size(), 1) << "the editor's copy waits for the page to close";
+    tap(QStringLiteral("appbar_back"));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::spinUntil([&] { return editor->ogLib() && editor->ogLib()->size() == 2; }, 15000));
+    EXPECT_EQ(editor->ogLib()->at(1).name.of("en"), "Sugar");
 }
 
 }  // namespace zk::shop_library_wiring_test
