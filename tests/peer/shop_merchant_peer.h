@@ -47,6 +47,7 @@ public:
 
 private:
     friend class ShopProductPeer;  // the editor's and list's further calls work on the same products
+    friend class ShopLibraryPeer;  // counts the products a library record serves
     struct Item {
         QString merchantid;
         QString productid;

@@ -588,6 +588,7 @@ void ShopPeer::install(TestPeer& api) {
     merchant.install(api);
     productEdit.install(api);
     storeCaps.install(api);
+    libraries.install(api);
     favs.install(api);
     cart.install(api);
     checkout.install(api);

@@ -25,6 +25,7 @@
 #include "peer/shop_quote_peer.h"
 #include "peer/shop_refund_peer.h"
 #include "peer/shop_pick_peer.h"
+#include "peer/shop_library_peer.h"
 #include "peer/shop_product_peer.h"
 #include "peer/shop_search_peer.h"
 #include "peer/test_peer.h"
@@ -101,6 +102,7 @@ public:
     ShopMerchantPeer merchant{this};  // the owners' product lists, reads and saves
     ShopProductPeer productEdit{this, &merchant};  // the editor's store data, checks, list changes and catalogue
     ShopCapsPeer storeCaps{this, &productEdit};  // the stores' capabilities and their category's pack
+    ShopLibraryPeer libraries{this, &merchant};  // the store's option groups and custom fields
     ShopFavPeer favs{this};  // the signed-in buyer's favourites
     ShopCartPeer cart{this, &merges};  // the server cart and reports
     ShopCheckoutPeer checkout{this, &merges};  // previews and submits of the cart or a buy-now

@@ -14,10 +14,7 @@ const QStringList kPaths = {
     QStringLiteral("/shop/product/delete"),   QStringLiteral("/shop/product/sort"),
     QStringLiteral("/shop/product/preview"),  QStringLiteral("/shop/product/state_batch"),
     QStringLiteral("/shop/section/list"),     QStringLiteral("/shop/location/list"),
-    QStringLiteral("/shop/hours/get"),        QStringLiteral("/shop/cfield/list"),
-    QStringLiteral("/shop/cfield/save"),      QStringLiteral("/shop/cfield/delete"),
-    QStringLiteral("/shop/optgroup/list"),    QStringLiteral("/shop/optgroup/save"),
-    QStringLiteral("/shop/optgroup/delete"),  QStringLiteral("/shop/mine/list"),
+    QStringLiteral("/shop/hours/get"),        QStringLiteral("/shop/mine/list"),
     QStringLiteral("/shop/manage/get"),
 };
 
@@ -64,24 +61,6 @@ bool publishing(const Json& body) { return text(body, "intent") == QLatin1String
 ShopProductPeer::ShopProductPeer(ShopPeer* market, ShopMerchantPeer* merchant) : m_market(market), m_merchant(merchant) {
     namespace d = shop_product_peer_detail;
     m_merchant->m_products = this;
-    m_cfields = {
-        Json{{"cfid", "301"}, {"type", "text"}, {"label_text", "Gift note"}, {"label", d::labels("赠言", "Gift note", "Nota hadiah")},
-             {"required", false}, {"max_n", 60}, {"state", 1}, {"version", "1"}, {"apply", Json{{"all", true}}}},
-        Json{{"cfid", "302"}, {"type", "single"}, {"label_text", "Grind"}, {"label", d::labels("研磨", "Grind", "Kisaran")},
-             {"required", true}, {"state", 1}, {"version", "1"}, {"apply", Json{{"all", true}}},
-             {"options", Json::array({Json{{"id", 1}, {"name", "Whole bean"}, {"state", 1}},
-                                      Json{{"id", 2}, {"name", "Espresso"}, {"state", 1}}})}},
-    };
-    const auto option = [](const char* id, Json name, const char* price, bool dflt) {
-        return Json{{"optid", id},          {"name_text", name["en"]}, {"name", std::move(name)}, {"add_price", price},
-                    {"add_points", "0"},    {"dflt", dflt},            {"state", 1}};
-    };
-    Json milk{{"ogid", "401"}, {"name_text", "Milk"}, {"name", d::labels("奶", "Milk", "Susu")}, {"version", "1"},
-              {"pick", 1},     {"min_n", 0},          {"max_n", 1},                            {"unit_max", 1},
-              {"state", 1}};
-    milk["options"] = Json::array({option("411", d::labels("燕麦奶", "Oat milk", "Susu oat"), "200", false),
-                                   option("412", d::labels("鲜奶", "Fresh milk", "Susu segar"), "0", true)});
-    m_optgroups = {milk};
 }
 
 // The market is built after this peer: its stores are read on the first call.
@@ -257,6 +236,7 @@ void ShopProductPeer::joinCatalogue(const Json& record) {
         m_market->m_productAt.insert(key, m_market->m_products.size());
         m_market->m_products.append(std::move(p));
     }
+    m_market->libraries.offer(d::text(record, "merchantid"), d::text(record, "productid"), record);
 }
 
 bool ShopProductPeer::otherStaffSaves(const QString& merchantid, const QString& productid,
@@ -347,38 +327,6 @@ SealedReply ShopProductPeer::stateBatch(const Json& body) {
     return SealedReply::success(Json{{"items", out}});
 }
 
-SealedReply ShopProductPeer::saveLibrary(QList<Json>& rows, const char* idKey, const Json& body) {
-    namespace d = shop_product_peer_detail;
-    Json row = body;
-    row.erase("merchantid");
-    row.erase("platform");
-    const QString id = d::text(body, idKey);
-    const auto it = std::find_if(rows.begin(), rows.end(), [&](const Json& r) { return d::text(r, idKey) == id; });
-    if (id.isEmpty() || id == QLatin1String("0")) {
-        row[idKey] = std::to_string(m_nextId++);
-        row["version"] = "1";
-        rows.append(row);
-    } else if (it == rows.end()) {
-        return d::failure("shop.not_found");
-    } else if (d::text(*it, "version") != d::text(body, "version")) {
-        return d::failure("shop.conflict");
-    } else {
-        row["version"] = std::to_string(d::text(*it, "version").toLongLong() + 1);
-        *it = row;
-    }
-    return SealedReply::success(Json{{idKey, row[idKey]}, {"version", row["version"]}, {"rereview", 0}});
-}
-
-SealedReply ShopProductPeer::deleteLibrary(QList<Json>& rows, const char* idKey, const Json& body) {
-    namespace d = shop_product_peer_detail;
-    const QString id = d::text(body, idKey);
-    const auto it = std::find_if(rows.begin(), rows.end(), [&](const Json& r) { return d::text(r, idKey) == id; });
-    if (it == rows.end()) return d::failure("shop.not_found");
-    if (d::text(*it, "version") != d::text(body, "version")) return d::failure("shop.conflict");
-    rows.erase(it);
-    return SealedReply::success(Json::object());
-}
-
 SealedReply ShopProductPeer::answer(const QString& path, const SealedCall& call) {
     namespace d = shop_product_peer_detail;
     m_posts[path] += 1;
@@ -437,15 +385,7 @@ SealedReply ShopProductPeer::answer(const QString& path, const SealedCall& call)
         }
         return SealedReply::success(Json{{"sections", list}});
     }
-    if (path == QLatin1String("/shop/cfield/list"))
-        return SealedReply::success(Json{{"fields", own ? d::arrayOf(m_cfields) : Json::array()}});
-    if (path == QLatin1String("/shop/optgroup/list"))
-        return SealedReply::success(Json{{"groups", own ? d::arrayOf(m_optgroups) : Json::array()}});
-    if (!own) return d::failure("shop.no_permission");
-    if (path == QLatin1String("/shop/cfield/save")) return saveLibrary(m_cfields, "cfid", body);
-    if (path == QLatin1String("/shop/cfield/delete")) return deleteLibrary(m_cfields, "cfid", body);
-    if (path == QLatin1String("/shop/optgroup/save")) return saveLibrary(m_optgroups, "ogid", body);
-    return deleteLibrary(m_optgroups, "ogid", body);  // "/shop/optgroup/delete"
+    return d::failure("shop.not_found");
 }
 
 const QStringList& ShopProductPeer::paths() { return shop_product_peer_detail::kPaths; }

@@ -1,6 +1,6 @@
 // What a store's product editor and list need of the demo marketplace beyond
 // reading and saving one product: the owner's store (1001) has three places in
-// two time zones, menu sections, custom fields and an option group, and its
+// two time zones and menu sections (its libraries: shop_library_peer.h), and its
 // coffee category's template carries required, optional, "multi" and picture
 // fields. Every store's capabilities decide what "get" and "meta" say is in
 // effect. A publish is checked for required attributes ("missing" names them)
@@ -60,8 +60,6 @@ private:
     SealedReply sort(const Json& body);
     SealedReply preview(const Json& body, const QString& lang);
     SealedReply stateBatch(const Json& body);
-    SealedReply saveLibrary(QList<Json>& rows, const char* idKey, const Json& body);
-    SealedReply deleteLibrary(QList<Json>& rows, const char* idKey, const Json& body);
     Json capsJson(const QString& merchantid);
     Json missingAttrs(const Json& form) const;
     bool categoryClosed(const QString& category) const;
@@ -69,8 +67,6 @@ private:
 
     ShopPeer* m_market;
     ShopMerchantPeer* m_merchant;
-    QList<Json> m_cfields;     // the owner's store's custom fields
-    QList<Json> m_optgroups;   // and option groups
     QHash<QString, int> m_posts;
     qint64 m_nextId = 800001;
 };

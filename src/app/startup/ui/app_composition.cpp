@@ -310,7 +310,7 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     // The product editor's slots and the console's product pages, for the merchant areas.
     const ShopMerchantParts merchant = registerShopMerchant(extensions);
     // The product editor, the store list and the store console's way in, over those bags.
-    registerShopProduct(extensions, ShopEditingUiDeps{app.shop, &time}, merchant);
+    registerShopProduct(extensions, ShopEditingUiDeps{app.shop, &time, app.appData.dicts}, merchant);
     // The storefront's favourites page and the guest shell's shop home.
     registerShopFavUi(app.shop, homeUi.guest, &time);
     // The storefront's search page and home.

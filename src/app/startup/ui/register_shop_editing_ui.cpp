@@ -2,6 +2,7 @@
 
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/register_shop_caps_ui.h"
+#include "app/startup/ui/register_shop_library_ui.h"
 #include "app/startup/ui/register_shop_product_list_ui.h"
 #include "core/controller/base_binding.h"
 #include "core/ready_task.h"
@@ -280,15 +281,9 @@ ShopEditSectionDeps sectionDeps(ShopServices* shop, const ShopProductPages* page
     d.locations = [api](QString m) { return api->locations(std::move(m)); };
     d.products = [api](QString m) { return api->list(std::move(m), QStringLiteral("on")); };
     d.product = [api](QString m, QString p) { return api->get(std::move(m), std::move(p)); };
-    // The libraries' openers return at once; the section reloads its list when they do.
-    d.optGroupLibrary = [pages](const ShopManage& store) {
-        if (pages->optGroups) pages->optGroups(store);
-        return readyTask();
-    };
-    d.cfieldLibrary = [pages](const ShopManage& store) {
-        if (pages->cfields) pages->cfields(store);
-        return readyTask();
-    };
+    // The libraries' pages end when they close; the section reloads its list then.
+    d.optGroupLibrary = [pages](const ShopManage& store) { return pages->optGroups ? pages->optGroups(store) : readyTask(); };
+    d.cfieldLibrary = [pages](const ShopManage& store) { return pages->cfields ? pages->cfields(store) : readyTask(); };
     d.descPage = [shop](ShopProductEditController& editor, QString lang, QList<ShopDescBlock> blocks, bool mainLang) {
         return openDescPage(shop, editor, std::move(lang), std::move(blocks), mainLang);
     };
@@ -401,6 +396,7 @@ ShopEditSections& registerShopProduct(AppExtensions& extensions, ShopEditingUiDe
         return d::openEditor(parts, store, std::move(productid));
     };
     registerShopProductListUi(merchant.pages, shop);
+    registerShopLibraryUi(merchant.pages, shop, deps.dicts);
     d::registerMinePage(shop, time);
     d::registerManagePage(shop, time, &extensions, &merchant.pages);
     return sections;

@@ -12,11 +12,13 @@ namespace zk {
 struct AppExtensions;
 struct ShopEditSections;
 struct TimeSource;
+class DictService;
 class ShopServices;
 
 struct ShopEditingUiDeps {
     ShopServices* shop = nullptr;  // null: no shop, nothing is registered
     const TimeSource* time = nullptr;
+    DictService* dicts = nullptr;  // the category names of the custom-field library
 };
 
 // The sections the editor page hosts, for the section areas to fill; kept for the app's life.

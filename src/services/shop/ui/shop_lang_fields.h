@@ -5,7 +5,7 @@
 #pragma once
 
 #include "models/shop/shop_values.h"
-#include "widgets/text_controller.h"
+#include "services/shop/shop_lang_controllers.h"
 
 #include <QIcon>
 #include <QMap>
@@ -18,21 +18,6 @@
 namespace zk {
 
 class AppTextField;
-
-// The page's three texts, one per shop language.
-class ShopLangControllers {
-public:
-    ShopLangControllers() = default;
-    explicit ShopLangControllers(const ShopLabels& labels);
-    TextController* of(const QString& lang);
-    // Each language's text trimmed.
-    ShopLabels read() const;
-
-private:
-    TextController m_zh;
-    TextController m_en;
-    TextController m_ms;
-};
 
 struct ShopLangFieldsArgs {
     ShopLangControllers* controllers = nullptr;  // the page's, outliving the fields

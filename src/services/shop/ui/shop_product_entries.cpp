@@ -1,6 +1,7 @@
 #include "services/shop/ui/shop_product_entries.h"
 
 #include "core/translator.h"
+#include "core/uncaught_error.h"
 
 namespace zk {
 
@@ -23,11 +24,11 @@ QList<ShopProductEntry> shopProductEntries(const ShopProductPages& pages) {
          }},
         {QStringLiteral("shop_manage_optgroups"), AppIcon::factCheck, perm, d::text("shopp_og_title"),
          [p](const ShopManage& store) {
-             if (p->optGroups) p->optGroups(store);
+             if (p->optGroups) runDetached(p->optGroups(store), QStringLiteral("shop option groups"));
          }},
         {QStringLiteral("shop_manage_cfields"), AppIcon::tune, perm, d::text("shopp_cf_title"),
          [p](const ShopManage& store) {
-             if (p->cfields) p->cfields(store);
+             if (p->cfields) runDetached(p->cfields(store), QStringLiteral("shop custom fields"));
          }},
     };
 }

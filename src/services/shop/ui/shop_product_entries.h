@@ -22,8 +22,9 @@ struct ShopProductPages : ExtensionBag {
 
     // The store's product list opened on a tab ("on", "off" and the like).
     Ext<void(const ShopManage& store, const QString& tab)> list{this, "list"};
-    Ext<void(const ShopManage& store)> optGroups{this, "optGroups"};  // the store's option-group library
-    Ext<void(const ShopManage& store)> cfields{this, "cfields"};      // the store's custom-field library
+    // The store's option-group and custom-field libraries, until the page closes.
+    Ext<QCoro::Task<>(const ShopManage& store)> optGroups{this, "optGroups"};
+    Ext<QCoro::Task<>(const ShopManage& store)> cfields{this, "cfields"};
     // The product editor ("0": a new product); true when it closed after publishing.
     Ext<QCoro::Task<bool>(const ShopManage& store, QString productid)> editor{this, "editor"};
 };

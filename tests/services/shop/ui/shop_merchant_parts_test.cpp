@@ -80,7 +80,10 @@ TEST(ShopProductEntriesTest, TheConsoleHasThreeProductRowsOpenedThroughTheirPage
     ShopProductPages pages;
     QStringList opened;
     pages.list = [&](const ShopManage& store, const QString& tab) { opened << store.merchantid + ":list:" + tab; };
-    pages.cfields = [&](const ShopManage& store) { opened << store.merchantid + ":cfields"; };
+    pages.cfields = [&](const ShopManage& store) -> QCoro::Task<> {
+        opened << store.merchantid + ":cfields";
+        co_return;
+    };
     const QList<ShopProductEntry> rows = shopProductEntries(pages);
     ASSERT_EQ(rows.size(), 3);
     QStringList keys, titles;
