@@ -587,6 +587,7 @@ void ShopPeer::install(TestPeer& api) {
     }
     merchant.install(api);
     productEdit.install(api);
+    batches.install(api);
     favs.install(api);
     cart.install(api);
     checkout.install(api);
