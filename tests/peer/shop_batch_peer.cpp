@@ -1,6 +1,7 @@
 #include "peer/shop_batch_peer.h"
 
 #include "peer/shop_merchant_peer.h"
+#include "peer/shop_peer.h"
 #include "peer/shop_product_peer.h"
 
 namespace zk::peer {
@@ -23,7 +24,11 @@ QStringList ShopBatchPeer::addDrafts(const QString& merchantid, int n, const QSt
     const auto first = std::find_if(items.begin(), items.end(),
                                     [&](const ShopMerchantPeer::Item& i) { return i.merchantid == merchantid; });
     if (first == items.end()) return {};
-    const Json model = first->record;
+    Json model = first->record;
+    const Json tpl = m_market->templateOf(shop_batch_peer_detail::text(model, "category"));
+    if (!model["attrs"].is_object()) model["attrs"] = Json::object();
+    for (const Json& f : tpl.is_object() ? tpl.value("fields", Json::array()) : Json::array())
+        if (f.value("required", false)) model["attrs"][f.value("key", std::string())] = "1";
     QStringList ids;
     for (int k = 1; k <= n; ++k) {
         const QString productid = QString::number(m_nextDraft++);

@@ -100,7 +100,7 @@ public:
     ShopMediaPeer media;  // the pictures and their signing
     ShopMerchantPeer merchant{this};  // the owners' product lists, reads and saves
     ShopProductPeer productEdit{this, &merchant};  // the editor's store data, checks, list changes and catalogue
-    ShopBatchPeer batches{&merchant, &productEdit};  // the list's batch publishing and sort scripts
+    ShopBatchPeer batches{this, &merchant, &productEdit};  // the list's batch publishing and sort scripts
     ShopFavPeer favs{this};  // the signed-in buyer's favourites
     ShopCartPeer cart{this, &merges};  // the server cart and reports
     ShopCheckoutPeer checkout{this, &merges};  // previews and submits of the cart or a buy-now
@@ -140,6 +140,7 @@ private:
     friend class ShopOrderPeer;
     friend class ShopMOrderPeer;
     friend class ShopProductPeer;
+    friend class ShopBatchPeer;
     void seed();
     Json productCard(const Product& p, const QString& lang) const;
     Json storeCard(const Store& s) const;
