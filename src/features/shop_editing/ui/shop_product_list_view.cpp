@@ -199,12 +199,18 @@ int ShopProductListView::sortIndexAt(const QPoint& global) const {
 
 void ShopProductListView::redraw() {
     namespace d = shop_product_list_view_detail;
+    if (appendRows()) return;
     // The rows are drawn again in place: the list keeps where it was scrolled to.
     const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
     d::clear(m_tabsBox);
     d::clear(m_contentBox);
     m_sortRows.clear();
     m_scroll = nullptr;
+    m_rows = nullptr;
+    m_more = nullptr;
+    m_bottom = nullptr;
+    m_drawn.clear();
+    m_drawnKey.clear();
     syncBar();
     const ShopProductListState& s = m_c.state().get();
     m_header->setVisible(!s.featureOff);
@@ -219,7 +225,8 @@ void ShopProductListView::redraw() {
     m_tabsBox->addWidget(tabs);
     m_search->setFilterCount(m_c.filterCount());
     m_contentBox->addWidget(body(), 1);
-    if (QWidget* bar = bottom()) m_contentBox->addWidget(bar);
+    m_bottom = bottom();
+    if (m_bottom) m_contentBox->addWidget(m_bottom);
     if (m_scroll) {
         QPointer<QScrollArea> scroll = m_scroll;
         QTimer::singleShot(0, scroll, [scroll, scrolled] { scroll->verticalScrollBar()->setValue(scrolled); });
@@ -268,18 +275,89 @@ QWidget* ShopProductListView::body() {
         empty->setObjectName(QStringLiteral("shop_product_empty"));
         col->addWidget(empty);
     }
-    for (const ShopProductBrief& p : s.page->items) col->addWidget(row(p));
-    if (!s.page->next.isEmpty()) {
-        auto* more = new AppActionRow({zk::tr(QStringLiteral("shopp_more")), s.loadingMore ? std::function<void()>() : [this] { m_c.more(); },
-                                       std::nullopt},
-                                      inner);
-        more->setObjectName(QStringLiteral("shop_product_more"));
-        more->setEnabled(!s.loadingMore);
-        col->addWidget(more);
+    for (const ShopProductBrief& p : s.page->items) {
+        col->addWidget(row(p));
+        m_drawn << rowKey(p);
     }
+    m_more = moreRow(inner);
+    if (m_more) col->addWidget(m_more);
     col->addStretch(1);
     scroll->setWidget(inner);
+    m_rows = col;
+    m_drawnKey = drawKey();
     return scroll;
+}
+
+QWidget* ShopProductListView::moreRow(QWidget* parent) {
+    const ShopProductListState& s = m_c.state().get();
+    if (!s.page || s.page->next.isEmpty()) return nullptr;
+    auto* more = new AppActionRow({zk::tr(QStringLiteral("shopp_more")), s.loadingMore ? std::function<void()>() : [this] { m_c.more(); },
+                                   std::nullopt},
+                                  parent);
+    more->setObjectName(QStringLiteral("shop_product_more"));
+    more->setEnabled(!s.loadingMore);
+    return more;
+}
+
+QString ShopProductListView::drawKey() const {
+    const ShopProductListState& s = m_c.state().get();
+    return QStringList{m_c.tabCode(), QString::number(m_c.select().on()), QString::number(s.batching),
+                       QString::number(s.failed), QString::number(m_c.mayEdit())}
+        .join(QLatin1Char('|'));
+}
+
+QString ShopProductListView::rowKey(const ShopProductBrief& p) const {
+    QStringList parts{p.productid, p.title, p.priceMin, p.priceMax, p.currency, QString::number(p.state), QString::number(p.audit),
+                      QString::number(p.ban), QString::number(p.hold), p.holdLocs.join(QLatin1Char(',')),
+                      QString::number(p.official), p.thumb ? p.thumb->k : QString(), m_c.failReason(p.productid),
+                      QString::number(m_c.pendingReview(p.productid))};
+    if (p.stock) parts << QString::number(p.stock->out) << QString::number(p.stock->low) << QString::number(p.stock->skus);
+    return parts.join(QChar(0x1f));
+}
+
+// A page that only grew (or only its "more" row changed) keeps the rows drawn
+// and adds the new ones, so the 20th page costs its 50 rows, not all 1,000.
+bool ShopProductListView::appendRows() {
+    namespace d = shop_product_list_view_detail;
+    const ShopProductListState& s = m_c.state().get();
+    if (!m_rows || !m_scroll || !s.page || s.featureOff || s.page->items.isEmpty() || m_c.canSort() || drawKey() != m_drawnKey)
+        return false;
+    const QList<ShopProductBrief>& items = s.page->items;
+    if (items.size() < m_drawn.size()) return false;
+    QStringList keys;
+    keys.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        keys << rowKey(items.at(i));
+        if (i < m_drawn.size() && keys.last() != m_drawn.at(i)) return false;
+    }
+    d::clear(m_tabsBox);
+    syncBar();
+    QStringList labels;
+    for (int i = 0; i < ShopProductListController::tabs().size(); ++i) labels << m_c.tabLabel(i);
+    auto* tabs = new AppTabStrip(labels, m_c.tab().get(), [this](int i) { m_c.switchTab(i); }, true, {}, {}, this);
+    tabs->setObjectName(QStringLiteral("shop_product_tabs"));
+    m_tabsBox->addWidget(tabs);
+    m_search->setFilterCount(m_c.filterCount());
+    QWidget* inner = m_rows->parentWidget();
+    int at = m_more ? m_rows->indexOf(m_more) : m_rows->count() - 1;  // before the stretch
+    if (m_more) {
+        m_rows->removeWidget(m_more);
+        m_more->hide();
+        m_more->deleteLater();
+        m_more = nullptr;
+    }
+    for (qsizetype i = m_drawn.size(); i < items.size(); ++i) m_rows->insertWidget(at++, row(items.at(i)));
+    m_drawn = keys;
+    if ((m_more = moreRow(inner))) m_rows->insertWidget(at, m_more);
+    // The bottom bar follows the quota and the selection.
+    if (m_bottom) {
+        m_contentBox->removeWidget(m_bottom);
+        m_bottom->hide();
+        m_bottom->deleteLater();
+    }
+    m_bottom = bottom();
+    if (m_bottom) m_contentBox->addWidget(m_bottom);
+    return true;
 }
 
 QWidget* ShopProductListView::sortBody() {
@@ -305,8 +383,9 @@ QWidget* ShopProductListView::sortBody() {
     }
     auto* hint = d::smallLabel(zk::tr(QStringLiteral("shopp_sort_hint")), 12, presentThemeColor().onSurfaceFaint(), 2, inner);
     hint->setObjectName(QStringLiteral("shop_product_sort_hint"));
-    hint->setContentsMargins(0, 8, 0, 4);
+    col->addSpacing(8);
     col->addWidget(hint);
+    col->addSpacing(4);
     for (int i = 0; i < s.page->items.size(); ++i) {
         const ShopProductBrief& p = s.page->items.at(i);
         QWidget* r = row(p, i);

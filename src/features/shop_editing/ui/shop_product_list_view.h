@@ -56,6 +56,10 @@ private:
     QWidget* sortBody();
     QWidget* row(const ShopProductBrief& product, std::optional<int> dragIndex = std::nullopt);
     QWidget* bottom();
+    QWidget* moreRow(QWidget* parent);
+    bool appendRows();
+    QString drawKey() const;
+    QString rowKey(const ShopProductBrief& product) const;
 
     ShopProductListController& m_c;
     ShopProductListViewParts m_parts;
@@ -69,6 +73,12 @@ private:
     class AppSearchField* m_search = nullptr;
     QList<QPointer<QWidget>> m_sortRows;
     QPointer<QScrollArea> m_scroll;
+    // The plain list as drawn: its column, "more" row, bottom bar and a key per row.
+    QPointer<QVBoxLayout> m_rows;
+    QPointer<QWidget> m_more;
+    QPointer<QWidget> m_bottom;
+    QStringList m_drawn;
+    QString m_drawnKey;
     bool m_pending = false;
 };
 

@@ -26,6 +26,13 @@ ShopProductPage fourRows() {
     return ShopProductPage::fromJson(Json{{"items", items}});
 }
 
+// The shown widget of that name (a replaced one waits hidden for its deletion).
+QWidget* visible(QWidget* view, const QString& name) {
+    for (QWidget* w : view->findChildren<QWidget*>(name))
+        if (w->isVisible()) return w;
+    return nullptr;
+}
+
 QCoro::Task<Result> gated(std::shared_ptr<Waker> gate, Result result) {
     co_await gate->next();
     co_return result;
@@ -119,8 +126,8 @@ TEST(ShopProductSortViewTest, SelectionTicksTheRowsAndABatchShowsItsProgressThen
         auto* tick = p.view->findChild<QCheckBox*>("shop_product_check_4");
         return tick && tick->isChecked() && p.view->findChild<QWidget*>("shop_product_selrow_4");
     }));
-    EXPECT_EQ(p.view->findChild<QWidget*>("shop_product_new"), nullptr) << "the publish bar replaces the new button";
-    ASSERT_NE(p.view->findChild<QWidget*>("shop_product_select_act"), nullptr);
+    EXPECT_EQ(visible(p.view.get(), "shop_product_new"), nullptr) << "the publish bar replaces the new button";
+    ASSERT_NE(visible(p.view.get(), "shop_product_select_act"), nullptr);
     p.c->publish();
     ASSERT_TRUE(test::spinUntil([&] { return p.view->findChild<QProgressBar*>() != nullptr; }));
     EXPECT_FALSE(p.view->findChild<QCheckBox*>("shop_product_check_1")->isEnabled()) << "ticks are locked during the batch";
@@ -128,6 +135,40 @@ TEST(ShopProductSortViewTest, SelectionTicksTheRowsAndABatchShowsItsProgressThen
     ASSERT_TRUE(test::spinUntil([&] { return p.view->findChild<QLabel*>("shop_product_fail_2") != nullptr; }));
     EXPECT_EQ(p.view->findChild<QLabel*>("shop_product_fail_2")->text(), "shopcln_batch_fix");
     EXPECT_EQ(p.c->select().ids(), QStringList{"2"}) << "only the failed one stays selected";
+}
+
+TEST(ShopProductSortViewTest, MoreAddsOnlyTheNewRowsAndAChangedRowIsDrawnAgain) {
+    int audit = 0;
+    ShopProductListDeps d;
+    d.list = [&audit](QString, QString, ShopProductListArgs args) -> QCoro::Task<ShopProductPage> {
+        const bool more = !args.after.isEmpty();
+        Json items = Json::array();
+        for (int n = more ? 3 : 1; n <= (more ? 4 : 2); ++n)
+            items.push_back(Json{{"productid", std::to_string(n)}, {"title", "P"}, {"audit", n == 1 ? audit : 0}});
+        co_return ShopProductPage::fromJson(Json{{"items", items}, {"next", more ? "" : "c1"}});
+    };
+    ShopManage store;
+    store.merchantid = "7";
+    store.state = 1;
+    store.my.rel = 1;
+    ShopProductListController c(std::move(d), store, "on");
+    ShopProductListView view(c, {});
+    view.resize(480, 800);
+    view.show();
+    ASSERT_TRUE(test::spinUntil([&] { return visible(&view, "shop_product_row_2") != nullptr; }));
+    QWidget* first = visible(&view, "shop_product_row_1");
+    test::await(c.loadMore());
+    ASSERT_TRUE(test::spinUntil([&] { return visible(&view, "shop_product_row_4") != nullptr; }));
+    EXPECT_EQ(visible(&view, "shop_product_row_1"), first) << "the rows drawn stay";
+    EXPECT_EQ(visible(&view, "shop_product_more"), nullptr) << "the last page has no more row";
+    int rows = 0;
+    for (QWidget* w : view.findChildren<QWidget*>())
+        if (w->isVisible() && w->objectName().startsWith("shop_product_row_")) ++rows;
+    EXPECT_EQ(rows, 4);
+    audit = 1;
+    test::await(c.load(true));
+    ASSERT_TRUE(test::spinUntil([&] { return visible(&view, "shop_product_row_1") != first; }));
+    EXPECT_EQ(visible(&view, "shop_product_row_4"), nullptr) << "the reload shows its own page";
 }
 
 }  // namespace shop_product_sort_view_test
