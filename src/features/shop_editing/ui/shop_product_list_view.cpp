@@ -223,6 +223,9 @@ void ShopProductListView::redraw() {
     auto* tabs = new AppTabStrip(labels, m_c.tab().get(), [this](int i) { m_c.switchTab(i); }, true, {}, {}, this);
     tabs->setObjectName(QStringLiteral("shop_product_tabs"));
     m_tabsBox->addWidget(tabs);
+    m_tabLabels = labels;
+    m_bottomKey = QStringList{QString::number(m_c.quotaFull()), QString::number(s.batchDone), QString::number(s.batchTotal)}
+                      .join(QLatin1Char('|'));
     m_search->setFilterCount(m_c.filterCount());
     m_contentBox->addWidget(body(), 1);
     m_bottom = bottom();
@@ -291,9 +294,8 @@ QWidget* ShopProductListView::body() {
 QWidget* ShopProductListView::moreRow(QWidget* parent) {
     const ShopProductListState& s = m_c.state().get();
     if (!s.page || s.page->next.isEmpty()) return nullptr;
-    auto* more = new AppActionRow({zk::tr(QStringLiteral("shopp_more")), s.loadingMore ? std::function<void()>() : [this] { m_c.more(); },
-                                   std::nullopt},
-                                  parent);
+    // Always tappable when enabled: a load running refuses another by itself.
+    auto* more = new AppActionRow({zk::tr(QStringLiteral("shopp_more")), [this] { m_c.more(); }, std::nullopt}, parent);
     more->setObjectName(QStringLiteral("shop_product_more"));
     more->setEnabled(!s.loadingMore);
     return more;
@@ -330,15 +332,25 @@ bool ShopProductListView::appendRows() {
         keys << rowKey(items.at(i));
         if (i < m_drawn.size() && keys.last() != m_drawn.at(i)) return false;
     }
-    d::clear(m_tabsBox);
     syncBar();
     QStringList labels;
     for (int i = 0; i < ShopProductListController::tabs().size(); ++i) labels << m_c.tabLabel(i);
-    auto* tabs = new AppTabStrip(labels, m_c.tab().get(), [this](int i) { m_c.switchTab(i); }, true, {}, {}, this);
-    tabs->setObjectName(QStringLiteral("shop_product_tabs"));
-    m_tabsBox->addWidget(tabs);
+    // Redrawn only when a count changed: every replaced part lays the page out again.
+    if (labels != m_tabLabels) {
+        d::clear(m_tabsBox);
+        m_tabLabels = labels;
+        auto* tabs = new AppTabStrip(labels, m_c.tab().get(), [this](int i) { m_c.switchTab(i); }, true, {}, {}, this);
+        tabs->setObjectName(QStringLiteral("shop_product_tabs"));
+        m_tabsBox->addWidget(tabs);
+    }
     m_search->setFilterCount(m_c.filterCount());
     QWidget* inner = m_rows->parentWidget();
+    if (items.size() == m_drawn.size() && bool(m_more) == !s.page->next.isEmpty()) {
+        // Only "more" started or ended: the row is told, nothing is laid out again.
+        if (m_more) m_more->setEnabled(!s.loadingMore);
+        refreshBottom();
+        return true;
+    }
     int at = m_more ? m_rows->indexOf(m_more) : m_rows->count() - 1;  // before the stretch
     if (m_more) {
         m_rows->removeWidget(m_more);
@@ -346,10 +358,28 @@ bool ShopProductListView::appendRows() {
         m_more->deleteLater();
         m_more = nullptr;
     }
-    for (qsizetype i = m_drawn.size(); i < items.size(); ++i) m_rows->insertWidget(at++, row(items.at(i)));
+    if (items.size() > m_drawn.size()) {
+        // The new rows join in one block: the column is laid out once, not once per row.
+        auto* block = new QWidget;
+        auto* bb = new QVBoxLayout(block);
+        bb->setContentsMargins(0, 0, 0, 0);
+        bb->setSpacing(0);
+        for (qsizetype i = m_drawn.size(); i < items.size(); ++i) bb->addWidget(row(items.at(i)));
+        m_rows->insertWidget(at++, block);
+    }
     m_drawn = keys;
     if ((m_more = moreRow(inner))) m_rows->insertWidget(at, m_more);
-    // The bottom bar follows the quota and the selection.
+    refreshBottom();
+    return true;
+}
+
+// The bottom bar follows the quota and the batch's progress; drawn again only when they changed.
+void ShopProductListView::refreshBottom() {
+    const ShopProductListState& s = m_c.state().get();
+    const QString key = QStringList{QString::number(m_c.quotaFull()), QString::number(s.batchDone), QString::number(s.batchTotal)}
+                            .join(QLatin1Char('|'));
+    if (key == m_bottomKey) return;
+    m_bottomKey = key;
     if (m_bottom) {
         m_contentBox->removeWidget(m_bottom);
         m_bottom->hide();
@@ -357,7 +387,6 @@ bool ShopProductListView::appendRows() {
     }
     m_bottom = bottom();
     if (m_bottom) m_contentBox->addWidget(m_bottom);
-    return true;
 }
 
 QWidget* ShopProductListView::sortBody() {

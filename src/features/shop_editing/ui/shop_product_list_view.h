@@ -58,6 +58,7 @@ private:
     QWidget* bottom();
     QWidget* moreRow(QWidget* parent);
     bool appendRows();
+    void refreshBottom();
     QString drawKey() const;
     QString rowKey(const ShopProductBrief& product) const;
 
@@ -79,6 +80,8 @@ private:
     QPointer<QWidget> m_bottom;
     QStringList m_drawn;
     QString m_drawnKey;
+    QStringList m_tabLabels;
+    QString m_bottomKey;
     bool m_pending = false;
 };
 
