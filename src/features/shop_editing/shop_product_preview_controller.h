@@ -1,6 +1,6 @@
 // A store's product as buyers will see it, as last saved: read in the buyer's
 // format through the resident cache ("shop_product", the store-wide detail
-// key without the public mark), the spec picks starting at the first SKU in
+// key without the public mark), the variant picks starting at the first SKU in
 // stock, a quantity that changes nothing else. A product the server no longer
 // has drops its cached pictures; a failed reload keeps the product shown.
 #pragma once
@@ -23,7 +23,7 @@ namespace zk {
 class ResidentCache;
 
 // The SKU the picks select: without dimensions the first SKU; else the first
-// whose spec gives the picked value for every dimension (an unpicked
+// whose variant values give the picked one for every dimension (an unpicked
 // dimension matches none).
 std::optional<Json> shopPreviewSku(const ShopProductDetail& detail, const QMap<QString, QString>& picks);
 // The selected SKU's unit price in the product's currency, else the price range; "" without a minimum.

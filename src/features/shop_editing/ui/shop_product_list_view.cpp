@@ -335,7 +335,7 @@ bool ShopProductListView::appendRows() {
     syncBar();
     QStringList labels;
     for (int i = 0; i < ShopProductListController::tabs().size(); ++i) labels << m_c.tabLabel(i);
-    // Redrawn only when a count changed: every replaced part lays the page out again.
+    // Redrawn only when a count changed: every replaced piece lays the page out again.
     if (labels != m_tabLabels) {
         d::clear(m_tabsBox);
         m_tabLabels = labels;

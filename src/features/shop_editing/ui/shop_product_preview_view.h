@@ -1,7 +1,7 @@
 // The product preview page: the bar "shopp_preview", then the feature-off
 // panel, the busy indicator, the gone state or the error with its retry; with
 // a product, a list pulled to refresh with the gallery, badges, title, price,
-// stock line, spec pickers, quantity, option groups, description, attributes,
+// stock line, variant pickers, quantity, option groups, description, attributes,
 // after-sale terms and pay methods. Nothing is bought here. The gallery,
 // pictures and pay icons come in as parts (other areas draw them).
 //

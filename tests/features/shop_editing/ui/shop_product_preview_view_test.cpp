@@ -1,6 +1,6 @@
 // The preview page as the merchant sees it: the product's head with the
 // price and stock line following the picked size, its parts below, the pay
-// icons from the injected part; the gone state and the error with its retry.
+// icons injected by the caller; the gone state and the error with its retry.
 #include "features/shop_editing/ui/shop_product_preview_view.h"
 
 #include "core/text/shop_money.h"
