@@ -250,7 +250,13 @@ SealedReply ShopMerchantPeer::list(const Json& body, const QString& lang) {
         counts[toStd(itsTab)] += 1;
         if (tab != QLatin1String("all") && itsTab != tab) continue;
         if (!category.isEmpty() && d::text(i.record, "category") != category) continue;
-        if (!section.isEmpty() && !i.record.value("sections", Json::array()).contains(toStd(section))) continue;
+        if (!section.isEmpty()) {
+            // A list holds its sections; "0" lists the products in none.
+            const Json sections = i.record.value("sections", Json::array());
+            const bool in = section == QLatin1String("0") ? sections.empty()
+                                                           : std::find(sections.begin(), sections.end(), Json(toStd(section))) != sections.end();
+            if (!in) continue;
+        }
         if (!keyword.isEmpty()) {
             const Json t = i.record.value("title", Json::object());
             if (!d::text(t, "zh").contains(keyword, Qt::CaseInsensitive) && !d::text(t, "en").contains(keyword, Qt::CaseInsensitive) &&

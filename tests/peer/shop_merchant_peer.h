@@ -48,6 +48,7 @@ public:
 private:
     friend class ShopProductPeer;  // the editor's and list's further calls work on the same products
     friend class ShopLibraryPeer;  // counts the products a library record serves
+    friend class ShopBatchPeer;    // drafts made in bulk for the list's batches
     struct Item {
         QString merchantid;
         QString productid;

@@ -589,6 +589,7 @@ void ShopPeer::install(TestPeer& api) {
     productEdit.install(api);
     storeCaps.install(api);
     libraries.install(api);
+    batches.install(api);
     favs.install(api);
     cart.install(api);
     checkout.install(api);

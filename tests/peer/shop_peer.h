@@ -26,6 +26,7 @@
 #include "peer/shop_refund_peer.h"
 #include "peer/shop_pick_peer.h"
 #include "peer/shop_library_peer.h"
+#include "peer/shop_batch_peer.h"
 #include "peer/shop_product_peer.h"
 #include "peer/shop_search_peer.h"
 #include "peer/test_peer.h"
@@ -103,6 +104,7 @@ public:
     ShopProductPeer productEdit{this, &merchant};  // the editor's store data, checks, list changes and catalogue
     ShopCapsPeer storeCaps{this, &productEdit};  // the stores' capabilities and their category's pack
     ShopLibraryPeer libraries{this, &merchant};  // the store's option groups and custom fields
+    ShopBatchPeer batches{this, &merchant, &productEdit};  // the list's batch publishing and sort scripts
     ShopFavPeer favs{this};  // the signed-in buyer's favourites
     ShopCartPeer cart{this, &merges};  // the server cart and reports
     ShopCheckoutPeer checkout{this, &merges};  // previews and submits of the cart or a buy-now
@@ -142,6 +144,7 @@ private:
     friend class ShopOrderPeer;
     friend class ShopMOrderPeer;
     friend class ShopProductPeer;
+    friend class ShopBatchPeer;
     void seed();
     Json productCard(const Product& p, const QString& lang) const;
     Json storeCard(const Store& s) const;

@@ -65,6 +65,15 @@ std::function<QCoro::Task<>()> ShopProductEditController::keepEditsReload() {
     };
 }
 
+bool ShopProductEditController::canPreview() const {
+    return m_deps.preview && m_product && !m_product->productid.isEmpty() && m_product->productid != QLatin1String("0");
+}
+
+void ShopProductEditController::openPreview() {
+    if (!canPreview()) return;
+    launch(m_deps.preview(m_args.store.merchantid, m_product->productid));
+}
+
 bool ShopProductEditController::canEdit() const {
     return !m_args.store.locked() && m_args.store.my.can(QStringLiteral("product"));
 }

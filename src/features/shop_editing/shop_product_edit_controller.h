@@ -89,6 +89,8 @@ struct ShopProductEditDeps {
     // Leaves the page; true after a publish.
     std::function<void(bool published)> close;
     std::function<QString()> uiLang;  // "zh", "en", "ms" or another code
+    // The product as buyers will see it (merchantid, productid); ends when the page closes.
+    std::function<QCoro::Task<>(QString merchantid, QString productid)> preview;
 };
 
 struct ShopProductEditState {
@@ -166,6 +168,9 @@ public:
     // A section changed what the form shows (a new category, a row added): the page builds again.
     void relayout();
     void toggleMore();
+    // A saved product has a preview; none while new.
+    bool canPreview() const;
+    void openPreview();
     void addPictures() { launch(media().addImages()); }
     // The after-sale terms: policy 0 to 2, days kept when the policy goes to 0.
     void setAftersale(int policy, std::optional<int> days);

@@ -7,6 +7,8 @@
 #include "services/shop/shop_product_resident.h"
 #include "services/shop/shop_resident_load.h"
 
+#include <qcoro/qcorosignal.h>
+
 #include <QPointer>
 
 #include <algorithm>
@@ -26,7 +28,29 @@ ShopRowBadge badge(const char* key, const char* tone, std::optional<qint64> n = 
     return ShopRowBadge{QString::fromLatin1(key), QString::fromLatin1(tone), n, QString()};
 }
 
+// A translation of key, or "" when it has none.
+QString translated(const QString& key) {
+    if (key.isEmpty()) return {};
+    const QString text = zk::tr(key);
+    return text == key ? QString() : text;
+}
+
+// The page with other rows; the cursor, counts, quota and image base stay.
+ShopProductPage withItems(const ShopProductPage& page, QList<ShopProductBrief> items) {
+    ShopProductPage out = page;
+    out.items = std::move(items);
+    return out;
+}
+
 }  // namespace shop_product_list_detail
+
+QString shopBatchReason(const ShopBatchItem& item) {
+    namespace d = shop_product_list_detail;
+    if (!item.violations.isEmpty())
+        if (const QString text = d::translated(item.violations.first().key); !text.isEmpty()) return text;
+    if (const QString text = d::translated(item.key); !text.isEmpty()) return text;
+    return zk::tr(QStringLiteral("shopcln_batch_fix"));
+}
 
 std::optional<ShopRowBadge> shopProductStockBadge(const std::optional<ShopProductStock>& stock) {
     namespace d = shop_product_list_detail;
@@ -80,6 +104,7 @@ ShopProductListController::~ShopProductListController() {
 }
 
 void ShopProductListController::onClose() {
+    m_alive = false;
     if (m_unlisten) std::exchange(m_unlisten, {})();
     m_gen.invalidate();
     BaseController::onClose();
@@ -125,6 +150,11 @@ QString ShopProductListController::tabLabel(int tab) const {
 
 QString ShopProductListController::emptyKey() const {
     return unfiltered() ? QStringLiteral("shopp_empty_") + tabCode() : QStringLiteral("shopp_empty_search");
+}
+
+bool ShopProductListController::canSort() const {
+    return tabCode() == QLatin1String("all") && !m_section.isEmpty() && m_keyword.isEmpty() && m_category.isEmpty() &&
+           m_stock.isEmpty() && mayEdit();
 }
 
 QString ShopProductListController::cacheKey() const { return m_manage.merchantid + QLatin1Char(':') + tabCode(); }
@@ -187,7 +217,7 @@ QCoro::Task<> ShopProductListController::load(bool force) {
 
 QCoro::Task<> ShopProductListController::loadMore() {
     const ShopProductListState& now = m_state.get();
-    if (!now.page || now.page->next.isEmpty() || now.loadingMore) co_return;
+    if (!now.page || now.page->next.isEmpty() || now.loadingMore || now.reordering) co_return;
     QPointer guard = this;
     const quint64 ticket = m_gen.current();
     m_state.update([](ShopProductListState& s) { s.loadingMore = true; });
@@ -307,6 +337,141 @@ QCoro::Task<> ShopProductListController::loadSections() {
     if (!guard) co_return;
     m_sections = std::move(sections);
     m_state.refresh();
+}
+
+QCoro::Task<> ShopProductListController::reorder(int from, int to) {
+    namespace d = shop_product_list_detail;
+    const ShopProductListState& now = m_state.get();
+    if (!now.page || now.reordering || now.loadingMore || now.loading || to == from || !m_deps.move) co_return;
+    QList<ShopProductBrief> items = now.page->items;
+    if (from < 0 || from >= items.size() || to < 0 || to >= items.size()) co_return;
+    QPointer guard = this;
+    const quint64 gen = m_gen.current();
+    const ShopProductBrief moved = items.takeAt(from);
+    items.insert(to, moved);
+    const QString after = to == 0 ? QStringLiteral("0") : items.at(to - 1).productid;
+    m_state.update([&](ShopProductListState& s) {
+        s.reordering = true;
+        s.page = d::withItems(*s.page, std::move(items));
+        s.m_serial = ++m_serial;
+    });
+    auto done = std::make_shared<FlightSignal>();
+    m_moveDone = done;
+    bool ok = false;
+    try {
+        const Result result = co_await m_deps.move(m_manage.merchantid, m_section, moved.productid, after);
+        ok = result.isSuccess();
+    } catch (const std::exception&) {
+        ok = false;  // no answer: put back without a message
+    }
+    if (guard && m_moveDone == done) m_moveDone.reset();
+    Q_EMIT done->done();
+    if (!guard) co_return;
+    m_state.update([&](ShopProductListState& s) {
+        s.reordering = false;
+        // A list loaded again since then already shows the server's order.
+        if (ok || !s.page || !m_gen.isCurrent(gen)) return;
+        QList<ShopProductBrief> back = s.page->items;
+        const auto at = std::find_if(back.begin(), back.end(),
+                                     [&](const ShopProductBrief& p) { return p.productid == moved.productid; });
+        if (at == back.end()) return;
+        const ShopProductBrief row = *at;
+        back.erase(at);
+        back.insert(std::clamp<qsizetype>(from, 0, back.size()), row);
+        s.page = d::withItems(*s.page, std::move(back));
+        s.m_serial = ++m_serial;
+    });
+    if (ok) changedStore();
+}
+
+QCoro::Task<> ShopProductListController::refresh() {
+    QPointer guard = this;
+    if (std::shared_ptr<FlightSignal> moving = m_moveDone) {
+        co_await qCoro(moving.get(), &FlightSignal::done);
+        if (!guard) co_return;
+    }
+    co_await load(true);
+}
+
+QCoro::Task<> ShopProductListController::publishSelected() {
+    if (m_state.get().batching || !m_deps.publish) co_return;
+    QList<ShopProductVersion> items;
+    for (const QString& id : m_select.ids())
+        if (const auto it = m_byId.constFind(id); it != m_byId.constEnd()) items.append({id, it->version});
+    if (items.isEmpty()) co_return;
+    const QList<QList<ShopProductVersion>> chunks = shopChunks(items);
+    QPointer guard = this;
+    m_select.setLocked(true);
+    m_failReasons.clear();
+    m_state.update([&](ShopProductListState& s) {
+        s.batching = true;
+        s.batchTotal = int(items.size());
+        s.batchDone = 0;
+        s.m_serial = ++m_serial;
+    });
+    QSet<QString> keep;
+    int published = 0, toReview = 0;
+    bool failedChunk = false, later = false;
+    for (qsizetype c = 0; c < chunks.size(); ++c) {
+        if (!guard || !m_alive) co_return;
+        const QList<ShopProductVersion> chunk = chunks.at(c);
+        const Result result = co_await m_deps.publish(m_manage.merchantid, chunk, !failedChunk);
+        if (!guard || !m_alive) co_return;
+        if (result.isSuccess()) {
+            QHash<QString, ShopBatchItem> byId;
+            for (ShopBatchItem& item : ShopProductApi::batchItems(result.value().value_or(Json::object())))
+                byId.insert(item.productid, std::move(item));
+            for (const ShopProductVersion& v : chunk) {
+                const auto it = byId.constFind(v.productid);
+                if (it == byId.constEnd() || it->failed()) {
+                    keep.insert(v.productid);
+                    m_failReasons.insert(v.productid, it == byId.constEnd() ? zk::tr(QStringLiteral("shopcln_batch_failed"))
+                                                                            : shopBatchReason(*it));
+                } else if (it->audit == 1) {
+                    m_pendingReview.insert(v.productid);
+                    ++toReview;
+                } else {
+                    ++published;
+                }
+            }
+        } else if (result.key() == QLatin1String("shop.write_too_often")) {
+            // Nothing more is sent; what was not tried stays selected without a reason.
+            for (qsizetype k = c; k < chunks.size(); ++k)
+                for (const ShopProductVersion& v : chunks.at(k)) keep.insert(v.productid);
+            later = true;
+            break;
+        } else {
+            const QString reason = result.message().isEmpty() ? zk::tr(QStringLiteral("shopcln_batch_failed")) : result.message();
+            for (const ShopProductVersion& v : chunk) {
+                keep.insert(v.productid);
+                m_failReasons.insert(v.productid, reason);
+            }
+            failedChunk = true;
+        }
+        m_state.update([&](ShopProductListState& s) {
+            s.batchDone += int(chunk.size());
+            s.m_serial = ++m_serial;
+        });
+    }
+    m_state.update([&](ShopProductListState& s) {
+        s.batching = false;
+        s.m_serial = ++m_serial;
+    });
+    m_select.setLocked(false);
+    QStringList kept;
+    for (const QString& id : m_select.ids())
+        if (keep.contains(id)) kept << id;
+    m_select.keepOnly(kept);
+    if (m_deps.say) {
+        const int failed = int(m_failReasons.size());
+        m_deps.say(zk::tr(QStringLiteral("shopcln_batch_result"), {{QStringLiteral("n"), QString::number(published)},
+                                                                   {QStringLiteral("k"), QString::number(toReview)},
+                                                                   {QStringLiteral("m"), QString::number(failed)}}),
+                   failed > 0 ? MessageType::warn : MessageType::success);
+        if (later) m_deps.say(zk::tr(QStringLiteral("shopcln_batch_later")), MessageType::warn);
+    }
+    changedStore();
+    co_await load(true);
 }
 
 }  // namespace zk

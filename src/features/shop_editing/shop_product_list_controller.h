@@ -3,10 +3,14 @@
 // and stock badges of each row, "more" by the server's cursor, a product
 // opened in the editor, deleted from its row, or made new. Unfiltered first
 // pages come from the resident cache ("shop_products", merchantid:tab); an
-// answer of an older load is dropped.
+// answer of an older load is dropped. In one section of the "all" tab the rows
+// are sorted by dragging (shown at once, put back when the move fails);
+// selected products are published in chunks of 50 with a reason kept under
+// each one that failed.
 #pragma once
 
 #include "core/async_util.h"
+#include "core/snackbar_util.h"
 #include "core/controller/base_controller.h"
 #include "core/result.h"
 #include "core/rx.h"
@@ -16,14 +20,17 @@
 #include "services/shop/shop_product_api.h"
 #include "widgets/text_controller.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zk {
@@ -53,6 +60,10 @@ std::optional<ShopRowBadge> shopProductStockBadge(const std::optional<ShopProduc
 // Every badge of a row in order: official, state, partial hold, stock.
 QList<ShopRowBadge> shopProductBadges(const ShopProductBrief& product);
 
+// The text under a row a batch failed to publish: the first violation's
+// translation, else the error key's, else "shopcln_batch_fix".
+QString shopBatchReason(const ShopBatchItem& item);
+
 struct ShopProductListDeps {
     // Throws ShopFeatureOffError or ShopManageError.
     std::function<QCoro::Task<ShopProductPage>(QString merchantid, QString tab, ShopProductListArgs args)> list;
@@ -79,6 +90,12 @@ struct ShopProductListDeps {
     // A failure's message, as the snackbar shows a Result.
     std::function<void(const Result& result)> show;
     std::function<QString()> uiLang;  // "zh" when none
+    // Puts the product directly after `after` ("0": first) in the section; throwing counts as a refusal.
+    std::function<QCoro::Task<Result>(QString merchantid, QString section, QString productid, QString after)> move;
+    // Publishes one chunk; toast: show a failure by the write rule.
+    std::function<QCoro::Task<Result>(QString merchantid, QList<ShopProductVersion> items, bool toast)> publish;
+    // A message in the snackbar.
+    std::function<void(QString text, MessageType kind)> say;
 };
 
 struct ShopProductListState {
@@ -87,9 +104,14 @@ struct ShopProductListState {
     bool failed = false;
     bool featureOff = false;
     bool loadingMore = false;
+    bool reordering = false;  // a drop waits for the server's answer
+    bool batching = false;    // a batch publish runs
+    int batchTotal = 0;
+    int batchDone = 0;
     bool operator==(const ShopProductListState& o) const {
         return page.has_value() == o.page.has_value() && loading == o.loading && failed == o.failed &&
-               featureOff == o.featureOff && loadingMore == o.loadingMore && m_serial == o.m_serial;
+               featureOff == o.featureOff && loadingMore == o.loadingMore && reordering == o.reordering &&
+               batching == o.batching && batchTotal == o.batchTotal && batchDone == o.batchDone && m_serial == o.m_serial;
     }
     quint64 m_serial = 0;  // a new page always redraws
 };
@@ -124,6 +146,13 @@ public:
     QString tabLabel(int tab) const;
     // The list's empty state text key.
     QString emptyKey() const;
+    // Rows are dragged within one section of the "all" tab, unsearched, by a user who may edit.
+    bool canSort() const;
+    // The reason the last batch gave for a product, or "".
+    QString failReason(const QString& productid) const { return m_failReasons.value(productid); }
+    int failCount() const { return int(m_failReasons.size()); }
+    // A batch sent it to review (kept while the page is open).
+    bool pendingReview(const QString& productid) const { return m_pendingReview.contains(productid); }
 
     // Intents of the view. start() runs once.
     void start();
@@ -133,6 +162,10 @@ public:
     void openProduct(const QString& productid) { launch(open(productid)); }
     void launchNew() { launch(newProduct()); }
     void removeProduct(const ShopProductBrief& product) { launch(remove(product)); }
+    void drop(int from, int to) { launch(reorder(from, to)); }
+    void pullRefresh() { launch(refresh()); }
+    void publish() { launch(publishSelected()); }
+    void launchShowFail(const ShopProductBrief& product, const QString& reason) { launch(showFail(product, reason)); }
 
     QCoro::Task<> load(bool force = false);
     QCoro::Task<> loadMore();
@@ -143,6 +176,11 @@ public:
     QCoro::Task<> newProduct();
     QCoro::Task<> remove(ShopProductBrief product);
     QCoro::Task<> showFail(ShopProductBrief product, QString reason);
+    // Moves the shown row at `from` to `to` (its place after the move).
+    QCoro::Task<> reorder(int from, int to);
+    // Waits for a running move, then loads the first page again.
+    QCoro::Task<> refresh();
+    QCoro::Task<> publishSelected();
 
 private:
     QString cacheKey() const;
@@ -168,7 +206,11 @@ private:
     LoadGeneration m_gen;
     std::function<void()> m_unlisten;
     bool m_started = false;
+    bool m_alive = true;  // false once the page closed: a batch stops after its chunk
     quint64 m_serial = 0;
+    std::shared_ptr<FlightSignal> m_moveDone;  // exists while a move runs
+    QHash<QString, QString> m_failReasons;
+    QSet<QString> m_pendingReview;
 };
 
 }  // namespace zk

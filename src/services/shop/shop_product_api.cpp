@@ -279,6 +279,21 @@ qint64 ShopProductApi::rereviewOf(const Result& success) {
     return shop_product_api_detail::integerOrText(rd::at(*value, "rereview"));
 }
 
+QList<ShopBatchItem> ShopProductApi::batchItems(const Json& value) {
+    QList<ShopBatchItem> out;
+    for (const Json& entry : rd::list(rd::at(value, "items"))) {
+        if (!entry.is_object()) continue;
+        ShopBatchItem item;
+        item.productid = rd::str(rd::at(entry, "productid"));
+        item.audit = shop_product_api_detail::integerOrText(rd::at(entry, "audit"));
+        item.key = rd::str(rd::at(entry, "key"));
+        if (item.key == QLatin1String("system.success")) item.key.clear();
+        item.violations = shopViolations(rd::at(entry, "violations"));
+        out.append(std::move(item));
+    }
+    return out;
+}
+
 std::optional<Json> ShopProductApi::shopErrArgs(const Result& result) {
     const std::optional<Json> value = result.value();
     if (!value || !value->is_object() || !rd::has(*value, "args")) return std::nullopt;

@@ -84,6 +84,17 @@ struct ShopProductVersion {
     QString version;
 };
 
+// One product's answer in a batch state change: audit 1 sent it to review;
+// an error key or violations mean it was not changed.
+struct ShopBatchItem {
+    QString productid;
+    qint64 audit = 0;
+    QString key;  // empty when none
+    QList<ShopViolation> violations;
+
+    bool failed() const { return !key.isEmpty() || !violations.isEmpty(); }
+};
+
 class ShopProductApi {
 public:
     using Send = std::function<QCoro::Task<Result>(QString path, Json body)>;
@@ -132,6 +143,8 @@ public:
 
     // The products a library change sends back to review: "rereview" of the value, 0 when unreadable.
     static qint64 rereviewOf(const Result& success);
+    // Each entry of a batch answer's "items"; none without the list. "system.success" reads as no key.
+    static QList<ShopBatchItem> batchItems(const Json& value);
     // The value's "args" when the value is a map.
     static std::optional<Json> shopErrArgs(const Result& result);
 

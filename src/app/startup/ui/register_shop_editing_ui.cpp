@@ -3,6 +3,7 @@
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/register_shop_caps_ui.h"
 #include "app/startup/ui/register_shop_library_ui.h"
+#include "app/startup/ui/register_shop_preview_ui.h"
 #include "app/startup/ui/register_shop_product_list_ui.h"
 #include "core/controller/base_binding.h"
 #include "core/ready_task.h"
@@ -129,6 +130,9 @@ ShopProductEditDeps editDeps(ShopServices* shop, const ShopEditSlots* slots) {
     d.toast = [](QString text, MessageType kind) { SnackbarUtil::say(text, kind); };
     d.confirmLeave = &shopConfirmLeave;
     d.uiLang = [shop] { return uiLang(shop); };
+    d.preview = [shop](QString merchantid, QString productid) {
+        return openShopProductPreview(shop, std::move(merchantid), std::move(productid));
+    };
     return d;
 }
 

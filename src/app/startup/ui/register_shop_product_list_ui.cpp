@@ -5,7 +5,6 @@
 #include "core/uncaught_error.h"
 #include "features/shop_editing/shop_product_list_controller.h"
 #include "features/shop_editing/ui/shop_product_list_view.h"
-#include "layout/ui/appbar_widget.h"
 #include "routing/navigation.h"
 #include "routing/root_navigator.h"
 #include "services/shop/shop_product_api.h"
@@ -111,6 +110,13 @@ ShopProductListDeps listDeps(ShopProductPages* pages, ShopServices* shop) {
     d.showReason = &showReason;
     d.show = [](const Result& r) { SnackbarUtil::show(r); };
     d.uiLang = [] { return presentLanguageCode(); };
+    d.move = [api](QString mid, QString section, QString pid, QString after) {
+        return api->move(std::move(mid), std::move(section), std::move(pid), std::move(after));
+    };
+    d.publish = [api](QString mid, QList<ShopProductVersion> items, bool toast) {
+        return api->stateBatch(std::move(mid), std::move(items), toast);
+    };
+    d.say = [](QString text, MessageType kind) { SnackbarUtil::say(text, kind); };
     return d;
 }
 
@@ -122,12 +128,8 @@ void openList(ShopProductPages* pages, ShopServices* shop, const ShopManage& sto
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    auto* title = new Rx<QString>(zk::tr(QStringLiteral("shopp_title")));
-    AppbarArgs bar;
-    bar.title = title;
-    bar.backAction = [nav] { nav->pop(); };
-    col->addWidget(new AppbarWidget(std::move(bar), page));
     ShopProductListViewParts parts;
+    parts.back = [nav] { nav->pop(); };
     parts.thumb = [shop](const ShopProductBrief& p, const QString& mid, QWidget* parent) -> QWidget* {
         ShopMediaImageArgs a;
         a.media = p.thumb;
@@ -146,10 +148,9 @@ void openList(ShopProductPages* pages, ShopServices* shop, const ShopManage& sto
     };
     col->addWidget(new ShopProductListView(*controller, std::move(parts), page), 1);
     // The controller goes with its page, closed first.
-    QObject::connect(page, &QObject::destroyed, controller, [controller, title] {
+    QObject::connect(page, &QObject::destroyed, controller, [controller] {
         controller->onClose();
         controller->deleteLater();
-        delete title;
     });
     runDetached(d_shown(nav->pushPlain(QStringLiteral("shop_product_list"), {}, page, {})), QStringLiteral("shop product list"));
 }

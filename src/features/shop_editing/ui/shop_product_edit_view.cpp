@@ -8,6 +8,7 @@
 #include "services/shop/ui/shop_edit_slots.h"
 #include "services/shop/ui/shop_feature_off_panel.h"
 #include "services/shop/ui/shop_lang_fields.h"
+#include "themes/themes.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_filter_sheet.h"
 #include "widgets/ui/app_form_body.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -84,6 +86,12 @@ ShopProductEditView::ShopProductEditView(ShopProductEditController& controller, 
     AppbarArgs bar;
     bar.title = &controller.title();
     bar.backAction = [c] { c->leave(); };
+    m_preview = AppbarWidget::iconButton(AppIcons::icon(AppIcon::eye, presentThemeColor().primary()),
+                                         zk::tr(QStringLiteral("shopp_preview")), nullptr);
+    m_preview->setObjectName(QStringLiteral("shop_edit_preview"));
+    m_preview->setVisible(false);
+    connect(m_preview, &QToolButton::clicked, this, [c] { c->openPreview(); });
+    bar.trailing = m_preview;
     m_column->addWidget(new AppbarWidget(std::move(bar), content));
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
@@ -120,6 +128,7 @@ void ShopProductEditView::refreshChrome() {
         m_bar->deleteLater();
     }
     const ShopProductEditState& s = m_controller.state().get();
+    if (m_preview) m_preview->setVisible(s.loaded && !s.featureOff && m_controller.canPreview());
     if (!s.loaded || s.featureOff) return;
     if (auto* form = m_body ? m_body->findChild<QWidget*>(QStringLiteral("shop_edit_notices")) : nullptr) {
         auto* col = qobject_cast<QVBoxLayout*>(form->layout());

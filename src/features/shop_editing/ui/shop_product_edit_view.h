@@ -18,6 +18,7 @@
 
 #include <memory>
 
+class QToolButton;
 class QVBoxLayout;
 
 namespace zk {
@@ -54,6 +55,7 @@ private:
     QVBoxLayout* m_column = nullptr;
     QPointer<QWidget> m_body;
     QPointer<QWidget> m_bar;
+    QPointer<QToolButton> m_preview;
     std::unique_ptr<ShopLangControllers> m_titles, m_subtitles;
     std::unique_ptr<ShopLangControllers> m_oldTitles, m_oldSubtitles;  // the last body's, until it is gone
     quint64 m_layout = ~quint64(0);

@@ -4,7 +4,9 @@
 #include "core/translator.h"
 #include "layout/ui/appbar_widget.h"
 #include "services/shop/ui/shop_feature_off_panel.h"
+#include "services/shop/ui/shop_select_bar.h"
 #include "themes/themes.h"
+#include "widgets/ui/app_back_guard.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_logo_busy.h"
@@ -12,12 +14,18 @@
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/app_swipe_delete.h"
 #include "widgets/ui/app_tab_strip.h"
+#include "widgets/ui/plain_tool_tip.h"
+#include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -46,6 +54,54 @@ void clear(QLayout* box) {
     }
 }
 
+QLabel* smallLabel(const QString& text, int px, const QColor& colour, int lines, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(lines > 1);
+    l->setFont(KitTextScale::sized(l->font(), px));
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    l->setPalette(pal);
+    l->setMaximumHeight(l->fontMetrics().lineSpacing() * lines + 2);
+    return l;
+}
+
+// The handle at a sortable row's start: pressed, it follows the pointer until
+// released, and the row lands where the pointer was let go.
+class SortHandle : public QLabel {
+public:
+    SortHandle(ShopProductListView* view, int index, std::function<void(int, int)> drop, QWidget* parent)
+        : QLabel(parent), m_view(view), m_index(index), m_drop(std::move(drop)) {
+        setPixmap(AppIcons::pixmap(AppIcon::dragIndicator, presentThemeColor().muted(), 24, devicePixelRatioF()));
+        setFixedSize(32, 40);
+        setAlignment(Qt::AlignCenter);
+        setCursor(Qt::OpenHandCursor);
+        setAccessibleName(zk::tr(QStringLiteral("shopm_drag")));
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton) return QLabel::mousePressEvent(e);
+        m_pressed = true;
+        setCursor(Qt::ClosedHandCursor);
+        e->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (!m_pressed || e->button() != Qt::LeftButton) return QLabel::mouseReleaseEvent(e);
+        m_pressed = false;
+        setCursor(Qt::OpenHandCursor);
+        const int to = m_view ? m_view->sortIndexAt(e->globalPosition().toPoint()) : -1;
+        if (to >= 0 && to != m_index && m_drop) m_drop(m_index, to);
+        e->accept();
+    }
+
+private:
+    QPointer<ShopProductListView> m_view;
+    int m_index;
+    std::function<void(int, int)> m_drop;
+    bool m_pressed = false;
+};
+
 }  // namespace shop_product_list_view_detail
 
 ShopProductListView::ShopProductListView(ShopProductListController& controller, ShopProductListViewParts parts,
@@ -55,6 +111,16 @@ ShopProductListView::ShopProductListView(ShopProductListController& controller, 
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
+    m_select = new ShopSelectAction(&m_c.select(), QStringLiteral("shop_product_"), {});
+    AppbarArgs bar;
+    bar.title = &m_title;
+    bar.backAction = [this] { back(); };
+    bar.trailing = m_select;
+    m_bar = new AppbarWidget(std::move(bar), this);
+    m_column->addWidget(m_bar);
+    // The window's back leaves selection first; while a batch runs it stays on the page.
+    ShopListSelect* select = &m_c.select();
+    new AppBackGuard(this, [select] { return select->on(); }, [select] { select->back(); });
     // The tabs and the search field stay while the list below is drawn again,
     // so a half-typed search keeps its text and focus across loads.
     m_header = new QWidget(this);
@@ -85,13 +151,67 @@ ShopProductListView::ShopProductListView(ShopProductListController& controller, 
     m_column->addWidget(content, 1);
     m_c.state().subscribe(this, [this](const ShopProductListState&) { redraw(); });
     m_c.tab().changes(this, [this](int) { redraw(); });
+    // A tick drawn again later in the same turn: the checkbox sending it is not deleted under it.
+    m_c.select().state().changes(this, [this](const ShopSelectState&) {
+        if (std::exchange(m_pending, true)) return;
+        QTimer::singleShot(0, this, [this] {
+            m_pending = false;
+            redraw();
+        });
+    });
     m_c.start();
+}
+
+void ShopProductListView::back() {
+    if (!m_c.select().back()) return;  // it left selection instead
+    if (m_c.select().locked()) return;  // a batch runs
+    if (m_parts.back) m_parts.back();
+}
+
+void ShopProductListView::syncBar() {
+    const ShopSelectState& sel = m_c.select().state().get();
+    const ShopProductListState& s = m_c.state().get();
+    m_title.set(sel.on ? zk::tr(QStringLiteral("shopsel_selected_n"), {{QStringLiteral("n"), QString::number(sel.ids.size())}})
+                       : zk::tr(QStringLiteral("shopp_title")));
+    if (QToolButton* b = m_bar->backButton()) {
+        b->setObjectName(sel.on ? QStringLiteral("shop_product_select_cancel") : QStringLiteral("shop_product_back"));
+        b->setIcon(AppIcons::icon(sel.on ? AppIcon::close : AppIcon::back, presentThemeColor().primary()));
+        setPlainToolTip(b, zk::tr(sel.on ? QStringLiteral("shopsel_cancel") : QStringLiteral("back")));
+    }
+    QStringList ids;
+    if (s.page)
+        for (const ShopProductBrief& p : s.page->items) ids << p.productid;
+    m_select->setPageIds(ids);
+    const bool offShown = m_c.mayEdit() && !s.featureOff && !m_c.canSort() && !ids.isEmpty() && !s.batching;
+    m_select->setVisible(sel.on || offShown);
+}
+
+int ShopProductListView::sortIndexAt(const QPoint& global) const {
+    int last = -1;
+    for (int i = 0; i < m_sortRows.size(); ++i) {
+        QWidget* r = m_sortRows.at(i);
+        if (!r) continue;
+        last = i;
+        if (r->mapFromGlobal(global).y() < r->height()) return i;
+    }
+    return last;
 }
 
 void ShopProductListView::redraw() {
     namespace d = shop_product_list_view_detail;
+    if (appendRows()) return;
+    // The rows are drawn again in place: the list keeps where it was scrolled to.
+    const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
     d::clear(m_tabsBox);
     d::clear(m_contentBox);
+    m_sortRows.clear();
+    m_scroll = nullptr;
+    m_rows = nullptr;
+    m_more = nullptr;
+    m_bottom = nullptr;
+    m_drawn.clear();
+    m_drawnKey.clear();
+    syncBar();
     const ShopProductListState& s = m_c.state().get();
     m_header->setVisible(!s.featureOff);
     if (s.featureOff) {
@@ -103,9 +223,17 @@ void ShopProductListView::redraw() {
     auto* tabs = new AppTabStrip(labels, m_c.tab().get(), [this](int i) { m_c.switchTab(i); }, true, {}, {}, this);
     tabs->setObjectName(QStringLiteral("shop_product_tabs"));
     m_tabsBox->addWidget(tabs);
+    m_tabLabels = labels;
+    m_bottomKey = QStringList{QString::number(m_c.quotaFull()), QString::number(s.batchDone), QString::number(s.batchTotal)}
+                      .join(QLatin1Char('|'));
     m_search->setFilterCount(m_c.filterCount());
     m_contentBox->addWidget(body(), 1);
-    if (QWidget* bar = bottom()) m_contentBox->addWidget(bar);
+    m_bottom = bottom();
+    if (m_bottom) m_contentBox->addWidget(m_bottom);
+    if (m_scroll) {
+        QPointer<QScrollArea> scroll = m_scroll;
+        QTimer::singleShot(0, scroll, [scroll, scrolled] { scroll->verticalScrollBar()->setValue(scrolled); });
+    }
 }
 
 QWidget* ShopProductListView::body() {
@@ -123,7 +251,9 @@ QWidget* ShopProductListView::body() {
         error->setObjectName(QStringLiteral("shop_product_error"));
         return error;
     }
+    if (!s.page->items.isEmpty() && m_c.canSort()) return sortBody();
     auto* scroll = new QScrollArea(this);
+    m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("shop_product_list"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -148,22 +278,170 @@ QWidget* ShopProductListView::body() {
         empty->setObjectName(QStringLiteral("shop_product_empty"));
         col->addWidget(empty);
     }
-    for (const ShopProductBrief& p : s.page->items) col->addWidget(row(p));
+    for (const ShopProductBrief& p : s.page->items) {
+        col->addWidget(row(p));
+        m_drawn << rowKey(p);
+    }
+    m_more = moreRow(inner);
+    if (m_more) col->addWidget(m_more);
+    col->addStretch(1);
+    scroll->setWidget(inner);
+    m_rows = col;
+    m_drawnKey = drawKey();
+    return scroll;
+}
+
+QWidget* ShopProductListView::moreRow(QWidget* parent) {
+    const ShopProductListState& s = m_c.state().get();
+    if (!s.page || s.page->next.isEmpty()) return nullptr;
+    // Always tappable when enabled: a load running refuses another by itself.
+    auto* more = new AppActionRow({zk::tr(QStringLiteral("shopp_more")), [this] { m_c.more(); }, std::nullopt}, parent);
+    more->setObjectName(QStringLiteral("shop_product_more"));
+    more->setEnabled(!s.loadingMore);
+    return more;
+}
+
+QString ShopProductListView::drawKey() const {
+    const ShopProductListState& s = m_c.state().get();
+    return QStringList{m_c.tabCode(), QString::number(m_c.select().on()), QString::number(s.batching),
+                       QString::number(s.failed), QString::number(m_c.mayEdit())}
+        .join(QLatin1Char('|'));
+}
+
+QString ShopProductListView::rowKey(const ShopProductBrief& p) const {
+    QStringList parts{p.productid, p.title, p.priceMin, p.priceMax, p.currency, QString::number(p.state), QString::number(p.audit),
+                      QString::number(p.ban), QString::number(p.hold), p.holdLocs.join(QLatin1Char(',')),
+                      QString::number(p.official), p.thumb ? p.thumb->k : QString(), m_c.failReason(p.productid),
+                      QString::number(m_c.pendingReview(p.productid))};
+    if (p.stock) parts << QString::number(p.stock->out) << QString::number(p.stock->low) << QString::number(p.stock->skus);
+    return parts.join(QChar(0x1f));
+}
+
+// A page that only grew (or only its "more" row changed) keeps the rows drawn
+// and adds the new ones, so the 20th page costs its 50 rows, not all 1,000.
+bool ShopProductListView::appendRows() {
+    namespace d = shop_product_list_view_detail;
+    const ShopProductListState& s = m_c.state().get();
+    if (!m_rows || !m_scroll || !s.page || s.featureOff || s.page->items.isEmpty() || m_c.canSort() || drawKey() != m_drawnKey)
+        return false;
+    const QList<ShopProductBrief>& items = s.page->items;
+    if (items.size() < m_drawn.size()) return false;
+    QStringList keys;
+    keys.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        keys << rowKey(items.at(i));
+        if (i < m_drawn.size() && keys.last() != m_drawn.at(i)) return false;
+    }
+    syncBar();
+    QStringList labels;
+    for (int i = 0; i < ShopProductListController::tabs().size(); ++i) labels << m_c.tabLabel(i);
+    // Redrawn only when a count changed: every replaced piece lays the page out again.
+    if (labels != m_tabLabels) {
+        d::clear(m_tabsBox);
+        m_tabLabels = labels;
+        auto* tabs = new AppTabStrip(labels, m_c.tab().get(), [this](int i) { m_c.switchTab(i); }, true, {}, {}, this);
+        tabs->setObjectName(QStringLiteral("shop_product_tabs"));
+        m_tabsBox->addWidget(tabs);
+    }
+    m_search->setFilterCount(m_c.filterCount());
+    QWidget* inner = m_rows->parentWidget();
+    if (items.size() == m_drawn.size() && bool(m_more) == !s.page->next.isEmpty()) {
+        // Only "more" started or ended: the row is told, nothing is laid out again.
+        if (m_more) m_more->setEnabled(!s.loadingMore);
+        refreshBottom();
+        return true;
+    }
+    int at = m_more ? m_rows->indexOf(m_more) : m_rows->count() - 1;  // before the stretch
+    if (m_more) {
+        m_rows->removeWidget(m_more);
+        m_more->hide();
+        m_more->deleteLater();
+        m_more = nullptr;
+    }
+    if (items.size() > m_drawn.size()) {
+        // The new rows join in one block: the column is laid out once, not once per row.
+        auto* block = new QWidget;
+        auto* bb = new QVBoxLayout(block);
+        bb->setContentsMargins(0, 0, 0, 0);
+        bb->setSpacing(0);
+        for (qsizetype i = m_drawn.size(); i < items.size(); ++i) bb->addWidget(row(items.at(i)));
+        m_rows->insertWidget(at++, block);
+    }
+    m_drawn = keys;
+    if ((m_more = moreRow(inner))) m_rows->insertWidget(at, m_more);
+    refreshBottom();
+    return true;
+}
+
+// The bottom bar follows the quota and the batch's progress; drawn again only when they changed.
+void ShopProductListView::refreshBottom() {
+    const ShopProductListState& s = m_c.state().get();
+    const QString key = QStringList{QString::number(m_c.quotaFull()), QString::number(s.batchDone), QString::number(s.batchTotal)}
+                            .join(QLatin1Char('|'));
+    if (key == m_bottomKey) return;
+    m_bottomKey = key;
+    if (m_bottom) {
+        m_contentBox->removeWidget(m_bottom);
+        m_bottom->hide();
+        m_bottom->deleteLater();
+    }
+    m_bottom = bottom();
+    if (m_bottom) m_contentBox->addWidget(m_bottom);
+}
+
+QWidget* ShopProductListView::sortBody() {
+    namespace d = shop_product_list_view_detail;
+    const ShopProductListState& s = m_c.state().get();
+    auto* scroll = new QScrollArea(this);
+    m_scroll = scroll;
+    scroll->setObjectName(QStringLiteral("shop_product_sort_list"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* inner = new QWidget;
+    auto* col = new QVBoxLayout(inner);
+    col->setContentsMargins(16, 0, 16, 16);
+    col->setSpacing(0);
+    if (s.failed) {
+        AppErrorStateArgs e;
+        e.message = zk::tr(QStringLiteral("sys_load_failed"));
+        e.onRetry = [this] { m_c.reload(); };
+        e.compact = true;
+        auto* error = new AppErrorState(std::move(e), inner);
+        error->setObjectName(QStringLiteral("shop_product_error"));
+        col->addWidget(error);
+    }
+    auto* hint = d::smallLabel(zk::tr(QStringLiteral("shopp_sort_hint")), 12, presentThemeColor().onSurfaceFaint(), 2, inner);
+    hint->setObjectName(QStringLiteral("shop_product_sort_hint"));
+    col->addSpacing(8);
+    col->addWidget(hint);
+    col->addSpacing(4);
+    for (int i = 0; i < s.page->items.size(); ++i) {
+        const ShopProductBrief& p = s.page->items.at(i);
+        QWidget* r = row(p, i);
+        r->setObjectName(QStringLiteral("shop_product_sort_") + p.productid);
+        m_sortRows.append(r);
+        col->addWidget(r);
+    }
     if (!s.page->next.isEmpty()) {
-        auto* more = new AppActionRow({zk::tr(QStringLiteral("shopp_more")), s.loadingMore ? std::function<void()>() : [this] { m_c.more(); },
+        const bool busy = s.loadingMore || s.reordering;
+        auto* more = new AppActionRow({zk::tr(QStringLiteral("shopp_more")), busy ? std::function<void()>() : [this] { m_c.more(); },
                                        std::nullopt},
                                       inner);
         more->setObjectName(QStringLiteral("shop_product_more"));
-        more->setEnabled(!s.loadingMore);
+        more->setEnabled(!busy);
         col->addWidget(more);
     }
     col->addStretch(1);
     scroll->setWidget(inner);
+    ShopProductListController* c = &m_c;
+    new PullRefresh(scroll, [c] { return c->refresh(); });
     return scroll;
 }
 
-QWidget* ShopProductListView::row(const ShopProductBrief& p) {
+QWidget* ShopProductListView::row(const ShopProductBrief& p, std::optional<int> dragIndex) {
     namespace d = shop_product_list_view_detail;
+    const ShopProductListState& s = m_c.state().get();
+    const bool selecting = m_c.select().on();
     auto* badges = new QWidget;
     auto* bb = new QHBoxLayout(badges);
     bb->setContentsMargins(0, 0, 0, 0);
@@ -173,22 +451,83 @@ QWidget* ShopProductListView::row(const ShopProductBrief& p) {
         if (!b.objectName.isEmpty()) badge->setObjectName(b.objectName);
         bb->addWidget(badge);
     }
+    if (m_c.pendingReview(p.productid) && p.audit != 1 && p.state != 1) {
+        auto* pending = new AppBadge(zk::tr(QStringLiteral("shopp_badge_review")), BadgeTone::warn, std::nullopt, badges);
+        pending->setObjectName(QStringLiteral("shop_product_pending_") + p.productid);
+        bb->addWidget(pending);
+    }
     bb->addStretch(1);
+    QWidget* under = badges;
+    if (const QString reason = m_c.failReason(p.productid); !reason.isEmpty()) {
+        under = new QWidget;
+        auto* ub = new QVBoxLayout(under);
+        ub->setContentsMargins(0, 0, 0, 0);
+        ub->setSpacing(2);
+        badges->setParent(under);
+        ub->addWidget(badges);
+        auto* fail = d::smallLabel(reason, 12, presentThemeColor().dangerAction(), 2, under);
+        fail->setObjectName(QStringLiteral("shop_product_fail_") + p.productid);
+        if (selecting) {
+            setPlainToolTip(fail, reason);
+        } else {
+            auto* tap = new QPushButton(under);  // the whole reason in a dialog
+            tap->setFlat(true);
+            tap->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+            tap->setCursor(Qt::PointingHandCursor);
+            auto* tb = new QHBoxLayout(tap);
+            tb->setContentsMargins(0, 0, 0, 0);
+            fail->setParent(tap);
+            tb->addWidget(fail);
+            tap->setMinimumHeight(fail->maximumHeight());
+            connect(tap, &QPushButton::clicked, this, [this, p, reason] { m_c.launchShowFail(p, reason); });
+            fail = nullptr;
+            ub->addWidget(tap);
+        }
+        if (fail) ub->addWidget(fail);
+    }
     AppRecordRowArgs a;
-    a.leading = m_parts.thumb ? m_parts.thumb(p, m_c.manage().merchantid, nullptr) : nullptr;
+    QWidget* thumb = m_parts.thumb ? m_parts.thumb(p, m_c.manage().merchantid, nullptr) : nullptr;
+    if (dragIndex) {
+        auto* lead = new QWidget;
+        auto* lb = new QHBoxLayout(lead);
+        lb->setContentsMargins(0, 0, 0, 0);
+        lb->setSpacing(4);
+        ShopProductListController* c = &m_c;
+        auto* handle = new d::SortHandle(this, *dragIndex, [c](int from, int to) { c->drop(from, to); }, lead);
+        handle->setObjectName(QStringLiteral("shop_product_drag_") + p.productid);
+        handle->setEnabled(!s.reordering && !s.loadingMore && !s.loading);
+        lb->addWidget(handle);
+        if (thumb) lb->addWidget(thumb);
+        thumb = lead;
+    }
+    a.leading = thumb;
     a.titleText = p.title.isEmpty() ? zk::tr(QStringLiteral("shopp_untitled")) : p.title;
-    a.subtitle = badges;
+    a.subtitle = under;
     if (!p.priceMin.isEmpty()) {
         auto* price = new QLabel(ShopMoney::range(p.priceMin, p.priceMax, p.currency));
         price->setFont(KitTextScale::sized(price->font(), 14));
         a.trailing = price;
     }
     const QString id = p.productid;
-    a.onTap = [this, id] { m_c.openProduct(id); };
+    ShopListSelect* select = &m_c.select();
+    if (!selecting)
+        a.onTap = [this, id] { m_c.openProduct(id); };
+    else if (!s.batching)
+        a.onTap = [select, id] { select->toggle(id); };
     a.chevron = false;
     auto* rec = new AppRecordRow(std::move(a));
     rec->setObjectName(QStringLiteral("shop_product_row_") + id);
-    if (!m_c.mayEdit() || m_c.select().on()) return rec;
+    if (selecting) {
+        auto* pair = new QWidget;
+        pair->setObjectName(QStringLiteral("shop_product_selrow_") + id);
+        auto* pb = new QHBoxLayout(pair);
+        pb->setContentsMargins(0, 0, 0, 0);
+        rec->setParent(pair);
+        pb->addWidget(rec, 1);
+        pb->addWidget(new ShopSelectCheck(select, id, QStringLiteral("shop_product_"), pair));
+        return pair;
+    }
+    if (!m_c.mayEdit() || dragIndex) return rec;
     AppSwipeDeleteArgs sw;
     sw.child = rec;
     sw.onDelete = [this, p] { m_c.removeProduct(p); };
@@ -198,6 +537,20 @@ QWidget* ShopProductListView::row(const ShopProductBrief& p) {
 }
 
 QWidget* ShopProductListView::bottom() {
+    const ShopProductListState& s = m_c.state().get();
+    if (s.batching) {
+        auto* bar = new QWidget(this);
+        auto* col = new QVBoxLayout(bar);
+        col->setContentsMargins(16, 8, 16, 12);
+        col->addWidget(shopSelectProgress(s.batchDone, s.batchTotal, bar));
+        return bar;
+    }
+    if (m_c.select().on()) {
+        ShopProductListController* c = &m_c;
+        return new ShopSelectBottom(
+            &m_c.select(), [](int n) { return zk::tr(QStringLiteral("shopcln_publish_n"), {{QStringLiteral("n"), QString::number(n)}}); },
+            QStringLiteral("shop_product_"), [c] { c->publish(); }, this, m_parts.time);
+    }
     if (!m_c.mayEdit()) return nullptr;
     auto* bar = new QWidget(this);
     auto* col = new QVBoxLayout(bar);
