@@ -4,6 +4,8 @@
 #include "models/shop/shop_stock.h"
 #include "models/shop/shop_values.h"
 
+#include <QTimeZone>
+
 namespace zk {
 
 namespace rd = shop_read;
@@ -55,8 +57,14 @@ ShopStockSlots ShopStockSlots::fromJson(const Json& value) {
 }
 
 QDateTime ShopStockSlots::wall(qint64 epochMs) const {
-    if (!offsetMin) return QDateTime::fromMSecsSinceEpoch(epochMs);
-    const QDateTime there = QDateTime::fromMSecsSinceEpoch(epochMs, Qt::UTC).addSecs(*offsetMin * 60);
+    // One offset cannot hold across a daylight-saving change inside the week,
+    // so a zone the device knows is read at each instant.
+    const QTimeZone zone(tz.toUtf8());
+    std::optional<qint64> offset = offsetMin;
+    if (!tz.isEmpty() && zone.isValid())
+        offset = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(epochMs, Qt::UTC)) / 60;
+    if (!offset) return QDateTime::fromMSecsSinceEpoch(epochMs);
+    const QDateTime there = QDateTime::fromMSecsSinceEpoch(epochMs, Qt::UTC).addSecs(*offset * 60);
     const QTime t = there.time();
     return QDateTime(there.date(), QTime(t.hour(), t.minute()));
 }

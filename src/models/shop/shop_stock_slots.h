@@ -36,7 +36,8 @@ struct ShopStockSlots {
 
     static ShopStockSlots fromJson(const Json& value);
     // The instant on the location's wall clock, to the minute, whatever the
-    // device's zone; on the device's clock when the offset is unknown.
+    // device's zone: by tz when the device knows that zone, else by offset_min;
+    // on the device's clock when neither is known.
     QDateTime wall(qint64 epochMs) const;
 };
 
