@@ -26,6 +26,7 @@
 #include "peer/shop_pick_peer.h"
 #include "peer/shop_product_peer.h"
 #include "peer/shop_search_peer.h"
+#include "peer/shop_stock_peer.h"
 #include "peer/test_peer.h"
 
 #include <QHash>
@@ -99,6 +100,7 @@ public:
     ShopMediaPeer media;  // the pictures and their signing
     ShopMerchantPeer merchant{this};  // the owners' product lists, reads and saves
     ShopProductPeer productEdit{this, &merchant};  // the editor's store data, checks, list changes and catalogue
+    ShopStockPeer stock{this, &merchant};  // pools, bindings, slots, the sold-out board and the log
     ShopFavPeer favs{this};  // the signed-in buyer's favourites
     ShopCartPeer cart{this, &merges};  // the server cart and reports
     ShopCheckoutPeer checkout{this, &merges};  // previews and submits of the cart or a buy-now
