@@ -5,6 +5,7 @@
 #include "models/shop/shop_media.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 #include <QList>
 #include <QString>
 
@@ -33,6 +34,7 @@ struct ShopStockSlots {
     QList<ShopStockSlot> slots;
     QString today;
     std::optional<qint64> offsetMin;  // the location's offset from UTC
+    QTimeZone zone;  // tz as the device knows it, read once; invalid when unknown
 
     static ShopStockSlots fromJson(const Json& value);
     // The instant on the location's wall clock, to the minute, whatever the
