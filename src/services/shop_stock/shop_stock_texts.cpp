@@ -15,7 +15,7 @@ QString nameOr(const QString& name, const QString& stockid) {
     return name.isEmpty() ? QLatin1Char('#') + stockid : name;
 }
 
-// The same date and time in the zone, offset or spec of like.
+// The same date and time in the zone, offset or time kind of like.
 QDateTime sameZoneAs(const QDateTime& like, const QDate& date, const QTime& time) {
     switch (like.timeSpec()) {
     case Qt::TimeZone:
