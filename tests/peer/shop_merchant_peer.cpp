@@ -3,6 +3,7 @@
 #include "core/net/response_code.h"
 #include "peer/shop_peer.h"
 #include "peer/shop_product_peer.h"
+#include "peer/shop_stock_peer.h"
 
 #include <QSet>
 
@@ -426,6 +427,7 @@ SealedReply ShopMerchantPeer::save(const Json& body) {
         m_at.insert(merchantid + QLatin1Char(':') + id, m_items.size());
         m_items.append(Item{merchantid, id, std::move(record)});
     }
+    if (m_stock) m_stock->productSaved(merchantid, id, body);
     return SealedReply::success(Json{{"productid", toStd(id)},
                                      {"version", std::to_string(version)},
                                      {"audit", 0},

@@ -22,6 +22,7 @@ namespace zk::peer {
 
 class ShopPeer;
 class ShopProductPeer;
+class ShopStockPeer;
 
 class ShopMerchantPeer {
 public:
@@ -49,6 +50,7 @@ private:
     friend class ShopProductPeer;  // the editor's and list's further calls work on the same products
     friend class ShopLibraryPeer;  // counts the products a library record serves
     friend class ShopBatchPeer;    // drafts made in bulk for the list's batches
+    friend class ShopStockPeer;    // the stock calls keep the SKUs' stock of the same products
     struct Item {
         QString merchantid;
         QString productid;
@@ -68,6 +70,7 @@ private:
 
     const ShopPeer* m_market;
     ShopProductPeer* m_products = nullptr;  // its checks run before and after each call here
+    ShopStockPeer* m_stock = nullptr;       // applies a save's pending SKU stock
     bool m_seeded = false;
     QList<Item> m_items;
     QHash<QString, qsizetype> m_at;  // "merchantid:productid" -> index

@@ -315,13 +315,22 @@ Json ShopPeer::plainDetailOf(const Product& p, const QString& lang) const {
     for (qsizetype k = 0; k < p.pictureKeys.size(); ++k)
         media.push_back(k == 0 ? publicMedia(p.pictureKeys[k]) : Json{{"k", toStd(p.pictureKeys[k])}, {"t", 1}});
     Json skus = Json::array();
+    bool anyInStock = false, hinted = false;
     for (const Sku& k : p.skus) {
         Json stock{{"in_stock", k.stock != QLatin1String("out")}};
         if (!k.left.isEmpty()) stock["left"] = toStd(k.left);
+        // A SKU whose stock the stock calls changed shows what its pools give.
+        if (std::optional<Json> hint = this->stock.hintOf(p.merchantid, k.skuid)) {
+            stock = *hint;
+            hinted = true;
+        }
+        anyInStock = anyInStock || stock.value("in_stock", true);
         skus.push_back(Json{{"skuid", toStd(k.skuid)}, {"spec", Json{{"1", toStd(k.spec)}}},
                             {"price", Json{{"unit_price", toStd(k.price)}}},
                             {"currency", toStd(p.currency)}, {"stock", stock}});
     }
+    // The seed's product state holds until the stock calls change one of its SKUs.
+    if (!hinted) anyInStock = p.stock != QLatin1String("out");
     return Json{{"deliveries", 3},
                 {"locationid", s ? toStd(s->locationid) : std::string()},
                 {"sale", Json{{"state", s && s->state == 2 ? "off_window" : ""}, {"next_ms", 0}}},
@@ -332,14 +341,14 @@ Json ShopPeer::plainDetailOf(const Product& p, const QString& lang) const {
                 {"locations", Json::array({Json{{"locationid", s ? toStd(s->locationid) : std::string()},
                                                 {"name", s ? toStd(s->locName) : std::string()}}})},
                 {"text_lang", toStd(lang)},
-                {"stock", Json{{"in_stock", p.stock != QLatin1String("out")}}},
+                {"stock", Json{{"in_stock", anyInStock}}},
                 {"merchantid", toStd(p.merchantid)},
                 {"productid", toStd(p.productid)},
                 {"title", toStd(p.title.in(lang))},
                 {"price_range", Json{{"min", toStd(p.price)}, {"max", toStd(p.maxPrice)}, {"currency", toStd(p.currency)}}},
                 {"unit", "piece"},
-                {"reason", p.stock == QLatin1String("out") ? "sold_out" : ""},
-                {"available", p.stock != QLatin1String("out") && (!s || s->state == 1)},
+                {"reason", anyInStock ? "" : "sold_out"},
+                {"available", anyInStock && (!s || s->state == 1)},
                 {"media", media},
                 {"desc", Json::array({Json{{"t", "p"}, {"text", toStd(p.title.in(lang))}}})},
                 {"specs", p.specs},
@@ -590,6 +599,7 @@ void ShopPeer::install(TestPeer& api) {
     storeCaps.install(api);
     libraries.install(api);
     batches.install(api);
+    stock.install(api);
     favs.install(api);
     cart.install(api);
     checkout.install(api);

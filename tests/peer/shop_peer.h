@@ -29,6 +29,7 @@
 #include "peer/shop_batch_peer.h"
 #include "peer/shop_product_peer.h"
 #include "peer/shop_search_peer.h"
+#include "peer/shop_stock_peer.h"
 #include "peer/test_peer.h"
 
 #include <QHash>
@@ -105,6 +106,7 @@ public:
     ShopCapsPeer storeCaps{this, &productEdit};  // the stores' capabilities and their category's pack
     ShopLibraryPeer libraries{this, &merchant};  // the store's option groups and custom fields
     ShopBatchPeer batches{this, &merchant, &productEdit};  // the list's batch publishing and sort scripts
+    ShopStockPeer stock{this, &merchant};  // pools, bindings, slots, the sold-out board and the log
     ShopFavPeer favs{this};  // the signed-in buyer's favourites
     ShopCartPeer cart{this, &merges};  // the server cart and reports
     ShopCheckoutPeer checkout{this, &merges};  // previews and submits of the cart or a buy-now

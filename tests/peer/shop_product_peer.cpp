@@ -372,6 +372,8 @@ SealedReply ShopProductPeer::answer(const QString& path, const SealedCall& call)
         if (own) {
             list.push_back(d::place("2", "Mid Valley", "Asia/Kuala_Lumpur", "3.118", "101.677"));
             list.push_back(d::place("3", "Orchard kiosk", "Asia/Singapore", "1.304", "103.832"));
+            // Summer time, so the stock calendar meets a daylight-saving change.
+            list.push_back(d::place("4", "Covent Garden stall", "Europe/London", "51.512", "-0.123"));
         }
         return SealedReply::success(Json{{"locations", list}});
     }

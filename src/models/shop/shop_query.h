@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/result.h"
 #include "models/shop/shop_browse.h"
 
 #include <QList>
@@ -20,6 +21,18 @@ namespace zk {
 class ShopFeatureOffError : public std::runtime_error {
 public:
     ShopFeatureOffError() : std::runtime_error("ShopFeatureOffError") {}
+};
+
+// A merchant read that failed other than by "feature.off", with its Result.
+class ShopManageError : public std::runtime_error {
+public:
+    explicit ShopManageError(Result result)
+        : std::runtime_error(("ShopManageError(" + result.key() + ")").toStdString()), m_result(std::move(result)) {}
+    const Result& result() const { return m_result; }
+    const QString& key() const { return m_result.key(); }
+
+private:
+    Result m_result;
 };
 
 class ShopBrowseFailure : public std::runtime_error {

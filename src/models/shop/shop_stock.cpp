@@ -182,7 +182,8 @@ std::optional<ShopSkuStock> ShopSkuStock::maybe(const Json& value) {
 std::optional<ShopStockHint> ShopStockHint::maybe(const Json& value) {
     if (!value.is_object()) return std::nullopt;
     return ShopStockHint{rd::flagOr(value, "in_stock", true), rd::str(rd::at(value, "left")),
-                         rd::integer(rd::at(value, "presale_days")), rd::integer(rd::at(value, "soldout_until_ms"))};
+                         rd::integer(rd::at(value, "presale_days")), rd::flag(rd::at(value, "slot")),
+                         rd::integer(rd::at(value, "soldout_until_ms"))};
 }
 
 std::optional<ShopProductStock> ShopProductStock::maybe(const Json& value) {

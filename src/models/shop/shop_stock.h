@@ -100,6 +100,7 @@ struct ShopStockHint {
     bool inStock = true;
     QString left;
     qint64 presaleDays = 0;
+    bool slot = false;  // sold by time slot
     qint64 soldoutUntilMs = 0;
 
     static std::optional<ShopStockHint> maybe(const Json& value);

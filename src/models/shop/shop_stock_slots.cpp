@@ -4,6 +4,8 @@
 #include "models/shop/shop_stock.h"
 #include "models/shop/shop_values.h"
 
+#include <QTimeZone>
+
 namespace zk {
 
 namespace rd = shop_read;
@@ -51,12 +53,18 @@ ShopStockSlots ShopStockSlots::fromJson(const Json& value) {
     s.slots = rd::listOf<ShopStockSlot>(rd::at(m, "slots"), ShopStockSlot::fromJson);
     s.today = rd::str(rd::at(m, "today"));
     if (rd::has(m, "offset_min")) s.offsetMin = rd::integer(rd::at(m, "offset_min"));
+    if (!s.tz.isEmpty()) s.zone = QTimeZone(s.tz.toUtf8());
     return s;
 }
 
 QDateTime ShopStockSlots::wall(qint64 epochMs) const {
-    if (!offsetMin) return QDateTime::fromMSecsSinceEpoch(epochMs);
-    const QDateTime there = QDateTime::fromMSecsSinceEpoch(epochMs, Qt::UTC).addSecs(*offsetMin * 60);
+    // One offset cannot hold across a daylight-saving change inside the week,
+    // so a zone the device knows is read at each instant.
+    const QTimeZone known = zone.isValid() || tz.isEmpty() ? zone : QTimeZone(tz.toUtf8());
+    std::optional<qint64> offset = offsetMin;
+    if (known.isValid()) offset = known.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(epochMs, Qt::UTC)) / 60;
+    if (!offset) return QDateTime::fromMSecsSinceEpoch(epochMs);
+    const QDateTime there = QDateTime::fromMSecsSinceEpoch(epochMs, Qt::UTC).addSecs(*offset * 60);
     const QTime t = there.time();
     return QDateTime(there.date(), QTime(t.hour(), t.minute()));
 }

@@ -5,6 +5,7 @@
 #include "models/shop/shop_media.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 #include <QList>
 #include <QString>
 
@@ -33,10 +34,12 @@ struct ShopStockSlots {
     QList<ShopStockSlot> slots;
     QString today;
     std::optional<qint64> offsetMin;  // the location's offset from UTC
+    QTimeZone zone;  // tz as the device knows it, read once; invalid when unknown
 
     static ShopStockSlots fromJson(const Json& value);
     // The instant on the location's wall clock, to the minute, whatever the
-    // device's zone; on the device's clock when the offset is unknown.
+    // device's zone: by tz when the device knows that zone, else by offset_min;
+    // on the device's clock when neither is known.
     QDateTime wall(qint64 epochMs) const;
 };
 

@@ -1,10 +1,9 @@
 #include "services/shop/shop_pick_text.h"
 
+#include "core/text/time_format.h"
 #include "core/translator.h"
 #include "models/shop/shop_read.h"
 
-#include <QDateTime>
-#include <QLocale>
 
 namespace zk {
 
@@ -29,8 +28,8 @@ QString shopStockHintText(const std::optional<ShopStockHint>& hint) {
     if (!hint) return {};
     if (!hint->inStock) {
         if (hint->soldoutUntilMs <= 0) return tr(QStringLiteral("shopstk_hint_sold_out"));
-        const QString at = QLocale().toString(QDateTime::fromMSecsSinceEpoch(hint->soldoutUntilMs).time(), QLocale::ShortFormat);
-        return tr(QStringLiteral("shopstk_hint_until"), {{QStringLiteral("t"), at}});
+        // Hour and minute today, with the date on another day.
+        return tr(QStringLiteral("shopstk_hint_until"), {{QStringLiteral("t"), localShortTimeText(hint->soldoutUntilMs)}});
     }
     if (!hint->left.isEmpty()) return tr(QStringLiteral("shopstk_hint_left"), {{QStringLiteral("n"), hint->left}});
     if (hint->presaleDays > 0)

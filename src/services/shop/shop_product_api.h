@@ -14,6 +14,7 @@
 #include "models/shop/shop_place.h"
 #include "models/shop/shop_product.h"
 #include "models/shop/shop_product_edit.h"
+#include "models/shop/shop_query.h"
 #include "services/shop/shop_media_signer.h"
 
 #include <QHash>
@@ -29,18 +30,6 @@
 #include <stdexcept>
 
 namespace zk {
-
-// A merchant read that failed other than by "feature.off", with its Result.
-class ShopManageError : public std::runtime_error {
-public:
-    explicit ShopManageError(Result result)
-        : std::runtime_error(("ShopManageError(" + result.key() + ")").toStdString()), m_result(std::move(result)) {}
-    const Result& result() const { return m_result; }
-    const QString& key() const { return m_result.key(); }
-
-private:
-    Result m_result;
-};
 
 // The narrowing of a product list; every text empty means "any".
 struct ShopProductListArgs {

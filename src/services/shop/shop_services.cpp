@@ -8,7 +8,10 @@
 #include "services/files/file_service.h"
 #include "services/files/media_cache_disks.h"
 #include "services/files/url_media_cache.h"
+#include "services/shop/shop_product_resident.h"
 #include "services/shop_cart/shop_guest_cart.h"
+
+#include <QPointer>
 
 #include <stdexcept>
 
@@ -68,6 +71,15 @@ ShopMediaStoreDeps storeOf(const ShopDeps& deps, ShopMediaSigner* signer, ShopAc
     return d;
 }
 
+// Stock writes drop what buyers and the product lists would show stale.
+ShopStockApi::Stale stockStale(ResidentCache* resident) {
+    if (!resident) return {};
+    QPointer<ResidentCache> guard(resident);
+    return [guard](const QString& merchantid, const QStringList& productids) {
+        if (guard) ShopProductResident::stockChanged(*guard, merchantid, productids);
+    };
+}
+
 }  // namespace shop_services_detail
 
 ShopServices::ShopServices(ShopDeps deps)
@@ -81,6 +93,7 @@ ShopServices::ShopServices(ShopDeps deps)
                   [] { return ShopGuestCart(ShopLocalStore::device(QString::fromLatin1(ShopGuestCart::kKey))).count(); }),
       m_guestData(ShopGuestDataDeps{m_deps.accountSn, &m_clock, &m_favApi, &m_cartApi, &m_cartCount, m_deps.resident}),
       m_products(shop_services_detail::poster(&m_repository), &m_localNumbers),
+      m_stock(shop_services_detail::poster(&m_repository), shop_services_detail::stockStale(m_deps.resident)),
       m_browse(shop_services_detail::poster(&m_repository)),
       m_meta(&m_browse, m_deps.resident),
       m_cards(&m_browse, m_deps.resident, m_deps.cardFlush ? m_deps.cardFlush : ShopCardBatcher::Scheduler(&ShopCardBatcher::nextLoopTurn)),

@@ -6,6 +6,7 @@
 
 #include "models/shop/shop_product.h"
 #include "repositories/shop/shop_repository.h"
+#include "repositories/shop/shop_stock_repository.h"
 #include "services/shop/shop_browse_api.h"
 #include "services/shop/shop_card_batcher.h"
 #include "services/shop/shop_category_repo.h"
@@ -95,6 +96,8 @@ public:
     ShopLocalNumbers& localNumbers() { return m_localNumbers; }
     // The merchant's product calls; read products number from localNumbers().
     ShopProductApi& products() { return m_products; }
+    // The stock calls; their writes mark the resident product data stale.
+    ShopStockApi& stock() { return m_stock; }
 
     ShopBrowseApi& browse() { return m_browse; }
     ShopMetaRepo& meta() { return m_meta; }
@@ -124,6 +127,7 @@ private:
     ShopGuestData m_guestData;
     ShopLocalNumbers m_localNumbers;
     ShopProductApi m_products;
+    ShopStockApi m_stock;
     ShopBrowseApi m_browse;
     ShopMetaRepo m_meta;
     ShopCardBatcher m_cards;

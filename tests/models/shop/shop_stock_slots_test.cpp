@@ -172,6 +172,20 @@ TEST(ShopStockSlotsTest, WallClockOfTheLocation) {
     }
 }
 
+TEST(ShopStockSlotsTest, AKnownZoneHoldsAcrossADaylightSavingChangeInTheWeek) {
+    // The offset is London's in winter; the week runs past the spring change.
+    const ShopStockSlots slots =
+        ShopStockSlots::fromJson(Json{{"tz", "Europe/London"}, {"offset_min", 0}, {"today", "2026-03-27"}});
+    const ShopStockSlots unknown = ShopStockSlots::fromJson(Json{{"tz", "Nowhere/Atlantis"}, {"offset_min", 0}});
+    const qint64 noonUtcBefore = QDateTime(QDate(2026, 3, 28), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch();
+    const qint64 noonUtcAfter = QDateTime(QDate(2026, 3, 30), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch();
+    DeviceZone device("Asia/Tokyo");
+    EXPECT_EQ(slots.wall(noonUtcBefore).time(), QTime(12, 0));
+    EXPECT_EQ(slots.wall(noonUtcAfter).time(), QTime(13, 0)) << "summer time after the change";
+    EXPECT_EQ(slots.wall(noonUtcAfter).date(), QDate(2026, 3, 30));
+    EXPECT_EQ(unknown.wall(noonUtcAfter).time(), QTime(12, 0)) << "an unknown zone falls back to the offset";
+}
+
 TEST(ShopStockSlotsTest, ReadsSlotsAndSoldoutBoard) {
     const ShopStockSlots slots = ShopStockSlots::fromJson(
         Json{{"tz", "Asia/Shanghai"}, {"slots", {Json{{"start_ms", 5}, {"left", 2}}, 1}}, {"offset_min", "480"}});

@@ -97,7 +97,7 @@ TEST_F(ShopProductPeerTest, TheOwnersStoreHasWhatTheEditorReads) {
 
     QSet<QString> zones;
     for (const ShopLocation& l : await(api.locations(kStore))) zones.insert(l.tz);
-    EXPECT_EQ(zones, (QSet<QString>{"Asia/Kuala_Lumpur", "Asia/Singapore"}));
+    EXPECT_EQ(zones, (QSet<QString>{"Asia/Kuala_Lumpur", "Asia/Singapore", "Europe/London"}));
     EXPECT_EQ(await(api.sections(kStore)).size(), 3);
     EXPECT_EQ(await(api.cfields(kStore)).size(), 2);
     const QList<ShopOptGroup> groups = await(api.optGroups(kStore));
