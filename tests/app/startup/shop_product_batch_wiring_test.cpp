@@ -5,6 +5,7 @@
 // "shopcln_batch_later"; the editor of a saved product opens its preview in
 // the buyer's format.
 #include "app/startup/app_extensions.h"
+#include "core/uncaught_error.h"
 #include "core/translator.h"
 #include "layout/ui/appbar_widget.h"
 #include "routing/navigation.h"
