@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "models/shop/shop_query.h"
+#include "models/shop/shop_read.h"
 #include "repositories/shop/shop_repository.h"
 
 #include <algorithm>
@@ -22,6 +23,15 @@ Json saveBody(const QString& merchantid, const QString& version, const QStringLi
 
 Json adoptBody(const QString& merchantid, const QString& version, const QString& to) {
     return Json{{"merchantid", toStd(merchantid)}, {"version", toStd(version)}, {"to", toStd(to)}};
+}
+
+Json pageBody(const QString& merchantid, const QString& keyword, const QString& after) {
+    return Json{{"merchantid", toStd(merchantid)}, {"tab", "all"}, {"keyword", toStd(keyword)},
+                {"after", toStd(after)}, {"limit", ShopPriceApi::kProductPageSize}};
+}
+
+Json skusBody(const QString& merchantid, const QString& productid) {
+    return Json{{"merchantid", toStd(merchantid)}, {"productid", toStd(productid)}};
 }
 
 }  // namespace shop_price_repository_detail
@@ -73,6 +83,42 @@ QCoro::Task<ShopPackDiff> ShopPriceApi::packDiff(QString merchantid) {
 QCoro::Task<Result> ShopPriceApi::adoptPack(QString merchantid, QString version, QString to) {
     namespace d = shop_price_repository_detail;
     co_return co_await write(QStringLiteral("/shop/caps/pack_adopt"), d::adoptBody(merchantid, version, to));
+}
+
+ShopPriceProductPage ShopPriceApi::productPageOf(const Json& value) {
+    namespace rd = shop_read;
+    ShopPriceProductPage page;
+    const Json items = rd::at(value, "items");
+    if (items.is_array())
+        for (const Json& it : items)
+            if (it.is_object()) page.items.append({rd::str(rd::at(it, "productid")), rd::str(rd::at(it, "title"))});
+    page.next = rd::str(rd::at(value, "next"));
+    return page;
+}
+
+QList<QPair<QString, QString>> ShopPriceApi::skusOf(const Json& value) {
+    namespace rd = shop_read;
+    QList<QPair<QString, QString>> out;
+    const Json skus = rd::at(value, "skus");
+    if (!skus.is_array()) return out;
+    for (const Json& s : skus) {
+        if (!s.is_object()) continue;
+        if (s.contains("state") && rd::str(s["state"]) != QLatin1String("1")) continue;
+        out.append({rd::str(rd::at(s, "skuid")), rd::str(rd::at(s, "spec"))});
+    }
+    return out;
+}
+
+QCoro::Task<ShopPriceProductPage> ShopPriceApi::productPage(QString merchantid, QString after, QString keyword) {
+    namespace d = shop_price_repository_detail;
+    const Json value = co_await read(QStringLiteral("/shop/product/list"), d::pageBody(merchantid, keyword, after));
+    co_return productPageOf(value);
+}
+
+QCoro::Task<QList<QPair<QString, QString>>> ShopPriceApi::productSkus(QString merchantid, QString productid) {
+    namespace d = shop_price_repository_detail;
+    const Json value = co_await read(QStringLiteral("/shop/product/skus"), d::skusBody(merchantid, productid));
+    co_return skusOf(value);
 }
 
 }  // namespace zk

@@ -9,6 +9,7 @@
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "services/shop/shop_services.h"
+#include "core/uncaught_error.h"
 #include "services/shop_stock/ui/shop_stock_pages.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
@@ -79,7 +80,7 @@ TEST_F(ShopStockWiringTest, APoolsLeftShowsOnTheProductPageAndItsAdjustmentInThe
     ShopManage store;
     store.merchantid = kStore;
     store.my.rel = 1;
-    pages->log(store, pool);
+    runDetached(pages->log(store, pool), QStringLiteral("stock log"));
     const QList<ShopStockLog> entries = test::await(stock.log(kStore, pool.stockid, std::nullopt)).items;
     ASSERT_EQ(entries.size(), 2) << "the opening stock and the count";
     EXPECT_EQ(entries[0].note, "Shelf count");

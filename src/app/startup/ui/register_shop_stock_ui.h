@@ -1,15 +1,14 @@
-// The stock area at start-up: its page bag (the stock log page; the stock page
-// comes with the stock pages area) and the store console's stock row.
+// The stock pages at start-up: the stock page of a store (pools and the
+// sold-out board), the pool editor with its adjust and bind sheets, over the
+// shop's stock calls. Keeps the stock pages' bag with the app's extensions.
 #pragma once
 
 namespace zk {
 
 struct AppExtensions;
 struct ShopStockPages;
-struct TimeSource;
 class ShopServices;
 
-// Kept among the extensions for the app's life; nothing is filled without a shop.
-ShopStockPages& registerShopStockUi(AppExtensions& extensions, ShopServices* shop, const TimeSource* time);
+ShopStockPages& registerShopStockUi(AppExtensions& extensions, ShopServices* shop);
 
 }  // namespace zk

@@ -1,9 +1,7 @@
-// The stock pages other areas open, and the store console's stock row. The
-// stock page belongs to the stock pages area; the log page is opened from the
-// pool editor. Each is filled when its page registers.
+// The store console's stock row, over the stock pages' bag.
 #pragma once
 
-#include "core/extension_point.h"
+#include "services/shop_stock/ui/shop_stock_entries.h"
 #include "models/shop/shop_manage.h"
 #include "models/shop/shop_stock_pool.h"
 #include "widgets/ui/app_icons.h"
@@ -14,13 +12,6 @@
 #include <functional>
 
 namespace zk {
-
-struct ShopStockPages : ExtensionBag {
-    ShopStockPages() : ExtensionBag(QStringLiteral("shopStockPages")) {}
-
-    Ext<void(const ShopManage& store)> stock{this, "stock"};  // pools and the sold-out board
-    Ext<void(const ShopManage& store, const ShopStockItem& pool)> log{this, "log"};  // one pool's changes
-};
 
 struct ShopManageC3Entry {
     QString key;  // the console row's object name
