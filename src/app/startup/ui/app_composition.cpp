@@ -15,6 +15,7 @@
 #include "app/startup/ui/register_appdata_ui.h"
 #include "app/startup/ui/register_settings_ui.h"
 #include "app/startup/ui/register_shop_editing_ui.h"
+#include "app/startup/ui/register_shop_stock_slots_ui.h"
 #include "app/startup/ui/register_shop_merchant.h"
 #include "app/startup/ui/register_shop_order_actions_ui.h"
 #include "app/startup/ui/register_shop_refund_ui.h"
@@ -311,6 +312,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     const ShopMerchantParts merchant = registerShopMerchant(extensions);
     // The product editor, the store list and the store console's way in, over those bags.
     registerShopProduct(extensions, ShopEditingUiDeps{app.shop, &time}, merchant);
+    // The week of a time-slot pool and its slot sheet, for the pool editor.
+    registerShopStockSlotsUi(extensions, app.shop, &time);
     // The storefront's favourites page and the guest shell's shop home.
     registerShopFavUi(app.shop, homeUi.guest, &time);
     // The storefront's search page and home.

@@ -1,0 +1,15 @@
+// The slot week of a time-slot pool and its slot sheet at start-up, opened
+// through ShopSlotPages by the pool editor.
+#pragma once
+
+namespace zk {
+
+struct AppExtensions;
+struct ShopSlotPages;
+struct TimeSource;
+class ShopServices;
+
+// Kept for the app's life; its point stays empty without a shop.
+ShopSlotPages& registerShopStockSlotsUi(AppExtensions& extensions, ShopServices* shop, const TimeSource* time);
+
+}  // namespace zk
