@@ -70,6 +70,11 @@ QString ShopStockSlotsState::rangeText() const {
     return shopDayText(from) + shop_stock_slots_detail::kDash + shopDayText(from.addDays(6));
 }
 
+QString ShopStockSlotsState::zoneNote(const QString& deviceZone) const {
+    if (slots && slots->offsetMin) return zk::tr(QStringLiteral("shopstk_slots_store"));
+    return zk::tr(QStringLiteral("shopstk_slots_tz")) + shopLocalMark(slots ? slots->tz : QString(), deviceZone);
+}
+
 ShopStockSlotsController::ShopStockSlotsController(ShopStockSlotsDeps deps, ShopStockSlotsArgs args, QObject* parent)
     : BaseController(parent), m_deps(std::move(deps)), m_args(std::move(args)) {
     ShopStockSlotsState s;

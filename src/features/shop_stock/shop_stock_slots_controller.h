@@ -84,6 +84,8 @@ struct ShopStockSlotsState {
     bool canBack() const { return from > today; }
     // "2026-12-28 – 2027-01-03".
     QString rangeText() const;
+    // On the location's clock when the reply tells its offset, else the device's with a mark of the zone.
+    QString zoneNote(const QString& deviceZone) const;
 };
 
 class ShopStockSlotsController : public BaseController {

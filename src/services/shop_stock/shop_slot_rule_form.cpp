@@ -1,6 +1,7 @@
 #include "services/shop_stock/shop_slot_rule_form.h"
 
 #include "core/translator.h"
+#include "repositories/shop/shop_stock_repository.h"
 
 #include <algorithm>
 
@@ -18,6 +19,17 @@ QString shopLocalMark(const QString& zone, const QString& deviceZone) {
     if (zone.isEmpty() || zone == deviceZone) return QString();
     const QString device = deviceZone.isEmpty() ? zk::tr(QStringLiteral("shopm_tz_device")) : deviceZone;
     return zk::tr(QStringLiteral("shopm_local_mark"), {{QStringLiteral("tz"), device}});
+}
+
+std::optional<ShopSlotServerError> shopSlotServerError(const Result& reply) {
+    if (reply.key() != QLatin1String("shop.bad_stock")) return std::nullopt;
+    const QString path = shopStockErrPath(reply);
+    QString below;
+    if (path == QLatin1String("rgid")) below = path;
+    else if (path.startsWith(QLatin1String("slot."))) below = path.mid(5);
+    else if (path != QLatin1String("slot")) return std::nullopt;
+    const QString text = reply.message().isEmpty() ? zk::tr(QStringLiteral("shopstk_err_field")) : reply.message();
+    return ShopSlotServerError{text, below};
 }
 
 QList<qint64> ShopSlotRuleForm::minuteOptions(qint64 current) {

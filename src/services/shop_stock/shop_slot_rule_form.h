@@ -4,6 +4,7 @@
 // page that embeds the editor keeps it.
 #pragma once
 
+#include "core/result.h"
 #include "models/shop/shop_stock.h"
 
 #include <QDate>
@@ -19,6 +20,15 @@ QString shopDayText(const QDate& date);
 // "shopm_local_mark" with the device zone's name for a zone that is given and
 // not the device's; "" otherwise.
 QString shopLocalMark(const QString& zone, const QString& deviceZone);
+
+// A "shop.bad_stock" reply the slot rule block shows: the rejected field is
+// "slot", below it ("slot.cap") or "rgid"; path is what lies below "slot."
+// ("cap"), or "rgid". text: the server's message, else "shopstk_err_field".
+struct ShopSlotServerError {
+    QString text;
+    QString path;
+};
+std::optional<ShopSlotServerError> shopSlotServerError(const Result& reply);
 
 struct ShopSlotRuleForm {
     static constexpr int kMaxLiveExc = 60;

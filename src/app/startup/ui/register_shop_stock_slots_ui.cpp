@@ -35,7 +35,7 @@ QCoro::Task<std::optional<bool>> openSheet(ShopStockApi* api, ShopSlotEditArgs a
     controller->onClose();
     const bool* saved = std::any_cast<bool>(&answer);
     if (!saved) co_return std::nullopt;
-    co_return *saved;
+    co_return std::optional<bool>(*saved);
 }
 
 QCoro::Task<> openWeek(ShopServices* shop, TimeSource time, ShopManage store, ShopStockItem pool, bool canWrite,

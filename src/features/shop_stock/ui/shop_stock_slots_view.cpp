@@ -2,9 +2,6 @@
 
 #include "core/translator.h"
 #include "features/shop_stock/shop_stock_slots_controller.h"
-#include "services/shop_stock/shop_slot_rule_form.h"
-#include "services/shop_stock/ui/shop_int_field.h"
-#include "services/shop_stock/ui/shop_slot_bits.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
@@ -14,12 +11,16 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_page_frame.h"
 #include "widgets/ui/app_record_row.h"
+#include "widgets/text_input_formatter.h"
+#include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/text_scale.h"
 #include "widgets/ui/pull_refresh.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTimeZone>
 #include <QToolButton>
@@ -28,6 +29,18 @@
 namespace zk {
 
 namespace shop_stock_slots_view_detail {
+
+QLabel* line(const QString& text, const char* role, int lines, double points = 12, bool semibold = false) {
+    auto* l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(lines > 1);
+    QFont f = KitTextScale::sized(l->font(), points);
+    if (semibold) f.setWeight(QFont::DemiBold);
+    l->setFont(f);
+    if (role && *role) l->setProperty("textRole", QString::fromLatin1(role));
+    l->setMaximumHeight(l->fontMetrics().lineSpacing() * lines + 4);
+    return l;
+}
 
 QToolButton* arrow(const QString& key, AppIcon icon, std::function<void()> onClick) {
     auto* b = new QToolButton;
@@ -40,11 +53,12 @@ QToolButton* arrow(const QString& key, AppIcon icon, std::function<void()> onCli
 }
 
 QWidget* slotRow(const ShopSlotRowView& r, std::function<void()> onTap) {
+    namespace d = shop_stock_slots_view_detail;
     auto* sub = new QWidget;
     auto* col = new QVBoxLayout(sub);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
-    col->addWidget(shopSlotLine(zk::tr(QStringLiteral("shopstk_slot_booked"), {{QStringLiteral("n"), r.booked},
+    col->addWidget(d::line(zk::tr(QStringLiteral("shopstk_slot_booked"), {{QStringLiteral("n"), r.booked},
                                                                                   {QStringLiteral("cap"), r.cap}}),
                                 "faint", 1));
     if (r.closed || r.custom || r.invalid) {
@@ -57,7 +71,7 @@ QWidget* slotRow(const ShopSlotRowView& r, std::function<void()> onTap) {
         col->addLayout(badges);
     }
     const QString ms = QString::number(r.startMs);
-    QLabel* left = shopSlotLine(zk::tr(QStringLiteral("shopstk_slot_left"), {{QStringLiteral("n"), r.left}}), "", 1, 14, true);
+    QLabel* left = d::line(zk::tr(QStringLiteral("shopstk_slot_left"), {{QStringLiteral("n"), r.left}}), "", 1, 14, true);
     left->setObjectName(QStringLiteral("shopstk_slot_left_") + ms);
     AppRecordRowArgs a;
     a.titleText = r.time;
@@ -86,14 +100,14 @@ ShopStockSlotsView::ShopStockSlotsView(ShopStockSlotsController& controller, Tim
     auto* bar = new QHBoxLayout;
     m_prev = d::arrow(QStringLiteral("shopstk_slots_prev"), AppIcon::back, [c] { c->shift(-1); });
     m_next = d::arrow(QStringLiteral("shopstk_slots_next"), AppIcon::arrowForward, [c] { c->shift(1); });
-    m_range = shopSlotLine(QString(), "", 1, 14, true);
+    m_range = d::line(QString(), "", 1, 14, true);
     m_range->setObjectName(QStringLiteral("shopstk_slots_range"));
     m_range->setAlignment(Qt::AlignCenter);
     bar->addWidget(m_prev);
     bar->addWidget(m_range, 1);
     bar->addWidget(m_next);
     headCol->addLayout(bar);
-    m_zone = shopSlotLine(QString(), "faint", 2);
+    m_zone = d::line(QString(), "faint", 2);
     m_zone->setObjectName(QStringLiteral("shopstk_slots_tz_note"));
     headCol->addWidget(m_zone);
     m_column->addWidget(new AppPageFrame(head, QMargins(16, 0, 16, 0)));
@@ -105,11 +119,7 @@ void ShopStockSlotsView::rebuild() {
     const ShopStockSlotsState& s = m_controller.state().get();
     m_prev->setEnabled(s.canBack());
     m_range->setText(s.rangeText());
-    if (!s.slots || !s.slots->offsetMin)
-        m_zone->setText(zk::tr(QStringLiteral("shopstk_slots_tz")) +
-                        shopLocalMark(s.slots ? s.slots->tz : QString(), QString::fromUtf8(QTimeZone::systemTimeZoneId())));
-    else
-        m_zone->setText(zk::tr(QStringLiteral("shopstk_slots_store")));
+    m_zone->setText(s.zoneNote(QString::fromUtf8(QTimeZone::systemTimeZoneId())));
     if (m_body) {
         m_body->hide();
         m_body->deleteLater();
@@ -187,17 +197,33 @@ QWidget* ShopStockSlotsView::body() {
 }
 
 AppFormSheet* shopSlotEditSheet(ShopSlotEditController& controller) {
+    namespace d = shop_stock_slots_view_detail;
     ShopSlotEditController* c = &controller;
     const ShopSlotEditState& s = controller.state().get();
-    ShopIntFieldOpts opts;
-    opts.enabled = !s.busy;
-    opts.maxLength = 6;
-    AppTextField* cap = shopIntField(&controller.cap(), AppIcons::themed(AppIcon::person), QStringLiteral("shopstk_slot_cap_input"),
-                                     zk::tr(QStringLiteral("shopstk_slot_cap_custom")), {}, opts);
-    QLabel* hint = shopSlotLine(zk::tr(QStringLiteral("shopstk_slot_cap_custom_hint")), "faint", 2);
-    QWidget* closed = shopSlotSwitchRow(QStringLiteral("shopstk_slot_closed_switch"), zk::tr(QStringLiteral("shopstk_slot_close")),
-                                        s.closed, !s.busy, [c](bool on) { c->setClosed(on); }, 1,
-                                        zk::tr(QStringLiteral("shopstk_slot_close_sub")));
+    AppTextFieldArgs f;
+    f.controller = &controller.cap();
+    f.icon = AppIcons::themed(AppIcon::person);
+    f.fieldKey = QStringLiteral("shopstk_slot_cap_input");
+    f.label = zk::tr(QStringLiteral("shopstk_slot_cap_custom"));
+    f.maxLines = 1;
+    f.enabled = !s.busy;
+    static const QRegularExpression nonDigit(QStringLiteral("[^0-9]"));
+    f.inputFormatters = {denyFormatter(nonDigit), lengthLimitFormatter(6)};
+    auto* cap = new AppTextField(std::move(f));
+    QLabel* hint = d::line(zk::tr(QStringLiteral("shopstk_slot_cap_custom_hint")), "faint", 2);
+    auto* closed = new QWidget;
+    auto* h = new QHBoxLayout(closed);
+    h->setContentsMargins(0, 4, 0, 4);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(d::line(zk::tr(QStringLiteral("shopstk_slot_close")), "", 1, 14));
+    texts->addWidget(d::line(zk::tr(QStringLiteral("shopstk_slot_close_sub")), "faint", 2));
+    h->addLayout(texts, 1);
+    auto* sw = new AppSwitch(s.closed);
+    sw->setObjectName(QStringLiteral("shopstk_slot_closed_switch"));
+    sw->setAccessibleName(zk::tr(QStringLiteral("shopstk_slot_close")));
+    QObject::connect(sw, &AppSwitch::clicked, sw, [c](bool on) { c->setClosed(on); });
+    h->addWidget(sw);
     auto* save = new QPushButton(zk::tr(QStringLiteral("save")));
     save->setObjectName(QStringLiteral("shopstk_slot_save"));
     save->setProperty("variant", QStringLiteral("filled"));
@@ -208,14 +234,11 @@ AppFormSheet* shopSlotEditSheet(ShopSlotEditController& controller) {
     a.footer = save;
     auto* sheet = new AppFormSheet(std::move(a));
     sheet->setObjectName(QStringLiteral("shopstk_slot_sheet"));
-    auto* sw = closed->findChild<QAbstractButton*>(QStringLiteral("shopstk_slot_closed_switch"));
     const auto sync = [cap, save, sw](const ShopSlotEditState& st) {
         cap->setEnabled(!st.busy);
         cap->setErrorText(st.err.value_or(QString()));
-        if (sw) {
-            sw->setEnabled(!st.busy);
-            sw->setChecked(st.closed);
-        }
+        sw->setEnabled(!st.busy);
+        sw->setChecked(st.closed);
         save->setEnabled(!st.busy);
         save->setText(st.busy ? zk::tr(QStringLiteral("loading")) : zk::tr(QStringLiteral("save")));
     };

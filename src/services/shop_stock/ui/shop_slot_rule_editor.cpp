@@ -62,6 +62,12 @@ QWidget* box(QVBoxLayout** column, int spacing = kGap) {
     return w;
 }
 
+QString excErrorText(const QString& key) {
+    if (key == QLatin1String("shopstk_err_exc_too_many")) return zk::tr(QStringLiteral("shopstk_err_exc_too_many"));
+    if (key == QLatin1String("shopstk_err_exc_dup")) return zk::tr(QStringLiteral("shopstk_err_exc_dup"));
+    return zk::tr(QStringLiteral("shopstk_err_exc_overlap"));
+}
+
 }  // namespace shop_slot_rule_editor_detail
 
 QCoro::Task<std::optional<QString>> shopPickExcDate(QDate first, QDate last) {
@@ -104,7 +110,7 @@ void ShopSlotRuleEditor::change(ShopSlotRule rule) const {
     if (m_args.onChanged) m_args.onChanged(std::move(rule));
 }
 
-std::optional<QString> ShopSlotRuleEditor::errorFor(const QStringList& keys, const QString& path) const {
+std::optional<QString> ShopSlotRuleEditor::errorFor(const QStringList& texts, const QString& path) const {
     if (!m_args.error || m_args.error->isEmpty()) return std::nullopt;
     if (!m_args.errorPath.isEmpty()) {
         if (m_args.errorPath == path || m_args.errorPath.startsWith(path + QLatin1Char('.')) ||
@@ -112,8 +118,8 @@ std::optional<QString> ShopSlotRuleEditor::errorFor(const QStringList& keys, con
             return m_args.error;
         return std::nullopt;
     }
-    for (const QString& k : keys)
-        if (*m_args.error == zk::tr(k)) return m_args.error;
+    for (const QString& text : texts)
+        if (*m_args.error == text) return m_args.error;
     return std::nullopt;
 }
 
@@ -121,14 +127,14 @@ bool ShopSlotRuleEditor::errorPlaced() const {
     const ShopSlotRule& r = m_args.rule;
     const bool groupField = m_args.allowGroups && r.cap.isEmpty() && !m_args.groupsFailed && m_args.groupList &&
                             !m_args.groupList->isEmpty();
-    if (!r.follow && errorFor({QStringLiteral("shopstk_err_slot_week")}, QStringLiteral("week"))) return true;
+    if (!r.follow && errorFor({zk::tr(QStringLiteral("shopstk_err_slot_week"))}, QStringLiteral("week"))) return true;
     if (!r.follow && !m_args.errorPath.isEmpty() && errorFor({}, QStringLiteral("exc"))) return true;
-    if (errorFor({QStringLiteral("shopstk_err_slot_cap"), QStringLiteral("shopstk_err_slot_cap_required")},
+    if (errorFor({zk::tr(QStringLiteral("shopstk_err_slot_cap")), zk::tr(QStringLiteral("shopstk_err_slot_cap_required"))},
                  QStringLiteral("cap")))
         return true;
-    if (groupField && errorFor({QStringLiteral("shopstk_err_slot_rgid")}, QStringLiteral("rgid"))) return true;
-    if (errorFor({QStringLiteral("shopstk_err_slot_ahead")}, QStringLiteral("ahead_days"))) return true;
-    return errorFor({QStringLiteral("shopstk_err_slot_cutoff")}, QStringLiteral("cutoff_min")).has_value();
+    if (groupField && errorFor({zk::tr(QStringLiteral("shopstk_err_slot_rgid"))}, QStringLiteral("rgid"))) return true;
+    if (errorFor({zk::tr(QStringLiteral("shopstk_err_slot_ahead"))}, QStringLiteral("ahead_days"))) return true;
+    return errorFor({zk::tr(QStringLiteral("shopstk_err_slot_cutoff"))}, QStringLiteral("cutoff_min")).has_value();
 }
 
 void ShopSlotRuleEditor::build() {
@@ -181,7 +187,7 @@ void ShopSlotRuleEditor::build() {
             col->addWidget(new ShopTimeSegments(std::move(seg)));
             m_column->addWidget(block);
         }
-        if (auto e = errorFor({QStringLiteral("shopstk_err_slot_week")}, QStringLiteral("week"))) {
+        if (auto e = errorFor({zk::tr(QStringLiteral("shopstk_err_slot_week"))}, QStringLiteral("week"))) {
             QLabel* l = shopSlotLine(*e, "danger", 2);
             l->setObjectName(K + QStringLiteral("week_err"));
             m_column->addWidget(l);
@@ -258,7 +264,7 @@ void ShopSlotRuleEditor::build() {
             exc->addWidget(full);
         }
         std::optional<QString> excErr;
-        if (auto key = rule.excError(T)) excErr = zk::tr(*key);
+        if (auto key = rule.excError(T)) excErr = d::excErrorText(*key);
         else if (!m_args.errorPath.isEmpty()) excErr = errorFor({}, QStringLiteral("exc"));
         if (excErr) {
             QLabel* l = shopSlotLine(*excErr, "danger", 2);
@@ -272,7 +278,7 @@ void ShopSlotRuleEditor::build() {
     ShopIntFieldOpts capOpts;
     capOpts.enabled = on;
     capOpts.maxLength = 6;
-    capOpts.errorText = errorFor({QStringLiteral("shopstk_err_slot_cap"), QStringLiteral("shopstk_err_slot_cap_required")},
+    capOpts.errorText = errorFor({zk::tr(QStringLiteral("shopstk_err_slot_cap")), zk::tr(QStringLiteral("shopstk_err_slot_cap_required"))},
                                  QStringLiteral("cap"));
     TextController* capText = &m_cap;
     AppTextField* cap = shopIntField(&m_cap, AppIcons::themed(AppIcon::groups), K + QStringLiteral("cap"),
@@ -319,7 +325,7 @@ void ShopSlotRuleEditor::build() {
                 g.label = zk::tr(QStringLiteral("shopstk_slot_rgid"));
                 g.icon = AppIcon::accountTree;
                 g.enabled = on;
-                g.errorText = errorFor({QStringLiteral("shopstk_err_slot_rgid")}, QStringLiteral("rgid"));
+                g.errorText = errorFor({zk::tr(QStringLiteral("shopstk_err_slot_rgid"))}, QStringLiteral("rgid"));
                 g.keyPrefix = K + QStringLiteral("rgid_");
                 g.key = K + QStringLiteral("rgid");
                 m_column->addWidget(new AppSelectField<QString>(std::move(g)));
@@ -339,7 +345,7 @@ void ShopSlotRuleEditor::build() {
     ShopIntFieldOpts aheadOpts;
     aheadOpts.enabled = on;
     aheadOpts.maxLength = 4;
-    aheadOpts.errorText = errorFor({QStringLiteral("shopstk_err_slot_ahead")}, QStringLiteral("ahead_days"));
+    aheadOpts.errorText = errorFor({zk::tr(QStringLiteral("shopstk_err_slot_ahead"))}, QStringLiteral("ahead_days"));
     AppTextField* ahead = shopIntField(&m_ahead, AppIcons::themed(AppIcon::calendar), K + QStringLiteral("ahead"),
                                        zk::tr(QStringLiteral("shopstk_slot_ahead")), [edit](qint64 n) {
                                            edit([n](ShopSlotRule r) {
@@ -351,7 +357,7 @@ void ShopSlotRuleEditor::build() {
     ShopIntFieldOpts cutOpts;
     cutOpts.enabled = on;
     cutOpts.maxLength = 5;
-    cutOpts.errorText = errorFor({QStringLiteral("shopstk_err_slot_cutoff")}, QStringLiteral("cutoff_min"));
+    cutOpts.errorText = errorFor({zk::tr(QStringLiteral("shopstk_err_slot_cutoff"))}, QStringLiteral("cutoff_min"));
     AppTextField* cutoff = shopIntField(&m_cutoff, AppIcons::themed(AppIcon::history), K + QStringLiteral("cutoff"),
                                         zk::tr(QStringLiteral("shopstk_slot_cutoff")), [edit](qint64 n) {
                                             edit([n](ShopSlotRule r) {

@@ -76,8 +76,8 @@ public:
 private:
     void build();
     void change(ShopSlotRule rule) const;
-    // The error when it is this key's translation, or a server message at this path.
-    std::optional<QString> errorFor(const QStringList& keys, const QString& path) const;
+    // The error when it is one of these texts, or a server message at this path.
+    std::optional<QString> errorFor(const QStringList& texts, const QString& path) const;
     bool errorPlaced() const;
 
     ShopSlotRuleEditorArgs m_args;
