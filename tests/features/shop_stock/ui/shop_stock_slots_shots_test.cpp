@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -116,6 +117,7 @@ TEST_F(ShopStockSlotsShotsTest, TheWeekTheSlotSheetAndTheRuleBlock) {
     e.onExcCap = [](QString) {};
     e.groupList = QList<ShopResGroupBrief>{{"Massage rooms", "61", 1}, {"Old wing", "62", 2}};
     e.rgid = "61";
+    e.onRgid = [](QString) {};
     e.keyPrefix = "shopstk_edit_slot_";
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -124,7 +126,27 @@ TEST_F(ShopStockSlotsShotsTest, TheWeekTheSlotSheetAndTheRuleBlock) {
     col->setContentsMargins(16, 16, 16, 16);
     col->addWidget(new ShopSlotRuleEditor(e));
     scroll->setWidget(holder);
-    save(scroll, QStringLiteral("shop_stock_slot_rule"), 420, 1500);
+    save(scroll, QStringLiteral("shop_stock_slot_rule"), 420, 1100);
+
+    // The lower half: the special dates (one past), the group capacity, days ahead and cut-off.
+    auto* lower = new QScrollArea;
+    lower->setWidgetResizable(true);
+    auto* inner = new QWidget;
+    auto* innerCol = new QVBoxLayout(inner);
+    innerCol->setContentsMargins(16, 16, 16, 16);
+    innerCol->addWidget(new ShopSlotRuleEditor(e));
+    lower->setWidget(inner);
+    QWidget page;
+    page.setAutoFillBackground(true);
+    auto* pageCol = new QVBoxLayout(&page);
+    pageCol->setContentsMargins(0, 0, 0, 0);
+    pageCol->addWidget(lower);
+    page.resize(420, 1100);
+    page.show();
+    QApplication::processEvents();
+    lower->verticalScrollBar()->setValue(lower->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_TRUE(page.grab().toImage().save(shotPath(QStringLiteral("shop_stock_slot_rule_dates"))));
 }
 
 }  // namespace zk::test
