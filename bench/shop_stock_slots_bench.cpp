@@ -1,6 +1,6 @@
 // A time-slot pool's week: the slots reply of 7 days of 96 quarter-hour slots
-// read from its text and laid out on the slot page at 480 points wide (goal:
-// within 16 ms); and the slot rule's check over 60 exceptions of 4 segments
+// read from its text and laid out on the slot page at 480 points wide, up to
+// its first screenful (goal: within 16 ms), and until every row is built; and the slot rule's check over 60 exceptions of 4 segments
 // each (goal: within 1 ms).
 #include "features/shop_stock/shop_stock_slots_controller.h"
 #include "features/shop_stock/ui/shop_stock_slots_view.h"
@@ -61,6 +61,31 @@ void BM_SlotWeekReadAndLaidOut(benchmark::State& state) {
 }
 BENCHMARK(BM_SlotWeekReadAndLaidOut)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The same week until every row is built (the later parts come a part per turn).
+void BM_SlotWeekAllRows(benchmark::State& state) {
+    const QByteArray text = weekText();
+    for (auto _ : state) {
+        state.PauseTiming();
+        zk::ShopStockSlotsDeps deps;
+        deps.slots = [&text](QString, QString, QString) -> QCoro::Task<zk::ShopStockSlots> {
+            co_return zk::ShopStockSlots::fromJson(zk::parseJson(text).value_or(zk::Json::object()));
+        };
+        zk::ShopStockSlotsController week(std::move(deps), zk::ShopStockSlotsArgs{"1001", "7", true, QString("2026-03-27")});
+        zk::ShopStockSlotsView view(week);
+        view.resize(480, 900);
+        view.show();
+        state.ResumeTiming();
+        week.start();
+        QCoreApplication::processEvents();
+        view.layout()->activate();
+        if (auto* list = view.findChild<QScrollArea*>()) list->widget()->layout()->activate();
+        state.PauseTiming();
+        view.hide();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SlotWeekAllRows)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
 void BM_SlotRuleErrorSixtyExceptions(benchmark::State& state) {
     zk::ShopSlotRule rule;
     for (int d = 1; d <= 7; ++d) rule.week[d] = {zk::ShopSeg{480, 600}, zk::ShopSeg{660, 780}, zk::ShopSeg{840, 960}, zk::ShopSeg{1020, 1500}};
@@ -88,6 +113,9 @@ int main(int argc, char** argv) {
         if (week != reporter.cpu().end())
             std::printf("  %-44s %8.2f ms (goal <= 16 ms)  %s\n", "week of 7 x 96 slots read and laid out", week->second,
                         week->second <= 16 ? "met" : "MISSED");
+        const auto all = reporter.cpu().find("BM_SlotWeekAllRows");
+        if (all != reporter.cpu().end())
+            std::printf("  %-44s %8.2f ms (every part; no goal)\n", "the same week, all 679 rows built", all->second);
         const auto rule = reporter.cpu().find("BM_SlotRuleErrorSixtyExceptions");
         if (rule != reporter.cpu().end())
             std::printf("  %-44s %8.2f us (goal <= 1000 us)  %s\n", "slot rule check, 60 exceptions", rule->second,

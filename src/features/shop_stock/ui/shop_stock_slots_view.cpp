@@ -22,13 +22,19 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QTimer>
 #include <QTimeZone>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace zk {
 
 namespace shop_stock_slots_view_detail {
+
+constexpr qsizetype kFirstRows = 40;
+constexpr qsizetype kRowsPerTurn = 60;
 
 QLabel* line(const QString& text, const char* role, int lines, double points = 12, bool semibold = false) {
     auto* l = new QLabel(text);
@@ -177,20 +183,28 @@ QWidget* ShopStockSlotsView::body() {
         col->addWidget(empty);
     }
     const bool canWrite = m_controller.args().canWrite;
-    bool first = true;
-    for (const ShopSlotRowView& r : shopSlotWeekRows(*s.slots)) {
-        if (r.heading) {
-            auto* day = new AppFormSection(r.day, true, first);
-            day->setObjectName(QStringLiteral("shopstk_slots_day_") + r.day);
-            col->addWidget(day);
-            first = false;
-            continue;
+    // A full week of quarter-hour slots is hundreds of rows: the first screenful is built now,
+    // the rest a part per turn, so the week shows at once.
+    auto rows = std::make_shared<QList<ShopSlotRowView>>(shopSlotWeekRows(*s.slots));
+    const auto addRows = [c, canWrite, col, rows](qsizetype from, qsizetype to) {
+        namespace d = shop_stock_slots_view_detail;
+        for (qsizetype i = from; i < to && i < rows->size(); ++i) {
+            const ShopSlotRowView& r = rows->at(i);
+            QWidget* w = nullptr;
+            if (r.heading) {
+                w = new AppFormSection(r.day, true, i == 0);
+                w->setObjectName(QStringLiteral("shopstk_slots_day_") + r.day);
+            } else {
+                const int index = r.slot;
+                w = d::slotRow(r, canWrite ? std::function<void()>([c, index] { c->edit(index); }) : std::function<void()>());
+            }
+            col->insertWidget(col->count() - 1, w);  // before the closing stretch
         }
-        const int index = r.slot;
-        col->addWidget(d::slotRow(r, canWrite ? std::function<void()>([c, index] { c->edit(index); })
-                                              : std::function<void()>()));
-    }
+    };
     col->addStretch(1);
+    addRows(0, d::kFirstRows);
+    for (qsizetype from = d::kFirstRows; from < rows->size(); from += d::kRowsPerTurn)
+        QTimer::singleShot(0, content, [addRows, from] { addRows(from, from + d::kRowsPerTurn); });
     scroll->setWidget(content);
     new PullRefresh(scroll, [c]() { return c->load(); });
     return scroll;
