@@ -15,6 +15,7 @@
 #include "app/startup/ui/register_appdata_ui.h"
 #include "app/startup/ui/register_settings_ui.h"
 #include "app/startup/ui/register_shop_editing_ui.h"
+#include "app/startup/ui/register_shop_stock_slots_ui.h"
 #include "app/startup/ui/register_shop_merchant.h"
 #include "app/startup/ui/register_shop_order_actions_ui.h"
 #include "app/startup/ui/register_shop_refund_ui.h"
@@ -310,11 +311,14 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
             if (shopPay) runDetached(shopPay->flushSent(), QStringLiteral("shop crypto sent"));
         });
     // The stock page, its pool editor and sheets, and the stock log, in the bag the console's stock row opens.
-    registerShopStockLogUi(registerShopStockUi(extensions, app.shop), app.shop, &time);
+    ShopStockPages& stockPages = registerShopStockUi(extensions, app.shop);
+    registerShopStockLogUi(stockPages, app.shop, &time);
     // The product editor's slots and the console's product pages, for the merchant areas.
     const ShopMerchantParts merchant = registerShopMerchant(extensions);
     // The product editor, the store list and the store console's way in, over those bags.
     registerShopProduct(extensions, ShopEditingUiDeps{app.shop, &time, app.appData.dicts}, merchant);
+    // The week of a time-slot pool and its slot sheet, and the slot rule block, for the pool editor.
+    joinShopStockSlots(stockPages, registerShopStockSlotsUi(extensions, app.shop, &time));
     // The storefront's favourites page and the guest shell's shop home.
     registerShopFavUi(app.shop, homeUi.guest, &time);
     // The storefront's search page and home.
