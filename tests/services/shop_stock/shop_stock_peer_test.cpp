@@ -165,6 +165,27 @@ TEST_F(ShopStockPeerTest, PoolsOfEveryModeAreMadeAndEditedByVersion) {
     EXPECT_TRUE(shown.isEmpty()) << "the pages map these keys themselves";
 }
 
+TEST_F(ShopStockPeerTest, AnotherStaffMembersPoolSaveOrRebindingMeanwhileShows) {
+    const QString stockid = made(plain("2", "5"));
+    const QString other = made(plain("2", "5"));
+    const ShopStockItem mine = await(stock.get(kStore, stockid));
+    ASSERT_TRUE(shop.stock.otherStaffSavesPool(stockid, [](Json& p) {
+        p["name"] = "Their beans";
+        p["oversell"] = true;
+    }));
+    EXPECT_EQ(await(stock.save(kStore, mine)).key(), "shop.conflict");
+    const ShopStockItem theirs = await(stock.get(kStore, stockid));
+    EXPECT_EQ(theirs.name, "Their beans");
+    EXPECT_TRUE(theirs.oversell);
+    EXPECT_EQ(theirs.qty, "5");
+    EXPECT_EQ(theirs.version.toLongLong(), mine.version.toLongLong() + 1);
+
+    ASSERT_TRUE(await(stock.bind(kStore, "2", 2, "40", {{stockid, "1"}})).isSuccess());
+    ASSERT_TRUE(shop.stock.otherStaffBinds(kStore, "2", 2, "40", {{stockid, "1"}, {other, "3"}}));
+    EXPECT_EQ(await(stock.bindGroup(kStore, "2", 2, "40")),
+              (QList<ShopStockBindItem>{{stockid, "1"}, {other, "3"}}));
+}
+
 TEST_F(ShopStockPeerTest, AdjustmentsWriteTheLogAndTheStorefrontShowsWhatIsLeft) {
     ShopProductEdit p = sizedCoffee();
     saveAndApply(p);

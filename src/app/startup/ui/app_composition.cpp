@@ -18,6 +18,7 @@
 #include "app/startup/ui/register_shop_merchant.h"
 #include "app/startup/ui/register_shop_order_actions_ui.h"
 #include "app/startup/ui/register_shop_refund_ui.h"
+#include "app/startup/ui/register_shop_stock_ui.h"
 #include "app/startup/ui/register_shop_order_ui.h"
 #include "app/startup/ui/register_shop_ui.h"
 #include "app/startup/ui/register_verify_ui.h"
@@ -307,6 +308,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
         [shopPay] {
             if (shopPay) runDetached(shopPay->flushSent(), QStringLiteral("shop crypto sent"));
         });
+    // The stock pages' bag and the console's stock row.
+    registerShopStockUi(extensions, app.shop, &time);
     // The product editor's slots and the console's product pages, for the merchant areas.
     const ShopMerchantParts merchant = registerShopMerchant(extensions);
     // The product editor, the store list and the store console's way in, over those bags.

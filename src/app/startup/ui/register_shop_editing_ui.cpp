@@ -32,6 +32,7 @@
 #include "services/shop/ui/shop_product_entries.h"
 #include "services/shop_editing/shop_edit_merge.h"
 #include "services/shop_morder/ui/shop_manage_c14_entry.h"
+#include "services/shop_stock/ui/shop_stock_pages.h"
 #include "services/shop_refund/ui/shop_refund_entries.h"
 
 #include <QVBoxLayout>
@@ -295,11 +296,15 @@ ShopEditSectionDeps sectionDeps(ShopServices* shop, const ShopProductPages* page
 
 // The console rows the merchant areas have filled, in the console's order, as the user may see them.
 QList<ShopConsoleRow> consoleRows(const ShopMOrderPages* orders, const ShopRefundPages* refunds,
-                                  const ShopProductPages* products, const ShopManage& store) {
+                                  const ShopProductPages* products, const ShopStockPages* stock, const ShopManage& store) {
     QList<ShopConsoleRow> out;
     if (products) {
         for (const ShopProductEntry& e : shopProductEntriesFor(*products, store)) out.append({e.key, e.icon, e.title(), e.open});
     }
+    // Stock after the pricing rows, before shipping and resources.
+    if (stock)
+        for (const ShopManageC3Entry& e : shopManageC3Entries(*stock))
+            if (!e.visible || e.visible(store.my)) out.append({e.key, e.icon, e.title(), e.open});
     QList<ShopManageC14Entry> entries;
     if (orders) entries << shopManageC14Entries(*orders);
     if (refunds) entries << shopManageC15aEntries(*refunds);
@@ -374,8 +379,9 @@ void registerManagePage(ShopServices* shop, TimeSource time, const AppExtensions
         // Read when the page opens: the order and after-sale pages register after this area.
         const ShopMOrderPages* orders = bagIn<ShopMOrderPages>(*extensions);
         const ShopRefundPages* refunds = bagIn<ShopRefundPages>(*extensions);
-        parts.rows = [orders, refunds, products](const ShopManage& store) {
-            return consoleRows(orders, refunds, products, store);
+        const ShopStockPages* stock = bagIn<ShopStockPages>(*extensions);
+        parts.rows = [orders, refunds, products, stock](const ShopManage& store) {
+            return consoleRows(orders, refunds, products, stock, store);
         };
         return new ShopManageView(c, std::move(parts), parent);
     };
