@@ -16,6 +16,7 @@
 #include "app/startup/ui/register_settings_ui.h"
 #include "app/startup/ui/register_shop_editing_ui.h"
 #include "app/startup/ui/register_shop_merchant.h"
+#include "app/startup/ui/register_shop_stock_edit_ui.h"
 #include "app/startup/ui/register_shop_order_actions_ui.h"
 #include "app/startup/ui/register_shop_refund_ui.h"
 #include "app/startup/ui/register_shop_stock_ui.h"
@@ -312,6 +313,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerShopStockUi(extensions, app.shop, &time);
     // The product editor's slots and the console's product pages, for the merchant areas.
     const ShopMerchantParts merchant = registerShopMerchant(extensions);
+    // The stock and sale-limit slots, the SKU stock text and sheet.
+    registerShopC3EditSlots(merchant.slots, app.shop);
     // The product editor, the store list and the store console's way in, over those bags.
     registerShopProduct(extensions, ShopEditingUiDeps{app.shop, &time}, merchant);
     // The storefront's favourites page and the guest shell's shop home.

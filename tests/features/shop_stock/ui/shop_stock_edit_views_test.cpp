@@ -177,6 +177,9 @@ TEST_F(ShopStockEditViewsTest, TheSheetShowsItsMessageAndThePickerRefusesAPoolOf
         QLabel* err = d::labelIn(&sheet, "shopstk_sku_err");
         return err && err->isVisible() && err->text() == zk::tr(QStringLiteral("shopstk_err_pick_pool"));
     }));
+    c.choose(QStringLiteral("fixed"));
+    d::enter(&sheet, QStringLiteral("shopstk_sku_qty_input"), QStringLiteral("10"));
+    EXPECT_EQ(c.form().qty, "10") << "a typed quantity reaches the choice";
     c.choose(QStringLiteral("none"));
     ok->click();
     EXPECT_TRUE(closed) << "none for a SKU without stock closes with true";
