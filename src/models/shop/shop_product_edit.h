@@ -128,6 +128,9 @@ public:
     QString originId;
     QString submitted;
     bool canSubmit = false;
+    // Client only, never written: the sale limit's scope last chosen here, kept
+    // while every limit is 0 and "limit" holds none.
+    QString limitScope;
 
     static Json defaultAftersale();
 

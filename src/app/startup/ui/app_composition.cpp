@@ -17,6 +17,7 @@
 #include "app/startup/ui/register_shop_editing_ui.h"
 #include "app/startup/ui/register_shop_stock_slots_ui.h"
 #include "app/startup/ui/register_shop_merchant.h"
+#include "app/startup/ui/register_shop_stock_edit_ui.h"
 #include "app/startup/ui/register_shop_order_actions_ui.h"
 #include "app/startup/ui/register_shop_refund_ui.h"
 #include "app/startup/ui/register_shop_stock_log_ui.h"
@@ -315,6 +316,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerShopStockLogUi(stockPages, app.shop, &time);
     // The product editor's slots and the console's product pages, for the merchant areas.
     const ShopMerchantParts merchant = registerShopMerchant(extensions);
+    // The stock and sale-limit slots, the SKU stock text and sheet.
+    registerShopC3EditSlots(merchant.slots, app.shop);
     // The product editor, the store list and the store console's way in, over those bags.
     registerShopProduct(extensions, ShopEditingUiDeps{app.shop, &time, app.appData.dicts}, merchant);
     // The week of a time-slot pool and its slot sheet, and the slot rule block, for the pool editor.
