@@ -47,6 +47,8 @@ VIEW_PENDING: set[str] = {
 }
 # Headers of services/ that feature views may include, each with its reason.
 VIEW_MAY_INCLUDE = {
+    "services/shop_stock/ui/shop_stock_reset_editor.h": "the refill form block the pool editor and the SKU stock sheet embed",
+    "services/shop_stock/ui/shop_slot_rule_editor.h": "the slot rule form block the pool editor and the SKU stock sheet embed",
     "services/flow/ui/flow_form_editor.h": "the base class every flow form's editor extends",
     # The storefront's shared listing components, drawn by every shop page over the list its controller made.
     "services/shop/shop_paged_list.h": "the paged card list a shop page's controller makes and its view draws",

@@ -6,6 +6,8 @@
 #include "routing/root_navigator.h"
 #include "services/shop/ui/shop_qty_stepper.h"
 #include "services/shop_stock/ui/shop_int_field.h"
+#include "services/shop_stock/ui/shop_slot_rule_editor.h"
+#include "services/shop_stock/ui/shop_stock_reset_editor.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_error_state.h"
@@ -159,32 +161,25 @@ QList<QWidget*> ShopSkuStockSheet::fields() {
         out << qtyField(zk::tr(QStringLiteral("shopstk_qty_initial")), QStringLiteral("shopstk_sku_qty"), &f.qty,
                         f.scale(), QStringLiteral("0"), QStringLiteral("0"), unit, hardMax);
     if (creating && mode == 2) {
-        // The refill of a new periodic pool: its quantity, refilled each day at the default time.
-        auto* box = new QWidget;
-        auto* col = new QVBoxLayout(box);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(4);
-        col->addWidget(qtyField(zk::tr(QStringLiteral("shopstk_reset_n")), QStringLiteral("shopstk_sku_reset_n"),
-                                &f.reset.n, f.scale(), QStringLiteral("0"), QStringLiteral("0"), unit, hardMax));
-        if (f.error)
-            col->addWidget(d::line(f.errorText(), "danger", 3, 12, QStringLiteral("shopstk_sku_reset_err")));
-        out << box;
+        // The refill of a new periodic pool: what, how often and when.
+        ShopStockResetEditorArgs a;
+        a.reset = f.reset;
+        a.scale = f.scale();
+        if (!hardMax.isEmpty()) a.hardMax = hardMax;
+        a.keyPrefix = QStringLiteral("shopstk_sku_reset_");
+        if (f.error) a.error = f.errorText();
+        a.onChanged = [this](ShopStockReset reset) { m_c.form().reset = std::move(reset); };
+        out << new ShopStockResetEditor(std::move(a));
     }
     if (creating && mode == 3) {
-        auto* box = new QWidget;
-        auto* col = new QVBoxLayout(box);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(4);
-        // The capacity of each slot of a new slot pool, on the store's own week.
-        m_capCtl.setText(f.slot.cap);
-        ShopIntFieldOpts opts;
-        if (f.error) opts.errorText = f.errorText();
-        AppTextField* cap = shopIntField(&m_capCtl, AppIcons::icon(AppIcon::groups, presentThemeColor().muted(), 20),
-                                         QStringLiteral("shopstk_sku_slot_cap"),
-                                         zk::tr(QStringLiteral("shopstk_slot_cap")), {}, opts);
-        m_capCtl.text().changes(cap, [this](const QString& text) { m_c.form().slot.cap = text; });
-        col->addWidget(cap);
-        out << box;
+        // The rule of a new slot pool, on the store's own today; no resource groups here.
+        ShopSlotRuleEditorArgs a;
+        a.rule = f.slot;
+        a.today = f.storeToday;
+        a.keyPrefix = QStringLiteral("shopstk_sku_slot_");
+        if (f.error) a.error = f.errorText();
+        a.onChanged = [this](ShopSlotRule rule) { m_c.form().slot = std::move(rule); };
+        out << new ShopSlotRuleEditor(std::move(a));
     }
     if (creating && mode != 3 && p.capOn(QStringLiteral("oversell"))) {
         auto* sw = new AppSwitch(f.oversell);

@@ -99,10 +99,15 @@ TEST_F(FlowDetailViewTest, ALongHistoryArrivesAPartPerTurn) {
     auto c = make(id);
     FlowDetailView view(*c, flowDetailViewParts(&registries, &zoneNames));
     view.show();
-    auto* timeline = view.findChild<AppStepTimeline*>();
-    ASSERT_NE(timeline, nullptr);
-    EXPECT_LT(timeline->rows().size(), 60);
-    ASSERT_TRUE(spinUntil([&] { return timeline->rows().size() == 60; }));
+    QPointer<AppStepTimeline> first = view.findChild<AppStepTimeline*>();
+    ASSERT_NE(first, nullptr);
+    EXPECT_LT(first->rows().size(), 60);
+    // The page may draw its body again meanwhile: follow the timeline it shows.
+    AppStepTimeline* timeline = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        timeline = view.findChild<AppStepTimeline*>();
+        return timeline && timeline->rows().size() == 60;
+    }));
     EXPECT_FALSE(timeline->rows().last()->findChild<AppStepRail*>()->hasLine());
 }
 

@@ -5,6 +5,7 @@
 #include "features/shop_stock/shop_stock_edit_slots.h"
 #include "features/shop_stock/ui/shop_sku_stock_sheet.h"
 #include "features/shop_stock/ui/shop_stock_edit_sections.h"
+#include "services/shop_stock/shop_stock_texts.h"
 
 #include "core/registry.h"
 #include "core/translator.h"
