@@ -79,19 +79,22 @@ TEST_F(ShopProductPublishWiringTest, ConsoleListNewEditorPublishShowsBothSkusOnT
     ASSERT_FALSE(editor.isNull());
     ShopProductEditController* c = editor.data();
 
-    // Two pictures, each picked and uploaded into the store's private media.
+    // Two pictures, each picked and uploaded (thumbnail and picture) into the
+    // store's private media before the next is picked.
+    const int filesBefore = int(files.files().size());
+    int shown = 0;
     for (const auto& [name, colour] : {std::pair{"front.png", Qt::red}, std::pair{"back.png", Qt::blue}}) {
-        const int before = int(files.files().size());
         picker->path = picture(QString::fromLatin1(name), colour);
         c->addPictures();
-        ASSERT_TRUE(test::spinUntil([&] { return int(files.files().size()) == before + 1; }, 15000)) << name;
+        ++shown;
+        ASSERT_TRUE(test::spinUntil([&] {
+            const QList<AppEditBlockPtr> blocks = c->media().blocks().get();
+            for (const AppEditBlockPtr& b : blocks)
+                if (b->state().get() != AppMediaState::done) return false;
+            return int(blocks.size()) == shown;
+        }, 15000)) << name;
     }
-    // Both uploads finish before the publish.
-    ASSERT_TRUE(test::spinUntil([&] {
-        for (const AppEditBlockPtr& b : c->media().blocks().get())
-            if (b->state().get() != AppMediaState::done) return false;
-        return c->media().blocks().get().size() == 2;
-    }, 15000));
+    EXPECT_EQ(int(files.files().size()), filesBefore + 4) << "a thumbnail and a picture each";
     QTest::keyClicks(enabled<QLineEdit>(QStringLiteral("shop_edit_title_en"), 15000), QStringLiteral("Kopi tee"));
 
     // The coffee category and the roast its template requires.
