@@ -82,16 +82,16 @@ TEST_F(ShopProductPublishWiringTest, ConsoleListNewEditorPublishShowsBothSkusOnT
     // Two pictures, each picked and uploaded (thumbnail and picture) into the
     // store's private media before the next is picked.
     const int filesBefore = int(files.files().size());
-    int shown = 0;
+    int picked = 0;
     for (const auto& [name, colour] : {std::pair{"front.png", Qt::red}, std::pair{"back.png", Qt::blue}}) {
         picker->path = picture(QString::fromLatin1(name), colour);
         c->addPictures();
-        ++shown;
+        ++picked;
         ASSERT_TRUE(test::spinUntil([&] {
             const QList<AppEditBlockPtr> blocks = c->media().blocks().get();
             for (const AppEditBlockPtr& b : blocks)
                 if (b->state().get() != AppMediaState::done) return false;
-            return int(blocks.size()) == shown;
+            return int(blocks.size()) == picked;
         }, 15000)) << name;
     }
     EXPECT_EQ(int(files.files().size()), filesBefore + 4) << "a thumbnail and a picture each";
