@@ -16,6 +16,7 @@
 #include "widgets/ui/app_text_field.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimeZone>
@@ -92,12 +93,15 @@ TEST_F(ShopStockSlotsWiringTest, AWeekOnADeviceADayAheadSnapsBackAndAnUnchangedC
     auto* cap = enabled<QLineEdit>(QStringLiteral("shopstk_slot_cap_input"), 15000);
     ASSERT_NE(cap, nullptr);
     QTest::keyClicks(cap, QStringLiteral("8"));
+    const QString leftName = QStringLiteral("shopstk_slot_left_") + QString::number(week.slots.first().startMs);
+    QPointer<QLabel> leftBefore = shown<QLabel>(leftName);
+    ASSERT_FALSE(leftBefore.isNull());
     tap(QStringLiteral("shopstk_slot_save"));
     if (HasFatalFailure()) return;
     ASSERT_TRUE(test::spinUntil([&] { return savePosts() == 1 && slotPosts() == seen + 1; }, 15000));
     EXPECT_EQ(shop.stock.writeBodies.last()["cap"], "8");
-    auto* left = shown<QLabel>(QStringLiteral("shopstk_slot_left_") + QString::number(week.slots.first().startMs), 15000);
-    ASSERT_NE(left, nullptr);
+    // The reloaded week has replaced the row before it is opened again.
+    ASSERT_TRUE(test::spinUntil([&] { return leftBefore.isNull() && shown<QLabel>(leftName, 0) != nullptr; }, 15000));
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shopstk_slot_sheet"), 0) == nullptr; }, 15000));
 
     // "008" over that 8: the sheet closes and nothing is sent, nothing reloaded.
