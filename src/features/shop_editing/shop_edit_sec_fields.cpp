@@ -28,14 +28,19 @@ bool listHas(const Json& list, const QString& text) {
 
 namespace sfd = shop_edit_sec_fields_detail;
 
-AppSelectOptions<QString> shopEditCategoryOptions(const QString& category, const QSet<QString>& open) {
+AppSelectOptions<QString> shopEditCategoryOptions(const QString& category, const QSet<QString>& open,
+                                                  const ShopCategoryTree* tree) {
     DictOptionArgs args;
     args.filter = [open](const DictItem& item) { return open.contains(item.id); };
     AppSelectOptions<QString> out = dictOptionsNow(QStringLiteral("shop_category"), args);
-    if (category.isEmpty() || open.contains(category)) return out;
+    if (category.isEmpty() || !selectPath(out, category).empty()) return out;
     const AppSelectOptions<QString> all = dictOptionsNow(QStringLiteral("shop_category"));
     const auto path = selectPath(all, category);
-    if (!path.empty()) out.push_back({category, path.back()->label});
+    if (!path.empty()) {
+        out.push_back({category, path.back()->label});
+    } else if (const ShopCategoryNode* node = tree ? tree->find(category) : nullptr; node && !node->name.isEmpty()) {
+        out.push_back({category, node->name});
+    }
     return out;
 }
 

@@ -21,7 +21,10 @@ class ShopProductEdit;
 
 // The "shop_category" dictionary's open categories; the product's own one appended when it is not
 // among them (closed or unknown), so its name still shows.
-AppSelectOptions<QString> shopEditCategoryOptions(const QString& category, const QSet<QString>& open);
+// While the "shop_category" dictionary is not held yet, the product's own
+// category is named from the store's category tree, so the field never shows blank.
+AppSelectOptions<QString> shopEditCategoryOptions(const QString& category, const QSet<QString>& open,
+                                                  const ShopCategoryTree* tree = nullptr);
 
 struct ShopEditSectionRow {
     QString id;

@@ -119,6 +119,23 @@ TEST(ShopEditSecFieldsTest, SectionsShowByIdWhenTheStoreHasNoneAndOfferTheRest) 
     EXPECT_EQ(offered[0].label, QStringLiteral("小吃"));
 }
 
+TEST(ShopEditSecFieldsTest, ACategoryIsNamedFromTheStoresTreeWhileTheDictionaryIsNotHeld) {
+    // No dictionary service in this test: the dictionary gives nothing.
+    ShopCategoryTree tree;
+    tree.version = QStringLiteral("1");
+    ShopCategoryNode coffee;
+    coffee.id = QStringLiteral("111");
+    coffee.name = QStringLiteral("Coffee");
+    tree.tree << coffee;
+    const QSet<QString> open{QStringLiteral("111")};
+    const auto named = shopEditCategoryOptions(QStringLiteral("111"), open, &tree);
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named[0].value, QStringLiteral("111"));
+    EXPECT_EQ(named[0].label, QStringLiteral("Coffee"));
+    EXPECT_TRUE(shopEditCategoryOptions(QStringLiteral("999"), open, &tree).empty()) << "unknown everywhere";
+    EXPECT_TRUE(shopEditCategoryOptions(QString(), open, &tree).empty());
+}
+
 }  // namespace zk::test
 
 namespace zk::test {

@@ -5,6 +5,7 @@
 #include "support/test_util.h"
 #include "widgets/ui/app_pick_field.h"
 #include "widgets/ui/app_record_row.h"
+#include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_text_field.h"
 
@@ -114,6 +115,29 @@ TEST(ShopAttrFieldTest, MultiShowsChosenItemsRemovesAsTextAndAddsAnOffer) {
     fx.field_->setValue(Json::array({"5", 3, 5}));
     fx.find<QToolButton>(QStringLiteral("shop_attr_c_del_2"))->click();
     EXPECT_EQ(fx.handed.back(), Json::array({3}));
+}
+
+TEST(ShopAttrFieldTest, AnEditShowsAtOnceAndTheNextEditStartsFromIt) {
+    // Two adds in a row keep both; nobody hands the value back in between.
+    AttrFixture multi(fieldOf("c", "multi"), Json::array());
+    await(multi.field_->model().addTask());
+    await(multi.field_->model().addTask());
+    EXPECT_EQ(multi.handed.back(), Json::array({5, 3}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_NE(multi.find<QWidget>(QStringLiteral("shop_attr_c_item_1")), nullptr);
+
+    // A single choice shows the option picked and drops the error it had.
+    ShopAttrFieldArgs a;
+    a.field = fieldOf("roast", "single");
+    a.error = QStringLiteral("required");
+    a.keyPrefix = QStringLiteral("shop_attr_");
+    a.onChanged = [](const Json&) {};
+    ShopAttrField single(std::move(a));
+    single.model().set(Json(5));
+    auto* select = single.findChild<AppSelectField<qint64>*>();
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(select->args().value, std::optional<qint64>(5));
+    EXPECT_FALSE(select->args().errorText.has_value());
 }
 
 TEST(ShopAttrFieldTest, MultiAddRowGoesAtMaxOrWhenEveryActiveOptionIsChosen) {

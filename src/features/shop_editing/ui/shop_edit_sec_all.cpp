@@ -151,7 +151,8 @@ void shopEditFillSections(ShopEditSections& s, ShopEditSectionDeps deps) {
         DictOptionArgs args;
         args.filter = [open](const DictItem& item) { return open.contains(item.id); };
         AppSelectFieldArgs<QString> a;
-        a.options = shopEditCategoryOptions(p->category, open);
+        if (dictService() && !dictService()->tree(QStringLiteral("shop_category"))) startDictLoad(QStringLiteral("shop_category"));
+        a.options = shopEditCategoryOptions(p->category, open, editor.catTree() ? &*editor.catTree() : nullptr);
         a.value = p->category;
         a.label = zk::tr(QStringLiteral("shopp_category"));
         a.icon = AppIcon::category;

@@ -16,6 +16,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -73,7 +74,15 @@ ShopAttrField::ShopAttrField(ShopAttrFieldArgs args, QWidget* parent) : QWidget(
                            return o ? std::optional<qint64>(o->value) : std::optional<qint64>();
                        });
     };
-    m_model = new ShopAttrModel(m_args.field, m_args.onChanged, std::move(ports), this);
+    // The field shows its own edit at once (the owner keeps the value, not the
+    // widgets), and the next add or removal starts from it.
+    QPointer<ShopAttrField> self = this;
+    auto changed = [self](const Json& value) {
+        if (!self) return;
+        if (const auto handOn = self->m_args.onChanged) handOn(value);
+        if (self) self->setValue(value, std::nullopt);
+    };
+    m_model = new ShopAttrModel(m_args.field, std::move(changed), std::move(ports), this);
     m_model->setValue(m_args.value);
     setObjectName(base);
     m_col = new QVBoxLayout(this);
@@ -185,8 +194,13 @@ void ShopAttrField::build() {
 }
 
 void ShopAttrField::rebuildMulti() {
+    // Later: the removal button that asked for this may still be in its click.
     while (QLayoutItem* it = m_multi->takeAt(0)) {
-        delete it->widget();
+        if (QWidget* w = it->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
         delete it;
     }
     const ShopField& f = m_args.field;
