@@ -3,11 +3,10 @@
 // methods): a product narrowed to one offline method saves "pay_mask" and
 // "pay_ids" in its body; one accepting no method is refused at save with the
 // section's message, and nothing is sent. Pictures of the pay-narrow group and
-// the sale group's visibility row (ZK_TEST_SHOTS, docs/screens/shop_price).
+// the saved product's visibility row (ZK_TEST_SHOTS, docs/screens/shop_price).
 #include "app/startup/app_extensions.h"
 #include "core/translator.h"
 #include "features/shop_editing/shop_product_edit_controller.h"
-#include "peer/shop_paymethod_list_peer.h"
 #include "services/shop/ui/shop_edit_slots.h"
 #include "services/shop/ui/shop_product_entries.h"
 #include "support/composed_app_test.h"
@@ -26,12 +25,7 @@ namespace zk::shop_pay_narrow_wiring_test {
 
 class ShopPayNarrowWiringTest : public test::ComposedAppTest {
 protected:
-    void installPeer() override {
-        kex.setSessionSn(shop.merchant.ownerSn);
-        // The demo store's pay methods, until the shop peer answers the list itself.
-        if (!peer.sealedHandlerOf(QStringLiteral("/api/v1/shop/paymethod/list")))
-            peer::installShopPayMethodList(peer, shop.stores().at(0).currency);
-    }
+    void installPeer() override { kex.setSessionSn(shop.merchant.ownerSn); }
 
     const ShopProductPages* productPages() {
         for (const std::unique_ptr<ExtensionBag>& bag : find<AppExtensions>().windowBags)
@@ -115,7 +109,6 @@ TEST_F(ShopPayNarrowWiringTest, OneOfflineMethodSavesItsIdAndNoMethodIsRefused) 
     }
     EXPECT_TRUE(tick(offline[0])->isChecked());
     picture(QStringLiteral("shop_edit_slot_pay_narrow"), QStringLiteral("shop_pay_narrow_editor"));
-    picture(QStringLiteral("shop_edit_slot_vis"), QStringLiteral("shop_vis_editor"));
 
     QPointer<QCheckBox> before = tick(offline[0]);
     tap(QStringLiteral("shop_edit_draft"));
@@ -131,6 +124,7 @@ TEST_F(ShopPayNarrowWiringTest, OneOfflineMethodSavesItsIdAndNoMethodIsRefused) 
     ASSERT_TRUE(test::spinUntil([&] { return tick(offline[0]) && enabled<QWidget>(QStringLiteral("shop_edit_draft"), 0); }, 15000));
     EXPECT_TRUE(tick(offline[0])->isChecked());
     EXPECT_FALSE(tick(offline[1])->isChecked()) << "the saved product holds the id list";
+    picture(QStringLiteral("shop_edit_slot_vis"), QStringLiteral("shop_vis_editor"));
 
     // Nothing accepted: the section says so and the save is refused before it is sent.
     QTest::mouseClick(tick(offline[0]), Qt::LeftButton);
