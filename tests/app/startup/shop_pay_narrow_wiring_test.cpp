@@ -6,6 +6,7 @@
 // the saved product's visibility row (ZK_TEST_SHOTS, docs/screens/shop_price).
 #include "app/startup/app_extensions.h"
 #include "core/translator.h"
+#include "core/uncaught_error.h"
 #include "features/shop_editing/shop_product_edit_controller.h"
 #include "services/shop/ui/shop_edit_slots.h"
 #include "services/shop/ui/shop_product_entries.h"
