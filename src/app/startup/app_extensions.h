@@ -26,6 +26,7 @@
 #include "services/balance/balance_points.h"
 #include "services/flow/flow_registries.h"
 #include "services/shop_order/shop_order_actions.h"
+#include "services/shop/shop_store_pay_methods.h"
 
 namespace zk {
 
@@ -42,6 +43,7 @@ struct AppExtensions {
         catalog.add(&walletCleanup);
         catalog.add(&balance);
         catalog.add(&shopOrders);
+        catalog.add(&shopPayMethods);
     }
     AppExtensions(const AppExtensions&) = delete;
     AppExtensions& operator=(const AppExtensions&) = delete;
@@ -96,6 +98,8 @@ struct AppExtensions {
     // steps, filled before any order page; shopOrders holds what later areas add.
     ShopOrderActions shopOrderActions;
     ShopOrderPoints shopOrders;
+    // The store's pay methods, for the product editor's pay narrowing.
+    ShopStorePayMethods shopPayMethods;
 };
 
 }  // namespace zk

@@ -18,6 +18,7 @@
 #include "app/startup/ui/register_shop_stock_slots_ui.h"
 #include "app/startup/ui/register_shop_merchant.h"
 #include "app/startup/ui/register_shop_stock_edit_ui.h"
+#include "app/startup/ui/register_shop_price_edit_ui.h"
 #include "app/startup/ui/register_shop_order_actions_ui.h"
 #include "app/startup/ui/register_shop_refund_ui.h"
 #include "app/startup/ui/register_shop_stock_log_ui.h"
@@ -318,6 +319,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     const ShopMerchantParts merchant = registerShopMerchant(extensions);
     // The stock and sale-limit slots, the SKU stock text and sheet.
     registerShopC3EditSlots(merchant.slots, app.shop);
+    // The pay-narrowing slot and its check, and the store's pay methods it reads.
+    registerShopC2EditSlots(merchant.slots, extensions.shopPayMethods, extensions.session, app.shop);
     // The product editor, the store list and the store console's way in, over those bags.
     registerShopProduct(extensions, ShopEditingUiDeps{app.shop, &time, app.appData.dicts}, merchant);
     // The week of a time-slot pool and its slot sheet, and the slot rule block, for the pool editor.
