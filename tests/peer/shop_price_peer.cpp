@@ -242,7 +242,8 @@ QList<ShopPricePeer::SkuFacts> ShopPricePeer::skusOf(const QString& merchantid, 
     QList<SkuFacts> out;
     const ShopPeer::Product* p = m_market->product(merchantid, productid);
     if (p && m_market->gone(*p)) p = nullptr;
-    const ShopMerchantPeer::Item* held = m_merchant->item(merchantid, productid);
+    // The merchant's records are taken over from the catalogue at their first call; until then they add nothing.
+    const ShopMerchantPeer::Item* held = m_merchant->m_seeded ? m_merchant->item(merchantid, productid) : nullptr;
     if (!p && !held) return out;
     QStringList categories;
     for (QString at = p ? p->category : d::text(held->record, "category"); !at.isEmpty() && categories.size() < 8;) {
