@@ -438,7 +438,8 @@ SealedReply ShopPricePeer::saveList(const QString& merchantid, const Json& body,
     const bool fresh = plid.isEmpty() || plid == QLatin1String("0");
     QList<ShopPriceListRec>& all = bookOf(merchantid).lists;
     const auto held = std::find_if(all.begin(), all.end(), [&](const ShopPriceListRec& l) { return l.plid == plid; });
-    if (!fresh && held == all.end()) return d::failure(QStringLiteral("shop.not_found"), QStringLiteral("The price list is gone"));
+    // A list deleted meanwhile is an outdated copy too: the editor finds it gone when it reloads.
+    if (!fresh && held == all.end()) return d::failure(QStringLiteral("shop.conflict"), QStringLiteral("The price list is gone"));
     const QString locationid = d::text(body, "locationid");
     if (!who.owner) {
         // Staff of some locations change a list bound to one of them alone, and only its adjustment and rounding.
@@ -491,7 +492,7 @@ SealedReply ShopPricePeer::deleteList(const QString& merchantid, const Json& bod
     QList<ShopPriceListRec>& all = bookOf(merchantid).lists;
     const QString plid = d::text(body, "plid");
     const auto held = std::find_if(all.begin(), all.end(), [&](const ShopPriceListRec& l) { return l.plid == plid; });
-    if (held == all.end()) return d::failure(QStringLiteral("shop.not_found"), QStringLiteral("The price list is gone"));
+    if (held == all.end()) return d::failure(QStringLiteral("shop.conflict"), QStringLiteral("The price list is gone"));
     if (d::text(body, "version") != QString::number(held->version)) return d::failure(QStringLiteral("shop.conflict"));
     all.erase(held);
     return SealedReply::success(Json::object());
@@ -584,7 +585,7 @@ SealedReply ShopPricePeer::saveRule(const QString& merchantid, const Json& body)
     const bool fresh = ruleid.isEmpty() || ruleid == QLatin1String("0");
     QList<Json>& all = bookOf(merchantid).rules;
     const auto held = std::find_if(all.begin(), all.end(), [&](const Json& r) { return d::text(r, "ruleid") == ruleid; });
-    if (!fresh && held == all.end()) return d::failure(QStringLiteral("shop.not_found"), QStringLiteral("The price rule is gone"));
+    if (!fresh && held == all.end()) return d::failure(QStringLiteral("shop.conflict"), QStringLiteral("The price rule is gone"));
     if (!fresh && d::text(body, "version") != d::text(*held, "version")) return d::failure(QStringLiteral("shop.conflict"));
 
     const Json name = body.value("name", Json());
@@ -664,7 +665,7 @@ SealedReply ShopPricePeer::deleteRule(const QString& merchantid, const Json& bod
     QList<Json>& all = bookOf(merchantid).rules;
     const QString ruleid = d::text(body, "ruleid");
     const auto held = std::find_if(all.begin(), all.end(), [&](const Json& r) { return d::text(r, "ruleid") == ruleid; });
-    if (held == all.end()) return d::failure(QStringLiteral("shop.not_found"), QStringLiteral("The price rule is gone"));
+    if (held == all.end()) return d::failure(QStringLiteral("shop.conflict"), QStringLiteral("The price rule is gone"));
     if (d::text(body, "version") != d::text(*held, "version")) return d::failure(QStringLiteral("shop.conflict"));
     all.erase(held);
     return SealedReply::success(Json::object());

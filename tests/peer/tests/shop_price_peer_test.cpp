@@ -120,8 +120,10 @@ TEST_F(ShopPricePeerTest, PriceListsKeepVersionsAndNameTheFieldAtFault) {
 
     EXPECT_EQ(key(post("/shop/pricelist/delete", Json{{"plid", toStd(plid)}, {"version", "2"}})), "shop.conflict");
     EXPECT_TRUE(ok(post("/shop/pricelist/delete", Json{{"plid", toStd(plid)}, {"version", "3"}})));
-    EXPECT_EQ(key(post("/shop/pricelist/delete", Json{{"plid", toStd(plid)}, {"version", "3"}})), "shop.not_found");
-    EXPECT_EQ(key(listSave(plid, "3", Json::object())), "shop.not_found");
+    // Gone is outdated too: the editor reloads and finds it gone.
+    EXPECT_EQ(key(post("/shop/pricelist/delete", Json{{"plid", toStd(plid)}, {"version", "3"}})), "shop.conflict");
+    EXPECT_EQ(key(listSave(plid, "3", Json::object())), "shop.conflict");
+    EXPECT_FALSE(shop.prices.list(kStore, plid).has_value()) << "a save of a deleted list makes none";
 }
 
 TEST_F(ShopPricePeerTest, ALocationStaffMemberReachesOnlyListsOfTheirPlaces) {
@@ -291,7 +293,7 @@ TEST_F(ShopPricePeerTest, RulesKeepWhatTheyWereSentAndRefuseWhatCannotHold) {
     }
     EXPECT_EQ(key(post("/shop/pricerule/delete", Json{{"ruleid", ruleid}, {"version", "1"}})), "shop.conflict");
     EXPECT_TRUE(ok(post("/shop/pricerule/delete", Json{{"ruleid", ruleid}, {"version", "2"}})));
-    EXPECT_EQ(key(post("/shop/pricerule/delete", Json{{"ruleid", ruleid}, {"version", "2"}})), "shop.not_found");
+    EXPECT_EQ(key(post("/shop/pricerule/delete", Json{{"ruleid", ruleid}, {"version", "2"}})), "shop.conflict");
 }
 
 // A merchant adds "from 2 pieces at 90 %": the simulation of 2 × M shows the
@@ -406,7 +408,7 @@ TEST_F(ShopPricePeerTest, AnotherStaffMembersEditMeetsTheNextSaveAsAConflict) {
     EXPECT_TRUE(ok(post("/shop/pricerule/save", body)));
 
     ASSERT_TRUE(shop.prices.otherStaffDeletesList(kStore, mall));
-    EXPECT_EQ(key(listSave(mall, "2", Json::object())), "shop.not_found");
+    EXPECT_EQ(key(listSave(mall, "2", Json::object())), "shop.conflict");
     EXPECT_FALSE(shop.prices.otherStaffSavesList(kStore, mall, nullptr));
     ASSERT_TRUE(shop.prices.otherStaffDeletesRule(kStore, ruleid));
     EXPECT_FALSE(shop.prices.rule(kStore, ruleid).has_value());
