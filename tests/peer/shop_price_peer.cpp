@@ -715,6 +715,7 @@ SealedReply ShopPricePeer::answer(const QString& path, const SealedCall& call) {
     const Json body = call.body.is_object() ? call.body : Json::object();
     const bool write = path == d::kListSave || path == d::kListDelete || path == d::kItemsSave || path == d::kRuleSave || path == d::kRuleDelete;
     if (write) writeBodies << body;
+    if (path == d::kSimulate) simulateBodies << body;
     if (m_market->featureOff) return d::failure(QStringLiteral("feature.off"));
     if (call.session.guest()) return d::failure(QStringLiteral("shop.login_required"));
     const QString merchantid = d::text(body, "merchantid");

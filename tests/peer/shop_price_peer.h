@@ -61,7 +61,8 @@ public:
 
     // What is kept and was asked.
     int posts(const QString& path) const { return m_posts.value(path); }
-    QList<Json> writeBodies;  // every write's body, refused ones too
+    QList<Json> writeBodies;     // every write's body, refused ones too
+    QList<Json> simulateBodies;  // every simulation's body
     std::optional<Json> list(const QString& merchantid, const QString& plid) const;
     std::optional<Json> rule(const QString& merchantid, const QString& ruleid) const;
     const ShopPriceBook& book(const QString& merchantid) const;

@@ -4,7 +4,8 @@
 // item price follows the list again; a location-limited user finds only the
 // list bound to one of their places and saves it with that place; another
 // staff member's change meets the next save as a conflict, and a list deleted
-// meanwhile is gone from the reload.
+// meanwhile is gone from the reload. The bodies the peer keeps are the
+// client's, key for key.
 #include "models/shop/shop_manage.h"
 #include "models/shop_cart/shop_cart_add.h"
 #include "peer/shop_peer.h"
@@ -174,6 +175,50 @@ TEST_F(ShopPriceApiPeerTest, AnotherStaffMembersChangeAndDeleteMeetTheNextSaveAs
     ASSERT_TRUE(shop.prices.otherStaffDeletesList(kStore, mall.plid));
     EXPECT_EQ(await(prices.saveList(kStore, both, {}, both.locations)).key(), QStringLiteral("shop.conflict"));
     for (const ShopPriceList& l : await(prices.lists(kStore))) EXPECT_NE(l.plid, mall.plid);
+}
+
+// The body as the peer got it, without the host's platform.
+std::string bare(Json body) {
+    body.erase("platform");
+    return body.dump();
+}
+
+TEST_F(ShopPriceApiPeerTest, ThePeerGetsTheClientsBodiesKeyForKey) {
+    ShopPriceRule rule = ShopPriceRule::fromJson(Json{
+        {"name", Json{{"en", "Near"}}},
+        {"conds", Json::array({Json{{"t", "qty"}, {"min", "2"}, {"max", ""}}, Json{{"t", "geo"}, {"radius_m", 500}, {"at", Json{{"lat", "3.1"}}}}})},
+        {"action", Json{{"a", "minus"}, {"amount", "150"}}}});
+    ASSERT_TRUE(await(prices.saveRule(kStore, rule)).isSuccess());
+    EXPECT_EQ(bare(shop.prices.writeBodies.last()),
+              R"({"merchantid":"1001","ruleid":"0","version":"0","name":{"zh":"","en":"Near","ms":""},"scope":{"all":true},)"
+              R"("conds":[{"t":"qty","min":"2","max":""},{"t":"geo","radius_m":500,"at":{"lat":"3.1"}}],)"
+              R"("action":{"a":"minus","amount":"150"},"priority":100,"excl":"","stop":false,"floor":"0","start_ms":0,)"
+              R"("end_ms":0,"state":1,"seq":0})");
+    const QList<ShopPriceRule> rules = await(prices.rules(kStore));
+    ASSERT_EQ(rules.size(), 3);
+    EXPECT_EQ(rules.last().conds, rule.conds) << "the condition the server cannot check keeps its keys";
+
+    ASSERT_TRUE(await(prices.saveList(kStore, mall, {}, mall.locations)).isSuccess());
+    EXPECT_EQ(bare(shop.prices.writeBodies.last()),
+              "{\"merchantid\":\"1001\",\"plid\":\"" + mall.plid.toStdString() +
+                  R"(","version":"1","name":"Mid Valley","adjust_bp":9500,"round_to":"10","state":1,"locations":["2"]})");
+
+    ASSERT_TRUE(await(prices.saveItems(kStore, mall.plid, {ShopPriceItemRow{medium, std::nullopt, std::nullopt}}, {})).isSuccess());
+    EXPECT_EQ(bare(shop.prices.writeBodies.last()), "{\"merchantid\":\"1001\",\"plid\":\"" + mall.plid.toStdString() +
+                                                        "\",\"items\":[{\"skuid\":\"" + medium.toStdString() +
+                                                        R"(","price":null,"points":null}]})");
+
+    ShopSimQuery query;
+    query.productid = house;
+    query.skuid = medium;
+    query.locationid = QStringLiteral("2");
+    query.as.pro = true;
+    query.atMs = 1774576800000;
+    ASSERT_TRUE(await(prices.simulate(kStore, query)).has_value());
+    EXPECT_EQ(bare(shop.prices.simulateBodies.last()),
+              "{\"merchantid\":\"1001\",\"productid\":\"" + house.toStdString() + "\",\"skuid\":\"" + medium.toStdString() +
+                  R"(","locationid":"2","qty":"1","options":[],"combo":[],"inputs":[],"channel":1,)"
+                  R"("as":{"guest":false,"type":1,"rank":0,"pro":true},"at_ms":1774576800000,"use_date":""})");
 }
 
 }  // namespace shop_price_peer_test_detail
