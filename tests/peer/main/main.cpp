@@ -530,7 +530,7 @@ int main(int argc, char** argv) {
                             << "shop products: Services, My stores, " << zk::peer::ShopProductPeer::kOwnStore
                             << " edits products with every section (three places, sections, custom fields, an option group)"
                             << '\n'
-                            << "another staff member: " << peer.baseUrl().toString()
+                            << "another staff member: http://127.0.0.1:" << (*port ? QString::number(*port) : QStringLiteral("<port>"))
                             << "/dev/shop?productid=<id>&title=<text> saves that product meanwhile; ?plid=<id>&adjust=<percent>"
                                " a price list and ?ruleid=<id>&priority=<n> a price rule (delete=1 deletes either)" << '\n'
                             << Qt::flush;
