@@ -30,8 +30,80 @@ Json pageBody(const QString& merchantid, const QString& keyword, const QString& 
                 {"after", toStd(after)}, {"limit", ShopPriceApi::kProductPageSize}};
 }
 
-Json skusBody(const QString& merchantid, const QString& productid) {
+Json productBody(const QString& merchantid, const QString& productid) {
     return Json{{"merchantid", toStd(merchantid)}, {"productid", toStd(productid)}};
+}
+
+Json listSaveBody(const QString& merchantid, const ShopPriceList& list, const QString& locationid,
+                  const std::optional<QStringList>& locations) {
+    Json j = storeBody(merchantid);
+    j["plid"] = toStd(list.plid);
+    j["version"] = toStd(list.version);
+    j["name"] = toStd(list.name.trimmed());
+    j["adjust_bp"] = list.adjustBp;
+    j["round_to"] = toStd(list.roundTo);
+    j["state"] = list.state;
+    if (locations) {
+        Json ids = Json::array();
+        for (const QString& id : *locations) ids.push_back(toStd(id));
+        j["locations"] = std::move(ids);
+    }
+    if (!locationid.isEmpty()) j["locationid"] = toStd(locationid);
+    return j;
+}
+
+Json versionedBody(const QString& merchantid, const char* idKey, const QString& id, const QString& version) {
+    Json j = storeBody(merchantid);
+    j[idKey] = toStd(id);
+    j["version"] = toStd(version);
+    return j;
+}
+
+Json itemsBody(const QString& merchantid, const QString& plid, const QString& after) {
+    return Json{{"merchantid", toStd(merchantid)}, {"plid", toStd(plid)}, {"productid", ""},
+                {"after", toStd(after)}, {"limit", ShopPriceApi::kItemPageSize}};
+}
+
+Json optText(const std::optional<QString>& text) { return text ? Json(toStd(*text)) : Json(nullptr); }
+
+Json itemsSaveBody(const QString& merchantid, const QString& plid, const QList<ShopPriceItemRow>& rows,
+                   const QString& locationid) {
+    Json items = Json::array();
+    for (const ShopPriceItemRow& r : rows) {
+        Json row = Json::object();
+        row["skuid"] = toStd(r.skuid);
+        row["price"] = optText(r.price);
+        row["points"] = optText(r.points);
+        items.push_back(std::move(row));
+    }
+    Json j = storeBody(merchantid);
+    j["plid"] = toStd(plid);
+    j["items"] = std::move(items);
+    if (!locationid.isEmpty()) j["locationid"] = toStd(locationid);
+    return j;
+}
+
+Json ruleSaveBody(const QString& merchantid, const ShopPriceRule& rule) {
+    Json j = storeBody(merchantid);
+    const Json r = rule.toJson();
+    for (auto it = r.begin(); it != r.end(); ++it) j[it.key()] = it.value();
+    return j;
+}
+
+Json simulateBody(const QString& merchantid, const ShopSimQuery& q) {
+    Json j = storeBody(merchantid);
+    j["productid"] = toStd(q.productid);
+    j["skuid"] = toStd(q.skuid);
+    j["locationid"] = toStd(q.locationid);
+    j["qty"] = toStd(q.qty);
+    j["options"] = Json::array();
+    j["combo"] = Json::array();
+    j["inputs"] = Json::array();
+    j["channel"] = 1;
+    j["as"] = q.as.toJson();
+    j["at_ms"] = q.atMs;
+    j["use_date"] = "";
+    return j;
 }
 
 }  // namespace shop_price_repository_detail
@@ -109,6 +181,85 @@ QList<QPair<QString, QString>> ShopPriceApi::skusOf(const Json& value) {
     return out;
 }
 
+QList<ShopPriceList> ShopPriceApi::listsOf(const Json& value) {
+    return shop_read::listOf<ShopPriceList>(shop_read::at(value, "lists"), &ShopPriceList::fromJson);
+}
+
+ShopPriceItemPage ShopPriceApi::itemPageOf(const Json& value) {
+    namespace rd = shop_read;
+    return ShopPriceItemPage{rd::listOf<ShopPriceItem>(rd::at(value, "items"), &ShopPriceItem::fromJson),
+                             rd::str(rd::at(value, "next"))};
+}
+
+QList<ShopPriceRule> ShopPriceApi::rulesOf(const Json& value) {
+    return shop_read::listOf<ShopPriceRule>(shop_read::at(value, "rules"), &ShopPriceRule::fromJson);
+}
+
+QCoro::Task<QList<ShopPriceList>> ShopPriceApi::lists(QString merchantid) {
+    namespace d = shop_price_repository_detail;
+    const Json value = co_await read(QStringLiteral("/shop/pricelist/list"), d::storeBody(merchantid));
+    co_return listsOf(value);
+}
+
+QCoro::Task<Result> ShopPriceApi::saveList(QString merchantid, ShopPriceList list, QString locationid,
+                                           std::optional<QStringList> locations) {
+    namespace d = shop_price_repository_detail;
+    co_return co_await write(QStringLiteral("/shop/pricelist/save"),
+                             d::listSaveBody(merchantid, list, locationid, locations));
+}
+
+QCoro::Task<Result> ShopPriceApi::deleteList(QString merchantid, QString plid, QString version) {
+    namespace d = shop_price_repository_detail;
+    co_return co_await write(QStringLiteral("/shop/pricelist/delete"), d::versionedBody(merchantid, "plid", plid, version));
+}
+
+QCoro::Task<ShopPriceItemPage> ShopPriceApi::items(QString merchantid, QString plid, QString after) {
+    namespace d = shop_price_repository_detail;
+    const Json value = co_await read(QStringLiteral("/shop/pricelist/items"), d::itemsBody(merchantid, plid, after));
+    co_return itemPageOf(value);
+}
+
+QCoro::Task<Result> ShopPriceApi::saveItems(QString merchantid, QString plid, QList<ShopPriceItemRow> rows,
+                                            QString locationid) {
+    namespace d = shop_price_repository_detail;
+    co_return co_await write(QStringLiteral("/shop/pricelist/items_save"),
+                             d::itemsSaveBody(merchantid, plid, rows, locationid));
+}
+
+QCoro::Task<QList<ShopPriceRule>> ShopPriceApi::rules(QString merchantid) {
+    namespace d = shop_price_repository_detail;
+    const Json value = co_await read(QStringLiteral("/shop/pricerule/list"), d::storeBody(merchantid));
+    co_return rulesOf(value);
+}
+
+QCoro::Task<Result> ShopPriceApi::saveRule(QString merchantid, ShopPriceRule rule) {
+    namespace d = shop_price_repository_detail;
+    co_return co_await write(QStringLiteral("/shop/pricerule/save"), d::ruleSaveBody(merchantid, rule));
+}
+
+QCoro::Task<Result> ShopPriceApi::deleteRule(QString merchantid, QString ruleid, QString version) {
+    namespace d = shop_price_repository_detail;
+    co_return co_await write(QStringLiteral("/shop/pricerule/delete"), d::versionedBody(merchantid, "ruleid", ruleid, version));
+}
+
+QCoro::Task<std::optional<ShopPriceBreakdown>> ShopPriceApi::simulate(QString merchantid, ShopSimQuery query) {
+    namespace d = shop_price_repository_detail;
+    const Result r = co_await write(QStringLiteral("/shop/price/simulate"), d::simulateBody(merchantid, query));
+    if (!r.isSuccess()) co_return std::nullopt;
+    co_return ShopPriceBreakdown::fromJson(shop_read::at(r.value().value_or(Json::object()), "price"));
+}
+
+QCoro::Task<QList<QPair<QString, QString>>> ShopPriceApi::products(QString merchantid) {
+    const ShopPriceProductPage page = co_await productPage(std::move(merchantid));
+    co_return page.items;
+}
+
+QCoro::Task<QString> ShopPriceApi::productTitle(QString merchantid, QString productid, QString lang, QString fallback) {
+    namespace d = shop_price_repository_detail;
+    const Json value = co_await read(QStringLiteral("/shop/product/get"), d::productBody(merchantid, productid));
+    co_return ShopLabels::fromJson(shop_read::at(value, "title")).pick(lang, fallback);
+}
+
 QCoro::Task<ShopPriceProductPage> ShopPriceApi::productPage(QString merchantid, QString after, QString keyword) {
     namespace d = shop_price_repository_detail;
     const Json value = co_await read(QStringLiteral("/shop/product/list"), d::pageBody(merchantid, keyword, after));
@@ -117,7 +268,7 @@ QCoro::Task<ShopPriceProductPage> ShopPriceApi::productPage(QString merchantid, 
 
 QCoro::Task<QList<QPair<QString, QString>>> ShopPriceApi::productSkus(QString merchantid, QString productid) {
     namespace d = shop_price_repository_detail;
-    const Json value = co_await read(QStringLiteral("/shop/product/skus"), d::skusBody(merchantid, productid));
+    const Json value = co_await read(QStringLiteral("/shop/product/skus"), d::productBody(merchantid, productid));
     co_return skusOf(value);
 }
 
