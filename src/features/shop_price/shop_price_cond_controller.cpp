@@ -25,7 +25,9 @@ Json textsJson(const QStringList& values) {
     return out;
 }
 
-QString dateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString dateText(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 }  // namespace shop_price_cond_controller_detail
 
@@ -46,9 +48,13 @@ QString ShopPriceCondController::locationName(const ShopLocation& location) cons
     return location.name.pick(ShopCategoryRepo::shopLangOf(presentLanguageCode()), m_args.store.lang);
 }
 
-QString ShopPriceCondController::titleText() const { return zk::tr(shopCondKey(QStringLiteral("t"), kind(), personal())); }
+QString ShopPriceCondController::titleText() const {
+    return zk::tr(shopCondKey(QStringLiteral("t"), kind(), personal()));
+}
 
-QString ShopPriceCondController::hintText() const { return zk::tr(shopCondKey(QStringLiteral("h"), kind(), personal())); }
+QString ShopPriceCondController::hintText() const {
+    return zk::tr(shopCondKey(QStringLiteral("h"), kind(), personal()));
+}
 
 void ShopPriceCondController::set(const Json& changes) {
     m_state.update([&](ShopPriceCondState& s) {
@@ -93,16 +99,22 @@ void ShopPriceCondController::setDateMode(int mode) {
     });
 }
 
-void ShopPriceCondController::qtyEdited() { clearError(); }
+void ShopPriceCondController::qtyEdited() {
+    clearError();
+}
 
 void ShopPriceCondController::clearError() {
     if (m_state.get().error.isEmpty()) return;
     m_state.update([](ShopPriceCondState& s) { s.error.clear(); });
 }
 
-QDate ShopPriceCondController::wheelMin() const { return QDate(m_deps.today().year() - 1, 1, 1); }
+QDate ShopPriceCondController::wheelMin() const {
+    return QDate(m_deps.today().year() - 1, 1, 1);
+}
 
-QDate ShopPriceCondController::wheelMax() const { return QDate(m_deps.today().year() + 3, 12, 31); }
+QDate ShopPriceCondController::wheelMax() const {
+    return QDate(m_deps.today().year() + 3, 12, 31);
+}
 
 QDate ShopPriceCondController::wheelStart(const QString& initial) const {
     QDate day = m_deps.today();
@@ -119,7 +131,8 @@ QCoro::Task<std::optional<QString>> ShopPriceCondController::pickDate(QString in
     namespace d = shop_price_cond_controller_detail;
     if (!m_deps.pickDay) co_return std::nullopt;
     const QDate start = wheelStart(initial);
-    const std::optional<QDate> picked = co_await m_deps.pickDay(zk::tr(QStringLiteral("shopr_date_pick")), start, wheelMin(), wheelMax());
+    const std::optional<QDate> picked =
+        co_await m_deps.pickDay(zk::tr(QStringLiteral("shopr_date_pick")), start, wheelMin(), wheelMax());
     if (!picked) co_return std::nullopt;
     co_return d::dateText(*picked);
 }
@@ -146,7 +159,8 @@ void ShopPriceCondController::removeDate(const QString& date) {
 QCoro::Task<> ShopPriceCondController::pickRange(QString which) {
     if (which != QLatin1String("from") && which != QLatin1String("to")) co_return;
     QPointer<ShopPriceCondController> alive = this;
-    const std::optional<QString> picked = co_await pickDate(cond().str(which == QLatin1String("from") ? "from" : "to"));
+    const QString stored = cond().str(which == QLatin1String("from") ? "from" : "to");
+    const std::optional<QString> picked = co_await pickDate(stored);
     if (!alive || !picked) co_return;
     set(Json{{which.toStdString(), picked->toStdString()}});
 }
@@ -156,7 +170,8 @@ ShopPriceCond ShopPriceCondController::result() const {
     const ShopPriceCondState& s = m_state.get();
     const QString k = kind();
     if (k == QLatin1String("qty"))
-        return s.cond.copyWith(Json{{"min", m_qtyMin.value().trimmed().toStdString()}, {"max", m_qtyMax.value().trimmed().toStdString()}});
+        return s.cond.copyWith(
+            Json{{"min", m_qtyMin.value().trimmed().toStdString()}, {"max", m_qtyMax.value().trimmed().toStdString()}});
     if (k == QLatin1String("week")) {
         Json seg = Json::array();
         for (qint64 day = 1; day <= 7; ++day)
@@ -179,7 +194,8 @@ ShopPriceCond ShopPriceCondController::result() const {
 
 void ShopPriceCondController::ok() {
     const ShopPriceCond r = result();
-    if (const std::optional<QString> key = shopCondError(r)) {
+    const std::optional<QString> key = shopCondError(r);
+    if (key) {
         const QString text = zk::tr(*key);
         m_state.update([&](ShopPriceCondState& s) { s.error = text; });
         return;

@@ -40,10 +40,10 @@ struct ShopPriceCondArgs {
 };
 
 struct ShopPriceCondState {
-    ShopPriceCond cond;                    // the working condition
-    QMap<qint64, QList<ShopSeg>> week;     // weekday 1 to 7 -> that day's segments
-    int dateMode = 0;                      // 0 a range, 1 a list of dates
-    QString error;                         // translated; "" for none
+    ShopPriceCond cond;                 // the working condition
+    QMap<qint64, QList<ShopSeg>> week;  // weekday 1 to 7 -> that day's segments
+    int dateMode = 0;                   // 0 a range, 1 a list of dates
+    QString error;                      // translated; "" for none
 };
 
 class ShopPriceCondController : public BaseController {

@@ -96,19 +96,35 @@ void ShopPriceSimController::setLocation(const QString& locationid) {
 }
 
 void ShopPriceSimController::setGuest(bool on) {
-    m_state.update([&](ShopPriceSimState& s) { s.as = s.as.copy({.guest = on}); });
+    m_state.update([&](ShopPriceSimState& s) {
+        ShopSimAs::Changes c;
+        c.guest = on;
+        s.as = s.as.copy(c);
+    });
 }
 
 void ShopPriceSimController::setType(qint64 type) {
-    m_state.update([&](ShopPriceSimState& s) { s.as = s.as.copy({.type = type}); });
+    m_state.update([&](ShopPriceSimState& s) {
+        ShopSimAs::Changes c;
+        c.type = type;
+        s.as = s.as.copy(c);
+    });
 }
 
 void ShopPriceSimController::setRank(qint64 rank) {
-    m_state.update([&](ShopPriceSimState& s) { s.as = s.as.copy({.rank = rank}); });
+    m_state.update([&](ShopPriceSimState& s) {
+        ShopSimAs::Changes c;
+        c.rank = rank;
+        s.as = s.as.copy(c);
+    });
 }
 
 void ShopPriceSimController::setPro(bool on) {
-    m_state.update([&](ShopPriceSimState& s) { s.as = s.as.copy({.pro = on}); });
+    m_state.update([&](ShopPriceSimState& s) {
+        ShopSimAs::Changes c;
+        c.pro = on;
+        s.as = s.as.copy(c);
+    });
 }
 
 void ShopPriceSimController::clearTime() {

@@ -12,8 +12,8 @@ ShopBreakRule ShopBreakRule::fromJson(const Json& value) {
 
 ShopBreakAdd ShopBreakAdd::fromJson(const Json& value) {
     namespace rd = shop_read;
-    return {rd::str(rd::at(value, "kind")), rd::str(rd::at(value, "id")),   rd::str(rd::at(value, "name")),
-            rd::str(rd::at(value, "each")), rd::str(rd::at(value, "n")),    rd::str(rd::at(value, "amount"))};
+    return {rd::str(rd::at(value, "kind")), rd::str(rd::at(value, "id")), rd::str(rd::at(value, "name")),
+            rd::str(rd::at(value, "each")), rd::str(rd::at(value, "n")),  rd::str(rd::at(value, "amount"))};
 }
 
 ShopPriceBreakdown ShopPriceBreakdown::fromJson(const Json& value) {

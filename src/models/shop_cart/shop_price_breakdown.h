@@ -39,8 +39,8 @@ struct ShopBreakAdd {
 };
 
 struct ShopPriceBreakdown {
-    QString line;      // the whole quantity's price in minor units, "" when not sent
-    QString currency;  // "" when not sent
+    QString line;                             // the whole quantity's price in minor units, "" when not sent
+    QString currency;                         // "" when not sent
     QString baseSrc = QStringLiteral("sku");  // where the base price came from
     QString basePrice;
     QList<ShopBreakRule> rules;

@@ -45,32 +45,39 @@ TEST(ShopPriceBreakRowsTest, WhichRowsABreakdownShows) {
         Json value;
         QStringList rows;
     };
-    const Json full{{"currency", "MYR"},
-                    {"base", {{"src", "list"}, {"price", "1250"}}},
-                    {"rules", Json::array({Json{{"ruleid", "9"}, {"name", "From 2"}, {"before", "1250"}, {"after", "1125"}}})},
-                    {"unit_price", "1125"},
-                    {"adds", Json::array({Json{{"kind", "option"}, {"id", "3"}, {"name", "Oat milk"}, {"each", "200"}, {"n", "1"}, {"amount", "200"}}})},
-                    {"per_unit", "1325"},
-                    {"qty", "2"},
-                    {"slot_n", "3"},
-                    {"line", "2650"},
-                    {"points", {{"per_unit", "10"}, {"line", "20"}}},
-                    {"list_price", "1500"},
-                    {"member_hint", 1}};
+    const Json full{
+        {"currency", "MYR"},
+        {"base", {{"src", "list"}, {"price", "1250"}}},
+        {"rules", Json::array({Json{{"ruleid", "9"}, {"name", "From 2"}, {"before", "1250"}, {"after", "1125"}}})},
+        {"unit_price", "1125"},
+        {"adds",
+         Json::array({Json{
+             {"kind", "option"}, {"id", "3"}, {"name", "Oat milk"}, {"each", "200"}, {"n", "1"}, {"amount", "200"}}})},
+        {"per_unit", "1325"},
+        {"qty", "2"},
+        {"slot_n", "3"},
+        {"line", "2650"},
+        {"points", {{"per_unit", "10"}, {"line", "20"}}},
+        {"list_price", "1500"},
+        {"member_hint", 1}};
     const std::vector<Case> cases{
-        {"nothing applied", Json{{"currency", "MYR"}, {"base", {{"price", "1250"}}}, {"line", "1250"}},
+        {"nothing applied",
+         Json{{"currency", "MYR"}, {"base", {{"price", "1250"}}}, {"line", "1250"}},
          {"shopr_break_base", "shopr_break_qty", "shopr_break_line"}},
         {"not a map", Json::array({1, 2}), {"shopr_break_base", "shopr_break_qty", "shopr_break_line"}},
-        {"everything", full,
+        {"everything",
+         full,
          {"shopr_break_base", "shopr_break_rule_0", "shopr_break_unit", "shopr_break_add_0", "shopr_break_per_unit",
           "shopr_break_qty", "shopstk_break_slots", "shopr_break_line", "shopr_break_points", "shopr_break_list"}},
         {"slots 0, points not a map, list price null",
          Json{{"slot_n", 0}, {"points", "20"}, {"list_price", nullptr}, {"line", "1"}},
          {"shopr_break_base", "shopr_break_qty", "shopr_break_line"}},
         {"slots not numeric", Json{{"slot_n", "many"}}, {"shopr_break_base", "shopr_break_qty", "shopr_break_line"}},
-        {"rules and adds not lists", Json{{"rules", "x"}, {"adds", Json::object()}},
+        {"rules and adds not lists",
+         Json{{"rules", "x"}, {"adds", Json::object()}},
          {"shopr_break_base", "shopr_break_qty", "shopr_break_line"}},
-        {"a rule entry that is no map", Json{{"rules", Json::array({7})}},
+        {"a rule entry that is no map",
+         Json{{"rules", Json::array({7})}},
          {"shopr_break_base", "shopr_break_rule_0", "shopr_break_unit", "shopr_break_qty", "shopr_break_line"}},
     };
     for (const Case& c : cases) {
@@ -84,18 +91,19 @@ TEST(ShopPriceBreakRowsTest, WhichRowsABreakdownShows) {
 
 TEST(ShopPriceBreakRowsTest, LabelsSecondLinesAndAmounts) {
     Texts texts;
-    const Json value{{"currency", "MYR"},
-                     {"base", {{"src", ""}, {"price", "1250"}}},
-                     {"rules", Json::array({Json{{"ruleid", "9"}, {"name", ""}, {"before", "1250"}, {"after", "1125"}},
-                                            Json{{"ruleid", "4"}, {"name", "Members"}, {"before", "1125"}, {"after", "x"}}})},
-                     {"unit_price", "1125"},
-                     {"adds", Json::array({Json{{"kind", "option"}, {"each", "200"}, {"n", "2"}, {"amount", "400"}}})},
-                     {"per_unit", "1525"},
-                     {"unit", "KG"},
-                     {"slot_n", 3},
-                     {"line", "1525"},
-                     {"points", {{"line", "20"}}},
-                     {"list_price", "-50"}};
+    const Json value{
+        {"currency", "MYR"},
+        {"base", {{"src", ""}, {"price", "1250"}}},
+        {"rules", Json::array({Json{{"ruleid", "9"}, {"name", ""}, {"before", "1250"}, {"after", "1125"}},
+                               Json{{"ruleid", "4"}, {"name", "Members"}, {"before", "1125"}, {"after", "x"}}})},
+        {"unit_price", "1125"},
+        {"adds", Json::array({Json{{"kind", "option"}, {"each", "200"}, {"n", "2"}, {"amount", "400"}}})},
+        {"per_unit", "1525"},
+        {"unit", "KG"},
+        {"slot_n", 3},
+        {"line", "1525"},
+        {"points", {{"line", "20"}}},
+        {"list_price", "-50"}};
     const QList<ShopBreakRow> rows = shopBreakRows(ShopPriceBreakdown::fromJson(value));
     const ShopBreakRow base{"shopr_break_base", "shopr_break_base", "shopr_src_sku", "MYR 12.50"};
     EXPECT_EQ(*row(rows, "shopr_break_base"), base);  // an empty source is the SKU's
@@ -114,7 +122,8 @@ TEST(ShopPriceBreakRowsTest, LabelsSecondLinesAndAmounts) {
     EXPECT_EQ(row(rows, "shopr_break_list")->amount, "-MYR 0.50");
     for (const ShopBreakRow& r : rows) EXPECT_EQ(r.strong, r.key == "shopr_break_line") << r.key.toStdString();
 
-    const QList<ShopBreakRow> unknownUnit = shopBreakRows(ShopPriceBreakdown::fromJson(Json{{"qty", "1.5"}, {"unit", "Tray"}}));
+    const QList<ShopBreakRow> unknownUnit =
+        shopBreakRows(ShopPriceBreakdown::fromJson(Json{{"qty", "1.5"}, {"unit", "Tray"}}));
     EXPECT_EQ(row(unknownUnit, "shopr_break_qty")->amount, "× 1.5 Tray");
 }
 

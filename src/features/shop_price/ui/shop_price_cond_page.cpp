@@ -1,10 +1,7 @@
 #include "features/shop_price/ui/shop_price_cond_page.h"
 
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "layout/ui/appbar_widget.h"
-#include "routing/navigation.h"
-#include "routing/root_navigator.h"
 #include "services/shop/ui/shop_time_segments.h"
 #include "themes/themes.h"
 #include "widgets/text_input_formatter.h"
@@ -13,7 +10,6 @@
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_text_field.h"
-#include "widgets/ui/date_time_wheel_sheet.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QCheckBox>
@@ -83,7 +79,8 @@ AppSelectField<qint64>* select(const QString& key, const QString& label, AppSele
 
 AppSelectOptions<qint64> ranks() {
     AppSelectOptions<qint64> out{{0, zk::tr(QStringLiteral("shopm_rank_unlimited"))}};
-    for (qint64 n = 1; n <= 10; ++n) out.push_back({n, zk::tr(QStringLiteral("shopm_rank_n"), {{QStringLiteral("n"), QString::number(n)}})});
+    for (qint64 n = 1; n <= 10; ++n)
+        out.push_back({n, zk::tr(QStringLiteral("shopm_rank_n"), {{QStringLiteral("n"), QString::number(n)}})});
     return out;
 }
 
@@ -106,20 +103,29 @@ QWidget* tier(ShopPriceCondController& c) {
     const QList<qint64> types = c.cond().ints("types");
     QList<QWidget*> rows;
     for (qint64 t = 1; t <= 4; ++t)
-        rows << checkRow(QStringLiteral("shopr_tier_type_") + QString::number(t), zk::tr(QStringLiteral("shopm_utype_") + QString::number(t)),
-                         types.contains(t), [&c, t](bool on) { c.toggleIn("types", t, on); });
+        rows << checkRow(QStringLiteral("shopr_tier_type_") + QString::number(t),
+                         zk::tr(QStringLiteral("shopm_utype_") + QString::number(t)), types.contains(t),
+                         [&c, t](bool on) { c.toggleIn("types", t, on); });
     col->addWidget(card(rows));
     col->addSpacing(12);
     AppSelectOptions<qint64> pro{{-1, zk::tr(QStringLiteral("shopr_pro_any"))},
                                  {0, zk::tr(QStringLiteral("shopr_pro_no"))},
                                  {1, zk::tr(QStringLiteral("shopr_pro_yes"))}};
-    auto* selects = card({select(QStringLiteral("shopr_tier_lo"), zk::tr(QStringLiteral("shopm_rank_min")), ranks(), c.cond().num("rank_min"),
-                                 [&c](qint64 v) { c.set(Json{{"rank_min", v}}); }),
-                          select(QStringLiteral("shopr_tier_hi"), zk::tr(QStringLiteral("shopm_rank_max")), ranks(), c.cond().num("rank_max"),
-                                 [&c](qint64 v) { c.set(Json{{"rank_max", v}}); }),
-                          select(QStringLiteral("shopr_tier_pro"), zk::tr(QStringLiteral("shopr_pro")), pro, c.cond().num("pro"),
-                                 [&c](qint64 v) { c.set(Json{{"pro", v}}); })});
-    selects->column()->setSpacing(12);
+    auto* selects = card({select(QStringLiteral("shopr_tier_lo"), zk::tr(QStringLiteral("shopm_rank_min")), ranks(),
+                                 c.cond().num("rank_min"),
+                                 [&c](qint64 v) {
+                                     c.set(Json{{"rank_min", v}});
+                                 }),
+                          select(QStringLiteral("shopr_tier_hi"), zk::tr(QStringLiteral("shopm_rank_max")), ranks(),
+                                 c.cond().num("rank_max"),
+                                 [&c](qint64 v) {
+                                     c.set(Json{{"rank_max", v}});
+                                 }),
+                          select(QStringLiteral("shopr_tier_pro"), zk::tr(QStringLiteral("shopr_pro")), pro,
+                                 c.cond().num("pro"), [&c](qint64 v) {
+                                     c.set(Json{{"pro", v}});
+                                 })});
+    selects->column()->setSpacing(4);
     col->addWidget(selects);
     return box;
 }
@@ -165,9 +171,10 @@ QWidget* dates(ShopPriceCondController& c) {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(12);
     const int mode = c.state().get().dateMode;
-    AppSelectOptions<qint64> modes{{0, zk::tr(QStringLiteral("shopr_date_range"))}, {1, zk::tr(QStringLiteral("shopr_date_list"))}};
-    col->addWidget(card({select(QStringLiteral("shopr_date_mode"), zk::tr(QStringLiteral("shopr_date_mode")), modes, mode,
-                                [&c](qint64 v) { c.setDateMode(int(v)); })}));
+    AppSelectOptions<qint64> modes{{0, zk::tr(QStringLiteral("shopr_date_range"))},
+                                   {1, zk::tr(QStringLiteral("shopr_date_list"))}};
+    col->addWidget(card({select(QStringLiteral("shopr_date_mode"), zk::tr(QStringLiteral("shopr_date_mode")), modes,
+                                mode, [&c](qint64 v) { c.setDateMode(int(v)); })}));
     if (mode == 1) {
         QList<QWidget*> rows;
         for (const QString& date : c.cond().strs("list")) {
@@ -208,21 +215,21 @@ QWidget* dates(ShopPriceCondController& c) {
     return box;
 }
 
-QWidget* checks(ShopPriceCondController& c, const char* key, const QString& rowPrefix, const QString& textPrefix,
-                const QList<qint64>& values) {
+QWidget* checks(ShopPriceCondController& c, const char* key, const QString& rowPrefix, const QList<qint64>& values,
+                const std::function<QString(qint64)>& title) {
     const QList<qint64> held = c.cond().ints(key);
     QList<QWidget*> rows;
-    for (qint64 v : values) {
-        const QString n = QString::number(v);
-        rows << checkRow(rowPrefix + n, zk::tr(textPrefix + n), held.contains(v), [&c, key, v](bool on) { c.toggleIn(key, v, on); });
-    }
+    for (qint64 v : values)
+        rows << checkRow(rowPrefix + QString::number(v), title(v), held.contains(v), [&c, key, v](bool on) { c.toggleIn(key, v, on); });
     return card(rows);
 }
 
 QWidget* locations(ShopPriceCondController& c) {
     QList<QWidget*> rows;
     if (c.locations().isEmpty()) {
-        QLabel* note = text(zk::tr(c.personal() ? QStringLiteral("shopr_pl_no_locs_p") : QStringLiteral("shopr_pl_no_locs")), "soft", 2, 12);
+        QLabel* note =
+            text(zk::tr(c.personal() ? QStringLiteral("shopr_pl_no_locs_p") : QStringLiteral("shopr_pl_no_locs")),
+                 "soft", 2, 12);
         note->setObjectName(QStringLiteral("shopr_loc_none"));
         rows << note;
     }
@@ -239,17 +246,20 @@ QWidget* fieldsOf(ShopPriceCondController& c) {
     const QString k = c.kind();
     if (k == QLatin1String("tier")) return tier(c);
     if (k == QLatin1String("qty")) {
-        auto* f = card({qtyField(c, QStringLiteral("min"), c.qtyMin()), qtyField(c, QStringLiteral("max"), c.qtyMax())});
+        auto* f =
+            card({qtyField(c, QStringLiteral("min"), c.qtyMin()), qtyField(c, QStringLiteral("max"), c.qtyMax())});
         f->column()->setSpacing(12);
         return f;
     }
     if (k == QLatin1String("week")) return week(c);
     if (k == QLatin1String("date")) return dates(c);
     if (k == QLatin1String("use_week"))
-        return checks(c, "days", QStringLiteral("shopr_useweek_"), QStringLiteral("shopm_week_"), {1, 2, 3, 4, 5, 6, 7});
+        return checks(c, "days", QStringLiteral("shopr_useweek_"), {1, 2, 3, 4, 5, 6, 7},
+                      [](qint64 d) { return zk::tr(QStringLiteral("shopm_week_") + QString::number(d)); });
     if (k == QLatin1String("location")) return locations(c);
     if (k == QLatin1String("channel"))
-        return checks(c, "ch", QStringLiteral("shopr_ch_"), QStringLiteral("shopr_ch_"), {1, 2, 4, 8, 16, 32});
+        return checks(c, "ch", QStringLiteral("shopr_ch_"), {1, 2, 4, 8, 16, 32},
+                      [](qint64 v) { return zk::tr(QStringLiteral("shopr_ch_") + QString::number(v)); });
     return nullptr;
 }
 
@@ -319,23 +329,6 @@ void ShopPriceCondPage::showError() {
     const QString& error = m_c.state().get().error;
     m_error->setText(error);
     m_error->setVisible(!error.isEmpty());
-}
-
-QCoro::Task<std::optional<ShopPriceCond>> shopEditPriceCond(ShopPriceCondArgs args) {
-    if (args.cond.kind() == QLatin1String("login")) co_return args.cond;
-    RootNavigator* nav = rootNavigator();
-    if (!nav) co_return std::nullopt;
-    ShopPriceCondDeps deps;
-    deps.pickDay = [](QString title, QDate initial, QDate min, QDate max) {
-        return pickDay(std::move(title), initial, min, max);
-    };
-    auto* c = new ShopPriceCondController(std::move(deps), std::move(args));
-    auto* page = new ShopPriceCondPage(*c, [nav] { nav->pop(); });
-    c->setParent(page);
-    QObject::connect(c, &ShopPriceCondController::done, page, [nav](const ShopPriceCond& cond) { nav->pop(std::any(cond)); });
-    const std::any result = co_await nav->pushPlain(QStringLiteral("shop_price_cond"), {}, page, {});
-    if (const auto* cond = std::any_cast<ShopPriceCond>(&result)) co_return *cond;
-    co_return std::nullopt;
 }
 
 }  // namespace zk

@@ -17,7 +17,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 
 class QLabel;
 class QVBoxLayout;
@@ -38,10 +37,5 @@ private:
     QVBoxLayout* m_fields = nullptr;
     QLabel* m_error = nullptr;
 };
-
-// Pushes the page of args.cond above every shell; the confirmed condition,
-// none when the merchant leaves otherwise. A "login" condition has nothing
-// to edit and comes back as it is, without a page.
-QCoro::Task<std::optional<ShopPriceCond>> shopEditPriceCond(ShopPriceCondArgs args);
 
 }  // namespace zk

@@ -1,6 +1,5 @@
 #include "features/shop_price/ui/shop_price_sim_sheet.h"
 
-#include "core/snackbar_util.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "services/shop_price/ui/shop_price_breakdown_view.h"
@@ -12,7 +11,6 @@
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_text_field.h"
-#include "widgets/ui/date_time_wheel_sheet.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
@@ -22,7 +20,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <memory>
 
 namespace zk {
 
@@ -49,7 +46,8 @@ AppSelectField<T>* select(const QString& key, const QString& label, AppIcon icon
     return new AppSelectField<T>(std::move(a));
 }
 
-QWidget* switchRow(const QString& key, const QString& title, bool on, bool enabled, std::function<void(bool)> onToggle) {
+QWidget* switchRow(const QString& key, const QString& title, bool on, bool enabled,
+                   std::function<void(bool)> onToggle) {
     auto* row = new QWidget;
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 4, 0, 4);
@@ -113,24 +111,29 @@ void lower(ShopPriceSimController& c, QVBoxLayout* col) {
     const ShopPriceSimState& s = c.state().get();
     const bool on = !s.busy;
     if (!s.locations.isEmpty()) {
-        AppSelectOptions<QString> locs{{QString(), zk::tr(c.personal() ? QStringLiteral("shopr_sim_online_p") : QStringLiteral("shopr_sim_online"))}};
+        AppSelectOptions<QString> locs{{QString(), zk::tr(c.personal() ? QStringLiteral("shopr_sim_online_p")
+                                                                       : QStringLiteral("shopr_sim_online"))}};
         for (const ShopLocation& l : s.locations) locs.push_back({l.locationid, c.locationName(l)});
-        col->addWidget(select<QString>(QStringLiteral("shopr_sim_loc"),
-                                       zk::tr(c.personal() ? QStringLiteral("shopr_sim_loc_p") : QStringLiteral("shopr_sim_loc")),
-                                       AppIcon::place, std::move(locs), s.locationid, [&c](QString v) { c.setLocation(v); }, on));
+        col->addWidget(select<QString>(
+            QStringLiteral("shopr_sim_loc"),
+            zk::tr(c.personal() ? QStringLiteral("shopr_sim_loc_p") : QStringLiteral("shopr_sim_loc")), AppIcon::place,
+            std::move(locs), s.locationid, [&c](QString v) { c.setLocation(v); }, on));
     }
-    col->addWidget(switchRow(QStringLiteral("shopr_sim_guest"), zk::tr(QStringLiteral("shopr_sim_guest")), s.as.guest, on,
-                             [&c](bool v) { c.setGuest(v); }));
+    col->addWidget(switchRow(QStringLiteral("shopr_sim_guest"), zk::tr(QStringLiteral("shopr_sim_guest")), s.as.guest,
+                             on, [&c](bool v) { c.setGuest(v); }));
     if (!s.as.guest) {
         AppSelectOptions<qint64> types;
-        for (qint64 t = 1; t <= 4; ++t) types.push_back({t, zk::tr(QStringLiteral("shopm_utype_") + QString::number(t))});
-        col->addWidget(select<qint64>(QStringLiteral("shopr_sim_type"), zk::tr(QStringLiteral("shopm_utype")), AppIcon::listAlt,
-                                      std::move(types), s.as.type, [&c](qint64 v) { c.setType(v); }, on));
+        for (qint64 t = 1; t <= 4; ++t)
+            types.push_back({t, zk::tr(QStringLiteral("shopm_utype_") + QString::number(t))});
+        col->addWidget(select<qint64>(
+            QStringLiteral("shopr_sim_type"), zk::tr(QStringLiteral("shopm_utype")), AppIcon::listAlt, std::move(types),
+            s.as.type, [&c](qint64 v) { c.setType(v); }, on));
         AppSelectOptions<qint64> ranks{{0, zk::tr(QStringLiteral("shopm_rank_unlimited"))}};
         for (qint64 n = 1; n <= 10; ++n)
             ranks.push_back({n, zk::tr(QStringLiteral("shopm_rank_n"), {{QStringLiteral("n"), QString::number(n)}})});
-        col->addWidget(select<qint64>(QStringLiteral("shopr_sim_rank"), zk::tr(QStringLiteral("shopr_sim_rank")), AppIcon::listAlt,
-                                      std::move(ranks), s.as.rank, [&c](qint64 v) { c.setRank(v); }, on));
+        col->addWidget(select<qint64>(
+            QStringLiteral("shopr_sim_rank"), zk::tr(QStringLiteral("shopr_sim_rank")), AppIcon::listAlt,
+            std::move(ranks), s.as.rank, [&c](qint64 v) { c.setRank(v); }, on));
         col->addWidget(switchRow(QStringLiteral("shopr_sim_pro"), zk::tr(QStringLiteral("shopr_pro")), s.as.pro, on,
                                  [&c](bool v) { c.setPro(v); }));
     }
@@ -209,9 +212,11 @@ AppFormSheet* shopPriceSimSheet(ShopPriceSimController& c) {
         upperCol->addWidget(d::productRow(*ctl, on));
         if (s.skus.size() > 1) {
             AppSelectOptions<QString> skus;
-            for (const auto& [id, spec] : s.skus) skus.push_back({id, spec.isEmpty() ? QStringLiteral("#") + id : spec});
-            upperCol->addWidget(d::select<QString>(QStringLiteral("shopr_sim_sku"), zk::tr(QStringLiteral("shopr_sim_sku")), AppIcon::style,
-                                                   std::move(skus), s.skuid, [ctl](QString v) { ctl->setSku(v); }, on));
+            for (const auto& [id, spec] : s.skus)
+                skus.push_back({id, spec.isEmpty() ? QStringLiteral("#") + id : spec});
+            upperCol->addWidget(d::select<QString>(
+                QStringLiteral("shopr_sim_sku"), zk::tr(QStringLiteral("shopr_sim_sku")), AppIcon::style,
+                std::move(skus), s.skuid, [ctl](QString v) { ctl->setSku(v); }, on));
         }
         qty->setEnabled(on);
         d::clear(restCol);
@@ -222,28 +227,6 @@ AppFormSheet* shopPriceSimSheet(ShopPriceSimController& c) {
     };
     c.state().subscribe(sheet, [redraw](const ShopPriceSimState&) { redraw(); });
     return sheet;
-}
-
-QCoro::Task<> shopOpenPriceSim(ShopPriceSimDeps deps, ShopManage store) {
-    if (!deps.pickTime)
-        deps.pickTime = []() -> QCoro::Task<std::optional<qint64>> {
-            auto chosen = std::make_shared<std::optional<qint64>>();
-            WheelSheetArgs w;
-            w.title = zk::tr(QStringLiteral("shopr_sim_at"));
-            w.mode = WheelMode::dateTime;
-            w.onConfirm = [chosen](WheelValue v) -> QCoro::Task<bool> {
-                if (v.dateTime) *chosen = v.dateTime->toMSecsSinceEpoch();
-                co_return true;
-            };
-            co_await showDateTimeWheel(std::move(w));
-            co_return std::as_const(*chosen);
-        };
-    if (!deps.toastError) deps.toastError = [](const QString& text) { SnackbarUtil::say(text, MessageType::error); };
-    auto* c = new ShopPriceSimController(std::move(deps), std::move(store));
-    AppFormSheet* sheet = shopPriceSimSheet(*c);
-    c->setParent(sheet);
-    c->start();
-    co_await AppFormSheet::open(sheet);
 }
 
 }  // namespace zk

@@ -11,17 +11,11 @@
 
 #include "features/shop_price/shop_price_sim_controller.h"
 
-#include <qcoro/qcorotask.h>
-
 namespace zk {
 
 class AppFormSheet;
 
 // The sheet owns nothing of the controller; keep the controller alive while it shows.
 AppFormSheet* shopPriceSimSheet(ShopPriceSimController& controller);
-
-// Opens the sheet for store and completes when it closes. deps.pickTime and
-// deps.toastError default to the date-time wheel and the error toast.
-QCoro::Task<> shopOpenPriceSim(ShopPriceSimDeps deps, ShopManage store);
 
 }  // namespace zk

@@ -27,7 +27,8 @@ ElidedLabel* line(const QString& text, const QString& key, double points, QFont:
 
 QWidget* rowOf(const ShopBreakRow& r) {
     AppRecordRowArgs a;
-    a.title = line(r.label, QStringLiteral("shopr_break_label"), 14, r.strong ? QFont::DemiBold : QFont::Normal, nullptr);
+    a.title =
+        line(r.label, QStringLiteral("shopr_break_label"), 14, r.strong ? QFont::DemiBold : QFont::Normal, nullptr);
     if (!r.sub.isEmpty()) a.subtitle = line(r.sub, QStringLiteral("shopr_break_sub"), 12, QFont::Normal, "soft");
     AmountTextStyle style;
     style.fontSize = 14;
