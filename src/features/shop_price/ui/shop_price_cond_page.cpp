@@ -220,7 +220,8 @@ QWidget* checks(ShopPriceCondController& c, const char* key, const QString& rowP
     const QList<qint64> held = c.cond().ints(key);
     QList<QWidget*> rows;
     for (qint64 v : values)
-        rows << checkRow(rowPrefix + QString::number(v), title(v), held.contains(v), [&c, key, v](bool on) { c.toggleIn(key, v, on); });
+        rows << checkRow(rowPrefix + QString::number(v), title(v), held.contains(v),
+                         [&c, key, v](bool on) { c.toggleIn(key, v, on); });
     return card(rows);
 }
 
