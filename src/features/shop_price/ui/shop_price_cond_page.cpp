@@ -265,10 +265,11 @@ QWidget* fieldsOf(ShopPriceCondController& c) {
 }
 
 void clear(QLayout* layout) {
-    // A row may be clearing itself from its own click: it goes at the next turn.
+    // A row may be clearing itself from its own click: it leaves the tree now, memory later.
     while (QLayoutItem* it = layout->takeAt(0)) {
         if (QWidget* w = it->widget()) {
             w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
         }
         delete it;

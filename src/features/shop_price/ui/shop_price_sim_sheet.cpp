@@ -159,10 +159,11 @@ void lower(ShopPriceSimController& c, QVBoxLayout* col) {
 }
 
 void clear(QLayout* layout) {
-    // A control may be clearing itself from its own click: it goes at the next turn.
+    // A control may be clearing itself from its own click: it leaves the tree now, memory later.
     while (QLayoutItem* it = layout->takeAt(0)) {
         if (QWidget* w = it->widget()) {
             w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
         }
         delete it;
