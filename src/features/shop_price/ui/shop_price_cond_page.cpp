@@ -52,7 +52,7 @@ QWidget* checkRow(const QString& key, const QString& title, bool checked, std::f
     b->setChecked(checked);
     *box = b;
     QObject::connect(b, &QCheckBox::clicked, row, [toggle](bool on) { (*toggle)(on); });
-    h->addWidget(b, 0, Qt::AlignTop);
+    h->addWidget(b, 0, Qt::AlignVCenter);
     h->addWidget(text(title, nullptr, 2, 14), 1);
     row->setObjectName(key + QStringLiteral("_row"));
     return row;
