@@ -156,7 +156,9 @@ TEST_F(FlowWiringTest, TheServicesPagesToDoRowOpensTheDesk) {
         << currentRouteName().toStdString();
     const QString newest = flow.instances.first().instid;
     ASSERT_NE(shown<FlowItemRow>(QStringLiteral("flow_item_") + newest, 15000), nullptr);
-    EXPECT_EQ(window->findChildren<FlowItemRow*>().size(), peer::FlowPeer::kPageSize);
+    // The rest of the first page may come a few rows per turn.
+    EXPECT_TRUE(test::spinUntil([&] { return window->findChildren<FlowItemRow*>().size() == peer::FlowPeer::kPageSize; }, 15000))
+        << window->findChildren<FlowItemRow*>().size();
     // The to-do tab counts the peer's to-dos.
     const AdminPendingService& pending = find<AdminPendingService>();
     EXPECT_TRUE(test::spinUntil([&] {
