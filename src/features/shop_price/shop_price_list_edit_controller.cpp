@@ -172,6 +172,11 @@ ShopPriceList ShopPriceListEditController::edited() const {
     return l;
 }
 
+bool ShopPriceListEditController::stale(const Result& r) const {
+    // A list deleted meanwhile answers "not found": the read after it closes the page.
+    return r.key() == QLatin1String("shop.conflict") || (!m_isNew && r.key() == QLatin1String("shop.not_found"));
+}
+
 void ShopPriceListEditController::say(const QString& key, MessageType type) {
     if (m_deps.toast) m_deps.toast(zk::tr(key), type);
 }
@@ -198,7 +203,7 @@ QCoro::Task<> ShopPriceListEditController::save() {
     }
     if (!guard) co_return;
     m_state.update([](ShopPriceListEditState& s) { s.busy = false; });
-    if (r->key() == QLatin1String("shop.conflict")) {
+    if (stale(*r)) {
         co_await refreshVersion();
     } else if (r->isSuccess()) {
         m_state.update([](ShopPriceListEditState& s) {
@@ -219,7 +224,7 @@ QCoro::Task<> ShopPriceListEditController::remove() {
     const Result r = co_await m_deps.remove(m_store.merchantid, orig.plid, orig.version);
     if (!guard) co_return;
     m_state.update([](ShopPriceListEditState& s) { s.busy = false; });
-    if (r.key() == QLatin1String("shop.conflict")) {
+    if (stale(r)) {
         co_await refreshVersion();
     } else if (r.isSuccess()) {
         m_state.update([](ShopPriceListEditState& s) { s.dirty = false; });

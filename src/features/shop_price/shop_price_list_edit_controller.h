@@ -7,7 +7,8 @@
 // answered "shop.conflict" reads the server's copy: fields this user left take
 // the other person's values, this user's edits stay, and a field both changed
 // is listed (with their value) and must be decided before the next save. A list
-// deleted meanwhile closes the page with "shopr_pl_gone".
+// deleted meanwhile (the save or delete answered "shop.conflict" or
+// "shop.not_found") closes the page with "shopr_pl_gone".
 #pragma once
 
 #include "core/controller/base_controller.h"
@@ -112,6 +113,8 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> refreshVersion();
+    // The copy the page holds is no longer the server's: outdated, or the list is gone.
+    bool stale(const Result& r) const;
     ShopPriceListFields fields() const;
     void fill(const ShopPriceListFields& fields);
     void touch();

@@ -261,11 +261,28 @@ TEST_F(ShopPriceListEditTest, AListGoneMeanwhileClosesAndAFailedRefreshStays) {
     server.fresh = QList<ShopPriceList>{list("7")};
     await(c->remove());
     ASSERT_EQ(server.removes.size(), 1);
-    server.removeReply = failure("shop.conflict");
-    await(c->remove());
-    EXPECT_EQ(server.removes.last(), (QStringList{"31", "3"}));
-    EXPECT_EQ(server.toasts.last(), zk::tr("shopr_pl_gone"));
-    EXPECT_EQ(server.closed, (QList<std::optional<bool>>{true, true})) << "a delete, then the list found gone";
+    EXPECT_EQ(server.closed, (QList<std::optional<bool>>{true})) << "deleted";
+    for (const char* key : {"shop.conflict", "shop.not_found"}) {
+        SCOPED_TRACE(key);
+        server.closed.clear();
+        server.removeReply = failure(key);
+        await(c->remove());
+        EXPECT_EQ(server.removes.last(), (QStringList{"31", "3"}));
+        EXPECT_EQ(server.toasts.last(), zk::tr("shopr_pl_gone"));
+        EXPECT_EQ(server.closed, (QList<std::optional<bool>>{true})) << "the lists page reloads";
+        server.closed.clear();
+        server.saveReplies = {failure(key)};
+        await(c->save());
+        EXPECT_EQ(server.closed, (QList<std::optional<bool>>{true}));
+    }
+    // A new list that is refused as not found has nothing to look up.
+    server = Server{};
+    server.saveReplies = {failure("shop.not_found")};
+    auto fresh = open(std::nullopt);
+    fresh->nameInput().setText(QStringLiteral("New"));
+    await(fresh->save());
+    EXPECT_TRUE(server.closed.isEmpty());
+    EXPECT_TRUE(server.toasts.isEmpty());
 }
 
 TEST_F(ShopPriceListEditTest, LeavingAsksOnlyWithEditsAndALockedStoreWritesNothing) {
