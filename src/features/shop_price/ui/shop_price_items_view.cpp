@@ -149,9 +149,11 @@ bool ShopPriceListItemsView::update() {
     for (qsizetype i = 0; i < m_drawn.size(); ++i) {
         if (s.rows.at(i) == m_drawn.at(i)) continue;
         QWidget* old = m_rowWidgets.value(i);
-        if (!old) return false;
+        QLayout* holder = old && old->parentWidget() ? old->parentWidget()->layout() : nullptr;
+        if (!holder) return false;
         QWidget* fresh = row(int(i), s.rows.at(i));
-        m_rows->replaceWidget(old, fresh);
+        // Rows stand in the block of the page that brought them.
+        delete holder->replaceWidget(old, fresh);
         old->hide();
         old->deleteLater();
         m_rowWidgets[i] = fresh;
