@@ -3,7 +3,6 @@
 #include "core/text/shop_money.h"
 #include "core/translator.h"
 #include "models/shop/shop_query.h"
-#include "services/shop/ui/shop_console.h"
 #include "services/shop_price/shop_price_stores.h"
 #include "services/shop_price/shop_price_values.h"
 
@@ -23,7 +22,12 @@ void ShopPriceListController::onClose() {
 
 bool ShopPriceListController::merchant() const { return !shopPriceStores(m_store.my).has_value(); }
 
-QString ShopPriceListController::k(const QString& key) const { return shopmKey(key, m_store.kind == 1); }
+QString ShopPriceListController::k(const QString& key) const {
+    // Personal stores name their locations "places".
+    return m_store.kind == 1 ? key + QStringLiteral("_p") : key;
+}
+
+QString ShopPriceListController::kText(const QString& key) const { return zk::tr(k(key)); }
 
 QList<ShopPriceList> ShopPriceListController::visible() const {
     const ShopPriceListState& s = m_state.get();

@@ -65,6 +65,8 @@ public:
     ShopPriceListRow row(const ShopPriceList& list) const;
     QString locName(const QString& locationid) const;
     QString k(const QString& key) const;
+    // The translation of k(key).
+    QString kText(const QString& key) const;
 
     void start();
     void reload() { launch(load()); }

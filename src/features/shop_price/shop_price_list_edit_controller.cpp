@@ -3,7 +3,6 @@
 #include "core/text/shop_money.h"
 #include "core/translator.h"
 #include "models/shop/shop_values.h"
-#include "services/shop/ui/shop_console.h"
 #include "services/shop_price/shop_price_stores.h"
 #include "services/shop_price/shop_price_values.h"
 
@@ -45,7 +44,12 @@ ShopPriceListEditController::ShopPriceListEditController(ShopPriceListEditDeps d
 
 bool ShopPriceListEditController::readOnly() const { return m_state.get().busy || m_store.locked(); }
 
-QString ShopPriceListEditController::k(const QString& key) const { return shopmKey(key, m_store.kind == 1); }
+QString ShopPriceListEditController::k(const QString& key) const {
+    // Personal stores name their locations "places".
+    return m_store.kind == 1 ? key + QStringLiteral("_p") : key;
+}
+
+QString ShopPriceListEditController::kText(const QString& key) const { return zk::tr(k(key)); }
 
 std::optional<qint64> ShopPriceListEditController::bp() const {
     const std::optional<qint64> v = shopBpParse(m_adjust.value());
@@ -152,6 +156,8 @@ void ShopPriceListEditController::keepTheirs(const QString& field) {
 void ShopPriceListEditController::keepMine(const QString& field) {
     m_state.update([&](ShopPriceListEditState& s) { s.clashes.removeAll(field); });
 }
+
+int ShopPriceListEditController::roundMaxLength() const { return shopAmountMaxLen(m_store.currency); }
 
 QString ShopPriceListEditController::limitedLocation() const {
     const QStringList& locs = m_state.get().orig.locations;

@@ -78,6 +78,8 @@ public:
     bool readOnly() const;
     // The key, or its "_p" form in a personal store.
     QString k(const QString& key) const;
+    // The translation of k(key).
+    QString kText(const QString& key) const;
     // The translated errors once a save was tried; none while valid.
     std::optional<QString> nameError() const;
     std::optional<QString> adjustError() const;
@@ -87,6 +89,8 @@ public:
     QString theirText(const QString& field) const;
     // The list a save sends now.
     ShopPriceList edited() const;
+    // The greatest number of characters of the rounding field.
+    int roundMaxLength() const;
     // The location a limited user saves with: the list's first, or "".
     QString limitedLocation() const;
 

@@ -75,8 +75,9 @@ QCoro::Task<std::optional<ShopPriceItem>> itemSheet(Ctx* ctx, ShopManage store, 
     AppFormSheet* sheet = shopPriceItemSheet(*c);
     c->setParent(sheet);
     const std::any answer = co_await AppFormSheet::open(sheet);
-    if (const auto* saved = std::any_cast<ShopPriceItem>(&answer)) co_return *saved;
-    co_return std::nullopt;
+    std::optional<ShopPriceItem> saved;
+    if (const auto* item = std::any_cast<ShopPriceItem>(&answer)) saved = *item;
+    co_return saved;
 }
 
 QCoro::Task<> openItems(Ctx* ctx, ShopManage store, ShopPriceList list, QString locationid) {
@@ -138,8 +139,9 @@ QCoro::Task<std::optional<bool>> openEditor(Ctx* ctx, ShopManage store, std::opt
     QObject::connect(c, &ShopPriceListEditController::finished, page,
                      [nav](std::optional<bool> result) { nav->pop(std::any(result)); });
     const std::any result = co_await nav->pushPlain(QStringLiteral("shop_price_list_edit"), {}, page, {});
-    if (const auto* answer = std::any_cast<std::optional<bool>>(&result)) co_return *answer;
-    co_return std::nullopt;
+    std::optional<bool> answer;
+    if (const auto* given = std::any_cast<std::optional<bool>>(&result)) answer = *given;
+    co_return answer;
 }
 
 QCoro::Task<> openLists(Ctx* ctx, ShopManage store) {

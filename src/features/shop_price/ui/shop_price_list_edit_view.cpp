@@ -1,7 +1,6 @@
 #include "features/shop_price/ui/shop_price_list_edit_view.h"
 
 #include "core/translator.h"
-#include "services/shop_price/shop_price_values.h"
 #include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_back_guard.h"
 #include "widgets/ui/app_form_body.h"
@@ -67,7 +66,7 @@ ShopPriceListEditPage::ShopPriceListEditPage(ShopPriceListEditController& contro
     if (!m_c.merchant()) {
         AppNoticeArgs n;
         n.icon = AppIcon::info;
-        n.message = zk::tr(m_c.k(QStringLiteral("shopr_pl_store_only")));
+        n.message = m_c.kText(QStringLiteral("shopr_pl_store_only"));
         n.valueKey = QStringLiteral("shopr_pl_store_only");
         auto* notice = new AppNotice(std::move(n));
         notice->setObjectName(QStringLiteral("shopr_pl_store_only"));
@@ -97,7 +96,7 @@ ShopPriceListEditPage::ShopPriceListEditPage(ShopPriceListEditController& contro
     round.controller = &m_c.roundInput();
     round.label = zk::tr(QStringLiteral("shopr_pl_round"), {{QStringLiteral("cur"), store.currency}});
     round.hint = zk::tr(QStringLiteral("shopr_pl_round_hint"));
-    round.inputFormatters = d::decimal(shopAmountMaxLen(store.currency));
+    round.inputFormatters = d::decimal(m_c.roundMaxLength());
     round.fieldKey = QStringLiteral("shopr_pl_round");
     m_round = new AppTextField(std::move(round));
     children << new AppFormCard({m_name, m_adjust, m_round});
@@ -115,9 +114,9 @@ ShopPriceListEditPage::ShopPriceListEditPage(ShopPriceListEditController& contro
     oh->addWidget(m_on);
     children << new AppFormCard({onRow});
 
-    children << new AppFormSection(zk::tr(m_c.k(QStringLiteral("shopr_pl_bind"))));
-    QList<QWidget*> bind{d::faint(zk::tr(m_c.k(QStringLiteral("shopr_pl_bind_hint"))), 3)};
-    if (m_c.locations().isEmpty()) bind << d::faint(zk::tr(m_c.k(QStringLiteral("shopr_pl_no_locs"))), 2, QStringLiteral("shopr_pl_no_locs"));
+    children << new AppFormSection(m_c.kText(QStringLiteral("shopr_pl_bind")));
+    QList<QWidget*> bind{d::faint(m_c.kText(QStringLiteral("shopr_pl_bind_hint")), 3)};
+    if (m_c.locations().isEmpty()) bind << d::faint(m_c.kText(QStringLiteral("shopr_pl_no_locs")), 2, QStringLiteral("shopr_pl_no_locs"));
     for (const ShopLocation& loc : m_c.locations()) {
         auto* box = new QCheckBox(m_c.locName(loc.locationid));
         box->setObjectName(QStringLiteral("shopr_pl_loc_") + loc.locationid);

@@ -81,7 +81,7 @@ QWidget* ShopPriceListView::body() {
     QList<QWidget*> children;
     AppNoticeArgs n;
     n.icon = AppIcon::info;
-    n.message = zk::tr(m_c.k(merchant ? QStringLiteral("shopr_pl_hint") : QStringLiteral("shopr_pl_store_hint")));
+    n.message = m_c.kText(merchant ? QStringLiteral("shopr_pl_hint") : QStringLiteral("shopr_pl_store_hint"));
     n.valueKey = QStringLiteral("shopr_pl_hint");
     auto* notice = new AppNotice(std::move(n));
     notice->setObjectName(QStringLiteral("shopr_pl_hint"));
@@ -93,7 +93,7 @@ QWidget* ShopPriceListView::body() {
     card->setObjectName(QStringLiteral("shopr_pl_card"));
     if (shown.isEmpty()) {
         auto* empty = new AppEmptyState(AppIcon::listAlt,
-                                        zk::tr(m_c.k(merchant ? QStringLiteral("shopr_pl_empty") : QStringLiteral("shopr_pl_store_empty"))));
+                                        m_c.kText(merchant ? QStringLiteral("shopr_pl_empty") : QStringLiteral("shopr_pl_store_empty")));
         empty->setObjectName(QStringLiteral("shopr_pl_empty"));
         card->addChild(empty);
     }
