@@ -1,15 +1,14 @@
-// The items page as drawn: a next page keeps the rows already drawn and adds
-// its own, a row saved in the sheet is drawn again where it stands (muted and
-// "following" once it has no own price), and a locked store's rows do not open.
+// The items page as drawn: a next page is inserted into the list as it is, a
+// row saved in the sheet is told alone (following once it has no own price),
+// and a tapped row opens the sheet except in a locked store.
 #include "features/shop_price/ui/shop_price_items_view.h"
 
 #include "core/text/shop_money.h"
 #include "core/translator.h"
 #include "support/test_util.h"
-#include "widgets/ui/app_amount_text.h"
-#include "widgets/ui/app_record_row.h"
+#include "features/shop_price/ui/shop_price_items_list.h"
 
-#include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -62,7 +61,7 @@ struct Scripted {
     }
 };
 
-// The visible widget of that name: rows replaced go hidden before they are deleted.
+// The visible widget of that name: widgets replaced go hidden before they are deleted.
 template <typename T = QWidget>
 T* visible(QWidget& root, const QString& name) {
     for (T* w : root.findChildren<T*>(name))
@@ -70,44 +69,57 @@ T* visible(QWidget& root, const QString& name) {
     return nullptr;
 }
 
-TEST(ShopPriceItemsViewTest, ANextPageKeepsTheDrawnRowsAndASavedRowIsDrawnAgainInPlace) {
+TEST(ShopPriceItemsViewTest, ANextPageIsInsertedAndASavedRowIsToldAlone) {
     Scripted s;
     s.pages = {page("a", 3, "c1"), page("b", 2, "")};
     ShopPriceItemsController c(s.deps(), store(), ShopPriceList{}, QString());
     ShopPriceListItemsView view(c);
     view.resize(480, 900);
     view.show();
-    ASSERT_TRUE(spinUntil([&] { return view.findChild<QWidget*>(QStringLiteral("shopr_item_a0")) != nullptr; }));
-    QWidget* first = view.findChild<QWidget*>(QStringLiteral("shopr_item_a0"));
-    ASSERT_NE(view.findChild<QWidget*>(QStringLiteral("shopr_items_more")), nullptr);
+    ASSERT_TRUE(spinUntil([&] { return view.list() != nullptr; }));
+    ShopPriceItemsList* list = view.list();
+    ShopPriceItemsModel& model = list->model();
+    EXPECT_EQ(model.items(), 3);
+    EXPECT_TRUE(spinUntil([&] { return visible(view, QStringLiteral("shopr_items_more")) != nullptr; }));
+    int resets = 0;
+    QList<QPair<int, int>> inserted, changed;
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int a, int b) { inserted.append({a, b}); });
+    QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& a, const QModelIndex& b) { changed.append({a.row(), b.row()}); });
     await(c.load(false));
-    EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("shopr_item_a0")), first) << "not drawn again";
-    EXPECT_TRUE(spinUntil([&] { return visible(view, QStringLiteral("shopr_item_b1")) != nullptr; }));
-    EXPECT_EQ(visible(view, QStringLiteral("shopr_items_more")), nullptr) << "the last page has come";
+    EXPECT_EQ(view.list(), list) << "the same list";
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(inserted, (QList<QPair<int, int>>{{3, 4}}));
+    EXPECT_EQ(model.items(), 5);
+    EXPECT_EQ(model.index(4).data(ShopPriceItemsModel::KeyRole).toString(), "shopr_item_b1");
+    EXPECT_TRUE(spinUntil([&] { return visible(view, QStringLiteral("shopr_items_more")) == nullptr; })) << "the last page has come";
+    EXPECT_FALSE(list->rowRect(QStringLiteral("b1")).isEmpty());
 
     s.saved = item(QStringLiteral("a1"), std::nullopt);
     await(c.editRow(1));
-    ASSERT_TRUE(spinUntil([&] {
-        auto* price = visible<AppAmountText>(view, QStringLiteral("shopr_item_price_a1"));
-        return price && price->text() == ShopMoney::text(QStringLiteral("1130"), QStringLiteral("MYR"));
-    })) << "the follow price, in the row's place";
-    bool following = false;
-    for (QLabel* l : visible(view, QStringLiteral("shopr_item_a1"))->findChildren<QLabel*>())
-        following = following || l->text() == zk::tr(QStringLiteral("shopr_items_follow"));
-    EXPECT_TRUE(following);
-    EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("shopr_item_a0")), first);
+    EXPECT_EQ(changed, (QList<QPair<int, int>>{{1, 1}}));
+    EXPECT_TRUE(model.text(1).following);
+    EXPECT_EQ(model.text(1).price, ShopMoney::text(QStringLiteral("1130"), QStringLiteral("MYR")));
+    EXPECT_EQ(model.text(1).tag, zk::tr(QStringLiteral("shopr_items_follow")));
+    EXPECT_FALSE(model.text(0).following);
 }
 
-TEST(ShopPriceItemsViewTest, ALockedStoresRowsDoNotOpen) {
-    Scripted s;
-    s.pages = {page("a", 1, "")};
-    ShopPriceItemsController c(s.deps(), store(0), ShopPriceList{}, QString());
-    ShopPriceListItemsView view(c);
-    view.show();
-    ASSERT_TRUE(spinUntil([&] { return view.findChild<AppRecordRow*>(QStringLiteral("shopr_item_a0")) != nullptr; }));
-    auto* row = view.findChild<AppRecordRow*>(QStringLiteral("shopr_item_a0"));
-    EXPECT_FALSE(row->tappable());
-    EXPECT_FALSE(row->hasChevron());
+TEST(ShopPriceItemsViewTest, ATappedRowOpensItsSheetExceptInALockedStore) {
+    for (const qint64 state : {qint64(1), qint64(0)}) {
+        SCOPED_TRACE(state);
+        Scripted s;
+        s.pages = {page("a", 2, "")};
+        ShopPriceItemsController c(s.deps(), store(state), ShopPriceList{}, QString());
+        ShopPriceListItemsView view(c);
+        view.resize(480, 900);
+        view.show();
+        ASSERT_TRUE(spinUntil([&] { return view.list() && !view.list()->rowRect(QStringLiteral("a1")).isEmpty(); }));
+        const QRect at = view.list()->rowRect(QStringLiteral("a1"));
+        QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, at.center());
+        EXPECT_TRUE(spinUntil([&] { return s.edits == (state == 1 ? 1 : 0); }, 500));
+        EXPECT_EQ(s.edits, state == 1 ? 1 : 0);
+    }
 }
 
 }  // namespace shop_price_items_view_test_detail
