@@ -1,8 +1,9 @@
 // A price list of 1,000 SKU rows read in pages of 100 on its items page: each
-// page's reply read into rows, appended and the list laid out again at 480
-// points wide; the first page into the empty page and the tenth with 900 rows
-// shown. Goal: every page within 16 ms.
+// page's reply read into rows, appended, the list laid out again at 480 points
+// wide and the rows in view painted; the first page into the empty page and
+// the tenth with 900 rows shown. Goal: every page within 16 ms.
 #include "features/shop_price/shop_price_items_controller.h"
+#include "features/shop_price/ui/shop_price_items_list.h"
 #include "features/shop_price/ui/shop_price_items_view.h"
 
 #include "core/json.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QLayout>
-#include <QScrollArea>
 
 namespace {
 
@@ -35,7 +35,9 @@ zk::Json replyOf(int page) {
         items.push_back(std::move(row));
     }
     const bool more = (page + 1) * kPage < kRows;
-    return zk::Json{{"items", items}, {"next", more ? "o" + std::to_string((page + 1) * kPage) : ""}};
+    std::string next;
+    if (more) next = std::string(1, 'o') + std::to_string((page + 1) * kPage);
+    return zk::Json{{"items", items}, {"next", next}};
 }
 
 QCoro::Task<zk::ShopPriceItemPage> answer(const zk::Json* reply) { co_return zk::ShopPriceApi::itemPageOf(*reply); }
@@ -71,14 +73,19 @@ Page open(const std::vector<zk::Json>& replies, int shownPages) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
-    if (auto* scroll = p.view->findChild<QScrollArea*>(QStringLiteral("shopr_items_list"))) scroll->widget()->layout()->activate();
+    if (zk::ShopPriceItemsList* list = p.view->list()) list->doItemsLayout();
     return p;
 }
 
+// The frame after a page: the list lays its rows out (it would on its delayed-layout timer) and
+// paints the rows in view; what the footer posted is delivered.
 void settle(Page& p) {
-    if (auto* scroll = p.view->findChild<QScrollArea*>(QStringLiteral("shopr_items_list"))) scroll->widget()->layout()->activate();
     p.view->layout()->activate();
-    QCoreApplication::sendPostedEvents();  // what the new rows posted, as the frame delivers it
+    if (zk::ShopPriceItemsList* list = p.view->list()) {
+        list->doItemsLayout();
+        list->viewport()->repaint();
+    }
+    QCoreApplication::sendPostedEvents();
 }
 
 void BM_TenthPageReadAppendedAndLaidOut(benchmark::State& state) {
@@ -88,13 +95,14 @@ void BM_TenthPageReadAppendedAndLaidOut(benchmark::State& state) {
         state.PauseTiming();
         Page p = open(replies, 9);
         if (p.list->state().get().rows.size() != 9 * kPage) state.SkipWithError("first pages not shown");
-        QWidget* firstRow = p.view->findChild<QWidget*>(QStringLiteral("shopr_item_700000"));
+        const zk::ShopPriceItemsList* list = p.view->list();
         state.ResumeTiming();
         p.list->more();  // answered at once: read, appended, rows drawn
         settle(p);
         state.PauseTiming();
         if (p.list->state().get().rows.size() != kRows) state.SkipWithError("page not appended");
-        if (p.view->findChild<QWidget*>(QStringLiteral("shopr_item_700000")) != firstRow) state.SkipWithError("rows drawn again");
+        if (p.view->list() != list || p.view->list()->rowRect(QStringLiteral("700999")).isEmpty())
+            state.SkipWithError("rows drawn again or not laid out");
         p.view->hide();
         state.ResumeTiming();
     }

@@ -150,9 +150,10 @@ TEST_F(ShopPriceWiringTest, AConflictKeepsTheOtherChangeAClearedPriceFollowsAndA
     ASSERT_TRUE(rec && !rec->items.isEmpty());
     const QString small = rec->items.keys().first();
     ASSERT_TRUE(test::spinUntil([&] { return !rowRect(small).isEmpty(); }, 15000));
-    shot(QStringLiteral("shop_price_items"));
     auto* rows = shown<ShopPriceItemsList>(QStringLiteral("shopr_items_list"));
     ASSERT_NE(rows, nullptr);
+    rows->scrollTo(rows->model().index(rows->model().rowOf(small)), QAbstractItemView::PositionAtCenter);
+    shot(QStringLiteral("shop_price_items"));
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rowRect(small).center());
     ASSERT_NE(shown<AppFormSheet>(QStringLiteral("shopr_item_sheet"), 15000), nullptr);
     EXPECT_EQ(enabled<QLineEdit>(QStringLiteral("shopr_item_price"))->text(), "8.90");

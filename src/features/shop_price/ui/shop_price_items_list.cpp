@@ -112,8 +112,9 @@ void ShopPriceItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     if (index.row() > 0) painter->fillRect(QRect(box.left(), box.top(), box.width(), 1), theme.divider());
     const QFont title = d::titleFont(option.font);
     const QFont small = d::smallFont(option.font);
-    const QFontMetrics tm(title);
-    const QFontMetrics sm(small);
+    // Measured on the device drawn to: the screen's metrics can differ from the viewport's.
+    const QFontMetrics tm(title, painter->device());
+    const QFontMetrics sm(small, painter->device());
     const int top = box.top() + d::kPadY;
     const int second = top + tm.height() + d::kLineGap;
     int right = box.right() + 1;
@@ -123,7 +124,7 @@ void ShopPriceItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         right -= d::kChevron + 4;
     }
     // The value column: the price over its tag, at most half the row.
-    const int valueWidth = std::min(std::max(tm.horizontalAdvance(t.price), sm.horizontalAdvance(t.tag)), box.width() / 2);
+    const int valueWidth = std::min(std::max(tm.horizontalAdvance(t.price), sm.horizontalAdvance(t.tag)) + 2, box.width() / 2);
     const QRect value(right - valueWidth, top, valueWidth, box.height() - 2 * d::kPadY);
     painter->setFont(title);
     painter->setPen(t.following ? theme.onSurfaceFaint() : option.palette.color(QPalette::Text));

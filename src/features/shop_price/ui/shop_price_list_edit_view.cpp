@@ -1,6 +1,7 @@
 #include "features/shop_price/ui/shop_price_list_edit_view.h"
 
 #include "core/translator.h"
+#include "services/shop/ui/shop_filter_groups.h"
 #include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_back_guard.h"
 #include "widgets/ui/app_form_body.h"
@@ -44,9 +45,7 @@ QString fieldLabel(const QString& field) {
 }
 
 QWidget* faint(const QString& text, int lines, const QString& key = {}) {
-    auto* l = new ClampedLabel(text, lines);
-    l->setFont(KitTextScale::sized(l->font(), 12));
-    l->setProperty("role", QStringLiteral("faint"));
+    ClampedLabel* l = shopInfoLine(text, lines);
     if (!key.isEmpty()) l->setObjectName(key);
     return l;
 }
@@ -130,10 +129,11 @@ ShopPriceListEditPage::ShopPriceListEditPage(ShopPriceListEditController& contro
     bindCard->setObjectName(QStringLiteral("shopr_pl_bind"));
     children << bindCard;
 
-    auto* items = new QWidget;
-    m_itemsBox = new QVBoxLayout(items);
-    m_itemsBox->setContentsMargins(0, 0, 0, 0);
-    if (!m_c.isNew()) children << items;
+    if (!m_c.isNew()) {
+        auto* items = new AppFormCard({}, QMargins(0, 4, 0, 4));
+        m_itemsBox = items->column();
+        children << items;
+    }
 
     m_save = new QPushButton(zk::tr(QStringLiteral("save")));
     m_save->setObjectName(QStringLiteral("shopr_pl_save"));
@@ -215,7 +215,7 @@ void ShopPriceListEditPage::drawClashes() {
 
 void ShopPriceListEditPage::drawItemsRow() {
     namespace d = shop_price_list_edit_view_detail;
-    if (m_c.isNew()) return;
+    if (!m_itemsBox) return;
     const ShopPriceListEditState& s = m_c.state().get();
     const QString key = QString::number(s.orig.rows) + QLatin1Char('|') + QString::number(s.busy);
     if (key == m_drawnItems) return;
@@ -229,7 +229,7 @@ void ShopPriceListEditPage::drawItemsRow() {
     auto* row = new AppActionRow(std::move(a));
     row->setObjectName(QStringLiteral("shopr_pl_items"));
     row->setEnabled(!s.busy);
-    m_itemsBox->addWidget(new AppFormCard({row}, QMargins(0, 0, 0, 0)));
+    m_itemsBox->addWidget(row);
 }
 
 }  // namespace zk
