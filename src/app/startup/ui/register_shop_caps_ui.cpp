@@ -2,7 +2,6 @@
 
 #include "core/snackbar_util.h"
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "features/shop_editing/shop_caps_controller.h"
 #include "features/shop_editing/ui/shop_caps_view.h"
 #include "page_parts/shop_editing/ui/shop_cap_pack_diff_sheet.h"
@@ -63,16 +62,6 @@ QCoro::Task<> openShopCaps(ShopServices* shop, TimeSource time, ShopManage store
     c->setParent(holder);  // after the view: the view's widgets go first
     c->start();
     co_await nav->pushPlain(QStringLiteral("shop_caps"), {}, holder, {});
-}
-
-std::optional<ShopConsoleRow> shopCapsConsoleRow(ShopServices* shop, TimeSource time, const ShopManage& store) {
-    if (!shop || !store.my.can(QStringLiteral("settings"))) return std::nullopt;
-    ShopConsoleRow row;
-    row.key = QStringLiteral("shop_manage_caps");
-    row.icon = AppIcon::tune;
-    row.title = zk::tr(QStringLiteral("shopcap_title"));
-    row.open = [shop, time](const ShopManage& s) { runDetached(openShopCaps(shop, time, s), QStringLiteral("shop_caps")); };
-    return row;
 }
 
 }  // namespace zk

@@ -1,7 +1,6 @@
 #include "app/startup/ui/register_shop_editing_ui.h"
 
 #include "app/startup/app_extensions.h"
-#include "app/startup/ui/register_shop_caps_ui.h"
 #include "app/startup/ui/register_shop_library_ui.h"
 #include "app/startup/ui/register_shop_preview_ui.h"
 #include "app/startup/ui/register_shop_product_list_ui.h"
@@ -35,6 +34,7 @@
 #include "services/shop/ui/shop_product_entries.h"
 #include "services/shop_editing/shop_edit_merge.h"
 #include "services/shop_morder/ui/shop_manage_c14_entry.h"
+#include "services/shop_price/ui/shop_price_pages.h"
 #include "services/shop_stock/ui/shop_stock_pages.h"
 #include "services/shop_refund/ui/shop_refund_entries.h"
 
@@ -297,13 +297,16 @@ ShopEditSectionDeps sectionDeps(ShopServices* shop, const ShopProductPages* page
 
 // The console rows the merchant areas have filled, in the console's order, as the user may see them.
 QList<ShopConsoleRow> consoleRows(const ShopMOrderPages* orders, const ShopRefundPages* refunds,
-                                  const ShopProductPages* products, const ShopStockPages* stock, const ShopManage& store,
-                                  ShopServices* shop, TimeSource time) {
+                                  const ShopProductPages* products, const ShopPricePages* price, const ShopStockPages* stock,
+                                  const ShopManage& store) {
     QList<ShopConsoleRow> out;
     if (products) {
         for (const ShopProductEntry& e : shopProductEntriesFor(*products, store)) out.append({e.key, e.icon, e.title(), e.open});
     }
-    if (std::optional<ShopConsoleRow> caps = shopCapsConsoleRow(shop, time, store)) out.append(std::move(*caps));
+    // Prices and capabilities after the product rows.
+    if (price)
+        for (const ShopManageC2Entry& e : shopManageC2Entries(*price))
+            if (!e.visible || e.visible(store.my)) out.append({e.key, e.icon, e.label(), e.page});
     // Stock after the pricing rows, before shipping and resources.
     if (stock)
         for (const ShopManageC3Entry& e : shopManageC3Entries(*stock))
@@ -383,8 +386,9 @@ void registerManagePage(ShopServices* shop, TimeSource time, const AppExtensions
         const ShopMOrderPages* orders = bagIn<ShopMOrderPages>(*extensions);
         const ShopRefundPages* refunds = bagIn<ShopRefundPages>(*extensions);
         const ShopStockPages* stock = bagIn<ShopStockPages>(*extensions);
-        parts.rows = [orders, refunds, products, stock, shop, time](const ShopManage& store) {
-            return consoleRows(orders, refunds, products, stock, store, shop, time);
+        const ShopPricePages* price = bagIn<ShopPricePages>(*extensions);
+        parts.rows = [orders, refunds, products, price, stock](const ShopManage& store) {
+            return consoleRows(orders, refunds, products, price, stock, store);
         };
         return new ShopManageView(c, std::move(parts), parent);
     };

@@ -1,0 +1,61 @@
+// The store console's pricing rows: who sees "shop_manage_price" and
+// "shop_manage_caps", their order, and that a row opens its page only once
+// that page is registered.
+#include "services/shop_price/shop_price_stores.h"
+#include "services/shop_price/ui/shop_price_pages.h"
+
+#include <gtest/gtest.h>
+
+namespace zk::test {
+
+TEST(ShopPriceEntriesTest, EachRowShowsToTheStandingItNeedsInItsOrder) {
+    struct Case {
+        const char* who;
+        ShopMy my;
+        std::optional<QStringList> stores;
+        QStringList rows;
+    };
+    ShopMy owner;
+    owner.rel = 1;
+    ShopMy someLocations;
+    someLocations.permsByLocation = {{QStringLiteral("2"), {QStringLiteral("product")}},
+                                     {QStringLiteral("0"), {QStringLiteral("product")}},
+                                     {QStringLiteral("3"), {QStringLiteral("stock")}}};
+    ShopMy noProduct;
+    noProduct.perms = {QStringLiteral("settings")};
+    noProduct.permsByLocation = {{QStringLiteral("3"), {QStringLiteral("stock")}}};
+    ShopMy productWide;
+    productWide.perms = {QStringLiteral("product")};
+    const QList<Case> cases{
+        {"owner", owner, std::nullopt, {"shop_manage_price", "shop_manage_caps"}},
+        {"product on some locations", someLocations, QStringList{"2"}, {"shop_manage_price"}},
+        {"product nowhere, settings store-wide", noProduct, QStringList{}, {"shop_manage_caps"}},
+        {"product store-wide without settings", productWide, std::nullopt, {"shop_manage_price"}},
+    };
+    ShopPricePages pages;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.who);
+        EXPECT_EQ(shopPriceStores(k.my), k.stores);
+        QStringList rows;
+        for (const ShopManageC2Entry& e : shopManageC2Entries(pages))
+            if (e.visible(k.my)) rows << e.key;
+        EXPECT_EQ(rows, k.rows);
+    }
+}
+
+TEST(ShopPriceEntriesTest, ARowOpensItsPageOnceThePageIsRegistered) {
+    ShopPricePages pages;
+    const QList<ShopManageC2Entry> entries = shopManageC2Entries(pages);
+    ASSERT_EQ(entries.size(), 2);
+    ShopManage store;
+    store.merchantid = QStringLiteral("1001");
+    entries.at(0).page(store);  // nothing registered: nothing happens
+    QStringList opened;
+    pages.price = [&](const ShopManage& s) { opened << QStringLiteral("price ") + s.merchantid; };
+    pages.caps = [&](const ShopManage& s) { opened << QStringLiteral("caps ") + s.merchantid; };
+    entries.at(0).page(store);
+    entries.at(1).page(store);
+    EXPECT_EQ(opened, (QStringList{"price 1001", "caps 1001"}));
+}
+
+}  // namespace zk::test
