@@ -4,7 +4,7 @@
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "models/shop/shop_query.h"
-#include "services/shop_price/shop_price_rule_texts.h"
+#include "services/shop_price/shop_price_texts.h"
 #include "services/shop_price/shop_price_values.h"
 
 #include <QPointer>
@@ -32,9 +32,9 @@ ShopPriceRuleEditController::ShopPriceRuleEditController(ShopPriceRuleEditDeps d
     rd.api = m_deps.api;
     rd.locations = m_deps.locations;
     rd.sections = m_deps.sections;
-    rd.uiLang = m_deps.uiLang;
-    rd.categoryName = m_deps.categoryName;
-    m_refs = new ShopPriceRuleRefs(std::move(rd), m_store.merchantid, m_store.lang, this);
+    rd.dicts = m_deps.dicts;
+    const QString uiLang = m_deps.uiLang.isEmpty() ? shopPriceUiLang() : m_deps.uiLang;
+    m_refs = new ShopPriceRuleRefs(std::move(rd), m_store.merchantid, uiLang, m_store.lang, this);
     setForm(ShopPriceRuleForm::of(m_orig, m_store.currency));
     // Typing is an edit like any other: the form is dirty and the last error goes.
     for (const QString& l : ShopLabels::langs())
@@ -44,6 +44,10 @@ ShopPriceRuleEditController::ShopPriceRuleEditController(ShopPriceRuleEditDeps d
 }
 
 bool ShopPriceRuleEditController::editable() const { return !m_state.get().saving && !m_store.locked(); }
+
+const QStringList& ShopPriceRuleEditController::scopeKinds() { return ShopPriceScopeKinds::all(); }
+
+QString ShopPriceRuleEditController::scopeKindKey(const QString& kind) { return ShopPriceScopeKinds::labelKey(kind); }
 
 int ShopPriceRuleEditController::moneyMaxLen() const { return shopAmountMaxLen(m_store.currency); }
 
@@ -99,8 +103,8 @@ ShopPriceRule ShopPriceRuleEditController::edited() const { return form().rule(m
 
 std::optional<QString> ShopPriceRuleEditController::errAt(const QString& field) const {
     const auto& err = m_state.get().err;
-    if (!err || err->first != field) return std::nullopt;
-    return zk::tr(err->second);
+    if (!err || err->field != field) return std::nullopt;
+    return zk::tr(err->key);
 }
 
 QString ShopPriceRuleEditController::condTitle(const QString& kind) const {
@@ -114,7 +118,7 @@ QString ShopPriceRuleEditController::condText(const ShopPriceCond& cond) const {
 
 bool ShopPriceRuleEditController::condBad(const ShopPriceCond& cond) const {
     const auto& err = m_state.get().err;
-    return err && err->first == QLatin1String("conds") && shopCondError(cond).has_value();
+    return err && err->field == QLatin1String("conds") && shopCondError(cond).has_value();
 }
 
 QString ShopPriceRuleEditController::scopeName(const QString& id) const {
@@ -127,7 +131,7 @@ QString ShopPriceRuleEditController::theirText(const QString& field) const {
     const ShopPriceRuleForm& t = *m_theirs;
     if (field == QLatin1String("name")) return t.name.pick(lang(), m_store.lang);
     if (field == QLatin1String("scope")) {
-        QStringList parts{zk::tr(QStringLiteral("shopr_scope_") + t.scopeKind)};
+        QStringList parts{zk::tr(ShopPriceScopeKinds::labelKey(t.scopeKind))};
         for (const QString& id : t.scopeIds) parts << m_refs->scopeName(t.scopeKind, id);
         return parts.join(QStringLiteral(" · "));
     }
@@ -271,8 +275,8 @@ QCoro::Task<> ShopPriceRuleEditController::addScopeTask() {
         if (m_deps.pickDict) picked = co_await m_deps.pickDict(QStringLiteral("shop_category"), zk::tr(QStringLiteral("shopr_scope_categories")));
     } else if (kind == QLatin1String("sections")) {
         AppSelectOptions<QString> options;
-        for (const ShopSection& sec : m_refs->state().get().sections)
-            if (!m_state.get().scopeIds.contains(sec.sectionid)) options.push_back({sec.sectionid, m_refs->sectionName(sec)});
+        for (const ShopScopeOption& o : m_refs->state().get().sectionOptions(m_state.get().scopeIds))
+            options.push_back({o.value, o.label});
         // With nothing to offer no list opens.
         if (!options.empty() && m_deps.pickOne)
             picked = co_await m_deps.pickOne(zk::tr(QStringLiteral("shopr_scope_sections")), QStringLiteral("shopr_pick_sec_"), options);
@@ -299,7 +303,7 @@ QCoro::Task<> ShopPriceRuleEditController::pickProduct(bool skus) {
     }
     const QString productid = product->first;
     const QString title = product->second;
-    m_refs->remember(QStringLiteral("p:") + productid, title);
+    m_refs->putProduct(productid, title);
     if (!skus) {
         m_picking = false;
         if (!editable() || m_state.get().scopeKind != QLatin1String("products") || m_state.get().scopeIds.contains(productid)) co_return;
@@ -320,22 +324,20 @@ QCoro::Task<> ShopPriceRuleEditController::pickProduct(bool skus) {
         co_return;
     }
     AppSelectOptions<QString> options;
-    QHash<QString, QString> specOf;
-    for (const auto& [skuid, spec] : list) {
-        if (m_state.get().scopeIds.contains(skuid)) continue;
-        AppSelectOption<QString> o{skuid, spec.isEmpty() ? title : spec};
-        if (!spec.isEmpty()) o.subtitle = title;
-        options.push_back(o);
-        specOf.insert(skuid, spec);
+    for (const ShopScopeOption& o : shopSkuOptions(list, m_state.get().scopeIds, title)) {
+        AppSelectOption<QString> option{o.value, o.label};
+        if (!o.sub.isEmpty()) option.subtitle = o.sub;
+        options.push_back(option);
     }
+    QHash<QString, QString> specOf;
+    for (const auto& [skuid, spec] : list) specOf.insert(skuid, spec);
     std::optional<QString> picked;
     if (!options.empty() && m_deps.pickOne) picked = co_await m_deps.pickOne(title, QStringLiteral("shopr_pick_sku_"), options);
     if (!guard) co_return;
     m_picking = false;
     if (!picked || !editable() || m_state.get().scopeKind != QLatin1String("skus") || m_state.get().scopeIds.contains(*picked)) co_return;
     const QString skuid = *picked;
-    const QString spec = specOf.value(skuid);
-    m_refs->remember(QStringLiteral("s:") + skuid, spec.isEmpty() ? title : title + QStringLiteral(" · ") + spec);
+    m_refs->putSku(skuid, title, specOf.value(skuid));
     touch([&skuid](ShopPriceRuleEditState& s) { s.scopeIds << skuid; });
 }
 
@@ -368,7 +370,7 @@ QCoro::Task<> ShopPriceRuleEditController::editCondTask(std::optional<int> index
     if (!editable() || busy() || !m_deps.editCond) co_return;
     QPointer guard = this;
     m_picking = true;
-    const std::optional<ShopPriceCond> done = co_await m_deps.editCond(cond, m_refs->state().get().locations, m_store);
+    const std::optional<ShopPriceCond> done = co_await m_deps.editCond(cond, m_refs->state().get().locations(), m_store);
     if (!guard) co_return;
     m_picking = false;
     if (!done || !editable()) co_return;
@@ -388,7 +390,7 @@ QCoro::Task<> ShopPriceRuleEditController::save() {
     const ShopPriceRule rule = edited();
     if (const auto err = shopRuleError(rule, m_store.lang)) {
         m_state.update([&](ShopPriceRuleEditState& s) { s.err = *err; });
-        say(err->second, MessageType::error);
+        say(err->key, MessageType::error);
         co_return;
     }
     QPointer guard = this;

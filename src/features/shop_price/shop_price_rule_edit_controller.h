@@ -19,6 +19,7 @@
 #include "models/shop/shop_manage.h"
 #include "models/shop/shop_price.h"
 #include "repositories/shop/shop_price_repository.h"
+#include "services/shop_price/shop_price_check.h"
 #include "services/shop/shop_lang_controllers.h"
 #include "widgets/app_select_option.h"
 #include "widgets/text_controller.h"
@@ -35,6 +36,8 @@
 #include <optional>
 
 namespace zk {
+
+class DictService;
 
 struct ShopPriceRuleEditDeps {
     ShopPriceApi* api = nullptr;  // the page's pricing client, outliving the page
@@ -58,10 +61,10 @@ struct ShopPriceRuleEditDeps {
     std::function<QCoro::Task<bool>()> confirmDelete;
     std::function<QCoro::Task<bool>()> confirmLeave;
     std::function<void(const QString& text, MessageType type)> toast;
-    // The interface language, lower case, "zh" when none.
-    std::function<QString()> uiLang;
-    // A category code's display name ("#" and the code when unknown).
-    std::function<QString(const QString& code)> categoryName;
+    // The interface's shop language ("zh", "en", "ms"); shopPriceUiLang() when empty.
+    QString uiLang;
+    // The category tree's names; none: categories read "#" and the code.
+    const DictService* dicts = nullptr;
 };
 
 struct ShopPriceRuleEditState {
@@ -76,8 +79,8 @@ struct ShopPriceRuleEditState {
     bool saving = false;
     bool dirty = false;
     bool saved = false;
-    // (field, translation key) of the last failed check.
-    std::optional<QPair<QString, QString>> err;
+    // The field and key of the last failed check.
+    std::optional<ShopPriceFieldError> err;
     // Merge fields both this user and another staff member changed, until one is kept.
     QStringList clashes;
 };
@@ -100,6 +103,10 @@ public:
     TextController& priorityInput() { return m_priority; }
     TextController& exclInput() { return m_excl; }
     TextController& floorInput() { return m_floor; }
+
+    // The scope kinds in the order the select field offers them, and their label keys.
+    static const QStringList& scopeKinds();
+    static QString scopeKindKey(const QString& kind);
 
     bool isNew() const { return m_orig.ruleid.isEmpty() || m_orig.ruleid == QLatin1String("0"); }
     bool personal() const { return m_store.kind == 1; }

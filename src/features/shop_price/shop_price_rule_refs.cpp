@@ -1,46 +1,28 @@
 #include "features/shop_price/shop_price_rule_refs.h"
 
-#include "core/translator.h"
-
 #include <QPointer>
 
 namespace zk {
 
-ShopPriceRuleRefs::ShopPriceRuleRefs(ShopPriceRuleRefsDeps deps, QString merchantid, QString storeLang, QObject* parent)
-    : QObject(parent), m_deps(std::move(deps)), m_merchantid(std::move(merchantid)), m_storeLang(std::move(storeLang)) {}
+ShopPriceRuleRefs::ShopPriceRuleRefs(ShopPriceRuleRefsDeps deps, QString merchantid, QString uiLang, QString storeLang,
+                                     QObject* parent)
+    : QObject(parent),
+      m_deps(std::move(deps)),
+      m_merchantid(std::move(merchantid)),
+      m_uiLang(std::move(uiLang)),
+      m_storeLang(std::move(storeLang)),
+      m_refs(ShopPriceRefs(m_uiLang, m_storeLang)) {}
 
-QString ShopPriceRuleRefs::uiLang() const {
-    const QString lang = m_deps.uiLang ? m_deps.uiLang().toLower() : QString();
-    return lang.isEmpty() ? QStringLiteral("zh") : lang;
+void ShopPriceRuleRefs::putProduct(const QString& productid, const QString& title) {
+    m_refs.update([&](ShopPriceRefs& r) { r.putProduct(productid, title); });
 }
 
-void ShopPriceRuleRefs::remember(const QString& key, const QString& name) {
-    m_state.update([&](ShopPriceRuleRefsState& s) { s.names.insert(key, name); });
-}
-
-QString ShopPriceRuleRefs::sectionName(const ShopSection& section) const { return section.name.pick(uiLang(), m_storeLang); }
-
-QString ShopPriceRuleRefs::locName(const QString& locationid) const {
-    for (const ShopLocation& l : m_state.get().locations)
-        if (l.locationid == locationid) return l.name.pick(uiLang(), m_storeLang);
-    return QStringLiteral("#") + locationid;
+void ShopPriceRuleRefs::putSku(const QString& skuid, const QString& productTitle, const QString& spec) {
+    m_refs.update([&](ShopPriceRefs& r) { r.putSku(skuid, productTitle, spec); });
 }
 
 QString ShopPriceRuleRefs::scopeName(const QString& kind, const QString& id) const {
-    const ShopPriceRuleRefsState& s = m_state.get();
-    if (kind == QLatin1String("products")) return s.names.value(QStringLiteral("p:") + id, QStringLiteral("#") + id);
-    if (kind == QLatin1String("skus")) {
-        const auto it = s.names.constFind(QStringLiteral("s:") + id);
-        return it != s.names.constEnd() ? *it : zk::tr(QStringLiteral("shopr_sku_n"), {{QStringLiteral("id"), id}});
-    }
-    if (kind == QLatin1String("sections")) {
-        for (const ShopSection& sec : s.sections)
-            if (sec.sectionid == id) return sectionName(sec);
-        return QStringLiteral("#") + id;
-    }
-    if (kind == QLatin1String("categories"))
-        return m_deps.categoryName ? m_deps.categoryName(id) : QStringLiteral("#") + id;
-    return id;
+    return m_refs.get().scopeName(kind, id, m_deps.dicts);
 }
 
 QCoro::Task<> ShopPriceRuleRefs::load(std::function<QString()> scopeKind, std::function<QStringList()> scopeIds) {
@@ -49,12 +31,9 @@ QCoro::Task<> ShopPriceRuleRefs::load(std::function<QString()> scopeKind, std::f
         try {
             const QList<ShopLocation> got = co_await m_deps.locations(m_merchantid);
             if (!guard) co_return;
-            QList<ShopLocation> active;
-            for (const ShopLocation& l : got)
-                if (l.state != 0) active << l;
-            m_state.update([&](ShopPriceRuleRefsState& s) { s.locations = active; });
+            m_refs.update([&](ShopPriceRefs& r) { r.setLocations(got); });
         } catch (const std::exception&) {
-            // the names read "#" and the id
+            // their ids read "#" and the id
         }
         if (!guard) co_return;
     }
@@ -62,10 +41,7 @@ QCoro::Task<> ShopPriceRuleRefs::load(std::function<QString()> scopeKind, std::f
         try {
             const QList<ShopSection> got = co_await m_deps.sections(m_merchantid);
             if (!guard) co_return;
-            QList<ShopSection> active;
-            for (const ShopSection& sec : got)
-                if (sec.state != 0) active << sec;
-            m_state.update([&](ShopPriceRuleRefsState& s) { s.sections = active; });
+            m_refs.update([&](ShopPriceRefs& r) { r.setSections(got); });
         } catch (const std::exception&) {
         }
         if (!guard) co_return;
@@ -74,23 +50,21 @@ QCoro::Task<> ShopPriceRuleRefs::load(std::function<QString()> scopeKind, std::f
     try {
         const QList<QPair<QString, QString>> page = co_await m_deps.api->products(m_merchantid);
         if (!guard) co_return;
-        m_state.update([&](ShopPriceRuleRefsState& s) {
-            for (const auto& [id, title] : page) s.names.insert(QStringLiteral("p:") + id, title);
-        });
+        m_refs.update([&](ShopPriceRefs& r) { r.putProducts(page); });
     } catch (const std::exception&) {
     }
     if (!guard) co_return;
     const QStringList ids = scopeIds();
     for (const QString& id : ids) {
-        if (m_state.get().names.contains(QStringLiteral("p:") + id)) continue;
+        if (m_refs.get().hasProduct(id)) continue;
         QString title;
         try {
-            title = co_await m_deps.api->productTitle(m_merchantid, id, uiLang(), m_storeLang);
+            title = co_await m_deps.api->productTitle(m_merchantid, id, m_uiLang, m_storeLang);
         } catch (const std::exception&) {
             title.clear();
         }
         if (!guard) co_return;
-        if (!title.isEmpty()) remember(QStringLiteral("p:") + id, title);
+        m_refs.update([&](ShopPriceRefs& r) { r.fillProduct(id, title); });
     }
 }
 

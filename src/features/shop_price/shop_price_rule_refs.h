@@ -1,16 +1,16 @@
-// The names the price rule editor shows for the ids a rule refers to: the
-// store's active locations (condition texts) and menu sections, and product
-// and SKU titles under "p:" and "s:" keys. They are gathered once when the
-// editor opens, one read after the other, and while the user picks; a failed
-// read is skipped. Names are never dropped, so a removed id keeps its name.
+// The names the price rule editor shows for the ids a rule refers to
+// (ShopPriceRefs): the store's active locations and menu sections, and product
+// and SKU titles. They are gathered once when the editor opens, one read after
+// the other, and while the user picks; a failed read is skipped and a result
+// that comes after the editor closed is dropped.
 #pragma once
 
 #include "core/rx.h"
 #include "models/shop/shop_manage.h"
 #include "models/shop/shop_place.h"
 #include "repositories/shop/shop_price_repository.h"
+#include "services/shop_price/shop_price_scope.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -22,47 +22,42 @@
 
 namespace zk {
 
+class DictService;
+
 struct ShopPriceRuleRefsDeps {
     ShopPriceApi* api = nullptr;
     // Throw on failure.
     std::function<QCoro::Task<QList<ShopLocation>>(QString merchantid)> locations;
     std::function<QCoro::Task<QList<ShopSection>>(QString merchantid)> sections;
-    // The interface language, lower case, "zh" when none.
-    std::function<QString()> uiLang;
-    std::function<QString(const QString& code)> categoryName;
-};
-
-struct ShopPriceRuleRefsState {
-    QList<ShopLocation> locations;  // state not 0, in the server's order
-    QList<ShopSection> sections;    // likewise
-    QHash<QString, QString> names;  // "p:" + productid, "s:" + skuid
+    // The category tree's names; none: categories read "#" and the code.
+    const DictService* dicts = nullptr;
 };
 
 class ShopPriceRuleRefs : public QObject {
     Q_OBJECT
 public:
-    ShopPriceRuleRefs(ShopPriceRuleRefsDeps deps, QString merchantid, QString storeLang, QObject* parent = nullptr);
+    ShopPriceRuleRefs(ShopPriceRuleRefsDeps deps, QString merchantid, QString uiLang, QString storeLang,
+                      QObject* parent = nullptr);
 
-    const Rx<ShopPriceRuleRefsState>& state() const { return m_state; }
-    const ShopPriceRuleRefsDeps& deps() const { return m_deps; }
-    QString uiLang() const;
+    const Rx<ShopPriceRefs>& state() const { return m_refs; }
+    const QString& uiLang() const { return m_uiLang; }
 
     // Locations, sections, then for a product scope the first product page
-    // and each id still unnamed; scope is read as it is when that step comes.
+    // and the title of each id still unnamed; the scope is read as it is when
+    // that step comes.
     QCoro::Task<> load(std::function<QString()> scopeKind, std::function<QStringList()> scopeIds);
-    void remember(const QString& key, const QString& name);
+    void putProduct(const QString& productid, const QString& title);
+    void putSku(const QString& skuid, const QString& productTitle, const QString& spec);
 
-    // An id of the scope kind as its row shows it.
     QString scopeName(const QString& kind, const QString& id) const;
-    // A location's name; "#" and the id when it is not among the active ones.
-    QString locName(const QString& locationid) const;
-    QString sectionName(const ShopSection& section) const;
+    QString locName(const QString& locationid) const { return m_refs.get().locName(locationid); }
 
 private:
     ShopPriceRuleRefsDeps m_deps;
     QString m_merchantid;
+    QString m_uiLang;
     QString m_storeLang;
-    Rx<ShopPriceRuleRefsState> m_state;
+    Rx<ShopPriceRefs> m_refs;
 };
 
 }  // namespace zk

@@ -2,21 +2,23 @@
 
 #include "core/translator.h"
 #include "models/shop/shop_query.h"
-#include "services/shop_price/shop_price_rule_texts.h"
+#include "services/shop_price/shop_price_scope.h"
+#include "services/shop_price/shop_price_texts.h"
 
 #include <QPointer>
 
 namespace zk {
 
 ShopPriceRulesController::ShopPriceRulesController(ShopPriceRulesDeps deps, ShopManage store, QObject* parent)
-    : BaseController(parent), m_deps(std::move(deps)), m_store(std::move(store)) {}
+    : BaseController(parent),
+      m_deps(std::move(deps)),
+      m_store(std::move(store)),
+      m_lang(m_deps.uiLang.isEmpty() ? shopPriceUiLang() : m_deps.uiLang) {}
 
 ShopPriceRuleRow ShopPriceRulesController::rowOf(const ShopPriceRule& rule) const {
-    QString lang = m_deps.uiLang ? m_deps.uiLang().toLower() : QString();
-    if (lang.isEmpty()) lang = QStringLiteral("zh");
     ShopPriceRuleRow row;
     row.key = QStringLiteral("shopr_rule_") + rule.ruleid;
-    row.title = rule.displayName(lang, m_store.lang);
+    row.title = rule.displayName(m_lang, m_store.lang);
     if (!rule.excl.isEmpty()) row.excl = zk::tr(QStringLiteral("shopr_excl_v"), {{QStringLiteral("g"), rule.excl}});
     row.stop = rule.stop;
     row.off = rule.state != 1;

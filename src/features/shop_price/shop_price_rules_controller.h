@@ -27,8 +27,8 @@ struct ShopPriceRulesDeps {
     std::function<QCoro::Task<bool>(ShopManage store, std::optional<ShopPriceRule> rule)> openEditor;
     // The price simulation sheet; completes when it closes.
     std::function<QCoro::Task<>(ShopManage store)> simulate;
-    // The interface language, lower case, "zh" when none.
-    std::function<QString()> uiLang;
+    // The interface's shop language ("zh", "en", "ms"); shopPriceUiLang() when empty.
+    QString uiLang;
 };
 
 struct ShopPriceRulesState {
@@ -69,6 +69,7 @@ public:
 private:
     ShopPriceRulesDeps m_deps;
     ShopManage m_store;
+    QString m_lang;
     Rx<ShopPriceRulesState> m_state;
     LoadGeneration m_gen;
     bool m_started = false;

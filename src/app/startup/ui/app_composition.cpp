@@ -22,6 +22,7 @@
 #include "app/startup/ui/register_shop_refund_ui.h"
 #include "app/startup/ui/register_shop_stock_log_ui.h"
 #include "app/startup/ui/register_shop_stock_ui.h"
+#include "app/startup/ui/register_shop_price_rules_ui.h"
 #include "app/startup/ui/register_shop_order_ui.h"
 #include "app/startup/ui/register_shop_ui.h"
 #include "app/startup/ui/register_verify_ui.h"
@@ -314,6 +315,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     // The stock page, its pool editor and sheets, and the stock log, in the bag the console's stock row opens.
     ShopStockPages& stockPages = registerShopStockUi(extensions, app.shop);
     registerShopStockLogUi(stockPages, app.shop, &time);
+    // The price rules page and the rule editor, in the bag the price page's rules row opens.
+    registerShopPriceRulesUi(extensions, app.shop);
     // The product editor's slots and the console's product pages, for the merchant areas.
     const ShopMerchantParts merchant = registerShopMerchant(extensions);
     // The stock and sale-limit slots, the SKU stock text and sheet.

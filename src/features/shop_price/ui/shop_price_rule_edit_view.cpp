@@ -27,12 +27,6 @@ namespace zk {
 
 namespace shop_price_rule_edit_view_detail {
 
-const QStringList& scopeKinds() {
-    static const QStringList kinds{QStringLiteral("all"), QStringLiteral("products"), QStringLiteral("skus"),
-                                   QStringLiteral("sections"), QStringLiteral("categories")};
-    return kinds;
-}
-
 bool moneyKind(const QString& kind) {
     return kind == QLatin1String("set") || kind == QLatin1String("minus") || kind == QLatin1String("plus");
 }
@@ -86,7 +80,7 @@ ShopPriceRuleEditView::ShopPriceRuleEditView(ShopPriceRuleEditController& contro
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     m_c.state().changes(this, [this](const ShopPriceRuleEditState&) { schedule(); });
-    m_c.refs().state().changes(this, [this](const ShopPriceRuleRefsState&) { schedule(); });
+    m_c.refs().state().changes(this, [this](const ShopPriceRefs&) { schedule(); });
     redraw();
 }
 
@@ -214,7 +208,8 @@ QWidget* ShopPriceRuleEditView::scopeCard() {
     const bool editable = m_c.editable();
     QList<QWidget*> rows;
     AppSelectFieldArgs<QString> kind;
-    for (const QString& k : d::scopeKinds()) kind.options.push_back({k, zk::tr(QStringLiteral("shopr_scope_") + k)});
+    for (const QString& k : ShopPriceRuleEditController::scopeKinds())
+        kind.options.push_back({k, zk::tr(ShopPriceRuleEditController::scopeKindKey(k))});
     kind.value = s.scopeKind;
     kind.label = zk::tr(QStringLiteral("shopr_scope"));
     kind.icon = AppIcon::category;
