@@ -18,6 +18,15 @@ namespace shop_price_rule_edit_detail {
 // The blank rule a new one starts from.
 ShopPriceRule blankRule() { return ShopPriceRule{}; }
 
+// The text of a check's key; the checks give only these.
+QString checkText(const QString& key) {
+    for (const char* k : {"shopr_err_name", "shopr_err_name_long", "shopr_err_scope", "shopr_err_pct", "shopr_err_amount",
+                          "shopr_err_priority", "shopr_err_excl", "shopr_err_period", "shopr_err_cond_tier",
+                          "shopr_err_cond_rank", "shopr_err_cond_qty", "shopr_err_cond_date", "shopr_err_cond_empty"})
+        if (key == QLatin1String(k)) return zk::tr(QString::fromLatin1(k));
+    return zk::tr(QStringLiteral("sys_load_failed"));
+}
+
 QString onOff(bool on) { return zk::tr(on ? QStringLiteral("shopr_clash_on") : QStringLiteral("shopr_clash_off")); }
 
 }  // namespace shop_price_rule_edit_detail
@@ -104,7 +113,7 @@ ShopPriceRule ShopPriceRuleEditController::edited() const { return form().rule(m
 std::optional<QString> ShopPriceRuleEditController::errAt(const QString& field) const {
     const auto& err = m_state.get().err;
     if (!err || err->field != field) return std::nullopt;
-    return zk::tr(err->key);
+    return shop_price_rule_edit_detail::checkText(err->key);
 }
 
 QString ShopPriceRuleEditController::condTitle(const QString& kind) const {
@@ -390,7 +399,7 @@ QCoro::Task<> ShopPriceRuleEditController::save() {
     const ShopPriceRule rule = edited();
     if (const auto err = shopRuleError(rule, m_store.lang)) {
         m_state.update([&](ShopPriceRuleEditState& s) { s.err = *err; });
-        say(err->key, MessageType::error);
+        if (m_deps.toast) m_deps.toast(shop_price_rule_edit_detail::checkText(err->key), MessageType::error);
         co_return;
     }
     QPointer guard = this;
@@ -465,8 +474,10 @@ QCoro::Task<> ShopPriceRuleEditController::refreshVersion() {
         s.clashes = clashes;
     });
     // A field both changed is never passed over in silence.
-    say(m_state.get().clashes.isEmpty() ? QStringLiteral("shopm_conflict_merged") : QStringLiteral("shopr_conflict_clash"),
-        MessageType::warn);
+    if (m_state.get().clashes.isEmpty())
+        say(QStringLiteral("shopm_conflict_merged"), MessageType::warn);
+    else
+        say(QStringLiteral("shopr_conflict_clash"), MessageType::warn);
 }
 
 QCoro::Task<> ShopPriceRuleEditController::leave() {

@@ -77,7 +77,8 @@ QCoro::Task<std::optional<qint64>> pickTime(QString title, qint64 ms) {
         co_return true;
     };
     co_await showDateTimeWheel(std::move(a));
-    co_return *picked;
+    const std::optional<qint64> chosen = *picked;
+    co_return chosen;
 }
 
 QCoro::Task<bool> confirmDelete() {

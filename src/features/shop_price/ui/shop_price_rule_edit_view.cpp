@@ -227,7 +227,7 @@ QWidget* ShopPriceRuleEditView::scopeCard() {
             auto* h = new QHBoxLayout(row);
             h->setContentsMargins(0, 4, 0, 4);
             h->addWidget(shopRuleLine(m_c.scopeName(id), "", 1, 14), 1);
-            QToolButton* x = shopRuleDelete(QStringLiteral("shopr_scope_del_") + id, zk::tr(QStringLiteral("delete")),
+            QToolButton* x = shopRuleDelete(QStringLiteral("shopr_scope_del_") + id, QStringLiteral("delete"),
                                             [this, id] { m_c.removeScopeId(id); });
             x->setEnabled(editable);
             h->addWidget(x);
@@ -254,7 +254,7 @@ QWidget* ShopPriceRuleEditView::condsCard() {
         AppRecordRowArgs a;
         a.titleText = m_c.condTitle(kind);
         a.subtitle = shopRuleLine(m_c.condText(c), m_c.condBad(c) ? "danger" : "muted", 2);
-        QToolButton* x = shopRuleDelete(QStringLiteral("shopr_cond_del_") + kind, zk::tr(QStringLiteral("delete")),
+        QToolButton* x = shopRuleDelete(QStringLiteral("shopr_cond_del_") + kind, QStringLiteral("delete"),
                                         [this, i] { m_c.removeCond(i); });
         x->setEnabled(editable);
         a.trailing = x;
@@ -333,7 +333,7 @@ QWidget* ShopPriceRuleEditView::timeRow(const QString& key, qint64 ms, bool star
     value->setObjectName(key + QStringLiteral("_value"));
     a.subtitle = value;
     if (ms > 0) {
-        QToolButton* clear = shopRuleDelete(key + QStringLiteral("_clear"), zk::tr(QStringLiteral("shopr_clear")), [this, start] {
+        QToolButton* clear = shopRuleDelete(key + QStringLiteral("_clear"), QStringLiteral("shopr_clear"), [this, start] {
             if (start)
                 m_c.clearStart();
             else

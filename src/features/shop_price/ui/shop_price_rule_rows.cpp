@@ -1,5 +1,6 @@
 #include "features/shop_price/ui/shop_price_rule_rows.h"
 
+#include "core/translator.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_record_row.h"
@@ -24,11 +25,11 @@ QLabel* shopRuleLine(const QString& text, const char* role, int lines, double po
     return l;
 }
 
-QToolButton* shopRuleDelete(const QString& key, const QString& tooltip, std::function<void()> onClick) {
+QToolButton* shopRuleDelete(const QString& key, const QString& tooltipKey, std::function<void()> onClick) {
     auto* b = new QToolButton;
     b->setObjectName(key);
     b->setIcon(AppIcons::icon(AppIcon::close, presentThemeColor().muted(), 20));
-    b->setToolTip(tooltip);
+    b->setToolTip(zk::tr(tooltipKey));
     b->setAutoRaise(true);
     QObject::connect(b, &QToolButton::clicked, b, [onClick = std::move(onClick)] { onClick(); });
     return b;
