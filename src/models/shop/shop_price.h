@@ -166,10 +166,10 @@ struct ShopSimAs {
     bool pro = false;
 
     struct Changes {
-        std::optional<bool> guest;
-        std::optional<qint64> type;
-        std::optional<qint64> rank;
-        std::optional<bool> pro;
+        std::optional<bool> guest = std::nullopt;
+        std::optional<qint64> type = std::nullopt;
+        std::optional<qint64> rank = std::nullopt;
+        std::optional<bool> pro = std::nullopt;
     };
     // A new profile with the given values replaced.
     ShopSimAs copy(const Changes& changes) const;
