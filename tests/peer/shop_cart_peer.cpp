@@ -60,7 +60,7 @@ void ShopCartPeer::install(TestPeer& api) {
 }
 
 Json ShopCartPeer::groupsOf(const QList<ShopMergePeer::CartItem>& lines, const QString& lang,
-                            const QString& merchantid, const QString& locationid) const {
+                            const QString& merchantid, const QString& locationid, const QString& sn) const {
     namespace d = shop_cart_peer_detail;
     Json groups = Json::array();
     QStringList order;
@@ -94,14 +94,19 @@ Json ShopCartPeer::groupsOf(const QList<ShopMergePeer::CartItem>& lines, const Q
         if (!p || m_shop->gone(*p)) reason = QStringLiteral("gone");
         else if (!sku && !p->skus.isEmpty() && skuid != QLatin1String("0")) reason = QStringLiteral("sku_gone");
         else if (sku && sku->stock == QLatin1String("out")) reason = QStringLiteral("sold_out");
-        if (p && !m_shop->gone(*p)) entry["card"] = m_shop->productCard(*p, lang);
+        if (p && !m_shop->gone(*p)) entry["card"] = m_shop->productCard(*p, lang, sn);
         if (reason.isEmpty()) {
             const QString unit = unitOf(m, d::text(line, "productid"), skuid);
-            // The picks' add-ons are part of what one piece costs, as the quote says.
+            // The engine prices the line as the quote would, the picks' add-ons included.
+            const Json adds = m_shop->quotes.addsOf(d::text(line, "productid"), line.value("picks", Json::object())).value_or(Json::array());
+            const std::optional<Json> price = m_shop->prices.price(ShopPricePeer::Line{
+                m, d::text(line, "productid"), skuid, l, d::pieces(d::text(line, "qty")) * 1000, sn, adds, unit, lang});
             const qint64 each =
                 unit.toLongLong() + m_shop->quotes.addOnOf(d::text(line, "productid"), line.value("picks", Json::object())).value_or(0);
-            entry["quote"] = Json{{"currency", toStd(p->currency)}, {"unit", std::to_string(each)},
-                                  {"line", std::to_string(each * d::pieces(d::text(line, "qty")))}};
+            entry["quote"] = price ? Json{{"currency", toStd(p->currency)}, {"unit", price->value("per_unit", std::string())},
+                                          {"line", price->value("line", std::string())}}
+                                   : Json{{"currency", toStd(p->currency)}, {"unit", std::to_string(each)},
+                                          {"line", std::to_string(each * d::pieces(d::text(line, "qty")))}};
             const QString at = d::text(line, "price_at");
             if (!at.isEmpty() && at != unit)
                 entry["price_changed"] = Json{{"from", toStd(at)}, {"to", toStd(unit)}};
@@ -128,7 +133,7 @@ SealedReply ShopCartPeer::list(const SealedCall& call) {
         m_seen.insert(call.session.sn);
         lines = linesOf(call.session.sn);
     }
-    const Json groups = groupsOf(lines, d::langOf(call), d::text(body, "merchantid"), d::text(body, "locationid"));
+    const Json groups = groupsOf(lines, d::langOf(call), d::text(body, "merchantid"), d::text(body, "locationid"), call.session.sn);
     return SealedReply::success(Json{{"groups", groups}, {"count", lines.size()}, {"max", kMaxLines}});
 }
 

@@ -6,7 +6,8 @@
 // with "items" prices those lines without keeping them. Lines are grouped by
 // store and location with their quotes; a line whose product went, whose SKU
 // is sold out or gone, or that a script marks, carries its invalid reason; a
-// line whose price moved since it was added says from what to what. A set past
+// line whose price moved since it was added says from what to what; each line
+// is priced by the pricing engine for its quantity and place. A set past
 // a SKU's stock keeps what is left.
 #pragma once
 
@@ -56,8 +57,9 @@ private:
     SealedReply set(const SealedCall& call);
     SealedReply remove(const SealedCall& call);
     SealedReply report(const SealedCall& call);
+    // Priced for the account sn ("" a guest).
     Json groupsOf(const QList<ShopMergePeer::CartItem>& lines, const QString& lang, const QString& merchantid,
-                  const QString& locationid) const;
+                  const QString& locationid, const QString& sn) const;
 
     QString unitOf(const QString& merchantid, const QString& productid, const QString& skuid) const;
 

@@ -97,7 +97,9 @@ QList<ShopCheckoutPeer::Line> ShopCheckoutPeer::linesOf(const Json& body, const 
         const auto sku = std::find_if(p->skus.begin(), p->skus.end(), [&](const ShopPeer::Sku& k) { return k.skuid == l.skuid; });
         l.base = sku == p->skus.end() ? p->price : sku->price;
         l.unit = m_moved.value(l.merchantid + QLatin1Char(':') + l.productid, l.base);
+        l.moved = l.unit;
         // The picks' add-ons are part of what one piece costs, as the quote says.
+        l.adds = m_shop->quotes.addsOf(l.productid, r.value("picks", Json::object())).value_or(Json::array());
         const qint64 add = m_shop->quotes.addOnOf(l.productid, r.value("picks", Json::object())).value_or(0);
         if (add != 0) {
             l.base = QString::number(l.base.toLongLong() + add);
@@ -106,6 +108,14 @@ QList<ShopCheckoutPeer::Line> ShopCheckoutPeer::linesOf(const Json& body, const 
         out.append(l);
     }
     return out;
+}
+
+qint64 ShopCheckoutPeer::amountOf(const Line& l, const QString& sn) const {
+    namespace d = shop_checkout_peer_detail;
+    const qint64 pieces = std::max<qint64>(1, d::num(l.qty));
+    const std::optional<Json> price = m_shop->prices.price(
+        ShopPricePeer::Line{l.merchantid, l.productid, l.skuid, l.locationid, pieces * 1000, sn, l.adds, l.moved});
+    return price ? d::num(d::text(*price, "line")) : d::num(l.unit) * pieces;
 }
 
 Json ShopCheckoutPeer::previewOf(const Json& body, const QString& sn) const {
@@ -141,7 +151,7 @@ Json ShopCheckoutPeer::previewOf(const Json& body, const QString& sn) const {
         Json outLines = Json::array();
         Json warnings = Json::array();
         for (const Line& l : ls) {
-            const qint64 amount = d::num(l.unit) * std::max<qint64>(1, d::num(l.qty));
+            const qint64 amount = amountOf(l, sn);
             goods += amount;
             outLines.push_back(Json{{"itemid", toStd(l.itemid)}, {"productid", toStd(l.productid)}, {"title", toStd(l.title)},
                                     {"qty", toStd(l.qty)}, {"line", d::money(l.currency, amount)}});

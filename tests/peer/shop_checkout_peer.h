@@ -1,6 +1,6 @@
 // The marketplace's checkout ("/api/v1/shop/checkout/preview", "submit") over
 // the demo products: a preview per store and location of the account's cart
-// lines or one buy-now line, with delivery, five pay options (some unavailable
+// lines or one buy-now line (each priced by the pricing engine), with delivery, five pay options (some unavailable
 // with a reason), store coupons taken automatically, none or as chosen, a
 // platform offer, a points offset capped by bps of the payable and by the
 // account's "PTS", the payables and totals, and a sign over all of it. A
@@ -62,7 +62,11 @@ private:
     struct Line {
         QString itemid, merchantid, locationid, productid, skuid, qty;
         QString title, currency, unit, base;
+        QString moved;  // the SKU's price before the add-ons, as a script moved it
+        Json adds = Json::array();
     };
+    // What the line costs as the pricing engine prices it for the account.
+    qint64 amountOf(const Line& l, const QString& sn) const;
     QList<Line> linesOf(const Json& body, const QString& sn) const;
     Json previewOf(const Json& body, const QString& sn) const;
     SealedReply preview(const SealedCall& call);

@@ -51,6 +51,7 @@ private:
     friend class ShopLibraryPeer;  // counts the products a library record serves
     friend class ShopBatchPeer;    // drafts made in bulk for the list's batches
     friend class ShopStockPeer;    // the stock calls keep the SKUs' stock of the same products
+    friend class ShopPricePeer;    // price lists hold rows for the same products' SKUs
     struct Item {
         QString merchantid;
         QString productid;

@@ -257,10 +257,24 @@ bool ShopPeer::underCategory(const QString& category, const QString& root) const
     return false;
 }
 
-Json ShopPeer::productCard(const Product& p, const QString& lang) const {
+std::pair<QString, QString> ShopPeer::priceSpan(const Product& p, const QString& locationid, const QString& sn) const {
+    std::optional<qint64> lo, hi;
+    for (const Sku& k : p.skus) {
+        bool ok = false;
+        const qint64 unit = prices.unitPrice(p.merchantid, p.productid, k.skuid, locationid, sn).toLongLong(&ok);
+        if (!ok) continue;
+        lo = lo ? std::min(*lo, unit) : unit;
+        hi = hi ? std::max(*hi, unit) : unit;
+    }
+    if (!lo) return {p.price, p.maxPrice};
+    return {QString::number(*lo), QString::number(*hi)};
+}
+
+Json ShopPeer::productCard(const Product& p, const QString& lang, const QString& sn) const {
     const Store* s = store(p.merchantid);
-    Json price{{"from", toStd(p.price)}, {"currency", toStd(p.currency)}, {"unit", "piece"}};
-    if (p.maxPrice != p.price) price["to"] = toStd(p.maxPrice);
+    const auto [from, to] = priceSpan(p, QString(), sn);
+    Json price{{"from", toStd(from)}, {"currency", toStd(p.currency)}, {"unit", "piece"}};
+    if (to != from) price["to"] = toStd(to);
     if (!p.listPrice.isEmpty()) price["list"] = toStd(p.listPrice);
     Json card{{"merchantid", toStd(p.merchantid)},
               {"productid", toStd(p.productid)},
@@ -302,13 +316,13 @@ Json ShopPeer::storeCard(const Store& s) const {
                 {"products_n", std::to_string(count)}};
 }
 
-Json ShopPeer::detailOf(const Product& p, const QString& lang) const {
-    Json detail = plainDetailOf(p, lang);
+Json ShopPeer::detailOf(const Product& p, const QString& lang, const QString& locationid, const QString& sn) const {
+    Json detail = plainDetailOf(p, lang, locationid, sn);
     quotes.extend(p.merchantid, p.productid, detail);
     return detail;
 }
 
-Json ShopPeer::plainDetailOf(const Product& p, const QString& lang) const {
+Json ShopPeer::plainDetailOf(const Product& p, const QString& lang, const QString& locationid, const QString& sn) const {
     const Store* s = store(p.merchantid);
     Json media = Json::array();
     // The cover comes with its public address; the gallery's private pictures as bare keys the buyer's app signs.
@@ -325,12 +339,14 @@ Json ShopPeer::plainDetailOf(const Product& p, const QString& lang) const {
             hinted = true;
         }
         anyInStock = anyInStock || stock.value("in_stock", true);
+        const QString unit = prices.unitPrice(p.merchantid, p.productid, k.skuid, locationid, sn);
         skus.push_back(Json{{"skuid", toStd(k.skuid)}, {"spec", Json{{"1", toStd(k.spec)}}},
-                            {"price", Json{{"unit_price", toStd(k.price)}}},
+                            {"price", Json{{"unit_price", toStd(unit.isEmpty() ? k.price : unit)}}},
                             {"currency", toStd(p.currency)}, {"stock", stock}});
     }
     // The seed's product state holds until the stock calls change one of its SKUs.
     if (!hinted) anyInStock = p.stock != QLatin1String("out");
+    const std::pair<QString, QString> span = priceSpan(p, locationid, sn);
     return Json{{"deliveries", 3},
                 {"locationid", s ? toStd(s->locationid) : std::string()},
                 {"sale", Json{{"state", s && s->state == 2 ? "off_window" : ""}, {"next_ms", 0}}},
@@ -345,7 +361,7 @@ Json ShopPeer::plainDetailOf(const Product& p, const QString& lang) const {
                 {"merchantid", toStd(p.merchantid)},
                 {"productid", toStd(p.productid)},
                 {"title", toStd(p.title.in(lang))},
-                {"price_range", Json{{"min", toStd(p.price)}, {"max", toStd(p.maxPrice)}, {"currency", toStd(p.currency)}}},
+                {"price_range", Json{{"min", toStd(span.first)}, {"max", toStd(span.second)}, {"currency", toStd(p.currency)}}},
                 {"unit", "piece"},
                 {"reason", anyInStock ? "" : "sold_out"},
                 {"available", anyInStock && (!s || s->state == 1)},
@@ -414,7 +430,7 @@ Json ShopPeer::templateOf(const QString& id) const {
     return Json{{"templateid", toStd(tpl)}, {"dictitem", toStd(id)}, {"version", 1}, {"fields", fields}, {"rules", rules}};
 }
 
-SealedReply ShopPeer::cards(const Json& body, const QString& lang) {
+SealedReply ShopPeer::cards(const Json& body, const QString& lang, const QString& sn) {
     const Json items = body.is_object() && body.contains("items") && body["items"].is_array() ? body["items"] : Json::array();
     cardCallSizes.append(static_cast<int>(items.size()));
     Json out = Json::array();
@@ -425,14 +441,14 @@ SealedReply ShopPeer::cards(const Json& body, const QString& lang) {
         if (shop_peer_detail::number(ref, "kind") == 2) {
             if (const Store* s = store(merchantid)) item["card"] = storeCard(*s);
         } else if (const Product* p = product(merchantid, shop_peer_detail::text(ref, "productid")); p && !gone(*p)) {
-            item["card"] = productCard(*p, lang);
+            item["card"] = productCard(*p, lang, sn);
         }
         out.push_back(item);
     }
     return SealedReply::success(Json{{"items", out}});
 }
 
-SealedReply ShopPeer::searchProducts(const Json& body, const QString& lang) const {
+SealedReply ShopPeer::searchProducts(const Json& body, const QString& lang, const QString& sn) const {
     using namespace shop_peer_detail;
     const QString q = text(body, "q").trimmed();
     const QString country = text(body, "country"), category = text(body, "category"), merchantid = text(body, "merchantid");
@@ -458,7 +474,7 @@ SealedReply ShopPeer::searchProducts(const Json& body, const QString& lang) cons
     if (sort == QLatin1String("sales"))
         std::stable_sort(hits.begin(), hits.end(), [](const Product* a, const Product* b) { return a->sales > b->sales; });
     QList<Json> all;
-    for (const Product* p : hits) all.append(productCard(*p, lang));
+    for (const Product* p : hits) all.append(productCard(*p, lang, sn));
     return SealedReply::success(pageOf(all, offsetOf(text(body, "after")), number(body, "limit", 20)));
 }
 
@@ -493,14 +509,14 @@ SealedReply ShopPeer::searchStores(const Json& body) const {
     return SealedReply::success(page);
 }
 
-SealedReply ShopPeer::storeProducts(const Json& body, const QString& lang) const {
+SealedReply ShopPeer::storeProducts(const Json& body, const QString& lang, const QString& sn) const {
     using namespace shop_peer_detail;
     const QString merchantid = text(body, "merchantid"), section = text(body, "section"), q = text(body, "q").trimmed();
     QList<Json> all;
     for (const Product& p : m_products) {
         if (gone(p) || p.merchantid != merchantid || (!section.isEmpty() && p.category != section)) continue;
         if (!q.isEmpty() && !p.title.in(lang).contains(q, Qt::CaseInsensitive)) continue;
-        all.append(productCard(p, lang));
+        all.append(productCard(p, lang, sn));
     }
     return SealedReply::success(pageOf(all, offsetOf(text(body, "after")), number(body, "limit", 30)));
 }
@@ -512,12 +528,13 @@ SealedReply ShopPeer::answer(const QString& path, const SealedCall& call) {
         if (featureOff) return SealedReply::failure(ResponseCode::customError, QStringLiteral("feature.off"), QStringLiteral("off"));
         const Json& body = call.body;
         const QString lang = langOf(call);
-        if (path == QLatin1String("/shop/cards")) return cards(body, lang);
+        const QString sn = call.session.sn;
+        if (path == QLatin1String("/shop/cards")) return cards(body, lang, sn);
         if (path == QLatin1String("/shop/search/products"))
-            return search.answer(body, [&](const Json& b) { return searchProducts(b, lang); });
+            return search.answer(body, [&](const Json& b) { return searchProducts(b, lang, sn); });
         if (path == QLatin1String("/shop/search/stores"))
             return search.answer(body, [&](const Json& b) { return searchStores(b); });
-        if (path == QLatin1String("/shop/store/products")) return storeProducts(body, lang);
+        if (path == QLatin1String("/shop/store/products")) return storeProducts(body, lang, sn);
         if (path == QLatin1String("/shop/browse/meta")) {
             const bool sg = text(body, "country") == QLatin1String("SG");
             return SealedReply::success(Json{{"currency", sg ? "SGD" : "MYR"},
@@ -575,7 +592,7 @@ SealedReply ShopPeer::answer(const QString& path, const SealedCall& call) {
         if (!p || gone(*p))
             return SealedReply::failure(ResponseCode::customError, QStringLiteral("shop.not_found"), QStringLiteral("no product"));
         if (path == QLatin1String("/shop/product/detail")) {
-            Json detail = detailOf(*p, lang);
+            Json detail = detailOf(*p, lang, text(body, "locationid"), sn);
             detail["faved"] = kept(1, p->productid);
             return SealedReply::success(detail);
         }
@@ -608,6 +625,8 @@ void ShopPeer::install(TestPeer& api) {
     morders.install(api);
     refunds.install(api);
     disputes.install(api);
+    prices.install(api);
+    storePay.install(api);
     for (const QString& path : shop_peer_detail::kPaths)
         api.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const SealedCall& call) { return answer(path, call); });
     picks.install(api);

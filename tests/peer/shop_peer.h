@@ -5,7 +5,8 @@
 // one paused, one keeping Tokyo time); about 300 products with options, SKUs,
 // stock states and prices in MYR, SGD, JPY, KWD and points. It serves the
 // buyer reads (cards, searches with cursor paging, menus, profiles, metadata,
-// details, quotes, store listings) and the category tree and templates.
+// details, quotes, store listings) and the category tree and templates; the
+// cards, details, quotes, cart and checkout take their prices from `prices`.
 // Scripts switch the shop off, make a product gone, cut the cards reply short
 // and hold answers back.
 #pragma once
@@ -25,6 +26,8 @@
 #include "peer/shop_quote_peer.h"
 #include "peer/shop_refund_peer.h"
 #include "peer/shop_pick_peer.h"
+#include "peer/shop_price_peer.h"
+#include "peer/shop_store_pay_peer.h"
 #include "peer/shop_library_peer.h"
 #include "peer/shop_batch_peer.h"
 #include "peer/shop_product_peer.h"
@@ -118,6 +121,8 @@ public:
     ShopSearchPeer search;  // short texts and paging scripts of the searches
     ShopQuotePeer quotes{this};  // price quotes, and the demo products with options, a combo and inputs
     ShopPickPeer picks;     // option groups, combos and inputs a test gives a product
+    ShopPricePeer prices{this, &merchant};  // price lists, rules, the simulation; the engine every price goes through
+    ShopStorePayPeer storePay{this};        // the stores' pay methods
 
     const QList<Category>& categories() const { return m_categories; }
     const QList<Store>& stores() const { return m_stores; }
@@ -147,23 +152,28 @@ private:
     friend class ShopMOrderPeer;
     friend class ShopProductPeer;
     friend class ShopBatchPeer;
+    friend class ShopPricePeer;
     void seed();
-    Json productCard(const Product& p, const QString& lang) const;
+    // Priced for the account sn ("" a guest) at the store as a whole.
+    Json productCard(const Product& p, const QString& lang, const QString& sn = {}) const;
+    // The lowest and highest unit price of its SKUs at a place, as the engine gives them.
+    std::pair<QString, QString> priceSpan(const Product& p, const QString& locationid, const QString& sn) const;
     Json storeCard(const Store& s) const;
     // A public picture's reference: its key with the address it downloads from.
     Json publicMedia(const QString& key) const;
-    Json detailOf(const Product& p, const QString& lang) const;
-    Json plainDetailOf(const Product& p, const QString& lang) const;
+    // Priced for the account sn at the location ("" or "0": the store as a whole).
+    Json detailOf(const Product& p, const QString& lang, const QString& locationid = {}, const QString& sn = {}) const;
+    Json plainDetailOf(const Product& p, const QString& lang, const QString& locationid = {}, const QString& sn = {}) const;
     Json templateOf(const QString& id) const;
     const Store* store(const QString& merchantid) const;
     bool gone(const Product& p) const { return m_gone.contains(p.merchantid + QLatin1Char(':') + p.productid); }
     bool underCategory(const QString& category, const QString& root) const;
     QString templateIdOf(const QString& category) const;
 
-    SealedReply cards(const Json& body, const QString& lang);
-    SealedReply searchProducts(const Json& body, const QString& lang) const;
+    SealedReply cards(const Json& body, const QString& lang, const QString& sn);
+    SealedReply searchProducts(const Json& body, const QString& lang, const QString& sn) const;
     SealedReply searchStores(const Json& body) const;
-    SealedReply storeProducts(const Json& body, const QString& lang) const;
+    SealedReply storeProducts(const Json& body, const QString& lang, const QString& sn) const;
 
     QList<Category> m_categories;
     QList<Store> m_stores;

@@ -56,6 +56,17 @@ Json place(const std::string& id, const std::string& name, const std::string& tz
 
 bool publishing(const Json& body) { return text(body, "intent") == QLatin1String("publish"); }
 
+// A staff member's standing: "product" on their locations only.
+Json staffMy(const QStringList& locations) {
+    Json byLocation = Json::object();
+    Json ids = Json::array();
+    for (const QString& id : locations) {
+        byLocation[toStd(id)] = Json::array({"product"});
+        ids.push_back(toStd(id));
+    }
+    return Json{{"rel", 2}, {"perms", Json::array()}, {"locations", ids}, {"perms_by_location", byLocation}};
+}
+
 }  // namespace shop_product_peer_detail
 
 ShopProductPeer::ShopProductPeer(ShopPeer* market, ShopMerchantPeer* merchant) : m_market(market), m_merchant(merchant) {
@@ -336,11 +347,13 @@ SealedReply ShopProductPeer::answer(const QString& path, const SealedCall& call)
     const bool owner = call.session.sn == m_merchant->ownerSn;
     if (path == QLatin1String("/shop/mine/list")) {
         Json stores = Json::array();
-        if (owner)
-            for (const ShopPeer::Store& s : m_market->stores())
+        for (const ShopPeer::Store& s : m_market->stores()) {
+            const bool staff = !owner && m_market->prices.staffLocations(call.session.sn, s.merchantid).has_value();
+            if (owner || staff)
                 stores.push_back(Json{{"merchantid", toStd(s.merchantid)}, {"name", toStd(s.name)}, {"state", s.state},
-                                      {"rel", 1}, {"roles", Json::array({"owner"})},
+                                      {"rel", owner ? 1 : 2}, {"roles", Json::array({owner ? "owner" : "staff"})},
                                       {"open", Json{{"state", toStd(s.open)}, {"next_ms", 0}}}});
+        }
         return SealedReply::success(Json{{"stores", stores}, {"closed", Json::array()}, {"invites", Json::array()},
                                          {"transfers", Json::array()}});
     }
@@ -348,7 +361,11 @@ SealedReply ShopProductPeer::answer(const QString& path, const SealedCall& call)
     const auto& stores = m_market->stores();
     const auto store = std::find_if(stores.begin(), stores.end(), [&](const ShopPeer::Store& s) { return s.merchantid == merchantid; });
     if (store == stores.end()) return d::failure("shop.not_found");
-    if (!owner) return d::failure("shop.no_permission");
+    // A staff member of some locations reads the store, its places, sections and hours.
+    const std::optional<QStringList> staffAt = owner ? std::nullopt : m_market->prices.staffLocations(call.session.sn, merchantid);
+    const bool staffRead = path == QLatin1String("/shop/manage/get") || path == QLatin1String("/shop/location/list") ||
+                           path == QLatin1String("/shop/section/list") || path == QLatin1String("/shop/hours/get");
+    if (!owner && !(staffAt && staffRead)) return d::failure("shop.no_permission");
     const bool own = merchantid == QLatin1String(kOwnStore);
     if (path == QLatin1String("/shop/manage/get")) {
         m_merchant->seedOnce();
@@ -358,7 +375,7 @@ SealedReply ShopProductPeer::answer(const QString& path, const SealedCall& call)
             {"merchantid", toStd(merchantid)}, {"kind", 1}, {"name", Json{{"zh", toStd(store->name)}, {"en", toStd(store->name)}, {"ms", toStd(store->name)}}},
             {"lang", "en"}, {"currency", toStd(store->currency)}, {"country", toStd(store->country)}, {"tz", toStd(store->tz)},
             {"state", store->state}, {"version", "1"}, {"categories", Json::array()},
-            {"my", Json{{"rel", 1}, {"perms", Json::array()}}},
+            {"my", owner ? Json{{"rel", 1}, {"perms", Json::array()}} : d::staffMy(*staffAt)},
             {"quota", Json{{"products", quotaProducts}, {"used", used}}}});
     }
     if (path == QLatin1String("/shop/product/delete")) return remove(body);

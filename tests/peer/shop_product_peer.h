@@ -8,7 +8,9 @@
 // products for review; the list keeps a quota and can answer
 // "shop.cursor_stale" once; products can be deleted, sorted and published in
 // batches; a published product joins the catalogue the storefront reads. A
-// test hook plays a second staff member saving the same product meanwhile.
+// test hook plays a second staff member saving the same product meanwhile. A
+// staff member of some locations (ShopPricePeer::addLocationStaff) finds the
+// store in "mine" and reads the store, its places, sections and hours.
 #pragma once
 
 #include "core/json.h"

@@ -46,6 +46,14 @@ Json option(const char* id, const char* name, qint64 add, bool dflt = false) {
     return Json{{"optid", id}, {"name", name}, {"add_price", std::to_string(add)}, {"dflt", dflt}, {"available", true}};
 }
 
+// The name of the option optid among groups.
+std::string nameOf(const Json& groups, const QString& optid) {
+    for (const Json& g : groups)
+        for (const Json& o : listAt(g, "options"))
+            if (text(o, "optid") == optid) return o.value("name", std::string());
+    return {};
+}
+
 // The add_price of the option optid among groups; none when no group has it.
 std::optional<qint64> addOf(const Json& groups, const QString& optid) {
     for (const Json& g : groups)
@@ -131,14 +139,18 @@ void ShopQuotePeer::extend(const QString& merchantid, const QString& productid, 
     for (auto it = extras.begin(); it != extras.end(); ++it) detail[it.key()] = it.value();
 }
 
-std::optional<qint64> ShopQuotePeer::addOnOf(const QString& productid, const Json& picks) const {
+std::optional<Json> ShopQuotePeer::addsOf(const QString& productid, const Json& picks) const {
     namespace d = shop_quote_peer_detail;
     const Json extras = extrasOf(productid);
-    qint64 unit = 0;
+    Json out = Json::array();
+    auto add = [&out](const char* kind, const QString& id, const std::string& name, qint64 each, qint64 n) {
+        out.push_back(Json{{"kind", kind}, {"id", toStd(id)}, {"name", name}, {"each", std::to_string(each)}, {"n", n}});
+    };
     for (const Json& o : d::listAt(picks, "options")) {
-        const std::optional<qint64> add = d::addOf(d::listAt(extras, "optgroups"), d::text(o, "optid"));
-        if (!add) return std::nullopt;
-        unit += *add * d::count(o);
+        const QString optid = d::text(o, "optid");
+        const std::optional<qint64> each = d::addOf(d::listAt(extras, "optgroups"), optid);
+        if (!each) return std::nullopt;
+        add("option", optid, d::nameOf(d::listAt(extras, "optgroups"), optid), *each, d::count(o));
     }
     const Json combo = extras.value("combo", Json::object());
     for (const Json& c : d::listAt(picks, "combo")) {
@@ -150,19 +162,27 @@ std::optional<qint64> ShopQuotePeer::addOnOf(const QString& productid, const Jso
         if (!item) return std::nullopt;
         qint64 each = d::text(*item, "add_price").toLongLong();
         for (const Json& o : d::listAt(c, "options")) {
-            const std::optional<qint64> add = d::addOf(d::listAt(*item, "optgroups"), d::text(o, "optid"));
-            if (!add) return std::nullopt;
-            each += *add * d::count(o);
+            const std::optional<qint64> extra = d::addOf(d::listAt(*item, "optgroups"), d::text(o, "optid"));
+            if (!extra) return std::nullopt;
+            each += *extra * d::count(o);
         }
-        unit += each * d::count(c);
+        add("combo", d::text(c, "skuid"), item->value("title", std::string()), each, d::count(c));
     }
     for (const Json& in : d::listAt(picks, "inputs")) {
         const Json* field = nullptr;
         for (const Json& f : d::listAt(extras, "inputs"))
             if (d::text(f, "inid") == d::text(in, "inid")) field = &f;
         if (!field) return std::nullopt;
-        unit += d::text(*field, "add_price").toLongLong();
+        add("input", d::text(in, "inid"), field->value("label", std::string()), d::text(*field, "add_price").toLongLong(), 1);
     }
+    return out;
+}
+
+std::optional<qint64> ShopQuotePeer::addOnOf(const QString& productid, const Json& picks) const {
+    const std::optional<Json> adds = addsOf(productid, picks);
+    if (!adds) return std::nullopt;
+    qint64 unit = 0;
+    for (const Json& a : *adds) unit += shop_quote_peer_detail::text(a, "each").toLongLong() * a.value("n", qint64(0));
     return unit;
 }
 
@@ -181,13 +201,14 @@ SealedReply ShopQuotePeer::quote(const SealedCall& call) {
     const std::optional<qint64> qty = d::milli(d::text(body, "qty"));
     if (!qty || *qty <= 0) return d::failure("shop.bad_qty");
 
-    const std::optional<qint64> add = addOnOf(productid, body);
-    if (!add) return d::failure("shop.pick_invalid");
-    const qint64 unit = picked.price.toLongLong() + *add;
-    return SealedReply::success(Json{{"price", Json{{"currency", toStd(p->currency)},
-                                                    {"unit", std::to_string(unit)},
-                                                    {"qty", toStd(d::text(body, "qty"))},
-                                                    {"line", std::to_string(unit * *qty / 1000)}}}});
+    const std::optional<Json> adds = addsOf(productid, body);
+    if (!adds) return d::failure("shop.pick_invalid");
+    const QString lang = QString::fromUtf8(call.request.header("lang")).section(QLatin1Char('_'), 0, 0).toLower();
+    const std::optional<Json> price = m_shop->prices.price(ShopPricePeer::Line{
+        merchantid, productid, picked.skuid, d::text(body, "locationid"), *qty, call.session.sn, *adds, std::nullopt,
+        lang == QLatin1String("zh") || lang == QLatin1String("ms") ? lang : QStringLiteral("en")});
+    if (!price) return d::failure("shop.sku_gone");
+    return SealedReply::success(Json{{"price", *price}});
 }
 
 }  // namespace zk::peer

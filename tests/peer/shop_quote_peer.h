@@ -1,7 +1,8 @@
 // The marketplace's price quotes ("/api/v1/shop/product/quote", answered
 // through ShopPeer::answer, which also switches them off and holds them back) over the demo
-// products: a SKU's unit price plus what the picked options, combo items (with
-// their own options) and filled inputs add, times the quantity. It also gives
+// products: the pricing engine's breakdown of a SKU (its price lists and rules)
+// plus what the picked options, combo items (with their own options) and
+// filled inputs add, times the quantity. It also gives
 // two of Kopi Kampung's products option groups, a set-meal combo of the shop's
 // own drinks and snacks, and inputs, so the pick has something to pick.
 #pragma once
@@ -22,11 +23,14 @@ class ShopQuotePeer {
 public:
     explicit ShopQuotePeer(ShopPeer* shop) : m_shop(shop) {}
 
-    // A quote's reply: "price" with "currency", "unit", "qty" and "line" (minor units).
+    // A quote's reply: "price", the breakdown (shop_price_engine.h) with "currency", "qty" and "line".
     SealedReply quote(const SealedCall& call);
     // What a product's picks ({"options", "combo", "inputs"}) add to its unit price, in
     // minor units; none when a pick names nothing the product offers.
     std::optional<qint64> addOnOf(const QString& productid, const Json& picks) const;
+    // The same one by one, as a breakdown's additions: {"kind" ("option", "combo" or
+    // "input"), "id", "name", "each", "n"} each, in the order picked.
+    std::optional<Json> addsOf(const QString& productid, const Json& picks) const;
     // The option groups, combo and inputs of a demo product that has them, added to its detail.
     void extend(const QString& merchantid, const QString& productid, Json& detail) const;
     // Whether a demo product has options, a combo or inputs (its card then asks for a pick).

@@ -531,9 +531,21 @@ int main(int argc, char** argv) {
                             << " edits products with every section (three places, sections, custom fields, an option group)"
                             << '\n'
                             << "another staff member: " << peer.baseUrl().toString()
-                            << "/dev/shop?productid=<id>&title=<text> saves that product meanwhile" << '\n'
+                            << "/dev/shop?productid=<id>&title=<text> saves that product meanwhile; ?plid=<id>&adjust=<percent>"
+                               " a price list and ?ruleid=<id>&priority=<n> a price rule (delete=1 deletes either)" << '\n'
                             << Qt::flush;
         zk::peer::installShopDevPage(peer, shop);
+        // Prices to find on the first visit, and a staff member who manages them at two places only.
+        const QString staffName = QStringLiteral("shopstaff"), staffPassword = QStringLiteral("Shopstaff#1");
+        const QString staffSn = accounts.addAccount(staffName, QCoro::waitFor(zk::peer::AccountPeer::verifierOf(staffPassword)));
+        for (const QString& line : shop.prices.seedDemo(staffSn)) QTextStream(stdout) << line << '\n';
+        QTextStream(stdout) << "shop staff: account " << staffName << " password " << staffPassword << " sn " << staffSn
+                            << " manages the prices of store " << zk::peer::ShopProductPeer::kOwnStore
+                            << " at Mid Valley and the Orchard kiosk only (sees the Mid Valley list)" << '\n'
+                            << "shop pay methods: store " << zk::peer::ShopProductPeer::kOwnStore
+                            << " takes balance, points, cash at the counter and a bank transfer (off) store-wide, and cash"
+                               " again at Mid Valley" << '\n'
+                            << Qt::flush;
     }
     // Orders of a scripted buyer in the store left to its owner, for the merchant order pages.
     QTextStream(stdout) << shop.morders.seedDemo() << '\n' << Qt::flush;
