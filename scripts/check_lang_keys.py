@@ -44,6 +44,7 @@ NOT_FOLLOWED = {
     ("features/app_lock_settings/ui/app_lock_settings_tiles.cpp", "m_state->subtitleKey()"),  # through a state object
     ("features/apps/ui/app_info_panel.cpp", "last->first"),  # a (key, count) pair
     ("features/flow/flow_def_editor.cpp", "*broken"),  # the first rule validateFlowDef finds broken
+    ("features/shop_price/shop_price_cond_controller.cpp", "*key"),  # the error key shopCondError gives
     ("features/flow/flow_detail_controller.cpp", "last->title"),  # a last approval's question, other features register
     ("features/guide_auth/guide_auth_page.cpp", "m_titleKey"),  # a constructor argument of each page
     ("features/guide_auth/guide_auth_page.cpp", "key"),  # a toast hook of the sign-in pages

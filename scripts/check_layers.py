@@ -68,6 +68,7 @@ VIEW_MAY_INCLUDE = {
     "services/shop/ui/shop_time_segments.h": "a day's time segments, as the sale windows edit them",
     "services/shop/ui/shop_media_image.h": "the one shop picture, as the editor's media strip shows a stored one",
     "services/shop_stock/ui/shop_int_field.h": "the whole-number input every stock form edits counts and days with",
+    "services/shop_price/ui/shop_price_breakdown_view.h": "the price breakdown card the simulation, product page and checkout show",
     # Pure texts, no calls: the store's order row, order page, claim card and console say an order alike.
     "services/shop_morder/shop_morder_texts.h": "the merchant order state, buyer and action texts every store order view shows",
 }

@@ -951,6 +951,32 @@ void draw(QPainter& p, AppIcon kind) {
             p.drawLine(QPointF(10, 15), QPointF(9.5, 20));
             p.drawLine(QPointF(14, 15), QPointF(14.5, 20));
             break;
+        case AppIcon::premium: {
+            // Two laurel branches meeting under the middle, each with three leaves outwards.
+            const QList<QPointF> stem{QPointF(11, 20), QPointF(7, 17), QPointF(5, 12.5), QPointF(5.5, 8), QPointF(8, 4)};
+            const QList<QPair<QPointF, QPointF>> leaves{{QPointF(7, 17), QPointF(3.5, 18)},
+                                                        {QPointF(5, 12.5), QPointF(2, 11.5)},
+                                                        {QPointF(5.5, 8), QPointF(3, 5.5)}};
+            for (int side = 0; side < 2; ++side) {
+                auto at = [side](QPointF q) { return side == 0 ? q : QPointF(24 - q.x(), q.y()); };
+                QPolygonF line;
+                for (const QPointF& q : stem) line << at(q);
+                p.drawPolyline(line);
+                for (const auto& [from, to] : leaves) p.drawLine(at(from), at(to));
+            }
+            break;
+        }
+        case AppIcon::numbers:
+            p.drawLine(QPointF(10, 4), QPointF(8, 20));
+            p.drawLine(QPointF(16, 4), QPointF(14, 20));
+            p.drawLine(QPointF(4.5, 9), QPointF(20, 9));
+            p.drawLine(QPointF(4, 15), QPointF(19.5, 15));
+            break;
+        case AppIcon::style:
+            p.drawRect(QRectF(9.5, 3.5, 10, 16));
+            p.drawPolyline(QPolygonF({QPointF(9.5, 6), QPointF(4, 8), QPointF(8, 20.5), QPointF(13, 19.5)}));
+            p.drawEllipse(QPointF(14.5, 8), 1.2, 1.2);
+            break;
         case AppIcon::swapHorizontal:
             p.drawLine(QPointF(4, 8.5), QPointF(19, 8.5));
             p.drawPolyline(QPolygonF({QPointF(15.5, 5), QPointF(19, 8.5), QPointF(15.5, 12)}));

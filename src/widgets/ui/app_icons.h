@@ -46,6 +46,8 @@ enum class AppIcon {
     creditCard, arrowDownward, editNote, searchOff,
     // Conversation rows: pin, mute, archive, clear.
     pushPin, notificationsOff, archive, unarchive, cleaning,
+    // Pricing: the member hint's laurel, quantities, a SKU's options.
+    premium, numbers, style,
     // The wallet's net badge.
     swapHorizontal,
 };

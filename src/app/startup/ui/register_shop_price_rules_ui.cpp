@@ -1,6 +1,7 @@
 #include "app/startup/ui/register_shop_price_rules_ui.h"
 
 #include "app/startup/app_extensions.h"
+#include "app/startup/ui/shop_price_sheets_open.h"
 #include "core/controller/dialogs.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
@@ -92,7 +93,6 @@ QCoro::Task<bool> confirmDelete() {
 
 QCoro::Task<std::optional<ShopPriceCond>> condPage(ShopPriceRulePages* pages, ShopPriceCond cond, QList<ShopLocation> locations,
                                                    ShopManage store) {
-    // Until the condition page is there, only "login" can be added.
     if (!pages->condPage) co_return std::nullopt;
     co_return co_await pages->condPage(std::move(cond), std::move(locations), std::move(store));
 }
@@ -169,6 +169,9 @@ ShopPriceRulePages& registerShopPriceRulesUi(AppExtensions& extensions, ShopServ
     ctx->pages = &pages;
     ctx->price = std::make_unique<ShopPriceApi>(ShopPriceApi::over(&shop->repository()));
     pages.rules = [ctx](ShopManage store) { return d::openRules(ctx.get(), std::move(store)); };
+    pages.condPage = &openShopPriceCond;
+    ShopProductApi* products = &shop->products();
+    pages.simSheet = [products](ShopManage store, ShopPriceApi* api) { return openShopPriceSim(api, products, std::move(store)); };
     return pages;
 }
 
