@@ -185,7 +185,8 @@ void ShopPriceRuleEditController::touch(const std::function<void(ShopPriceRuleEd
 }
 
 void ShopPriceRuleEditController::typed() {
-    if (m_filling) return;
+    // Already dirty without an error: nothing to show anew for a keystroke.
+    if (m_filling || (m_state.get().dirty && !m_state.get().err)) return;
     touch([](ShopPriceRuleEditState&) {});
 }
 
@@ -409,6 +410,8 @@ QCoro::Task<> ShopPriceRuleEditController::save() {
     m_state.update([](ShopPriceRuleEditState& s) { s.saving = false; });
     if (r.key() == QLatin1String("shop.conflict")) {
         co_await refreshVersion();
+    } else if (r.key() == QLatin1String("shop.not_found") && !isNew()) {
+        closeGone();
     } else if (r.isSuccess()) {
         m_state.update([](ShopPriceRuleEditState& s) {
             s.dirty = false;
@@ -434,7 +437,8 @@ QCoro::Task<> ShopPriceRuleEditController::remove() {
     m_state.update([](ShopPriceRuleEditState& s) { s.saving = false; });
     if (r.key() == QLatin1String("shop.conflict")) {
         co_await refreshVersion();
-    } else if (r.isSuccess()) {
+    } else if (r.isSuccess() || r.key() == QLatin1String("shop.not_found")) {
+        // Deleted, or gone already: either way the rule is no more.
         m_state.update([](ShopPriceRuleEditState& s) { s.dirty = false; });
         Q_EMIT closeWith(true);
     }
@@ -455,9 +459,7 @@ QCoro::Task<> ShopPriceRuleEditController::refreshVersion() {
     }
     const auto found = std::find_if(rules->cbegin(), rules->cend(), [&](const ShopPriceRule& r) { return r.ruleid == m_orig.ruleid; });
     if (found == rules->cend()) {
-        say(QStringLiteral("shopr_rule_gone"), MessageType::error);
-        m_state.update([](ShopPriceRuleEditState& s) { s.dirty = false; });
-        Q_EMIT closeWith(true);
+        closeGone();
         co_return;
     }
     const ShopPriceRuleForm base = ShopPriceRuleForm::of(m_orig, m_store.currency);
@@ -478,6 +480,12 @@ QCoro::Task<> ShopPriceRuleEditController::refreshVersion() {
         say(QStringLiteral("shopm_conflict_merged"), MessageType::warn);
     else
         say(QStringLiteral("shopr_conflict_clash"), MessageType::warn);
+}
+
+void ShopPriceRuleEditController::closeGone() {
+    say(QStringLiteral("shopr_rule_gone"), MessageType::error);
+    m_state.update([](ShopPriceRuleEditState& s) { s.dirty = false; });
+    Q_EMIT closeWith(true);
 }
 
 QCoro::Task<> ShopPriceRuleEditController::leave() {

@@ -169,6 +169,8 @@ private:
     void typed();
     void setForm(const ShopPriceRuleForm& form);
     QCoro::Task<> refreshVersion();
+    // The rule was deleted meanwhile: the editor closes without asking and the list reloads.
+    void closeGone();
     QCoro::Task<> pickProduct(bool skus);
     void say(const QString& key, MessageType type);
     QString lang() const;

@@ -333,6 +333,17 @@ TEST_F(ShopPriceRuleEditTest, AConflictWithoutAClashSaysMergedAndAGoneRuleCloses
         EXPECT_EQ(server.bodies(QStringLiteral("/shop/pricerule/delete")).last(),
                   (Json{{"merchantid", "1001"}, {"ruleid", "7"}, {"version", "3"}}));
     }
+    {
+        // A save the server answers "not found": the rule went meanwhile.
+        closedWith.reset();
+        server.replies[QStringLiteral("/shop/pricerule/save")] = {failure("shop.not_found")};
+        auto c = open(ShopPriceRule::fromJson(ruleJson("3")));
+        c->setStop(true);
+        test::await(c->save());
+        EXPECT_EQ(lastToast(), zk::tr(QStringLiteral("shopr_rule_gone")));
+        EXPECT_EQ(closedWith, true);
+        EXPECT_FALSE(c->state().get().dirty);
+    }
 }
 
 TEST_F(ShopPriceRuleEditTest, ScopePickersOfferWhatIsLeftAndNamesAreGatheredOnce) {

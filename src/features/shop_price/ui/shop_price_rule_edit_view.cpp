@@ -36,7 +36,7 @@ QString clashLabel(const QString& field, const QString& currency) {
     if (field == QLatin1String("name")) return zk::tr(QStringLiteral("shopr_rule_name"));
     if (field == QLatin1String("scope")) return zk::tr(QStringLiteral("shopr_scope"));
     if (field == QLatin1String("conds")) return zk::tr(QStringLiteral("shopr_conds"));
-    if (field == QLatin1String("action")) return zk::tr(QStringLiteral("shopr_act"));
+    if (field == QLatin1String("action")) return zk::tr(QStringLiteral("shopr_sec_action"));
     if (field == QLatin1String("priority")) return zk::tr(QStringLiteral("shopr_priority"));
     if (field == QLatin1String("excl")) return zk::tr(QStringLiteral("shopr_excl"));
     if (field == QLatin1String("floor")) return zk::tr(QStringLiteral("shopr_floor"), {{QStringLiteral("cur"), currency}});

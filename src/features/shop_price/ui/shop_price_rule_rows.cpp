@@ -55,7 +55,7 @@ QWidget* shopRuleSwitch(const QString& key, const QString& title, const QString&
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(shopRuleLine(title, "", 1, 14));
-    if (!subtitle.isEmpty()) texts->addWidget(shopRuleLine(subtitle, "faint", 2));
+    if (!subtitle.isEmpty()) texts->addWidget(shopRuleLine(subtitle, "muted", 2));
     h->addLayout(texts, 1);
     auto* sw = new AppSwitch(on);
     sw->setObjectName(key);

@@ -15,12 +15,12 @@ class QWidget;
 
 namespace zk {
 
-// role: a theme text role ("faint", "danger", "muted" or empty).
+// role: a theme text role ("muted", "danger" or empty).
 QLabel* shopRuleLine(const QString& text, const char* role, int lines, double points = 12);
 // The close button with the tooltip of tooltipKey.
 QToolButton* shopRuleDelete(const QString& key, const QString& tooltipKey, std::function<void()> onClick);
 QWidget* shopRuleAction(const QString& key, const QString& label, AppIcon icon, bool primary, std::function<void()> onTap);
-// A title with an optional faint subtitle and a switch named key.
+// A title with an optional muted subtitle and a switch named key.
 QWidget* shopRuleSwitch(const QString& key, const QString& title, const QString& subtitle, bool on, bool enabled,
                         std::function<void(bool)> onToggle);
 // Deletes every widget the layout holds.
