@@ -56,8 +56,6 @@ bool ShopPriceRuleEditController::editable() const { return !m_state.get().savin
 
 const QStringList& ShopPriceRuleEditController::scopeKinds() { return ShopPriceScopeKinds::all(); }
 
-QString ShopPriceRuleEditController::scopeKindKey(const QString& kind) { return ShopPriceScopeKinds::labelKey(kind); }
-
 int ShopPriceRuleEditController::moneyMaxLen() const { return shopAmountMaxLen(m_store.currency); }
 
 int ShopPriceRuleEditController::actMaxLen() const {
@@ -140,7 +138,7 @@ QString ShopPriceRuleEditController::theirText(const QString& field) const {
     const ShopPriceRuleForm& t = *m_theirs;
     if (field == QLatin1String("name")) return t.name.pick(lang(), m_store.lang);
     if (field == QLatin1String("scope")) {
-        QStringList parts{zk::tr(ShopPriceScopeKinds::labelKey(t.scopeKind))};
+        QStringList parts{zk::tr(QStringLiteral("shopr_scope_") + t.scopeKind)};
         for (const QString& id : t.scopeIds) parts << m_refs->scopeName(t.scopeKind, id);
         return parts.join(QStringLiteral(" · "));
     }

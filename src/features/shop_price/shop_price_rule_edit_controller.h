@@ -104,9 +104,8 @@ public:
     TextController& exclInput() { return m_excl; }
     TextController& floorInput() { return m_floor; }
 
-    // The scope kinds in the order the select field offers them, and their label keys.
+    // The scope kinds in the order the select field offers them.
     static const QStringList& scopeKinds();
-    static QString scopeKindKey(const QString& kind);
 
     bool isNew() const { return m_orig.ruleid.isEmpty() || m_orig.ruleid == QLatin1String("0"); }
     bool personal() const { return m_store.kind == 1; }

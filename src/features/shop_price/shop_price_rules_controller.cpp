@@ -15,7 +15,7 @@ ShopPriceRulesController::ShopPriceRulesController(ShopPriceRulesDeps deps, Shop
       m_store(std::move(store)),
       m_lang(m_deps.uiLang.isEmpty() ? shopPriceUiLang() : m_deps.uiLang) {}
 
-ShopPriceRuleRow ShopPriceRulesController::rowOf(const ShopPriceRule& rule) const {
+ShopPriceRuleRow ShopPriceRulesController::lineOf(const ShopPriceRule& rule) const {
     ShopPriceRuleRow row;
     row.key = QStringLiteral("shopr_rule_") + rule.ruleid;
     row.title = rule.displayName(m_lang, m_store.lang);

@@ -55,7 +55,7 @@ public:
     const Rx<ShopPriceRulesState>& state() const { return m_state; }
     const ShopManage& store() const { return m_store; }
     bool canAdd() const { return !m_store.locked(); }
-    ShopPriceRuleRow rowOf(const ShopPriceRule& rule) const;
+    ShopPriceRuleRow lineOf(const ShopPriceRule& rule) const;
 
     void start();
     void reload() { launch(load()); }

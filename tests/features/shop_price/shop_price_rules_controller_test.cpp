@@ -67,7 +67,7 @@ TEST_F(ShopPriceRulesTest, RowsShowTheNameTheBadgesAndTheSummary) {
     ASSERT_TRUE(c->state().get().rules);
     const QList<ShopPriceRule>& list = *c->state().get().rules;
     ASSERT_EQ(list.size(), 2);
-    const ShopPriceRuleRow first = c->rowOf(list[0]);
+    const ShopPriceRuleRow first = c->lineOf(list[0]);
     EXPECT_EQ(first.key, QStringLiteral("shopr_rule_7"));
     EXPECT_EQ(first.title, QStringLiteral("Two or more"));
     EXPECT_TRUE(first.excl.isEmpty());
@@ -76,7 +76,7 @@ TEST_F(ShopPriceRulesTest, RowsShowTheNameTheBadgesAndTheSummary) {
                                  zk::tr(QStringLiteral("shopr_conds_n"), {{QStringLiteral("n"), QStringLiteral("1")}}) +
                                  QStringLiteral(" · ") +
                                  zk::tr(QStringLiteral("shopr_priority_v"), {{QStringLiteral("n"), QStringLiteral("20")}}));
-    const ShopPriceRuleRow second = c->rowOf(list[1]);
+    const ShopPriceRuleRow second = c->lineOf(list[1]);
     EXPECT_EQ(second.title, QStringLiteral("Members")) << "the server's display name first";
     EXPECT_EQ(second.excl, zk::tr(QStringLiteral("shopr_excl_v"), {{QStringLiteral("g"), QStringLiteral("vip")}}));
     EXPECT_TRUE(second.stop);

@@ -209,7 +209,7 @@ QWidget* ShopPriceRuleEditView::scopeCard() {
     QList<QWidget*> rows;
     AppSelectFieldArgs<QString> kind;
     for (const QString& k : ShopPriceRuleEditController::scopeKinds())
-        kind.options.push_back({k, zk::tr(ShopPriceRuleEditController::scopeKindKey(k))});
+        kind.options.push_back({k, zk::tr(QStringLiteral("shopr_scope_") + k)});
     kind.value = s.scopeKind;
     kind.label = zk::tr(QStringLiteral("shopr_scope"));
     kind.icon = AppIcon::category;

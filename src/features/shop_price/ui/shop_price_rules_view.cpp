@@ -101,7 +101,7 @@ QWidget* ShopPriceRuleView::body() {
 }
 
 QWidget* ShopPriceRuleView::row(const ShopPriceRule& rule) {
-    const ShopPriceRuleRow r = m_c.rowOf(rule);
+    const ShopPriceRuleRow r = m_c.lineOf(rule);
     auto* texts = new QWidget;
     auto* col = new QVBoxLayout(texts);
     col->setContentsMargins(0, 0, 0, 0);
