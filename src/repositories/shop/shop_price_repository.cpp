@@ -250,8 +250,8 @@ QCoro::Task<std::optional<ShopPriceBreakdown>> ShopPriceApi::simulate(QString me
 }
 
 QCoro::Task<QList<QPair<QString, QString>>> ShopPriceApi::products(QString merchantid) {
-    const ShopPriceProductPage page = co_await productPage(std::move(merchantid));
-    co_return page.items;
+    ShopPriceProductPage page = co_await productPage(std::move(merchantid));
+    co_return std::move(page.items);
 }
 
 QCoro::Task<QString> ShopPriceApi::productTitle(QString merchantid, QString productid, QString lang, QString fallback) {

@@ -12,17 +12,29 @@ namespace shop_price_texts_detail {
 
 const QString kDash = QStringLiteral("\u2013");
 
-QString keyOf(const char* prefix, qint64 n) { return tr(QLatin1String(prefix) + QString::number(n)); }
+QString weekdayName(qint64 day) { return tr(QStringLiteral("shopm_week_") + QString::number(day)); }
 
-QStringList namesOf(const char* prefix, const QList<qint64>& values) {
+QStringList weekdayNames(const QList<qint64>& days) {
     QStringList out;
-    for (qint64 v : values) out << keyOf(prefix, v);
+    for (qint64 d : days) out << weekdayName(d);
+    return out;
+}
+
+QStringList userTypeNames(const QList<qint64>& types) {
+    QStringList out;
+    for (qint64 t : types) out << tr(QStringLiteral("shopm_utype_") + QString::number(t));
+    return out;
+}
+
+QStringList channelNames(const QList<qint64>& channels) {
+    QStringList out;
+    for (qint64 c : channels) out << tr(QStringLiteral("shopr_ch_") + QString::number(c));
     return out;
 }
 
 QString tierText(const ShopPriceCond& c) {
     QStringList parts;
-    const QString types = shopTextJoin(namesOf("shopm_utype_", c.ints("types")));
+    const QString types = shopTextJoin(userTypeNames(c.ints("types")));
     if (!types.isEmpty()) parts << types;
     const qint64 lo = c.num("rank_min");
     const qint64 hi = c.num("rank_max");
@@ -42,7 +54,7 @@ QString weekText(const ShopPriceCond& c) {
         QStringList spans;
         for (const ShopCondSeg& s : segs)
             if (s.d == d) spans << shopMinuteText(s.s) + QStringLiteral(" ") + kDash + QStringLiteral(" ") + shopMinuteText(s.e);
-        if (!spans.isEmpty()) days << keyOf("shopm_week_", d) + QLatin1Char(' ') + spans.join(QStringLiteral(", "));
+        if (!spans.isEmpty()) days << weekdayName(d) + QLatin1Char(' ') + spans.join(QStringLiteral(", "));
     }
     return days.join(QStringLiteral("\uff1b"));
 }
@@ -85,13 +97,13 @@ QString shopCondText(const ShopPriceCond& cond, const ShopLocNameOf& locName) {
     }
     if (kind == QLatin1String("week")) return d::weekText(cond);
     if (kind == QLatin1String("date")) return d::dateText(cond);
-    if (kind == QLatin1String("use_week")) return shopTextJoin(d::namesOf("shopm_week_", cond.ints("days")));
+    if (kind == QLatin1String("use_week")) return shopTextJoin(d::weekdayNames(cond.ints("days")));
     if (kind == QLatin1String("location")) {
         QStringList names;
         for (const QString& id : cond.strs("ids")) names << (locName ? locName(id) : QLatin1Char('#') + id);
         return shopTextJoin(names);
     }
-    if (kind == QLatin1String("channel")) return shopTextJoin(d::namesOf("shopr_ch_", cond.ints("ch")));
+    if (kind == QLatin1String("channel")) return shopTextJoin(d::channelNames(cond.ints("ch")));
     return kind;
 }
 
