@@ -242,7 +242,8 @@ QList<ShopPricePeer::SkuFacts> ShopPricePeer::skusOf(const QString& merchantid, 
     QList<SkuFacts> out;
     const ShopPeer::Product* p = m_market->product(merchantid, productid);
     if (p && m_market->gone(*p)) p = nullptr;
-    const ShopMerchantPeer::Item* held = m_merchant->item(merchantid, productid);
+    // The merchant's records are taken over from the catalogue at their first call; until then they add nothing.
+    const ShopMerchantPeer::Item* held = m_merchant->m_seeded ? m_merchant->item(merchantid, productid) : nullptr;
     if (!p && !held) return out;
     QStringList categories;
     for (QString at = p ? p->category : d::text(held->record, "category"); !at.isEmpty() && categories.size() < 8;) {
@@ -437,7 +438,8 @@ SealedReply ShopPricePeer::saveList(const QString& merchantid, const Json& body,
     const bool fresh = plid.isEmpty() || plid == QLatin1String("0");
     QList<ShopPriceListRec>& all = bookOf(merchantid).lists;
     const auto held = std::find_if(all.begin(), all.end(), [&](const ShopPriceListRec& l) { return l.plid == plid; });
-    if (!fresh && held == all.end()) return d::failure(QStringLiteral("shop.not_found"), QStringLiteral("The price list is gone"));
+    // A list deleted meanwhile is an outdated copy too: the editor finds it gone when it reloads.
+    if (!fresh && held == all.end()) return d::failure(QStringLiteral("shop.conflict"), QStringLiteral("The price list is gone"));
     const QString locationid = d::text(body, "locationid");
     if (!who.owner) {
         // Staff of some locations change a list bound to one of them alone, and only its adjustment and rounding.
@@ -490,7 +492,7 @@ SealedReply ShopPricePeer::deleteList(const QString& merchantid, const Json& bod
     QList<ShopPriceListRec>& all = bookOf(merchantid).lists;
     const QString plid = d::text(body, "plid");
     const auto held = std::find_if(all.begin(), all.end(), [&](const ShopPriceListRec& l) { return l.plid == plid; });
-    if (held == all.end()) return d::failure(QStringLiteral("shop.not_found"), QStringLiteral("The price list is gone"));
+    if (held == all.end()) return d::failure(QStringLiteral("shop.conflict"), QStringLiteral("The price list is gone"));
     if (d::text(body, "version") != QString::number(held->version)) return d::failure(QStringLiteral("shop.conflict"));
     all.erase(held);
     return SealedReply::success(Json::object());
@@ -583,7 +585,7 @@ SealedReply ShopPricePeer::saveRule(const QString& merchantid, const Json& body)
     const bool fresh = ruleid.isEmpty() || ruleid == QLatin1String("0");
     QList<Json>& all = bookOf(merchantid).rules;
     const auto held = std::find_if(all.begin(), all.end(), [&](const Json& r) { return d::text(r, "ruleid") == ruleid; });
-    if (!fresh && held == all.end()) return d::failure(QStringLiteral("shop.not_found"), QStringLiteral("The price rule is gone"));
+    if (!fresh && held == all.end()) return d::failure(QStringLiteral("shop.conflict"), QStringLiteral("The price rule is gone"));
     if (!fresh && d::text(body, "version") != d::text(*held, "version")) return d::failure(QStringLiteral("shop.conflict"));
 
     const Json name = body.value("name", Json());
@@ -663,7 +665,7 @@ SealedReply ShopPricePeer::deleteRule(const QString& merchantid, const Json& bod
     QList<Json>& all = bookOf(merchantid).rules;
     const QString ruleid = d::text(body, "ruleid");
     const auto held = std::find_if(all.begin(), all.end(), [&](const Json& r) { return d::text(r, "ruleid") == ruleid; });
-    if (held == all.end()) return d::failure(QStringLiteral("shop.not_found"), QStringLiteral("The price rule is gone"));
+    if (held == all.end()) return d::failure(QStringLiteral("shop.conflict"), QStringLiteral("The price rule is gone"));
     if (d::text(body, "version") != d::text(*held, "version")) return d::failure(QStringLiteral("shop.conflict"));
     all.erase(held);
     return SealedReply::success(Json::object());
@@ -713,6 +715,7 @@ SealedReply ShopPricePeer::answer(const QString& path, const SealedCall& call) {
     const Json body = call.body.is_object() ? call.body : Json::object();
     const bool write = path == d::kListSave || path == d::kListDelete || path == d::kItemsSave || path == d::kRuleSave || path == d::kRuleDelete;
     if (write) writeBodies << body;
+    if (path == d::kSimulate) simulateBodies << body;
     if (m_market->featureOff) return d::failure(QStringLiteral("feature.off"));
     if (call.session.guest()) return d::failure(QStringLiteral("shop.login_required"));
     const QString merchantid = d::text(body, "merchantid");

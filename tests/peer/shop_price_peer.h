@@ -3,8 +3,9 @@
 // versions, locations and item rows (own price and points; the follow price
 // computed), its price rules with versions ("/shop/pricerule/list", "save",
 // "delete"), "/shop/price/simulate" with the full breakdown and
-// "/shop/product/skus". An outdated version answers "shop.conflict"; a bad
-// field answers "shop.bad_price" naming its "path". The owner manages
+// "/shop/product/skus". An outdated version, or a list or rule deleted
+// meanwhile, answers "shop.conflict"; a bad field answers "shop.bad_price"
+// naming its "path". The owner manages
 // everything; a staff member limited to locations reads the lists that touch
 // them and changes only the adjustment and rounding unit (and the items) of a
 // list bound to one of them alone. The one engine (shop_price_engine.h) also
@@ -60,7 +61,8 @@ public:
 
     // What is kept and was asked.
     int posts(const QString& path) const { return m_posts.value(path); }
-    QList<Json> writeBodies;  // every write's body, refused ones too
+    QList<Json> writeBodies;     // every write's body, refused ones too
+    QList<Json> simulateBodies;  // every simulation's body
     std::optional<Json> list(const QString& merchantid, const QString& plid) const;
     std::optional<Json> rule(const QString& merchantid, const QString& ruleid) const;
     const ShopPriceBook& book(const QString& merchantid) const;

@@ -1,6 +1,7 @@
 // The peer's "/dev/shop" page: a second staff member's save of a stored
-// product raises its version and changes what was asked; a product the store
-// lacks or a price that is no whole number changes nothing.
+// product, price list or price rule raises its version and changes what was
+// asked, a delete removes it; one the store lacks, a price that is no whole
+// number, an adjustment outside 50 to 300 % or a priority past 9999 changes nothing.
 #include "peer/shop_dev_page.h"
 #include "peer/shop_peer.h"
 #include "peer/test_peer.h"
@@ -77,6 +78,49 @@ TEST_F(ShopDevPageTest, AnotherStaffMembersSaveRaisesTheVersionOnlyForAStoredPro
         EXPECT_EQ(stored().value("version", ""), now) << c.price;
         EXPECT_EQ(stored().value("title", Json::object()).value("en", ""), "Kopi from the desk");
     }
+}
+
+TEST_F(ShopDevPageTest, AnotherStaffMemberChangesOrDeletesAPriceListOrRule) {
+    shop.prices.seedDemo();
+    const QString store = QString::fromLatin1(ShopProductPeer::kOwnStore);
+    const QString plid = shop.prices.book(store).lists.first().plid;
+    const QString ruleid = QString::fromStdString(shop.prices.book(store).rules.first().value("ruleid", std::string()));
+    auto list = [&] { return shop.prices.list(store, plid).value_or(Json()); };
+    auto rule = [&] { return shop.prices.rule(store, ruleid).value_or(Json()); };
+
+    EXPECT_TRUE(get({{"plid", plid}, {"adjust", "92.5"}, {"name", "Mid Valley mall"}}).contains(QStringLiteral("version now 2")));
+    EXPECT_EQ(list().value("adjust_bp", 0), 9250);
+    EXPECT_EQ(list().value("name", ""), "Mid Valley mall");
+    EXPECT_TRUE(get({{"ruleid", ruleid}, {"priority", "7"}, {"name", "Pros"}}).contains(QStringLiteral("version now 2")));
+    EXPECT_EQ(rule().value("priority", 0), 7);
+    EXPECT_EQ(rule()["name"].value("en", ""), "Pros");
+
+    struct Case {
+        const char* key;
+        const char* id;
+        const char* field;
+        const char* value;
+        const char* says;
+    };
+    const Case unchanged[] = {
+        {"plid", nullptr, "adjust", "49.99", "50 to 300 percent"},
+        {"plid", nullptr, "adjust", "ninety", "50 to 300 percent"},
+        {"plid", "1", "adjust", "95", "no price list 1"},
+        {"ruleid", nullptr, "priority", "10000", "0 to 9999"},
+        {"ruleid", "1", "priority", "5", "no price rule 1"},
+    };
+    for (const Case& c : unchanged) {
+        const QString id = c.id ? QString::fromLatin1(c.id) : QString::fromLatin1(c.key) == QLatin1String("plid") ? plid : ruleid;
+        const QString shown = get({{QString::fromLatin1(c.key), id}, {QString::fromLatin1(c.field), QString::fromLatin1(c.value)}});
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(c.says))) << c.value << shown.toStdString();
+    }
+    EXPECT_EQ(list().value("version", ""), "2");
+    EXPECT_EQ(rule().value("version", ""), "2");
+
+    EXPECT_TRUE(get({{"plid", plid}, {"delete", "1"}}).contains(QStringLiteral("deleted")));
+    EXPECT_FALSE(shop.prices.list(store, plid).has_value());
+    EXPECT_TRUE(get({{"ruleid", ruleid}, {"delete", "1"}}).contains(QStringLiteral("deleted")));
+    EXPECT_FALSE(shop.prices.rule(store, ruleid).has_value());
 }
 
 }  // namespace
