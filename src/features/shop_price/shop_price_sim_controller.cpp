@@ -153,14 +153,15 @@ QCoro::Task<> ShopPriceSimController::run() {
     QPointer<ShopPriceSimController> alive = this;
     std::optional<ShopPriceBreakdown> answer;
     try {
-        answer = co_await m_deps.simulate(m_store.merchantid, std::move(q));
+        answer = co_await m_deps.simulate(m_store.merchantid, q);
     } catch (const std::exception&) {
         answer.reset();  // a failure the call did not turn into none keeps the shown breakdown too
     }
     if (!alive) co_return;
     m_state.update([&](ShopPriceSimState& st) {
         st.busy = false;
-        if (answer) st.result = std::move(answer);
+        // A price of a product or SKU no longer chosen is not shown for the new one.
+        if (answer && st.productid == q.productid && st.skuid == q.skuid) st.result = std::move(answer);
     });
 }
 

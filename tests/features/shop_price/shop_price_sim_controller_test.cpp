@@ -147,7 +147,7 @@ TEST(ShopPriceSimControllerTest, ANewProductOrSkuDropsTheBreakdownAndALateSkuLis
     EXPECT_FALSE(none->canRun());  // a product without SKUs
 }
 
-TEST(ShopPriceSimControllerTest, OneRunAtATimeAndAClosedSheetIsLeftAlone) {
+TEST(ShopPriceSimControllerTest, OneRunAtATimeItsAnswerOnlyForTheSkuAskedAndAClosedSheetIsLeftAlone) {
     Sheet s;
     auto c = s.make();
     test::await(c->pickProduct("7"));
@@ -158,10 +158,19 @@ TEST(ShopPriceSimControllerTest, OneRunAtATimeAndAClosedSheetIsLeftAlone) {
     EXPECT_TRUE(c->state().get().busy);
     EXPECT_FALSE(c->canRun());
     c->runNow();  // refused while busy
-    c.reset();    // the sheet closes with the call out
+    c->launch(c->pickProduct("8"));
+    s.server.gate->notify();
+    ASSERT_TRUE(test::spinUntil([&] { return !c->state().get().busy; }));
+    EXPECT_EQ(s.server.bodies.size(), 1);
+    EXPECT_FALSE(c->state().get().result) << "the price of the product chosen before";
+
+    c->setSku("81");
+    c->runNow();
+    ASSERT_TRUE(test::spinUntil([&] { return s.server.bodies.size() == 2; }));
+    c.reset();  // the sheet closes with the call out
     s.server.gate->notify();
     QCoreApplication::processEvents();
-    EXPECT_EQ(s.server.bodies.size(), 1);
+    EXPECT_EQ(s.server.bodies.size(), 2);
 }
 
 }  // namespace shop_price_sim_controller_test

@@ -52,7 +52,7 @@ QWidget* checkRow(const QString& key, const QString& title, bool checked, std::f
     b->setChecked(checked);
     *box = b;
     QObject::connect(b, &QCheckBox::clicked, row, [toggle](bool on) { (*toggle)(on); });
-    h->addWidget(b, 0, Qt::AlignTop);
+    h->addWidget(b, 0, Qt::AlignVCenter);
     h->addWidget(text(title, nullptr, 2, 14), 1);
     row->setObjectName(key + QStringLiteral("_row"));
     return row;
@@ -220,7 +220,8 @@ QWidget* checks(ShopPriceCondController& c, const char* key, const QString& rowP
     const QList<qint64> held = c.cond().ints(key);
     QList<QWidget*> rows;
     for (qint64 v : values)
-        rows << checkRow(rowPrefix + QString::number(v), title(v), held.contains(v), [&c, key, v](bool on) { c.toggleIn(key, v, on); });
+        rows << checkRow(rowPrefix + QString::number(v), title(v), held.contains(v),
+                         [&c, key, v](bool on) { c.toggleIn(key, v, on); });
     return card(rows);
 }
 

@@ -1,5 +1,6 @@
 #include "features/shop_price/ui/shop_price_sim_sheet.h"
 
+#include "core/ready_task.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "services/shop_price/ui/shop_price_breakdown_view.h"
@@ -20,7 +21,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-
 namespace zk {
 
 namespace shop_price_sim_sheet_detail {
@@ -31,18 +31,28 @@ QLabel* glyph(AppIcon icon) {
     return l;
 }
 
+// The sheet's selects pick in the select sheet whatever their length: a pick
+// page would open beneath this sheet.
 template <typename T>
 AppSelectField<T>* select(const QString& key, const QString& label, AppIcon icon, AppSelectOptions<T> options,
                           std::optional<T> value, std::function<void(T)> onChanged, bool enabled) {
     AppSelectFieldArgs<T> a;
-    a.options = std::move(options);
-    a.value = std::move(value);
+    a.options = options;
+    a.value = value;
     a.label = label;
     a.icon = icon;
     a.key = key;
     a.keyPrefix = key + QStringLiteral("_");
     a.enabled = enabled;
     a.onChanged = [fn = std::move(onChanged)](const T& v) { fn(v); };
+    const QString prefix = a.keyPrefix;
+    a.pickOne = [options, value, label, prefix](QWidget*) {
+        std::function<AppSelectOptions<T>()> source = [options] { return options; };
+        return mapTask(showAppSelectSheet<T>(std::move(source), value, label, prefix),
+                       [](std::optional<AppSelectOption<T>> picked) {
+                           return picked ? std::optional<T>(picked->value) : std::optional<T>();
+                       });
+    };
     return new AppSelectField<T>(std::move(a));
 }
 
