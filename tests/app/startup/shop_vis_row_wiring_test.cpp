@@ -5,6 +5,7 @@
 // (The optional groups stay open across the save's reload.)
 #include "app/startup/app_extensions.h"
 #include "core/registry.h"
+#include "core/uncaught_error.h"
 #include "features/shop_editing/shop_product_edit_controller.h"
 #include "services/shop/ui/shop_product_entries.h"
 #include "services/shop/ui/shop_product_vis_row.h"
