@@ -804,6 +804,16 @@ void draw(QPainter& p, AppIcon kind) {
             p.drawLine(QPointF(17.5, 3), QPointF(17.5, 5));
             p.drawLine(QPointF(16.5, 4), QPointF(18.5, 4));
             break;
+        case AppIcon::calculate:
+            // A calculator: the display over two rows of keys.
+            p.drawRoundedRect(QRectF(5, 2.5, 14, 19), 2, 2);
+            p.drawRect(QRectF(8, 5.5, 8, 3.5));
+            p.save();
+            p.setBrush(color);
+            for (qreal y : {13.0, 17.5})
+                for (qreal x : {9.0, 12.0, 15.0}) p.drawEllipse(QPointF(x, y), 0.9, 0.9);
+            p.restore();
+            break;
         case AppIcon::removeCircle:
             p.drawEllipse(QPointF(12, 12), 8.5, 8.5);
             p.drawLine(QPointF(8, 12), QPointF(16, 12));

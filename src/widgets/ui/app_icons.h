@@ -34,6 +34,8 @@ enum class AppIcon {
     manageAccounts, tune, category, accountTree, pendingActions, lockPerson, factCheck, hub, toggleOn, power,
     assignment, bugReport, listAlt, store, toll, inventory, libraryBooks, gavel, forum, policy, message, localOffer,
     insights,
+    // The price rules' simulation.
+    calculate,
     // Editing lists.
     removeCircle, dragIndicator, addToHome,
     // The system page: display settings, storage and documents.

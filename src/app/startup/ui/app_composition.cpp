@@ -24,6 +24,9 @@
 #include "app/startup/ui/register_shop_stock_log_ui.h"
 #include "app/startup/ui/register_shop_price_ui.h"
 #include "app/startup/ui/register_shop_stock_ui.h"
+#include "app/startup/ui/register_shop_price_rules_ui.h"
+#include "services/shop_price/ui/shop_price_pages.h"
+#include "services/shop_price/ui/shop_price_rule_pages.h"
 #include "app/startup/ui/register_shop_order_ui.h"
 #include "app/startup/ui/register_shop_ui.h"
 #include "app/startup/ui/register_verify_ui.h"
@@ -316,8 +319,11 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     // The stock page, its pool editor and sheets, and the stock log, in the bag the console's stock row opens.
     ShopStockPages& stockPages = registerShopStockUi(extensions, app.shop);
     registerShopStockLogUi(stockPages, app.shop, &time);
-    // The price page, lists, list editor and items, and the capabilities page, in the bag the console's pricing rows open.
-    registerShopPriceUi(extensions, app.shop, &time);
+    // The price page, lists, list editor and items, and the capabilities page, in the bag the console's pricing rows open;
+    // the price rules page and the rule editor, which the price page's rules row opens.
+    ShopPricePages& pricePages = registerShopPriceUi(extensions, app.shop, &time);
+    const ShopPriceRulePages& rulePages = registerShopPriceRulesUi(extensions, app.shop);
+    pricePages.rules = rulePages.rules.function();
     // The product editor's slots and the console's product pages, for the merchant areas.
     const ShopMerchantParts merchant = registerShopMerchant(extensions);
     // The stock and sale-limit slots, the SKU stock text and sheet.
