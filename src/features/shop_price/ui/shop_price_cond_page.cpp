@@ -1,5 +1,7 @@
 #include "features/shop_price/ui/shop_price_cond_page.h"
 
+#include "widgets/ui/layout_clear.h"
+
 #include "core/translator.h"
 #include "layout/ui/appbar_widget.h"
 #include "services/shop/ui/shop_time_segments.h"
@@ -264,17 +266,7 @@ QWidget* fieldsOf(ShopPriceCondController& c) {
     return nullptr;
 }
 
-void clear(QLayout* layout) {
-    // A row may be clearing itself from its own click: it leaves the tree now, memory later.
-    while (QLayoutItem* it = layout->takeAt(0)) {
-        if (QWidget* w = it->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete it;
-    }
-}
+void clear(QLayout* layout) { clearLayoutLater(layout); }
 
 }  // namespace shop_price_cond_page_detail
 

@@ -1,5 +1,7 @@
 #include "features/shop_price/ui/shop_price_items_view.h"
 
+#include "widgets/ui/layout_clear.h"
+
 #include "core/translator.h"
 #include "features/shop_price/ui/shop_price_items_list.h"
 #include "widgets/text_input_formatter.h"
@@ -20,15 +22,7 @@ namespace zk {
 
 namespace shop_price_items_view_detail {
 
-void clear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
+void clear(QLayout* layout) { clearLayoutLater(layout); }
 
 }  // namespace shop_price_items_view_detail
 

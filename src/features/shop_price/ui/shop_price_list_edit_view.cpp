@@ -1,5 +1,7 @@
 #include "features/shop_price/ui/shop_price_list_edit_view.h"
 
+#include "widgets/ui/layout_clear.h"
+
 #include "core/translator.h"
 #include "services/shop/ui/shop_filter_groups.h"
 #include "widgets/text_input_formatter.h"
@@ -26,15 +28,7 @@ namespace zk {
 
 namespace shop_price_list_edit_view_detail {
 
-void clear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
+void clear(QLayout* layout) { clearLayoutLater(layout); }
 
 QString fieldLabel(const QString& field) {
     if (field == QLatin1String("name")) return zk::tr(QStringLiteral("shopr_pl_name"));

@@ -1,5 +1,7 @@
 #include "features/shop_price/ui/shop_price_sim_sheet.h"
 
+#include "widgets/ui/layout_clear.h"
+
 #include "core/ready_task.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
@@ -158,17 +160,7 @@ void lower(ShopPriceSimController& c, QVBoxLayout* col) {
     }
 }
 
-void clear(QLayout* layout) {
-    // A control may be clearing itself from its own click: it leaves the tree now, memory later.
-    while (QLayoutItem* it = layout->takeAt(0)) {
-        if (QWidget* w = it->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete it;
-    }
-}
+void clear(QLayout* layout) { clearLayoutLater(layout); }
 
 QVBoxLayout* column(QWidget* host) {
     auto* col = new QVBoxLayout(host);

@@ -8,6 +8,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_pick_field.h"
 #include "widgets/ui/app_record_row.h"
+#include "widgets/ui/layout_clear.h"
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_text_field.h"
@@ -194,15 +195,7 @@ void ShopAttrField::build() {
 }
 
 void ShopAttrField::rebuildMulti() {
-    // Later: the removal button that asked for this may still be in its click.
-    while (QLayoutItem* it = m_multi->takeAt(0)) {
-        if (QWidget* w = it->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete it;
-    }
+    clearLayoutLater(m_multi);  // the removal button that asked for this may still be in its click
     const ShopField& f = m_args.field;
     int i = 0;
     for (const Json& item : shop_read::list(m_args.value)) {
