@@ -5,6 +5,7 @@
 // save refused below "slot." lands under the slot rule block.
 #include "app/startup/app_extensions.h"
 #include "core/registry.h"
+#include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "repositories/shop/shop_stock_repository.h"
 #include "services/shop/shop_services.h"
@@ -13,6 +14,7 @@
 #include "services/shop_stock/ui/shop_slot_rule_editor.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_text_field.h"
 
 #include <QLabel>
@@ -100,8 +102,15 @@ TEST_F(ShopStockSlotsWiringTest, AWeekOnADeviceADayAheadSnapsBackAndAnUnchangedC
     if (HasFatalFailure()) return;
     ASSERT_TRUE(test::spinUntil([&] { return savePosts() == 1 && slotPosts() == seen + 1; }, 15000));
     EXPECT_EQ(shop.stock.writeBodies.last()["cap"], "8");
-    // The reloaded week has replaced the row before it is opened again.
-    ASSERT_TRUE(test::spinUntil([&] { return leftBefore.isNull() && shown<QLabel>(leftName, 0) != nullptr; }, 15000));
+    // The reloaded week shows the slot's own capacity before it is opened again.
+    ASSERT_TRUE(test::spinUntil([&] {
+        QWidget* slot = shown<QWidget>(row, 0);
+        if (!slot) return false;
+        for (const AppBadge* b : slot->findChildren<AppBadge*>())
+            if (b->text() == zk::tr(QStringLiteral("shopstk_slot_custom"))) return true;
+        return false;
+    }, 15000));
+    EXPECT_TRUE(leftBefore.isNull()) << "the row was drawn again";
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shopstk_slot_sheet"), 0) == nullptr; }, 15000));
 
     // "008" over that 8: the sheet closes and nothing is sent, nothing reloaded.
