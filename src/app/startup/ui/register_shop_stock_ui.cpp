@@ -186,7 +186,7 @@ QCoro::Task<bool> bindSheet(Ctx* ctx, ShopManage store, ShopStockItem pool, QStr
     };
     d.optGroups = [products](QString m) { return products->optGroups(m); };
     d.productSkus = [price](QString m, QString p) { return price->productSkus(m, p); };
-    d.pickProduct = [price](QString m) { return shopPickProduct(m, price, {}); };
+    d.pickProduct = [price](QString m) { return shopPickProductOverSheet(m, price, {}); };  // from the bind sheet
     d.confirmReplace = &confirmReplace;
     auto* c = new ShopStockBindController(std::move(d), store.merchantid, std::move(pool), std::move(locName));
     AppFormSheet* sheet = shopStockBindSheet(*c);

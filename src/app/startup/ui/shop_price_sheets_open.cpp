@@ -41,54 +41,6 @@ QCoro::Task<std::optional<qint64>> pickMoment() {
     co_return std::optional<qint64>(*chosen);
 }
 
-// The product pick page as an entry above the sheet: a page pushed the usual
-// way would stand beneath the sheet, and going back would close the sheet.
-QCoro::Task<std::optional<QPair<QString, QString>>> pickOverSheet(QString merchantid, ShopPriceApi* api) {
-    OverlayHost* host = OverlayHost::of(nullptr);
-    if (!host) co_return std::nullopt;
-    auto* holder = new QWidget;
-    holder->setObjectName(QStringLiteral("shopr_sim_pick"));
-    holder->setAutoFillBackground(true);
-    auto* col = new QVBoxLayout(holder);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    auto* controller = new ShopProductPickController(std::move(merchantid), api, {}, holder);
-    auto* bar = new QWidget(holder);
-    auto* bh = new QHBoxLayout(bar);
-    bh->setContentsMargins(4, 4, 16, 4);
-    auto* back = new QToolButton(bar);
-    back->setObjectName(QStringLiteral("shopr_pick_back"));
-    back->setIcon(AppIcons::themed(AppIcon::back));
-    back->setAutoRaise(true);
-    bh->addWidget(back);
-    auto* title = new QLabel(zk::tr(QStringLiteral("shopr_pick_product")), bar);
-    title->setTextFormat(Qt::PlainText);
-    QFont f = KitTextScale::sized(title->font(), 17);
-    f.setWeight(QFont::DemiBold);
-    title->setFont(f);
-    bh->addWidget(title, 1);
-    col->addWidget(bar);
-    col->addWidget(new ShopProductPickPage(
-                       *controller,
-                       [holder](QString id, QString name) {
-                           if (OverlayEntry* e = OverlayHost::entryOf(holder))
-                               e->finish(std::any(QPair<QString, QString>(id, name)));
-                       },
-                       holder),
-                   1);
-    OverlayOptions o;
-    o.placement = OverlayOptions::Placement::fill;
-    o.barrierDismissible = false;
-    OverlayEntry* entry = host->push(holder, o);
-    QObject::connect(back, &QToolButton::clicked, entry, [entry] { entry->finish(); });
-    controller->start();
-    OverlayResultAwaiter answer{entry->outcome()};
-    const std::any result = co_await answer;
-    if (const auto* picked = std::any_cast<QPair<QString, QString>>(&result))
-        co_return std::optional<QPair<QString, QString>>(*picked);
-    co_return std::nullopt;
-}
-
 }  // namespace shop_price_sheets_open_detail
 
 QCoro::Task<std::optional<ShopPriceCond>> openShopPriceCond(ShopPriceCond cond, QList<ShopLocation> locations,
@@ -115,7 +67,7 @@ QCoro::Task<std::optional<ShopPriceCond>> openShopPriceCond(ShopPriceCond cond, 
 QCoro::Task<> openShopPriceSim(ShopPriceApi* api, ShopProductApi* products, ShopManage store) {
     namespace d = shop_price_sheets_open_detail;
     ShopPriceSimDeps deps = shopPriceSimDeps(api, products);
-    deps.pickProduct = [api](QString merchantid) { return d::pickOverSheet(std::move(merchantid), api); };
+    deps.pickProduct = [api](QString merchantid) { return shopPickProductOverSheet(std::move(merchantid), api); };
     deps.pickTime = &d::pickMoment;
     deps.toastError = [](const QString& text) { SnackbarUtil::say(text, MessageType::error); };
     auto* c = new ShopPriceSimController(std::move(deps), std::move(store));

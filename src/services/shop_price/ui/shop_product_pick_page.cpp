@@ -10,6 +10,8 @@
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/text_scale.h"
+#include "widgets/ui/overlay/overlay_host.h"
+#include "widgets/ui/overlay/overlay_answer.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -167,5 +169,53 @@ QCoro::Task<std::optional<QPair<QString, QString>>> shopPickProduct(QString merc
     if (const auto* picked = std::any_cast<QPair<QString, QString>>(&result)) co_return std::optional<QPair<QString, QString>>(*picked);
     co_return std::nullopt;
 }
+
+QCoro::Task<std::optional<QPair<QString, QString>>> shopPickProductOverSheet(QString merchantid, ShopPriceApi* api,
+                                                                            QSet<QString> exclude) {
+    OverlayHost* host = OverlayHost::of(nullptr);
+    if (!host) co_return std::nullopt;
+    auto* holder = new QWidget;
+    holder->setObjectName(QStringLiteral("shopr_pick_over_sheet"));
+    holder->setAutoFillBackground(true);
+    auto* col = new QVBoxLayout(holder);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    auto* controller = new ShopProductPickController(std::move(merchantid), api, std::move(exclude), holder);
+    auto* bar = new QWidget(holder);
+    auto* bh = new QHBoxLayout(bar);
+    bh->setContentsMargins(4, 4, 16, 4);
+    auto* back = new QToolButton(bar);
+    back->setObjectName(QStringLiteral("shopr_pick_back"));
+    back->setIcon(AppIcons::themed(AppIcon::back));
+    back->setAutoRaise(true);
+    bh->addWidget(back);
+    auto* title = new QLabel(zk::tr(QStringLiteral("shopr_pick_product")), bar);
+    title->setTextFormat(Qt::PlainText);
+    QFont f = KitTextScale::sized(title->font(), 17);
+    f.setWeight(QFont::DemiBold);
+    title->setFont(f);
+    bh->addWidget(title, 1);
+    col->addWidget(bar);
+    col->addWidget(new ShopProductPickPage(
+                       *controller,
+                       [holder](QString id, QString name) {
+                           if (OverlayEntry* e = OverlayHost::entryOf(holder))
+                               e->finish(std::any(QPair<QString, QString>(id, name)));
+                       },
+                       holder),
+                   1);
+    OverlayOptions o;
+    o.placement = OverlayOptions::Placement::fill;
+    o.barrierDismissible = false;
+    OverlayEntry* entry = host->push(holder, o);
+    QObject::connect(back, &QToolButton::clicked, entry, [entry] { entry->finish(); });
+    controller->start();
+    OverlayResultAwaiter answer{entry->outcome()};
+    const std::any result = co_await answer;
+    if (const auto* picked = std::any_cast<QPair<QString, QString>>(&result))
+        co_return std::optional<QPair<QString, QString>>(*picked);
+    co_return std::nullopt;
+}
+
 
 }  // namespace zk

@@ -34,5 +34,9 @@ private:
 // Pushes the page over every shell; the picked (productid, title), none after back.
 QCoro::Task<std::optional<QPair<QString, QString>>> shopPickProduct(QString merchantid, ShopPriceApi* api,
                                                                    QSet<QString> exclude = {});
+// The same page as an entry above every sheet, for a pick from inside a sheet: a
+// page pushed the usual way would stand beneath it, and going back would close it.
+QCoro::Task<std::optional<QPair<QString, QString>>> shopPickProductOverSheet(QString merchantid, ShopPriceApi* api,
+                                                                            QSet<QString> exclude = {});
 
 }  // namespace zk
