@@ -546,6 +546,12 @@ int main(int argc, char** argv) {
                             << " takes balance, points, cash at the counter and a bank transfer (off) store-wide, and cash"
                                " again at Mid Valley" << '\n'
                             << Qt::flush;
+        // Its product editor offers the pay-method narrowing and visibility sections.
+        const QString own = QString::fromLatin1(zk::peer::ShopProductPeer::kOwnStore);
+        QStringList caps = shop.productEdit.capsOf(own);
+        for (const char* code : {"pay_narrow", "vis"})
+            if (!caps.contains(QLatin1String(code))) caps << QString::fromLatin1(code);
+        shop.productEdit.caps.insert(own, caps);
     }
     // Orders of a scripted buyer in the store left to its owner, for the merchant order pages.
     QTextStream(stdout) << shop.morders.seedDemo() << '\n' << Qt::flush;
