@@ -101,9 +101,22 @@ public:
     virtual double takeLevelDb() = 0;
 };
 
+// A short sound played whole from its start each time (an alert).
+class SoundEffect {
+public:
+    virtual ~SoundEffect() = default;
+    virtual void play() = 0;
+};
+
 class MediaBackend {
 public:
     virtual ~MediaBackend() = default;
+    // A WAV file as a sound effect, played without a media pipeline; none when
+    // this backend has no such player (callers then use openPlayer).
+    virtual std::unique_ptr<SoundEffect> openSound(const QString& path) {
+        (void)path;
+        return nullptr;
+    }
     // Throws when the file cannot be played.
     virtual std::unique_ptr<VideoPlayer> openPlayer(const QString& path) = 0;
     // A player over bytes held in memory (nothing is written to disk); throws when they cannot be played.

@@ -29,17 +29,23 @@ QString MediaAlertSound::fileIn(const QString& dir) {
 
 void MediaAlertSound::play() {
     try {
-        if (!m_player) {
+        if (!m_player && !m_effect) {
             MediaBackend* backend = m_backend ? m_backend() : nullptr;
             if (!backend) throw std::runtime_error("no media module");
             const QString path = fileIn(m_dir);
             if (path.isEmpty()) throw std::runtime_error("the sound file cannot be written");
-            m_player = backend->openPlayer(path);
-            if (!m_player) throw std::runtime_error("no player");
+            m_effect = backend->openSound(path);
+            if (!m_effect) m_player = backend->openPlayer(path);
+            if (!m_effect && !m_player) throw std::runtime_error("no player");
+        }
+        if (m_effect) {
+            m_effect->play();
+            return;
         }
         m_player->seek(0);
         m_player->play();
     } catch (const std::exception& e) {
+        m_effect.reset();
         m_player.reset();
         qWarning() << "im notifier: playing the alert sound failed:" << e.what();
     }

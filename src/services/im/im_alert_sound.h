@@ -13,6 +13,7 @@
 namespace zk {
 
 class MediaBackend;
+class SoundEffect;
 class VideoPlayer;
 
 class MediaAlertSound : public AlertSound {
@@ -32,6 +33,7 @@ public:
 private:
     QString m_dir;
     BackendSource m_backend;
+    std::unique_ptr<SoundEffect> m_effect;  // when the backend has one
     std::unique_ptr<VideoPlayer> m_player;
 };
 

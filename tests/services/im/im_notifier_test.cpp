@@ -287,4 +287,31 @@ TEST(MediaAlertSoundTest, TheSoundIsOurWaveFileCopiedOnceAndPlayedThroughTheModu
     EXPECT_EQ(refusing.plays, 0);
 }
 
+// A backend with a sound effect plays the alert through it and opens no media player.
+class EffectBackend : public RecordingBackend {
+public:
+    struct Effect : SoundEffect {
+        explicit Effect(int* plays) : m_plays(plays) {}
+        void play() override { ++*m_plays; }
+        int* m_plays;
+    };
+    std::unique_ptr<SoundEffect> openSound(const QString& path) override {
+        sounds << path;
+        return std::make_unique<Effect>(&effectPlays);
+    }
+    QStringList sounds;
+    int effectPlays = 0;
+};
+
+TEST(MediaAlertSoundTest, ASoundEffectIsPreferredToAMediaPlayer) {
+    QTemporaryDir dir;
+    EffectBackend backend;
+    MediaAlertSound sound(dir.path(), [&] { return &backend; });
+    sound.play();
+    sound.play();
+    EXPECT_EQ(backend.sounds.size(), 1);
+    EXPECT_EQ(backend.effectPlays, 2);
+    EXPECT_TRUE(backend.paths.isEmpty()) << "no media player";
+}
+
 }  // namespace zk::im_notifier_test

@@ -15,6 +15,7 @@
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
 #include <QMediaPlayer>
+#include <QSoundEffect>
 #include <QTimer>
 #include <QUrl>
 #include <QVideoFrame>
@@ -277,6 +278,29 @@ QCoro::Task<> QtCameraDevice::switchCamera() {
 }
 
 // ---- the backend ----
+
+namespace {
+
+// A media player's source set from the UI thread can deadlock with the
+// pipeline's own thread as it links its decoder; an alert plays through the
+// audio output alone.
+class QtSoundEffect : public SoundEffect {
+public:
+    explicit QtSoundEffect(const QString& path) { m_effect.setSource(QUrl::fromLocalFile(path)); }
+    void play() override {
+        m_effect.stop();
+        m_effect.play();
+    }
+
+private:
+    QSoundEffect m_effect;
+};
+
+}  // namespace
+
+std::unique_ptr<SoundEffect> QtMediaBackend::openSound(const QString& path) {
+    return std::make_unique<QtSoundEffect>(path);
+}
 
 std::unique_ptr<VideoPlayer> QtMediaBackend::openPlayer(const QString& path) {
     return std::make_unique<QtVideoPlayer>(path);

@@ -148,6 +148,7 @@ private:
 class QtMediaBackend : public MediaBackend {
 public:
     std::unique_ptr<AudioRecorder> audioRecorder() override;
+    std::unique_ptr<SoundEffect> openSound(const QString& path) override;
     std::unique_ptr<VideoPlayer> openPlayer(const QString& path) override;
     std::unique_ptr<VideoPlayer> openPlayerBytes(const QByteArray& bytes, const QString& name) override;
     std::unique_ptr<VideoFrameGrabber> frameGrabber(int timeoutMs) override;
