@@ -55,6 +55,7 @@ VIEW_MAY_INCLUDE = {
     "services/shop/ui/shop_browse_layout.h": "the category frame the browse and store pages draw",
     "services/shop/ui/shop_card_list_view.h": "the one card list of every shop listing",
     "services/shop/ui/shop_feature_off_panel.h": "the body every shop page shows while the shop is off",
+    "services/shop/ui/shop_form_rows.h": "the plain rows, lines and sheet pieces the merchant pages are built from",
     "services/shop/ui/shop_filter_groups.h": "the shared filter groups and listing notes of the shop pages",
     "services/shop/ui/shop_paged_list_view.h": "a paged card list with its states, as every shop listing shows it",
     "services/shop/ui/shop_select_bar.h": "the selection button, batch row and ticks every shop list page selects with",

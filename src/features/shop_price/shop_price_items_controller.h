@@ -114,7 +114,7 @@ public:
     bool pointsOn() const { return m_pointsOn; }
     TextController& priceInput() { return m_price; }
     TextController& pointsInput() { return m_points; }
-    // The sheet's subtitle: the spec label and the follow price.
+    // The sheet's subtitle: the SKU's options label and the follow price.
     QString subtitle() const;
     // The greatest number of characters of the price field.
     int priceMaxLength() const;

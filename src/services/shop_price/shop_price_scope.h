@@ -69,7 +69,7 @@ private:
 };
 
 // A product's SKUs (skuid, spec) not chosen yet: labelled by spec (the title
-// on a second line), or by the title when the spec is empty.
+// on a second line), or by the title when the options label is empty.
 QList<ShopScopeOption> shopSkuOptions(const QList<QPair<QString, QString>>& skus, const QStringList& chosen,
                                       const QString& productTitle);
 // ids with id appended, unless it is there already.

@@ -11,7 +11,7 @@
 #include "features/shop_editing/ui/shop_edit_sec_locs_view.h"
 #include "features/shop_editing/ui/shop_edit_sec_media_view.h"
 #include "features/shop_editing/ui/shop_edit_sec_options_view.h"
-#include "features/shop_editing/ui/shop_edit_sec_rows.h"
+#include "services/shop/ui/shop_form_rows.h"
 #include "features/shop_editing/ui/shop_edit_sec_sale_view.h"
 #include "page_parts/shop_editing/ui/shop_attr_field.h"
 #include "services/shop/ui/shop_media_image.h"
@@ -175,13 +175,13 @@ void shopEditFillSections(ShopEditSections& s, ShopEditSectionDeps deps) {
     s.storeSections = [](ShopProductEditController& editor, QWidget* parent) -> QWidget* {
         ShopProductEdit* p = editor.product();
         if (!p) return nullptr;
-        QList<QWidget*> rows{shopEditLine(zk::tr(QStringLiteral("shopp_sections")), "faint", 1)};
+        QList<QWidget*> rows{shopFormLine(zk::tr(QStringLiteral("shopp_sections")), "faint", 1)};
         QPointer<ShopProductEditController> guard(&editor);
         const QList<ShopEditSectionRow> listed = shopEditSectionRows(*p, editor.storeSections(), sad::uiLang(editor), sad::lang(editor));
         for (const ShopEditSectionRow& r : listed) {
             const QString id = r.id;
-            rows << shopEditRow(QStringLiteral("shop_edit_section_") + id, AppIcon::listAlt, r.name, QString(),
-                                shopEditDelete(QStringLiteral("shop_edit_section_del_") + id, [guard, id] {
+            rows << shopFormRow(QStringLiteral("shop_edit_section_") + id, AppIcon::listAlt, r.name, QString(),
+                                shopFormDelete(QStringLiteral("shop_edit_section_del_") + id, [guard, id] {
                                     if (!guard || !guard->product()) return;
                                     guard->product()->sections.removeAll(id);
                                     guard->relayout();
@@ -207,7 +207,7 @@ void shopEditFillSections(ShopEditSections& s, ShopEditSectionDeps deps) {
             };
             rows << new AppSelectField<QString>(std::move(a));
         }
-        if (const auto e = editor.err(QStringLiteral("sections"))) rows << shopEditError(*e);
+        if (const auto e = editor.err(QStringLiteral("sections"))) rows << shopFormError(*e);
         QWidget* w = sad::stack(parent, rows, 4);
         w->setObjectName(QStringLiteral("shop_edit_sections"));
         return w;
@@ -250,7 +250,7 @@ void shopEditFillSections(ShopEditSections& s, ShopEditSectionDeps deps) {
         if (cfOn && deps.cfieldLibrary) {
             QPointer<ShopProductEditController> guard(&editor);
             const ShopManage store = editor.store();
-            rows << shopEditAction(QStringLiteral("shop_edit_cf_manage"), zk::tr(QStringLiteral("shopp_cf_manage")),
+            rows << shopFormAction(QStringLiteral("shop_edit_cf_manage"), zk::tr(QStringLiteral("shopp_cf_manage")),
                                    AppIcon::tune, false, [deps, store, guard] {
                                        shopEditAfterPage([deps, store] { return deps.cfieldLibrary(store); }, guard.data(),
                                                          [guard] {
@@ -315,12 +315,12 @@ void shopEditFillSections(ShopEditSections& s, ShopEditSectionDeps deps) {
         QList<QWidget*> rows;
         for (const QString& lang : shopDescLangs(sad::lang(editor))) {
             const QString n = QString::number(shopDescBlocks(*p, lang).size());
-            rows << shopEditAction(QStringLiteral("shop_edit_desc_") + lang,
+            rows << shopFormAction(QStringLiteral("shop_edit_desc_") + lang,
                                    zk::tr(QStringLiteral("shopp_desc_row"),
                                           {{QStringLiteral("lang"), shopDescLangName(lang)}, {QStringLiteral("n"), n}}),
                                    AppIcon::article, false, [model, lang] { model->edit(lang); });
         }
-        if (const auto err = editor.err(QStringLiteral("desc"))) rows << shopEditError(*err);
+        if (const auto err = editor.err(QStringLiteral("desc"))) rows << shopFormError(*err);
         QWidget* w = sad::stack(parent, rows, 0);
         model->setParent(w);
         return w;

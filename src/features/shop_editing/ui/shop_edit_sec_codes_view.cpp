@@ -2,7 +2,7 @@
 
 #include "core/ready_task.h"
 #include "core/translator.h"
-#include "features/shop_editing/ui/shop_edit_sec_rows.h"
+#include "services/shop/ui/shop_form_rows.h"
 #include "widgets/text_controller.h"
 #include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_form_sheet.h"
@@ -21,17 +21,17 @@ namespace zk {
 AppFormSheet* shopCodeSheet(qint64 usesMax, bool editing) {
     auto code = std::make_shared<TextController>();
     auto limit = std::make_shared<TextController>(usesMax >= 1 ? QString::number(usesMax) : QString());
-    AppTextField* text = shopEditText(QStringLiteral("shop_code_text"),
+    AppTextField* text = shopFormText(QStringLiteral("shop_code_text"),
                                       zk::tr(editing ? QStringLiteral("shopp_code_text_reset")
                                                      : QStringLiteral("shopp_code_text")),
                                       AppIcon::key, *code, 16);
     if (QLineEdit* e = text->lineEdit()) e->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText |
                                                                 Qt::ImhSensitiveData);
-    AppTextField* max = shopEditText(QStringLiteral("shop_code_max"), zk::tr(QStringLiteral("shopp_code_max")),
+    AppTextField* max = shopFormText(QStringLiteral("shop_code_max"), zk::tr(QStringLiteral("shopp_code_max")),
                                      AppIcon::pushPin, *limit);
     if (QLineEdit* e = max->lineEdit()) e->setInputMethodHints(Qt::ImhDigitsOnly);
-    QPushButton* ok = shopEditConfirm(QStringLiteral("shop_code_ok"));
-    AppFormSheet* sheet = shopEditSheet(QStringLiteral("shop_code_sheet"),
+    QPushButton* ok = shopFormConfirm(QStringLiteral("shop_code_ok"));
+    AppFormSheet* sheet = shopFormSheet(QStringLiteral("shop_code_sheet"),
                                         zk::tr(editing ? QStringLiteral("shopp_code_edit") : QStringLiteral("shopp_code_add")),
                                         {text, max}, ok);
     QObject::connect(ok, &QPushButton::clicked, sheet, [sheet, text, code, limit, editing] {
@@ -65,20 +65,20 @@ ShopBuyCodesEditor::ShopBuyCodesEditor(ShopProductEdit& product, qint64 max, std
 }
 
 void ShopBuyCodesEditor::rebuild() {
-    shopEditClear(m_col);
+    shopFormClear(m_col);
     const Json& codes = m_model->codes();
     for (int i = 0; i < int(codes.size()); ++i) {
         const QString n = QString::number(i);
         const Json& code = codes[std::size_t(i)];
-        m_col->addWidget(shopEditRow(QStringLiteral("shop_edit_code_") + n, AppIcon::key, shopCodeTitle(code),
+        m_col->addWidget(shopFormRow(QStringLiteral("shop_edit_code_") + n, AppIcon::key, shopCodeTitle(code),
                                      shopCodeSubtitle(code),
-                                     shopEditDelete(QStringLiteral("shop_edit_code_del_") + n, [this, i] { m_model->remove(i); }),
+                                     shopFormDelete(QStringLiteral("shop_edit_code_del_") + n, [this, i] { m_model->remove(i); }),
                                      [this, i] { m_model->edit(i); }));
     }
     if (m_model->canAdd())
-        m_col->addWidget(shopEditAction(QStringLiteral("shop_edit_code_add"), zk::tr(QStringLiteral("shopp_code_add")),
+        m_col->addWidget(shopFormAction(QStringLiteral("shop_edit_code_add"), zk::tr(QStringLiteral("shopp_code_add")),
                                         AppIcon::plus, true, [this] { m_model->edit(-1); }));
-    QLabel* hint = shopEditLine(zk::tr(QStringLiteral("shopp_code_hint")), "faint", 3);
+    QLabel* hint = shopFormLine(zk::tr(QStringLiteral("shopp_code_hint")), "faint", 3);
     hint->setObjectName(QStringLiteral("shop_edit_code_hint"));
     m_col->addWidget(hint);
 }

@@ -3,7 +3,7 @@
 #include "core/ready_task.h"
 #include "core/text/shop_money.h"
 #include "core/translator.h"
-#include "features/shop_editing/ui/shop_edit_sec_rows.h"
+#include "services/shop/ui/shop_form_rows.h"
 #include "models/shop/shop_read.h"
 #include "widgets/text_controller.h"
 #include "widgets/ui/app_divider.h"
@@ -35,7 +35,7 @@ QCoro::Task<std::optional<Json>> answerOf(AppFormSheet* sheet) {
 
 // A switch row keeping its state in flag.
 QWidget* flagRow(const QString& key, const QString& title, std::shared_ptr<bool> flag, int lines = 1) {
-    return shopEditSwitchRow(key, title, *flag, [flag](bool on) { *flag = on; }, lines);
+    return shopFormSwitchRow(key, title, *flag, [flag](bool on) { *flag = on; }, lines);
 }
 
 QWidget* indented(QWidget* w) {
@@ -53,14 +53,14 @@ AppFormSheet* shopComboGroupSheet(const Json& group, const QString& lang) {
     auto min = std::make_shared<TextController>(adding ? QStringLiteral("1") : QString::number(cv::rd::integer(cv::rd::at(group, "min_n"))));
     auto max = std::make_shared<TextController>(adding ? QStringLiteral("1") : QString::number(cv::rd::integer(cv::rd::at(group, "max_n"))));
     auto repeat = std::make_shared<bool>(!adding && cv::rd::flag(cv::rd::at(group, "repeat")));
-    AppTextField* nameField = shopEditText(QStringLiteral("shop_combo_group_name"), zk::tr(QStringLiteral("shopp_combo_group_name")),
+    AppTextField* nameField = shopFormText(QStringLiteral("shop_combo_group_name"), zk::tr(QStringLiteral("shopp_combo_group_name")),
                                            AppIcon::localOffer, *name, 32);
-    AppTextField* minField = shopEditText(QStringLiteral("shop_combo_group_min"), zk::tr(QStringLiteral("shopp_og_min")),
+    AppTextField* minField = shopFormText(QStringLiteral("shop_combo_group_min"), zk::tr(QStringLiteral("shopp_og_min")),
                                           AppIcon::pushPin, *min);
-    AppTextField* maxField = shopEditText(QStringLiteral("shop_combo_group_max"), zk::tr(QStringLiteral("shopp_og_max")),
+    AppTextField* maxField = shopFormText(QStringLiteral("shop_combo_group_max"), zk::tr(QStringLiteral("shopp_og_max")),
                                           AppIcon::pushPin, *max);
-    QPushButton* ok = shopEditConfirm(QStringLiteral("shop_combo_group_ok"));
-    AppFormSheet* sheet = shopEditSheet(
+    QPushButton* ok = shopFormConfirm(QStringLiteral("shop_combo_group_ok"));
+    AppFormSheet* sheet = shopFormSheet(
         QStringLiteral("shop_combo_group_sheet"),
         zk::tr(adding ? QStringLiteral("shopp_combo_group_add") : QStringLiteral("shopp_combo_group_edit")),
         {nameField, minField, maxField,
@@ -83,13 +83,13 @@ AppFormSheet* shopComboItemSheet(const Json& item, const QString& cur) {
     auto price = std::make_shared<TextController>(ShopMoney::input(cv::rd::str(cv::rd::at(item, "add_price")), cur));
     auto opts = std::make_shared<bool>(cv::rd::flag(cv::rd::at(item, "with_opts")));
     auto dflt = std::make_shared<bool>(cv::rd::flag(cv::rd::at(item, "dflt")));
-    AppTextField* qtyField = shopEditText(QStringLiteral("shop_combo_item_qty"), zk::tr(QStringLiteral("shopp_qty")),
+    AppTextField* qtyField = shopFormText(QStringLiteral("shop_combo_item_qty"), zk::tr(QStringLiteral("shopp_qty")),
                                           AppIcon::inventory, *qty);
-    AppTextField* priceField = shopEditText(QStringLiteral("shop_combo_item_price"),
+    AppTextField* priceField = shopFormText(QStringLiteral("shop_combo_item_price"),
                                             zk::tr(QStringLiteral("shopp_og_add_price"), {{QStringLiteral("cur"), cur}}),
                                             AppIcon::creditCard, *price);
-    QPushButton* ok = shopEditConfirm(QStringLiteral("shop_combo_item_ok"));
-    AppFormSheet* sheet = shopEditSheet(
+    QPushButton* ok = shopFormConfirm(QStringLiteral("shop_combo_item_ok"));
+    AppFormSheet* sheet = shopFormSheet(
         QStringLiteral("shop_combo_item_sheet"), zk::tr(QStringLiteral("shopp_combo_item_edit")),
         {qtyField, priceField,
          cv::flagRow(QStringLiteral("shop_combo_item_opts"), zk::tr(QStringLiteral("shopp_combo_with_opts")), opts, 2),
@@ -127,7 +127,7 @@ ShopComboEditor::ShopComboEditor(ShopProductEdit& product, QString lang, QString
 }
 
 void ShopComboEditor::rebuild() {
-    shopEditClear(m_col);
+    shopFormClear(m_col);
     const Json& groups = m_model->groups();
     for (int gi = 0; gi < int(groups.size()); ++gi) {
         const Json& g = groups[std::size_t(gi)];
@@ -145,29 +145,29 @@ void ShopComboEditor::rebuild() {
         auto* hh = new QHBoxLayout(head);
         hh->setContentsMargins(0, 8, 0, 4);
         auto* texts = new QVBoxLayout;
-        QLabel* name = shopEditLine(shopComboGroupName(g, m_model->lang()), "", 2, 14);
+        QLabel* name = shopFormLine(shopComboGroupName(g, m_model->lang()), "", 2, 14);
         QFont f = name->font();
         f.setWeight(QFont::DemiBold);
         name->setFont(f);
         texts->addWidget(name);
-        texts->addWidget(shopEditLine(shopComboGroupRule(g), "faint", 2));
+        texts->addWidget(shopFormLine(shopComboGroupRule(g), "faint", 2));
         hh->addLayout(texts, 1);
-        hh->addWidget(shopEditDelete(QStringLiteral("shop_combo_group_del_") + n, [this, gi] { m_model->removeGroup(gi); }));
+        hh->addWidget(shopFormDelete(QStringLiteral("shop_combo_group_del_") + n, [this, gi] { m_model->removeGroup(gi); }));
         m_col->addWidget(head);
         const Json& items = g["items"];
         for (int ii = 0; ii < int(items.size()); ++ii) {
             const QString id = n + QLatin1Char('_') + QString::number(ii);
-            m_col->addWidget(cv::indented(shopEditRow(
+            m_col->addWidget(cv::indented(shopFormRow(
                 QStringLiteral("shop_combo_item_") + id, AppIcon::inventory, shopComboItemTitle(items[std::size_t(ii)]),
                 shopComboItemSubtitle(items[std::size_t(ii)], m_model->cur()),
-                shopEditDelete(QStringLiteral("shop_combo_item_del_") + id, [this, gi, ii] { m_model->removeItem(gi, ii); }),
+                shopFormDelete(QStringLiteral("shop_combo_item_del_") + id, [this, gi, ii] { m_model->removeItem(gi, ii); }),
                 [this, gi, ii] { m_model->editItem(gi, ii); }, 2)));
         }
-        m_col->addWidget(cv::indented(shopEditAction(QStringLiteral("shop_combo_item_add_") + n,
+        m_col->addWidget(cv::indented(shopFormAction(QStringLiteral("shop_combo_item_add_") + n,
                                                      zk::tr(QStringLiteral("shopp_combo_item_add")), AppIcon::plus, true,
                                                      [this, gi] { m_model->addItem(gi); })));
     }
-    m_col->addWidget(shopEditAction(QStringLiteral("shop_combo_group_add"), zk::tr(QStringLiteral("shopp_combo_group_add")),
+    m_col->addWidget(shopFormAction(QStringLiteral("shop_combo_group_add"), zk::tr(QStringLiteral("shopp_combo_group_add")),
                                     AppIcon::plus, true, [this] { m_model->editGroup(-1); }));
 }
 

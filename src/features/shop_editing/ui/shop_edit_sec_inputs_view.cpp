@@ -3,7 +3,7 @@
 #include "core/ready_task.h"
 #include "core/text/shop_money.h"
 #include "core/translator.h"
-#include "features/shop_editing/ui/shop_edit_sec_rows.h"
+#include "services/shop/ui/shop_form_rows.h"
 #include "models/shop/shop_read.h"
 #include "models/shop/shop_values.h"
 #include "widgets/text_controller.h"
@@ -48,11 +48,11 @@ void fillLimits(InputForm& f) {
     const auto [a, b] = shopInputLimits(f.x);
     f.a.setText(a);
     f.b.setText(b);
-    shopEditClear(f.limits);
+    shopFormClear(f.limits);
     const QString type = rd::str(rd::at(f.x, "type"));
-    f.limits->addWidget(shopEditText(QStringLiteral("shop_input_a"), zk::tr(firstLimitKey(type)), AppIcon::pushPin, f.a));
+    f.limits->addWidget(shopFormText(QStringLiteral("shop_input_a"), zk::tr(firstLimitKey(type)), AppIcon::pushPin, f.a));
     if (type == QLatin1String("number") || type == QLatin1String("date"))
-        f.limits->addWidget(shopEditText(QStringLiteral("shop_input_b"), zk::tr(secondLimitKey(type)), AppIcon::pushPin, f.b));
+        f.limits->addWidget(shopFormText(QStringLiteral("shop_input_b"), zk::tr(secondLimitKey(type)), AppIcon::pushPin, f.b));
 }
 
 }  // namespace shop_edit_sec_inputs_view_detail
@@ -84,23 +84,23 @@ AppFormSheet* shopInputSheet(const Json& input, const QString& lang, const QStri
     };
     auto* type = new AppSelectField<QString>(t);
     *typeRef = type;
-    f->labelField = shopEditText(QStringLiteral("shop_input_label"), zk::tr(QStringLiteral("shopp_input_label")),
+    f->labelField = shopFormText(QStringLiteral("shop_input_label"), zk::tr(QStringLiteral("shopp_input_label")),
                                  AppIcon::localOffer, f->label, 32);
-    AppTextField* hint = shopEditText(QStringLiteral("shop_input_hint"), zk::tr(QStringLiteral("shopp_input_hint")),
+    AppTextField* hint = shopFormText(QStringLiteral("shop_input_hint"), zk::tr(QStringLiteral("shopp_input_hint")),
                                       AppIcon::note, f->hint, 64);
     auto* limits = new QWidget;
     f->limits = new QVBoxLayout(limits);
     f->limits->setContentsMargins(0, 0, 0, 0);
     f->limits->setSpacing(16);
     ivd::fillLimits(*f);
-    AppTextField* price = shopEditText(QStringLiteral("shop_input_price"),
+    AppTextField* price = shopFormText(QStringLiteral("shop_input_price"),
                                        zk::tr(QStringLiteral("shopp_input_add_price"), {{QStringLiteral("cur"), cur}}),
                                        AppIcon::creditCard, f->price);
-    QWidget* required = shopEditSwitchRow(QStringLiteral("shop_input_required"), zk::tr(QStringLiteral("shopp_cf_required")),
+    QWidget* required = shopFormSwitchRow(QStringLiteral("shop_input_required"), zk::tr(QStringLiteral("shopp_cf_required")),
                                           ivd::rd::flag(ivd::rd::at(f->x, "required")),
                                           [f](bool on) { f->x["required"] = on; });
-    QPushButton* ok = shopEditConfirm(QStringLiteral("shop_input_ok"));
-    AppFormSheet* sheet = shopEditSheet(
+    QPushButton* ok = shopFormConfirm(QStringLiteral("shop_input_ok"));
+    AppFormSheet* sheet = shopFormSheet(
         QStringLiteral("shop_input_sheet"),
         zk::tr(input.is_null() ? QStringLiteral("shopp_input_add") : QStringLiteral("shopp_input_edit")),
         {type, f->labelField, hint, limits, price, required}, ok);
@@ -137,17 +137,17 @@ ShopInputsEditor::ShopInputsEditor(ShopProductEdit& product, QString lang, QStri
 }
 
 void ShopInputsEditor::rebuild() {
-    shopEditClear(m_col);
+    shopFormClear(m_col);
     const QList<Json>& inputs = m_model->inputs();
     for (int i = 0; i < inputs.size(); ++i) {
         const QString n = QString::number(i);
-        m_col->addWidget(shopEditRow(QStringLiteral("shop_edit_input_") + n, AppIcon::editNote,
+        m_col->addWidget(shopFormRow(QStringLiteral("shop_edit_input_") + n, AppIcon::editNote,
                                      shopInputTitle(inputs[i], m_model->lang()), shopInputSubtitle(inputs[i], m_model->cur()),
-                                     shopEditDelete(QStringLiteral("shop_edit_input_del_") + n, [this, i] { m_model->remove(i); }),
+                                     shopFormDelete(QStringLiteral("shop_edit_input_del_") + n, [this, i] { m_model->remove(i); }),
                                      [this, i] { m_model->edit(i); }));
     }
     if (m_model->canAdd())
-        m_col->addWidget(shopEditAction(QStringLiteral("shop_edit_input_add"), zk::tr(QStringLiteral("shopp_input_add")),
+        m_col->addWidget(shopFormAction(QStringLiteral("shop_edit_input_add"), zk::tr(QStringLiteral("shopp_input_add")),
                                         AppIcon::plus, true, [this] { m_model->edit(-1); }));
 }
 

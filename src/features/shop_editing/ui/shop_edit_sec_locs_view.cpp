@@ -1,7 +1,7 @@
 #include "features/shop_editing/ui/shop_edit_sec_locs_view.h"
 
 #include "core/translator.h"
-#include "features/shop_editing/ui/shop_edit_sec_rows.h"
+#include "services/shop/ui/shop_form_rows.h"
 
 #include <QVBoxLayout>
 
@@ -20,18 +20,18 @@ ShopLocsEditor::ShopLocsEditor(ShopProductEdit& product, std::function<QCoro::Ta
 }
 
 void ShopLocsEditor::rebuild() {
-    shopEditClear(m_col);
-    m_col->addWidget(shopEditSwitchRow(QStringLiteral("shop_edit_locs_all"), zk::tr(QStringLiteral("shopp_locs_all")),
+    shopFormClear(m_col);
+    m_col->addWidget(shopFormSwitchRow(QStringLiteral("shop_edit_locs_all"), zk::tr(QStringLiteral("shopp_locs_all")),
                                        m_model->all(), [this](bool on) { m_model->setAll(on); }, 2));
     if (m_model->all()) return;
     if (m_model->failed()) {
-        m_col->addWidget(shopEditAction(QStringLiteral("shop_edit_locs_retry"), zk::tr(QStringLiteral("sys_load_failed")),
+        m_col->addWidget(shopFormAction(QStringLiteral("shop_edit_locs_retry"), zk::tr(QStringLiteral("sys_load_failed")),
                                         AppIcon::refresh, false, [this] { m_model->reload(); }));
         return;
     }
     for (const ShopLocsRow& r : m_model->rows()) {
         const QString id = r.id;
-        m_col->addWidget(shopEditCheckRow(QStringLiteral("shop_edit_loc_") + id, r.label, r.ticked,
+        m_col->addWidget(shopFormCheckRow(QStringLiteral("shop_edit_loc_") + id, r.label, r.ticked,
                                           [this, id](bool on) { m_model->toggle(id, on); }));
     }
 }

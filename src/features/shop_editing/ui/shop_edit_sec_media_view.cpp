@@ -1,7 +1,7 @@
 #include "features/shop_editing/ui/shop_edit_sec_media_view.h"
 
 #include "core/translator.h"
-#include "features/shop_editing/ui/shop_edit_sec_rows.h"
+#include "services/shop/ui/shop_form_rows.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
 #include "widgets/ui/plain_tool_tip.h"
@@ -40,8 +40,8 @@ ShopMediaGrid::ShopMediaGrid(AppBlockEditing& editing, AppBlockMediaBuilder imag
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
     auto* head = new QHBoxLayout;
-    head->addWidget(shopEditLine(zk::tr(QStringLiteral("shopp_media_title")), "faint", 1), 1);
-    m_count = shopEditLine(QString(), "faint", 1);
+    head->addWidget(shopFormLine(zk::tr(QStringLiteral("shopp_media_title")), "faint", 1), 1);
+    m_count = shopFormLine(QString(), "faint", 1);
     m_count->setObjectName(QStringLiteral("shop_media_count"));
     head->addWidget(m_count);
     col->addLayout(head);
@@ -57,7 +57,7 @@ ShopMediaGrid::ShopMediaGrid(AppBlockEditing& editing, AppBlockMediaBuilder imag
     m_strip->setSpacing(8);
     area->setWidget(strip);
     col->addWidget(area);
-    if (error) col->addWidget(shopEditError(*error, QStringLiteral("shop_media_error")));
+    if (error) col->addWidget(shopFormError(*error, QStringLiteral("shop_media_error")));
     editing.blocks().changes(this, [this](const QList<AppEditBlockPtr>&) {
         rebuild();
         if (m_changed) m_changed();
@@ -66,7 +66,7 @@ ShopMediaGrid::ShopMediaGrid(AppBlockEditing& editing, AppBlockMediaBuilder imag
 }
 
 void ShopMediaGrid::rebuild() {
-    shopEditClear(m_strip);
+    shopFormClear(m_strip);
     delete m_watch;
     // The upload states watched until the next rebuild.
     m_watch = new QWidget(this);

@@ -2,7 +2,7 @@
 
 #include "core/ready_task.h"
 #include "core/translator.h"
-#include "features/shop_editing/ui/shop_edit_sec_rows.h"
+#include "services/shop/ui/shop_form_rows.h"
 #include "models/shop/shop_product_edit.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_sheet.h"
@@ -21,7 +21,7 @@ AppFormSheet* shopOgSkusSheet(const ShopProductEdit& product, const QStringList&
     auto chosen = std::make_shared<QSet<QString>>(selected.begin(), selected.end());
     QList<QWidget*> rows;
     for (const auto& [id, label] : shopOgSkusRows(product, lang)) {
-        rows << shopEditCheckRow(QStringLiteral("shop_og_sku_") + id, label,
+        rows << shopFormCheckRow(QStringLiteral("shop_og_sku_") + id, label,
                                  chosen->contains(id), [chosen, id = id](bool on) {
                                      if (on) {
                                          chosen->insert(id);
@@ -30,8 +30,8 @@ AppFormSheet* shopOgSkusSheet(const ShopProductEdit& product, const QStringList&
                                      }
                                  });
     }
-    QPushButton* ok = shopEditConfirm(QStringLiteral("shop_og_skus_ok"));
-    AppFormSheet* sheet = shopEditSheet(QStringLiteral("shop_og_skus_sheet"), zk::tr(QStringLiteral("shopp_og_skus")), rows,
+    QPushButton* ok = shopFormConfirm(QStringLiteral("shop_og_skus_ok"));
+    AppFormSheet* sheet = shopFormSheet(QStringLiteral("shop_og_skus_sheet"), zk::tr(QStringLiteral("shopp_og_skus")), rows,
                                         ok, zk::tr(QStringLiteral("shopp_og_skus_hint")));
     // The sheet keeps its own copy: the product may change while it is open.
     auto listed = std::make_shared<ShopProductEdit>(product);
@@ -70,7 +70,7 @@ ShopOptionsSection::ShopOptionsSection(ShopProductEdit& product, ShopOptionsMode
 }
 
 void ShopOptionsSection::rebuild() {
-    shopEditClear(m_col);
+    shopFormClear(m_col);
     if (m_model->libraryMissing()) {
         AppErrorStateArgs a;
         a.message = zk::tr(QStringLiteral("sys_load_failed"));
@@ -86,14 +86,14 @@ void ShopOptionsSection::rebuild() {
         const ShopOgRow& r = rows[i];
         std::function<void()> tap;
         if (m_model->skusChoosable()) tap = [this, i] { m_model->chooseSkus(i); };
-        m_col->addWidget(shopEditRow(QStringLiteral("shop_edit_og_") + r.ogid, AppIcon::listAlt, r.name, r.subtitle,
-                                     shopEditDelete(QStringLiteral("shop_edit_og_del_") + r.ogid, [this, i] { m_model->remove(i); }),
+        m_col->addWidget(shopFormRow(QStringLiteral("shop_edit_og_") + r.ogid, AppIcon::listAlt, r.name, r.subtitle,
+                                     shopFormDelete(QStringLiteral("shop_edit_og_del_") + r.ogid, [this, i] { m_model->remove(i); }),
                                      tap));
     }
     if (m_model->canAdd())
-        m_col->addWidget(shopEditAction(QStringLiteral("shop_edit_og_add"), zk::tr(QStringLiteral("shopp_og_add")),
+        m_col->addWidget(shopFormAction(QStringLiteral("shop_edit_og_add"), zk::tr(QStringLiteral("shopp_og_add")),
                                         AppIcon::plus, true, [this] { m_model->add(); }));
-    m_col->addWidget(shopEditAction(QStringLiteral("shop_edit_og_manage"), zk::tr(QStringLiteral("shopp_og_manage")),
+    m_col->addWidget(shopFormAction(QStringLiteral("shop_edit_og_manage"), zk::tr(QStringLiteral("shopp_og_manage")),
                                     AppIcon::tune, false, [this] { m_model->openLibrary(); }));
 }
 

@@ -4,7 +4,7 @@
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/shop_editing/ui/shop_edit_sec_codes_view.h"
-#include "features/shop_editing/ui/shop_edit_sec_rows.h"
+#include "services/shop/ui/shop_form_rows.h"
 #include "models/shop/shop_product_edit.h"
 #include "services/shop/ui/shop_qty_stepper.h"
 #include "services/shop/ui/shop_time_segments.h"
@@ -72,17 +72,17 @@ ShopDeliveriesEditor::ShopDeliveriesEditor(ShopProductEdit& product, std::functi
 }
 
 void ShopDeliveriesEditor::rebuild() {
-    shopEditClear(m_col);
+    shopFormClear(m_col);
     for (const ShopDeliveryRow& r : shopDeliveryRows(m_product)) {
         const qint64 bit = r.bit;
-        m_col->addWidget(shopEditCheckRow(QStringLiteral("shop_edit_dlv_") + r.code, zk::tr(QStringLiteral("shopp_") + r.code),
+        m_col->addWidget(shopFormCheckRow(QStringLiteral("shop_edit_dlv_") + r.code, zk::tr(QStringLiteral("shopp_") + r.code),
                                           r.ticked, [this, bit](bool on) {
                                               const bool taken = shopDeliverySet(m_product, bit, on);
                                               rebuild();
                                               if (taken && m_onChanged) m_onChanged();
                                           }));
     }
-    QLabel* hint = shopEditLine(zk::tr(QStringLiteral("shopp_dlv_free_hint")), "faint", 3);
+    QLabel* hint = shopFormLine(zk::tr(QStringLiteral("shopp_dlv_free_hint")), "faint", 3);
     hint->setObjectName(QStringLiteral("shop_edit_dlv_hint"));
     m_col->addWidget(hint);
 }
@@ -94,15 +94,15 @@ ShopWindowsEditor::ShopWindowsEditor(ShopProductEdit& product, std::function<voi
 }
 
 void ShopWindowsEditor::rebuild() {
-    shopEditClear(m_col);
+    shopFormClear(m_col);
     const bool any = !shopSaleWindows(m_product.sale).isEmpty();
-    m_col->addWidget(shopEditLine(zk::tr(any ? QStringLiteral("shopp_windows_hint") : QStringLiteral("shopp_windows_none")),
+    m_col->addWidget(shopFormLine(zk::tr(any ? QStringLiteral("shopp_windows_hint") : QStringLiteral("shopp_windows_none")),
                                   "faint", 2));
     for (int d = 1; d <= 7; ++d) {
         auto* gap = new QWidget;
         gap->setFixedHeight(8);
         m_col->addWidget(gap);
-        m_col->addWidget(shopEditLine(zk::tr(QStringLiteral("shopm_week_") + QString::number(d)), "faint", 1));
+        m_col->addWidget(shopFormLine(zk::tr(QStringLiteral("shopm_week_") + QString::number(d)), "faint", 1));
         ShopTimeSegmentsArgs a;
         a.segments = shopSaleDay(m_product.sale, d);
         a.keyPrefix = QStringLiteral("shop_edit_win_") + QString::number(d);
@@ -132,15 +132,15 @@ ShopSaleSection::ShopSaleSection(ShopProductEdit& product, ShopSaleSectionArgs a
 }
 
 void ShopSaleSection::rebuild() {
-    shopEditClear(m_col);
+    shopFormClear(m_col);
     ShopProductEdit& p = m_model->product();
     if (p.capOn(QStringLiteral("schedule"))) {
         auto timeRow = [this, &p](const QString& key, const QString& title, const char* field) {
             const qint64 value = shopSaleInt(p.sale, field);
             QWidget* trailing = nullptr;
             if (value >= 1)
-                trailing = shopEditDelete(key + QStringLiteral("_clear"), [this, field] { m_model->setInt(field, 0); });
-            m_col->addWidget(shopEditRow(key, AppIcon::history, zk::tr(title),
+                trailing = shopFormDelete(key + QStringLiteral("_clear"), [this, field] { m_model->setInt(field, 0); });
+            m_col->addWidget(shopFormRow(key, AppIcon::history, zk::tr(title),
                                          value < 1 ? zk::tr(QStringLiteral("shopp_not_set")) : localTimeText(value),
                                          trailing, [this, field] { m_model->pickTime(field); }));
         };
@@ -195,7 +195,7 @@ ShopUnitSection::ShopUnitSection(ShopProductEdit& product, QString storeLang, QS
 }
 
 void ShopUnitSection::rebuild() {
-    shopEditClear(m_col);
+    shopFormClear(m_col);
     auto done = [this] {
         QMetaObject::invokeMethod(this, &ShopUnitSection::rebuild, Qt::QueuedConnection);
         if (m_onChanged) m_onChanged();
@@ -209,7 +209,7 @@ void ShopUnitSection::rebuild() {
                                           }));
     if (m_product.unit == QLatin1String("custom")) {
         auto* text = new TextController(m_nameText);
-        AppTextField* name = shopEditText(QStringLiteral("shop_edit_unit_name"), zk::tr(QStringLiteral("shopp_unit_name")),
+        AppTextField* name = shopFormText(QStringLiteral("shop_edit_unit_name"), zk::tr(QStringLiteral("shopp_unit_name")),
                                           AppIcon::edit, *text, 16);
         text->text().changes(name, [this](const QString& typed) {
             m_nameText = typed;
@@ -257,7 +257,7 @@ void ShopUnitSection::rebuild() {
     };
     qtyField(QStringLiteral("shop_edit_qty_min"), QStringLiteral("shopp_qty_min"), true);
     qtyField(QStringLiteral("shop_edit_qty_step"), QStringLiteral("shopp_qty_step"), false);
-    if (m_qtyError) m_col->addWidget(shopEditError(*m_qtyError, QStringLiteral("shop_edit_qty_err")));
+    if (m_qtyError) m_col->addWidget(shopFormError(*m_qtyError, QStringLiteral("shop_edit_qty_err")));
 }
 
 }  // namespace zk

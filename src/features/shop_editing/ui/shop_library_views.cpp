@@ -1,7 +1,7 @@
 #include "features/shop_editing/ui/shop_library_views.h"
 
 #include "core/translator.h"
-#include "features/shop_editing/ui/shop_edit_sec_rows.h"
+#include "services/shop/ui/shop_form_rows.h"
 #include "services/shop/ui/shop_lang_fields.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_sheet.h"
@@ -100,7 +100,7 @@ AppFormSheet* frame(Model* model, const QString& key, const QString& title, std:
     sheet->setObjectName(key + QStringLiteral("_sheet"));
     model->setParent(sheet);
     const auto redraw = [box, draw, save, model] {
-        shopEditClear(box);
+        shopFormClear(box);
         draw(box);
         save->setEnabled(!model->busy());
     };
@@ -122,7 +122,7 @@ QString errorText(const QString& errorKey) {
 }
 
 QWidget* errorLine(const QString& errorKey, const QString& key) {
-    QLabel* l = shopEditError(errorText(errorKey), key);
+    QLabel* l = shopFormError(errorText(errorKey), key);
     l->setMaximumHeight(l->fontMetrics().lineSpacing() * 3 + 4);
     return l;
 }
@@ -151,7 +151,7 @@ ShopLibPageView::ShopLibPageView(ShopLibPageBase& page, QString prefix, QString 
 }
 
 void ShopLibPageView::redraw() {
-    shopEditClear(m_box);
+    shopFormClear(m_box);
     const QString p = QStringLiteral("shop_") + m_prefix;
     if (!loaded()) {
         if (!m_base.failed()) {
@@ -180,7 +180,7 @@ void ShopLibPageView::redraw() {
     col->setSpacing(8);
     if (QWidget* notice = shopRereviewNotice(m_base.rereview(), inner)) col->addWidget(notice);
     const bool og = m_prefix == QLatin1String("og");
-    QLabel* hint = shopEditLine(zk::tr(og ? QStringLiteral("shopp_og_hint") : QStringLiteral("shopp_cf_hint")), "muted", 2);
+    QLabel* hint = shopFormLine(zk::tr(og ? QStringLiteral("shopp_og_hint") : QStringLiteral("shopp_cf_hint")), "muted", 2);
     col->addWidget(hint);
     if (rows() == 0) {
         auto* empty = new AppEmptyState(AppIcon::listAlt, zk::tr(og ? QStringLiteral("shopp_og_empty") : QStringLiteral("shopp_cf_empty")), inner);
@@ -294,7 +294,7 @@ AppFormSheet* shopOgSheetView(ShopOgSheet* model) {
                                        zk::tr(QStringLiteral("shopp_og_option"), {{QStringLiteral("n"), QString::number(i + 1)}}),
                                        f.optionName(o), 32, f.isBlocked(blocked) ? zk::tr(QStringLiteral("shop_text_blocked")) : QString()),
                             1);
-            head->addWidget(shopEditDelete(QStringLiteral("shop_og_opt_del_") + n, [model, i] {
+            head->addWidget(shopFormDelete(QStringLiteral("shop_og_opt_del_") + n, [model, i] {
                 model->form().removeOption(i);
                 Q_EMIT model->changed();
             }));
@@ -302,14 +302,14 @@ AppFormSheet* shopOgSheetView(ShopOgSheet* model) {
             col->addWidget(lvd::input(QStringLiteral("shop_og_opt_price_") + n,
                                       zk::tr(QStringLiteral("shopp_og_add_price"), {{QStringLiteral("cur"), f.currency()}}),
                                       f.optionPrice(o), 0));
-            col->addWidget(shopEditSwitchRow(QStringLiteral("shop_og_opt_dflt_") + n, zk::tr(QStringLiteral("shopp_og_default")), o.dflt,
+            col->addWidget(shopFormSwitchRow(QStringLiteral("shop_og_opt_dflt_") + n, zk::tr(QStringLiteral("shopp_og_default")), o.dflt,
                                              [model, serial = o.localNo](bool on) {
                                                  for (ShopOption2& x : model->form().g.options)
                                                      if (x.localNo == serial) x.dflt = on;
                                              }));
             box->addWidget(block);
         }
-        box->addWidget(shopEditAction(QStringLiteral("shop_og_opt_add"), zk::tr(QStringLiteral("shopp_og_option_add")), AppIcon::plus, true,
+        box->addWidget(shopFormAction(QStringLiteral("shop_og_opt_add"), zk::tr(QStringLiteral("shopp_og_option_add")), AppIcon::plus, true,
                                       [model] {
                                           model->form().addOption();
                                           Q_EMIT model->changed();
@@ -372,19 +372,19 @@ AppFormSheet* shopCfSheetView(ShopCfSheet* model, QString uiLang) {
                                         zk::tr(QStringLiteral("shopp_og_option"), {{QStringLiteral("n"), QString::number(i + 1)}}),
                                         f.optionName(i), 32, f.isBlocked(blocked) ? zk::tr(QStringLiteral("shop_text_blocked")) : QString()),
                              1);
-                h->addWidget(shopEditDelete(QStringLiteral("shop_cf_opt_del_") + k, [model, redraw, i] {
+                h->addWidget(shopFormDelete(QStringLiteral("shop_cf_opt_del_") + k, [model, redraw, i] {
                     model->form().removeOption(i);
                     redraw();
                 }));
                 box->addWidget(row);
             }
-            box->addWidget(shopEditAction(QStringLiteral("shop_cf_opt_add"), zk::tr(QStringLiteral("shopp_og_option_add")), AppIcon::plus,
+            box->addWidget(shopFormAction(QStringLiteral("shop_cf_opt_add"), zk::tr(QStringLiteral("shopp_og_option_add")), AppIcon::plus,
                                           true, [model, redraw] {
                                               model->form().addOption();
                                               redraw();
                                           }));
         }
-        box->addWidget(shopEditSwitchRow(QStringLiteral("shop_cf_required"), zk::tr(QStringLiteral("shopp_cf_required")), f.f.required,
+        box->addWidget(shopFormSwitchRow(QStringLiteral("shop_cf_required"), zk::tr(QStringLiteral("shopp_cf_required")), f.f.required,
                                          [model](bool on) { model->form().f.required = on; }));
         const QString mode = shopCfApplyMode(f.f.apply);
         QList<std::pair<QString, QString>> modes;
@@ -396,8 +396,8 @@ AppFormSheet* shopCfSheetView(ShopCfSheet* model, QString uiLang) {
                                                 redraw();
                                             }));
         const auto tile = [model, redraw](const QString& key, const QString& id, const QString& name) {
-            return shopEditRow(key + id, AppIcon::localOffer, name, QString(),
-                               shopEditDelete(key + id + QStringLiteral("_del"), [model, redraw, id] {
+            return shopFormRow(key + id, AppIcon::localOffer, name, QString(),
+                               shopFormDelete(key + id + QStringLiteral("_del"), [model, redraw, id] {
                                    model->form().removeListed(id);
                                    redraw();
                                }),
@@ -407,12 +407,12 @@ AppFormSheet* shopCfSheetView(ShopCfSheet* model, QString uiLang) {
             for (const QString& id : f.listed("sections"))
                 box->addWidget(tile(QStringLiteral("shop_cf_sec_"), id, model->sectionName(id, uiLang)));
             if (!model->unlisted().isEmpty())
-                box->addWidget(shopEditAction(QStringLiteral("shop_cf_sec_add"), zk::tr(QStringLiteral("shopp_section_add")), AppIcon::plus,
+                box->addWidget(shopFormAction(QStringLiteral("shop_cf_sec_add"), zk::tr(QStringLiteral("shopp_section_add")), AppIcon::plus,
                                               true, [model] { model->launchAddSection(); }));
         } else if (mode == QLatin1String("cat")) {
             for (const QString& id : f.listed("categories"))
                 box->addWidget(tile(QStringLiteral("shop_cf_cat_"), id, model->categoryName(id)));
-            box->addWidget(shopEditAction(QStringLiteral("shop_cf_cat_add"), zk::tr(QStringLiteral("shopp_cf_cat_add")), AppIcon::plus, true,
+            box->addWidget(shopFormAction(QStringLiteral("shop_cf_cat_add"), zk::tr(QStringLiteral("shopp_cf_cat_add")), AppIcon::plus, true,
                                           [model] { model->launchAddCategory(); }));
         }
         box->addWidget(lvd::errorLine(f.error, QStringLiteral("shop_cf_err")));

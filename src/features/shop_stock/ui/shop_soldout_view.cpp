@@ -2,7 +2,7 @@
 
 #include "core/text/time_format.h"
 #include "core/translator.h"
-#include "features/shop_stock/ui/shop_stock_rows.h"
+#include "services/shop/ui/shop_form_rows.h"
 #include "services/shop/ui/shop_feature_off_panel.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
@@ -43,7 +43,7 @@ ShopSoldoutView::ShopSoldoutView(ShopSoldoutController& controller, ShopSoldoutV
     search.onFilter = [this] { m_c.launchFilter(); };
     m_search = new AppSearchField(std::move(search), m_header);
     hb->addWidget(m_search);
-    m_loc = shopStkLine(QString(), "muted", 1);
+    m_loc = shopFormLine(QString(), "muted", 1);
     m_loc->setObjectName(QStringLiteral("shopstk_so_loc"));
     hb->addWidget(m_loc);
     column->addWidget(m_header);
@@ -56,7 +56,7 @@ ShopSoldoutView::ShopSoldoutView(ShopSoldoutController& controller, ShopSoldoutV
 }
 
 void ShopSoldoutView::redraw() {
-    shopStkClear(m_content);
+    shopFormClear(m_content);
     const ShopSoldoutState& s = m_c.state().get();
     m_header->setVisible(!s.off);
     if (s.off) {
@@ -131,7 +131,7 @@ QWidget* ShopSoldoutView::card(const ShopSoldoutProduct& p) {
     hh->setContentsMargins(0, 0, 0, 0);
     hh->setSpacing(12);
     if (m_parts.thumb) hh->addWidget(m_parts.thumb(p, m_c.store().merchantid, head));
-    QLabel* title = shopStkLine(p.title.isEmpty() ? zk::tr(QStringLiteral("shopp_untitled")) : p.title, "", 2, 14);
+    QLabel* title = shopFormLine(p.title.isEmpty() ? zk::tr(QStringLiteral("shopp_untitled")) : p.title, "", 2, 14);
     QFont f = title->font();
     f.setWeight(QFont::DemiBold);
     title->setFont(f);
@@ -146,14 +146,14 @@ QWidget* ShopSoldoutView::card(const ShopSoldoutProduct& p) {
         auto* texts = new QVBoxLayout;
         auto* top = new QHBoxLayout;
         top->setSpacing(6);
-        top->addWidget(shopStkLine(r.label.isEmpty() ? zk::tr(QStringLiteral("shopstk_so_default_sku")) : r.label, "", 1, 14));
+        top->addWidget(shopFormLine(r.label.isEmpty() ? zk::tr(QStringLiteral("shopstk_so_default_sku")) : r.label, "", 1, 14));
         if (r.kind == 2) top->addWidget(new AppBadge(zk::tr(QStringLiteral("shopstk_so_option")), BadgeTone::neutral));
         top->addStretch(1);
         texts->addLayout(top);
         if (r.soldout) {
             const QString until = r.untilMs <= 0 ? zk::tr(QStringLiteral("shopstk_so_on"))
                                                  : zk::tr(QStringLiteral("shopstk_hint_until"), {{QStringLiteral("t"), localShortTimeText(r.untilMs)}});
-            QLabel* u = shopStkLine(until, "danger", 1);
+            QLabel* u = shopFormLine(until, "danger", 1);
             u->setObjectName(QStringLiteral("shopstk_so_until_") + tail);
             texts->addWidget(u);
         }

@@ -1,7 +1,7 @@
 #include "features/shop_stock/ui/shop_stock_edit_view.h"
 
 #include "core/translator.h"
-#include "features/shop_stock/ui/shop_stock_rows.h"
+#include "services/shop/ui/shop_form_rows.h"
 #include "models/shop/shop_values.h"
 #include "services/shop/ui/shop_feature_off_panel.h"
 #include "services/shop/ui/shop_qty_stepper.h"
@@ -91,7 +91,7 @@ void ShopStockEditView::redraw() {
     }
     int scrollAt = 0;
     if (auto* body = findChild<AppFormBody*>()) scrollAt = body->verticalScrollBar()->value();
-    shopStkClear(m_column);
+    shopFormClear(m_column);
     m_column->addWidget(form(), 1);
     if (auto* body = findChild<AppFormBody*>()) {
         body->widget()->adjustSize();
@@ -142,7 +142,7 @@ QWidget* ShopStockEditView::form() {
             rows << slot;
         }
         const std::optional<QString> err = m_c.errAt(QStringLiteral("slot")) ? m_c.errAt(QStringLiteral("slot")) : m_c.errAt(QStringLiteral("rgid"));
-        rows << shopStkError(err.value_or(QString()), QStringLiteral("shopstk_edit_slot_err"));
+        rows << shopFormError(err.value_or(QString()), QStringLiteral("shopstk_edit_slot_err"));
         children << new AppFormCard(rows);
     }
     children << new AppFormSection(zk::tr(QStringLiteral("shopstk_sec_rules"))) << rules();
@@ -236,7 +236,7 @@ QWidget* ShopStockEditView::basic() {
         a.onChanged = [this](const QString& id) { m_c.setLocation(id); };
         rows << new AppSelectField<QString>(std::move(a));
     } else {
-        QLabel* line = shopStkLine(zk::tr(QStringLiteral("shopstk_loc_v"), {{QStringLiteral("loc"), m_c.locName(p.locationid)}}), "muted", 2);
+        QLabel* line = shopFormLine(zk::tr(QStringLiteral("shopstk_loc_v"), {{QStringLiteral("loc"), m_c.locName(p.locationid)}}), "muted", 2);
         line->setObjectName(QStringLiteral("shopstk_edit_loc"));
         rows << line;
     }
@@ -266,19 +266,19 @@ QWidget* ShopStockEditView::basic() {
                                         m_c.touch([v](ShopStockItem& x) { x.qty = v; });
                                 });
         } else {
-            QLabel* now = shopStkLine(zk::tr(QStringLiteral("shopstk_now"), {{QStringLiteral("qty"), p.qty},
+            QLabel* now = shopFormLine(zk::tr(QStringLiteral("shopstk_now"), {{QStringLiteral("qty"), p.qty},
                                                                               {QStringLiteral("held"), p.held},
                                                                               {QStringLiteral("sold"), p.sold}}),
                                       "", 2, 14);
             now->setObjectName(QStringLiteral("shopstk_edit_now"));
             rows << now;
             if (ShopQty::milli(p.debt).value_or(0) > 0) {
-                QLabel* debt = shopStkLine(zk::tr(QStringLiteral("shopstk_debt"), {{QStringLiteral("n"), p.debt}}), "muted", 1);
+                QLabel* debt = shopFormLine(zk::tr(QStringLiteral("shopstk_debt"), {{QStringLiteral("n"), p.debt}}), "muted", 1);
                 debt->setObjectName(QStringLiteral("shopstk_edit_debt"));
                 rows << debt;
             }
             if (p.mode == 2 && p.nextResetMs > 0 && m_parts.timeText) {
-                QLabel* next = shopStkLine(zk::tr(QStringLiteral("shopstk_next_reset"), {{QStringLiteral("t"), m_parts.timeText(p.nextResetMs)}}),
+                QLabel* next = shopFormLine(zk::tr(QStringLiteral("shopstk_next_reset"), {{QStringLiteral("t"), m_parts.timeText(p.nextResetMs)}}),
                                            "muted", 1);
                 next->setObjectName(QStringLiteral("shopstk_edit_next_reset"));
                 rows << next;
@@ -299,12 +299,12 @@ QWidget* ShopStockEditView::rules() {
         };
     };
     if (d::counted(p.mode)) {
-        QWidget* over = shopStkSwitchRow(QStringLiteral("shopstk_edit_oversell"), zk::tr(QStringLiteral("shopstk_oversell")), p.oversell,
+        QWidget* over = shopFormSwitchRow(QStringLiteral("shopstk_edit_oversell"), zk::tr(QStringLiteral("shopstk_oversell")), p.oversell,
                                          [this](bool on) { m_c.touch([on](ShopStockItem& x) { x.oversell = on; }); });
         if (auto* sw = over->findChild<QAbstractButton*>()) sw->setEnabled(editable);
         rows << over;
         const auto err = m_c.errAt(QStringLiteral("oversell"));
-        QLabel* sub = shopStkLine(err.value_or(zk::tr(QStringLiteral("shopstk_oversell_sub"))), err ? "danger" : "faint", 2);
+        QLabel* sub = shopFormLine(err.value_or(zk::tr(QStringLiteral("shopstk_oversell_sub"))), err ? "danger" : "faint", 2);
         rows << sub;
         if (QWidget* ship = p.oversell && m_parts.intField
                                 ? m_parts.intField(&m_c.shipDaysInput(), QStringLiteral("shopstk_edit_ship_days"),
@@ -318,11 +318,11 @@ QWidget* ShopStockEditView::rules() {
                         qtyEdit(&ShopStockItem::showLeft));
     rows << d::qtyField(QStringLiteral("shopstk_edit_low_at"), zk::tr(QStringLiteral("shopstk_low_at")), p.lowAt, editable,
                         qtyEdit(&ShopStockItem::lowAt));
-    rows << shopStkLine(zk::tr(QStringLiteral("shopstk_zero_off")), "muted", 2);
-    QWidget* state = shopStkSwitchRow(QStringLiteral("shopstk_edit_state"), zk::tr(QStringLiteral("shopstk_enabled")), p.state == 1,
+    rows << shopFormLine(zk::tr(QStringLiteral("shopstk_zero_off")), "muted", 2);
+    QWidget* state = shopFormSwitchRow(QStringLiteral("shopstk_edit_state"), zk::tr(QStringLiteral("shopstk_enabled")), p.state == 1,
                                       [this](bool on) { m_c.touch([on](ShopStockItem& x) { x.state = on ? 1 : 2; }); });
     if (auto* sw = state->findChild<QAbstractButton*>()) sw->setEnabled(editable);
-    rows << state << shopStkLine(zk::tr(QStringLiteral("shopstk_enabled_sub")), "faint", 2);
+    rows << state << shopFormLine(zk::tr(QStringLiteral("shopstk_enabled_sub")), "faint", 2);
     return new AppFormCard(rows);
 }
 
@@ -333,17 +333,17 @@ QList<QWidget*> ShopStockEditView::binds() {
     const qint64 n = p.bindsTotal >= 1 ? p.bindsTotal : p.binds.size();
     out << new AppFormSection(zk::tr(QStringLiteral("shopstk_sec_binds"), {{QStringLiteral("n"), QString::number(n)}}));
     QList<QWidget*> rows;
-    if (p.binds.isEmpty()) rows << shopStkLine(zk::tr(QStringLiteral("shopstk_binds_none")), "muted", 1);
+    if (p.binds.isEmpty()) rows << shopFormLine(zk::tr(QStringLiteral("shopstk_binds_none")), "muted", 1);
     for (const ShopStockBind& b : p.binds) {
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("shopstk_bind_") + b.bindid);
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 4, 0, 4);
         const QString text = b.text().isEmpty() ? QStringLiteral("#") + b.srcid : b.text();
-        h->addWidget(shopStkLine(text, "", 1, 14), 1);
-        h->addWidget(shopStkLine(QStringLiteral("×") + b.factor, "muted", 1, 14));
+        h->addWidget(shopFormLine(text, "", 1, 14), 1);
+        h->addWidget(shopFormLine(QStringLiteral("×") + b.factor, "muted", 1, 14));
         if (m_c.canUnbind(b)) {
-            QToolButton* x = shopStkDelete(QStringLiteral("shopstk_unbind_") + b.bindid, [this, b] { m_c.unbindNow(b); });
+            QToolButton* x = shopFormDelete(QStringLiteral("shopstk_unbind_") + b.bindid, [this, b] { m_c.unbindNow(b); });
             x->setToolTip(zk::tr(QStringLiteral("shopstk_unbind")));
             x->setEnabled(!s.busy);
             h->addWidget(x);
@@ -351,7 +351,7 @@ QList<QWidget*> ShopStockEditView::binds() {
         rows << row;
     }
     if (m_c.canBind()) {
-        QWidget* add = shopStkAction(QStringLiteral("shopstk_edit_bind"), zk::tr(QStringLiteral("shopstk_bind_add")), AppIcon::plus, true,
+        QWidget* add = shopFormAction(QStringLiteral("shopstk_edit_bind"), zk::tr(QStringLiteral("shopstk_bind_add")), AppIcon::plus, true,
                                      [this] { m_c.bindNow(); });
         add->setEnabled(!s.busy);
         rows << add;
@@ -362,15 +362,15 @@ QList<QWidget*> ShopStockEditView::binds() {
     out << new AppFormSection(zk::tr(QStringLiteral("shopstk_sec_actions")));
     QList<QWidget*> actions;
     if ((p.mode == 1 || p.mode == 2) && m_c.canWrite()) {
-        QWidget* adjust = shopStkAction(QStringLiteral("shopstk_edit_adjust"), zk::tr(QStringLiteral("shopstk_adjust")), AppIcon::tune, false,
+        QWidget* adjust = shopFormAction(QStringLiteral("shopstk_edit_adjust"), zk::tr(QStringLiteral("shopstk_adjust")), AppIcon::tune, false,
                                         [this] { m_c.adjustNow(); });
         adjust->setEnabled(!s.busy);
         actions << adjust;
     }
-    actions << shopStkAction(QStringLiteral("shopstk_edit_log"), zk::tr(QStringLiteral("shopstk_log")), AppIcon::history, false,
+    actions << shopFormAction(QStringLiteral("shopstk_edit_log"), zk::tr(QStringLiteral("shopstk_log")), AppIcon::history, false,
                              [this] { m_c.logNow(); });
     if (p.mode == 3)
-        actions << shopStkAction(QStringLiteral("shopstk_edit_slots"), zk::tr(QStringLiteral("shopstk_slots")), AppIcon::calendar, false,
+        actions << shopFormAction(QStringLiteral("shopstk_edit_slots"), zk::tr(QStringLiteral("shopstk_slots")), AppIcon::calendar, false,
                                  [this] { m_c.slotsNow(); });
     out << new AppFormCard(actions);
     return out;

@@ -1,7 +1,7 @@
 #include "features/shop_stock/ui/shop_stock_list_view.h"
 
 #include "core/translator.h"
-#include "features/shop_stock/ui/shop_stock_rows.h"
+#include "services/shop/ui/shop_form_rows.h"
 #include "services/shop/ui/shop_feature_off_panel.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
@@ -61,7 +61,7 @@ ShopStockListView::ShopStockListView(ShopStockListController& controller, QWidge
 }
 
 void ShopStockListView::redraw() {
-    shopStkClear(m_content);
+    shopFormClear(m_content);
     const ShopStockListState& s = m_c.state().get();
     m_header->setVisible(!s.off);
     if (s.off) {
@@ -105,7 +105,7 @@ QWidget* ShopStockListView::body() {
         error->setObjectName(QStringLiteral("shopstk_error"));
         col->addWidget(error);
     }
-    QLabel* count = shopStkLine(m_c.countText(), "faint", 1);
+    QLabel* count = shopFormLine(m_c.countText(), "faint", 1);
     count->setObjectName(QStringLiteral("shopstk_count"));
     col->addWidget(count);
     if (s.page->items.isEmpty()) {
@@ -137,7 +137,7 @@ QWidget* ShopStockListView::row(const ShopStockItem& p) {
     auto* sc = new QVBoxLayout(sub);
     sc->setContentsMargins(0, 0, 0, 0);
     sc->setSpacing(4);
-    sc->addWidget(shopStkLine(v.subtitle, "faint", 1));
+    sc->addWidget(shopFormLine(v.subtitle, "faint", 1));
     if (!v.badges.isEmpty()) {
         auto* badges = new QWidget(sub);
         auto* wrap = new WrapLayout(badges, 4, 4);
@@ -145,7 +145,7 @@ QWidget* ShopStockListView::row(const ShopStockItem& p) {
         sc->addWidget(badges);
     }
     AppRecordRowArgs a;
-    a.title = shopStkLine(v.title, "", 1, 14);
+    a.title = shopFormLine(v.title, "", 1, 14);
     a.subtitle = sub;
     auto* qty = new QLabel(v.qty);
     QFont f = KitTextScale::sized(qty->font(), 14);
@@ -169,7 +169,7 @@ QWidget* ShopStockListView::bottom() {
     const bool full = m_c.quotaFull();
     if (full) {
         const qint64 max = m_c.state().get().page->max;
-        QLabel* text = shopStkLine(zk::tr(QStringLiteral("shopstk_quota_full"), {{QStringLiteral("n"), QString::number(max)}}),
+        QLabel* text = shopFormLine(zk::tr(QStringLiteral("shopstk_quota_full"), {{QStringLiteral("n"), QString::number(max)}}),
                                    "danger", 2);
         text->setObjectName(QStringLiteral("shopstk_quota_full"));
         col->addWidget(text);

@@ -1,7 +1,7 @@
 #include "features/shop_stock/ui/shop_stock_sheets_view.h"
 
 #include "core/translator.h"
-#include "features/shop_stock/ui/shop_stock_rows.h"
+#include "services/shop/ui/shop_form_rows.h"
 #include "services/shop/ui/shop_qty_stepper.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_sheet.h"
@@ -77,7 +77,7 @@ AppFormSheet* shopStockAdjustSheet(ShopStockAdjustController& c) {
     note.fieldKey = QStringLiteral("shopstk_adjust_note_input");
     auto* noteField = new AppTextField(std::move(note));
     noteField->setObjectName(QStringLiteral("shopstk_adjust_note"));
-    QLabel* err = shopStkError(QString(), QStringLiteral("shopstk_adjust_err"));
+    QLabel* err = shopFormError(QString(), QStringLiteral("shopstk_adjust_err"));
     QPushButton* ok = d::okButton(QStringLiteral("shopstk_adjust_ok"));
     AppFormSheetArgs a;
     a.title = zk::tr(QStringLiteral("shopstk_adjust"));
@@ -129,9 +129,9 @@ AppFormSheet* shopStockBindSheet(ShopStockBindController& c) {
     ShopQtyField* factor = d::qty(QStringLiteral("shopstk_bind_factor"), zk::tr(QStringLiteral("shopstk_factor")), c.state().get().factor,
                                   QStringLiteral("0.001"), QStringLiteral("1000"), QStringLiteral("0.001"),
                                   QStringLiteral("shopstk_bind_factor_"), [ctl](const QString& v) { ctl->setFactor(v); });
-    QLabel* hint = shopStkLine(QString(), "muted", 3);
+    QLabel* hint = shopFormLine(QString(), "muted", 3);
     hint->setWordWrap(true);
-    QLabel* err = shopStkError(QString(), QStringLiteral("shopstk_bind_err"));
+    QLabel* err = shopFormError(QString(), QStringLiteral("shopstk_bind_err"));
     QPushButton* ok = d::okButton(QStringLiteral("shopstk_bind_ok"));
     AppFormSheetArgs a;
     a.title = zk::tr(QStringLiteral("shopstk_bind_add"));
@@ -144,7 +144,7 @@ AppFormSheet* shopStockBindSheet(ShopStockBindController& c) {
         AppSelectFieldArgs<qint64> now = srcField->args();
         now.value = s.src;
         srcField->setArgs(std::move(now));
-        shopStkClear(areaBox);
+        shopFormClear(areaBox);
         auto failed = [](const QString& key, std::function<void()> retry) {
             AppErrorStateArgs e;
             e.message = zk::tr(QStringLiteral("sys_load_failed"));
@@ -159,7 +159,7 @@ AppFormSheet* shopStockBindSheet(ShopStockBindController& c) {
                                   : s.product->second.isEmpty() ? QStringLiteral("#") + s.product->first
                                                                 : s.product->second;
             AppRecordRowArgs r;
-            r.title = shopStkLine(title, "", 1, 14);
+            r.title = shopFormLine(title, "", 1, 14);
             r.onTap = [ctl] { ctl->pickProductNow(); };
             r.chevron = true;
             auto* row = new AppRecordRow(std::move(r));

@@ -1,4 +1,4 @@
-#include "features/shop_editing/ui/shop_edit_sec_rows.h"
+#include "services/shop/ui/shop_form_rows.h"
 
 #include "core/translator.h"
 #include "themes/theme_color.h"
@@ -18,7 +18,7 @@
 
 namespace zk {
 
-QLabel* shopEditLine(const QString& text, const char* role, int lines, double points) {
+QLabel* shopFormLine(const QString& text, const char* role, int lines, double points) {
     auto* l = new QLabel(text);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(lines > 1);
@@ -28,14 +28,14 @@ QLabel* shopEditLine(const QString& text, const char* role, int lines, double po
     return l;
 }
 
-QLabel* shopEditError(const QString& text, const QString& key) {
-    QLabel* l = shopEditLine(text, "danger", 3);
+QLabel* shopFormError(const QString& text, const QString& key) {
+    QLabel* l = shopFormLine(text, "danger", 3);
     if (!key.isEmpty()) l->setObjectName(key);
     l->setVisible(!text.isEmpty());
     return l;
 }
 
-QToolButton* shopEditDelete(const QString& key, std::function<void()> onClick) {
+QToolButton* shopFormDelete(const QString& key, std::function<void()> onClick) {
     auto* b = new QToolButton;
     b->setObjectName(key);
     b->setIcon(AppIcons::icon(AppIcon::close, presentThemeColor().muted(), 20));
@@ -45,14 +45,14 @@ QToolButton* shopEditDelete(const QString& key, std::function<void()> onClick) {
     return b;
 }
 
-QWidget* shopEditRow(const QString& key, AppIcon icon, const QString& title, const QString& subtitle,
+QWidget* shopFormRow(const QString& key, AppIcon icon, const QString& title, const QString& subtitle,
                      QWidget* trailing, std::function<void()> onTap, int titleLines) {
     auto* lead = new QLabel;
     lead->setPixmap(AppIcons::pixmap(icon, presentThemeColor().muted(), 20, lead->devicePixelRatioF()));
     AppRecordRowArgs a;
     a.leading = lead;
-    a.title = shopEditLine(title, "", titleLines, 14);
-    if (!subtitle.isEmpty()) a.subtitle = shopEditLine(subtitle, "faint", 1);
+    a.title = shopFormLine(title, "", titleLines, 14);
+    if (!subtitle.isEmpty()) a.subtitle = shopFormLine(subtitle, "faint", 1);
     a.trailing = trailing;
     a.onTap = std::move(onTap);
     a.chevron = false;
@@ -61,7 +61,7 @@ QWidget* shopEditRow(const QString& key, AppIcon icon, const QString& title, con
     return row;
 }
 
-QWidget* shopEditAction(const QString& key, const QString& label, AppIcon icon, bool primary,
+QWidget* shopFormAction(const QString& key, const QString& label, AppIcon icon, bool primary,
                         std::function<void()> onTap) {
     AppActionRowArgs a;
     a.label = label;
@@ -74,7 +74,7 @@ QWidget* shopEditAction(const QString& key, const QString& label, AppIcon icon, 
     return row;
 }
 
-QWidget* shopEditCheckRow(const QString& key, const QString& title, bool checked, std::function<void(bool)> onToggle) {
+QWidget* shopFormCheckRow(const QString& key, const QString& title, bool checked, std::function<void(bool)> onToggle) {
     auto* box = new QCheckBox(title);
     box->setObjectName(key);
     box->setFont(KitTextScale::sized(box->font(), 14));
@@ -83,12 +83,12 @@ QWidget* shopEditCheckRow(const QString& key, const QString& title, bool checked
     return box;
 }
 
-QWidget* shopEditSwitchRow(const QString& key, const QString& title, bool on, std::function<void(bool)> onToggle,
+QWidget* shopFormSwitchRow(const QString& key, const QString& title, bool on, std::function<void(bool)> onToggle,
                            int titleLines) {
     auto* row = new QWidget;
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 4, 0, 4);
-    h->addWidget(shopEditLine(title, "", titleLines, 14), 1);
+    h->addWidget(shopFormLine(title, "", titleLines, 14), 1);
     auto* sw = new AppSwitch(on);
     sw->setObjectName(key);
     QObject::connect(sw, &AppSwitch::clicked, sw, [onToggle = std::move(onToggle)](bool v) { onToggle(v); });
@@ -96,7 +96,7 @@ QWidget* shopEditSwitchRow(const QString& key, const QString& title, bool on, st
     return row;
 }
 
-void shopEditClear(QLayout* layout) {
+void shopFormClear(QLayout* layout) {
     // A row may be clearing itself from its own click: it leaves the tree now, memory later.
     while (QLayoutItem* it = layout->takeAt(0)) {
         if (QWidget* w = it->widget()) {
@@ -108,7 +108,7 @@ void shopEditClear(QLayout* layout) {
     }
 }
 
-AppTextField* shopEditText(const QString& key, const QString& label, AppIcon icon, TextController& text,
+AppTextField* shopFormText(const QString& key, const QString& label, AppIcon icon, TextController& text,
                            int maxLength) {
     AppTextFieldArgs a;
     a.controller = &text;
@@ -121,14 +121,14 @@ AppTextField* shopEditText(const QString& key, const QString& label, AppIcon ico
     return f;
 }
 
-QPushButton* shopEditConfirm(const QString& key) {
+QPushButton* shopFormConfirm(const QString& key) {
     auto* b = new QPushButton(zk::tr(QStringLiteral("confirm")));
     b->setObjectName(key);
     b->setProperty("variant", QStringLiteral("filled"));
     return b;
 }
 
-AppFormSheet* shopEditSheet(const QString& key, const QString& title, QList<QWidget*> children, QPushButton* ok,
+AppFormSheet* shopFormSheet(const QString& key, const QString& title, QList<QWidget*> children, QPushButton* ok,
                             const QString& subtitle) {
     AppFormSheetArgs a;
     a.title = title;
