@@ -506,6 +506,22 @@ int main(int argc, char** argv) {
     shop.orders.contactOf = [&imFriend, ownStore](const QString& merchantid, const QString& buyerSn) {
         return merchantid == ownStore ? QString() : imFriend.befriend(buyerSn);
     };
+    // The category dictionary holds the shop's own category tree, so editors pick the codes stores
+    // and products carry.
+    for (const auto& [dictLang, lang] : {std::pair{"en_US", "en"}, {"zh_CN", "zh"}, {"ms_MY", "ms"}}) {
+        const auto& cats = shop.categories();
+        std::function<zk::Json(const QString&)> childrenOf = [&](const QString& parent) {
+            zk::Json items = zk::Json::array();
+            for (const auto& c : cats)
+                if (c.parent == parent)
+                    items.push_back(zk::Json{{"id", zk::toStd(c.id)},
+                                             {"name", zk::toStd(c.name.in(QString::fromLatin1(lang)))},
+                                             {"children", childrenOf(c.id)}});
+            return items;
+        };
+        data.putDict(QStringLiteral("shop_category"), QString::fromLatin1(dictLang),
+                     zk::Json{{"name", "shop_category"}, {"version", "2"}, {"maxdepth", 3}, {"items", childrenOf(QString())}});
+    }
     QTextStream(stdout) << "shop demo: " << shop.categories().size() << " categories, " << shop.stores().size()
                         << " stores in MY and SG, " << shop.products().size() << " products" << '\n';
     // Where a new user starts shopping, and the stores to look for.

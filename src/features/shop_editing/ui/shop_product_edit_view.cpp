@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include <memory>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -111,8 +113,11 @@ ShopProductEditView::~ShopProductEditView() = default;
 void ShopProductEditView::rebuild() {
     m_layout = m_controller.state().get().layout;
     if (m_body) {
-        if (auto* scroll = m_body->findChild<AppFormBody*>()) m_scrollAt = scroll->verticalScrollBar()->value();
-        if (auto* scroll = qobject_cast<AppFormBody*>(m_body)) m_scrollAt = scroll->verticalScrollBar()->value();
+        // A body rebuilt before it was laid out keeps the place the one before it had.
+        if (!m_restorePending) {
+            if (auto* scroll = m_body->findChild<AppFormBody*>()) m_scrollAt = scroll->verticalScrollBar()->value();
+            if (auto* scroll = qobject_cast<AppFormBody*>(m_body)) m_scrollAt = scroll->verticalScrollBar()->value();
+        }
         m_body->hide();
         m_body->deleteLater();
     }
@@ -185,10 +190,20 @@ QWidget* ShopProductEditView::body() {
     if (s.showMore) addGroups(sections);
     auto* form = new AppFormBody(sections);
     form->setObjectName(QStringLiteral("shop_edit_body"));
+    // The place is restored once, when the body has grown tall enough; later growth (a section
+    // opening, an option added) leaves where the user scrolled since.
     const int at = m_scrollAt;
-    connect(form->verticalScrollBar(), &QScrollBar::rangeChanged, form, [form, at](int, int max) {
-        if (at <= max) form->verticalScrollBar()->setValue(at);
-    });
+    m_restorePending = at > 0;
+    if (m_restorePending) {
+        auto restore = std::make_shared<QMetaObject::Connection>();
+        *restore = connect(form->verticalScrollBar(), &QScrollBar::rangeChanged, form,
+                           [this, form, at, restore](int, int max) {
+                               if (at > max) return;
+                               form->verticalScrollBar()->setValue(at);
+                               m_restorePending = false;
+                               disconnect(*restore);
+                           });
+    }
     return form;
 }
 

@@ -60,6 +60,7 @@ private:
     std::unique_ptr<ShopLangControllers> m_oldTitles, m_oldSubtitles;  // the last body's, until it is gone
     quint64 m_layout = ~quint64(0);
     int m_scrollAt = 0;
+    bool m_restorePending = false;  // the new body has not reached m_scrollAt yet
 };
 
 }  // namespace zk

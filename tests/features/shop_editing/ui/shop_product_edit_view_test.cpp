@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -175,6 +177,34 @@ TEST_F(ShopProductEditViewTest, TheMoreGroupsEndWithTheAfterSaleTermsWhoseDaysFo
     EXPECT_EQ(editor->aftersaleDays(), 7) << "the days set before are kept";
     EXPECT_TRUE(editor->state().get().dirty);
     shot("shop_edit_more_narrow");
+}
+
+// The body keeps its place over a rebuild, and only once: a part that grows later (a section when
+// an option is added) must not throw the user back to where they were at the rebuild.
+TEST_F(ShopProductEditViewTest, TheBodyKeepsWhereTheUserScrolledAcrossRebuildsAndLaterGrowth) {
+    open(savedProduct(), 600);
+    if (HasFatalFailure()) return;
+    page->resize(600, 400);
+    const auto bar = [this]() -> QScrollBar* {
+        auto* body = visible<QScrollArea>(page.get(), QStringLiteral("shop_edit_body"));
+        return body ? body->verticalScrollBar() : nullptr;
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return bar() && bar()->maximum() > 200; }));
+    bar()->setValue(150);
+    click(QStringLiteral("shop_edit_more"));  // a new body
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::spinUntil([&] {
+        return visible<QWidget>(page.get(), QStringLiteral("shop_edit_aftersale")) && bar() && bar()->maximum() > 300 &&
+               bar()->value() == 150;
+    }));
+    const int further = bar()->maximum() - 10;
+    bar()->setValue(further);
+    const int before = bar()->maximum();
+    // A part growing in place, as a section does when an option is added to it.
+    auto* terms = visible<QWidget>(page.get(), QStringLiteral("shop_edit_aftersale"));
+    terms->setMinimumHeight(terms->height() + 300);
+    ASSERT_TRUE(test::spinUntil([&] { return bar()->maximum() > before; }));
+    EXPECT_EQ(bar()->value(), further);
 }
 
 TEST_F(ShopProductEditViewTest, AFieldBothSidesChangedShowsBothValuesAndThePickedOneFillsTheField) {
