@@ -100,7 +100,12 @@ void ShopStockSection::redraw() {
 }
 
 void ShopStockSection::tap() {
-    if (!m_open || m_product.skus.isEmpty() || shopStockPerSku(m_product)) return;
+    // SKUs added in the matrix since this row was drawn move stock there: say so instead of doing nothing.
+    if (m_product.skus.isEmpty() || shopStockPerSku(m_product)) {
+        redraw();
+        return;
+    }
+    if (!m_open) return;
     QPointer<ShopStockSection> self = this;
     m_open(this, 0, [self](bool changed) {
         if (!self || !changed) return;

@@ -157,6 +157,16 @@ TEST_F(ShopStockEditViewsTest, TheStockSectionOpensTheSheetAndTellsTheEditorOnly
     ShopStockSection perSku(multi, open, {});
     EXPECT_NE(perSku.findChild<QLabel*>(QStringLiteral("shopstk_section_multi")), nullptr);
     EXPECT_EQ(perSku.findChild<QWidget*>(QStringLiteral("shopstk_section_row")), nullptr);
+
+    // Drawn for one SKU, then the matrix grew: a tap says where stock went instead of doing nothing.
+    ShopProductEdit growing = d::product({"stock", "specs"});
+    int opened = 0;
+    ShopStockSection stale(growing, [&](QWidget*, int, std::function<void(bool)>) { ++opened; }, {});
+    ASSERT_NE(stale.findChild<QWidget*>(QStringLiteral("shopstk_section_row")), nullptr);
+    growing.specs = multi.specs;
+    stale.tap();
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(spinUntil([&] { return stale.findChild<QLabel*>(QStringLiteral("shopstk_section_multi")) != nullptr; }));
 }
 
 TEST_F(ShopStockEditViewsTest, TheSheetShowsItsMessageAndThePickerRefusesAPoolOfAnotherSku) {
