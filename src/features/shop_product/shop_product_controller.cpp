@@ -264,8 +264,13 @@ bool ShopProductController::needsPickPanel() const {
 
 bool ShopProductController::buyEnabled() const {
     const ShopProductState& s = m_state.get();
-    return s.detail && !needsPickPanel() && saleCode() == QLatin1String("on") && inStep() && !s.adding &&
-           shopPickOrderable(*s.detail, shopPickSku(*s.detail, m_spec));
+    if (!s.detail || needsPickPanel() || saleCode() != QLatin1String("on") || !inStep() || s.adding) return false;
+    const std::optional<Json> sku = shopPickSku(*s.detail, m_spec);
+    // The page says the chosen SKU is sold out: the buttons must not add it anyway.
+    if (sku)
+        if (const std::optional<ShopStockHint> hint = ShopProductDetail::skuStock(*sku); hint && !hint->inStock)
+            return false;
+    return shopPickOrderable(*s.detail, sku);
 }
 
 QString ShopProductController::stockText() const {

@@ -256,6 +256,20 @@ TEST_F(ShopProductControllerTest, OneSkuGoesToTheCartAtOnceAndOthersWaitForThePi
     EXPECT_FALSE(many->buyEnabled());
     test::await(many->putInCart());
     EXPECT_EQ(cartPosts.size(), 1) << "nothing is added without the pick panel";
+
+    // Two sizes shown inline, the second sold out: picking it turns the buttons off.
+    Json soldOut = detailJson("1", 2);
+    soldOut["skus"][1]["stock"] = Json{{"in_stock", false}, {"soldout_until_ms", 1}};
+    script = [soldOut](const QString&, const Json&) { return productOk(soldOut); };
+    withPanel = true;
+    auto gone = make({"31", "9", "1"});
+    ASSERT_TRUE(settle(*gone));
+    ASSERT_TRUE(gone->buyEnabled()) << "the first size is in stock";
+    (*gone->specStore())[QStringLiteral("1")] = QStringLiteral("2");
+    gone->pickChanged();
+    EXPECT_FALSE(gone->buyEnabled()) << "a SKU the page calls sold out";
+    test::await(gone->putInCart());
+    EXPECT_EQ(cartPosts.size(), 1);
 }
 
 TEST_F(ShopProductControllerTest, WithThePickPanelAnIncompletePickShowsItsErrorsAndAWholeOneGoesWithItsPicks) {
