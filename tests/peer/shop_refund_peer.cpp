@@ -438,7 +438,10 @@ SealedReply ShopRefundPeer::file(const SealedCall& call, const Refund& r) {
     for (const Leg& l : r.legs) held = held || (!key.isEmpty() && l.file == key);
     if (!held) return rpd::failure(QStringLiteral("shop.not_found"));
     SealedReply reply = SealedReply::success(Json::object());
-    reply.blobs.append(files.value(key, rpd::tinyPng()));
+    std::optional<QByteArray> bytes;
+    if (files.contains(key)) bytes = files.value(key);
+    else if (uploaded) bytes = uploaded(key);
+    reply.blobs.append(bytes.value_or(rpd::tinyPng()));
     return reply;
 }
 

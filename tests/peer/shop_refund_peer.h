@@ -148,6 +148,8 @@ public:
     qint64 storeDueMs = 2LL * 24 * 3600 * 1000;
     QHash<QString, QString> refuse;  // every call of a path fails with the key
     QHash<QString, QByteArray> files;  // file key -> bytes; a small PNG for other keys a request holds
+    // The bytes of an uploaded file the request holds (the file service's own); none: the PNG above.
+    std::function<std::optional<QByteArray>(const QString& key)> uploaded;
     QHash<QString, Json> credits;      // merchantid -> its credit reply; a demo one when not set
     QHash<QString, Json> returnAddrs;  // merchantid -> the store's return address
 

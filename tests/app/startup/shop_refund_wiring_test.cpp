@@ -18,6 +18,7 @@
 #include "core/translator.h"
 #include "widgets/ui/app_status_panel.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -158,6 +159,51 @@ TEST_F(ShopRefundWiringTest, TheScriptedStoreAgreesOnThePeersClockAndTheRefundSh
     back->click();
     EXPECT_TRUE(test::spinUntil([&] { return shop.orders.posts(QStringLiteral("/shop/order/detail")) > reads; }, 15000));
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("shop_order_detail_view"), 15000));
+}
+
+// A payout the buyer did not get opens its sheet in words, not in the names of its texts.
+TEST_F(ShopRefundWiringTest, APayoutNotReceivedOpensItsSheetInWords) {
+    composeSignedIn(QString::fromLatin1(kSn));
+    if (HasFatalFailure()) return;
+    shop.refunds.smallUpTo = QStringLiteral("999999999");
+    const QStringList ids = shop.refunds.seedDelivered(QString::fromLatin1(kSn));
+    ASSERT_GE(ids.size(), 3);
+    const peer::ShopOrderPeer::Order* order = shop.orders.order(ids.at(2));  // paid offline: paid back by reference
+    ASSERT_TRUE(order);
+    ASSERT_EQ(order->method, 4);
+    const QString lineid = QString::fromStdString(order->lines[0].value("lineid", ""));
+    ASSERT_TRUE(openRoute(RouteId::shopOrder, {{QStringLiteral("merchantid"), order->merchantid},
+                                               {QStringLiteral("orderid"), order->orderid}}));
+    QPushButton* refund = enabled<QPushButton>(QStringLiteral("shop_order_act_") + order->orderid + QStringLiteral("_refund"), 15000);
+    ASSERT_TRUE(refund);
+    refund->click();
+    QAbstractButton* pick = enabled<QAbstractButton>(QStringLiteral("shopr_apply_pick_") + lineid, 15000);
+    ASSERT_TRUE(pick);
+    pick->click();
+    auto* apply = window->findChild<ShopRefundApplyController*>();
+    ASSERT_TRUE(apply);
+    apply->setKind(1);
+    apply->setReason(4);
+    QPushButton* submit = enabled<QPushButton>(QStringLiteral("shopr_apply_submit"));
+    ASSERT_TRUE(submit);
+    submit->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !shop.refunds.refunds().isEmpty(); }, 15000));
+    shop.orders.advance(shop.refunds.agreeAfterMs);
+    shop.orders.advance(shop.refunds.payAfterMs);  // the scripted store gives its reference
+    auto* detail = window->findChild<ShopRefundDetailController*>();
+    ASSERT_TRUE(detail);
+    detail->reload();
+    QPushButton* nack = enabled<QPushButton>(QStringLiteral("shopr_act_nack"), 15000);
+    ASSERT_TRUE(nack) << "the buyer may say the payout did not come";
+    nack->click();
+    QWidget* sheet = shown<QWidget>(QStringLiteral("shopr_nack_sheet"), 15000);
+    ASSERT_TRUE(sheet);
+    QStringList texts;
+    for (QLabel* l : sheet->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains(zk::tr(QStringLiteral("shopr_nack_label")))) << texts.join(QLatin1Char('|')).toStdString();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (QLabel* l : top->findChildren<QLabel*>())
+            if (l->isVisible()) EXPECT_FALSE(l->text().startsWith(QLatin1String("shopr_"))) << l->text().toStdString();
 }
 
 TEST_F(ShopRefundWiringTest, TheAftersaleTabStartsWithAllRefunds) {

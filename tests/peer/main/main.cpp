@@ -10,6 +10,7 @@
 // "code <channel> <account> <code>". A registration takes any invitation code of
 // 3 to 13 digits.
 #include "peer/wc_dev_page.h"
+#include "crypto/crypto_util.h"
 #include "peer/wc_fake_wallet.h"
 #include "peer/wc_relay_peer.h"
 #include "peer/account_peer.h"
@@ -522,6 +523,19 @@ int main(int argc, char** argv) {
         data.putDict(QStringLiteral("shop_category"), QString::fromLatin1(dictLang),
                      zk::Json{{"name", "shop_category"}, {"version", "2"}, {"maxdepth", 3}, {"items", childrenOf(QString())}});
     }
+    // A refund's pictures are what the buyer uploaded, opened with the key the file service gave them.
+    shop.refunds.uploaded = [&files, &store](const QString& key) -> std::optional<QByteArray> {
+        const auto it = files.files().constFind(key);
+        if (it == files.files().cend() || !it->committed) return std::nullopt;
+        const auto stored = store.object(key);
+        if (!stored) return std::nullopt;
+        if (it->contentKey.isEmpty()) return *stored;
+        try {
+            return zk::CryptoUtil::openDataSync(*stored, it->contentKey);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    };
     QTextStream(stdout) << "shop demo: " << shop.categories().size() << " categories, " << shop.stores().size()
                         << " stores in MY and SG, " << shop.products().size() << " products" << '\n';
     // Where a new user starts shopping, and the stores to look for.
