@@ -13,6 +13,8 @@
 #include <QLayout>
 #include <QScrollArea>
 
+#include <memory>
+
 namespace {
 
 constexpr int kPage = 50;
@@ -43,18 +45,26 @@ void BM_TwentiethPageAppendedAndLaidOut(benchmark::State& state) {
         store.merchantid = "7";
         store.state = 1;
         store.my.rel = 1;
-        zk::ShopProductListController list(std::move(deps), store, "on");
-        zk::ShopProductListView view(list, {});
+        auto listPtr = std::make_unique<zk::ShopProductListController>(std::move(deps), store, "on");
+        zk::ShopProductListController& list = *listPtr;
+        auto viewPtr = std::make_unique<zk::ShopProductListView>(list, zk::ShopProductListViewParts{});
+        zk::ShopProductListView& view = *viewPtr;
         view.resize(480, 900);
         view.show();
-        // The shown pages settle first: their posted layout and move events are delivered.
-        for (int i = 0; i < 3; ++i) {
+        // The shown pages settle first: their posted layout, polish and move events are delivered
+        // until the column keeps its height (rows shrink once polished, which takes a few rounds).
+        auto* scroll = view.findChild<QScrollArea*>(QStringLiteral("shop_product_list"));
+        int lastHeight = -1;
+        for (int i = 0; i < 50; ++i) {
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
+            if (!scroll) scroll = view.findChild<QScrollArea*>(QStringLiteral("shop_product_list"));
+            if (scroll) scroll->widget()->layout()->activate();
+            const int h = scroll ? scroll->widget()->height() : -1;
+            if (i >= 3 && h == lastHeight) break;
+            lastHeight = h;
         }
         if (list.state().get().page->items.size() != kShown) state.SkipWithError("first pages not shown");
-        auto* scroll = view.findChild<QScrollArea*>(QStringLiteral("shop_product_list"));
-        if (scroll) scroll->widget()->layout()->activate();
         QWidget* firstRow = view.findChild<QWidget*>(QStringLiteral("shop_product_row_800000"));
         state.ResumeTiming();
         list.more();  // answered at once: appended, rows drawn
@@ -66,6 +76,9 @@ void BM_TwentiethPageAppendedAndLaidOut(benchmark::State& state) {
         if (list.state().get().page->items.size() != kShown + kPage) state.SkipWithError("page not appended");
         if (view.findChild<QWidget*>(QStringLiteral("shop_product_row_800000")) != firstRow) state.SkipWithError("rows drawn again");
         view.hide();
+        viewPtr.reset();  // taking 1,000 rows down is not part of the append
+        listPtr.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
 }
