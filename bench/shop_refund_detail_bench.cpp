@@ -15,6 +15,8 @@
 #include <QLayout>
 #include <QScrollArea>
 
+#include <memory>
+
 namespace {
 
 constexpr int kLegs = 8;
@@ -67,8 +69,10 @@ void BM_RefundDetailBuilt(benchmark::State& state) {
         deps.order = [&order](QString, QString, bool) -> QCoro::Task<zk::ShopOrderDetail> {
             co_return zk::ShopOrderDetail::fromJson(zk::parseJson(order).value_or(zk::Json::object()));
         };
-        zk::ShopRefundDetailController page(std::move(deps), zk::ShopRefundDetailArgs{"5", "31", true});
-        zk::ShopRefundDetailView view(page, {});
+        auto pagePtr = std::make_unique<zk::ShopRefundDetailController>(std::move(deps), zk::ShopRefundDetailArgs{"5", "31", true});
+        zk::ShopRefundDetailController& page = *pagePtr;
+        auto viewPtr = std::make_unique<zk::ShopRefundDetailView>(page, zk::ShopRefundPageParts{});
+        zk::ShopRefundDetailView& view = *viewPtr;
         view.resize(480, 900);
         view.show();
         state.ResumeTiming();
@@ -78,6 +82,9 @@ void BM_RefundDetailBuilt(benchmark::State& state) {
         state.PauseTiming();
         if (!page.state().get().order || page.state().get().refund->legs.size() != kLegs) state.SkipWithError("not read");
         view.hide();
+        viewPtr.reset();  // taking the page down is not part of building it
+        pagePtr.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
 }
