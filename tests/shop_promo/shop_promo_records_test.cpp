@@ -5,9 +5,22 @@
 #include "models/shop_promo/shop_pcoupon.h"
 #include "models/shop_promo/shop_promo.h"
 
+#include "support/test_util.h"
+
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace zk::shop_promo_records_test {
+
+// The bodies as the server reads them, kept beside the test peer's fixtures.
+QByteArray golden(const char* name) {
+    QFile f(test::dataPath(QStringLiteral("shop_promo/") + QLatin1String(name)));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+QByteArray prettyBody(const Json& json) { return QByteArray::fromStdString(json.dump(2) + "\n"); }
 
 constexpr qint64 kEnd = 1767225600000;
 
@@ -127,10 +140,7 @@ TEST(ShopPCouponTest, SaveBodyWritesElevenKeysInOrder) {
     fresh.endMs = 2000;
     fresh.cond = Json{{"min", "100"}, {"valid_days", 7}, {"scope", Json{{"cats", Json::array({12})}}}};
     fresh.action = Json{{"bps", 8000}, {"cap", "50"}};
-    EXPECT_EQ(fresh.toJson().dump(),
-              R"({"pcouponid":"0","ver":0,"kind":1,"name":"Year end",)"
-              R"("cond":{"min":"100","valid_days":7,"scope":{"cats":[12]}},"action":{"bps":8000,"cap":"50"},)"
-              R"("asset":"PTS","per_user":2,"issue_max":500,"start_ms":1000,"end_ms":2000})");
+    EXPECT_EQ(prettyBody(fresh.toJson()), golden("pcoupon_save_kind1.json"));
 
     // A ladder carries no limit of issues, no threshold of its own and no days of validity, whatever it was given.
     ShopPCouponSaveBody ladder;
@@ -143,10 +153,7 @@ TEST(ShopPCouponTest, SaveBodyWritesElevenKeysInOrder) {
     ladder.issueMax = 30;
     ladder.cond = Json{{"min", "5"}, {"valid_days", 3}};
     ladder.action = Json{{"tiers", Json::array({Json{{"min", "100"}, {"off", "10"}}})}};
-    EXPECT_EQ(ladder.toJson().dump(),
-              R"({"pcouponid":"9","ver":4,"kind":2,"name":"Ladder","cond":{"scope":{}},)"
-              R"("action":{"tiers":[{"min":"100","off":"10"}]},"asset":"PTS","per_user":1,"issue_max":0,)"
-              R"("start_ms":0,"end_ms":0})");
+    EXPECT_EQ(prettyBody(ladder.toJson()), golden("pcoupon_save_kind2.json"));
 }
 
 TEST(ShopPromoRecordTest, ReadsPromotionsCouponsAndOffersLeniently) {
@@ -198,10 +205,7 @@ TEST(ShopPromoRecordTest, SaveBodyWritesTwelveKeysInOrder) {
     body.perUser = 1;
     body.start = "2026-12-01 00:00";
     body.end = "2026-12-08 00:00";
-    EXPECT_EQ(body.toJson("1001").dump(),
-              R"({"merchantid":"1001","promoid":"0","ver":0,"kind":5,"name":"Gift week",)"
-              R"("cond":{"min":"5000","scope":{}},"action":{"gifts":[{"productid":"31","skuid":"0","qty":"1"}]},)"
-              R"("per_user":1,"start":"2026-12-01 00:00","end":"2026-12-08 00:00","budget":"","issue_max":0})");
+    EXPECT_EQ(prettyBody(body.toJson("1001")), golden("promo_save_kind5_new.json"));
 
     body.promoid = "41";
     body.ver = 3;
@@ -210,10 +214,7 @@ TEST(ShopPromoRecordTest, SaveBodyWritesTwelveKeysInOrder) {
     body.action = Json{{"off", "300"}};
     body.budget = "100000";
     body.issueMax = 200;
-    EXPECT_EQ(body.toJson("1001").dump(),
-              R"({"merchantid":"1001","promoid":"41","ver":3,"kind":1,"name":"Gift week",)"
-              R"("cond":{"min":"0","scope":{},"valid_days":7},"action":{"off":"300"},)"
-              R"("per_user":1,"start":"2026-12-01 00:00","end":"2026-12-08 00:00","budget":"100000","issue_max":200})");
+    EXPECT_EQ(prettyBody(body.toJson("1001")), golden("promo_save_kind1.json"));
 }
 
 }  // namespace zk::shop_promo_records_test
