@@ -44,10 +44,10 @@ ConfirmDialogArgs ask(const char* title, const char* text, const char* confirm, 
 ShopRefundNoteAsk noteAsk(const ShopRefund& refund, const char* prefix, const char* submit, bool withProofs) {
     const QString p = QLatin1String(prefix);
     ShopRefundNoteAsk a;
-    a.title = p + QStringLiteral("_title");
-    a.label = p + QStringLiteral("_label");
-    a.submit = QLatin1String(submit);
-    a.notice = p + QStringLiteral("_notice");
+    a.titleKey = p + QStringLiteral("_title");
+    a.labelKey = p + QStringLiteral("_label");
+    a.submitKey = QLatin1String(submit);
+    a.noticeKey = p + QStringLiteral("_notice");
     a.keyPrefix = p;
     a.withProofs = withProofs;
     a.merchantid = refund.merchantid;

@@ -35,10 +35,11 @@ struct ShopRefundDetailArgs {
 // The note sheet's texts and its call; the sheet uploads picked pictures for
 // merchantid and orderid first when withProofs is set.
 struct ShopRefundNoteAsk {
-    QString title;
-    QString label;
-    QString submit;
-    QString notice;
+    // Translation keys of the sheet's texts.
+    QString titleKey;
+    QString labelKey;
+    QString submitKey;
+    QString noticeKey;
     QString keyPrefix;
     bool withProofs = false;
     QString merchantid;

@@ -443,8 +443,8 @@ TEST_F(ShopRefundDetailControllerTest, NoteActionsGiveTheSheetTheirTextsAndCall)
     c->act(controls[1]);
     ASSERT_TRUE(test::spinUntil([&] { return detailCalls == 3; }));
     ASSERT_EQ(notes.size(), 2);
-    EXPECT_EQ(notes[0].title, "shopr_nack_title");
-    EXPECT_EQ(notes[0].submit, "shopr_act_dispute");
+    EXPECT_EQ(notes[0].titleKey, "shopr_nack_title");
+    EXPECT_EQ(notes[0].submitKey, "shopr_act_dispute");
     EXPECT_FALSE(notes[0].withProofs);
     EXPECT_EQ(notes[1].keyPrefix, "shopr_dispute");
     EXPECT_TRUE(notes[1].withProofs);

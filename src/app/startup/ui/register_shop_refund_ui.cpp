@@ -214,8 +214,8 @@ ShopRefundPagesDeps pagesDeps(const Services& services, const std::shared_ptr<Ke
     // The pages' calls are bound to services, which the points' captures keep.
     p.noteSheet = [api](ShopRefundNoteAsk ask) {
         // The controller names its texts by key; the sheet shows texts.
-        ShopRefundNoteConfig config{zk::tr(ask.title), zk::tr(ask.label), zk::tr(ask.submit),
-                                    ask.notice.isEmpty() ? QString() : zk::tr(ask.notice), ask.keyPrefix, ask.withProofs};
+        ShopRefundNoteConfig config{zk::tr(ask.titleKey), zk::tr(ask.labelKey), zk::tr(ask.submitKey),
+                                    ask.noticeKey.isEmpty() ? QString() : zk::tr(ask.noticeKey), ask.keyPrefix, ask.withProofs};
         ShopRefundUpload upload = ask.withProofs ? uploadTo(api, ask.merchantid, ask.orderid) : ShopRefundUpload{};
         return showShopRefundSheet(shopRefundNoteSheet(std::move(config), std::move(ask.onSubmit), std::move(upload),
                                                        ask.withProofs ? ShopRefundPickShots(&pickShots) : ShopRefundPickShots{}));
