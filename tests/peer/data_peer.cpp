@@ -114,11 +114,11 @@ void DataPeer::installDemo() {
             {"id":"401","name":"Registration certificate","children":[]}]},
         {"id":"k100","name":"Other","flags":["type:100"],"children":[{"id":"999","name":"Other","children":[]}]}]})");
     for (const char* lang : {"en_US", "zh_CN", "ms_MY"}) putDict(QStringLiteral("entity_doc"), QString::fromLatin1(lang), entityDoc);
-    // The express carriers a store ships with.
+    // The express carriers a store ships with; their codes are decimal, as the ship sheets send them.
     const Json carriers = Json::parse(R"({"name":"shop_carrier","version":"1","maxdepth":1,"items":[
-        {"id":"poslaju","name":"Pos Laju","children":[]},{"id":"jnt","name":"J&T Express","children":[]},
-        {"id":"ninjavan","name":"Ninja Van","children":[]},{"id":"gdex","name":"GDEX","children":[]},
-        {"id":"dhl","name":"DHL eCommerce","children":[]}]})");
+        {"id":"1","name":"Pos Laju","children":[]},{"id":"2","name":"J&T Express","children":[]},
+        {"id":"3","name":"Ninja Van","children":[]},{"id":"4","name":"GDEX","children":[]},
+        {"id":"5","name":"DHL eCommerce","children":[]}]})");
     for (const char* lang : {"en_US", "zh_CN", "ms_MY"}) putDict(QStringLiteral("shop_carrier"), QString::fromLatin1(lang), carriers);
     putPlaces(QStringLiteral("kl"), Json::parse(R"([{"line":"Kuala Lumpur City Centre","full":"Kuala Lumpur City Centre, 50088 Kuala Lumpur, Malaysia",
         "lat":"3.1579","lon":"101.7116","city":"Kuala Lumpur","state":"Wilayah Persekutuan","countrycode":"MY","postcode":50088}])"));

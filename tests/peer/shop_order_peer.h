@@ -140,7 +140,7 @@ public:
     void accept(const QString& orderid, const QString& actor = QStringLiteral("store"));
     void reject(const QString& orderid, int reason);
     // The first fulfilment that waits ships in one parcel of every line.
-    void ship(const QString& orderid, const QString& carrier = QStringLiteral("jnt"),
+    void ship(const QString& orderid, const QString& carrier = QStringLiteral("2"),
               const QString& trackNo = QStringLiteral("JT0001"));
     void deliver(const QString& orderid);
     void confirmReceipt(const QString& orderid, const QString& actor = QStringLiteral("buyer"));

@@ -727,7 +727,7 @@ QStringList ShopRefundPeer::seedDelivered(const QString& sn) {
         ShopOrderPeer::Fulfil f;
         f.fulfilid = QString::number(++m_next);
         f.stateKey = QStringLiteral("delivered");
-        f.parcels.push_back(Json{{"parcelid", toStd(QString::number(++m_next))}, {"carrier", "jnt"},
+        f.parcels.push_back(Json{{"parcelid", toStd(QString::number(++m_next))}, {"carrier", "2"},
                                  {"carrier_name", "J&T Express"}, {"track_no", toStd(QStringLiteral("JT") + o.orderid)},
                                  {"track_url", toStd(QStringLiteral("https://track.example.com/JT") + o.orderid)},
                                  {"ship_ms", o.shippedMs}, {"lines", Json::array()}});
