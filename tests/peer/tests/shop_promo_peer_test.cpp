@@ -2,7 +2,8 @@
 // scripts/run.sh: claims held to the store's owner and the per-user limit,
 // the held coupons by tab, the merchant's promotions through their states and
 // versions, the platform staff's coupons behind a plan and their budget
-// through the approval flow, and the checkout's pricing: the best coupon, none,
+// through the approval flow, and the checkout's pricing: what each kind takes
+// off and how it is split over the lines, the best coupon, none,
 // a chosen one out of reach, a stopped promotion and a spent budget refusing
 // the submit with a fresh preview.
 #include "peer/admin_peer.h"
@@ -315,6 +316,86 @@ TEST_F(ShopPromoPeerTest, APlatformOfferSubsidisesPointsGoodsUntilItsBudgetIsSpe
     ASSERT_EQ(key(refused), "shop.price_changed");
     EXPECT_FALSE(refused["value"]["platform"].contains("applied"));
     EXPECT_EQ(str(refused["value"]["stores"][0]["warnings"][0], "key"), "shop.coupon_unavailable");
+}
+
+TEST_F(ShopPromoPeerTest, EachKindTakesItsShareOffTheCoveredLinesInWholeMinorUnits) {
+    const ShopPeer::Product& p = shop.products().at(0);  // of store 1001, in its currency
+    ASSERT_EQ(p.currency, QStringLiteral("MYR"));
+    const QString other = shop.products().at(1).productid;
+    struct Case {
+        const char* what;
+        qint64 kind;
+        Json cond, action;
+        QString budget;
+        QString sn;
+        std::function<qint64(qint64 goods)> off;  // what comes off three pieces worth goods
+        bool gift = false;
+    };
+    const auto scope = [](Json s) { return Json{{"scope", std::move(s)}}; };
+    const Case cases[] = {
+        {"tiers: the highest reached", 2, scope(Json::object()),
+         Json{{"tiers", Json::array({Json{{"min", "1"}, {"off", "7"}}, Json{{"min", "2"}, {"off", "9"}}})}}, {}, kBuyer, [](qint64) { return 9; }},
+        {"a rate, rounded down", 3, scope(Json{{"cats", Json::array({1})}}), Json{{"bps", 333}}, {}, kBuyer,
+         [](qint64 g) { return g * 333 / 10000; }},
+        {"a rate under its cap", 3, scope(Json::object()), Json{{"bps", 9000}, {"cap", "5"}}, {}, kBuyer, [](qint64) { return 5; }},
+        {"the second of each pair", 4, scope(Json::object()), Json{{"bps", 5000}}, {}, kBuyer, [](qint64 g) { return g / 3 / 2; }},
+        {"a budget nearly spent", 2, scope(Json::object()), Json{{"tiers", Json::array({Json{{"min", "1"}, {"off", "90"}}})}}, QStringLiteral("40"),
+         kBuyer, [](qint64) { return 40; }},
+        {"other goods only", 3, scope(Json{{"products", Json::array({toStd(other)})}}), Json{{"bps", 5000}}, {}, kBuyer,
+         [](qint64) { return 0; }},
+        {"the store's own staff", 3, scope(Json::object()), Json{{"bps", 5000}}, {}, kOwner, [](qint64) { return 0; }},
+        {"a gift", 5, Json{{"min", "1"}, {"scope", Json::object()}},
+         Json{{"gifts", Json::array({Json{{"productid", toStd(other)}, {"skuid", "0"}, {"qty", "1"}}})}}, {}, kBuyer, [](qint64) { return 0; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shop.promos.promos.clear();
+        ShopPromoPeer::Promo promo;
+        promo.merchantid = kStore;
+        promo.promoid = QStringLiteral("1");
+        promo.kind = c.kind;
+        promo.name = QString::fromLatin1(c.what);
+        promo.cond = c.cond;
+        promo.action = c.action;
+        promo.budget = c.budget;
+        promo.startMs = clock - 1;
+        promo.endMs = clock + 1000;
+        promo.state = 2;
+        shop.promos.promos.append(promo);
+        const Json body{{"buy_now", Json{{"merchantid", toStd(kStore)}, {"productid", toStd(p.productid)},
+                                         {"skuid", toStd(p.skus.first().skuid)}, {"qty", "3"}}}};
+        const Json s = value(post(QStringLiteral("/shop/checkout/preview"), body, c.sn))["stores"][0];
+        const qint64 goods = amountOf(s["goods"]);
+        ASSERT_GT(goods, 0);
+        EXPECT_EQ(amountOf(s["discount"]), c.off(goods));
+        EXPECT_EQ(amountOf(s["lines"][0].value("alloc_disc", Json())), c.off(goods)) << "one line carries it all";
+        EXPECT_EQ(s["lines"].size(), c.gift ? 2u : 1u);
+        if (c.gift) {
+            EXPECT_TRUE(s["lines"][1]["gift"].get<bool>());
+            EXPECT_EQ(amountOf(s["lines"][1]["line"]), 0);
+            EXPECT_EQ(s["promos"][0]["kind"], 5);
+        }
+        EXPECT_EQ(s["warnings"].empty(), c.sn != kOwner) << s["warnings"].dump();
+    }
+
+    // Over three lines the shares add up to the discount, the rounding on the last.
+    shop.promos.promos.last().kind = 3;
+    shop.promos.promos.last().action = Json{{"bps", 3333}};
+    QList<ShopMergePeer::CartItem>& cart = shop.merges.carts[kBuyer];
+    Json ids = Json::array();
+    for (int n : {0, 1, 2}) {
+        const ShopPeer::Product& line = shop.products().at(n);
+        const QString id = QStringLiteral("77") + QString::number(n);
+        cart.append({id, Json{{"itemid", toStd(id)}, {"merchantid", toStd(kStore)}, {"locationid", "0"}, {"productid", toStd(line.productid)},
+                              {"skuid", toStd(line.skus.first().skuid)}, {"qty", "1"}}});
+        ids.push_back(toStd(id));
+    }
+    const Json s = value(post(QStringLiteral("/shop/checkout/preview"), Json{{"items", ids}}))["stores"][0];
+    ASSERT_EQ(s["lines"].size(), 3u);
+    qint64 shares = 0;
+    for (const Json& l : s["lines"]) shares += amountOf(l["alloc_disc"]);
+    EXPECT_EQ(shares, amountOf(s["discount"]));
+    EXPECT_EQ(amountOf(s["discount"]), amountOf(s["goods"]) * 3333 / 10000);
 }
 
 }  // namespace zk::peer::shop_promo_peer_test
