@@ -185,12 +185,16 @@ TEST_F(ShopPromoPeerTest, EachKindGoesThroughItsStatesByVersion) {
         EXPECT_EQ(got["ver"], 3);
         EXPECT_EQ(got["budget"]["amount"], "9000");
 
-        ASSERT_TRUE(ok(merchant("stop", Json{{"promoid", toStd(id)}, {"ver", 3}})));
-        const Json deleted = merchant("delete", Json{{"promoid", toStd(id)}, {"ver", 4}});
+        // Saved by someone else meanwhile: the version held is outdated.
+        ASSERT_TRUE(shop.promos.editMeanwhile(id, [](ShopPromoPeer::Promo& p) { p.name = QStringLiteral("Theirs"); }));
+        EXPECT_EQ(key(merchant("stop", Json{{"promoid", toStd(id)}, {"ver", 3}})), "shop.conflict");
+        EXPECT_EQ(key(merchant("save", body)), "shop.conflict");
+        ASSERT_TRUE(ok(merchant("stop", Json{{"promoid", toStd(id)}, {"ver", 4}})));
+        const Json deleted = merchant("delete", Json{{"promoid", toStd(id)}, {"ver", 5}});
         if (c.kind == 1) {
             EXPECT_EQ(key(deleted), "shop.promo_locked") << "a coupon promotion is kept until its end";
             clock = got["end_ms"].get<qint64>();
-            EXPECT_TRUE(ok(merchant("delete", Json{{"promoid", toStd(id)}, {"ver", 4}})));
+            EXPECT_TRUE(ok(merchant("delete", Json{{"promoid", toStd(id)}, {"ver", 5}})));
             clock = QDateTime(QDate(2026, 12, 28), QTime(10, 0), QTimeZone("Asia/Kuala_Lumpur")).toMSecsSinceEpoch();
         } else {
             EXPECT_TRUE(ok(deleted));
