@@ -4,7 +4,7 @@
 #include "core/translator.h"
 #include "models/shop/shop_query.h"
 #include "models/shop_promo/shop_promo_failure.h"
-#include "models/shop_promo/shop_promo_text.h"
+#include "services/shop_promo/shop_promo_texts.h"
 
 #include <QPointer>
 
@@ -40,6 +40,10 @@ ShopMPromoCard ShopMPromoListController::cardOf(const ShopPromo& p) {
                                                                                 {QStringLiteral("max"), QString::number(p.issueMax)}});
     const bool budget = p.budget && p.budget->value().value_or(BigInt(0)) > 0;
     c.budgetLine = budget && p.used.has_value();
+    if (c.budgetLine) {
+        c.usedText = shopAmountString(*p.used);
+        c.budgetText = shopAmountString(*p.budget);
+    }
     return c;
 }
 

@@ -49,7 +49,9 @@ struct ShopMPromoCard {
     QString rule;
     QString period;
     QString issued;  // kind 1 only; else empty
-    bool budgetLine = false;
+    bool budgetLine = false;  // with usedText and budgetText
+    QString usedText;
+    QString budgetText;
 };
 
 class ShopMPromoListController : public BaseController {

@@ -228,7 +228,7 @@ QList<QWidget*> ShopMPromoEditView::ruleFields() {
     const bool full = m_c.full();
     const QString cur = m_c.store().currency;
     const int money = m_c.moneyMaxLen();
-    const QList<QPair<QString, QString>> curArg{{QStringLiteral("cur"), cur}};
+    const QMap<QString, QString> curArg{{QStringLiteral("cur"), cur}};
     QList<QWidget*> rows;
     const auto minField = [&](const QString& labelKey, const QString& hintKey) {
         return d::textField(m_c.minInput(), QStringLiteral("shop_promo_min"), zk::tr(labelKey, curArg),
@@ -355,7 +355,7 @@ QWidget* ShopMPromoEditView::limitCard() {
     const ShopMPromoEditState& s = m_c.state().get();
     const bool full = m_c.full();
     const bool either = m_c.fullOrLimited();
-    const QList<QPair<QString, QString>> curArg{{QStringLiteral("cur"), m_c.store().currency}};
+    const QMap<QString, QString> curArg{{QStringLiteral("cur"), m_c.store().currency}};
     QList<QWidget*> rows;
     rows << d::textField(m_c.perUserInput(), QStringLiteral("shop_promo_per_user"), zk::tr(QStringLiteral("spromo_per_user")),
                          zk::tr(s.kind == 1 ? QStringLiteral("spromo_per_user_hint_coupon") : QStringLiteral("spromo_per_user_hint")),
