@@ -230,9 +230,9 @@ QList<QWidget*> ShopMPromoEditView::ruleFields() {
     const int money = m_c.moneyMaxLen();
     const QMap<QString, QString> curArg{{QStringLiteral("cur"), cur}};
     QList<QWidget*> rows;
-    const auto minField = [&](const QString& labelKey, const QString& hintKey) {
-        return d::textField(m_c.minInput(), QStringLiteral("shop_promo_min"), zk::tr(labelKey, curArg),
-                            hintKey.isEmpty() ? QString() : zk::tr(hintKey), money, true, m_c.errAt(QStringLiteral("min")), full);
+    const auto minField = [&](const QString& labelKey, const QString& hint) {
+        return d::textField(m_c.minInput(), QStringLiteral("shop_promo_min"), zk::tr(labelKey, curArg), hint, money, true,
+                            m_c.errAt(QStringLiteral("min")), full);
     };
     const auto pctField = [&](const QString& labelKey, const QString& hintKey) {
         return d::textField(m_c.pctInput(), QStringLiteral("shop_promo_pct"), zk::tr(labelKey), zk::tr(hintKey), 5, true,
@@ -243,7 +243,7 @@ QList<QWidget*> ShopMPromoEditView::ruleFields() {
                             zk::tr(QStringLiteral("spromo_cap_hint")), money, true, m_c.errAt(QStringLiteral("cap")), full);
     };
     if (s.kind == 1 || s.kind == 3) {
-        rows << minField(QStringLiteral("spromo_min"), QStringLiteral("spromo_min_hint"));
+        rows << minField(QStringLiteral("spromo_min"), zk::tr(QStringLiteral("spromo_min_hint")));
         if (s.kind == 1) {
             AppSelectFieldArgs<bool> mode;
             mode.options.push_back({false, zk::tr(QStringLiteral("spromo_mode_off"))});
