@@ -72,6 +72,9 @@ void ShopMPromoEditController::fill(const std::optional<ShopPromo>& promo) {
     m_budget.setText(f.budget);
     m_issueMax.setText(f.issueMax);
     m_validDays.setText(f.validDays);
+    // The fields drawn over the old inputs are dropped on the redraw this fill brings; the inputs outlive them.
+    for (auto& t : m_tierCtl) m_retired.push_back(std::shared_ptr<void>(std::move(t)));
+    for (auto& q : m_giftQty) m_retired.push_back(std::shared_ptr<void>(std::move(q)));
     m_tierCtl.clear();
     for (const ShopPromoTierText& t : f.tiers) {
         auto c = std::make_unique<TierInputs>();
@@ -251,8 +254,8 @@ void ShopMPromoEditController::addTier() {
 
 void ShopMPromoEditController::removeTier(int i) {
     if (!full() || m_tierCtl.size() < 2 || i < 0 || std::size_t(i) >= m_tierCtl.size()) return;
-    // The view drops the row's fields on the redraw this edit brings; the inputs go after it.
-    std::unique_ptr<TierInputs> gone = std::move(m_tierCtl[std::size_t(i)]);
+    // The view drops the row's fields on the redraw this edit brings; the inputs outlive them.
+    m_retired.push_back(std::shared_ptr<void>(std::move(m_tierCtl[std::size_t(i)])));
     m_tierCtl.erase(m_tierCtl.begin() + i);
     touch([this](ShopMPromoEditState& s) {
         s.tiers = int(m_tierCtl.size());
@@ -262,7 +265,7 @@ void ShopMPromoEditController::removeTier(int i) {
 
 void ShopMPromoEditController::removeGift(int i) {
     if (!full() || i < 0 || i >= m_state.get().gifts.size() || std::size_t(i) >= m_giftQty.size()) return;
-    std::unique_ptr<TextController> gone = std::move(m_giftQty[std::size_t(i)]);
+    m_retired.push_back(std::shared_ptr<void>(std::move(m_giftQty[std::size_t(i)])));
     m_giftQty.erase(m_giftQty.begin() + i);
     touch([i](ShopMPromoEditState& s) {
         s.gifts.removeAt(i);
@@ -422,9 +425,9 @@ QCoro::Task<> ShopMPromoEditController::pickTimeTask(bool isStart) {
         const QDateTime here = QDateTime::fromMSecsSinceEpoch(now());
         initial = QDateTime(here.date(), QTime(here.time().hour(), here.time().minute()));
     }
+    const QString title = zk::tr(isStart ? QStringLiteral("spromo_start") : QStringLiteral("spromo_end"));
     m_picking = true;
-    const std::optional<QDateTime> picked =
-        co_await m_deps.pickTime(zk::tr(isStart ? QStringLiteral("spromo_start") : QStringLiteral("spromo_end")), initial);
+    const std::optional<QDateTime> picked = co_await m_deps.pickTime(title, initial);
     if (!guard) co_return;
     m_picking = false;
     if (!picked || !picked->isValid()) co_return;

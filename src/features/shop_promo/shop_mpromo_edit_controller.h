@@ -195,6 +195,8 @@ private:
     TextController m_validDays;
     std::vector<std::unique_ptr<TierInputs>> m_tierCtl;
     std::vector<std::unique_ptr<TextController>> m_giftQty;
+    // Inputs of rows removed or refilled, kept while the page lives: fields drawn over them may still stand.
+    std::vector<std::shared_ptr<void>> m_retired;
     Rx<ShopMPromoEditState> m_state;
     bool m_filling = false;
     bool m_started = false;
