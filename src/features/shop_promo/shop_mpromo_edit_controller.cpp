@@ -436,7 +436,7 @@ QCoro::Task<> ShopMPromoEditController::pickTimeTask(bool isStart) {
 }
 
 QCoro::Task<> ShopMPromoEditController::save() {
-    if (m_state.get().busy || m_picking || !acts().save || !m_deps.save) co_return;
+    if (m_state.get().busy || m_picking || !acts().save) co_return;
     const std::optional<ShopPromo> loaded = m_state.get().promo;
     const ShopPromoBuilt built = shopPromoBuild(form(), loaded, acts().limited, m_store.currency);
     if (const auto* err = std::get_if<ShopPromoFieldError>(&built)) {
@@ -445,6 +445,7 @@ QCoro::Task<> ShopMPromoEditController::save() {
         if (m_deps.toast) m_deps.toast(shop_mpromo_edit_detail::checkText(e.key), MessageType::error);
         co_return;
     }
+    if (!m_deps.save) co_return;
     const ShopPromoSaveBody body = std::get<ShopPromoSaveBody>(built);
     QPointer guard = this;
     m_state.update([](ShopMPromoEditState& s) { s.busy = true; });

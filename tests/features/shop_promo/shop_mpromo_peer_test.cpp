@@ -184,7 +184,7 @@ TEST_F(ShopMPromoPeerTest, EachKindIsMadeStartedWidenedStoppedAndDeleted) {
             EXPECT_TRUE(c->acts().deleteLocked) << "its coupons may still be used";
             test::await(c->act("delete"));
             EXPECT_NE(stored(id), nullptr);
-            EXPECT_EQ(shop.promos.writeBodies.size(), writes + 2) << "nothing sent while locked";
+            EXPECT_EQ(shop.promos.writeBodies.size(), writes + 1) << "only the stop: nothing sent while locked";
             clock.setWall(c->state().get().promo->endMs);
             EXPECT_TRUE(c->acts().remove);
         }
