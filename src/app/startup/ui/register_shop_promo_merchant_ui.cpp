@@ -48,12 +48,12 @@ QString uiLang(ShopServices* shop) {
 }
 
 // A page above every shell: the bar with its title (and a trailing widget) over body; back runs onBack.
-QWidget* framed(const QString& titleKey, QWidget* body, std::function<void()> onBack, QWidget* trailing = nullptr) {
+// The title lives as long as the page.
+QWidget* framed(Rx<QString>* title, QWidget* body, std::function<void()> onBack, QWidget* trailing = nullptr) {
     auto* page = new QWidget;
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    auto* title = new Rx<QString>(zk::tr(titleKey));
     AppbarArgs bar;
     bar.title = title;
     bar.backAction = std::move(onBack);
@@ -123,12 +123,17 @@ QCoro::Task<> openEditor(Ctx* ctx, ShopManage store, std::optional<ShopPromo> pr
     d.categoryName = [](QString code) { return shopCategoryName(kitPort(kitPorts().dicts), code); };
     d.uiLang = uiLang(ctx->shop);
     d.time = ctx->time;
-    const bool isNew = !promo.has_value();
     auto* c = new ShopMPromoEditController(std::move(d), std::move(store), std::move(promo));
     auto* body = new ShopMPromoEditView(*c);
     c->setParent(body);
     QPointer<ShopMPromoEditController> guard = c;
-    QWidget* page = framed(isNew ? QStringLiteral("spromo_m_add") : QStringLiteral("spromo_m_edit"), body, [guard] {
+    // A new promotion's page turns into its editor once it is saved.
+    const auto titleOf = [](bool isNew) { return zk::tr(isNew ? QStringLiteral("spromo_m_add") : QStringLiteral("spromo_m_edit")); };
+    auto* title = new Rx<QString>(titleOf(c->isNew()));
+    c->state().changes(c, [title, guard, titleOf](const ShopMPromoEditState&) {
+        if (guard) title->set(titleOf(guard->isNew()));
+    });
+    QWidget* page = framed(title, body, [guard] {
         if (guard) guard->leaveNow();
     });
     page->setObjectName(QStringLiteral("shop_promo_edit_host"));
@@ -154,7 +159,7 @@ QCoro::Task<> openPromos(Ctx* ctx, ShopManage store) {
     QObject::connect(add, &QToolButton::clicked, c, [c] { c->add(); });
     // Off until the page is opened again once the shop reported the feature off.
     c->state().changes(add, [add](const ShopMPromoListState& s) { add->setEnabled(!s.featureOff); });
-    QWidget* page = framed(QStringLiteral("spromo_m_title"), body, [nav] { nav->pop(); }, add);
+    QWidget* page = framed(new Rx<QString>(zk::tr(QStringLiteral("spromo_m_title"))), body, [nav] { nav->pop(); }, add);
     page->setObjectName(QStringLiteral("shop_promo_host"));
     c->start();
     co_await nav->pushPlain(QStringLiteral("shop_promo_m"), {}, page, {});

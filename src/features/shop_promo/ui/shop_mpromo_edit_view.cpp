@@ -386,7 +386,7 @@ QWidget* ShopMPromoEditView::timeRow(const QString& key, const QString& titleKey
                            key + QStringLiteral("_value"), "muted", 1));
     if (savedMs > 0)
         col->addWidget(d::line(zk::tr(QStringLiteral("spromo_local_time_v"), {{QStringLiteral("time"), localTimeText(savedMs)}}),
-                               key + QStringLiteral("_local"), "faint", 1));
+                               key + QStringLiteral("_local"), "muted", 1));
     AppRecordRowArgs a;
     a.titleText = zk::tr(titleKey);
     a.subtitle = lines;

@@ -12,6 +12,8 @@
 #include "widgets/ui/app_page_frame.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_tab_strip.h"
+#include "widgets/ui/elided_label.h"
+#include "widgets/ui/text_scale.h"
 #include "widgets/ui/pull_refresh.h"
 
 #include <QHBoxLayout>
@@ -53,10 +55,20 @@ QWidget* card(const ShopPromo& promo, std::function<void()> onTap) {
     auto* h = new QHBoxLayout(head);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(6);
-    h->addWidget(shopFormLine(c.name, "", 1, 14), 1);
-    h->addWidget(new AppBadge(c.kindLabel, BadgeTone::neutral));
+    // The name gives way to the badges: it is cut, they are not.
+    auto* name = new ElidedLabel(c.name);
+    QFont f = KitTextScale::sized(name->font(), 14);
+    f.setWeight(QFont::DemiBold);
+    name->setFont(f);
+    name->setObjectName(QStringLiteral("shop_promo_name_") + id);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    h->addWidget(name, 1);
+    auto* kind = new AppBadge(c.kindLabel, BadgeTone::neutral);
+    kind->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    h->addWidget(kind);
     auto* state = new AppBadge(c.stateLabel, toneOf(c.stateTone));
     state->setObjectName(QStringLiteral("shop_promo_state_") + id);
+    state->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     h->addWidget(state);
     QList<QWidget*> rows{head};
     rows << named(shopFormLine(c.rule, "muted", 2), QStringLiteral("shop_promo_rule_") + id);
