@@ -245,4 +245,76 @@ TEST_F(ShopPromoPeerTest, StaffSaveBehindAPlanAndABudgetIsApprovedThroughTheFlow
     EXPECT_EQ(value(post(QStringLiteral("/admin/shop/pcoupon/list"), Json{{"state", 3}}, kStaff))["items"].size(), 1u);
 }
 
+TEST_F(ShopPromoPeerTest, TheCheckoutTakesTheBestCouponNoneOrTheChosenOneAndRefusesASubmitAfterAStop) {
+    // Without a coupon held only the automatic promotions apply.
+    const Json bare = storeOf(preview());
+    ASSERT_FALSE(bare.empty());
+    EXPECT_TRUE(bare["coupons"].empty());
+    const QString held = shop.promos.grant(kBuyer, kStore, shop.promos.demoCoupon);
+    const QString far = shop.promos.grant(kBuyer, kStore, shop.promos.demoFarCoupon);
+    ASSERT_FALSE(held.isEmpty());
+    ASSERT_FALSE(far.isEmpty());
+
+    Json best = storeOf(preview());
+    ASSERT_EQ(best["coupons"].size(), 2u);
+    EXPECT_TRUE(best["coupons"][0]["selected"].get<bool>()) << best.dump();
+    EXPECT_FALSE(best["coupons"][1]["usable"].get<bool>());
+    EXPECT_EQ(str(best["coupons"][1], "reason"), "min_spend");
+    const qint64 goods = amountOf(best["goods"]);
+    const Json none = storeOf(preview(Json::array()));
+    EXPECT_EQ(amountOf(best["discount"]) - amountOf(none["discount"]), 200) << "the coupon on top of the promotions";
+    EXPECT_EQ(amountOf(best["payable"]), goods - amountOf(best["discount"])) << "pickup, no points";
+    qint64 allocated = 0;
+    for (const Json& l : best["lines"]) allocated += amountOf(l.value("alloc_disc", Json()));
+    EXPECT_EQ(allocated, amountOf(best["discount"])) << "the lines carry the whole discount";
+    EXPECT_EQ(str(best["promos"].back(), "couponid"), held.toStdString());
+
+    EXPECT_FALSE(none["coupons"][0]["selected"].get<bool>());
+    const Json outOfReach = storeOf(preview(Json::array({toStd(far)})));
+    EXPECT_EQ(amountOf(outOfReach["discount"]), amountOf(none["discount"]));
+    ASSERT_EQ(outOfReach["warnings"].size(), 1u);
+    EXPECT_EQ(str(outOfReach["warnings"][0], "key"), "shop.coupon_unavailable");
+    EXPECT_EQ(str(outOfReach["warnings"][0]["args"], "why"), "min_spend");
+
+    // Stopped between the preview and the submit: refused with the fresh preview, the coupon gone from it.
+    const Json chosen = preview(Json::array({toStd(held)}));
+    ASSERT_TRUE(shop.promos.stopMeanwhile(shop.promos.demoCoupon));
+    Json submit{{"items", items(kBuyer)}, {"per_store", Json::array({Json{{"merchantid", toStd(kStore)}, {"locationid", "0"},
+                                                                          {"delivery", 4}, {"coupons", Json::array({toStd(held)})}}})},
+                {"idem", std::string(32, 'a')}, {"sign", value(chosen)["sign"]}};
+    const Json refused = post(QStringLiteral("/shop/checkout/submit"), submit);
+    ASSERT_EQ(key(refused), "shop.price_changed");
+    EXPECT_EQ(storeOf(refused)["coupons"].size(), 1u) << "only the coupon out of reach is listed";
+    submit["sign"] = refused["value"]["sign"];
+    ASSERT_TRUE(ok(post(QStringLiteral("/shop/checkout/submit"), submit)));
+}
+
+TEST_F(ShopPromoPeerTest, APlatformOfferSubsidisesPointsGoodsUntilItsBudgetIsSpent) {
+    const ShopPeer::Product* points = nullptr;
+    for (const ShopPeer::Product& p : shop.products())
+        if (!points && p.merchantid == kStore && p.currency == QLatin1String("PTS") && p.skus.first().stock != QLatin1String("out")) points = &p;
+    ASSERT_NE(points, nullptr);
+    const QString held = shop.promos.grantPlatform(kBuyer, shop.promos.demoPlatformClaim);
+    ASSERT_FALSE(held.isEmpty());
+    Json body{{"buy_now", Json{{"merchantid", toStd(kStore)}, {"productid", toStd(points->productid)},
+                               {"skuid", toStd(points->skus.first().skuid)}, {"qty", "3"}}},
+              {"platform_coupon", toStd(held)}};
+    const Json first = value(post(QStringLiteral("/shop/checkout/preview"), body));
+    const Json applied = first["platform"]["applied"];
+    ASSERT_EQ(qstr(applied, "id"), held) << first["platform"].dump();
+    const qint64 goods = amountOf(first["stores"][0]["goods"]);
+    EXPECT_EQ(amountOf(applied["amount"]), std::min<qint64>(goods / 10, 200)) << "10 percent, capped";
+    EXPECT_EQ(amountOf(first["stores"][0]["subsidy"]), amountOf(applied["amount"]));
+    EXPECT_EQ(amountOf(first["stores"][0]["lines"][0]["alloc_sub"]), amountOf(applied["amount"]));
+
+    // The budget runs out between the preview and the submit.
+    ASSERT_TRUE(shop.promos.spendBudget(shop.promos.demoPlatformClaim));
+    body["idem"] = std::string(32, 'b');
+    body["sign"] = first["sign"];
+    const Json refused = post(QStringLiteral("/shop/checkout/submit"), body);
+    ASSERT_EQ(key(refused), "shop.price_changed");
+    EXPECT_FALSE(refused["value"]["platform"].contains("applied"));
+    EXPECT_EQ(str(refused["value"]["stores"][0]["warnings"][0], "key"), "shop.coupon_unavailable");
+}
+
 }  // namespace zk::peer::shop_promo_peer_test
