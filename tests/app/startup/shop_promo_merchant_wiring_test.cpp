@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace zk::shop_promo_merchant_wiring_test {
 
 const QString kStore = QStringLiteral("1001");
@@ -78,6 +80,27 @@ TEST_F(ShopPromoMerchantWiringTest, TheConsoleRowLeadsToTheListAndANewCouponIsSa
     ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_item_") + shop.promos.demoCoupon, 15000), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("shop_promo_item_") + shop.promos.demoTiers, 0), nullptr);
     shot(QStringLiteral("merch_list"), 1400);
+
+    // The demo's tier and gift promotions open in the editor with their rows.
+    for (const auto& [id, row, picture] : {std::tuple{shop.promos.demoTiers, QStringLiteral("shop_promo_tier_1"), QStringLiteral("merch_edit_tiers")},
+                                           std::tuple{shop.promos.demoGift, QStringLiteral("shop_promo_gift_0"), QStringLiteral("merch_edit_gift")}}) {
+        tap(QStringLiteral("shop_promo_item_") + id);
+        if (HasFatalFailure()) return;
+        ASSERT_NE(shown<QWidget>(row, 15000), nullptr) << picture.toStdString();
+        EXPECT_NE(shown<QWidget>(QStringLiteral("shop_promo_live_hint"), 0), nullptr);
+        if (id == shop.promos.demoGift) {
+            // The gift's product title comes with the names read when the editor opened.
+            EXPECT_TRUE(test::spinUntil([&] {
+                auto* r = shown<QWidget>(row, 0);
+                auto* l = r ? r->findChild<QLabel*>() : nullptr;
+                return l && !l->text().startsWith(QLatin1Char('#'));
+            }, 15000));
+        }
+        shot(picture, 1700);
+        tap(QStringLiteral("appbar_back"));
+        if (HasFatalFailure()) return;
+        ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_item_") + id, 15000), nullptr);
+    }
 
     // A new coupon: 5 off a spend of 30, at most 100, over the next ten days in store time.
     const int before = int(shop.promos.promos.size());
