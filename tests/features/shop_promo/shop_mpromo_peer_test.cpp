@@ -202,11 +202,7 @@ TEST_F(ShopMPromoPeerTest, AChangeSavedMeanwhileIsAConflictAndTheirsIsShown) {
     ASSERT_FALSE(c->isNew());
     const QString id = c->state().get().promo->promoid;
     // Another staff member renames it.
-    for (peer::ShopPromoPeer::Promo& p : shop.promos.promos)
-        if (p.promoid == id) {
-            p.name = QStringLiteral("Their name");
-            p.ver += 1;
-        }
+    ASSERT_TRUE(shop.promos.editMeanwhile(id, [](peer::ShopPromoPeer::Promo& p) { p.name = QStringLiteral("Their name"); }));
     c->nameInput().setText("My name");
     c->pctInput().setText("20");
     test::await(c->save());
