@@ -25,6 +25,7 @@
 #include "app/startup/ui/register_shop_price_ui.h"
 #include "app/startup/ui/register_shop_stock_ui.h"
 #include "app/startup/ui/register_shop_price_rules_ui.h"
+#include "app/startup/ui/register_shop_promo_merchant_ui.h"
 #include "services/shop_price/ui/shop_price_pages.h"
 #include "services/shop_price/ui/shop_price_rule_pages.h"
 #include "app/startup/ui/register_shop_order_ui.h"
@@ -324,6 +325,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     ShopPricePages& pricePages = registerShopPriceUi(extensions, app.shop, &time);
     const ShopPriceRulePages& rulePages = registerShopPriceRulesUi(extensions, app.shop);
     pricePages.rules = rulePages.rules.function();
+    // The store's promotions page and the promotion editor, in the bag the console's promotions row opens.
+    registerShopPromoMerchantUi(extensions, app.shop, &time);
     // The product editor's slots and the console's product pages, for the merchant areas.
     const ShopMerchantParts merchant = registerShopMerchant(extensions);
     // The stock and sale-limit slots, the SKU stock text and sheet.

@@ -35,6 +35,7 @@
 #include "services/shop_editing/shop_edit_merge.h"
 #include "services/shop_morder/ui/shop_manage_c14_entry.h"
 #include "services/shop_price/ui/shop_price_pages.h"
+#include "services/shop_promo/ui/shop_promo_m_pages.h"
 #include "services/shop_stock/ui/shop_stock_pages.h"
 #include "services/shop_refund/ui/shop_refund_entries.h"
 
@@ -298,7 +299,7 @@ ShopEditSectionDeps sectionDeps(ShopServices* shop, const ShopProductPages* page
 // The console rows the merchant areas have filled, in the console's order, as the user may see them.
 QList<ShopConsoleRow> consoleRows(const ShopMOrderPages* orders, const ShopRefundPages* refunds,
                                   const ShopProductPages* products, const ShopPricePages* price, const ShopStockPages* stock,
-                                  const ShopManage& store) {
+                                  const ShopPromoMPages* promo, const ShopManage& store) {
     QList<ShopConsoleRow> out;
     if (products) {
         for (const ShopProductEntry& e : shopProductEntriesFor(*products, store)) out.append({e.key, e.icon, e.title(), e.open});
@@ -311,6 +312,10 @@ QList<ShopConsoleRow> consoleRows(const ShopMOrderPages* orders, const ShopRefun
     if (stock)
         for (const ShopManageC3Entry& e : shopManageC3Entries(*stock))
             if (!e.visible || e.visible(store.my)) out.append({e.key, e.icon, e.title(), e.open});
+    // Promotions after stock.
+    if (promo)
+        for (const ShopManageC17Entry& e : shopManageC17Entries(*promo))
+            if (!e.visible || e.visible(store.my)) out.append({e.key, e.icon, e.label(), e.page});
     QList<ShopManageC14Entry> entries;
     if (orders) entries << shopManageC14Entries(*orders);
     if (refunds) entries << shopManageC15aEntries(*refunds);
@@ -387,8 +392,9 @@ void registerManagePage(ShopServices* shop, TimeSource time, const AppExtensions
         const ShopRefundPages* refunds = bagIn<ShopRefundPages>(*extensions);
         const ShopStockPages* stock = bagIn<ShopStockPages>(*extensions);
         const ShopPricePages* price = bagIn<ShopPricePages>(*extensions);
-        parts.rows = [orders, refunds, products, price, stock](const ShopManage& store) {
-            return consoleRows(orders, refunds, products, price, stock, store);
+        const ShopPromoMPages* promo = bagIn<ShopPromoMPages>(*extensions);
+        parts.rows = [orders, refunds, products, price, stock, promo](const ShopManage& store) {
+            return consoleRows(orders, refunds, products, price, stock, promo, store);
         };
         return new ShopManageView(c, std::move(parts), parent);
     };

@@ -1,0 +1,159 @@
+// Store promotions as the composed app joins them, against the test peer: the
+// owner's console has the promotions row; it opens the list of the demo
+// store's promotions; a new coupon "5 off 30" with its period picked on the
+// wheel is saved, started (the editor turns to the running promotion's few
+// fields) and listed again when the editor closes.
+#include "core/translator.h"
+#include "routing/app_pages.h"
+#include "routing/navigation.h"
+#include "support/composed_app_test.h"
+#include "support/test_util.h"
+#include "widgets/ui/date_time_wheel_sheet.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+namespace zk::shop_promo_merchant_wiring_test {
+
+const QString kStore = QStringLiteral("1001");
+
+class ShopPromoMerchantWiringTest : public test::ComposedAppTest {
+protected:
+    void installPeer() override {
+        kex.setSessionSn(shop.merchant.ownerSn);
+        shop.promos.seedDemo();
+    }
+
+    void tap(const QString& name) {
+        QWidget* w = enabled<QWidget>(name, 15000);
+        ASSERT_NE(w, nullptr) << name.toStdString();
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(12, 8));
+    }
+    void type(const QString& name, const QString& text) {
+        auto* edit = enabled<QLineEdit>(name, 15000);
+        ASSERT_NE(edit, nullptr) << name.toStdString();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    // The wheel of a period row, set to at and confirmed.
+    void pickTime(const QString& row, const QDateTime& at) {
+        tap(row);
+        if (HasFatalFailure()) return;
+        auto* sheet = shown<DateTimeWheelSheet>(QStringLiteral("wheel_sheet"), 15000);
+        ASSERT_NE(sheet, nullptr);
+        sheet->state().setDateTime(at);
+        sheet->findChild<QPushButton*>(QStringLiteral("wheel_confirm"))->click();
+        ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("wheel_sheet"), 0) == nullptr; }, 15000));
+    }
+    void shot(const QString& name, int height = 1200) {
+        if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
+        window->resize(480, height);
+        for (QWidget* card : window->findChildren<QWidget*>(QStringLiteral("snackbar_card"))) card->hide();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        window->grab().save(test::shotPath(name));
+        window->resize(480, 1200);
+    }
+    QString labelText(const QString& name) {
+        auto* l = shown<QLabel>(name, 15000);
+        return l ? l->text() : QString();
+    }
+};
+
+TEST_F(ShopPromoMerchantWiringTest, TheConsoleRowLeadsToTheListAndANewCouponIsSavedStartedAndListed) {
+    composeSignedInWithRoles(shop.merchant.ownerSn, {});
+    if (HasFatalFailure()) return;
+    window->resize(480, 1200);
+    openRoute(RouteId::shopManage, {{QStringLiteral("merchantid"), kStore}});
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_manage_promo"), 15000), nullptr);
+    shot(QStringLiteral("merch_console"));
+
+    tap(QStringLiteral("shop_manage_promo"));
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(shop.promos.demoCoupon.isEmpty());
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_item_") + shop.promos.demoCoupon, 15000), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("shop_promo_item_") + shop.promos.demoTiers, 0), nullptr);
+    shot(QStringLiteral("merch_list"), 1400);
+
+    // The demo's tier and gift promotions open in the editor with their rows.
+    for (const auto& [id, row, picture] : {std::tuple{shop.promos.demoTiers, QStringLiteral("shop_promo_tier_1"), QStringLiteral("merch_edit_tiers")},
+                                           std::tuple{shop.promos.demoGift, QStringLiteral("shop_promo_gift_0"), QStringLiteral("merch_edit_gift")}}) {
+        tap(QStringLiteral("shop_promo_item_") + id);
+        if (HasFatalFailure()) return;
+        ASSERT_NE(shown<QWidget>(row, 15000), nullptr) << picture.toStdString();
+        EXPECT_NE(shown<QWidget>(QStringLiteral("shop_promo_live_hint"), 0), nullptr);
+        if (id == shop.promos.demoGift) {
+            // The gift's product title comes with the names read when the editor opened.
+            EXPECT_TRUE(test::spinUntil([&] {
+                auto* r = shown<QWidget>(row, 0);
+                auto* l = r ? r->findChild<QLabel*>() : nullptr;
+                return l && !l->text().startsWith(QLatin1Char('#'));
+            }, 15000));
+        }
+        shot(picture, 1700);
+        tap(QStringLiteral("appbar_back"));
+        if (HasFatalFailure()) return;
+        ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_item_") + id, 15000), nullptr);
+    }
+
+    // A new coupon: 5 off a spend of 30, at most 100, over the next ten days in store time.
+    const int before = int(shop.promos.promos.size());
+    tap(QStringLiteral("shop_promo_add"));
+    if (HasFatalFailure()) return;
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_edit_page"), 15000), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("shop_promo_status"), 0), nullptr) << "no status card before the first save";
+    type(QStringLiteral("shop_promo_name_input"), QStringLiteral("Five off thirty"));
+    type(QStringLiteral("shop_promo_min_input"), QStringLiteral("30"));
+    type(QStringLiteral("shop_promo_off_input"), QStringLiteral("5"));
+    type(QStringLiteral("shop_promo_issue_max_input"), QStringLiteral("100"));
+    if (HasFatalFailure()) return;
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    pickTime(QStringLiteral("shop_promo_time_start"), QDateTime(tomorrow, QTime(10, 0)));
+    if (HasFatalFailure()) return;
+    pickTime(QStringLiteral("shop_promo_time_end"), QDateTime(tomorrow.addDays(10), QTime(22, 0)));
+    if (HasFatalFailure()) return;
+    const QString start = tomorrow.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 10:00");
+    EXPECT_EQ(labelText(QStringLiteral("shop_promo_time_start_value")),
+              zk::tr(QStringLiteral("spromo_store_time_v"), {{QStringLiteral("time"), start}}));
+    shot(QStringLiteral("merch_edit_new"), 1700);
+
+    tap(QStringLiteral("shop_promo_save"));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::spinUntil([&] { return int(shop.promos.promos.size()) == before + 1; }, 15000));
+    const peer::ShopPromoPeer::Promo saved = shop.promos.promos.last();
+    EXPECT_EQ(saved.kind, 1);
+    EXPECT_EQ(saved.start, start) << "the wheel's wall-clock time, no zone applied";
+    EXPECT_EQ(saved.action, (Json{{"off", "500"}}));
+    EXPECT_EQ(saved.issueMax, 100);
+    // The editor now holds the saved promotion.
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_status"), 15000), nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_time_start_local"), 15000), nullptr);
+
+    tap(QStringLiteral("shop_promo_start"));
+    tap(QStringLiteral("confirm_dialog_ok"));
+    if (HasFatalFailure()) return;
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_live_hint"), 15000), nullptr);
+    EXPECT_EQ(shop.promos.promo(saved.promoid)->state, 2);
+    auto* name = shown<QLineEdit>(QStringLiteral("shop_promo_name_input"), 0);
+    ASSERT_NE(name, nullptr);
+    EXPECT_FALSE(name->isEnabled()) << "a running promotion keeps its terms";
+    auto* budget = shown<QLineEdit>(QStringLiteral("shop_promo_budget_input"), 0);
+    ASSERT_NE(budget, nullptr);
+    EXPECT_TRUE(budget->isEnabled());
+    EXPECT_NE(shown<QWidget>(QStringLiteral("shop_promo_stop"), 0), nullptr);
+    shot(QStringLiteral("merch_edit_running"), 1700);
+
+    // Back on the list, reloaded.
+    tap(QStringLiteral("appbar_back"));
+    if (HasFatalFailure()) return;
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_tabs"), 15000), nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_item_") + saved.promoid, 15000), nullptr);
+}
+
+}  // namespace zk::shop_promo_merchant_wiring_test
