@@ -423,7 +423,7 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerFlowDetailUi(FlowDetailUiDeps{&app.flow, &extensions.flows, app.appData.sysadmin, &extensions.stepUp,
                                           &extensions.push});
     // The staff platform coupons page and its editor; before the route tree is read.
-    registerShopPCouponUi(ShopPCouponUiDeps{&app.flow, &extensions.flows, app.appData.sysadmin, &extensions.stepUp, &time,
+    registerShopPCouponUi(ShopPCouponUiDeps{app.flow.repository, &extensions.flows, app.appData.sysadmin, &extensions.stepUp, &time,
                                             app.appData.dicts});
     // The scanner's pages and rule slots; after the groups, the pairing and the authenticator.
     ScanUiDeps scan{&shells, app.lifecycle, &time, session.authenticator, app.balance.repository, &extensions.stepUp,

@@ -1,6 +1,5 @@
 #include "app/startup/ui/register_shop_pcoupon_ui.h"
 
-#include "app/startup/app_startup.h"
 #include "app/startup/startup_part.h"
 #include "core/clock.h"
 #include "core/controller/base_binding.h"
@@ -86,7 +85,7 @@ AdminShopPCouponEditDeps editDeps(const ShopPCouponUiDeps& deps) {
     AdminShopPCouponEditDeps d;
     const Clock* clock = deps.time ? deps.time->clock : &Clock::system();
     d.nowMs = [clock] { return clock->nowMs(); };
-    FlowRepository* repository = deps.flow ? deps.flow->repository : nullptr;
+    FlowRepository* repository = deps.flows;
     d.startable = [repository]() -> QCoro::Task<std::optional<QList<FlowStartItem>>> {
         if (!repository) co_return std::nullopt;
         co_return co_await loadStartableFlows(repository);

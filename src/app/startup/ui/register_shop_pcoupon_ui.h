@@ -6,13 +6,13 @@ namespace zk {
 
 class DictService;
 class FlowRegistries;
+class FlowRepository;
 class SysadminRepository;
-struct FlowServices;
 struct StepUpParts;
 struct TimeSource;
 
 struct ShopPCouponUiDeps {
-    const FlowServices* flow = nullptr;
+    FlowRepository* flows = nullptr;  // the startable flows and the start
     const FlowRegistries* registries = nullptr;
     SysadminRepository* sysadmin = nullptr;
     const StepUpParts* stepUp = nullptr;  // its dialog is read at each write

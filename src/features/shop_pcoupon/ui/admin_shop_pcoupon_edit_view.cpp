@@ -275,11 +275,11 @@ QWidget* AdminShopPCouponEditView::ruleCard() {
             h->addWidget(d::amountField(m_c.tierMinInput(i), QStringLiteral("admin_pcoupon_tier_min_") + n,
                                         zk::tr(QStringLiteral("spromo_tier_min_pts")), QString(),
                                         m_c.errAt(QStringLiteral("tier") + n), editable),
-                         1);
+                         1, Qt::AlignTop);
             h->addWidget(
                 d::amountField(m_c.tierOffInput(i), QStringLiteral("admin_pcoupon_tier_off_") + n,
                                zk::tr(QStringLiteral("spromo_tier_off_pts")), QString(), std::nullopt, editable),
-                1);
+                1, Qt::AlignTop);
             if (m_c.canRemoveTier())
                 h->addWidget(
                     shopFormDelete(QStringLiteral("admin_pcoupon_tier_del_") + n, [c, i] { c->removeTier(i); }), 0,

@@ -51,6 +51,12 @@ ShopPCouponBudgetForm::ShopPCouponBudgetForm(const QString& key, const Json& ini
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
+    // A refusal shows until the next edit.
+    m_budget.text().changes(this, [this](const QString&) {
+        if (!m_error) return;
+        m_error.reset();
+        if (m_errorLine) m_errorLine->hide();
+    });
     build();
 }
 
@@ -83,8 +89,8 @@ void ShopPCouponBudgetForm::build() {
     field->setObjectName(QStringLiteral("pcoupon_budget_pts"));
     if (QLineEdit* edit = field->lineEdit()) edit->setInputMethodHints(Qt::ImhDigitsOnly);
     m_column->addWidget(field);
-    m_column->addWidget(
-        shopFormError(m_error ? zk::tr(*m_error) : QString(), QStringLiteral("pcoupon_budget_pts_error")));
+    m_errorLine = shopFormError(m_error ? zk::tr(*m_error) : QString(), QStringLiteral("pcoupon_budget_pts_error"));
+    m_column->addWidget(m_errorLine);
 }
 
 QList<FlowField> shopPCouponBudgetView(const Json& data, const ShopPCouponCatName& catName, bool withBudget) {

@@ -38,6 +38,7 @@ private:
     TextController m_budget;
     std::optional<QString> m_error;
     QVBoxLayout* m_column = nullptr;
+    QWidget* m_errorLine = nullptr;
 };
 
 // The read-only rows; withBudget false leaves the requested budget out.
