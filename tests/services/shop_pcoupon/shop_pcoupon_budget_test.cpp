@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,11 @@ TEST(ShopPCouponBudgetTest, FormStartsWithTheSavedBudgetAndShowsItsError) {
     ASSERT_TRUE(data);
     EXPECT_EQ((*data)["budget_pts"], "250");
     EXPECT_FALSE(form.findChild<QLabel*>(QStringLiteral("pcoupon_budget_pts_error"))->isVisibleTo(&form));
+    // The field takes no sixteenth digit.
+    QLineEdit* edit = form.findChild<AppTextField*>(QStringLiteral("pcoupon_budget_pts"))->lineEdit();
+    edit->clear();
+    QTest::keyClicks(edit, QString(16, QLatin1Char('7')) + QStringLiteral("x"));
+    EXPECT_EQ(form.budgetInput().value(), QString(15, QLatin1Char('7')));
     // Busy: the input is disabled.
     form.setBusy(true);
     EXPECT_FALSE(form.findChild<AppTextField*>(QStringLiteral("pcoupon_budget_pts"))->lineEdit()->isEnabled());
