@@ -176,11 +176,11 @@ TEST(ShopPromoRecordTest, ReadsPromotionsCouponsAndOffersLeniently) {
     EXPECT_EQ(ShopPromo::fromJson(Json{{"kind", "x"}}).kind, 0);
 
     const ShopCouponOffer offer = ShopCouponOffer::fromJson(
-        Json{{"promoid", "8"}, {"kind", 1}, {"claimed", 2}, {"can_claim", 1}, {"reason", "per_user"}});
+        Json{{"promoid", "8"}, {"kind", 1}, {"claimed", 2}, {"can_claim", 1}, {"reason", "limit"}});
     EXPECT_EQ(offer.promo.promoid, QStringLiteral("8"));
     EXPECT_EQ(offer.claimed, 2);
     EXPECT_TRUE(offer.canClaim);
-    EXPECT_EQ(offer.reason, QStringLiteral("per_user"));
+    EXPECT_EQ(offer.reason, QStringLiteral("limit"));
 
     const ShopMyCoupon texted = ShopMyCoupon::fromJson(Json{{"couponid", "c1"}, {"kind", 3}, {"store", "Shop"}});
     EXPECT_FALSE(texted.store.has_value());

@@ -33,7 +33,7 @@ public:
             {"spromo_rule_gifts", "@n gifts"},
             {"spromo_why_other", "Unavailable"},
             {"spromo_why_self_store", "Own store"},
-            {"spromo_why_per_user", "Limit reached"},
+            {"spromo_why_limit", "Limit reached"},
             {"spromo_w_coupon", "Coupon off: @why"},
             {"spromo_w_platform_off", "Platform paused"},
             {"spromo_w_gift_gone", "Gift gone"},
@@ -191,7 +191,7 @@ TEST(ShopPromoTextTest, RefusalsAndWarningsFallBackToTheirOwnTexts) {
     PackTexts texts;
     EXPECT_EQ(shopPromoWhyText(""), QStringLiteral("Unavailable"));
     EXPECT_EQ(shopPromoWhyText("self_store"), QStringLiteral("Own store"));
-    EXPECT_EQ(shopPromoWhyText("per_user"), QStringLiteral("Limit reached"));
+    EXPECT_EQ(shopPromoWhyText("limit"), QStringLiteral("Limit reached"));
     EXPECT_EQ(shopPromoWhyText("moon_phase"), QStringLiteral("Unavailable"));
 
     struct Case {
@@ -200,7 +200,7 @@ TEST(ShopPromoTextTest, RefusalsAndWarningsFallBackToTheirOwnTexts) {
         std::optional<QString> want;
     };
     const Case cases[] = {
-        {"shop.coupon_unavailable", Json{{"why", "per_user"}}, QStringLiteral("Coupon off: Limit reached")},
+        {"shop.coupon_unavailable", Json{{"why", "limit"}}, QStringLiteral("Coupon off: Limit reached")},
         {"shop.coupon_unavailable", Json{{"why", "new_reason"}}, QStringLiteral("Coupon off: Unavailable")},
         {"shop.coupon_unavailable", Json("x"), QStringLiteral("Coupon off: Unavailable")},
         {"shop.platform_promo_off", Json::object(), QStringLiteral("Platform paused")},
