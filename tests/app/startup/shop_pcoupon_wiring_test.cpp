@@ -224,6 +224,37 @@ TEST_F(ShopPCouponWiringTest, ABudgetAskedThroughTheFlowShowsOnceApproved) {
     shot(QStringLiteral("admin_budget_approved"));
 }
 
+TEST_F(ShopPCouponWiringTest, AConflictReloadsTheServersVersionAndDropsTheEdits) {
+    // A coupon not started yet, so its terms may change.
+    peer::ShopPromoPeer::PCoupon later;
+    later.pcouponid = QStringLiteral("8100090");
+    later.name = QStringLiteral("Next month");
+    later.action = Json{{"off", "40"}};
+    later.cond = Json{{"scope", Json::object()}};
+    later.startMs = QDateTime::currentMSecsSinceEpoch() + 86400000LL * 30;
+    later.endMs = later.startMs + 86400000LL * 7;
+    shop.promos.pcoupons.append(later);
+    openPage(kStaffSn, {peer::AdminPeer::kStaffRole});
+    openCard(later.pcouponid);
+    ASSERT_NE(enabled<QWidget>(QStringLiteral("admin_pcoupon_save"), 10000), nullptr);
+    type(QStringLiteral("admin_pcoupon_name"), QStringLiteral("Mine"));
+    // Meanwhile another staff member renames it.
+    ASSERT_TRUE(shop.promos.editPCouponMeanwhile(
+        later.pcouponid, [](peer::ShopPromoPeer::PCoupon& c) { c.name = QStringLiteral("Theirs"); }));
+    tap(QStringLiteral("admin_pcoupon_save"));
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            auto* f = shown<AppTextField>(QStringLiteral("admin_pcoupon_name"), 0);
+            return f && f->text() == QStringLiteral("Theirs");
+        },
+        15000));
+    EXPECT_EQ(shop.promos.pcoupon(later.pcouponid)->name, QStringLiteral("Theirs"));
+    // Reloaded: nothing is held back on leaving.
+    tap(QStringLiteral("appbar_back"));
+    ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("admin_pcoupon_edit_page"), 0); }, 10000));
+}
+
 TEST_F(ShopPCouponWiringTest, AUserWhoIsNoStaffSeesTheAccessDeniedPanel) {
     signedIn = kBuyerSn;
     kex.setSessionSn(QString::fromLatin1(kBuyerSn));

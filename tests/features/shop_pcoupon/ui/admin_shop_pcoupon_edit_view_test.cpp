@@ -52,7 +52,8 @@ protected:
     }
     static QStringList buttons(QWidget& v) {
         QStringList out;
-        for (const char* n : {"admin_pcoupon_save", "admin_pcoupon_budget_btn", "admin_pcoupon_stop", "admin_pcoupon_delete"})
+        for (const char* n :
+             {"admin_pcoupon_save", "admin_pcoupon_budget_btn", "admin_pcoupon_stop", "admin_pcoupon_delete"})
             if (v.findChild<QPushButton*>(QString::fromLatin1(n))) out << QString::fromLatin1(n);
         return out;
     }
