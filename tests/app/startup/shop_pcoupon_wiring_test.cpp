@@ -4,6 +4,7 @@
 // for through the approval flow's form and, once another reviewer approves
 // it, shown on the coupon; and a signed-in user who is no staff member gets
 // the access-denied panel instead of the list.
+#include "app/startup/flow_detail_open.h"
 #include "app/startup/step_up_answer.h"
 
 #include "core/router/router.h"
@@ -19,6 +20,7 @@
 #include "support/test_util.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_select_field.h"
+#include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/app_text_field.h"
 
 #include <QAbstractButton>
@@ -205,13 +207,30 @@ TEST_F(ShopPCouponWiringTest, ABudgetAskedThroughTheFlowShowsOnceApproved) {
     for (const auto& i : flow.instances)
         if (i.biztype == QLatin1String("shop_pcoupon_budget")) instid = i.instid;
     ASSERT_FALSE(instid.isEmpty());
+    // The reviewer's page shows the snapshot and the points asked for.
+    find<RootNavigator>().pop();
+    ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("admin_pcoupon_edit_page"), 0); }, 10000));
+    test::openFlowDetailPage(window, instid);
+    ShopAmount asked;
+    asked.asset = QStringLiteral("PTS");
+    asked.amount = QStringLiteral("8000");
+    ASSERT_TRUE(test::spinUntil([&] { return badgeText(QStringLiteral("pcoupon_budget_pts_value")) == shopAmountString(asked); },
+                                10000))
+        << badgeText(QStringLiteral("pcoupon_budget_pts_value")).toStdString();
+    shot(QStringLiteral("admin_budget_review"));
     peer::PeerSession reviewer;
     reviewer.sn = QString::fromLatin1(kStaffSn);
     const Json approve{{"instid", toStd(instid)}, {"ver", flow.instance(instid)->ver}, {"action", "approve"}};
     ASSERT_EQ(flow.answer(QStringLiteral("/admin/flow/act"), approve, reviewer).map.value("state", 0), 1);
     ASSERT_EQ(shop.promos.pcoupon(waiting)->budget, QStringLiteral("8000"));
-    find<RootNavigator>().pop();
-    ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("admin_pcoupon_edit_page"), 0); }, 10000));
+    // Back on the list, the running tab loads the coupons afresh.
+    find<Router>().open(routePath(RouteId::adminShopPcoupon));
+    auto* tabs = shown<AppTabStrip>(QStringLiteral("admin_pcoupon_tabs"), 10000);
+    ASSERT_NE(tabs, nullptr);
+    const int lists = shop.promos.posts(QStringLiteral("/admin/shop/pcoupon/list"));
+    tabs->tab(2)->click();
+    // Asked for once the old rows went, so a card shown then is of the new load.
+    ASSERT_TRUE(test::spinUntil([&] { return shop.promos.posts(QStringLiteral("/admin/shop/pcoupon/list")) > lists; }, 10000));
     openCard(waiting);
     ShopAmount budget;
     budget.asset = QStringLiteral("PTS");
