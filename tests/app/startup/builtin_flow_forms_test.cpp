@@ -39,7 +39,8 @@ TEST(BuiltinFlowFormsTest, TheBuiltStepsWriteTheirKeysAndARunAgainChangesNothing
               (QStringList{"account_unban", "account_unfreeze", "admin_device_policy", "admin_device_reg",
                            "app_release", "app_unpublish", "balance_asset_update", "balance_custodian_switch",
                            "balance_force_refund", "balance_grant", "balance_revoke", "balance_unfreeze", "dict_flags",
-                           "entity_policy", "entity_revoke", "login_unlock", "shop_bcast"}));
+                           "entity_policy", "entity_revoke", "login_unlock", "shop_bcast", "shop_pcoupon_budget"}));
+    EXPECT_EQ(once.codes.value("shop_pcoupon_budget"), QStringList{"budget"});
     EXPECT_EQ(once.codes.value("app_release"), (QStringList{"notes", "package"}));
     EXPECT_FALSE(once.forms.contains(QStringLiteral("kyc_review")));  // shown by its review view alone
     EXPECT_EQ(once.codes.value("balance_grant"), QStringList{"order"});

@@ -219,6 +219,8 @@ const std::set<RouteId> kNotVisited = {
     RouteId::adminFlowTodo,
     RouteId::adminFlowDetail,
     RouteId::adminSysFlow,
+    // The platform coupons page is a staff page (ShopPCouponWiringTest draws it as staff).
+    RouteId::adminShopPcoupon,
 };
 
 // The support page turns into its chat room, whose title is the name it was

@@ -26,6 +26,8 @@
 #include "app/startup/ui/register_shop_stock_ui.h"
 #include "app/startup/ui/register_shop_price_rules_ui.h"
 #include "app/startup/ui/register_shop_promo_merchant_ui.h"
+
+#include "app/startup/ui/register_shop_pcoupon_ui.h"
 #include "services/shop_price/ui/shop_price_pages.h"
 #include "services/shop_price/ui/shop_price_rule_pages.h"
 #include "app/startup/ui/register_shop_order_ui.h"
@@ -424,6 +426,9 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     // The flow instance page, and openFlowDetail for push and the staff pages; before the route tree is read.
     registerFlowDetailUi(FlowDetailUiDeps{&app.flow, &extensions.flows, app.appData.sysadmin, &extensions.stepUp,
                                           &extensions.push});
+    // The staff platform coupons page and its editor; before the route tree is read.
+    registerShopPCouponUi(ShopPCouponUiDeps{app.flow.repository, &extensions.flows, app.appData.sysadmin, &extensions.stepUp, &time,
+                                            app.appData.dicts});
     // The scanner's pages and rule slots; after the groups, the pairing and the authenticator.
     ScanUiDeps scan{&shells, app.lifecycle, &time, session.authenticator, app.balance.repository, &extensions.stepUp,
                     groupJoin, app.im.pairing, kit.clipboard.get()};

@@ -9,6 +9,8 @@
 #include "services/balance/balance_flow_assets.h"
 #include "services/balance/balance_points.h"
 #include "services/flow/flow_registries.h"
+#include "services/shop/shop_category_repo.h"
+#include "services/shop_pcoupon/ui/shop_pcoupon_budget_form.h"
 
 #include <memory>
 
@@ -21,7 +23,6 @@ void registerShopLicenseForms(FlowRegistries&) {}
 void registerShopProductForms(FlowRegistries&) {}
 void registerShopCatalogForms(FlowRegistries&) {}
 void registerShopDisputeJudgeForms(FlowRegistries&) {}
-void registerShopPCouponForms(FlowRegistries&) {}
 void registerShopOpsForms(FlowRegistries&) {}
 void registerShopOpsA2Forms(FlowRegistries&) {}
 
@@ -50,7 +51,8 @@ void registerBuiltinFlowForms(FlowRegistries& flows, const BuiltinFlowFormDeps& 
     registerAdminDevicePolicyForms(flows, deps.ports);
     registerAdminDeviceRegForms(flows, deps.ports);
     d::registerShopDisputeJudgeForms(flows);
-    d::registerShopPCouponForms(flows);
+    DictService* dicts = deps.ports.dicts;
+    registerShopPCouponForms(flows, [dicts](const QString& id) { return shopCategoryName(dicts, id); });
     d::registerShopOpsForms(flows);
     d::registerShopOpsA2Forms(flows);
     registerDictFlagsForms(flows, deps.ports);
