@@ -29,6 +29,7 @@
 
 #include <QAbstractButton>
 #include <QDateTime>
+#include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -157,8 +158,15 @@ TEST_F(FlowWiringTest, TheServicesPagesToDoRowOpensTheDesk) {
     const QString newest = flow.instances.first().instid;
     ASSERT_NE(shown<FlowItemRow>(QStringLiteral("flow_item_") + newest, 15000), nullptr);
     // The rest of the first page may come a few rows per turn.
-    EXPECT_TRUE(test::spinUntil([&] { return window->findChildren<FlowItemRow*>().size() == peer::FlowPeer::kPageSize; }, 15000))
-        << window->findChildren<FlowItemRow*>().size();
+    // Rows of a list drawn before and not yet deleted do not count: only the shown ones, once each.
+    // A tall window may also load the next page at once, so the first page is a floor.
+    const auto shownRows = [&] {
+        QSet<QString> names;
+        for (FlowItemRow* r : window->findChildren<FlowItemRow*>())
+            if (r->isVisibleTo(window)) names.insert(r->objectName());
+        return names.size();
+    };
+    EXPECT_TRUE(test::spinUntil([&] { return shownRows() >= peer::FlowPeer::kPageSize; }, 15000)) << shownRows();
     // The to-do tab counts the peer's to-dos.
     const AdminPendingService& pending = find<AdminPendingService>();
     EXPECT_TRUE(test::spinUntil([&] {
