@@ -21,7 +21,9 @@ constexpr const char* kCoffeeSection = "501";
 // What a rule of kind 1 (or a platform kind 1) takes off base.
 qint64 couponOff(const Json& action, qint64 base) {
     if (const auto off = d::minorAt(action, "off")) return std::min(*off, base);
-    qint64 cut = d::share(base, d::wholeAt(action, "bps", 0).value_or(0), 10000);
+    // A rate is the share of the price the buyer still pays (9000 is "pay 90 %"), as the rule texts read it.
+    const qint64 bps = std::clamp<qint64>(d::wholeAt(action, "bps", 10000).value_or(10000), 0, 10000);
+    qint64 cut = d::share(base, 10000 - bps, 10000);
     if (const auto cap = d::minorAt(action, "cap")) cut = std::min(cut, *cap);
     return std::max<qint64>(0, cut);
 }
@@ -176,11 +178,11 @@ QList<ShopPromoPeer::Priced> ShopPromoPeer::price(const QString& sn, const QList
             } else if (p.kind == 3) {
                 off = x::couponOff(p.action, base);
             } else {
-                // The rate comes off every second piece of a line.
-                const qint64 bps = d::wholeAt(p.action, "bps", 0).value_or(0);
+                // Every second piece of a line is paid at the rate (0 is free).
+                const qint64 bps = std::clamp<qint64>(d::wholeAt(p.action, "bps", 0).value_or(0), 0, 10000);
                 for (int i : picked) {
                     const qint64 qty = std::max<qint64>(1, d::text(s.lines[i], "qty").toLongLong());
-                    const qint64 cut = d::share(d::share(rem[i], qty / 2, qty), bps, 10000);
+                    const qint64 cut = d::share(d::share(rem[i], qty / 2, qty), 10000 - bps, 10000);
                     if (cut > 0) parts[i] = cut;
                 }
             }
@@ -468,10 +470,10 @@ QStringList ShopPromoPeer::seedDemo() {
     const qint64 off = std::min<qint64>(200, min);
     demoCoupon = add(1, "RM 2 off", Json{{"min", d::str(min)}, {"valid_days", 14}}, Json{{"off", d::str(off)}}, 2, 2, 500);
     // A coupon for a basket no demo cart reaches.
-    demoFarCoupon = add(1, "Big basket 15% off", Json{{"min", "50000000"}}, Json{{"bps", 1500}, {"cap", "3000"}}, 2, 1);
+    demoFarCoupon = add(1, "Big basket 15% off", Json{{"min", "50000000"}}, Json{{"bps", 8500}, {"cap", "3000"}}, 2, 1);
     demoTiers = add(2, "Spend more, save more", Json::object(),
                     Json{{"tiers", Json::array({Json{{"min", "3000"}, {"off", "300"}}, Json{{"min", "8000"}, {"off", "1000"}}})}}, 2);
-    demoRate = add(3, "Coffee & tea 5% off", Json{{"scope", Json{{"cats", Json::array({11})}}}}, Json{{"bps", 500}, {"cap", "1500"}}, 2);
+    demoRate = add(3, "Coffee & tea 5% off", Json{{"scope", Json{{"cats", Json::array({11})}}}}, Json{{"bps", 9500}, {"cap", "1500"}}, 2);
     if (!gift.isEmpty())
         demoGift = add(5, "A gift from RM 60", Json{{"min", "6000"}},
                        Json{{"gifts", Json::array({Json{{"productid", toStd(gift)}, {"skuid", "0"}, {"qty", "1"}}})}}, 2);
@@ -493,7 +495,7 @@ QStringList ShopPromoPeer::seedDemo() {
         pcoupons.append(c);
         return c.pcouponid;
     };
-    demoPlatformClaim = pc(1, "Points goods 10% off", Json{{"min", "100"}, {"valid_days", 7}}, Json{{"bps", 1000}, {"cap", "200"}}, 50000);
+    demoPlatformClaim = pc(1, "Points goods 10% off", Json{{"min", "100"}, {"valid_days", 7}}, Json{{"bps", 9000}, {"cap", "200"}}, 50000);
     demoPlatformAuto = pc(2, "Points goods tiers", Json::object(),
                           Json{{"tiers", Json::array({Json{{"min", "200"}, {"off", "20"}}, Json{{"min", "500"}, {"off", "60"}}})}}, 20000);
     // One waiting for its budget, for the approval flow.

@@ -370,8 +370,9 @@ TEST_F(ShopPromoPeerTest, EachKindTakesItsShareOffTheCoveredLinesInWholeMinorUni
     const Case cases[] = {
         {"tiers: the highest reached", 2, scope(Json::object()),
          Json{{"tiers", Json::array({Json{{"min", "1"}, {"off", "7"}}, Json{{"min", "2"}, {"off", "9"}}})}}, {}, kBuyer, [](qint64) { return 9; }},
+        // A rate is the share still paid: 333 takes off the other 96.67 %, rounded down.
         {"a rate, rounded down", 3, scope(Json{{"cats", Json::array({1})}}), Json{{"bps", 333}}, {}, kBuyer,
-         [](qint64 g) { return g * 333 / 10000; }},
+         [](qint64 g) { return g * (10000 - 333) / 10000; }},
         {"a rate under its cap", 3, scope(Json::object()), Json{{"bps", 9000}, {"cap", "5"}}, {}, kBuyer, [](qint64) { return 5; }},
         {"the second of each pair", 4, scope(Json::object()), Json{{"bps", 5000}}, {}, kBuyer, [](qint64 g) { return g / 3 / 2; }},
         {"a budget nearly spent", 2, scope(Json::object()), Json{{"tiers", Json::array({Json{{"min", "1"}, {"off", "90"}}})}}, QStringLiteral("40"),
@@ -430,7 +431,7 @@ TEST_F(ShopPromoPeerTest, EachKindTakesItsShareOffTheCoveredLinesInWholeMinorUni
     qint64 shares = 0;
     for (const Json& l : s["lines"]) shares += amountOf(l["alloc_disc"]);
     EXPECT_EQ(shares, amountOf(s["discount"]));
-    EXPECT_EQ(amountOf(s["discount"]), amountOf(s["goods"]) * 3333 / 10000);
+    EXPECT_EQ(amountOf(s["discount"]), amountOf(s["goods"]) * (10000 - 3333) / 10000);
 }
 
 // Every key of the app's save bodies is read under its name; only what the
