@@ -5,7 +5,7 @@
 #include "models/shop/shop_query.h"
 #include "models/shop/shop_read.h"
 #include "models/shop/shop_values.h"
-#include "models/shop_promo/shop_promo_texts.h"
+#include "services/shop_promo/shop_promo_texts.h"
 #include "routing/app_pages.h"
 #include "routing/routes.h"
 #include "services/shop/shop_guest_data.h"
@@ -80,6 +80,39 @@ QList<ShopCheckoutPickRow> shopPayOptionRows(const QList<ShopPayOption>& options
             r.badge = zk::tr(QStringLiteral("shopc_no_escrow"));
             r.warnBadge = true;
         }
+        rows << r;
+    }
+    return rows;
+}
+
+QList<ShopCouponPickRow> shopCheckoutCouponRows(const QList<ShopCkCoupon>& coupons) {
+    QList<ShopCouponPickRow> rows;
+    rows.reserve(coupons.size());
+    for (const ShopCkCoupon& c : coupons) {
+        ShopCouponPickRow r;
+        r.value = c.couponid;
+        r.title = c.name;
+        r.subtitle = shopPromoRuleText(1, c.rule);
+        r.expireMs = c.expireMs;
+        r.usable = c.usable;
+        r.reason = c.reason;
+        rows << r;
+    }
+    return rows;
+}
+
+QList<ShopCouponPickRow> shopCheckoutPlatformRows(const QList<ShopCkPlatOffer>& offers) {
+    QList<ShopCouponPickRow> rows;
+    rows.reserve(offers.size());
+    for (const ShopCkPlatOffer& o : offers) {
+        ShopCouponPickRow r;
+        r.value = o.id;
+        r.title = o.name;
+        r.subtitle = shopPromoRuleText(o.kind == 2 ? 2 : 1, o.rule);
+        r.expireMs = o.expireMs;
+        r.amount = o.amount;
+        r.usable = o.usable;
+        r.reason = o.reason;
         rows << r;
     }
     return rows;
@@ -505,35 +538,11 @@ QList<ShopCheckoutPickRow> ShopCheckoutController::deliveryRows(const ShopChecko
 }
 
 QList<ShopCouponPickRow> ShopCheckoutController::couponRows(const ShopCheckoutStore& store) const {
-    QList<ShopCouponPickRow> rows;
-    for (const ShopCkCoupon& c : ShopCkCoupon::listOf(store.coupons)) {
-        ShopCouponPickRow r;
-        r.value = c.couponid;
-        r.title = c.name;
-        r.subtitle = shopPromoRuleText(1, c.rule);
-        r.expireMs = c.expireMs;
-        r.usable = c.usable;
-        r.reason = c.reason;
-        rows << r;
-    }
-    return rows;
+    return shopCheckoutCouponRows(ShopCkCoupon::listOf(store.coupons));
 }
 
 QList<ShopCouponPickRow> ShopCheckoutController::platformRows() const {
-    QList<ShopCouponPickRow> rows;
-    const ShopCkPlatform platform = ShopCkPlatform::fromJson(m_preview ? m_preview->platform : Json::object());
-    for (const ShopCkPlatOffer& o : platform.offers) {
-        ShopCouponPickRow r;
-        r.value = o.id;
-        r.title = o.name;
-        r.subtitle = shopPromoRuleText(o.kind == 2 ? 2 : 1, o.rule);
-        r.expireMs = o.expireMs;
-        r.amount = o.amount;
-        r.usable = o.usable;
-        r.reason = o.reason;
-        rows << r;
-    }
-    return rows;
+    return shopCheckoutPlatformRows(ShopCkPlatform::fromJson(m_preview ? m_preview->platform : Json::object()).offers);
 }
 
 QString ShopCheckoutController::couponLabel(const ShopCheckoutStore& store) const {
@@ -554,6 +563,16 @@ QString ShopCheckoutController::couponLabel(const ShopCheckoutStore& store) cons
     for (const ShopCkCoupon& k : coupons)
         if (k.couponid == choice.value()) return k.name;
     return choice.value();
+}
+
+QString ShopCheckoutController::warnText(const ShopCheckoutWarn& w) const {
+    if (const std::optional<QString> promo = shopPromoWarnText(w.key, w.args)) return *promo;
+    if (w.key == QLatin1String("price_changed") && w.from && w.to)
+        return zk::tr(QStringLiteral("shopc_lw_price_changed"),
+                      {{QStringLiteral("from"), shopAmountString(*w.from)}, {QStringLiteral("to"), shopAmountString(*w.to)}});
+    const QString key = QStringLiteral("shopc_lw_") + w.key;
+    const QString text = zk::tr(key);
+    return text == key ? zk::tr(QStringLiteral("shopc_lw_other")) : text;
 }
 
 QString ShopCheckoutController::platformLabel() const {

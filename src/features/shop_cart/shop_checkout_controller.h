@@ -61,6 +61,10 @@ QList<ShopCheckoutPickRow> shopPayOptionRows(const QList<ShopPayOption>& options
 QString shopPayReasonText(const QString& reason);
 // "shoppay_kind_" + the method clamped to 1..5.
 QString shopPayMethodLabelKey(qint64 method);
+// The pick sheet's rows of a preview store's coupons and of the platform's
+// offers: every field, the rule worded, as the preview sent it.
+QList<ShopCouponPickRow> shopCheckoutCouponRows(const QList<ShopCkCoupon>& coupons);
+QList<ShopCouponPickRow> shopCheckoutPlatformRows(const QList<ShopCkPlatOffer>& offers);
 // "Best available", with the names of what it takes when there are some.
 QString shopCheckoutAutoLabel(const QStringList& names);
 
@@ -169,6 +173,8 @@ public:
     // What the coupon and platform selects show for the present choice.
     QString couponLabel(const ShopCheckoutStore& store) const;
     QString platformLabel() const;
+    // A preview warning in words: a promotion's warning, a price change with its two amounts, else the key's text.
+    QString warnText(const ShopCheckoutWarn& warning) const;
     // A submit asked for while a preview was out; it goes once that preview lands.
     bool submitPending() const { return m_submitPending; }
     void submit();

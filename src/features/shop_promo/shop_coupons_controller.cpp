@@ -4,6 +4,7 @@
 #include "models/shop/shop_query.h"
 #include "models/shop_promo/shop_promo_failure.h"
 #include "repositories/shop_promo/shop_promo_api.h"
+#include "services/shop_promo/shop_promo_texts.h"
 
 #include <QPointer>
 
@@ -140,6 +141,12 @@ QCoro::Task<> ShopCouponsController::claim(QString pcouponid) {
 }
 
 void ShopCouponsController::claimTapped(const QString& pcouponid) { launch(claim(pcouponid)); }
+
+QString ShopCouponsController::ruleText(const ShopMyCoupon& coupon) {
+    return shopPromoRuleText(coupon.ruleKind(), coupon.rule);
+}
+
+QString ShopCouponsController::ruleText(const ShopPCoupon& coupon) { return shopPCouponRuleText(coupon); }
 
 void ShopCouponsController::open(const ShopMyCoupon& coupon) {
     if (coupon.kind == 2 || coupon.kind == 3 || coupon.merchantid.isEmpty() || !m_deps.openStore) return;

@@ -77,6 +77,9 @@ public:
     void more();
     QCoro::Task<> claim(QString pcouponid);
     void claimTapped(const QString& pcouponid);
+    // The rule of a held or a platform coupon in words, worded by its kind.
+    static QString ruleText(const ShopMyCoupon& coupon);
+    static QString ruleText(const ShopPCoupon& coupon);
     // A store coupon leads to its store; platform coupons stay.
     void open(const ShopMyCoupon& coupon);
 

@@ -4,7 +4,6 @@
 #include "features/shop_cart/shop_checkout_controller.h"
 #include "layout/ui/appbar_widget.h"
 #include "models/shop_cart/shop_coupon_choice.h"
-#include "models/shop_promo/shop_promo_texts.h"
 #include "page_parts/shop_promo/ui/shop_promo_marks.h"
 #include "routing/app_pages.h"
 #include "services/shop/ui/shop_feature_off_panel.h"
@@ -103,21 +102,6 @@ QString storeName(const ShopCheckoutStore& s) { return s.store.name.isEmpty() ? 
 bool above0(const std::optional<ShopAmount>& a) {
     const auto v = a ? a->value() : std::nullopt;
     return v && v->sign() > 0;
-}
-
-
-// The text of key; of fallback when the language has none for key.
-QString trOr(const QString& key, const QString& fallback) {
-    const QString text = zk::tr(key);
-    return text == key ? zk::tr(fallback) : text;
-}
-
-QString warnText(const ShopCheckoutWarn& w) {
-    if (const std::optional<QString> promo = shopPromoWarnText(w.key, w.args)) return *promo;
-    if (w.key == QLatin1String("price_changed") && w.from && w.to)
-        return zk::tr(QStringLiteral("shopc_lw_price_changed"),
-                      {{QStringLiteral("from"), shopAmountString(*w.from)}, {QStringLiteral("to"), shopAmountString(*w.to)}});
-    return trOr(QStringLiteral("shopc_lw_") + w.key, QStringLiteral("shopc_lw_other"));
 }
 
 }  // namespace shop_checkout_view_detail
@@ -437,7 +421,7 @@ QWidget* ShopCheckoutView::storeCard(const ShopCheckoutStore& s, QWidget* parent
             col->addWidget(bit, 0, bit->inherits("zk::AppBadge") ? Qt::AlignLeft : Qt::Alignment());
         if (lineWarn.contains(l.itemid)) {
             const ShopCheckoutWarn& w = lineWarn[l.itemid];
-            col->addWidget(new AppBadge(d::warnText(w), w.key == QLatin1String("price_changed") ? BadgeTone::warn : BadgeTone::critical, std::nullopt, row),
+            col->addWidget(new AppBadge(m_page.warnText(w), w.key == QLatin1String("price_changed") ? BadgeTone::warn : BadgeTone::critical, std::nullopt, row),
                            0, Qt::AlignLeft);
         }
         card->addChild(row);
@@ -483,7 +467,7 @@ QWidget* ShopCheckoutView::storeCard(const ShopCheckoutStore& s, QWidget* parent
         AppNoticeArgs n;
         n.icon = AppIcon::info;
         n.warn = true;
-        n.message = d::warnText(w);
+        n.message = m_page.warnText(w);
         card->addChild(inset(new AppNotice(n, card), 16, 4, 16, 0));
     }
     // 6. Delivery.

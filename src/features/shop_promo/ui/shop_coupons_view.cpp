@@ -5,7 +5,6 @@
 #include "core/translator.h"
 #include "features/shop_promo/shop_coupons_controller.h"
 #include "layout/ui/appbar_widget.h"
-#include "models/shop_promo/shop_promo_texts.h"
 #include "routing/app_pages.h"
 #include "services/shop/ui/shop_feature_off_panel.h"
 #include "themes/themes.h"
@@ -195,7 +194,7 @@ QWidget* ShopCouponsView::platformRow(const ShopPCoupon& coupon, QWidget* parent
     v->setContentsMargins(0, 6, 0, 6);
     v->setSpacing(2);
     v->addWidget(d::lines(coupon.name, 14, 2, false, true, row));
-    v->addWidget(d::lines(shopPromoRuleText(coupon.ruleKind(), coupon.rule), 12, 2, true, false, row));
+    v->addWidget(d::lines(ShopCouponsController::ruleText(coupon), 12, 2, true, false, row));
     v->addWidget(d::lines(zk::tr(QStringLiteral("spromo_points_only")), 12, 2, true, false, row));
     if (coupon.kind == 1) {
         const QString id = coupon.pcouponid;
@@ -251,7 +250,7 @@ QWidget* ShopCouponsView::couponTile(const ShopMyCoupon& coupon, QWidget* parent
     }
     card->addChild(head);
     if (coupon.store && !coupon.store->name.isEmpty()) card->addChild(d::oneLine(coupon.store->name, 12, true, false, card));
-    card->addChild(d::lines(shopPromoRuleText(coupon.ruleKind(), coupon.rule), 12, 2, true, false, card));
+    card->addChild(d::lines(ShopCouponsController::ruleText(coupon), 12, 2, true, false, card));
     if (coupon.expireMs > 0)
         card->addChild(d::oneLine(zk::tr(QStringLiteral("spromo_expire_at"), {{QStringLiteral("time"), localTimeText(coupon.expireMs)}}),
                                   12, true, false, card, QStringLiteral("shop_coupon_expire_") + coupon.couponid));

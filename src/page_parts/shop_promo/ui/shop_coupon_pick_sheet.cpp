@@ -2,8 +2,8 @@
 
 #include "core/text/time_format.h"
 #include "core/translator.h"
-#include "models/shop_promo/shop_promo_rule.h"
 #include "page_parts/shop_promo/ui/shop_promo_marks.h"
+#include "services/shop_promo/shop_promo_texts.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_form_sheet.h"

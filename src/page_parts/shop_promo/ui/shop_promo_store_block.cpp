@@ -3,7 +3,7 @@
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
-#include "models/shop_promo/shop_promo_texts.h"
+#include "services/shop_promo/shop_promo_texts.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_form_card.h"
