@@ -24,7 +24,7 @@ Json coupon(const char* id, int kind, const char* name = "", const char* merchan
     return Json{{"couponid", id}, {"kind", kind}, {"name", name}, {"merchantid", merchantid}, {"state", 1}};
 }
 
-Json page(Json items, const char* next) { return ok(Json{{"items", std::move(items)}, {"next", next}}); }
+Json pageOf(Json items, const char* next) { return ok(Json{{"items", std::move(items)}, {"next", next}}); }
 
 }  // namespace shop_coupons_controller_test_detail
 
@@ -61,11 +61,11 @@ protected:
 
 TEST_F(ShopCouponsControllerTest, ATabLeftWhileLoadingShowsOnlyTheNewTabAndNextZeroEndsPaging) {
     server.replies[QStringLiteral("/shop/pcoupon/list")] = ok(Json{{"enabled", true}, {"items", Json::array()}});
-    server.replies[QStringLiteral("/shop/coupon/mine")] = page(Json::array({coupon("1", 1, "Tab one")}), "c2");
+    server.replies[QStringLiteral("/shop/coupon/mine")] = pageOf(Json::array({coupon("1", 1, "Tab one")}), "c2");
     server.holding = true;
     ShopCouponsController& c = open();
     ASSERT_EQ(server.held.size(), 2);
-    server.replies[QStringLiteral("/shop/coupon/mine")] = page(Json::array({coupon("2", 1, "Tab two")}), "0");
+    server.replies[QStringLiteral("/shop/coupon/mine")] = pageOf(Json::array({coupon("2", 1, "Tab two")}), "0");
     c.setTab(1);
     ASSERT_EQ(server.held.size(), 3);
     server.release(2);
@@ -77,7 +77,7 @@ TEST_F(ShopCouponsControllerTest, ATabLeftWhileLoadingShowsOnlyTheNewTabAndNextZ
     EXPECT_EQ(c.state().items.first().couponid, "2");
     const QList<Json> sent = bodies("/shop/coupon/mine");
     ASSERT_EQ(sent.size(), 2);
-    EXPECT_EQ(sent[0].dump(), R"({"tab":1,"platform":)" + sent[0]["platform"].dump() + "}");
+    EXPECT_EQ(sent[0].dump(), R"({"tab":1})") << "no cursor on a fresh load";
     EXPECT_EQ(sent[1]["tab"], 2);
     EXPECT_TRUE(c.state().cursor.isEmpty()) << R"("0" is no further page)";
     server.holding = false;
@@ -87,7 +87,7 @@ TEST_F(ShopCouponsControllerTest, ATabLeftWhileLoadingShowsOnlyTheNewTabAndNextZ
 }
 
 TEST_F(ShopCouponsControllerTest, PagesFollowTheCursorAndAFailedPageShowsNothing) {
-    server.replies[QStringLiteral("/shop/coupon/mine")] = page(Json::array({coupon("1", 1)}), "c2");
+    server.replies[QStringLiteral("/shop/coupon/mine")] = pageOf(Json::array({coupon("1", 1)}), "c2");
     ShopCouponsController& c = open();
     ASSERT_TRUE(spinUntil([&] { return !c.state().loading; }));
     server.replies[QStringLiteral("/shop/coupon/mine")] = failed("shop.busy", "Try later");
@@ -95,7 +95,7 @@ TEST_F(ShopCouponsControllerTest, PagesFollowTheCursorAndAFailedPageShowsNothing
     ASSERT_TRUE(spinUntil([&] { return bodies("/shop/coupon/mine").size() == 2 && !c.state().loadingMore; }));
     EXPECT_EQ(bodies("/shop/coupon/mine")[1]["cursor"], "c2");
     EXPECT_FALSE(c.state().error.has_value()) << "a failed next page is silent";
-    server.replies[QStringLiteral("/shop/coupon/mine")] = page(Json::array({coupon("2", 1)}), "");
+    server.replies[QStringLiteral("/shop/coupon/mine")] = pageOf(Json::array({coupon("2", 1)}), "");
     c.more();
     ASSERT_TRUE(spinUntil([&] { return c.state().items.size() == 2; }));
     EXPECT_EQ(c.state().items[1].couponid, "2");
@@ -127,7 +127,7 @@ TEST_F(ShopCouponsControllerTest, ThePlatformSectionHoldsRunningCouponsOfAnEnabl
         {ok(Json{{"enabled", false}, {"items", mixed}}), {}},
         {ok(Json{{"enabled", true}, {"items", Json::array({Json{{"pcouponid", "p4"}, {"state", 3}}})}}), {}},
     };
-    server.replies[QStringLiteral("/shop/coupon/mine")] = page(Json::array(), "");
+    server.replies[QStringLiteral("/shop/coupon/mine")] = pageOf(Json::array(), "");
     for (const Case& k : cases) {
         server.replies[QStringLiteral("/shop/pcoupon/list")] = k.reply;
         server.calls.clear();
@@ -145,7 +145,7 @@ TEST_F(ShopCouponsControllerTest, ThePlatformSectionHoldsRunningCouponsOfAnEnabl
 TEST_F(ShopCouponsControllerTest, AClaimOnTheSecondTabSaysSoWithoutReloadingAndTwoTapsClaimOnce) {
     server.replies[QStringLiteral("/shop/pcoupon/list")] =
         ok(Json{{"enabled", true}, {"items", Json::array({Json{{"pcouponid", "p1"}, {"kind", 1}, {"state", 2}}})}});
-    server.replies[QStringLiteral("/shop/coupon/mine")] = page(Json::array(), "");
+    server.replies[QStringLiteral("/shop/coupon/mine")] = pageOf(Json::array(), "");
     server.replies[QStringLiteral("/shop/pcoupon/claim")] = ok(Json{{"couponid", "c9"}});
     ShopCouponsController& c = open();
     ASSERT_TRUE(spinUntil([&] { return !c.state().loading && !c.state().platform.isEmpty(); }));
@@ -170,7 +170,7 @@ TEST_F(ShopCouponsControllerTest, AClaimOnTheSecondTabSaysSoWithoutReloadingAndT
 }
 
 TEST_F(ShopCouponsControllerTest, OnlyAStoreCouponWithItsStoreLeadsThere) {
-    server.replies[QStringLiteral("/shop/coupon/mine")] = page(Json::array(), "");
+    server.replies[QStringLiteral("/shop/coupon/mine")] = pageOf(Json::array(), "");
     ShopCouponsController& c = open();
     c.open(ShopMyCoupon::fromJson(coupon("1", 1, "", "")));
     c.open(ShopMyCoupon::fromJson(coupon("2", 2, "", "1024")));

@@ -215,6 +215,7 @@ TEST_F(ShopPromoStoreBlockTest, TwoQuickTapsSendOneClaimAndTheBlockReloads) {
     server.holding = false;
     server.release(0);
     ASSERT_TRUE(spinUntil([&] { return server.count("/shop/promo/store") == 2; })) << "reloads to show the new count";
+    QCoreApplication::processEvents();
     EXPECT_EQ(said, QStringList{zk::tr(QStringLiteral("spromo_claimed"))});
     EXPECT_EQ(server.count("/shop/coupon/claim"), 1);
 }

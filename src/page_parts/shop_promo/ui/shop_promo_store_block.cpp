@@ -52,9 +52,9 @@ ShopPromoStoreBlock::ShopPromoStoreBlock(ShopPromoStoreBlockDeps deps, const QSt
     m_column->setSpacing(0);
     QObject::connect(m_model, &ShopPromoStoreBlockModel::changed, this, [this] { rebuild(); });
     if (revision) revision->changes(this, [this](int) { m_model->refresh(); });
-    rebuild();
-    // Loads at once; without a signed-in buyer this asks nothing.
+    // Loads at once (without a signed-in buyer this asks nothing), before the first draw.
     runDetached(m_model->load(), QStringLiteral("shop promo block"));
+    rebuild();
 }
 
 ShopPromoStoreBlock::~ShopPromoStoreBlock() { m_model->dispose(); }
