@@ -292,8 +292,9 @@ void FlowPeer::advance(Instance& inst, const QString& sn) {
 
 void FlowPeer::execute(Instance& inst) {
     if (inst.exec == Exec::hold) return;
-    const bool ok = inst.exec == Exec::ok;
+    bool ok = inst.exec == Exec::ok;
     if (ok) executeBalance(inst);
+    if (const auto run = executors.constFind(inst.biztype); ok && run != executors.constEnd()) ok = (*run)(inst);
     addStep(inst, QStringLiteral("0"), ok ? 6 : 7, ok ? QString() : QStringLiteral("execution error"));
     inst.state = ok ? 3 : 4;
 }
@@ -356,6 +357,10 @@ SealedReply FlowPeer::act(const Json& raw, const QString& sn, bool stepUp) {
     } else if (action == QLatin1String("submit")) {
         const Json data = body.value("data", Json());
         if (!data.is_object()) return d::failure("flow.bad_data", "form data required");
+        // A request sent back is checked again as it is filed anew.
+        if (const auto check = startChecks.constFind(inst->biztype); check != startChecks.constEnd())
+            if (const QString why = (*check)(data); !why.isEmpty())
+                return SealedReply::failure(ResponseCode::customError, why, QStringLiteral("The request no longer fits its record"));
         inst->data[node.value("form", std::string())] = data;
         addStep(*inst, sn, node.value("kind", 0) == 1 ? 1 : 2, comment);
         advance(*inst, sn);
@@ -394,6 +399,9 @@ SealedReply FlowPeer::start(const Json& raw, const QString& sn) {
     if (!b || !def || def->at("nodes").empty()) return d::failure("flow.not_found", "no such flow");
     const Json data = body.value("data", Json());
     if (!data.is_object()) return d::failure("flow.bad_data", "form data required");
+    if (const auto check = startChecks.constFind(type); check != startChecks.constEnd())
+        if (const QString why = (*check)(data); !why.isEmpty())
+            return SealedReply::failure(ResponseCode::customError, why, QStringLiteral("The request no longer fits its record"));
     const QString id = addInstance(type, d::text(data, "title").isEmpty() ? d::text(*b, "name") : d::text(data, "title"),
                                    0, sn);
     Instance* inst = instance(id);

@@ -78,6 +78,10 @@ public:
     QHash<QString, int> delays;
     // Behind a plan: definition writes and starts of business types marked "stepup".
     bool planWrites = true;
+    // Per business type: why a start is refused for its form data ("" starts it),
+    // and what its last approval does (false: the execution fails).
+    QHash<QString, std::function<QString(const Json& data)>> startChecks;
+    QHash<QString, std::function<bool(Instance& inst)>> executors;
     // Keys that refuse the verified acts of an instance, one key per act, in
     // order, before anything changes (flow_peer_scripts.cpp).
     QHash<QString, QStringList> verifiedRefusals;

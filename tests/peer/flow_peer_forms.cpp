@@ -41,6 +41,7 @@ QList<Family> families() {
         {"app_unpublish", "App unpublish", forms({{"target", "Target"}}), "shop", 1},
         {"dict_flags", "Dictionary flags", forms({{"flags", "Flags"}}), "shop", 1},
         {"shop_bcast", "Shop broadcast", forms({{"bcast", "Broadcast"}}), "shop", 2},
+        {"shop_pcoupon_budget", "Platform coupon budget", forms({{"budget", "Budget"}}), "shop", 1},
     };
 }
 

@@ -27,6 +27,7 @@
 #include "peer/shop_refund_peer.h"
 #include "peer/shop_pick_peer.h"
 #include "peer/shop_price_peer.h"
+#include "peer/shop_promo_peer.h"
 #include "peer/shop_store_pay_peer.h"
 #include "peer/shop_library_peer.h"
 #include "peer/shop_batch_peer.h"
@@ -123,6 +124,7 @@ public:
     ShopPickPeer picks;     // option groups, combos and inputs a test gives a product
     ShopPricePeer prices{this, &merchant};  // price lists, rules, the simulation; the engine every price goes through
     ShopStorePayPeer storePay{this};        // the stores' pay methods
+    ShopPromoPeer promos{this};             // promotions, coupons, platform coupons; the checkout's discounts
 
     const QList<Category>& categories() const { return m_categories; }
     const QList<Store>& stores() const { return m_stores; }
@@ -153,6 +155,7 @@ private:
     friend class ShopProductPeer;
     friend class ShopBatchPeer;
     friend class ShopPricePeer;
+    friend class ShopPromoPeer;
     void seed();
     // Priced for the account sn ("" a guest) at the store as a whole.
     Json productCard(const Product& p, const QString& lang, const QString& sn = {}) const;

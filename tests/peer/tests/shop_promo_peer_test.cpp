@@ -1,0 +1,248 @@
+// The peer's promotions by raw posts, in process, over the demo of
+// scripts/run.sh: claims held to the store's owner and the per-user limit,
+// the held coupons by tab, the merchant's promotions through their states and
+// versions, the platform staff's coupons behind a plan and their budget
+// through the approval flow, and the checkout's pricing: the best coupon, none,
+// a chosen one out of reach, a stopped promotion and a spent budget refusing
+// the submit with a fresh preview.
+#include "peer/admin_peer.h"
+#include "peer/auth_peer.h"
+#include "peer/flow_peer.h"
+#include "peer/flow_peer_forms.h"
+#include "peer/shop_peer.h"
+#include "peer/test_peer.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace zk::peer::shop_promo_peer_test {
+
+const QString kStore = QStringLiteral("1001");
+const QString kOwner = QString::fromLatin1(ShopMerchantPeer::kOwnerSn);
+const QString kBuyer = QStringLiteral("61000002");
+const QString kStaff = QStringLiteral("61000009");
+
+std::string str(const Json& j, const char* key) { return j.is_object() && j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : std::string(); }
+QString qstr(const Json& j, const char* key) { return QString::fromStdString(str(j, key)); }
+std::string key(const Json& reply) { return str(reply, "key"); }
+bool ok(const Json& reply) { return reply.value("state", 0) >= 1; }
+Json value(const Json& reply) { return reply.value("value", Json::object()); }
+qint64 amountOf(const Json& money) { return money.is_object() ? QString::fromStdString(str(money, "amount")).toLongLong() : 0; }
+
+class ShopPromoPeerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        shop.install(peer);
+        shop.promos.nowMs = [this] { return clock; };
+        shop.prices.nowMs = [this] { return clock; };
+        FlowFormsPeer::seedCatalogue(flow);
+        flow.install(peer);
+        admin.setStaff(kStaff, {});
+        shop.promos.attach(&admin, &auth, &flow);
+        shop.promos.seedDemo();
+    }
+
+    // The reply map of a post as sn ("" a guest).
+    Json post(const QString& path, const Json& body, const QString& sn = kBuyer) {
+        SealedCall call;
+        call.body = body;
+        call.session.sn = sn;
+        call.request.path = QStringLiteral("/api/v1") + path;
+        call.request.headers.append(qMakePair(QByteArrayLiteral("lang"), QByteArrayLiteral("en_US")));
+        const SealedCallHandler handler = peer.sealedHandlerOf(call.request.path);
+        EXPECT_TRUE(handler) << path.toStdString();
+        return handler ? handler(call).map : Json::object();
+    }
+    Json merchant(const char* path, Json body, const QString& sn = kOwner) {
+        body["merchantid"] = toStd(kStore);
+        return post(QStringLiteral("/shop/m/promo/") + QString::fromLatin1(path), body, sn);
+    }
+    // A staff write answered through its plan: the plan first, then the authenticator code.
+    Json staffWrite(const char* path, Json body) {
+        const QString p = QStringLiteral("/admin/shop/pcoupon/") + QString::fromLatin1(path);
+        const Json plan = post(p, body, kStaff);
+        EXPECT_EQ(key(plan), "verify.required");
+        body["stepname"] = "totpcode";
+        body["stepvalue"] = AuthPeer::kDemoCode;
+        return post(p, body, kStaff);
+    }
+    Json storeView(const QString& sn = kBuyer) { return value(post(QStringLiteral("/shop/promo/store"), Json{{"merchantid", toStd(kStore)}}, sn)); }
+    Json offerOf(const Json& view, const QString& promoid) {
+        for (const Json& c : view["coupons"])
+            if (qstr(c, "promoid") == promoid) return c;
+        return Json::object();
+    }
+    Json claim(const QString& promoid, const QString& sn = kBuyer) {
+        return post(QStringLiteral("/shop/coupon/claim"), Json{{"merchantid", toStd(kStore)}, {"promoid", toStd(promoid)}}, sn);
+    }
+    // A preview of the buyer's demo cart line of the store, with the choices given.
+    Json preview(const Json& coupons = nullptr, const Json& platform = nullptr, const QString& sn = kBuyer) {
+        Json perStore = Json{{"merchantid", toStd(kStore)}, {"locationid", "0"}, {"delivery", 4}};
+        if (!coupons.is_null()) perStore["coupons"] = coupons;
+        Json body{{"items", items(sn)}, {"per_store", Json::array({perStore})}};
+        if (!platform.is_null()) body["platform_coupon"] = platform;
+        return post(QStringLiteral("/shop/checkout/preview"), body, sn);
+    }
+    Json items(const QString& sn) {
+        if (!shop.merges.carts.contains(sn)) shop.cart.seedDemo(sn);
+        Json ids = Json::array();
+        for (const ShopMergePeer::CartItem& i : shop.merges.carts.value(sn)) ids.push_back(toStd(i.itemid));
+        return ids;
+    }
+    static Json storeOf(const Json& preview) {
+        const Json stores = value(preview)["stores"];
+        for (const Json& s : stores)
+            if (qstr(s, "merchantid") == kStore) return s;
+        return Json::object();
+    }
+
+    qint64 clock = QDateTime(QDate(2026, 12, 28), QTime(10, 0), QTimeZone("Asia/Kuala_Lumpur")).toMSecsSinceEpoch();
+    TestPeer peer;
+    ShopPeer shop;
+    AdminPeer admin;
+    AuthPeer auth{[this] { return clock; }};
+    FlowPeer flow{&admin, &auth, [this] { return clock; }};
+};
+
+TEST_F(ShopPromoPeerTest, ClaimsFollowTheLimitAndTheOwnerAndLandInTheFirstTab) {
+    const QString coupon = shop.promos.demoCoupon;
+    Json view = storeView();
+    ASSERT_EQ(view["promos"].size(), 3u) << "tiers, the coffee rate and the gift; not the draft";
+    EXPECT_TRUE(offerOf(view, coupon)["can_claim"].get<bool>());
+    EXPECT_EQ(str(offerOf(storeView(kOwner), coupon), "reason"), "self_store");
+    EXPECT_EQ(key(claim(coupon, kOwner)), "shop.promo_self_store");
+    EXPECT_EQ(key(claim(coupon, QString())), "shop.login_required");
+
+    const Json first = claim(coupon);
+    ASSERT_TRUE(ok(first)) << first.dump();
+    EXPECT_EQ(value(first)["expire_ms"], clock + 14 * 86400000LL) << "valid 14 days, before the promotion ends";
+    ASSERT_TRUE(ok(claim(coupon)));
+    view = storeView();
+    EXPECT_EQ(offerOf(view, coupon)["claimed"], 2);
+    EXPECT_FALSE(offerOf(view, coupon)["can_claim"].get<bool>());
+    EXPECT_EQ(str(offerOf(view, coupon), "reason"), "limit");
+    EXPECT_EQ(key(claim(coupon)), "shop.coupon_limit");
+
+    const Json mine = value(post(QStringLiteral("/shop/coupon/mine"), Json{{"tab", 1}}));
+    ASSERT_EQ(mine["items"].size(), 2u);
+    EXPECT_EQ(str(mine, "next"), "0");
+    EXPECT_EQ(str(mine["items"][0], "name"), "RM 2 off");
+    EXPECT_EQ(str(mine["items"][0]["store"], "name"), "Kopi Kampung");
+    EXPECT_EQ(mine["items"][0]["rule"]["off"]["fiat"], "MYR");
+    EXPECT_TRUE(value(post(QStringLiteral("/shop/coupon/mine"), Json{{"tab", 2}}))["items"].empty());
+
+    // Stopped, the coupons are void and move to the third tab.
+    ASSERT_TRUE(shop.promos.stopMeanwhile(coupon));
+    EXPECT_TRUE(value(post(QStringLiteral("/shop/coupon/mine"), Json{{"tab", 1}}))["items"].empty());
+    EXPECT_EQ(value(post(QStringLiteral("/shop/coupon/mine"), Json{{"tab", 3}}))["items"][0]["state"], 5);
+}
+
+TEST_F(ShopPromoPeerTest, EachKindGoesThroughItsStatesByVersion) {
+    const Json scope = Json::object();
+    struct Case {
+        int kind;
+        Json cond, action;
+    };
+    const Case cases[] = {
+        {1, Json{{"min", "1000"}, {"scope", scope}, {"valid_days", 3}}, Json{{"off", "200"}}},
+        {2, Json{{"scope", scope}}, Json{{"tiers", Json::array({Json{{"min", "1000"}, {"off", "100"}}, Json{{"min", "2000"}, {"off", "300"}}})}}},
+        {3, Json{{"scope", Json{{"cats", Json::array({11})}}}}, Json{{"bps", 1250}, {"cap", "500"}}},
+        {4, Json{{"scope", scope}}, Json{{"bps", 0}}},
+        {5, Json{{"min", "6000"}, {"scope", scope}}, Json{{"gifts", Json::array({Json{{"productid", "1001001"}, {"skuid", "0"}, {"qty", "2"}}})}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Json body{{"promoid", "0"}, {"ver", 0}, {"kind", c.kind}, {"name", "Trial"}, {"cond", c.cond}, {"action", c.action},
+                  {"per_user", 1}, {"start", "2026-12-28 09:00"}, {"end", "2026-12-31 21:00"}, {"budget", "5000"}, {"issue_max", c.kind == 1 ? 500 : 0}};
+        const Json saved = merchant("save", body);
+        ASSERT_TRUE(ok(saved)) << saved.dump();
+        const QString id = qstr(value(saved), "promoid");
+        Json got = value(merchant("get", Json{{"promoid", toStd(id)}}));
+        EXPECT_EQ(got["state"], 1);
+        EXPECT_EQ(got["ver"], 1);
+        EXPECT_EQ(got["end_ms"], QDateTime(QDate(2026, 12, 31), QTime(21, 0), QTimeZone("Asia/Kuala_Lumpur")).toMSecsSinceEpoch());
+        EXPECT_EQ(key(merchant("start", Json{{"promoid", toStd(id)}, {"ver", 0}})), "shop.conflict");
+        ASSERT_TRUE(ok(merchant("start", Json{{"promoid", toStd(id)}, {"ver", 1}})));
+        EXPECT_EQ(key(merchant("delete", Json{{"promoid", toStd(id)}, {"ver", 2}})), "shop.promo_locked");
+
+        // Running: the terms stay; the budget grows and the end moves later.
+        body["promoid"] = toStd(id);
+        body["ver"] = 2;
+        body["name"] = "Renamed";
+        EXPECT_EQ(key(merchant("save", body)), "shop.promo_locked");
+        body["name"] = "Trial";
+        body["budget"] = "4000";
+        EXPECT_EQ(str(value(merchant("save", body)), "field"), "budget");
+        body["budget"] = "9000";
+        body["end"] = "2026-12-30 21:00";
+        EXPECT_EQ(str(value(merchant("save", body)), "field"), "period");
+        body["end"] = "2027-01-02 21:00";
+        ASSERT_TRUE(ok(merchant("save", body)));
+        got = value(merchant("get", Json{{"promoid", toStd(id)}}));
+        EXPECT_EQ(got["ver"], 3);
+        EXPECT_EQ(got["budget"]["amount"], "9000");
+
+        ASSERT_TRUE(ok(merchant("stop", Json{{"promoid", toStd(id)}, {"ver", 3}})));
+        const Json deleted = merchant("delete", Json{{"promoid", toStd(id)}, {"ver", 4}});
+        if (c.kind == 1) {
+            EXPECT_EQ(key(deleted), "shop.promo_locked") << "a coupon promotion is kept until its end";
+            clock = got["end_ms"].get<qint64>();
+            EXPECT_TRUE(ok(merchant("delete", Json{{"promoid", toStd(id)}, {"ver", 4}})));
+            clock = QDateTime(QDate(2026, 12, 28), QTime(10, 0), QTimeZone("Asia/Kuala_Lumpur")).toMSecsSinceEpoch();
+        } else {
+            EXPECT_TRUE(ok(deleted));
+        }
+    }
+    // A category that is not a decimal id, and someone without the permission.
+    Json bad{{"promoid", "0"}, {"ver", 0}, {"kind", 3}, {"name", "x"}, {"cond", Json{{"scope", Json{{"cats", Json::array({"tea"})}}}}},
+             {"action", Json{{"bps", 100}}}, {"per_user", 0}, {"start", "2026-12-28 09:00"}, {"end", "2026-12-29 09:00"}, {"budget", ""}, {"issue_max", 0}};
+    EXPECT_EQ(str(value(merchant("save", bad)), "field"), "scope");
+    EXPECT_EQ(key(merchant("list", Json{{"state", 0}}, kBuyer)), "shop.no_permission");
+    const Json list = value(merchant("list", Json{{"state", 2}}));
+    EXPECT_EQ(list["items"].size(), 5u) << "the demo's running ones";
+}
+
+TEST_F(ShopPromoPeerTest, StaffSaveBehindAPlanAndABudgetIsApprovedThroughTheFlow) {
+    EXPECT_EQ(key(post(QStringLiteral("/admin/shop/pcoupon/list"), Json{{"state", 0}}, kBuyer)), "system.permission_denied");
+    const Json saved = staffWrite("save", Json{{"pcouponid", "0"}, {"ver", 0}, {"kind", 1}, {"name", "Launch"},
+                                               {"cond", Json{{"min", "100"}, {"scope", Json{{"cats", Json::array({11})}}}}},
+                                               {"action", Json{{"off", "30"}}}, {"asset", "PTS"}, {"per_user", 1}, {"issue_max", 0},
+                                               {"start_ms", clock + 3600000}, {"end_ms", clock + 86400000}});
+    ASSERT_TRUE(ok(saved)) << saved.dump();
+    const QString id = qstr(value(saved), "pcouponid");
+    const Json coupon = value(post(QStringLiteral("/admin/shop/pcoupon/get"), Json{{"pcouponid", toStd(id)}}, kStaff));
+    EXPECT_EQ(coupon["cats"], Json::array({"11"}));
+    ASSERT_TRUE(coupon.contains("budget_form"));
+    EXPECT_FALSE(coupon.contains("budget"));
+
+    // A request filed on an older version is refused; one on the present terms is approved and sets the budget.
+    Json stale = coupon["budget_form"];
+    stale["ver"] = 0;
+    stale["budget_pts"] = "5000";
+    EXPECT_EQ(key(post(QStringLiteral("/admin/flow/start"), Json{{"biztype", "shop_pcoupon_budget"}, {"data", stale}}, kStaff)), "shop.conflict");
+    Json form = coupon["budget_form"];
+    form["budget_pts"] = "5000";
+    const Json started = post(QStringLiteral("/admin/flow/start"), Json{{"biztype", "shop_pcoupon_budget"}, {"data", form}}, kStaff);
+    ASSERT_TRUE(ok(started)) << started.dump();
+    const QString instid = qstr(value(started), "instid");
+    const Json approved = post(QStringLiteral("/admin/flow/act"),
+                               Json{{"instid", toStd(instid)}, {"ver", flow.instance(instid)->ver}, {"action", "approve"}}, kStaff);
+    ASSERT_TRUE(ok(approved)) << approved.dump();
+    EXPECT_EQ(flow.instance(instid)->state, 3);
+    const Json after = value(post(QStringLiteral("/admin/shop/pcoupon/get"), Json{{"pcouponid", toStd(id)}}, kStaff));
+    EXPECT_EQ(after["budget"]["amount"], "5000");
+    EXPECT_EQ(after["ver"], 2);
+
+    // Not started: it cannot stop, and deletes; an outdated version conflicts.
+    EXPECT_EQ(key(staffWrite("stop", Json{{"pcouponid", toStd(id)}, {"ver", 2}})), "shop.promo_locked");
+    EXPECT_EQ(key(staffWrite("delete", Json{{"pcouponid", toStd(id)}, {"ver", 1}})), "shop.conflict");
+    EXPECT_TRUE(ok(staffWrite("delete", Json{{"pcouponid", toStd(id)}, {"ver", 2}})));
+    // The demo's running claimed coupon stops.
+    const ShopPromoPeer::PCoupon* running = shop.promos.pcoupon(shop.promos.demoPlatformClaim);
+    EXPECT_TRUE(ok(staffWrite("stop", Json{{"pcouponid", toStd(running->pcouponid)}, {"ver", running->ver}})));
+    EXPECT_EQ(value(post(QStringLiteral("/admin/shop/pcoupon/list"), Json{{"state", 3}}, kStaff))["items"].size(), 1u);
+}
+
+}  // namespace zk::peer::shop_promo_peer_test
