@@ -263,6 +263,7 @@ QWidget* ShopProductView::buyingColumn(const ShopProductDetail& detail) {
     if (m_promo) {
         m_promo->setParent(col);
         box->addWidget(m_promo);
+        m_promo->show();  // a new parent leaves it hidden
     }
     if (m_parts.pickPanel) {
         auto* pick = new QWidget(col);

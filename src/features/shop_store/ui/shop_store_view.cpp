@@ -333,6 +333,7 @@ QWidget* ShopStoreView::introTab() {
     if (m_promo) {
         m_promo->setParent(inner);
         column->addWidget(m_promo);
+        m_promo->show();  // a new parent leaves it hidden
     }
     if (!info.intro.isEmpty()) {
         column->addWidget(d::text(zk::tr(QStringLiteral("shopcln_store_intro")), 15, {}, inner));
