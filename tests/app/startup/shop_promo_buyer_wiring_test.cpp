@@ -77,6 +77,7 @@ TEST_F(ShopPromoBuyerWiringTest, ABuyerClaimsTheStoresCouponAndFindsItOnTheCoupo
     EXPECT_NE(shown(QStringLiteral("shop_promo_block")), nullptr);
     EXPECT_NE(shown(QStringLiteral("shop_promo_") + shop.promos.demoTiers), nullptr);
     shot(QStringLiteral("buyer_store_block"));
+    ASSERT_TRUE(spinUntil([&] { return (claim = shown<QPushButton>(claimKey)) != nullptr; })) << "drawn again in each skin";
     claim->click();
     ASSERT_TRUE(spinUntil([&] {
         return std::any_of(shop.promos.held.begin(), shop.promos.held.end(),
