@@ -91,11 +91,37 @@ void DataPeer::install(TestPeer& api) {
 }
 
 void DataPeer::installDemo() {
-    const Json categories = Json::parse(R"({"name":"shop_category","version":"1","maxdepth":2,"items":[
-        {"id":"food","name":"Food","children":[{"id":"fruit","name":"Fruit","children":[]},
-                                              {"id":"drinks","name":"Drinks","children":[]}]},
-        {"id":"home","name":"Home","children":[]}]})");
-    for (const char* lang : {"en_US", "zh_CN", "ms_MY"}) putDict(QStringLiteral("shop_category"), QString::fromLatin1(lang), categories);
+    // The shop's category tree to two levels, by the decimal ids the shop's
+    // products and promotion scopes carry.
+    struct Cat {
+        const char* id;
+        const char* parent;
+        const char* en;
+        const char* zh;
+        const char* ms;
+    };
+    const Cat cats[] = {
+        {"1", "", "Food & Drinks", "食品饮料", "Makanan & Minuman"}, {"11", "1", "Coffee & Tea", "咖啡与茶", "Kopi & Teh"},
+        {"12", "1", "Snacks", "零食", "Snek"},                       {"13", "1", "Wine & Spirits", "酒类", "Wain & Arak"},
+        {"2", "", "Electronics", "电子产品", "Elektronik"},           {"21", "2", "Phone accessories", "手机配件", "Aksesori telefon"},
+        {"22", "2", "Audio", "音频", "Audio"},                       {"3", "", "Home & Living", "家居生活", "Rumah & Gaya Hidup"},
+        {"31", "3", "Kitchen", "厨房", "Dapur"},                     {"32", "3", "Crafts", "手工艺品", "Kraf"},
+        {"4", "", "Bakery", "烘焙", "Bakeri"},                       {"41", "4", "Bread", "面包", "Roti"},
+        {"42", "4", "Cakes", "蛋糕", "Kek"},
+    };
+    for (const char* lang : {"en_US", "zh_CN", "ms_MY"}) {
+        const auto nameOf = [&](const Cat& c) { return QByteArray(lang).startsWith("zh") ? c.zh : QByteArray(lang).startsWith("ms") ? c.ms : c.en; };
+        Json items = Json::array();
+        for (const Cat& root : cats) {
+            if (*root.parent) continue;
+            Json children = Json::array();
+            for (const Cat& c : cats)
+                if (QByteArray(c.parent) == root.id) children.push_back(Json{{"id", c.id}, {"name", nameOf(c)}, {"children", Json::array()}});
+            items.push_back(Json{{"id", root.id}, {"name", nameOf(root)}, {"children", children}});
+        }
+        putDict(QStringLiteral("shop_category"), QString::fromLatin1(lang),
+                Json{{"name", "shop_category"}, {"version", "2"}, {"maxdepth", 2}, {"items", items}});
+    }
     // The public apps' categories, the ids the apps peer's seeded apps carry.
     const Json appCategories = Json::parse(R"({"name":"apps_category","version":"1","maxdepth":1,"items":[
         {"id":"1","name":"Tools","children":[]},{"id":"2","name":"Life","children":[]},

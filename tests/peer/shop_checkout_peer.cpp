@@ -118,7 +118,7 @@ qint64 ShopCheckoutPeer::amountOf(const Line& l, const QString& sn) const {
     return price ? d::num(d::text(*price, "line")) : d::num(l.unit) * pieces;
 }
 
-Json ShopCheckoutPeer::previewOf(const Json& body, const QString& sn) const {
+Json ShopCheckoutPeer::previewOf(const Json& body, const QString& sn, Pricing* pricing) const {
     namespace d = shop_checkout_peer_detail;
     const QList<Line> lines = linesOf(body, sn);
     QStringList order;
@@ -135,53 +135,62 @@ Json ShopCheckoutPeer::previewOf(const Json& body, const QString& sn) const {
         points.insert(d::text(p, "merchantid") + QLatin1Char(':') + d::orZero(d::text(p, "locationid")), p);
     const bool hasAddress = !d::text(body, "addressid").isEmpty();
 
+    // The goods of each store, then the promotions over all of them.
+    Pricing local;
+    Pricing& priced = pricing ? *pricing : local;
+    for (const QString& key : order) {
+        const QList<Line>& ls = byStore[key];
+        ShopPromoPeer::StoreAsk ask;
+        ask.merchantid = ls.first().merchantid;
+        for (const ShopPeer::Store& s : m_shop->stores())
+            if (s.merchantid == ask.merchantid) ask.currency = s.currency;
+        const Json c = chosen.value(key, Json::object());
+        if (c.contains("coupons")) {
+            QStringList want;
+            for (const Json& id : c["coupons"].is_array() ? c["coupons"] : Json::array())
+                want << (id.is_string() ? toQString(id.get<std::string>()) : toQString(id.dump()));
+            ask.coupons = want;
+        }
+        for (const Line& l : ls)
+            ask.lines.append(Json{{"itemid", toStd(l.itemid)}, {"productid", toStd(l.productid)}, {"title", toStd(l.title)},
+                                  {"qty", toStd(l.qty)}, {"line", d::money(l.currency, amountOf(l, sn))},
+                                  {"amount", amountOf(l, sn)}, {"currency", toStd(l.currency)}});
+        priced.asks.append(ask);
+    }
+    std::optional<QString> platformChoice;
+    if (body.contains("platform_coupon") && !body["platform_coupon"].is_null()) platformChoice = d::text(body, "platform_coupon");
+    priced.priced = m_shop->promos.price(sn, priced.asks, platformChoice, priced.platform);
+
     qint64 balance = d::num(ptsBalance);
     Json stores = Json::array();
     QHash<QString, qint64> totals;
     QStringList totalOrder;
     qint64 ptsUsed = 0;
-    for (const QString& key : order) {
+    for (qsizetype k = 0; k < order.size(); ++k) {
+        const QString& key = order[k];
         const QList<Line>& ls = byStore[key];
         const Line& head = ls.first();
+        const ShopPromoPeer::Priced& pr = priced.priced[k];
         const Json c = chosen.value(key, Json::object());
         QString name;
         for (const ShopPeer::Store& s : m_shop->stores())
             if (s.merchantid == head.merchantid) name = s.name;
-        qint64 goods = 0;
-        Json outLines = Json::array();
-        Json warnings = Json::array();
+        const qint64 goods = pr.goods;
+        Json outLines = pr.lines;
+        Json warnings = pr.warnings;
         for (const Line& l : ls) {
-            const qint64 amount = amountOf(l, sn);
-            goods += amount;
-            outLines.push_back(Json{{"itemid", toStd(l.itemid)}, {"productid", toStd(l.productid)}, {"title", toStd(l.title)},
-                                    {"qty", toStd(l.qty)}, {"line", d::money(l.currency, amount)}});
             if (l.unit != l.base)
                 warnings.push_back(Json{{"itemid", toStd(l.itemid)}, {"key", "price_changed"},
                                         {"args", Json{{"from", d::money(l.currency, d::num(l.base))},
                                                       {"to", d::money(l.currency, d::num(l.unit))}}}});
         }
-        const QList<qint64> opts = {1, 2, 4};
+    const QList<qint64> opts = {1, 2, 4};
         qint64 delivery = d::num(d::text(c, "delivery"));
         if (!opts.contains(delivery)) delivery = 4;
         const qint64 ship = d::kShip[delivery];
 
-        // Coupons: 7001 takes 5.00 off (usable), 7002 needs a bigger basket.
-        Json coupons = Json::array();
-        qint64 discount = 0;
-        if (!withoutCoupons) {
-            QStringList want;
-            const bool autoPick = !c.contains("coupons");
-            if (!autoPick)
-                for (const Json& id : c["coupons"]) want << (id.is_string() ? toQString(id.get<std::string>()) : QString());
-            const bool take7001 = (autoPick || want.contains(QStringLiteral("7001"))) && goods >= 500;
-            discount = take7001 ? 500 : 0;
-            coupons.push_back(Json{{"couponid", "7001"}, {"name", "5 off"}, {"rule", Json{{"off", "500"}}},
-                                   {"expire_ms", nowMs + 86400000}, {"usable", goods >= 500}, {"selected", take7001}});
-            coupons.push_back(Json{{"couponid", "7002"}, {"name", "Big basket"}, {"rule", Json{{"min", "100000"}}},
-                                   {"expire_ms", nowMs + 86400000}, {"usable", false}, {"reason", "min_spend"},
-                                   {"selected", false}});
-        }
-        const qint64 beforePoints = std::max<qint64>(0, goods + ship - discount);
+        const qint64 discount = pr.discount;
+        const qint64 beforePoints = std::max<qint64>(0, goods + ship - discount - pr.subsidy);
         const qint64 bps = 5000;
         const qint64 cap = d::capOf(beforePoints, bps, balance);
         qint64 used = 0;
@@ -225,10 +234,8 @@ Json ShopCheckoutPeer::previewOf(const Json& body, const QString& sn) const {
                    {"goods", d::money(head.currency, goods)}, {"ship", d::money(head.currency, ship)},
                    {"discount", d::money(head.currency, discount)}, {"payable", d::money(head.currency, payable)},
                    {"points_offset", Json{{"allow", true}, {"bps", bps}, {"max", ptsMax}, {"used", ptsUse}}},
-                   {"warnings", warnings}, {"coupons", coupons},
-                   {"promos", discount > 0 ? Json::array({Json{{"kind", 1}, {"payer", 1}, {"name", "5 off"},
-                                                               {"amount", d::money(head.currency, discount)}}})
-                                           : Json::array()}};
+                   {"warnings", warnings}, {"coupons", pr.coupons}, {"promos", pr.promos}};
+        if (pr.subsidy > 0) store["subsidy"] = d::money(head.currency, pr.subsidy);
         if (delivery == 2) store["local"] = Json{{"distance_m", 2400}, {"in_range", true}};
         stores.push_back(store);
         if (!totals.contains(head.currency)) totalOrder << head.currency;
@@ -236,14 +243,7 @@ Json ShopCheckoutPeer::previewOf(const Json& body, const QString& sn) const {
     }
     Json totalList = Json::array();
     for (const QString& c : totalOrder) totalList.push_back(d::money(c, totals.value(c)));
-    Json platform = Json{{"enabled", !withoutPlatform}, {"offers", Json::array()}};
-    if (!withoutPlatform) {
-        const Json offer{{"id", "p1"}, {"kind", 1}, {"name", "Platform 1 off"}, {"usable", true},
-                         {"expire_ms", nowMs + 86400000}, {"amount", d::money(QStringLiteral("MYR"), 100)}};
-        platform["offers"].push_back(offer);
-        const QString pc = d::text(body, "platform_coupon");
-        if (pc.isEmpty() || pc == QLatin1String("p1")) platform["applied"] = offer;
-    }
+    const Json platform = priced.platform;
     Json out{{"stores", stores}, {"totals", totalList}, {"platform", platform}};
     if (ptsUsed > 0) {
         Json t{{"asset", "PTS"}, {"decimals", ptsDecimals}, {"amount", d::str(ptsUsed)}};
@@ -291,16 +291,20 @@ SealedReply ShopCheckoutPeer::submit(const SealedCall& call) {
         body.erase("sign");
         body.erase("platform");
         Json bare = body;
-        const Json fresh = previewOf(bare, call.session.sn);
+        Pricing priced;
+        const Json fresh = previewOf(bare, call.session.sn, &priced);
         if (fresh["stores"].empty()) return d::failure("shop.checkout_empty");
         if (d::text(fresh, "sign") != sign) return d::failure("shop.price_changed", fresh);
         const QString checkoutid = QString::number(++m_next);
         const qint64 until = nowMs + kPayWindowMs;
         Json orders = Json::array();
+        QStringList orderids;
         for (const Json& s : fresh["stores"]) {
-            orders.push_back(Json{{"orderid", d::str(++m_next)}, {"merchantid", s["merchantid"]},
+            orderids << QString::number(++m_next);
+            orders.push_back(Json{{"orderid", toStd(orderids.last())}, {"merchantid", s["merchantid"]},
                                   {"locationid", s["locationid"]}, {"payable", s["payable"]}});
         }
+        m_shop->promos.settle(call.session.sn, priced.asks, priced.priced, priced.platform, orderids);
         for (const Line& l : linesOf(bare, call.session.sn))
             reservations.append({l.merchantid, l.productid, l.skuid, l.qty, until, checkoutid});
         const Json made{{"checkoutid", toStd(checkoutid)}, {"orders", orders}, {"expire_ms", until}};

@@ -1,8 +1,8 @@
 // The marketplace's checkout ("/api/v1/shop/checkout/preview", "submit") over
 // the demo products: a preview per store and location of the account's cart
 // lines or one buy-now line (each priced by the pricing engine), with delivery, five pay options (some unavailable
-// with a reason), store coupons taken automatically, none or as chosen, a
-// platform offer, a points offset capped by bps of the payable and by the
+// with a reason), the promotions, coupons and platform offer the promotion
+// peer prices (ShopPromoPeer::price), a points offset capped by bps of the payable and by the
 // account's "PTS", the payables and totals, and a sign over all of it. A
 // submit checks the sign, reserves the SKUs' stock until the pay deadline and
 // makes one checkout per "idem": a repeat gets the first checkout back, a
@@ -11,6 +11,7 @@
 
 #include "core/json.h"
 #include "peer/shop_merge_peer.h"
+#include "peer/shop_promo_peer.h"
 #include "peer/test_peer.h"
 
 #include <QHash>
@@ -49,8 +50,6 @@ public:
     QString ptsBalance = QStringLiteral("880");  // minor units of the points, as the ledger's "PTS" holds
     int ptsDecimals = 0;
     bool autoPoints = false;       // a store the request names no points for uses its whole cap
-    bool withoutCoupons = false;   // the stores stop offering coupons (a chosen one is gone)
-    bool withoutPlatform = false;  // the platform offer goes
     bool dropNextSubmit = false;   // the next submit takes effect but its answer never arrives
     // Runs once per checkout made: the account, the submit's body (without
     // idem and sign), the preview it priced and the answer.
@@ -68,7 +67,13 @@ private:
     // What the line costs as the pricing engine prices it for the account.
     qint64 amountOf(const Line& l, const QString& sn) const;
     QList<Line> linesOf(const Json& body, const QString& sn) const;
-    Json previewOf(const Json& body, const QString& sn) const;
+    // What the promotion peer was asked and answered for a preview.
+    struct Pricing {
+        QList<ShopPromoPeer::StoreAsk> asks;
+        QList<ShopPromoPeer::Priced> priced;
+        Json platform = Json::object();
+    };
+    Json previewOf(const Json& body, const QString& sn, Pricing* pricing = nullptr) const;
     SealedReply preview(const SealedCall& call);
     SealedReply submit(const SealedCall& call);
 

@@ -77,6 +77,21 @@ QString ruleResult(ShopPeer& shop, const QString& store, const QUrlQuery& q) {
                         : QStringLiteral("no price rule %1 in store %2").arg(ruleid, store);
 }
 
+// Between a checkout's preview and its submit: a promotion stopped or a platform budget spent.
+QString promoResult(ShopPeer& shop, const QUrlQuery& q) {
+    const QString promoid = item(q, "promoid"), pcouponid = item(q, "pcouponid"), spend = item(q, "spend");
+    if (!promoid.isEmpty())
+        return shop.promos.stopMeanwhile(promoid) ? QStringLiteral("promotion %1 stopped by another staff member").arg(promoid)
+                                                  : QStringLiteral("no running promotion %1").arg(promoid);
+    bool ok = false;
+    const qint64 points = spend.toLongLong(&ok);
+    if (spend != QLatin1String("all") && (!ok || points <= 0)) return QStringLiteral("spend a whole number of points above 0, or all");
+    if (!shop.promos.spendBudget(pcouponid, spend == QLatin1String("all") ? std::nullopt : std::optional<qint64>(points)))
+        return QStringLiteral("no platform coupon %1 with a budget").arg(pcouponid);
+    const ShopPromoPeer::PCoupon* c = shop.promos.pcoupon(pcouponid);
+    return QStringLiteral("platform coupon %1 has spent %2 of %3").arg(pcouponid, QString::number(c->used), c->budget);
+}
+
 }  // namespace shop_dev_page_detail
 
 void installShopDevPage(TestPeer& peer, ShopPeer& shop) {
@@ -88,6 +103,7 @@ void installShopDevPage(TestPeer& peer, ShopPeer& shop) {
         if (!d::item(q, "productid").isEmpty()) result = d::productResult(shop, store, q);
         else if (!d::item(q, "plid").isEmpty()) result = d::listResult(shop, store, q);
         else if (!d::item(q, "ruleid").isEmpty()) result = d::ruleResult(shop, store, q);
+        else if (!d::item(q, "promoid").isEmpty() || !d::item(q, "pcouponid").isEmpty()) result = d::promoResult(shop, q);
         QString html = QStringLiteral("<html><body><h3>Another staff member of store %1</h3>").arg(store);
         if (!result.isEmpty()) html += QStringLiteral("<p>%1</p>").arg(d::escaped(result));
         html += QStringLiteral("<form action='/dev/shop'>product id <input name=productid value='%1'> "
@@ -102,8 +118,14 @@ void installShopDevPage(TestPeer& peer, ShopPeer& shop) {
         html += QStringLiteral("<form action='/dev/shop'>price rule id <input name=ruleid value='%1'> "
                                "priority <input name=priority> English name <input name=name> "
                                "delete <input type=checkbox name=delete value=1> "
-                               "<input type=submit value='Save as them'></form></body></html>")
+                               "<input type=submit value='Save as them'></form>")
                     .arg(d::escaped(d::item(q, "ruleid")));
+        html += QStringLiteral("<form action='/dev/shop'>promotion id <input name=promoid value='%1'> "
+                               "<input type=submit value='Stop it as them'></form>"
+                               "<form action='/dev/shop'>platform coupon id <input name=pcouponid value='%2'> "
+                               "points to spend (or all) <input name=spend value=all> "
+                               "<input type=submit value='Spend its budget'></form></body></html>")
+                    .arg(d::escaped(d::item(q, "promoid")), d::escaped(d::item(q, "pcouponid")));
         return PeerReply::bytes(html.toUtf8(), "text/html; charset=utf-8");
     });
 }

@@ -7,7 +7,9 @@
 // price, its version one higher; "?plid=ID&adjust=PERCENT" (and/or
 // "name=TEXT") saves that price list, "?ruleid=ID&priority=N" (and/or
 // "name=TEXT", the English name) that price rule; "delete=1" with a plid or
-// ruleid deletes it.
+// ruleid deletes it. "?promoid=ID" stops that promotion and "?pcouponid=ID&spend=N"
+// (or "spend=all") spends a platform coupon's budget, between a checkout's
+// preview and its submit.
 #pragma once
 
 namespace zk::peer {

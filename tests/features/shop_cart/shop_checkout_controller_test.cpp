@@ -144,17 +144,22 @@ TEST_F(ShopCheckoutControllerTest, APreFilledTwoDecimalPointsFieldIsReadBackAsTh
 }
 
 TEST_F(ShopCheckoutControllerTest, ACouponTheServerStoppedOfferingGoesBackToAutoAndRePreviews) {
+    shop.promos.seedDemo();
+    const QString coupon = shop.promos.grant(sn, shop.products().at(0).merchantid, shop.promos.demoCoupon);
+    ASSERT_FALSE(coupon.isEmpty());
+    const QString offer = shop.promos.demoPlatformAuto;
     ShopCheckoutController& c = opened1();
     const QString key = storeKey();
-    c.setCoupons(key, QStringLiteral("7001"));
+    c.setCoupons(key, coupon);
     ASSERT_TRUE(spinUntil([&] { return previews() == 2 && !c.isLoading(); }));
-    EXPECT_EQ(shop.checkout.previewBodies.last()["per_store"][0]["coupons"], Json::array({"7001"}));
-    c.setPlatform(QStringLiteral("p1"));
+    EXPECT_EQ(shop.checkout.previewBodies.last()["per_store"][0]["coupons"], Json::array({toStd(coupon)}));
+    c.setPlatform(offer);
     ASSERT_TRUE(spinUntil([&] { return previews() == 3 && !c.isLoading(); }));
-    EXPECT_EQ(shop.checkout.previewBodies.last()["platform_coupon"], "p1");
+    EXPECT_EQ(shop.checkout.previewBodies.last()["platform_coupon"], toStd(offer));
 
-    shop.checkout.withoutCoupons = true;
-    shop.checkout.withoutPlatform = true;
+    // Another staff member stops the promotion and the platform switches its offers off.
+    ASSERT_TRUE(shop.promos.stopMeanwhile(shop.promos.demoCoupon));
+    shop.promos.platformOff = true;
     c.setDelivery(key, 1);
     ASSERT_TRUE(spinUntil([&] { return previews() == 5 && !c.isLoading(); }));
     EXPECT_TRUE(c.choiceOf(key)->coupons.isAuto());

@@ -553,6 +553,10 @@ int main(int argc, char** argv) {
             if (!caps.contains(QLatin1String(code))) caps << QString::fromLatin1(code);
         shop.productEdit.caps.insert(own, caps);
     }
+    // Promotions of the owner's store and platform coupons; platform staff save them
+    // behind the authenticator code and ask for budgets through the approval flow.
+    shop.promos.attach(&admin, &plans, &flow);
+    for (const QString& line : shop.promos.seedDemo()) QTextStream(stdout) << line << '\n';
     // Orders of a scripted buyer in the store left to its owner, for the merchant order pages.
     QTextStream(stdout) << shop.morders.seedDemo() << '\n' << Qt::flush;
     if (parser.isSet(accountOption)) {

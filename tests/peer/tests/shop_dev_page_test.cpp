@@ -1,7 +1,8 @@
 // The peer's "/dev/shop" page: a second staff member's save of a stored
 // product, price list or price rule raises its version and changes what was
 // asked, a delete removes it; one the store lacks, a price that is no whole
-// number, an adjustment outside 50 to 300 % or a priority past 9999 changes nothing.
+// number, an adjustment outside 50 to 300 % or a priority past 9999 changes nothing;
+// a promotion it stops and a platform budget it spends.
 #include "peer/shop_dev_page.h"
 #include "peer/shop_peer.h"
 #include "peer/test_peer.h"
@@ -121,6 +122,19 @@ TEST_F(ShopDevPageTest, AnotherStaffMemberChangesOrDeletesAPriceListOrRule) {
     EXPECT_FALSE(shop.prices.list(store, plid).has_value());
     EXPECT_TRUE(get({{"ruleid", ruleid}, {"delete", "1"}}).contains(QStringLiteral("deleted")));
     EXPECT_FALSE(shop.prices.rule(store, ruleid).has_value());
+}
+
+TEST_F(ShopDevPageTest, AnotherStaffMemberStopsAPromotionOrSpendsAPlatformBudget) {
+    shop.promos.seedDemo();
+    const QString promoid = shop.promos.demoCoupon, pcouponid = shop.promos.demoPlatformClaim;
+    EXPECT_TRUE(get({{"promoid", promoid}}).contains(QStringLiteral("stopped")));
+    EXPECT_EQ(shop.promos.promo(promoid)->state, 3);
+    EXPECT_TRUE(get({{"promoid", promoid}}).contains(QStringLiteral("no running promotion")));
+
+    EXPECT_TRUE(get({{"pcouponid", pcouponid}, {"spend", "0"}}).contains(QStringLiteral("above 0")));
+    EXPECT_TRUE(get({{"pcouponid", pcouponid}, {"spend", "1200"}}).contains(QStringLiteral("spent 1200 of")));
+    EXPECT_TRUE(get({{"pcouponid", pcouponid}, {"spend", "all"}}).contains(QStringLiteral("spent ") + shop.promos.pcoupon(pcouponid)->budget));
+    EXPECT_TRUE(get({{"pcouponid", QStringLiteral("1")}, {"spend", "all"}}).contains(QStringLiteral("no platform coupon 1")));
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // scripts/run.sh: claims held to the store's owner and the per-user limit,
 // the held coupons by tab, the merchant's promotions through their states and
 // versions, the platform staff's coupons behind a plan and their budget
-// through the approval flow, and the checkout's pricing: the best coupon, none,
+// through the approval flow, and the checkout's pricing: what each kind takes
+// off and how it is split over the lines, the best coupon, none,
 // a chosen one out of reach, a stopped promotion and a spent budget refusing
 // the submit with a fresh preview.
 #include "peer/admin_peer.h"
@@ -243,6 +244,158 @@ TEST_F(ShopPromoPeerTest, StaffSaveBehindAPlanAndABudgetIsApprovedThroughTheFlow
     const ShopPromoPeer::PCoupon* running = shop.promos.pcoupon(shop.promos.demoPlatformClaim);
     EXPECT_TRUE(ok(staffWrite("stop", Json{{"pcouponid", toStd(running->pcouponid)}, {"ver", running->ver}})));
     EXPECT_EQ(value(post(QStringLiteral("/admin/shop/pcoupon/list"), Json{{"state", 3}}, kStaff))["items"].size(), 1u);
+}
+
+TEST_F(ShopPromoPeerTest, TheCheckoutTakesTheBestCouponNoneOrTheChosenOneAndRefusesASubmitAfterAStop) {
+    // Without a coupon held only the automatic promotions apply.
+    const Json bare = storeOf(preview());
+    ASSERT_FALSE(bare.empty());
+    EXPECT_TRUE(bare["coupons"].empty());
+    const QString held = shop.promos.grant(kBuyer, kStore, shop.promos.demoCoupon);
+    const QString far = shop.promos.grant(kBuyer, kStore, shop.promos.demoFarCoupon);
+    ASSERT_FALSE(held.isEmpty());
+    ASSERT_FALSE(far.isEmpty());
+
+    Json best = storeOf(preview());
+    ASSERT_EQ(best["coupons"].size(), 2u);
+    EXPECT_TRUE(best["coupons"][0]["selected"].get<bool>()) << best.dump();
+    EXPECT_FALSE(best["coupons"][1]["usable"].get<bool>());
+    EXPECT_EQ(str(best["coupons"][1], "reason"), "min_spend");
+    const qint64 goods = amountOf(best["goods"]);
+    const Json none = storeOf(preview(Json::array()));
+    EXPECT_EQ(amountOf(best["discount"]) - amountOf(none["discount"]), 200) << "the coupon on top of the promotions";
+    EXPECT_EQ(amountOf(best["payable"]), goods - amountOf(best["discount"])) << "pickup, no points";
+    qint64 allocated = 0;
+    for (const Json& l : best["lines"]) allocated += amountOf(l.value("alloc_disc", Json()));
+    EXPECT_EQ(allocated, amountOf(best["discount"])) << "the lines carry the whole discount";
+    EXPECT_EQ(str(best["promos"].back(), "couponid"), held.toStdString());
+
+    EXPECT_FALSE(none["coupons"][0]["selected"].get<bool>());
+    const Json outOfReach = storeOf(preview(Json::array({toStd(far)})));
+    EXPECT_EQ(amountOf(outOfReach["discount"]), amountOf(none["discount"]));
+    ASSERT_EQ(outOfReach["warnings"].size(), 1u);
+    EXPECT_EQ(str(outOfReach["warnings"][0], "key"), "shop.coupon_unavailable");
+    EXPECT_EQ(str(outOfReach["warnings"][0]["args"], "why"), "min_spend");
+
+    // Stopped between the preview and the submit: refused with the fresh preview, the coupon gone from it.
+    const Json chosen = preview(Json::array({toStd(held)}));
+    ASSERT_TRUE(shop.promos.stopMeanwhile(shop.promos.demoCoupon));
+    Json submit{{"items", items(kBuyer)}, {"per_store", Json::array({Json{{"merchantid", toStd(kStore)}, {"locationid", "0"},
+                                                                          {"delivery", 4}, {"coupons", Json::array({toStd(held)})}}})},
+                {"idem", std::string(32, 'a')}, {"sign", value(chosen)["sign"]}};
+    const Json refused = post(QStringLiteral("/shop/checkout/submit"), submit);
+    ASSERT_EQ(key(refused), "shop.price_changed");
+    EXPECT_EQ(storeOf(refused)["coupons"].size(), 1u) << "only the coupon out of reach is listed";
+    submit["sign"] = refused["value"]["sign"];
+    ASSERT_TRUE(ok(post(QStringLiteral("/shop/checkout/submit"), submit)));
+}
+
+TEST_F(ShopPromoPeerTest, APlatformOfferSubsidisesPointsGoodsUntilItsBudgetIsSpent) {
+    const ShopPeer::Product* points = nullptr;
+    for (const ShopPeer::Product& p : shop.products())
+        if (!points && p.merchantid == kStore && p.currency == QLatin1String("PTS") && p.skus.first().stock != QLatin1String("out")) points = &p;
+    ASSERT_NE(points, nullptr);
+    const QString held = shop.promos.grantPlatform(kBuyer, shop.promos.demoPlatformClaim);
+    ASSERT_FALSE(held.isEmpty());
+    Json body{{"buy_now", Json{{"merchantid", toStd(kStore)}, {"productid", toStd(points->productid)},
+                               {"skuid", toStd(points->skus.first().skuid)}, {"qty", "3"}}},
+              {"platform_coupon", toStd(held)}};
+    const Json first = value(post(QStringLiteral("/shop/checkout/preview"), body));
+    const Json applied = first["platform"]["applied"];
+    ASSERT_EQ(qstr(applied, "id"), held) << first["platform"].dump();
+    const qint64 goods = amountOf(first["stores"][0]["goods"]);
+    EXPECT_EQ(amountOf(applied["amount"]), std::min<qint64>(goods / 10, 200)) << "10 percent, capped";
+    EXPECT_EQ(amountOf(first["stores"][0]["subsidy"]), amountOf(applied["amount"]));
+    EXPECT_EQ(amountOf(first["stores"][0]["lines"][0]["alloc_sub"]), amountOf(applied["amount"]));
+
+    // The budget runs out between the preview and the submit.
+    ASSERT_TRUE(shop.promos.spendBudget(shop.promos.demoPlatformClaim));
+    body["idem"] = std::string(32, 'b');
+    body["sign"] = first["sign"];
+    const Json refused = post(QStringLiteral("/shop/checkout/submit"), body);
+    ASSERT_EQ(key(refused), "shop.price_changed");
+    EXPECT_FALSE(refused["value"]["platform"].contains("applied"));
+    EXPECT_EQ(str(refused["value"]["stores"][0]["warnings"][0], "key"), "shop.coupon_unavailable");
+}
+
+TEST_F(ShopPromoPeerTest, EachKindTakesItsShareOffTheCoveredLinesInWholeMinorUnits) {
+    const ShopPeer::Product& p = shop.products().at(0);  // of store 1001, in its currency
+    ASSERT_EQ(p.currency, QStringLiteral("MYR"));
+    const QString other = shop.products().at(1).productid;
+    struct Case {
+        const char* what;
+        qint64 kind;
+        Json cond, action;
+        QString budget;
+        QString sn;
+        std::function<qint64(qint64 goods)> off;  // what comes off three pieces worth goods
+        bool gift = false;
+    };
+    const auto scope = [](Json s) { return Json{{"scope", std::move(s)}}; };
+    const Case cases[] = {
+        {"tiers: the highest reached", 2, scope(Json::object()),
+         Json{{"tiers", Json::array({Json{{"min", "1"}, {"off", "7"}}, Json{{"min", "2"}, {"off", "9"}}})}}, {}, kBuyer, [](qint64) { return 9; }},
+        {"a rate, rounded down", 3, scope(Json{{"cats", Json::array({1})}}), Json{{"bps", 333}}, {}, kBuyer,
+         [](qint64 g) { return g * 333 / 10000; }},
+        {"a rate under its cap", 3, scope(Json::object()), Json{{"bps", 9000}, {"cap", "5"}}, {}, kBuyer, [](qint64) { return 5; }},
+        {"the second of each pair", 4, scope(Json::object()), Json{{"bps", 5000}}, {}, kBuyer, [](qint64 g) { return g / 3 / 2; }},
+        {"a budget nearly spent", 2, scope(Json::object()), Json{{"tiers", Json::array({Json{{"min", "1"}, {"off", "90"}}})}}, QStringLiteral("40"),
+         kBuyer, [](qint64) { return 40; }},
+        {"other goods only", 3, scope(Json{{"products", Json::array({toStd(other)})}}), Json{{"bps", 5000}}, {}, kBuyer,
+         [](qint64) { return 0; }},
+        {"the store's own staff", 3, scope(Json::object()), Json{{"bps", 5000}}, {}, kOwner, [](qint64) { return 0; }},
+        {"a gift", 5, Json{{"min", "1"}, {"scope", Json::object()}},
+         Json{{"gifts", Json::array({Json{{"productid", toStd(other)}, {"skuid", "0"}, {"qty", "1"}}})}}, {}, kBuyer, [](qint64) { return 0; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shop.promos.promos.clear();
+        ShopPromoPeer::Promo promo;
+        promo.merchantid = kStore;
+        promo.promoid = QStringLiteral("1");
+        promo.kind = c.kind;
+        promo.name = QString::fromLatin1(c.what);
+        promo.cond = c.cond;
+        promo.action = c.action;
+        promo.budget = c.budget;
+        promo.startMs = clock - 1;
+        promo.endMs = clock + 1000;
+        promo.state = 2;
+        shop.promos.promos.append(promo);
+        const Json body{{"buy_now", Json{{"merchantid", toStd(kStore)}, {"productid", toStd(p.productid)},
+                                         {"skuid", toStd(p.skus.first().skuid)}, {"qty", "3"}}}};
+        const Json s = value(post(QStringLiteral("/shop/checkout/preview"), body, c.sn))["stores"][0];
+        const qint64 goods = amountOf(s["goods"]);
+        ASSERT_GT(goods, 0);
+        EXPECT_EQ(amountOf(s["discount"]), c.off(goods));
+        EXPECT_EQ(amountOf(s["lines"][0].value("alloc_disc", Json())), c.off(goods)) << "one line carries it all";
+        EXPECT_EQ(s["lines"].size(), c.gift ? 2u : 1u);
+        if (c.gift) {
+            EXPECT_TRUE(s["lines"][1]["gift"].get<bool>());
+            EXPECT_EQ(amountOf(s["lines"][1]["line"]), 0);
+            EXPECT_EQ(s["promos"][0]["kind"], 5);
+        }
+        EXPECT_EQ(s["warnings"].empty(), c.sn != kOwner) << s["warnings"].dump();
+    }
+
+    // Over three lines the shares add up to the discount, the rounding on the last.
+    shop.promos.promos.last().kind = 3;
+    shop.promos.promos.last().action = Json{{"bps", 3333}};
+    QList<ShopMergePeer::CartItem>& cart = shop.merges.carts[kBuyer];
+    Json ids = Json::array();
+    for (int n : {0, 1, 2}) {
+        const ShopPeer::Product& line = shop.products().at(n);
+        const QString id = QStringLiteral("77") + QString::number(n);
+        cart.append({id, Json{{"itemid", toStd(id)}, {"merchantid", toStd(kStore)}, {"locationid", "0"}, {"productid", toStd(line.productid)},
+                              {"skuid", toStd(line.skus.first().skuid)}, {"qty", "1"}}});
+        ids.push_back(toStd(id));
+    }
+    const Json s = value(post(QStringLiteral("/shop/checkout/preview"), Json{{"items", ids}}))["stores"][0];
+    ASSERT_EQ(s["lines"].size(), 3u);
+    qint64 shares = 0;
+    for (const Json& l : s["lines"]) shares += amountOf(l["alloc_disc"]);
+    EXPECT_EQ(shares, amountOf(s["discount"]));
+    EXPECT_EQ(amountOf(s["discount"]), amountOf(s["goods"]) * 3333 / 10000);
 }
 
 }  // namespace zk::peer::shop_promo_peer_test

@@ -112,6 +112,9 @@ protected:
 };
 
 TEST_F(ShopCheckoutViewTest, TheSignedInPageShowsACardPerStoreAndItsSheets) {
+    // The buyer holds one of the first store's coupons; the platform offers its automatic one.
+    shop.promos.seedDemo();
+    ASSERT_FALSE(shop.promos.grant(sn, shop.products().at(0).merchantid, shop.promos.demoCoupon).isEmpty());
     ShopCheckoutController& c = open(twoStores());
     ASSERT_TRUE(spinUntil([&] { return c.preview() && !c.isLoading(); }));
     ASSERT_EQ(c.preview()->stores.size(), 2);
