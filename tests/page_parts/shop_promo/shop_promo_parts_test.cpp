@@ -100,10 +100,11 @@ TEST(ShopCouponPickSheetTest, AutoAndNoneAlwaysThereTheCurrentTickedAndUnusableR
     auto* reason = child<AppBadge>(&list, QStringLiteral("p_9002_reason"));
     ASSERT_NE(reason, nullptr);
     EXPECT_EQ(reason->text(), shopPromoWhyText(QStringLiteral("min_spend")));
-    auto* dim = qobject_cast<QGraphicsOpacityEffect*>(child(&list, QStringLiteral("p_9002"))->graphicsEffect());
-    ASSERT_NE(dim, nullptr);
+    EXPECT_DOUBLE_EQ(child<ShopCouponPickTile>(&list, QStringLiteral("p_9002"))->opacity(), 0.5);
+    auto* dim = qobject_cast<QGraphicsOpacityEffect*>(reason->graphicsEffect());
+    ASSERT_NE(dim, nullptr) << "the reason dims with its tile";
     EXPECT_DOUBLE_EQ(dim->opacity(), 0.5);
-    EXPECT_EQ(child(&list, QStringLiteral("p_9001"))->graphicsEffect(), nullptr);
+    EXPECT_DOUBLE_EQ(child<ShopCouponPickTile>(&list, QStringLiteral("p_9001"))->opacity(), 1.0);
     QTest::mouseClick(child(&list, QStringLiteral("p_9002")), Qt::LeftButton);
     EXPECT_EQ(picked.count(), 0) << "an unusable row does not answer";
     QTest::mouseClick(child(&list, QStringLiteral("p_9001")), Qt::LeftButton);

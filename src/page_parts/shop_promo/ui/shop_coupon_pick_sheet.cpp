@@ -8,13 +8,15 @@
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_icons.h"
-#include "widgets/ui/app_record_row.h"
-#include "widgets/ui/clamped_label.h"
-#include "widgets/ui/elided_label.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QHash>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -26,68 +28,167 @@ namespace zk {
 
 namespace shop_coupon_pick_sheet_detail {
 
-void muted(QWidget* w) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, presentThemeColor().soft());
-    w->setPalette(pal);
-}
+// The texts of a tile, painted: the title on one line, the rule text on up to
+// two, the expiry on one. The rule text's line count is kept per width.
+class Texts : public QWidget {
+public:
+    Texts(QString title, QString subtitle, QString expiry, qreal opacity, QWidget* parent)
+        : QWidget(parent), m_title(std::move(title)), m_subtitle(std::move(subtitle)), m_expiry(std::move(expiry)), m_opacity(opacity) {
+        m_titleFont = KitTextScale::sized(font(), 14);
+        m_titleFont.setWeight(QFont::Bold);
+        m_smallFont = KitTextScale::sized(font(), 12);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
 
-QWidget* tile(const ShopCouponPickRow& row, bool selected, const QString& keyPrefix, ShopCouponPickList* list) {
-    const QString value = row.value;
-    std::function<void()> onTap;
-    if (row.usable) onTap = [list, value] { Q_EMIT list->picked(value); };
-    auto* t = new AppTapRow(std::move(onTap), list);
-    t->setObjectName(keyPrefix + value);
-    if (row.usable) t->setCursor(Qt::PointingHandCursor);
-    auto* h = new QHBoxLayout(t);
-    h->setContentsMargins(16, 10, 16, 10);
-    h->setSpacing(12);
-    auto* col = new QVBoxLayout;
-    col->setSpacing(2);
-    auto* title = new ElidedLabel(row.title, t);
-    QFont f = KitTextScale::sized(title->font(), 14);
-    f.setWeight(QFont::Bold);
-    title->setFont(f);
-    col->addWidget(title);
-    if (!row.subtitle.isEmpty()) {
-        auto* sub = new ClampedLabel(row.subtitle, 2, t);
-        sub->setFont(KitTextScale::sized(sub->font(), 12));
-        sub->setColor(presentThemeColor().soft());
-        col->addWidget(sub);
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override {
+        const QFontMetrics title(m_titleFont), small(m_smallFont);
+        int h = title.height();
+        if (!m_subtitle.isEmpty()) h += kGap + small.lineSpacing() * subtitleLines(w).size();
+        if (!m_expiry.isEmpty()) h += kGap + small.lineSpacing();
+        return h;
     }
-    if (row.expireMs > 0) {
-        auto* exp = new ElidedLabel(zk::tr(QStringLiteral("spromo_expire_at"), {{QStringLiteral("time"), localTimeText(row.expireMs)}}), t);
-        exp->setFont(KitTextScale::sized(exp->font(), 12));
-        muted(exp);
-        col->addWidget(exp);
+    QSize sizeHint() const override { return {200, heightForWidth(200)}; }
+    QSize minimumSizeHint() const override { return {40, heightForWidth(40)}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setOpacity(m_opacity);
+        const ThemeColor& tc = presentThemeColor();
+        const int w = width();
+        const QFontMetrics title(m_titleFont), small(m_smallFont);
+        p.setFont(m_titleFont);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(0, title.ascent(), title.elidedText(m_title, Qt::ElideRight, w));
+        int y = title.height();
+        p.setFont(m_smallFont);
+        p.setPen(tc.soft());
+        if (!m_subtitle.isEmpty()) {
+            y += kGap;
+            for (const QString& line : subtitleLines(w)) {
+                p.drawText(0, y + small.ascent(), line);
+                y += small.lineSpacing();
+            }
+        }
+        if (!m_expiry.isEmpty()) {
+            y += kGap;
+            p.drawText(0, y + small.ascent(), small.elidedText(m_expiry, Qt::ElideRight, w));
+        }
     }
-    if (row.amount) col->addWidget(shopPromoMinusRow(t, *row.amount, 12), 0, Qt::AlignLeft);
-    if (!row.usable) {
-        auto* badge = new AppBadge(shopPromoWhyText(row.reason), BadgeTone::neutral, std::nullopt, t);
-        badge->setObjectName(keyPrefix + value + QStringLiteral("_reason"));
-        col->addWidget(badge, 0, Qt::AlignLeft);
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::FontChange) m_lines.clear();
+        QWidget::changeEvent(e);
     }
-    h->addLayout(col, 1);
-    if (selected) {
-        auto* check = new QLabel(t);
-        check->setObjectName(keyPrefix + value + QStringLiteral("_check"));
-        check->setPixmap(AppIcons::pixmap(AppIcon::check, presentThemeColor().primary(), 20, t->devicePixelRatioF()));
-        h->addWidget(check, 0, Qt::AlignVCenter);
+
+private:
+    static constexpr int kGap = 2;
+    // The rule text broken at w, the second line cut with an ellipsis when it runs on.
+    const QStringList& subtitleLines(int w) const {
+        auto it = m_lines.find(w);
+        if (it != m_lines.end()) return *it;
+        QStringList out;
+        QTextLayout layout(m_subtitle, m_smallFont);
+        layout.beginLayout();
+        int from = 0;
+        for (int n = 0; n < 2; ++n) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid()) break;
+            line.setLineWidth(std::max(1, w));
+            from = line.textStart();
+            out << m_subtitle.mid(from, line.textLength());
+        }
+        const bool more = layout.createLine().isValid();
+        layout.endLayout();
+        if (more && !out.isEmpty())
+            out.last() = QFontMetrics(m_smallFont).elidedText(m_subtitle.mid(from), Qt::ElideRight, std::max(1, w));
+        for (QString& l : out) l = l.trimmed();
+        if (m_lines.size() > 8) m_lines.clear();
+        return *m_lines.insert(w, out);
     }
-    if (!row.usable) {
-        auto* dim = new QGraphicsOpacityEffect(t);
-        dim->setOpacity(0.5);
-        t->setGraphicsEffect(dim);
-    }
-    return t;
+
+    QString m_title, m_subtitle, m_expiry;
+    qreal m_opacity;
+    QFont m_titleFont, m_smallFont;
+    mutable QHash<int, QStringList> m_lines;
+};
+
+// The tick, drawn once per colour and scale.
+QPixmap tick(const QColor& color, qreal dpr) {
+    static QHash<QString, QPixmap> drawn;
+    const QString key = QString::number(color.rgba()) + QLatin1Char(':') + QString::number(dpr);
+    auto it = drawn.find(key);
+    if (it == drawn.end()) it = drawn.insert(key, AppIcons::pixmap(AppIcon::check, color, 20, dpr));
+    return *it;
 }
 
 }  // namespace shop_coupon_pick_sheet_detail
 
+ShopCouponPickTile::ShopCouponPickTile(const ShopCouponPickRow& row, bool selected, const QString& keyPrefix, QWidget* parent)
+    : QWidget(parent), m_row(row), m_selected(selected) {
+    namespace d = shop_coupon_pick_sheet_detail;
+    setObjectName(keyPrefix + row.value);
+    if (row.usable) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    auto* h = new QHBoxLayout(this);
+    h->setContentsMargins(16, 10, 16, 10);
+    h->setSpacing(12);
+    auto* col = new QVBoxLayout;
+    col->setSpacing(2);
+    const QString expiry = row.expireMs > 0
+                               ? zk::tr(QStringLiteral("spromo_expire_at"), {{QStringLiteral("time"), localTimeText(row.expireMs)}})
+                               : QString();
+    col->addWidget(new d::Texts(row.title, row.subtitle, expiry, opacity(), this));
+    const auto dim = [this](QWidget* w) {
+        if (m_row.usable) return;
+        auto* effect = new QGraphicsOpacityEffect(w);
+        effect->setOpacity(0.5);
+        w->setGraphicsEffect(effect);
+    };
+    if (row.amount) {
+        QWidget* amount = shopPromoMinusRow(this, *row.amount, 12);
+        dim(amount);
+        col->addWidget(amount, 0, Qt::AlignLeft);
+    }
+    if (!row.usable) {
+        auto* badge = new AppBadge(shopPromoWhyText(row.reason), BadgeTone::neutral, std::nullopt, this);
+        badge->setObjectName(keyPrefix + row.value + QStringLiteral("_reason"));
+        dim(badge);
+        col->addWidget(badge, 0, Qt::AlignLeft);
+    }
+    h->addLayout(col, 1);
+    if (selected) {
+        auto* check = new QLabel(this);
+        check->setObjectName(keyPrefix + row.value + QStringLiteral("_check"));
+        check->setPixmap(d::tick(presentThemeColor().primary(), devicePixelRatioF()));
+        dim(check);
+        h->addWidget(check, 0, Qt::AlignVCenter);
+    }
+}
+
+void ShopCouponPickTile::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_row.usable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        Q_EMIT tapped(m_row.value);
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void ShopCouponPickTile::keyPressEvent(QKeyEvent* event) {
+    if (m_row.usable && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+        Q_EMIT tapped(m_row.value);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 ShopCouponPickList::ShopCouponPickList(const QString& current, const QString& keyPrefix, const QString& noneLabel,
                                        const QList<ShopCouponPickRow>& rows, QWidget* parent)
     : QWidget(parent) {
-    namespace d = shop_coupon_pick_sheet_detail;
     setObjectName(keyPrefix + QStringLiteral("list"));
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -101,9 +202,14 @@ ShopCouponPickList::ShopCouponPickList(const QString& current, const QString& ke
     none.value = QStringLiteral("none");
     none.title = noneLabel;
     none.usable = true;
-    v->addWidget(d::tile(automatic, current == automatic.value, keyPrefix, this));
-    v->addWidget(d::tile(none, current == none.value, keyPrefix, this));
-    for (const ShopCouponPickRow& r : rows) v->addWidget(d::tile(r, current == r.value, keyPrefix, this));
+    const auto add = [&](const ShopCouponPickRow& r) {
+        auto* tile = new ShopCouponPickTile(r, current == r.value, keyPrefix, this);
+        QObject::connect(tile, &ShopCouponPickTile::tapped, this, &ShopCouponPickList::picked);
+        v->addWidget(tile);
+    };
+    add(automatic);
+    add(none);
+    for (const ShopCouponPickRow& r : rows) add(r);
 }
 
 QCoro::Task<std::optional<QString>> showShopCouponPickSheet(QWidget* context, QString current, QString keyPrefix,

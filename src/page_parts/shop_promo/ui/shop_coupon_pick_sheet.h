@@ -20,6 +20,30 @@
 
 namespace zk {
 
+// One tile: title, rule text, expiry, amount and reason; its texts are painted
+// from layouts kept per width, since a sheet of fifty coupons lays out each
+// tile several times on its way to the screen.
+class ShopCouponPickTile : public QWidget {
+    Q_OBJECT
+public:
+    ShopCouponPickTile(const ShopCouponPickRow& row, bool selected, const QString& keyPrefix, QWidget* parent = nullptr);
+    const ShopCouponPickRow& row() const { return m_row; }
+    bool selected() const { return m_selected; }
+    // 1 for a usable tile, 0.5 for one that is not.
+    qreal opacity() const { return m_row.usable ? 1.0 : 0.5; }
+
+Q_SIGNALS:
+    void tapped(const QString& value);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    ShopCouponPickRow m_row;
+    bool m_selected = false;
+};
+
 // The list of tiles; picked() carries the tapped tile's value.
 class ShopCouponPickList : public QWidget {
     Q_OBJECT
