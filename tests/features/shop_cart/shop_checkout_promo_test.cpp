@@ -9,13 +9,68 @@
 #include "shop_checkout_fixture.h"
 
 #include "core/translator.h"
+#include "core/registry.h"
+#include "features/shop_cart/ui/shop_checkout_sheets.h"
 #include "features/shop_cart/ui/shop_checkout_view.h"
+#include "page_parts/shop_promo/ui/shop_coupon_pick_sheet.h"
+#include "themes/theme_data.h"
+#include "themes/themes.h"
+#include "widgets/ui/app_form_sheet.h"
 #include "services/shop/ui/shop_price_text.h"
 #include "services/shop_promo/shop_promo_texts.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QLabel>
 
 namespace zk::test {
+
+namespace shop_checkout_promo_test_detail {
+
+// The English pack, so the pictures read as a user sees them.
+class EnglishTexts : public Translator {
+public:
+    EnglishTexts() {
+        QFile f(dataPath(QStringLiteral("../../assets/langs/en_US.json")));
+        if (f.open(QIODevice::ReadOnly)) m_pack = parseJson(f.readAll()).value_or(Json::object());
+    }
+    QString languageCode() const override { return QStringLiteral("en_US"); }
+    QString translate(const QString& key, const QMap<QString, QString>& params) const override {
+        const auto it = m_pack.find(toStd(key));
+        if (it == m_pack.end() || !it->is_string()) return key;
+        QString text = toQString(it->get<std::string>());
+        for (auto p = params.constBegin(); p != params.constEnd(); ++p) text.replace(QLatin1Char('@') + p.key(), p.value());
+        return text;
+    }
+
+private:
+    Json m_pack = Json::object();
+};
+
+ShopCheckoutViewParts amountParts() {
+    ShopCheckoutViewParts parts;
+    parts.amount = [](const ShopAmount& amount, double size, bool bold, const QColor& color, QWidget* parent) -> QWidget* {
+        ShopAmountTextArgs a;
+        a.size = size;
+        if (bold) a.weight = QFont::DemiBold;
+        a.color = color;
+        return new ShopAmountText(amount, a, parent);
+    };
+    return parts;
+}
+
+void skin(Skins s) {
+    find<Themes>().updateTheme(s);
+    const ThemeData& theme = themeDataOf(s);
+    QApplication::setPalette(theme.palette);
+    qApp->setStyleSheet(theme.styleSheet);
+}
+
+QString shot(const char* name, Skins s) {
+    return shotPath(QString::fromLatin1(name) + (s == Skins::dark ? QStringLiteral("_dark") : QStringLiteral("_light")));
+}
+
+}  // namespace shop_checkout_promo_test_detail
 
 class ShopCheckoutPromoTest : public ShopCheckoutFixture {
 protected:
@@ -87,12 +142,7 @@ TEST_F(ShopCheckoutPromoTest, AutoTakesThePeersBestCouponNoneRemovesItAndAChosen
     EXPECT_EQ(c.couponLabel(first()), couponOf(heldCoupon)->name);
 
     // Every amount shown is one of the reply's, drawn as the page draws amounts.
-    ShopCheckoutViewParts parts;
-    parts.amount = [](const ShopAmount& amount, double size, bool, const QColor&, QWidget* parent) -> QWidget* {
-        ShopAmountTextArgs a;
-        a.size = size;
-        return new ShopAmountText(amount, a, parent);
-    };
+    const ShopCheckoutViewParts parts = shop_checkout_promo_test_detail::amountParts();
     QWidget window;
     window.resize(420, 1600);
     auto* view = new ShopCheckoutView(c, parts, &window);
@@ -242,6 +292,89 @@ TEST_F(ShopCheckoutPromoTest, ASubmitAskedForWhileAPreviewIsOutWaitsForItAndGoes
     EXPECT_EQ(shop.checkout.submitBodies[0]["per_store"][0]["coupons"], Json::array());
     releaseAll();
     ASSERT_TRUE(spinUntil([&] { return results.size() == 1; }));
+}
+
+// Pictures (ZK_TEST_SHOTS): the checkout with the chosen coupon, its line
+// marks and promotion rows; a points buy with the platform offer's minus row;
+// the platform pick sheet; the price-changed sheet after the budget ran out.
+TEST_F(ShopCheckoutPromoTest, Pictures) {
+    namespace d = shop_checkout_promo_test_detail;
+    d::EnglishTexts texts;
+    Registry::instance().bind<Translator>(&texts);
+    Registry::instance().put(std::make_unique<Themes>(), {}, true);
+    holdCoupons();
+    ShopCheckoutController& c = opened();
+    c.setCoupons(storeKey(), heldCoupon);
+    ASSERT_TRUE(spinUntil([&] { return previews() == 2 && !c.isLoading(); }));
+    const peer::ShopPeer::Product* points = nullptr;
+    for (const peer::ShopPeer::Product& p : shop.products())
+        if (!points && p.merchantid == store && p.currency == QLatin1String("PTS") && p.skus.first().stock != QLatin1String("out"))
+            points = &p;
+    ASSERT_NE(points, nullptr);
+    shop.promos.grantPlatform(sn, shop.promos.demoPlatformClaim);
+    ShopCheckoutDeps pd = deps();
+    ShopCheckoutController pts(pd, ShopCheckoutArgs::of(Json{{"buy_now", Json{{"merchantid", toStd(store)},
+                                                                              {"productid", toStd(points->productid)},
+                                                                              {"skuid", toStd(points->skus.first().skuid)},
+                                                                              {"qty", "1"}}}},
+                                                        {}));
+    pts.onInit();
+    ASSERT_TRUE(spinUntil([&] { return pts.preview().has_value() && !pts.isLoading(); }));
+    for (Skins s : {Skins::light, Skins::dark}) {
+        d::skin(s);
+        {
+            QWidget window;
+            window.setAutoFillBackground(true);
+            window.resize(420, 1500);
+            auto* view = new ShopCheckoutView(c, d::amountParts(), &window);
+            view->resize(window.size());
+            window.show();
+            ASSERT_TRUE(spinUntil([&] { return view->findChild<QWidget*>(QStringLiteral("shop_checkout_coupon_") + storeKey()) != nullptr; }));
+            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+            window.grab().save(d::shot("buyer_checkout_coupon", s));
+        }
+        {
+            QWidget window;
+            window.setAutoFillBackground(true);
+            window.resize(420, 1100);
+            auto* view = new ShopCheckoutView(pts, d::amountParts(), &window);
+            view->resize(window.size());
+            window.show();
+            ASSERT_TRUE(spinUntil([&] { return view->findChild<QWidget*>(QStringLiteral("shop_checkout_plat_amount")) != nullptr; }));
+            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+            window.grab().save(d::shot("buyer_checkout_platform", s));
+        }
+        {
+            auto* list = new ShopCouponPickList(pts.platform().value(), QStringLiteral("shop_plat_pick_"),
+                                                zk::tr(QStringLiteral("spromo_ck_no_platform")), pts.platformRows());
+            AppFormSheetArgs args;
+            args.title = zk::tr(QStringLiteral("spromo_ck_platform"));
+            args.children = {list};
+            AppFormSheet sheet(std::move(args));
+            sheet.resize(420, 520);
+            sheet.show();
+            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+            sheet.grab().save(d::shot("buyer_platform_sheet", s));
+        }
+    }
+    // The budget runs out before the submit: the sheet lists what moved.
+    ASSERT_TRUE(shop.promos.spendBudget(shop.promos.demoPlatformClaim));
+    confirmSheet = false;
+    pts.submit();
+    ASSERT_TRUE(spinUntil([&] { return sheets.size() == 1 && !pts.submitting(); }));
+    for (Skins s : {Skins::light, Skins::dark}) {
+        d::skin(s);
+        AppFormSheet* sheet = shopPriceChangedSheet(sheets[0].fresh, sheets[0].old, d::amountParts());
+        sheet->resize(420, 420);
+        sheet->show();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        sheet->grab().save(d::shot("buyer_price_changed", s));
+        delete sheet;
+    }
+    pts.onClose();
+    Registry::instance().remove<Themes>({}, true);
+    Registry::instance().bind<Translator>(nullptr);
+    qApp->setStyleSheet(QString());
 }
 
 }  // namespace zk::test

@@ -14,6 +14,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_switch.h"
+#include "widgets/ui/elided_label.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QApplication>
@@ -442,9 +443,15 @@ QWidget* ShopCheckoutView::storeCard(const ShopCheckoutStore& s, QWidget* parent
             const QString name = !pr.name.isEmpty() ? pr.name
                                  : platformPaid ? zk::tr(QStringLiteral("spromo_pkind_") + QString::number(std::clamp<qint64>(pr.kind, 1, 2)))
                                                 : zk::tr(ShopPromoKind::labelKey(pr.kind));
-            h->addWidget(d::text(name, 13, row));
-            if (platformPaid) h->addWidget(new AppBadge(zk::tr(QStringLiteral("spromo_platform")), BadgeTone::primary, std::nullopt, row));
-            h->addStretch(1);
+            // The name gives way (cut short) before the badge and the amount do.
+            auto* title = new ElidedLabel(name, row);
+            title->setFont(KitTextScale::sized(title->font(), 13));
+            h->addWidget(title, 1);
+            if (platformPaid) {
+                auto* badge = new AppBadge(zk::tr(QStringLiteral("spromo_platform")), BadgeTone::primary, std::nullopt, row);
+                badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);  // the name gives way first
+                h->addWidget(badge);
+            }
             if ((platformPaid || pr.kind != 5) && shopPos(pr.amount)) {
                 h->addWidget(shopPromoMinusRow(row, *pr.amount, 13,
                                                QStringLiteral("shop_checkout_promo_amt_") + key + QLatin1Char('_') + QString::number(i)));
@@ -571,7 +578,13 @@ QWidget* ShopCheckoutView::storeCard(const ShopCheckoutStore& s, QWidget* parent
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 4, 0, 4);
         h->addWidget(d::text(zk::tr(QString::fromLatin1(label)), 13, row, {}, strong), 1);
-        if (negative) h->addWidget(d::text(QStringLiteral("-"), 14, row));
+        if (negative) {
+            auto* minus = d::text(QStringLiteral("-"), 14, row);
+            QPalette pal = minus->palette();
+            pal.setColor(QPalette::WindowText, shopSavingGreen());
+            minus->setPalette(pal);
+            h->addWidget(minus);
+        }
         auto* amt = amountOf(a, 14, strong, negative ? shopSavingGreen() : QColor(), row);
         amt->setObjectName(prefix + key);
         h->addWidget(amt);
