@@ -210,6 +210,24 @@ bool ShopPromoPeer::stopMeanwhile(const QString& promoid) {
     return false;
 }
 
+bool ShopPromoPeer::editMeanwhile(const QString& promoid, const std::function<void(Promo&)>& edit) {
+    for (Promo& p : promos) {
+        if (p.promoid != promoid) continue;
+        if (edit) edit(p);
+        p.ver += 1;
+        return true;
+    }
+    return false;
+}
+
+bool ShopPromoPeer::editPCouponMeanwhile(const QString& pcouponid, const std::function<void(PCoupon&)>& edit) {
+    PCoupon* c = pcouponOf(pcouponid);
+    if (!c) return false;
+    if (edit) edit(*c);
+    c->ver += 1;
+    return true;
+}
+
 bool ShopPromoPeer::spendBudget(const QString& pcouponid, std::optional<qint64> amount) {
     PCoupon* c = pcouponOf(pcouponid);
     if (!c || c->budget.isEmpty()) return false;

@@ -109,6 +109,10 @@ public:
     // Another staff member stops the promotion or spends the platform coupon's budget
     // (all that is left, or amount points) meanwhile; false when there is none.
     bool stopMeanwhile(const QString& promoid);
+    // Another staff member saves the promotion or platform coupon meanwhile: edit
+    // changes it and its version goes up by one; false when there is none.
+    bool editMeanwhile(const QString& promoid, const std::function<void(Promo&)>& edit = {});
+    bool editPCouponMeanwhile(const QString& pcouponid, const std::function<void(PCoupon&)>& edit = {});
     bool spendBudget(const QString& pcouponid, std::optional<qint64> amount = std::nullopt);
     // A coupon given to sn as a claim would; its id, or "" when the claim is refused.
     QString grant(const QString& sn, const QString& merchantid, const QString& promoid);

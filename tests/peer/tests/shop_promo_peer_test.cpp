@@ -12,8 +12,10 @@
 #include "peer/flow_peer_forms.h"
 #include "peer/shop_peer.h"
 #include "peer/test_peer.h"
+#include "support/test_util.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -30,6 +32,12 @@ QString qstr(const Json& j, const char* key) { return QString::fromStdString(str
 std::string key(const Json& reply) { return str(reply, "key"); }
 bool ok(const Json& reply) { return reply.value("state", 0) >= 1; }
 Json value(const Json& reply) { return reply.value("value", Json::object()); }
+// A save body as the app writes it, kept with the app's record tests.
+Json golden(const char* name) {
+    QFile f(test::dataPath(QStringLiteral("shop_promo/") + QLatin1String(name)));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return Json::parse(f.readAll().toStdString(), nullptr, false);
+}
 qint64 amountOf(const Json& money) { return money.is_object() ? QString::fromStdString(str(money, "amount")).toLongLong() : 0; }
 
 class ShopPromoPeerTest : public ::testing::Test {
@@ -185,12 +193,16 @@ TEST_F(ShopPromoPeerTest, EachKindGoesThroughItsStatesByVersion) {
         EXPECT_EQ(got["ver"], 3);
         EXPECT_EQ(got["budget"]["amount"], "9000");
 
-        ASSERT_TRUE(ok(merchant("stop", Json{{"promoid", toStd(id)}, {"ver", 3}})));
-        const Json deleted = merchant("delete", Json{{"promoid", toStd(id)}, {"ver", 4}});
+        // Saved by someone else meanwhile: the version held is outdated.
+        ASSERT_TRUE(shop.promos.editMeanwhile(id, [](ShopPromoPeer::Promo& p) { p.name = QStringLiteral("Theirs"); }));
+        EXPECT_EQ(key(merchant("stop", Json{{"promoid", toStd(id)}, {"ver", 3}})), "shop.conflict");
+        EXPECT_EQ(key(merchant("save", body)), "shop.conflict");
+        ASSERT_TRUE(ok(merchant("stop", Json{{"promoid", toStd(id)}, {"ver", 4}})));
+        const Json deleted = merchant("delete", Json{{"promoid", toStd(id)}, {"ver", 5}});
         if (c.kind == 1) {
             EXPECT_EQ(key(deleted), "shop.promo_locked") << "a coupon promotion is kept until its end";
             clock = got["end_ms"].get<qint64>();
-            EXPECT_TRUE(ok(merchant("delete", Json{{"promoid", toStd(id)}, {"ver", 4}})));
+            EXPECT_TRUE(ok(merchant("delete", Json{{"promoid", toStd(id)}, {"ver", 5}})));
             clock = QDateTime(QDate(2026, 12, 28), QTime(10, 0), QTimeZone("Asia/Kuala_Lumpur")).toMSecsSinceEpoch();
         } else {
             EXPECT_TRUE(ok(deleted));
@@ -396,6 +408,67 @@ TEST_F(ShopPromoPeerTest, EachKindTakesItsShareOffTheCoveredLinesInWholeMinorUni
     for (const Json& l : s["lines"]) shares += amountOf(l["alloc_disc"]);
     EXPECT_EQ(shares, amountOf(s["discount"]));
     EXPECT_EQ(amountOf(s["discount"]), amountOf(s["goods"]) * 3333 / 10000);
+}
+
+// Every key of the app's save bodies is read under its name; only what the
+// store lacks (its ids, products and dates) is set to the demo's.
+TEST_F(ShopPromoPeerTest, TheAppsSaveBodiesAreTakenAsWritten) {
+    ShopPromoPeer::Promo held;
+    held.merchantid = kStore;
+    held.promoid = QStringLiteral("41");
+    held.ver = 3;
+    held.kind = 1;
+    held.startMs = clock + 86400000;
+    held.endMs = clock + 2 * 86400000;
+    shop.promos.promos.append(held);
+    Json kind1 = golden("promo_save_kind1.json");
+    kind1["start"] = "2027-01-01 00:00";
+    kind1["end"] = "2027-01-08 00:00";
+    const Json saved1 = post(QStringLiteral("/shop/m/promo/save"), kind1, kOwner);
+    ASSERT_TRUE(ok(saved1)) << saved1.dump();
+    const Json got1 = value(merchant("get", Json{{"promoid", "41"}}));
+    EXPECT_EQ(got1["ver"], 4);
+    EXPECT_EQ(got1["name"], kind1["name"]);
+    EXPECT_EQ(got1["rule"]["off"]["amount"], "300");
+    EXPECT_FALSE(got1["rule"].contains("min")) << "a minimum of 0 is none";
+    EXPECT_EQ(got1["valid_days"], 7);
+    EXPECT_EQ(got1["budget"]["amount"], "100000");
+    EXPECT_EQ(got1["issue_max"], 200);
+
+    Json kind5 = golden("promo_save_kind5_new.json");
+    kind5["action"]["gifts"][0]["productid"] = toStd(shop.products().at(1).productid);
+    kind5["start"] = "2027-01-01 00:00";
+    kind5["end"] = "2027-01-08 00:00";
+    const Json saved5 = post(QStringLiteral("/shop/m/promo/save"), kind5, kOwner);
+    ASSERT_TRUE(ok(saved5)) << saved5.dump();
+    const Json got5 = value(merchant("get", Json{{"promoid", value(saved5)["promoid"]}}));
+    EXPECT_EQ(got5["rule"]["gifts"], kind5["action"]["gifts"]);
+    EXPECT_EQ(got5["rule"]["min"]["amount"], "5000");
+    EXPECT_FALSE(got5.contains("budget"));
+
+    for (const char* name : {"pcoupon_save_kind1.json", "pcoupon_save_kind2.json"}) {
+        SCOPED_TRACE(name);
+        Json body = golden(name);
+        if (body["pcouponid"] != "0") {
+            ShopPromoPeer::PCoupon was;
+            was.pcouponid = QString::fromStdString(body["pcouponid"].get<std::string>());
+            was.kind = body["kind"].get<qint64>();
+            was.ver = body["ver"].get<qint64>();
+            was.startMs = clock + 86400000;
+            was.endMs = clock + 2 * 86400000;
+            shop.promos.pcoupons.append(was);
+        }
+        body["start_ms"] = clock + 3600000;
+        body["end_ms"] = clock + 7200000;
+        const Json saved = staffWrite("save", body);
+        ASSERT_TRUE(ok(saved)) << saved.dump();
+        const Json got = value(post(QStringLiteral("/admin/shop/pcoupon/get"), Json{{"pcouponid", value(saved)["pcouponid"]}}, kStaff));
+        EXPECT_EQ(got["name"], body["name"]);
+        EXPECT_EQ(got["per_user"], body["per_user"]);
+        EXPECT_EQ(got["issue_max"], body["issue_max"]);
+        EXPECT_EQ(got["budget_form"]["cond"], body["cond"]) << "the budget request's snapshot is what was saved";
+        EXPECT_EQ(got["budget_form"]["action"], body["action"]);
+    }
 }
 
 }  // namespace zk::peer::shop_promo_peer_test
