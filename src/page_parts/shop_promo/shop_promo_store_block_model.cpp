@@ -59,6 +59,10 @@ void ShopPromoStoreBlockModel::setHost(const QString& merchantid, const QString&
 
 void ShopPromoStoreBlockModel::refresh() { start(load()); }
 
+void ShopPromoStoreBlockModel::begin() { start(load()); }
+
+void ShopPromoStoreBlockModel::claimTapped(const QString& promoid) { start(claim(promoid)); }
+
 QCoro::Task<> ShopPromoStoreBlockModel::claim(QString promoid) {
     if (!m_deps.api || m_busy.contains(promoid)) co_return;
     QPointer<ShopPromoStoreBlockModel> self(this);

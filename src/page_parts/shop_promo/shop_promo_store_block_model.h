@@ -51,6 +51,9 @@ public:
     void setHost(const QString& merchantid, const QString& productid);
     void refresh();
     QCoro::Task<> claim(QString promoid);
+    // The view's intents: the first load, and a tap on a claim button.
+    void begin();
+    void claimTapped(const QString& promoid);
     // Drops every reply still on its way.
     void dispose() {
         m_disposed = true;

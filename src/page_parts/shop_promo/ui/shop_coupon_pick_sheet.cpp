@@ -8,6 +8,7 @@
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/text_scale.h"
 
@@ -115,15 +116,6 @@ private:
     mutable QHash<int, QStringList> m_lines;
 };
 
-// The tick, drawn once per colour and scale.
-QPixmap tick(const QColor& color, qreal dpr) {
-    static QHash<QString, QPixmap> drawn;
-    const QString key = QString::number(color.rgba()) + QLatin1Char(':') + QString::number(dpr);
-    auto it = drawn.find(key);
-    if (it == drawn.end()) it = drawn.insert(key, AppIcons::pixmap(AppIcon::check, color, 20, dpr));
-    return *it;
-}
-
 }  // namespace shop_coupon_pick_sheet_detail
 
 ShopCouponPickTile::ShopCouponPickTile(const ShopCouponPickRow& row, bool selected, const QString& keyPrefix, QWidget* parent)
@@ -164,7 +156,7 @@ ShopCouponPickTile::ShopCouponPickTile(const ShopCouponPickRow& row, bool select
     if (selected) {
         auto* check = new QLabel(this);
         check->setObjectName(keyPrefix + row.value + QStringLiteral("_check"));
-        check->setPixmap(d::tick(presentThemeColor().primary(), devicePixelRatioF()));
+        check->setPixmap(AppIcons::pixmap(AppIcon::check, presentThemeColor().primary(), 20, devicePixelRatioF()));
         dim(check);
         h->addWidget(check, 0, Qt::AlignVCenter);
     }
@@ -216,7 +208,7 @@ QCoro::Task<std::optional<QString>> showShopCouponPickSheet(QWidget* context, QS
                                                             QString noneLabel, QList<ShopCouponPickRow> rows,
                                                             QString title) {
     OverlayHost* host = OverlayHost::of(context);
-    if (!host) co_return std::nullopt;
+    if (!host) return overlayNoAnswer<std::optional<QString>>();
     auto* list = new ShopCouponPickList(current, keyPrefix, noneLabel, rows);
     AppFormSheetArgs args;
     args.title = title;
@@ -228,9 +220,7 @@ QCoro::Task<std::optional<QString>> showShopCouponPickSheet(QWidget* context, QS
     QObject::connect(list, &ShopCouponPickList::picked, sheet, [target](const QString& value) {
         if (target) target->finish(std::any(value));
     });
-    const std::any result = co_await AppFormSheet::open(sheet, host);
-    if (const QString* value = std::any_cast<QString>(&result)) co_return QString(*value);
-    co_return std::nullopt;
+    return overlayAnswerAs<QString>(AppFormSheet::open(sheet, host));
 }
 
 }  // namespace zk

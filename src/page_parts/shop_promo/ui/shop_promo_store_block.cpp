@@ -2,7 +2,6 @@
 
 #include "core/text/time_format.h"
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "services/shop_promo/shop_promo_texts.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
@@ -53,7 +52,7 @@ ShopPromoStoreBlock::ShopPromoStoreBlock(ShopPromoStoreBlockDeps deps, const QSt
     QObject::connect(m_model, &ShopPromoStoreBlockModel::changed, this, [this] { rebuild(); });
     if (revision) revision->changes(this, [this](int) { m_model->refresh(); });
     // Loads at once (without a signed-in buyer this asks nothing), before the first draw.
-    runDetached(m_model->load(), QStringLiteral("shop promo block"));
+    m_model->begin();
     rebuild();
 }
 
@@ -156,9 +155,7 @@ QWidget* ShopPromoStoreBlock::couponRow(const ShopCouponOffer& offer, QWidget* p
         }
         claim->setMinimumWidth(96);
         ShopPromoStoreBlockModel* model = m_model;
-        QObject::connect(claim, &QPushButton::clicked, this, [model, id] {
-            runDetached(model->claim(id), QStringLiteral("shop promo claim"));
-        });
+        QObject::connect(claim, &QPushButton::clicked, this, [model, id] { model->claimTapped(id); });
         texts->addWidget(claim, 0, Qt::AlignLeft);
     }
     h->addLayout(texts, 1);
