@@ -35,6 +35,8 @@ void ShopCouponsController::onInit() {
     launch(loadPlatform());
 }
 
+void ShopCouponsController::retranslate() { updateTitle(zk::tr(QStringLiteral("spromo_mine_title"))); }
+
 void ShopCouponsController::onClose() {
     m_closed = true;
     m_gen.invalidate();

@@ -83,6 +83,9 @@ public:
     // A store coupon leads to its store; platform coupons stay.
     void open(const ShopMyCoupon& coupon);
 
+protected:
+    void retranslate() override;
+
 private:
     void touch() { m_changes.set(m_changes.get() + 1); }
 
