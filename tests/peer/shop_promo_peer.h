@@ -151,6 +151,8 @@ public:
     // A checkout made at these prices: the coupons are used, the budgets spent.
     void settle(const QString& sn, const QList<StoreAsk>& stores, const QList<Priced>& priced, const Json& platformOut,
                 const QStringList& orderids);
+    // An order closed before it was paid gives back its coupons, budgets and uses.
+    void release(const QString& orderid);
 
     // What a line of the store's product is for scopes: {"productid", "cats" (its
     // category and those above), "sections"}; none when the store has no such product.
@@ -203,6 +205,11 @@ private:
     FlowPeer* m_flow = nullptr;
     QHash<QString, int> m_posts;
     QHash<QString, qint64> m_uses;  // "sn|promoid" or "sn|pcouponid" -> checkouts that used it
+    struct Spent {
+        QString sn, promoid, pcouponid;
+        qint64 amount = 0;
+    };
+    QHash<QString, QList<Spent>> m_spent;  // orderid -> what its checkout took
     qint64 m_nextPromo = 6100001;
     qint64 m_nextPCoupon = 8100001;
     qint64 m_nextCoupon = 5100001;

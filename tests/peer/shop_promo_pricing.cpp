@@ -367,6 +367,7 @@ void ShopPromoPeer::settle(const QString& sn, const QList<StoreAsk>& stores, con
             for (Promo& p : promos)
                 if (p.promoid == promoid) p.used += amount;
             m_uses[sn + QLatin1Char('|') + promoid] += 1;
+            m_spent[orderid].append({sn, promoid, {}, amount});
         }
         for (Held& h : held)
             if (!priced[k].couponid.isEmpty() && h.couponid == priced[k].couponid) {
@@ -378,8 +379,10 @@ void ShopPromoPeer::settle(const QString& sn, const QList<StoreAsk>& stores, con
     const Json& a = platformOut["applied"];
     PCoupon* c = pcouponOf(d::text(a, "pcouponid"));
     if (!c) return;
-    c->used += d::minorAt(a.value("amount", Json::object()), "amount").value_or(0);
+    const qint64 amount = d::minorAt(a.value("amount", Json::object()), "amount").value_or(0);
+    c->used += amount;
     m_uses[sn + QLatin1Char('|') + c->pcouponid] += 1;
+    m_spent[orderids.value(0)].append({sn, {}, c->pcouponid, amount});
     const QString id = d::text(a, "id");
     bool isHeld = false;
     for (Held& h : held)
@@ -395,6 +398,25 @@ void ShopPromoPeer::settle(const QString& sn, const QList<StoreAsk>& stores, con
         held.last().orderid = orderids.value(0);
         Q_UNUSED(made);
     }
+}
+
+void ShopPromoPeer::release(const QString& orderid) {
+    if (orderid.isEmpty()) return;
+    for (const Spent& s : m_spent.take(orderid)) {
+        const QString id = s.promoid.isEmpty() ? s.pcouponid : s.promoid;
+        for (Promo& p : promos)
+            if (p.promoid == s.promoid) p.used = std::max<qint64>(0, p.used - s.amount);
+        if (PCoupon* c = s.pcouponid.isEmpty() ? nullptr : pcouponOf(s.pcouponid)) c->used = std::max<qint64>(0, c->used - s.amount);
+        qint64& uses = m_uses[s.sn + QLatin1Char('|') + id];
+        uses = std::max<qint64>(0, uses - 1);
+    }
+    // Coupons the buyer held go back; one joined automatically for the order is gone with it.
+    for (Held& h : held)
+        if (h.orderid == orderid && h.state == 3 && h.kind != 3) {
+            h.state = 1;
+            h.orderid.clear();
+        }
+    held.removeIf([&](const Held& h) { return h.orderid == orderid && h.kind == 3; });
 }
 
 QStringList ShopPromoPeer::seedDemo() {

@@ -300,6 +300,29 @@ TEST_F(ShopPromoPeerTest, TheCheckoutTakesTheBestCouponNoneOrTheChosenOneAndRefu
     EXPECT_EQ(storeOf(refused)["coupons"].size(), 1u) << "only the coupon out of reach is listed";
     submit["sign"] = refused["value"]["sign"];
     ASSERT_TRUE(ok(post(QStringLiteral("/shop/checkout/submit"), submit)));
+
+    // Checked out with the coupon then left unpaid: it is used, and back once the order closes.
+    EXPECT_TRUE(shop.promos.grant(kBuyer, kStore, shop.promos.demoCoupon).isEmpty()) << "the stopped promotion gives no more";
+    for (ShopPromoPeer::Promo& p : shop.promos.promos)
+        if (p.promoid == shop.promos.demoCoupon) p.state = 2;  // it runs again
+    const QString second = shop.promos.grant(kBuyer, kStore, shop.promos.demoCoupon);
+    ASSERT_FALSE(second.isEmpty());
+    const Json paidWith = preview(Json::array({toStd(second)}));
+    submit["per_store"][0]["coupons"] = Json::array({toStd(second)});
+    submit["idem"] = std::string(32, 'c');
+    submit["sign"] = value(paidWith)["sign"];
+    const Json made = post(QStringLiteral("/shop/checkout/submit"), submit);
+    ASSERT_TRUE(ok(made)) << made.dump();
+    const auto stateOf = [&](const QString& id) {
+        for (const ShopPromoPeer::Held& h : shop.promos.held)
+            if (h.couponid == id) return h.state;
+        return qint64(0);
+    };
+    EXPECT_EQ(stateOf(second), 3);
+    const Json orders = value(made)["orders"];
+    for (const Json& o : orders)
+        if (qstr(o, "merchantid") == kStore) shop.orders.close(qstr(o, "orderid"), ShopOrderPeer::kUnpaidClosed, 0);
+    EXPECT_EQ(stateOf(second), 1);
 }
 
 TEST_F(ShopPromoPeerTest, APlatformOfferSubsidisesPointsGoodsUntilItsBudgetIsSpent) {
