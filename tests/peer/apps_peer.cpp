@@ -59,7 +59,8 @@ const QList<Sort>& table() {
           {71, "/support", "support_agent", "Support", "客服", "Sokongan"}}},
         {5, false, "Shop", "商城", "Kedai",
          {{90, "/shop/home", "storefront", "Shop", "商城", "Kedai"},
-          {91, "/shop/mine", "store", "My stores", "我的店铺", "Kedai saya"}}},
+          {91, "/shop/mine", "store", "My stores", "我的店铺", "Kedai saya"},
+          {92, "/shop/coupons", "local_offer", "My coupons", "我的优惠券", "Kupon saya"}}},
     };
     return sorts;
 }

@@ -5,6 +5,7 @@
 #include "models/shop/shop_query.h"
 #include "models/shop/shop_read.h"
 #include "models/shop/shop_values.h"
+#include "services/shop_promo/shop_promo_texts.h"
 #include "routing/app_pages.h"
 #include "routing/routes.h"
 #include "services/shop/shop_guest_data.h"
@@ -79,6 +80,39 @@ QList<ShopCheckoutPickRow> shopPayOptionRows(const QList<ShopPayOption>& options
             r.badge = zk::tr(QStringLiteral("shopc_no_escrow"));
             r.warnBadge = true;
         }
+        rows << r;
+    }
+    return rows;
+}
+
+QList<ShopCouponPickRow> shopCheckoutCouponRows(const QList<ShopCkCoupon>& coupons) {
+    QList<ShopCouponPickRow> rows;
+    rows.reserve(coupons.size());
+    for (const ShopCkCoupon& c : coupons) {
+        ShopCouponPickRow r;
+        r.value = c.couponid;
+        r.title = c.name;
+        r.subtitle = shopPromoRuleText(1, c.rule);
+        r.expireMs = c.expireMs;
+        r.usable = c.usable;
+        r.reason = c.reason;
+        rows << r;
+    }
+    return rows;
+}
+
+QList<ShopCouponPickRow> shopCheckoutPlatformRows(const QList<ShopCkPlatOffer>& offers) {
+    QList<ShopCouponPickRow> rows;
+    rows.reserve(offers.size());
+    for (const ShopCkPlatOffer& o : offers) {
+        ShopCouponPickRow r;
+        r.value = o.id;
+        r.title = o.name;
+        r.subtitle = shopPromoRuleText(o.kind == 2 ? 2 : 1, o.rule);
+        r.expireMs = o.expireMs;
+        r.amount = o.amount;
+        r.usable = o.usable;
+        r.reason = o.reason;
         rows << r;
     }
     return rows;
@@ -291,16 +325,24 @@ QCoro::Task<> ShopCheckoutController::loadUser(bool first) {
         const ShopCheckoutPreview answer = co_await previewing;
         if (!self || !m_gen.isCurrent(gen)) co_return;
         m_previewedPts = req.pointsKey();
-        if (adopt(answer)) choiceReset();
+        const bool pending = std::exchange(m_submitPending, false);
+        if (adopt(answer)) {
+            // A choice went back to auto: the buyer sees the new price before ordering.
+            choiceReset();
+        } else if (pending) {
+            launch(runSubmit());
+        }
         touch();
     } catch (const ShopFeatureOffError&) {
         if (!self || !m_gen.isCurrent(gen)) co_return;
         m_loading = false;
+        m_submitPending = false;
         m_featureOff = true;
         touch();
     } catch (...) {
         if (!self || !m_gen.isCurrent(gen)) co_return;
         m_loading = false;
+        m_submitPending = false;
         m_loadFailed = true;
         touch();
     }
@@ -495,39 +537,55 @@ QList<ShopCheckoutPickRow> ShopCheckoutController::deliveryRows(const ShopChecko
     return rows;
 }
 
-QList<ShopCheckoutPickRow> ShopCheckoutController::couponRows(const ShopCheckoutStore& store) const {
-    QStringList selected;
-    QList<ShopCheckoutPickRow> rows;
-    for (const ShopCkCoupon& c : ShopCkCoupon::listOf(store.coupons)) {
-        if (c.selected) selected << c.name;
-        QString reason;
-        if (!c.usable) {
-            const QString key = QStringLiteral("spromo_na_") + c.reason;
-            reason = zk::tr(key) == key ? zk::tr(QStringLiteral("spromo_na_other")) : zk::tr(key);
-        }
-        rows << ShopCheckoutPickRow{c.couponid, c.name, {}, reason, false, c.usable, std::nullopt};
-    }
-    rows.prepend({QStringLiteral("none"), zk::tr(QStringLiteral("spromo_ck_no_coupon")), {}, {}, false, true, std::nullopt});
-    rows.prepend({QStringLiteral("auto"), shopCheckoutAutoLabel(selected), {}, {}, false, true, std::nullopt});
-    return rows;
+QList<ShopCouponPickRow> ShopCheckoutController::couponRows(const ShopCheckoutStore& store) const {
+    return shopCheckoutCouponRows(ShopCkCoupon::listOf(store.coupons));
 }
 
-QList<ShopCheckoutPickRow> ShopCheckoutController::platformRows() const {
-    QList<ShopCheckoutPickRow> rows;
-    const ShopCkPlatform platform = ShopCkPlatform::fromJson(m_preview ? m_preview->platform : Json::object());
-    rows << ShopCheckoutPickRow{QStringLiteral("auto"),
-                                shopCheckoutAutoLabel(platform.applied ? QStringList{platform.applied->name} : QStringList()),
-                                {}, {}, false, true, std::nullopt};
-    rows << ShopCheckoutPickRow{QStringLiteral("none"), zk::tr(QStringLiteral("spromo_ck_no_platform")), {}, {}, false, true, std::nullopt};
-    for (const ShopCkPlatOffer& o : platform.offers) {
-        QString reason;
-        if (!o.usable) {
-            const QString key = QStringLiteral("spromo_na_") + o.reason;
-            reason = zk::tr(key) == key ? zk::tr(QStringLiteral("spromo_na_other")) : zk::tr(key);
-        }
-        rows << ShopCheckoutPickRow{o.id, o.name, o.amount ? shopAmountString(*o.amount) : QString(), reason, false, o.usable, std::nullopt};
+QList<ShopCouponPickRow> ShopCheckoutController::platformRows() const {
+    return shopCheckoutPlatformRows(ShopCkPlatform::fromJson(m_preview ? m_preview->platform : Json::object()).offers);
+}
+
+QString ShopCheckoutController::couponLabel(const ShopCheckoutStore& store) const {
+    const std::optional<ShopStoreChoice> c = choiceOf(store.key());
+    const ShopCouponChoice choice = c ? c->coupons : ShopCouponChoice::automatic();
+    const QList<ShopCkCoupon> coupons = ShopCkCoupon::listOf(store.coupons);
+    switch (choice.mode) {
+    case ShopCouponChoice::Mode::automatic: {
+        // The names of what the server took under auto, as it marked them.
+        QStringList names;
+        for (const ShopCkCoupon& k : coupons)
+            if (k.selected) names << k.name;
+        return shopCheckoutAutoLabel(names);
     }
-    return rows;
+    case ShopCouponChoice::Mode::none: return zk::tr(QStringLiteral("spromo_ck_no_coupon"));
+    case ShopCouponChoice::Mode::chosen: break;
+    }
+    for (const ShopCkCoupon& k : coupons)
+        if (k.couponid == choice.value()) return k.name;
+    return choice.value();
+}
+
+QString ShopCheckoutController::warnText(const ShopCheckoutWarn& w) const {
+    if (const std::optional<QString> promo = shopPromoWarnText(w.key, w.args)) return *promo;
+    if (w.key == QLatin1String("price_changed") && w.from && w.to)
+        return zk::tr(QStringLiteral("shopc_lw_price_changed"),
+                      {{QStringLiteral("from"), shopAmountString(*w.from)}, {QStringLiteral("to"), shopAmountString(*w.to)}});
+    const QString key = QStringLiteral("shopc_lw_") + w.key;
+    const QString text = zk::tr(key);
+    return text == key ? zk::tr(QStringLiteral("shopc_lw_other")) : text;
+}
+
+QString ShopCheckoutController::platformLabel() const {
+    const ShopCkPlatform platform = ShopCkPlatform::fromJson(m_preview ? m_preview->platform : Json::object());
+    switch (m_platform.mode) {
+    case ShopCouponChoice::Mode::automatic:
+        return shopCheckoutAutoLabel(platform.applied ? QStringList{platform.applied->name} : QStringList());
+    case ShopCouponChoice::Mode::none: return zk::tr(QStringLiteral("spromo_ck_no_platform"));
+    case ShopCouponChoice::Mode::chosen: break;
+    }
+    for (const ShopCkPlatOffer& o : platform.offers)
+        if (o.id == m_platform.value()) return o.name;
+    return m_platform.value();
 }
 
 QCoro::Task<> ShopCheckoutController::choose(QString title, QString keyPrefix, QString current,
@@ -564,22 +622,37 @@ void ShopCheckoutController::choosePayOption(const QString& key) {
 void ShopCheckoutController::chooseCoupon(const QString& key) {
     const ShopCheckoutStore* s = previewStore(key);
     const std::optional<ShopStoreChoice> c = choiceOf(key);
-    if (!s || !c) return;
-    launch(choose(zk::tr(QStringLiteral("spromo_ck_coupon")), QStringLiteral("shop_coupon_pick_") + key + QLatin1Char('_'),
-                  c->coupons.value(), couponRows(*s),
-                  [key](ShopCheckoutController& page, const QString& v) { page.setCoupons(key, v); }));
+    if (!s || !c || !m_deps.pickCoupon || m_submitting) return;
+    launch([](QPointer<ShopCheckoutController> self, QString key, QString current,
+              QList<ShopCouponPickRow> rows) -> QCoro::Task<> {
+        auto picking = self->m_deps.pickCoupon(zk::tr(QStringLiteral("spromo_ck_coupon")),
+                                               QStringLiteral("shop_coupon_pick_") + key + QLatin1Char('_'),
+                                               zk::tr(QStringLiteral("spromo_ck_no_coupon")), current, rows);
+        const std::optional<QString> value = co_await picking;
+        if (self && value) self->setCoupons(key, *value);
+    }(this, key, c->coupons.value(), couponRows(*s)));
 }
 
 void ShopCheckoutController::choosePlatform() {
-    if (!m_preview) return;
-    launch(choose(zk::tr(QStringLiteral("spromo_ck_platform")), QStringLiteral("shop_plat_pick_"), m_platform.value(),
-                  platformRows(), [](ShopCheckoutController& page, const QString& v) { page.setPlatform(v); }));
+    if (!m_preview || !m_deps.pickCoupon || m_submitting) return;
+    launch([](QPointer<ShopCheckoutController> self, QString current, QList<ShopCouponPickRow> rows) -> QCoro::Task<> {
+        auto picking = self->m_deps.pickCoupon(zk::tr(QStringLiteral("spromo_ck_platform")), QStringLiteral("shop_plat_pick_"),
+                                               zk::tr(QStringLiteral("spromo_ck_no_platform")), current, rows);
+        const std::optional<QString> value = co_await picking;
+        if (self && value) self->setPlatform(*value);
+    }(this, m_platform.value(), platformRows()));
 }
 
 void ShopCheckoutController::retry() { launch(m_loggedIn ? loadUser(!m_preview) : loadGuest()); }
 
 void ShopCheckoutController::submit() {
-    if (m_submitting || m_loading) return;
+    if (m_submitting) return;
+    if (m_loading) {
+        // The order goes with the newest preview's sign, so it waits for that preview.
+        m_submitPending = m_loggedIn && m_preview.has_value();
+        touch();
+        return;
+    }
     launch(runSubmit());
 }
 

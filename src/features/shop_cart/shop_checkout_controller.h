@@ -11,6 +11,7 @@
 #include "core/snackbar_util.h"
 #include "models/shop/shop_cart.h"
 #include "models/shop_cart/shop_checkout_req.h"
+#include "models/shop_cart/shop_coupon_choice.h"
 #include "models/shop_cart/shop_guest_cart_line.h"
 
 #include <QHash>
@@ -60,6 +61,10 @@ QList<ShopCheckoutPickRow> shopPayOptionRows(const QList<ShopPayOption>& options
 QString shopPayReasonText(const QString& reason);
 // "shoppay_kind_" + the method clamped to 1..5.
 QString shopPayMethodLabelKey(qint64 method);
+// The pick sheet's rows of a preview store's coupons and of the platform's
+// offers: every field, the rule worded, as the preview sent it.
+QList<ShopCouponPickRow> shopCheckoutCouponRows(const QList<ShopCkCoupon>& coupons);
+QList<ShopCouponPickRow> shopCheckoutPlatformRows(const QList<ShopCkPlatOffer>& offers);
 // "Best available", with the names of what it takes when there are some.
 QString shopCheckoutAutoLabel(const QStringList& names);
 
@@ -104,6 +109,11 @@ struct ShopCheckoutDeps {
     std::function<QCoro::Task<std::optional<QString>>(QString title, QString keyPrefix, QString current,
                                                        QList<ShopCheckoutPickRow> rows)>
         pick;
+    // Shows the coupon pick sheet (title, key prefix, the "none" row's label, the
+    // current value, the rows); the tapped value, none when closed.
+    std::function<QCoro::Task<std::optional<QString>>(QString title, QString keyPrefix, QString noneLabel,
+                                                       QString current, QList<ShopCouponPickRow> rows)>
+        pickCoupon;
 };
 
 class ShopCheckoutController : public BaseController {
@@ -157,8 +167,16 @@ public:
     void choosePlatform();
     // The rows those sheets show.
     QList<ShopCheckoutPickRow> deliveryRows(const ShopCheckoutStore& store) const;
-    QList<ShopCheckoutPickRow> couponRows(const ShopCheckoutStore& store) const;
-    QList<ShopCheckoutPickRow> platformRows() const;
+    // The coupon and offer rows of the pick sheet, each worded from the preview's own fields.
+    QList<ShopCouponPickRow> couponRows(const ShopCheckoutStore& store) const;
+    QList<ShopCouponPickRow> platformRows() const;
+    // What the coupon and platform selects show for the present choice.
+    QString couponLabel(const ShopCheckoutStore& store) const;
+    QString platformLabel() const;
+    // A preview warning in words: a promotion's warning, a price change with its two amounts, else the key's text.
+    QString warnText(const ShopCheckoutWarn& warning) const;
+    // A submit asked for while a preview was out; it goes once that preview lands.
+    bool submitPending() const { return m_submitPending; }
     void submit();
     void retry();
     void login();
@@ -204,6 +222,7 @@ private:
     bool m_featureOff = false;
     bool m_submitting = false;
     bool m_empty = false;
+    bool m_submitPending = false;
     LoadGeneration m_gen;
     QString m_previewedPts;
     Rx<int> m_changes{0};

@@ -159,6 +159,9 @@ ShopOrderDetailSections shopOrderDetailSections(const ShopOrderDetail& detail,
         v.spec = d::joined(QStringList{l.spec} + l.picksView, QStringLiteral(" · "));
         v.qty = QStringLiteral("× ") + l.qty;
         v.total = l.line;
+        v.allocDisc = l.allocDisc;
+        v.allocSub = l.allocSub;
+        v.gift = l.gift;
         out.lines.append(v);
     }
 

@@ -70,6 +70,10 @@ struct ShopOrderLineView {
     QString spec;  // spec and option texts, " · " between; "" none
     QString qty;   // "× 2"
     std::optional<ShopAmount> total;
+    // The store's discount and subsidy as the server split them over the lines, and a gift line.
+    std::optional<ShopAmount> allocDisc;
+    std::optional<ShopAmount> allocSub;
+    bool gift = false;
 };
 
 struct ShopOrderAmountView {

@@ -168,7 +168,10 @@ QCoro::Task<> ShopProductController::load(bool force) {
     }
 }
 
-void ShopProductController::refresh() { runDetached(load(true), QStringLiteral("shop product refresh")); }
+void ShopProductController::refresh() {
+    m_refreshTick.set(m_refreshTick.get() + 1);
+    runDetached(load(true), QStringLiteral("shop product refresh"));
+}
 
 void ShopProductController::pickLoc(const QString& locationid) {
     if (locationid == m_state.get().loc) return;

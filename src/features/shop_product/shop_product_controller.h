@@ -96,6 +96,8 @@ public:
     const ShopProductArgs& args() const { return m_args; }
     const Rx<ShopProductState>& state() const { return m_state; }
     const Rx<ShopProductPick>& pick() const { return m_pick; }
+    // Raised by every pull to refresh; the page's embedded blocks reload on it.
+    const Rx<int>& refreshTick() const { return m_refreshTick; }
 
     // Intents.
     QCoro::Task<> load(bool force = false);
@@ -138,6 +140,7 @@ private:
     ShopProductArgs m_args;
     Rx<ShopProductState> m_state;
     Rx<ShopProductPick> m_pick;
+    Rx<int> m_refreshTick{0};
     std::unique_ptr<ShopPickQuoter> m_quoter;
     QMap<QString, QString> m_spec;
     ShopPickState m_pickEdit;

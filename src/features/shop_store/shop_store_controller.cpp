@@ -159,6 +159,7 @@ void ShopStoreController::reload() {
 }
 
 void ShopStoreController::refresh() {
+    m_reloadTick.set(m_reloadTick.get() + 1);
     if (m_cart) launch([](QPointer<ShopStoreCart> cart) -> QCoro::Task<> {
         if (cart) co_await cart->load();
     }(m_cart.get()));

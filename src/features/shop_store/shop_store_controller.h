@@ -133,6 +133,8 @@ public:
     ShopStoreCart* cart() const { return m_cart.get(); }
     // Raised when the cart is replaced (another location).
     const Rx<int>& cartTick() const { return m_cartTick; }
+    // Raised by every pull to refresh; the intro's embedded blocks reload on it.
+    const Rx<int>& reloadTick() const { return m_reloadTick; }
     // A checkout from the cart bar is running.
     const Rx<bool>& checkingOut() const { return m_checkingOut; }
     // The route a login from this page comes back to.
@@ -227,6 +229,7 @@ private:
     Rx<bool> m_hoursOpen{false};
     std::unique_ptr<ShopStoreCart> m_cart;
     Rx<int> m_cartTick{0};
+    Rx<int> m_reloadTick{0};
     Rx<bool> m_checkingOut{false};
     Rx<QString> m_section;
     std::unique_ptr<ShopPagedList> m_items;

@@ -10,6 +10,21 @@ ShopCouponChoice ShopCouponChoice::ofValue(const QString& value) {
     return chosen({value});
 }
 
+ShopCouponChoice ShopCouponChoice::only(QStringList ids) {
+    if (ids.isEmpty()) return noCoupon();
+    return chosen(std::move(ids));
+}
+
+size_t qHash(const ShopCouponChoice& choice, size_t seed) noexcept {
+    return qHashMulti(seed, int(choice.mode), choice.ids);
+}
+
+bool shopPos(const std::optional<ShopAmount>& amount) {
+    if (!amount) return false;
+    const std::optional<BigInt> v = amount->value();
+    return v && v->sign() > 0;
+}
+
 QString ShopCouponChoice::value() const {
     switch (mode) {
     case Mode::automatic: return QStringLiteral("auto");
@@ -40,7 +55,7 @@ ShopCkPlatOffer ShopCkPlatOffer::fromJson(const Json& value) {
     o.id = rd::str(rd::at(m, "id"));
     o.kind = rd::integer(rd::at(m, "kind"));
     o.name = rd::str(rd::at(m, "name"));
-    o.rule = rd::map(rd::at(m, "rule"));
+    o.rule = ShopPromoRule::fromJson(rd::at(m, "rule"));
     o.expireMs = rd::integer(rd::at(m, "expire_ms"));
     o.usable = rd::flag(rd::at(m, "usable"));
     o.reason = rd::str(rd::at(m, "reason"));
@@ -64,7 +79,7 @@ ShopCkCoupon ShopCkCoupon::fromJson(const Json& value) {
     ShopCkCoupon c;
     c.couponid = rd::str(rd::at(m, "couponid"));
     c.name = rd::str(rd::at(m, "name"));
-    c.rule = rd::map(rd::at(m, "rule"));
+    c.rule = ShopPromoRule::fromJson(rd::at(m, "rule"));
     c.expireMs = rd::integer(rd::at(m, "expire_ms"));
     c.usable = rd::flag(rd::at(m, "usable"));
     c.reason = rd::str(rd::at(m, "reason"));

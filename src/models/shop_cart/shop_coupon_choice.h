@@ -4,6 +4,7 @@
 
 #include "core/json.h"
 #include "models/shop/shop_amount.h"
+#include "models/shop_promo/shop_promo_rule.h"
 
 #include <QList>
 #include <QString>
@@ -21,8 +22,11 @@ struct ShopCouponChoice {
     static ShopCouponChoice automatic() { return {}; }
     static ShopCouponChoice noCoupon() { return {Mode::none, {}}; }
     static ShopCouponChoice chosen(QStringList ids) { return {Mode::chosen, std::move(ids)}; }
-    // "auto", "none" or one coupon id; an empty text reads as automatic.
+    // "auto", "none" or one coupon id; an empty text reads as automatic (an empty
+    // id would go out as a coupon named "").
     static ShopCouponChoice ofValue(const QString& value);
+    // The ids as a chosen choice; none for an empty list.
+    static ShopCouponChoice only(QStringList ids);
 
     bool isAuto() const { return mode == Mode::automatic; }
     // "auto", "none" or the first chosen id.
@@ -35,11 +39,27 @@ struct ShopCouponChoice {
     bool operator==(const ShopCouponChoice&) const = default;
 };
 
+size_t qHash(const ShopCouponChoice& choice, size_t seed = 0) noexcept;
+
+// True when the amount is there and its value above zero; an unreadable one counts as zero.
+bool shopPos(const std::optional<ShopAmount>& amount);
+
+// One choosable row of the coupon pick sheet, built by its caller.
+struct ShopCouponPickRow {
+    QString value;     // what the sheet answers when the row is tapped
+    QString title;
+    QString subtitle;  // the rule text; may be empty
+    QString reason;    // the reason key when not usable
+    qint64 expireMs = 0;
+    std::optional<ShopAmount> amount;
+    bool usable = false;
+};
+
 struct ShopCkPlatOffer {
     QString id;
     qint64 kind = 0;
     QString name;
-    Json rule = Json::object();
+    ShopPromoRule rule;
     qint64 expireMs = 0;
     bool usable = false;
     QString reason;
@@ -57,7 +77,7 @@ struct ShopCkPlatform {
 struct ShopCkCoupon {
     QString couponid;
     QString name;
-    Json rule = Json::object();
+    ShopPromoRule rule;
     qint64 expireMs = 0;
     bool usable = false;
     QString reason;

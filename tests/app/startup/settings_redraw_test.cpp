@@ -174,6 +174,7 @@ const PageCase kPages[] = {
     {"/shop/m/orders", true},  // without a store
     {"/shop/mine", true},      // the account's stores
     {"/shop/manage", true},    // without a store
+    {"/shop/coupons", true},   // the account's coupons and the platform's
     {"/address", true},       // the peer's seeded default address
     {"/address/edit", true},  // without an id: a new address
     {"/guide/login", false},

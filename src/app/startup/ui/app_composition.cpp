@@ -31,6 +31,7 @@
 #include "services/shop_price/ui/shop_price_pages.h"
 #include "services/shop_price/ui/shop_price_rule_pages.h"
 #include "app/startup/ui/register_shop_order_ui.h"
+#include "app/startup/ui/register_shop_promo_ui.h"
 #include "app/startup/ui/register_shop_ui.h"
 #include "app/startup/ui/register_verify_ui.h"
 #include "app/startup/ui/register_syspages_ui.h"
@@ -299,11 +300,13 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     const QrSharePorts shopQr = qrSharePortsOf(qrShare);
     // The scanner is made with the wallet's pages below; the shop's pages ask for it when they open.
     auto shopScan = std::make_shared<ScanPicker*>(nullptr);
-    registerShopUi(extensions, ShopUiDeps{app.shop, &time, &shells.main, session.routes,
+    ShopStorefrontParts& shopParts = registerShopUi(extensions, ShopUiDeps{app.shop, &time, &shells.main, session.routes,
                                           [shopQr](QWidget* capture, QString fileName, QString keyPrefix) {
                                               return QrShare::entries(capture, fileName, keyPrefix, shopQr);
                                           },
                                           [shopScan]() -> ScanPicker* { return *shopScan; }});
+    // The store promotion block the storefront embeds and the buyer's coupons page.
+    registerShopPromoUi(shopParts, app.shop, &time);
     // The after-sale actions and hooks, before the order actions adopt their points.
     registerShopC15a(extensions, ShopRefundUiDeps{app.shop, app.shopOrders, files.files, &time, &app, session.clipboard});
     // The buyer order actions' dialogs, pages and chat, before any order page.

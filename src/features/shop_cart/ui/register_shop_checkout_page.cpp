@@ -8,6 +8,7 @@
 #include "features/shop_cart/ui/shop_checkout_view.h"
 #include "models/shop/shop_values.h"
 #include "models/shop_order/shop_pay_hints.h"
+#include "page_parts/shop_promo/ui/shop_coupon_pick_sheet.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "routing/route_binding.h"
@@ -60,6 +61,11 @@ void registerShopCheckoutPage(ShopCheckoutPageDeps deps) {
     };
     checkout.pick = [payIcon](QString title, QString keyPrefix, QString current, QList<ShopCheckoutPickRow> rows) {
         return sheetAnswer<QString>(shopCheckoutPickSheet(title, keyPrefix, current, rows, d::viewParts(payIcon)));
+    };
+    checkout.pickCoupon = [](QString title, QString keyPrefix, QString noneLabel, QString current,
+                             QList<ShopCouponPickRow> rows) {
+        return showShopCouponPickSheet(nullptr, std::move(current), std::move(keyPrefix), std::move(noneLabel),
+                                       std::move(rows), std::move(title));
     };
     PageSpec spec;
     spec.bindings.push_back(RouteBinding{[checkout](const RoutePage& page) {

@@ -4,6 +4,7 @@
 #include "features/shop_cart/shop_checkout_controller.h"
 #include "layout/ui/appbar_widget.h"
 #include "models/shop_cart/shop_coupon_choice.h"
+#include "page_parts/shop_promo/ui/shop_promo_marks.h"
 #include "routing/app_pages.h"
 #include "services/shop/ui/shop_feature_off_panel.h"
 #include "widgets/ui/app_badge.h"
@@ -13,6 +14,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_switch.h"
+#include "widgets/ui/elided_label.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QApplication>
@@ -101,21 +103,6 @@ QString storeName(const ShopCheckoutStore& s) { return s.store.name.isEmpty() ? 
 bool above0(const std::optional<ShopAmount>& a) {
     const auto v = a ? a->value() : std::nullopt;
     return v && v->sign() > 0;
-}
-
-const QColor kGreen(0xFF1E7A34);
-
-// The text of key; of fallback when the language has none for key.
-QString trOr(const QString& key, const QString& fallback) {
-    const QString text = zk::tr(key);
-    return text == key ? zk::tr(fallback) : text;
-}
-
-QString warnText(const ShopCheckoutWarn& w) {
-    if (w.key == QLatin1String("price_changed") && w.from && w.to)
-        return zk::tr(QStringLiteral("shopc_lw_price_changed"),
-                      {{QStringLiteral("from"), shopAmountString(*w.from)}, {QStringLiteral("to"), shopAmountString(*w.to)}});
-    return trOr(QStringLiteral("shopc_lw_") + w.key, QStringLiteral("shopc_lw_other"));
 }
 
 }  // namespace shop_checkout_view_detail
@@ -429,10 +416,13 @@ QWidget* ShopCheckoutView::storeCard(const ShopCheckoutStore& s, QWidget* parent
         if (!l.spec.isEmpty()) col->addWidget(d::faint(l.spec, row));
         col->addWidget(d::faint(zk::tr(QStringLiteral("shopc_qty_x"), {{QStringLiteral("n"), l.qty}}), row));
         if (l.line) col->addWidget(amountOf(*l.line, 14, true, {}, row));
-        if (l.gift) col->addWidget(new AppBadge(zk::tr(QStringLiteral("spromo_gift")), BadgeTone::primary, std::nullopt, row));
+        // The server's own split of the store's discount and subsidy over its lines.
+        for (QWidget* bit : shopLinePromoBits(row, l.allocDisc, l.allocSub, l.gift,
+                                              l.itemid.isEmpty() ? l.productid : l.itemid, QStringLiteral("shop_checkout_")))
+            col->addWidget(bit, 0, bit->inherits("zk::AppBadge") ? Qt::AlignLeft : Qt::Alignment());
         if (lineWarn.contains(l.itemid)) {
             const ShopCheckoutWarn& w = lineWarn[l.itemid];
-            col->addWidget(new AppBadge(d::warnText(w), w.key == QLatin1String("price_changed") ? BadgeTone::warn : BadgeTone::critical, std::nullopt, row),
+            col->addWidget(new AppBadge(m_page.warnText(w), w.key == QLatin1String("price_changed") ? BadgeTone::warn : BadgeTone::critical, std::nullopt, row),
                            0, Qt::AlignLeft);
         }
         card->addChild(row);
@@ -449,25 +439,33 @@ QWidget* ShopCheckoutView::storeCard(const ShopCheckoutStore& s, QWidget* parent
             row->setObjectName(QStringLiteral("shop_checkout_promo_") + key + QLatin1Char('_') + QString::number(i));
             auto* h = new QHBoxLayout(row);
             h->setContentsMargins(16, 2, 16, 2);
+            const bool platformPaid = pr.payer == 2;
             const QString name = !pr.name.isEmpty() ? pr.name
-                                 : pr.payer == 2 ? zk::tr(QStringLiteral("spromo_pkind_") + QString::number(std::clamp<qint64>(pr.kind, 1, 2)))
-                                                 : zk::tr(QStringLiteral("spromo_kind_") + QString::number(std::clamp<qint64>(pr.kind, 1, 5)));
-            h->addWidget(d::text(name, 13, row), 1);
-            if ((pr.payer == 2 || pr.kind != 5) && d::above0(pr.amount)) {
-                auto* amt = amountOf(*pr.amount, 13, false, d::kGreen, row);
-                amt->setObjectName(QStringLiteral("shop_checkout_promo_amt_") + key + QLatin1Char('_') + QString::number(i));
-                h->addWidget(d::text(QStringLiteral("-"), 13, row));
-                h->addWidget(amt);
+                                 : platformPaid ? zk::tr(QStringLiteral("spromo_pkind_") + QString::number(std::clamp<qint64>(pr.kind, 1, 2)))
+                                                : zk::tr(ShopPromoKind::labelKey(pr.kind));
+            // The name gives way (cut short) before the badge and the amount do.
+            auto* title = new ElidedLabel(name, row);
+            title->setFont(KitTextScale::sized(title->font(), 13));
+            h->addWidget(title, 1);
+            if (platformPaid) {
+                auto* badge = new AppBadge(zk::tr(QStringLiteral("spromo_platform")), BadgeTone::primary, std::nullopt, row);
+                badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);  // the name gives way first
+                h->addWidget(badge);
+            }
+            if ((platformPaid || pr.kind != 5) && shopPos(pr.amount)) {
+                h->addWidget(shopPromoMinusRow(row, *pr.amount, 13,
+                                               QStringLiteral("shop_checkout_promo_amt_") + key + QLatin1Char('_') + QString::number(i)));
             } else {
-                h->addWidget(d::text(zk::tr(QStringLiteral("spromo_ck_gift_sent")), 13, row));
+                auto* sent = d::text(zk::tr(QStringLiteral("spromo_ck_gift_sent")), 13, row);
+                QPalette pal = sent->palette();
+                pal.setColor(QPalette::WindowText, shopSavingGreen());
+                sent->setPalette(pal);
+                h->addWidget(sent);
             }
             card->addChild(row);
         }
         if (!coupons.isEmpty() || !couponChoice.isAuto()) {
-            QString shown;
-            for (const ShopCheckoutPickRow& r : m_page.couponRows(s))
-                if (r.value == couponChoice.value()) shown = r.label;
-            card->addChild(d::selectRow(m_icons, zk::tr(QStringLiteral("spromo_ck_coupon")), shown, QStringLiteral("shop_checkout_coupon_") + key,
+            card->addChild(d::selectRow(m_icons, zk::tr(QStringLiteral("spromo_ck_coupon")), m_page.couponLabel(s), QStringLiteral("shop_checkout_coupon_") + key,
                                         !busy, [this, key] { m_page.chooseCoupon(key); }, card));
         }
     }
@@ -476,7 +474,7 @@ QWidget* ShopCheckoutView::storeCard(const ShopCheckoutStore& s, QWidget* parent
         AppNoticeArgs n;
         n.icon = AppIcon::info;
         n.warn = true;
-        n.message = d::warnText(w);
+        n.message = m_page.warnText(w);
         card->addChild(inset(new AppNotice(n, card), 16, 4, 16, 0));
     }
     // 6. Delivery.
@@ -580,8 +578,14 @@ QWidget* ShopCheckoutView::storeCard(const ShopCheckoutStore& s, QWidget* parent
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 4, 0, 4);
         h->addWidget(d::text(zk::tr(QString::fromLatin1(label)), 13, row, {}, strong), 1);
-        if (negative) h->addWidget(d::text(QStringLiteral("-"), 14, row));
-        auto* amt = amountOf(a, 14, strong, negative ? d::kGreen : QColor(), row);
+        if (negative) {
+            auto* minus = d::text(QStringLiteral("-"), 14, row);
+            QPalette pal = minus->palette();
+            pal.setColor(QPalette::WindowText, shopSavingGreen());
+            minus->setPalette(pal);
+            h->addWidget(minus);
+        }
+        auto* amt = amountOf(a, 14, strong, negative ? shopSavingGreen() : QColor(), row);
         amt->setObjectName(prefix + key);
         h->addWidget(amt);
         av->addWidget(row);
@@ -603,20 +607,15 @@ QWidget* ShopCheckoutView::platformCard(QWidget* parent) {
     auto* card = new AppFormCard({}, QMargins(0, 18, 0, 18), parent);
     card->setObjectName(QStringLiteral("shop_checkout_platform"));
     card->addChild(new AppFormSection(zk::tr(QStringLiteral("spromo_ck_platform")), false, true, card));
-    QString shown;
-    for (const ShopCheckoutPickRow& r : m_page.platformRows())
-        if (r.value == m_page.platform().value()) shown = r.label;
-    card->addChild(d::selectRow(m_icons, zk::tr(QStringLiteral("spromo_ck_platform_pick")), shown, QStringLiteral("shop_checkout_plat"),
+    card->addChild(d::selectRow(m_icons, zk::tr(QStringLiteral("spromo_ck_platform_pick")), m_page.platformLabel(), QStringLiteral("shop_checkout_plat"),
                                 !m_page.submitting(), [this] { m_page.choosePlatform(); }, card));
-    if (platform.applied && d::above0(platform.applied->amount)) {
+    // The applied offer's amount as the server computed it.
+    if (platform.applied && shopPos(platform.applied->amount)) {
         auto* row = new QWidget(card);
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(16, 8, 16, 0);
         h->addWidget(d::text(platform.applied->name, 13, row), 1);
-        h->addWidget(d::text(QStringLiteral("-"), 13, row));
-        auto* amt = amountOf(*platform.applied->amount, 13, false, d::kGreen, row);
-        amt->setObjectName(QStringLiteral("shop_checkout_plat_amount"));
-        h->addWidget(amt);
+        h->addWidget(shopPromoMinusRow(row, *platform.applied->amount, 13, QStringLiteral("shop_checkout_plat_amount")));
         card->addChild(row);
     }
     return card;

@@ -6,6 +6,7 @@
 #include "core/translator.h"
 #include "features/shop_morder/shop_morder_detail_controller.h"
 #include "features/shop_morder/shop_morder_page_texts.h"
+#include "page_parts/shop_promo/ui/shop_promo_marks.h"
 #include "services/shop_morder/shop_morder_texts.h"
 #include "models/shop_order/shop_order_text.h"
 #include "layout/ui/appbar_widget.h"
@@ -230,6 +231,8 @@ void ShopMOrderDetailView::addLines(QList<QWidget*>& out) {
         col->addWidget(d::text(ShopMOrderDetailController::qtyText(detail, line),
                                QStringLiteral("shopm_detail_qty_") + line.lineid, 1, true));
         if (line.line) col->addWidget(d::amount(m_parts, line.line, QStringLiteral("shopm_detail_line_amt_") + line.lineid));
+        for (QWidget* bit : shopLinePromoBits(row, line.allocDisc, line.allocSub, line.gift, line.lineid, QStringLiteral("shopm_detail_")))
+            col->addWidget(bit, 0, bit->inherits("zk::AppBadge") ? Qt::AlignLeft : Qt::Alignment());
         h->addLayout(col, 1);
         rows << row;
     }

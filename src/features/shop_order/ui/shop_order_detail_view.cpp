@@ -5,6 +5,7 @@
 #include "core/translator.h"
 #include "features/shop_order/shop_order_detail_controller.h"
 #include "features/shop_order/shop_order_detail_sections.h"
+#include "page_parts/shop_promo/ui/shop_promo_marks.h"
 #include "services/shop/ui/shop_feature_off_panel.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
@@ -379,6 +380,8 @@ QWidget* ShopOrderDetailView::lineRow(const ShopOrderLineView& line, QWidget* pa
     col->addWidget(title);
     if (!line.spec.isEmpty()) col->addWidget(d::muted(line.spec, texts));
     col->addWidget(d::muted(line.qty, texts));
+    for (QWidget* bit : shopLinePromoBits(texts, line.allocDisc, line.allocSub, line.gift, line.lineid, QStringLiteral("shop_order_")))
+        col->addWidget(bit, 0, bit->inherits("zk::AppBadge") ? Qt::AlignLeft : Qt::Alignment());
     AppRecordRowArgs a;
     if (m_parts.cover) a.leading = m_parts.cover(line.cover, line.merchantid, line.title, nullptr);
     a.title = texts;

@@ -105,6 +105,14 @@ ShopProductViewParts viewParts(const ShopProductPageDeps& deps, ShopProductContr
             return parts->pickPanel(std::move(a), parent);
         };
     }
+    if (parts && parts->promoBlock) {
+        QPointer<ShopProductController> controller(&c);
+        v.promoBlock = [parts, controller](QWidget* parent) -> QWidget* {
+            if (!controller) return nullptr;
+            return parts->promoBlock(controller->args().merchantid, controller->args().productid,
+                                     &controller->refreshTick(), parent);
+        };
+    }
     v.openStore = [](const QString& merchantid, const QString& locationid) {
         QVariantMap args{{QStringLiteral("merchantid"), merchantid}};
         if (!locationid.isEmpty()) args.insert(QStringLiteral("locationid"), locationid);

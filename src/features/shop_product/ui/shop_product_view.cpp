@@ -255,6 +255,16 @@ QWidget* ShopProductView::buyingColumn(const ShopProductDetail& detail) {
         m_stock = d::label(QString(), 13, false, col, QStringLiteral("shop_product_stock"));
         box->addWidget(m_stock);
     }
+    // One block for the page's life: it keeps what it loaded across the page's rebuilds.
+    if (!m_promo && m_parts.promoBlock) {
+        m_promo = m_parts.promoBlock(col);
+        if (m_promo) m_promo->setObjectName(QStringLiteral("shop_product_promo"));
+    }
+    if (m_promo) {
+        m_promo->setParent(col);
+        box->addWidget(m_promo);
+        m_promo->show();  // a new parent leaves it hidden
+    }
     if (m_parts.pickPanel) {
         auto* pick = new QWidget(col);
         pick->setObjectName(QStringLiteral("shop_product_pick"));

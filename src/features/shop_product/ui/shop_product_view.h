@@ -14,6 +14,7 @@
 
 #include "models/shop/shop_detail.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -39,6 +40,8 @@ struct ShopProductViewParts {
     std::function<QWidget*(QWidget* parent)> cartButton;  // none until the cart's button is there
     // The cart's pick of specs, options and inputs over the controller's pick; none until it is there.
     std::function<QWidget*(QWidget* parent)> pickPanel;
+    // The store's promotions block for this product ("shop_product_promo"); none until it is there.
+    std::function<QWidget*(QWidget* parent)> promoBlock;
     std::function<void(const QString& merchantid, const QString& locationid)> openStore;
     std::function<void()> back;
 };
@@ -81,6 +84,7 @@ private:
     QPushButton* m_fav = nullptr;
     QBoxLayout* m_pickBox = nullptr;
     QWidget* m_pickPanel = nullptr;
+    QPointer<QWidget> m_promo;
     std::tuple<bool, int, bool> m_pickFlags;  // errors shown, error tick, adding: a change redraws the panel
     QString m_shownKey;
     bool m_wide = false;

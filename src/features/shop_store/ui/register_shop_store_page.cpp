@@ -89,6 +89,10 @@ ShopStoreViewParts shopStoreViewParts(ShopCardPictures* pictures, const ShopStor
         parts.contact = [storefront](const ShopStoreInfo& info) {
             if (storefront->contact) storefront->contact(info.merchantId, info.name);
         };
+        if (storefront->promoBlock)
+            parts.promoBlock = [storefront](const QString& merchantid, const Rx<int>* revision, QWidget* parent) {
+                return storefront->promoBlock(merchantid, QString(), revision, parent);
+            };
     }
     const auto entries = deps ? deps->qrEntries : decltype(ShopStorePageDeps::qrEntries){};
     const auto qrArgs = [shop, entries](const ShopStoreInfo& info) {

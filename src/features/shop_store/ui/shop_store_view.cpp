@@ -325,6 +325,16 @@ QWidget* ShopStoreView::introTab() {
         column->addWidget(error);
     }
     column->addWidget(header());
+    // One block for the page's life: it keeps what it loaded across the page's rebuilds.
+    if (!m_promo && m_parts.promoBlock) {
+        m_promo = m_parts.promoBlock(m_page.merchantId(), &m_page.reloadTick(), inner);
+        if (m_promo) m_promo->setObjectName(QStringLiteral("shop_store_promo"));
+    }
+    if (m_promo) {
+        m_promo->setParent(inner);
+        column->addWidget(m_promo);
+        m_promo->show();  // a new parent leaves it hidden
+    }
     if (!info.intro.isEmpty()) {
         column->addWidget(d::text(zk::tr(QStringLiteral("shopcln_store_intro")), 15, {}, inner));
         auto* intro = d::text(info.intro, 14, {}, inner, QStringLiteral("shop_store_intro"));

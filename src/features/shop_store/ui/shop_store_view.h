@@ -56,6 +56,7 @@ private:
     QVBoxLayout* m_column = nullptr;
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_itemsHolder;
+    QPointer<QWidget> m_promo;
     bool m_fillingContent = false;
     Rx<std::optional<TitleAvatar>> m_avatar;
     Rx<QList<MenuItem>> m_menus;  // the bar's: the store's link and QR card once its profile is there

@@ -6,6 +6,7 @@
 #include "models/shop/shop_amount.h"
 #include "models/shop/shop_browse.h"
 #include "models/shop/shop_product.h"
+#include "core/rx.h"
 #include "models/shop/shop_store_info.h"
 
 #include <QColor>
@@ -49,6 +50,8 @@ struct ShopStoreViewParts {
     std::function<void(const ShopStoreInfo& info)> share;
     std::function<bool(int storeState)> contactable;
     std::function<void(const ShopStoreInfo& info)> contact;
+    // The store's promotions block ("shop_store_promo"), reloading on the revision; none until it is there.
+    std::function<QWidget*(const QString& merchantid, const Rx<int>* revision, QWidget* parent)> promoBlock;
     // The rows that copy the store's link and show its QR card; empty without links.
     std::function<QList<QWidget*>(const ShopStoreInfo& info, QWidget* parent)> linkRows;
     // The bar menu's entries that copy the store's link and show its QR card; empty without links.
