@@ -190,8 +190,9 @@ TEST_F(ShopRefundWiringTest, APayoutNotReceivedOpensItsSheetInWords) {
     ASSERT_TRUE(test::spinUntil([&] { return !shop.refunds.refunds().isEmpty(); }, 15000));
     shop.orders.advance(shop.refunds.agreeAfterMs);
     shop.orders.advance(shop.refunds.payAfterMs);  // the scripted store gives its reference
-    auto* detail = window->findChild<ShopRefundDetailController*>();
-    ASSERT_TRUE(detail);
+    // The applied request opens its page once the reply is in.
+    ShopRefundDetailController* detail = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (detail = window->findChild<ShopRefundDetailController*>()) != nullptr; }, 15000));
     detail->reload();
     QPushButton* nack = enabled<QPushButton>(QStringLiteral("shopr_act_nack"), 15000);
     ASSERT_TRUE(nack) << "the buyer may say the payout did not come";
