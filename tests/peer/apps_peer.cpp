@@ -291,7 +291,12 @@ SealedReply AppsPeer::answer(const QString& path, const SealedCall& call) {
     }
 
     if (path == QLatin1String("/apps/catalog")) {
-        const QString version = QStringLiteral("r%1-%2").arg(catalogRev).arg(lang);
+        Json list = sorts(lang);
+        for (const Json& extra : extraItems) list[1]["services"].push_back(extra);
+        // The version follows the content too, so a client that kept an older catalogue
+        // (from a peer built before a service was added) is sent the new one.
+        const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(list.dump()), QCryptographicHash::Sha1).toHex().left(8);
+        const QString version = QStringLiteral("r%1-%2-%3").arg(catalogRev).arg(lang, QString::fromLatin1(digest));
         Json supportList = Json::array();
         for (const QString& s : supports) supportList.push_back(s.toStdString());
         Json value = {{"support", supportSn.toStdString()}, {"supports", std::move(supportList)}};
@@ -299,8 +304,6 @@ SealedReply AppsPeer::answer(const QString& path, const SealedCall& call) {
             value["unchanged"] = true;
             return SealedReply::success(value);
         }
-        Json list = sorts(lang);
-        for (const Json& extra : extraItems) list[1]["services"].push_back(extra);
         value["unchanged"] = false;
         value["version"] = version.toStdString();
         value["sorts"] = std::move(list);
