@@ -89,7 +89,7 @@ const RouteIdSet& AppsService::nativeRoutes() {
         RouteId::adminSysDevices,   RouteId::staffDeviceKey,    RouteId::adminFlowTodo,     RouteId::shopHome,
         RouteId::adminShopCategory, RouteId::adminShopTemplate, RouteId::adminShopStore,    RouteId::adminShopDispute,
         RouteId::adminShopPcoupon,  RouteId::adminShopOps,      RouteId::adminShopPoints,   RouteId::adminShopProduct,
-        RouteId::adminShopCaps,     RouteId::adminShopLibrary,  RouteId::shopMine,
+        RouteId::adminShopCaps,     RouteId::adminShopLibrary,  RouteId::shopMine,          RouteId::shopCoupons,
     };
     return routes;
 }

@@ -12,6 +12,8 @@
 
 #include <QPushButton>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace zk::test {
@@ -86,7 +88,17 @@ TEST_F(ShopPromoBuyerWiringTest, ABuyerClaimsTheStoresCouponAndFindsItOnTheCoupo
     EXPECT_EQ(shop.promos.posts(QStringLiteral("/shop/coupon/claim")), 1);
     ASSERT_TRUE(spinUntil([&] { return shop.promos.posts(QStringLiteral("/shop/promo/store")) >= 2; })) << "reloaded after the claim";
 
-    ASSERT_TRUE(openRoute(RouteId::shopCoupons));
+    // Reached as a user reaches it: the services page's catalogue, under the shop.
+    ASSERT_TRUE(openRoute(RouteId::homeServices));
+    QWidget* allTab = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (allTab = shown(QStringLiteral("app_tab_1"))) != nullptr; }, 15000));
+    QTest::mouseClick(allTab, Qt::LeftButton);
+    QWidget* tile = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (tile = shown(QStringLiteral("catalog_tile_92"))) != nullptr; }, 15000))
+        << "the catalogue offers the coupons page";
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    ASSERT_TRUE(spinUntil([] { return currentRouteName() == routePath(RouteId::shopCoupons); }, 15000))
+        << currentRouteName().toStdString();
     QString couponid;
     for (const auto& h : shop.promos.held)
         if (h.sn == QLatin1String(kBuyer)) couponid = h.couponid;
