@@ -12,7 +12,7 @@ if [ -z "${ZK_NO_PEER:-}" ] && [ -x build/tests/peer/zemko-peer ]; then
   # The peer prints the codes it sends ("code email alice 123456"); they also
   # go to build/zemko-peer.log, to find them among the app's own lines.
   # ZK_PEER_ARGS passes more options, for example a staff account with a desk of
-  # flow to-dos: ZK_PEER_ARGS="--account staff --password staffpass1 --staff".
+  # flow to-dos: ZK_PEER_ARGS="--account staff --password Staffpass#1 --staff".
   read -ra peer_args <<< "${ZK_PEER_ARGS:-}"
   build/tests/peer/zemko-peer --port 18080 ${peer_args[@]+"${peer_args[@]}"} > >(tee build/zemko-peer.log) &
   peer_pid=$!

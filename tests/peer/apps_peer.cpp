@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QColor>
 #include <QCryptographicHash>
+
+#include <tuple>
 #include <QImage>
 #include <QUrl>
 #include <QUrlQuery>
@@ -293,6 +295,19 @@ SealedReply AppsPeer::answer(const QString& path, const SealedCall& call) {
     if (path == QLatin1String("/apps/catalog")) {
         Json list = sorts(lang);
         for (const Json& extra : extraItems) list[1]["services"].push_back(extra);
+        if (isStaff && isStaff(sn)) {
+            const bool zh = lang.startsWith(QLatin1String("zh"));
+            const bool ms = lang.startsWith(QLatin1String("ms"));
+            Json ops = Json::array();
+            int seq = 0;
+            for (const auto& [id, route, icon, en, zhName, msName] :
+                 {std::tuple{93, "/admin/shop_pcoupon", "local_offer", "Platform coupons", "平台优惠券", "Kupon platform"}}) {
+                ops.push_back(Json{{"id", id}, {"name", zh ? zhName : ms ? msName : en}, {"icon", icon}, {"route", route},
+                                   {"minbuild", 0}, {"seq", ++seq}});
+            }
+            list.push_back(Json{{"id", 6}, {"name", zh ? "运营" : ms ? "Operasi" : "Operations"}, {"seq", int(list.size()) + 1},
+                                {"fixed", false}, {"services", std::move(ops)}});
+        }
         // The version follows the content too, so a client that kept an older catalogue
         // (from a peer built before a service was added) is sent the new one.
         const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(list.dump()), QCryptographicHash::Sha1).toHex().left(8);

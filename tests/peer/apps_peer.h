@@ -57,6 +57,8 @@ public:
     // Extra items per language appended to a category (tests add items with
     // routes this client does not know, or a build above the installed one).
     QList<Json> extraItems;
+    // Staff get a sort of the operations pages they run; none: nobody does.
+    std::function<bool(const QString& sn)> isStaff;
     // The next open answers this app id instead of the asked one.
     std::optional<qint64> openAsId;
     // The next call of that path fails with this message.

@@ -478,6 +478,7 @@ int main(int argc, char** argv) {
     // Staff pending counts; --staff makes the seeded account staff.
     zk::peer::AdminPeer admin;
     admin.install(peer, &accounts);
+    apps.isStaff = [&admin](const QString& sn) { return admin.isStaff(sn); };
     // The staff balance console: reconciliation runs over the ledger and the account query.
     zk::peer::BalanceAdminPeer balanceAdmin(&plans, &admin, &ledger, [] { return QDateTime::currentSecsSinceEpoch(); });
     balanceAdmin.install(peer);
