@@ -327,7 +327,7 @@ TEST_F(AppsServiceTest, VisibilityRulesOverAStoredCatalogue) {
     EXPECT_EQ(service->hiddenMineIds(), (Ids{8}));
     // The edit of the visible entries [9, 60] reversed keeps 8 before 9 and the unknown ids out.
     EXPECT_EQ(service->withHiddenMine({60, 9}), (Ids{60, 8, 9}));
-    EXPECT_EQ(AppsService::nativeRoutes().size(), 51);
+    EXPECT_EQ(AppsService::nativeRoutes().size(), 52);
 }
 
 TEST_F(AppsServiceTest, StoredEntriesMoveToTheFirstAccountAndBadOnesAreDropped) {

@@ -244,7 +244,7 @@ TEST_F(HomeBarUiTest, EditorShowsRowsBadgesAndDisablesEverythingWhileBusy) {
         QStringLiteral("Messages: 45+ 44= 82+ 83+ 46="),
         QStringLiteral("Pay: 3+ 80+ 81+"),
         QStringLiteral("Help: 70+ 71+"),
-        QStringLiteral("Shop: 90+ 91+"),  // the shop and "My stores"
+        QStringLiteral("Shop: 90+ 91+ 92+"),  // the shop, "My stores" and "My coupons"
     };
     EXPECT_EQ(addSection(view), ready);
     view.grab().save(shotPath(QStringLiteral("home_bar_editor")));
