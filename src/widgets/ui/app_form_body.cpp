@@ -2,6 +2,9 @@
 
 #include "widgets/ui/app_page_frame.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -24,6 +27,27 @@ AppFormBody::AppFormBody(const QList<QWidget*>& children, QMargins insets, QWidg
 
 void AppFormBody::addChild(QWidget* child) {
     if (child) m_column->insertWidget(m_column->count() - 1, child);
+}
+
+void redrawFormKeepingPlace(QWidget* page, const std::function<void()>& rebuild) {
+    QString focusKey;
+    int cursor = -1;
+    if (QWidget* f = QApplication::focusWidget(); f && page->isAncestorOf(f)) {
+        if (auto* edit = qobject_cast<QLineEdit*>(f)) cursor = edit->cursorPosition();
+        focusKey = f->objectName();
+    }
+    int scrollAt = 0;
+    if (auto* body = page->findChild<AppFormBody*>()) scrollAt = body->verticalScrollBar()->value();
+    rebuild();
+    if (auto* body = page->findChild<AppFormBody*>()) {
+        body->widget()->adjustSize();
+        body->verticalScrollBar()->setValue(scrollAt);
+    }
+    if (!focusKey.isEmpty())
+        if (auto* edit = page->findChild<QLineEdit*>(focusKey)) {
+            edit->setFocus();
+            if (cursor >= 0) edit->setCursorPosition(cursor);
+        }
 }
 
 }  // namespace zk

@@ -6,6 +6,8 @@
 #include <QMargins>
 #include <QScrollArea>
 
+#include <functional>
+
 class QVBoxLayout;
 
 namespace zk {
@@ -20,5 +22,10 @@ public:
 private:
     QVBoxLayout* m_column;
 };
+
+// A form page drawn again from its state: rebuild() replaces the page's form (an
+// AppFormBody inside page), and the text field that had the keyboard, its cursor
+// and the scroll place are put back on the new one (found by object name).
+void redrawFormKeepingPlace(QWidget* page, const std::function<void()>& rebuild);
 
 }  // namespace zk

@@ -95,26 +95,10 @@ void ShopPriceRuleEditView::schedule() {
 }
 
 void ShopPriceRuleEditView::redraw() {
-    // Keep the keyboard in the field it was in, and the scroll position.
-    QString focusKey;
-    int cursor = -1;
-    if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f)) {
-        if (auto* edit = qobject_cast<QLineEdit*>(f)) cursor = edit->cursorPosition();
-        focusKey = f->objectName();
-    }
-    int scrollAt = 0;
-    if (auto* body = findChild<AppFormBody*>()) scrollAt = body->verticalScrollBar()->value();
-    shopRuleClear(m_column);
-    m_column->addWidget(form(), 1);
-    if (auto* body = findChild<AppFormBody*>()) {
-        body->widget()->adjustSize();
-        body->verticalScrollBar()->setValue(scrollAt);
-    }
-    if (!focusKey.isEmpty())
-        if (auto* edit = findChild<QLineEdit*>(focusKey)) {
-            edit->setFocus();
-            if (cursor >= 0) edit->setCursorPosition(cursor);
-        }
+    redrawFormKeepingPlace(this, [this] {
+        shopRuleClear(m_column);
+        m_column->addWidget(form(), 1);
+    });
 }
 
 QList<QWidget*> ShopPriceRuleEditView::clashes(const QStringList& fields) {

@@ -87,25 +87,10 @@ void ShopMPromoEditView::schedule() {
 }
 
 void ShopMPromoEditView::redraw() {
-    QString focusKey;
-    int cursor = -1;
-    if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f)) {
-        if (auto* edit = qobject_cast<QLineEdit*>(f)) cursor = edit->cursorPosition();
-        focusKey = f->objectName();
-    }
-    int scrollAt = 0;
-    if (auto* body = findChild<AppFormBody*>()) scrollAt = body->verticalScrollBar()->value();
-    shopFormClear(m_column);
-    m_column->addWidget(form(), 1);
-    if (auto* body = findChild<AppFormBody*>()) {
-        body->widget()->adjustSize();
-        body->verticalScrollBar()->setValue(scrollAt);
-    }
-    if (!focusKey.isEmpty())
-        if (auto* edit = findChild<QLineEdit*>(focusKey)) {
-            edit->setFocus();
-            if (cursor >= 0) edit->setCursorPosition(cursor);
-        }
+    redrawFormKeepingPlace(this, [this] {
+        shopFormClear(m_column);
+        m_column->addWidget(form(), 1);
+    });
 }
 
 QWidget* ShopMPromoEditView::form() {
