@@ -168,10 +168,12 @@ TEST_F(ShopPCouponWiringTest, ATierCouponIsSavedStoppedAndDeletedThroughThePlan)
     tap(QStringLiteral("admin_pcoupon_delete"));
     confirmAndVerify();
     ASSERT_TRUE(test::spinUntil([&] { return shop.promos.pcoupon(id) == nullptr; }, 15000));
-    // The editor closed and the list loaded again without it.
+    // The editor closed and the list loaded again without it (the rows drawn before may show until the reply).
+    EXPECT_TRUE(test::spinUntil([&] {
+        return shown<QWidget>(QStringLiteral("admin_pcoupon_item_") + id, 0) == nullptr &&
+               shown<QWidget>(QStringLiteral("admin_pcoupon_edit_page"), 0) == nullptr;
+    }, 15000));
     ASSERT_NE(shown<QWidget>(QStringLiteral("admin_pcoupon_item_") + shop.promos.demoPlatformClaim, 15000), nullptr);
-    EXPECT_EQ(shown<QWidget>(QStringLiteral("admin_pcoupon_item_") + id, 0), nullptr);
-    EXPECT_EQ(shown<QWidget>(QStringLiteral("admin_pcoupon_edit_page"), 0), nullptr);
 }
 
 TEST_F(ShopPCouponWiringTest, ABudgetAskedThroughTheFlowShowsOnceApproved) {
