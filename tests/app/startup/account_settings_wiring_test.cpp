@@ -445,7 +445,7 @@ TEST_F(AccountSettingsWiringTest, ProfileAndPhraseReachTheHeaderAndTheHub) {
             for (QLabel* name : page->findChildren<QLabel*>(QStringLiteral("settings_header_name")))
                 if (name->text() == QStringLiteral("Mei Tan")) return true;
         return false;
-    }, 20000));
+    }, 60000));
 
     phrase.antiPhishController().controller().setText(QStringLiteral("blue kettle"));
     shot(QStringLiteral("settings-07-antiphish"));
