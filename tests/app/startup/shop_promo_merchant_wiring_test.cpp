@@ -35,12 +35,21 @@ protected:
         ASSERT_NE(w, nullptr) << name.toStdString();
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(12, 8));
     }
+    // Typed into the field shown; a redraw that replaced the field meanwhile gets the text again.
     void type(const QString& name, const QString& text) {
-        auto* edit = enabled<QLineEdit>(name, 15000);
-        ASSERT_NE(edit, nullptr) << name.toStdString();
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            auto* edit = enabled<QLineEdit>(name, 15000);
+            ASSERT_NE(edit, nullptr) << name.toStdString();
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+            if (test::spinUntil([&] {
+                    auto* now = shown<QLineEdit>(name, 0);
+                    return now && now->text() == text;
+                }, 5000))
+                return;
+        }
+        ADD_FAILURE() << name.toStdString() << " did not keep " << text.toStdString();
     }
     // The wheel of a period row, set to at and confirmed.
     void pickTime(const QString& row, const QDateTime& at) {
@@ -125,7 +134,12 @@ TEST_F(ShopPromoMerchantWiringTest, TheConsoleRowLeadsToTheListAndANewCouponIsSa
 
     tap(QStringLiteral("shop_promo_save"));
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(test::spinUntil([&] { return int(shop.promos.promos.size()) == before + 1; }, 15000));
+    ASSERT_TRUE(test::spinUntil([&] { return int(shop.promos.promos.size()) == before + 1; }, 15000)) << [&] {
+        QStringList shownErrors;  // what the editor said, when it refused locally
+        for (QLabel* l : window->findChildren<QLabel*>())
+            if (l->isVisible() && l->objectName().contains(QLatin1String("err"))) shownErrors << l->text();
+        return shownErrors.join(QLatin1Char('|')).toStdString();
+    }();
     const peer::ShopPromoPeer::Promo saved = shop.promos.promos.last();
     EXPECT_EQ(saved.kind, 1);
     EXPECT_EQ(saved.start, start) << "the wheel's wall-clock time, no zone applied";
