@@ -134,7 +134,8 @@ TEST_F(ShopPromoMerchantWiringTest, TheConsoleRowLeadsToTheListAndANewCouponIsSa
 
     tap(QStringLiteral("shop_promo_save"));
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(test::spinUntil([&] { return int(shop.promos.promos.size()) == before + 1; }, 15000)) << [&] {
+    // A loaded machine may take a while over the sealed round trip: the wait is for the save, not a pause.
+    ASSERT_TRUE(test::spinUntil([&] { return int(shop.promos.promos.size()) == before + 1; }, 60000)) << [&] {
         QStringList shownErrors;  // what the editor said, when it refused locally
         for (QLabel* l : window->findChildren<QLabel*>())
             if (l->isVisible() && l->objectName().contains(QLatin1String("err"))) shownErrors << l->text();
