@@ -5,6 +5,7 @@
 // two characters, and a selection copied from it reaches the clipboard bare.
 #pragma once
 
+#include <QHash>
 #include <QLabel>
 
 namespace zk {
@@ -31,6 +32,10 @@ public:
     // The ranges drawn marked, as the flat start/end list.
     const QList<int>& marks() const { return m_marks; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
+
 protected:
     bool event(QEvent* e) override;
 
@@ -39,6 +44,15 @@ private:
 
     WalletAddressTextArgs m_args;
     QList<int> m_marks;
+    // A text that may break anywhere is costly to lay out at trial widths (one
+    // line per character at width 0); the layouts ask the same widths again and
+    // again, so each width is laid out once per text and font.
+    mutable QHash<int, int> m_heights;
+    mutable int m_oneLine = -1;  // the label's own height of one line and of two
+    mutable int m_twoLines = -1;
+    int linesAt(int width) const;
+    mutable QSize m_hint;
+    mutable QSize m_minHint;
 };
 
 }  // namespace zk
