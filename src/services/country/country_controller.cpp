@@ -79,19 +79,28 @@ void CountryController::onTopCountry(const QStringList& keys) {
 void CountryController::refresh() {
     using country_controller_detail::mutual;
     const QString text = m_search.get();
+    const QString lower = text.toLower();
     QList<CountryLang> rows;
+    // A row whose own name or code holds the text comes before one that only
+    // the text holds ("MA" within "Malaysia"), so the first hit of a typed name
+    // is that country.
+    QList<CountryLang> looser;
     for (const CountryLang& row : source()) {
         if (!text.isEmpty() && !(mutual(row.nameEn, text) || row.nameZh.contains(text) ||
                                  mutual(row.phoneCode, text) || mutual(row.isoCode, text))) {
             continue;
         }
+        const bool holds = text.isEmpty() || row.nameEn.toLower().contains(lower) || row.nameZh.contains(text) ||
+                           row.phoneCode.toLower().contains(lower) || row.isoCode.toLower().contains(lower);
         if (m_top.contains(row.getField(m_options.keyField))) {
             rows.prepend(row);
-        } else {
+        } else if (holds) {
             rows.append(row);
+        } else {
+            looser.append(row);
         }
     }
-    m_rows.set(rows);
+    m_rows.set(rows + looser);
 }
 
 }  // namespace zk

@@ -108,6 +108,14 @@ TEST(CountryControllerTest, SourceSearchAndPreferredRows) {
     EXPECT_TRUE(hits.contains(QStringLiteral("US")));
     EXPECT_TRUE(hits.contains(QStringLiteral("AU")));  // "Commonwealth of Australia"
     EXPECT_TRUE(hits.contains(QStringLiteral("BY")) == false);
+    // A typed name finds its country first, before the codes it happens to hold.
+    for (CountryController* c : {&unique, &all}) {
+        c->onSearch(QStringLiteral("Malaysia"));
+        ASSERT_FALSE(c->rows().get().isEmpty());
+        EXPECT_EQ(c->rows().get().first().isoCode, QStringLiteral("MY"));
+        EXPECT_TRUE(codesOf(c->rows().get()).contains(QStringLiteral("MA"))) << "the looser hits stay, after it";
+    }
+    all.onSearch(QString());
     unique.onSearch(QStringLiteral("+8613800138000"));
     EXPECT_TRUE(codesOf(unique.rows().get()).contains(QStringLiteral("CN")));
     unique.onSearch(QStringLiteral("美"));

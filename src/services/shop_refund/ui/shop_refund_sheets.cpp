@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace zk {
 
 namespace shop_refund_sheets_detail {
@@ -255,8 +257,18 @@ AppFormSheet* shopRefundShipSheet(ShopRefundShipForm::Send send, bool reship) {
     AppDictFieldArgs dict;
     dict.dictName = QStringLiteral("shop_carrier");
     dict.label = d::t("shopr_ship_carrier");
-    dict.onChanged = [form](const QString& code) { form->setCarrier(code); };
+    // The field shows what it is given: a pick is written back to it.
+    auto shown = std::make_shared<QPointer<AppDictField>>();
+    dict.onChanged = [form, shown](const QString& code) {
+        form->setCarrier(code);
+        if (AppDictField* field = *shown) {
+            AppDictFieldArgs now = field->dictArgs();
+            now.value = code;
+            field->setDictArgs(std::move(now));
+        }
+    };
     auto* carrier = new AppDictField(std::move(dict));
+    *shown = carrier;
     carrier->setObjectName(QStringLiteral("shopr_ship_carrier"));
     AppTextField* track = d::textField(QStringLiteral("shopr_ship_track"), d::t("shopr_ship_track"), form->trackNo(),
                                        ShopRefundShipForm::kTrackMax,

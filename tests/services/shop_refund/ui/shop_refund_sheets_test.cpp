@@ -15,6 +15,7 @@
 #include "themes/theme_data.h"
 #include "themes/themes.h"
 #include "widgets/kit_ports.h"
+#include "widgets/ui/app_dict_field.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_text_field.h"
 
@@ -126,7 +127,11 @@ TEST_F(ShopRefundSheetsTest, ShipSheetChecksCarrierAndTrackingNumberBeforeSendin
         EXPECT_FALSE(visible(QStringLiteral("shopr_ship_err"))) << "messages wait for a submit";
         ok->click();
         EXPECT_EQ(child<QLabel>(QStringLiteral("shopr_ship_err"))->text(), zk::tr(QStringLiteral("shopr_ship_err_carrier")));
-        f->setCarrier(QStringLiteral("3"));
+        // A pick reaches the form and stays shown in the field.
+        auto* carrierField = child<AppDictField>(QStringLiteral("shopr_ship_carrier"));
+        ASSERT_TRUE(carrierField);
+        carrierField->dictArgs().onChanged(QStringLiteral("3"));
+        EXPECT_EQ(carrierField->dictArgs().value, QStringLiteral("3"));
         QTest::keyClicks(track->lineEdit(), "SF/1 2");
         EXPECT_EQ(track->text(), QStringLiteral("SF12")) << "spaces and slashes never go in";
         f->trackNo().setText(QStringLiteral("SF1"));
