@@ -87,7 +87,10 @@ std::optional<ShopAmount> shopFundUnit(const QString& asset, int decimals, bool 
 }
 
 std::optional<ShopAmount> shopLegUnit(const ShopRefundLeg& leg, const std::optional<ShopCryptoInfo>& info) {
-    if (!leg.isCrypto()) return shopFundUnit(leg.asset, -1, leg.executor == ShopRefundLeg::kPlatform);
+    // A leg's units are minor units of its asset, whoever pays: a currency the
+    // platform pays from its balance still has the currency's decimals (read
+    // as whole units, MYR 48.60 would show as 4860).
+    if (!leg.isCrypto()) return shopFundUnit(leg.asset);
     const QString symbol = !leg.symbol.isEmpty() ? leg.symbol : info ? info->symbol : QString();
     const int decimals = leg.decimals >= 0 ? leg.decimals : info ? info->decimals : -1;
     return shopFundUnit(leg.asset, decimals, false, symbol);

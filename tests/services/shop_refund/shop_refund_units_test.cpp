@@ -103,7 +103,8 @@ TEST(ShopRefundUnitsTest, FundAndLegUnits) {
     EXPECT_EQ(shopLegUnit(store, std::nullopt)->unit(), "f:USD");
     EXPECT_EQ(shopLegUnit(store, std::nullopt)->decimals, 2);
     store.executor = ShopRefundLeg::kPlatform;
-    EXPECT_EQ(shopLegUnit(store, std::nullopt)->unit(), "a:USD") << "the platform pays from its balance";
+    EXPECT_EQ(shopLegUnit(store, std::nullopt)->unit(), "f:USD") << "minor units of the currency, whoever pays";
+    EXPECT_EQ(shopLegUnit(store, std::nullopt)->decimals, 2);
 
     ShopCryptoInfo info;
     info.symbol = "USDT";
