@@ -588,6 +588,13 @@ int main(int argc, char** argv) {
     // behind the authenticator code and ask for budgets through the approval flow.
     shop.promos.attach(&admin, &plans, &flow);
     for (const QString& line : shop.promos.seedDemo()) QTextStream(stdout) << line << '\n';
+    // Store cloning: templates, a store of another merchant to clone, jobs moving a step every 2 s;
+    // abandoning a stopped clone asks for the authenticator code.
+    shop.clones.attach(&plans);
+    for (const QString& line : shop.clones.seedDemo()) QTextStream(stdout) << line << '\n';
+    QTimer cloneClock;
+    QObject::connect(&cloneClock, &QTimer::timeout, [&shop] { shop.clones.tick(); });
+    cloneClock.start(2000);
     // Orders of a scripted buyer in the store left to its owner, for the merchant order pages.
     QTextStream(stdout) << shop.morders.seedDemo() << '\n' << Qt::flush;
     if (parser.isSet(accountOption)) {
