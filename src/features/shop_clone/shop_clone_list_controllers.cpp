@@ -67,9 +67,13 @@ QCoro::Task<> ShopCloneReportController::load(bool more) {
     auto issues = m_deps.issues;
     const QString jobid = m_job.jobid;
     const qint64 level = m_level;
-    co_await shop_clone_list_detail::pagedLoad<ShopCloneIssue>(
-        QPointer<BaseController>(this), &m_state, &m_gen, more,
-        [issues, jobid, level](QString cursor) { return issues(jobid, std::move(cursor), level); });
+    // Named first: g++ 12 destroys a lambda written inside a co_await twice.
+    std::function<QCoro::Task<ShopClonePage<ShopCloneIssue>>(QString)> fetch = [issues, jobid, level](QString cursor) {
+        return issues(jobid, std::move(cursor), level);
+    };
+    auto loading = shop_clone_list_detail::pagedLoad<ShopCloneIssue>(QPointer<BaseController>(this), &m_state, &m_gen, more,
+                                                                     std::move(fetch));
+    co_await loading;
 }
 
 QCoro::Task<> ShopCloneReportController::publishTask() {
@@ -105,8 +109,10 @@ void ShopCloneListController::start() {
 QCoro::Task<> ShopCloneListController::load(bool more) {
     if (!m_deps.list) co_return;
     auto list = m_deps.list;
-    co_await shop_clone_list_detail::pagedLoad<ShopCloneJob>(QPointer<BaseController>(this), &m_state, &m_gen, more,
-                                                             [list](QString cursor) { return list(std::move(cursor)); });
+    std::function<QCoro::Task<ShopClonePage<ShopCloneJob>>(QString)> fetch = list;
+    auto loading = shop_clone_list_detail::pagedLoad<ShopCloneJob>(QPointer<BaseController>(this), &m_state, &m_gen, more,
+                                                                   std::move(fetch));
+    co_await loading;
 }
 
 QCoro::Task<> ShopCloneListController::openTask(QString jobid) {

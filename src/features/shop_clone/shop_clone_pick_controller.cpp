@@ -159,8 +159,9 @@ QCoro::Task<> ShopClonePickController::load(bool more) {
     const ShopClonePickState now = m_state.get();
     std::optional<ShopCloneTree> answer;
     try {
-        answer = co_await m_deps.tree(m_args.kind, m_args.merchantid, m_args.industryid, now.query,
-                                      more ? now.tree.next : QString());
+        const QString cursor = more ? now.tree.next : QString();
+        auto asked = m_deps.tree(m_args.kind, m_args.merchantid, m_args.industryid, now.query, cursor);
+        answer = co_await asked;
     } catch (const std::exception&) {
         answer.reset();
     }
