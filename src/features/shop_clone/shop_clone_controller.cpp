@@ -26,6 +26,11 @@ ShopCloneController::ShopCloneController(ShopCloneDeps deps, ShopCloneSetup setu
     const QString tz = m_deps.deviceTz ? m_deps.deviceTz(QString()) : shopDeviceTz();
     m_form.suggestedTz = tz;
     m_form.draft.tz = tz;
+    syncTitle();
+}
+
+void ShopCloneController::syncTitle() {
+    updateTitle(zk::tr(m_form.mode == 2 ? QStringLiteral("shopcln_import_title") : QStringLiteral("shopcln_clone_title")));
 }
 
 void ShopCloneController::onClose() {
@@ -203,6 +208,7 @@ void ShopCloneController::setMode(qint64 mode) {
     m_form.overwrite.clear();
     m_form.dirty = true;
     m_form.forcePersonal();
+    syncTitle();
     bump();
     launch(sourceChanged());
 }
@@ -339,6 +345,16 @@ QCoro::Task<> ShopCloneController::startTask() {
     m_form.dirty = false;
     bump();
     if (!jobid.isEmpty()) Q_EMIT openJob(jobid);
+}
+
+QCoro::Task<> ShopCloneController::addCategoryTask() {
+    if (!m_deps.pickCategory || m_form.draft.categories.size() >= ShopNewStoreDraft::kCategoriesMax) co_return;
+    QPointer guard = this;
+    const std::optional<QString> id = co_await m_deps.pickCategory();
+    if (!guard || !id || id->isEmpty()) co_return;
+    if (m_form.draft.categories.contains(*id) || m_form.draft.categories.size() >= ShopNewStoreDraft::kCategoriesMax) co_return;
+    m_form.draft.categories.append(*id);
+    touch();
 }
 
 QCoro::Task<> ShopCloneController::backTask() {

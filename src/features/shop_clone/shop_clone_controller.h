@@ -41,6 +41,8 @@ struct ShopCloneDeps {
     std::function<QCoro::Task<std::optional<ShopClonePick>>(ShopClonePickArgs args)> pick;
     std::function<QCoro::Task<std::optional<QStringList>>(QList<ShopCloneOverwriteView> offered, QStringList chosen)>
         pickOverwrite;
+    // The new store's category picker; none when dismissed.
+    std::function<QCoro::Task<std::optional<QString>>()> pickCategory;
     std::function<QCoro::Task<bool>()> confirmLeave;
     std::function<void(const QString& text)> warn;
     // The user's stores changed; with a store id that store's console record too.
@@ -91,6 +93,7 @@ public:
     void retryLocations() { launch(sourceChanged()); }
     void check() { launch(runCheck()); }
     void startJob() { launch(startTask()); }
+    void addCategory() { launch(addCategoryTask()); }
     // Back: asks before leaving a changed page.
     void back() { launch(backTask()); }
 
@@ -103,14 +106,20 @@ public:
     QCoro::Task<> runCheck();
     QCoro::Task<> startTask();
     QCoro::Task<> backTask();
+    QCoro::Task<> addCategoryTask();
 
 Q_SIGNALS:
     // A job started: the page gives way to its job page.
     void openJob(QString jobid);
     void leave();
 
+protected:
+    // The title follows the mode in the present language.
+    void retranslate() override { syncTitle(); }
+
 private:
     void bump() { m_rev.set(m_rev.get() + 1); }
+    void syncTitle();
 
     ShopCloneDeps m_deps;
     ShopCloneForm m_form;

@@ -93,6 +93,14 @@ QCoro::Task<> ShopCloneReportController::publishTask() {
     if (m_deps.openDrafts) co_await m_deps.openDrafts(*store);
 }
 
+QCoro::Task<> ShopCloneReportController::filterTask() {
+    if (!m_deps.pickLevel) co_return;
+    QPointer guard = this;
+    const std::optional<qint64> level = co_await m_deps.pickLevel(m_level);
+    if (!guard || !level) co_return;
+    setLevel(*level);
+}
+
 ShopCloneListController::ShopCloneListController(ShopCloneListDeps deps, QObject* parent)
     : BaseController(parent), m_deps(std::move(deps)) {}
 

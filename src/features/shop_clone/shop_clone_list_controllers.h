@@ -17,6 +17,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
 
 namespace zk {
 
@@ -37,6 +38,8 @@ struct ShopCloneReportDeps {
     // The store's product list on its drafts.
     std::function<QCoro::Task<>(ShopManage store)> openDrafts;
     std::function<void(const QString& merchantid)> openStore;
+    // The level filter sheet over the present level; none when dismissed.
+    std::function<QCoro::Task<std::optional<qint64>>(qint64 level)> pickLevel;
 };
 
 class ShopCloneReportController : public BaseController {
@@ -57,9 +60,11 @@ public:
     // A level other than the present one loads the first page.
     void setLevel(qint64 level);
     void publish() { launch(publishTask()); }
+    void openFilter() { launch(filterTask()); }
 
     QCoro::Task<> load(bool more = false);
     QCoro::Task<> publishTask();
+    QCoro::Task<> filterTask();
 
 private:
     ShopCloneReportDeps m_deps;

@@ -13,6 +13,14 @@ QString shopRuneClip(const QString& text) {
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), kShopRuneMax);
 }
 
+TextInputFormatter shopRuneLimitFormatter() {
+    return [](const TextEditValue&, const TextEditValue& after) -> TextEditValue {
+        if (after.text.toUcs4().size() <= kShopRuneMax) return after;
+        const QString clipped = shopRuneClip(after.text);
+        return {clipped, int(clipped.size())};
+    };
+}
+
 qint64 shopClonePickTotal(const ShopCloneTree& tree, const QStringList& sections, const QStringList& products,
                           const QHash<QString, QString>& productSections) {
     const QSet<QString> picked(sections.begin(), sections.end());

@@ -10,6 +10,8 @@
 #include "core/rx.h"
 #include "features/shop_clone/shop_clone_form.h"
 #include "models/shop_clone/shop_clone.h"
+#include "widgets/text_controller.h"
+#include "widgets/text_input_formatter.h"
 
 #include <QHash>
 #include <QList>
@@ -26,6 +28,8 @@ namespace zk {
 // A text cut to its first 64 code points (a pair outside the basic plane counts once).
 QString shopRuneClip(const QString& text);
 constexpr int kShopRuneMax = 64;
+// A longer text is cut to its first 64 code points, the cursor at its end.
+TextInputFormatter shopRuneLimitFormatter();
 
 // The products a choice covers: the counts of the picked sections, and 1 for
 // each picked product outside them (one of unknown section counts 1).
@@ -68,6 +72,7 @@ public:
 
     const Rx<ShopClonePickState>& state() const { return m_state; }
     const ShopClonePickArgs& args() const { return m_args; }
+    TextController& searchInput() { return m_search; }
     qint64 total() const;
     // The counter line and whether it is over the limit.
     QString counterText() const;
@@ -102,6 +107,7 @@ private:
     Rx<ShopClonePickState> m_state;
     LoadGeneration m_gen;
     QHash<QString, QString> m_productSections;  // every product ever answered
+    TextController m_search;
     bool m_started = false;
 };
 

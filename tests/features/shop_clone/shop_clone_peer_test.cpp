@@ -16,6 +16,7 @@
 #include "peer/shop_peer.h"
 #include "platform/host_facts.h"
 #include "repositories/shop_clone/shop_clone_api.h"
+#include "repositories/shop_manage/shop_manage_api.h"
 #include "services/shop/shop_product_api.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
@@ -67,11 +68,8 @@ protected:
     ShopCloneDeps wizardDeps() {
         ShopCloneDeps d;
         d.sources = [this] { return api.sources(); };
-        d.openCheck = [this]() -> QCoro::Task<ShopOpenCheck> {
-            const Result r = co_await post(QStringLiteral("/shop/open/check"), Json::object());
-            co_return ShopOpenCheck::fromJson(r.value().value_or(Json::object()));
-        };
-        d.locations = [this](QString m) { return products.locations(std::move(m)); };
+        d.openCheck = [this] { return console.openCheck(); };
+        d.locations = [this](QString m) { return console.locations(std::move(m)); };
         d.check = [this](ShopCloneOpts o) { return api.check(std::move(o)); };
         d.start = [this](ShopCloneOpts o, QString idem) { return api.start(std::move(o), std::move(idem)); };
         d.confirmLeave = [] { return ready(true); };
@@ -137,6 +135,8 @@ protected:
     peer::AuthPeer auth{[this] { return time.clock.nowMs(); }};
     ShopCloneApi api{[this](QString path, Json body, bool) { return post(std::move(path), std::move(body)); },
                      [this](QString path, Json body) { return stepUp(std::move(path), std::move(body)); }};
+    ShopManageApi console{[this](QString path, Json body, bool) { return post(std::move(path), std::move(body)); },
+                          [](const Result&) {}};
     ShopLocalNumbers numbers;
     ShopProductApi products{[this](QString path, Json body) { return post(std::move(path), std::move(body)); }, &numbers};
     AppLifecycle lifecycle;
