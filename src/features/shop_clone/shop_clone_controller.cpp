@@ -49,7 +49,10 @@ QString ShopCloneController::err(const QString& key) const {
     if (!m_form.showErrors) return {};
     const QMap<QString, QString> errors = m_form.errors();
     const auto it = errors.constFind(key);
-    return it == errors.constEnd() ? QString() : zk::tr(*it);
+    if (it == errors.constEnd()) return {};
+    if (*it == QLatin1String("shopcln_err_source")) return zk::tr(QStringLiteral("shopcln_err_source"));
+    if (*it == QLatin1String("shopcln_err_target")) return zk::tr(QStringLiteral("shopcln_err_target"));
+    return shopNewStoreErrText(*it);
 }
 
 void ShopCloneController::start() {

@@ -7,6 +7,7 @@ namespace zk {
 
 ShopCloneJobController::ShopCloneJobController(ShopCloneJobDeps deps, QString jobid, qint64 pollMs, QObject* parent)
     : BaseController(parent), m_deps(std::move(deps)), m_jobid(std::move(jobid)), m_pollMs(pollMs) {
+    updateTitle(zk::tr(QStringLiteral("shopcln_job_title")));
     if (m_deps.lifecycle)
         connect(m_deps.lifecycle, &AppLifecycle::stateChanged, this, [this](AppLifecycle::State s) {
             setActive(s == AppLifecycle::State::resumed || s == AppLifecycle::State::inactive);

@@ -1,5 +1,7 @@
 #include "features/shop_clone/shop_clone_list_controllers.h"
 
+#include "core/translator.h"
+
 #include <QPointer>
 
 namespace zk {
@@ -44,7 +46,9 @@ QCoro::Task<> pagedLoad(QPointer<BaseController> guard, Rx<ShopClonePagedState<T
 }  // namespace shop_clone_list_detail
 
 ShopCloneReportController::ShopCloneReportController(ShopCloneReportDeps deps, ShopCloneJob job, QObject* parent)
-    : BaseController(parent), m_deps(std::move(deps)), m_job(std::move(job)) {}
+    : BaseController(parent), m_deps(std::move(deps)), m_job(std::move(job)) {
+    updateTitle(zk::tr(QStringLiteral("shopcln_report")));
+}
 
 void ShopCloneReportController::onClose() {
     m_gen.invalidate();
@@ -102,7 +106,9 @@ QCoro::Task<> ShopCloneReportController::filterTask() {
 }
 
 ShopCloneListController::ShopCloneListController(ShopCloneListDeps deps, QObject* parent)
-    : BaseController(parent), m_deps(std::move(deps)) {}
+    : BaseController(parent), m_deps(std::move(deps)) {
+    updateTitle(zk::tr(QStringLiteral("shopcln_jobs_title")));
+}
 
 void ShopCloneListController::onClose() {
     m_gen.invalidate();

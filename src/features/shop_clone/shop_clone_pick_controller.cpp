@@ -39,6 +39,7 @@ qint64 shopClonePickTotal(const ShopCloneTree& tree, const QStringList& sections
 
 ShopClonePickController::ShopClonePickController(ShopClonePickDeps deps, ShopClonePickArgs args, QObject* parent)
     : BaseController(parent), m_deps(std::move(deps)), m_args(std::move(args)) {
+    updateTitle(zk::tr(QStringLiteral("shopcln_pick_title")));
     m_state.update([this](ShopClonePickState& s) {
         s.tab = m_args.byProducts ? 1 : 0;
         s.sections = m_args.previous.sections;

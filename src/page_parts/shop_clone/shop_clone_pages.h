@@ -4,13 +4,17 @@
 #pragma once
 
 #include "core/extension_point.h"
+#include "models/shop/shop_manage.h"
 #include "models/shop/shop_store_info.h"
 
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
+
+class QWidget;
 
 namespace zk {
 
@@ -32,6 +36,9 @@ struct ShopClonePages : ExtensionBag {
     Ext<QCoro::Task<>()> jobs{this, "jobs"};
     // One job's page; completes when it closes.
     Ext<QCoro::Task<>(QString jobid)> job{this, "job"};
+    // The store console's clone card for a store, reloading the console with reload; none when the
+    // card does not show (a locked store, a member without "settings").
+    Ext<QWidget*(const ShopManage& store, std::function<QCoro::Task<>()> reload, QWidget* parent)> manageCard{this, "manageCard"};
 };
 
 }  // namespace zk

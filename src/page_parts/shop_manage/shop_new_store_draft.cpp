@@ -1,9 +1,22 @@
 #include "page_parts/shop_manage/shop_new_store_draft.h"
 
 #include "core/text/country_lang.h"
+#include "core/translator.h"
 #include "models/shop/shop_values.h"
 
 namespace zk {
+
+QString shopNewStoreErrText(const QString& messageKey) {
+    const QStringList known = {QStringLiteral("shopm_err_group"),         QStringLiteral("shopm_err_entity"),
+                               QStringLiteral("shopm_err_name_required"), QStringLiteral("shopm_err_name_long"),
+                               QStringLiteral("shopm_err_name_bad"),      QStringLiteral("shopm_err_currency"),
+                               QStringLiteral("shopm_err_country"),       QStringLiteral("shopm_err_tz"),
+                               QStringLiteral("shopm_err_modes"),         QStringLiteral("shopm_err_place"),
+                               QStringLiteral("shopm_err_place_p")};
+    for (const QString& key : known)
+        if (key == messageKey) return zk::tr(key);
+    return {};
+}
 
 ShopNewStoreDraft::ShopNewStoreDraft(const QString& uiLang, const QString& region) {
     const QString code = uiLang.left(2).toLower();

@@ -19,6 +19,9 @@
 
 namespace zk {
 
+// The text of one of the messages errors gives; "" for any other key.
+QString shopNewStoreErrText(const QString& messageKey);
+
 class ShopNewStoreDraft {
 public:
     static constexpr int kNameMax = 64;

@@ -19,6 +19,7 @@
 #include "features/shop_editing/ui/shop_mine_view.h"
 #include "features/shop_editing/ui/shop_product_edit_view.h"
 #include "models/shop/shop_query.h"
+#include "page_parts/shop_clone/shop_clone_pages.h"
 #include "page_parts/shop_editing/shop_desc_blocks.h"
 #include "page_parts/shop_editing/ui/shop_product_desc_page.h"
 #include "page_parts/shop_editing/ui/shop_spec_matrix.h"
@@ -396,6 +397,11 @@ void registerManagePage(ShopServices* shop, TimeSource time, const AppExtensions
         parts.rows = [orders, refunds, products, price, stock, promo](const ShopManage& store) {
             return consoleRows(orders, refunds, products, price, stock, promo, store);
         };
+        // The clone card under the rows, once the clone area is there.
+        if (const ShopClonePages* clone = bagIn<ShopClonePages>(*extensions); clone && clone->manageCard)
+            parts.cards = [clone](const ShopManage& store, std::function<QCoro::Task<>()> reload) {
+                return QList<QWidget*>{clone->manageCard(store, std::move(reload), nullptr)};
+            };
         return new ShopManageView(c, std::move(parts), parent);
     };
     AppPages::setPage(RouteId::shopManage, std::move(entry));

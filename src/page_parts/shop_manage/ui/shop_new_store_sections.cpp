@@ -37,7 +37,7 @@ QList<QWidget*> shopNewStoreSections(ShopNewStoreSectionsArgs args) {
     const QMap<QString, QString> errors = draft->errorMap(args.withPlace);
     const auto err = [&](const char* key) -> QString {
         const auto it = errors.constFind(QString::fromLatin1(key));
-        return args.showErrors && it != errors.constEnd() ? zk::tr(*it) : QString();
+        return args.showErrors && it != errors.constEnd() ? shopNewStoreErrText(*it) : QString();
     };
     QList<QWidget*> out;
 
