@@ -203,13 +203,11 @@ ClonePeer::Source ClonePeer::sourceOf(qint64 kind, const QString& merchantid, co
         if (p.merchantid == merchantid) counts[p.category] += 1;
     for (const QString& leaf : store->categories) {
         const ShopPeer::Category c = nameOf(leaf);
+        // A section counts the products directly in it: the store's products sit in the leaves.
         if (!c.parent.isEmpty() && !parents.contains(c.parent)) {
             parents << c.parent;
-            qint64 sum = 0;
-            for (const QString& other : store->categories)
-                if (nameOf(other).parent == c.parent) sum += counts.value(other);
             s.sections.append(Json{{"key", toStd(QStringLiteral("c") + c.parent)}, {"parent_key", "0"},
-                                   {"name", toStd(nameOf(c.parent).name.en)}, {"count", sum}});
+                                   {"name", toStd(nameOf(c.parent).name.en)}, {"count", counts.value(c.parent)}});
         }
         s.sections.append(Json{{"key", toStd(QStringLiteral("c") + leaf)},
                                {"parent_key", toStd(c.parent.isEmpty() ? QStringLiteral("0") : QStringLiteral("c") + c.parent)},

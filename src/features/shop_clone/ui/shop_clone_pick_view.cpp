@@ -98,14 +98,10 @@ ShopClonePickView::ShopClonePickView(ShopClonePickController& controller, std::f
     m_tabs->setObjectName(QStringLiteral("shop_clone_pick_tabs"));
     m_tabs->setFixedHeight(AppTabStrip::height(this));
     column->addWidget(m_tabs);
-    QLabel* counter = shopFormLine(QString(), "faint", 1, 13);
-    QFont f = counter->font();
-    f.setWeight(QFont::DemiBold);
-    counter->setFont(f);
-    counter->setContentsMargins(16, 8, 16, 8);
-    counter->setObjectName(QStringLiteral("shop_clone_pick_counter"));
-    m_counter = counter;
-    column->addWidget(counter);
+    auto* counterBox = new QWidget;
+    m_counter = new QVBoxLayout(counterBox);
+    m_counter->setContentsMargins(16, 10, 16, 6);
+    column->addWidget(counterBox);
 
     m_stack = new QStackedWidget;
     auto* stateHost = new QWidget;
@@ -154,11 +150,14 @@ void ShopClonePickView::rebuild() {
     const ShopClonePickState& s = m_c.state().get();
     ShopClonePickController* c = &m_c;
     m_tabs->setIndex(s.tab);
-    auto* counter = static_cast<QLabel*>(m_counter);
-    counter->setText(m_c.counterText());
-    counter->setProperty("role", m_c.overLimit() ? QStringLiteral("danger") : QStringLiteral("faint"));
-    counter->style()->unpolish(counter);
-    counter->style()->polish(counter);
+    // The line takes its colour when it is made: a new one for every change.
+    shopFormClear(m_counter);
+    QLabel* counter = shopFormLine(m_c.counterText(), m_c.overLimit() ? "danger" : "faint", 1, 13);
+    QFont f = counter->font();
+    f.setWeight(QFont::DemiBold);
+    counter->setFont(f);
+    counter->setObjectName(QStringLiteral("shop_clone_pick_counter"));
+    m_counter->addWidget(counter);
     if (!s.loaded) {
         shopFormClear(m_state);
         if (s.failed) {

@@ -43,7 +43,7 @@ private:
     ShopClonePickController& m_c;
     TimeSource m_time;
     AppTabStrip* m_tabs = nullptr;
-    QWidget* m_counter = nullptr;
+    QVBoxLayout* m_counter = nullptr;
     QStackedWidget* m_stack = nullptr;
     QVBoxLayout* m_state = nullptr;   // the page's busy or error state
     QVBoxLayout* m_sections = nullptr;

@@ -92,7 +92,7 @@ QWidget* countRow(const QString& key, const QString& item, const QString& count,
     for (const QString& text : {count, limit}) {
         auto* cell = new ScaledLabel(text.isEmpty() ? QStringLiteral("-") : text, points);
         cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        if (header) cell->setProperty("role", QStringLiteral("faint"));
+        if (header) cell->setProperty("textRole", QStringLiteral("faint"));
         g->addWidget(cell, 2);
     }
     return row;
@@ -328,7 +328,7 @@ QList<QWidget*> ShopCloneView::locationSection() {
             QList<QWidget*> rows;
             rows << shopFormSwitchRow(QStringLiteral("shop_clone_loc_build_") + id,
                                       zk::tr(shopmKey(QStringLiteral("shopcln_loc_build"), personal)), draft.build,
-                                      [c, id](bool on) { c->setLocBuild(id, on); });
+                                      [c, id](bool on) { c->setLocBuild(id, on); }, 2);
             rows << shopFormLine(loc.name.isEmpty() ? zk::tr(shopmKey(QStringLiteral("shopcln_loc_default"), personal)) : loc.name,
                                  "muted", 1);
             if (draft.build) {

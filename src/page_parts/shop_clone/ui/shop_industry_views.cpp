@@ -12,12 +12,17 @@
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_record_row.h"
-#include "widgets/ui/scaled_label.h"
+#include "widgets/ui/clamped_label.h"
+#include "widgets/ui/elided_label.h"
+#include "widgets/ui/text_scale.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zk {
 
@@ -48,6 +53,28 @@ QLabel* bold(const QString& text) {
     return l;
 }
 
+// The text at 14 points, smaller when that is wider than width.
+QLabel* fitted(const QString& text, int width) {
+    auto* l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText);
+    QFont f = KitTextScale::sized(l->font(), 14);
+    const int wide = QFontMetrics(f).horizontalAdvance(text);
+    if (wide > width && wide > 0) f.setPointSizeF(std::max(8.0, f.pointSizeF() * width / wide));
+    l->setFont(f);
+    l->setMaximumWidth(width);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+// A muted one-line text cut with an ellipsis to the width it gets.
+QWidget* oneLine(const QString& text) {
+    auto* l = new ElidedLabel(text);
+    l->setFont(KitTextScale::sized(l->font(), 12));
+    l->setProperty("textRole", QStringLiteral("muted"));
+    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return l;
+}
+
 }  // namespace shop_industry_views_detail
 
 ShopIndustryPickView::ShopIndustryPickView(ShopIndustryPickController& controller, std::function<void()> onBack,
@@ -75,8 +102,13 @@ ShopIndustryPickView::ShopIndustryPickView(ShopIndustryPickController& controlle
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(2);
         v->addWidget(d::bold(t.name));
-        if (!t.intro.isEmpty()) v->addWidget(shopFormLine(t.intro, "muted", 2, 12));
-        v->addWidget(shopFormLine(shopIndustryCountsText(t), "muted", 1, 12));
+        if (!t.intro.isEmpty()) {
+            auto* intro = new ClampedLabel(t.intro, 2);
+            intro->setFont(KitTextScale::sized(intro->font(), 12));
+            intro->setProperty("textRole", QStringLiteral("muted"));
+            v->addWidget(intro);
+        }
+        v->addWidget(d::oneLine(shopIndustryCountsText(t)));
         AppRecordRowArgs a;
         a.leading = iconView;
         a.title = texts;
@@ -182,11 +214,7 @@ void ShopIndustryPreviewView::rebuild() {
             t->addWidget(shopFormLine(p.title, "", 2, 14));
             if (!p.sectionNames.isEmpty()) t->addWidget(shopFormLine(p.sectionNames.join(QStringLiteral(" / ")), "faint", 1, 12));
             a.title = texts;
-            if (!p.price.isEmpty()) {
-                auto* price = new ScaledLabel(p.price, 14);
-                price->setMaximumWidth(96);
-                a.trailing = price;
-            }
+            if (!p.price.isEmpty()) a.trailing = d::fitted(p.price, 96);
             a.padding = QMargins(0, 8, 0, 8);
             rows << new AppRecordRow(std::move(a));
         }

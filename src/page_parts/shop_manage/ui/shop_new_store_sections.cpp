@@ -123,6 +123,7 @@ QList<QWidget*> shopNewStoreSections(ShopNewStoreSectionsArgs args) {
     lang.value = draft->lang;
     lang.label = zk::tr(QStringLiteral("shopm_lang"));
     lang.only = QStringList{QStringLiteral("zh"), QStringLiteral("en"), QStringLiteral("ms")};
+    lang.shortName = true;
     lang.onChanged = [draft, changed](const QString& code) {
         draft->lang = code;
         changed();
