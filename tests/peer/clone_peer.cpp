@@ -759,7 +759,8 @@ void ClonePeer::install(TestPeer& api) {
         if (r.map.value("state", 0) == 1 && r.map["value"].is_object()) {
             const QString merchantid = d::text(call.body, "merchantid");
             r.map["value"]["clonable"] = clonable.contains(merchantid);
-            r.map["value"]["is_staff"] = ownerOf(call.session.sn, merchantid);
+            // Whether the caller runs it decides the clone button; other stores' pages stay as they were.
+            if (clonable.contains(merchantid)) r.map["value"]["is_staff"] = ownerOf(call.session.sn, merchantid);
         }
         return r;
     });

@@ -191,6 +191,17 @@ TEST(ShopCloneRecordsTest, TheBodyKeepsItsOrderAndSendsWhatEachModeAndKindCarrie
     EXPECT_EQ(keys, QStringList({"source", "target", "parts", "overwrite", "pick", "locations", "kind", "name", "tz"}));
     EXPECT_EQ(fresh.toJson(QStringLiteral("k")).dump().rfind(R"("idem":"k")"), fresh.toJson(QStringLiteral("k")).dump().size() - 11);
 
+    // The signature is the check body's text, written without building it.
+    ShopCloneOpts odd = fresh;
+    odd.sourceKind = 1;
+    odd.sourceMerchantid = QString::fromUtf8("a\"b\\c\n\x01\x7f/é中😀");
+    odd.pickProducts = {QStringLiteral("1"), QString::fromUtf8("x\ty"), QString()};
+    odd.pickSections = {QString::fromUtf8("s\u2028")};
+    odd.newStore["name"] = Json{{"zh", "新店"}, {"en", "Quote\""}, {"ms", ""}};
+    for (const ShopCloneOpts& o : {imp, fresh, odd}) EXPECT_EQ(o.sig(), o.toJson().dump());
+    odd.newStore["pick"] = Json::object();
+    EXPECT_EQ(odd.sig(), odd.toJson().dump()) << "a field named like a key of the body";
+
     ShopCloneOpts other = importOpts();
     EXPECT_EQ(other.sig(), imp.sig());
     other.parts.insert("stocks", true);

@@ -332,7 +332,7 @@ const Bag* bagIn(const AppExtensions& extensions) {
     return nullptr;
 }
 
-void registerMinePage(ShopServices* shop, TimeSource time) {
+void registerMinePage(ShopServices* shop, TimeSource time, const AppExtensions* extensions) {
     PageSpec entry;
     entry.bindings.push_back(RouteBinding{[shop](const RoutePage& page) {
         Registry& registry = routeRegistry(page);
@@ -352,10 +352,14 @@ void registerMinePage(ShopServices* shop, TimeSource time) {
             DepMode::create)
             .apply(registry);
     }});
-    entry.page = [time](const RoutePage&, QWidget* parent) -> QWidget* {
+    entry.page = [time, extensions](const RoutePage&, QWidget* parent) -> QWidget* {
         ShopMineController& c = find<ShopMineController>();
         c.start();
-        return new ShopMineView(c, time, parent);
+        // The clone jobs row, once the clone area is there.
+        std::function<void()> jobs;
+        if (const ShopClonePages* clone = extensions ? bagIn<ShopClonePages>(*extensions) : nullptr; clone && clone->jobs)
+            jobs = [clone] { runDetached(clone->jobs(), QStringLiteral("shop clone jobs")); };
+        return new ShopMineView(c, time, parent, std::move(jobs));
     };
     AppPages::setPage(RouteId::shopMine, std::move(entry));
 }
@@ -423,7 +427,7 @@ ShopEditSections& registerShopProduct(AppExtensions& extensions, ShopEditingUiDe
     };
     registerShopProductListUi(merchant.pages, shop);
     registerShopLibraryUi(merchant.pages, shop, deps.dicts);
-    d::registerMinePage(shop, time);
+    d::registerMinePage(shop, time, &extensions);
     d::registerManagePage(shop, time, &extensions, &merchant.pages);
     return sections;
 }
