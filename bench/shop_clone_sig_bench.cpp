@@ -25,8 +25,14 @@ zk::ShopCloneOpts opts() {
         loc.name = zk::ShopLabels(QMap<QString, QString>{{QStringLiteral("en"), QStringLiteral("Place %1").arg(i)}});
         o.locations << loc;
     }
-    o.newStore = zk::Json{{"kind", 1}, {"groupid", "0"}, {"name", zk::Json{{"zh", ""}, {"en", "Kopi Two"}, {"ms", ""}}},
-                          {"lang", "en"}, {"currency", "MYR"}, {"country", "MY"}, {"tz", "Asia/Kuala_Lumpur"}, {"modes", 1},
+    o.newStore = zk::Json{{"kind", 1},
+                          {"groupid", "0"},
+                          {"name", zk::Json{{"zh", ""}, {"en", "Kopi Two"}, {"ms", ""}}},
+                          {"lang", "en"},
+                          {"currency", "MYR"},
+                          {"country", "MY"},
+                          {"tz", "Asia/Kuala_Lumpur"},
+                          {"modes", 1},
                           {"has_venue", false}};
     return o;
 }

@@ -35,7 +35,8 @@ Json obj(const Json& map, const char* key) {
 
 QStringList texts(const Json& list) {
     QStringList out;
-    for (const Json& e : list.is_array() ? list : Json::array()) out << (e.is_string() ? toQString(e.get<std::string>()) : toQString(e.dump()));
+    for (const Json& e : list.is_array() ? list : Json::array())
+        out << (e.is_string() ? toQString(e.get<std::string>()) : toQString(e.dump()));
     return out;
 }
 
@@ -49,30 +50,52 @@ SealedReply failure(const QString& key, const QString& message = {}) {
     return SealedReply::failure(ResponseCode::customError, key, message.isEmpty() ? key : message);
 }
 
-Json msg(const char* key, const QString& textOf) { return Json{{"key", key}, {"text", toStd(textOf)}, {"args", Json::object()}}; }
+Json msg(const char* key, const QString& textOf) {
+    return Json{{"key", key}, {"text", toStd(textOf)}, {"args", Json::object()}};
+}
 
-Json labels(const QString& s) { return Json{{"zh", toStd(s)}, {"en", toStd(s)}, {"ms", toStd(s)}}; }
+Json labels(const QString& s) {
+    return Json{{"zh", toStd(s)}, {"en", toStd(s)}, {"ms", toStd(s)}};
+}
 
 QString stepName(qint64 code) {
     switch (code) {
-    case 0: return QStringLiteral("store");
-    case 10: return QStringLiteral("prepare");
-    case 15: return QStringLiteral("settings");
-    case 30: return QStringLiteral("caps");
-    case 35: return QStringLiteral("locations");
-    case 40: return QStringLiteral("sections");
-    case 50: return QStringLiteral("roles");
-    case 60: return QStringLiteral("optgroups");
-    case 70: return QStringLiteral("cfields");
-    case 80: return QStringLiteral("resources");
-    case 90: return QStringLiteral("ship_tpls");
-    case 100: return QStringLiteral("products");
-    case 110: return QStringLiteral("stocks");
-    case 120: return QStringLiteral("pricelists");
-    case 130: return QStringLiteral("price_rules");
-    case 140: return QStringLiteral("visibility");
-    case 150: return QStringLiteral("images");
-    default: return QStringLiteral("done");
+        case 0:
+            return QStringLiteral("store");
+        case 10:
+            return QStringLiteral("prepare");
+        case 15:
+            return QStringLiteral("settings");
+        case 30:
+            return QStringLiteral("caps");
+        case 35:
+            return QStringLiteral("locations");
+        case 40:
+            return QStringLiteral("sections");
+        case 50:
+            return QStringLiteral("roles");
+        case 60:
+            return QStringLiteral("optgroups");
+        case 70:
+            return QStringLiteral("cfields");
+        case 80:
+            return QStringLiteral("resources");
+        case 90:
+            return QStringLiteral("ship_tpls");
+        case 100:
+            return QStringLiteral("products");
+        case 110:
+            return QStringLiteral("stocks");
+        case 120:
+            return QStringLiteral("pricelists");
+        case 130:
+            return QStringLiteral("price_rules");
+        case 140:
+            return QStringLiteral("visibility");
+        case 150:
+            return QStringLiteral("images");
+        default:
+            return QStringLiteral("done");
     }
 }
 
@@ -99,12 +122,15 @@ const QList<qint64>& ClonePeer::steps() {
     return codes;
 }
 
-qint64 ClonePeer::now() const { return nowMs ? nowMs() : QDateTime::currentMSecsSinceEpoch(); }
+qint64 ClonePeer::now() const {
+    return nowMs ? nowMs() : QDateTime::currentMSecsSinceEpoch();
+}
 
 bool ClonePeer::ownerOf(const QString& sn, const QString& merchantid) const {
     if (sn.isEmpty() || sn != m_merchant->ownerSn || foreign.contains(merchantid)) return false;
     const auto& stores = m_market->stores();
-    return std::any_of(stores.begin(), stores.end(), [&](const ShopPeer::Store& s) { return s.merchantid == merchantid; });
+    return std::any_of(stores.begin(), stores.end(),
+                       [&](const ShopPeer::Store& s) { return s.merchantid == merchantid; });
 }
 
 qint64 ClonePeer::productsIn(const QString& merchantid) const {
@@ -117,11 +143,16 @@ QList<Json> ClonePeer::mine(const QString& sn) const {
     QList<Json> out;
     for (const ShopPeer::Store& s : m_market->stores()) {
         QString role;
-        if (ownerOf(sn, s.merchantid)) role = QStringLiteral("owner");
-        else if (m_market->prices.staffLocations(sn, s.merchantid)) role = QStringLiteral("manager");
+        if (ownerOf(sn, s.merchantid))
+            role = QStringLiteral("owner");
+        else if (m_market->prices.staffLocations(sn, s.merchantid))
+            role = QStringLiteral("manager");
         if (role.isEmpty()) continue;
-        out.append(Json{{"merchantid", toStd(s.merchantid)}, {"name", toStd(s.name)},
-                        {"products_n", productsIn(s.merchantid)}, {"role", toStd(role)}, {"logo_media", nullptr}});
+        out.append(Json{{"merchantid", toStd(s.merchantid)},
+                        {"name", toStd(s.name)},
+                        {"products_n", productsIn(s.merchantid)},
+                        {"role", toStd(role)},
+                        {"logo_media", nullptr}});
     }
     return out;
 }
@@ -143,11 +174,16 @@ Json ClonePeer::briefOf(const Template& t) const {
     walk(t.sections);
     qint64 venues = 0;
     for (const Json& v : t.venues) venues += v.value("count", 0);
-    return Json{{"industryid", toStd(t.industryid)}, {"code", toStd(t.code)}, {"name", toStd(t.name)},
-                {"intro", toStd(t.intro)}, {"categories", clone_peer_detail::textList(t.categories)},
-                {"icon_category", ""}, {"ver", 3},
-                {"counts", Json{{"sections", sections}, {"products", t.products.size()}, {"venues", venues},
-                                {"roles", t.roles.size()}}}};
+    return Json{
+        {"industryid", toStd(t.industryid)},
+        {"code", toStd(t.code)},
+        {"name", toStd(t.name)},
+        {"intro", toStd(t.intro)},
+        {"categories", clone_peer_detail::textList(t.categories)},
+        {"icon_category", ""},
+        {"ver", 3},
+        {"counts",
+         Json{{"sections", sections}, {"products", t.products.size()}, {"venues", venues}, {"roles", t.roles.size()}}}};
 }
 
 ClonePeer::Source ClonePeer::sourceOf(qint64 kind, const QString& merchantid, const QString& industryid) const {
@@ -167,8 +203,10 @@ ClonePeer::Source ClonePeer::sourceOf(qint64 kind, const QString& merchantid, co
                 qint64 count = 0;
                 for (const Json& p : t->products)
                     if (clone_peer_detail::text(p, "section") == key) ++count;
-                s.sections.append(Json{{"key", toStd(key)}, {"parent_key", toStd(parent)},
-                                       {"name", toStd(clone_peer_detail::text(sec, "name"))}, {"count", count}});
+                s.sections.append(Json{{"key", toStd(key)},
+                                       {"parent_key", toStd(parent)},
+                                       {"name", toStd(clone_peer_detail::text(sec, "name"))},
+                                       {"count", count}});
                 walk(sec.value("children", Json::array()), key);
             }
         };
@@ -183,7 +221,8 @@ ClonePeer::Source ClonePeer::sourceOf(qint64 kind, const QString& merchantid, co
         return s;
     }
     const auto& stores = m_market->stores();
-    const auto store = std::find_if(stores.begin(), stores.end(), [&](const ShopPeer::Store& x) { return x.merchantid == merchantid; });
+    const auto store = std::find_if(stores.begin(), stores.end(),
+                                    [&](const ShopPeer::Store& x) { return x.merchantid == merchantid; });
     if (store == stores.end()) return s;
     s.found = true;
     s.name = store->name;
@@ -206,18 +245,25 @@ ClonePeer::Source ClonePeer::sourceOf(qint64 kind, const QString& merchantid, co
         // A section counts the products directly in it: the store's products sit in the leaves.
         if (!c.parent.isEmpty() && !parents.contains(c.parent)) {
             parents << c.parent;
-            s.sections.append(Json{{"key", toStd(QStringLiteral("c") + c.parent)}, {"parent_key", "0"},
-                                   {"name", toStd(nameOf(c.parent).name.en)}, {"count", counts.value(c.parent)}});
+            s.sections.append(Json{{"key", toStd(QStringLiteral("c") + c.parent)},
+                                   {"parent_key", "0"},
+                                   {"name", toStd(nameOf(c.parent).name.en)},
+                                   {"count", counts.value(c.parent)}});
         }
-        s.sections.append(Json{{"key", toStd(QStringLiteral("c") + leaf)},
-                               {"parent_key", toStd(c.parent.isEmpty() ? QStringLiteral("0") : QStringLiteral("c") + c.parent)},
-                               {"name", toStd(c.name.en)}, {"count", counts.value(leaf)}});
+        s.sections.append(
+            Json{{"key", toStd(QStringLiteral("c") + leaf)},
+                 {"parent_key", toStd(c.parent.isEmpty() ? QStringLiteral("0") : QStringLiteral("c") + c.parent)},
+                 {"name", toStd(c.name.en)},
+                 {"count", counts.value(leaf)}});
     }
     for (const ShopPeer::Product& p : m_market->products()) {
         if (p.merchantid != merchantid) continue;
-        s.products.append(Json{{"key", toStd(p.productid)}, {"name", toStd(p.title.en)},
-                               {"section_key", toStd(QStringLiteral("c") + p.category)}, {"category", toStd(p.category)},
-                               {"currency", toStd(p.currency)}, {"like", toStd(p.productid)}});
+        s.products.append(Json{{"key", toStd(p.productid)},
+                               {"name", toStd(p.title.en)},
+                               {"section_key", toStd(QStringLiteral("c") + p.category)},
+                               {"category", toStd(p.category)},
+                               {"currency", toStd(p.currency)},
+                               {"like", toStd(p.productid)}});
     }
     return s;
 }
@@ -254,7 +300,8 @@ Json ClonePeer::evaluate(const Json& body, const QString& sn) const {
     Json blocks = Json::array();
     Json warns = Json::array();
     const bool managed = kind == 1 && m_market->prices.staffLocations(sn, merchantid).has_value();
-    if (!s.found) blocks.push_back(d::msg("shop.clone_source_missing", QStringLiteral("This source no longer exists")));
+    if (!s.found)
+        blocks.push_back(d::msg("shop.clone_source_missing", QStringLiteral("This source no longer exists")));
     else if (kind == 1 && !ownerOf(sn, merchantid) && !managed)
         blocks.push_back(d::msg("shop.clone_source_denied", QStringLiteral("You do not run this store")));
     else if (kind == 3 && !clonable.contains(merchantid))
@@ -278,7 +325,8 @@ Json ClonePeer::evaluate(const Json& body, const QString& sn) const {
         warns.push_back(d::msg("shop.clone_currency",
                                QStringLiteral("Prices are copied as they are: the source sells in ") + s.currency));
     if (d::partOn(body, "products") && !d::partOn(body, "sections"))
-        warns.push_back(d::msg("shop.clone_no_sections", QStringLiteral("Products arrive without their menu sections")));
+        warns.push_back(
+            d::msg("shop.clone_no_sections", QStringLiteral("Products arrive without their menu sections")));
     qint64 points = 0;
     QHash<QString, qint64> byProduct;
     QMap<QString, qint64> licenced;
@@ -291,12 +339,15 @@ Json ClonePeer::evaluate(const Json& body, const QString& sn) const {
         if (!licence.isEmpty()) licenced[licence] += 1;
     }
     if (points > 0)
-        warns.push_back(d::msg("shop.clone_points", QString::number(points) + QStringLiteral(" products priced in points are left out")));
+        warns.push_back(d::msg("shop.clone_points",
+                               QString::number(points) + QStringLiteral(" products priced in points are left out")));
     Json licenceList = Json::array();
     for (auto it = licenced.begin(); it != licenced.end(); ++it)
-        licenceList.push_back(Json{{"kind", "food"}, {"name", toStd(it.key())}, {"products", toStd(QString::number(it.value()))}});
+        licenceList.push_back(
+            Json{{"kind", "food"}, {"name", toStd(it.key())}, {"products", toStd(QString::number(it.value()))}});
     Json counts = Json{{"products", Json{{"picked", products.size()}, {"total", s.products.size()}}},
-                       {"sections", Json{{"picked", d::partOn(body, "sections") ? sectionsUsed.size() : 0}, {"total", s.sections.size()}}},
+                       {"sections", Json{{"picked", d::partOn(body, "sections") ? sectionsUsed.size() : 0},
+                                         {"total", s.sections.size()}}},
                        {"locations", s.locations},
                        {"roles", kind == 2 && templateOf(industryid) ? int(templateOf(industryid)->roles.size()) : 2}};
     Json limits = Json::object();
@@ -316,17 +367,18 @@ Json ClonePeer::evaluate(const Json& body, const QString& sn) const {
         row("hours", QStringLiteral("10:00-22:00"), QStringLiteral("08:00-22:00"));
         row("images", QStringLiteral("1 picture"), QStringLiteral("4 pictures"));
     }
-    return Json{{"ok", blocks.empty()},
-                {"restricted", restricted.contains(merchantid)},
-                {"blocks", blocks},
-                {"warns", warns},
-                {"counts", counts},
-                {"limits", limits},
-                {"licenses", licenceList},
-                {"owner", Json{{"sn", toStd(s.ownerSn)}, {"name", toStd(s.ownerName)}}},
-                {"source", Json{{"name", toStd(s.name)}, {"currency", toStd(s.currency)}, {"locations", Json::array()}}},
-                {"target_locations", Json::array()},
-                {"overwrite_view", overwrite}};
+    return Json{
+        {"ok", blocks.empty()},
+        {"restricted", restricted.contains(merchantid)},
+        {"blocks", blocks},
+        {"warns", warns},
+        {"counts", counts},
+        {"limits", limits},
+        {"licenses", licenceList},
+        {"owner", Json{{"sn", toStd(s.ownerSn)}, {"name", toStd(s.ownerName)}}},
+        {"source", Json{{"name", toStd(s.name)}, {"currency", toStd(s.currency)}, {"locations", Json::array()}}},
+        {"target_locations", Json::array()},
+        {"overwrite_view", overwrite}};
 }
 
 QString ClonePeer::makeStore(const Json& body, const Source& source) {
@@ -448,8 +500,11 @@ void ClonePeer::finish(Job& job) {
         if (!job.sections.contains(key)) continue;
         const QString id = QString::number(m_nextSection++);
         sectionOf.insert(key, id);
-        made.append(Json{{"sectionid", toStd(id)}, {"parentid", "0"}, {"name", d::labels(d::text(sec, "name"))},
-                         {"seq", made.size() + 10}, {"state", 1}});
+        made.append(Json{{"sectionid", toStd(id)},
+                         {"parentid", "0"},
+                         {"name", d::labels(d::text(sec, "name"))},
+                         {"seq", made.size() + 10},
+                         {"state", 1}});
     }
     m_merchant->seedOnce();
     QHash<QString, qint64> licenced;
@@ -459,8 +514,12 @@ void ClonePeer::finish(Job& job) {
         const QString name = d::text(p, "name");
         if (d::text(p, "currency") == QLatin1String("PTS") && targetCurrency != QLatin1String("PTS")) {
             ++job.skipped;
-            job.issues.append(Json{{"etype", "product"}, {"title", toStd(name)}, {"key", "shop.clone_points_skipped"},
-                                   {"text", "Priced in points: left out"}, {"level", 2}, {"src_id", toStd(key)}});
+            job.issues.append(Json{{"etype", "product"},
+                                   {"title", toStd(name)},
+                                   {"key", "shop.clone_points_skipped"},
+                                   {"text", "Priced in points: left out"},
+                                   {"level", 2},
+                                   {"src_id", toStd(key)}});
             continue;
         }
         const QString licence = licences.value(d::text(p, "category"));
@@ -493,13 +552,20 @@ void ClonePeer::finish(Job& job) {
         ++job.drafts;
     }
     for (auto it = licenced.begin(); it != licenced.end(); ++it)
-        job.issues.append(Json{{"etype", "license"}, {"title", toStd(it.key())}, {"key", "shop.clone_license"},
-                               {"text", toStd(QString::number(it.value()) + QStringLiteral(" products need this licence before they sell"))},
+        job.issues.append(Json{{"etype", "license"},
+                               {"title", toStd(it.key())},
+                               {"key", "shop.clone_license"},
+                               {"text", toStd(QString::number(it.value()) +
+                                              QStringLiteral(" products need this licence before they sell"))},
                                {"level", 3}});
     if (job.mode == 1)
-        job.issues.prepend(Json{{"etype", "store"}, {"title", toStd(job.targetName)}, {"key", "shop.clone_store_made"},
-                                {"text", "The new store stays closed until you open it"}, {"level", 1}});
-    const bool serious = std::any_of(job.issues.begin(), job.issues.end(), [](const Json& i) { return i.value("level", 1) >= 2; });
+        job.issues.prepend(Json{{"etype", "store"},
+                                {"title", toStd(job.targetName)},
+                                {"key", "shop.clone_store_made"},
+                                {"text", "The new store stays closed until you open it"},
+                                {"level", 1}});
+    const bool serious =
+        std::any_of(job.issues.begin(), job.issues.end(), [](const Json& i) { return i.value("level", 1) >= 2; });
     job.state = serious ? 4 : 3;
 }
 
@@ -507,10 +573,12 @@ Json ClonePeer::jobJson(const Job& job) const {
     const qint64 code = job.stepCodes.value(job.at);
     const QString name = clone_peer_detail::stepName(code);
     Json counts = Json::object();
-    const qint64 total = name == QLatin1String("products") ? job.products.size()
-                         : name == QLatin1String("sections") ? job.sections.size() : 1;
+    const qint64 total = name == QLatin1String("products")   ? job.products.size()
+                         : name == QLatin1String("sections") ? job.sections.size()
+                                                             : 1;
     const bool finished = job.state == 3 || job.state == 4;
-    counts[toStd(name)] = Json{{"done", toStd(QString::number(finished ? total : total / 2))}, {"total", toStd(QString::number(total))}};
+    counts[toStd(name)] =
+        Json{{"done", toStd(QString::number(finished ? total : total / 2))}, {"total", toStd(QString::number(total))}};
     if (finished || job.drafts > 0 || job.skipped > 0)
         counts["products"] = Json{{"done", toStd(QString::number(job.drafts + job.skipped))},
                                   {"total", toStd(QString::number(job.products.size()))},
@@ -578,7 +646,10 @@ SealedReply ClonePeer::tree(const Json& body, const QString& sn) const {
     Json page = Json::array();
     for (qint64 i = offset; i < std::min<qint64>(products.size(), offset + limit); ++i) {
         Json p = products[i];
-        page.push_back(Json{{"key", p["key"]}, {"name", p["name"]}, {"section_key", p["section_key"]}, {"cover", nullptr},
+        page.push_back(Json{{"key", p["key"]},
+                            {"name", p["name"]},
+                            {"section_key", p["section_key"]},
+                            {"cover", nullptr},
                             {"price_ok", true}});
     }
     const QString next = offset + limit < products.size() ? QString::number(offset + limit) : QString();
@@ -627,7 +698,8 @@ SealedReply ClonePeer::abandon(const QString& path, const Json& body, const QStr
         Job* job = jobOf(d::text(body, "jobid"), sn);
         if (!job) return d::failure(QStringLiteral("shop.not_found"));
         if (job->mode != 1 || (job->state != 5 && job->state != 6))
-            return d::failure(QStringLiteral("shop.clone_no_abandon"), QStringLiteral("Only a stopped clone into a new store can be abandoned"));
+            return d::failure(QStringLiteral("shop.clone_no_abandon"),
+                              QStringLiteral("Only a stopped clone into a new store can be abandoned"));
         if (d::text(body, "version") != QString::number(m_versions.value(job->target, 1)))
             return d::failure(QStringLiteral("shop.conflict"), QStringLiteral("The store changed meanwhile"));
         m_market->removeStore(job->target);
@@ -668,9 +740,12 @@ SealedReply ClonePeer::saveClonable(const SealedCall& call, const SealedCallHand
     if (d::text(body, "version") != QString::number(version))
         return d::failure(QStringLiteral("shop.conflict"), QStringLiteral("The store changed meanwhile"));
     const bool on = body["clonable"].is_boolean() && body["clonable"].get<bool>();
-    if (on && !clonableWhy.value(merchantid).isEmpty()) return d::failure(QStringLiteral("shop.clonable_refused"), clonableWhy.value(merchantid));
-    if (on) clonable.insert(merchantid);
-    else clonable.remove(merchantid);
+    if (on && !clonableWhy.value(merchantid).isEmpty())
+        return d::failure(QStringLiteral("shop.clonable_refused"), clonableWhy.value(merchantid));
+    if (on)
+        clonable.insert(merchantid);
+    else
+        clonable.remove(merchantid);
     m_versions.insert(merchantid, version + 1);
     return SealedReply::success(Json{{"version", toStd(QString::number(version + 1))}});
 }
@@ -704,7 +779,8 @@ SealedReply ClonePeer::answer(const QString& path, const SealedCall& call) {
         const qint64 offset = std::max<qint64>(0, d::text(body, "after").toLongLong());
         const qint64 limit = std::clamp<qint64>(d::number(body, "limit", 20), 1, 50);
         Json items = Json::array();
-        for (qint64 i = offset; i < std::min<qint64>(own.size(), offset + limit); ++i) items.push_back(jobJson(*own[i]));
+        for (qint64 i = offset; i < std::min<qint64>(own.size(), offset + limit); ++i)
+            items.push_back(jobJson(*own[i]));
         const QString next = offset + limit < own.size() ? QString::number(offset + limit) : QString();
         return SealedReply::success(Json{{"items", items}, {"next", toStd(next)}});
     }
@@ -725,7 +801,8 @@ SealedReply ClonePeer::answer(const QString& path, const SealedCall& call) {
     }
     if (path == QLatin1String("/shop/clone/cancel")) {
         if (job->state != 1 && job->state != 2 && job->state != 7)
-            return d::failure(QStringLiteral("shop.clone_not_active"), QStringLiteral("This clone is no longer running"));
+            return d::failure(QStringLiteral("shop.clone_not_active"),
+                              QStringLiteral("This clone is no longer running"));
         job->state = 6;
         job->updateMs = now();
         return SealedReply::success(Json::object());
@@ -746,9 +823,11 @@ void ClonePeer::install(TestPeer& api) {
                           "/shop/clone/status", "/shop/clone/list", "/shop/clone/cancel", "/shop/clone/retry",
                           "/shop/clone/abandon", "/shop/clone/issues", "/shop/industry/get"}) {
         const QString path = QString::fromLatin1(p);
-        api.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const SealedCall& call) { return answer(path, call); });
+        api.onSealedCall(QStringLiteral("/api/v1") + path,
+                         [this, path](const SealedCall& call) { return answer(path, call); });
     }
-    const auto wrap = [&api](const char* path, std::function<SealedReply(const SealedCall&, const SealedCallHandler&)> f) {
+    const auto wrap = [&api](const char* path,
+                             std::function<SealedReply(const SealedCall&, const SealedCallHandler&)> f) {
         const QString full = QStringLiteral("/api/v1") + QString::fromLatin1(path);
         const SealedCallHandler next = api.sealedHandlerOf(full);
         api.onSealedCall(full, [f, next](const SealedCall& call) { return f(call, next); });
@@ -785,7 +864,8 @@ void ClonePeer::install(TestPeer& api) {
             v["clonable"] = clonable.contains(merchantid);
             v["clonable_why"] = toStd(clonableWhy.value(merchantid));
             if (clonable.contains(merchantid))
-                v["clone_count"] = std::count_if(m_jobs.begin(), m_jobs.end(), [&](const Job& j) { return j.sourceId == merchantid; });
+                v["clone_count"] =
+                    std::count_if(m_jobs.begin(), m_jobs.end(), [&](const Job& j) { return j.sourceId == merchantid; });
         }
         return r;
     });
@@ -796,7 +876,8 @@ void ClonePeer::install(TestPeer& api) {
             for (const Json& s : m_sections.value(merchantid)) r.map["value"]["sections"].push_back(s);
         return r;
     });
-    wrap("/shop/manage/save", [this](const SealedCall& call, const SealedCallHandler& next) { return saveClonable(call, next); });
+    wrap("/shop/manage/save",
+         [this](const SealedCall& call, const SealedCallHandler& next) { return saveClonable(call, next); });
     // What opening a store allows, unless the console's own peer answers it.
     const QString openCheck = QStringLiteral("/api/v1/shop/open/check");
     if (!api.sealedHandlerOf(openCheck)) {
@@ -806,8 +887,12 @@ void ClonePeer::install(TestPeer& api) {
             Json industries = Json::array();
             for (const Template& t : templates) industries.push_back(briefOf(t));
             const qint64 used = qint64(mine(call.session.sn).size());
-            return SealedReply::success(Json{{"quota", Json{{"stores", kStoreMax}, {"used", used}, {"locations", 10}, {"staff", 20},
-                                                            {"products", kProductMax}, {"venues", 10}}},
+            return SealedReply::success(Json{{"quota", Json{{"stores", kStoreMax},
+                                                            {"used", used},
+                                                            {"locations", 10},
+                                                            {"staff", 20},
+                                                            {"products", kProductMax},
+                                                            {"venues", 10}}},
                                              {"kyc", Json{{"passed", true}, {"level", 3}, {"need", 3}}},
                                              {"groups", Json::array()},
                                              {"tz_device", "Asia/Kuala_Lumpur"},
@@ -828,20 +913,26 @@ QStringList ClonePeer::seedDemo() {
     cafe.name = QStringLiteral("Neighbourhood café");
     cafe.intro = QStringLiteral("A counter, a few tables and a menu of coffee, tea and light meals.");
     cafe.categories = {QStringLiteral("111"), QStringLiteral("121")};
-    cafe.sections = Json::array({Json{{"key", "drinks"}, {"name", "Drinks"},
-                                      {"children", Json::array({Json{{"key", "coffee"}, {"name", "Coffee"}, {"children", Json::array()}},
-                                                                Json{{"key", "tea"}, {"name", "Tea"}, {"children", Json::array()}}})}},
-                                 Json{{"key", "food"}, {"name", "Light meals"}, {"children", Json::array()}}});
+    cafe.sections = Json::array(
+        {Json{{"key", "drinks"},
+              {"name", "Drinks"},
+              {"children", Json::array({Json{{"key", "coffee"}, {"name", "Coffee"}, {"children", Json::array()}},
+                                        Json{{"key", "tea"}, {"name", "Tea"}, {"children", Json::array()}}})}},
+         Json{{"key", "food"}, {"name", "Light meals"}, {"children", Json::array()}}});
     QString like;
     for (const ShopPeer::Product& p : m_market->products())
-        if (p.merchantid == QLatin1String("1001") && p.currency != QLatin1String("PTS") && like.isEmpty()) like = p.productid;
-    cafe.products = Json::array({Json{{"key", "t1"}, {"title", "Flat white"}, {"price", 1200}, {"section", "coffee"}, {"like", toStd(like)}},
-                                 Json{{"key", "t2"}, {"title", "Iced latte"}, {"price", 1350}, {"section", "coffee"}, {"like", toStd(like)}},
-                                 Json{{"key", "t3"}, {"title", "Teh tarik"}, {"price", 450}, {"section", "tea"}, {"like", toStd(like)}},
-                                 Json{{"key", "t4"}, {"title", "Kaya toast"}, {"price", 600}, {"section", "food"}, {"like", toStd(like)}}});
-    cafe.venues = Json::array({Json{{"group", "Tables"}, {"count", 6}, {"seats", 4}}, Json{{"group", "Counter"}, {"count", 1}, {"seats", 8}}});
-    cafe.roles = Json::array({Json{{"preset", "barista"}, {"name", "Barista"}, {"perms", Json::array({"order", "stock"})}},
-                              Json{{"preset", "cashier"}, {"name", ""}, {"perms", Json::array({"order"})}}});
+        if (p.merchantid == QLatin1String("1001") && p.currency != QLatin1String("PTS") && like.isEmpty())
+            like = p.productid;
+    cafe.products = Json::array(
+        {Json{{"key", "t1"}, {"title", "Flat white"}, {"price", 1200}, {"section", "coffee"}, {"like", toStd(like)}},
+         Json{{"key", "t2"}, {"title", "Iced latte"}, {"price", 1350}, {"section", "coffee"}, {"like", toStd(like)}},
+         Json{{"key", "t3"}, {"title", "Teh tarik"}, {"price", 450}, {"section", "tea"}, {"like", toStd(like)}},
+         Json{{"key", "t4"}, {"title", "Kaya toast"}, {"price", 600}, {"section", "food"}, {"like", toStd(like)}}});
+    cafe.venues = Json::array({Json{{"group", "Tables"}, {"count", 6}, {"seats", 4}},
+                               Json{{"group", "Counter"}, {"count", 1}, {"seats", 8}}});
+    cafe.roles =
+        Json::array({Json{{"preset", "barista"}, {"name", "Barista"}, {"perms", Json::array({"order", "stock"})}},
+                     Json{{"preset", "cashier"}, {"name", ""}, {"perms", Json::array({"order"})}}});
     cafe.caps = Json::array({Json{{"code", "dine_in"}, {"name", "Dining in"}, {"ready", true}},
                              Json{{"code", "booking"}, {"name", "Table booking"}, {"ready", false}},
                              Json{{"code", "delivery"}, {"name", "Local delivery"}}});
@@ -854,14 +945,16 @@ QStringList ClonePeer::seedDemo() {
     shop.categories = {QStringLiteral("211")};
     shop.sections = Json::array({Json{{"key", "phones"}, {"name", "Phones"}, {"children", Json::array()}},
                                  Json{{"key", "acc"}, {"name", "Accessories"}, {"children", Json::array()}}});
-    shop.products = Json::array({Json{{"key", "g1"}, {"title", "Phone case"}, {"price", 2900}, {"section", "acc"}, {"like", toStd(like)}},
-                                 Json{{"key", "g2"}, {"title", "USB-C cable"}, {"price", 1500}, {"section", "acc"}, {"like", toStd(like)}}});
-    shop.roles = Json::array({Json{{"preset", "clerk"}, {"name", "Clerk"}, {"perms", Json::array({"order", "product"})}}});
+    shop.products = Json::array(
+        {Json{{"key", "g1"}, {"title", "Phone case"}, {"price", 2900}, {"section", "acc"}, {"like", toStd(like)}},
+         Json{{"key", "g2"}, {"title", "USB-C cable"}, {"price", 1500}, {"section", "acc"}, {"like", toStd(like)}}});
+    shop.roles =
+        Json::array({Json{{"preset", "clerk"}, {"name", "Clerk"}, {"perms", Json::array({"order", "product"})}}});
     templates.append(shop);
     return {QStringLiteral("shop clone: ") + QString::number(m_market->stores().size() - 1) +
-                QStringLiteral(" stores of the demo owner to clone or import into (Store console, Clone this store);"
-                               " store 1007 belongs to another merchant and may be cloned from its store page;"
-                               " templates \"Neighbourhood café\" and \"Gadget shop\"; a job moves one step every 2 s")};
+            QStringLiteral(" stores of the demo owner to clone or import into (Store console, Clone this store);"
+                           " store 1007 belongs to another merchant and may be cloned from its store page;"
+                           " templates \"Neighbourhood café\" and \"Gadget shop\"; a job moves one step every 2 s")};
 }
 
 }  // namespace zk::peer

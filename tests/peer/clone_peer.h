@@ -82,15 +82,15 @@ public:
     };
 
     // Scripts and seeds.
-    QSet<QString> clonable;   // stores that let others clone them
-    QSet<QString> foreign;    // stores of another merchant: not the owner's, never "mine"
-    QSet<QString> restricted; // sources whose check says they are restricted
+    QSet<QString> clonable;               // stores that let others clone them
+    QSet<QString> foreign;                // stores of another merchant: not the owner's, never "mine"
+    QSet<QString> restricted;             // sources whose check says they are restricted
     QHash<QString, QString> clonableWhy;  // store -> why it may not be made clonable
     QHash<QString, QString> licences;     // category -> the licence its products need
     QList<Template> templates;
-    std::optional<StopAt> stopNext;  // the next job started stops or is held at that step
-    bool dropNextStart = false;      // the next start takes effect but its answer never arrives
-    std::function<qint64()> nowMs;   // default: the system clock
+    std::optional<StopAt> stopNext;                   // the next job started stops or is held at that step
+    bool dropNextStart = false;                       // the next start takes effect but its answer never arrives
+    std::function<qint64()> nowMs;                    // default: the system clock
     QString ownerName = QStringLiteral("shopowner");  // the demo stores' owner, as a check names it
 
     // Two industry templates, a store of another merchant that may be cloned, licences; lines to print.
@@ -145,8 +145,8 @@ private:
     ShopMerchantPeer* m_merchant;
     AuthPeer* m_auth = nullptr;
     QList<Job> m_jobs;
-    QHash<QString, QString> m_idem;  // key -> job id
-    QHash<QString, qint64> m_versions;  // store -> console version, once it changed
+    QHash<QString, QString> m_idem;          // key -> job id
+    QHash<QString, qint64> m_versions;       // store -> console version, once it changed
     QHash<QString, QList<Json>> m_sections;  // store -> sections clones made there
     QStringList m_made;
     QHash<QString, int> m_posts;

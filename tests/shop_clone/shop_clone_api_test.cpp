@@ -33,7 +33,9 @@ class ShopCloneApiTest : public ::testing::Test {
 protected:
     Recorder server;
     QList<Call> stepped;
-    ShopCloneApi api{[this](QString path, Json body, bool silent) { return answer(&server, std::move(path), std::move(body), silent); },
+    ShopCloneApi api{[this](QString path, Json body, bool silent) {
+                         return answer(&server, std::move(path), std::move(body), silent);
+                     },
                      [this](QString path, Json body) -> QCoro::Task<std::optional<Result>> {
                          stepped << Call{path, body, false};
                          co_return std::nullopt;
@@ -65,8 +67,10 @@ TEST_F(ShopCloneApiTest, EachCallPostsItsPathAndBodyWithThePlatform) {
         {[&] { test::await(api.list("")); }, "/shop/clone/list", R"({"after":"","limit":20})", true},
         {[&] { test::await(api.cancel("7")); }, "/shop/clone/cancel", R"({"jobid":"7"})", false},
         {[&] { test::await(api.retry("7")); }, "/shop/clone/retry", R"({"jobid":"7"})", false},
-        {[&] { test::await(api.issues("7", "50", 2)); }, "/shop/clone/issues", R"({"jobid":"7","level":2,"after":"50","limit":50})", true},
-        {[&] { test::await(api.industry("31", "MYR")); }, "/shop/industry/get", R"({"industryid":"31","currency":"MYR"})", true},
+        {[&] { test::await(api.issues("7", "50", 2)); }, "/shop/clone/issues",
+         R"({"jobid":"7","level":2,"after":"50","limit":50})", true},
+        {[&] { test::await(api.industry("31", "MYR")); }, "/shop/industry/get",
+         R"({"industryid":"31","currency":"MYR"})", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -12,15 +12,17 @@
 
 namespace zk::shop_clone_records_test {
 
-Json parse(const char* text) { return Json::parse(text); }
+Json parse(const char* text) {
+    return Json::parse(text);
+}
 
 TEST(ShopCloneRecordsTest, AJobReadsItsModeFlagsAndCountersLeniently) {
     struct Case {
         const char* json;
         qint64 mode;
     };
-    for (const Case& c : {Case{R"({})", 1}, Case{R"({"mode":null})", 1}, Case{R"({"mode":"2"})", 2}, Case{R"({"mode":2.9})", 2},
-                          Case{R"({"mode":"x"})", 0}}) {
+    for (const Case& c : {Case{R"({})", 1}, Case{R"({"mode":null})", 1}, Case{R"({"mode":"2"})", 2},
+                          Case{R"({"mode":2.9})", 2}, Case{R"({"mode":"x"})", 0}}) {
         SCOPED_TRACE(c.json);
         EXPECT_EQ(ShopCloneJob::fromJson(parse(c.json)).mode, c.mode);
     }
@@ -58,7 +60,8 @@ TEST(ShopCloneRecordsTest, IssuesMineEntriesAndTemplatesTakeTheirDefaults) {
     EXPECT_EQ(ShopCloneIssue::fromJson(Json{{"level", "3"}}).level, 3);
     EXPECT_EQ(ShopCloneMine::fromJson(Json{{"role", ""}}).role, "owner");
     EXPECT_EQ(ShopCloneMine::fromJson(Json{{"role", "manager"}, {"products_n", "12"}}).productsN, 12);
-    const ShopIndustryBrief first = ShopIndustryBrief::fromJson(parse(R"({"categories":["111",null,5],"counts":{"venues":"2","x":true}})"));
+    const ShopIndustryBrief first =
+        ShopIndustryBrief::fromJson(parse(R"({"categories":["111",null,5],"counts":{"venues":"2","x":true}})"));
     EXPECT_EQ(first.iconCategory, "111");
     EXPECT_EQ(first.categories, QStringList({"111", "", "5"}));
     EXPECT_EQ(first.count("venues"), 2);
@@ -119,10 +122,11 @@ TEST(ShopCloneRecordsTest, TreeSectionsMakeOrphansAndSelfParentsRootsAndPagesApp
     EXPECT_EQ(s[3].parentKey, "");
     EXPECT_EQ(s[4].key, "E");
 
-    const ShopCloneTree first = ShopCloneTree::fromJson(parse(
-        R"({"sections":[{"key":"A"}],"products":[{"key":"1"},{"key":"2"}],"next":100})"));
+    const ShopCloneTree first =
+        ShopCloneTree::fromJson(parse(R"({"sections":[{"key":"A"}],"products":[{"key":"1"},{"key":"2"}],"next":100})"));
     EXPECT_EQ(first.next, "100");
-    const ShopCloneTree more = ShopCloneTree::fromJson(parse(R"({"products":[{"key":"2","name":"again"},{"key":"3"},{"key":"3"}]})"));
+    const ShopCloneTree more =
+        ShopCloneTree::fromJson(parse(R"({"products":[{"key":"2","name":"again"},{"key":"3"},{"key":"3"}]})"));
     const ShopCloneTree both = first.append(more);
     ASSERT_EQ(both.products.size(), 3);
     EXPECT_EQ(both.products[1].name, "") << "the first of a key wins";
@@ -189,7 +193,8 @@ TEST(ShopCloneRecordsTest, TheBodyKeepsItsOrderAndSendsWhatEachModeAndKindCarrie
     QStringList keys;
     for (auto it = body.begin(); it != body.end(); ++it) keys << toQString(it.key());
     EXPECT_EQ(keys, QStringList({"source", "target", "parts", "overwrite", "pick", "locations", "kind", "name", "tz"}));
-    EXPECT_EQ(fresh.toJson(QStringLiteral("k")).dump().rfind(R"("idem":"k")"), fresh.toJson(QStringLiteral("k")).dump().size() - 11);
+    EXPECT_EQ(fresh.toJson(QStringLiteral("k")).dump().rfind(R"("idem":"k")"),
+              fresh.toJson(QStringLiteral("k")).dump().size() - 11);
 
     // The signature is the check body's text, written without building it.
     ShopCloneOpts odd = fresh;

@@ -30,7 +30,8 @@ ShopCloneController::ShopCloneController(ShopCloneDeps deps, ShopCloneSetup setu
 }
 
 void ShopCloneController::syncTitle() {
-    updateTitle(zk::tr(m_form.mode == 2 ? QStringLiteral("shopcln_import_title") : QStringLiteral("shopcln_clone_title")));
+    updateTitle(
+        zk::tr(m_form.mode == 2 ? QStringLiteral("shopcln_import_title") : QStringLiteral("shopcln_clone_title")));
 }
 
 void ShopCloneController::onClose() {
@@ -87,7 +88,8 @@ QCoro::Task<> ShopCloneController::load() {
     }
     m_form.sources = std::move(sources);
     m_form.openCheck = std::move(open);
-    const QString tz = m_deps.deviceTz ? m_deps.deviceTz(m_form.openCheck->tzDevice) : shopDeviceTz(m_form.openCheck->tzDevice);
+    const QString tz =
+        m_deps.deviceTz ? m_deps.deviceTz(m_form.openCheck->tzDevice) : shopDeviceTz(m_form.openCheck->tzDevice);
     if (!tz.isEmpty()) {
         m_form.suggestedTz = tz;
         if (m_form.draft.tz.isEmpty()) m_form.draft.tz = tz;
@@ -355,7 +357,8 @@ QCoro::Task<> ShopCloneController::addCategoryTask() {
     QPointer guard = this;
     const std::optional<QString> id = co_await m_deps.pickCategory();
     if (!guard || !id || id->isEmpty()) co_return;
-    if (m_form.draft.categories.contains(*id) || m_form.draft.categories.size() >= ShopNewStoreDraft::kCategoriesMax) co_return;
+    if (m_form.draft.categories.contains(*id) || m_form.draft.categories.size() >= ShopNewStoreDraft::kCategoriesMax)
+        co_return;
     m_form.draft.categories.append(*id);
     touch();
 }

@@ -10,7 +10,9 @@ namespace zk {
 
 namespace shop_clone_form_detail {
 
-QString n(qint64 value) { return QString::number(value); }
+QString n(qint64 value) {
+    return QString::number(value);
+}
 
 // A count entry as the counts card shows it: a map's "picked", else its "total", else the entry.
 QString countText(const Json& entry) {
@@ -39,7 +41,9 @@ QString ShopCloneForm::srcId() const {
     return srcMine;
 }
 
-QString ShopCloneForm::key() const { return srcId() + QLatin1Char('/') + QString::number(mode) + QLatin1Char('/') + target; }
+QString ShopCloneForm::key() const {
+    return srcId() + QLatin1Char('/') + QString::number(mode) + QLatin1Char('/') + target;
+}
 
 bool ShopCloneForm::srcReady() const {
     if (srcKind == 2) return industry.has_value();
@@ -47,7 +51,9 @@ bool ShopCloneForm::srcReady() const {
     return shopIdOk(srcMine);
 }
 
-bool ShopCloneForm::targetReady() const { return mode == 1 || shopIdOk(target); }
+bool ShopCloneForm::targetReady() const {
+    return mode == 1 || shopIdOk(target);
+}
 
 const ShopCloneMine* ShopCloneForm::mineSrc() const {
     if (!sources) return nullptr;
@@ -131,7 +137,8 @@ QMap<QString, QString> ShopCloneForm::errors() const {
         if (!d.place || !d.place->hasCoord())
             out.insert(QStringLiteral("loc_") + loc.id,
                        draft.kind == 1 ? QStringLiteral("shopm_err_place_p") : QStringLiteral("shopm_err_place"));
-        if (const std::optional<QString> e = shopLabelsError(d.names->read(), draft.lang, ShopNewStoreDraft::kNameMax, false))
+        if (const std::optional<QString> e =
+                shopLabelsError(d.names->read(), draft.lang, ShopNewStoreDraft::kNameMax, false))
             out.insert(QStringLiteral("locname_") + loc.id, *e);
     }
     return out;
@@ -161,8 +168,8 @@ QList<ShopCloneCountRow> ShopCloneForm::countRows(const ShopCloneCheck& check) c
     const QString picked = check.productsPicked();
     rows.append({QStringLiteral("products"), picked.isEmpty() ? check.countOf(QStringLiteral("products")) : picked,
                  check.limitOf(QStringLiteral("products"))});
-    static const QStringList keys = {"locations", "sections",   "roles",      "optgroups",   "cfields",
-                                     "resources", "stocks",     "pricelists", "price_rules", "ship_tpls"};
+    static const QStringList keys = {"locations", "sections", "roles",      "optgroups",   "cfields",
+                                     "resources", "stocks",   "pricelists", "price_rules", "ship_tpls"};
     for (const QString& key : keys) {
         const std::string k = toStd(key);
         if (!check.counts.is_object() || !check.counts.contains(k)) continue;

@@ -87,7 +87,7 @@ public:
     std::optional<QList<ShopCloneSrcLocation>> srcLocs;  // none after a failed load
     bool locsLoading = false;
     QString loadedSrcId;
-    QList<ShopLocation> targetLocs;  // the import target's locations in use
+    QList<ShopLocation> targetLocs;                  // the import target's locations in use
     std::map<QString, ShopCloneLocDraft> locDrafts;  // by source location id
     QHash<QString, QString> locMap;                  // source location -> target location, "0" the store level
 

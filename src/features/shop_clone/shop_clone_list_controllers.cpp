@@ -10,8 +10,8 @@ namespace shop_clone_list_detail {
 
 // One paged load over a state: the generation decides which answer may land.
 template <typename T, typename Fetch>
-QCoro::Task<> pagedLoad(QPointer<BaseController> guard, Rx<ShopClonePagedState<T>>* state, LoadGeneration* gen, bool more,
-                        Fetch fetch) {
+QCoro::Task<> pagedLoad(QPointer<BaseController> guard, Rx<ShopClonePagedState<T>>* state, LoadGeneration* gen,
+                        bool more, Fetch fetch) {
     if (more && (state->get().next.isEmpty() || state->get().loadingMore || state->get().loading)) co_return;
     const quint64 ticket = more ? gen->current() : gen->next();
     state->update([more](ShopClonePagedState<T>& s) {
@@ -32,8 +32,10 @@ QCoro::Task<> pagedLoad(QPointer<BaseController> guard, Rx<ShopClonePagedState<T
     if (!guard || !gen->isCurrent(ticket)) co_return;
     state->update([&page, more](ShopClonePagedState<T>& s) {
         if (page) {
-            if (more) s.items.append(page->items);
-            else s.items = page->items;
+            if (more)
+                s.items.append(page->items);
+            else
+                s.items = page->items;
             s.next = page->next;
         } else if (!more) {
             s.error = true;
@@ -75,8 +77,8 @@ QCoro::Task<> ShopCloneReportController::load(bool more) {
     std::function<QCoro::Task<ShopClonePage<ShopCloneIssue>>(QString)> fetch = [issues, jobid, level](QString cursor) {
         return issues(jobid, std::move(cursor), level);
     };
-    auto loading = shop_clone_list_detail::pagedLoad<ShopCloneIssue>(QPointer<BaseController>(this), &m_state, &m_gen, more,
-                                                                     std::move(fetch));
+    auto loading = shop_clone_list_detail::pagedLoad<ShopCloneIssue>(QPointer<BaseController>(this), &m_state, &m_gen,
+                                                                     more, std::move(fetch));
     co_await loading;
 }
 
@@ -124,8 +126,8 @@ QCoro::Task<> ShopCloneListController::load(bool more) {
     if (!m_deps.list) co_return;
     auto list = m_deps.list;
     std::function<QCoro::Task<ShopClonePage<ShopCloneJob>>(QString)> fetch = list;
-    auto loading = shop_clone_list_detail::pagedLoad<ShopCloneJob>(QPointer<BaseController>(this), &m_state, &m_gen, more,
-                                                                   std::move(fetch));
+    auto loading = shop_clone_list_detail::pagedLoad<ShopCloneJob>(QPointer<BaseController>(this), &m_state, &m_gen,
+                                                                   more, std::move(fetch));
     co_await loading;
 }
 

@@ -66,16 +66,20 @@ QString ShopClonePickController::counterText() const {
     const ShopClonePickState& s = m_state.get();
     QStringList parts;
     if (!s.sections.isEmpty())
-        parts << zk::tr(QStringLiteral("shopcln_pick_sections_n"), {{QStringLiteral("n"), QString::number(s.sections.size())}});
+        parts << zk::tr(QStringLiteral("shopcln_pick_sections_n"),
+                        {{QStringLiteral("n"), QString::number(s.sections.size())}});
     const QString n = QString::number(total());
     if (m_args.limit < 1)
         parts << zk::tr(QStringLiteral("shopcln_pick_products_n"), {{QStringLiteral("n"), n}});
     else
-        parts << zk::tr(QStringLiteral("shopcln_pick_quota"), {{QStringLiteral("n"), n}, {QStringLiteral("m"), QString::number(m_args.limit)}});
+        parts << zk::tr(QStringLiteral("shopcln_pick_quota"),
+                        {{QStringLiteral("n"), n}, {QStringLiteral("m"), QString::number(m_args.limit)}});
     return parts.join(QStringLiteral(" · "));
 }
 
-bool ShopClonePickController::overLimit() const { return m_args.limit >= 1 && total() > m_args.limit; }
+bool ShopClonePickController::overLimit() const {
+    return m_args.limit >= 1 && total() > m_args.limit;
+}
 
 QList<std::pair<ShopCloneTreeSection, bool>> ShopClonePickController::sectionRows() const {
     const QList<ShopCloneTreeSection>& all = m_state.get().tree.sections;

@@ -53,7 +53,7 @@ struct ShopClonePickDeps {
 };
 
 struct ShopClonePickState {
-    int tab = 0;  // 0 sections, 1 products
+    int tab = 0;           // 0 sections, 1 products
     QStringList sections;  // picked, in the order ticked
     QStringList products;
     ShopCloneTree tree;

@@ -12,17 +12,23 @@ const QList<qint64>& shopCloneStepCodes() {
     return codes;
 }
 
-QString shopCloneStateText(qint64 state) { return zk::tr(QStringLiteral("shopcln_state_") + QString::number(state)); }
+QString shopCloneStateText(qint64 state) {
+    return zk::tr(QStringLiteral("shopcln_state_") + QString::number(state));
+}
 
 BadgeTone shopCloneStateTone(qint64 state) {
     switch (state) {
-    case 1:
-    case 2:
-    case 4:
-    case 7: return BadgeTone::warn;
-    case 3: return BadgeTone::success;
-    case 5: return BadgeTone::critical;
-    default: return BadgeTone::neutral;
+        case 1:
+        case 2:
+        case 4:
+        case 7:
+            return BadgeTone::warn;
+        case 3:
+            return BadgeTone::success;
+        case 5:
+            return BadgeTone::critical;
+        default:
+            return BadgeTone::neutral;
     }
 }
 
@@ -40,8 +46,8 @@ QString shopCloneCountsText(const ShopCloneJob& job) {
         const QString v = c.value(QString::fromLatin1(key));
         return v.isEmpty() ? QStringLiteral("0") : v;
     };
-    QStringList parts{zk::tr(QStringLiteral("shopcln_count_done"), {{QStringLiteral("done"), or0("done")},
-                                                                     {QStringLiteral("total"), or0("total")}})};
+    QStringList parts{zk::tr(QStringLiteral("shopcln_count_done"),
+                             {{QStringLiteral("done"), or0("done")}, {QStringLiteral("total"), or0("total")}})};
     const QString draft = c.value(QStringLiteral("draft"));
     if (c.contains(QStringLiteral("draft")) && draft != QLatin1String("0"))
         parts << zk::tr(QStringLiteral("shopcln_count_draft"), {{QStringLiteral("n"), draft}});

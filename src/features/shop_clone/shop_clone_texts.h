@@ -27,10 +27,10 @@ QString shopCloneCountsText(const ShopCloneJob& job);
 enum class ShopCloneStepLook { failed, current, done, later };
 
 struct ShopCloneStepEntry {
-    QString key;    // "shop_clone_step_" + code
-    QString title;  // translated
-    QString line;   // the counters of the present step
-    QString status; // the state text of the present step, "shopcln_step_done" of a done one
+    QString key;     // "shop_clone_step_" + code
+    QString title;   // translated
+    QString line;    // the counters of the present step
+    QString status;  // the state text of the present step, "shopcln_step_done" of a done one
     BadgeTone tone = BadgeTone::neutral;
     ShopCloneStepLook look = ShopCloneStepLook::later;
     bool operator==(const ShopCloneStepEntry&) const = default;

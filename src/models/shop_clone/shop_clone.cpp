@@ -124,7 +124,8 @@ QList<ShopCloneTreeSection> shopCloneTreeSections(const Json& list) {
         s.key = r::text(r::at(j, "key"));
         if (s.key.isEmpty()) continue;
         s.parentKey = r::text(r::at(j, "parent_key"));
-        if (s.parentKey == QLatin1String("0") || !keys.contains(s.parentKey) || s.parentKey == s.key) s.parentKey.clear();
+        if (s.parentKey == QLatin1String("0") || !keys.contains(s.parentKey) || s.parentKey == s.key)
+            s.parentKey.clear();
         s.name = r::text(r::at(j, "name"));
         s.count = r::integer(r::at(j, "count"));
         out.append(std::move(s));
@@ -142,7 +143,8 @@ ShopCloneTree ShopCloneTree::fromJson(const Json& value) {
     namespace r = shop_clone_read;
     const Json& j = r::m(value);
     return {shopCloneTreeSections(r::at(j, "sections")),
-            r::listOf<ShopCloneTreeProduct>(r::at(j, "products"), &ShopCloneTreeProduct::fromJson), r::text(r::at(j, "next"))};
+            r::listOf<ShopCloneTreeProduct>(r::at(j, "products"), &ShopCloneTreeProduct::fromJson),
+            r::text(r::at(j, "next"))};
 }
 
 ShopCloneTree ShopCloneTree::append(const ShopCloneTree& more) const {
@@ -184,7 +186,8 @@ ShopIndustryBrief ShopIndustryBrief::fromJson(const Json& value) {
     b.iconCategory = r::text(r::at(j, "icon_category"));
     if (b.iconCategory.isEmpty() && !b.categories.isEmpty()) b.iconCategory = b.categories.first();
     const Json& counts = r::m(r::at(j, "counts"));
-    for (auto it = counts.begin(); it != counts.end(); ++it) b.counts.insert(toQString(it.key()), r::integer(it.value()));
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        b.counts.insert(toQString(it.key()), r::integer(it.value()));
     return b;
 }
 

@@ -26,8 +26,9 @@ Json ShopCloneLoc::toJson(qint64 mode) const {
 }
 
 const QStringList& ShopCloneOpts::partKeys() {
-    static const QStringList keys = {"settings",   "caps",      "sections", "roles",      "products",    "optgroups", "cfields",
-                                     "resources",  "ship_tpls", "stocks",   "pricelists", "price_rules", "visibility"};
+    static const QStringList keys = {"settings",   "caps",        "sections",  "roles",     "products",
+                                     "optgroups",  "cfields",     "resources", "ship_tpls", "stocks",
+                                     "pricelists", "price_rules", "visibility"};
     return keys;
 }
 
@@ -80,21 +81,35 @@ void appendEscaped(std::string& out, const char* data, qsizetype size) {
     for (qsizetype i = 0; i < size; ++i) {
         const auto c = static_cast<unsigned char>(data[i]);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 0xf];
-            } else {
-                out += char(c);
-            }
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out += hex[c >> 4];
+                    out += hex[c & 0xf];
+                } else {
+                    out += char(c);
+                }
         }
     }
     out += '"';
@@ -151,11 +166,15 @@ std::string ShopCloneOpts::sig() const {
     out += "{\"source\":{\"kind\":";
     out += std::to_string(sourceKind);
     out += ",\"merchantid\":";
-    if (sourceKind == 2) out += "\"0\"";
-    else d::appendText(out, sourceMerchantid);
+    if (sourceKind == 2)
+        out += "\"0\"";
+    else
+        d::appendText(out, sourceMerchantid);
     out += ",\"industryid\":";
-    if (sourceKind == 2) d::appendText(out, industryid);
-    else out += "\"0\"";
+    if (sourceKind == 2)
+        d::appendText(out, industryid);
+    else
+        out += "\"0\"";
     out += "},\"target\":{\"mode\":";
     out += std::to_string(mode);
     if (mode == 2) {

@@ -14,10 +14,18 @@
 
 namespace zk::shop_clone_read {
 
-inline const Json& m(const Json& value) { return shop_read::map(value); }
-inline const Json& at(const Json& value, const char* key) { return shop_read::at(value, key); }
-inline QString text(const Json& value) { return shop_read::str(value); }
-inline const Json& list(const Json& value) { return shop_read::list(value); }
+inline const Json& m(const Json& value) {
+    return shop_read::map(value);
+}
+inline const Json& at(const Json& value, const char* key) {
+    return shop_read::at(value, key);
+}
+inline QString text(const Json& value) {
+    return shop_read::str(value);
+}
+inline const Json& list(const Json& value) {
+    return shop_read::list(value);
+}
 
 // An integer as it is, another number cut toward zero, anything else parsed
 // as a decimal integer; 0 when that fails or does not fit.

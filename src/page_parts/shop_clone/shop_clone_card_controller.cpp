@@ -20,14 +20,17 @@ void shopStoreResidentChanged(ResidentCache* cache, const QString& merchantid) {
 ShopCloneCardController::ShopCloneCardController(ShopCloneCardDeps deps, ShopManage store, QObject* parent)
     : BaseController(parent), m_deps(std::move(deps)), m_store(std::move(store)) {}
 
-bool ShopCloneCardController::switchOn() const { return m_store.clonable && m_store.clonableWhy.isEmpty(); }
+bool ShopCloneCardController::switchOn() const {
+    return m_store.clonable && m_store.clonableWhy.isEmpty();
+}
 
 bool ShopCloneCardController::switchEnabled() const {
     return m_store.my.owner() && m_store.clonableWhy.isEmpty() && !m_busy.get();
 }
 
 QString ShopCloneCardController::subtitle() const {
-    if (!m_store.clonableWhy.isEmpty()) return zk::tr(QStringLiteral("shopcln_clonable_why"), {{QStringLiteral("why"), m_store.clonableWhy}});
+    if (!m_store.clonableWhy.isEmpty())
+        return zk::tr(QStringLiteral("shopcln_clonable_why"), {{QStringLiteral("why"), m_store.clonableWhy}});
     if (!m_store.cloneCount) return zk::tr(QStringLiteral("shopcln_clonable_hint"));
     return zk::tr(QStringLiteral("shopcln_clone_count"), {{QStringLiteral("n"), QString::number(*m_store.cloneCount)}});
 }

@@ -38,7 +38,8 @@ struct ShopClonePages : ExtensionBag {
     Ext<QCoro::Task<>(QString jobid)> job{this, "job"};
     // The store console's clone card for a store, reloading the console with reload; none when the
     // card does not show (a locked store, a member without "settings").
-    Ext<QWidget*(const ShopManage& store, std::function<QCoro::Task<>()> reload, QWidget* parent)> manageCard{this, "manageCard"};
+    Ext<QWidget*(const ShopManage& store, std::function<QCoro::Task<>()> reload, QWidget* parent)> manageCard{
+        this, "manageCard"};
 };
 
 }  // namespace zk

@@ -8,7 +8,8 @@ namespace zk {
 
 QString shopIndustryCountsText(const ShopIndustryBrief& brief) {
     const auto part = [&brief](const char* key, const char* kind) {
-        return zk::tr(QString::fromLatin1(key), {{QStringLiteral("n"), QString::number(brief.count(QString::fromLatin1(kind)))}});
+        return zk::tr(QString::fromLatin1(key),
+                      {{QStringLiteral("n"), QString::number(brief.count(QString::fromLatin1(kind)))}});
     };
     QStringList parts{part("shopcln_tpl_n_sections", "sections"), part("shopcln_tpl_n_products", "products")};
     if (brief.count(QStringLiteral("venues")) > 0) parts << part("shopcln_tpl_n_venues", "venues");
@@ -16,13 +17,15 @@ QString shopIndustryCountsText(const ShopIndustryBrief& brief) {
     return parts.join(QStringLiteral(" · "));
 }
 
-QString shopIndustryIconName(const ShopIndustryBrief& brief, const std::function<QString(const QString& id)>& categoryName) {
+QString shopIndustryIconName(const ShopIndustryBrief& brief,
+                             const std::function<QString(const QString& id)>& categoryName) {
     if (brief.iconCategory.isEmpty() || !categoryName) return brief.name;
     const QString name = categoryName(brief.iconCategory);
     return name.isEmpty() || name.startsWith(QLatin1Char('#')) ? brief.name : name;
 }
 
-ShopIndustryPreviewController::ShopIndustryPreviewController(Load load, ShopIndustryBrief brief, QString currency, QObject* parent)
+ShopIndustryPreviewController::ShopIndustryPreviewController(Load load, ShopIndustryBrief brief, QString currency,
+                                                             QObject* parent)
     : BaseController(parent), m_load(std::move(load)), m_brief(std::move(brief)), m_currency(std::move(currency)) {
     updateTitle(m_brief.name);
 }
@@ -39,14 +42,19 @@ QCoro::Task<> ShopIndustryPreviewController::load() {
     }
     if (!guard) co_return;
     m_state.update([&detail](ShopIndustryPreviewState& s) {
-        if (detail) s.detail = std::move(detail);
-        else s.failed = true;
+        if (detail)
+            s.detail = std::move(detail);
+        else
+            s.failed = true;
     });
 }
 
-ShopIndustryPickController::ShopIndustryPickController(Preview preview, QList<ShopIndustryBrief> templates, QString currency,
-                                                       QObject* parent)
-    : BaseController(parent), m_preview(std::move(preview)), m_templates(std::move(templates)), m_currency(std::move(currency)) {
+ShopIndustryPickController::ShopIndustryPickController(Preview preview, QList<ShopIndustryBrief> templates,
+                                                       QString currency, QObject* parent)
+    : BaseController(parent),
+      m_preview(std::move(preview)),
+      m_templates(std::move(templates)),
+      m_currency(std::move(currency)) {
     updateTitle(zk::tr(QStringLiteral("shopcln_tpl_pick_title")));
 }
 
@@ -58,12 +66,13 @@ QCoro::Task<> ShopIndustryPickController::openTask(ShopIndustryBrief brief) {
     Q_EMIT picked(brief);
 }
 
-QCoro::Task<std::optional<ShopIndustryBrief>> shopPickIndustry(ShopIndustryPickPorts ports, QList<ShopIndustryBrief> templates,
-                                                               QString currency) {
+QCoro::Task<std::optional<ShopIndustryBrief>> shopPickIndustry(ShopIndustryPickPorts ports,
+                                                               QList<ShopIndustryBrief> templates, QString currency) {
     if (!ports.showPicker) co_return std::nullopt;
     auto showPreview = ports.showPreview;
     auto load = ports.load;
-    ShopIndustryPickController::Preview preview = [showPreview, load](ShopIndustryBrief brief, QString cur) -> QCoro::Task<bool> {
+    ShopIndustryPickController::Preview preview = [showPreview, load](ShopIndustryBrief brief,
+                                                                      QString cur) -> QCoro::Task<bool> {
         if (!showPreview) co_return false;
         auto* c = new ShopIndustryPreviewController(load, std::move(brief), std::move(cur));
         c->start();

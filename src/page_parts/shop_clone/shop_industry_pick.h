@@ -23,7 +23,8 @@ namespace zk {
 // Sections, products, venues (only when there are any) and roles, joined by " · ".
 QString shopIndustryCountsText(const ShopIndustryBrief& brief);
 // The name the template's icon is drawn from: its category's name, else its own.
-QString shopIndustryIconName(const ShopIndustryBrief& brief, const std::function<QString(const QString& id)>& categoryName);
+QString shopIndustryIconName(const ShopIndustryBrief& brief,
+                             const std::function<QString(const QString& id)>& categoryName);
 
 struct ShopIndustryPreviewState {
     std::optional<ShopIndustryView> detail;
@@ -63,7 +64,8 @@ public:
     // The preview of a template; true when it was taken.
     using Preview = std::function<QCoro::Task<bool>(ShopIndustryBrief brief, QString currency)>;
 
-    ShopIndustryPickController(Preview preview, QList<ShopIndustryBrief> templates, QString currency, QObject* parent = nullptr);
+    ShopIndustryPickController(Preview preview, QList<ShopIndustryBrief> templates, QString currency,
+                               QObject* parent = nullptr);
 
     const QList<ShopIndustryBrief>& templates() const { return m_templates; }
     void open(const ShopIndustryBrief& brief) { launch(openTask(brief)); }
@@ -88,7 +90,8 @@ struct ShopIndustryPickPorts {
 };
 
 // The picker over templates; the brief taken, none when the user left it.
-QCoro::Task<std::optional<ShopIndustryBrief>> shopPickIndustry(ShopIndustryPickPorts ports, QList<ShopIndustryBrief> templates,
+QCoro::Task<std::optional<ShopIndustryBrief>> shopPickIndustry(ShopIndustryPickPorts ports,
+                                                               QList<ShopIndustryBrief> templates,
                                                                QString currency = {});
 
 }  // namespace zk

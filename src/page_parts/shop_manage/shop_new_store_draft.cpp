@@ -45,7 +45,9 @@ void ShopNewStoreDraft::setCurrency(const QString& code) {
 
 QList<QPair<QString, QString>> ShopNewStoreDraft::errors(bool withPlace) const {
     QList<QPair<QString, QString>> out;
-    const auto add = [&out](const char* key, const QString& message) { out.append({QString::fromLatin1(key), message}); };
+    const auto add = [&out](const char* key, const QString& message) {
+        out.append({QString::fromLatin1(key), message});
+    };
     if (kind == 2 && !group) add("group", QStringLiteral("shopm_err_group"));
     if (needEntity && entityLineid.isEmpty()) add("entity", QStringLiteral("shopm_err_entity"));
     if (const std::optional<QString> name = shopLabelsError(nameLabels(), lang, kNameMax)) add("name", *name);

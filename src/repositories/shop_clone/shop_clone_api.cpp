@@ -58,7 +58,9 @@ ShopClonePage<T> pageOf(const Json& value) {
 
 ShopCloneApi ShopCloneApi::over(ShopRepository* repository, StepUp stepUp) {
     return ShopCloneApi(
-        [repository](QString path, Json body, bool silent) { return repository->call(std::move(path), std::move(body), silent); },
+        [repository](QString path, Json body, bool silent) {
+            return repository->call(std::move(path), std::move(body), silent);
+        },
         std::move(stepUp));
 }
 
@@ -95,8 +97,8 @@ QCoro::Task<ShopCloneSources> ShopCloneApi::sources() {
     co_return ShopCloneSources::fromJson(value);
 }
 
-QCoro::Task<ShopCloneTree> ShopCloneApi::sourceTree(qint64 kind, QString merchantid, QString industryid, QString keyword,
-                                                    QString cursor) {
+QCoro::Task<ShopCloneTree> ShopCloneApi::sourceTree(qint64 kind, QString merchantid, QString industryid,
+                                                    QString keyword, QString cursor) {
     Json body = treeBody(kind, merchantid, industryid, keyword, cursor);
     const Json value = co_await read(QStringLiteral("/shop/clone/source_tree"), std::move(body));
     co_return ShopCloneTree::fromJson(value);

@@ -44,7 +44,8 @@ protected:
         const peer::SealedCallHandler handler = peer.sealedHandlerOf(call.request.path);
         const peer::SealedReply reply = handler ? handler(call) : peer::SealedReply{};
         // What a closed connection gives the transport.
-        if (reply.dropConnection) co_return Result::fromMap(Json{{"state", -1}, {"key", "network.error"}, {"message", "lost"}});
+        if (reply.dropConnection)
+            co_return Result::fromMap(Json{{"state", -1}, {"key", "network.error"}, {"message", "lost"}});
         co_return Result::fromMap(handler ? reply.map : Json{{"state", -1}, {"key", "no.handler"}});
     }
 
@@ -71,7 +72,9 @@ protected:
         d.warn = [this](const QString& t) { warnings << t; };
         d.storesChanged = [this](const QString& m) { changed << m; };
         d.idemKey = [this] { return QStringLiteral("key-") + QString::number(++keys); };
-        d.deviceTz = [](const QString& fromServer) { return fromServer.isEmpty() ? QStringLiteral("Asia/Kuala_Lumpur") : fromServer; };
+        d.deviceTz = [](const QString& fromServer) {
+            return fromServer.isEmpty() ? QStringLiteral("Asia/Kuala_Lumpur") : fromServer;
+        };
         d.uiLang = QStringLiteral("en");
         d.region = QStringLiteral("MY");
         return d;
@@ -133,7 +136,8 @@ protected:
     ShopManageApi console{[this](QString path, Json body, bool) { return post(std::move(path), std::move(body)); },
                           [](const Result&) {}};
     ShopLocalNumbers numbers;
-    ShopProductApi products{[this](QString path, Json body) { return post(std::move(path), std::move(body)); }, &numbers};
+    ShopProductApi products{[this](QString path, Json body) { return post(std::move(path), std::move(body)); },
+                            &numbers};
     AppLifecycle lifecycle;
     bool onTop = true;
     bool leaveStepUp = false;

@@ -138,7 +138,8 @@ TEST_F(ShopClonePeerTest, TheJobPagePollsWhileInFrontAndOnTopAndFollowsEachStep)
     settle();
     const int done = statusPosts();
     EXPECT_TRUE(page.state().get().job->finished());
-    for (const ShopCloneStepEntry& e : shopCloneStepEntries(*page.state().get().job)) EXPECT_EQ(e.look, ShopCloneStepLook::done);
+    for (const ShopCloneStepEntry& e : shopCloneStepEntries(*page.state().get().job))
+        EXPECT_EQ(e.look, ShopCloneStepLook::done);
     time.advance(30000);
     settle();
     EXPECT_EQ(statusPosts(), done) << "a finished job is polled no more";
@@ -194,7 +195,9 @@ TEST_F(ShopClonePeerTest, TheReportFiltersByLevelAndTheDraftsArePublished) {
     ASSERT_GT(job.issuesN, 0);
 
     ShopCloneReportDeps d;
-    d.issues = [this](QString id, QString cursor, qint64 level) { return api.issues(std::move(id), std::move(cursor), level); };
+    d.issues = [this](QString id, QString cursor, qint64 level) {
+        return api.issues(std::move(id), std::move(cursor), level);
+    };
     ShopCloneReportController report(d, job);
     report.start();
     settle();

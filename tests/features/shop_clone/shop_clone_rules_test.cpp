@@ -13,8 +13,9 @@
 namespace zk::shop_clone_rules_test {
 
 ShopCloneSources sources() {
-    return ShopCloneSources::fromJson(Json{{"mine", Json::array({Json{{"merchantid", "1001"}, {"name", "Kopi"}, {"role", "owner"}},
-                                                                  Json{{"merchantid", "1002"}, {"name", "Mamak"}, {"role", "manager"}}})}});
+    return ShopCloneSources::fromJson(
+        Json{{"mine", Json::array({Json{{"merchantid", "1001"}, {"name", "Kopi"}, {"role", "owner"}},
+                                   Json{{"merchantid", "1002"}, {"name", "Mamak"}, {"role", "manager"}}})}});
 }
 
 ShopLocation location(const char* id, qint64 state = 1) {
@@ -51,8 +52,9 @@ TEST_F(ShopCloneWizardRulesTest, TheDraftFollowsTheAppAndItsCountry) {
     zh.setCountry(QStringLiteral("SG"));
     EXPECT_EQ(zh.currency, "USD") << "a picked currency stays";
     const Json fields = form.draft.cloneFields();
-    EXPECT_EQ(fields.dump(), R"({"kind":1,"groupid":"0","name":{"zh":"","en":"Kopi Two","ms":""},"lang":"en","currency":"MYR",)"
-                             R"("country":"MY","tz":"Asia/Kuala_Lumpur","modes":1,"has_venue":false})");
+    EXPECT_EQ(fields.dump(),
+              R"({"kind":1,"groupid":"0","name":{"zh":"","en":"Kopi Two","ms":""},"lang":"en","currency":"MYR",)"
+              R"("country":"MY","tz":"Asia/Kuala_Lumpur","modes":1,"has_venue":false})");
     form.draft.entityLineid = QStringLiteral("p:x");
     EXPECT_EQ(form.draft.cloneFields()["entity_type"], 1);
 }
@@ -148,8 +150,9 @@ TEST_F(ShopCloneWizardRulesTest, ANewImportTargetSendsNoLocationOfTheOldOne) {
 TEST_F(ShopCloneWizardRulesTest, OverwriteRowsAreTheSevenItemsAndImagesOnlyFromAnOwnStore) {
     form.mode = 2;
     form.target = QStringLiteral("1002");
-    form.preview = ShopCloneCheck::fromJson(Json{{"overwrite_view", Json::array({Json{{"item", "hours"}}, Json{{"item", "logo"}},
-                                                                                Json{{"item", "images"}}, Json{{"item", "intro"}}})}});
+    form.preview = ShopCloneCheck::fromJson(
+        Json{{"overwrite_view", Json::array({Json{{"item", "hours"}}, Json{{"item", "logo"}}, Json{{"item", "images"}},
+                                             Json{{"item", "intro"}}})}});
     QStringList items;
     for (const ShopCloneOverwriteView& v : form.overwriteItems()) items << v.item;
     EXPECT_EQ(items, QStringList({"hours", "images", "intro"}));
@@ -223,7 +226,8 @@ TEST_F(ShopCloneWizardRulesTest, ThePickShowsItsModeSummaryAndTotal) {
     EXPECT_EQ(form.pickSummary(), "");
     form.pick = ShopClonePick{{}, {"c11", "c12"}, 9};
     EXPECT_EQ(form.pickMode(), "sections");
-    EXPECT_EQ(form.pickSummary(), zk::tr("shopcln_picked_sections", {{"n", "2"}}) + " · " + zk::tr("shopcln_picked_total", {{"n", "9"}}));
+    EXPECT_EQ(form.pickSummary(),
+              zk::tr("shopcln_picked_sections", {{"n", "2"}}) + " · " + zk::tr("shopcln_picked_total", {{"n", "9"}}));
     form.pick.products = {"5"};
     EXPECT_EQ(form.pickMode(), "products");
 
@@ -247,8 +251,12 @@ TEST(ShopCloneTextTest, RunesAreCutAt64CodePoints) {
 }
 
 ShopCloneJob job(qint64 mode, qint64 state, qint64 step) {
-    return ShopCloneJob::fromJson(Json{{"mode", mode}, {"state", state}, {"step", step}, {"step_name", "sections"},
-                                       {"counts", Json{{"sections", Json{{"done", "3"}, {"total", "10"}, {"draft", "0"}, {"skipped", "2"}}}}}});
+    return ShopCloneJob::fromJson(
+        Json{{"mode", mode},
+             {"state", state},
+             {"step", step},
+             {"step_name", "sections"},
+             {"counts", Json{{"sections", Json{{"done", "3"}, {"total", "10"}, {"draft", "0"}, {"skipped", "2"}}}}}});
 }
 
 TEST(ShopCloneTextTest, TheTimelineMarksDoneCurrentFailedAndLaterSteps) {
@@ -271,10 +279,11 @@ TEST(ShopCloneTextTest, TheTimelineMarksDoneCurrentFailedAndLaterSteps) {
     EXPECT_EQ(failed[7].look, ShopCloneStepLook::failed);
     EXPECT_EQ(failed[7].tone, BadgeTone::critical);
     EXPECT_EQ(shopCloneStepEntries(job(1, 6, 60))[7].look, ShopCloneStepLook::failed);
-    for (const ShopCloneStepEntry& e : shopCloneStepEntries(job(1, 4, 60))) EXPECT_EQ(e.look, ShopCloneStepLook::done) << e.key.toStdString();
+    for (const ShopCloneStepEntry& e : shopCloneStepEntries(job(1, 4, 60)))
+        EXPECT_EQ(e.look, ShopCloneStepLook::done) << e.key.toStdString();
 
-    EXPECT_EQ(shopCloneCountsText(job(1, 2, 40)), zk::tr("shopcln_count_done", {{"done", "3"}, {"total", "10"}}) + " · " +
-                                                      zk::tr("shopcln_count_skipped", {{"n", "2"}}));
+    EXPECT_EQ(shopCloneCountsText(job(1, 2, 40)), zk::tr("shopcln_count_done", {{"done", "3"}, {"total", "10"}}) +
+                                                      " · " + zk::tr("shopcln_count_skipped", {{"n", "2"}}));
     ShopCloneJob none = job(1, 2, 40);
     none.stepName = QStringLiteral("products");
     EXPECT_EQ(shopCloneCountsText(none), "");

@@ -62,7 +62,9 @@ struct Ctx {
     TimeSource time;
 };
 
-QWidget* context() { return dynamic_cast<QWidget*>(rootNavigator()); }
+QWidget* context() {
+    return dynamic_cast<QWidget*>(rootNavigator());
+}
 
 QString uiLang(ShopServices* shop) {
     const QString code = shop->deps().localeCode ? shop->deps().localeCode().left(2).toLower() : QString();
@@ -100,7 +102,9 @@ void storesChanged(ShopServices* shop, const QString& merchantid) {
     if (!merchantid.isEmpty()) cache->invalidate(ResidentZone{QStringLiteral("shop_manage"), 300'000, 8}, merchantid);
 }
 
-void warn(const QString& text) { SnackbarUtil::say(text, MessageType::warn); }
+void warn(const QString& text) {
+    SnackbarUtil::say(text, MessageType::warn);
+}
 
 // Posts through the user's step-up; a failure that ends it is shown by the transport's rule.
 QCoro::Task<std::optional<Result>> stepUp(Ctx* ctx, QString path, Json body) {
@@ -130,7 +134,9 @@ ShopCloneJobDeps jobDeps(Ctx* ctx) {
     d.confirm = [](ConfirmDialogArgs a) { return confirmDialog(std::move(a)); };
     d.warn = &warn;
     d.storeChanged = [shop](const QString& m) { storesChanged(shop, m); };
-    d.openStore = [](const QString& merchantid) { openRoute(RouteId::shopManage, {}, std::any(QVariantMap{{QStringLiteral("merchantid"), merchantid}})); };
+    d.openStore = [](const QString& merchantid) {
+        openRoute(RouteId::shopManage, {{QStringLiteral("merchantid"), merchantid}});
+    };
     d.lifecycle = ctx->lifecycle;
     d.time = ctx->time;
     return d;
@@ -141,14 +147,16 @@ QCoro::Task<std::optional<qint64>> pickLevel(qint64 level) {
         AppFilterChoice<qint64>::Args a;
         a.title = zk::tr(QStringLiteral("shopcln_report_level"));
         a.options = {{0, zk::tr(QStringLiteral("shopp_filter_all"))}};
-        for (qint64 l = 1; l <= 3; ++l) a.options.append({l, zk::tr(QStringLiteral("shopcln_level_") + QString::number(l))});
+        for (qint64 l = 1; l <= 3; ++l)
+            a.options.append({l, zk::tr(QStringLiteral("shopcln_level_") + QString::number(l))});
         a.keyPrefix = QStringLiteral("shop_clone_report_level_");
         a.first = true;
         a.value = value;
         a.onSelect = std::move(set);
         return QList<QWidget*>{new AppFilterChoice<qint64>(std::move(a))};
     };
-    auto picking = showAppFilterSheet<qint64>(context(), std::move(builder), QStringLiteral("shop_clone_report_filter"), 0, level);
+    auto picking =
+        showAppFilterSheet<qint64>(context(), std::move(builder), QStringLiteral("shop_clone_report_filter"), 0, level);
     co_return co_await picking;
 }
 
@@ -159,17 +167,22 @@ QCoro::Task<> openReport(Ctx* ctx, ShopCloneJob job) {
     ShopServices* shop = ctx->shop;
     AppExtensions* extensions = ctx->extensions;
     ShopCloneReportDeps d;
-    d.issues = [api](QString id, QString cursor, qint64 level) { return api->issues(std::move(id), std::move(cursor), level); };
+    d.issues = [api](QString id, QString cursor, qint64 level) {
+        return api->issues(std::move(id), std::move(cursor), level);
+    };
     d.manage = [shop](QString m) { return manageOf(shop, std::move(m)); };
     d.openDrafts = [extensions](ShopManage store) -> QCoro::Task<> {
         ShopProductPages* pages = bagIn<ShopProductPages>(extensions);
         if (pages && pages->list) pages->list(store, QStringLiteral("draft"));
         co_return;
     };
-    d.openStore = [](const QString& merchantid) { openRoute(RouteId::shopManage, {}, std::any(QVariantMap{{QStringLiteral("merchantid"), merchantid}})); };
+    d.openStore = [](const QString& merchantid) {
+        openRoute(RouteId::shopManage, {{QStringLiteral("merchantid"), merchantid}});
+    };
     d.pickLevel = &pickLevel;
     auto* c = new ShopCloneReportController(std::move(d), std::move(job));
-    auto* page = new ShopCloneReportView(*c, [nav] { nav->pop(); }, [c] { c->openFilter(); }, ctx->time);
+    auto* page = new ShopCloneReportView(
+        *c, [nav] { nav->pop(); }, [c] { c->openFilter(); }, ctx->time);
     c->setParent(page);
     c->start();
     co_await nav->pushPlain(QStringLiteral("shop_clone_report"), {}, page, {});
@@ -184,7 +197,8 @@ QCoro::Task<> openJob(Ctx* ctx, QString jobid) {
     d.onTop = [pageRef] { return *pageRef && (*pageRef)->isVisible(); };
     d.openReport = [ctx](ShopCloneJob job) { return openReport(ctx, std::move(job)); };
     auto* c = new ShopCloneJobController(std::move(d), std::move(jobid));
-    auto* page = new ShopCloneJobView(*c, [nav] { nav->pop(); }, ctx->time);
+    auto* page = new ShopCloneJobView(
+        *c, [nav] { nav->pop(); }, ctx->time);
     *pageRef = page;
     c->setParent(page);
     QObject::connect(c, &ShopCloneJobController::closeRequested, page, [nav] { nav->pop(); });
@@ -200,7 +214,8 @@ QCoro::Task<> openJobs(Ctx* ctx) {
     d.list = [api](QString cursor) { return api->list(std::move(cursor)); };
     d.openJob = [ctx](QString jobid) { return openJob(ctx, std::move(jobid)); };
     auto* c = new ShopCloneListController(std::move(d));
-    auto* page = new ShopCloneListView(*c, [nav] { nav->pop(); }, ctx->time);
+    auto* page = new ShopCloneListView(
+        *c, [nav] { nav->pop(); }, ctx->time);
     c->setParent(page);
     c->start();
     co_await nav->pushPlain(QStringLiteral("shop_clone_jobs"), {}, page, {});
@@ -215,9 +230,11 @@ QCoro::Task<std::optional<ShopClonePick>> openPick(Ctx* ctx, ShopClonePickArgs a
         return api->sourceTree(kind, std::move(m), std::move(i), std::move(keyword), std::move(cursor));
     };
     auto* c = new ShopClonePickController(std::move(d), std::move(args));
-    auto* page = new ShopClonePickView(*c, [nav] { nav->pop(); }, ctx->time);
+    auto* page = new ShopClonePickView(
+        *c, [nav] { nav->pop(); }, ctx->time);
     c->setParent(page);
-    QObject::connect(c, &ShopClonePickController::finished, page, [nav](const ShopClonePick& pick) { nav->pop(std::any(pick)); });
+    QObject::connect(c, &ShopClonePickController::finished, page,
+                     [nav](const ShopClonePick& pick) { nav->pop(std::any(pick)); });
     c->start();
     const std::any result = co_await nav->pushPlain(QStringLiteral("shop_clone_pick"), {}, page, {});
     if (const auto* pick = std::any_cast<ShopClonePick>(&result)) co_return std::optional<ShopClonePick>(*pick);
@@ -241,7 +258,8 @@ ShopIndustryViewParts industryParts(Ctx* ctx) {
     return parts;
 }
 
-QCoro::Task<std::optional<ShopIndustryBrief>> pickIndustry(Ctx* ctx, QList<ShopIndustryBrief> templates, QString currency) {
+QCoro::Task<std::optional<ShopIndustryBrief>> pickIndustry(Ctx* ctx, QList<ShopIndustryBrief> templates,
+                                                           QString currency) {
     RootNavigator* nav = rootNavigator();
     if (!nav) co_return std::nullopt;
     ShopCloneApi* api = ctx->api.get();
@@ -249,19 +267,24 @@ QCoro::Task<std::optional<ShopIndustryBrief>> pickIndustry(Ctx* ctx, QList<ShopI
     ShopIndustryPickPorts ports;
     ports.load = [api](QString id, QString cur) { return api->industry(std::move(id), std::move(cur)); };
     ports.showPreview = [nav, parts](ShopIndustryPreviewController* c) -> QCoro::Task<bool> {
-        auto* page = new ShopIndustryPreviewView(*c, [nav] { nav->pop(); }, parts);
+        auto* page = new ShopIndustryPreviewView(
+            *c, [nav] { nav->pop(); }, parts);
         c->setParent(page);
-        QObject::connect(c, &ShopIndustryPreviewController::finished, page, [nav](bool taken) { nav->pop(std::any(taken)); });
+        QObject::connect(c, &ShopIndustryPreviewController::finished, page,
+                         [nav](bool taken) { nav->pop(std::any(taken)); });
         const std::any result = co_await nav->pushPlain(QStringLiteral("shop_tpl_preview"), {}, page, {});
         const bool* taken = std::any_cast<bool>(&result);
-        co_return taken && *taken;
+        co_return taken&&* taken;
     };
     ports.showPicker = [nav, parts](ShopIndustryPickController* c) -> QCoro::Task<std::optional<ShopIndustryBrief>> {
-        auto* page = new ShopIndustryPickView(*c, [nav] { nav->pop(); }, parts);
+        auto* page = new ShopIndustryPickView(
+            *c, [nav] { nav->pop(); }, parts);
         c->setParent(page);
-        QObject::connect(c, &ShopIndustryPickController::picked, page, [nav](const ShopIndustryBrief& b) { nav->pop(std::any(b)); });
+        QObject::connect(c, &ShopIndustryPickController::picked, page,
+                         [nav](const ShopIndustryBrief& b) { nav->pop(std::any(b)); });
         const std::any result = co_await nav->pushPlain(QStringLiteral("shop_tpl_pick"), {}, page, {});
-        if (const auto* brief = std::any_cast<ShopIndustryBrief>(&result)) co_return std::optional<ShopIndustryBrief>(*brief);
+        if (const auto* brief = std::any_cast<ShopIndustryBrief>(&result))
+            co_return std::optional<ShopIndustryBrief>(*brief);
         co_return std::nullopt;
     };
     auto picking = shopPickIndustry(std::move(ports), std::move(templates), std::move(currency));
@@ -280,10 +303,14 @@ QCoro::Task<> openWizard(Ctx* ctx, ShopCloneSetup setup) {
     d.locations = [console](QString m) { return console->locations(std::move(m)); };
     d.check = [api](ShopCloneOpts o) { return api->check(std::move(o)); };
     d.start = [api](ShopCloneOpts o, QString idem) { return api->start(std::move(o), std::move(idem)); };
-    d.pickIndustry = [ctx](QList<ShopIndustryBrief> t, QString cur) { return pickIndustry(ctx, std::move(t), std::move(cur)); };
+    d.pickIndustry = [ctx](QList<ShopIndustryBrief> t, QString cur) {
+        return pickIndustry(ctx, std::move(t), std::move(cur));
+    };
     d.pick = [ctx](ShopClonePickArgs args) { return openPick(ctx, std::move(args)); };
     d.pickOverwrite = &showShopCloneOverwriteSheet;
-    d.pickCategory = [] { return pickDictItem(context(), QStringLiteral("shop_category"), zk::tr(QStringLiteral("shopm_categories"))); };
+    d.pickCategory = [] {
+        return pickDictItem(context(), QStringLiteral("shop_category"), zk::tr(QStringLiteral("shopm_categories")));
+    };
     d.confirmLeave = &shopConfirmLeave;
     d.warn = &warn;
     d.storesChanged = [shop](const QString& m) { storesChanged(shop, m); };
@@ -317,7 +344,8 @@ QCoro::Task<> openWizard(Ctx* ctx, ShopCloneSetup setup) {
     co_await nav->pushPlain(QStringLiteral("shop_clone"), {}, page, {});
 }
 
-QWidget* manageCard(Ctx* ctx, ShopClonePages* pages, const ShopManage& store, std::function<QCoro::Task<>()> reload, QWidget* parent) {
+QWidget* manageCard(Ctx* ctx, ShopClonePages* pages, const ShopManage& store, std::function<QCoro::Task<>()> reload,
+                    QWidget* parent) {
     if (!shopCloneCardVisible(store)) return nullptr;
     ShopManageApi* console = ctx->console.get();
     ShopServices* shop = ctx->shop;
@@ -368,7 +396,8 @@ void registerJobRoute(std::shared_ptr<Ctx> ctx) {
         ShopCloneJobController& c = find<ShopCloneJobController>();
         c.start();
         auto* view = new ShopCloneJobView(c, {}, ctx->time, parent);
-        QObject::connect(&c, &ShopCloneJobController::closeRequested, view, [] { safeBack(routePath(RouteId::shopMine)); });
+        QObject::connect(&c, &ShopCloneJobController::closeRequested, view,
+                         [] { safeBack(routePath(RouteId::shopMine)); });
         return view;
     };
     AppPages::setPage(RouteId::shopCloneJob, std::move(entry));
@@ -388,8 +417,10 @@ ShopClonePages& registerShopCloneUi(AppExtensions& extensions, ShopCloneUiDeps d
     ctx->lifecycle = deps.lifecycle;
     if (deps.time) ctx->time = *deps.time;
     d::Ctx* raw = ctx.get();
-    ctx->api = std::make_unique<ShopCloneApi>(ShopCloneApi::over(
-        &deps.shop->repository(), [raw](QString path, Json body) { return d::stepUp(raw, std::move(path), std::move(body)); }));
+    ctx->api =
+        std::make_unique<ShopCloneApi>(ShopCloneApi::over(&deps.shop->repository(), [raw](QString path, Json body) {
+            return d::stepUp(raw, std::move(path), std::move(body));
+        }));
     ctx->console = std::make_unique<ShopManageApi>(ShopManageApi::over(&deps.shop->repository()));
     pages.wizard = [ctx](ShopCloneSetup setup) { return d::openWizard(ctx.get(), std::move(setup)); };
     pages.jobs = [ctx] { return d::openJobs(ctx.get()); };
@@ -402,7 +433,9 @@ ShopClonePages& registerShopCloneUi(AppExtensions& extensions, ShopCloneUiDeps d
         deps.storefront->cloneBar = [bag](const ShopStoreInfo& info, QWidget* parent) -> QWidget* {
             return new ShopStoreCloneButton(
                 [bag, info] {
-                    if (bag->wizard) runDetached(bag->wizard(ShopCloneSetup{3, info.merchantId, info, 1, QString()}), QStringLiteral("shop clone"));
+                    if (bag->wizard)
+                        runDetached(bag->wizard(ShopCloneSetup{3, info.merchantId, info, 1, QString()}),
+                                    QStringLiteral("shop clone"));
                 },
                 parent);
         };

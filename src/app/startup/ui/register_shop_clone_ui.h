@@ -19,9 +19,9 @@ class ShopServices;
 struct ShopCloneUiDeps {
     ShopServices* shop = nullptr;
     const TimeSource* time = nullptr;
-    AppLifecycle* lifecycle = nullptr;           // the job page polls only while the app is in front
-    const StepUpParts* stepUp = nullptr;         // its verifier, read when an abandon runs (it comes later)
-    ShopStorefrontParts* storefront = nullptr;   // gets the store page's clone button
+    AppLifecycle* lifecycle = nullptr;          // the job page polls only while the app is in front
+    const StepUpParts* stepUp = nullptr;        // its verifier, read when an abandon runs (it comes later)
+    ShopStorefrontParts* storefront = nullptr;  // gets the store page's clone button
 };
 
 ShopClonePages& registerShopCloneUi(AppExtensions& extensions, ShopCloneUiDeps deps);

@@ -30,10 +30,14 @@ namespace shop_clone_job_view_detail {
 
 AppIcon iconOf(ShopCloneStepLook look) {
     switch (look) {
-    case ShopCloneStepLook::failed: return AppIcon::error;
-    case ShopCloneStepLook::current: return AppIcon::hourglass;
-    case ShopCloneStepLook::done: return AppIcon::checkCircle;
-    case ShopCloneStepLook::later: break;
+        case ShopCloneStepLook::failed:
+            return AppIcon::error;
+        case ShopCloneStepLook::current:
+            return AppIcon::hourglass;
+        case ShopCloneStepLook::done:
+            return AppIcon::checkCircle;
+        case ShopCloneStepLook::later:
+            break;
     }
     return AppIcon::dot;
 }
@@ -53,7 +57,8 @@ QList<AppStepEntry> entriesOf(const ShopCloneJob& job) {
     return out;
 }
 
-QPushButton* button(const QString& key, const QString& text, const char* variant, bool enabled, std::function<void()> onClick) {
+QPushButton* button(const QString& key, const QString& text, const char* variant, bool enabled,
+                    std::function<void()> onClick) {
     auto* b = new QPushButton(text);
     b->setObjectName(key);
     b->setProperty("variant", QString::fromLatin1(variant));
@@ -68,8 +73,8 @@ QWidget* header(const ShopCloneJob& job) {
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(8);
     const QString title = !job.targetName.isEmpty() ? job.targetName
-                          : job.mode == 2          ? zk::tr(QStringLiteral("shopcln_import_title"))
-                                                   : zk::tr(QStringLiteral("shopcln_clone_title"));
+                          : job.mode == 2           ? zk::tr(QStringLiteral("shopcln_import_title"))
+                                                    : zk::tr(QStringLiteral("shopcln_clone_title"));
     auto* name = new ElidedLabel(title);
     QFont f = KitTextScale::sized(name->font(), 16);
     f.setWeight(QFont::DemiBold);
@@ -82,14 +87,16 @@ QWidget* header(const ShopCloneJob& job) {
     badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     h->addWidget(badge);
     QList<QWidget*> rows{head};
-    QLabel* from = shopFormLine(zk::tr(QStringLiteral("shopcln_job_from"),
-                                       {{QStringLiteral("name"), job.sourceName.isEmpty() ? QStringLiteral("-") : job.sourceName}}),
-                                "muted", 2);
+    QLabel* from = shopFormLine(
+        zk::tr(QStringLiteral("shopcln_job_from"),
+               {{QStringLiteral("name"), job.sourceName.isEmpty() ? QStringLiteral("-") : job.sourceName}}),
+        "muted", 2);
     from->setObjectName(QStringLiteral("shop_clone_job_from"));
     rows << from;
     if (job.createMs > 0) {
-        QLabel* created =
-            shopFormLine(zk::tr(QStringLiteral("shopcln_job_created"), {{QStringLiteral("t"), localTimeText(job.createMs)}}), "muted", 1);
+        QLabel* created = shopFormLine(
+            zk::tr(QStringLiteral("shopcln_job_created"), {{QStringLiteral("t"), localTimeText(job.createMs)}}),
+            "muted", 1);
         created->setObjectName(QStringLiteral("shop_clone_job_created"));
         rows << created;
     }
@@ -119,7 +126,8 @@ ShopCloneJobView::ShopCloneJobView(ShopCloneJobController& controller, std::func
     auto* host = new QWidget;
     m_rows = new QVBoxLayout(host);
     m_rows->setSpacing(0);
-    AppPageFrame::scroll(host, [this](QMargins frame) { m_rows->setContentsMargins(QMargins(16, 12, 16, 24) + frame); });
+    AppPageFrame::scroll(host,
+                         [this](QMargins frame) { m_rows->setContentsMargins(QMargins(16, 12, 16, 24) + frame); });
     m_scroll->setWidget(host);
     column->addWidget(m_scroll, 1);
     ShopCloneJobController* c = &controller;
@@ -171,7 +179,8 @@ void ShopCloneJobView::rebuild() {
     if (job.stopped() && job.mode == 1) {
         AppNoticeArgs notice;
         notice.icon = AppIcon::info;
-        notice.message = zk::tr(job.canAbandon ? QStringLiteral("shopcln_job_stopped_owner") : QStringLiteral("shopcln_owner_handle"));
+        notice.message = zk::tr(job.canAbandon ? QStringLiteral("shopcln_job_stopped_owner")
+                                               : QStringLiteral("shopcln_owner_handle"));
         auto* n = new AppNotice(std::move(notice));
         n->setObjectName(QStringLiteral("shop_clone_job_stopped"));
         m_rows->addSpacing(12);
@@ -183,22 +192,23 @@ void ShopCloneJobView::rebuild() {
     m_rows->addWidget(steps);
     QList<QWidget*> buttons;
     if (job.finished())
-        buttons << d::button(QStringLiteral("shop_clone_job_store"), zk::tr(QStringLiteral("shopcln_go_store")), "filled", true,
-                             [c] { c->goStore(); });
+        buttons << d::button(QStringLiteral("shop_clone_job_store"), zk::tr(QStringLiteral("shopcln_go_store")),
+                             "filled", true, [c] { c->goStore(); });
     if (job.finished() || job.issuesN > 0)
         buttons << d::button(QStringLiteral("shop_clone_job_report"),
                              job.issuesN < 1 ? zk::tr(QStringLiteral("shopcln_report"))
-                                             : zk::tr(QStringLiteral("shopcln_report_n"), {{QStringLiteral("n"), QString::number(job.issuesN)}}),
+                                             : zk::tr(QStringLiteral("shopcln_report_n"),
+                                                      {{QStringLiteral("n"), QString::number(job.issuesN)}}),
                              "outlined", true, [c] { c->openReport(); });
     if (job.canRetry)
-        buttons << d::button(QStringLiteral("shop_clone_job_retry"), zk::tr(QStringLiteral("shopcln_retry")), "filled", !s.busy,
-                             [c] { c->retry(); });
+        buttons << d::button(QStringLiteral("shop_clone_job_retry"), zk::tr(QStringLiteral("shopcln_retry")), "filled",
+                             !s.busy, [c] { c->retry(); });
     if (job.canCancel)
-        buttons << d::button(QStringLiteral("shop_clone_job_cancel"), zk::tr(QStringLiteral("shopcln_cancel")), "dangerOutlined", !s.busy,
-                             [c] { c->cancel(); });
+        buttons << d::button(QStringLiteral("shop_clone_job_cancel"), zk::tr(QStringLiteral("shopcln_cancel")),
+                             "dangerOutlined", !s.busy, [c] { c->cancel(); });
     if (job.canAbandon)
-        buttons << d::button(QStringLiteral("shop_clone_job_abandon"), zk::tr(QStringLiteral("shopcln_abandon")), "dangerOutlined", !s.busy,
-                             [c] { c->abandon(); });
+        buttons << d::button(QStringLiteral("shop_clone_job_abandon"), zk::tr(QStringLiteral("shopcln_abandon")),
+                             "dangerOutlined", !s.busy, [c] { c->abandon(); });
     for (QWidget* b : buttons) {
         m_rows->addSpacing(16);
         m_rows->addWidget(b);

@@ -84,8 +84,9 @@ QWidget* issueRow(const ShopCloneIssue& issue, int index) {
 QWidget* jobRow(const ShopCloneJob& job, std::function<void()> onTap) {
     AppRecordRowArgs a;
     a.titleText = job.targetName.isEmpty() ? job.sourceName : job.targetName;
-    a.subtitleText = zk::tr(QStringLiteral("shopcln_job_from"),
-                            {{QStringLiteral("name"), job.sourceName.isEmpty() ? QStringLiteral("-") : job.sourceName}});
+    a.subtitleText =
+        zk::tr(QStringLiteral("shopcln_job_from"),
+               {{QStringLiteral("name"), job.sourceName.isEmpty() ? QStringLiteral("-") : job.sourceName}});
     a.trailing = new AppBadge(shopCloneStateText(job.state), shopCloneStateTone(job.state));
     a.onTap = std::move(onTap);
     a.padding = QMargins(16, 10, 16, 10);
@@ -141,7 +142,8 @@ void ShopCloneReportView::rebuild() {
         QList<QWidget*> rows;
         for (int i = 0; i < s.items.size(); ++i) rows << d::issueRow(s.items[i], i);
         m_rows->addWidget(appDividedCard(rows, QStringLiteral("shop_clone_report_rows"), QMargins(0, 4, 0, 4), 16));
-        if (!s.next.isEmpty()) m_rows->addWidget(d::more(QStringLiteral("shop_clone_report_more"), s.loadingMore, [c] { c->more(); }));
+        if (!s.next.isEmpty())
+            m_rows->addWidget(d::more(QStringLiteral("shop_clone_report_more"), s.loadingMore, [c] { c->more(); }));
     } else if (s.error) {
         m_rows->addWidget(d::error(QStringLiteral("shop_clone_report_error"), [c] { c->reload(); }));
     } else if (s.loading) {
@@ -186,7 +188,8 @@ void ShopCloneListView::rebuild() {
             rows << d::jobRow(job, [c, id] { c->open(id); });
         }
         m_rows->addWidget(appDividedCard(rows, QStringLiteral("shop_clone_list_rows"), QMargins(0, 4, 0, 4), 16));
-        if (!s.next.isEmpty()) m_rows->addWidget(d::more(QStringLiteral("shop_clone_list_more"), s.loadingMore, [c] { c->more(); }));
+        if (!s.next.isEmpty())
+            m_rows->addWidget(d::more(QStringLiteral("shop_clone_list_more"), s.loadingMore, [c] { c->more(); }));
     } else if (s.error) {
         m_rows->addWidget(d::error(QStringLiteral("shop_clone_list_error"), [c] { c->reload(); }));
     } else if (s.loading) {

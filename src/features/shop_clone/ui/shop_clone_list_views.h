@@ -26,8 +26,8 @@ class ShopCloneReportView : public QWidget {
     Q_OBJECT
 public:
     // onFilter: the bar's level filter; none shows no filter button.
-    ShopCloneReportView(ShopCloneReportController& controller, std::function<void()> onBack, std::function<void()> onFilter,
-                        TimeSource time = {}, QWidget* parent = nullptr);
+    ShopCloneReportView(ShopCloneReportController& controller, std::function<void()> onBack,
+                        std::function<void()> onFilter, TimeSource time = {}, QWidget* parent = nullptr);
 
 private:
     void rebuild();

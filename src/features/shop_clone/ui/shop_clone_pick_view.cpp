@@ -31,7 +31,8 @@ namespace shop_clone_pick_view_detail {
 // anywhere inverts it. Without onToggle the row cannot be changed.
 QWidget* checkRow(const QString& key, const QString& title, const QString& line, bool on, bool bold, int indent,
                   std::function<void(bool)> onToggle) {
-    auto* row = new AppTapRow(onToggle ? std::function<void()>([onToggle, on] { onToggle(!on); }) : std::function<void()>());
+    auto* row =
+        new AppTapRow(onToggle ? std::function<void()>([onToggle, on] { onToggle(!on); }) : std::function<void()>());
     row->setObjectName(key);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(16 + indent, 8, 12, 8);
@@ -93,8 +94,9 @@ ShopClonePickView::ShopClonePickView(ShopClonePickController& controller, std::f
     bar.backAction = std::move(onBack);
     column->addWidget(new AppbarWidget(std::move(bar), this));
     ShopClonePickController* c = &controller;
-    m_tabs = new AppTabStrip({zk::tr(QStringLiteral("shopcln_pick_tab_sections")), zk::tr(QStringLiteral("shopcln_pick_tab_products"))},
-                             controller.state().get().tab, [c](int i) { c->setTab(i); }, true, {}, m_time);
+    m_tabs = new AppTabStrip(
+        {zk::tr(QStringLiteral("shopcln_pick_tab_sections")), zk::tr(QStringLiteral("shopcln_pick_tab_products"))},
+        controller.state().get().tab, [c](int i) { c->setTab(i); }, true, {}, m_time);
     m_tabs->setObjectName(QStringLiteral("shop_clone_pick_tabs"));
     m_tabs->setFixedHeight(AppTabStrip::height(this));
     column->addWidget(m_tabs);
@@ -194,10 +196,10 @@ void ShopClonePickView::fillSections() {
     }
     for (const auto& [section, child] : m_c.sectionRows()) {
         const QString key = section.key;
-        m_sections->addWidget(d::checkRow(QStringLiteral("shop_clone_pick_sec_") + key, section.name,
-                                          zk::tr(QStringLiteral("shopcln_products_n"), {{QStringLiteral("n"), QString::number(section.count)}}),
-                                          s.sections.contains(key), !child, child ? 24 : 0,
-                                          [c, key](bool on) { c->toggleSection(key, on); }));
+        m_sections->addWidget(d::checkRow(
+            QStringLiteral("shop_clone_pick_sec_") + key, section.name,
+            zk::tr(QStringLiteral("shopcln_products_n"), {{QStringLiteral("n"), QString::number(section.count)}}),
+            s.sections.contains(key), !child, child ? 24 : 0, [c, key](bool on) { c->toggleSection(key, on); }));
     }
     m_sections->addStretch(1);
 }
@@ -218,15 +220,17 @@ void ShopClonePickView::fillProducts() {
     } else if (s.searching) {
         m_products->addWidget(d::busy(QStringLiteral("shop_clone_pick_searching"), m_time), 0, Qt::AlignHCenter);
     } else if (s.tree.products.isEmpty() && s.tree.next.isEmpty()) {
-        m_products->addWidget(new AppEmptyState(AppIcon::inventory, zk::tr(QStringLiteral("shopcln_pick_no_products"))));
+        m_products->addWidget(
+            new AppEmptyState(AppIcon::inventory, zk::tr(QStringLiteral("shopcln_pick_no_products"))));
     } else {
         for (const ShopCloneTreeProduct& p : s.tree.products) {
             const QString key = p.key;
             const bool locked = m_c.productLocked(p);
-            m_products->addWidget(d::checkRow(QStringLiteral("shop_clone_pick_prod_") + key,
-                                              p.name.isEmpty() ? zk::tr(QStringLiteral("shopp_untitled")) : p.name,
-                                              m_c.sectionName(p.sectionKey), m_c.productOn(p), false, 0,
-                                              locked ? std::function<void(bool)>() : [c, key](bool on) { c->toggleProduct(key, on); }));
+            m_products->addWidget(d::checkRow(
+                QStringLiteral("shop_clone_pick_prod_") + key,
+                p.name.isEmpty() ? zk::tr(QStringLiteral("shopp_untitled")) : p.name, m_c.sectionName(p.sectionKey),
+                m_c.productOn(p), false, 0,
+                locked ? std::function<void(bool)>() : [c, key](bool on) { c->toggleProduct(key, on); }));
         }
         if (!s.tree.next.isEmpty()) {
             auto* more = new QPushButton(zk::tr(QStringLiteral("shopp_more")));
@@ -240,7 +244,8 @@ void ShopClonePickView::fillProducts() {
     m_products->addStretch(1);
 }
 
-ShopCloneOverwriteSheet::ShopCloneOverwriteSheet(QList<ShopCloneOverwriteView> offered, const QStringList& chosen, QWidget* parent)
+ShopCloneOverwriteSheet::ShopCloneOverwriteSheet(QList<ShopCloneOverwriteView> offered, const QStringList& chosen,
+                                                 QWidget* parent)
     : QWidget(parent), m_offered(std::move(offered)) {
     setObjectName(QStringLiteral("shop_clone_ow_sheet"));
     for (const ShopCloneOverwriteView& v : m_offered)
@@ -278,18 +283,21 @@ void ShopCloneOverwriteSheet::fill() {
         const QString line = zk::tr(QStringLiteral("shopcln_ow_from_to"),
                                     {{QStringLiteral("from"), v.from.isEmpty() ? QStringLiteral("-") : v.from},
                                      {QStringLiteral("to"), v.to.isEmpty() ? QStringLiteral("-") : v.to}});
-        m_rows->addWidget(d::checkRow(QStringLiteral("shop_clone_ow_") + item, zk::tr(QStringLiteral("shopcln_ow_") + item), line,
-                                      m_on.contains(item), false, 0, [this, item](bool on) {
+        m_rows->addWidget(d::checkRow(QStringLiteral("shop_clone_ow_") + item,
+                                      zk::tr(QStringLiteral("shopcln_ow_") + item), line, m_on.contains(item), false, 0,
+                                      [this, item](bool on) {
                                           QStringList next;
                                           for (const ShopCloneOverwriteView& o : m_offered)
                                               if (o.item == item ? on : m_on.contains(o.item)) next << o.item;
                                           m_on = next;
-                                          QMetaObject::invokeMethod(this, [this] { fill(); }, Qt::QueuedConnection);
+                                          QMetaObject::invokeMethod(
+                                              this, [this] { fill(); }, Qt::QueuedConnection);
                                       }));
     }
 }
 
-QCoro::Task<std::optional<QStringList>> showShopCloneOverwriteSheet(QList<ShopCloneOverwriteView> offered, QStringList chosen) {
+QCoro::Task<std::optional<QStringList>> showShopCloneOverwriteSheet(QList<ShopCloneOverwriteView> offered,
+                                                                    QStringList chosen) {
     return sheetAnswer<QStringList>(new ShopCloneOverwriteSheet(std::move(offered), chosen));
 }
 

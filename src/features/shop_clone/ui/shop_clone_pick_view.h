@@ -45,7 +45,7 @@ private:
     AppTabStrip* m_tabs = nullptr;
     QVBoxLayout* m_counter = nullptr;
     QStackedWidget* m_stack = nullptr;
-    QVBoxLayout* m_state = nullptr;   // the page's busy or error state
+    QVBoxLayout* m_state = nullptr;  // the page's busy or error state
     QVBoxLayout* m_sections = nullptr;
     QVBoxLayout* m_products = nullptr;
 };
@@ -53,7 +53,8 @@ private:
 class ShopCloneOverwriteSheet : public QWidget {
     Q_OBJECT
 public:
-    ShopCloneOverwriteSheet(QList<ShopCloneOverwriteView> offered, const QStringList& chosen, QWidget* parent = nullptr);
+    ShopCloneOverwriteSheet(QList<ShopCloneOverwriteView> offered, const QStringList& chosen,
+                            QWidget* parent = nullptr);
     const QStringList& ticked() const { return m_on; }
 
 private:
@@ -65,6 +66,7 @@ private:
 };
 
 // The sheet over the window; the ticked items on confirm, none when dismissed.
-QCoro::Task<std::optional<QStringList>> showShopCloneOverwriteSheet(QList<ShopCloneOverwriteView> offered, QStringList chosen);
+QCoro::Task<std::optional<QStringList>> showShopCloneOverwriteSheet(QList<ShopCloneOverwriteView> offered,
+                                                                    QStringList chosen);
 
 }  // namespace zk

@@ -33,7 +33,8 @@ namespace shop_clone_view_detail {
 // A field that runs an action on a tap (the template field).
 class CloneTapField : public AppPickField {
 public:
-    CloneTapField(AppPickFieldArgs args, std::function<void()> onOpen) : AppPickField(std::move(args)), m_onOpen(std::move(onOpen)) {}
+    CloneTapField(AppPickFieldArgs args, std::function<void()> onOpen)
+        : AppPickField(std::move(args)), m_onOpen(std::move(onOpen)) {}
 
 protected:
     void open() override {
@@ -62,7 +63,8 @@ ShopPlace placeOf(const LocationValue& v) {
     return p;
 }
 
-QWidget* notice(const QString& key, AppIcon icon, const QString& message, bool warn, bool danger, const QString& title = {}) {
+QWidget* notice(const QString& key, AppIcon icon, const QString& message, bool warn, bool danger,
+                const QString& title = {}) {
     AppNoticeArgs a;
     a.icon = icon;
     a.message = message;
@@ -74,10 +76,13 @@ QWidget* notice(const QString& key, AppIcon icon, const QString& message, bool w
     return n;
 }
 
-QString msgText(const ShopCloneMsg& m) { return m.text.isEmpty() ? zk::tr(m.key) : m.text; }
+QString msgText(const ShopCloneMsg& m) {
+    return m.text.isEmpty() ? zk::tr(m.key) : m.text;
+}
 
 QString relationText(const ShopCloneMine& m) {
-    return m.role == QLatin1String("owner") ? zk::tr(QStringLiteral("shopm_rel_owner")) : zk::tr(QStringLiteral("shopcln_rel_manager"));
+    return m.role == QLatin1String("owner") ? zk::tr(QStringLiteral("shopm_rel_owner"))
+                                            : zk::tr(QStringLiteral("shopcln_rel_manager"));
 }
 
 QWidget* countRow(const QString& key, const QString& item, const QString& count, const QString& limit, bool header) {
@@ -124,10 +129,13 @@ void ShopCloneView::schedule() {
     // Drawn after the change's own signal returns: the field being typed in is
     // never deleted under its own handler.
     if (std::exchange(m_pending, true)) return;
-    QMetaObject::invokeMethod(this, [this] {
-        m_pending = false;
-        redraw();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_pending = false;
+            redraw();
+        },
+        Qt::QueuedConnection);
 }
 
 void ShopCloneView::redraw() {
@@ -170,9 +178,9 @@ QWidget* ShopCloneView::body() {
             QString name = check ? check->ownerName : QString();
             if (name.isEmpty() && check) name = check->ownerSn;
             if (name.isEmpty()) name = zk::tr(QStringLiteral("shopcln_owner_unknown"));
-            children << shop_clone_view_detail::notice(QStringLiteral("shop_clone_owner_notice"), AppIcon::person,
-                                                       zk::tr(QStringLiteral("shopcln_owner_notice"), {{QStringLiteral("name"), name}}),
-                                                       false, false);
+            children << shop_clone_view_detail::notice(
+                QStringLiteral("shop_clone_owner_notice"), AppIcon::person,
+                zk::tr(QStringLiteral("shopcln_owner_notice"), {{QStringLiteral("name"), name}}), false, false);
         }
         ShopNewStoreSectionsArgs a;
         a.draft = &m_c.draft();
@@ -227,8 +235,9 @@ QList<QWidget*> ShopCloneView::sourceSection() {
             AppSelectFieldArgs<QString> mine;
             for (const ShopCloneMine& m : f.sources ? f.sources->mine : QList<ShopCloneMine>{}) {
                 AppSelectOption<QString> o{m.merchantid, m.name.isEmpty() ? m.merchantid : m.name};
-                o.subtitle = d::relationText(m) + QStringLiteral(" · ") +
-                             zk::tr(QStringLiteral("shopcln_products_n"), {{QStringLiteral("n"), QString::number(m.productsN)}});
+                o.subtitle =
+                    d::relationText(m) + QStringLiteral(" · ") +
+                    zk::tr(QStringLiteral("shopcln_products_n"), {{QStringLiteral("n"), QString::number(m.productsN)}});
                 mine.options.push_back(o);
             }
             if (shopIdOk(f.srcMine)) mine.value = f.srcMine;
@@ -326,11 +335,13 @@ QList<QWidget*> ShopCloneView::locationSection() {
             const ShopCloneLocDraft& draft = it->second;
             const QString id = loc.id;
             QList<QWidget*> rows;
-            rows << shopFormSwitchRow(QStringLiteral("shop_clone_loc_build_") + id,
-                                      zk::tr(shopmKey(QStringLiteral("shopcln_loc_build"), personal)), draft.build,
-                                      [c, id](bool on) { c->setLocBuild(id, on); }, 2);
-            rows << shopFormLine(loc.name.isEmpty() ? zk::tr(shopmKey(QStringLiteral("shopcln_loc_default"), personal)) : loc.name,
-                                 "muted", 1);
+            rows << shopFormSwitchRow(
+                QStringLiteral("shop_clone_loc_build_") + id,
+                zk::tr(shopmKey(QStringLiteral("shopcln_loc_build"), personal)), draft.build,
+                [c, id](bool on) { c->setLocBuild(id, on); }, 2);
+            rows << shopFormLine(
+                loc.name.isEmpty() ? zk::tr(shopmKey(QStringLiteral("shopcln_loc_default"), personal)) : loc.name,
+                "muted", 1);
             if (draft.build) {
                 ShopLangFieldsArgs names;
                 names.controllers = m_c.locNames(id);
@@ -369,7 +380,8 @@ QList<QWidget*> ShopCloneView::locationSection() {
             map.options.push_back(o);
         }
         map.value = f.locMap.value(id, QStringLiteral("0"));
-        const QString name = loc.name.isEmpty() ? zk::tr(QStringLiteral("shopm_loc_kind_") + QString::number(loc.kind)) : loc.name;
+        const QString name =
+            loc.name.isEmpty() ? zk::tr(QStringLiteral("shopm_loc_kind_") + QString::number(loc.kind)) : loc.name;
         map.label = zk::tr(QStringLiteral("shopcln_map_to"), {{QStringLiteral("name"), name}});
         map.icon = AppIcon::place;
         map.key = QStringLiteral("shop_clone_map_") + id;
@@ -412,8 +424,9 @@ QList<QWidget*> ShopCloneView::contentSection() {
     out << new AppFormCard(rows);
     QList<QWidget*> parts;
     for (const QString& part : ShopCloneOpts::partKeys())
-        parts << shopFormSwitchRow(QStringLiteral("shop_clone_part_") + part, zk::tr(QStringLiteral("shopcln_part_") + part),
-                                   f.parts.value(part, true), [c, part](bool on) { c->setPart(part, on); });
+        parts << shopFormSwitchRow(QStringLiteral("shop_clone_part_") + part,
+                                   zk::tr(QStringLiteral("shopcln_part_") + part), f.parts.value(part, true),
+                                   [c, part](bool on) { c->setPart(part, on); });
     auto* spacer = new QWidget;
     spacer->setFixedHeight(16);
     out << spacer << appDividedCard(parts, QStringLiteral("shop_clone_parts"), QMargins(16, 6, 16, 6));
@@ -441,7 +454,8 @@ QList<QWidget*> ShopCloneView::overwriteSection() {
     a.padding = QMargins(16, 12, 16, 12);
     auto* row = new AppRecordRow(std::move(a));
     row->setObjectName(QStringLiteral("shop_clone_overwrite"));
-    return {new AppFormSection(zk::tr(QStringLiteral("shopcln_sec_overwrite"))), new AppFormCard({row}, QMargins(0, 0, 0, 0))};
+    return {new AppFormSection(zk::tr(QStringLiteral("shopcln_sec_overwrite"))),
+            new AppFormCard({row}, QMargins(0, 0, 0, 0))};
 }
 
 QList<QWidget*> ShopCloneView::checkSection() {
@@ -450,30 +464,32 @@ QList<QWidget*> ShopCloneView::checkSection() {
     const ShopCloneCheck& check = *f.checked;
     QList<QWidget*> items;
     if (f.checkedSig != f.sig())
-        items << d::notice(QStringLiteral("shop_clone_check_stale"), AppIcon::refresh, zk::tr(QStringLiteral("shopcln_check_stale")),
-                           true, false);
+        items << d::notice(QStringLiteral("shop_clone_check_stale"), AppIcon::refresh,
+                           zk::tr(QStringLiteral("shopcln_check_stale")), true, false);
     for (int i = 0; i < check.blocks.size(); ++i)
-        items << d::notice(QStringLiteral("shop_clone_block_") + QString::number(i), AppIcon::block, d::msgText(check.blocks[i]), false,
-                           true);
+        items << d::notice(QStringLiteral("shop_clone_block_") + QString::number(i), AppIcon::block,
+                           d::msgText(check.blocks[i]), false, true);
     for (int i = 0; i < check.warnings.size(); ++i)
-        items << d::notice(QStringLiteral("shop_clone_warn_") + QString::number(i), AppIcon::warning, d::msgText(check.warnings[i]),
-                           true, false);
+        items << d::notice(QStringLiteral("shop_clone_warn_") + QString::number(i), AppIcon::warning,
+                           d::msgText(check.warnings[i]), true, false);
     if (check.restricted)
-        items << d::notice(QStringLiteral("shop_clone_restricted"), AppIcon::eyeOff, zk::tr(QStringLiteral("shopcln_restricted_hint")),
-                           false, false);
+        items << d::notice(QStringLiteral("shop_clone_restricted"), AppIcon::eyeOff,
+                           zk::tr(QStringLiteral("shopcln_restricted_hint")), false, false);
     if (!check.licences.isEmpty()) {
         QStringList lines;
         for (const ShopCloneLicense& l : check.licences)
-            lines << zk::tr(QStringLiteral("shopcln_license_line"),
-                            {{QStringLiteral("name"), l.name.isEmpty() ? l.kind : l.name}, {QStringLiteral("n"), l.products}});
-        items << d::notice(QStringLiteral("shop_clone_licenses"), AppIcon::verifiedUser, lines.join(QLatin1Char('\n')), false, false,
-                           zk::tr(QStringLiteral("shopcln_licenses_title")));
+            lines << zk::tr(
+                QStringLiteral("shopcln_license_line"),
+                {{QStringLiteral("name"), l.name.isEmpty() ? l.kind : l.name}, {QStringLiteral("n"), l.products}});
+        items << d::notice(QStringLiteral("shop_clone_licenses"), AppIcon::verifiedUser, lines.join(QLatin1Char('\n')),
+                           false, false, zk::tr(QStringLiteral("shopcln_licenses_title")));
     }
-    QList<QWidget*> rows{d::countRow(QStringLiteral("shop_clone_count_header"), zk::tr(QStringLiteral("shopcln_count_item")),
-                                     zk::tr(QStringLiteral("shopcln_count_this")), zk::tr(QStringLiteral("shopcln_count_limit")), true)};
+    QList<QWidget*> rows{
+        d::countRow(QStringLiteral("shop_clone_count_header"), zk::tr(QStringLiteral("shopcln_count_item")),
+                    zk::tr(QStringLiteral("shopcln_count_this")), zk::tr(QStringLiteral("shopcln_count_limit")), true)};
     for (const ShopCloneCountRow& r : f.countRows(check))
-        rows << d::countRow(QStringLiteral("shop_clone_count_") + r.key, zk::tr(QStringLiteral("shopcln_item_") + r.key), r.count,
-                            r.limit, false);
+        rows << d::countRow(QStringLiteral("shop_clone_count_") + r.key,
+                            zk::tr(QStringLiteral("shopcln_item_") + r.key), r.count, r.limit, false);
     auto* counts = new AppFormCard(rows, QMargins(16, 10, 16, 10));
     counts->setObjectName(QStringLiteral("shop_clone_counts"));
     items << counts;
@@ -492,12 +508,14 @@ QWidget* ShopCloneView::buttons() {
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 24, 0, 8);
     h->setSpacing(12);
-    auto* check = new QPushButton(zk::tr(!f.checked || f.checkValid() ? QStringLiteral("shopcln_check") : QStringLiteral("shopcln_recheck")));
+    auto* check = new QPushButton(
+        zk::tr(!f.checked || f.checkValid() ? QStringLiteral("shopcln_check") : QStringLiteral("shopcln_recheck")));
     check->setObjectName(QStringLiteral("shop_clone_check"));
     check->setProperty("variant", QStringLiteral("outlined"));
     check->setEnabled(!m_c.checking() && !m_c.starting());
     connect(check, &QPushButton::clicked, this, [c] { c->check(); });
-    auto* start = new QPushButton(zk::tr(f.mode == 2 ? QStringLiteral("shopcln_start_import") : QStringLiteral("shopcln_start_clone")));
+    auto* start = new QPushButton(
+        zk::tr(f.mode == 2 ? QStringLiteral("shopcln_start_import") : QStringLiteral("shopcln_start_clone")));
     start->setObjectName(QStringLiteral("shop_clone_start"));
     start->setProperty("variant", QStringLiteral("filled"));
     start->setEnabled(f.checkValid() && !m_c.starting());

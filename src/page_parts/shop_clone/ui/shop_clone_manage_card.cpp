@@ -14,7 +14,8 @@
 namespace zk {
 
 ShopCloneManageCard::ShopCloneManageCard(ShopCloneCardController* controller,
-                                         std::function<QList<QWidget*>(const ShopManage&, QWidget*)> linkRows, QWidget* parent)
+                                         std::function<QList<QWidget*>(const ShopManage&, QWidget*)> linkRows,
+                                         QWidget* parent)
     : QWidget(parent), m_c(controller), m_linkRows(std::move(linkRows)) {
     setObjectName(QStringLiteral("shop_manage_clone_section"));
     controller->setParent(this);
@@ -63,10 +64,10 @@ void ShopCloneManageCard::rebuild() {
         row->setObjectName(key);
         return row;
     };
-    rows << action(QStringLiteral("shop_manage_clone_this"), zk::tr(QStringLiteral("shopcln_clone_this")), AppIcon::copy,
-                   [c] { c->cloneThis(); });
-    rows << action(QStringLiteral("shop_manage_import_here"), zk::tr(QStringLiteral("shopcln_import_here")), AppIcon::arrowDownward,
-                   [c] { c->importHere(); });
+    rows << action(QStringLiteral("shop_manage_clone_this"), zk::tr(QStringLiteral("shopcln_clone_this")),
+                   AppIcon::copy, [c] { c->cloneThis(); });
+    rows << action(QStringLiteral("shop_manage_import_here"), zk::tr(QStringLiteral("shopcln_import_here")),
+                   AppIcon::arrowDownward, [c] { c->importHere(); });
     m_column->addWidget(appDividedCard(rows, QStringLiteral("shop_manage_clone_card"), QMargins(0, 4, 0, 4), 56));
 }
 

@@ -125,8 +125,9 @@ ShopIndustryPickView::ShopIndustryPickView(ShopIndustryPickController& controlle
     column->addWidget(body, 1);
 }
 
-ShopIndustryPreviewView::ShopIndustryPreviewView(ShopIndustryPreviewController& controller, std::function<void()> onBack,
-                                                 ShopIndustryViewParts parts, QWidget* parent)
+ShopIndustryPreviewView::ShopIndustryPreviewView(ShopIndustryPreviewController& controller,
+                                                 std::function<void()> onBack, ShopIndustryViewParts parts,
+                                                 QWidget* parent)
     : QWidget(parent), m_c(controller), m_parts(std::move(parts)) {
     namespace d = shop_industry_views_detail;
     setObjectName(QStringLiteral("shop_tpl_preview_page"));
@@ -177,7 +178,8 @@ void ShopIndustryPreviewView::rebuild() {
     }
     const ShopIndustryView& v = *s.detail;
     QList<QWidget*> children;
-    const auto section = [&children](const QString& title, QList<QWidget*> rows, const QString& key, QMargins padding = QMargins(16, 12, 16, 12)) {
+    const auto section = [&children](const QString& title, QList<QWidget*> rows, const QString& key,
+                                     QMargins padding = QMargins(16, 12, 16, 12)) {
         children << new AppFormSection(title, true, children.isEmpty());
         auto* card = new AppFormCard(rows, padding);
         card->setObjectName(key);
@@ -212,14 +214,16 @@ void ShopIndustryPreviewView::rebuild() {
             t->setContentsMargins(0, 0, 0, 0);
             t->setSpacing(2);
             t->addWidget(shopFormLine(p.title, "", 2, 14));
-            if (!p.sectionNames.isEmpty()) t->addWidget(shopFormLine(p.sectionNames.join(QStringLiteral(" / ")), "faint", 1, 12));
+            if (!p.sectionNames.isEmpty())
+                t->addWidget(shopFormLine(p.sectionNames.join(QStringLiteral(" / ")), "faint", 1, 12));
             a.title = texts;
             if (!p.price.isEmpty()) a.trailing = d::fitted(p.price, 96);
             a.padding = QMargins(0, 8, 0, 8);
             rows << new AppRecordRow(std::move(a));
         }
-        section(zk::tr(QStringLiteral("shopcln_tpl_products_n"), {{QStringLiteral("n"), QString::number(v.products.size())}}), rows,
-                QStringLiteral("shop_tpl_products"), QMargins(16, 4, 16, 4));
+        section(zk::tr(QStringLiteral("shopcln_tpl_products_n"),
+                       {{QStringLiteral("n"), QString::number(v.products.size())}}),
+                rows, QStringLiteral("shop_tpl_products"), QMargins(16, 4, 16, 4));
     }
     if (!v.roles.isEmpty()) {
         QList<QWidget*> rows;
@@ -255,9 +259,10 @@ void ShopIndustryPreviewView::rebuild() {
     if (!v.venues.isEmpty()) {
         QList<QWidget*> rows;
         for (const ShopIndustryVenue& venue : v.venues)
-            rows << d::line(zk::tr(QStringLiteral("shopcln_tpl_venue_line"), {{QStringLiteral("g"), venue.group},
-                                                                              {QStringLiteral("n"), QString::number(venue.count)},
-                                                                              {QStringLiteral("s"), QString::number(venue.seats)}}));
+            rows << d::line(zk::tr(QStringLiteral("shopcln_tpl_venue_line"),
+                                   {{QStringLiteral("g"), venue.group},
+                                    {QStringLiteral("n"), QString::number(venue.count)},
+                                    {QStringLiteral("s"), QString::number(venue.seats)}}));
         section(zk::tr(QStringLiteral("shopcln_tpl_venues")), rows, QStringLiteral("shop_tpl_venues"));
     }
     auto* body = new AppFormBody(children);

@@ -33,8 +33,8 @@ struct ShopIndustryViewParts {
 class ShopIndustryPickView : public QWidget {
     Q_OBJECT
 public:
-    ShopIndustryPickView(ShopIndustryPickController& controller, std::function<void()> onBack, ShopIndustryViewParts parts = {},
-                         QWidget* parent = nullptr);
+    ShopIndustryPickView(ShopIndustryPickController& controller, std::function<void()> onBack,
+                         ShopIndustryViewParts parts = {}, QWidget* parent = nullptr);
 };
 
 class ShopIndustryPreviewView : public QWidget {

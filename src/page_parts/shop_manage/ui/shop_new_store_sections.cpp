@@ -105,8 +105,9 @@ QList<QWidget*> shopNewStoreSections(ShopNewStoreSectionsArgs args) {
         n.onTyped = typed;
         basic << new ShopLangFields(std::move(n));
     }
-    basic << shopFormLine(zk::tr(QStringLiteral("shopm_categories_n"), {{QStringLiteral("n"), QString::number(draft->categories.size())},
-                                                                        {QStringLiteral("max"), QString::number(ShopNewStoreDraft::kCategoriesMax)}}),
+    basic << shopFormLine(zk::tr(QStringLiteral("shopm_categories_n"),
+                                 {{QStringLiteral("n"), QString::number(draft->categories.size())},
+                                  {QStringLiteral("max"), QString::number(ShopNewStoreDraft::kCategoriesMax)}}),
                           "muted", 1);
     for (const QString& id : draft->categories) {
         const QString name = args.categoryName ? args.categoryName(id) : QStringLiteral("#") + id;
@@ -117,8 +118,10 @@ QList<QWidget*> shopNewStoreSections(ShopNewStoreSectionsArgs args) {
         basic << shopFormRow(p + QStringLiteral("_cat_") + id, AppIcon::category, name, QString(), del, {});
     }
     if (args.onAddCategory)
-        basic << shopFormAction(p + QStringLiteral("_cat_add"), zk::tr(QStringLiteral("shopm_category_add")), AppIcon::plus, true,
-                                draft->categories.size() < ShopNewStoreDraft::kCategoriesMax ? args.onAddCategory : std::function<void()>());
+        basic << shopFormAction(p + QStringLiteral("_cat_add"), zk::tr(QStringLiteral("shopm_category_add")),
+                                AppIcon::plus, true,
+                                draft->categories.size() < ShopNewStoreDraft::kCategoriesMax ? args.onAddCategory
+                                                                                             : std::function<void()>());
     AppLangFieldArgs lang;
     lang.value = draft->lang;
     lang.label = zk::tr(QStringLiteral("shopm_lang"));
@@ -187,22 +190,23 @@ QList<QWidget*> shopNewStoreSections(ShopNewStoreSectionsArgs args) {
     // The ways it sells.
     out << new AppFormSection(zk::tr(QStringLiteral("shopm_sec_modes")));
     QList<QWidget*> modes;
-    modes << shopFormSwitchRow(p + QStringLiteral("_online"), zk::tr(QStringLiteral("shopm_mode_online")), draft->online,
-                               [draft, changed](bool on) {
+    modes << shopFormSwitchRow(p + QStringLiteral("_online"), zk::tr(QStringLiteral("shopm_mode_online")),
+                               draft->online, [draft, changed](bool on) {
                                    draft->online = on;
                                    changed();
                                });
-    modes << shopFormSwitchRow(p + QStringLiteral("_offline"), zk::tr(QStringLiteral("shopm_mode_offline")), draft->offline,
-                               [draft, changed](bool on) {
+    modes << shopFormSwitchRow(p + QStringLiteral("_offline"), zk::tr(QStringLiteral("shopm_mode_offline")),
+                               draft->offline, [draft, changed](bool on) {
                                    draft->offline = on;
                                    changed();
                                });
-    modes << shopFormLine(zk::tr(draft->kind == 1 ? QStringLiteral("shopm_mode_offline_hint_p") : QStringLiteral("shopm_mode_offline_hint")),
+    modes << shopFormLine(zk::tr(draft->kind == 1 ? QStringLiteral("shopm_mode_offline_hint_p")
+                                                  : QStringLiteral("shopm_mode_offline_hint")),
                           "muted", 3);
     modes << d::danger(err("modes"), p + QStringLiteral("_modes_error"));
     if (!args.withPlace && draft->offline) {
-        modes << shopFormSwitchRow(p + QStringLiteral("_venue"), zk::tr(QStringLiteral("shopm_loc_venue")), draft->hasVenue,
-                                   [draft, changed](bool on) {
+        modes << shopFormSwitchRow(p + QStringLiteral("_venue"), zk::tr(QStringLiteral("shopm_loc_venue")),
+                                   draft->hasVenue, [draft, changed](bool on) {
                                        draft->hasVenue = on;
                                        changed();
                                    });

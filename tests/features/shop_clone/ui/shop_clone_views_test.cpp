@@ -94,7 +94,8 @@ protected:
         qApp->setStyleSheet(QString());
     }
     QString startedJob(qint64 mode, std::optional<peer::ClonePeer::StopAt> stop = std::nullopt) {
-        auto w = wizard(ShopCloneSetup{1, QStringLiteral("1001"), std::nullopt, mode, mode == 2 ? QStringLiteral("1006") : QString()});
+        auto w = wizard(ShopCloneSetup{1, QStringLiteral("1001"), std::nullopt, mode,
+                                       mode == 2 ? QStringLiteral("1006") : QString()});
         if (mode == 1) {
             fillNewStore(*w, QStringLiteral("Kopi Kampung Two"));
             for (const ShopCloneSrcLocation& l : *w->form().srcLocs) w->setLocBuild(l.id, false);
@@ -137,7 +138,8 @@ TEST_F(ShopCloneViewsTest, TheWizardStartsOnlyAfterACheckThatStillApplies) {
     EXPECT_TRUE(named<QWidget>(view, "shop_clone_count_stores")) << "a new store counts itself";
     EXPECT_TRUE(named<QWidget>(view, "shop_clone_licenses"));
     EXPECT_FALSE(named<QWidget>(view, "shop_clone_check_stale"));
-    if (auto* scroll = named<QScrollArea>(view, "shop_clone_form")) scroll->ensureWidgetVisible(named<QWidget>(view, "shop_clone_counts"));
+    if (auto* scroll = named<QScrollArea>(view, "shop_clone_form"))
+        scroll->ensureWidgetVisible(named<QWidget>(view, "shop_clone_counts"));
     shoot(view, "wizard_new_checked", 1400);
 
     auto* stocks = named<AppSwitch>(view, "shop_clone_part_stocks");
@@ -208,7 +210,9 @@ TEST_F(ShopCloneViewsTest, TheJobPageShowsItsStepsAndTheButtonsThatApply) {
     skin(Skins::light);
 
     ShopCloneReportDeps rd;
-    rd.issues = [this](QString id, QString cursor, qint64 level) { return api.issues(std::move(id), std::move(cursor), level); };
+    rd.issues = [this](QString id, QString cursor, qint64 level) {
+        return api.issues(std::move(id), std::move(cursor), level);
+    };
     ShopCloneReportController report(rd, *page.state().get().job);
     report.start();
     ShopCloneReportView reportView(report, {}, [] {});
@@ -246,7 +250,8 @@ TEST_F(ShopCloneViewsTest, ThePickPageTicksSectionsWithTheirChildrenAndLocksThei
     c.toggleSection(top, true);
     settle();
     for (const auto& [section, child] : rows)
-        if (section.parentKey == top) EXPECT_TRUE(c.state().get().sections.contains(section.key)) << section.key.toStdString();
+        if (section.parentKey == top)
+            EXPECT_TRUE(c.state().get().sections.contains(section.key)) << section.key.toStdString();
     EXPECT_TRUE(c.overLimit()) << "the counter turns red over the limit";
     shoot(view, "pick_sections", 760);
     c.setTab(1);
@@ -305,12 +310,14 @@ TEST_F(ShopCloneViewsTest, TheTemplatePickerAndPreviewShowATemplateInFull) {
     ShopIndustryPickView pickView(picker, {});
     settle();
     EXPECT_TRUE(named<QWidget>(pickView, "shop_tpl_" + sources.industries.first().industryid));
-    EXPECT_EQ(shopIndustryCountsText(sources.industries[1]).count(QStringLiteral(" · ")), 2) << "no venues: three parts";
+    EXPECT_EQ(shopIndustryCountsText(sources.industries[1]).count(QStringLiteral(" · ")), 2)
+        << "no venues: three parts";
     EXPECT_EQ(shopIndustryCountsText(sources.industries[0]).count(QStringLiteral(" · ")), 3);
     shoot(pickView, "template_picker", 520);
 
-    ShopIndustryPreviewController preview([this](QString id, QString cur) { return api.industry(std::move(id), std::move(cur)); },
-                                          sources.industries.first(), QStringLiteral("MYR"));
+    ShopIndustryPreviewController preview(
+        [this](QString id, QString cur) { return api.industry(std::move(id), std::move(cur)); },
+        sources.industries.first(), QStringLiteral("MYR"));
     preview.start();
     ShopIndustryPreviewView previewView(preview, {});
     settle();
