@@ -34,6 +34,7 @@ ALLOWED = {
     ("features/shop_editing/shop_product_edit_controller.cpp", "key"),  # a product rule the server names
     ("features/shop_editing/shop_product_list_controller.cpp", "key"),  # a batch item's violation or error key
     ("services/shop_ship/shop_ship_texts.cpp", "key"),  # a simulation's refusal key the server names
+    ("features/shop_clone/ui/shop_clone_view.cpp", "m.key"),  # a pre-check's block or warning key, shown without its text
 }
 
 # tr() sites this checker cannot follow yet, each with the way its key travels. The list only

@@ -53,6 +53,7 @@ private:
     friend class ShopStockPeer;    // the stock calls keep the SKUs' stock of the same products
     friend class ShopPricePeer;    // price lists hold rows for the same products' SKUs
     friend class ShipPeer;         // counts the products a shipping template serves
+    friend class ClonePeer;        // a finished clone leaves its products here as drafts
     struct Item {
         QString merchantid;
         QString productid;

@@ -238,6 +238,10 @@ const ShopPeer::Store* ShopPeer::store(const QString& merchantid) const {
     return nullptr;
 }
 
+bool ShopPeer::removeStore(const QString& merchantid) {
+    return m_stores.removeIf([&](const Store& s) { return s.merchantid == merchantid; }) > 0;
+}
+
 QString ShopPeer::templateIdOf(const QString& category) const {
     for (const Category& c : m_categories)
         if (c.id == category) return c.templateId;
@@ -634,6 +638,8 @@ void ShopPeer::install(TestPeer& api) {
     for (const QString& path : shop_peer_detail::kPaths)
         api.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const SealedCall& call) { return answer(path, call); });
     picks.install(api);
+    // Last: it wraps the store, store list and console reads installed above.
+    clones.install(api);
 }
 
 }  // namespace zk::peer

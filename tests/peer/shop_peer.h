@@ -15,6 +15,7 @@
 #include "peer/shop_fav_peer.h"
 #include "peer/shop_caps_peer.h"
 #include "peer/shop_cart_peer.h"
+#include "peer/clone_peer.h"
 #include "peer/shop_checkout_peer.h"
 #include "peer/shop_dispute_peer.h"
 #include "peer/shop_media_peer.h"
@@ -129,11 +130,16 @@ public:
     ShopPromoPeer promos{this};             // promotions, coupons, platform coupons; the checkout's discounts
     ResPeer resources{this, &merchant};     // bookable resources, their groups and schedules, the staff list
     ShipPeer ships{this, &merchant};        // shipping templates, their simulation and the checkout's delivery fee
+    ClonePeer clones{this, &merchant};      // store cloning: sources, checks, jobs, reports, industry templates
 
     const QList<Category>& categories() const { return m_categories; }
     const QList<Store>& stores() const { return m_stores; }
     const QList<Product>& products() const { return m_products; }
     const Product* product(const QString& merchantid, const QString& productid) const;
+    // A store made after the seed (a clone's new store); it sells nothing until products are published.
+    void addStore(Store s) { m_stores.append(std::move(s)); }
+    // False when there is no such store.
+    bool removeStore(const QString& merchantid);
     QString treeVersion() const { return QStringLiteral("demo-3"); }
     // The category tree as the peer answers it in lang ("zh", "en" or "ms").
     Json treeOf(const QString& lang) const;
@@ -160,6 +166,7 @@ private:
     friend class ShopBatchPeer;
     friend class ShopPricePeer;
     friend class ShopPromoPeer;
+    friend class ClonePeer;
     void seed();
     // Priced for the account sn ("" a guest) at the store as a whole.
     Json productCard(const Product& p, const QString& lang, const QString& sn = {}) const;

@@ -596,6 +596,13 @@ int main(int argc, char** argv) {
     // delivery by them for the buyer's address.
     shop.ships.addresses = &data.addresses;
     for (const QString& line : shop.ships.seedDemo()) QTextStream(stdout) << line << '\n';
+    // Store cloning: templates, a store of another merchant to clone, jobs moving a step every 2 s;
+    // abandoning a stopped clone asks for the authenticator code.
+    shop.clones.attach(&plans);
+    for (const QString& line : shop.clones.seedDemo()) QTextStream(stdout) << line << '\n';
+    QTimer cloneClock;
+    QObject::connect(&cloneClock, &QTimer::timeout, [&shop] { shop.clones.tick(); });
+    cloneClock.start(2000);
     // Orders of a scripted buyer in the store left to its owner, for the merchant order pages.
     QTextStream(stdout) << shop.morders.seedDemo() << '\n' << Qt::flush;
     if (parser.isSet(accountOption)) {

@@ -25,6 +25,7 @@
 #include "app/startup/ui/register_shop_price_ui.h"
 #include "app/startup/ui/register_shop_stock_ui.h"
 #include "app/startup/ui/register_shop_price_rules_ui.h"
+#include "app/startup/ui/register_shop_clone_ui.h"
 #include "app/startup/ui/register_shop_promo_merchant_ui.h"
 
 #include "app/startup/ui/register_shop_pcoupon_ui.h"
@@ -332,6 +333,9 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     pricePages.rules = rulePages.rules.function();
     // The store's promotions page and the promotion editor, in the bag the console's promotions row opens.
     registerShopPromoMerchantUi(extensions, app.shop, &time);
+    // Store cloning: the wizard, the job pages and the "/shop/clone_job" route, the console's clone card
+    // and the store page's clone button.
+    registerShopCloneUi(extensions, ShopCloneUiDeps{app.shop, &time, app.lifecycle, &extensions.stepUp, &shopParts});
     // The product editor's slots and the console's product pages, for the merchant areas.
     const ShopMerchantParts merchant = registerShopMerchant(extensions);
     // The stock and sale-limit slots, the SKU stock text and sheet.

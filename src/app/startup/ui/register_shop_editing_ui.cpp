@@ -19,6 +19,7 @@
 #include "features/shop_editing/ui/shop_mine_view.h"
 #include "features/shop_editing/ui/shop_product_edit_view.h"
 #include "models/shop/shop_query.h"
+#include "page_parts/shop_clone/shop_clone_pages.h"
 #include "page_parts/shop_editing/shop_desc_blocks.h"
 #include "page_parts/shop_editing/ui/shop_product_desc_page.h"
 #include "page_parts/shop_editing/ui/shop_spec_matrix.h"
@@ -331,7 +332,7 @@ const Bag* bagIn(const AppExtensions& extensions) {
     return nullptr;
 }
 
-void registerMinePage(ShopServices* shop, TimeSource time) {
+void registerMinePage(ShopServices* shop, TimeSource time, const AppExtensions* extensions) {
     PageSpec entry;
     entry.bindings.push_back(RouteBinding{[shop](const RoutePage& page) {
         Registry& registry = routeRegistry(page);
@@ -351,10 +352,14 @@ void registerMinePage(ShopServices* shop, TimeSource time) {
             DepMode::create)
             .apply(registry);
     }});
-    entry.page = [time](const RoutePage&, QWidget* parent) -> QWidget* {
+    entry.page = [time, extensions](const RoutePage&, QWidget* parent) -> QWidget* {
         ShopMineController& c = find<ShopMineController>();
         c.start();
-        return new ShopMineView(c, time, parent);
+        // The clone jobs row, once the clone area is there.
+        std::function<void()> jobs;
+        if (const ShopClonePages* clone = extensions ? bagIn<ShopClonePages>(*extensions) : nullptr; clone && clone->jobs)
+            jobs = [clone] { runDetached(clone->jobs(), QStringLiteral("shop clone jobs")); };
+        return new ShopMineView(c, time, parent, std::move(jobs));
     };
     AppPages::setPage(RouteId::shopMine, std::move(entry));
 }
@@ -396,6 +401,11 @@ void registerManagePage(ShopServices* shop, TimeSource time, const AppExtensions
         parts.rows = [orders, refunds, products, price, stock, promo](const ShopManage& store) {
             return consoleRows(orders, refunds, products, price, stock, promo, store);
         };
+        // The clone card under the rows, once the clone area is there.
+        if (const ShopClonePages* clone = bagIn<ShopClonePages>(*extensions); clone && clone->manageCard)
+            parts.cards = [clone](const ShopManage& store, std::function<QCoro::Task<>()> reload) {
+                return QList<QWidget*>{clone->manageCard(store, std::move(reload), nullptr)};
+            };
         return new ShopManageView(c, std::move(parts), parent);
     };
     AppPages::setPage(RouteId::shopManage, std::move(entry));
@@ -417,7 +427,7 @@ ShopEditSections& registerShopProduct(AppExtensions& extensions, ShopEditingUiDe
     };
     registerShopProductListUi(merchant.pages, shop);
     registerShopLibraryUi(merchant.pages, shop, deps.dicts);
-    d::registerMinePage(shop, time);
+    d::registerMinePage(shop, time, &extensions);
     d::registerManagePage(shop, time, &extensions, &merchant.pages);
     return sections;
 }

@@ -76,7 +76,11 @@ QWidget* ShopManageView::body() {
             rows << row;
         }
     }
-    auto* form = new AppFormBody({new AppFormCard({name}), new AppFormCard(rows, QMargins(0, 4, 0, 4))});
+    QList<QWidget*> children{new AppFormCard({name}), new AppFormCard(rows, QMargins(0, 4, 0, 4))};
+    if (m_parts.cards)
+        for (QWidget* card : m_parts.cards(store, [c] { return c->load(); }))
+            if (card) children << card;
+    auto* form = new AppFormBody(children);
     form->setObjectName(QStringLiteral("shop_manage_body"));
     return form;
 }

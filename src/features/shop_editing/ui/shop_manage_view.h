@@ -12,6 +12,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 
 class QVBoxLayout;
@@ -32,6 +34,8 @@ struct ShopManageViewParts {
     std::function<QList<ShopConsoleRow>(const ShopManage& store)> rows;
     TimeSource time = TimeSource::system();
     std::function<QString()> uiLang;  // the store's name in it
+    // Cards other areas place under the rows (the clone card), given a reload of the store past any cache.
+    std::function<QList<QWidget*>(const ShopManage& store, std::function<QCoro::Task<>()> reload)> cards;
 };
 
 class ShopManageView : public QWidget {

@@ -15,8 +15,9 @@
 
 namespace zk {
 
-ShopMineView::ShopMineView(ShopMineController& controller, TimeSource time, QWidget* parent)
-    : QWidget(parent), m_controller(controller), m_time(std::move(time)) {
+ShopMineView::ShopMineView(ShopMineController& controller, TimeSource time, QWidget* parent,
+                           std::function<void()> openCloneJobs)
+    : QWidget(parent), m_controller(controller), m_time(std::move(time)), m_openCloneJobs(std::move(openCloneJobs)) {
     setObjectName(QStringLiteral("shop_mine_view"));
     auto* content = new QWidget;
     m_column = new QVBoxLayout(content);
@@ -70,8 +71,18 @@ QWidget* ShopMineView::body() {
         none->setObjectName(QStringLiteral("shop_mine_empty"));
         rows << none;
     }
-    auto* card = new AppFormCard(rows);
-    auto* form = new AppFormBody({card});
+    QList<QWidget*> children{new AppFormCard(rows)};
+    if (m_openCloneJobs) {
+        AppActionRowArgs a;
+        a.label = zk::tr(QStringLiteral("shopcln_jobs_title"));
+        a.icon = AppIcon::copy;
+        a.chevron = true;
+        a.onTap = m_openCloneJobs;
+        auto* jobs = new AppActionRow(std::move(a));
+        jobs->setObjectName(QStringLiteral("shop_mine_clone_jobs"));
+        children << new AppFormCard({jobs}, QMargins(0, 4, 0, 4));
+    }
+    auto* form = new AppFormBody(children);
     form->setObjectName(QStringLiteral("shop_mine_body"));
     return form;
 }

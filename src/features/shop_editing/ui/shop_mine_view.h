@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QVBoxLayout;
 
 namespace zk {
@@ -17,7 +19,9 @@ class ShopMineController;
 class ShopMineView : public QWidget {
     Q_OBJECT
 public:
-    ShopMineView(ShopMineController& controller, TimeSource time, QWidget* parent = nullptr);
+    // openCloneJobs: the user's clone jobs ("shop_mine_clone_jobs"); none shows no row.
+    ShopMineView(ShopMineController& controller, TimeSource time, QWidget* parent = nullptr,
+                 std::function<void()> openCloneJobs = {});
 
 private:
     void rebuild();
@@ -25,6 +29,7 @@ private:
 
     ShopMineController& m_controller;
     TimeSource m_time;
+    std::function<void()> m_openCloneJobs;
     QVBoxLayout* m_column = nullptr;
     QPointer<QWidget> m_body;
 };

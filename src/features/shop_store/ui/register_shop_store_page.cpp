@@ -85,6 +85,8 @@ ShopStoreViewParts shopStoreViewParts(ShopCardPictures* pictures, const ShopStor
         parts.share = [storefront, target](const ShopStoreInfo& info) {
             if (storefront->share) storefront->share(target(info));
         };
+        if (storefront->cloneBar)
+            parts.cloneBar = [storefront](const ShopStoreInfo& info, QWidget* parent) { return storefront->cloneBar(info, parent); };
         parts.contactable = [storefront](int state) { return storefront->contactable && storefront->contact && storefront->contactable(state); };
         parts.contact = [storefront](const ShopStoreInfo& info) {
             if (storefront->contact) storefront->contact(info.merchantId, info.name);

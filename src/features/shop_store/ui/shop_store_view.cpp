@@ -223,6 +223,9 @@ QWidget* ShopStoreView::body() {
         login->setProperty("variant", QStringLiteral("outlined"));
         QObject::connect(login, &QPushButton::clicked, this, [this] { m_page.signIn(); });
         column->addWidget(login);
+    } else if (m_page.tab().get() == ShopStoreController::introTab && info->clonable && !info->isStaff && m_page.signedIn() &&
+               m_parts.cloneBar) {
+        if (QWidget* clone = m_parts.cloneBar(*info, page)) column->addWidget(clone);
     }
     (void)d::text;
     return page;

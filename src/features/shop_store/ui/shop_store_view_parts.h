@@ -54,6 +54,8 @@ struct ShopStoreViewParts {
     std::function<QWidget*(const QString& merchantid, const Rx<int>* revision, QWidget* parent)> promoBlock;
     // The rows that copy the store's link and show its QR card; empty without links.
     std::function<QList<QWidget*>(const ShopStoreInfo& info, QWidget* parent)> linkRows;
+    // The clone button under a store that may be cloned; none until the clone area is there.
+    std::function<QWidget*(const ShopStoreInfo& info, QWidget* parent)> cloneBar;
     // The bar menu's entries that copy the store's link and show its QR card; empty without links.
     std::function<QList<MenuItem>(const ShopStoreInfo& info)> linkMenu;
 };

@@ -12,6 +12,7 @@
 #include "core/rx.h"
 #include "models/shop/shop_cart.h"
 #include "models/shop/shop_detail.h"
+#include "models/shop/shop_store_info.h"
 #include "models/shop_cart/shop_cart_add.h"
 #include "services/shop_cart/ui/shop_pick_args.h"
 
@@ -64,8 +65,8 @@ struct ShopStorefrontParts : ExtensionBag {
     // The shell's: whether a store in this state takes chats, and the chat with it.
     Ext<bool(int storeState)> contactable{this, "contactable"};
     Ext<void(QString merchantid, QString storeName)> contact{this, "contact"};
-    // The clone area's: the bar on a store that offers its catalogue for cloning.
-    Ext<QWidget*(QString merchantid, QWidget* parent)> cloneBar{this, "cloneBar"};
+    // The clone area's: the button under a store that may be cloned, for a signed-in user not of its staff.
+    Ext<QWidget*(const ShopStoreInfo& info, QWidget* parent)> cloneBar{this, "cloneBar"};
     // The promotions': a store's running promotions and coupons (productid "" for the store).
     Ext<QWidget*(QString merchantid, QString productid, const Rx<int>* revision, QWidget* parent)> promoBlock{
         this, "promoBlock"};

@@ -1,0 +1,73 @@
+// A new store's basic settings as a form holds them (the open-store page and
+// the clone wizard fill a new store alike): owner kind and group, names in
+// three languages, categories, main language, country and currency, time
+// zone, the ways it sells and, for in-person selling, its place. errors checks
+// the draft; cloneFields writes what a clone into a new store sends.
+#pragma once
+
+#include "core/json.h"
+#include "models/shop/shop_manage.h"
+#include "models/shop/shop_place.h"
+#include "services/shop/shop_lang_controllers.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace zk {
+
+// The text of one of the messages errors gives; "" for any other key.
+QString shopNewStoreErrText(const QString& messageKey);
+
+class ShopNewStoreDraft {
+public:
+    static constexpr int kNameMax = 64;
+    static constexpr int kCategoriesMax = 3;
+
+    // uiLang: the app's language code; region: the device's region code.
+    ShopNewStoreDraft(const QString& uiLang, const QString& region);
+    ShopNewStoreDraft(const ShopNewStoreDraft&) = delete;
+    ShopNewStoreDraft& operator=(const ShopNewStoreDraft&) = delete;
+
+    // The currency of a region in the country table, upper case; "" when unknown.
+    static QString cnyOf(const QString& region);
+
+    qint64 kind = 1;  // 1 personal, 2 a group's
+    std::optional<ShopGroupChoice> group;
+    QStringList categories;
+    QString lang = QStringLiteral("zh");
+    QString country;
+    QString currency;
+    bool currencyTouched = false;
+    QString tz;
+    bool online = true;
+    bool offline = false;
+    std::optional<ShopPlace> place;
+    bool hasVenue = false;
+    QString entityLineid;  // a verified line's id, or "p:" and an entity kind
+    bool needEntity = false;
+
+    // The name inputs; null after dispose.
+    ShopLangControllers* names() const { return m_names.get(); }
+    ShopLabels nameLabels() const { return m_names ? m_names->read() : ShopLabels(); }
+
+    // Field key -> message key, in the form's order; empty when the draft is valid.
+    QList<QPair<QString, QString>> errors(bool withPlace = true) const;
+    QMap<QString, QString> errorMap(bool withPlace = true) const;
+    Json entityBody() const;
+    // What a clone into a new store sends of it: no place and no idempotency key.
+    Json cloneFields() const;
+    // Picking a country follows with its currency until the user picked one.
+    void setCountry(const QString& code);
+    void setCurrency(const QString& code);
+    // Releases the name inputs; the page that owns the draft calls it when it closes.
+    void dispose() { m_names.reset(); }
+
+private:
+    std::unique_ptr<ShopLangControllers> m_names = std::make_unique<ShopLangControllers>();
+};
+
+}  // namespace zk
