@@ -7,6 +7,8 @@
 // each end in a forced load; a successful abandon closes the page.
 #pragma once
 
+#include "core/translator.h"
+
 #include "core/async_util.h"
 #include "core/clock.h"
 #include "core/controller/base_controller.h"
@@ -64,6 +66,8 @@ public:
     ShopCloneJobController(ShopCloneJobDeps deps, QString jobid, qint64 pollMs = kPollMs, QObject* parent = nullptr);
     ~ShopCloneJobController() override;
     void onClose() override;
+    // The title follows a change of language.
+    void retranslate() override { updateTitle(zk::tr(QStringLiteral("shopcln_job_title"))); }
 
     const Rx<ShopCloneJobState>& state() const { return m_state; }
     const QString& jobid() const { return m_jobid; }

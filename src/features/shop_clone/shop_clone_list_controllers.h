@@ -5,6 +5,8 @@
 // the error only while nothing is listed; a failed next page changes nothing.
 #pragma once
 
+#include "core/translator.h"
+
 #include "core/async_util.h"
 #include "core/controller/base_controller.h"
 #include "core/rx.h"
@@ -47,6 +49,8 @@ class ShopCloneReportController : public BaseController {
 public:
     ShopCloneReportController(ShopCloneReportDeps deps, ShopCloneJob job, QObject* parent = nullptr);
     void onClose() override;
+    // The title follows a change of language.
+    void retranslate() override { updateTitle(zk::tr(QStringLiteral("shopcln_report"))); }
 
     const Rx<ShopClonePagedState<ShopCloneIssue>>& state() const { return m_state; }
     const ShopCloneJob& job() const { return m_job; }
@@ -86,6 +90,8 @@ class ShopCloneListController : public BaseController {
 public:
     explicit ShopCloneListController(ShopCloneListDeps deps, QObject* parent = nullptr);
     void onClose() override;
+    // The title follows a change of language.
+    void retranslate() override { updateTitle(zk::tr(QStringLiteral("shopcln_jobs_title"))); }
 
     const Rx<ShopClonePagedState<ShopCloneJob>>& state() const { return m_state; }
 

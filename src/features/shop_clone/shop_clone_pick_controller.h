@@ -5,6 +5,8 @@
 // every older load; a next page belongs to the search it continues.
 #pragma once
 
+#include "core/translator.h"
+
 #include "core/async_util.h"
 #include "core/controller/base_controller.h"
 #include "core/rx.h"
@@ -69,6 +71,8 @@ class ShopClonePickController : public BaseController {
 public:
     ShopClonePickController(ShopClonePickDeps deps, ShopClonePickArgs args, QObject* parent = nullptr);
     void onClose() override;
+    // The title follows a change of language.
+    void retranslate() override { updateTitle(zk::tr(QStringLiteral("shopcln_pick_title"))); }
 
     const Rx<ShopClonePickState>& state() const { return m_state; }
     const ShopClonePickArgs& args() const { return m_args; }

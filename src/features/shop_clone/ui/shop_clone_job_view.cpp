@@ -110,6 +110,8 @@ QWidget* header(const ShopCloneJob& job) {
 ShopCloneJobView::ShopCloneJobView(ShopCloneJobController& controller, std::function<void()> onBack, TimeSource time,
                                    QWidget* parent)
     : QWidget(parent), m_c(controller), m_time(std::move(time)) {
+    // A page built after a change of language shows the controller's texts in it.
+    controller.followLanguage();
     setObjectName(QStringLiteral("shop_clone_job_page"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -100,6 +100,8 @@ QWidget* jobRow(const ShopCloneJob& job, std::function<void()> onTap) {
 ShopCloneReportView::ShopCloneReportView(ShopCloneReportController& controller, std::function<void()> onBack,
                                          std::function<void()> onFilter, TimeSource time, QWidget* parent)
     : QWidget(parent), m_c(controller), m_time(std::move(time)) {
+    // A page built after a change of language shows the controller's texts in it.
+    controller.followLanguage();
     namespace d = shop_clone_list_views_detail;
     setObjectName(QStringLiteral("shop_clone_report_page"));
     auto* column = new QVBoxLayout(this);
@@ -160,6 +162,8 @@ void ShopCloneReportView::rebuild() {
 ShopCloneListView::ShopCloneListView(ShopCloneListController& controller, std::function<void()> onBack, TimeSource time,
                                      QWidget* parent)
     : QWidget(parent), m_c(controller), m_time(std::move(time)) {
+    // A page built after a change of language shows the controller's texts in it.
+    controller.followLanguage();
     namespace d = shop_clone_list_views_detail;
     setObjectName(QStringLiteral("shop_clone_list_page"));
     auto* column = new QVBoxLayout(this);

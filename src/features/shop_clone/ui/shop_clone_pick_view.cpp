@@ -84,6 +84,8 @@ QWidget* busy(const QString& key, TimeSource time) {
 ShopClonePickView::ShopClonePickView(ShopClonePickController& controller, std::function<void()> onBack, TimeSource time,
                                      QWidget* parent)
     : QWidget(parent), m_c(controller), m_time(std::move(time)) {
+    // A page built after a change of language shows the controller's texts in it.
+    controller.followLanguage();
     namespace d = shop_clone_pick_view_detail;
     setObjectName(QStringLiteral("shop_clone_pick_page"));
     auto* column = new QVBoxLayout(this);

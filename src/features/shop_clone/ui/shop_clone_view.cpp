@@ -107,6 +107,8 @@ QWidget* countRow(const QString& key, const QString& item, const QString& count,
 
 ShopCloneView::ShopCloneView(ShopCloneController& controller, ShopCloneViewParts parts, QWidget* parent)
     : QWidget(parent), m_c(controller), m_parts(std::move(parts)) {
+    // A page built after a change of language shows the controller's texts in it.
+    controller.followLanguage();
     setObjectName(QStringLiteral("shop_clone_page"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
