@@ -192,8 +192,9 @@ enum class RouteId {
     adminShopProduct,
     adminShopCaps,
     adminShopLibrary,
+    shopResources,
 };
-inline constexpr int kRouteIdCount = static_cast<int>(RouteId::adminShopLibrary) + 1;
+inline constexpr int kRouteIdCount = static_cast<int>(RouteId::shopResources) + 1;
 
 // The full path of a route ("/main/device_info").
 QString routePath(RouteId id);

@@ -1,6 +1,7 @@
 #include "features/shop_ship/shop_ship_sheets_forms.h"
 
 #include "core/text/shop_money.h"
+#include "core/translator.h"
 
 #include <QRegularExpression>
 
@@ -18,6 +19,13 @@ bool isUnit(const QString& field) { return field == QLatin1String("first") || fi
 }  // namespace shop_ship_sheets_forms_detail
 
 namespace sfd = shop_ship_sheets_forms_detail;
+
+QString shopShipErrText(const QString& key) {
+    for (const char* k : {"shopship_err_unit", "shopship_err_money", "shopship_err_rule_empty", "shopship_err_radius",
+                          "shopship_err_name", "shopship_err_from"})
+        if (key == QLatin1String(k)) return zk::tr(QString::fromLatin1(k));
+    return key;
+}
 
 ShopShipFeeForm::ShopShipFeeForm(const ShopShipFee& fee, const QString& currency) { fill(fee, currency); }
 

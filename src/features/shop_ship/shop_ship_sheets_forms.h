@@ -15,6 +15,9 @@
 
 namespace zk {
 
+// The text of an inline error key of the shipping forms; the forms give only these.
+QString shopShipErrText(const QString& key);
+
 // The four texts of one fee: unit counts as stored, amounts as editable money.
 class ShopShipFeeForm {
 public:

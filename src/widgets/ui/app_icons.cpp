@@ -983,6 +983,27 @@ void draw(QPainter& p, AppIcon kind) {
             p.drawLine(QPointF(5, 15.5), QPointF(20, 15.5));
             p.drawPolyline(QPolygonF({QPointF(8.5, 12), QPointF(5, 15.5), QPointF(8.5, 19)}));
             break;
+        case AppIcon::localShipping:
+            // A lorry: the box, the cab with its window, two wheels.
+            p.drawPolyline(QPolygonF({QPointF(14, 16.5), QPointF(14, 6), QPointF(2.5, 6), QPointF(2.5, 16.5), QPointF(4.5, 16.5)}));
+            p.drawPolyline(QPolygonF({QPointF(14, 9), QPointF(18, 9), QPointF(21.5, 12.5), QPointF(21.5, 16.5), QPointF(19.5, 16.5)}));
+            p.drawLine(QPointF(9.5, 16.5), QPointF(14.5, 16.5));
+            p.drawLine(QPointF(14, 12.5), QPointF(21.5, 12.5));
+            p.drawEllipse(QPointF(7, 17), 2.2, 2.2);
+            p.drawEllipse(QPointF(17, 17), 2.2, 2.2);
+            break;
+        case AppIcon::meetingRoom:
+            // A door ajar in its frame, with its knob.
+            p.drawPolyline(QPolygonF({QPointF(3, 21), QPointF(6, 21), QPointF(6, 3), QPointF(15, 3), QPointF(15, 5)}));
+            p.drawPolygon(QPolygonF({QPointF(9, 4), QPointF(15, 5.5), QPointF(15, 21), QPointF(9, 21)}));
+            p.drawLine(QPointF(15, 21), QPointF(21, 21));
+            p.drawLine(QPointF(15, 9), QPointF(18, 9));
+            p.drawLine(QPointF(18, 9), QPointF(18, 21));
+            p.save();
+            p.setBrush(color);
+            p.drawEllipse(QPointF(12.5, 13), 0.9, 0.9);
+            p.restore();
+            break;
     }
 }
 

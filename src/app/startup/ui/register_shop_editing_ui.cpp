@@ -36,6 +36,7 @@
 #include "services/shop_morder/ui/shop_manage_c14_entry.h"
 #include "services/shop_price/ui/shop_price_pages.h"
 #include "services/shop_promo/ui/shop_promo_m_pages.h"
+#include "services/shop_ship/ui/shop_ship_pages.h"
 #include "services/shop_stock/ui/shop_stock_pages.h"
 #include "services/shop_refund/ui/shop_refund_entries.h"
 
@@ -299,7 +300,7 @@ ShopEditSectionDeps sectionDeps(ShopServices* shop, const ShopProductPages* page
 // The console rows the merchant areas have filled, in the console's order, as the user may see them.
 QList<ShopConsoleRow> consoleRows(const ShopMOrderPages* orders, const ShopRefundPages* refunds,
                                   const ShopProductPages* products, const ShopPricePages* price, const ShopStockPages* stock,
-                                  const ShopPromoMPages* promo, const ShopManage& store) {
+                                  const ShopPromoMPages* promo, const ShopShipPages* ship, const ShopManage& store) {
     QList<ShopConsoleRow> out;
     if (products) {
         for (const ShopProductEntry& e : shopProductEntriesFor(*products, store)) out.append({e.key, e.icon, e.title(), e.open});
@@ -312,6 +313,10 @@ QList<ShopConsoleRow> consoleRows(const ShopMOrderPages* orders, const ShopRefun
     if (stock)
         for (const ShopManageC3Entry& e : shopManageC3Entries(*stock))
             if (!e.visible || e.visible(store.my)) out.append({e.key, e.icon, e.title(), e.open});
+    // Resources and shipping after stock.
+    if (ship)
+        for (const ShopManageC4Entry& e : shopManageC4Entries(*ship))
+            if (!e.visible || e.visible(store.my)) out.append({e.key, e.icon, e.title(), e.build});
     // Promotions after stock.
     if (promo)
         for (const ShopManageC17Entry& e : shopManageC17Entries(*promo))
@@ -393,8 +398,9 @@ void registerManagePage(ShopServices* shop, TimeSource time, const AppExtensions
         const ShopStockPages* stock = bagIn<ShopStockPages>(*extensions);
         const ShopPricePages* price = bagIn<ShopPricePages>(*extensions);
         const ShopPromoMPages* promo = bagIn<ShopPromoMPages>(*extensions);
-        parts.rows = [orders, refunds, products, price, stock, promo](const ShopManage& store) {
-            return consoleRows(orders, refunds, products, price, stock, promo, store);
+        const ShopShipPages* ship = bagIn<ShopShipPages>(*extensions);
+        parts.rows = [orders, refunds, products, price, stock, promo, ship](const ShopManage& store) {
+            return consoleRows(orders, refunds, products, price, stock, promo, ship, store);
         };
         return new ShopManageView(c, std::move(parts), parent);
     };

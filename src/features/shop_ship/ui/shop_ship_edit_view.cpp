@@ -85,7 +85,7 @@ std::function<std::optional<QString>()> translated(std::function<std::optional<Q
     return [key = std::move(key)]() -> std::optional<QString> {
         const std::optional<QString> k = key();
         if (!k) return std::nullopt;
-        return zk::tr(*k);
+        return shopShipErrText(*k);
     };
 }
 
@@ -182,14 +182,14 @@ QList<QWidget*> ShopShipTplEditView::basic() {
         a.label = zk::tr(QStringLiteral("shopship_name"));
         a.maxLength = ShopShipLimits::kNameMax;
         a.lengthUnit = TextUnit::codePoints;
-        a.errorText = m_c.nameError() ? zk::tr(*m_c.nameError()) : QString();
+        a.errorText = m_c.nameError() ? shopShipErrText(*m_c.nameError()) : QString();
         a.enabled = can;
         a.fieldKey = QStringLiteral("shopship_name_input");
         auto* name = new AppTextField(std::move(a));
         name->setObjectName(QStringLiteral("shopship_name"));
         QPointer<AppTextField> field = name;
         m_c.nameInput().text().changes(name, [field, c](const QString&) {
-            if (field) field->setErrorText(c->nameError() ? zk::tr(*c->nameError()) : QString());
+            if (field) field->setErrorText(c->nameError() ? shopShipErrText(*c->nameError()) : QString());
         });
         rows << name;
     }
@@ -340,7 +340,7 @@ QWidget* ShopShipTplEditView::dispatch() {
     std::optional<QString> value;
     if (!t.from.isEmpty() && t.from != QLatin1String("0")) value = t.from;
     std::optional<QString> error;
-    if (m_c.fromError()) error = zk::tr(*m_c.fromError());
+    if (m_c.fromError()) error = shopShipErrText(*m_c.fromError());
     return sev::select<QString>(QStringLiteral("shopship_from"),
                                 zk::tr(personal ? QStringLiteral("shopship_from_p") : QStringLiteral("shopship_from")),
                                 std::move(options), value, m_c.canEdit(), error, [c](const QString& id) { c->setFrom(id); });

@@ -69,7 +69,7 @@ std::function<std::optional<QString>()> shownError(std::function<std::optional<Q
     return [key = std::move(key)]() -> std::optional<QString> {
         const std::optional<QString> k = key();
         if (!k) return std::nullopt;
-        return zk::tr(*k);
+        return shopShipErrText(*k);
     };
 }
 
@@ -134,7 +134,7 @@ QList<AppTextField*> shopShipFeeFields(ShopShipFeeForm& ctl, int calc, const QSt
             err = [errorOf, field]() -> std::optional<QString> {
                 const std::optional<QString> key = errorOf(field);
                 if (!key) return std::nullopt;
-                return zk::tr(*key);
+                return shopShipErrText(*key);
             };
         AppTextField* f = shopShipTextField(text, keyPrefix + field, label, QString(), r.amount ? money : 9, r.amount,
                                             enabled, err);
@@ -161,7 +161,7 @@ AppFormSheet* shopShipRuleSheet(std::unique_ptr<ShopShipRuleForm> form, ShopShip
             };
             a.keyPrefix = QStringLiteral("shopship_rule_r_");
             a.caption = zk::tr(QStringLiteral("shopship_rule"));
-            if (const std::optional<QString> err = m->matchError()) a.error = zk::tr(*err);
+            if (const std::optional<QString> err = m->matchError()) a.error = shopShipErrText(*err);
             if (QWidget* editor = regionEditor(std::move(a))) column->addWidget(editor);
         }
         for (AppTextField* field : shopShipFeeFields(m->fee(), m->calc(), m->currency(), QStringLiteral("shopship_rule_"), true,
@@ -203,7 +203,7 @@ AppFormSheet* shopShipFreeSheet(std::unique_ptr<ShopShipFreeForm> form, ShopShip
                 };
                 a.keyPrefix = QStringLiteral("shopship_free_r_");
                 a.caption = zk::tr(QStringLiteral("shopship_free"));
-                if (const std::optional<QString> err = m->matchError()) a.error = zk::tr(*err);
+                if (const std::optional<QString> err = m->matchError()) a.error = shopShipErrText(*err);
                 if (QWidget* editor = regionEditor(std::move(a))) column->addWidget(editor);
             }
         }

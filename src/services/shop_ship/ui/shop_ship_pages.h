@@ -1,0 +1,42 @@
+// The shipping pages other areas open, and the store console's rows of
+// shipping templates and bookable resources.
+#pragma once
+
+#include "core/extension_point.h"
+#include "models/shop/shop_manage.h"
+#include "widgets/ui/app_icons.h"
+
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+namespace zk {
+
+struct ShopShipPages : ExtensionBag {
+    ShopShipPages() : ExtensionBag(QStringLiteral("shopShipPages")) {}
+
+    // A store's shipping templates; completes when the page is left.
+    Ext<QCoro::Task<>(ShopManage store)> tpls{this, "tpls"};
+    // A store's shipping simulation; completes when the page is left.
+    Ext<QCoro::Task<>(ShopManage store)> sim{this, "sim"};
+};
+
+// One console row.
+struct ShopManageC4Entry {
+    QString key;  // the row's object name
+    AppIcon icon;
+    std::function<QString()> title;  // translated when the console is drawn
+    std::function<bool(const ShopMy& my)> visible;
+    std::function<void(const ShopManage& store)> build;  // opens the row's page
+};
+
+// "shop_manage_resources" (the resources page, route "/shop/resources") for the
+// owner and holders of "venue", "staff" or "settings" anywhere, then
+// "shop_manage_shiptpl" (the templates) for the owner and store-wide holders of
+// "product"; the same two on every call; pages must outlive them.
+QList<ShopManageC4Entry> shopManageC4Entries(const ShopShipPages& pages);
+
+}  // namespace zk
