@@ -40,7 +40,7 @@ qint64 integer(const Json& value) {
     if (value.is_number_unsigned()) {
         const auto u = value.get<std::uint64_t>();
         return u > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
-                                                                                   : static_cast<qint64>(u);
+                                                                                  : static_cast<qint64>(u);
     }
     if (value.is_number_integer()) return value.get<qint64>();
     if (value.is_number_float()) {

@@ -5,7 +5,6 @@
 
 #include <QRegularExpression>
 
-
 namespace zk {
 
 namespace shop_ship_sim_detail {
@@ -70,7 +69,9 @@ ShopShipSimResult ShopShipSimResult::fromJson(const Json& value) {
     return r;
 }
 
-QString ShopShipSimResult::why() const { return shop_ship_sim_detail::text(shop_ship_sim_detail::at(args, "why")); }
+QString ShopShipSimResult::why() const {
+    return shop_ship_sim_detail::text(shop_ship_sim_detail::at(args, "why"));
+}
 
 std::optional<QString> shopShipSimQty(const QString& typed) {
     static const QRegularExpression re(QStringLiteral("^(?!0+(\\.0+)?$)\\d{1,9}(\\.\\d{1,3})?$"));

@@ -51,7 +51,8 @@ QList<ShopShipSlotOption> shopShipSlotOptions(const QList<ShopShipTpl>& tpls, in
     for (const ShopShipTpl& t : tpls) {
         if (t.kind != kind) continue;
         QStringList parts;
-        if (t.kind != 2) parts.append(tr(t.calc == 2 ? QStringLiteral("shopship_calc_2") : QStringLiteral("shopship_calc_1")));
+        if (t.kind != 2)
+            parts.append(tr(t.calc == 2 ? QStringLiteral("shopship_calc_2") : QStringLiteral("shopship_calc_1")));
         if (t.state != 1) parts.append(tr(QStringLiteral("shopship_off")));
         out.append({t.tplid, t.name, parts.join(QStringLiteral(" \u00b7 "))});
         if (t.tplid == current) found = true;

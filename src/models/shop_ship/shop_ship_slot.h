@@ -13,8 +13,8 @@
 namespace zk {
 
 struct ShopShipSlotModes {
-    bool express = false;  // bit 1 and "ship_tpl" on
-    bool local = false;    // bit 2 and "local_delivery" on
+    bool express = false;        // bit 1 and "ship_tpl" on
+    bool local = false;          // bit 2 and "local_delivery" on
     bool expressCapOff = false;  // bit 1, "ship_tpl" off and a template still chosen
     bool localCapOff = false;    // bit 2, "local_delivery" off and a template still chosen
 

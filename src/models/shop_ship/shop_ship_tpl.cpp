@@ -28,7 +28,9 @@ int small(const Json& value, int fallback) {
     return static_cast<int>(v);
 }
 
-bool present(const Json& value, const char* key) { return !at(value, key).is_null(); }
+bool present(const Json& value, const char* key) {
+    return !at(value, key).is_null();
+}
 
 QList<ShopShipRegion> regions(const Json& value) {
     QList<ShopShipRegion> out;
@@ -44,7 +46,9 @@ Json regionsJson(const QList<ShopShipRegion>& regions) {
     return out;
 }
 
-ShopShipFee localDflt() { return ShopShipFee{}; }
+ShopShipFee localDflt() {
+    return ShopShipFee{};
+}
 
 void resetExpress(ShopShipTpl& t) {
     t.dflt = localDflt();
@@ -85,6 +89,18 @@ T pick(const T& base, const T& mine, const T& stored) {
     return mine == base ? stored : mine;
 }
 
+// The checks' keys, and the one the editor makes when its fields cannot be read.
+QString issueKey(const QString& key) {
+    for (const char* known :
+         {"shopship_err_region_off", "shopship_err_free_max", "shopship_err_free_local", "shopship_err_name",
+          "shopship_err_from", "shopship_err_radius", "shopship_err_tiers", "shopship_err_only",
+          "shopship_err_rule_empty", "shopship_err_deny_dup", "shopship_err_zip", "shopship_err_zip_len",
+          "shopship_err_zip_order", "shopship_err_fields"}) {
+        if (key == QLatin1String(known)) return QString::fromLatin1(known);
+    }
+    return QStringLiteral("shopship_err_fields");
+}
+
 }  // namespace shop_ship_tpl_detail
 
 // ---- ShopShipFee
@@ -107,9 +123,13 @@ Json ShopShipFee::toJson() const {
 
 // ---- ShopShipRegion
 
-ShopShipRegion ShopShipRegion::node(const QString& id) { return ShopShipRegion{{}, id, {}, {}}; }
+ShopShipRegion ShopShipRegion::node(const QString& id) {
+    return ShopShipRegion{{}, id, {}, {}};
+}
 
-ShopShipRegion ShopShipRegion::country(const QString& code) { return ShopShipRegion{code.toUpper(), {}, {}, {}}; }
+ShopShipRegion ShopShipRegion::country(const QString& code) {
+    return ShopShipRegion{code.toUpper(), {}, {}, {}};
+}
 
 ShopShipRegion ShopShipRegion::zip(const QString& code, const QString& from, const QString& to) {
     return ShopShipRegion{code.toUpper(), {}, from, to};
@@ -146,7 +166,9 @@ QString ShopShipRegion::id() const {
     return QStringLiteral("c:") + c;
 }
 
-size_t qHash(const ShopShipRegion& region, size_t seed) { return qHash(region.id(), seed); }
+size_t qHash(const ShopShipRegion& region, size_t seed) {
+    return qHash(region.id(), seed);
+}
 
 // ---- rules, tiers, free rules
 
@@ -190,7 +212,9 @@ const QRegularExpression& ShopShipLimits::zipRe() {
     return re;
 }
 
-QString ShopShipIssue::text() const { return tr(key, params); }
+QString ShopShipIssue::text() const {
+    return tr(shop_ship_tpl_detail::issueKey(key), params);
+}
 
 // ---- ShopShipTpl
 
@@ -291,15 +315,15 @@ std::optional<ShopShipIssue> ShopShipTpl::issue(const RegionStateOn& stateOn) co
     if (stateOn) {
         for (qsizetype i = 0; i < regions.size(); ++i) {
             if (auto off = d::offIn(regions[i].match, stateOn))
-                return d::offIssue(tr(QStringLiteral("shopship_where_rule"), {{QStringLiteral("n"), QString::number(i + 1)}}),
-                                   *off);
+                return d::offIssue(
+                    tr(QStringLiteral("shopship_where_rule"), {{QStringLiteral("n"), QString::number(i + 1)}}), *off);
         }
         if (auto off = d::offIn(deny, stateOn)) return d::offIssue(tr(QStringLiteral("shopship_deny")), *off);
         for (qsizetype i = 0; i < free.size(); ++i) {
             if (!free[i].match) continue;
             if (auto off = d::offIn(*free[i].match, stateOn))
-                return d::offIssue(tr(QStringLiteral("shopship_where_free"), {{QStringLiteral("n"), QString::number(i + 1)}}),
-                                   *off);
+                return d::offIssue(
+                    tr(QStringLiteral("shopship_where_free"), {{QStringLiteral("n"), QString::number(i + 1)}}), *off);
         }
     }
     if (free.size() > ShopShipLimits::kFreeMax) return ShopShipIssue{QStringLiteral("shopship_err_free_max"), {}};

@@ -140,9 +140,9 @@ struct ShopShipTpl {
     QString tplid = QStringLiteral("0");
     QString version = QStringLiteral("0");
     QString name;
-    int kind = 1;   // 2 local delivery; anything else express
-    int calc = 1;   // 1 by item count, 2 by weight in grams
-    int state = 1;  // 1 on; anything else off
+    int kind = 1;      // 2 local delivery; anything else express
+    int calc = 1;      // 1 by item count, 2 by weight in grams
+    int state = 1;     // 1 on; anything else off
     qint64 inUse = 0;  // products using it; never sent
     // Express.
     ShopShipFee dflt;

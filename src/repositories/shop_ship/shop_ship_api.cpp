@@ -18,11 +18,9 @@ ShopShipApi::ShopShipApi(Post post, Show show)
     : m_post(std::move(post)), m_show(show ? std::move(show) : Show(&shop_ship_api_detail::showByToastRule)) {}
 
 ShopShipApi ShopShipApi::over(ShopRepository* repository, Show show) {
-    return ShopShipApi(
-        [repository](QString path, Json body, bool silent) {
-            return repository->call(std::move(path), std::move(body), silent);
-        },
-        std::move(show));
+    return ShopShipApi([repository](QString path, Json body,
+                                    bool silent) { return repository->call(std::move(path), std::move(body), silent); },
+                       std::move(show));
 }
 
 Json ShopShipApi::listBody(const QString& merchantid) {

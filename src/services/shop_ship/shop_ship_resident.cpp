@@ -18,7 +18,9 @@ const ResidentZone& ShopShipResident::zone() {
     return zone;
 }
 
-QString ShopShipResident::key(const QString& merchantid) { return merchantid; }
+QString ShopShipResident::key(const QString& merchantid) {
+    return merchantid;
+}
 
 ResidentCache::Loader<ShopShipTplList> ShopShipResident::loader(ShopShipApi* api, const QString& merchantid) {
     return [api, merchantid] { return shop_ship_resident_detail::listOf(api, merchantid); };
@@ -36,8 +38,8 @@ QCoro::Task<std::optional<ShopShipTplList>> ShopShipResident::load(ResidentCache
 
 QCoro::Task<std::optional<ShopShipTplList>> ShopShipResident::loadOrOff(ResidentCache& cache, ShopShipApi* api,
                                                                         QString merchantid, bool force) {
-    co_return co_await ShopResidentLoad::load<ShopShipTplList>(cache, zone(), key(merchantid),
-                                                               loader(api, merchantid), force);
+    co_return co_await ShopResidentLoad::load<ShopShipTplList>(cache, zone(), key(merchantid), loader(api, merchantid),
+                                                               force);
 }
 
 std::optional<ShopShipTplList> ShopShipResident::peek(ResidentCache& cache, const QString& merchantid) {

@@ -28,8 +28,8 @@ public:
 
     // A fresh cached list at once, else one fetch (joining one in flight);
     // none when the fetch failed, "feature.off" included.
-    static QCoro::Task<std::optional<ShopShipTplList>> load(ResidentCache& cache, ShopShipApi* api,
-                                                            QString merchantid, bool force = false);
+    static QCoro::Task<std::optional<ShopShipTplList>> load(ResidentCache& cache, ShopShipApi* api, QString merchantid,
+                                                            bool force = false);
     // As load, but a switched-off shop throws ShopFeatureOffError so the page
     // can show its panel.
     static QCoro::Task<std::optional<ShopShipTplList>> loadOrOff(ResidentCache& cache, ShopShipApi* api,

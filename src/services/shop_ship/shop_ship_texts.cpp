@@ -11,11 +11,15 @@ namespace zk {
 
 namespace shop_ship_texts_detail {
 
-QString money(const QString& amount, const QString& currency) { return ShopMoney::text(amount, currency); }
+QString money(const QString& amount, const QString& currency) {
+    return ShopMoney::text(amount, currency);
+}
 
 }  // namespace shop_ship_texts_detail
 
-QString shopShipSep() { return QStringLiteral(" \u00b7 "); }
+QString shopShipSep() {
+    return QStringLiteral(" \u00b7 ");
+}
 
 const QList<int>& ShopShipKinds::codes() {
     static const QList<int> all = {1, 2};
@@ -26,7 +30,9 @@ QString ShopShipKinds::labelKey(int kind) {
     return kind == 2 ? QStringLiteral("shopship_kind_2") : QStringLiteral("shopship_kind_1");
 }
 
-QString ShopShipKinds::label(int kind) { return tr(labelKey(kind)); }
+QString ShopShipKinds::label(int kind) {
+    return tr(labelKey(kind));
+}
 
 const QList<int>& ShopShipCalc::codes() {
     static const QList<int> all = {1, 2};
@@ -37,7 +43,9 @@ QString ShopShipCalc::labelKey(int calc) {
     return calc == 2 ? QStringLiteral("shopship_calc_2") : QStringLiteral("shopship_calc_1");
 }
 
-QString ShopShipCalc::label(int calc) { return tr(labelKey(calc)); }
+QString ShopShipCalc::label(int calc) {
+    return tr(labelKey(calc));
+}
 
 QString ShopShipCalc::unit(int calc) {
     return tr(calc == 2 ? QStringLiteral("shopship_unit_g") : QStringLiteral("shopship_unit_item"));
@@ -77,7 +85,9 @@ ShopShipTpl::RegionStateOn shopRegionStateOn() {
     return [](const QString& id) { return !addressRegionName(id).isEmpty(); };
 }
 
-QString shopRegionCountryLabel(const QString& code) { return shopRegionCountryLabel(code, shopRegionTree()); }
+QString shopRegionCountryLabel(const QString& code) {
+    return shopRegionCountryLabel(code, shopRegionTree());
+}
 
 QString shopRegionCountryLabel(const QString& code, const ShopRegionTreeView& tree) {
     const QString root = shopRegionRootOf(code);
@@ -89,7 +99,9 @@ QString shopRegionCountryLabel(const QString& code, const ShopRegionTreeView& tr
     return code;
 }
 
-QString shopRegionText(const ShopShipRegion& region) { return shopRegionText(region, shopRegionTree()); }
+QString shopRegionText(const ShopShipRegion& region) {
+    return shopRegionText(region, shopRegionTree());
+}
 
 QString shopRegionText(const ShopShipRegion& region, const ShopRegionTreeView& tree) {
     if (region.isNode()) {
@@ -119,13 +131,18 @@ QString shopRegionsText(const std::optional<QList<ShopShipRegion>>& regions, con
 QString shopShipGroupText(const ShopShipGroup& group, const QString& currency) {
     namespace d = shop_ship_texts_detail;
     QStringList parts;
-    if (!group.match.isEmpty()) parts.append(tr(QStringLiteral("shopship_match_") + group.match));
+    if (!group.match.isEmpty()) {
+        // A part the packs do not name yet shows as the server's code.
+        const QString named = tr(QStringLiteral("shopship_match_") + group.match);
+        parts.append(named == QStringLiteral("shopship_match_") + group.match ? group.match : named);
+    }
     parts.append(tr(QStringLiteral("shopship_sim_items_v"), {{QStringLiteral("n"), group.items}}));
     if (group.weightGrams != QLatin1String("0"))
         parts.append(tr(QStringLiteral("shopship_sim_weight_v"), {{QStringLiteral("g"), group.weightGrams}}));
-    parts.append(tr(QStringLiteral("shopship_sim_parts_v"), {{QStringLiteral("base"), d::money(group.base, currency)},
-                                                             {QStringLiteral("add"), d::money(group.add, currency)},
-                                                             {QStringLiteral("pack"), d::money(group.pack, currency)}}));
+    parts.append(
+        tr(QStringLiteral("shopship_sim_parts_v"), {{QStringLiteral("base"), d::money(group.base, currency)},
+                                                    {QStringLiteral("add"), d::money(group.add, currency)},
+                                                    {QStringLiteral("pack"), d::money(group.pack, currency)}}));
     if (group.free) parts.append(tr(QStringLiteral("shopship_sim_free")));
     return parts.join(shopShipSep());
 }
@@ -153,10 +170,9 @@ QString shopShipSimLineTitle(const ShopShipSimLine& line) {
 
 QString shopShipSimLineText(const ShopShipSimLine& line, const QString& currency) {
     const QString qty = tr(QStringLiteral("shopship_sim_qty_v"), {{QStringLiteral("v"), line.qty}});
-    const QString amount =
-        line.amount.isEmpty()
-            ? tr(QStringLiteral("shopship_sim_amount_live"))
-            : tr(QStringLiteral("shopship_sim_amount_v"), {{QStringLiteral("v"), ShopMoney::text(line.amount, currency)}});
+    const QString amount = line.amount.isEmpty() ? tr(QStringLiteral("shopship_sim_amount_live"))
+                                                 : tr(QStringLiteral("shopship_sim_amount_v"),
+                                                      {{QStringLiteral("v"), ShopMoney::text(line.amount, currency)}});
     return qty + shopShipSep() + amount;
 }
 
