@@ -17,6 +17,7 @@
 #include "app/startup/ui/register_shop_editing_ui.h"
 #include "app/startup/ui/register_shop_stock_slots_ui.h"
 #include "app/startup/ui/register_shop_merchant.h"
+#include "app/startup/ui/register_shop_ship_edit_ui.h"
 #include "app/startup/ui/register_shop_stock_edit_ui.h"
 #include "app/startup/ui/register_shop_price_edit_ui.h"
 #include "app/startup/ui/register_shop_order_actions_ui.h"
@@ -338,6 +339,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerShopC3EditSlots(merchant.slots, app.shop);
     // The pay-narrowing slot and its check, and the store's pay methods it reads.
     registerShopC2EditSlots(merchant.slots, extensions.shopPayMethods, extensions.session, app.shop);
+    // The shipping slot: the express and local-delivery templates of a product.
+    registerShopC4EditSlots(merchant.slots, app.shop);
     // The product editor, the store list and the store console's way in, over those bags.
     registerShopProduct(extensions, ShopEditingUiDeps{app.shop, &time, app.appData.dicts}, merchant);
     // The week of a time-slot pool and its slot sheet, and the slot rule block, for the pool editor.
