@@ -18,6 +18,8 @@
 #include "app/startup/ui/register_shop_stock_slots_ui.h"
 #include "app/startup/ui/register_shop_merchant.h"
 #include "app/startup/ui/register_shop_ship_edit_ui.h"
+#include "app/startup/ui/register_shop_ship_sim_ui.h"
+#include "app/startup/ui/register_shop_ship_ui.h"
 #include "app/startup/ui/register_shop_stock_edit_ui.h"
 #include "app/startup/ui/register_shop_price_edit_ui.h"
 #include "app/startup/ui/register_shop_order_actions_ui.h"
@@ -333,6 +335,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     pricePages.rules = rulePages.rules.function();
     // The store's promotions page and the promotion editor, in the bag the console's promotions row opens.
     registerShopPromoMerchantUi(extensions, app.shop, &time);
+    // The store's shipping templates and their editor, in the bag the console's shipping row opens, with the simulation.
+    registerShopShipUi(extensions, app.shop, &time, shopShipSimOpener(app.shop));
     // The product editor's slots and the console's product pages, for the merchant areas.
     const ShopMerchantParts merchant = registerShopMerchant(extensions);
     // The stock and sale-limit slots, the SKU stock text and sheet.
