@@ -35,6 +35,7 @@
 #include "peer/shop_search_peer.h"
 #include "peer/shop_stock_peer.h"
 #include "peer/res_peer.h"
+#include "peer/ship_peer.h"
 #include "peer/test_peer.h"
 
 #include <QHash>
@@ -127,6 +128,7 @@ public:
     ShopStorePayPeer storePay{this};        // the stores' pay methods
     ShopPromoPeer promos{this};             // promotions, coupons, platform coupons; the checkout's discounts
     ResPeer resources{this, &merchant};     // bookable resources, their groups and schedules, the staff list
+    ShipPeer ships{this, &merchant};        // shipping templates, their simulation and the checkout's delivery fee
 
     const QList<Category>& categories() const { return m_categories; }
     const QList<Store>& stores() const { return m_stores; }
