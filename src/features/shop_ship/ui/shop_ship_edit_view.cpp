@@ -375,10 +375,11 @@ QList<QWidget*> ShopShipTplEditView::local() {
     }
     if (can) {
         if (!tiers.isEmpty()) tiers << new AppDivider;
-        tiers << shopFormAction(QStringLiteral("shopship_tier_add"), zk::tr(QStringLiteral("shopship_tier_add")), AppIcon::plus,
-                                true,
-                                t.tiers.size() >= ShopShipLimits::kTiersMax ? std::function<void()>()
-                                                                            : [c] { c->editTier(std::nullopt); });
+        const bool most = t.tiers.size() >= ShopShipLimits::kTiersMax;
+        QWidget* add = shopFormAction(QStringLiteral("shopship_tier_add"), zk::tr(QStringLiteral("shopship_tier_add")),
+                                      AppIcon::plus, true, most ? std::function<void()>() : [c] { c->editTier(std::nullopt); });
+        add->setEnabled(!most);
+        tiers << add;
     }
     auto* card = new AppFormCard(tiers, QMargins(16, 4, 16, 4));
     card->setObjectName(QStringLiteral("shopship_tiers_card"));
@@ -410,10 +411,11 @@ QList<QWidget*> ShopShipTplEditView::freeRules() {
     }
     if (can) {
         if (!rows.isEmpty()) rows << new AppDivider;
-        rows << shopFormAction(QStringLiteral("shopship_free_add"), zk::tr(QStringLiteral("shopship_free_add")), AppIcon::plus,
-                               true,
-                               t.free.size() >= ShopShipLimits::kFreeMax ? std::function<void()>()
-                                                                         : [c] { c->editFree(std::nullopt); });
+        const bool most = t.free.size() >= ShopShipLimits::kFreeMax;
+        QWidget* add = shopFormAction(QStringLiteral("shopship_free_add"), zk::tr(QStringLiteral("shopship_free_add")),
+                                      AppIcon::plus, true, most ? std::function<void()>() : [c] { c->editFree(std::nullopt); });
+        add->setEnabled(!most);
+        rows << add;
     }
     auto* card = new AppFormCard(rows, QMargins(16, 4, 16, 4));
     card->setObjectName(QStringLiteral("shopship_free_card"));

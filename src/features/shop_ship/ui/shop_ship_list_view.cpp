@@ -167,8 +167,10 @@ void ShopShipTplListView::rebuild() {
     const bool full = m_c.full();
     if (canEdit) {
         rows << new AppDivider;
-        rows << shopFormAction(QStringLiteral("shopship_add"), zk::tr(QStringLiteral("shopship_add")), AppIcon::plus, true,
-                               full ? std::function<void()>() : [c] { c->add(); });
+        QWidget* add = shopFormAction(QStringLiteral("shopship_add"), zk::tr(QStringLiteral("shopship_add")), AppIcon::plus, true,
+                                      full ? std::function<void()>() : [c] { c->add(); });
+        add->setEnabled(!full);
+        rows << add;
     }
     auto* card = new AppFormCard(rows, QMargins(16, 4, 16, 4));
     card->setObjectName(QStringLiteral("shopship_card"));
