@@ -223,7 +223,9 @@ QList<QWidget*> ShopShipTplEditView::express() {
     area << sev::switchRow(QStringLiteral("shopship_only"), zk::tr(QStringLiteral("shopship_only")),
                            zk::tr(QStringLiteral("shopship_only_desc")), t.only, can, [c](bool on) { c->setOnly(on); });
     if (!t.only) {
-        area << sev::line(zk::tr(QStringLiteral("shopship_default")), QStringLiteral("shopship_default"), "muted", 1);
+        QLabel* fee = sev::line(zk::tr(QStringLiteral("shopship_default")), QStringLiteral("shopship_default"), "muted", 1);
+        fee->setContentsMargins(0, 8, 0, 0);
+        area << fee;
         for (AppTextField* f :
              shopShipFeeFields(m_c.dflt(), t.calc, m_c.currency(), QStringLiteral("shopship_dflt_"), can, {},
                                [c](const QString& field) { return c->dfltError(field); }))

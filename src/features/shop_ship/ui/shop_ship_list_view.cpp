@@ -29,6 +29,8 @@ namespace shop_ship_list_view_detail {
 
 QWidget* titleOf(const ShopShipTpl& tpl) {
     auto* head = new QWidget;
+    // As tall as its line: a subtitle that wraps at a narrower width leaves no gap under the title.
+    head->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* h = new QHBoxLayout(head);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(6);
@@ -79,7 +81,10 @@ QWidget* ShopShipTplListView::row(int index) {
     ShopShipTplListController* c = &m_c;
     AppRecordRowArgs a;
     a.title = d::titleOf(tpl);
-    a.subtitle = shopFormLine(shopShipTplSummary(tpl), "muted", 2);
+    // Top-aligned: a summary that fits one line sits under the title, not in the middle of two.
+    QLabel* summary = shopFormLine(shopShipTplSummary(tpl), "muted", 2);
+    summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    a.subtitle = summary;
     a.onTap = [c, tpl] { c->openTpl(tpl); };
     a.chevron = true;
     auto* r = new AppRecordRow(std::move(a));
