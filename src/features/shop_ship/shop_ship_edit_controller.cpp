@@ -132,6 +132,22 @@ QString ShopShipTplEditController::regionsText(const std::optional<QList<ShopShi
     return m_deps.regionsText ? m_deps.regionsText(regions) : QString();
 }
 
+QString ShopShipTplEditController::feeText(const ShopShipFee& fee) const { return shopShipFeeText(fee, tpl().calc, currency()); }
+
+QList<std::pair<int, QString>> ShopShipTplEditController::kinds() {
+    QList<std::pair<int, QString>> out;
+    for (int k : ShopShipKinds::codes()) out.append({k, ShopShipKinds::label(k)});
+    return out;
+}
+
+QList<std::pair<int, QString>> ShopShipTplEditController::calcs() {
+    QList<std::pair<int, QString>> out;
+    for (int k : ShopShipCalc::codes()) out.append({k, ShopShipCalc::label(k)});
+    return out;
+}
+
+int ShopShipTplEditController::moneyMaxLen() const { return shopShipMoneyMaxLen(currency()); }
+
 void ShopShipTplEditController::start() {
     if (std::exchange(m_started, true)) return;
     if (tpl().isLocal()) launch(loadLocationsTask());

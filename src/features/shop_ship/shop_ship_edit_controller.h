@@ -112,6 +112,12 @@ public:
     QString freeText(const ShopShipFree& rule) const;
     QString tierText(qint64 toM, const QString& fee) const;
     QString regionsText(const std::optional<QList<ShopShipRegion>>& regions) const;
+    // A fee in words, by the template's calculation, in the store's currency.
+    QString feeText(const ShopShipFee& fee) const;
+    // The kinds and calculation modes with their labels, in code order.
+    static QList<std::pair<int, QString>> kinds();
+    static QList<std::pair<int, QString>> calcs();
+    int moneyMaxLen() const;
 
     void start();
     // A text field changed.

@@ -27,6 +27,8 @@ bool ShopShipTplListController::full() const {
     return list && list->max >= 1 && list->tpls.size() >= list->max;
 }
 
+QString ShopShipTplListController::summaryOf(const ShopShipTpl& tpl) { return shopShipTplSummary(tpl); }
+
 void ShopShipTplListController::start() {
     if (std::exchange(m_started, true)) return;
     if (m_deps.listen) {

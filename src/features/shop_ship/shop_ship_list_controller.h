@@ -56,6 +56,8 @@ public:
     bool canEdit() const;
     // The store's limit is reached (a limit below 1 is none).
     bool full() const;
+    // A row's secondary line: kind, calculation unless local, products using it.
+    static QString summaryOf(const ShopShipTpl& tpl);
 
     void start();
     void reload() { launch(load(true)); }

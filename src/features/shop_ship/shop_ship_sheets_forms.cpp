@@ -2,6 +2,8 @@
 
 #include "core/text/shop_money.h"
 #include "core/translator.h"
+#include "services/shop_price/shop_price_values.h"
+#include "services/shop_ship/shop_ship_texts.h"
 
 #include <QRegularExpression>
 
@@ -19,6 +21,10 @@ bool isUnit(const QString& field) { return field == QLatin1String("first") || fi
 }  // namespace shop_ship_sheets_forms_detail
 
 namespace sfd = shop_ship_sheets_forms_detail;
+
+QString shopShipUnitText(int calc) { return ShopShipCalc::unit(calc); }
+
+int shopShipMoneyMaxLen(const QString& currency) { return shopAmountMaxLen(currency); }
 
 QString shopShipErrText(const QString& key) {
     for (const char* k : {"shopship_err_unit", "shopship_err_money", "shopship_err_rule_empty", "shopship_err_radius",

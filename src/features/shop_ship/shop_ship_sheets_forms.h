@@ -17,6 +17,10 @@ namespace zk {
 
 // The text of an inline error key of the shipping forms; the forms give only these.
 QString shopShipErrText(const QString& key);
+// The unit of a fee's counts by the template's calculation (items or grams), translated.
+QString shopShipUnitText(int calc);
+// The longest text an amount field of the currency takes.
+int shopShipMoneyMaxLen(const QString& currency);
 
 // The four texts of one fee: unit counts as stored, amounts as editable money.
 class ShopShipFeeForm {

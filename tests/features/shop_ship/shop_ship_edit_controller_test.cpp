@@ -57,7 +57,7 @@ protected:
         d.list = [this](QString) -> QCoro::Task<ShopShipTplList> {
             ++lists;
             if (!listed) throw std::runtime_error("offline");
-            co_return *listed;
+            co_return ShopShipTplList(*listed);
         };
         d.remove = [this](ShopManage, ShopShipTpl) { return readyTask(removeAnswer); };
         d.locations = [this](QString) -> QCoro::Task<QList<ShopLocation>> {

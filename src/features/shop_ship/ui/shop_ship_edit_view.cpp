@@ -4,8 +4,6 @@
 #include "core/translator.h"
 #include "features/shop_ship/shop_ship_edit_controller.h"
 #include "services/shop/ui/shop_form_rows.h"
-#include "services/shop_price/shop_price_values.h"
-#include "services/shop_ship/shop_ship_texts.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_error_state.h"
@@ -194,13 +192,13 @@ QList<QWidget*> ShopShipTplEditView::basic() {
         rows << name;
     }
     AppSelectOptions<int> kinds;
-    for (int k : ShopShipKinds::codes()) kinds.push_back({k, ShopShipKinds::label(k)});
+    for (const auto& [k, label] : ShopShipTplEditController::kinds()) kinds.push_back({k, label});
     rows << sev::select<int>(QStringLiteral("shopship_kind"), zk::tr(QStringLiteral("shopship_kind")), std::move(kinds), t.kind,
                              m_c.isNew() && can, std::nullopt, [c](const int& k) { c->setKind(k); });
     if (!t.isLocal()) {
         AppSelectOptions<int> calcs;
-        for (int k : ShopShipCalc::codes()) {
-            AppSelectOption<int> o{k, ShopShipCalc::label(k)};
+        for (const auto& [k, label] : ShopShipTplEditController::calcs()) {
+            AppSelectOption<int> o{k, label};
             if (k == 2) o.subtitle = zk::tr(QStringLiteral("shopship_calc_2_desc"));
             calcs.push_back(o);
         }
@@ -250,7 +248,7 @@ QList<QWidget*> ShopShipTplEditView::express() {
             col->setContentsMargins(0, 0, 0, 0);
             col->setSpacing(2);
             col->addWidget(shopFormLine(m_c.regionsText(rule.match), "", 2, 14));
-            col->addWidget(shopFormLine(shopShipFeeText(rule.fee, t.calc, m_c.currency()), "muted", 2));
+            col->addWidget(shopFormLine(m_c.feeText(rule.fee), "muted", 2));
             QLabel* handle = nullptr;
             AppRecordRowArgs a;
             if (can) {
@@ -430,7 +428,7 @@ QList<QWidget*> ShopShipTplEditView::other() {
     const bool can = m_c.canEdit();
     ShopShipTplEditController* c = &m_c;
     const QString cur = m_c.currency();
-    const int money = shopAmountMaxLen(cur);
+    const int money = m_c.moneyMaxLen();
     QList<QWidget*> rows;
     rows << shopShipTextField(m_c.minOrderInput(), QStringLiteral("shopship_min_order"),
                               sev::withUnit(QStringLiteral("shopship_min_order"), cur),

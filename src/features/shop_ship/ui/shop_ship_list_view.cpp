@@ -4,7 +4,6 @@
 #include "features/shop_ship/shop_ship_list_controller.h"
 #include "services/shop/ui/shop_feature_off_panel.h"
 #include "services/shop/ui/shop_form_rows.h"
-#include "services/shop_ship/shop_ship_texts.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_error_state.h"
@@ -82,7 +81,7 @@ QWidget* ShopShipTplListView::row(int index) {
     AppRecordRowArgs a;
     a.title = d::titleOf(tpl);
     // Top-aligned: a summary that fits one line sits under the title, not in the middle of two.
-    QLabel* summary = shopFormLine(shopShipTplSummary(tpl), "muted", 2);
+    QLabel* summary = shopFormLine(ShopShipTplListController::summaryOf(tpl), "muted", 2);
     summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     a.subtitle = summary;
     a.onTap = [c, tpl] { c->openTpl(tpl); };

@@ -2,8 +2,6 @@
 
 #include "core/translator.h"
 #include "services/shop/ui/shop_form_rows.h"
-#include "services/shop_price/shop_price_values.h"
-#include "services/shop_ship/shop_ship_texts.h"
 #include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_text_field.h"
@@ -113,8 +111,8 @@ AppTextField* shopShipTextField(TextController& text, const QString& key, const 
 
 QList<AppTextField*> shopShipFeeFields(ShopShipFeeForm& ctl, int calc, const QString& currency, const QString& keyPrefix,
                                        bool enabled, std::function<void()> onChanged, ShopShipFieldError errorOf) {
-    const QString unit = ShopShipCalc::unit(calc);
-    const int money = shopAmountMaxLen(currency);
+    const QString unit = shopShipUnitText(calc);
+    const int money = shopShipMoneyMaxLen(currency);
     struct Row {
         const char* field;
         const char* label;
@@ -210,7 +208,7 @@ AppFormSheet* shopShipFreeSheet(std::unique_ptr<ShopShipFreeForm> form, ShopShip
         const QString currency = m->currency();
         column->addWidget(shopShipTextField(m->amount(), QStringLiteral("shopship_free_amount"),
                                             ssv::withUnit(QStringLiteral("shopship_free_amount"), currency),
-                                            zk::tr(QStringLiteral("shopship_free_blank")), shopAmountMaxLen(currency), true,
+                                            zk::tr(QStringLiteral("shopship_free_blank")), shopShipMoneyMaxLen(currency), true,
                                             true, ssv::shownError([m] { return m->amountError(); })));
         column->addWidget(shopShipTextField(m->qty(), QStringLiteral("shopship_free_qty"),
                                             zk::tr(QStringLiteral("shopship_free_qty")),
@@ -243,7 +241,7 @@ AppFormSheet* shopShipTierSheet(std::unique_ptr<ShopShipTierForm> form) {
         const QString currency = m->currency();
         column->addWidget(shopShipTextField(m->fee(), QStringLiteral("shopship_tier_fee"),
                                             ssv::withUnit(QStringLiteral("shopship_tier_fee"), currency), QString(),
-                                            shopAmountMaxLen(currency), true, true,
+                                            shopShipMoneyMaxLen(currency), true, true,
                                             ssv::shownError([m] { return m->feeError(); })));
     };
     AppFormSheet* sheet = f.sheet;
