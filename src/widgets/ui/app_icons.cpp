@@ -993,15 +993,12 @@ void draw(QPainter& p, AppIcon kind) {
             p.drawEllipse(QPointF(17, 17), 2.2, 2.2);
             break;
         case AppIcon::meetingRoom:
-            // A door ajar in its frame, with its knob.
-            p.drawPolyline(QPolygonF({QPointF(3, 21), QPointF(6, 21), QPointF(6, 3), QPointF(15, 3), QPointF(15, 5)}));
-            p.drawPolygon(QPolygonF({QPointF(9, 4), QPointF(15, 5.5), QPointF(15, 21), QPointF(9, 21)}));
-            p.drawLine(QPointF(15, 21), QPointF(21, 21));
-            p.drawLine(QPointF(15, 9), QPointF(18, 9));
-            p.drawLine(QPointF(18, 9), QPointF(18, 21));
+            // A door in its frame on the floor line, with its knob.
+            p.drawPolyline(QPolygonF({QPointF(6.5, 21), QPointF(6.5, 3), QPointF(17.5, 3), QPointF(17.5, 21)}));
+            p.drawLine(QPointF(3, 21), QPointF(21, 21));
             p.save();
             p.setBrush(color);
-            p.drawEllipse(QPointF(12.5, 13), 0.9, 0.9);
+            p.drawEllipse(QPointF(14.5, 12.5), 1.1, 1.1);
             p.restore();
             break;
     }

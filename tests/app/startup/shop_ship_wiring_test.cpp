@@ -66,7 +66,7 @@ TEST_F(ShopShipWiringTest, TheOwnerReachesTheTemplatesAndARenameShowsInTheList) 
     ASSERT_NE(resources, nullptr);
     ASSERT_NE(shipping, nullptr);
     EXPECT_LT(resources->mapTo(window, QPoint()).y(), shipping->mapTo(window, QPoint()).y()) << "resources first";
-    shot(QStringLiteral("ship_console"));
+    shot(QStringLiteral("list_console"));
 
     tap(QStringLiteral("shop_manage_shiptpl"));
     if (HasFatalFailure()) return;
