@@ -39,21 +39,19 @@ Json value(const Json& reply) {
     return reply.value("value", Json::object());
 }
 
-// Save bodies in the form and key order the app's template records write.
+// Save bodies as the app's template records write them (the records' tests hold them to it).
+Json golden(const char* name) {
+    QFile f(test::dataPath(QStringLiteral("shop_ship/") + QLatin1String(name)));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    Json body = Json::parse(f.readAll().toStdString(), nullptr, false);
+    body["platform"] = "linux";
+    return body;
+}
 Json expressBody() {
-    return Json::parse(R"({"merchantid":"1001","tplid":"0","version":"0","name":"  Standard post ","kind":1,"calc":1,
-        "rules":{"default":{"first":"1","fee":"800","add":"1","add_fee":"200"},
-                 "regions":[{"match":[{"r":"1110"},{"r":"1111"}],"first":"1","fee":"1500","add":"1","add_fee":"500"},
-                            {"match":[{"c":"SG","z":["018900","018999"]}],"first":"2","fee":"1200","add":"1","add_fee":"400"}],
-                 "deny":[{"c":"CN"}],"only":false},
-        "free":[{"match":null,"amount":"15000","qty":""}],
-        "min_order":"0","pack":{"per":"order","fee":"100"},"state":1,"platform":"linux"})");
+    return golden("peer_save_express.json");
 }
 Json localBody() {
-    return Json::parse(R"({"merchantid":"1001","tplid":"0","version":"0","name":"Rider","kind":2,"calc":1,
-        "rules":{"from":"1","radius_m":5000,"tiers":[{"to_m":2000,"fee":"300"},{"to_m":5000,"fee":"600"}]},
-        "free":[{"match":null,"amount":"","qty":"5"}],
-        "min_order":"0","pack":{"per":"","fee":"0"},"state":1,"platform":"linux"})");
+    return golden("peer_save_local.json");
 }
 
 struct Market {
@@ -103,7 +101,9 @@ struct Market {
 TEST(ShipPeer, TemplatesKeepVersionsAndTheStoreLimit) {
     Market m;
     m.shop.ships.maxPerStore = 2;
-    const Json saved = m.ship("shiptpl/save", expressBody());
+    Json first = expressBody();
+    first["name"] = "  Standard post ";
+    const Json saved = m.ship("shiptpl/save", first);
     ASSERT_TRUE(ok(saved)) << saved.dump();
     const QString id = qstr(value(saved), "tplid");
     EXPECT_EQ(str(value(saved), "version"), "1");
