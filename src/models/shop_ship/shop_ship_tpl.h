@@ -118,22 +118,22 @@ struct ShopShipIssue {
 
 // The fields copyWith may replace; each left empty keeps the current value.
 struct ShopShipTplChange {
-    std::optional<int> calc;
-    std::optional<QList<ShopShipRegion>> deny;
-    std::optional<ShopShipFee> dflt;
-    std::optional<QList<ShopShipFree>> free;
-    std::optional<QString> from;
-    std::optional<int> kind;
-    std::optional<QString> minOrder;
-    std::optional<QString> name;
-    std::optional<bool> only;
-    std::optional<QString> packFee;
-    std::optional<QString> packPer;
-    std::optional<qint64> radiusM;
-    std::optional<QList<ShopShipRegionRule>> regions;
-    std::optional<int> state;
-    std::optional<QList<ShopShipTier>> tiers;
-    std::optional<QString> version;
+    std::optional<int> calc = std::nullopt;
+    std::optional<QList<ShopShipRegion>> deny = std::nullopt;
+    std::optional<ShopShipFee> dflt = std::nullopt;
+    std::optional<QList<ShopShipFree>> free = std::nullopt;
+    std::optional<QString> from = std::nullopt;
+    std::optional<int> kind = std::nullopt;
+    std::optional<QString> minOrder = std::nullopt;
+    std::optional<QString> name = std::nullopt;
+    std::optional<bool> only = std::nullopt;
+    std::optional<QString> packFee = std::nullopt;
+    std::optional<QString> packPer = std::nullopt;
+    std::optional<qint64> radiusM = std::nullopt;
+    std::optional<QList<ShopShipRegionRule>> regions = std::nullopt;
+    std::optional<int> state = std::nullopt;
+    std::optional<QList<ShopShipTier>> tiers = std::nullopt;
+    std::optional<QString> version = std::nullopt;
 };
 
 struct ShopShipTpl {
