@@ -39,7 +39,8 @@ Json money(const QString& currency, qint64 minor) {
 // The points a store may offset: bps of its payable, no more than the account holds.
 qint64 capOf(qint64 payable, qint64 bps, qint64 balance) { return std::max<qint64>(0, std::min(payable * bps / 10000, balance)); }
 
-const qint64 kShip[] = {0, 500, 300, 0, 0};  // by delivery mode: express 5.00, city 3.00, pickup free
+// By delivery mode where no product names a shipping template: express 5.00, city 3.00, pickup free.
+const qint64 kShip[] = {0, ShipPeer::kFlatExpress, ShipPeer::kFlatLocal, 0, 0};
 
 }  // namespace shop_checkout_peer_detail
 
@@ -187,7 +188,18 @@ Json ShopCheckoutPeer::previewOf(const Json& body, const QString& sn, Pricing* p
     const QList<qint64> opts = {1, 2, 4};
         qint64 delivery = d::num(d::text(c, "delivery"));
         if (!opts.contains(delivery)) delivery = 4;
-        const qint64 ship = d::kShip[delivery];
+        qint64 ship = d::kShip[delivery];
+        // Products that name a shipping template pay what their templates price for the address.
+        std::optional<ShipPeer::CheckoutFee> shipFee;
+        if (delivery == 1 || delivery == 2) {
+            QList<ShipPeer::Line> shipLines;
+            for (const Line& l : ls) shipLines.append({l.productid, l.skuid, l.qty, amountOf(l, sn)});
+            shipFee = m_shop->ships.checkoutFee(sn, head.merchantid, delivery, shipLines, d::text(body, "addressid"));
+        }
+        if (shipFee) {
+            ship = shipFee->fee;
+            for (const Json& w : shipFee->warnings) warnings.push_back(w);
+        }
 
         const qint64 discount = pr.discount;
         const qint64 beforePoints = std::max<qint64>(0, goods + ship - discount - pr.subsidy);
@@ -236,7 +248,8 @@ Json ShopCheckoutPeer::previewOf(const Json& body, const QString& sn, Pricing* p
                    {"points_offset", Json{{"allow", true}, {"bps", bps}, {"max", ptsMax}, {"used", ptsUse}}},
                    {"warnings", warnings}, {"coupons", pr.coupons}, {"promos", pr.promos}};
         if (pr.subsidy > 0) store["subsidy"] = d::money(head.currency, pr.subsidy);
-        if (delivery == 2) store["local"] = Json{{"distance_m", 2400}, {"in_range", true}};
+        if (delivery == 2)
+            store["local"] = shipFee && !shipFee->local.is_null() ? shipFee->local : Json{{"distance_m", 2400}, {"in_range", true}};
         stores.push_back(store);
         if (!totals.contains(head.currency)) totalOrder << head.currency;
         totals[head.currency] += payable;
@@ -295,6 +308,8 @@ SealedReply ShopCheckoutPeer::submit(const SealedCall& call) {
         const Json fresh = previewOf(bare, call.session.sn, &priced);
         if (fresh["stores"].empty()) return d::failure("shop.checkout_empty");
         if (d::text(fresh, "sign") != sign) return d::failure("shop.price_changed", fresh);
+        if (const QString refused = ShipPeer::refusalOf(fresh); !refused.isEmpty())
+            return d::failure(refused.toLatin1().constData(), fresh);
         const QString checkoutid = QString::number(++m_next);
         const qint64 until = nowMs + kPayWindowMs;
         Json orders = Json::array();

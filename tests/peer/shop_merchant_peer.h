@@ -52,6 +52,7 @@ private:
     friend class ShopBatchPeer;    // drafts made in bulk for the list's batches
     friend class ShopStockPeer;    // the stock calls keep the SKUs' stock of the same products
     friend class ShopPricePeer;    // price lists hold rows for the same products' SKUs
+    friend class ShipPeer;         // counts the products a shipping template serves
     struct Item {
         QString merchantid;
         QString productid;

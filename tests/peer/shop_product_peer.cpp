@@ -177,6 +177,7 @@ void ShopProductPeer::after(const QString& path, const Json& body, const QString
     if (path == QLatin1String("/shop/product/get") || path == QLatin1String("/shop/product/meta")) {
         value["limits"] = d::limits();
         value["caps_effective"] = capsJson(merchantid);
+        if (path == QLatin1String("/shop/product/get")) value["ship_warn"] = m_market->ships.warnsOf(value);
     } else if (path == QLatin1String("/shop/product/check")) {
         Json& list = value["violations"];
         for (const Json& v : missingAttrs(body)) list.push_back(v);
@@ -383,17 +384,7 @@ SealedReply ShopProductPeer::answer(const QString& path, const SealedCall& call)
     if (path == QLatin1String("/shop/product/preview"))
         return preview(body, QString::fromUtf8(call.request.header("lang")).section(QLatin1Char('_'), 0, 0).toLower());
     if (path == QLatin1String("/shop/product/state_batch")) return stateBatch(body);
-    if (path == QLatin1String("/shop/location/list")) {
-        Json list = Json::array({d::place(toStd(store->locationid), toStd(store->locName), toStd(store->tz),
-                                          toStd(store->lat), toStd(store->lon))});
-        if (own) {
-            list.push_back(d::place("2", "Mid Valley", "Asia/Kuala_Lumpur", "3.118", "101.677"));
-            list.push_back(d::place("3", "Orchard kiosk", "Asia/Singapore", "1.304", "103.832"));
-            // Summer time, so the stock calendar meets a daylight-saving change.
-            list.push_back(d::place("4", "Covent Garden stall", "Europe/London", "51.512", "-0.123"));
-        }
-        return SealedReply::success(Json{{"locations", list}});
-    }
+    if (path == QLatin1String("/shop/location/list")) return SealedReply::success(Json{{"locations", locationsOf(merchantid)}});
     if (path == QLatin1String("/shop/hours/get")) return SealedReply::success(store->hours);
     if (path == QLatin1String("/shop/section/list")) {
         Json list = Json::array();
@@ -405,6 +396,22 @@ SealedReply ShopProductPeer::answer(const QString& path, const SealedCall& call)
         return SealedReply::success(Json{{"sections", list}});
     }
     return d::failure("shop.not_found");
+}
+
+Json ShopProductPeer::locationsOf(const QString& merchantid) const {
+    namespace d = shop_product_peer_detail;
+    const auto& stores = m_market->stores();
+    const auto store = std::find_if(stores.begin(), stores.end(), [&](const ShopPeer::Store& s) { return s.merchantid == merchantid; });
+    if (store == stores.end()) return Json::array();
+    Json list = Json::array({d::place(toStd(store->locationid), toStd(store->locName), toStd(store->tz), toStd(store->lat),
+                                      toStd(store->lon))});
+    if (merchantid == QLatin1String(kOwnStore)) {
+        list.push_back(d::place("2", "Mid Valley", "Asia/Kuala_Lumpur", "3.118", "101.677"));
+        list.push_back(d::place("3", "Orchard kiosk", "Asia/Singapore", "1.304", "103.832"));
+        // Summer time, so the stock calendar meets a daylight-saving change.
+        list.push_back(d::place("4", "Covent Garden stall", "Europe/London", "51.512", "-0.123"));
+    }
+    return list;
 }
 
 const QStringList& ShopProductPeer::paths() { return shop_product_peer_detail::kPaths; }

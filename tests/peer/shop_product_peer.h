@@ -52,6 +52,8 @@ public:
 
     void install(TestPeer& api);
     static const QStringList& paths();  // below "/api/v1"
+    // The store's places as "/shop/location/list" answers them; empty for an unknown store.
+    Json locationsOf(const QString& merchantid) const;
     SealedReply answer(const QString& path, const SealedCall& call);
     // The merchant peer's own calls go through these first and last.
     std::optional<SealedReply> before(const QString& path, const Json& body);

@@ -588,6 +588,10 @@ int main(int argc, char** argv) {
     // behind the authenticator code and ask for budgets through the approval flow.
     shop.promos.attach(&admin, &plans, &flow);
     for (const QString& line : shop.promos.seedDemo()) QTextStream(stdout) << line << '\n';
+    // Shipping templates of the owner's store, which its products name; the checkout prices
+    // delivery by them for the buyer's address.
+    shop.ships.addresses = &data.addresses;
+    for (const QString& line : shop.ships.seedDemo()) QTextStream(stdout) << line << '\n';
     // Orders of a scripted buyer in the store left to its owner, for the merchant order pages.
     QTextStream(stdout) << shop.morders.seedDemo() << '\n' << Qt::flush;
     if (parser.isSet(accountOption)) {
