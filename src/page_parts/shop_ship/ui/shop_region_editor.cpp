@@ -14,6 +14,8 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/elided_label.h"
+#include "widgets/ui/text_scale.h"
 #include "widgets/ui/overlay/overlay_answer.h"
 
 #include <QHBoxLayout>
@@ -133,7 +135,8 @@ void ShopRegionEditor::redraw() {
     }
     const QList<ShopShipRegion> zips = m_model->zips();
     for (int i = 0; i < zips.size(); ++i) {
-        QLabel* text = shopFormLine(shopRegionText(zips.at(i), m_model->tree()), "", 1, 14);
+        auto* text = new ElidedLabel(shopRegionText(zips.at(i), m_model->tree()));
+        text->setFont(KitTextScale::sized(text->font(), 14));
         QWidget* del = nullptr;
         if (on) {
             QPointer<ShopRegionEditModel> model = m_model;
