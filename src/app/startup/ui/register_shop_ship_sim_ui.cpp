@@ -8,6 +8,7 @@
 #include "layout/ui/appbar_widget.h"
 #include "repositories/shop/shop_price_repository.h"
 #include "repositories/shop_ship/shop_ship_api.h"
+#include "routing/navigation.h"
 #include "routing/root_navigator.h"
 #include "services/address/address_regions.h"
 #include "services/shop/shop_services.h"

@@ -58,8 +58,12 @@ QWidget* valueRow(const QString& rowKey, const QString& amountKey, const QString
     AppRecordRowArgs a;
     a.titleText = title;
     if (!subtitle.isEmpty()) {
-        a.subtitle = shopFormLine(subtitle, "muted", 3);
-        a.subtitle->setObjectName(rowKey + QStringLiteral("_text"));
+        QLabel* text = shopFormLine(subtitle, "muted", 3);
+        // Past three lines the text is cut at its end, never above the title.
+        text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        text->setMaximumHeight(text->fontMetrics().lineSpacing() * 3);
+        text->setObjectName(rowKey + QStringLiteral("_text"));
+        a.subtitle = text;
     }
     AmountTextStyle style;
     style.fontSize = strong ? 17 : 14;
@@ -164,8 +168,8 @@ QWidget* ShopShipSimView::linesCard() {
     for (int i = 0; i < s.lines.size(); ++i) {
         if (i > 0) rows << new AppDivider;
         AppRecordRowArgs a;
-        a.title = shopFormLine(m_c.lineTitle(i), "", 1, 14);
-        a.subtitle = shopFormLine(m_c.lineText(i), "muted", 1);
+        a.titleText = m_c.lineTitle(i);
+        a.subtitleText = m_c.lineText(i);
         a.onTap = [this, i] { m_c.editLine(i); };
         a.chevron = true;
         auto* row = new AppRecordRow(std::move(a));

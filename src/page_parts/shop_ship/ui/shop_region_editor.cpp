@@ -14,6 +14,8 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/elided_label.h"
+#include "widgets/ui/text_scale.h"
 #include "widgets/ui/overlay/overlay_answer.h"
 
 #include <QHBoxLayout>
@@ -133,7 +135,8 @@ void ShopRegionEditor::redraw() {
     }
     const QList<ShopShipRegion> zips = m_model->zips();
     for (int i = 0; i < zips.size(); ++i) {
-        QLabel* text = shopFormLine(shopRegionText(zips.at(i), m_model->tree()), "", 1, 14);
+        auto* text = new ElidedLabel(shopRegionText(zips.at(i), m_model->tree()));
+        text->setFont(KitTextScale::sized(text->font(), 14));
         QWidget* del = nullptr;
         if (on) {
             QPointer<ShopRegionEditModel> model = m_model;
@@ -163,7 +166,7 @@ namespace shop_region_editor_detail {
 
 // Digits only, at most 10, one line, the numeric keyboard.
 AppTextField* zipField(const QString& key, const QString& label, AppIcon icon, TextController& text,
-                       const QString& error, std::function<void()> onEdit) {
+                       const QString& error) {
     AppTextFieldArgs a;
     a.controller = &text;
     a.label = label;
@@ -171,7 +174,6 @@ AppTextField* zipField(const QString& key, const QString& label, AppIcon icon, T
     a.maxLength = 10;
     a.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]")))};
     a.errorText = error;
-    a.onChanged = [onEdit = std::move(onEdit)](const QString&) { onEdit(); };
     a.fieldKey = key + QStringLiteral("_input");
     auto* f = new AppTextField(std::move(a));
     f->setObjectName(key);
@@ -186,6 +188,9 @@ public:
         m_column = new QVBoxLayout(this);
         m_column->setContentsMargins(0, 0, 0, 0);
         m_column->setSpacing(16);
+        // Once tried, the from field's error follows both bounds as they are typed.
+        m_form->from().text().changes(this, [this](const QString&) { schedule(); });
+        m_form->to().text().changes(this, [this](const QString&) { schedule(); });
         redraw();
     }
 
@@ -205,10 +210,10 @@ public:
         m_column->addWidget(new AppSelectField<QString>(std::move(c)));
         const QString error = m_form->error() ? zk::tr(*m_form->error()) : QString();
         m_from = zipField(QStringLiteral("shopship_zip_from"), zk::tr(QStringLiteral("shopship_zip_from")),
-                          AppIcon::arrowForward, m_form->from(), error, [this] { schedule(); });
+                          AppIcon::arrowForward, m_form->from(), error);
         m_column->addWidget(m_from);
         m_column->addWidget(zipField(QStringLiteral("shopship_zip_to"), zk::tr(QStringLiteral("shopship_zip_to")),
-                                     AppIcon::arrowDownward, m_form->to(), QString(), [] {}));
+                                     AppIcon::arrowDownward, m_form->to(), QString()));
     }
 
     // Only the from field's error follows the typing; the inputs stay.
