@@ -628,6 +628,8 @@ void ShopPeer::install(TestPeer& api) {
     prices.install(api);
     storePay.install(api);
     promos.install(api);
+    // After the stock peer: the resource groups are this peer's.
+    resources.install(api);
     for (const QString& path : shop_peer_detail::kPaths)
         api.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const SealedCall& call) { return answer(path, call); });
     picks.install(api);

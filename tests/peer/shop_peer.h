@@ -34,6 +34,7 @@
 #include "peer/shop_product_peer.h"
 #include "peer/shop_search_peer.h"
 #include "peer/shop_stock_peer.h"
+#include "peer/res_peer.h"
 #include "peer/test_peer.h"
 
 #include <QHash>
@@ -125,6 +126,7 @@ public:
     ShopPricePeer prices{this, &merchant};  // price lists, rules, the simulation; the engine every price goes through
     ShopStorePayPeer storePay{this};        // the stores' pay methods
     ShopPromoPeer promos{this};             // promotions, coupons, platform coupons; the checkout's discounts
+    ResPeer resources{this, &merchant};     // bookable resources, their groups and schedules, the staff list
 
     const QList<Category>& categories() const { return m_categories; }
     const QList<Store>& stores() const { return m_stores; }

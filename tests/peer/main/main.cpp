@@ -583,6 +583,10 @@ int main(int argc, char** argv) {
         for (const char* code : {"pay_narrow", "vis"})
             if (!caps.contains(QLatin1String(code))) caps << QString::fromLatin1(code);
         shop.productEdit.caps.insert(own, caps);
+        // Bookable resources of the owner's store: the owner serves, and the staff member of Mid Valley may be bound.
+        shop.resources.ownerName = ownerName;
+        shop.resources.addStaff(own, staffSn, staffName, QStringLiteral("2"));
+        for (const QString& line : shop.resources.seedDemo()) QTextStream(stdout) << line << '\n';
     }
     // Promotions of the owner's store and platform coupons; platform staff save them
     // behind the authenticator code and ask for budgets through the approval flow.
