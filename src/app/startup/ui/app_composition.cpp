@@ -26,6 +26,7 @@
 #include "app/startup/ui/register_shop_stock_ui.h"
 #include "app/startup/ui/register_shop_price_rules_ui.h"
 #include "app/startup/ui/register_shop_promo_merchant_ui.h"
+#include "app/startup/ui/register_shop_resource_ui.h"
 
 #include "app/startup/ui/register_shop_pcoupon_ui.h"
 #include "services/shop_price/ui/shop_price_pages.h"
@@ -334,6 +335,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerShopPromoMerchantUi(extensions, app.shop, &time);
     // The product editor's slots and the console's product pages, for the merchant areas.
     const ShopMerchantParts merchant = registerShopMerchant(extensions);
+    // The bookable resources' pages, the editor's "resource" attribute input and the staff pages' bookable switch.
+    registerShopResourceUi(extensions, merchant.slots, app.shop, &time);
     // The stock and sale-limit slots, the SKU stock text and sheet.
     registerShopC3EditSlots(merchant.slots, app.shop);
     // The pay-narrowing slot and its check, and the store's pay methods it reads.
