@@ -221,7 +221,8 @@ TEST_F(ShopResPagesPeerTest, AResourceConflictIsRebasedAndSavedAgain) {
     EXPECT_EQ(c->nameInputs().of(QStringLiteral("en"))->value(), "Desk by the window") << "this user's change stays";
     EXPECT_EQ(c->seatsInput().value(), "6") << "a field left alone takes the stored value";
     EXPECT_FALSE(c->state().get().on);
-    EXPECT_EQ(c->state().get().r.version, shop.resources.resource(id)->value("version", std::string()));
+    EXPECT_EQ(c->state().get().r.version.toStdString(), (*shop.resources.resource(id))["version"].get<std::string>())
+        << "the stored version goes with the next save";
 
     test::await(c->save());
     EXPECT_EQ(closed, (QList<std::optional<bool>>{true}));

@@ -7,6 +7,7 @@
 #include "services/shop/ui/shop_form_rows.h"
 #include "services/shop/ui/shop_lang_fields.h"
 #include "services/shop_resource/shop_res_kinds.h"
+#include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_record_row.h"
