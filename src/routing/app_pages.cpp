@@ -191,7 +191,6 @@ const Row kTop[] = {
     {"/admin/shop_product", "shopadm_title", Guard::auth},
     {"/admin/shop_caps", "shopadm_caps_title", Guard::auth},
     {"/admin/shop_library", "shoplib_title", Guard::auth},
-    {"/shop/resources", "shopres_title", Guard::auth},
 };
 
 // Full paths of the routes code names, in RouteId order.
@@ -360,7 +359,6 @@ constexpr const char* kRoutePaths[] = {
     "/admin/shop_product",
     "/admin/shop_caps",
     "/admin/shop_library",
-    "/shop/resources",
 };
 static_assert(std::size(kRoutePaths) == kRouteIdCount, "one path per RouteId");
 

@@ -192,9 +192,8 @@ enum class RouteId {
     adminShopProduct,
     adminShopCaps,
     adminShopLibrary,
-    shopResources,
 };
-inline constexpr int kRouteIdCount = static_cast<int>(RouteId::shopResources) + 1;
+inline constexpr int kRouteIdCount = static_cast<int>(RouteId::adminShopLibrary) + 1;
 
 // The full path of a route ("/main/device_info").
 QString routePath(RouteId id);

@@ -34,7 +34,7 @@ const std::vector<FeaturePrefixes>& table() {
          {"/guest", "/shop/home", "/shop/search", "/shop/browse", "/shop/product", "/shop/fav", "/shop/cart",
           "/shop/checkout", "/shop/pay", "/shop/orders", "/shop/order", "/shop/coupons", "/shop/bcast", "/shop/mine",
           "/shop/open", "/shop/manage", "/shop/paymethod", "/shop/license", "/shop/m/orders", "/shop/catalog/mine",
-          "/shop/store", "/shop/clone_job", "/shop/resources"}},
+          "/shop/store", "/shop/clone_job"}},
     };
     return t;
 }

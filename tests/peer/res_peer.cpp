@@ -31,7 +31,9 @@ qint64 number(const Json& map, const char* key, qint64 fallback) {
     return fallback;
 }
 
-bool realId(const QString& id) { return !id.isEmpty() && id != QLatin1String("0"); }
+bool realId(const QString& id) {
+    return !id.isEmpty() && id != QLatin1String("0");
+}
 
 SealedReply failure(const QString& key, const QString& message = {}) {
     return SealedReply::failure(ResponseCode::customError, key, message.isEmpty() ? key : message);
@@ -112,12 +114,22 @@ void ResPeer::seedOnce() {
     m_seeded = true;
     qint64 seq = 0;
     for (const rpd::Group& g : rpd::kGroups)
-        m_groups.append(Json{{"merchantid", "1001"}, {"rgid", g.rgid}, {"kind", 1}, {"locationid", "1"},
-                             {"name", rpd::labels(QString::fromLatin1(g.name))}, {"name_text", g.name}, {"alloc", 1},
-                             {"attrs", Json{{"cap", g.cap}}}, {"state", g.state}, {"seq", ++seq}, {"version", 1}});
+        m_groups.append(Json{{"merchantid", "1001"},
+                             {"rgid", g.rgid},
+                             {"kind", 1},
+                             {"locationid", "1"},
+                             {"name", rpd::labels(QString::fromLatin1(g.name))},
+                             {"name_text", g.name},
+                             {"alloc", 1},
+                             {"attrs", Json{{"cap", g.cap}}},
+                             {"state", g.state},
+                             {"seq", ++seq},
+                             {"version", 1}});
 }
 
-QString ResPeer::nextId() { return QString::number(m_nextId++); }
+QString ResPeer::nextId() {
+    return QString::number(m_nextId++);
+}
 
 Json* ResPeer::resourceOf(const QString& merchantid, const QString& resourceid) {
     for (Json& r : m_resources)
@@ -184,8 +196,8 @@ Json ResPeer::groupJson(const Json& g) const {
     return out;
 }
 
-void ResPeer::addStaff(const QString& merchantid, const QString& userid, const QString& name,
-                       const QString& locationid, qint64 state) {
+void ResPeer::addStaff(const QString& merchantid, const QString& userid, const QString& name, const QString& locationid,
+                       qint64 state) {
     m_staff.append(Staff{merchantid, userid, name, locationid, state});
 }
 
@@ -193,10 +205,17 @@ QString ResPeer::addGroup(const QString& merchantid, const QString& locationid, 
                           qint64 alloc) {
     seedOnce();
     const QString rgid = nextId();
-    m_groups.append(Json{{"merchantid", toStd(merchantid)}, {"rgid", toStd(rgid)}, {"kind", kind},
-                         {"locationid", toStd(locationid)}, {"name", rpd::labels(name)}, {"name_text", ""},
-                         {"alloc", alloc}, {"attrs", Json::object()}, {"state", 1},
-                         {"seq", nextSeq(m_groups, merchantid, locationid, kind, std::nullopt)}, {"version", 1}});
+    m_groups.append(Json{{"merchantid", toStd(merchantid)},
+                         {"rgid", toStd(rgid)},
+                         {"kind", kind},
+                         {"locationid", toStd(locationid)},
+                         {"name", rpd::labels(name)},
+                         {"name_text", ""},
+                         {"alloc", alloc},
+                         {"attrs", Json::object()},
+                         {"state", 1},
+                         {"seq", nextSeq(m_groups, merchantid, locationid, kind, std::nullopt)},
+                         {"version", 1}});
     return rgid;
 }
 
@@ -204,11 +223,19 @@ QString ResPeer::addResource(const QString& merchantid, const QString& locationi
                              const QString& rgid, const QString& userid) {
     seedOnce();
     const QString id = nextId();
-    m_resources.append(Json{{"merchantid", toStd(merchantid)}, {"resourceid", toStd(id)}, {"rgid", toStd(rgid)},
-                            {"kind", kind}, {"locationid", toStd(locationid)}, {"name", rpd::labels(name)},
-                            {"name_text", ""}, {"userid", toStd(kind == 2 ? userid : QStringLiteral("0"))},
-                            {"seats", 1}, {"attrs", Json::object()}, {"state", 1},
-                            {"seq", nextSeq(m_resources, merchantid, locationid, kind, rgid)}, {"version", 1}});
+    m_resources.append(Json{{"merchantid", toStd(merchantid)},
+                            {"resourceid", toStd(id)},
+                            {"rgid", toStd(rgid)},
+                            {"kind", kind},
+                            {"locationid", toStd(locationid)},
+                            {"name", rpd::labels(name)},
+                            {"name_text", ""},
+                            {"userid", toStd(kind == 2 ? userid : QStringLiteral("0"))},
+                            {"seats", 1},
+                            {"attrs", Json::object()},
+                            {"state", 1},
+                            {"seq", nextSeq(m_resources, merchantid, locationid, kind, rgid)},
+                            {"version", 1}});
     return id;
 }
 
@@ -252,8 +279,9 @@ QStringList ResPeer::seedDemo() {
     addResource(own, QStringLiteral("1"), 1, QStringLiteral("Room A"), rooms);
     addResource(own, QStringLiteral("1"), 1, QStringLiteral("Room B"), rooms);
     const QString me = addResource(own, QStringLiteral("1"), 2, ownerName, QStringLiteral("0"), m_merchant->ownerSn);
-    return {QStringLiteral("shop resources: store ") + own + QStringLiteral(" keeps the rooms A and B in the group "
-                                                                             "\"Rooms\" at Bangsar, and its owner (") +
+    return {QStringLiteral("shop resources: store ") + own +
+            QStringLiteral(" keeps the rooms A and B in the group "
+                           "\"Rooms\" at Bangsar, and its owner (") +
             ownerName + QStringLiteral(") as the bookable staff resource ") + me};
 }
 
@@ -281,11 +309,13 @@ SealedReply ResPeer::listResources(const Json& body) const {
     const qint64 kind = rpd::number(body, "kind", 0);
     QList<const Json*> rows;
     for (const Json& r : m_resources)
-        if (rpd::text(r, "merchantid") == merchantid && (locationid.isEmpty() || rpd::text(r, "locationid") == locationid) &&
+        if (rpd::text(r, "merchantid") == merchantid &&
+            (locationid.isEmpty() || rpd::text(r, "locationid") == locationid) &&
             (rgid.isEmpty() || rpd::text(r, "rgid") == rgid) && (kind == 0 || rpd::number(r, "kind", 1) == kind))
             rows.append(&r);
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const Json* a, const Json* b) { return rpd::number(*a, "seq", 0) < rpd::number(*b, "seq", 0); });
+    std::stable_sort(rows.begin(), rows.end(), [](const Json* a, const Json* b) {
+        return rpd::number(*a, "seq", 0) < rpd::number(*b, "seq", 0);
+    });
     Json list = Json::array();
     for (const Json* r : rows) list.push_back(resourceJson(*r));
     return SealedReply::success(Json{{"resources", list}});
@@ -296,11 +326,13 @@ SealedReply ResPeer::listGroups(const Json& body) const {
     const qint64 kind = rpd::number(body, "kind", 0);
     QList<const Json*> rows;
     for (const Json& g : m_groups)
-        if (rpd::text(g, "merchantid") == merchantid && (locationid.isEmpty() || rpd::text(g, "locationid") == locationid) &&
+        if (rpd::text(g, "merchantid") == merchantid &&
+            (locationid.isEmpty() || rpd::text(g, "locationid") == locationid) &&
             (kind == 0 || rpd::number(g, "kind", 1) == kind))
             rows.append(&g);
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const Json* a, const Json* b) { return rpd::number(*a, "seq", 0) < rpd::number(*b, "seq", 0); });
+    std::stable_sort(rows.begin(), rows.end(), [](const Json* a, const Json* b) {
+        return rpd::number(*a, "seq", 0) < rpd::number(*b, "seq", 0);
+    });
     Json list = Json::array();
     for (const Json* g : rows) list.push_back(groupJson(*g));
     return SealedReply::success(Json{{"groups", list}});
@@ -343,12 +375,19 @@ SealedReply ResPeer::saveResource(const Json& body) {
     const Json attrs = body.value("attrs", Json::object());
     if (fresh) {
         const QString id = nextId();
-        m_resources.append(Json{{"merchantid", toStd(merchantid)}, {"resourceid", toStd(id)}, {"rgid", toStd(rgid)},
-                                {"kind", kind}, {"locationid", toStd(locationid)},
-                                {"name", rpd::trimmedLabels(body["name"])}, {"name_text", ""},
-                                {"userid", toStd(userid)}, {"seats", seats},
-                                {"attrs", attrs.is_object() ? attrs : Json::object()}, {"state", state},
-                                {"seq", nextSeq(m_resources, merchantid, locationid, kind, rgid)}, {"version", 1}});
+        m_resources.append(Json{{"merchantid", toStd(merchantid)},
+                                {"resourceid", toStd(id)},
+                                {"rgid", toStd(rgid)},
+                                {"kind", kind},
+                                {"locationid", toStd(locationid)},
+                                {"name", rpd::trimmedLabels(body["name"])},
+                                {"name_text", ""},
+                                {"userid", toStd(userid)},
+                                {"seats", seats},
+                                {"attrs", attrs.is_object() ? attrs : Json::object()},
+                                {"state", state},
+                                {"seq", nextSeq(m_resources, merchantid, locationid, kind, rgid)},
+                                {"version", 1}});
         return SealedReply::success(Json{{"resourceid", toStd(id)}, {"version", "1"}});
     }
     Json& r = *stored;
@@ -373,7 +412,8 @@ SealedReply ResPeer::deleteResource(const Json& body) {
         return rpd::failure(QStringLiteral("shop.conflict"), QStringLiteral("Someone else saved this resource"));
     const auto used = inUse.value(resourceid);
     if (used.first > 0 || used.second > 0) {
-        SealedReply r = rpd::failure(QStringLiteral("shop.res_in_use"), QStringLiteral("Products or stock still use it"));
+        SealedReply r =
+            rpd::failure(QStringLiteral("shop.res_in_use"), QStringLiteral("Products or stock still use it"));
         r.map["value"] = Json{{"args", Json{{"products", used.first}, {"stocks", used.second}}}};
         return r;
     }
@@ -423,10 +463,16 @@ SealedReply ResPeer::saveGroup(const Json& body) {
     const Json attrs = body.value("attrs", Json::object());
     if (fresh) {
         const QString id = nextId();
-        m_groups.append(Json{{"merchantid", toStd(merchantid)}, {"rgid", toStd(id)}, {"kind", kind},
-                             {"locationid", toStd(locationid)}, {"name", rpd::trimmedLabels(body["name"])},
-                             {"name_text", ""}, {"alloc", alloc}, {"attrs", attrs.is_object() ? attrs : Json::object()},
-                             {"state", state}, {"seq", nextSeq(m_groups, merchantid, locationid, kind, std::nullopt)},
+        m_groups.append(Json{{"merchantid", toStd(merchantid)},
+                             {"rgid", toStd(id)},
+                             {"kind", kind},
+                             {"locationid", toStd(locationid)},
+                             {"name", rpd::trimmedLabels(body["name"])},
+                             {"name_text", ""},
+                             {"alloc", alloc},
+                             {"attrs", attrs.is_object() ? attrs : Json::object()},
+                             {"state", state},
+                             {"seq", nextSeq(m_groups, merchantid, locationid, kind, std::nullopt)},
                              {"version", 1}});
         return SealedReply::success(Json{{"rgid", toStd(id)}, {"version", "1"}});
     }
@@ -455,7 +501,8 @@ SealedReply ResPeer::deleteGroup(const Json& body) {
                            QStringLiteral("0"));
         r["rgid"] = "0";
     }
-    m_groups.removeIf([&](const Json& g) { return rpd::text(g, "merchantid") == merchantid && rpd::text(g, "rgid") == rgid; });
+    m_groups.removeIf(
+        [&](const Json& g) { return rpd::text(g, "merchantid") == merchantid && rpd::text(g, "rgid") == rgid; });
     return SealedReply::success(Json::object());
 }
 
@@ -487,8 +534,12 @@ SealedReply ResPeer::getSched(const Json& body) const {
     });
     if (r == m_resources.end()) return rpd::failure(QStringLiteral("shop.not_found"));
     const QString tz = m_market->stock.zoneOf(merchantid, rpd::text(*r, "locationid"));
-    Json s = m_scheds.value(resourceid, Json{{"follow", true}, {"week", Json::array()}, {"exc", Json::array()}, {"version", 0}});
-    return SealedReply::success(Json{{"week", s["week"]}, {"exc", s["exc"]}, {"follow", s["follow"]}, {"tz", toStd(tz)},
+    Json s = m_scheds.value(resourceid,
+                            Json{{"follow", true}, {"week", Json::array()}, {"exc", Json::array()}, {"version", 0}});
+    return SealedReply::success(Json{{"week", s["week"]},
+                                     {"exc", s["exc"]},
+                                     {"follow", s["follow"]},
+                                     {"tz", toStd(tz)},
                                      {"version", toStd(QString::number(rpd::number(s, "version", 0)))}});
 }
 
@@ -512,8 +563,10 @@ SealedReply ResPeer::saveSched(const Json& body) {
             if (!rpd::segOk(seg)) return rpd::failure(QStringLiteral("shop.bad_hours"));
     }
     const bool follows = follow.get<bool>();
-    m_scheds.insert(resourceid, Json{{"follow", follows}, {"week", follows ? Json::array() : week},
-                                     {"exc", follows ? Json::array() : exc}, {"version", version + 1}});
+    m_scheds.insert(resourceid, Json{{"follow", follows},
+                                     {"week", follows ? Json::array() : week},
+                                     {"exc", follows ? Json::array() : exc},
+                                     {"version", version + 1}});
     return SealedReply::success(Json{{"version", toStd(QString::number(version + 1))}});
 }
 
@@ -529,14 +582,22 @@ SealedReply ResPeer::staffList(const Json& body) const {
         if (s.merchantid != merchantid) continue;
         if (rpd::realId(locationid) && rpd::realId(s.locationid) && s.locationid != locationid) continue;
         const QString bound = boundResource(merchantid, s.userid);
-        staff.push_back(Json{{"userid", toStd(s.userid)}, {"sn", toStd(s.userid)}, {"name", toStd(s.name)},
-                             {"locationid", toStd(s.locationid)}, {"roles", Json::array({"staff"})}, {"state", s.state},
-                             {"resourceid", toStd(bound)}, {"bookable", bookable(bound)}});
+        staff.push_back(Json{{"userid", toStd(s.userid)},
+                             {"sn", toStd(s.userid)},
+                             {"name", toStd(s.name)},
+                             {"locationid", toStd(s.locationid)},
+                             {"roles", Json::array({"staff"})},
+                             {"state", s.state},
+                             {"resourceid", toStd(bound)},
+                             {"bookable", bookable(bound)}});
     }
     const QString owner = m_merchant->ownerSn, bound = boundResource(merchantid, owner);
     return SealedReply::success(Json{{"staff", staff},
-                                     {"owner", Json{{"userid", toStd(owner)}, {"sn", toStd(owner)}, {"name", toStd(ownerName)},
-                                                    {"resourceid", toStd(bound)}, {"bookable", bookable(bound)}}}});
+                                     {"owner", Json{{"userid", toStd(owner)},
+                                                    {"sn", toStd(owner)},
+                                                    {"name", toStd(ownerName)},
+                                                    {"resourceid", toStd(bound)},
+                                                    {"bookable", bookable(bound)}}}});
 }
 
 SealedReply ResPeer::answer(const QString& path, const SealedCall& call) {
@@ -548,7 +609,8 @@ SealedReply ResPeer::answer(const QString& path, const SealedCall& call) {
     if (call.session.guest()) return rpd::failure(QStringLiteral("shop.login_required"));
     const QString merchantid = rpd::text(body, "merchantid");
     const auto& stores = m_market->stores();
-    if (std::none_of(stores.begin(), stores.end(), [&](const ShopPeer::Store& s) { return s.merchantid == merchantid; }))
+    if (std::none_of(stores.begin(), stores.end(),
+                     [&](const ShopPeer::Store& s) { return s.merchantid == merchantid; }))
         return rpd::failure(QStringLiteral("shop.not_found"));
     const bool owner = call.session.sn == m_merchant->ownerSn;
     // Staff of the store read; only the owner writes.
@@ -571,7 +633,8 @@ SealedReply ResPeer::answer(const QString& path, const SealedCall& call) {
 
 void ResPeer::install(TestPeer& api) {
     for (const QString& path : paths())
-        api.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const SealedCall& call) { return answer(path, call); });
+        api.onSealedCall(QStringLiteral("/api/v1") + path,
+                         [this, path](const SealedCall& call) { return answer(path, call); });
 }
 
 }  // namespace zk::peer

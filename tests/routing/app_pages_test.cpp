@@ -57,10 +57,10 @@ protected:
 
 TEST_F(AppPagesTest, TreeShapeAndFeatureGuards) {
     const QStringList paths = AppPages::allPaths();
-    EXPECT_EQ(paths.size(), 165);
-    EXPECT_EQ(AppPages::root().children.size(), 94u);
+    EXPECT_EQ(paths.size(), 164);
+    EXPECT_EQ(AppPages::root().children.size(), 93u);
     EXPECT_EQ(QSet<QString>(paths.begin(), paths.end()).size(), paths.size());
-    EXPECT_EQ(countGuards(AppPages::root(), "FeatureRouteGuard"), 91);
+    EXPECT_EQ(countGuards(AppPages::root(), "FeatureRouteGuard"), 90);
     EXPECT_EQ(paths.indexOf(QStringLiteral("/splash")), 1);
     EXPECT_TRUE(paths.contains(QStringLiteral("/main/device_info")));
     EXPECT_TRUE(paths.contains(QStringLiteral("/admin/shop_library")));
@@ -117,12 +117,12 @@ TEST(RouteIdTest, LocationsAndSetsOfRoutes) {
     EXPECT_TRUE(set.containsPath(QStringLiteral("/shop/home?tab=me")));
     EXPECT_FALSE(set.containsPath(QStringLiteral("/shop/homes")));
     EXPECT_EQ(set.paths(), (QStringList{QStringLiteral("/guest"), QStringLiteral("/shop/home")}));
-    set.insert(RouteId::shopResources);  // the last id
+    set.insert(RouteId::adminShopLibrary);  // the last id
     set.remove(RouteId::guest);
-    EXPECT_EQ(set.ids(), (std::vector<RouteId>{RouteId::shopHome, RouteId::shopResources}));
+    EXPECT_EQ(set.ids(), (std::vector<RouteId>{RouteId::shopHome, RouteId::adminShopLibrary}));
     EXPECT_FALSE(set.isEmpty());
     EXPECT_TRUE(RouteIdSet{}.isEmpty());
-    EXPECT_EQ(set, (RouteIdSet{RouteId::shopResources, RouteId::shopHome}));
+    EXPECT_EQ(set, (RouteIdSet{RouteId::adminShopLibrary, RouteId::shopHome}));
 }
 
 TEST_F(AppPagesTest, SignInAndGuestRedirects) {

@@ -47,7 +47,23 @@ TEST(ShopManageC4EntriesTest, ResourcesThenShippingEachForItsOwnStaff) {
         EXPECT_EQ(entries[0].visible(c.my), c.resources);
         EXPECT_EQ(entries[1].visible(c.my), c.shipping);
     }
-    entries[1].build(ShopManage{});  // nothing registered: nothing opens
+    entries[0].build(ShopManage{});  // nothing registered: nothing opens
+    entries[1].build(ShopManage{});
+
+    // Each row opens its own page with the row's store.
+    QStringList opened;
+    pages.resources = [&opened](ShopManage store) -> QCoro::Task<> {
+        opened << QStringLiteral("resources ") + store.merchantid;
+        co_return;
+    };
+    pages.tpls = [&opened](ShopManage store) -> QCoro::Task<> {
+        opened << QStringLiteral("templates ") + store.merchantid;
+        co_return;
+    };
+    ShopManage store;
+    store.merchantid = QStringLiteral("1001");
+    for (const ShopManageC4Entry& e : shopManageC4Entries(pages)) e.build(store);
+    EXPECT_EQ(opened, (QStringList{"resources 1001", "templates 1001"}));
 }
 
 }  // namespace zk::shop_manage_c4_entries_test

@@ -13,7 +13,9 @@ namespace rd = shop_read;
 namespace shop_resource_detail {
 
 // Null gives "", every other value its printed form.
-QString text(const Json& m, const char* key) { return rd::str(rd::at(m, key)); }
+QString text(const Json& m, const char* key) {
+    return rd::str(rd::at(m, key));
+}
 
 QString id(const Json& m, const char* key) {
     const QString t = text(m, key);
@@ -21,7 +23,9 @@ QString id(const Json& m, const char* key) {
 }
 
 // Absent or null gives 1; a present value that is no integer gives 0.
-qint64 one(const Json& m, const char* key) { return rd::has(m, key) ? rd::integer(rd::at(m, key)) : 1; }
+qint64 one(const Json& m, const char* key) {
+    return rd::has(m, key) ? rd::integer(rd::at(m, key)) : 1;
+}
 
 Json attrs(const Json& m) {
     const Json& a = rd::at(m, "attrs");
@@ -37,7 +41,8 @@ bool follows(const Json& m) {
 
 QStringList texts(const Json& list) {
     QStringList out;
-    for (const Json& item : rd::list(list)) out.append(item.is_string() ? rd::str(item) : QString::fromStdString(item.dump()));
+    for (const Json& item : rd::list(list))
+        out.append(item.is_string() ? rd::str(item) : QString::fromStdString(item.dump()));
     return out;
 }
 
@@ -90,7 +95,9 @@ QString ShopResource::display(const QString& lang, const QString& fallback) cons
     return nameText.isEmpty() ? name.pick(lang, fallback) : nameText;
 }
 
-ShopResEdits ShopResEdits::of(const ShopResource& r) { return {r.name, r.rgid, r.userid, r.seats, r.state}; }
+ShopResEdits ShopResEdits::of(const ShopResource& r) {
+    return {r.name, r.rgid, r.userid, r.seats, r.state};
+}
 
 ShopResource shopResRebase(const ShopResource& base, const ShopResEdits& mine, const ShopResource& theirs) {
     const ShopResEdits loaded = ShopResEdits::of(base);
@@ -131,7 +138,9 @@ QString ShopResGroup::display(const QString& lang, const QString& fallback) cons
     return nameText.isEmpty() ? name.pick(lang, fallback) : nameText;
 }
 
-ShopResGroupEdits ShopResGroupEdits::of(const ShopResGroup& g) { return {g.name, g.alloc, g.state}; }
+ShopResGroupEdits ShopResGroupEdits::of(const ShopResGroup& g) {
+    return {g.name, g.alloc, g.state};
+}
 
 ShopResGroup shopResGroupRebase(const ShopResGroup& base, const ShopResGroupEdits& mine, const ShopResGroup& theirs) {
     const ShopResGroupEdits loaded = ShopResGroupEdits::of(base);
@@ -143,7 +152,8 @@ ShopResGroup shopResGroupRebase(const ShopResGroup& base, const ShopResGroupEdit
 }
 
 ShopResBundle ShopResBundle::of(QList<ShopResGroup> groups, QList<ShopResource> resources) {
-    std::stable_sort(groups.begin(), groups.end(), [](const ShopResGroup& a, const ShopResGroup& b) { return a.seq < b.seq; });
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const ShopResGroup& a, const ShopResGroup& b) { return a.seq < b.seq; });
     std::stable_sort(resources.begin(), resources.end(),
                      [](const ShopResource& a, const ShopResource& b) { return a.seq < b.seq; });
     return {std::move(groups), std::move(resources)};

@@ -42,7 +42,7 @@ struct ShopResource {
     qint64 kind = 1;
     QString locationid = QStringLiteral("0");
     ShopLabels name;
-    QString nameText;  // a plain display name the server may supply
+    QString nameText;                      // a plain display name the server may supply
     QString userid = QStringLiteral("0");  // the staff member of a kind 2 resource
     QString staffSn;
     QString staffName;

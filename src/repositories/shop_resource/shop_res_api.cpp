@@ -33,7 +33,8 @@ Json deleteBody(const QString& merchantid, const char* key, const QString& id, c
     return body;
 }
 
-Json sortResourcesBody(const QString& merchantid, const QString& locationid, const QString& rgid, const QStringList& ids) {
+Json sortResourcesBody(const QString& merchantid, const QString& locationid, const QString& rgid,
+                       const QStringList& ids) {
     Json body = Json::object();
     body["merchantid"] = toStd(merchantid);
     body["locationid"] = toStd(locationid);
@@ -63,11 +64,9 @@ ShopResApi::ShopResApi(Post post, Show show)
     : m_post(std::move(post)), m_show(show ? std::move(show) : Show(&d::showByToastRule)) {}
 
 ShopResApi ShopResApi::over(ShopRepository* repository, Show show) {
-    return ShopResApi(
-        [repository](QString path, Json body, bool silent) {
-            return repository->call(std::move(path), std::move(body), silent);
-        },
-        std::move(show));
+    return ShopResApi([repository](QString path, Json body,
+                                   bool silent) { return repository->call(std::move(path), std::move(body), silent); },
+                      std::move(show));
 }
 
 Json ShopResApi::listBody(const QString& merchantid, qint64 kind, const std::optional<QString>& locationid,
@@ -163,7 +162,8 @@ QCoro::Task<QList<ShopResource>> ShopResApi::resources(QString merchantid, qint6
     co_return rd::listOf<ShopResource>(rd::at(value, "resources"), &ShopResource::fromJson);
 }
 
-QCoro::Task<QList<ShopResGroup>> ShopResApi::groups(QString merchantid, qint64 kind, std::optional<QString> locationid) {
+QCoro::Task<QList<ShopResGroup>> ShopResApi::groups(QString merchantid, qint64 kind,
+                                                    std::optional<QString> locationid) {
     auto reading = read(QStringLiteral("/shop/resgroup/list"), listBody(merchantid, kind, locationid, false));
     const Json value = co_await reading;
     co_return rd::listOf<ShopResGroup>(rd::at(value, "groups"), &ShopResGroup::fromJson);

@@ -1,5 +1,8 @@
-// The texts of a resource's kind and of a group's allocation mode.
+// The texts of a resource's kind, of a group's allocation mode and of a
+// resource's line in a list.
 #pragma once
+
+#include "models/shop_resource/shop_resource.h"
 
 #include <QList>
 #include <QString>
@@ -22,5 +25,9 @@ struct ShopResAlloc {
     static QString label(qint64 alloc);
     static QString desc(qint64 alloc);
 };
+
+// A list row's secondary line: the staff member's name (kind 2, when known)
+// or the seats, then whether it follows the opening hours, joined by " · ".
+QString shopResRowLine(const ShopResource& r);
 
 }  // namespace zk

@@ -1,6 +1,6 @@
 // The store console's resources and shipping rows as the composed app joins
 // them, against the test peer's demo store: the owner sees both, resources
-// first; the shipping row opens the store's templates, a template is renamed
+// first; the resources row opens the resources page; the shipping row opens the store's templates, a template is renamed
 // in the editor and the list shows the new name once it closes. A staff member
 // who holds "product" only at some of the store's locations sees neither row.
 #include "core/translator.h"
@@ -67,6 +67,14 @@ TEST_F(ShopShipWiringTest, TheOwnerReachesTheTemplatesAndARenameShowsInTheList) 
     ASSERT_NE(shipping, nullptr);
     EXPECT_LT(resources->mapTo(window, QPoint()).y(), shipping->mapTo(window, QPoint()).y()) << "resources first";
     shot(QStringLiteral("list_console"));
+
+    // The resources row opens the resources area's page.
+    tap(QStringLiteral("shop_manage_resources"));
+    if (HasFatalFailure()) return;
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopres_host"), 15000), nullptr);
+    tap(QStringLiteral("appbar_back"));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shopres_host"), 0) == nullptr; }, 15000));
 
     tap(QStringLiteral("shop_manage_shiptpl"));
     if (HasFatalFailure()) return;

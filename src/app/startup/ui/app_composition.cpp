@@ -29,10 +29,13 @@
 #include "app/startup/ui/register_shop_stock_ui.h"
 #include "app/startup/ui/register_shop_price_rules_ui.h"
 #include "app/startup/ui/register_shop_promo_merchant_ui.h"
+#include "app/startup/ui/register_shop_resource_ui.h"
 
 #include "app/startup/ui/register_shop_pcoupon_ui.h"
 #include "services/shop_price/ui/shop_price_pages.h"
 #include "services/shop_price/ui/shop_price_rule_pages.h"
+#include "services/shop_resource/ui/shop_res_pages.h"
+#include "services/shop_ship/ui/shop_ship_pages.h"
 #include "app/startup/ui/register_shop_order_ui.h"
 #include "app/startup/ui/register_shop_promo_ui.h"
 #include "app/startup/ui/register_shop_ui.h"
@@ -336,9 +339,13 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     // The store's promotions page and the promotion editor, in the bag the console's promotions row opens.
     registerShopPromoMerchantUi(extensions, app.shop, &time);
     // The store's shipping templates and their editor, in the bag the console's shipping row opens, with the simulation.
-    registerShopShipUi(extensions, app.shop, &time, shopShipSimOpener(app.shop));
+    ShopShipPages& shipPages = registerShopShipUi(extensions, app.shop, &time, shopShipSimOpener(app.shop));
     // The product editor's slots and the console's product pages, for the merchant areas.
     const ShopMerchantParts merchant = registerShopMerchant(extensions);
+    // The bookable resources' pages, the editor's "resource" attribute input and the staff pages' bookable switch.
+    const ShopResPages& resPages = registerShopResourceUi(extensions, merchant.slots, app.shop, &time);
+    // The console's resources row opens the resources page.
+    shipPages.resources = resPages.resources.function();
     // The stock and sale-limit slots, the SKU stock text and sheet.
     registerShopC3EditSlots(merchant.slots, app.shop);
     // The pay-narrowing slot and its check, and the store's pay methods it reads.

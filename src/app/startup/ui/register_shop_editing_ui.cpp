@@ -281,7 +281,7 @@ ShopEditSectionBuild specsSection(ShopServices* shop, const ShopEditSlots* slots
     };
 }
 
-ShopEditSectionDeps sectionDeps(ShopServices* shop, const ShopProductPages* pages) {
+ShopEditSectionDeps sectionDeps(ShopServices* shop, const ShopProductPages* pages, const ShopEditSlots* slots) {
     ShopEditSectionDeps d;
     d.mediaPorts = shop->mediaPorts();
     ShopProductApi* api = &shop->products();
@@ -293,6 +293,10 @@ ShopEditSectionDeps sectionDeps(ShopServices* shop, const ShopProductPages* page
     d.cfieldLibrary = [pages](const ShopManage& store) { return pages->cfields ? pages->cfields(store) : readyTask(); };
     d.descPage = [shop](ShopProductEditController& editor, QString lang, QList<ShopDescBlock> blocks, bool mainLang) {
         return openDescPage(shop, editor, std::move(lang), std::move(blocks), mainLang);
+    };
+    // Read when an editor opens: the resources area fills the point after this one.
+    d.resourceField = [slots](QWidget* parent, ShopResAttrFieldArgs a) -> QWidget* {
+        return slots && slots->resourceAttrField ? slots->resourceAttrField(parent, std::move(a)) : nullptr;
     };
     return d;
 }
@@ -415,7 +419,7 @@ ShopEditSections& registerShopProduct(AppExtensions& extensions, ShopEditingUiDe
     ShopServices* shop = deps.shop;
     if (!shop) return sections;
     const TimeSource time = d::timeOf(deps);
-    shopEditFillSections(sections, d::sectionDeps(shop, &merchant.pages));
+    shopEditFillSections(sections, d::sectionDeps(shop, &merchant.pages, &merchant.slots));
     sections.specs = d::specsSection(shop, &merchant.slots);
     d::EditorParts parts{shop, &merchant.slots, &sections, time};
     merchant.pages.editor = [parts](const ShopManage& store, QString productid) {

@@ -3,7 +3,6 @@
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "models/shop_resource/shop_resource.h"
-#include "routing/navigation.h"
 
 namespace zk {
 
@@ -12,9 +11,8 @@ QList<ShopManageC4Entry> shopManageC4Entries(const ShopShipPages& pages) {
     return {
         ShopManageC4Entry{QStringLiteral("shop_manage_resources"), AppIcon::meetingRoom,
                           [] { return zk::tr(QStringLiteral("shopres_title")); }, &shopResEntryVisible,
-                          [](const ShopManage& store) {
-                              openRoute(RouteId::shopResources, {{QStringLiteral("merchantid"), store.merchantid}},
-                                        std::any(store));
+                          [p](const ShopManage& store) {
+                              if (p->resources) runDetached(p->resources(store), QStringLiteral("shop resources"));
                           }},
         ShopManageC4Entry{QStringLiteral("shop_manage_shiptpl"), AppIcon::localShipping,
                           [] { return zk::tr(QStringLiteral("shopship_title")); },

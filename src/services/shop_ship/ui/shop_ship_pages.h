@@ -1,5 +1,5 @@
-// The shipping pages other areas open, and the store console's rows of
-// shipping templates and bookable resources.
+// The pages the store console's shipping and resources rows open, and those
+// rows.
 #pragma once
 
 #include "core/extension_point.h"
@@ -22,6 +22,8 @@ struct ShopShipPages : ExtensionBag {
     Ext<QCoro::Task<>(ShopManage store)> tpls{this, "tpls"};
     // A store's shipping simulation; completes when the page is left.
     Ext<QCoro::Task<>(ShopManage store)> sim{this, "sim"};
+    // A store's bookable resources (the resources area's page); completes when it is left.
+    Ext<QCoro::Task<>(ShopManage store)> resources{this, "resources"};
 };
 
 // One console row.
@@ -33,8 +35,8 @@ struct ShopManageC4Entry {
     std::function<void(const ShopManage& store)> build;  // opens the row's page
 };
 
-// "shop_manage_resources" (the resources page, route "/shop/resources") for the
-// owner and holders of "venue", "staff" or "settings" anywhere, then
+// "shop_manage_resources" (the resources page) for the owner and holders of
+// "venue", "staff" or "settings" store-wide or at any location, then
 // "shop_manage_shiptpl" (the templates) for the owner and store-wide holders of
 // "product"; the same two on every call; pages must outlive them.
 QList<ShopManageC4Entry> shopManageC4Entries(const ShopShipPages& pages);
