@@ -83,6 +83,8 @@ public:
     const ShopManage& store() const { return m_store; }
     const ShopShipTpl& tpl() const { return m_state.get().tpl; }
     const QString& currency() const { return m_store.currency; }
+    // The interface's language code, for the names of the store's locations.
+    const QString& uiLang() const { return m_deps.uiLang; }
     const ShopShipTpl& loaded() const { return m_base; }
     bool isNew() const { return tpl().tplid == QLatin1String("0"); }
     bool canEdit() const;

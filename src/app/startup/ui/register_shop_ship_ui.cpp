@@ -13,6 +13,7 @@
 #include "page_parts/shop_ship/ui/shop_region_editor.h"
 #include "repositories/shop_manage/shop_manage_api.h"
 #include "repositories/shop_ship/shop_ship_api.h"
+#include "routing/navigation.h"
 #include "routing/root_navigator.h"
 #include "services/address/address_regions.h"
 #include "services/shop/shop_services.h"
@@ -103,7 +104,8 @@ QCoro::Task<bool> openEditor(Ctx* ctx, ShopManage store, std::optional<ShopShipT
     d.confirmLeave = &shopConfirmLeave;
     d.toast = [](const QString& text, MessageType type) { SnackbarUtil::say(text, type); };
     d.regionsText = [](const std::optional<QList<ShopShipRegion>>& regions) { return shopRegionsText(regions); };
-    d.uiLang = presentLanguageCode().left(2).toLower();
+    const QString ui = presentLanguageCode().left(2).toLower();
+    d.uiLang = ui.isEmpty() ? QStringLiteral("zh") : ui;
     const bool isNew = !tpl || tpl->tplid == QLatin1String("0");
     auto* c = new ShopShipTplEditController(std::move(d), std::move(store), std::move(tpl));
     auto* body = new ShopShipTplEditView(*c, &regionEditor);

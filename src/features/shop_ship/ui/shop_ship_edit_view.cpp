@@ -330,10 +330,10 @@ QWidget* ShopShipTplEditView::dispatch() {
         return empty;
     }
     const QString lang = m_c.store().lang.isEmpty() ? QStringLiteral("zh") : m_c.store().lang;
-    const QString ui = presentLanguageCode().left(2).toLower();
+    const QString ui = m_c.uiLang();
     AppSelectOptions<QString> options;
     for (const ShopLocation& l : std::as_const(*s.locations)) {
-        AppSelectOption<QString> o{l.locationid, l.name.pick(ui.isEmpty() ? QStringLiteral("zh") : ui, lang)};
+        AppSelectOption<QString> o{l.locationid, l.name.pick(ui, lang)};
         if (const QString where = l.place.line(); !where.isEmpty()) o.subtitle = where;
         options.push_back(o);
     }
