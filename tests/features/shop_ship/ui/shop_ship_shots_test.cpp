@@ -39,9 +39,15 @@
 
 #include <gtest/gtest.h>
 
-namespace zk::test {
+namespace zk::shop_ship_shots_test {
 
 namespace shop_ship_shots_test_detail {
+
+using test::dataPath;
+using test::FakeDictService;
+using test::ManualClock;
+using test::shotPath;
+using test::spinUntil;
 
 const QString kStore = QStringLiteral("1001");
 
@@ -264,4 +270,4 @@ TEST_F(ShopShipShotsTest, Pictures) {
     }
 }
 
-}  // namespace zk::test
+}  // namespace zk::shop_ship_shots_test
