@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -135,7 +136,13 @@ TEST_F(ShopResourceWiringTest, TheProductEditorTakesResourcesForAResourceField) 
     const QModelIndex idx = page->model()->index(row);
     page->list()->scrollTo(idx);
     QTest::mouseClick(page->list()->viewport(), Qt::LeftButton, {}, page->list()->visualRect(idx).center());
-    ASSERT_NE(shown<QWidget>(prefix + QStringLiteral("g_62"), 15000), nullptr);
+    QWidget* picked = shown<QWidget>(prefix + QStringLiteral("g_62"), 15000);
+    ASSERT_NE(picked, nullptr);
+    for (QWidget* p = picked->parentWidget(); p; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p)) {
+            area->ensureWidgetVisible(picked, 0, 200);
+            break;
+        }
     shot("app_product_resource_field");
 
     // Saved as a draft: the value is the custom field's.
