@@ -4,6 +4,7 @@
 #include "features/shop_resource/shop_res_staff_choices.h"
 #include "models/shop/shop_query.h"
 #include "models/shop/shop_values.h"
+#include "services/shop_resource/shop_res_kinds.h"
 
 #include <QPointer>
 
@@ -44,6 +45,8 @@ bool ShopResEditController::canEdit() const {
     const ShopResource& r = m_state.get().r;
     return !m_store.locked() && shopResCan(m_store.my, r.locationid, r.kind);
 }
+
+QString ShopResEditController::kindLabel() const { return ShopResKinds::label(m_state.get().r.kind); }
 
 std::optional<QString> ShopResEditController::nameErr() const {
     return shopLabelsError(m_name.read(), m_store.lang, kNameMax);

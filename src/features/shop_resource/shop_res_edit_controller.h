@@ -81,6 +81,8 @@ public:
     bool isNew() const { return m_state.get().r.isNew(); }
     bool isStaff() const { return m_state.get().r.kind == ShopResKind::kStaff; }
     bool canEdit() const;
+    // The resource's kind, as the page's first line names it.
+    QString kindLabel() const;
     bool hasSchedule() const { return bool(m_deps.schedule); }
     // The translation key of the name's first fault, none when it is valid.
     std::optional<QString> nameErr() const;

@@ -1,7 +1,9 @@
 #include "features/shop_resource/shop_res_group_sheet_controller.h"
 
 #include "core/translator.h"
+#include "core/uncaught_error.h"
 #include "models/shop/shop_values.h"
+#include "services/shop_resource/shop_res_kinds.h"
 
 #include <QPointer>
 
@@ -30,6 +32,18 @@ ShopResGroupEdits ShopResGroupSheetController::edits() const {
     e.alloc = s.alloc;
     e.state = s.on ? 1 : 2;
     return e;
+}
+
+QString ShopResGroupSheetController::kindLabel() const { return ShopResKinds::label(m_state.get().g.kind); }
+
+AppSelectOptions<qint64> ShopResGroupSheetController::allocOptions() {
+    AppSelectOptions<qint64> out;
+    for (qint64 mode : ShopResAlloc::all()) {
+        AppSelectOption<qint64> o{mode, ShopResAlloc::label(mode)};
+        o.subtitle = ShopResAlloc::desc(mode);
+        out.push_back(std::move(o));
+    }
+    return out;
 }
 
 void ShopResGroupSheetController::typed() {
@@ -61,6 +75,10 @@ void ShopResGroupSheetController::setOn(bool on) {
     if (!m_canEdit || on == m_state.get().on) return;
     m_state.update([on](ShopResGroupSheetState& s) { s.on = on; });
 }
+
+void ShopResGroupSheetController::saveNow() { runDetached(save(), QStringLiteral("resource group save")); }
+
+void ShopResGroupSheetController::removeNow() { runDetached(remove(), QStringLiteral("resource group delete")); }
 
 QCoro::Task<> ShopResGroupSheetController::save() {
     m_state.update([](ShopResGroupSheetState& s) { s.tried = true; });

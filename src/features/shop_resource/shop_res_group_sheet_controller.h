@@ -15,6 +15,7 @@
 #include "models/shop/shop_manage.h"
 #include "models/shop_resource/shop_resource.h"
 #include "services/shop/shop_lang_controllers.h"
+#include "widgets/app_select_option.h"
 
 #include <QList>
 #include <QString>
@@ -63,9 +64,15 @@ public:
     // The translation key of the name's first fault, none when it is valid.
     std::optional<QString> nameErr() const;
     ShopResGroupEdits edits() const;
+    // The group's kind, as the sheet's subtitle names it.
+    QString kindLabel() const;
+    // The modes 1 to 3, each with what it means.
+    static AppSelectOptions<qint64> allocOptions();
 
     void setAlloc(qint64 alloc);
     void setOn(bool on);
+    void saveNow();
+    void removeNow();
 
     QCoro::Task<> save();
     QCoro::Task<> remove();

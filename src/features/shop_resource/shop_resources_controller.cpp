@@ -3,7 +3,9 @@
 #include "core/cache/resident_cache.h"
 #include "models/shop/shop_query.h"
 #include "services/shop/shop_resident_load.h"
+#include "services/shop_resource/shop_res_kinds.h"
 #include "services/shop_resource/shop_res_resident.h"
+#include "core/translator.h"
 
 #include <QPointer>
 
@@ -56,6 +58,20 @@ QList<ShopResource> ShopResourcesController::ungrouped() const {
 
 QString ShopResourcesController::locationName(const ShopLocation& location) const {
     return location.name.pick(m_deps.uiLang, m_store.lang);
+}
+
+QStringList ShopResourcesController::tabLabels() {
+    QStringList out;
+    for (qint64 k : ShopResKinds::all()) out << ShopResKinds::label(k);
+    return out;
+}
+
+QString ShopResourcesController::groupLine(const ShopResGroup& group) const {
+    // The members of the loaded kind and location, not the server's count.
+    const std::optional<ShopResBundle>& b = m_state.get().bundle;
+    const qsizetype members = b ? b->inGroup(group.rgid).size() : 0;
+    return ShopResAlloc::label(group.alloc) + QStringLiteral(" · ") +
+           zk::tr(QStringLiteral("shopres_count_n"), {{QStringLiteral("n"), QString::number(members)}});
 }
 
 QString ShopResourcesController::cacheKey() const {

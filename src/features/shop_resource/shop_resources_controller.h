@@ -81,6 +81,10 @@ public:
     QList<ShopResource> ungrouped() const;
     // A location's name in the interface's language, the store's as fallback.
     QString locationName(const ShopLocation& location) const;
+    // The labels of the kinds 1 to 4, the tabs' order.
+    static QStringList tabLabels();
+    // A group row's line: its allocation mode and how many of the held resources name it.
+    QString groupLine(const ShopResGroup& group) const;
     // The cache key of the present choice.
     QString cacheKey() const;
 

@@ -1,6 +1,7 @@
 #include "page_parts/shop_resource/shop_res_attr_model.h"
 
 #include "core/translator.h"
+#include "core/uncaught_error.h"
 
 #include <QPointer>
 #include <QSet>
@@ -157,6 +158,18 @@ QCoro::Task<> ShopResAttrModel::load() {
     } catch (const std::exception&) {
         // the secondary lines go without location names
     }
+}
+
+void ShopResAttrModel::reload() { runDetached(load(), QStringLiteral("resource attribute")); }
+
+void ShopResAttrModel::addTo(Json value, QString title) {
+    runDetached(addTask(std::move(value), std::move(title)), QStringLiteral("resource attribute add"));
+}
+
+QCoro::Task<> ShopResAttrModel::addTask(Json value, QString title) {
+    QPointer guard = this;
+    const std::optional<ShopResRefs> next = co_await add(std::move(value), std::move(title));
+    if (guard && next) Q_EMIT added(*next);
 }
 
 QCoro::Task<std::optional<ShopResRefs>> ShopResAttrModel::add(Json value, QString title) {

@@ -70,13 +70,22 @@ public:
     // The picker's tree: "#g" with the groups not referenced, "#r" with the resources.
     AppSelectOptions<QString> options(const Json& value) const;
 
+    // Loading again (the retry) and adding: intents that run on their own.
+    void reload();
+    void addTo(Json value, QString title);
+
     QCoro::Task<> load();
     // The value after the pick, none when nothing was picked or the input went.
     QCoro::Task<std::optional<ShopResRefs>> add(Json value, QString title);
 
+Q_SIGNALS:
+    // An add picked something: the references the value now holds.
+    void added(ShopResRefs refs);
+
 private:
     // The location's name and the parts, " · " between; "" when there is nothing.
     QString locationLine(const QString& locationid, QStringList parts) const;
+    QCoro::Task<> addTask(Json value, QString title);
 
     ShopResAttrPorts m_ports;
     QString m_merchantid;

@@ -1,6 +1,7 @@
 #include "page_parts/shop_resource/shop_staff_bookable.h"
 
 #include "core/translator.h"
+#include "core/uncaught_error.h"
 #include "models/shop/shop_values.h"
 #include "repositories/shop_resource/shop_res_api.h"
 
@@ -53,6 +54,8 @@ void ShopStaffBookable::say(const QString& key, MessageType type) {
     if (m_deps.toast) m_deps.toast(zk::tr(key), type);
 }
 
+void ShopStaffBookable::toggle(bool value) { runDetached(set(value), QStringLiteral("staff bookable")); }
+
 QCoro::Task<> ShopStaffBookable::set(bool value) {
     if (m_state.get().busy || !can()) co_return;
     QPointer guard = this;
@@ -87,7 +90,10 @@ QCoro::Task<std::optional<ShopResource>> ShopStaffBookable::find() {
 }
 
 QCoro::Task<std::optional<QString>> ShopStaffBookable::location() {
-    if (shopIdOk(m_member.locationid)) co_return m_member.locationid;
+    if (shopIdOk(m_member.locationid)) {
+        const QString own = m_member.locationid;
+        co_return own;
+    }
     const QList<ShopLocation> open = openLocations();
     if (open.isEmpty()) co_return std::nullopt;
     if (open.size() == 1) co_return open.first().locationid;

@@ -63,6 +63,8 @@ public:
     // The locations a new resource may go to: those in use, in the list's order.
     QList<ShopLocation> openLocations() const;
 
+    // The switch was tapped: an intent that runs on its own.
+    void toggle(bool value);
     QCoro::Task<> set(bool value);
 
 private:

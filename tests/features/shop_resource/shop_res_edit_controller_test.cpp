@@ -24,13 +24,13 @@ namespace zk::test {
 namespace shop_res_edit_controller_test_detail {
 
 template <typename T>
-QCoro::Task<T> give(T value) {
+QCoro::Task<T> editGive(T value) {
     co_return value;
 }
 
-QCoro::Task<> done() { co_return; }
+QCoro::Task<> editDone() { co_return; }
 
-ShopStaff member(const char* userid, const char* name, const char* loc = "0", qint64 state = 2, const char* rid = "0") {
+ShopStaff editMember(const char* userid, const char* name, const char* loc = "0", qint64 state = 2, const char* rid = "0") {
     ShopStaff m;
     m.userid = QString::fromLatin1(userid);
     m.sn = QStringLiteral("S") + m.userid;
@@ -41,7 +41,7 @@ ShopStaff member(const char* userid, const char* name, const char* loc = "0", qi
     return m;
 }
 
-ShopResGroup group(const char* id, qint64 kind, const char* loc, qint64 state = 1) {
+ShopResGroup editGroup(const char* id, qint64 kind, const char* loc, qint64 state = 1) {
     ShopResGroup g;
     g.rgid = QString::fromLatin1(id);
     g.kind = kind;
@@ -51,7 +51,7 @@ ShopResGroup group(const char* id, qint64 kind, const char* loc, qint64 state = 
     return g;
 }
 
-QString repeat(const QString& unit, int n) {
+QString editRepeat(const QString& unit, int n) {
     QString out;
     for (int i = 0; i < n; ++i) out += unit;
     return out;
@@ -84,20 +84,20 @@ protected:
         d.save = [this](QString, ShopResource r, Json, ShopLabels name, QString rgid, qint64 seats, qint64 state,
                         QString userid) {
             sent << Sent{r, name, rgid, seats, state, userid};
-            return give(Result::fromMap(Json{{"state", 1}, {"value", {{"resourceid", "5"}}}}));
+            return editGive(Result::fromMap(Json{{"state", 1}, {"value", {{"resourceid", "5"}}}}));
         };
-        d.resources = [this](QString, qint64, QString) { return give(listed); };
-        d.staff = [this](QString) { return give(staff); };
-        d.remove = [](ShopManage, ShopResource) { return give(true); };
+        d.resources = [this](QString, qint64, QString) { return editGive(listed); };
+        d.staff = [this](QString) { return editGive(staff); };
+        d.remove = [](ShopManage, ShopResource) { return editGive(true); };
         if (withSchedule)
             d.schedule = [this](ShopManage, ShopResource, bool canEdit) {
                 scheduleOpened << canEdit;
-                return done();
+                return editDone();
             };
         d.changed = [this](QString) { ++marked; };
         d.confirmLeave = [this] {
             ++leaveAsked;
-            return give(leaveAnswer);
+            return editGive(leaveAnswer);
         };
         d.toast = [this](const QString& t, MessageType) { toasts << t; };
         d.uiLang = QStringLiteral("en");
@@ -139,8 +139,8 @@ TEST_F(ShopResEditControllerTest, ANewStaffResourceOffersItsMembersAndNamesItAft
     staff.owner.userid = QStringLiteral("1");
     staff.owner.sn = QStringLiteral("S1");
     staff.owner.name = QStringLiteral("Owner");
-    staff.staff = {member("1", "Owner again"), member("2", ""), member("3", "Far", "8"), member("4", "Pending", "7", 1),
-                   member("5", "Bound", "7", 2, "40"), member("6", "Here", "7")};
+    staff.staff = {editMember("1", "Owner again"), editMember("2", ""), editMember("3", "Far", "8"), editMember("4", "Pending", "7", 1),
+                   editMember("5", "Bound", "7", 2, "40"), editMember("6", "Here", "7")};
     auto c = editor(ShopResource::fresh(2, QStringLiteral("7")));
     ASSERT_TRUE(spinUntil([&] { return c->state().get().staff.has_value(); }));
     const AppSelectOptions<QString> options = c->staffOptions();
@@ -215,9 +215,9 @@ TEST_F(ShopResEditControllerTest, SeatsAndNamesAreCheckedBeforeAnythingIsSent) {
         {"no seats", "", "Desk", "", std::nullopt, ""},
         {"seats 9999", "9999", "Desk", "", 9999, ""},
         {"seats 0012", "0012", "Desk", "", 12, ""},
-        {"32 code points", "1", repeat(emoji, 32), "", 1, ""},
-        {"33 code points", "1", repeat(emoji, 33), "", std::nullopt, "shopm_err_name_long"},
-        {"33 in another language", "1", "Desk", repeat(QStringLiteral("a"), 33), std::nullopt, "shopm_err_name_long"},
+        {"32 code points", "1", editRepeat(emoji, 32), "", 1, ""},
+        {"33 code points", "1", editRepeat(emoji, 33), "", std::nullopt, "shopm_err_name_long"},
+        {"33 in another language", "1", "Desk", editRepeat(QStringLiteral("a"), 33), std::nullopt, "shopm_err_name_long"},
         {"no name in the store's language", "1", "", "Zhuo", std::nullopt, "shopm_err_name_required"},
         {"a control character", "1", QStringLiteral("De\u0007sk"), "", std::nullopt, "shopm_err_name_bad"},
     };
@@ -253,7 +253,7 @@ TEST_F(ShopResEditControllerTest, SeatsAndNamesAreCheckedBeforeAnythingIsSent) {
 }
 
 TEST_F(ShopResEditControllerTest, TheGroupChoicesAreThoseOfItsKindAndLocation) {
-    auto c = editor(saved(1), {group("1", 1, "7"), group("2", 3, "7"), group("3", 1, "8"), group("4", 1, "7", 2)});
+    auto c = editor(saved(1), {editGroup("1", 1, "7"), editGroup("2", 3, "7"), editGroup("3", 1, "8"), editGroup("4", 1, "7", 2)});
     const AppSelectOptions<QString> options = c->groupOptions();
     ASSERT_EQ(options.size(), 3u);
     EXPECT_EQ(options[0].value, "0");

@@ -21,16 +21,16 @@ namespace zk::test {
 namespace shop_res_attr_field_test_detail {
 
 template <typename T>
-QCoro::Task<T> give(T value) {
+QCoro::Task<T> attrGive(T value) {
     co_return value;
 }
 
-QCoro::Task<QList<ShopResGroup>> failGroups() {
+QCoro::Task<QList<ShopResGroup>> attrFailGroups() {
     throw std::runtime_error("down");
     co_return {};
 }
 
-ShopResGroup group(const char* id, const char* name, qint64 state = 1, qint64 count = 2, const char* loc = "1") {
+ShopResGroup attrGroup(const char* id, const char* name, qint64 state = 1, qint64 count = 2, const char* loc = "1") {
     ShopResGroup g;
     g.rgid = QString::fromLatin1(id);
     g.nameText = QString::fromLatin1(name);
@@ -40,7 +40,7 @@ ShopResGroup group(const char* id, const char* name, qint64 state = 1, qint64 co
     return g;
 }
 
-ShopResource resource(const char* id, const char* name, qint64 state = 1, const char* loc = "1") {
+ShopResource attrResource(const char* id, const char* name, qint64 state = 1, const char* loc = "1") {
     ShopResource r;
     r.resourceid = QString::fromLatin1(id);
     r.name = ShopLabels({{QStringLiteral("en"), QString::fromLatin1(name)}});
@@ -49,14 +49,14 @@ ShopResource resource(const char* id, const char* name, qint64 state = 1, const 
     return r;
 }
 
-ShopLocation location(const char* id, const char* name) {
+ShopLocation attrLocation(const char* id, const char* name) {
     ShopLocation l;
     l.locationid = QString::fromLatin1(id);
     l.name = ShopLabels({{QStringLiteral("en"), QString::fromLatin1(name)}});
     return l;
 }
 
-Json refs(const QStringList& groups, const QStringList& ids) {
+Json attrRefs(const QStringList& groups, const QStringList& ids) {
     ShopResRefs r;
     r.groups = groups;
     r.ids = ids;
@@ -73,15 +73,15 @@ protected:
         ShopResAttrPorts p;
         p.groups = [this](QString, qint64 kind) {
             asked << kind;
-            return failing ? failGroups() : give(groups);
+            return failing ? attrFailGroups() : attrGive(groups);
         };
-        p.resources = [this](QString, qint64) { return give(resources); };
-        p.locations = [this](QString) { return give(locations); };
+        p.resources = [this](QString, qint64) { return attrGive(resources); };
+        p.locations = [this](QString) { return attrGive(locations); };
         p.pick = [this](QString title, QString prefix, AppSelectOptions<QString> options) {
             pickTitle = title;
             pickPrefix = prefix;
             offered = options;
-            return give(pickAnswer);
+            return attrGive(pickAnswer);
         };
         p.uiLang = QStringLiteral("en");
         return p;
@@ -103,9 +103,9 @@ protected:
         return m;
     }
 
-    QList<ShopResGroup> groups{group("61", "Tables"), group("63", "Old hall", 2, 0)};
-    QList<ShopResource> resources{resource("9001", "Room A"), resource("9002", "Room B", 2, "2")};
-    QList<ShopLocation> locations{location("1", "Bangsar"), location("2", "Mid Valley")};
+    QList<ShopResGroup> groups{attrGroup("61", "Tables"), attrGroup("63", "Old hall", 2, 0)};
+    QList<ShopResource> resources{attrResource("9001", "Room A"), attrResource("9002", "Room B", 2, "2")};
+    QList<ShopLocation> locations{attrLocation("1", "Bangsar"), attrLocation("2", "Mid Valley")};
     bool failing = false;
     QList<qint64> asked;
     QString pickTitle, pickPrefix;
@@ -127,7 +127,7 @@ TEST_F(ShopResAttrFieldTest, TheValueGoesRoundTrip) {
     ASSERT_TRUE(spinUntil([&] { return changes.size() == 1; }, 30000));
     EXPECT_EQ(pickTitle, "Room *");
     EXPECT_EQ(pickPrefix, "shop_res_attr_room_opt_");
-    EXPECT_EQ(changes[0], std::optional<Json>(refs({"61"}, {})));
+    EXPECT_EQ(changes[0], std::optional<Json>(attrRefs({"61"}, {})));
     EXPECT_EQ(changes[0]->dump(), R"({"groups":["61"],"ids":[]})");
     // The input shows what it handed on; the picker now offers the rest.
     pickAnswer = QStringLiteral("r:9002");
@@ -139,13 +139,13 @@ TEST_F(ShopResAttrFieldTest, TheValueGoesRoundTrip) {
     EXPECT_EQ(offered[0].value, "#g");
     ASSERT_EQ(offered[0].children.size(), 1u) << "the referenced group is not offered again";
     EXPECT_EQ(offered[0].children[0].value, "g:63");
-    EXPECT_EQ(changes[1], std::optional<Json>(refs({"61"}, {"9002"})));
+    EXPECT_EQ(changes[1], std::optional<Json>(attrRefs({"61"}, {"9002"})));
 
     QApplication::processEvents();
     auto* del = field.findChild<QToolButton*>(QStringLiteral("shop_res_attr_room_del_g_61"));
     ASSERT_NE(del, nullptr);
     QTest::mouseClick(del, Qt::LeftButton);
-    EXPECT_EQ(changes.last(), std::optional<Json>(refs({}, {"9002"})));
+    EXPECT_EQ(changes.last(), std::optional<Json>(attrRefs({}, {"9002"})));
     QApplication::processEvents();
     del = field.findChild<QToolButton*>(QStringLiteral("shop_res_attr_room_del_r_9002"));
     ASSERT_NE(del, nullptr);
@@ -199,9 +199,9 @@ TEST_F(ShopResAttrFieldTest, TheAddActionShowsOnlyWithRoomAndSomethingLeft) {
     const std::vector<Case> cases = {
         {"nothing held", nullptr, true, true},
         {"a text, not a map", "61", true, true},
-        {"49 references, candidates left", refs({}, many), true, true},
-        {"50 references", refs({"61"}, many), true, false},
-        {"everything referenced, far below 50", refs({"61", "63"}, {"9001", "9002"}), true, false},
+        {"49 references, candidates left", attrRefs({}, many), true, true},
+        {"50 references", attrRefs({"61"}, many), true, false},
+        {"everything referenced, far below 50", attrRefs({"61", "63"}, {"9001", "9002"}), true, false},
         {"disabled", nullptr, false, false},
     };
     for (const Case& c : cases) {
@@ -213,7 +213,7 @@ TEST_F(ShopResAttrFieldTest, TheAddActionShowsOnlyWithRoomAndSomethingLeft) {
         if (!c.enabled) EXPECT_TRUE(field.findChildren<QToolButton*>().isEmpty()) << "no remove buttons";
     }
     // A disabled field still shows the rows it holds.
-    ShopResAttrField shown(args(refs({"61"}, {"9001"}), false), ports());
+    ShopResAttrField shown(args(attrRefs({"61"}, {"9001"}), false), ports());
     ASSERT_TRUE(spinUntil([&] { return shown.model().loaded(); }, 30000));
     QApplication::processEvents();
     EXPECT_NE(shown.findChild<QWidget*>(QStringLiteral("shop_res_attr_room_g_61")), nullptr);
@@ -222,7 +222,7 @@ TEST_F(ShopResAttrFieldTest, TheAddActionShowsOnlyWithRoomAndSomethingLeft) {
 
 TEST_F(ShopResAttrFieldTest, AFailedLoadOffersARetryAndKeepsTheRows) {
     failing = true;
-    ShopResAttrField field(args(refs({"61"}, {})), ports());
+    ShopResAttrField field(args(attrRefs({"61"}, {})), ports());
     ASSERT_TRUE(spinUntil([&] { return field.model().state().get().failed; }, 30000));
     QApplication::processEvents();
     EXPECT_NE(field.findChild<QWidget*>(QStringLiteral("shop_res_attr_room_error")), nullptr);

@@ -17,7 +17,7 @@ namespace zk::test {
 
 namespace shop_staff_bookable_test_detail {
 
-ShopLocation location(const char* id, qint64 state, const char* name) {
+ShopLocation bkLocation(const char* id, qint64 state, const char* name) {
     ShopLocation l;
     l.locationid = QString::fromLatin1(id);
     l.state = state;
@@ -25,7 +25,7 @@ ShopLocation location(const char* id, qint64 state, const char* name) {
     return l;
 }
 
-ShopStaff member(const char* userid, const char* name, const char* locationid = "0") {
+ShopStaff bkMember(const char* userid, const char* name, const char* locationid = "0") {
     ShopStaff m;
     m.userid = QString::fromLatin1(userid);
     m.sn = m.userid;
@@ -80,7 +80,7 @@ protected:
 
 TEST_F(ShopStaffBookableTest, TurnsOnAtTheOnlyOpenLocationAndAsksAmongTwo) {
     shop.resources.addStaff(QString::fromLatin1(kStore), "501", "Mia Wong");
-    auto one = bookable(member("501", "Mia Wong"), {location("1", 1, "Bangsar"), location("2", 0, "Closed")});
+    auto one = bookable(bkMember("501", "Mia Wong"), {bkLocation("1", 1, "Bangsar"), bkLocation("2", 0, "Closed")});
     test::await(one->set(true));
     EXPECT_TRUE(picks.isEmpty()) << "one open location is taken without asking";
     EXPECT_TRUE(one->state().get().on);
@@ -96,7 +96,7 @@ TEST_F(ShopStaffBookableTest, TurnsOnAtTheOnlyOpenLocationAndAsksAmongTwo) {
 
     // Two open locations: the user is asked; dismissing leaves it off and sends nothing.
     shop.resources.addStaff(QString::fromLatin1(kStore), "502", "Raj");
-    auto two = bookable(member("502", "Raj"), {location("1", 1, "Bangsar"), location("2", 1, "Mid Valley")});
+    auto two = bookable(bkMember("502", "Raj"), {bkLocation("1", 1, "Bangsar"), bkLocation("2", 1, "Mid Valley")});
     const qsizetype writes = shop.resources.writeBodies.size();
     test::await(two->set(true));
     EXPECT_EQ(picks, QStringList{"shopres_bookable_where"});
@@ -117,14 +117,14 @@ TEST_F(ShopStaffBookableTest, TurnsOnAtTheOnlyOpenLocationAndAsksAmongTwo) {
     personal.kind = 1;
     shop.resources.addStaff(QString::fromLatin1(kStore), "503", "Ana");
     pickAnswer.reset();
-    auto three = bookable(member("503", "Ana"), {location("1", 1, "A"), location("2", 1, "B")}, personal);
+    auto three = bookable(bkMember("503", "Ana"), {bkLocation("1", 1, "A"), bkLocation("2", 1, "B")}, personal);
     test::await(three->set(true));
     EXPECT_EQ(picks.last(), "shopres_bookable_where_p");
 }
 
 TEST_F(ShopStaffBookableTest, SwitchesAnExistingResourceAndOffWithoutOne) {
     // Off without a resource: nothing to do, and it counts as done.
-    auto none = bookable(member("601", "Nobody"), {location("1", 1, "Bangsar")});
+    auto none = bookable(bkMember("601", "Nobody"), {bkLocation("1", 1, "Bangsar")});
     const qsizetype writes = shop.resources.writeBodies.size();
     test::await(none->set(false));
     EXPECT_EQ(shop.resources.writeBodies.size(), writes);
@@ -139,9 +139,9 @@ TEST_F(ShopStaffBookableTest, SwitchesAnExistingResourceAndOffWithoutOne) {
         r["state"] = 2;
         r["attrs"] = Json{{"chair", 3}};
     }));
-    ShopStaff lee = member("602", "Lee", "1");
+    ShopStaff lee = bkMember("602", "Lee", "1");
     lee.resourceid = id;
-    auto on = bookable(lee, {location("1", 1, "Bangsar")});
+    auto on = bookable(lee, {bkLocation("1", 1, "Bangsar")});
     // A conflict: the one retry reads the resource again and goes through.
     shop.resources.failNext.insert(QStringLiteral("/shop/resource/save"), QStringLiteral("shop.conflict"));
     test::await(on->set(true));
@@ -159,7 +159,7 @@ TEST_F(ShopStaffBookableTest, ConflictTwiceIsSaidAndAFailedReadKeepsTheSwitch) {
     const QString m = QString::fromLatin1(kStore);
     shop.resources.addStaff(m, "701", "Kim");
     const QString id = shop.resources.addResource(m, "1", 2, "Kim", "0", "701");
-    ShopStaff kim = member("701", "Kim");
+    ShopStaff kim = bkMember("701", "Kim");
     kim.resourceid = id;
     kim.bookable = true;
     ShopStaffBookableDeps d = deps();
@@ -168,7 +168,7 @@ TEST_F(ShopStaffBookableTest, ConflictTwiceIsSaidAndAFailedReadKeepsTheSwitch) {
         ++saves;
         return ready(Result::fromMap(Json{{"state", -1}, {"key", "shop.conflict"}}));
     };
-    ShopStaffBookable conflicted(std::move(d), store(), kim, {location("1", 1, "Bangsar")});
+    ShopStaffBookable conflicted(std::move(d), store(), kim, {bkLocation("1", 1, "Bangsar")});
     test::await(conflicted.set(false));
     EXPECT_EQ(saves, 2) << "one retry";
     EXPECT_EQ(toasts, QStringList{"shopm_conflict_refresh_failed"});
@@ -176,7 +176,7 @@ TEST_F(ShopStaffBookableTest, ConflictTwiceIsSaidAndAFailedReadKeepsTheSwitch) {
 
     toasts.clear();
     shop.resources.failNext.insert(QStringLiteral("/shop/resource/list"), QStringLiteral("system.busy"));
-    auto failing = bookable(kim, {location("1", 1, "Bangsar")});
+    auto failing = bookable(kim, {bkLocation("1", 1, "Bangsar")});
     test::await(failing->set(false));
     EXPECT_EQ(toasts, QStringList{"sys_load_failed"});
     EXPECT_TRUE(failing->state().get().on);
@@ -211,14 +211,14 @@ TEST_F(ShopStaffBookableTest, WhoMayTouchTheSwitch) {
         s.my.perms = c.perms;
         s.my.permsByLocation = c.byLocation;
         s.state = c.storeState;
-        auto b = bookable(member("801", "X", c.memberLocation), {location("5", 1, "Five")}, s);
+        auto b = bookable(bkMember("801", "X", c.memberLocation), {bkLocation("5", 1, "Five")}, s);
         EXPECT_EQ(b->can(), c.can);
         // The tile's switch takes no taps it may not act on.
         ShopStaffBookableTileArgs a;
         a.rowKey = QStringLiteral("shopres_bookable");
         a.store = s;
-        a.member = member("801", "X", c.memberLocation);
-        a.locations = {location("5", 1, "Five")};
+        a.member = bkMember("801", "X", c.memberLocation);
+        a.locations = {bkLocation("5", 1, "Five")};
         ShopStaffBookableTile tile(std::move(a), deps());
         EXPECT_EQ(tile.toggle()->isEnabled(), c.can);
         EXPECT_EQ(tile.toggle()->objectName(), "shopres_bookable");
@@ -230,8 +230,8 @@ TEST_F(ShopStaffBookableTest, TheTileMovesOnlyOnceTheWriteWorked) {
     ShopStaffBookableTileArgs a;
     a.rowKey = QStringLiteral("shopres_bookable_owner");
     a.store = store();
-    a.member = member("901", "Tan");
-    a.locations = {location("1", 1, "Bangsar"), location("2", 1, "Mid Valley")};
+    a.member = bkMember("901", "Tan");
+    a.locations = {bkLocation("1", 1, "Bangsar"), bkLocation("2", 1, "Mid Valley")};
     ShopStaffBookableTile tile(std::move(a), deps());
     tile.resize(360, 80);
     tile.show();

@@ -1,17 +1,16 @@
 #include "features/shop_resource/ui/shop_res_group_sheet.h"
 
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "features/shop_resource/shop_res_group_sheet_controller.h"
 #include "page_parts/shop_resource/ui/shop_res_switch_row.h"
 #include "services/shop/ui/shop_form_rows.h"
 #include "services/shop/ui/shop_lang_fields.h"
-#include "services/shop_resource/shop_res_kinds.h"
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_select_field.h"
+#include "widgets/ui/overlay/overlay_answer.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -23,7 +22,7 @@ namespace zk {
 ShopResGroupSheet::Parts ShopResGroupSheet::frame(ShopResGroupSheetController& c) {
     Parts p;
     p.args.title = zk::tr(c.isNew() ? QStringLiteral("shopres_group_add") : QStringLiteral("shopres_group_edit"));
-    p.args.subtitle = ShopResKinds::label(c.state().get().g.kind);
+    p.args.subtitle = c.kindLabel();
     p.fields = new QWidget;
     p.args.children = {p.fields};
     p.ok = new QPushButton;
@@ -44,7 +43,7 @@ ShopResGroupSheet::ShopResGroupSheet(ShopResGroupSheetController& controller, Pa
     m_column->setSpacing(0);
     new QHBoxLayout(m_ok);
     m_ok->layout()->setContentsMargins(0, 0, 0, 0);
-    QObject::connect(m_ok, &QPushButton::clicked, this, [this] { runDetached(m_c.save(), QStringLiteral("res group save")); });
+    QObject::connect(m_ok, &QPushButton::clicked, this, [this] { m_c.saveNow(); });
     QPointer<ShopResGroupSheet> self = this;
     QObject::connect(&m_c, &ShopResGroupSheetController::closeWith, this, [self](bool result) {
         if (self) self->finish(std::any(result));
@@ -56,9 +55,7 @@ ShopResGroupSheet::ShopResGroupSheet(ShopResGroupSheetController& controller, Pa
 QCoro::Task<std::optional<bool>> ShopResGroupSheet::open(ShopResGroupSheetController* controller, OverlayHost* host) {
     auto* sheet = new ShopResGroupSheet(*controller);
     controller->setParent(sheet);
-    const std::any answer = co_await AppFormSheet::open(sheet, host);
-    if (const bool* b = std::any_cast<bool>(&answer)) co_return *b;
-    co_return std::nullopt;
+    return overlayAnswerAs<bool>(AppFormSheet::open(sheet, host));
 }
 
 void ShopResGroupSheet::schedule() {
@@ -104,11 +101,7 @@ void ShopResGroupSheet::redraw() {
         }
         {
             AppSelectFieldArgs<qint64> a;
-            for (qint64 mode : ShopResAlloc::all()) {
-                AppSelectOption<qint64> o{mode, ShopResAlloc::label(mode)};
-                o.subtitle = ShopResAlloc::desc(mode);
-                a.options.push_back(std::move(o));
-            }
+            a.options = m_c.allocOptions();
             a.value = s.alloc;
             a.label = zk::tr(QStringLiteral("shopres_alloc"));
             a.icon = AppIcon::verifiedUser;
@@ -130,7 +123,7 @@ void ShopResGroupSheet::redraw() {
         }
         if (!m_c.isNew() && edit) {
             std::function<void()> del;
-            if (!s.busy) del = [this] { runDetached(m_c.remove(), QStringLiteral("res group delete")); };
+            if (!s.busy) del = [this] { m_c.removeNow(); };
             auto* b = new AppRejectButton(zk::tr(QStringLiteral("shopres_group_delete")), std::move(del));
             b->setObjectName(QStringLiteral("shopres_gs_delete"));
             rows << b;

@@ -7,7 +7,6 @@
 #include "services/shop/ui/shop_form_rows.h"
 #include "services/shop/ui/shop_lang_fields.h"
 #include "models/shop/shop_values.h"
-#include "services/shop_resource/shop_res_kinds.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
 #include "widgets/text_input_formatter.h"
@@ -73,7 +72,7 @@ void ShopResourceEditView::redraw() {
 QWidget* ShopResourceEditView::form() {
     const ShopResEditState& s = m_c.state().get();
     QList<QWidget*> children;
-    children << srevd::keyed(shopInfoLine(ShopResKinds::label(s.r.kind), 1), QStringLiteral("shopres_kind_line"));
+    children << srevd::keyed(shopInfoLine(m_c.kindLabel(), 1), QStringLiteral("shopres_kind_line"));
     if (!m_c.canEdit()) {
         AppNoticeArgs n;
         n.icon = AppIcon::lock;
@@ -164,7 +163,9 @@ QWidget* ShopResourceEditView::basicCard() {
     on.enabled = edit;
     on.onToggle = [this](bool v) { m_c.setOn(v); };
     rows << shopResSwitchRow(std::move(on));
-    return new AppFormCard(rows);
+    auto* card = new AppFormCard(rows);
+    card->column()->setSpacing(16);
+    return card;
 }
 
 QWidget* ShopResourceEditView::staffField() {

@@ -6,7 +6,6 @@
 #include "services/shop/ui/shop_feature_off_panel.h"
 #include "services/shop/ui/shop_filter_groups.h"
 #include "services/shop/ui/shop_form_rows.h"
-#include "services/shop_resource/shop_res_kinds.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
@@ -37,12 +36,6 @@ namespace shop_resource_view_detail {
 
 QWidget* keyed(QWidget* w, const QString& key) {
     w->setObjectName(key);
-    return w;
-}
-
-QWidget* gap(int points) {
-    auto* w = new QWidget;
-    w->setFixedHeight(points);
     return w;
 }
 
@@ -116,20 +109,18 @@ QWidget* ShopResourceView::lists() {
         a.key = QStringLiteral("shopres_loc");
         a.keyPrefix = QStringLiteral("shopres_loc_");
         a.onChanged = [this](const QString& id) { m_c.setLocation(id); };
-        children << new AppSelectField<QString>(std::move(a)) << d::gap(12);
+        children << new AppSelectField<QString>(std::move(a));
     }
-    QStringList labels;
-    for (qint64 k : ShopResKinds::all()) labels << ShopResKinds::label(k);
-    auto* tabs = new AppTabStrip(labels, s.tab, [this](int i) { m_c.setTab(i); }, true, {}, m_time);
+    auto* tabs = new AppTabStrip(ShopResourcesController::tabLabels(), s.tab, [this](int i) { m_c.setTab(i); }, true, {}, m_time);
     tabs->setObjectName(QStringLiteral("shopres_tabs"));
-    children << tabs << d::gap(12);
+    children << tabs;
     children << d::keyed(shopInfoLine(zk::tr(QStringLiteral("shopres_hint_") + QString::number(m_c.kind())), 3),
                          QStringLiteral("shopres_hint"));
     if (!edit) {
         AppNoticeArgs n;
         n.icon = AppIcon::lock;
         n.message = zk::tr(m_c.store().locked() ? QStringLiteral("shopm_readonly_locked") : QStringLiteral("shopres_readonly"));
-        children << d::gap(12) << d::keyed(new AppNotice(std::move(n)), QStringLiteral("shopres_readonly"));
+        children << d::keyed(new AppNotice(std::move(n)), QStringLiteral("shopres_readonly"));
     }
     if (s.stale && s.bundle) {
         AppErrorStateArgs a;
@@ -137,7 +128,7 @@ QWidget* ShopResourceView::lists() {
         a.compact = true;
         a.onRetry = [this] { m_c.refresh(); };
         a.retryKey = QStringLiteral("shopres_stale_retry");
-        children << d::gap(12) << d::keyed(new AppErrorState(std::move(a)), QStringLiteral("shopres_stale"));
+        children << d::keyed(new AppErrorState(std::move(a)), QStringLiteral("shopres_stale"));
     }
     if (!s.bundle) {
         if (s.failed) {
@@ -251,23 +242,22 @@ QWidget* ShopResourceView::groupRow(const ShopResGroup& g, QWidget** handleOut) 
     line->setSpacing(6);
     QLabel* name = shopFormLine(g.display(m_c.uiLang(), m_c.store().lang), "", 1, 14);
     name->setObjectName(QStringLiteral("shopres_g_name_") + id);
-    name->setMinimumWidth(0);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    line->addWidget(name, 1);
+    // As wide as its text, narrower when the row is short of room; the badge follows it.
+    name->setMinimumWidth(1);
+    name->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    line->addWidget(name, 0);
     if (!g.on()) {
         auto* off = new AppBadge(zk::tr(QStringLiteral("shopres_off")), BadgeTone::neutral, std::nullopt, title);
         off->setObjectName(QStringLiteral("shopres_g_off_") + id);
         line->addWidget(off, 0);
     }
+    line->addStretch(1);
 
-    // The members counted here are those of the loaded kind and location, not the server's count.
-    const qsizetype members = m_c.state().get().bundle->inGroup(id).size();
     AppRecordRowArgs a;
     a.leading = leading;
     a.leadingGap = edit ? 8 : 0;
     a.title = title;
-    a.subtitleText = ShopResAlloc::label(g.alloc) + QStringLiteral(" · ") +
-                     zk::tr(QStringLiteral("shopres_count_n"), {{QStringLiteral("n"), QString::number(members)}});
+    a.subtitleText = m_c.groupLine(g);
     if (edit) {
         auto* editButton = new QToolButton;
         editButton->setObjectName(QStringLiteral("shopres_g_edit_") + id);

@@ -1,7 +1,6 @@
 #include "page_parts/shop_resource/ui/shop_res_attr_field.h"
 
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "services/shop/ui/shop_form_rows.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
@@ -36,8 +35,9 @@ ShopResAttrField::ShopResAttrField(ShopResAttrFieldArgs args, ShopResAttrPorts p
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     m_model->state().changes(this, [this](const ShopResAttrState&) { redraw(); });
+    connect(m_model, &ShopResAttrModel::added, this, [this](const ShopResRefs& refs) { hand(refs); });
     redraw();
-    runDetached(m_model->load(), QStringLiteral("resource attribute"));
+    m_model->reload();
 }
 
 void ShopResAttrField::setValue(const std::optional<Json>& value) {
@@ -51,13 +51,6 @@ void ShopResAttrField::hand(const ShopResRefs& refs) {
     QPointer<ShopResAttrField> self = this;
     if (const auto changed = m_args.onChanged) changed(refs.isEmpty() ? std::nullopt : std::optional<Json>(m_value));
     if (self) redraw();
-}
-
-QCoro::Task<> ShopResAttrField::addTask() {
-    QPointer guard = this;
-    auto adding = m_model->add(m_value, m_args.label);
-    const std::optional<ShopResRefs> next = co_await adding;
-    if (guard && next) hand(*next);
 }
 
 void ShopResAttrField::redraw() {
@@ -98,7 +91,7 @@ void ShopResAttrField::redraw() {
         e.compact = true;
         e.retryKey = prefix + QStringLiteral("retry");
         ShopResAttrModel* model = m_model;
-        e.onRetry = [model] { runDetached(model->load(), QStringLiteral("resource attribute")); };
+        e.onRetry = [model] { model->reload(); };
         auto* err = new AppErrorState(std::move(e));
         err->setObjectName(prefix + QStringLiteral("error"));
         m_column->addWidget(err);
@@ -108,7 +101,7 @@ void ShopResAttrField::redraw() {
     if (m_args.enabled && m_model->canAdd(m_value))
         m_column->addWidget(shopFormAction(prefix + QStringLiteral("add"), zk::tr(QStringLiteral("shopres_attr_add")),
                                            AppIcon::plus, true,
-                                           [this] { runDetached(addTask(), QStringLiteral("resource attribute add")); }));
+                                           [this] { m_model->addTo(m_value, m_args.label); }));
     if (!m_args.error.isEmpty()) m_column->addWidget(shopFormLine(m_args.error, "danger", 3));
 }
 

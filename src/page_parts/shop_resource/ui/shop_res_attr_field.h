@@ -15,8 +15,6 @@
 
 #include <QWidget>
 
-#include <qcoro/qcorotask.h>
-
 class QVBoxLayout;
 
 namespace zk {
@@ -35,7 +33,6 @@ public:
 private:
     void redraw();
     void hand(const ShopResRefs& refs);
-    QCoro::Task<> addTask();
 
     ShopResAttrFieldArgs m_args;
     ShopResAttrModel* m_model = nullptr;

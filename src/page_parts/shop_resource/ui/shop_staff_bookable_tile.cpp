@@ -1,7 +1,6 @@
 #include "page_parts/shop_resource/ui/shop_staff_bookable_tile.h"
 
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "page_parts/shop_resource/ui/shop_res_switch_row.h"
 #include "widgets/ui/app_switch.h"
 
@@ -30,7 +29,7 @@ ShopStaffBookableTile::ShopStaffBookableTile(ShopStaffBookableTileArgs args, Sho
     connect(m_switch, &AppSwitch::clicked, this, [this, model](bool wanted) {
         // The switch follows the model: it moves once the write worked.
         sync();
-        runDetached(model->set(wanted), QStringLiteral("staff bookable"));
+        model->toggle(wanted);
     });
     m_model->state().changes(this, [this](const ShopStaffBookableState&) { sync(); });
     sync();

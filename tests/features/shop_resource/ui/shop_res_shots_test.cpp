@@ -52,17 +52,17 @@ private:
     Json m_pack = Json::object();
 };
 
-void skin(Skins s) {
+void shotSkin(Skins s) {
     find<Themes>().updateTheme(s);
     const ThemeData& theme = themeDataOf(s);
     QApplication::setPalette(theme.palette);
     qApp->setStyleSheet(theme.styleSheet);
 }
 
-QCoro::Task<> done() { co_return; }
+QCoro::Task<> shotsDone() { co_return; }
 
 // The widget (taken over) on a page-coloured backdrop, width by height.
-void grab(QWidget* w, const QString& name, int height = 900, int width = 480) {
+void shotGrab(QWidget* w, const QString& name, int height = 900, int width = 480) {
     QWidget frame;
     frame.setAutoFillBackground(true);
     auto* col = new QVBoxLayout(&frame);
@@ -75,7 +75,7 @@ void grab(QWidget* w, const QString& name, int height = 900, int width = 480) {
     frame.grab().save(shotPath(name));
 }
 
-QStringList texts(QWidget* w) {
+QStringList shotTexts(QWidget* w) {
     QStringList out;
     for (QLabel* l : w->findChildren<QLabel*>()) out << l->text();
     return out;
@@ -91,7 +91,7 @@ protected:
         ResFixture::SetUp();
         Registry::instance().bind<Translator>(&english);
         Registry::instance().put(std::make_unique<Themes>(), {}, true);
-        skin(Skins::light);
+        shotSkin(Skins::light);
         const QString m = QString::fromLatin1(kStore);
         shop.resources.addStaff(m, "61000002", "Aisha Rahman", QStringLiteral("1"));
         shop.resources.seedDemo();
@@ -128,7 +128,7 @@ protected:
         };
         d.resources = [this](QString mm, qint64 k, QString l) { return api.resources(std::move(mm), k, std::move(l)); };
         d.staff = [this](QString mm) { return manage.staff(std::move(mm)); };
-        if (schedule) d.schedule = [](ShopManage, ShopResource, bool) { return done(); };
+        if (schedule) d.schedule = [](ShopManage, ShopResource, bool) { return shotsDone(); };
         d.uiLang = QStringLiteral("en");
         return d;
     }
@@ -143,7 +143,7 @@ protected:
 
 TEST_F(ShopResShotsTest, ResourcesPage) {
     for (Skins s : {Skins::light, Skins::dark}) {
-        skin(s);
+        shotSkin(s);
         auto c = page(store());
         ASSERT_TRUE(spinUntil([&] { return c->state().get().bundle.has_value(); }, 30000));
         auto* view = new ShopResourceView(*c);
@@ -151,9 +151,9 @@ TEST_F(ShopResShotsTest, ResourcesPage) {
         EXPECT_NE(view->findChild<QWidget*>(QStringLiteral("shopres_loc")), nullptr) << "four locations: the select shows";
         EXPECT_NE(view->findChild<QWidget*>(QStringLiteral("shopres_group_add")), nullptr);
         EXPECT_NE(view->findChild<QWidget*>(QStringLiteral("shopres_g_off_63")), nullptr);
-        grab(view, s == Skins::dark ? QStringLiteral("shopres_page_dark") : QStringLiteral("shopres_page"), 1150);
+        shotGrab(view, s == Skins::dark ? QStringLiteral("shopres_page_dark") : QStringLiteral("shopres_page"), 1150);
     }
-    skin(Skins::light);
+    shotSkin(Skins::light);
     // A member of staff who holds only "staff": the venues are read-only.
     ShopManage staffer = store();
     staffer.my.rel = 2;
@@ -165,14 +165,14 @@ TEST_F(ShopResShotsTest, ResourcesPage) {
     EXPECT_NE(view->findChild<QWidget*>(QStringLiteral("shopres_readonly")), nullptr);
     EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("shopres_group_add")), nullptr);
     EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("shopres_g_drag_61")), nullptr);
-    grab(view, QStringLiteral("shopres_page_readonly"), 1100);
+    shotGrab(view, QStringLiteral("shopres_page_readonly"), 1100);
     // Its own tab: staff resources, with the owner bound.
     c->setTab(1);
     ASSERT_TRUE(spinUntil([&] { return c->state().get().bundle && c->kind() == 2 && !c->ungrouped().isEmpty(); }, 30000));
     view = new ShopResourceView(*c);
     QApplication::processEvents();
     EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("shopres_readonly")), nullptr);
-    grab(view, QStringLiteral("shopres_page_staff_tab"), 700);
+    shotGrab(view, QStringLiteral("shopres_page_staff_tab"), 700);
 }
 
 TEST_F(ShopResShotsTest, AStoreWithoutALocationInUse) {
@@ -192,8 +192,8 @@ TEST_F(ShopResShotsTest, AStoreWithoutALocationInUse) {
     QApplication::processEvents();
     EXPECT_NE(view->findChild<QWidget*>(QStringLiteral("shopres_no_location")), nullptr);
     EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("shopres_tabs")), nullptr);
-    EXPECT_TRUE(texts(view).contains(english.translate(QStringLiteral("shopres_need_location_p"), {})));
-    grab(view, QStringLiteral("shopres_page_no_location"), 400);
+    EXPECT_TRUE(shotTexts(view).contains(english.translate(QStringLiteral("shopres_need_location_p"), {})));
+    shotGrab(view, QStringLiteral("shopres_page_no_location"), 400);
 }
 
 TEST_F(ShopResShotsTest, GroupPageAndSheet) {
@@ -209,7 +209,7 @@ TEST_F(ShopResShotsTest, GroupPageAndSheet) {
         auto* view = new ShopResGroupView(c);
         QApplication::processEvents();
         EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("shopres_gv_off")) != nullptr, !g.on());
-        grab(view, g.on() ? QStringLiteral("shopres_group_page") : QStringLiteral("shopres_group_page_off"), 520);
+        shotGrab(view, g.on() ? QStringLiteral("shopres_group_page") : QStringLiteral("shopres_group_page_off"), 520);
     }
 
     ShopResGroupSheetDeps d;
@@ -217,7 +217,7 @@ TEST_F(ShopResShotsTest, GroupPageAndSheet) {
     auto* sheet = new ShopResGroupSheet(*sheetController);
     sheetController->setParent(sheet);
     EXPECT_NE(sheet->findChild<QWidget*>(QStringLiteral("shopres_gs_delete")), nullptr);
-    grab(sheet, QStringLiteral("shopres_group_sheet"), 760);
+    shotGrab(sheet, QStringLiteral("shopres_group_sheet"), 760);
     // A new group, saved empty: the name's fault under the store's language.
     ShopResGroupSheetDeps nd;
     nd.save = [](QString, ShopResGroup, qint64, ShopLabels, qint64) { return ready(Result::fromError(QString())); };
@@ -227,8 +227,8 @@ TEST_F(ShopResShotsTest, GroupPageAndSheet) {
     test::await(fresh->save());
     QApplication::processEvents();
     EXPECT_EQ(newSheet->findChild<QWidget*>(QStringLiteral("shopres_gs_delete")), nullptr);
-    EXPECT_TRUE(texts(newSheet).contains(english.translate(QStringLiteral("shopm_err_name_required"), {})));
-    grab(newSheet, QStringLiteral("shopres_group_sheet_new"), 760);
+    EXPECT_TRUE(shotTexts(newSheet).contains(english.translate(QStringLiteral("shopm_err_name_required"), {})));
+    shotGrab(newSheet, QStringLiteral("shopres_group_sheet_new"), 760);
 }
 
 TEST_F(ShopResShotsTest, ResourceEditor) {
@@ -241,7 +241,7 @@ TEST_F(ShopResShotsTest, ResourceEditor) {
         auto* view = new ShopResourceEditView(c);
         QApplication::processEvents();
         EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("shopres_sched_row")), nullptr);
-        grab(view, QStringLiteral("shopres_edit_new_errors"), 900);
+        shotGrab(view, QStringLiteral("shopres_edit_new_errors"), 900);
     }
     {
         ShopResource desk = storedResource(1, QStringLiteral("Counter seat"));
@@ -254,7 +254,7 @@ TEST_F(ShopResShotsTest, ResourceEditor) {
         QApplication::processEvents();
         EXPECT_NE(view->findChild<QWidget*>(QStringLiteral("shopres_sched_row")), nullptr);
         EXPECT_NE(view->findChild<QWidget*>(QStringLiteral("shopres_in_use")), nullptr);
-        grab(view, QStringLiteral("shopres_edit_saved"), 1000);
+        shotGrab(view, QStringLiteral("shopres_edit_saved"), 1000);
     }
     {
         ShopResEditController c(editDeps(false), store(), ShopResource::fresh(2, QStringLiteral("1")), {});
@@ -264,7 +264,7 @@ TEST_F(ShopResShotsTest, ResourceEditor) {
         auto* view = new ShopResourceEditView(c);
         QApplication::processEvents();
         EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("shopres_seats")), nullptr);
-        grab(view, QStringLiteral("shopres_edit_staff"), 760);
+        shotGrab(view, QStringLiteral("shopres_edit_staff"), 760);
     }
 }
 
@@ -286,7 +286,7 @@ TEST_F(ShopResShotsTest, AttributeFieldAndBookableSwitch) {
     auto* field = new ShopResAttrField(a, ports);
     ASSERT_TRUE(spinUntil([&] { return field->model().loaded() && !field->model().state().get().locationNames.isEmpty(); }, 30000));
     auto* card = new AppFormCard({field});
-    grab(card, QStringLiteral("shopres_attr_field"), 380);
+    shotGrab(card, QStringLiteral("shopres_attr_field"), 380);
 
     ShopStaffBookableDeps d;
     d.resources = [this](QString mm, qint64 k) { return api.resources(std::move(mm), k); };
@@ -301,7 +301,7 @@ TEST_F(ShopResShotsTest, AttributeFieldAndBookableSwitch) {
         t.member.bookable = on;
         col->addWidget(new ShopStaffBookableTile(std::move(t), d));
     }
-    grab(new AppFormCard({tiles}), QStringLiteral("shopres_bookable_tiles"), 200);
+    shotGrab(new AppFormCard({tiles}), QStringLiteral("shopres_bookable_tiles"), 200);
 }
 
 }  // namespace zk::test
