@@ -13,7 +13,9 @@ namespace zk {
 namespace shop_ship_edit_detail {
 
 // A new template: express by item count, on, one unit for 0 and each further unit for 0.
-ShopShipTpl fresh() { return ShopShipTpl{}; }
+ShopShipTpl fresh() {
+    return ShopShipTpl{};
+}
 
 std::optional<qint64> wholeIn(const QString& typed, qint64 low, qint64 high) {
     const QString text = typed.trimmed();
@@ -41,25 +43,29 @@ ShopShipTplEditController::ShopShipTplEditController(ShopShipEditDeps deps, Shop
       m_minOrder(ShopMoney::input(m_base.minOrder, m_store.currency)),
       m_packFee(ShopMoney::input(m_base.packFee, m_store.currency)),
       m_dflt(m_base.dflt, m_store.currency) {
-    for (TextController* t : {&m_name, &m_radius, &m_minOrder, &m_packFee, &m_dflt.first, &m_dflt.fee, &m_dflt.add,
-                              &m_dflt.addFee})
+    for (TextController* t :
+         {&m_name, &m_radius, &m_minOrder, &m_packFee, &m_dflt.first, &m_dflt.fee, &m_dflt.add, &m_dflt.addFee})
         t->text().changes(this, [this](const QString&) { typed(); });
     m_state.update([this](ShopShipEditState& s) { s.tpl = m_base; });
 }
 
-bool ShopShipTplEditController::canEdit() const { return shopShipCanEdit(m_store); }
+bool ShopShipTplEditController::canEdit() const {
+    return shopShipCanEdit(m_store);
+}
 
 std::optional<qint64> ShopShipTplEditController::radiusVal() const {
     return sed::wholeIn(m_radius.value(), ShopShipLimits::kRadiusMin, ShopShipLimits::kRadiusMax);
 }
 
-qint64 ShopShipTplEditController::lastBound() const { return radiusVal().value_or(tpl().radiusM); }
+qint64 ShopShipTplEditController::lastBound() const {
+    return radiusVal().value_or(tpl().radiusM);
+}
 
 std::optional<ShopShipTpl> ShopShipTplEditController::build() const {
     const ShopShipTpl& t = tpl();
     const std::optional<QString> minOrder = ShopMoney::parse(m_minOrder.value(), currency());
-    const std::optional<QString> packFee =
-        t.packPer.isEmpty() ? std::optional<QString>(QStringLiteral("0")) : ShopMoney::parse(m_packFee.value(), currency());
+    const std::optional<QString> packFee = t.packPer.isEmpty() ? std::optional<QString>(QStringLiteral("0"))
+                                                               : ShopMoney::parse(m_packFee.value(), currency());
     if (!minOrder || !packFee) return std::nullopt;
     ShopShipTplChange c;
     c.name = m_name.value().trimmed();
@@ -93,7 +99,8 @@ std::optional<QString> ShopShipTplEditController::radiusError() const {
 }
 
 std::optional<QString> ShopShipTplEditController::minOrderError() const {
-    if (m_state.get().tried && !ShopMoney::parse(m_minOrder.value(), currency())) return QStringLiteral("shopship_err_money");
+    if (m_state.get().tried && !ShopMoney::parse(m_minOrder.value(), currency()))
+        return QStringLiteral("shopship_err_money");
     return std::nullopt;
 }
 
@@ -105,7 +112,8 @@ std::optional<QString> ShopShipTplEditController::packFeeError() const {
 
 std::optional<QString> ShopShipTplEditController::fromError() const {
     const QString& from = tpl().from;
-    if (m_state.get().tried && (from.isEmpty() || from == QLatin1String("0"))) return QStringLiteral("shopship_err_from");
+    if (m_state.get().tried && (from.isEmpty() || from == QLatin1String("0")))
+        return QStringLiteral("shopship_err_from");
     return std::nullopt;
 }
 
@@ -117,22 +125,25 @@ std::optional<QString> ShopShipTplEditController::dfltError(const QString& field
 QString ShopShipTplEditController::freeText(const ShopShipFree& rule) const {
     QStringList parts;
     if (!rule.amount.isEmpty())
-        parts << zk::tr(QStringLiteral("shopship_free_amount_v"), {{QStringLiteral("v"), ShopMoney::text(rule.amount, currency())}});
+        parts << zk::tr(QStringLiteral("shopship_free_amount_v"),
+                        {{QStringLiteral("v"), ShopMoney::text(rule.amount, currency())}});
     if (!rule.qty.isEmpty()) parts << zk::tr(QStringLiteral("shopship_free_qty_v"), {{QStringLiteral("v"), rule.qty}});
     if (parts.isEmpty()) return zk::tr(QStringLiteral("shopship_free_always"));
     return parts.join(zk::tr(QStringLiteral("shopship_and")));
 }
 
 QString ShopShipTplEditController::tierText(qint64 toM, const QString& fee) const {
-    return zk::tr(QStringLiteral("shopship_tier_v"),
-                  {{QStringLiteral("m"), QString::number(toM)}, {QStringLiteral("fee"), ShopMoney::text(fee, currency())}});
+    return zk::tr(QStringLiteral("shopship_tier_v"), {{QStringLiteral("m"), QString::number(toM)},
+                                                      {QStringLiteral("fee"), ShopMoney::text(fee, currency())}});
 }
 
 QString ShopShipTplEditController::regionsText(const std::optional<QList<ShopShipRegion>>& regions) const {
     return m_deps.regionsText ? m_deps.regionsText(regions) : QString();
 }
 
-QString ShopShipTplEditController::feeText(const ShopShipFee& fee) const { return shopShipFeeText(fee, tpl().calc, currency()); }
+QString ShopShipTplEditController::feeText(const ShopShipFee& fee) const {
+    return shopShipFeeText(fee, tpl().calc, currency());
+}
 
 QList<std::pair<int, QString>> ShopShipTplEditController::kinds() {
     QList<std::pair<int, QString>> out;
@@ -146,7 +157,9 @@ QList<std::pair<int, QString>> ShopShipTplEditController::calcs() {
     return out;
 }
 
-int ShopShipTplEditController::moneyMaxLen() const { return shopShipMoneyMaxLen(currency()); }
+int ShopShipTplEditController::moneyMaxLen() const {
+    return shopShipMoneyMaxLen(currency());
+}
 
 void ShopShipTplEditController::start() {
     if (std::exchange(m_started, true)) return;
@@ -438,7 +451,8 @@ QCoro::Task<> ShopShipTplEditController::rebase(ShopShipTpl mine) {
         co_return;
     }
     const QString tplid = tpl().tplid;
-    const auto it = std::find_if(read->tpls.cbegin(), read->tpls.cend(), [&tplid](const ShopShipTpl& t) { return t.tplid == tplid; });
+    const auto it = std::find_if(read->tpls.cbegin(), read->tpls.cend(),
+                                 [&tplid](const ShopShipTpl& t) { return t.tplid == tplid; });
     if (tplid == QLatin1String("0") || it == read->tpls.cend()) {
         say(QStringLiteral("shopship_gone"), MessageType::warn);
         co_return;

@@ -46,8 +46,10 @@ struct ShopShipEditDeps {
     // The sheets: the new record, none when closed.
     std::function<QCoro::Task<std::optional<ShopShipRegionRule>>(ShopShipRegionRule rule, int calc, QString currency)>
         ruleSheet;
-    std::function<QCoro::Task<std::optional<ShopShipFree>>(ShopShipFree rule, QString currency, bool regional)> freeSheet;
-    std::function<QCoro::Task<std::optional<ShopShipTier>>(ShopShipTier tier, QString currency, std::optional<qint64> fixedTo)>
+    std::function<QCoro::Task<std::optional<ShopShipFree>>(ShopShipFree rule, QString currency, bool regional)>
+        freeSheet;
+    std::function<QCoro::Task<std::optional<ShopShipTier>>(ShopShipTier tier, QString currency,
+                                                           std::optional<qint64> fixedTo)>
         tierSheet;
     // Asks whether the thing text describes goes; true on yes.
     std::function<QCoro::Task<bool>(QString text)> confirmRemove;
@@ -59,16 +61,16 @@ struct ShopShipEditDeps {
 };
 
 struct ShopShipEditState {
-    ShopShipTpl tpl;  // the working copy
+    ShopShipTpl tpl;                               // the working copy
     std::optional<QList<ShopLocation>> locations;  // usable dispatch points; none until read
     bool locationsFailed = false;
     bool busy = false;
     bool tried = false;
     bool dirty = false;
     std::optional<QString> error;  // the last failed check's text, in the notice at the top
-    int errorShown = 0;  // raised by every failed check: the notice is brought into view
-    int fills = 0;       // raised when texts were put into the controllers
-    int regionsLoaded = 0;  // raised when the region tree arrived
+    int errorShown = 0;            // raised by every failed check: the notice is brought into view
+    int fills = 0;                 // raised when texts were put into the controllers
+    int regionsLoaded = 0;         // raised when the region tree arrived
 };
 
 class ShopShipTplEditController : public BaseController {

@@ -20,14 +20,18 @@ ShopShipTplListController::~ShopShipTplListController() {
     if (m_unlisten) std::exchange(m_unlisten, {})();
 }
 
-bool ShopShipTplListController::canEdit() const { return shopShipCanEdit(m_store); }
+bool ShopShipTplListController::canEdit() const {
+    return shopShipCanEdit(m_store);
+}
 
 bool ShopShipTplListController::full() const {
     const std::optional<ShopShipTplList>& list = m_state.get().list;
     return list && list->max >= 1 && list->tpls.size() >= list->max;
 }
 
-QString ShopShipTplListController::summaryOf(const ShopShipTpl& tpl) { return shopShipTplSummary(tpl); }
+QString ShopShipTplListController::summaryOf(const ShopShipTpl& tpl) {
+    return shopShipTplSummary(tpl);
+}
 
 void ShopShipTplListController::start() {
     if (std::exchange(m_started, true)) return;

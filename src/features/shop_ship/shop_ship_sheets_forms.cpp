@@ -16,15 +16,21 @@ const QRegularExpression& countRe() {
     return re;
 }
 
-bool isUnit(const QString& field) { return field == QLatin1String("first") || field == QLatin1String("add"); }
+bool isUnit(const QString& field) {
+    return field == QLatin1String("first") || field == QLatin1String("add");
+}
 
 }  // namespace shop_ship_sheets_forms_detail
 
 namespace sfd = shop_ship_sheets_forms_detail;
 
-QString shopShipUnitText(int calc) { return ShopShipCalc::unit(calc); }
+QString shopShipUnitText(int calc) {
+    return ShopShipCalc::unit(calc);
+}
 
-int shopShipMoneyMaxLen(const QString& currency) { return shopAmountMaxLen(currency); }
+int shopShipMoneyMaxLen(const QString& currency) {
+    return shopAmountMaxLen(currency);
+}
 
 QString shopShipErrText(const QString& key) {
     for (const char* k : {"shopship_err_unit", "shopship_err_money", "shopship_err_rule_empty", "shopship_err_radius",
@@ -33,9 +39,13 @@ QString shopShipErrText(const QString& key) {
     return key;
 }
 
-ShopShipFeeForm::ShopShipFeeForm(const ShopShipFee& fee, const QString& currency) { fill(fee, currency); }
+ShopShipFeeForm::ShopShipFeeForm(const ShopShipFee& fee, const QString& currency) {
+    fill(fee, currency);
+}
 
-bool ShopShipFeeForm::unitOk(const QString& text) { return sfd::countRe().match(text.trimmed()).hasMatch(); }
+bool ShopShipFeeForm::unitOk(const QString& text) {
+    return sfd::countRe().match(text.trimmed()).hasMatch();
+}
 
 void ShopShipFeeForm::fill(const ShopShipFee& f, const QString& currency) {
     first.setText(f.first);
@@ -152,7 +162,9 @@ std::optional<ShopShipFree> ShopShipFreeForm::confirm() {
 }
 
 ShopShipTierForm::ShopShipTierForm(const ShopShipTier& tier, QString currency, std::optional<qint64> fixedTo)
-    : m_to(fixedTo ? QString::number(*fixedTo) : tier.toM >= 1 ? QString::number(tier.toM) : QString()),
+    : m_to(fixedTo         ? QString::number(*fixedTo)
+           : tier.toM >= 1 ? QString::number(tier.toM)
+                           : QString()),
       m_fee(ShopMoney::input(tier.fee, currency)),
       m_currency(std::move(currency)),
       m_fixed(fixedTo.has_value()) {}

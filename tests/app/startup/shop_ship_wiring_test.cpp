@@ -1,8 +1,8 @@
 // The store console's resources and shipping rows as the composed app joins
 // them, against the test peer's demo store: the owner sees both, resources
-// first; the resources row opens the resources page; the shipping row opens the store's templates, a template is renamed
-// in the editor and the list shows the new name once it closes. A staff member
-// who holds "product" only at some of the store's locations sees neither row.
+// first; the resources row opens the resources page; the shipping row opens the store's templates, a template is
+// renamed in the editor and the list shows the new name once it closes. A staff member who holds "product" only at some
+// of the store's locations sees neither row.
 #include "core/translator.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
@@ -94,7 +94,8 @@ TEST_F(ShopShipWiringTest, TheOwnerReachesTheTemplatesAndARenameShowsInTheList) 
     if (HasFatalFailure()) return;
     ASSERT_TRUE(test::spinUntil([&] { return nameShown(express) == QLatin1String("Standard post (new)"); }, 60000))
         << "the list after the editor closed shows " << nameShown(express).toStdString();
-    EXPECT_EQ(shop.ships.posts(QStringLiteral("/shop/shiptpl/list")), lists + 1) << "read again once, through the cache";
+    EXPECT_EQ(shop.ships.posts(QStringLiteral("/shop/shiptpl/list")), lists + 1)
+        << "read again once, through the cache";
     EXPECT_EQ(shop.ships.tpl(kStore, express)->record["name"], "Standard post (new)");
 }
 

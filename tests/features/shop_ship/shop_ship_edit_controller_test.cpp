@@ -13,8 +13,12 @@
 
 namespace zk::shop_ship_edit_controller_test {
 
-Result ok() { return Result::fromMap(Json{{"state", 1}, {"value", Json::object()}}); }
-Result failed(const char* key) { return Result::fromMap(Json{{"state", -1}, {"key", key}, {"message", "refused"}}); }
+Result ok() {
+    return Result::fromMap(Json{{"state", 1}, {"value", Json::object()}});
+}
+Result failed(const char* key) {
+    return Result::fromMap(Json{{"state", -1}, {"key", key}, {"message", "refused"}});
+}
 
 ShopShipTpl saved(const QString& tplid, const QString& version) {
     Json j = Json{{"tplid", toStd(tplid)},
@@ -91,7 +95,8 @@ protected:
             return r ? QString::number(r->size()) + QStringLiteral(" regions") : QStringLiteral("everywhere");
         };
         auto c = std::make_unique<ShopShipTplEditController>(std::move(d), store(), std::move(tpl));
-        QObject::connect(c.get(), &ShopShipTplEditController::closeWith, [this](std::optional<bool> r) { closed << r; });
+        QObject::connect(c.get(), &ShopShipTplEditController::closeWith,
+                         [this](std::optional<bool> r) { closed << r; });
         return c;
     }
 

@@ -41,7 +41,9 @@ protected:
     }
     std::unique_ptr<ShopShipTplListController> page(ShopManage s) {
         ShopShipListDeps d;
-        d.load = [this](QString m, bool force) { return ShopShipResident::loadOrOff(cache, &api, std::move(m), force); };
+        d.load = [this](QString m, bool force) {
+            return ShopShipResident::loadOrOff(cache, &api, std::move(m), force);
+        };
         d.peek = [this](QString m) { return ShopShipResident::peek(cache, m); };
         d.listen = [this](QString m, std::function<void()> fn) {
             return ShopShipResident::listen(cache, m, [fn = std::move(fn)](const ResidentChange&) { fn(); });

@@ -67,20 +67,25 @@ protected:
         ShopShipEditDeps d;
         d.save = [this](QString m, ShopShipTpl t) { return api.save(std::move(m), std::move(t)); };
         d.list = [this](QString m) { return api.list(std::move(m)); };
-        d.remove = [this](ShopManage s, ShopShipTpl t) { return shopShipDelete(&dialogs, &api, std::move(s), std::move(t)); };
+        d.remove = [this](ShopManage s, ShopShipTpl t) {
+            return shopShipDelete(&dialogs, &api, std::move(s), std::move(t));
+        };
         d.confirmLeave = [] { return readyTask(true); };
         d.toast = [this](const QString& text, MessageType) { toasts << text; };
         return d;
     }
     std::unique_ptr<ShopShipTplEditController> editor(std::optional<ShopShipTpl> tpl) {
         auto c = std::make_unique<ShopShipTplEditController>(editDeps(), store(), std::move(tpl));
-        QObject::connect(c.get(), &ShopShipTplEditController::closeWith, [this](std::optional<bool> r) { closed << r; });
+        QObject::connect(c.get(), &ShopShipTplEditController::closeWith,
+                         [this](std::optional<bool> r) { closed << r; });
         return c;
     }
     // The list page, its editor the one the test drives through next.
     std::unique_ptr<ShopShipTplListController> listPage() {
         ShopShipListDeps d;
-        d.load = [this](QString m, bool force) { return ShopShipResident::loadOrOff(cache, &api, std::move(m), force); };
+        d.load = [this](QString m, bool force) {
+            return ShopShipResident::loadOrOff(cache, &api, std::move(m), force);
+        };
         d.peek = [this](QString m) { return ShopShipResident::peek(cache, m); };
         d.listen = [this](QString m, std::function<void()> fn) {
             return ShopShipResident::listen(cache, m, [fn = std::move(fn)](const ResidentChange&) { fn(); });
@@ -93,7 +98,9 @@ protected:
             co_await c->save();
             co_return closed == QList<std::optional<bool>>{true};
         };
-        d.remove = [this](ShopManage s, ShopShipTpl t) { return shopShipDelete(&dialogs, &api, std::move(s), std::move(t)); };
+        d.remove = [this](ShopManage s, ShopShipTpl t) {
+            return shopShipDelete(&dialogs, &api, std::move(s), std::move(t));
+        };
         return std::make_unique<ShopShipTplListController>(std::move(d), store());
     }
     int listed() const { return shop.ships.posts(QStringLiteral("/shop/shiptpl/list")); }
@@ -142,8 +149,9 @@ TEST_F(ShopShipPeerTest, TemplatesAreSavedDeletedAndReadAgainThroughTheCache) {
     ASSERT_TRUE(test::spinUntil([&] { return names(*page).contains(QStringLiteral("Heavy goods")); }, 30000))
         << toasts.join(QStringLiteral("; ")).toStdString();
     EXPECT_EQ(listed(), 2);
-    const ShopShipTpl heavy = *std::find_if(page->state().get().list->tpls.cbegin(), page->state().get().list->tpls.cend(),
-                                            [](const ShopShipTpl& t) { return t.name == QLatin1String("Heavy goods"); });
+    const ShopShipTpl heavy =
+        *std::find_if(page->state().get().list->tpls.cbegin(), page->state().get().list->tpls.cend(),
+                      [](const ShopShipTpl& t) { return t.name == QLatin1String("Heavy goods"); });
     EXPECT_EQ(heavy.calc, 2);
     EXPECT_EQ(heavy.dflt, (ShopShipFee{"1000", "800", "500", "250"}));
 

@@ -6,7 +6,9 @@
 
 namespace zk::shop_ship_sheets_forms_test {
 
-ShopShipRegion my() { return ShopShipRegion::country(QStringLiteral("MY")); }
+ShopShipRegion my() {
+    return ShopShipRegion::country(QStringLiteral("MY"));
+}
 
 TEST(ShopShipFeeFormTest, UnitCountsAndAmountsReadOnlyWhenAllFourAre) {
     ShopShipFeeForm f(ShopShipFee{"2", "550", "1", "100"}, QStringLiteral("MYR"));
@@ -22,10 +24,14 @@ TEST(ShopShipFeeFormTest, UnitCountsAndAmountsReadOnlyWhenAllFourAre) {
         std::optional<QString> err;
     };
     const Case cases[] = {
-        {"first", "0", QStringLiteral("shopship_err_unit")},     {"first", "01", QStringLiteral("shopship_err_unit")},
-        {"first", " 7 ", std::nullopt},                          {"add", "1000000000", QStringLiteral("shopship_err_unit")},
-        {"add", "999999999", std::nullopt},                      {"fee", "1.234", QStringLiteral("shopship_err_money")},
-        {"fee", "", QStringLiteral("shopship_err_money")},       {"add_fee", "abc", QStringLiteral("shopship_err_money")},
+        {"first", "0", QStringLiteral("shopship_err_unit")},
+        {"first", "01", QStringLiteral("shopship_err_unit")},
+        {"first", " 7 ", std::nullopt},
+        {"add", "1000000000", QStringLiteral("shopship_err_unit")},
+        {"add", "999999999", std::nullopt},
+        {"fee", "1.234", QStringLiteral("shopship_err_money")},
+        {"fee", "", QStringLiteral("shopship_err_money")},
+        {"add_fee", "abc", QStringLiteral("shopship_err_money")},
         {"add_fee", "0", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -99,7 +105,10 @@ TEST(ShopShipFreeFormTest, ConditionsRegionsAndTheLocalKind) {
         const char* qty;
         bool ok;
     };
-    const Case cases[] = {{"", "0", false}, {"", "1000000000", false}, {"", "999999999", true}, {"12.345", "", false},
+    const Case cases[] = {{"", "0", false},
+                          {"", "1000000000", false},
+                          {"", "999999999", true},
+                          {"12.345", "", false},
                           {" 12.3 ", " 2 ", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.amount) + "/" + c.qty);
@@ -124,7 +133,8 @@ TEST(ShopShipTierFormTest, BoundsAndTheFixedLastBound) {
         const char* to;
         bool ok;
     };
-    for (const Case& c : {Case{"100000", true}, Case{"100001", false}, Case{"0", false}, Case{"1", true}, Case{"", false}}) {
+    for (const Case& c :
+         {Case{"100000", true}, Case{"100001", false}, Case{"0", false}, Case{"1", true}, Case{"", false}}) {
         SCOPED_TRACE(c.to);
         ShopShipTierForm f(ShopShipTier{0, QStringLiteral("0")}, QStringLiteral("MYR"), std::nullopt);
         EXPECT_TRUE(f.to().value().isEmpty()) << "a new tier starts without a bound";

@@ -32,8 +32,8 @@ struct Shown {
     // Presses row from's handle and releases it at y of the list.
     void drag(int from, int y) {
         QTest::mousePress(handles[from], Qt::LeftButton);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), list->mapToGlobal(QPointF(20, y)), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), list->mapToGlobal(QPointF(20, y)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(handles[from], &release);
     }
 

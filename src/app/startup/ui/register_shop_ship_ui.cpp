@@ -77,7 +77,9 @@ QCoro::Task<bool> remove(ShopShipApi* api, ShopManage store, ShopShipTpl tpl) {
     co_return co_await shopShipDelete(windowDialogs(), api, std::move(store), std::move(tpl));
 }
 
-QCoro::Task<bool> confirmRemove(QString text) { co_return co_await shopConfirmRemove(windowDialogs(), std::move(text), {}); }
+QCoro::Task<bool> confirmRemove(QString text) {
+    co_return co_await shopConfirmRemove(windowDialogs(), std::move(text), {});
+}
 
 QCoro::Task<bool> openEditor(Ctx* ctx, ShopManage store, std::optional<ShopShipTpl> tpl) {
     RootNavigator* nav = rootNavigator();
@@ -122,21 +124,25 @@ QCoro::Task<bool> openEditor(Ctx* ctx, ShopManage store, std::optional<ShopShipT
     };
     enable();
     c->state().changes(save, [enable](const ShopShipEditState&) { enable(); });
-    QWidget* page = framed(zk::tr(isNew ? QStringLiteral("shopship_add") : QStringLiteral("shopship_edit")), body, [guard] {
-        if (guard) guard->leaveNow();
-    }, save);
+    QWidget* page = framed(
+        zk::tr(isNew ? QStringLiteral("shopship_add") : QStringLiteral("shopship_edit")), body,
+        [guard] {
+            if (guard) guard->leaveNow();
+        },
+        save);
     page->setObjectName(QStringLiteral("shopship_edit_host"));
     // Escape and the back keys ask before the edits go, as the bar's back does.
-    new AppBackGuard(page, [guard] { return guard && guard->state().get().dirty; }, [guard] {
-        if (guard) guard->leaveNow();
-    });
-    QObject::connect(c, &ShopShipTplEditController::closeWith, page, [nav](std::optional<bool> result) {
-        nav->pop(result ? std::any(*result) : std::any());
-    });
+    new AppBackGuard(
+        page, [guard] { return guard && guard->state().get().dirty; },
+        [guard] {
+            if (guard) guard->leaveNow();
+        });
+    QObject::connect(c, &ShopShipTplEditController::closeWith, page,
+                     [nav](std::optional<bool> result) { nav->pop(result ? std::any(*result) : std::any()); });
     c->start();
     const std::any result = co_await nav->pushPlain(QStringLiteral("shop_ship_edit"), {}, page, {});
     const bool* saved = std::any_cast<bool>(&result);
-    co_return saved && *saved;
+    co_return saved&&* saved;
 }
 
 QCoro::Task<> openList(Ctx* ctx, ShopManage store) {
@@ -146,13 +152,17 @@ QCoro::Task<> openList(Ctx* ctx, ShopManage store) {
     ShopShipApi* api = ctx->api.get();
     ShopShipPages* pages = ctx->pages;
     ShopShipListDeps d;
-    d.load = [cache, api](QString m, bool force) { return ShopShipResident::loadOrOff(*cache, api, std::move(m), force); };
+    d.load = [cache, api](QString m, bool force) {
+        return ShopShipResident::loadOrOff(*cache, api, std::move(m), force);
+    };
     d.peek = [cache](QString m) { return ShopShipResident::peek(*cache, m); };
     d.listen = [cache](QString m, std::function<void()> fn) {
         return ShopShipResident::listen(*cache, m, [fn = std::move(fn)](const ResidentChange&) { fn(); });
     };
     d.changed = [cache](QString m) { ShopShipResident::changed(*cache, m); };
-    d.openEditor = [ctx](ShopManage s, std::optional<ShopShipTpl> t) { return openEditor(ctx, std::move(s), std::move(t)); };
+    d.openEditor = [ctx](ShopManage s, std::optional<ShopShipTpl> t) {
+        return openEditor(ctx, std::move(s), std::move(t));
+    };
     d.remove = [api](ShopManage s, ShopShipTpl t) { return remove(api, std::move(s), std::move(t)); };
     d.openSim = [pages](ShopManage s) -> QCoro::Task<> {
         if (pages->sim) co_await pages->sim(std::move(s));
@@ -160,10 +170,12 @@ QCoro::Task<> openList(Ctx* ctx, ShopManage store) {
     auto* c = new ShopShipTplListController(std::move(d), std::move(store));
     auto* body = new ShopShipTplListView(*c, ctx->time);
     c->setParent(body);
-    QToolButton* sim = AppbarWidget::iconButton(AppIcons::themed(AppIcon::calculate), zk::tr(QStringLiteral("shopship_sim")), nullptr);
+    QToolButton* sim =
+        AppbarWidget::iconButton(AppIcons::themed(AppIcon::calculate), zk::tr(QStringLiteral("shopship_sim")), nullptr);
     sim->setObjectName(QStringLiteral("shopship_sim_open"));
     QObject::connect(sim, &QToolButton::clicked, c, [c] { c->openSim(); });
-    QWidget* page = framed(zk::tr(QStringLiteral("shopship_title")), body, [nav] { nav->pop(); }, sim);
+    QWidget* page = framed(
+        zk::tr(QStringLiteral("shopship_title")), body, [nav] { nav->pop(); }, sim);
     page->setObjectName(QStringLiteral("shopship_list_host"));
     c->start();
     co_await nav->pushPlain(QStringLiteral("shop_ship_tpls"), {}, page, {});

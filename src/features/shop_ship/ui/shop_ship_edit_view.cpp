@@ -60,8 +60,8 @@ QWidget* switchRow(const QString& key, const QString& title, const QString& desc
 }
 
 template <typename T>
-QWidget* select(const QString& key, const QString& label, AppSelectOptions<T> options, std::optional<T> value, bool enabled,
-                std::optional<QString> error, std::function<void(const T&)> onChanged) {
+QWidget* select(const QString& key, const QString& label, AppSelectOptions<T> options, std::optional<T> value,
+                bool enabled, std::optional<QString> error, std::function<void(const T&)> onChanged) {
     AppSelectFieldArgs<T> a;
     a.options = std::move(options);
     a.value = std::move(value);
@@ -77,7 +77,9 @@ QWidget* select(const QString& key, const QString& label, AppSelectOptions<T> op
     return new AppSelectField<T>(std::move(a));
 }
 
-QWidget* section(const QString& title) { return new AppFormSection(title); }
+QWidget* section(const QString& title) {
+    return new AppFormSection(title);
+}
 
 std::function<std::optional<QString>()> translated(std::function<std::optional<QString>()> key) {
     return [key = std::move(key)]() -> std::optional<QString> {
@@ -106,10 +108,13 @@ ShopShipTplEditView::ShopShipTplEditView(ShopShipTplEditController& controller, 
 void ShopShipTplEditView::schedule() {
     // Drawn after the change's own signal returns: a control is never deleted under its own handler.
     if (std::exchange(m_pending, true)) return;
-    QMetaObject::invokeMethod(this, [this] {
-        m_pending = false;
-        redraw();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_pending = false;
+            redraw();
+        },
+        Qt::QueuedConnection);
 }
 
 void ShopShipTplEditView::redraw() {
@@ -122,12 +127,15 @@ void ShopShipTplEditView::redraw() {
     m_errorShown = shown;
     // A failed check's notice is brought into view once the form is laid out.
     QPointer<ShopShipTplEditView> guard = this;
-    QMetaObject::invokeMethod(this, [guard] {
-        if (!guard) return;
-        auto* body = guard->findChild<AppFormBody*>();
-        auto* notice = guard->findChild<QWidget*>(QStringLiteral("shopship_err"));
-        if (body && notice) body->ensureWidgetVisible(notice, 0, 16);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [guard] {
+            if (!guard) return;
+            auto* body = guard->findChild<AppFormBody*>();
+            auto* notice = guard->findChild<QWidget*>(QStringLiteral("shopship_err"));
+            if (body && notice) body->ensureWidgetVisible(notice, 0, 16);
+        },
+        Qt::QueuedConnection);
 }
 
 QWidget* ShopShipTplEditView::swipe(QWidget* row, std::function<void()> onDelete) {
@@ -153,8 +161,9 @@ QWidget* ShopShipTplEditView::form() {
         children << notice;
     }
     if (!m_c.isNew() && t.inUse > 0)
-        children << sev::line(zk::tr(QStringLiteral("shopship_in_use_hint"), {{QStringLiteral("n"), QString::number(t.inUse)}}),
-                              QStringLiteral("shopship_in_use"));
+        children << sev::line(
+            zk::tr(QStringLiteral("shopship_in_use_hint"), {{QStringLiteral("n"), QString::number(t.inUse)}}),
+            QStringLiteral("shopship_in_use"));
     auto* first = new AppFormSection(zk::tr(QStringLiteral("shopship_sec_basic")), true, children.isEmpty());
     children << first << new AppFormCard(basic());
     children << (t.isLocal() ? local() : express());
@@ -193,8 +202,8 @@ QList<QWidget*> ShopShipTplEditView::basic() {
     }
     AppSelectOptions<int> kinds;
     for (const auto& [k, label] : ShopShipTplEditController::kinds()) kinds.push_back({k, label});
-    rows << sev::select<int>(QStringLiteral("shopship_kind"), zk::tr(QStringLiteral("shopship_kind")), std::move(kinds), t.kind,
-                             m_c.isNew() && can, std::nullopt, [c](const int& k) { c->setKind(k); });
+    rows << sev::select<int>(QStringLiteral("shopship_kind"), zk::tr(QStringLiteral("shopship_kind")), std::move(kinds),
+                             t.kind, m_c.isNew() && can, std::nullopt, [c](const int& k) { c->setKind(k); });
     if (!t.isLocal()) {
         AppSelectOptions<int> calcs;
         for (const auto& [k, label] : ShopShipTplEditController::calcs()) {
@@ -202,11 +211,12 @@ QList<QWidget*> ShopShipTplEditView::basic() {
             if (k == 2) o.subtitle = zk::tr(QStringLiteral("shopship_calc_2_desc"));
             calcs.push_back(o);
         }
-        rows << sev::select<int>(QStringLiteral("shopship_calc"), zk::tr(QStringLiteral("shopship_calc")), std::move(calcs),
-                                 t.calc, can, std::nullopt, [c](const int& k) { c->setCalc(k); });
+        rows << sev::select<int>(QStringLiteral("shopship_calc"), zk::tr(QStringLiteral("shopship_calc")),
+                                 std::move(calcs), t.calc, can, std::nullopt, [c](const int& k) { c->setCalc(k); });
     }
     rows << sev::switchRow(QStringLiteral("shopship_on"), zk::tr(QStringLiteral("shopship_enabled")),
-                           zk::tr(QStringLiteral("shopship_off_effect")), t.isOn(), can, [c](bool on) { c->setOn(on); });
+                           zk::tr(QStringLiteral("shopship_off_effect")), t.isOn(), can,
+                           [c](bool on) { c->setOn(on); });
     return rows;
 }
 
@@ -221,17 +231,18 @@ QList<QWidget*> ShopShipTplEditView::express() {
     area << sev::switchRow(QStringLiteral("shopship_only"), zk::tr(QStringLiteral("shopship_only")),
                            zk::tr(QStringLiteral("shopship_only_desc")), t.only, can, [c](bool on) { c->setOnly(on); });
     if (!t.only) {
-        QLabel* fee = sev::line(zk::tr(QStringLiteral("shopship_default")), QStringLiteral("shopship_default"), "muted", 1);
+        QLabel* fee =
+            sev::line(zk::tr(QStringLiteral("shopship_default")), QStringLiteral("shopship_default"), "muted", 1);
         fee->setContentsMargins(0, 8, 0, 0);
         area << fee;
-        for (AppTextField* f :
-             shopShipFeeFields(m_c.dflt(), t.calc, m_c.currency(), QStringLiteral("shopship_dflt_"), can, {},
-                               [c](const QString& field) { return c->dfltError(field); }))
+        for (AppTextField* f : shopShipFeeFields(m_c.dflt(), t.calc, m_c.currency(), QStringLiteral("shopship_dflt_"),
+                                                 can, {}, [c](const QString& field) { return c->dfltError(field); }))
             area << f;
     }
     out << sev::section(zk::tr(QStringLiteral("shopship_sec_area"))) << new AppFormCard(area);
 
-    out << sev::section(zk::tr(QStringLiteral("shopship_rules_n"), {{QStringLiteral("n"), QString::number(t.regions.size())}}));
+    out << sev::section(
+        zk::tr(QStringLiteral("shopship_rules_n"), {{QStringLiteral("n"), QString::number(t.regions.size())}}));
     QList<QWidget*> rules;
     if (!t.regions.isEmpty()) {
         QLabel* hint = sev::line(zk::tr(QStringLiteral("shopship_rules_hint")), QStringLiteral("shopship_rules_hint"));
@@ -325,7 +336,7 @@ QWidget* ShopShipTplEditView::dispatch() {
     }
     if (s.locations->isEmpty()) {
         auto* empty = new AppEmptyState(AppIcon::place, zk::tr(personal ? QStringLiteral("shopship_from_none_p")
-                                                                         : QStringLiteral("shopship_from_none")));
+                                                                        : QStringLiteral("shopship_from_none")));
         empty->setObjectName(QStringLiteral("shopship_from_empty"));
         return empty;
     }
@@ -343,7 +354,8 @@ QWidget* ShopShipTplEditView::dispatch() {
     if (m_c.fromError()) error = shopShipErrText(*m_c.fromError());
     return sev::select<QString>(QStringLiteral("shopship_from"),
                                 zk::tr(personal ? QStringLiteral("shopship_from_p") : QStringLiteral("shopship_from")),
-                                std::move(options), value, m_c.canEdit(), error, [c](const QString& id) { c->setFrom(id); });
+                                std::move(options), value, m_c.canEdit(), error,
+                                [c](const QString& id) { c->setFrom(id); });
 }
 
 QList<QWidget*> ShopShipTplEditView::local() {
@@ -353,12 +365,14 @@ QList<QWidget*> ShopShipTplEditView::local() {
     QList<QWidget*> out;
     QList<QWidget*> place;
     place << dispatch();
-    place << shopShipTextField(m_c.radiusInput(), QStringLiteral("shopship_radius"), zk::tr(QStringLiteral("shopship_radius")),
-                               QString(), 6, false, can, sev::translated([c] { return c->radiusError(); }));
+    place << shopShipTextField(m_c.radiusInput(), QStringLiteral("shopship_radius"),
+                               zk::tr(QStringLiteral("shopship_radius")), QString(), 6, false, can,
+                               sev::translated([c] { return c->radiusError(); }));
     out << sev::section(zk::tr(QStringLiteral("shopship_sec_local"))) << new AppFormCard(place);
 
-    out << sev::section(zk::tr(QStringLiteral("shopship_tiers_n"), {{QStringLiteral("n"), QString::number(t.tiers.size())},
-                                                                      {QStringLiteral("max"), QStringLiteral("10")}}));
+    out << sev::section(zk::tr(
+        QStringLiteral("shopship_tiers_n"),
+        {{QStringLiteral("n"), QString::number(t.tiers.size())}, {QStringLiteral("max"), QStringLiteral("10")}}));
     QList<QWidget*> tiers;
     for (int i = 0; i < t.tiers.size(); ++i) {
         const ShopShipTier& tier = t.tiers.at(i);
@@ -376,8 +390,9 @@ QList<QWidget*> ShopShipTplEditView::local() {
     if (can) {
         if (!tiers.isEmpty()) tiers << new AppDivider;
         const bool most = t.tiers.size() >= ShopShipLimits::kTiersMax;
-        QWidget* add = shopFormAction(QStringLiteral("shopship_tier_add"), zk::tr(QStringLiteral("shopship_tier_add")),
-                                      AppIcon::plus, true, most ? std::function<void()>() : [c] { c->editTier(std::nullopt); });
+        QWidget* add = shopFormAction(
+            QStringLiteral("shopship_tier_add"), zk::tr(QStringLiteral("shopship_tier_add")), AppIcon::plus, true,
+            most ? std::function<void()>() : [c] { c->editTier(std::nullopt); });
         add->setEnabled(!most);
         tiers << add;
     }
@@ -392,7 +407,8 @@ QList<QWidget*> ShopShipTplEditView::freeRules() {
     const bool can = m_c.canEdit();
     ShopShipTplEditController* c = &m_c;
     QList<QWidget*> out;
-    out << sev::section(zk::tr(QStringLiteral("shopship_free_n"), {{QStringLiteral("n"), QString::number(t.free.size())}}));
+    out << sev::section(
+        zk::tr(QStringLiteral("shopship_free_n"), {{QStringLiteral("n"), QString::number(t.free.size())}}));
     QList<QWidget*> rows;
     for (int i = 0; i < t.free.size(); ++i) {
         const ShopShipFree& rule = t.free.at(i);
@@ -412,8 +428,9 @@ QList<QWidget*> ShopShipTplEditView::freeRules() {
     if (can) {
         if (!rows.isEmpty()) rows << new AppDivider;
         const bool most = t.free.size() >= ShopShipLimits::kFreeMax;
-        QWidget* add = shopFormAction(QStringLiteral("shopship_free_add"), zk::tr(QStringLiteral("shopship_free_add")),
-                                      AppIcon::plus, true, most ? std::function<void()>() : [c] { c->editFree(std::nullopt); });
+        QWidget* add = shopFormAction(
+            QStringLiteral("shopship_free_add"), zk::tr(QStringLiteral("shopship_free_add")), AppIcon::plus, true,
+            most ? std::function<void()>() : [c] { c->editFree(std::nullopt); });
         add->setEnabled(!most);
         rows << add;
     }

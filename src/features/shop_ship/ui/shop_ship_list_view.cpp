@@ -65,7 +65,8 @@ ShopShipTplListView::ShopShipTplListView(ShopShipTplListController& controller, 
     auto* host = new QWidget;
     m_rows = new QVBoxLayout(host);
     m_rows->setSpacing(0);
-    AppPageFrame::scroll(host, [this](QMargins frame) { m_rows->setContentsMargins(QMargins(16, 12, 16, 16) + frame); });
+    AppPageFrame::scroll(host,
+                         [this](QMargins frame) { m_rows->setContentsMargins(QMargins(16, 12, 16, 16) + frame); });
     m_scroll->setWidget(host);
     m_column->addWidget(m_scroll, 1);
     ShopShipTplListController* c = &controller;
@@ -150,10 +151,10 @@ void ShopShipTplListView::rebuild() {
         m_rows->addWidget(stale);
     }
     const QString n = QString::number(list.tpls.size());
-    const QString heading = list.max < 1
-                                ? zk::tr(QStringLiteral("shopship_tpls_n"), {{QStringLiteral("n"), n}})
-                                : zk::tr(QStringLiteral("shopship_tpls_nm"),
-                                         {{QStringLiteral("n"), n}, {QStringLiteral("max"), QString::number(list.max)}});
+    const QString heading =
+        list.max < 1 ? zk::tr(QStringLiteral("shopship_tpls_n"), {{QStringLiteral("n"), n}})
+                     : zk::tr(QStringLiteral("shopship_tpls_nm"),
+                              {{QStringLiteral("n"), n}, {QStringLiteral("max"), QString::number(list.max)}});
     auto* section = new AppFormSection(heading);
     section->setObjectName(QStringLiteral("shopship_count"));
     m_rows->addWidget(section);
@@ -171,8 +172,9 @@ void ShopShipTplListView::rebuild() {
     const bool full = m_c.full();
     if (canEdit) {
         rows << new AppDivider;
-        QWidget* add = shopFormAction(QStringLiteral("shopship_add"), zk::tr(QStringLiteral("shopship_add")), AppIcon::plus, true,
-                                      full ? std::function<void()>() : [c] { c->add(); });
+        QWidget* add = shopFormAction(
+            QStringLiteral("shopship_add"), zk::tr(QStringLiteral("shopship_add")), AppIcon::plus, true,
+            full ? std::function<void()>() : [c] { c->add(); });
         add->setEnabled(!full);
         rows << add;
     }
@@ -181,8 +183,8 @@ void ShopShipTplListView::rebuild() {
     m_rows->addWidget(card);
     if (full && canEdit) {
         m_rows->addSpacing(8);
-        QLabel* line = shopFormLine(zk::tr(QStringLiteral("shopship_full"), {{QStringLiteral("max"), QString::number(list.max)}}),
-                                    "danger", 3);
+        QLabel* line = shopFormLine(
+            zk::tr(QStringLiteral("shopship_full"), {{QStringLiteral("max"), QString::number(list.max)}}), "danger", 3);
         line->setObjectName(QStringLiteral("shopship_full"));
         m_rows->addWidget(line);
     }

@@ -23,7 +23,8 @@ class ShopShipTplListController;
 class ShopShipTplListView : public QWidget {
     Q_OBJECT
 public:
-    explicit ShopShipTplListView(ShopShipTplListController& controller, TimeSource time = {}, QWidget* parent = nullptr);
+    explicit ShopShipTplListView(ShopShipTplListController& controller, TimeSource time = {},
+                                 QWidget* parent = nullptr);
 
 private:
     void rebuild();

@@ -50,10 +50,13 @@ public:
     // Drawn after the signal that asked returns: a switch or field is never deleted under its own handler.
     void redraw() {
         if (std::exchange(m_pending, true)) return;
-        QMetaObject::invokeMethod(this, [this] {
-            m_pending = false;
-            if (draw) draw();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_pending = false;
+                if (draw) draw();
+            },
+            Qt::QueuedConnection);
     }
     std::function<void()> draw;
 
@@ -84,21 +87,23 @@ QCoro::Task<std::optional<T>> shown(AppFormSheet* sheet) {
 namespace ssv = shop_ship_sheets_view_detail;
 
 AppTextField* shopShipTextField(TextController& text, const QString& key, const QString& label, const QString& hint,
-                                int maxLength, bool decimal, bool enabled, std::function<std::optional<QString>()> errorOf,
-                                bool readOnly) {
+                                int maxLength, bool decimal, bool enabled,
+                                std::function<std::optional<QString>()> errorOf, bool readOnly) {
     AppTextFieldArgs a;
     a.controller = &text;
     a.label = label;
     a.hint = hint;
     a.maxLength = maxLength;
-    a.inputFormatters = {allowFormatter(QRegularExpression(decimal ? QStringLiteral("[0-9.]") : QStringLiteral("[0-9]")))};
+    a.inputFormatters = {
+        allowFormatter(QRegularExpression(decimal ? QStringLiteral("[0-9.]") : QStringLiteral("[0-9]")))};
     if (errorOf) a.errorText = errorOf().value_or(QString());
     a.enabled = enabled;
     a.readOnly = readOnly;
     a.fieldKey = key + QStringLiteral("_input");
     auto* f = new AppTextField(std::move(a));
     f->setObjectName(key);
-    if (QLineEdit* edit = f->lineEdit()) edit->setInputMethodHints(decimal ? Qt::ImhFormattedNumbersOnly : Qt::ImhDigitsOnly);
+    if (QLineEdit* edit = f->lineEdit())
+        edit->setInputMethodHints(decimal ? Qt::ImhFormattedNumbersOnly : Qt::ImhDigitsOnly);
     if (errorOf) {
         // The error follows the text as it is typed, without drawing the form again.
         QPointer<AppTextField> field = f;
@@ -109,8 +114,9 @@ AppTextField* shopShipTextField(TextController& text, const QString& key, const 
     return f;
 }
 
-QList<AppTextField*> shopShipFeeFields(ShopShipFeeForm& ctl, int calc, const QString& currency, const QString& keyPrefix,
-                                       bool enabled, std::function<void()> onChanged, ShopShipFieldError errorOf) {
+QList<AppTextField*> shopShipFeeFields(ShopShipFeeForm& ctl, int calc, const QString& currency,
+                                       const QString& keyPrefix, bool enabled, std::function<void()> onChanged,
+                                       ShopShipFieldError errorOf) {
     const QString unit = shopShipUnitText(calc);
     const int money = shopShipMoneyMaxLen(currency);
     struct Row {
@@ -134,8 +140,8 @@ QList<AppTextField*> shopShipFeeFields(ShopShipFeeForm& ctl, int calc, const QSt
                 if (!key) return std::nullopt;
                 return shopShipErrText(*key);
             };
-        AppTextField* f = shopShipTextField(text, keyPrefix + field, label, QString(), r.amount ? money : 9, r.amount,
-                                            enabled, err);
+        AppTextField* f =
+            shopShipTextField(text, keyPrefix + field, label, QString(), r.amount ? money : 9, r.amount, enabled, err);
         if (onChanged) text.text().changes(f, [onChanged](const QString&) { onChanged(); });
         out << f;
     }
@@ -162,8 +168,9 @@ AppFormSheet* shopShipRuleSheet(std::unique_ptr<ShopShipRuleForm> form, ShopShip
             if (const std::optional<QString> err = m->matchError()) a.error = shopShipErrText(*err);
             if (QWidget* editor = regionEditor(std::move(a))) column->addWidget(editor);
         }
-        for (AppTextField* field : shopShipFeeFields(m->fee(), m->calc(), m->currency(), QStringLiteral("shopship_rule_"), true,
-                                                     {}, [m](const QString& name) { return m->feeError(name); }))
+        for (AppTextField* field :
+             shopShipFeeFields(m->fee(), m->calc(), m->currency(), QStringLiteral("shopship_rule_"), true, {},
+                               [m](const QString& name) { return m->feeError(name); }))
             column->addWidget(field);
     };
     AppFormSheet* sheet = f.sheet;
@@ -188,7 +195,8 @@ AppFormSheet* shopShipFreeSheet(std::unique_ptr<ShopShipFreeForm> form, ShopShip
         shopFormClear(column);
         if (m->regional()) {
             column->addWidget(shopFormSwitchRow(QStringLiteral("shopship_free_anywhere"),
-                                                zk::tr(QStringLiteral("shopship_region_all")), m->anywhere(), [m, held](bool on) {
+                                                zk::tr(QStringLiteral("shopship_region_all")), m->anywhere(),
+                                                [m, held](bool on) {
                                                     m->setAnywhere(on);
                                                     held->redraw();
                                                 }));
@@ -208,8 +216,9 @@ AppFormSheet* shopShipFreeSheet(std::unique_ptr<ShopShipFreeForm> form, ShopShip
         const QString currency = m->currency();
         column->addWidget(shopShipTextField(m->amount(), QStringLiteral("shopship_free_amount"),
                                             ssv::withUnit(QStringLiteral("shopship_free_amount"), currency),
-                                            zk::tr(QStringLiteral("shopship_free_blank")), shopShipMoneyMaxLen(currency), true,
-                                            true, ssv::shownError([m] { return m->amountError(); })));
+                                            zk::tr(QStringLiteral("shopship_free_blank")),
+                                            shopShipMoneyMaxLen(currency), true, true,
+                                            ssv::shownError([m] { return m->amountError(); })));
         column->addWidget(shopShipTextField(m->qty(), QStringLiteral("shopship_free_qty"),
                                             zk::tr(QStringLiteral("shopship_free_qty")),
                                             zk::tr(QStringLiteral("shopship_free_blank")), 9, false, true,
@@ -235,14 +244,13 @@ AppFormSheet* shopShipTierSheet(std::unique_ptr<ShopShipTierForm> form) {
     auto* held = new ssv::Held<ShopShipTierForm>(std::move(form), f.sheet);
     held->draw = [column, m] {
         shopFormClear(column);
-        column->addWidget(shopShipTextField(m->to(), QStringLiteral("shopship_tier_to"), zk::tr(QStringLiteral("shopship_tier_to")),
-                                            QString(), 6, false, true, ssv::shownError([m] { return m->toError(); }),
-                                            m->fixed()));
+        column->addWidget(shopShipTextField(m->to(), QStringLiteral("shopship_tier_to"),
+                                            zk::tr(QStringLiteral("shopship_tier_to")), QString(), 6, false, true,
+                                            ssv::shownError([m] { return m->toError(); }), m->fixed()));
         const QString currency = m->currency();
-        column->addWidget(shopShipTextField(m->fee(), QStringLiteral("shopship_tier_fee"),
-                                            ssv::withUnit(QStringLiteral("shopship_tier_fee"), currency), QString(),
-                                            shopShipMoneyMaxLen(currency), true, true,
-                                            ssv::shownError([m] { return m->feeError(); })));
+        column->addWidget(shopShipTextField(
+            m->fee(), QStringLiteral("shopship_tier_fee"), ssv::withUnit(QStringLiteral("shopship_tier_fee"), currency),
+            QString(), shopShipMoneyMaxLen(currency), true, true, ssv::shownError([m] { return m->feeError(); })));
     };
     AppFormSheet* sheet = f.sheet;
     QObject::connect(f.ok, &QPushButton::clicked, sheet, [sheet, m, held] {
@@ -256,21 +264,23 @@ AppFormSheet* shopShipTierSheet(std::unique_ptr<ShopShipTierForm> form) {
     return sheet;
 }
 
-QCoro::Task<std::optional<ShopShipRegionRule>> openShopShipRuleSheet(ShopShipRegionRule rule, int calc, QString currency,
+QCoro::Task<std::optional<ShopShipRegionRule>> openShopShipRuleSheet(ShopShipRegionRule rule, int calc,
+                                                                     QString currency,
                                                                      ShopShipRegionEditorBuild regionEditor) {
-    return ssv::shown<ShopShipRegionRule>(
-        shopShipRuleSheet(std::make_unique<ShopShipRuleForm>(rule, calc, std::move(currency)), std::move(regionEditor)));
+    return ssv::shown<ShopShipRegionRule>(shopShipRuleSheet(
+        std::make_unique<ShopShipRuleForm>(rule, calc, std::move(currency)), std::move(regionEditor)));
 }
 
 QCoro::Task<std::optional<ShopShipFree>> openShopShipFreeSheet(ShopShipFree rule, QString currency, bool regional,
                                                                ShopShipRegionEditorBuild regionEditor) {
-    return ssv::shown<ShopShipFree>(
-        shopShipFreeSheet(std::make_unique<ShopShipFreeForm>(rule, std::move(currency), regional), std::move(regionEditor)));
+    return ssv::shown<ShopShipFree>(shopShipFreeSheet(
+        std::make_unique<ShopShipFreeForm>(rule, std::move(currency), regional), std::move(regionEditor)));
 }
 
 QCoro::Task<std::optional<ShopShipTier>> openShopShipTierSheet(ShopShipTier tier, QString currency,
                                                                std::optional<qint64> fixedTo) {
-    return ssv::shown<ShopShipTier>(shopShipTierSheet(std::make_unique<ShopShipTierForm>(tier, std::move(currency), fixedTo)));
+    return ssv::shown<ShopShipTier>(
+        shopShipTierSheet(std::make_unique<ShopShipTierForm>(tier, std::move(currency), fixedTo)));
 }
 
 }  // namespace zk

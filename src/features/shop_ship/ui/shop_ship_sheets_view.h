@@ -52,8 +52,9 @@ AppTextField* shopShipTextField(TextController& text, const QString& key, const 
 
 // The four fields of a fee in the order first units, first fee, additional units, additional fee.
 // errorOf gives a field's error key ("first", "fee", "add", "add_fee"); onChanged follows every keystroke.
-QList<AppTextField*> shopShipFeeFields(ShopShipFeeForm& ctl, int calc, const QString& currency, const QString& keyPrefix,
-                                       bool enabled, std::function<void()> onChanged, ShopShipFieldError errorOf);
+QList<AppTextField*> shopShipFeeFields(ShopShipFeeForm& ctl, int calc, const QString& currency,
+                                       const QString& keyPrefix, bool enabled, std::function<void()> onChanged,
+                                       ShopShipFieldError errorOf);
 
 // The sheets as widgets, each owning its form; finish() carries the record.
 AppFormSheet* shopShipRuleSheet(std::unique_ptr<ShopShipRuleForm> form, ShopShipRegionEditorBuild regionEditor);
@@ -61,7 +62,8 @@ AppFormSheet* shopShipFreeSheet(std::unique_ptr<ShopShipFreeForm> form, ShopShip
 AppFormSheet* shopShipTierSheet(std::unique_ptr<ShopShipTierForm> form);
 
 // Shown over the window; the new record, none when closed.
-QCoro::Task<std::optional<ShopShipRegionRule>> openShopShipRuleSheet(ShopShipRegionRule rule, int calc, QString currency,
+QCoro::Task<std::optional<ShopShipRegionRule>> openShopShipRuleSheet(ShopShipRegionRule rule, int calc,
+                                                                     QString currency,
                                                                      ShopShipRegionEditorBuild regionEditor);
 QCoro::Task<std::optional<ShopShipFree>> openShopShipFreeSheet(ShopShipFree rule, QString currency, bool regional,
                                                                ShopShipRegionEditorBuild regionEditor);

@@ -8,18 +8,17 @@ namespace zk {
 
 QList<ShopManageC4Entry> shopManageC4Entries(const ShopShipPages& pages) {
     const ShopShipPages* p = &pages;
-    return {
-        ShopManageC4Entry{QStringLiteral("shop_manage_resources"), AppIcon::meetingRoom,
-                          [] { return zk::tr(QStringLiteral("shopres_title")); }, &shopResEntryVisible,
-                          [p](const ShopManage& store) {
-                              if (p->resources) runDetached(p->resources(store), QStringLiteral("shop resources"));
-                          }},
-        ShopManageC4Entry{QStringLiteral("shop_manage_shiptpl"), AppIcon::localShipping,
-                          [] { return zk::tr(QStringLiteral("shopship_title")); },
-                          [](const ShopMy& my) { return my.can(QStringLiteral("product")); },
-                          [p](const ShopManage& store) {
-                              if (p->tpls) runDetached(p->tpls(store), QStringLiteral("shop shipping templates"));
-                          }}};
+    return {ShopManageC4Entry{QStringLiteral("shop_manage_resources"), AppIcon::meetingRoom,
+                              [] { return zk::tr(QStringLiteral("shopres_title")); }, &shopResEntryVisible,
+                              [p](const ShopManage& store) {
+                                  if (p->resources) runDetached(p->resources(store), QStringLiteral("shop resources"));
+                              }},
+            ShopManageC4Entry{QStringLiteral("shop_manage_shiptpl"), AppIcon::localShipping,
+                              [] { return zk::tr(QStringLiteral("shopship_title")); },
+                              [](const ShopMy& my) { return my.can(QStringLiteral("product")); },
+                              [p](const ShopManage& store) {
+                                  if (p->tpls) runDetached(p->tpls(store), QStringLiteral("shop shipping templates"));
+                              }}};
 }
 
 }  // namespace zk

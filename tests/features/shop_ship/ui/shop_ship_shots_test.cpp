@@ -62,7 +62,8 @@ public:
         const auto it = m_pack.find(toStd(key));
         if (it == m_pack.end() || !it->is_string()) return key;
         QString text = toQString(it->get<std::string>());
-        for (auto p = params.constBegin(); p != params.constEnd(); ++p) text.replace(QLatin1Char('@') + p.key(), p.value());
+        for (auto p = params.constBegin(); p != params.constEnd(); ++p)
+            text.replace(QLatin1Char('@') + p.key(), p.value());
         return text;
     }
 
@@ -81,7 +82,10 @@ QList<DictItem> itemsOf(const Json& list) {
     QList<DictItem> out;
     if (!list.is_array()) return out;
     for (const Json& n : list)
-        out << DictItem{toQString(n.value("id", std::string())), toQString(n.value("name", std::string())), {}, {},
+        out << DictItem{toQString(n.value("id", std::string())),
+                        toQString(n.value("name", std::string())),
+                        {},
+                        {},
                         itemsOf(n.value("children", Json::array()))};
     return out;
 }
@@ -204,12 +208,16 @@ TEST_F(ShopShipShotsTest, Pictures) {
     for (Skins s : {Skins::light, Skins::dark}) {
         skin(s);
         ShopShipListDeps d;
-        d.load = [this](QString m, bool force) { return ShopShipResident::loadOrOff(cache, &api, std::move(m), force); };
+        d.load = [this](QString m, bool force) {
+            return ShopShipResident::loadOrOff(cache, &api, std::move(m), force);
+        };
         ShopShipTplListController c(std::move(d), store());
         c.start();
         ASSERT_TRUE(spinUntil([&] { return c.state().get().list.has_value(); }, 30000));
-        QToolButton* sim = AppbarWidget::iconButton(AppIcons::themed(AppIcon::calculate), zk::tr(QStringLiteral("shopship_sim")), nullptr);
-        std::unique_ptr<QWidget> page(framed(zk::tr(QStringLiteral("shopship_title")), new ShopShipTplListView(c), sim));
+        QToolButton* sim = AppbarWidget::iconButton(AppIcons::themed(AppIcon::calculate),
+                                                    zk::tr(QStringLiteral("shopship_sim")), nullptr);
+        std::unique_ptr<QWidget> page(
+            framed(zk::tr(QStringLiteral("shopship_title")), new ShopShipTplListView(c), sim));
         grab(*page, QStringLiteral("list"), s, QSize(420, 760));
         EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("shopship_off_") + shop.ships.demoWeight), nullptr)
             << "the demo's weight template is off";
@@ -245,8 +253,8 @@ TEST_F(ShopShipShotsTest, Pictures) {
 
         const ShopShipTpl shown = demo(shop.ships.demoExpress);
         ASSERT_FALSE(shown.regions.isEmpty());
-        std::unique_ptr<AppFormSheet> rule(
-            shopShipRuleSheet(std::make_unique<ShopShipRuleForm>(shown.regions[0], shown.calc, QStringLiteral("MYR")), &regionEditor));
+        std::unique_ptr<AppFormSheet> rule(shopShipRuleSheet(
+            std::make_unique<ShopShipRuleForm>(shown.regions[0], shown.calc, QStringLiteral("MYR")), &regionEditor));
         grab(*rule, QStringLiteral("sheet_rule"), s, QSize(420, 760));
 
         auto emptyRule = std::make_unique<ShopShipRuleForm>(ShopShipRegionRule{}, 2, QStringLiteral("MYR"));
@@ -256,11 +264,12 @@ TEST_F(ShopShipShotsTest, Pictures) {
         grab(*refused, QStringLiteral("sheet_rule_error"), s, QSize(420, 760));
 
         ShopShipFree regional;
-        regional.match = QList<ShopShipRegion>{ShopShipRegion::node(QStringLiteral("1112")),
-                                               ShopShipRegion::zip(QStringLiteral("MY"), QStringLiteral("50000"), QStringLiteral("59999"))};
+        regional.match = QList<ShopShipRegion>{
+            ShopShipRegion::node(QStringLiteral("1112")),
+            ShopShipRegion::zip(QStringLiteral("MY"), QStringLiteral("50000"), QStringLiteral("59999"))};
         regional.amount = QStringLiteral("10000");
-        std::unique_ptr<AppFormSheet> free(
-            shopShipFreeSheet(std::make_unique<ShopShipFreeForm>(regional, QStringLiteral("MYR"), true), &regionEditor));
+        std::unique_ptr<AppFormSheet> free(shopShipFreeSheet(
+            std::make_unique<ShopShipFreeForm>(regional, QStringLiteral("MYR"), true), &regionEditor));
         grab(*free, QStringLiteral("sheet_free"), s, QSize(420, 760));
 
         const ShopShipTpl near3 = demo(shop.ships.demoLocal);

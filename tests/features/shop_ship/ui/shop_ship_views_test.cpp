@@ -138,13 +138,15 @@ TEST(ShopShipEditViewTest, KindIsFixedOnceSavedAndErrorsShowFromTheFirstSaveOn) 
     EXPECT_FALSE(name->shownError()) << "no error before a save was tried";
 
     fresh.c->saveNow();
-    ASSERT_TRUE(test::spinUntil([&] { return at<QWidget>(fresh.view.get(), QStringLiteral("shopship_err")) != nullptr; }));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return at<QWidget>(fresh.view.get(), QStringLiteral("shopship_err")) != nullptr; }));
     name = at<AppTextField>(fresh.view.get(), QStringLiteral("shopship_name"));
     ASSERT_TRUE(name->shownError());
     EXPECT_EQ(*name->shownError(), zk::tr(QStringLiteral("shopship_err_name")));
     // Typing a name clears its error as it is typed, and the notice with it.
     fresh.c->nameInput().setText(QStringLiteral("Ok"));
-    ASSERT_TRUE(test::spinUntil([&] { return at<QWidget>(fresh.view.get(), QStringLiteral("shopship_err")) == nullptr; }));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return at<QWidget>(fresh.view.get(), QStringLiteral("shopship_err")) == nullptr; }));
     name = at<AppTextField>(fresh.view.get(), QStringLiteral("shopship_name"));
     EXPECT_FALSE(name->shownError());
     auto* first = at<AppTextField>(fresh.view.get(), QStringLiteral("shopship_dflt_first"));
@@ -203,19 +205,24 @@ TEST(ShopShipSheetsViewTest, AConfirmThatDoesNotReadKeepsTheSheetAndShowsWhy) {
         shopShipFreeSheet(std::make_unique<ShopShipFreeForm>(ShopShipFree{}, QStringLiteral("MYR"), false), {}));
     free->resize(420, 600);
     free->show();
-    EXPECT_EQ(at<QWidget>(free.get(), QStringLiteral("shopship_free_anywhere")), nullptr) << "local delivery has no regions";
+    EXPECT_EQ(at<QWidget>(free.get(), QStringLiteral("shopship_free_anywhere")), nullptr)
+        << "local delivery has no regions";
     ASSERT_NE(at<AppTextField>(free.get(), QStringLiteral("shopship_free_qty")), nullptr);
     EXPECT_EQ(at<AppTextField>(free.get(), QStringLiteral("shopship_free_qty"))->args().maxLength, 9);
-    auto* regional = shopShipFreeSheet(std::make_unique<ShopShipFreeForm>(ShopShipFree{}, QStringLiteral("MYR"), true), {});
+    auto* regional =
+        shopShipFreeSheet(std::make_unique<ShopShipFreeForm>(ShopShipFree{}, QStringLiteral("MYR"), true), {});
     std::unique_ptr<AppFormSheet> keep(regional);
     EXPECT_NE(at<QWidget>(regional, QStringLiteral("shopship_free_anywhere")), nullptr);
 
-    std::unique_ptr<AppFormSheet> rule(shopShipRuleSheet(
-        std::make_unique<ShopShipRuleForm>(ShopShipRegionRule{}, 2, QStringLiteral("MYR")), {}));
+    std::unique_ptr<AppFormSheet> rule(
+        shopShipRuleSheet(std::make_unique<ShopShipRuleForm>(ShopShipRegionRule{}, 2, QStringLiteral("MYR")), {}));
     auto* first = at<AppTextField>(rule.get(), QStringLiteral("shopship_rule_first"));
     ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(first->args().label.endsWith(QChar(0xFF08) + zk::tr(QStringLiteral("shopship_unit_g")) + QChar(0xFF09)));
-    EXPECT_TRUE(at<AppTextField>(rule.get(), QStringLiteral("shopship_rule_fee"))->args().label.endsWith(QStringLiteral("MYR）")));
+    EXPECT_TRUE(
+        first->args().label.endsWith(QChar(0xFF08) + zk::tr(QStringLiteral("shopship_unit_g")) + QChar(0xFF09)));
+    EXPECT_TRUE(at<AppTextField>(rule.get(), QStringLiteral("shopship_rule_fee"))
+                    ->args()
+                    .label.endsWith(QStringLiteral("MYR）")));
     at<QPushButton>(rule.get(), QStringLiteral("shopship_rule_ok"))->click();
     first = at<AppTextField>(rule.get(), QStringLiteral("shopship_rule_first"));
     EXPECT_FALSE(first->shownError()) << "the unit count reads";
