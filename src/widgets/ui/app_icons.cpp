@@ -983,6 +983,24 @@ void draw(QPainter& p, AppIcon kind) {
             p.drawLine(QPointF(5, 15.5), QPointF(20, 15.5));
             p.drawPolyline(QPolygonF({QPointF(8.5, 12), QPointF(5, 15.5), QPointF(8.5, 19)}));
             break;
+        case AppIcon::localShipping:
+            // A lorry: the box, the cab with its window, two wheels.
+            p.drawPolyline(QPolygonF({QPointF(14, 16.5), QPointF(14, 6), QPointF(2.5, 6), QPointF(2.5, 16.5), QPointF(4.5, 16.5)}));
+            p.drawPolyline(QPolygonF({QPointF(14, 9), QPointF(18, 9), QPointF(21.5, 12.5), QPointF(21.5, 16.5), QPointF(19.5, 16.5)}));
+            p.drawLine(QPointF(9.5, 16.5), QPointF(14.5, 16.5));
+            p.drawLine(QPointF(14, 12.5), QPointF(21.5, 12.5));
+            p.drawEllipse(QPointF(7, 17), 2.2, 2.2);
+            p.drawEllipse(QPointF(17, 17), 2.2, 2.2);
+            break;
+        case AppIcon::meetingRoom:
+            // A door in its frame on the floor line, with its knob.
+            p.drawPolyline(QPolygonF({QPointF(6.5, 21), QPointF(6.5, 3), QPointF(17.5, 3), QPointF(17.5, 21)}));
+            p.drawLine(QPointF(3, 21), QPointF(21, 21));
+            p.save();
+            p.setBrush(color);
+            p.drawEllipse(QPointF(14.5, 12.5), 1.1, 1.1);
+            p.restore();
+            break;
     }
 }
 

@@ -50,9 +50,11 @@ enum class AppIcon {
     premium, numbers, style,
     // The wallet's net badge.
     swapHorizontal,
+    // The store console's shipping and resources rows.
+    localShipping, meetingRoom,
 };
 // Number of glyphs (keep it after the last one).
-inline constexpr int kAppIconCount = int(AppIcon::swapHorizontal) + 1;
+inline constexpr int kAppIconCount = int(AppIcon::meetingRoom) + 1;
 
 class AppIcons {
 public:

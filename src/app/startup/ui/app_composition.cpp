@@ -17,6 +17,9 @@
 #include "app/startup/ui/register_shop_editing_ui.h"
 #include "app/startup/ui/register_shop_stock_slots_ui.h"
 #include "app/startup/ui/register_shop_merchant.h"
+#include "app/startup/ui/register_shop_ship_edit_ui.h"
+#include "app/startup/ui/register_shop_ship_sim_ui.h"
+#include "app/startup/ui/register_shop_ship_ui.h"
 #include "app/startup/ui/register_shop_stock_edit_ui.h"
 #include "app/startup/ui/register_shop_price_edit_ui.h"
 #include "app/startup/ui/register_shop_order_actions_ui.h"
@@ -27,10 +30,13 @@
 #include "app/startup/ui/register_shop_price_rules_ui.h"
 #include "app/startup/ui/register_shop_clone_ui.h"
 #include "app/startup/ui/register_shop_promo_merchant_ui.h"
+#include "app/startup/ui/register_shop_resource_ui.h"
 
 #include "app/startup/ui/register_shop_pcoupon_ui.h"
 #include "services/shop_price/ui/shop_price_pages.h"
 #include "services/shop_price/ui/shop_price_rule_pages.h"
+#include "services/shop_resource/ui/shop_res_pages.h"
+#include "services/shop_ship/ui/shop_ship_pages.h"
 #include "app/startup/ui/register_shop_order_ui.h"
 #include "app/startup/ui/register_shop_promo_ui.h"
 #include "app/startup/ui/register_shop_ui.h"
@@ -336,12 +342,20 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     // Store cloning: the wizard, the job pages and the "/shop/clone_job" route, the console's clone card
     // and the store page's clone button.
     registerShopCloneUi(extensions, ShopCloneUiDeps{app.shop, &time, app.lifecycle, &extensions.stepUp, &shopParts});
+    // The store's shipping templates and their editor, in the bag the console's shipping row opens, with the simulation.
+    ShopShipPages& shipPages = registerShopShipUi(extensions, app.shop, &time, shopShipSimOpener(app.shop));
     // The product editor's slots and the console's product pages, for the merchant areas.
     const ShopMerchantParts merchant = registerShopMerchant(extensions);
+    // The bookable resources' pages, the editor's "resource" attribute input and the staff pages' bookable switch.
+    const ShopResPages& resPages = registerShopResourceUi(extensions, merchant.slots, app.shop, &time);
+    // The console's resources row opens the resources page.
+    shipPages.resources = resPages.resources.function();
     // The stock and sale-limit slots, the SKU stock text and sheet.
     registerShopC3EditSlots(merchant.slots, app.shop);
     // The pay-narrowing slot and its check, and the store's pay methods it reads.
     registerShopC2EditSlots(merchant.slots, extensions.shopPayMethods, extensions.session, app.shop);
+    // The shipping slot: the express and local-delivery templates of a product.
+    registerShopC4EditSlots(merchant.slots, app.shop);
     // The product editor, the store list and the store console's way in, over those bags.
     registerShopProduct(extensions, ShopEditingUiDeps{app.shop, &time, app.appData.dicts}, merchant);
     // The week of a time-slot pool and its slot sheet, and the slot rule block, for the pool editor.

@@ -37,6 +37,7 @@
 #include "services/shop_morder/ui/shop_manage_c14_entry.h"
 #include "services/shop_price/ui/shop_price_pages.h"
 #include "services/shop_promo/ui/shop_promo_m_pages.h"
+#include "services/shop_ship/ui/shop_ship_pages.h"
 #include "services/shop_stock/ui/shop_stock_pages.h"
 #include "services/shop_refund/ui/shop_refund_entries.h"
 
@@ -281,7 +282,7 @@ ShopEditSectionBuild specsSection(ShopServices* shop, const ShopEditSlots* slots
     };
 }
 
-ShopEditSectionDeps sectionDeps(ShopServices* shop, const ShopProductPages* pages) {
+ShopEditSectionDeps sectionDeps(ShopServices* shop, const ShopProductPages* pages, const ShopEditSlots* slots) {
     ShopEditSectionDeps d;
     d.mediaPorts = shop->mediaPorts();
     ShopProductApi* api = &shop->products();
@@ -294,13 +295,17 @@ ShopEditSectionDeps sectionDeps(ShopServices* shop, const ShopProductPages* page
     d.descPage = [shop](ShopProductEditController& editor, QString lang, QList<ShopDescBlock> blocks, bool mainLang) {
         return openDescPage(shop, editor, std::move(lang), std::move(blocks), mainLang);
     };
+    // Read when an editor opens: the resources area fills the point after this one.
+    d.resourceField = [slots](QWidget* parent, ShopResAttrFieldArgs a) -> QWidget* {
+        return slots && slots->resourceAttrField ? slots->resourceAttrField(parent, std::move(a)) : nullptr;
+    };
     return d;
 }
 
 // The console rows the merchant areas have filled, in the console's order, as the user may see them.
 QList<ShopConsoleRow> consoleRows(const ShopMOrderPages* orders, const ShopRefundPages* refunds,
                                   const ShopProductPages* products, const ShopPricePages* price, const ShopStockPages* stock,
-                                  const ShopPromoMPages* promo, const ShopManage& store) {
+                                  const ShopPromoMPages* promo, const ShopShipPages* ship, const ShopManage& store) {
     QList<ShopConsoleRow> out;
     if (products) {
         for (const ShopProductEntry& e : shopProductEntriesFor(*products, store)) out.append({e.key, e.icon, e.title(), e.open});
@@ -313,6 +318,10 @@ QList<ShopConsoleRow> consoleRows(const ShopMOrderPages* orders, const ShopRefun
     if (stock)
         for (const ShopManageC3Entry& e : shopManageC3Entries(*stock))
             if (!e.visible || e.visible(store.my)) out.append({e.key, e.icon, e.title(), e.open});
+    // Resources and shipping after stock.
+    if (ship)
+        for (const ShopManageC4Entry& e : shopManageC4Entries(*ship))
+            if (!e.visible || e.visible(store.my)) out.append({e.key, e.icon, e.title(), e.build});
     // Promotions after stock.
     if (promo)
         for (const ShopManageC17Entry& e : shopManageC17Entries(*promo))
@@ -398,8 +407,9 @@ void registerManagePage(ShopServices* shop, TimeSource time, const AppExtensions
         const ShopStockPages* stock = bagIn<ShopStockPages>(*extensions);
         const ShopPricePages* price = bagIn<ShopPricePages>(*extensions);
         const ShopPromoMPages* promo = bagIn<ShopPromoMPages>(*extensions);
-        parts.rows = [orders, refunds, products, price, stock, promo](const ShopManage& store) {
-            return consoleRows(orders, refunds, products, price, stock, promo, store);
+        const ShopShipPages* ship = bagIn<ShopShipPages>(*extensions);
+        parts.rows = [orders, refunds, products, price, stock, promo, ship](const ShopManage& store) {
+            return consoleRows(orders, refunds, products, price, stock, promo, ship, store);
         };
         // The clone card under the rows, once the clone area is there.
         if (const ShopClonePages* clone = bagIn<ShopClonePages>(*extensions); clone && clone->manageCard)
@@ -419,7 +429,7 @@ ShopEditSections& registerShopProduct(AppExtensions& extensions, ShopEditingUiDe
     ShopServices* shop = deps.shop;
     if (!shop) return sections;
     const TimeSource time = d::timeOf(deps);
-    shopEditFillSections(sections, d::sectionDeps(shop, &merchant.pages));
+    shopEditFillSections(sections, d::sectionDeps(shop, &merchant.pages, &merchant.slots));
     sections.specs = d::specsSection(shop, &merchant.slots);
     d::EditorParts parts{shop, &merchant.slots, &sections, time};
     merchant.pages.editor = [parts](const ShopManage& store, QString productid) {

@@ -3,6 +3,7 @@
 #include "core/translator.h"
 #include "features/shop_stock/shop_stock_log_controller.h"
 #include "features/shop_stock/ui/shop_stock_log_view.h"
+#include "routing/navigation.h"
 #include "routing/root_navigator.h"
 #include "services/shop/shop_services.h"
 #include "services/shop_stock/shop_stock_texts.h"

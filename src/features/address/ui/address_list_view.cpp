@@ -11,8 +11,8 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_page_frame.h"
+#include "widgets/ui/app_reorder_list.h"
 #include "widgets/ui/app_swipe_delete.h"
-#include "widgets/ui/pm_reorder_list.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wrap_layout.h"
 
@@ -142,7 +142,7 @@ QWidget* AddressListView::body() {
                 plain->addWidget(row(r, &handle));
             }
         } else {
-            auto* reorder = new PmReorderList([c](int from, int to) { c->reorder(from, to); });
+            auto* reorder = new AppReorderList([c](int from, int to) { c->reorder(from, to); });
             for (const AddrBrief& r : list.rows) {
                 QWidget* handle = nullptr;
                 QWidget* shown = row(r, &handle);

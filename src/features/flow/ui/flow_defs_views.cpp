@@ -16,10 +16,10 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_record_row.h"
+#include "widgets/ui/app_reorder_list.h"
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_swipe_delete.h"
 #include "widgets/ui/app_switch.h"
-#include "widgets/ui/pm_reorder_list.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
 
@@ -465,7 +465,7 @@ void FlowDefEditView::rebuild() {
         list = empty;
     } else {
         const bool movable = edit && !saving;
-        PmReorderList* reorder = movable ? new PmReorderList([c](int from, int to) { c->moveNode(from, to); }) : nullptr;
+        AppReorderList* reorder = movable ? new AppReorderList([c](int from, int to) { c->moveNode(from, to); }) : nullptr;
         auto* plain = movable ? nullptr : new QWidget;
         auto* plainCol = plain ? new QVBoxLayout(plain) : nullptr;
         if (plainCol) {

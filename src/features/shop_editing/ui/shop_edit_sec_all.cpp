@@ -101,8 +101,9 @@ QWidget* imageInput(ShopProductEditController& editor, const ShopMediaPorts& por
 }
 
 // One attribute input; the value lives in values (the product's attrs, or its "c" map).
-QWidget* attrInput(ShopProductEditController& editor, const ShopMediaPorts& ports, const ShopField& field,
+QWidget* attrInput(ShopProductEditController& editor, const ShopEditSectionDeps& deps, const ShopField& field,
                    const QString& path, const QString& prefix, bool custom) {
+    const ShopMediaPorts& ports = deps.mediaPorts;
     QPointer<ShopProductEditController> guard(&editor);
     ShopAttrFieldArgs a;
     a.field = field;
@@ -114,6 +115,26 @@ QWidget* attrInput(ShopProductEditController& editor, const ShopMediaPorts& port
         ShopProductEditController* e = &editor;
         a.imageBuilder = [e, ports, key, custom] {
             return imageInput(*e, ports, custom ? QStringLiteral("c.") + key : key, key, custom);
+        };
+    }
+    if (field.type == QLatin1String("resource") && deps.resourceField) {
+        ShopResAttrFieldArgs r;
+        r.merchantid = editor.store().merchantid;
+        r.rkind = field.rkind;
+        r.label = shopAttrLabel(field);
+        if (!a.value.is_null()) r.value = a.value;
+        r.onChanged = [guard, key, custom](std::optional<Json> value) {
+            if (!guard || !guard->product()) return;
+            shopEditSetAttr(*guard->product(), key, custom, value.value_or(Json()));
+            guard->touch();
+        };
+        r.error = a.error.value_or(QString());
+        r.enabled = !field.locked;
+        r.keyPrefix = (custom ? QStringLiteral("shop_res_attr_c_") : QStringLiteral("shop_res_attr_")) + key + QLatin1Char('_');
+        a.resourceBuilder = [build = deps.resourceField, r]() -> QWidget* {
+            if (QWidget* w = build(nullptr, r)) return w;
+            return shopFormLine(zk::tr(QStringLiteral("shopp_attr_unsupported"), {{QStringLiteral("name"), r.label}}),
+                                "muted", 2, 13);
         };
     }
     a.onChanged = [guard, key, custom](const Json& value) {
@@ -222,7 +243,7 @@ void shopEditFillSections(ShopEditSections& s, ShopEditSectionDeps deps) {
         }
         QList<QWidget*> rows;
         for (const ShopField& f : shopEditTplFields(editor.tpl(), true))
-            rows << sad::attrInput(editor, deps.mediaPorts, f, QStringLiteral("attrs.") + f.key, QStringLiteral("shop_attr_"), false);
+            rows << sad::attrInput(editor, deps, f, QStringLiteral("attrs.") + f.key, QStringLiteral("shop_attr_"), false);
         return rows.isEmpty() ? nullptr : sad::stack(parent, rows);
     };
 
@@ -238,14 +259,14 @@ void shopEditFillSections(ShopEditSections& s, ShopEditSectionDeps deps) {
             rows << new AppNotice(n);
         }
         for (const ShopField& f : shopEditTplFields(editor.tpl(), false))
-            rows << sad::attrInput(editor, deps.mediaPorts, f, QStringLiteral("attrs.") + f.key, QStringLiteral("shop_attr_"), false);
+            rows << sad::attrInput(editor, deps, f, QStringLiteral("attrs.") + f.key, QStringLiteral("shop_attr_"), false);
         const bool cfOn = p->capOn(QStringLiteral("cfields"));
         if (cfOn && !editor.cfLib())
             rows << sad::errorState(QStringLiteral("shop_edit_cf_error"), zk::tr(QStringLiteral("sys_load_failed")),
                                     [&editor] { editor.reloadCfLib(); });
         if (editor.cfLib())
             for (const ShopCField& cf : shopEditCfApplicable(*p, *editor.cfLib()))
-                rows << sad::attrInput(editor, deps.mediaPorts, shopEditCfField(cf, sad::uiLang(editor), sad::lang(editor)),
+                rows << sad::attrInput(editor, deps, shopEditCfField(cf, sad::uiLang(editor), sad::lang(editor)),
                                        QStringLiteral("attrs.c.") + cf.cfid, QStringLiteral("shop_cf_"), true);
         if (cfOn && deps.cfieldLibrary) {
             QPointer<ShopProductEditController> guard(&editor);

@@ -2,6 +2,7 @@
 // builder edits the editor's product in place and calls editor.touch().
 #pragma once
 
+#include "services/shop/ui/shop_edit_slots.h"
 #include "services/shop/ui/shop_media_image.h"
 
 #include "features/shop_editing/shop_edit_sec_combo.h"
@@ -34,6 +35,8 @@ struct ShopEditSectionDeps {
     std::function<QCoro::Task<std::optional<QList<ShopDescBlock>>>(ShopProductEditController& editor, QString lang,
                                                                    QList<ShopDescBlock> blocks, bool mainLang)>
         descPage;
+    // The input of an attribute of the type "resource"; null, or none at all: the attribute shows as unsupported.
+    std::function<QWidget*(QWidget* parent, ShopResAttrFieldArgs args)> resourceField;
 };
 
 // media, category, storeSections, requiredAttrs, options, combo, inputs, desc, attrs,

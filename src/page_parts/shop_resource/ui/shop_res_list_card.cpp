@@ -8,8 +8,8 @@
 #include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_record_row.h"
+#include "widgets/ui/app_reorder_list.h"
 #include "widgets/ui/app_swipe_delete.h"
-#include "widgets/ui/pm_reorder_list.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
@@ -39,7 +39,7 @@ ShopResListCard::ShopResListCard(ShopResListCardArgs args, QWidget* parent)
     const bool any = !m_args.resources.isEmpty();
     if (any && m_args.canEdit) {
         auto onReorder = m_args.onReorder;
-        auto* list = new PmReorderList([onReorder](int from, int to) {
+        auto* list = new AppReorderList([onReorder](int from, int to) {
             if (onReorder) onReorder(from, to);
         });
         list->setObjectName(QStringLiteral("shopres_res_list"));

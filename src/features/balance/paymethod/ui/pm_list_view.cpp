@@ -14,9 +14,9 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/app_reorder_list.h"
 #include "widgets/ui/app_status_panel.h"
 #include "widgets/ui/app_swipe_delete.h"
-#include "widgets/ui/pm_reorder_list.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wrap_layout.h"
@@ -220,7 +220,7 @@ QWidget* PmListView::body(QWidget* owner) {
     }
     auto group = [&](bool bank, const QList<BalancePayMethod>& methods) {
         col->addWidget(d::heading(bank ? QStringLiteral("balance_cards") : QStringLiteral("balance_pm_qr_group"), w));
-        auto* list = new PmReorderList([c, bank](int from, int to) { c->reorder(bank, from, to); });
+        auto* list = new AppReorderList([c, bank](int from, int to) { c->reorder(bank, from, to); });
         list->setObjectName(bank ? QStringLiteral("pm_list_bank") : QStringLiteral("pm_list_qr"));
         for (const BalancePayMethod& m : methods) {
             QWidget* handle = nullptr;

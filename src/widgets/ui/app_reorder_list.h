@@ -13,11 +13,11 @@ class QVBoxLayout;
 namespace zk {
 
 // Reports the old index and the new one counted without the moved row.
-class PmReorderList : public QWidget {
+class AppReorderList : public QWidget {
     Q_OBJECT
 public:
     using OnMove = std::function<void(int oldIndex, int newIndex)>;
-    explicit PmReorderList(OnMove onMove, QWidget* parent = nullptr);
+    explicit AppReorderList(OnMove onMove, QWidget* parent = nullptr);
     // handle starts the drag of row.
     void addRow(QWidget* row, QWidget* handle);
     // The final index of a row dropped with its centre at y, without the row itself.

@@ -1,4 +1,4 @@
-#include "widgets/ui/pm_reorder_list.h"
+#include "widgets/ui/app_reorder_list.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -6,20 +6,20 @@
 
 namespace zk {
 
-PmReorderList::PmReorderList(OnMove onMove, QWidget* parent)
+AppReorderList::AppReorderList(OnMove onMove, QWidget* parent)
     : QWidget(parent), m_onMove(std::move(onMove)), m_col(new QVBoxLayout(this)) {
     m_col->setContentsMargins(0, 0, 0, 0);
     m_col->setSpacing(0);
 }
 
-void PmReorderList::addRow(QWidget* row, QWidget* handle) {
+void AppReorderList::addRow(QWidget* row, QWidget* handle) {
     m_col->addWidget(row);
     m_rows << row;
     m_handles << handle;
     handle->installEventFilter(this);
 }
 
-int PmReorderList::dropIndex(int from, int y) const {
+int AppReorderList::dropIndex(int from, int y) const {
     int index = 0;
     for (int i = 0; i < m_rows.size(); ++i) {
         if (i == from) continue;
@@ -28,7 +28,7 @@ int PmReorderList::dropIndex(int from, int y) const {
     return index;
 }
 
-bool PmReorderList::eventFilter(QObject* watched, QEvent* event) {
+bool AppReorderList::eventFilter(QObject* watched, QEvent* event) {
     const int at = m_handles.indexOf(static_cast<QWidget*>(watched));
     if (at < 0) return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress) {

@@ -1,0 +1,233 @@
+// The template list and editor as drawn: the add row and the limit's text only
+// for those who may edit, swipe and long press only then, the switched-off
+// badge; the editor's kind fixed once saved, inline errors after the first
+// save attempt that follow the typing, the rules reordered by their handles,
+// and the sheets' confirm refusing until their fields read.
+#include "features/shop_ship/ui/shop_ship_edit_view.h"
+#include "features/shop_ship/ui/shop_ship_list_view.h"
+#include "features/shop_ship/ui/shop_ship_sheets_view.h"
+
+#include "core/ready_task.h"
+#include "features/shop_ship/shop_ship_edit_controller.h"
+#include "features/shop_ship/shop_ship_list_controller.h"
+#include "support/test_util.h"
+#include "widgets/ui/app_form_sheet.h"
+#include "widgets/ui/app_reorder_list.h"
+#include "widgets/ui/app_select_field.h"
+#include "widgets/ui/app_swipe_delete.h"
+#include "widgets/ui/app_text_field.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace zk::shop_ship_views_test {
+
+template <typename T>
+T* at(QWidget* root, const QString& key) {
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+    return root->findChild<T*>(key);
+}
+
+ShopManage store(bool owner, QStringList perms = {}) {
+    ShopManage s;
+    s.merchantid = QStringLiteral("1001");
+    s.currency = QStringLiteral("MYR");
+    s.state = 1;
+    s.my.rel = owner ? 1 : 2;
+    s.my.perms = std::move(perms);
+    return s;
+}
+
+ShopShipTpl tpl(const char* id, int state = 1) {
+    ShopShipTpl t;
+    t.tplid = QString::fromLatin1(id);
+    t.version = QStringLiteral("1");
+    t.name = QStringLiteral("Template ") + t.tplid;
+    t.state = state;
+    return t;
+}
+
+struct ListShown {
+    ListShown(ShopManage s, qint64 max, QList<ShopShipTpl> tpls) {
+        ShopShipTplList list;
+        list.tpls = std::move(tpls);
+        list.max = max;
+        ShopShipListDeps d;
+        d.load = [list](QString, bool) { return readyTask(std::optional<ShopShipTplList>(list)); };
+        d.remove = [this](ShopManage, ShopShipTpl t) {
+            removed << t.tplid;
+            return readyTask(false);
+        };
+        c = std::make_unique<ShopShipTplListController>(std::move(d), std::move(s));
+        view = std::make_unique<ShopShipTplListView>(*c);
+        view->resize(420, 1000);
+        view->show();
+        c->start();
+    }
+    QStringList removed;
+    std::unique_ptr<ShopShipTplListController> c;
+    std::unique_ptr<ShopShipTplListView> view;
+};
+
+TEST(ShopShipListViewTest, TheAddRowAndTheLimitShowOnlyToThoseWhoMayEdit) {
+    ListShown full(store(true), 3, {tpl("1"), tpl("2", 2), tpl("3")});
+    ASSERT_NE(at<QWidget>(full.view.get(), QStringLiteral("shopship_tpl_1")), nullptr);
+    EXPECT_NE(at<QWidget>(full.view.get(), QStringLiteral("shopship_off_2")), nullptr) << "switched off";
+    EXPECT_EQ(at<QWidget>(full.view.get(), QStringLiteral("shopship_off_1")), nullptr);
+    QWidget* add = at<QWidget>(full.view.get(), QStringLiteral("shopship_add"));
+    ASSERT_NE(add, nullptr);
+    EXPECT_FALSE(add->isEnabled()) << "the store's limit is reached";
+    EXPECT_NE(at<QLabel>(full.view.get(), QStringLiteral("shopship_full")), nullptr);
+    EXPECT_EQ(full.view->findChildren<AppSwipeDelete*>().size(), 3);
+    // A long press on a row deletes it as a swipe does.
+    QWidget* row = at<QWidget>(full.view.get(), QStringLiteral("shopship_tpl_3"));
+    auto* swipe = qobject_cast<AppSwipeDelete*>(row->parentWidget());
+    ASSERT_NE(swipe, nullptr);
+    swipe->open();
+    swipe->action()->click();
+    EXPECT_EQ(full.removed, QStringList{"3"});
+
+    ListShown staff(store(false, {"order"}), 3, {tpl("1"), tpl("2"), tpl("3")});
+    ASSERT_NE(at<QWidget>(staff.view.get(), QStringLiteral("shopship_tpl_1")), nullptr);
+    EXPECT_EQ(at<QWidget>(staff.view.get(), QStringLiteral("shopship_add")), nullptr);
+    EXPECT_EQ(at<QWidget>(staff.view.get(), QStringLiteral("shopship_full")), nullptr);
+    EXPECT_TRUE(staff.view->findChildren<AppSwipeDelete*>().isEmpty()) << "rows cannot be swiped";
+
+    ListShown open(store(true), 0, {tpl("1"), tpl("2"), tpl("3")});
+    ASSERT_NE(at<QWidget>(open.view.get(), QStringLiteral("shopship_add")), nullptr);
+    EXPECT_TRUE(at<QWidget>(open.view.get(), QStringLiteral("shopship_add"))->isEnabled()) << "a limit of 0 is none";
+    EXPECT_EQ(at<QWidget>(open.view.get(), QStringLiteral("shopship_full")), nullptr);
+
+    ListShown empty(store(true), 0, {});
+    EXPECT_NE(at<QWidget>(empty.view.get(), QStringLiteral("shopship_empty")), nullptr);
+}
+
+struct EditShown {
+    explicit EditShown(std::optional<ShopShipTpl> t, ShopManage s = store(true)) {
+        ShopShipEditDeps d;
+        d.save = [this](QString, ShopShipTpl sent) {
+            saves << sent;
+            return readyTask(Result::fromMap(Json{{"state", 1}}));
+        };
+        d.ruleSheet = [](ShopShipRegionRule, int, QString) { return readyTask(std::optional<ShopShipRegionRule>()); };
+        c = std::make_unique<ShopShipTplEditController>(std::move(d), std::move(s), std::move(t));
+        view = std::make_unique<ShopShipTplEditView>(*c, ShopShipRegionEditorBuild{});
+        view->resize(420, 2400);
+        view->show();
+    }
+    QList<ShopShipTpl> saves;
+    std::unique_ptr<ShopShipTplEditController> c;
+    std::unique_ptr<ShopShipTplEditView> view;
+};
+
+TEST(ShopShipEditViewTest, KindIsFixedOnceSavedAndErrorsShowFromTheFirstSaveOn) {
+    EditShown fresh(std::nullopt);
+    auto* kind = at<AppSelectField<int>>(fresh.view.get(), QStringLiteral("shopship_kind"));
+    ASSERT_NE(kind, nullptr);
+    EXPECT_TRUE(kind->tappable());
+    EXPECT_EQ(at<QWidget>(fresh.view.get(), QStringLiteral("shopship_delete")), nullptr) << "nothing to delete yet";
+    auto* name = at<AppTextField>(fresh.view.get(), QStringLiteral("shopship_name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_FALSE(name->shownError()) << "no error before a save was tried";
+
+    fresh.c->saveNow();
+    ASSERT_TRUE(
+        test::spinUntil([&] { return at<QWidget>(fresh.view.get(), QStringLiteral("shopship_err")) != nullptr; }));
+    name = at<AppTextField>(fresh.view.get(), QStringLiteral("shopship_name"));
+    ASSERT_TRUE(name->shownError());
+    EXPECT_EQ(*name->shownError(), zk::tr(QStringLiteral("shopship_err_name")));
+    // Typing a name clears its error as it is typed, and the notice with it.
+    fresh.c->nameInput().setText(QStringLiteral("Ok"));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return at<QWidget>(fresh.view.get(), QStringLiteral("shopship_err")) == nullptr; }));
+    name = at<AppTextField>(fresh.view.get(), QStringLiteral("shopship_name"));
+    EXPECT_FALSE(name->shownError());
+    auto* first = at<AppTextField>(fresh.view.get(), QStringLiteral("shopship_dflt_first"));
+    ASSERT_NE(first, nullptr);
+    fresh.c->dflt().first.setText(QStringLiteral("0"));
+    ASSERT_TRUE(first->shownError());
+    EXPECT_EQ(*first->shownError(), zk::tr(QStringLiteral("shopship_err_unit")));
+
+    ShopShipTpl t = tpl("7");
+    for (const char* code : {"MY", "SG"}) {
+        ShopShipRegionRule rule;
+        rule.match = {ShopShipRegion::country(QString::fromLatin1(code))};
+        t.regions << rule;
+    }
+    EditShown saved(t);
+    kind = at<AppSelectField<int>>(saved.view.get(), QStringLiteral("shopship_kind"));
+    ASSERT_NE(kind, nullptr);
+    EXPECT_FALSE(kind->tappable());
+    EXPECT_NE(at<QWidget>(saved.view.get(), QStringLiteral("shopship_delete")), nullptr);
+
+    // The second rule dragged by its handle above the first.
+    auto* list = at<AppReorderList>(saved.view.get(), QStringLiteral("shopship_rules_list"));
+    ASSERT_NE(list, nullptr);
+    QWidget* handle = at<QWidget>(saved.view.get(), QStringLiteral("shopship_rule_drag_1"));
+    ASSERT_NE(handle, nullptr);
+    QTest::mousePress(handle, Qt::LeftButton);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), list->mapToGlobal(QPointF(10, 1)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &release);
+    ASSERT_TRUE(test::spinUntil([&] { return saved.c->tpl().regions[0].match[0].c == QLatin1String("SG"); }));
+    EXPECT_TRUE(saved.c->state().get().dirty);
+
+    // Staff who may not edit: nothing to tap, drag, add or delete.
+    EditShown viewer(t, store(false, {"order"}));
+    EXPECT_EQ(at<QWidget>(viewer.view.get(), QStringLiteral("shopship_rule_drag_0")), nullptr);
+    EXPECT_EQ(at<QWidget>(viewer.view.get(), QStringLiteral("shopship_rule_add")), nullptr);
+    EXPECT_EQ(at<QWidget>(viewer.view.get(), QStringLiteral("shopship_free_add")), nullptr);
+    EXPECT_EQ(at<QWidget>(viewer.view.get(), QStringLiteral("shopship_delete")), nullptr);
+    EXPECT_FALSE(at<QWidget>(viewer.view.get(), QStringLiteral("shopship_name"))->findChild<QLineEdit*>()->isEnabled());
+}
+
+TEST(ShopShipSheetsViewTest, AConfirmThatDoesNotReadKeepsTheSheetAndShowsWhy) {
+    std::unique_ptr<AppFormSheet> tier(shopShipTierSheet(
+        std::make_unique<ShopShipTierForm>(ShopShipTier{3000, QStringLiteral("0")}, QStringLiteral("MYR"), 100001)));
+    tier->resize(420, 600);
+    tier->show();
+    auto* to = at<AppTextField>(tier.get(), QStringLiteral("shopship_tier_to"));
+    ASSERT_NE(to, nullptr);
+    EXPECT_TRUE(to->args().readOnly) << "the last tier's bound is the radius";
+    at<QPushButton>(tier.get(), QStringLiteral("shopship_tier_ok"))->click();
+    to = at<AppTextField>(tier.get(), QStringLiteral("shopship_tier_to"));
+    ASSERT_TRUE(to->shownError());
+    EXPECT_EQ(*to->shownError(), zk::tr(QStringLiteral("shopship_err_radius")));
+
+    std::unique_ptr<AppFormSheet> free(
+        shopShipFreeSheet(std::make_unique<ShopShipFreeForm>(ShopShipFree{}, QStringLiteral("MYR"), false), {}));
+    free->resize(420, 600);
+    free->show();
+    EXPECT_EQ(at<QWidget>(free.get(), QStringLiteral("shopship_free_anywhere")), nullptr)
+        << "local delivery has no regions";
+    ASSERT_NE(at<AppTextField>(free.get(), QStringLiteral("shopship_free_qty")), nullptr);
+    EXPECT_EQ(at<AppTextField>(free.get(), QStringLiteral("shopship_free_qty"))->args().maxLength, 9);
+    auto* regional =
+        shopShipFreeSheet(std::make_unique<ShopShipFreeForm>(ShopShipFree{}, QStringLiteral("MYR"), true), {});
+    std::unique_ptr<AppFormSheet> keep(regional);
+    EXPECT_NE(at<QWidget>(regional, QStringLiteral("shopship_free_anywhere")), nullptr);
+
+    std::unique_ptr<AppFormSheet> rule(
+        shopShipRuleSheet(std::make_unique<ShopShipRuleForm>(ShopShipRegionRule{}, 2, QStringLiteral("MYR")), {}));
+    auto* first = at<AppTextField>(rule.get(), QStringLiteral("shopship_rule_first"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(
+        first->args().label.endsWith(QChar(0xFF08) + zk::tr(QStringLiteral("shopship_unit_g")) + QChar(0xFF09)));
+    EXPECT_TRUE(at<AppTextField>(rule.get(), QStringLiteral("shopship_rule_fee"))
+                    ->args()
+                    .label.endsWith(QStringLiteral("MYR）")));
+    at<QPushButton>(rule.get(), QStringLiteral("shopship_rule_ok"))->click();
+    first = at<AppTextField>(rule.get(), QStringLiteral("shopship_rule_first"));
+    EXPECT_FALSE(first->shownError()) << "the unit count reads";
+    first->controller().setText(QStringLiteral("0"));
+    ASSERT_TRUE(first->shownError()) << "once tried, the error follows the typing";
+}
+
+}  // namespace zk::shop_ship_views_test
