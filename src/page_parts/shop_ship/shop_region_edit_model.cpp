@@ -113,6 +113,12 @@ std::optional<QString> ShopZipForm::error() const {
     return shopZipError(m_from.value(), m_to.value());
 }
 
+QString ShopZipForm::errorText() const {
+    if (!m_tried) return {};
+    const std::optional<QString> key = shopZipError(m_from.value(), m_to.value());
+    return key ? zk::tr(*key) : QString();
+}
+
 std::optional<ShopShipRegion> ShopZipForm::confirm() {
     m_tried = true;
     if (shopZipError(m_from.value(), m_to.value())) return std::nullopt;

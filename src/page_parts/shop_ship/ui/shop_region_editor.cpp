@@ -208,7 +208,7 @@ public:
             QMetaObject::invokeMethod(this, [this] { redraw(); }, Qt::QueuedConnection);
         };
         m_column->addWidget(new AppSelectField<QString>(std::move(c)));
-        const QString error = m_form->error() ? zk::tr(*m_form->error()) : QString();
+        const QString error = m_form->errorText();
         m_from = zipField(QStringLiteral("shopship_zip_from"), zk::tr(QStringLiteral("shopship_zip_from")),
                           AppIcon::arrowForward, m_form->from(), error);
         m_column->addWidget(m_from);
@@ -222,7 +222,7 @@ public:
     }
     void refreshError() {
         if (!m_from) return;
-        m_from->setErrorText(m_form->error() ? zk::tr(*m_form->error()) : QString());
+        m_from->setErrorText(m_form->errorText());
     }
 
 private:
