@@ -57,15 +57,15 @@ zk::DictTree regionTree() {
     return t;
 }
 
-// 300 picks spread over the tree: 250 places and 50 whole first-level regions.
+// 300 picks spread over the tree: 250 places (every 20th) and 50 whole first-level regions.
 QStringList picks() {
     QStringList out;
     for (int i = 0; i < 250; ++i) {
-        const int c = i % 6, s = (i / 6) % 14, p = (i * 7) % 59;
+        const int n = i * 20;  // of the 4,956 places, in tree order
+        const int c = n / (14 * 59), s = n / 59 % 14, p = n % 59;
         out << QStringLiteral("%1%2%3").arg(c + 1).arg(s, 2, 10, QLatin1Char('0')).arg(p, 3, 10, QLatin1Char('0'));
     }
-    for (int i = 0; i < 50; ++i) out << QStringLiteral("%1%2").arg(i % 6 + 1).arg((i + 3) % 14, 2, 10, QLatin1Char('0'));
-    out.removeDuplicates();
+    for (int i = 0; i < 50; ++i) out << QStringLiteral("%1%2").arg(i / 14 % 6 + 1).arg(i % 14, 2, 10, QLatin1Char('0'));
     return out;
 }
 
