@@ -54,9 +54,9 @@ TEST(SelectOptionsTest, PathsLeafValuesAndSheetRule) {
               QList<QString>({QStringLiteral("v"), QStringLiteral("a")}));
     EXPECT_EQ(selectPathTexts(world(), {QStringLiteral("de"), QStringLiteral("eu"), QStringLiteral("other"), QStringLiteral("de")}),
               QStringList({QStringLiteral("Europe / Germany"), QStringLiteral("Other")}));
-    const AppSelectOptions<int> numbers{AppSelectOption<int>{1, QStringLiteral("One"), {}, {}, {}},
-                                        AppSelectOption<int>{2, QStringLiteral("Two"), {}, {}, {}}};
-    EXPECT_EQ(selectLeafValues(numbers, {2, 3, 1, 2}), QList<int>({2, 1}));
+    const AppSelectOptions<int> ones{AppSelectOption<int>{1, QStringLiteral("One"), {}, {}, {}},
+                                     AppSelectOption<int>{2, QStringLiteral("Two"), {}, {}, {}}};
+    EXPECT_EQ(selectLeafValues(ones, {2, 3, 1, 2}), QList<int>({2, 1}));
 
     auto leaves = [](int n) {
         AppSelectOptions<QString> out;
