@@ -24,9 +24,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zk::test {
-
-namespace shop_ship_parts_shots_test_detail {
+namespace zk::test::shop_ship_parts_shots_test {
 
 class EnglishTexts : public Translator {
 public:
@@ -107,10 +105,6 @@ QCoro::Task<std::optional<ShopShipTplList>> templates() {
 
 QCoro::Task<std::optional<ShopShipTplList>> nothing() { co_return std::nullopt; }
 
-}  // namespace shop_ship_parts_shots_test_detail
-
-using namespace shop_ship_parts_shots_test_detail;
-
 class ShopShipPartsShotsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -188,4 +182,4 @@ TEST_F(ShopShipPartsShotsTest, ShippingSlot) {
     }
 }
 
-}  // namespace zk::test
+}  // namespace zk::test::shop_ship_parts_shots_test

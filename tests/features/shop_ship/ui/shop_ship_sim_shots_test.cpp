@@ -22,9 +22,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zk::test {
-
-namespace shop_ship_sim_shots_test_detail {
+namespace zk::test::shop_ship_sim_shots_test {
 
 class EnglishTexts : public Translator {
 public:
@@ -98,10 +96,6 @@ ShopShipSimResult priced() {
     r.groups = {post, heavy};
     return r;
 }
-
-}  // namespace shop_ship_sim_shots_test_detail
-
-using namespace shop_ship_sim_shots_test_detail;
 
 class ShopShipSimShotsTest : public ::testing::Test {
 protected:
@@ -202,4 +196,4 @@ TEST_F(ShopShipSimShotsTest, SimulationPage) {
     }
 }
 
-}  // namespace zk::test
+}  // namespace zk::test::shop_ship_sim_shots_test
