@@ -77,15 +77,18 @@ TEST_F(ShopShipSlotWiringTest, TheEditorShowsADeletedExpressTemplateAsGoneAndKee
     QTest::mouseClick(more, Qt::LeftButton, {}, QPoint(12, 8));
     auto* field = shown<AppSelectField<QString>>(QStringLiteral("shopship_slot_express"), 30000);
     ASSERT_NE(field, nullptr) << "the slot's express field";
-    ASSERT_TRUE(test::spinUntil([&] {
-        field = shown<AppSelectField<QString>>(QStringLiteral("shopship_slot_express"), 100);
-        return field && field->args().options.size() >= 2;
-    }, 30000));
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            field = shown<AppSelectField<QString>>(QStringLiteral("shopship_slot_express"), 100);
+            return field && field->args().options.size() >= 2;
+        },
+        30000));
     QStringList values;
     for (const auto& o : field->args().options) values << o.value;
     EXPECT_TRUE(values.contains(kept));
     EXPECT_EQ(values.last(), gone);
-    EXPECT_EQ(field->args().options.back().label, zk::tr(QStringLiteral("shopship_slot_gone"), {{QStringLiteral("id"), gone}}));
+    EXPECT_EQ(field->args().options.back().label,
+              zk::tr(QStringLiteral("shopship_slot_gone"), {{QStringLiteral("id"), gone}}));
     EXPECT_EQ(field->args().value, std::optional<QString>(gone));
     QPointer<ShopProductEditController> editor = window->findChild<ShopProductEditController*>();
     ASSERT_FALSE(editor.isNull());
