@@ -57,15 +57,15 @@ zk::DictTree regionTree() {
     return t;
 }
 
-// 300 picks spread over the tree: 250 places and 50 whole first-level regions.
+// 300 picks spread over the tree: 250 places (every 20th) and 50 whole first-level regions.
 QStringList picks() {
     QStringList out;
     for (int i = 0; i < 250; ++i) {
-        const int c = i % 6, s = (i / 6) % 14, p = (i * 7) % 59;
+        const int n = i * 20;  // of the 4,956 places, in tree order
+        const int c = n / (14 * 59), s = n / 59 % 14, p = n % 59;
         out << QStringLiteral("%1%2%3").arg(c + 1).arg(s, 2, 10, QLatin1Char('0')).arg(p, 3, 10, QLatin1Char('0'));
     }
-    for (int i = 0; i < 50; ++i) out << QStringLiteral("%1%2").arg(i % 6 + 1).arg((i + 3) % 14, 2, 10, QLatin1Char('0'));
-    out.removeDuplicates();
+    for (int i = 0; i < 50; ++i) out << QStringLiteral("%1%2").arg(i / 14 % 6 + 1).arg(i % 14, 2, 10, QLatin1Char('0'));
     return out;
 }
 
@@ -73,7 +73,8 @@ QList<zk::ShopShipRegion> listWithRanges(const QStringList& nodes) {
     QList<zk::ShopShipRegion> out;
     for (const QString& id : nodes) out << zk::ShopShipRegion::node(id);
     for (int z = 0; z < 100; ++z)
-        out << zk::ShopShipRegion::zip(QStringLiteral("MY"), QStringLiteral("%1000").arg(10 + z), QStringLiteral("%1999").arg(10 + z));
+        out << zk::ShopShipRegion::zip(QStringLiteral("MY"), QStringLiteral("%1000").arg(10 + z),
+                                       QStringLiteral("%1999").arg(10 + z));
     return out;
 }
 
@@ -126,7 +127,8 @@ void BM_RegionSetDict(benchmark::State& state) {
     const QList<zk::ShopShipRegion> current = listWithRanges(values);
     auto index = std::make_shared<zk::ShopRegionIndex>();
     qsizetype made = 0;
-    zk::ShopRegionEditModel model(current, [&made](QList<zk::ShopShipRegion> next) { made = next.size(); }, {}, index);
+    zk::ShopRegionEditModel model(
+        current, [&made](QList<zk::ShopShipRegion> next) { made = next.size(); }, {}, index);
     model.setDict(values);  // the tree is indexed once per tree, as a shown editor does on its first build
     for (auto _ : state) {
         model.setRegions(current);
@@ -153,8 +155,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Dicts dicts(regionTree());
     zk::kitPorts().dicts = &dicts;
-    std::printf("goals: the region pick page over 5,046 nodes with 300 picked built and laid out within 16 ms;\n"
-                "       the tree update of those picks with 100 postcode ranges under 1 ms\n");
+    std::printf(
+        "goals: the region pick page over 5,046 nodes with 300 picked built and laid out within 16 ms;\n"
+        "       the tree update of those picks with 100 postcode ranges under 1 ms\n");
     zk::bench::RatioReporter reporter;
     const int rc = zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         const auto report = [&reporter](const char* name, double goal, const char* unit, double scale) {
@@ -162,7 +165,8 @@ int main(int argc, char** argv) {
             if (it == reporter.cpu().end()) return;
             const double v = it->second * scale;
             if (goal > 0)
-                std::printf("  %-28s %8.3f %s (goal < %.0f %s)  %s\n", name, v, unit, goal, unit, v < goal ? "met" : "MISSED");
+                std::printf("  %-28s %8.3f %s (goal < %.0f %s)  %s\n", name, v, unit, goal, unit,
+                            v < goal ? "met" : "MISSED");
             else
                 std::printf("  %-28s %8.3f %s\n", name, v, unit);
         };

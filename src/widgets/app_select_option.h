@@ -4,6 +4,8 @@
 // into display rows for a search.
 #pragma once
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QList>
@@ -104,12 +106,13 @@ std::size_t countOptions(const AppSelectOptions<T>& options) {
     return n;
 }
 
-// skip: leaves left out as if they were not in the tree (groups left empty go too).
+// skip: leaves left out as if they were not in the tree (groups left empty go too), by
+// the text form of their values.
 template <typename T>
 void walkRows(const AppSelectOptions<T>& options, RowMatcher& matcher, bool parentMatched, int depth,
-              std::vector<AppSelectRow<T>>& out, const QList<T>* skip = nullptr) {
+              std::vector<AppSelectRow<T>>& out, const QSet<QString>* skip = nullptr) {
     for (const auto& o : options) {
-        if (o.isLeaf() && skip && skip->contains(o.value)) continue;
+        if (o.isLeaf() && skip && skip->contains(selectValueText(o.value))) continue;
         const bool hit = parentMatched || matcher.matches(o.label, o.subtitle);
         if (o.isLeaf()) {
             if (hit) out.push_back(AppSelectRow<T>{o.value, o.label, o.subtitle, depth, false});
@@ -121,6 +124,53 @@ void walkRows(const AppSelectOptions<T>& options, RowMatcher& matcher, bool pare
         walkRows(o.children, matcher, hit, depth + 1, out, skip);
         if (out.size() == heading) out.pop_back();
     }
+}
+
+template <typename T>
+QSet<QString> valueTexts(const QList<T>& values) {
+    QSet<QString> out;
+    out.reserve(values.size());
+    for (const T& v : values) out.insert(selectValueText(v));
+    return out;
+}
+
+// What a leaf shows of its path: the labels from the top joined by " / ", and its subtitle.
+struct LeafPathText {
+    QString labels;
+    std::optional<QString> subtitle;
+};
+
+// One walk over the tree for many values: the first leaf of each wanted value (by its
+// text form), depth first, as findPath finds it. chain holds the labels above options.
+template <typename T>
+void leafPathTexts(const AppSelectOptions<T>& options, const QSet<QString>& wanted, QStringList& chain,
+                   QHash<QString, LeafPathText>& out) {
+    for (const auto& o : options) {
+        if (out.size() == wanted.size()) return;
+        if (o.isLeaf()) {
+            QString text = selectValueText(o.value);
+            if (wanted.contains(text) && !out.contains(text)) {
+                chain << o.label;
+                out.insert(std::move(text), LeafPathText{chain.join(QStringLiteral(" / ")), o.subtitle});
+                chain.removeLast();
+            }
+            continue;
+        }
+        chain << o.label;
+        leafPathTexts(o.children, wanted, chain, out);
+        chain.removeLast();
+    }
+}
+
+template <typename T>
+QHash<QString, LeafPathText> leafPathTexts(const AppSelectOptions<T>& options, const QList<T>& values) {
+    QHash<QString, LeafPathText> out;
+    const QSet<QString> wanted = valueTexts(values);
+    if (wanted.isEmpty()) return out;
+    out.reserve(wanted.size());
+    QStringList chain;
+    leafPathTexts(options, wanted, chain, out);
+    return out;
 }
 
 }  // namespace select_detail
@@ -143,13 +193,34 @@ QString selectPathText(const AppSelectOptions<T>& options, const T& value) {
     return labels.join(QStringLiteral(" / "));
 }
 
-// The values that name a leaf, in their order, first occurrence kept.
+// The values that name a leaf, in their order, first occurrence kept. One walk over
+// the tree, so a long choice over a large tree stays linear.
 template <typename T>
 QList<T> selectLeafValues(const AppSelectOptions<T>& options, const QList<T>& values) {
+    const QHash<QString, select_detail::LeafPathText> leaves = select_detail::leafPathTexts(options, values);
     QList<T> out;
+    QSet<QString> seen;
     for (const T& v : values) {
-        if (out.contains(v)) continue;
-        if (!selectPath(options, v).empty()) out.append(v);
+        const QString text = selectValueText(v);
+        if (!leaves.contains(text) || seen.contains(text)) continue;
+        seen.insert(text);
+        out.append(v);
+    }
+    return out;
+}
+
+// The selectPathText of each value that names a leaf, in selectLeafValues' order.
+template <typename T>
+QStringList selectPathTexts(const AppSelectOptions<T>& options, const QList<T>& values) {
+    const QHash<QString, select_detail::LeafPathText> leaves = select_detail::leafPathTexts(options, values);
+    QStringList out;
+    QSet<QString> seen;
+    for (const T& v : values) {
+        const QString text = selectValueText(v);
+        const auto it = leaves.constFind(text);
+        if (it == leaves.constEnd() || seen.contains(text)) continue;
+        seen.insert(text);
+        out << it->labels;
     }
     return out;
 }
@@ -176,7 +247,12 @@ std::vector<AppSelectRow<T>> selectPickRows(const AppSelectOptions<T>& options, 
     std::vector<AppSelectRow<T>> out;
     out.reserve(select_detail::countOptions(options));  // one allocation per search
     select_detail::RowMatcher matcher(query.trimmed().toLower());
-    select_detail::walkRows(options, matcher, false, 0, out, skip);
+    if (!skip) {
+        select_detail::walkRows(options, matcher, false, 0, out);
+        return out;
+    }
+    const QSet<QString> skipped = select_detail::valueTexts(*skip);
+    select_detail::walkRows(options, matcher, false, 0, out, &skipped);
     return out;
 }
 

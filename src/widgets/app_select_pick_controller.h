@@ -78,19 +78,23 @@ public:
         const auto held = source();
         const AppSelectOptions<T>& options = *held;
         if (!m_multi || m_initial.isEmpty()) return selectPickRows(options, m_query.get());
+        // One walk finds every initial choice's path, and the tree below skips them by a set:
+        // a long choice over a large tree stays linear.
+        const auto paths = select_detail::leafPathTexts(options, m_initial);
         AppSelectOptions<T> pinned;
+        QSet<QString> pinnedTexts;
         for (const T& v : m_initial) {
-            const auto path = selectPath(options, v);
-            if (path.empty()) continue;
-            QStringList labels;
-            for (const auto* o : path) labels << o->label;
-            pinned.push_back(AppSelectOption<T>{v, labels.join(QStringLiteral(" / ")), path.back()->subtitle, {}, {}});
+            const QString text = selectValueText(v);
+            const auto it = paths.constFind(text);
+            if (it == paths.constEnd()) continue;
+            pinnedTexts.insert(text);
+            pinned.push_back(AppSelectOption<T>{v, it->labels, it->subtitle, {}, {}});
         }
         std::vector<AppSelectRow<T>> out;
         out.reserve(pinned.size() + select_detail::countOptions(options));
         select_detail::RowMatcher matcher(m_query.get().trimmed().toLower());
         select_detail::walkRows(pinned, matcher, false, 0, out);
-        select_detail::walkRows(options, matcher, false, 0, out, &m_initial);
+        select_detail::walkRows(options, matcher, false, 0, out, &pinnedTexts);
         return out;
     }
 

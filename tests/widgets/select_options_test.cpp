@@ -48,6 +48,15 @@ TEST(SelectOptionsTest, PathsLeafValuesAndSheetRule) {
     const AppSelectOptions<QString> flat{leaf("a"), leaf("b")};
     EXPECT_EQ(selectLeafValues(flat, {QStringLiteral("b"), QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("b")}),
               QList<QString>({QStringLiteral("b"), QStringLiteral("a")}));
+    // Many values at once: groups never count, the first leaf of a value gives its path, the
+    // values' order and first occurrences stay.
+    EXPECT_EQ(selectLeafValues(shared, {QStringLiteral("v"), QStringLiteral("g"), QStringLiteral("a"), QStringLiteral("v")}),
+              QList<QString>({QStringLiteral("v"), QStringLiteral("a")}));
+    EXPECT_EQ(selectPathTexts(world(), {QStringLiteral("de"), QStringLiteral("eu"), QStringLiteral("other"), QStringLiteral("de")}),
+              QStringList({QStringLiteral("Europe / Germany"), QStringLiteral("Other")}));
+    const AppSelectOptions<int> ones{AppSelectOption<int>{1, QStringLiteral("One"), {}, {}, {}},
+                                     AppSelectOption<int>{2, QStringLiteral("Two"), {}, {}, {}}};
+    EXPECT_EQ(selectLeafValues(ones, {2, 3, 1, 2}), QList<int>({2, 1}));
 
     auto leaves = [](int n) {
         AppSelectOptions<QString> out;

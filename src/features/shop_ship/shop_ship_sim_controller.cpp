@@ -33,7 +33,8 @@ QString failureText(const std::exception_ptr& error) {
 
 ShopShipSimController::ShopShipSimController(ShopShipSimDeps deps, ShopManage store, QObject* parent)
     : BaseController(parent), m_deps(std::move(deps)), m_store(std::move(store)) {
-    m_state.update([this](ShopShipSimState& s) { s.country = shop_ship_sim_controller_detail::firstCountry(m_store.country); });
+    m_state.update(
+        [this](ShopShipSimState& s) { s.country = shop_ship_sim_controller_detail::firstCountry(m_store.country); });
     // A typed postcode or distance is an edit like any other.
     m_postcode.text().changes(this, [this](const QString&) { changed({}); });
     m_distance.text().changes(this, [this](const QString&) { changed({}); });
@@ -45,7 +46,9 @@ void ShopShipSimController::onClose() {
     BaseController::onClose();
 }
 
-void ShopShipSimController::start() { launch(fetchRegions()); }
+void ShopShipSimController::start() {
+    launch(fetchRegions());
+}
 
 QCoro::Task<> ShopShipSimController::fetchRegions() {
     if (!m_deps.fetchRegions) co_return;
@@ -102,7 +105,8 @@ QCoro::Task<> ShopShipSimController::addLineTask() {
     if (skus.value->size() > 1) {
         if (!m_deps.pickOne) co_return;
         AppSelectOptions<QString> options;
-        for (const auto& s : *skus.value) options.push_back({s.first, s.second.isEmpty() ? title : s.second, {}, {}, {}});
+        for (const auto& s : *skus.value)
+            options.push_back({s.first, s.second.isEmpty() ? title : s.second, {}, {}, {}});
         auto choosing = m_deps.pickOne(title, QStringLiteral("shopship_sim_sku_"), std::move(options));
         const std::optional<QString> chosen = co_await choosing;
         if (!guard || isClosed() || !chosen) co_return;

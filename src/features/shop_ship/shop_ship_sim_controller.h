@@ -27,14 +27,16 @@ namespace zk {
 
 struct ShopShipSimDeps {
     // ShopShipApi::simulate; throws ShopManageError (or ShopFeatureOffError) for a failed read.
-    std::function<QCoro::Task<ShopShipSimResult>(QString merchantid, int delivery, QList<ShopShipSimLine> lines, Json dest)>
+    std::function<QCoro::Task<ShopShipSimResult>(QString merchantid, int delivery, QList<ShopShipSimLine> lines,
+                                                 Json dest)>
         simulate;
     // The product pick page: (productid, title), none after back.
     std::function<QCoro::Task<std::optional<QPair<QString, QString>>>(QString merchantid)> pickProduct;
     // (skuid, spec text) of a product's SKUs that are on; throws on failure.
     std::function<QCoro::Task<QList<QPair<QString, QString>>>(QString merchantid, QString productid)> productSkus;
     // One choice of a pick list (title as given): the option's value, none when dismissed.
-    std::function<QCoro::Task<std::optional<QString>>(QString title, QString keyPrefix, AppSelectOptions<QString> options)>
+    std::function<QCoro::Task<std::optional<QString>>(QString title, QString keyPrefix,
+                                                      AppSelectOptions<QString> options)>
         pickOne;
     // The line sheet in the store's currency: the edited line, none when dismissed.
     std::function<QCoro::Task<std::optional<ShopShipSimLine>>(ShopShipSimLine line, QString currency)> lineSheet;

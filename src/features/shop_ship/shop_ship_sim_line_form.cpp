@@ -16,7 +16,9 @@ QString ShopShipSimLineForm::amountLabel() const {
     return zk::tr(QStringLiteral("shopship_sim_amount")) + QChar(0xFF08) + m_currency + QChar(0xFF09);
 }
 
-int ShopShipSimLineForm::amountMaxLen() const { return shopAmountMaxLen(m_currency); }
+int ShopShipSimLineForm::amountMaxLen() const {
+    return shopAmountMaxLen(m_currency);
+}
 
 std::optional<QString> ShopShipSimLineForm::qtyError() const {
     if (!m_tried || shopShipSimQty(m_qty.value())) return std::nullopt;

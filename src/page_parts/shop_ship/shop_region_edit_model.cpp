@@ -47,9 +47,13 @@ ShopRegionEditModel::ShopRegionEditModel(QList<ShopShipRegion> regions, Changed 
       m_ports(std::move(ports)),
       m_index(index ? std::move(index) : std::make_shared<ShopRegionIndex>()) {}
 
-QStringList ShopRegionEditModel::dictIds() { return shopRegionDictIds(m_regions, tree()); }
+QStringList ShopRegionEditModel::dictIds() {
+    return shopRegionDictIds(m_regions, tree());
+}
 
-QList<ShopShipRegion> ShopRegionEditModel::offs() { return shopRegionOff(m_regions, tree()); }
+QList<ShopShipRegion> ShopRegionEditModel::offs() {
+    return shopRegionOff(m_regions, tree());
+}
 
 void ShopRegionEditModel::emitChanged(QList<ShopShipRegion> regions) {
     m_regions = regions;
@@ -58,7 +62,8 @@ void ShopRegionEditModel::emitChanged(QList<ShopShipRegion> regions) {
 
 void ShopRegionEditModel::setDict(const QStringList& picked) {
     ShopRegionPick pick = shopRegionSetDict(m_regions, picked, tree());
-    if (pick.refused && m_ports.toast) m_ports.toast(zk::tr(QStringLiteral("shopship_region_unknown")), MessageType::warn);
+    if (pick.refused && m_ports.toast)
+        m_ports.toast(zk::tr(QStringLiteral("shopship_region_unknown")), MessageType::warn);
     emitChanged(std::move(pick.regions));
 }
 
@@ -111,6 +116,12 @@ ShopZipForm::ShopZipForm() : m_country(shopRegionCountries().first()) {}
 std::optional<QString> ShopZipForm::error() const {
     if (!m_tried) return std::nullopt;
     return shopZipError(m_from.value(), m_to.value());
+}
+
+QString ShopZipForm::errorText() const {
+    if (!m_tried) return {};
+    const std::optional<QString> key = shopZipError(m_from.value(), m_to.value());
+    return key ? zk::tr(*key) : QString();
 }
 
 std::optional<ShopShipRegion> ShopZipForm::confirm() {

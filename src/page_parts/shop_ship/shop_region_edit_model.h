@@ -112,6 +112,8 @@ public:
 
     // The range check's key once confirm was pressed; none before or when the bounds pass.
     std::optional<QString> error() const;
+    // The same, translated; "" for none.
+    QString errorText() const;
     // Marks the form tried; the range of the trimmed bounds when they pass, else none.
     std::optional<ShopShipRegion> confirm();
 

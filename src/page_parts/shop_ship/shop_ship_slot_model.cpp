@@ -5,7 +5,6 @@
 
 #include <QPointer>
 
-
 namespace zk {
 
 ShopShipSlotModel::ShopShipSlotModel(QString merchantid, ShopProductEdit& product, Load load,
@@ -16,7 +15,9 @@ ShopShipSlotModel::ShopShipSlotModel(QString merchantid, ShopProductEdit& produc
       m_load(std::move(load)),
       m_changed(std::move(changed)) {}
 
-void ShopShipSlotModel::retry() { runDetached(load(), QStringLiteral("shipping slot")); }
+void ShopShipSlotModel::retry() {
+    runDetached(load(), QStringLiteral("shipping slot"));
+}
 
 QCoro::Task<> ShopShipSlotModel::load() {
     QPointer<ShopShipSlotModel> guard = this;

@@ -80,8 +80,11 @@ AppSelectPickScaffold* makeSelectPickPage(C& controller,
         return select_field_detail::rowViews(*shown);
     };
     b.checked = [c, shown](const std::vector<AppSelectRowView>&) {
+        // The ticks by a set of the chosen values: thousands of rows, hundreds chosen.
+        const QSet<QString> on = select_detail::valueTexts(c->selected().get());
         QList<bool> out;
-        for (const auto& r : *shown) out.append(!r.group && c->isChecked(r.value));
+        out.reserve(qsizetype(shown->size()));
+        for (const auto& r : *shown) out.append(!r.group && on.contains(selectValueText(r.value)));
         return out;
     };
     b.canDone = [c] { return c->canDone(); };
@@ -214,9 +217,7 @@ public:
     // "Asia / China"; in multiple mode the found values' paths joined by ", ".
     static QString shownText(const AppSelectFieldArgs<T>& a) {
         if (!a.multi) return a.value ? selectPathText(a.options, *a.value) : QString();
-        QStringList parts;
-        for (const T& v : selectLeafValues(a.options, a.values)) parts << selectPathText(a.options, v);
-        return parts.join(QStringLiteral(", "));
+        return selectPathTexts(a.options, a.values).join(QStringLiteral(", "));
     }
     bool canTap() const {
         return m_args.enabled && (m_args.multi ? bool(m_args.onChangedMulti) : bool(m_args.onChanged));

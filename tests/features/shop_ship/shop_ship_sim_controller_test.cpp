@@ -29,7 +29,8 @@ QCoro::Task<QList<QPair<QString, QString>>> skusOf(QList<QPair<QString, QString>
     co_return skus;
 }
 
-QCoro::Task<ShopShipSimResult> simulated(test::ReplyGate* gate, ShopShipSimResult result, std::optional<Result> failure) {
+QCoro::Task<ShopShipSimResult> simulated(test::ReplyGate* gate, ShopShipSimResult result,
+                                         std::optional<Result> failure) {
     co_await gate->pass();
     if (failure) throw ShopManageError(*failure);
     co_return result;

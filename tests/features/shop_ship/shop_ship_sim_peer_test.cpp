@@ -58,7 +58,8 @@ public:  // the refusal table arranges the fixture from its rows
         };
         d.productSkus = [this](QString m, QString p) { return price.productSkus(std::move(m), std::move(p)); };
         d.pickProduct = [](QString) {
-            return ready(std::optional<QPair<QString, QString>>(QPair<QString, QString>{kProduct, QStringLiteral("Beans")}));
+            return ready(
+                std::optional<QPair<QString, QString>>(QPair<QString, QString>{kProduct, QStringLiteral("Beans")}));
         };
         d.pickOne = [](QString, QString, AppSelectOptions<QString> options) {
             return ready(std::optional<QString>(options.front().value));
@@ -135,43 +136,57 @@ TEST_F(ShopShipSimPeerTest, EveryRefusalOfTheServerShowsItsText) {
         const char* text;
     };
     const std::vector<Case> cases = {
-        {"switched off", [](ShopShipSimPeerTest& t) {
+        {"switched off",
+         [](ShopShipSimPeerTest& t) {
              ShopShipTpl off = express("Paused");
              off.state = 0;
              t.uses(off);
-         }, "shopship_why_tpl_off"},
-        {"by weight, no weight", [](ShopShipSimPeerTest& t) {
+         },
+         "shopship_why_tpl_off"},
+        {"by weight, no weight",
+         [](ShopShipSimPeerTest& t) {
              ShopShipTpl heavy = express("Heavy");
              heavy.calc = 2;
              t.uses(heavy);
-         }, "shopship_why_weight"},
-        {"denied country", [](ShopShipSimPeerTest& t) {
+         },
+         "shopship_why_weight"},
+        {"denied country",
+         [](ShopShipSimPeerTest& t) {
              ShopShipTpl deny = express("No Malaysia");
              deny.deny = {ShopShipRegion::country("MY")};
              t.uses(deny);
-         }, "shopship_why_deny"},
-        {"only its regions", [](ShopShipSimPeerTest& t) {
+         },
+         "shopship_why_deny"},
+        {"only its regions",
+         [](ShopShipSimPeerTest& t) {
              ShopShipTpl only = express("Singapore only");
              only.only = true;
              only.regions = {ShopShipRegionRule{{ShopShipRegion::country("SG")}, ShopShipFee{}}};
              t.uses(only);
-         }, "shopship_why_other"},
-        {"beyond the radius", [](ShopShipSimPeerTest& t) {
+         },
+         "shopship_why_other"},
+        {"beyond the radius",
+         [](ShopShipSimPeerTest& t) {
              t.uses(local(3000));
              t.c->setDelivery(2);
              t.c->distance().setText(QStringLiteral("5000"));
-         }, "shopship_why_radius"},
-        {"below the minimum order", [](ShopShipSimPeerTest& t) {
+         },
+         "shopship_why_radius"},
+        {"below the minimum order",
+         [](ShopShipSimPeerTest& t) {
              ShopShipTpl min = express("Minimum");
              min.minOrder = QStringLiteral("5000");
              t.uses(min);
-         }, "shopship_why_min_order"},
-        {"past the largest amount", [](ShopShipSimPeerTest& t) {
+         },
+         "shopship_why_min_order"},
+        {"past the largest amount",
+         [](ShopShipSimPeerTest& t) {
              ShopShipTpl huge = express("Huge");
              huge.dflt.addFee = QStringLiteral("900000000000000");
              t.uses(huge);
              t.qty = QStringLiteral("999999999");
-         }, "shopship_why_overflow"},
+         },
+         "shopship_why_overflow"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -185,7 +200,8 @@ TEST_F(ShopShipSimPeerTest, EveryRefusalOfTheServerShowsItsText) {
         const auto& r = c->state().get().result;
         ASSERT_TRUE(r.has_value()) << c->state().get().error.value_or(QString()).toStdString();
         EXPECT_FALSE(r->ok);
-        EXPECT_EQ(notice(), zk::tr(QString::fromLatin1(k.text))) << r->key.toStdString() << " " << r->why().toStdString();
+        EXPECT_EQ(notice(), zk::tr(QString::fromLatin1(k.text)))
+            << r->key.toStdString() << " " << r->why().toStdString();
         EXPECT_FALSE(c->state().get().error.has_value()) << "a refusal is no error";
     }
 }

@@ -196,7 +196,8 @@ TEST_F(ShopRegionEditorTest, ADisabledEditorShowsTheRowsAndOffersNoChange) {
     show({ShopShipRegion::node("1188"), ShopShipRegion::node("1102"), ShopShipRegion::zip("MY", "1", "2")}, false);
     EXPECT_NE(at(QStringLiteral("shopship_deny_off_1188")), nullptr);
     EXPECT_NE(at(QStringLiteral("shopship_deny_row_0")), nullptr);
-    for (const char* gone : {"shopship_deny_off_del_1188", "shopship_deny_del_0", "shopship_deny_clear", "shopship_deny_add_zip"})
+    for (const char* gone :
+         {"shopship_deny_off_del_1188", "shopship_deny_del_0", "shopship_deny_clear", "shopship_deny_add_zip"})
         EXPECT_EQ(at(QString::fromLatin1(gone)), nullptr) << gone;
     auto* field = at<AppDictField>(QStringLiteral("shopship_deny_dict"));
     ASSERT_NE(field, nullptr);

@@ -24,9 +24,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zk::test {
-
-namespace shop_ship_parts_shots_test_detail {
+namespace zk::test::shop_ship_parts_shots_test {
 
 class EnglishTexts : public Translator {
 public:
@@ -39,7 +37,8 @@ public:
         const auto it = m_pack.find(toStd(key));
         if (it == m_pack.end() || !it->is_string()) return key;
         QString text = toQString(it->get<std::string>());
-        for (auto p = params.constBegin(); p != params.constEnd(); ++p) text.replace(QLatin1Char('@') + p.key(), p.value());
+        for (auto p = params.constBegin(); p != params.constEnd(); ++p)
+            text.replace(QLatin1Char('@') + p.key(), p.value());
         return text;
     }
 
@@ -105,11 +104,9 @@ QCoro::Task<std::optional<ShopShipTplList>> templates() {
     co_return l;
 }
 
-QCoro::Task<std::optional<ShopShipTplList>> nothing() { co_return std::nullopt; }
-
-}  // namespace shop_ship_parts_shots_test_detail
-
-using namespace shop_ship_parts_shots_test_detail;
+QCoro::Task<std::optional<ShopShipTplList>> nothing() {
+    co_return std::nullopt;
+}
 
 class ShopShipPartsShotsTest : public ::testing::Test {
 protected:
@@ -133,8 +130,11 @@ TEST_F(ShopShipPartsShotsTest, RegionEditorAndPostcodeSheet) {
     for (Skins s : {Skins::light, Skins::dark}) {
         skin(s);
         ShopRegionEditorArgs a;
-        a.regions = {ShopShipRegion::node("1110"), ShopShipRegion::node("1111"), ShopShipRegion::country("SG"),
-                     ShopShipRegion::node("1115"), ShopShipRegion::zip("MY", "87000", "87033"),
+        a.regions = {ShopShipRegion::node("1110"),
+                     ShopShipRegion::node("1111"),
+                     ShopShipRegion::country("SG"),
+                     ShopShipRegion::node("1115"),
+                     ShopShipRegion::zip("MY", "87000", "87033"),
                      ShopShipRegion::zip("SG", "018900", "018999")};
         a.keyPrefix = QStringLiteral("shopship_deny_");
         a.caption = zk::tr(QStringLiteral("shopship_deny"));
@@ -156,7 +156,9 @@ TEST_F(ShopShipPartsShotsTest, RegionEditorAndPostcodeSheet) {
         std::unique_ptr<AppFormSheet> sheet(shopZipSheet(zk::tr(QStringLiteral("shopship_deny"))));
         sheet->resize(420, 520);
         sheet->show();
-        sheet->findChild<AppTextField*>(QStringLiteral("shopship_zip_from"))->controller().setText(QStringLiteral("100"));
+        sheet->findChild<AppTextField*>(QStringLiteral("shopship_zip_from"))
+            ->controller()
+            .setText(QStringLiteral("100"));
         sheet->findChild<AppTextField*>(QStringLiteral("shopship_zip_to"))->controller().setText(QStringLiteral("99"));
         sheet->findChild<QPushButton*>(QStringLiteral("shopship_zip_ok"))->click();
         grab(*sheet, "zip_sheet", s);
@@ -167,25 +169,30 @@ TEST_F(ShopShipPartsShotsTest, ShippingSlot) {
     for (Skins s : {Skins::light, Skins::dark}) {
         skin(s);
         ShopProductEdit p(QStringLiteral("1001"), ShopProductLimits{},
-                          {ShopCapEffective{QStringLiteral("ship_tpl"), true}, ShopCapEffective{QStringLiteral("local_delivery"), true}});
+                          {ShopCapEffective{QStringLiteral("ship_tpl"), true},
+                           ShopCapEffective{QStringLiteral("local_delivery"), true}});
         p.deliveries = 3;
         p.shipExpress = QStringLiteral("12");
         p.shipLocal = QStringLiteral("29");
         p.skus[0].weightG = 0;
         p.shipWarn = {QStringLiteral("local_disabled")};
-        Frame slot(new ShopShipSlot(new ShopShipSlotModel(p.merchantid, p, [](QString) { return templates(); }, [] {})));
+        Frame slot(new ShopShipSlot(new ShopShipSlotModel(
+            p.merchantid, p, [](QString) { return templates(); }, [] {})));
         grab(slot.page, "slot", s);
 
         ShopProductEdit q = p;
-        Frame failed(new ShopShipSlot(new ShopShipSlotModel(q.merchantid, q, [](QString) { return nothing(); }, [] {})));
+        Frame failed(new ShopShipSlot(new ShopShipSlotModel(
+            q.merchantid, q, [](QString) { return nothing(); }, [] {})));
         grab(failed.page, "slot_failed", s);
 
-        ShopProductEdit r(QStringLiteral("1001"), ShopProductLimits{}, {ShopCapEffective{QStringLiteral("local_delivery"), true}});
+        ShopProductEdit r(QStringLiteral("1001"), ShopProductLimits{},
+                          {ShopCapEffective{QStringLiteral("local_delivery"), true}});
         r.deliveries = 1;
         r.shipExpress = QStringLiteral("12");
-        Frame capOff(new ShopShipSlot(new ShopShipSlotModel(r.merchantid, r, [](QString) { return templates(); }, [] {})));
+        Frame capOff(new ShopShipSlot(new ShopShipSlotModel(
+            r.merchantid, r, [](QString) { return templates(); }, [] {})));
         grab(capOff.page, "slot_cap_off", s);
     }
 }
 
-}  // namespace zk::test
+}  // namespace zk::test::shop_ship_parts_shots_test

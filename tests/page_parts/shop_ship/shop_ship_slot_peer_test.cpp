@@ -99,7 +99,8 @@ TEST_F(ShopShipSlotPeerTest, ASwitchedOffShopLeavesTheSlotFailedWithARetry) {
     shop.featureOff = true;
     ShopProductEdit p(kStore, ShopProductLimits{}, {ShopCapEffective{QStringLiteral("ship_tpl"), true}});
     std::unique_ptr<ShopShipSlot> slot = slotFor(p);
-    ASSERT_TRUE(test::spinUntil([&] { return slot->findChild<QWidget*>(QStringLiteral("shopship_slot_error")) != nullptr; }));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return slot->findChild<QWidget*>(QStringLiteral("shopship_slot_error")) != nullptr; }));
     shop.featureOff = false;
     slot->model().retry();
     EXPECT_NE(express(*slot), nullptr);

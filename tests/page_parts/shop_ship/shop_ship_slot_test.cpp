@@ -122,7 +122,8 @@ TEST_F(ShopShipSlotTest, ADeletedTemplateStaysChosenAsItsOwnLastChoice) {
     const auto& options = field->args().options;
     ASSERT_EQ(options.size(), 4u);
     EXPECT_EQ(options.back().value, "77");
-    EXPECT_EQ(options.back().label, zk::tr(QStringLiteral("shopship_slot_gone"), {{QStringLiteral("id"), QStringLiteral("77")}}));
+    EXPECT_EQ(options.back().label,
+              zk::tr(QStringLiteral("shopship_slot_gone"), {{QStringLiteral("id"), QStringLiteral("77")}}));
     EXPECT_EQ(field->args().value, std::optional<QString>("77"));
     EXPECT_EQ(p.shipExpress, "77") << "never cleared by the slot";
     EXPECT_EQ(changed, 0);
@@ -160,7 +161,8 @@ TEST_F(ShopShipSlotTest, AFailedLoadOffersARetryThatLoadsAgain) {
         ASSERT_NE(retry, nullptr);
         EXPECT_EQ(retry->objectName(), "shopship_slot_retry");
         retry->click();
-        ASSERT_TRUE(test::spinUntil([&] { return slot->findChild<QWidget*>(QStringLiteral("shopship_slot_express")); }));
+        ASSERT_TRUE(
+            test::spinUntil([&] { return slot->findChild<QWidget*>(QStringLiteral("shopship_slot_express")); }));
         EXPECT_EQ(asked, 2);
     }
 }

@@ -52,7 +52,8 @@ void registerShopC4EditSlots(ShopEditSlots& slots, ShopServices* shop, ShopShipA
                      std::function<void()> changed) -> QWidget* {
         QString merchantid = product.merchantid;
         if (merchantid.isEmpty() && scope.store) merchantid = scope.store->merchantid;
-        return new ShopShipSlot(new ShopShipSlotModel(std::move(merchantid), product, load, std::move(changed)), parent);
+        return new ShopShipSlot(new ShopShipSlotModel(std::move(merchantid), product, load, std::move(changed)),
+                                parent);
     };
     slots.ship = &s;
 }

@@ -32,11 +32,13 @@ struct Ctx {
     std::unique_ptr<ShopPriceApi> price;
 };
 
-QWidget* context() { return dynamic_cast<QWidget*>(rootNavigator()); }
+QWidget* context() {
+    return dynamic_cast<QWidget*>(rootNavigator());
+}
 
 QCoro::Task<std::optional<QString>> pickOne(QString title, QString keyPrefix, AppSelectOptions<QString> options) {
-    const std::optional<AppSelectOption<QString>> picked =
-        co_await pickSelectOption<QString>(context(), std::move(keyPrefix), std::move(options), std::move(title), std::nullopt);
+    const std::optional<AppSelectOption<QString>> picked = co_await pickSelectOption<QString>(
+        context(), std::move(keyPrefix), std::move(options), std::move(title), std::nullopt);
     co_return picked ? std::optional<QString>(picked->value) : std::nullopt;
 }
 

@@ -41,14 +41,15 @@ AppTextField* decimalField(TextController& text, const QString& key, const QStri
 AppFormSheet* shopShipSimLineSheet(ShopShipSimLine line, QString currency) {
     namespace d = shop_ship_sim_line_sheet_detail;
     auto form = std::make_shared<ShopShipSimLineForm>(std::move(line), std::move(currency));
-    AppTextField* qty = d::decimalField(form->qty(), QStringLiteral("shopship_sim_qty"), zk::tr(QStringLiteral("shopship_sim_qty")),
-                                        QString(), AppIcon::numbers, ShopShipSimLimits::kQtyMaxLen);
-    AppTextField* amount = d::decimalField(form->amount(), QStringLiteral("shopship_sim_amount"), form->amountLabel(),
-                                           zk::tr(QStringLiteral("shopship_sim_amount_hint")), AppIcon::payments,
-                                           form->amountMaxLen());
+    AppTextField* qty =
+        d::decimalField(form->qty(), QStringLiteral("shopship_sim_qty"), zk::tr(QStringLiteral("shopship_sim_qty")),
+                        QString(), AppIcon::numbers, ShopShipSimLimits::kQtyMaxLen);
+    AppTextField* amount =
+        d::decimalField(form->amount(), QStringLiteral("shopship_sim_amount"), form->amountLabel(),
+                        zk::tr(QStringLiteral("shopship_sim_amount_hint")), AppIcon::payments, form->amountMaxLen());
     QPushButton* ok = shopFormConfirm(QStringLiteral("shopship_sim_line_ok"));
-    AppFormSheet* sheet = shopFormSheet(QStringLiteral("shopship_sim_line_sheet"), form->line().productTitle, {qty, amount},
-                                        ok, form->line().specText);
+    AppFormSheet* sheet = shopFormSheet(QStringLiteral("shopship_sim_line_sheet"), form->line().productTitle,
+                                        {qty, amount}, ok, form->line().specText);
     QPointer<AppFormSheet> guard = sheet;
     QPointer<AppTextField> qtyShown = qty;
     QPointer<AppTextField> amountShown = amount;
@@ -68,7 +69,8 @@ AppFormSheet* shopShipSimLineSheet(ShopShipSimLine line, QString currency) {
 }
 
 QCoro::Task<std::optional<ShopShipSimLine>> openShopShipSimLineSheet(ShopShipSimLine line, QString currency) {
-    return overlayAnswerAs<ShopShipSimLine>(AppFormSheet::open(shopShipSimLineSheet(std::move(line), std::move(currency))));
+    return overlayAnswerAs<ShopShipSimLine>(
+        AppFormSheet::open(shopShipSimLineSheet(std::move(line), std::move(currency))));
 }
 
 }  // namespace zk

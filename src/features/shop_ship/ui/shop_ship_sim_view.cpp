@@ -80,7 +80,8 @@ QWidget* valueRow(const QString& rowKey, const QString& amountKey, const QString
 
 }  // namespace shop_ship_sim_view_detail
 
-ShopShipSimView::ShopShipSimView(ShopShipSimController& controller, QWidget* parent) : QWidget(parent), m_c(controller) {
+ShopShipSimView::ShopShipSimView(ShopShipSimController& controller, QWidget* parent)
+    : QWidget(parent), m_c(controller) {
     setObjectName(QStringLiteral("shopship_sim_page"));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -95,10 +96,13 @@ void ShopShipSimView::schedule() {
     // Drawn after the change's own signal returns: the field being typed in is
     // never deleted under its own handler.
     if (std::exchange(m_pending, true)) return;
-    QMetaObject::invokeMethod(this, [this] {
-        m_pending = false;
-        redraw();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_pending = false;
+            redraw();
+        },
+        Qt::QueuedConnection);
 }
 
 void ShopShipSimView::redraw() {
@@ -266,7 +270,8 @@ QList<QWidget*> ShopShipSimView::result() {
         const ShopShipGroup& g = r.groups.at(i);
         rows << new AppDivider;
         const QString key = QStringLiteral("shopship_sim_group_") + QString::number(i);
-        rows << d::valueRow(key, key + QStringLiteral("_fee"), m_c.groupTitle(g), m_c.groupText(g), m_c.groupFee(g), false);
+        rows << d::valueRow(key, key + QStringLiteral("_fee"), m_c.groupTitle(g), m_c.groupText(g), m_c.groupFee(g),
+                            false);
     }
     auto* card = new AppFormCard(rows, QMargins(16, 4, 16, 4));
     card->setObjectName(QStringLiteral("shopship_sim_result"));

@@ -32,7 +32,8 @@ namespace shop_region_editor_detail {
 
 // A dense row: a leading glyph, a text of its own colour with an optional
 // faint line under it, and a trailing button.
-QWidget* denseRow(const QString& key, AppIcon icon, const char* iconRole, QLabel* text, QLabel* hint, QWidget* trailing) {
+QWidget* denseRow(const QString& key, AppIcon icon, const char* iconRole, QLabel* text, QLabel* hint,
+                  QWidget* trailing) {
     auto* row = new QWidget;
     row->setObjectName(key);
     auto* h = new QHBoxLayout(row);
@@ -54,11 +55,14 @@ QWidget* denseRow(const QString& key, AppIcon icon, const char* iconRole, QLabel
     return row;
 }
 
-QString countryLabel(const QString& code) { return shopRegionCountryLabel(code); }
+QString countryLabel(const QString& code) {
+    return shopRegionCountryLabel(code);
+}
 
 }  // namespace shop_region_editor_detail
 
-ShopRegionEditor::ShopRegionEditor(ShopRegionEditorArgs args, QWidget* parent) : QWidget(parent), m_args(std::move(args)) {
+ShopRegionEditor::ShopRegionEditor(ShopRegionEditorArgs args, QWidget* parent)
+    : QWidget(parent), m_args(std::move(args)) {
     setObjectName(m_args.keyPrefix + QStringLiteral("region_editor"));
     ShopRegionEditorPorts ports = m_args.ports;
     if (!ports.zipSheet && !ports.confirmRemove && !ports.toast) ports = shopRegionEditorPorts();
@@ -69,7 +73,8 @@ ShopRegionEditor::ShopRegionEditor(ShopRegionEditorArgs args, QWidget* parent) :
     // The off rows follow the tree: a node that vanished from it moves there.
     if (DictService* service = dictService())
         service->revision().changes(this, [this](quint64) {
-            QMetaObject::invokeMethod(this, [this] { redraw(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { redraw(); }, Qt::QueuedConnection);
         });
     redraw();
 }
@@ -95,9 +100,12 @@ QWidget* ShopRegionEditor::dictField() {
         // Queued: the new list rebuilds the page, and with it this field.
         a.onChangedMulti = [model](const QStringList& picked) {
             if (model)
-                QMetaObject::invokeMethod(model, [model, picked] {
-                    if (model) model->setDict(picked);
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    model,
+                    [model, picked] {
+                        if (model) model->setDict(picked);
+                    },
+                    Qt::QueuedConnection);
         };
     }
     return new AppDictField(std::move(a));
@@ -117,20 +125,30 @@ void ShopRegionEditor::redraw() {
             QPointer<ShopRegionEditModel> model = m_model;
             const QString id = off.r;
             del = shopFormDelete(prefix + QStringLiteral("off_del_") + off.r, [model, id] {
-                if (model) QMetaObject::invokeMethod(model, [model, id] {
-                    if (model) model->removeOff(id);
-                }, Qt::QueuedConnection);
+                if (model)
+                    QMetaObject::invokeMethod(
+                        model,
+                        [model, id] {
+                            if (model) model->removeOff(id);
+                        },
+                        Qt::QueuedConnection);
             });
         }
-        m_column->addWidget(d::denseRow(prefix + QStringLiteral("off_") + off.r, AppIcon::place, "warning", text, hint, del));
+        m_column->addWidget(
+            d::denseRow(prefix + QStringLiteral("off_") + off.r, AppIcon::place, "warning", text, hint, del));
     }
     if (on && !m_model->dictIds().isEmpty()) {
         QPointer<ShopRegionEditModel> model = m_model;
-        m_column->addWidget(shopFormAction(prefix + QStringLiteral("clear"), zk::tr(QStringLiteral("shopship_region_clear")),
-                                           AppIcon::removeCircle, false, [model] {
-                                               if (model) QMetaObject::invokeMethod(model, [model] {
-                                                   if (model) model->setDict({});
-                                               }, Qt::QueuedConnection);
+        m_column->addWidget(shopFormAction(prefix + QStringLiteral("clear"),
+                                           zk::tr(QStringLiteral("shopship_region_clear")), AppIcon::removeCircle,
+                                           false, [model] {
+                                               if (model)
+                                                   QMetaObject::invokeMethod(
+                                                       model,
+                                                       [model] {
+                                                           if (model) model->setDict({});
+                                                       },
+                                                       Qt::QueuedConnection);
                                            }));
     }
     const QList<ShopShipRegion> zips = m_model->zips();
@@ -144,14 +162,15 @@ void ShopRegionEditor::redraw() {
                 if (model) model->removeZip(i);
             });
         }
-        m_column->addWidget(d::denseRow(prefix + QStringLiteral("row_") + QString::number(i), AppIcon::mail, "faint", text,
-                                        nullptr, del));
+        m_column->addWidget(d::denseRow(prefix + QStringLiteral("row_") + QString::number(i), AppIcon::mail, "faint",
+                                        text, nullptr, del));
     }
     if (on) {
         QPointer<ShopRegionEditModel> model = m_model;
         const QString caption = m_args.caption;
-        m_column->addWidget(shopFormAction(prefix + QStringLiteral("add_zip"), zk::tr(QStringLiteral("shopship_zip_add")),
-                                           AppIcon::plus, true, [model, caption] {
+        m_column->addWidget(shopFormAction(prefix + QStringLiteral("add_zip"),
+                                           zk::tr(QStringLiteral("shopship_zip_add")), AppIcon::plus, true,
+                                           [model, caption] {
                                                if (model) model->addZip(caption);
                                            }));
     }
@@ -205,10 +224,11 @@ public:
         c.keyPrefix = QStringLiteral("shopship_zip_country_");
         c.onChanged = [this](const QString& code) {
             m_form->setCountry(code);
-            QMetaObject::invokeMethod(this, [this] { redraw(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { redraw(); }, Qt::QueuedConnection);
         };
         m_column->addWidget(new AppSelectField<QString>(std::move(c)));
-        const QString error = m_form->error() ? zk::tr(*m_form->error()) : QString();
+        const QString error = m_form->errorText();
         m_from = zipField(QStringLiteral("shopship_zip_from"), zk::tr(QStringLiteral("shopship_zip_from")),
                           AppIcon::arrowForward, m_form->from(), error);
         m_column->addWidget(m_from);
@@ -218,11 +238,12 @@ public:
 
     // Only the from field's error follows the typing; the inputs stay.
     void schedule() {
-        QMetaObject::invokeMethod(this, [this] { refreshError(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { refreshError(); }, Qt::QueuedConnection);
     }
     void refreshError() {
         if (!m_from) return;
-        m_from->setErrorText(m_form->error() ? zk::tr(*m_form->error()) : QString());
+        m_from->setErrorText(m_form->errorText());
     }
 
 private:
@@ -238,8 +259,8 @@ AppFormSheet* shopZipSheet(const QString& caption) {
     auto form = std::make_shared<ShopZipForm>();
     auto* fields = new d::ZipFields(form);
     QPushButton* ok = shopFormConfirm(QStringLiteral("shopship_zip_ok"));
-    AppFormSheet* sheet =
-        shopFormSheet(QStringLiteral("shopship_zip_sheet"), zk::tr(QStringLiteral("shopship_zip_add")), {fields}, ok, caption);
+    AppFormSheet* sheet = shopFormSheet(QStringLiteral("shopship_zip_sheet"),
+                                        zk::tr(QStringLiteral("shopship_zip_add")), {fields}, ok, caption);
     QPointer<AppFormSheet> guard = sheet;
     QPointer<d::ZipFields> shown = fields;
     QObject::connect(ok, &QPushButton::clicked, sheet, [guard, shown, form] {

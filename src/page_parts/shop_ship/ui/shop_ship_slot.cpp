@@ -57,17 +57,21 @@ ShopShipSlot::ShopShipSlot(ShopShipSlotModel* model, QWidget* parent) : QWidget(
 void ShopShipSlot::schedule() {
     // After the change's own signal: a field is never deleted under its own handler.
     if (std::exchange(m_pending, true)) return;
-    QMetaObject::invokeMethod(this, [this] {
-        m_pending = false;
-        redraw();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_pending = false;
+            redraw();
+        },
+        Qt::QueuedConnection);
 }
 
 QWidget* ShopShipSlot::field(int kind) {
     const bool local = kind == 2;
     const QString key = local ? QStringLiteral("shopship_slot_local") : QStringLiteral("shopship_slot_express");
     AppSelectFieldArgs<QString> a;
-    for (const ShopShipSlotOption& o : m_model->options(kind)) a.options.push_back({o.value, o.label, o.subtitle, {}, {}});
+    for (const ShopShipSlotOption& o : m_model->options(kind))
+        a.options.push_back({o.value, o.label, o.subtitle, {}, {}});
     a.value = local ? m_model->product().shipLocal : m_model->product().shipExpress;
     a.label = zk::tr(key);
     a.icon = local ? AppIcon::place : AppIcon::car;
@@ -76,8 +80,10 @@ QWidget* ShopShipSlot::field(int kind) {
     QPointer<ShopShipSlotModel> model = m_model;
     a.onChanged = [model, local](const QString& tplid) {
         if (!model) return;
-        if (local) model->chooseLocal(tplid);
-        else model->chooseExpress(tplid);
+        if (local)
+            model->chooseLocal(tplid);
+        else
+            model->chooseExpress(tplid);
     };
     return new AppSelectField<QString>(std::move(a));
 }

@@ -22,9 +22,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zk::test {
-
-namespace shop_ship_sim_shots_test_detail {
+namespace zk::test::shop_ship_sim_shots_test {
 
 class EnglishTexts : public Translator {
 public:
@@ -37,7 +35,8 @@ public:
         const auto it = m_pack.find(toStd(key));
         if (it == m_pack.end() || !it->is_string()) return key;
         QString text = toQString(it->get<std::string>());
-        for (auto p = params.constBegin(); p != params.constEnd(); ++p) text.replace(QLatin1Char('@') + p.key(), p.value());
+        for (auto p = params.constBegin(); p != params.constEnd(); ++p)
+            text.replace(QLatin1Char('@') + p.key(), p.value());
         return text;
     }
 
@@ -58,7 +57,9 @@ void grab(QWidget& w, const char* name, Skins s) {
         shotPath(QString::fromLatin1(name) + (s == Skins::dark ? QStringLiteral("_dark") : QStringLiteral("_light")))));
 }
 
-QCoro::Task<ShopShipSimResult> answer(ShopShipSimResult r) { co_return r; }
+QCoro::Task<ShopShipSimResult> answer(ShopShipSimResult r) {
+    co_return r;
+}
 
 template <typename T>
 QCoro::Task<T> ready(T v) {
@@ -99,10 +100,6 @@ ShopShipSimResult priced() {
     return r;
 }
 
-}  // namespace shop_ship_sim_shots_test_detail
-
-using namespace shop_ship_sim_shots_test_detail;
-
 class ShopShipSimShotsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -121,9 +118,7 @@ protected:
         d.productSkus = [this](QString, QString) { return ready(QList<QPair<QString, QString>>{{"1", nextSpec}}); };
         d.lineSheet = [this](ShopShipSimLine, QString) { return ready(std::optional<ShopShipSimLine>(nextLine)); };
         d.regionsReady = [] { return false; };
-        d.countryLabel = [](QString code) {
-            return code == QLatin1String("MY") ? QStringLiteral("Malaysia") : code;
-        };
+        d.countryLabel = [](QString code) { return code == QLatin1String("MY") ? QStringLiteral("Malaysia") : code; };
         ShopManage store;
         store.merchantid = QStringLiteral("1001");
         store.currency = QStringLiteral("MYR");
@@ -190,16 +185,20 @@ TEST_F(ShopShipSimShotsTest, SimulationPage) {
             grab(view, "sim_missing", s);
         }
         {
-            std::unique_ptr<AppFormSheet> sheet(
-                shopShipSimLineSheet(line("501", "House blend beans", "500 g · Whole bean", "1", ""), QStringLiteral("MYR")));
+            std::unique_ptr<AppFormSheet> sheet(shopShipSimLineSheet(
+                line("501", "House blend beans", "500 g · Whole bean", "1", ""), QStringLiteral("MYR")));
             sheet->resize(420, 480);
             sheet->show();
-            sheet->findChild<AppTextField*>(QStringLiteral("shopship_sim_qty"))->controller().setText(QStringLiteral("0"));
-            sheet->findChild<AppTextField*>(QStringLiteral("shopship_sim_amount"))->controller().setText(QStringLiteral("1.234"));
+            sheet->findChild<AppTextField*>(QStringLiteral("shopship_sim_qty"))
+                ->controller()
+                .setText(QStringLiteral("0"));
+            sheet->findChild<AppTextField*>(QStringLiteral("shopship_sim_amount"))
+                ->controller()
+                .setText(QStringLiteral("1.234"));
             sheet->findChild<QPushButton*>(QStringLiteral("shopship_sim_line_ok"))->click();
             grab(*sheet, "sim_line_sheet", s);
         }
     }
 }
 
-}  // namespace zk::test
+}  // namespace zk::test::shop_ship_sim_shots_test

@@ -21,7 +21,9 @@
 
 namespace zk::shop_ship_sim_view_test {
 
-QCoro::Task<ShopShipSimResult> answer(ShopShipSimResult r) { co_return r; }
+QCoro::Task<ShopShipSimResult> answer(ShopShipSimResult r) {
+    co_return r;
+}
 
 template <typename T>
 QCoro::Task<T> ready(T v) {
@@ -32,7 +34,9 @@ struct Shown {
     Shown() {
         ShopShipSimDeps d;
         d.simulate = [this](QString, int, QList<ShopShipSimLine>, Json) { return answer(reply); };
-        d.pickProduct = [](QString) { return ready(std::optional<QPair<QString, QString>>(QPair<QString, QString>{"501", "Kopi"})); };
+        d.pickProduct = [](QString) {
+            return ready(std::optional<QPair<QString, QString>>(QPair<QString, QString>{"501", "Kopi"}));
+        };
         d.productSkus = [](QString, QString) { return ready(QList<QPair<QString, QString>>{{"5011", "250 g"}}); };
         d.lineSheet = [](ShopShipSimLine l, QString) { return ready(std::optional<ShopShipSimLine>(l)); };
         d.regionsReady = [this] { return regions; };
@@ -96,9 +100,11 @@ TEST(ShopShipSimViewTest, EveryRefusalShowsItsOwnText) {
                                            {"", "", "shopship_why_other"}}) {
         s.reply = refusal(k.key, k.why);
         test::await(s.c->runTask());
-        EXPECT_EQ(s.textOf(QStringLiteral("shopship_sim_fail"), QStringLiteral("app_notice_message")), zk::tr(QString::fromLatin1(k.text)))
+        EXPECT_EQ(s.textOf(QStringLiteral("shopship_sim_fail"), QStringLiteral("app_notice_message")),
+                  zk::tr(QString::fromLatin1(k.text)))
             << k.key << " " << k.why;
-        EXPECT_EQ(s.textOf(QStringLiteral("shopship_sim_fail"), QStringLiteral("app_notice_title")), zk::tr("shopship_sim_fail"));
+        EXPECT_EQ(s.textOf(QStringLiteral("shopship_sim_fail"), QStringLiteral("app_notice_title")),
+                  zk::tr("shopship_sim_fail"));
         EXPECT_EQ(s.at(QStringLiteral("shopship_sim_result")), nullptr) << "a refusal is no result card";
         EXPECT_EQ(s.at(QStringLiteral("shopship_sim_error")), nullptr) << "nor an error";
     }
@@ -125,11 +131,13 @@ TEST(ShopShipSimViewTest, TheResultCardShowsTheTotalAndEachGroup) {
     EXPECT_TRUE(total->textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_EQ(s.textOf(QStringLiteral("shopship_sim_group_0"), QStringLiteral("app_record_title")), "Standard post");
     EXPECT_EQ(s.at<QLabel>(QStringLiteral("shopship_sim_group_0_fee"))->text(), "MYR 11.50");
-    EXPECT_EQ(s.textOf(QStringLiteral("shopship_sim_group_1"), QStringLiteral("app_record_title")), zk::tr("shopship_sim_no_tpl"));
+    EXPECT_EQ(s.textOf(QStringLiteral("shopship_sim_group_1"), QStringLiteral("app_record_title")),
+              zk::tr("shopship_sim_no_tpl"));
     const QString flatText = s.at<QLabel>(QStringLiteral("shopship_sim_group_1_text"))->text();
     EXPECT_FALSE(flatText.contains(zk::tr("shopship_sim_weight_v", {{"g", "0"}}))) << flatText.toStdString();
     const QString namedText = s.at<QLabel>(QStringLiteral("shopship_sim_group_0_text"))->text();
-    EXPECT_TRUE(namedText.startsWith(QStringLiteral("region"))) << "the matched part first: " << namedText.toStdString();
+    EXPECT_TRUE(namedText.startsWith(QStringLiteral("region")))
+        << "the matched part first: " << namedText.toStdString();
     EXPECT_EQ(s.at(QStringLiteral("shopship_sim_fail")), nullptr);
 
     // Any edit takes the card away.
