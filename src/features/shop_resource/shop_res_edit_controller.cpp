@@ -1,7 +1,7 @@
 #include "features/shop_resource/shop_res_edit_controller.h"
 
 #include "core/translator.h"
-#include "features/shop_resource/shop_res_staff_choices.h"
+#include "features/shop_resource/shop_res_texts.h"
 #include "models/shop/shop_query.h"
 #include "models/shop/shop_values.h"
 #include "services/shop_resource/shop_res_kinds.h"
@@ -46,7 +46,9 @@ bool ShopResEditController::canEdit() const {
     return !m_store.locked() && shopResCan(m_store.my, r.locationid, r.kind);
 }
 
-QString ShopResEditController::kindLabel() const { return ShopResKinds::label(m_state.get().r.kind); }
+QString ShopResEditController::kindLabel() const {
+    return ShopResKinds::label(m_state.get().r.kind);
+}
 
 std::optional<QString> ShopResEditController::nameErr() const {
     return shopLabelsError(m_name.read(), m_store.lang, kNameMax);

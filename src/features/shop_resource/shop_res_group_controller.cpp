@@ -25,7 +25,9 @@ QList<ShopResource> ShopResGroupController::members() const {
     return s.bundle ? s.bundle->inGroup(s.g.rgid) : QList<ShopResource>{};
 }
 
-QString ShopResGroupController::title() const { return m_state.get().g.display(m_deps.uiLang, m_store.lang); }
+QString ShopResGroupController::title() const {
+    return m_state.get().g.display(m_deps.uiLang, m_store.lang);
+}
 
 QString ShopResGroupController::infoLine() const {
     const ShopResGroup& g = m_state.get().g;

@@ -34,7 +34,9 @@ ShopResGroupEdits ShopResGroupSheetController::edits() const {
     return e;
 }
 
-QString ShopResGroupSheetController::kindLabel() const { return ShopResKinds::label(m_state.get().g.kind); }
+QString ShopResGroupSheetController::kindLabel() const {
+    return ShopResKinds::label(m_state.get().g.kind);
+}
 
 AppSelectOptions<qint64> ShopResGroupSheetController::allocOptions() {
     AppSelectOptions<qint64> out;
@@ -76,9 +78,13 @@ void ShopResGroupSheetController::setOn(bool on) {
     m_state.update([on](ShopResGroupSheetState& s) { s.on = on; });
 }
 
-void ShopResGroupSheetController::saveNow() { runDetached(save(), QStringLiteral("resource group save")); }
+void ShopResGroupSheetController::saveNow() {
+    runDetached(save(), QStringLiteral("resource group save"));
+}
 
-void ShopResGroupSheetController::removeNow() { runDetached(remove(), QStringLiteral("resource group delete")); }
+void ShopResGroupSheetController::removeNow() {
+    runDetached(remove(), QStringLiteral("resource group delete"));
+}
 
 QCoro::Task<> ShopResGroupSheetController::save() {
     m_state.update([](ShopResGroupSheetState& s) { s.tried = true; });

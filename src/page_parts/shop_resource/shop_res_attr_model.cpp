@@ -99,8 +99,9 @@ AppSelectOptions<QString> ShopResAttrModel::options(const Json& value) const {
         AppSelectOption<QString> head{QStringLiteral("#g"), zk::tr(QStringLiteral("shopres_attr_groups"))};
         for (const ShopResGroup& g : *s.groups) {
             if (groupsHeld.contains(g.rgid)) continue;
-            const QString state = g.on() ? zk::tr(QStringLiteral("shopres_count_n"), {{QStringLiteral("n"), QString::number(g.count)}})
-                                         : zk::tr(QStringLiteral("shopres_off"));
+            const QString state =
+                g.on() ? zk::tr(QStringLiteral("shopres_count_n"), {{QStringLiteral("n"), QString::number(g.count)}})
+                       : zk::tr(QStringLiteral("shopres_off"));
             AppSelectOption<QString> o{QStringLiteral("g:") + g.rgid, g.display(lang)};
             const QString line = locationLine(g.locationid, {state});
             if (!line.isEmpty()) o.subtitle = line;
@@ -160,7 +161,9 @@ QCoro::Task<> ShopResAttrModel::load() {
     }
 }
 
-void ShopResAttrModel::reload() { runDetached(load(), QStringLiteral("resource attribute")); }
+void ShopResAttrModel::reload() {
+    runDetached(load(), QStringLiteral("resource attribute"));
+}
 
 void ShopResAttrModel::addTo(Json value, QString title) {
     runDetached(addTask(std::move(value), std::move(title)), QStringLiteral("resource attribute add"));

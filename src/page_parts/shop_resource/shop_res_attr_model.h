@@ -30,7 +30,8 @@ struct ShopResAttrPorts {
     std::function<QCoro::Task<QList<ShopResource>>(QString merchantid, qint64 kind)> resources;
     std::function<QCoro::Task<QList<ShopLocation>>(QString merchantid)> locations;
     // The picker (title given as is): the picked leaf's value, none when dismissed.
-    std::function<QCoro::Task<std::optional<QString>>(QString title, QString keyPrefix, AppSelectOptions<QString> options)>
+    std::function<QCoro::Task<std::optional<QString>>(QString title, QString keyPrefix,
+                                                      AppSelectOptions<QString> options)>
         pick;
     QString uiLang = QStringLiteral("zh");
 };

@@ -54,7 +54,9 @@ void ShopStaffBookable::say(const QString& key, MessageType type) {
     if (m_deps.toast) m_deps.toast(zk::tr(key), type);
 }
 
-void ShopStaffBookable::toggle(bool value) { runDetached(set(value), QStringLiteral("staff bookable")); }
+void ShopStaffBookable::toggle(bool value) {
+    runDetached(set(value), QStringLiteral("staff bookable"));
+}
 
 QCoro::Task<> ShopStaffBookable::set(bool value) {
     if (m_state.get().busy || !can()) co_return;
@@ -117,7 +119,8 @@ QCoro::Task<bool> ShopStaffBookable::write(bool on, bool retried) {
         const std::optional<QString> loc = co_await location();
         if (!guard || !loc) co_return false;
         const ShopResource fresh = ShopResource::fresh(ShopResKind::kStaff, *loc);
-        const ShopLabels name = ShopLabels().withLang(m_store.lang, shop_staff_bookable_detail::nameOf(m_member, kNameMax));
+        const ShopLabels name =
+            ShopLabels().withLang(m_store.lang, shop_staff_bookable_detail::nameOf(m_member, kNameMax));
         const Result created = co_await m_deps.save(m_store.merchantid, fresh, Json::object(), name,
                                                     QStringLiteral("0"), 1, 1, m_member.userid);
         if (!guard) co_return false;

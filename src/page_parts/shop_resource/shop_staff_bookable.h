@@ -36,7 +36,8 @@ struct ShopStaffBookableDeps {
     // Marks the store's cached resource lists stale.
     std::function<void(QString merchantid)> changed;
     // One choice (title translated): the picked value, none when dismissed.
-    std::function<QCoro::Task<std::optional<QString>>(QString title, QString keyPrefix, AppSelectOptions<QString> options)>
+    std::function<QCoro::Task<std::optional<QString>>(QString title, QString keyPrefix,
+                                                      AppSelectOptions<QString> options)>
         pick;
     std::function<void(const QString& text, MessageType type)> toast;
     QString uiLang = QStringLiteral("zh");

@@ -19,7 +19,7 @@ public:
 
     virtual bool canEdit() const = 0;
     virtual bool followable() const { return false; }
-    virtual QString title() const = 0;      // translated
+    virtual QString title() const = 0;        // translated
     virtual QString followLabel() const = 0;  // translated
     // Throws on failure (ShopFeatureOffError, ShopManageError).
     virtual QCoro::Task<ShopHours> load() = 0;

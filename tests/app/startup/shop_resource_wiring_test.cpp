@@ -84,26 +84,55 @@ TEST_F(ShopResourceWiringTest, TheResourcesPageOpensAndShowsWhatItsEditorSaved) 
     shot("app_resource_editor");
     click(QStringLiteral("shopres_save"));
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(test::spinUntil([&] { return shop.resources.posts(QStringLiteral("/shop/resource/save")) == 1; }, 60000));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return shop.resources.posts(QStringLiteral("/shop/resource/save")) == 1; }, 60000));
     QString made;
-    ASSERT_TRUE(test::spinUntil([&] {
-        for (QLabel* l : window->findChildren<QLabel*>())
-            if (l->isVisible() && l->objectName().startsWith(QLatin1String("shopres_r_name_")) &&
-                l->text() == QLatin1String("Garden bench"))
-                made = l->objectName().mid(15);
-        return !made.isEmpty();
-    }, 60000)) << "the page reads its lists again once the editor saved";
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            for (QLabel* l : window->findChildren<QLabel*>())
+                if (l->isVisible() && l->objectName().startsWith(QLatin1String("shopres_r_name_")) &&
+                    l->text() == QLatin1String("Garden bench"))
+                    made = l->objectName().mid(15);
+            return !made.isEmpty();
+        },
+        60000))
+        << "the page reads its lists again once the editor saved";
     EXPECT_EQ((*shop.resources.resource(made))["seats"], 4);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shopres_edit_host"), 0), nullptr) << "the editor closed";
+
+    // A group through its sheet on the window's overlay.
+    click(QStringLiteral("shopres_group_add"));
+    if (HasFatalFailure()) return;
+    auto* groupName = enabled<QLineEdit>(QStringLiteral("shopres_gs_name_en"), 15000);
+    ASSERT_NE(groupName, nullptr);
+    QTest::keyClicks(groupName, QStringLiteral("Garden"));
+    click(QStringLiteral("shopres_gs_ok"));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            for (QLabel* l : window->findChildren<QLabel*>())
+                if (l->isVisible() && l->objectName().startsWith(QLatin1String("shopres_g_name_")) &&
+                    l->text() == QLatin1String("Garden"))
+                    return true;
+            return false;
+        },
+        60000))
+        << "the sheet saved and the page read its lists again";
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("shopres_gs_ok"), 0), nullptr) << "the sheet closed";
 }
 
 TEST_F(ShopResourceWiringTest, TheProductEditorTakesResourcesForAResourceField) {
     // A custom field of the type "resource" for every product of the store.
     peer::SealedCall call;
     call.session.sn = shop.merchant.ownerSn;
-    call.body = Json{{"merchantid", "1001"}, {"cfid", "0"}, {"type", "resource"}, {"rkind", 1},
+    call.body = Json{{"merchantid", "1001"},
+                     {"cfid", "0"},
+                     {"type", "resource"},
+                     {"rkind", 1},
                      {"label", Json{{"zh", "Seating"}, {"en", "Seating"}, {"ms", "Tempat duduk"}}},
-                     {"label_text", "Seating"}, {"state", 1}, {"apply", Json{{"all", true}}}};
+                     {"label_text", "Seating"},
+                     {"state", 1},
+                     {"apply", Json{{"all", true}}}};
     const Json saved = shop.libraries.answer(QStringLiteral("/shop/cfield/save"), call).map;
     const QString cfid = QString::fromStdString(saved["value"]["cfid"].get<std::string>());
     composeSignedInWithRoles(shop.merchant.ownerSn, {});
@@ -126,11 +155,13 @@ TEST_F(ShopResourceWiringTest, TheProductEditorTakesResourcesForAResourceField) 
     QTest::mouseClick(add, Qt::LeftButton, {}, QPoint(12, 8));
     // Groups and resources under their headings: the pick page.
     AppSelectPickScaffold* page = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] {
-        for (auto* p : window->findChildren<AppSelectPickScaffold*>())
-            if (p->isVisible()) page = p;
-        return page != nullptr;
-    }, 15000));
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            for (auto* p : window->findChildren<AppSelectPickScaffold*>())
+                if (p->isVisible()) page = p;
+            return page != nullptr;
+        },
+        15000));
     const int row = page->model()->rowOfKey(prefix + QStringLiteral("opt_opt-g:62"));
     ASSERT_GE(row, 0);
     const QModelIndex idx = page->model()->index(row);

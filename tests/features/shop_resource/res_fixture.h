@@ -61,7 +61,8 @@ protected:
     }
     QStringList storedGroups(qint64 kind, const QString& locationid) {
         QStringList out;
-        for (const ShopResGroup& g : test::await(api.groups(QString::fromLatin1(kStore), kind, locationid))) out << g.rgid;
+        for (const ShopResGroup& g : test::await(api.groups(QString::fromLatin1(kStore), kind, locationid)))
+            out << g.rgid;
         return out;
     }
 

@@ -28,9 +28,12 @@ QCoro::Task<T> editGive(T value) {
     co_return value;
 }
 
-QCoro::Task<> editDone() { co_return; }
+QCoro::Task<> editDone() {
+    co_return;
+}
 
-ShopStaff editMember(const char* userid, const char* name, const char* loc = "0", qint64 state = 2, const char* rid = "0") {
+ShopStaff editMember(const char* userid, const char* name, const char* loc = "0", qint64 state = 2,
+                     const char* rid = "0") {
     ShopStaff m;
     m.userid = QString::fromLatin1(userid);
     m.sn = QStringLiteral("S") + m.userid;
@@ -139,8 +142,12 @@ TEST_F(ShopResEditControllerTest, ANewStaffResourceOffersItsMembersAndNamesItAft
     staff.owner.userid = QStringLiteral("1");
     staff.owner.sn = QStringLiteral("S1");
     staff.owner.name = QStringLiteral("Owner");
-    staff.staff = {editMember("1", "Owner again"), editMember("2", ""), editMember("3", "Far", "8"), editMember("4", "Pending", "7", 1),
-                   editMember("5", "Bound", "7", 2, "40"), editMember("6", "Here", "7")};
+    staff.staff = {editMember("1", "Owner again"),
+                   editMember("2", ""),
+                   editMember("3", "Far", "8"),
+                   editMember("4", "Pending", "7", 1),
+                   editMember("5", "Bound", "7", 2, "40"),
+                   editMember("6", "Here", "7")};
     auto c = editor(ShopResource::fresh(2, QStringLiteral("7")));
     ASSERT_TRUE(spinUntil([&] { return c->state().get().staff.has_value(); }));
     const AppSelectOptions<QString> options = c->staffOptions();
@@ -217,7 +224,8 @@ TEST_F(ShopResEditControllerTest, SeatsAndNamesAreCheckedBeforeAnythingIsSent) {
         {"seats 0012", "0012", "Desk", "", 12, ""},
         {"32 code points", "1", editRepeat(emoji, 32), "", 1, ""},
         {"33 code points", "1", editRepeat(emoji, 33), "", std::nullopt, "shopm_err_name_long"},
-        {"33 in another language", "1", "Desk", editRepeat(QStringLiteral("a"), 33), std::nullopt, "shopm_err_name_long"},
+        {"33 in another language", "1", "Desk", editRepeat(QStringLiteral("a"), 33), std::nullopt,
+         "shopm_err_name_long"},
         {"no name in the store's language", "1", "", "Zhuo", std::nullopt, "shopm_err_name_required"},
         {"a control character", "1", QStringLiteral("De\u0007sk"), "", std::nullopt, "shopm_err_name_bad"},
     };
@@ -253,7 +261,8 @@ TEST_F(ShopResEditControllerTest, SeatsAndNamesAreCheckedBeforeAnythingIsSent) {
 }
 
 TEST_F(ShopResEditControllerTest, TheGroupChoicesAreThoseOfItsKindAndLocation) {
-    auto c = editor(saved(1), {editGroup("1", 1, "7"), editGroup("2", 3, "7"), editGroup("3", 1, "8"), editGroup("4", 1, "7", 2)});
+    auto c = editor(
+        saved(1), {editGroup("1", 1, "7"), editGroup("2", 3, "7"), editGroup("3", 1, "8"), editGroup("4", 1, "7", 2)});
     const AppSelectOptions<QString> options = c->groupOptions();
     ASSERT_EQ(options.size(), 3u);
     EXPECT_EQ(options[0].value, "0");

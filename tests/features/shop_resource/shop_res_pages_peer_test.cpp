@@ -47,10 +47,10 @@ protected:
 
     ShopResEditDeps editDeps() {
         ShopResEditDeps d;
-        d.save = [this](QString m, ShopResource r, Json attrs, ShopLabels name, QString rgid, qint64 seats, qint64 state,
-                        QString userid) {
-            return api.saveResource(std::move(m), std::move(r), std::move(attrs), std::move(name), std::move(rgid), seats,
-                                    state, std::move(userid));
+        d.save = [this](QString m, ShopResource r, Json attrs, ShopLabels name, QString rgid, qint64 seats,
+                        qint64 state, QString userid) {
+            return api.saveResource(std::move(m), std::move(r), std::move(attrs), std::move(name), std::move(rgid),
+                                    seats, state, std::move(userid));
         };
         d.resources = [this](QString m, qint64 k, QString l) { return api.resources(std::move(m), k, std::move(l)); };
         d.staff = [this](QString m) { return manage.staff(std::move(m)); };
@@ -89,7 +89,7 @@ protected:
         auto c = editor(std::move(r), std::move(groups));
         const qsizetype before = closed.size();
         if (nextEdit) co_await nextEdit(*c);
-        co_return closed.size() > before && closed.last().value_or(false);
+        co_return closed.size() > before&& closed.last().value_or(false);
     }
     QCoro::Task<std::optional<bool>> runSheet(ShopResGroup g) {
         auto c = sheet(std::move(g));
@@ -110,7 +110,9 @@ protected:
         d.sortGroups = [this](QString m, QString l, qint64 k, QStringList ids) {
             return api.sortGroups(std::move(m), std::move(l), k, std::move(ids));
         };
-        d.openEditor = [this](ShopManage, ShopResource r, QList<ShopResGroup> g) { return runEditor(std::move(r), std::move(g)); };
+        d.openEditor = [this](ShopManage, ShopResource r, QList<ShopResGroup> g) {
+            return runEditor(std::move(r), std::move(g));
+        };
         d.editGroup = [this](ShopManage, ShopResGroup g, bool) { return runSheet(std::move(g)); };
         d.removeResource = [this](ShopManage s, ShopResource r) {
             return shopResDeleteResource(asker(), &api, std::move(s), std::move(r), QStringLiteral("en"));
@@ -161,7 +163,9 @@ TEST_F(ShopResPagesPeerTest, ResourcesAndGroupsAreMadeReorderedAndDeleted) {
 
     // Three resources in no group.
     for (const char* name : {"Desk 1", "Desk 2", "Desk 3"}) {
-        nextEdit = [name](ShopResEditController& c) { return nameAndSave(c, QString::fromLatin1(name), QStringLiteral("2")); };
+        nextEdit = [name](ShopResEditController& c) {
+            return nameAndSave(c, QString::fromLatin1(name), QStringLiteral("2"));
+        };
         test::await(p->openRes(ShopResource::fresh(1, QStringLiteral("1"))));
     }
     ASSERT_TRUE(spinUntil([&] { return p->ungrouped().size() == 3; }, 30000));

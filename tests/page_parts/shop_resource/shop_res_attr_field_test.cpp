@@ -206,7 +206,8 @@ TEST_F(ShopResAttrFieldTest, TheAddActionShowsOnlyWithRoomAndSomethingLeft) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ShopResAttrField field(args(c.value.is_null() ? std::nullopt : std::optional<Json>(c.value), c.enabled), ports());
+        ShopResAttrField field(args(c.value.is_null() ? std::nullopt : std::optional<Json>(c.value), c.enabled),
+                               ports());
         ASSERT_TRUE(spinUntil([&] { return field.model().loaded(); }, 30000));
         QApplication::processEvents();
         EXPECT_EQ(field.findChild<QWidget*>(QStringLiteral("shop_res_attr_room_add")) != nullptr, c.canAdd);

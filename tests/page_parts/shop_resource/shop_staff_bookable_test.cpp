@@ -43,10 +43,10 @@ protected:
     ShopStaffBookableDeps deps() {
         ShopStaffBookableDeps d;
         d.resources = [this](QString m, qint64 k) { return api.resources(std::move(m), k); };
-        d.save = [this](QString m, ShopResource r, Json attrs, ShopLabels name, QString rgid, qint64 seats, qint64 state,
-                        QString userid) {
-            return api.saveResource(std::move(m), std::move(r), std::move(attrs), std::move(name), std::move(rgid), seats,
-                                    state, std::move(userid));
+        d.save = [this](QString m, ShopResource r, Json attrs, ShopLabels name, QString rgid, qint64 seats,
+                        qint64 state, QString userid) {
+            return api.saveResource(std::move(m), std::move(r), std::move(attrs), std::move(name), std::move(rgid),
+                                    seats, state, std::move(userid));
         };
         d.changed = [this](QString) { ++marked; };
         d.pick = [this](QString title, QString prefix, AppSelectOptions<QString> options) {

@@ -58,9 +58,13 @@ void changed(Ctx* ctx, const QString& merchantid) {
     if (ResidentCache* cache = ctx->shop->deps().resident) ShopResResident::changed(*cache, merchantid);
 }
 
-void toast(const QString& text, MessageType type) { SnackbarUtil::say(text, type); }
+void toast(const QString& text, MessageType type) {
+    SnackbarUtil::say(text, type);
+}
 
-QWidget* context() { return dynamic_cast<QWidget*>(rootNavigator()); }
+QWidget* context() {
+    return dynamic_cast<QWidget*>(rootNavigator());
+}
 
 QCoro::Task<bool> confirm(QString title, QString content, QString confirmText) {
     ConfirmDialogArgs a;
@@ -72,8 +76,8 @@ QCoro::Task<bool> confirm(QString title, QString content, QString confirmText) {
 }
 
 QCoro::Task<std::optional<QString>> pickOne(QString title, QString keyPrefix, AppSelectOptions<QString> options) {
-    const std::optional<AppSelectOption<QString>> picked =
-        co_await pickSelectOption<QString>(context(), std::move(keyPrefix), std::move(options), std::move(title), std::nullopt);
+    const std::optional<AppSelectOption<QString>> picked = co_await pickSelectOption<QString>(
+        context(), std::move(keyPrefix), std::move(options), std::move(title), std::nullopt);
     co_return picked ? std::optional<QString>(picked->value) : std::nullopt;
 }
 
@@ -114,7 +118,9 @@ QCoro::Task<bool> openEditor(Ctx* ctx, ShopManage store, ShopResource resource, 
         return api->saveResource(std::move(m), std::move(r), std::move(attrs), std::move(name), std::move(rgid), seats,
                                  state, std::move(userid));
     };
-    d.resources = [api](QString m, qint64 kind, QString loc) { return api->resources(std::move(m), kind, std::move(loc)); };
+    d.resources = [api](QString m, qint64 kind, QString loc) {
+        return api->resources(std::move(m), kind, std::move(loc));
+    };
     d.staff = [manage](QString m) { return manage->staff(std::move(m)); };
     d.remove = [ctx](ShopManage s, ShopResource r) { return removeResource(ctx, std::move(s), std::move(r)); };
     // The schedule page is the store console's; read when the editor opens, as the console registers later.
@@ -138,7 +144,8 @@ QCoro::Task<bool> openEditor(Ctx* ctx, ShopManage store, ShopResource resource, 
     c->state().subscribe(save, [save, guard](const ShopResEditState& s) {
         if (guard) save->setEnabled(!s.busy && guard->canEdit());
     });
-    auto* title = new Rx<QString>(zk::tr(c->isNew() ? QStringLiteral("shopres_res_add") : QStringLiteral("shopres_res_edit")));
+    auto* title =
+        new Rx<QString>(zk::tr(c->isNew() ? QStringLiteral("shopres_res_add") : QStringLiteral("shopres_res_edit")));
     QWidget* page = framed(
         title, body,
         [guard] {
@@ -146,13 +153,12 @@ QCoro::Task<bool> openEditor(Ctx* ctx, ShopManage store, ShopResource resource, 
         },
         save);
     page->setObjectName(QStringLiteral("shopres_edit_host"));
-    QObject::connect(c, &ShopResEditController::closeWith, page, [nav](std::optional<bool> result) {
-        nav->pop(result ? std::any(*result) : std::any());
-    });
+    QObject::connect(c, &ShopResEditController::closeWith, page,
+                     [nav](std::optional<bool> result) { nav->pop(result ? std::any(*result) : std::any()); });
     c->start();
     const std::any answer = co_await nav->pushPlain(QStringLiteral("shopres_edit"), {}, page, {});
     const bool* saved = std::any_cast<bool>(&answer);
-    co_return saved && *saved;
+    co_return saved&&* saved;
 }
 
 QCoro::Task<std::optional<bool>> editGroup(Ctx* ctx, ShopManage store, ShopResGroup group, bool canEdit) {
@@ -180,7 +186,9 @@ QCoro::Task<> openGroup(Ctx* ctx, ShopManage store, ShopResGroup group) {
     d.openEditor = [ctx](ShopManage s, ShopResource r, QList<ShopResGroup> g) {
         return openEditor(ctx, std::move(s), std::move(r), std::move(g));
     };
-    d.editGroup = [ctx](ShopManage s, ShopResGroup g, bool canEdit) { return editGroup(ctx, std::move(s), std::move(g), canEdit); };
+    d.editGroup = [ctx](ShopManage s, ShopResGroup g, bool canEdit) {
+        return editGroup(ctx, std::move(s), std::move(g), canEdit);
+    };
     d.removeResource = [ctx](ShopManage s, ShopResource r) { return removeResource(ctx, std::move(s), std::move(r)); };
     d.changed = [ctx](QString m) { changed(ctx, m); };
     d.uiLang = uiLang(ctx->shop);
@@ -189,7 +197,8 @@ QCoro::Task<> openGroup(Ctx* ctx, ShopManage store, ShopResGroup group) {
     c->setParent(body);
     QToolButton* edit = nullptr;
     if (c->canEdit()) {
-        edit = AppbarWidget::iconButton(AppIcons::themed(AppIcon::edit), zk::tr(QStringLiteral("shopres_group_edit")), nullptr);
+        edit = AppbarWidget::iconButton(AppIcons::themed(AppIcon::edit), zk::tr(QStringLiteral("shopres_group_edit")),
+                                        nullptr);
         edit->setObjectName(QStringLiteral("shopres_gv_edit"));
         QObject::connect(edit, &QToolButton::clicked, c, [c] { c->edit(); });
     }
@@ -198,7 +207,8 @@ QCoro::Task<> openGroup(Ctx* ctx, ShopManage store, ShopResGroup group) {
     c->state().changes(c, [title, guard](const ShopResGroupState&) {
         if (guard) title->set(guard->title());
     });
-    QWidget* page = framed(title, body, [nav] { nav->pop(); }, edit);
+    QWidget* page = framed(
+        title, body, [nav] { nav->pop(); }, edit);
     page->setObjectName(QStringLiteral("shopres_group_host"));
     QObject::connect(c, &ShopResGroupController::closeRequested, page, [nav] { nav->pop(); });
     c->start();
@@ -223,7 +233,9 @@ QCoro::Task<> openResources(Ctx* ctx, ShopManage store) {
     d.openEditor = [ctx](ShopManage s, ShopResource r, QList<ShopResGroup> g) {
         return openEditor(ctx, std::move(s), std::move(r), std::move(g));
     };
-    d.editGroup = [ctx](ShopManage s, ShopResGroup g, bool canEdit) { return editGroup(ctx, std::move(s), std::move(g), canEdit); };
+    d.editGroup = [ctx](ShopManage s, ShopResGroup g, bool canEdit) {
+        return editGroup(ctx, std::move(s), std::move(g), canEdit);
+    };
     d.openGroup = [ctx](ShopManage s, ShopResGroup g) { return openGroup(ctx, std::move(s), std::move(g)); };
     d.removeResource = [ctx](ShopManage s, ShopResource r) { return removeResource(ctx, std::move(s), std::move(r)); };
     d.removeGroup = [ctx](ShopManage s, ShopResGroup g) { return removeGroup(ctx, std::move(s), std::move(g)); };

@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "features/shop_resource/shop_res_group_sheet_controller.h"
+#include "features/shop_resource/shop_res_texts.h"
 #include "page_parts/shop_resource/ui/shop_res_switch_row.h"
 #include "services/shop/ui/shop_form_rows.h"
 #include "services/shop/ui/shop_lang_fields.h"
@@ -93,8 +94,7 @@ void ShopResGroupSheet::redraw() {
             a.label = zk::tr(QStringLiteral("shopres_group_name"));
             a.icon = AppIcons::themed(AppIcon::apps);
             a.maxLength = ShopResGroupSheetController::kNameMax;
-            if (s.tried)
-                if (const std::optional<QString> err = m_c.nameErr()) a.error = zk::tr(*err);
+            if (s.tried) a.error = shopResNameErrorText(m_c.nameErr());
             a.key = QStringLiteral("shopres_gs_name");
             a.enabled = edit;
             rows << new ShopLangFields(std::move(a));

@@ -73,7 +73,8 @@ QWidget* ShopResGroupView::body() {
         children << off;
     }
     const QList<ShopResource> members = m_c.members();
-    children << new AppFormSection(zk::tr(QStringLiteral("shopres_count_n"), {{QStringLiteral("n"), QString::number(members.size())}}));
+    children << new AppFormSection(
+        zk::tr(QStringLiteral("shopres_count_n"), {{QStringLiteral("n"), QString::number(members.size())}}));
     ShopResListCardArgs card;
     card.store = m_c.store();
     card.resources = members;

@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "features/shop_resource/shop_res_edit_controller.h"
+#include "features/shop_resource/shop_res_texts.h"
 #include "page_parts/shop_resource/ui/shop_res_switch_row.h"
 #include "services/shop/ui/shop_filter_groups.h"
 #include "services/shop/ui/shop_form_rows.h"
@@ -76,7 +77,8 @@ QWidget* ShopResourceEditView::form() {
     if (!m_c.canEdit()) {
         AppNoticeArgs n;
         n.icon = AppIcon::lock;
-        n.message = zk::tr(m_c.store().locked() ? QStringLiteral("shopm_readonly_locked") : QStringLiteral("shopres_readonly"));
+        n.message =
+            zk::tr(m_c.store().locked() ? QStringLiteral("shopm_readonly_locked") : QStringLiteral("shopres_readonly"));
         children << srevd::keyed(new AppNotice(std::move(n)), QStringLiteral("shopres_edit_readonly"));
     }
     children << new AppFormSection(zk::tr(QStringLiteral("shopres_sec_basic"))) << basicCard();
@@ -86,19 +88,22 @@ QWidget* ShopResourceEditView::form() {
         if (m_c.hasSchedule()) {
             AppRecordRowArgs a;
             auto* lead = new QLabel;
-            lead->setPixmap(AppIcons::pixmap(AppIcon::calendar, presentThemeColor().muted(), 20, lead->devicePixelRatioF()));
+            lead->setPixmap(
+                AppIcons::pixmap(AppIcon::calendar, presentThemeColor().muted(), 20, lead->devicePixelRatioF()));
             a.leading = lead;
             a.titleText = zk::tr(QStringLiteral("shopres_sched"));
             a.subtitleText =
                 zk::tr(s.r.follow ? QStringLiteral("shopres_sched_follow") : QStringLiteral("shopres_sched_own"));
             a.chevron = true;
             if (!s.busy) a.onTap = [this] { m_c.openSchedule(); };
-            children << new AppFormCard({srevd::keyed(new AppRecordRow(std::move(a)), QStringLiteral("shopres_sched_row"))},
-                                        QMargins(16, 4, 16, 4));
+            children << new AppFormCard(
+                {srevd::keyed(new AppRecordRow(std::move(a)), QStringLiteral("shopres_sched_row"))},
+                QMargins(16, 4, 16, 4));
         }
         if (s.r.inUse.products > 0 || s.r.inUse.stocks > 0) {
-            const QString text = zk::tr(QStringLiteral("shopres_in_use"), {{QStringLiteral("p"), QString::number(s.r.inUse.products)},
-                                                                          {QStringLiteral("s"), QString::number(s.r.inUse.stocks)}});
+            const QString text =
+                zk::tr(QStringLiteral("shopres_in_use"), {{QStringLiteral("p"), QString::number(s.r.inUse.products)},
+                                                          {QStringLiteral("s"), QString::number(s.r.inUse.stocks)}});
             children << srevd::keyed(shopInfoLine(text, 3), QStringLiteral("shopres_in_use"));
         }
         if (m_c.canEdit()) {
@@ -121,8 +126,7 @@ QWidget* ShopResourceEditView::basicCard() {
         a.mainLang = m_c.store().lang;
         a.label = zk::tr(QStringLiteral("shopres_res_name"));
         a.maxLength = ShopResEditController::kNameMax;
-        if (s.tried)
-            if (const std::optional<QString> err = m_c.nameErr()) a.error = zk::tr(*err);
+        if (s.tried) a.error = shopResNameErrorText(m_c.nameErr());
         a.key = QStringLiteral("shopres_name");
         a.enabled = edit;
         rows << new ShopLangFields(std::move(a));

@@ -39,7 +39,9 @@ QWidget* keyed(QWidget* w, const QString& key) {
     return w;
 }
 
-QWidget* inForm(QWidget* child) { return new AppFormBody({child}); }
+QWidget* inForm(QWidget* child) {
+    return new AppFormBody({child});
+}
 
 }  // namespace shop_resource_view_detail
 
@@ -89,8 +91,10 @@ QWidget* ShopResourceView::body() {
         return new AppLogoBusy(std::move(b));
     }
     if (s.locations->isEmpty()) {
-        const QString key = m_c.personal() ? QStringLiteral("shopres_need_location_p") : QStringLiteral("shopres_need_location");
-        return srvd::inForm(srvd::keyed(new AppEmptyState(AppIcon::place, zk::tr(key)), QStringLiteral("shopres_no_location")));
+        const QString key =
+            m_c.personal() ? QStringLiteral("shopres_need_location_p") : QStringLiteral("shopres_need_location");
+        return srvd::inForm(
+            srvd::keyed(new AppEmptyState(AppIcon::place, zk::tr(key)), QStringLiteral("shopres_no_location")));
     }
     return lists();
 }
@@ -111,7 +115,8 @@ QWidget* ShopResourceView::lists() {
         a.onChanged = [this](const QString& id) { m_c.setLocation(id); };
         children << new AppSelectField<QString>(std::move(a));
     }
-    auto* tabs = new AppTabStrip(ShopResourcesController::tabLabels(), s.tab, [this](int i) { m_c.setTab(i); }, true, {}, m_time);
+    auto* tabs = new AppTabStrip(
+        ShopResourcesController::tabLabels(), s.tab, [this](int i) { m_c.setTab(i); }, true, {}, m_time);
     tabs->setObjectName(QStringLiteral("shopres_tabs"));
     children << tabs;
     children << d::keyed(shopInfoLine(zk::tr(QStringLiteral("shopres_hint_") + QString::number(m_c.kind())), 3),
@@ -119,7 +124,8 @@ QWidget* ShopResourceView::lists() {
     if (!edit) {
         AppNoticeArgs n;
         n.icon = AppIcon::lock;
-        n.message = zk::tr(m_c.store().locked() ? QStringLiteral("shopm_readonly_locked") : QStringLiteral("shopres_readonly"));
+        n.message =
+            zk::tr(m_c.store().locked() ? QStringLiteral("shopm_readonly_locked") : QStringLiteral("shopres_readonly"));
         children << d::keyed(new AppNotice(std::move(n)), QStringLiteral("shopres_readonly"));
     }
     if (s.stale && s.bundle) {
@@ -142,8 +148,8 @@ QWidget* ShopResourceView::lists() {
             children << appSpinnerRow(QStringLiteral("shopres_list_loading"));
         }
     } else {
-        children << new AppFormSection(
-            zk::tr(QStringLiteral("shopres_groups_n"), {{QStringLiteral("n"), QString::number(s.bundle->groups.size())}}));
+        children << new AppFormSection(zk::tr(QStringLiteral("shopres_groups_n"),
+                                              {{QStringLiteral("n"), QString::number(s.bundle->groups.size())}}));
         children << groupCard();
         const QList<ShopResource> free = m_c.ungrouped();
         children << new AppFormSection(

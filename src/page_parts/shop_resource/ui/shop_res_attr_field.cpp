@@ -70,9 +70,8 @@ void ShopResAttrField::redraw() {
         if (m_args.enabled) {
             const bool group = row.group;
             const QString id = row.id;
-            a.trailing = shopFormDelete(row.deleteKey, [this, group, id] {
-                hand(ShopResRefs::of(m_value).without(id, group));
-            });
+            a.trailing =
+                shopFormDelete(row.deleteKey, [this, group, id] { hand(ShopResRefs::of(m_value).without(id, group)); });
         }
         a.padding = QMargins(0, 6, 0, 6);
         auto* r = new AppRecordRow(std::move(a));
@@ -100,8 +99,7 @@ void ShopResAttrField::redraw() {
     }
     if (m_args.enabled && m_model->canAdd(m_value))
         m_column->addWidget(shopFormAction(prefix + QStringLiteral("add"), zk::tr(QStringLiteral("shopres_attr_add")),
-                                           AppIcon::plus, true,
-                                           [this] { m_model->addTo(m_value, m_args.label); }));
+                                           AppIcon::plus, true, [this] { m_model->addTo(m_value, m_args.label); }));
     if (!m_args.error.isEmpty()) m_column->addWidget(shopFormLine(m_args.error, "danger", 3));
 }
 

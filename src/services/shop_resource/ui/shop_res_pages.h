@@ -29,8 +29,8 @@ struct ShopStaffBookableTileArgs {
     QString rowKey;  // "shopres_bookable_owner" on the staff page, "shopres_bookable" in a member's sheet
     QMargins insets = QMargins(0, 4, 0, 4);
     ShopManage store;
-    ShopStaff member;  // the owner as ShopPerson::asStaff
-    QList<ShopLocation> locations;  // the store's, as the console page loaded them
+    ShopStaff member;                 // the owner as ShopPerson::asStaff
+    QList<ShopLocation> locations;    // the store's, as the console page loaded them
     std::function<void()> onChanged;  // after a switch that worked
 };
 

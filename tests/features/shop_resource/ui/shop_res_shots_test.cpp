@@ -44,7 +44,8 @@ public:
         const auto it = m_pack.find(toStd(key));
         if (it == m_pack.end() || !it->is_string()) return key;
         QString text = toQString(it->get<std::string>());
-        for (auto p = params.constBegin(); p != params.constEnd(); ++p) text.replace(QLatin1Char('@') + p.key(), p.value());
+        for (auto p = params.constBegin(); p != params.constEnd(); ++p)
+            text.replace(QLatin1Char('@') + p.key(), p.value());
         return text;
     }
 
@@ -59,7 +60,9 @@ void shotSkin(Skins s) {
     qApp->setStyleSheet(theme.styleSheet);
 }
 
-QCoro::Task<> shotsDone() { co_return; }
+QCoro::Task<> shotsDone() {
+    co_return;
+}
 
 // The widget (taken over) on a page-coloured backdrop, width by height.
 void shotGrab(QWidget* w, const QString& name, int height = 900, int width = 480) {
@@ -121,10 +124,10 @@ protected:
     }
     ShopResEditDeps editDeps(bool schedule) {
         ShopResEditDeps d;
-        d.save = [this](QString mm, ShopResource r, Json attrs, ShopLabels name, QString rgid, qint64 seats, qint64 state,
-                        QString userid) {
-            return api.saveResource(std::move(mm), std::move(r), std::move(attrs), std::move(name), std::move(rgid), seats,
-                                    state, std::move(userid));
+        d.save = [this](QString mm, ShopResource r, Json attrs, ShopLabels name, QString rgid, qint64 seats,
+                        qint64 state, QString userid) {
+            return api.saveResource(std::move(mm), std::move(r), std::move(attrs), std::move(name), std::move(rgid),
+                                    seats, state, std::move(userid));
         };
         d.resources = [this](QString mm, qint64 k, QString l) { return api.resources(std::move(mm), k, std::move(l)); };
         d.staff = [this](QString mm) { return manage.staff(std::move(mm)); };
@@ -148,7 +151,8 @@ TEST_F(ShopResShotsTest, ResourcesPage) {
         ASSERT_TRUE(spinUntil([&] { return c->state().get().bundle.has_value(); }, 30000));
         auto* view = new ShopResourceView(*c);
         QApplication::processEvents();
-        EXPECT_NE(view->findChild<QWidget*>(QStringLiteral("shopres_loc")), nullptr) << "four locations: the select shows";
+        EXPECT_NE(view->findChild<QWidget*>(QStringLiteral("shopres_loc")), nullptr)
+            << "four locations: the select shows";
         EXPECT_NE(view->findChild<QWidget*>(QStringLiteral("shopres_group_add")), nullptr);
         EXPECT_NE(view->findChild<QWidget*>(QStringLiteral("shopres_g_off_63")), nullptr);
         shotGrab(view, s == Skins::dark ? QStringLiteral("shopres_page_dark") : QStringLiteral("shopres_page"), 1150);
@@ -168,7 +172,8 @@ TEST_F(ShopResShotsTest, ResourcesPage) {
     shotGrab(view, QStringLiteral("shopres_page_readonly"), 1100);
     // Its own tab: staff resources, with the owner bound.
     c->setTab(1);
-    ASSERT_TRUE(spinUntil([&] { return c->state().get().bundle && c->kind() == 2 && !c->ungrouped().isEmpty(); }, 30000));
+    ASSERT_TRUE(
+        spinUntil([&] { return c->state().get().bundle && c->kind() == 2 && !c->ungrouped().isEmpty(); }, 30000));
     view = new ShopResourceView(*c);
     QApplication::processEvents();
     EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("shopres_readonly")), nullptr);
@@ -221,7 +226,8 @@ TEST_F(ShopResShotsTest, GroupPageAndSheet) {
     // A new group, saved empty: the name's fault under the store's language.
     ShopResGroupSheetDeps nd;
     nd.save = [](QString, ShopResGroup, qint64, ShopLabels, qint64) { return ready(Result::fromError(QString())); };
-    auto* fresh = new ShopResGroupSheetController(std::move(nd), store(), ShopResGroup::fresh(1, QStringLiteral("1")), true);
+    auto* fresh =
+        new ShopResGroupSheetController(std::move(nd), store(), ShopResGroup::fresh(1, QStringLiteral("1")), true);
     auto* newSheet = new ShopResGroupSheet(*fresh);
     fresh->setParent(newSheet);
     test::await(fresh->save());
@@ -284,7 +290,8 @@ TEST_F(ShopResShotsTest, AttributeFieldAndBookableSwitch) {
                    {"ids", {table.resourceid.toStdString(), "4242"}}};
     a.keyPrefix = QStringLiteral("shop_res_attr_seating_");
     auto* field = new ShopResAttrField(a, ports);
-    ASSERT_TRUE(spinUntil([&] { return field->model().loaded() && !field->model().state().get().locationNames.isEmpty(); }, 30000));
+    ASSERT_TRUE(spinUntil(
+        [&] { return field->model().loaded() && !field->model().state().get().locationNames.isEmpty(); }, 30000));
     auto* card = new AppFormCard({field});
     shotGrab(card, QStringLiteral("shopres_attr_field"), 380);
 
