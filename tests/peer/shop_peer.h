@@ -12,6 +12,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "peer/catalog_peer.h"
 #include "peer/shop_fav_peer.h"
 #include "peer/shop_caps_peer.h"
 #include "peer/shop_cart_peer.h"
@@ -125,6 +126,7 @@ public:
     ShopPricePeer prices{this, &merchant};  // price lists, rules, the simulation; the engine every price goes through
     ShopStorePayPeer storePay{this};        // the stores' pay methods
     ShopPromoPeer promos{this};             // promotions, coupons, platform coupons; the checkout's discounts
+    CatalogPeer catalog{this, &merchant, &media, &cart};  // the shared catalogue, its use, submissions and reports
 
     const QList<Category>& categories() const { return m_categories; }
     const QList<Store>& stores() const { return m_stores; }
