@@ -33,6 +33,7 @@ ALLOWED = {
     ("features/home_pages/ui/dashboard_view.cpp", "t.label"),  # a feed tab the server marks as a key
     ("features/shop_editing/shop_product_edit_controller.cpp", "key"),  # a product rule the server names
     ("features/shop_editing/shop_product_list_controller.cpp", "key"),  # a batch item's violation or error key
+    ("features/shop_catalog/shop_catalog_rules.cpp", "result.key"),  # a catalogue entry's failure the server names
 }
 
 # tr() sites this checker cannot follow yet, each with the way its key travels. The list only

@@ -47,7 +47,7 @@ QPair<QString, QString> shopCatalogMineArgs(const Json& arguments);
 
 enum class ShopCatalogTone { neutral, primary, success, warn, critical };
 struct ShopCatalogBadge {
-    QString key;  // the translation key
+    QString textKey;  // the translation key
     ShopCatalogTone tone = ShopCatalogTone::neutral;
 };
 // 2 (tier 1 "shopcat_badge_standard", else "shopcat_state_shared"), 3, 4 and 5; none for other states.

@@ -1,26 +1,8 @@
 #include "page_parts/shop_catalog/shop_catalog_entries.h"
 
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 
 namespace zk {
-
-QList<ShopCatalogEntry> shopCatalogEntries(const ShopCatalogPages& pages) {
-    const ShopCatalogPages* bag = &pages;
-    ShopCatalogEntry search{QStringLiteral("shop_manage_catalog"), AppIcon::libraryAdd,
-                            [](const ShopManage& store) { return store.my.can(QStringLiteral("product")); },
-                            [] { return zk::tr(QStringLiteral("shopcat_title")); },
-                            [bag](const ShopManage& store) {
-                                if (bag->search) runDetached(bag->search(store), QStringLiteral("shop catalogue search"));
-                            }};
-    ShopCatalogEntry mine{QStringLiteral("shop_manage_catalog_mine"), AppIcon::outbox,
-                          [](const ShopManage& store) { return store.my.can(QStringLiteral("settings")); },
-                          [] { return zk::tr(QStringLiteral("shopcat_mine_title")); },
-                          [bag](const ShopManage& store) {
-                              if (bag->mine) runDetached(bag->mine(store, QString()), QStringLiteral("shop catalogue mine"));
-                          }};
-    return {search, mine};
-}
 
 QString shopProductSourceName(ShopProductSource source) {
     return source == ShopProductSource::self ? QStringLiteral("self") : QStringLiteral("catalog");

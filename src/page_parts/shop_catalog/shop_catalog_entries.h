@@ -1,21 +1,13 @@
-// What the shared catalogue puts into pages other areas own: the store
-// console's two rows, how a new product of the product list is made (by hand
-// or from the catalogue), where a product came from and whether the product
-// editor offers its submission. The pages behind them are the catalogue
-// area's; it fills ShopCatalogPages at start-up.
+// The rules of what the shared catalogue puts into pages other areas own: how
+// a new product of the product list is made (by hand or from the catalogue),
+// where a product came from, whether the product editor offers its submission
+// and who may add or submit. The console rows and the bag of the catalogue's
+// pages are in ui/shop_catalog_pages.h.
 #pragma once
 
-#include "core/extension_point.h"
 #include "models/shop/shop_manage.h"
-#include "widgets/ui/app_icons.h"
 
-#include <QList>
 #include <QString>
-
-#include <qcoro/qcorotask.h>
-
-#include <functional>
-#include <optional>
 
 namespace zk {
 
@@ -25,33 +17,6 @@ struct ShopCatalogReport {
     QString detail;
     QString evidenceUrl;
 };
-
-struct ShopCatalogPages : ExtensionBag {
-    ShopCatalogPages() : ExtensionBag(QStringLiteral("shopCatalogPages")) {}
-
-    // The catalogue search page of a store; ends when it closes.
-    Ext<QCoro::Task<>(ShopManage store)> search{this, "search"};
-    // The store's submissions, the one of focus (a catalogue id, "" for none) shown first; ends when it closes.
-    Ext<QCoro::Task<>(ShopManage store, QString focus)> mine{this, "mine"};
-    // The submit page of a store product; true when it submitted.
-    Ext<QCoro::Task<bool>(ShopManage store, QString productid, QString catalogid, QString version, bool manualReview)> submit{
-        this, "submit"};
-    // The news area's report sheet; none when dismissed. Unfilled: the detail page offers no report.
-    Ext<QCoro::Task<std::optional<ShopCatalogReport>>()> reportSheet{this, "reportSheet"};
-};
-
-// One console row of the catalogue.
-struct ShopCatalogEntry {
-    QString key;  // the row's object name
-    AppIcon icon;
-    std::function<bool(const ShopManage& store)> visible;
-    std::function<QString()> title;
-    std::function<void(const ShopManage& store)> build;  // opens the page; nothing while it is not registered
-};
-
-// "shop_manage_catalog" (holders of "product") and "shop_manage_catalog_mine"
-// (holders of "settings"); pages must outlive them.
-QList<ShopCatalogEntry> shopCatalogEntries(const ShopCatalogPages& pages);
 
 enum class ShopProductSource { self, catalog };
 // "self", "catalog".

@@ -88,7 +88,7 @@ TEST(ShopCatalogRules, RouteArgumentsBadgesTextsAndChunks) {
         m.state = c.state;
         m.item.tier = c.tier;
         const auto badge = shopCatalogStateBadge(m);
-        EXPECT_EQ(badge ? std::optional<QString>(badge->key) : std::nullopt, c.key) << c.state;
+        EXPECT_EQ(badge ? std::optional<QString>(badge->textKey) : std::nullopt, c.key) << c.state;
     }
 
     EXPECT_EQ(shopCatalogKeyword(QStringLiteral("  tea  ")), "tea");

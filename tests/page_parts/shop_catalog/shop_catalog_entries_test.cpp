@@ -1,7 +1,7 @@
 // What the catalogue puts into others' pages: the console rows by permission,
 // a product's submit state, its origin line, whether the editor offers the
 // menu, and the source and menu sheets' rows.
-#include "page_parts/shop_catalog/shop_catalog_entries.h"
+#include "page_parts/shop_catalog/ui/shop_catalog_pages.h"
 #include "page_parts/shop_catalog/ui/shop_catalog_sheets.h"
 
 #include "shop_catalog/catalog_test_texts.h"
@@ -40,17 +40,10 @@ TEST(ShopCatalogEntries, TheConsoleRowsFollowTheUsersPermissions) {
     // A row opens its page through the bag once the catalogue area filled it.
     ShopCatalogPages pages;
     QStringList opened;
-    pages.search = [&](ShopManage s) -> QCoro::Task<> {
-        opened << "search:" + s.merchantid;
-        co_return;
-    };
-    pages.mine = [&](ShopManage s, QString focus) -> QCoro::Task<> {
-        opened << "mine:" + s.merchantid + ":" + focus;
-        co_return;
-    };
+    pages.openSearch = [&](const ShopManage& s) { opened << "search:" + s.merchantid; };
+    pages.openMine = [&](const ShopManage& s) { opened << "mine:" + s.merchantid; };
     for (const ShopCatalogEntry& e : shopCatalogEntries(pages)) e.build(storeWith({}, 1, 1));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(opened, QStringList({"search:1001", "mine:1001:"}));
+    EXPECT_EQ(opened, QStringList({"search:1001", "mine:1001"}));
     ShopCatalogPages empty;
     for (const ShopCatalogEntry& e : shopCatalogEntries(empty)) e.build(storeWith({}, 1, 1));  // nothing registered: nothing
 }

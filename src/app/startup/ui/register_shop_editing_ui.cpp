@@ -19,6 +19,7 @@
 #include "features/shop_editing/ui/shop_mine_view.h"
 #include "features/shop_editing/ui/shop_product_edit_view.h"
 #include "models/shop/shop_query.h"
+#include "page_parts/shop_catalog/ui/shop_catalog_pages.h"
 #include "page_parts/shop_editing/shop_desc_blocks.h"
 #include "page_parts/shop_editing/ui/shop_product_desc_page.h"
 #include "page_parts/shop_editing/ui/shop_spec_matrix.h"
@@ -299,7 +300,7 @@ ShopEditSectionDeps sectionDeps(ShopServices* shop, const ShopProductPages* page
 // The console rows the merchant areas have filled, in the console's order, as the user may see them.
 QList<ShopConsoleRow> consoleRows(const ShopMOrderPages* orders, const ShopRefundPages* refunds,
                                   const ShopProductPages* products, const ShopPricePages* price, const ShopStockPages* stock,
-                                  const ShopPromoMPages* promo, const ShopManage& store) {
+                                  const ShopPromoMPages* promo, const ShopCatalogPages* catalog, const ShopManage& store) {
     QList<ShopConsoleRow> out;
     if (products) {
         for (const ShopProductEntry& e : shopProductEntriesFor(*products, store)) out.append({e.key, e.icon, e.title(), e.open});
@@ -316,6 +317,10 @@ QList<ShopConsoleRow> consoleRows(const ShopMOrderPages* orders, const ShopRefun
     if (promo)
         for (const ShopManageC17Entry& e : shopManageC17Entries(*promo))
             if (!e.visible || e.visible(store.my)) out.append({e.key, e.icon, e.label(), e.page});
+    // The shared catalogue after promotions.
+    if (catalog)
+        for (const ShopCatalogEntry& e : shopCatalogEntries(*catalog))
+            if (!e.visible || e.visible(store)) out.append({e.key, e.icon, e.title(), e.build});
     QList<ShopManageC14Entry> entries;
     if (orders) entries << shopManageC14Entries(*orders);
     if (refunds) entries << shopManageC15aEntries(*refunds);
@@ -393,8 +398,9 @@ void registerManagePage(ShopServices* shop, TimeSource time, const AppExtensions
         const ShopStockPages* stock = bagIn<ShopStockPages>(*extensions);
         const ShopPricePages* price = bagIn<ShopPricePages>(*extensions);
         const ShopPromoMPages* promo = bagIn<ShopPromoMPages>(*extensions);
-        parts.rows = [orders, refunds, products, price, stock, promo](const ShopManage& store) {
-            return consoleRows(orders, refunds, products, price, stock, promo, store);
+        const ShopCatalogPages* catalog = bagIn<ShopCatalogPages>(*extensions);
+        parts.rows = [orders, refunds, products, price, stock, promo, catalog](const ShopManage& store) {
+            return consoleRows(orders, refunds, products, price, stock, promo, catalog, store);
         };
         return new ShopManageView(c, std::move(parts), parent);
     };
@@ -415,7 +421,10 @@ ShopEditSections& registerShopProduct(AppExtensions& extensions, ShopEditingUiDe
     merchant.pages.editor = [parts](const ShopManage& store, QString productid) {
         return d::openEditor(parts, store, std::move(productid));
     };
-    registerShopProductListUi(merchant.pages, shop);
+    // The catalogue registers after this area: the list reads its bag when a new product is asked for.
+    const AppExtensions* all = &extensions;
+    registerShopProductListUi(merchant.pages, shop, &merchant.slots,
+                              [all] { return d::bagIn<ShopCatalogPages>(*all); });
     registerShopLibraryUi(merchant.pages, shop, deps.dicts);
     d::registerMinePage(shop, time);
     d::registerManagePage(shop, time, &extensions, &merchant.pages);

@@ -92,11 +92,12 @@ QWidget* ShopCatalogMineView::block(const ShopCatalogMine& entry, bool busy, boo
         a.leading = cover;
     }
     a.titleText = entry.item.title.isEmpty() ? zk::tr(QStringLiteral("shopp_untitled")) : entry.item.title;
-    if (const auto badge = shopCatalogStateBadge(entry)) {
+    if (const std::optional<ShopCatalogBadge> state = shopCatalogStateBadge(entry)) {
+        const ShopCatalogBadge badge = *state;
         auto* holder = new QWidget;
         auto* h = new QHBoxLayout(holder);
         h->setContentsMargins(0, 2, 0, 0);
-        auto* b = new AppBadge(zk::tr(badge->key), shop_catalog_mine_view_detail::toneOf(badge->tone));
+        auto* b = new AppBadge(zk::tr(badge.textKey), shop_catalog_mine_view_detail::toneOf(badge.tone));
         b->setObjectName(QStringLiteral("shopcat_mine_state_") + c);
         h->addWidget(b);
         h->addStretch(1);

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "features/shop_catalog/shop_catalog_controller.h"
-#include "services/shop/shop_view_mode.h"
+#include "services/shop/ui/shop_browse_layout.h"
 
 #include <QPointer>
 #include <QWidget>
