@@ -77,30 +77,32 @@ struct Base {
     const char* ms;
     const char* subEn;
     int price;  // minor units
+    const char* category;  // the market's leaf it belongs to
+    bool food;              // sold with a sweetness choice
 };
 
 // Twenty standard goods, each made in three sizes.
 const Base kBases[] = {
-    {"乌龙茶", "Oolong Tea", "Teh Oolong", "Loose leaves from the hills", 1890},
-    {"茉莉绿茶", "Jasmine Green Tea", "Teh Hijau Melur", "Scented by hand", 1250},
-    {"白咖啡", "White Coffee", "Kopi Putih", "Roasted in margarine", 1600},
-    {"椰浆饭酱", "Nasi Lemak Sambal", "Sambal Nasi Lemak", "Medium heat", 890},
-    {"咖椰酱", "Kaya Spread", "Seri Kaya", "Pandan and coconut", 750},
-    {"榴莲冰淇淋", "Durian Ice Cream", "Aiskrim Durian", "Musang King", 1500},
-    {"陶瓷茶具", "Ceramic Tea Set", "Set Teh Seramik", "Four cups and a pot", 8900},
-    {"竹制砧板", "Bamboo Cutting Board", "Papan Pemotong Buluh", "Oiled, 40 cm", 3200},
-    {"纯棉T恤", "Cotton T-Shirt", "Baju-T Kapas", "Heavy jersey", 3900},
-    {"帆布袋", "Canvas Tote Bag", "Beg Tote Kanvas", "Holds 10 kg", 2500},
-    {"手工肥皂", "Handmade Soap", "Sabun Buatan Tangan", "Goat milk", 1200},
-    {"蜂蜜", "Wild Honey", "Madu Liar", "From Sabah", 4500},
-    {"咖喱粉", "Curry Powder", "Serbuk Kari", "For fish curry", 650},
-    {"无线耳机", "Wireless Earbuds", "Fon Telinga Tanpa Wayar", "12 hours of play", 12900},
-    {"手机壳", "Phone Case", "Sarung Telefon", "Shock proof", 1900},
-    {"瑜伽垫", "Yoga Mat", "Tikar Yoga", "6 mm thick", 5900},
-    {"保温杯", "Vacuum Flask", "Kelalang Vakum", "Keeps hot for 12 hours", 6900},
-    {"绿豆糕", "Mung Bean Cake", "Kuih Kacang Hijau", "Less sweet", 1100},
-    {"香兰蛋糕", "Pandan Chiffon Cake", "Kek Pandan", "Baked daily", 2800},
-    {"防晒霜", "Sunscreen SPF 50", "Pelindung Matahari SPF 50", "Water resistant", 3500},
+    {"乌龙茶", "Oolong Tea", "Teh Oolong", "Loose leaves from the hills", 1890, "112", true},
+    {"茉莉绿茶", "Jasmine Green Tea", "Teh Hijau Melur", "Scented by hand", 1250, "112", true},
+    {"白咖啡", "White Coffee", "Kopi Putih", "Roasted in margarine", 1600, "111", true},
+    {"椰浆饭酱", "Nasi Lemak Sambal", "Sambal Nasi Lemak", "Medium heat", 890, "121", true},
+    {"咖椰酱", "Kaya Spread", "Seri Kaya", "Pandan and coconut", 750, "411", true},
+    {"榴莲冰淇淋", "Durian Ice Cream", "Aiskrim Durian", "Musang King", 1500, "421", true},
+    {"陶瓷茶具", "Ceramic Tea Set", "Set Teh Seramik", "Four cups and a pot", 8900, "311", false},
+    {"竹制砧板", "Bamboo Cutting Board", "Papan Pemotong Buluh", "Oiled, 40 cm", 3200, "311", false},
+    {"纯棉T恤", "Cotton T-Shirt", "Baju-T Kapas", "Heavy jersey", 3900, "321", false},
+    {"帆布袋", "Canvas Tote Bag", "Beg Tote Kanvas", "Holds 10 kg", 2500, "321", false},
+    {"手工肥皂", "Handmade Soap", "Sabun Buatan Tangan", "Goat milk", 1200, "321", false},
+    {"蜂蜜", "Wild Honey", "Madu Liar", "From Sabah", 4500, "122", true},
+    {"咖喱粉", "Curry Powder", "Serbuk Kari", "For fish curry", 650, "122", true},
+    {"无线耳机", "Wireless Earbuds", "Fon Telinga Tanpa Wayar", "12 hours of play", 12900, "221", false},
+    {"手机壳", "Phone Case", "Sarung Telefon", "Shock proof", 1900, "212", false},
+    {"瑜伽垫", "Yoga Mat", "Tikar Yoga", "6 mm thick", 5900, "321", false},
+    {"保温杯", "Vacuum Flask", "Kelalang Vakum", "Keeps hot for 12 hours", 6900, "311", false},
+    {"绿豆糕", "Mung Bean Cake", "Kuih Kacang Hijau", "Less sweet", 1100, "121", true},
+    {"香兰蛋糕", "Pandan Chiffon Cake", "Kek Pandan", "Baked daily", 2800, "421", true},
+    {"防晒霜", "Sunscreen SPF 50", "Pelindung Matahari SPF 50", "Water resistant", 3500, "321", false},
 };
 
 const char* const kSizes[][3] = {{"小", "Small", "Kecil"}, {"中", "Medium", "Sederhana"}, {"大", "Large", "Besar"}};
@@ -144,7 +146,7 @@ void CatalogPeer::seed() {
         e.ver = 1 + i % 3;
         e.tier = i % 3 == 0 ? 1 : 2;
         e.form = 1 + i % 6;
-        e.category = leaves.at(i % leaves.size());
+        e.category = leaves.contains(QString::fromLatin1(b.category)) ? QString::fromLatin1(b.category) : leaves.at(i % leaves.size());
         e.uses = i * 3;
         const QString zh = QString::fromUtf8(b.zh) + QString::fromUtf8(d::kSizes[size][0]);
         const QString en = QString::fromLatin1(b.en) + QLatin1Char(' ') + QString::fromLatin1(d::kSizes[size][1]);
@@ -191,7 +193,7 @@ void CatalogPeer::seed() {
         }
         if (i == 5) e.skus[0].barcode = QStringLiteral("ABC-123");
         if (skuCount > 1) e.specs.push_back(Json{{"name", sizeName}, {"values", values}});
-        if (i % 5 == 0)
+        if (b.food && i % 2 == 0)
             e.optgroups.push_back(
                 Json{{"key", "sweet"},
                      {"name", d::labels3(QStringLiteral("甜度"), QStringLiteral("Sweetness"), QStringLiteral("Kemanisan"))},

@@ -78,7 +78,10 @@ public:
 
     CatalogPeer(ShopPeer* market, ShopMerchantPeer* merchant, ShopMediaPeer* media, ShopCartPeer* cart);
 
-    const QList<Entry>& entries() const { return m_entries; }
+    const QList<Entry>& entries() {
+        seed();
+        return m_entries;
+    }
     Entry* entry(const QString& catalogid);
     QList<Submission>& submissions() { return m_submissions; }
     // The first entry with that many SKUs, else nullptr.

@@ -4,6 +4,7 @@
 // explains its key; a failed "use" answering no results; the sign answer's
 // reading; and the resident cache's key, loader and invalidation.
 #include "repositories/shop_catalog/shop_catalog_api.h"
+#include "services/shop/shop_media_signer.h"
 #include "services/shop_catalog/shop_catalog_resident.h"
 
 #include "core/cache/resident_cache.h"
@@ -204,6 +205,33 @@ TEST_F(ShopCatalogApiTest, TheResidentCacheKeysFirstPagesPerStoreAndQuery) {
     EXPECT_FALSE(cache.read<ShopCatalogPage>(ShopCatalogResident::zone(), "88|k=tea|c=|b=|f=|t=").fresh);
     EXPECT_TRUE(cache.read<ShopCatalogPage>(ShopCatalogResident::zone(), "880|k=tea|c=|b=|f=|t=").fresh)
         << "another store whose id starts alike stays";
+}
+
+QCoro::Task<QHash<QString, QPair<QString, qint64>>> viaClient(ShopCatalogApi* api, QString m, QString c, QStringList keys) {
+    auto signing = api->sign(std::move(m), std::move(c), std::move(keys));
+    const QHash<QString, ShopCatalogSigned> got = co_await signing;
+    QHash<QString, QPair<QString, qint64>> out;
+    for (auto it = got.cbegin(); it != got.cend(); ++it) out.insert(it.key(), {it.value().url, it.value().expMs});
+    co_return out;
+}
+
+TEST_F(ShopCatalogApiTest, TheMediaSignerSignsCataloguePicturesThroughTheClient) {
+    server.value(Json{{"items", Json::array({Json{{"key", "cat/5001/1.png"}, {"url", "https://s.example/1"}, {"exp_ms", 4102444800000}},
+                                              Json{{"key", "elsewhere.png"}, {"url", "https://s.example/x"}, {"exp_ms", 4102444800000}}})}});
+    ShopMediaSigner signer(nullptr, {}, [](std::function<void()> fn) { fn(); });
+    signer.setCatalogSign([this](QString m, QString c, QStringList keys) { return viaClient(&api, m, c, keys); });
+    ShopMediaRef owner;
+    owner.catalog = true;
+    owner.merchantid = store;
+    owner.productid = "5001";
+    test::await(signer.refresh(owner, {"cat/5001/1.png"}));
+    ASSERT_FALSE(server.calls.isEmpty());
+    EXPECT_EQ(server.last().path, "/shop/catalog/sign");
+    EXPECT_EQ(server.last().body["catalogid"], "5001");
+    EXPECT_EQ(server.last().body["keys"], Json::array({"cat/5001/1.png"}));
+    ASSERT_TRUE(signer.held("cat/5001/1.png"));
+    EXPECT_EQ(signer.held("cat/5001/1.png")->url, "https://s.example/1");
+    EXPECT_FALSE(signer.held("elsewhere.png")) << "only what was asked for";
 }
 
 }  // namespace zk::shop_catalog_api_test

@@ -63,6 +63,16 @@ struct Ctx {
     const ShopProductPages* products = nullptr;
 };
 
+// The media signer's catalogue pictures through the catalogue client.
+QCoro::Task<QHash<QString, QPair<QString, qint64>>> signPictures(ShopCatalogApi* api, QString merchantid, QString catalogid,
+                                                                 QStringList keys) {
+    auto signing = api->sign(std::move(merchantid), std::move(catalogid), std::move(keys));
+    const QHash<QString, ShopCatalogSigned> signedUrls = co_await signing;
+    QHash<QString, QPair<QString, qint64>> out;
+    for (auto it = signedUrls.cbegin(); it != signedUrls.cend(); ++it) out.insert(it.key(), {it.value().url, it.value().expMs});
+    co_return out;
+}
+
 QString uiLang(ShopServices* shop) {
     const QString code = shop->deps().localeCode ? shop->deps().localeCode().left(2).toLower() : QString();
     return code.isEmpty() ? QStringLiteral("zh") : code;
@@ -461,6 +471,10 @@ ShopCatalogPages& registerShopCatalogUi(AppExtensions& extensions, ShopCatalogUi
         };
         slots->productSource = &d::productSource;
     }
+    ShopCatalogApi* api = ctx->api.get();
+    deps.shop->mediaSigner().setCatalogSign([ctx, api](QString m, QString c, QStringList keys) {
+        return d::signPictures(api, std::move(m), std::move(c), std::move(keys));
+    });
     d::registerMineRoute(ctx.get());
     return pages;
 }

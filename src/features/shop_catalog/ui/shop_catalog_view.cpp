@@ -81,7 +81,10 @@ ShopCatalogView::~ShopCatalogView() = default;
 
 ShopCatalogResultsView* ShopCatalogView::results() const {
     if (m_searchResults) return m_searchResults;
-    if (m_layout && m_layout->content()) return m_layout->content()->findChild<ShopCatalogResultsView*>();
+    if (m_layout && m_layout->content()) {
+        if (auto* own = qobject_cast<ShopCatalogResultsView*>(m_layout->content())) return own;
+        return m_layout->content()->findChild<ShopCatalogResultsView*>();
+    }
     return nullptr;
 }
 
