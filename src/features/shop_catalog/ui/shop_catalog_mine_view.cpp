@@ -14,6 +14,8 @@
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_record_row.h"
+#include "widgets/ui/elided_label.h"
+#include "widgets/ui/text_scale.h"
 #include "widgets/ui/pull_refresh.h"
 
 #include <QHBoxLayout>
@@ -109,7 +111,11 @@ QWidget* ShopCatalogMineView::block(const ShopCatalogMine& entry, bool busy, boo
     col->addWidget(row);
     const QString note = entry.note();
     if (!note.isEmpty()) {
-        QLabel* line = shopFormLine(note, "danger", 1, 12);
+        auto* line = new ElidedLabel(note);
+        line->setTextFormat(Qt::PlainText);
+        line->setProperty("textRole", QStringLiteral("danger"));
+        line->setFont(KitTextScale::sized(line->font(), 12));
+        line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         const QString title = entry.item.title;
         const auto show = m_parts.showNote;
         auto* tap = new AppTapRow([show, title, note] {

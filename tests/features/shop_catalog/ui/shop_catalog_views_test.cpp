@@ -22,6 +22,7 @@
 #include "peer/shop_peer.h"
 #include "platform/host_facts.h"
 #include "repositories/shop_catalog/shop_catalog_api.h"
+#include "services/shop/ui/shop_select_bar.h"
 #include "services/shop_catalog/shop_catalog_resident.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
@@ -35,6 +36,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -195,7 +197,10 @@ TEST_F(ShopCatalogViewsTest, TheSearchPageBrowsesSearchesAndSelects) {
     c->selection().enter();
     c->selection().toggle(QStringLiteral("5001"));
     c->selection().toggle(QStringLiteral("5041"));
-    shoot(&view, {720, 900}, "shopcat_search_selecting", [&] { return child(&view, "shopcat_check_5001") != nullptr; });
+    shoot(&view, {720, 900}, "shopcat_search_selecting", [&] {
+        auto* bottom = view.findChild<ShopSelectBottom*>();
+        return child(&view, "shopcat_check_5001") != nullptr && bottom && bottom->shown() >= 1.0;
+    });
     EXPECT_TRUE(child(&view, "shopcat_select_cancel"));
     EXPECT_TRUE(child(&view, "shopcat_select_act"));
     view.back();
@@ -287,8 +292,11 @@ TEST_F(ShopCatalogViewsTest, TheAddSheetsOfOneProductAndOfABatch) {
     single->setChosen({"s1"});
     single->skuPrice("1:2")->setText("1,5");
     test::await(single->submitTask());
+    EXPECT_EQ(single->state().get().errors.value("1:2"), zk::tr("shopcat_err_price"));
     shoot(&sheet, {420, 900}, "shopcat_add_sku_prices");
-    auto* medium = child<AppTextField>(&sheet, "shopcat_add_sku_1:2");
+    AppTextField* medium = nullptr;
+    for (AppTextField* f : sheet.findChildren<AppTextField*>(QStringLiteral("shopcat_add_sku_1:2")))
+        if (f->isVisibleTo(&sheet)) medium = f;
     ASSERT_TRUE(medium);
     EXPECT_EQ(medium->shownError(), std::optional<QString>(zk::tr("shopcat_err_price"))) << "a decimal comma is refused";
     EXPECT_TRUE(child(&sheet, "shopcat_add_sku_1:1"));
@@ -353,7 +361,11 @@ TEST_F(ShopCatalogViewsTest, TheSubmitPageAndTheSubmissions) {
         return c;
     };
     ShopCatalogMineView mineView(mine, mp);
-    shoot(&mineView, {480, 560}, "shopcat_mine", [&] { return mine.focused(); });
+    shoot(&mineView, {480, 560}, "shopcat_mine",
+          [&] {
+              QScrollBar* bar = mineView.scroll() ? mineView.scroll()->verticalScrollBar() : nullptr;
+              return mine.focused() && bar && bar->value() > 0 && !bar->findChild<QPropertyAnimation*>();
+          });
     EXPECT_TRUE(child(&mineView, "shopcat_mine_state_" + shop.catalog.submissions().at(0).catalogid));
     EXPECT_TRUE(child(&mineView, "shopcat_mine_note_" + shop.catalog.submissions().at(2).catalogid)) << "state 3 shows its reason";
     EXPECT_FALSE(child(&mineView, "shopcat_mine_note_" + shop.catalog.submissions().at(3).catalogid)) << "state 4 shows none";
