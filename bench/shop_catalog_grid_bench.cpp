@@ -39,11 +39,14 @@ private:
 
 std::unique_ptr<zk::ShopCatalogGridView> grid(int n) {
     QList<zk::ShopCatalogTile*> tiles;
-    for (int i = 0; i < n; ++i) tiles << new zk::ShopCatalogTile(item(i), QStringLiteral("MYR"), nullptr, new Cover(i), [] {});
+    for (int i = 0; i < n; ++i)
+        tiles << new zk::ShopCatalogTile(item(i), QStringLiteral("MYR"), nullptr, new Cover(i), [] {});
     return std::make_unique<zk::ShopCatalogGridView>(std::move(tiles));
 }
 
-void settle() { QCoreApplication::sendPostedEvents(); }
+void settle() {
+    QCoreApplication::sendPostedEvents();
+}
 
 // 300 tiles shown at 1,200 points; laid out again at 1,180 and back (6 columns each time).
 void BM_GridRelayout(benchmark::State& state) {
@@ -81,7 +84,8 @@ BENCHMARK(BM_GridBuild)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAg
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    std::printf("goal: the catalogue's large-mode grid of 300 tiles at 1,200 points (6 columns) laid out within 16 ms\n");
+    std::printf(
+        "goal: the catalogue's large-mode grid of 300 tiles at 1,200 points (6 columns) laid out within 16 ms\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         for (const char* name : {"BM_GridRelayout", "BM_GridBuild"}) {
@@ -89,7 +93,8 @@ int main(int argc, char** argv) {
             if (it == reporter.cpu().end()) continue;
             const bool goal = std::string(name) == "BM_GridRelayout";
             std::printf("  %-36s %6.2f ms%s\n", name, it->second,
-                        goal ? (it->second <= 16 ? " (goal <= 16 ms)  met" : " (goal <= 16 ms)  MISSED") : " (for information)");
+                        goal ? (it->second <= 16 ? " (goal <= 16 ms)  met" : " (goal <= 16 ms)  MISSED")
+                             : " (for information)");
         }
     });
 }

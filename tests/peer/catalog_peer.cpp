@@ -76,9 +76,9 @@ struct Base {
     const char* en;
     const char* ms;
     const char* subEn;
-    int price;  // minor units
+    int price;             // minor units
     const char* category;  // the market's leaf it belongs to
-    bool food;              // sold with a sweetness choice
+    bool food;             // sold with a sweetness choice
 };
 
 // Twenty standard goods, each made in three sizes.
@@ -111,7 +111,9 @@ Json labels3(const QString& zh, const QString& en, const QString& ms) {
     return Json{{"zh", toStd(zh)}, {"en", toStd(en)}, {"ms", toStd(ms)}};
 }
 
-Json media(const QString& key) { return Json{{"k", toStd(key)}, {"t", 1}, {"th", ""}, {"w", 800}, {"h", 800}}; }
+Json media(const QString& key) {
+    return Json{{"k", toStd(key)}, {"t", 1}, {"th", ""}, {"w", 800}, {"h", 800}};
+}
 
 QList<qsizetype> pageRange(qsizetype total, qsizetype offset, qsizetype limit) {
     QList<qsizetype> out;
@@ -119,7 +121,9 @@ QList<qsizetype> pageRange(qsizetype total, qsizetype offset, qsizetype limit) {
     return out;
 }
 
-qsizetype offsetOf(const QString& after) { return after.startsWith(QLatin1Char('c')) ? after.mid(1).toLongLong() : 0; }
+qsizetype offsetOf(const QString& after) {
+    return after.startsWith(QLatin1Char('c')) ? after.mid(1).toLongLong() : 0;
+}
 
 }  // namespace catalog_peer_detail
 
@@ -146,7 +150,8 @@ void CatalogPeer::seed() {
         e.ver = 1 + i % 3;
         e.tier = i % 3 == 0 ? 1 : 2;
         e.form = 1 + i % 6;
-        e.category = leaves.contains(QString::fromLatin1(b.category)) ? QString::fromLatin1(b.category) : leaves.at(i % leaves.size());
+        e.category = leaves.contains(QString::fromLatin1(b.category)) ? QString::fromLatin1(b.category)
+                                                                      : leaves.at(i % leaves.size());
         e.uses = i * 3;
         const QString zh = QString::fromUtf8(b.zh) + QString::fromUtf8(d::kSizes[size][0]);
         const QString en = QString::fromLatin1(b.en) + QLatin1Char(' ') + QString::fromLatin1(d::kSizes[size][1]);
@@ -156,22 +161,28 @@ void CatalogPeer::seed() {
         if (i % 10 == 7) langs = {QStringLiteral("zh")};
         if (i % 10 == 8) langs = {QStringLiteral("en")};
         const Json all = d::labels3(zh, en, ms);
-        const Json subAll = d::labels3(QString::fromLatin1(b.subEn), QString::fromLatin1(b.subEn), QString::fromLatin1(b.subEn));
+        const Json subAll =
+            d::labels3(QString::fromLatin1(b.subEn), QString::fromLatin1(b.subEn), QString::fromLatin1(b.subEn));
         for (const QString& l : std::as_const(langs)) {
             e.title[toStd(l)] = all[toStd(l)];
             e.subtitle[toStd(l)] = subAll[toStd(l)];
             Json blocks = Json::array();
             blocks.push_back(Json{{"t", "h"}, {"text", all[toStd(l)]}});
-            blocks.push_back(Json{{"t", "p"}, {"text", toStd(QString::fromLatin1(b.subEn) + QStringLiteral(". ") +
-                                                             QStringLiteral("Packed and checked before it leaves."))}});
-            if (i % 6 == 1) blocks.push_back(Json{{"t", "img"}, {"k", toStd(QStringLiteral("cat/%1/d1.png").arg(e.catalogid))},
-                                                  {"w", 800}, {"h", 600}});
+            blocks.push_back(Json{{"t", "p"},
+                                  {"text", toStd(QString::fromLatin1(b.subEn) + QStringLiteral(". ") +
+                                                 QStringLiteral("Packed and checked before it leaves."))}});
+            if (i % 6 == 1)
+                blocks.push_back(Json{{"t", "img"},
+                                      {"k", toStd(QStringLiteral("cat/%1/d1.png").arg(e.catalogid))},
+                                      {"w", 800},
+                                      {"h", 600}});
             e.desc[toStd(l)] = std::move(blocks);
         }
         const int price = b.price * (size + 1);
         e.refPrice = i % 7 == 0 ? QString() : QString::number(price);
         if (i % 11 != 10) {
-            e.pictures << QStringLiteral("cat/%1/cover.png").arg(e.catalogid) << QStringLiteral("cat/%1/1.png").arg(e.catalogid)
+            e.pictures << QStringLiteral("cat/%1/cover.png").arg(e.catalogid)
+                       << QStringLiteral("cat/%1/1.png").arg(e.catalogid)
                        << QStringLiteral("cat/%1/2.png").arg(e.catalogid);
         }
         const int skuCount = i == 21 ? 21 : i % 4 == 0 ? 3 : 1;
@@ -194,15 +205,21 @@ void CatalogPeer::seed() {
         if (i == 5) e.skus[0].barcode = QStringLiteral("ABC-123");
         if (skuCount > 1) e.specs.push_back(Json{{"name", sizeName}, {"values", values}});
         if (b.food && i % 2 == 0)
-            e.optgroups.push_back(
-                Json{{"key", "sweet"},
-                     {"name", d::labels3(QStringLiteral("甜度"), QStringLiteral("Sweetness"), QStringLiteral("Kemanisan"))},
-                     {"pick", 1},
-                     {"options", Json::array({Json{{"name", d::labels3(QStringLiteral("少糖"), QStringLiteral("Less"), QStringLiteral("Kurang"))}},
-                                              Json{{"name", d::labels3(QStringLiteral("正常"), QStringLiteral("Normal"), QStringLiteral("Biasa"))}}})}});
-        e.attrs.push_back(Json{{"key", "origin"}, {"label", "Origin"}, {"value", i % 2 ? "Malaysia" : "Singapore"}, {"unit", ""}});
-        e.attrs.push_back(Json{{"key", "weight"}, {"label", "Net weight"}, {"value", std::to_string(100 * (size + 1))}, {"unit", "g"}});
-        if (i % 3 == 1) e.attrs.push_back(Json{{"key", "cert"}, {"label", ""}, {"value", Json::array({"Halal", "ISO 22000"})}, {"unit", ""}});
+            e.optgroups.push_back(Json{
+                {"key", "sweet"},
+                {"name", d::labels3(QStringLiteral("甜度"), QStringLiteral("Sweetness"), QStringLiteral("Kemanisan"))},
+                {"pick", 1},
+                {"options", Json::array({Json{{"name", d::labels3(QStringLiteral("少糖"), QStringLiteral("Less"),
+                                                                  QStringLiteral("Kurang"))}},
+                                         Json{{"name", d::labels3(QStringLiteral("正常"), QStringLiteral("Normal"),
+                                                                  QStringLiteral("Biasa"))}}})}});
+        e.attrs.push_back(
+            Json{{"key", "origin"}, {"label", "Origin"}, {"value", i % 2 ? "Malaysia" : "Singapore"}, {"unit", ""}});
+        e.attrs.push_back(Json{
+            {"key", "weight"}, {"label", "Net weight"}, {"value", std::to_string(100 * (size + 1))}, {"unit", "g"}});
+        if (i % 3 == 1)
+            e.attrs.push_back(
+                Json{{"key", "cert"}, {"label", ""}, {"value", Json::array({"Halal", "ISO 22000"})}, {"unit", ""}});
         m_at.insert(e.catalogid, m_entries.size());
         m_entries << std::move(e);
     }
@@ -269,11 +286,13 @@ Json CatalogPeer::detailOf(const Entry& e, const QString& merchantid) const {
     Json out = itemOf(e, merchantid);
     Json mediaList = Json::array();
     for (const QString& k : e.pictures) mediaList.push_back(d::media(k));
-    out["doc"] = Json{{"title", e.title},       {"subtitle", e.subtitle}, {"media", mediaList},
-                      {"specs", e.specs},       {"optgroups", e.optgroups}, {"desc", e.desc}};
+    out["doc"] = Json{{"title", e.title}, {"subtitle", e.subtitle},   {"media", mediaList},
+                      {"specs", e.specs}, {"optgroups", e.optgroups}, {"desc", e.desc}};
     out["attr_view"] = e.attrs;
     Json skus = Json::array();
-    for (const Sku& s : e.skus) skus.push_back(Json{{"spec_key", toStd(s.specKey)}, {"label", toStd(s.label)}, {"ref_price", toStd(s.refPrice)}});
+    for (const Sku& s : e.skus)
+        skus.push_back(
+            Json{{"spec_key", toStd(s.specKey)}, {"label", toStd(s.label)}, {"ref_price", toStd(s.refPrice)}});
     out["skus_view"] = std::move(skus);
     return out;
 }
@@ -306,7 +325,8 @@ QList<const CatalogPeer::Entry*> CatalogPeer::find(const Json& body) const {
         if (!e.listed) continue;
         if (!keyword.isEmpty() && !d::holds(e.title, keyword) && !d::holds(e.subtitle, keyword)) continue;
         if (!under(e.category, category)) continue;
-        if (!barcode.isEmpty() && std::none_of(e.skus.begin(), e.skus.end(), [&](const Sku& s) { return s.barcode == barcode; }))
+        if (!barcode.isEmpty() &&
+            std::none_of(e.skus.begin(), e.skus.end(), [&](const Sku& s) { return s.barcode == barcode; }))
             continue;
         if (!form.isEmpty() && QString::number(e.form) != form) continue;
         if (!tier.isEmpty() && QString::number(e.tier) != tier) continue;
@@ -336,7 +356,8 @@ SealedReply CatalogPeer::search(const Json& body) {
 SealedReply CatalogPeer::get(const Json& body) {
     namespace d = catalog_peer_detail;
     const Entry* e = entry(d::text(body, "catalogid"));
-    if (!e || !e->listed) return d::failure(QStringLiteral("shop.catalog_not_found"), QStringLiteral("This product left the catalogue"));
+    if (!e || !e->listed)
+        return d::failure(QStringLiteral("shop.catalog_not_found"), QStringLiteral("This product left the catalogue"));
     return SealedReply::success(detailOf(*e, d::text(body, "merchantid")));
 }
 
@@ -353,15 +374,28 @@ QString CatalogPeer::makeDraft(const QString& merchantid, const Entry& e, const 
         const QString valid = QString::number(m_nextId++);
         Json spec = Json::object();
         if (e.skus.size() > 1) {
-            values.push_back(Json{{"valid", toStd(valid)}, {"name", Json{{"zh", toStd(s.label)}, {"en", toStd(s.label)}, {"ms", toStd(s.label)}}},
-                                  {"opt", 0}, {"image", nullptr}, {"state", 1}});
+            values.push_back(
+                Json{{"valid", toStd(valid)},
+                     {"name", Json{{"zh", toStd(s.label)}, {"en", toStd(s.label)}, {"ms", toStd(s.label)}}},
+                     {"opt", 0},
+                     {"image", nullptr},
+                     {"state", 1}});
             spec[toStd(dimid)] = toStd(valid);
         }
         QString own = skuPrices.value(s.specKey, price);
         if (own.isEmpty()) own = s.refPrice.isEmpty() ? QStringLiteral("0") : s.refPrice;
-        skus.push_back(Json{{"skuid", std::to_string(m_nextId++)}, {"spec", spec}, {"price", toStd(own)}, {"points", nullptr},
-                            {"list_price", nullptr}, {"barcode", toStd(s.barcode)}, {"code", ""}, {"image", nullptr},
-                            {"weight_g", 0}, {"attrs", Json::object()}, {"deliveries", 1}, {"state", 1}});
+        skus.push_back(Json{{"skuid", std::to_string(m_nextId++)},
+                            {"spec", spec},
+                            {"price", toStd(own)},
+                            {"points", nullptr},
+                            {"list_price", nullptr},
+                            {"barcode", toStd(s.barcode)},
+                            {"code", ""},
+                            {"image", nullptr},
+                            {"weight_g", 0},
+                            {"attrs", Json::object()},
+                            {"deliveries", 1},
+                            {"state", 1}});
     }
     Json mediaList = Json::array();
     for (const QString& k : e.pictures) mediaList.push_back(catalog_peer_detail::media(k));
@@ -374,29 +408,32 @@ QString CatalogPeer::makeDraft(const QString& merchantid, const Entry& e, const 
     if (m_market)
         for (const ShopPeer::Store& s : m_market->stores())
             if (s.merchantid == merchantid) store = &s;
-    Json record{{"merchantid", toStd(merchantid)},
-                {"productid", toStd(productid)},
-                {"version", "1"},
-                {"category", toStd(e.category)},
-                {"kind", 1},
-                {"form", e.form},
-                {"sections", wanted.value("sections", Json::array())},
-                {"locs", Json::array({"1"})},
-                {"title", title},
-                {"subtitle", subtitle},
-                {"media", mediaList},
-                {"desc", e.desc},
-                {"specs", e.skus.size() > 1 ? Json::array({Json{{"dimid", toStd(dimid)}, {"name", e.specs[0]["name"]}, {"attr", ""}, {"values", values}}})
-                                            : Json::array()},
-                {"skus", skus},
-                {"currency", store ? toStd(store->currency) : "MYR"},
-                {"state", 0},
-                {"audit", 0},
-                {"ban", 0},
-                {"hold", 0},
-                {"hold_locs", Json::array()},
-                {"rev", 1},
-                {"origin", Json{{"kind", "catalog"}, {"id", toStd(e.catalogid)}}}};
+    Json record{
+        {"merchantid", toStd(merchantid)},
+        {"productid", toStd(productid)},
+        {"version", "1"},
+        {"category", toStd(e.category)},
+        {"kind", 1},
+        {"form", e.form},
+        {"sections", wanted.value("sections", Json::array())},
+        {"locs", Json::array({"1"})},
+        {"title", title},
+        {"subtitle", subtitle},
+        {"media", mediaList},
+        {"desc", e.desc},
+        {"specs", e.skus.size() > 1
+                      ? Json::array({Json{
+                            {"dimid", toStd(dimid)}, {"name", e.specs[0]["name"]}, {"attr", ""}, {"values", values}}})
+                      : Json::array()},
+        {"skus", skus},
+        {"currency", store ? toStd(store->currency) : "MYR"},
+        {"state", 0},
+        {"audit", 0},
+        {"ban", 0},
+        {"hold", 0},
+        {"hold_locs", Json::array()},
+        {"rev", 1},
+        {"origin", Json{{"kind", "catalog"}, {"id", toStd(e.catalogid)}}}};
     m_merchant->seedOnce();
     m_merchant->m_at.insert(merchantid + QLatin1Char(':') + productid, m_merchant->m_items.size());
     m_merchant->m_items.append(ShopMerchantPeer::Item{merchantid, productid, std::move(record)});
@@ -407,7 +444,8 @@ SealedReply CatalogPeer::use(const Json& body) {
     namespace d = catalog_peer_detail;
     const Json items = body.value("items", Json::array());
     useChunks << int(items.is_array() ? items.size() : 0);
-    if (failUseCall > 0 && useChunks.size() == failUseCall) return d::failure(QStringLiteral("shop.busy"), QStringLiteral("Too busy, try again"));
+    if (failUseCall > 0 && useChunks.size() == failUseCall)
+        return d::failure(QStringLiteral("shop.busy"), QStringLiteral("Too busy, try again"));
     if (!items.is_array() || items.size() > 20) return d::failure(QStringLiteral("shop.bad_request"));
     if (body.value("publish", false) != false) return d::failure(QStringLiteral("shop.bad_request"));
     const QString merchantid = d::text(body, "merchantid");
@@ -415,14 +453,19 @@ SealedReply CatalogPeer::use(const Json& body) {
     for (const Json& it : items) {
         const QString catalogid = d::text(it, "catalogid");
         Entry* e = entry(catalogid);
-        Json r{{"catalogid", toStd(catalogid)}, {"productid", "0"}, {"key", ""}, {"state", 0}, {"violations", Json::array()}};
+        Json r{{"catalogid", toStd(catalogid)},
+               {"productid", "0"},
+               {"key", ""},
+               {"state", 0},
+               {"violations", Json::array()}};
         if (!e || !e->listed) {
             r["key"] = "shop.catalog_not_found";
         } else if (d::number(it, "ver") != e->ver) {
             r["key"] = "shop.catalog_changed";
         } else if (violating.contains(catalogid)) {
-            r["violations"] = Json::array({Json{{"path", "title"}, {"key", "shop.v_title_bad"}, {"args", Json::object()}},
-                                           Json{{"path", "price"}, {"key", "shop.v_price_low"}, {"args", Json::object()}}});
+            r["violations"] =
+                Json::array({Json{{"path", "title"}, {"key", "shop.v_title_bad"}, {"args", Json::object()}},
+                             Json{{"path", "price"}, {"key", "shop.v_price_low"}, {"args", Json::object()}}});
         } else {
             const QString productid = makeDraft(merchantid, *e, it);
             used[merchantid][catalogid] = productid;
@@ -444,7 +487,9 @@ qint64 CatalogPeer::liveRevOf(const Json& record) const {
     namespace d = catalog_peer_detail;
     if (!record.is_object() || d::number(record, "ban") != 0) return 0;
     if (record.contains("live_rev")) return d::number(record, "live_rev");
-    return d::number(record, "state") == 1 && d::number(record, "audit") == 0 ? std::max<qint64>(d::number(record, "rev"), 1) : 0;
+    return d::number(record, "state") == 1 && d::number(record, "audit") == 0
+               ? std::max<qint64>(d::number(record, "rev"), 1)
+               : 0;
 }
 
 QString CatalogPeer::submittedOf(const QString& merchantid, const QString& productid) const {
@@ -475,9 +520,11 @@ SealedReply CatalogPeer::preview(const Json& body) {
         const Json spec = s.value("spec", Json::object());
         for (const Json& dim : record.value("specs", Json::array()))
             for (const Json& v : dim.value("values", Json::array()))
-                if (spec.is_object() && d::text(spec, d::text(dim, "dimid").toLatin1().constData()) == d::text(v, "valid"))
+                if (spec.is_object() &&
+                    d::text(spec, d::text(dim, "dimid").toLatin1().constData()) == d::text(v, "valid"))
                     names << d::pick(v.value("name", Json::object()), QStringLiteral("en"));
-        skus.push_back(Json{{"skuid", s.value("skuid", Json(""))}, {"spec", toStd(names.join(QStringLiteral(" / ")))},
+        skus.push_back(Json{{"skuid", s.value("skuid", Json(""))},
+                            {"spec", toStd(names.join(QStringLiteral(" / ")))},
                             {"barcode", s.value("barcode", Json(""))}});
     }
     Json mediaList = Json::array();
@@ -486,8 +533,10 @@ SealedReply CatalogPeer::preview(const Json& body) {
         for (const Json& b : blocks.is_array() ? blocks : Json::array())
             if (const QString k = d::text(b, "k"); !k.isEmpty() && m_media) {
                 m_media->store().putObject(k, ShopMediaPeer::draw(k));
-                mediaList.push_back(Json{{"key", toStd(k)}, {"url", toStd(m_media->store().presign("GET", k, m_media->expiresSec))},
-                                         {"exp_ms", std::to_string(QDateTime::currentMSecsSinceEpoch() + m_media->expiresSec * 1000LL)}});
+                mediaList.push_back(Json{
+                    {"key", toStd(k)},
+                    {"url", toStd(m_media->store().presign("GET", k, m_media->expiresSec))},
+                    {"exp_ms", std::to_string(QDateTime::currentMSecsSinceEpoch() + m_media->expiresSec * 1000LL)}});
             }
     const qint64 live = liveRevOf(record);
     return SealedReply::success(Json{{"live_rev", live},
@@ -505,10 +554,12 @@ SealedReply CatalogPeer::submit(const Json& body) {
     const QString merchantid = d::text(body, "merchantid");
     const QString productid = d::text(body, "productid");
     if (body.value("ack_platform", false) != true)
-        return d::failure(QStringLiteral("shop.catalog_ack_required"), QStringLiteral("Accept the platform's terms first"));
+        return d::failure(QStringLiteral("shop.catalog_ack_required"),
+                          QStringLiteral("Accept the platform's terms first"));
     Json record = productRecord(merchantid, productid);
     const qint64 live = liveRevOf(record);
-    if (!record.is_object() || live < 1) return d::failure(QStringLiteral("shop.bad_product"), QStringLiteral("This product cannot be submitted"));
+    if (!record.is_object() || live < 1)
+        return d::failure(QStringLiteral("shop.bad_product"), QStringLiteral("This product cannot be submitted"));
     if (std::exchange(conflictOnce, false) || d::number(body, "rev") != live)
         return d::failure(QStringLiteral("shop.conflict"), QStringLiteral("The product changed meanwhile"));
     const QString catalogid = d::text(body, "catalogid");
@@ -521,13 +572,16 @@ SealedReply CatalogPeer::submit(const Json& body) {
             return d::failure(QStringLiteral("shop.conflict"), QStringLiteral("The submission changed meanwhile"));
     }
     const Json title = body.value("title", Json()).is_object() ? body["title"] : record.value("title", Json::object());
-    const Json subtitle = body.value("subtitle", Json()).is_object() ? body["subtitle"] : record.value("subtitle", Json::object());
+    const Json subtitle =
+        body.value("subtitle", Json()).is_object() ? body["subtitle"] : record.value("subtitle", Json::object());
     const Json desc = body.value("desc", Json()).is_object() ? body["desc"] : record.value("desc", Json::object());
     const QString blocked = QStringLiteral("The text holds a word that is not allowed: ") + blockedWord;
     if (const QString l = d::langHolding(title, blockedWord); !l.isEmpty())
-        return d::failureWith(QStringLiteral("shop.text_blocked"), blocked, Json{{"field", toStd(QStringLiteral("title.") + l)}});
+        return d::failureWith(QStringLiteral("shop.text_blocked"), blocked,
+                              Json{{"field", toStd(QStringLiteral("title.") + l)}});
     if (const QString l = d::langHolding(subtitle, blockedWord); !l.isEmpty())
-        return d::failureWith(QStringLiteral("shop.text_blocked"), blocked, Json{{"field", toStd(QStringLiteral("subtitle.") + l)}});
+        return d::failureWith(QStringLiteral("shop.text_blocked"), blocked,
+                              Json{{"field", toStd(QStringLiteral("subtitle.") + l)}});
     for (const auto& [lang, blocks] : desc.items())
         for (size_t i = 0; blocks.is_array() && i < blocks.size(); ++i)
             if (d::holds(blocks[i].value("text", Json("")), blockedWord))
@@ -537,9 +591,11 @@ SealedReply CatalogPeer::submit(const Json& body) {
         for (const ShopPeer::Store& s : m_market->stores())
             if (s.merchantid == merchantid)
                 if (const QString l = d::langHolding(title, s.name); !l.isEmpty())
-                    return d::failureWith(QStringLiteral("shop.catalog_store_name"), QStringLiteral("Leave the store's name out of the title"),
+                    return d::failureWith(QStringLiteral("shop.catalog_store_name"),
+                                          QStringLiteral("Leave the store's name out of the title"),
                                           Json{{"field", toStd(QStringLiteral("title.") + l)}});
-    if (std::exchange(badMediaOnce, false)) return d::failure(QStringLiteral("shop.bad_media"), QStringLiteral("A picture cannot be used"));
+    if (std::exchange(badMediaOnce, false))
+        return d::failure(QStringLiteral("shop.bad_media"), QStringLiteral("A picture cannot be used"));
     static const QRegularExpression code(QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Za-z-]{1,32}")));
     const Json codes = body.value("barcodes", Json::object());
     if (codes.is_object())
@@ -551,7 +607,8 @@ SealedReply CatalogPeer::submit(const Json& body) {
               {"subtitle", toStd(d::pick(subtitle, QStringLiteral("en")))},
               {"cover", record.value("media", Json::array()).empty() ? Json() : record["media"][0]},
               {"category", record.value("category", Json(""))},
-              {"ref_price", record.value("skus", Json::array()).empty() ? Json("") : record["skus"][0].value("price", Json(""))},
+              {"ref_price",
+               record.value("skus", Json::array()).empty() ? Json("") : record["skus"][0].value("price", Json(""))},
               {"skus_n", record.value("skus", Json::array()).size()},
               {"tier", 2},
               {"ver", 1}};
@@ -573,7 +630,8 @@ SealedReply CatalogPeer::submit(const Json& body) {
         m_submissions.prepend(s);
         held = &m_submissions.first();
     }
-    return SealedReply::success(Json{{"catalogid", toStd(held->catalogid)}, {"version", std::to_string(held->version)}, {"review", review}});
+    return SealedReply::success(
+        Json{{"catalogid", toStd(held->catalogid)}, {"version", std::to_string(held->version)}, {"review", review}});
 }
 
 void CatalogPeer::seedSubmissions(const QString& merchantid) {
@@ -609,10 +667,11 @@ void CatalogPeer::seedSubmissions(const QString& merchantid) {
         sub.reasonText = QString::fromLatin1(s.reason);
         sub.rejectText = QString::fromLatin1(s.reject);
         sub.version = 3;
-        sub.item = Json{{"title", toStd(catalog_peer_detail::pick(record.value("title", Json::object()), QStringLiteral("en")))},
-                        {"cover", record.value("media", Json::array()).empty() ? Json() : record["media"][0]},
-                        {"tier", s.tier},
-                        {"ver", 3}};
+        sub.item = Json{
+            {"title", toStd(catalog_peer_detail::pick(record.value("title", Json::object()), QStringLiteral("en")))},
+            {"cover", record.value("media", Json::array()).empty() ? Json() : record["media"][0]},
+            {"tier", s.tier},
+            {"ver", 3}};
         m_submissions.append(sub);
     }
 }
@@ -630,7 +689,8 @@ SealedReply CatalogPeer::mine(const Json& body) {
     const QList<qsizetype> range = d::pageRange(own.size(), offset, limit);
     for (qsizetype i : range) items.push_back(mineOf(*own.at(i)));
     const qsizetype end = offset + qsizetype(range.size());
-    return SealedReply::success(Json{{"items", std::move(items)}, {"next", end < own.size() ? toStd(QStringLiteral("c%1").arg(end)) : ""}});
+    return SealedReply::success(
+        Json{{"items", std::move(items)}, {"next", end < own.size() ? toStd(QStringLiteral("c%1").arg(end)) : ""}});
 }
 
 SealedReply CatalogPeer::withdraw(const Json& body) {
@@ -641,7 +701,8 @@ SealedReply CatalogPeer::withdraw(const Json& body) {
         if (s.merchantid != merchantid || s.catalogid != catalogid) continue;
         if (d::text(body, "version") != QString::number(s.version))
             return d::failure(QStringLiteral("shop.conflict"), QStringLiteral("The submission changed meanwhile"));
-        if (s.state != 2 && s.state != 4) return d::failure(QStringLiteral("shop.catalog_state"), QStringLiteral("Nothing to withdraw"));
+        if (s.state != 2 && s.state != 4)
+            return d::failure(QStringLiteral("shop.catalog_state"), QStringLiteral("Nothing to withdraw"));
         s.state = 5;
         ++s.version;
         s.reasonText.clear();
@@ -654,9 +715,11 @@ SealedReply CatalogPeer::withdraw(const Json& body) {
 SealedReply CatalogPeer::report(const SealedCall& call) {
     namespace d = catalog_peer_detail;
     const Json& body = call.body.is_object() ? call.body : Json::object();
-    if (d::number(body, "targettype") != kReportTarget) return m_cart ? m_cart->report(call) : d::failure(QStringLiteral("report.invalid"));
+    if (d::number(body, "targettype") != kReportTarget)
+        return m_cart ? m_cart->report(call) : d::failure(QStringLiteral("report.invalid"));
     const Entry* e = entry(d::text(body, "targetid"));
-    if (!e || d::number(body, "reason") < 1) return d::failure(QStringLiteral("report.invalid"), QStringLiteral("Choose what is wrong"));
+    if (!e || d::number(body, "reason") < 1)
+        return d::failure(QStringLiteral("report.invalid"), QStringLiteral("Choose what is wrong"));
     reports << body;
     return SealedReply::success(Json{{"reportid", std::to_string(reports.size())}});
 }
@@ -674,7 +737,8 @@ void CatalogPeer::putTranslations(DataPeer& data) const {
             const Json blocks = e.desc.value(toStd(source), Json::array());
             for (size_t i = 0; i < blocks.size(); ++i)
                 if (blocks[i].value("t", "") != "img")
-                    texts[toStd(QStringLiteral("desc.%1.%2").arg(source).arg(i))] = toStd(mark + d::text(blocks[i], "text"));
+                    texts[toStd(QStringLiteral("desc.%1.%2").arg(source).arg(i))] =
+                        toStd(mark + d::text(blocks[i], "text"));
             data.putTexts(kReportTarget, e.catalogid, QString::fromLatin1(l), std::move(texts));
         }
     }
@@ -703,8 +767,9 @@ SealedReply CatalogPeer::answer(const QString& path, const SealedCall& call) {
 }
 
 void CatalogPeer::install(TestPeer& api) {
-    for (const char* path : {"/shop/catalog/search", "/shop/catalog/get", "/shop/catalog/use", "/shop/catalog/submit_preview",
-                             "/shop/catalog/submit", "/shop/catalog/mine", "/shop/catalog/withdraw", "/report"}) {
+    for (const char* path :
+         {"/shop/catalog/search", "/shop/catalog/get", "/shop/catalog/use", "/shop/catalog/submit_preview",
+          "/shop/catalog/submit", "/shop/catalog/mine", "/shop/catalog/withdraw", "/report"}) {
         const QString p = QString::fromLatin1(path);
         api.onSealedCall(QStringLiteral("/api/v1") + p, [this, p](const SealedCall& call) { return answer(p, call); });
     }

@@ -97,10 +97,10 @@ public:
     void putTranslations(DataPeer& data) const;
 
     // Scripts.
-    int failUseCall = 0;          // the n-th "use" (from 1) fails as a whole ("shop.busy"); 0 never
-    QSet<QString> violating;      // catalog ids whose "use" answers two violations and no product
-    bool badMediaOnce = false;    // the next submission answers "shop.bad_media"
-    bool conflictOnce = false;    // the next submission answers "shop.conflict"
+    int failUseCall = 0;        // the n-th "use" (from 1) fails as a whole ("shop.busy"); 0 never
+    QSet<QString> violating;    // catalog ids whose "use" answers two violations and no product
+    bool badMediaOnce = false;  // the next submission answers "shop.bad_media"
+    bool conflictOnce = false;  // the next submission answers "shop.conflict"
     QString blockedWord = QStringLiteral("contraband");  // a submitted text holding it is "shop.text_blocked"
     bool overlapFirstPage = false;  // a search's second page starts with the first page's last entry
 

@@ -47,7 +47,9 @@ class ShopCatalogApiTest : public ::testing::Test {
 protected:
     Recorder server;
     QList<Result> shown;
-    ShopCatalogApi api{[this](QString path, Json body, bool silent) { return answer(&server, std::move(path), std::move(body), silent); },
+    ShopCatalogApi api{[this](QString path, Json body, bool silent) {
+                           return answer(&server, std::move(path), std::move(body), silent);
+                       },
                        [this](const Result& r) { shown << r; }};
     const QString store = QStringLiteral("88");
 };
@@ -62,23 +64,35 @@ TEST_F(ShopCatalogApiTest, EachCallPostsItsPathAndBodySilently) {
         QStringList keys;
     };
     const Case cases[] = {
-        {[&] { test::await(api.search(store, ShopCatalogQuery{"tea", "", "", "", ""})); },
+        {[&] {
+             test::await(api.search(store, ShopCatalogQuery{"tea", "", "", "", ""}));
+         },
          "/shop/catalog/search",
          {"merchantid", "keyword", "category", "barcode", "form", "tier", "after", "limit"}},
         {[&] { test::await(api.get(store, "5001")); }, "/shop/catalog/get", {"merchantid", "catalogid"}},
-        {[&] { test::await(api.use(store, {ShopCatalogUseItem{"5001", 2, {}, "100", {}}})); },
+        {[&] {
+             test::await(api.use(store, {ShopCatalogUseItem{"5001", 2, {}, "100", {}}}));
+         },
          "/shop/catalog/use",
          {"merchantid", "items", "publish"}},
-        {[&] { test::await(api.submitPreview(store, "9", "en")); }, "/shop/catalog/submit_preview", {"merchantid", "productid", "lang"}},
+        {[&] { test::await(api.submitPreview(store, "9", "en")); },
+         "/shop/catalog/submit_preview",
+         {"merchantid", "productid", "lang"}},
         {[&] { test::await(api.submit(s)); },
          "/shop/catalog/submit",
          {"merchantid", "productid", "rev", "catalogid", "title", "subtitle", "desc", "barcodes", "ack_platform"}},
         {[&] { test::await(api.mine(store)); }, "/shop/catalog/mine", {"merchantid", "after", "limit"}},
-        {[&] { test::await(api.withdraw(store, "6001", "3")); }, "/shop/catalog/withdraw", {"merchantid", "catalogid", "version"}},
+        {[&] { test::await(api.withdraw(store, "6001", "3")); },
+         "/shop/catalog/withdraw",
+         {"merchantid", "catalogid", "version"}},
         {[&] { test::await(api.report("5001", 2, "fake", "https://e.x/1")); },
          "/report",
          {"targettype", "targetid", "reason", "detail", "evidenceurl"}},
-        {[&] { test::await(api.sign(store, "5001", {"a", "b"})); }, "/shop/catalog/sign", {"merchantid", "catalogid", "keys"}},
+        {[&] {
+             test::await(api.sign(store, "5001", {"a", "b"}));
+         },
+         "/shop/catalog/sign",
+         {"merchantid", "catalogid", "keys"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -89,10 +103,12 @@ TEST_F(ShopCatalogApiTest, EachCallPostsItsPathAndBodySilently) {
     }
 
     test::await(api.search(store, ShopCatalogQuery{}, "c30"));
-    EXPECT_EQ(server.last().body.dump(),
-              R"({"merchantid":"88","keyword":"","category":"","barcode":"","form":"","tier":"","after":"c30","limit":30})")
+    EXPECT_EQ(
+        server.last().body.dump(),
+        R"({"merchantid":"88","keyword":"","category":"","barcode":"","form":"","tier":"","after":"c30","limit":30})")
         << "empty query fields go too";
-    test::await(api.use(store, {ShopCatalogUseItem{"5001", 2, {}, "100", {}}, ShopCatalogUseItem{"5002", 1, {}, "", {}}}));
+    test::await(
+        api.use(store, {ShopCatalogUseItem{"5001", 2, {}, "100", {}}, ShopCatalogUseItem{"5002", 1, {}, "", {}}}));
     EXPECT_EQ(server.last().body["items"].size(), 2u);
     EXPECT_EQ(server.last().body["publish"], false);
     test::await(api.report("5001", 2, "fake", "https://e.x/1"));
@@ -134,11 +150,16 @@ TEST_F(ShopCatalogApiTest, WritesShowFailuresTheirPageDoesNotExplain) {
     const auto report = [this] { return test::await(api.report("5001", 1, "", "")); };
     const auto submit = [this] { return test::await(api.submit(ShopCatalogSubmit{})); };
     const auto use = [this] { return test::await(api.use(store, {})).result; };
-    const Case cases[] = {{"shop.conflict", withdraw, false},          {"shop.busy", withdraw, true},
-                          {"shop.conflict", report, true},             {"shop.bad_media", submit, false},
-                          {"shop.catalog_store_name", submit, false},  {"shop.text_blocked", submit, false},
-                          {"shop.catalog_ack_required", submit, false}, {"shop.busy", submit, true},
-                          {"shop.conflict", use, false},               {"shop.busy", use, true}};
+    const Case cases[] = {{"shop.conflict", withdraw, false},
+                          {"shop.busy", withdraw, true},
+                          {"shop.conflict", report, true},
+                          {"shop.bad_media", submit, false},
+                          {"shop.catalog_store_name", submit, false},
+                          {"shop.text_blocked", submit, false},
+                          {"shop.catalog_ack_required", submit, false},
+                          {"shop.busy", submit, true},
+                          {"shop.conflict", use, false},
+                          {"shop.busy", use, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         shown.clear();
@@ -156,11 +177,13 @@ TEST_F(ShopCatalogApiTest, WritesShowFailuresTheirPageDoesNotExplain) {
 }
 
 TEST_F(ShopCatalogApiTest, AFailedUseAnswersNoResultsWhateverTheValueHolds) {
-    server.failure("shop.busy", "Busy", Json{{"items", Json::array({Json{{"catalogid", "5001"}, {"productid", "9"}}})}});
+    server.failure("shop.busy", "Busy",
+                   Json{{"items", Json::array({Json{{"catalogid", "5001"}, {"productid", "9"}}})}});
     const ShopCatalogUseOutcome failed = test::await(api.use(store, {ShopCatalogUseItem{"5001", 1, {}, "", {}}}));
     EXPECT_TRUE(failed.result.isFailure());
     EXPECT_TRUE(failed.items.isEmpty());
-    server.value(Json{{"items", Json::array({Json{{"catalogid", "5001"}, {"productid", "9"}}, Json{{"catalogid", "5002"}, {"key", "k"}}})}});
+    server.value(Json{{"items", Json::array({Json{{"catalogid", "5001"}, {"productid", "9"}},
+                                             Json{{"catalogid", "5002"}, {"key", "k"}}})}});
     const ShopCatalogUseOutcome ok = test::await(api.use(store, {}));
     ASSERT_EQ(ok.items.size(), 2);
     EXPECT_TRUE(ok.items[0].ok());
@@ -168,18 +191,22 @@ TEST_F(ShopCatalogApiTest, AFailedUseAnswersNoResultsWhateverTheValueHolds) {
 }
 
 TEST_F(ShopCatalogApiTest, TheSignAnswerKeepsKeyedEntriesWithIntegerOrDecimalTextExpiries) {
-    server.value(Json{{"items", Json::array({Json{{"key", "a"}, {"url", "u"}, {"exp_ms", "17"}}, Json{{"key", ""}, {"url", "v"}}, 5})}});
+    server.value(Json{{"items", Json::array({Json{{"key", "a"}, {"url", "u"}, {"exp_ms", "17"}},
+                                             Json{{"key", ""}, {"url", "v"}}, 5})}});
     const QHash<QString, ShopCatalogSigned> one = test::await(api.sign(store, "5001", {"a"}));
     ASSERT_EQ(one.size(), 1);
     EXPECT_EQ(one.value("a"), (ShopCatalogSigned{"u", 17}));
 
-    const QHash<QString, ShopCatalogSigned> odd = ShopCatalogApi::signedOf(
-        Json{{"items", Json::array({Json{{"key", "x"}, {"url", nullptr}, {"exp_ms", 1.5}}, Json{{"key", "y"}, {"exp_ms", nullptr}},
-                                    Json{{"key", "z"}, {"exp_ms", "soon"}}, Json{{"key", "x"}, {"url", "w"}, {"exp_ms", 9}}})}});
+    const QHash<QString, ShopCatalogSigned> odd = ShopCatalogApi::signedOf(Json{
+        {"items",
+         Json::array({Json{{"key", "x"}, {"url", nullptr}, {"exp_ms", 1.5}}, Json{{"key", "y"}, {"exp_ms", nullptr}},
+                      Json{{"key", "z"}, {"exp_ms", "soon"}}, Json{{"key", "x"}, {"url", "w"}, {"exp_ms", 9}}})}});
     EXPECT_EQ(odd.value("x"), (ShopCatalogSigned{"w", 9})) << "a later element replaces an earlier one";
     EXPECT_EQ(odd.value("y").expMs, 0);
     EXPECT_EQ(odd.value("z").expMs, 0);
-    EXPECT_EQ(ShopCatalogApi::signedOf(Json{{"items", Json::array({Json{{"key", "f"}, {"exp_ms", 2.5}}})}}).value("f").expMs, 0)
+    EXPECT_EQ(
+        ShopCatalogApi::signedOf(Json{{"items", Json::array({Json{{"key", "f"}, {"exp_ms", 2.5}}})}}).value("f").expMs,
+        0)
         << "a fractional expiry is no integer";
     EXPECT_TRUE(ShopCatalogApi::signedOf(Json{{"items", "x"}}).isEmpty());
     EXPECT_TRUE(ShopCatalogApi::signedOf(Json::array()).isEmpty());
@@ -207,7 +234,8 @@ TEST_F(ShopCatalogApiTest, TheResidentCacheKeysFirstPagesPerStoreAndQuery) {
         << "another store whose id starts alike stays";
 }
 
-QCoro::Task<QHash<QString, QPair<QString, qint64>>> viaClient(ShopCatalogApi* api, QString m, QString c, QStringList keys) {
+QCoro::Task<QHash<QString, QPair<QString, qint64>>> viaClient(ShopCatalogApi* api, QString m, QString c,
+                                                              QStringList keys) {
     auto signing = api->sign(std::move(m), std::move(c), std::move(keys));
     const QHash<QString, ShopCatalogSigned> got = co_await signing;
     QHash<QString, QPair<QString, qint64>> out;
@@ -216,8 +244,10 @@ QCoro::Task<QHash<QString, QPair<QString, qint64>>> viaClient(ShopCatalogApi* ap
 }
 
 TEST_F(ShopCatalogApiTest, TheMediaSignerSignsCataloguePicturesThroughTheClient) {
-    server.value(Json{{"items", Json::array({Json{{"key", "cat/5001/1.png"}, {"url", "https://s.example/1"}, {"exp_ms", 4102444800000}},
-                                              Json{{"key", "elsewhere.png"}, {"url", "https://s.example/x"}, {"exp_ms", 4102444800000}}})}});
+    server.value(Json{
+        {"items",
+         Json::array({Json{{"key", "cat/5001/1.png"}, {"url", "https://s.example/1"}, {"exp_ms", 4102444800000}},
+                      Json{{"key", "elsewhere.png"}, {"url", "https://s.example/x"}, {"exp_ms", 4102444800000}}})}});
     ShopMediaSigner signer(nullptr, {}, [](std::function<void()> fn) { fn(); });
     signer.setCatalogSign([this](QString m, QString c, QStringList keys) { return viaClient(&api, m, c, keys); });
     ShopMediaRef owner;

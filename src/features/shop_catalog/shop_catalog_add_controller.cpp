@@ -8,13 +8,15 @@
 
 namespace zk {
 
-ShopCatalogAddController::ShopCatalogAddController(ShopCatalogAddDeps deps, ShopManage store, QList<ShopCatalogItem> items,
+ShopCatalogAddController::ShopCatalogAddController(ShopCatalogAddDeps deps, ShopManage store,
+                                                   QList<ShopCatalogItem> items,
                                                    std::optional<ShopCatalogDetail> detail, QObject* parent)
     : BaseController(parent), m_deps(std::move(deps)), m_store(std::move(store)), m_detail(std::move(detail)) {
     m_items = m_detail ? QList<ShopCatalogItem>{m_detail->item} : std::move(items);
     if (perSku()) {
         for (const ShopCatalogSkuView& s : m_detail->skus)
-            m_skuPrices.emplace_back(s.specKey, std::make_unique<TextController>(shopCatalogPriceInput(s.refPrice, currency())));
+            m_skuPrices.emplace_back(s.specKey,
+                                     std::make_unique<TextController>(shopCatalogPriceInput(s.refPrice, currency())));
     } else if (m_detail) {
         m_price.setText(ShopMoney::input(m_detail->item.refPrice, currency()));
     }
@@ -26,9 +28,13 @@ bool ShopCatalogAddController::perSku() const {
     return m_detail && m_detail->skus.size() >= 2 && m_detail->skus.size() <= kShopCatalogChunk;
 }
 
-bool ShopCatalogAddController::tooMany() const { return m_detail && m_detail->skus.size() > kShopCatalogChunk; }
+bool ShopCatalogAddController::tooMany() const {
+    return m_detail && m_detail->skus.size() > kShopCatalogChunk;
+}
 
-QList<ShopCatalogSkuView> ShopCatalogAddController::skus() const { return perSku() ? m_detail->skus : QList<ShopCatalogSkuView>{}; }
+QList<ShopCatalogSkuView> ShopCatalogAddController::skus() const {
+    return perSku() ? m_detail->skus : QList<ShopCatalogSkuView>{};
+}
 
 TextController* ShopCatalogAddController::skuPrice(const QString& specKey) {
     for (auto& [key, text] : m_skuPrices)
@@ -37,19 +43,24 @@ TextController* ShopCatalogAddController::skuPrice(const QString& specKey) {
 }
 
 QString ShopCatalogAddController::title() const {
-    if (batch()) return zk::tr(QStringLiteral("shopcat_add_n_title"), {{QStringLiteral("n"), QString::number(m_items.size())}});
+    if (batch())
+        return zk::tr(QStringLiteral("shopcat_add_n_title"), {{QStringLiteral("n"), QString::number(m_items.size())}});
     return zk::tr(QStringLiteral("shopcat_add_to_store"));
 }
 
-QString ShopCatalogAddController::subtitle() const { return m_detail ? m_detail->item.title : QString(); }
+QString ShopCatalogAddController::subtitle() const {
+    return m_detail ? m_detail->item.title : QString();
+}
 
 QString ShopCatalogAddController::priceLabel() const {
-    const QString key = batch() || tooMany() ? QStringLiteral("shopcat_add_price_all") : QStringLiteral("shopcat_add_price");
+    const QString key =
+        batch() || tooMany() ? QStringLiteral("shopcat_add_price_all") : QStringLiteral("shopcat_add_price");
     return zk::tr(key) + QStringLiteral("（") + currency() + QStringLiteral("）");
 }
 
 QString ShopCatalogAddController::okLabel() const {
-    if (batch()) return zk::tr(QStringLiteral("shopcat_add_n"), {{QStringLiteral("n"), QString::number(m_items.size())}});
+    if (batch())
+        return zk::tr(QStringLiteral("shopcat_add_n"), {{QStringLiteral("n"), QString::number(m_items.size())}});
     return zk::tr(QStringLiteral("shopcat_add_to_store"));
 }
 
@@ -58,7 +69,9 @@ QString ShopCatalogAddController::sectionName(const ShopSection& section) const 
     return section.name.pick(ui, m_store.lang);
 }
 
-int ShopCatalogAddController::priceMaxLength() const { return ShopCurrency::scale(currency()) + 16; }
+int ShopCatalogAddController::priceMaxLength() const {
+    return ShopCurrency::scale(currency()) + 16;
+}
 
 void ShopCatalogAddController::start() {
     if (std::exchange(m_started, true)) return;
@@ -95,8 +108,10 @@ QCoro::Task<> ShopCatalogAddController::submitTask() {
     QString price;
     if (!perSku()) {
         const std::optional<QString> one = parse(m_price.value());
-        if (!one) errors.insert(QString(), zk::tr(err));
-        else price = *one;
+        if (!one)
+            errors.insert(QString(), zk::tr(err));
+        else
+            price = *one;
     }
     QList<QPair<QString, QString>> skuPrices;
     if (perSku()) {
@@ -104,8 +119,10 @@ QCoro::Task<> ShopCatalogAddController::submitTask() {
             const QString typed = text->value();
             if (typed.trimmed().isEmpty()) continue;
             const std::optional<QString> amount = parse(typed);
-            if (!amount) errors.insert(key, zk::tr(err));
-            else skuPrices.append({key, *amount});
+            if (!amount)
+                errors.insert(key, zk::tr(err));
+            else
+                skuPrices.append({key, *amount});
         }
     }
     m_state.update([&](ShopCatalogAddState& s) { s.errors = errors; });

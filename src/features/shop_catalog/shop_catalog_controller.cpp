@@ -21,7 +21,9 @@ ShopCatalogResults::ShopCatalogResults(ShopCatalogResultsDeps deps, QString merc
       m_query(std::move(query)),
       m_onItems(std::move(onItems)) {}
 
-ShopCatalogResults::~ShopCatalogResults() { m_gen.invalidate(); }
+ShopCatalogResults::~ShopCatalogResults() {
+    m_gen.invalidate();
+}
 
 void ShopCatalogResults::start() {
     if (std::exchange(m_started, true)) return;
@@ -44,8 +46,9 @@ QCoro::Task<> ShopCatalogResults::load(bool force) {
     std::optional<ShopCatalogPage> page;
     try {
         if (m_deps.cache) {
-            auto loading = ShopResidentLoad::load<ShopCatalogPage>(*m_deps.cache, ShopCatalogResident::zone(),
-                                                                    ShopCatalogResident::key(m_merchantid, m_query), loader, force);
+            auto loading =
+                ShopResidentLoad::load<ShopCatalogPage>(*m_deps.cache, ShopCatalogResident::zone(),
+                                                        ShopCatalogResident::key(m_merchantid, m_query), loader, force);
             page = co_await loading;
         } else {
             page = co_await loader();
@@ -89,7 +92,9 @@ ShopCatalogController::ShopCatalogController(ShopCatalogDeps deps, ShopManage st
 
 ShopCatalogController::~ShopCatalogController() = default;
 
-bool ShopCatalogController::canAdd() const { return shopCatalogCanAdd(m_store) && !m_state.get().featureOff; }
+bool ShopCatalogController::canAdd() const {
+    return shopCatalogCanAdd(m_store) && !m_state.get().featureOff;
+}
 
 QString ShopCatalogController::resultsKey(const ShopCatalogQuery& query, int generation) {
     return QStringLiteral("shopcat_results_") + query.key() + QLatin1Char('_') + QString::number(generation);
@@ -193,7 +198,9 @@ QCoro::Task<> ShopCatalogController::filterTask() {
     setQuery(m_state.get().query.copyWith(std::nullopt, std::nullopt, std::nullopt, picked->first, picked->second));
 }
 
-void ShopCatalogController::browsed() { m_select.exit(); }
+void ShopCatalogController::browsed() {
+    m_select.exit();
+}
 
 void ShopCatalogController::tap(const ShopCatalogItem& item) {
     if (m_select.on()) {
@@ -247,14 +254,16 @@ QCoro::Task<> ShopCatalogController::addSelectedTask() {
     if (!m_deps.toast) co_return;
     const int sent = int(items.size());
     if (!failures.isEmpty() || n != sent) {
-        const QString why = failures.isEmpty() ? zk::tr(QStringLiteral("shopcat_use_failed")) : shopCatalogUseFailText(failures.first());
-        m_deps.toast(zk::tr(QStringLiteral("shopcat_added_part"),
-                            {{QStringLiteral("n"), QString::number(n)}, {QStringLiteral("m"), QString::number(sent - n)},
-                             {QStringLiteral("why"), why}}),
+        const QString why = failures.isEmpty() ? zk::tr(QStringLiteral("shopcat_use_failed"))
+                                               : shopCatalogUseFailText(failures.first());
+        m_deps.toast(zk::tr(QStringLiteral("shopcat_added_part"), {{QStringLiteral("n"), QString::number(n)},
+                                                                   {QStringLiteral("m"), QString::number(sent - n)},
+                                                                   {QStringLiteral("why"), why}}),
                      MessageType::warn);
         co_return;
     }
-    m_deps.toast(zk::tr(QStringLiteral("shopcat_added_n"), {{QStringLiteral("n"), QString::number(n)}}), MessageType::success);
+    m_deps.toast(zk::tr(QStringLiteral("shopcat_added_n"), {{QStringLiteral("n"), QString::number(n)}}),
+                 MessageType::success);
 }
 
 void ShopCatalogController::items(const QList<ShopCatalogItem>& shown) {

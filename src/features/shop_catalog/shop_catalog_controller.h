@@ -89,7 +89,8 @@ struct ShopCatalogDeps {
     // The detail page of an entry; ends when it closes.
     std::function<QCoro::Task<>(ShopManage store, QString catalogid)> openDetail;
     // The add sheet for several products; none when dismissed.
-    std::function<QCoro::Task<std::optional<QList<ShopCatalogUseResult>>>(ShopManage store, QList<ShopCatalogItem> items)>
+    std::function<QCoro::Task<std::optional<QList<ShopCatalogUseResult>>>(ShopManage store,
+                                                                          QList<ShopCatalogItem> items)>
         addSheet;
     // The store's cached catalogue searches and product lists go stale.
     std::function<void(QString merchantid)> changed;
@@ -123,7 +124,9 @@ public:
     // The results for a query, their identity its key and the present generation.
     std::unique_ptr<ShopCatalogResults> makeResults(const ShopCatalogQuery& query);
     // The query the browse layout's results show for a category.
-    ShopCatalogQuery browseQuery(const QString& category) const { return m_state.get().query.copyWith(std::nullopt, category); }
+    ShopCatalogQuery browseQuery(const QString& category) const {
+        return m_state.get().query.copyWith(std::nullopt, category);
+    }
     // "shopcat_results_<query key>_<generation>".
     static QString resultsKey(const ShopCatalogQuery& query, int generation);
     const ShopCatalogItem* known(const QString& catalogid) const;

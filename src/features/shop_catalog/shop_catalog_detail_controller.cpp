@@ -17,11 +17,13 @@ bool shopCatalogNeedsTranslation(const QString& lang, const QString& appLang) {
     return primary(lang) != primary(appLang);
 }
 
-ShopCatalogDetailController::ShopCatalogDetailController(ShopCatalogDetailDeps deps, ShopManage store, QString catalogid,
-                                                         QObject* parent)
+ShopCatalogDetailController::ShopCatalogDetailController(ShopCatalogDetailDeps deps, ShopManage store,
+                                                         QString catalogid, QObject* parent)
     : BaseController(parent), m_deps(std::move(deps)), m_store(std::move(store)), m_catalogid(std::move(catalogid)) {}
 
-ShopCatalogDetailController::~ShopCatalogDetailController() { m_gen.invalidate(); }
+ShopCatalogDetailController::~ShopCatalogDetailController() {
+    m_gen.invalidate();
+}
 
 QString ShopCatalogDetailController::uiLang() const {
     const QString lang = m_deps.uiLang ? m_deps.uiLang() : QString();

@@ -34,7 +34,8 @@ struct ShopCatalogDetailDeps {
     // The report sheet; none: no report action.
     std::function<QCoro::Task<std::optional<ShopCatalogReport>>()> pickReport;
     // The add sheet for this product; none when dismissed.
-    std::function<QCoro::Task<std::optional<QList<ShopCatalogUseResult>>>(ShopManage store, ShopCatalogDetail detail)> addSheet;
+    std::function<QCoro::Task<std::optional<QList<ShopCatalogUseResult>>>(ShopManage store, ShopCatalogDetail detail)>
+        addSheet;
     // The store's cached catalogue searches and product lists go stale.
     std::function<void(QString merchantid)> changed;
     // The product editor in this page's place.
@@ -57,7 +58,8 @@ struct ShopCatalogDetailState {
 class ShopCatalogDetailController : public BaseController {
     Q_OBJECT
 public:
-    ShopCatalogDetailController(ShopCatalogDetailDeps deps, ShopManage store, QString catalogid, QObject* parent = nullptr);
+    ShopCatalogDetailController(ShopCatalogDetailDeps deps, ShopManage store, QString catalogid,
+                                QObject* parent = nullptr);
     ~ShopCatalogDetailController() override;
 
     const Rx<ShopCatalogDetailState>& state() const { return m_state; }

@@ -8,8 +8,8 @@
 
 namespace zk {
 
-ShopCatalogMineController::ShopCatalogMineController(ShopCatalogMineDeps deps, std::optional<ShopManage> store, QString focus,
-                                                     Json args, QObject* parent)
+ShopCatalogMineController::ShopCatalogMineController(ShopCatalogMineDeps deps, std::optional<ShopManage> store,
+                                                     QString focus, Json args, QObject* parent)
     : BaseController(parent), m_deps(std::move(deps)), m_store(std::move(store)) {
     const QPair<QString, QString> route = shopCatalogMineArgs(args);
     m_id = m_store && !m_store->merchantid.isEmpty() ? m_store->merchantid : route.first;
@@ -108,8 +108,9 @@ QCoro::Task<> ShopCatalogMineController::withdrawTask(ShopCatalogMine entry) {
     }
     m_oldestValid = m_loadNo + 1;
     const Json value = r.value().value_or(Json());
-    const QString version = shop_catalog_read::has(value, "version") ? shop_catalog_read::text(shop_catalog_read::at(value, "version"))
-                                                                   : entry.version;
+    const QString version = shop_catalog_read::has(value, "version")
+                                ? shop_catalog_read::text(shop_catalog_read::at(value, "version"))
+                                : entry.version;
     m_state.update([&](ShopCatalogMineState& s) {
         if (!s.page) return;
         for (ShopCatalogMine& e : s.page->items) {
@@ -128,7 +129,8 @@ QCoro::Task<> ShopCatalogMineController::withdrawTask(ShopCatalogMine entry) {
 QCoro::Task<> ShopCatalogMineController::resubmitTask(ShopCatalogMine entry) {
     if (!m_store || !m_deps.submit) co_return;
     QPointer guard = this;
-    const bool done = co_await m_deps.submit(*m_store, entry.srcProductid, entry.item.catalogid, entry.version, entry.state == 3);
+    const bool done =
+        co_await m_deps.submit(*m_store, entry.srcProductid, entry.item.catalogid, entry.version, entry.state == 3);
     if (!guard || !done) co_return;
     co_await load();
 }

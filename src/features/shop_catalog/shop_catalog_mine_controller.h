@@ -33,7 +33,8 @@ struct ShopCatalogMineDeps {
     // The store through the console's cache; none when it did not come. Throws ShopFeatureOffError when off.
     std::function<QCoro::Task<std::optional<ShopManage>>(QString merchantid)> loadStore;
     // The submit page; true when it submitted.
-    std::function<QCoro::Task<bool>(ShopManage store, QString productid, QString catalogid, QString version, bool manualReview)>
+    std::function<QCoro::Task<bool>(ShopManage store, QString productid, QString catalogid, QString version,
+                                    bool manualReview)>
         submit;
     std::function<void(QString text, MessageType kind)> toast;
 };
@@ -52,8 +53,8 @@ class ShopCatalogMineController : public BaseController {
     Q_OBJECT
 public:
     // store: none from the route; focus: "" for none; args: the route's arguments.
-    ShopCatalogMineController(ShopCatalogMineDeps deps, std::optional<ShopManage> store, QString focus, Json args = Json(),
-                              QObject* parent = nullptr);
+    ShopCatalogMineController(ShopCatalogMineDeps deps, std::optional<ShopManage> store, QString focus,
+                              Json args = Json(), QObject* parent = nullptr);
 
     const Rx<ShopCatalogMineState>& state() const { return m_state; }
     const QString& merchantid() const { return m_id; }

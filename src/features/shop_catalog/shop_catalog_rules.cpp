@@ -32,7 +32,8 @@ std::optional<QString> shopCatalogPrice(const QString& typed, const QString& cur
     const QString text = typed.trimmed();
     if (text.contains(QLatin1Char(','))) {
         // "1,500.00" groups thousands; "1,5" is a decimal comma the field does not take.
-        static const QRegularExpression grouped(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+(,[0-9]{3})+(\\.[0-9]*)?")));
+        static const QRegularExpression grouped(
+            QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+(,[0-9]{3})+(\\.[0-9]*)?")));
         if (!grouped.match(text).hasMatch()) return std::nullopt;
     }
     return ShopMoney::parse(text, currency);
@@ -54,7 +55,8 @@ QString shopCatalogUseFailText(const ShopCatalogUseResult& result) {
         if (text != result.key) return text;
     }
     if (!result.violations.isEmpty())
-        return zk::tr(QStringLiteral("shopcat_use_violations"), {{QStringLiteral("n"), QString::number(result.violations.size())}});
+        return zk::tr(QStringLiteral("shopcat_use_violations"),
+                      {{QStringLiteral("n"), QString::number(result.violations.size())}});
     return zk::tr(QStringLiteral("shopcat_use_failed"));
 }
 
@@ -67,16 +69,23 @@ QPair<QString, QString> shopCatalogMineArgs(const Json& arguments) {
 std::optional<ShopCatalogBadge> shopCatalogStateBadge(const ShopCatalogMine& entry) {
     switch (entry.state) {
         case 2:
-            if (entry.item.tier == 1) return ShopCatalogBadge{QStringLiteral("shopcat_badge_standard"), ShopCatalogTone::primary};
+            if (entry.item.tier == 1)
+                return ShopCatalogBadge{QStringLiteral("shopcat_badge_standard"), ShopCatalogTone::primary};
             return ShopCatalogBadge{QStringLiteral("shopcat_state_shared"), ShopCatalogTone::success};
-        case 3: return ShopCatalogBadge{QStringLiteral("shopcat_state_unlisted"), ShopCatalogTone::critical};
-        case 4: return ShopCatalogBadge{QStringLiteral("shopcat_state_review"), ShopCatalogTone::warn};
-        case 5: return ShopCatalogBadge{QStringLiteral("shopcat_state_withdrawn"), ShopCatalogTone::neutral};
-        default: return std::nullopt;
+        case 3:
+            return ShopCatalogBadge{QStringLiteral("shopcat_state_unlisted"), ShopCatalogTone::critical};
+        case 4:
+            return ShopCatalogBadge{QStringLiteral("shopcat_state_review"), ShopCatalogTone::warn};
+        case 5:
+            return ShopCatalogBadge{QStringLiteral("shopcat_state_withdrawn"), ShopCatalogTone::neutral};
+        default:
+            return std::nullopt;
     }
 }
 
-QString shopCatalogKeyword(const QString& typed) { return typed.trimmed().left(64); }
+QString shopCatalogKeyword(const QString& typed) {
+    return typed.trimmed().left(64);
+}
 
 int shopCatalogFilterCount(const ShopCatalogQuery& query) {
     return (query.form.isEmpty() ? 0 : 1) + (query.tier.isEmpty() ? 0 : 1);

@@ -14,13 +14,17 @@ ShopCatalogSubmitController::ShopCatalogSubmitController(ShopCatalogSubmitDeps d
 
 ShopCatalogSubmitController::~ShopCatalogSubmitController() = default;
 
-bool ShopCatalogSubmitController::allowed() const { return shopCatalogCanSubmit(m_args.store); }
+bool ShopCatalogSubmitController::allowed() const {
+    return shopCatalogCanSubmit(m_args.store);
+}
 
 bool ShopCatalogSubmitController::resubmit() const {
     return !m_args.catalogid.isEmpty() && m_args.catalogid != QLatin1String("0");
 }
 
-QString ShopCatalogSubmitController::lang() const { return m_args.store.lang.isEmpty() ? QStringLiteral("zh") : m_args.store.lang; }
+QString ShopCatalogSubmitController::lang() const {
+    return m_args.store.lang.isEmpty() ? QStringLiteral("zh") : m_args.store.lang;
+}
 
 QString ShopCatalogSubmitController::uiLang() const {
     const QString l = m_deps.uiLang ? m_deps.uiLang() : QString();
@@ -127,7 +131,8 @@ QCoro::Task<> ShopCatalogSubmitController::editDescTask(QString l) {
     const ShopCatalogDesc now = m_editedDesc ? *m_editedDesc : m_preview->blocks;
     QMap<QString, ShopMedia> media;
     for (auto it = m_preview->media.cbegin(); it != m_preview->media.cend(); ++it) media.insert(it.key(), it.value());
-    const std::optional<QList<ShopDescBlock>> blocks = co_await m_deps.editDesc(l, now.value(l), m_product->limits, media);
+    const std::optional<QList<ShopDescBlock>> blocks =
+        co_await m_deps.editDesc(l, now.value(l), m_product->limits, media);
     if (!guard || !blocks) co_return;
     ShopCatalogDesc copy = m_editedDesc ? *m_editedDesc : m_preview->blocks;
     copy.insert(l, *blocks);
@@ -149,7 +154,8 @@ QCoro::Task<> ShopCatalogSubmitController::submitTask() {
     s.version = m_args.version;
     if (!(title == m_initialTitle)) s.title = title;
     if (!(subtitle == m_initialSubtitle)) s.subtitle = subtitle;
-    if (s.title && s.title->of(lang()).isEmpty()) errors.insert(QStringLiteral("title"), zk::tr(QStringLiteral("shopcat_err_title")));
+    if (s.title && s.title->of(lang()).isEmpty())
+        errors.insert(QStringLiteral("title"), zk::tr(QStringLiteral("shopcat_err_title")));
     for (const auto& [skuid, text] : m_barcodes) {
         const QString code = text->value().trimmed();
         if (!shopCatalogBarcodeOk(code)) {
@@ -188,7 +194,8 @@ QCoro::Task<> ShopCatalogSubmitController::submitTask() {
         co_return;
     }
     if (m_deps.toast)
-        m_deps.toast(zk::tr(m_args.manualReview ? QStringLiteral("shopcat_submitted_review") : QStringLiteral("shopcat_submitted")),
+        m_deps.toast(zk::tr(m_args.manualReview ? QStringLiteral("shopcat_submitted_review")
+                                                : QStringLiteral("shopcat_submitted")),
                      MessageType::success);
     m_state.update([](ShopCatalogSubmitState& st) { st.dirty = false; });
     Q_EMIT closeWith(true);
@@ -210,7 +217,9 @@ void ShopCatalogSubmitController::failed(const Result& r) {
         if (m_deps.toast) m_deps.toast(zk::tr(QStringLiteral("shopm_conflict_merged")), MessageType::warn);
     } else if (key == QLatin1String("shop.catalog_ack_required")) {
         m_state.update([](ShopCatalogSubmitState& s) { s.acknowledged = false; });
-        if (m_deps.toast) m_deps.toast(r.message().isEmpty() ? zk::tr(QStringLiteral("shopcat_err_ack")) : r.message(), MessageType::warn);
+        if (m_deps.toast)
+            m_deps.toast(r.message().isEmpty() ? zk::tr(QStringLiteral("shopcat_err_ack")) : r.message(),
+                         MessageType::warn);
     }
 }
 

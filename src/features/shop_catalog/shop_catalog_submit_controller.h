@@ -35,8 +35,8 @@ struct ShopCatalogSubmitDeps {
     // The write's Result; the page explains its five keys itself.
     std::function<QCoro::Task<Result>(ShopCatalogSubmit submission)> submit;
     // The description page of one language (text only); none when left without "done".
-    std::function<QCoro::Task<std::optional<QList<ShopDescBlock>>>(QString lang, QList<ShopDescBlock> blocks,
-                                                                   ShopProductLimits limits, QMap<QString, ShopMedia> media)>
+    std::function<QCoro::Task<std::optional<QList<ShopDescBlock>>>(
+        QString lang, QList<ShopDescBlock> blocks, ShopProductLimits limits, QMap<QString, ShopMedia> media)>
         editDesc;
     // The discard question; true lets the page go.
     std::function<QCoro::Task<bool>()> confirmLeave;

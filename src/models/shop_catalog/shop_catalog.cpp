@@ -27,7 +27,9 @@ const Json& at(const Json& value, const char* key) {
     return it == value.end() ? none : *it;
 }
 
-bool has(const Json& value, const char* key) { return !at(value, key).is_null(); }
+bool has(const Json& value, const char* key) {
+    return !at(value, key).is_null();
+}
 
 QString text(const Json& value) {
     if (value.is_null()) return QString();
@@ -98,7 +100,9 @@ Json descJson(const ShopCatalogDesc& desc) {
 }
 
 // Labels only when the value is a map; a bare text is not taken.
-ShopLabels mapLabels(const Json& value) { return value.is_object() ? ShopLabels::fromJson(value) : ShopLabels(); }
+ShopLabels mapLabels(const Json& value) {
+    return value.is_object() ? ShopLabels::fromJson(value) : ShopLabels();
+}
 
 }  // namespace shop_catalog_detail
 
@@ -121,7 +125,9 @@ ShopCatalogItem ShopCatalogItem::fromJson(const Json& value) {
     return i;
 }
 
-bool ShopCatalogItem::usedBefore() const { return !usedByMe.isEmpty() && usedByMe != QLatin1String("0"); }
+bool ShopCatalogItem::usedBefore() const {
+    return !usedByMe.isEmpty() && usedByMe != QLatin1String("0");
+}
 
 ShopCatalogPage ShopCatalogPage::fromJson(const Json& value) {
     namespace rd = shop_catalog_read;
@@ -161,8 +167,9 @@ Json ShopCatalogQuery::toJson() const {
     return j;
 }
 
-ShopCatalogQuery ShopCatalogQuery::copyWith(std::optional<QString> k, std::optional<QString> c, std::optional<QString> b,
-                                            std::optional<QString> f, std::optional<QString> t) const {
+ShopCatalogQuery ShopCatalogQuery::copyWith(std::optional<QString> k, std::optional<QString> c,
+                                            std::optional<QString> b, std::optional<QString> f,
+                                            std::optional<QString> t) const {
     ShopCatalogQuery q = *this;
     if (k) q.keyword = *k;
     if (c) q.category = *c;
@@ -172,14 +179,17 @@ ShopCatalogQuery ShopCatalogQuery::copyWith(std::optional<QString> k, std::optio
     return q;
 }
 
-size_t qHash(const ShopCatalogQuery& query, size_t seed) { return qHash(query.key(), seed); }
+size_t qHash(const ShopCatalogQuery& query, size_t seed) {
+    return qHash(query.key(), seed);
+}
 
 ShopCatalogSpec ShopCatalogSpec::fromJson(const Json& value) {
     namespace rd = shop_catalog_read;
     const Json& m = rd::obj(value);
     ShopCatalogSpec s;
     s.name = ShopLabels::fromJson(rd::at(m, "name"));
-    for (const Json& v : rd::arr(rd::at(m, "values"))) s.values.append(ShopLabels::fromJson(rd::at(rd::obj(v), "name")));
+    for (const Json& v : rd::arr(rd::at(m, "values")))
+        s.values.append(ShopLabels::fromJson(rd::at(rd::obj(v), "name")));
     return s;
 }
 
@@ -212,7 +222,8 @@ ShopCatalogAttr ShopCatalogAttr::fromJson(const Json& value) {
 ShopCatalogSkuView ShopCatalogSkuView::fromJson(const Json& value) {
     namespace rd = shop_catalog_read;
     const Json& m = rd::obj(value);
-    return ShopCatalogSkuView{rd::text(rd::at(m, "spec_key")), rd::text(rd::at(m, "label")), rd::text(rd::at(m, "ref_price"))};
+    return ShopCatalogSkuView{rd::text(rd::at(m, "spec_key")), rd::text(rd::at(m, "label")),
+                              rd::text(rd::at(m, "ref_price"))};
 }
 
 ShopCatalogDetail ShopCatalogDetail::fromJson(const Json& value) {
@@ -247,7 +258,9 @@ QString ShopCatalogDetail::descLangFor(const QString& lang) const {
     return lang;
 }
 
-QList<ShopDescBlock> ShopCatalogDetail::descFor(const QString& lang) const { return desc.value(descLangFor(lang)); }
+QList<ShopDescBlock> ShopCatalogDetail::descFor(const QString& lang) const {
+    return desc.value(descLangFor(lang));
+}
 
 Json ShopCatalogUseItem::toJson() const {
     Json j = Json::object();
@@ -294,7 +307,8 @@ ShopCatalogPreviewSku ShopCatalogPreviewSku::fromJson(const Json& value) {
     namespace rd = shop_catalog_read;
     const Json& m = rd::obj(value);
     const Json& spec = rd::at(m, "spec");
-    return ShopCatalogPreviewSku{rd::text(rd::at(m, "skuid")), spec.is_string() ? toQString(spec.get<std::string>()) : QString(),
+    return ShopCatalogPreviewSku{rd::text(rd::at(m, "skuid")),
+                                 spec.is_string() ? toQString(spec.get<std::string>()) : QString(),
                                  rd::text(rd::at(m, "barcode"))};
 }
 

@@ -63,7 +63,8 @@ struct ShopCatalogQuery {
     // "k=<keyword>|c=<category>|b=<barcode>|f=<form>|t=<tier>".
     QString key() const;
     Json toJson() const;
-    ShopCatalogQuery copyWith(std::optional<QString> keyword = std::nullopt, std::optional<QString> category = std::nullopt,
+    ShopCatalogQuery copyWith(std::optional<QString> keyword = std::nullopt,
+                              std::optional<QString> category = std::nullopt,
                               std::optional<QString> barcode = std::nullopt, std::optional<QString> form = std::nullopt,
                               std::optional<QString> tier = std::nullopt) const;
     // A keyword or a barcode is set.

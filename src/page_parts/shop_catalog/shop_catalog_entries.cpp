@@ -25,8 +25,12 @@ bool shopCatalogCanSubmit(const ShopManage& store) {
     return !store.locked() && store.my.can(QStringLiteral("settings"));
 }
 
-bool shopProductMenuVisible(const ShopManage& store, bool saved) { return saved && shopCatalogCanSubmit(store); }
+bool shopProductMenuVisible(const ShopManage& store, bool saved) {
+    return saved && shopCatalogCanSubmit(store);
+}
 
-bool shopCatalogCanAdd(const ShopManage& store) { return !store.locked() && store.my.can(QStringLiteral("product")); }
+bool shopCatalogCanAdd(const ShopManage& store) {
+    return !store.locked() && store.my.can(QStringLiteral("product"));
+}
 
 }  // namespace zk

@@ -105,7 +105,9 @@ ShopCatalogApi::ShopCatalogApi(Post post, Show show) : m_post(std::move(post)), 
 
 ShopCatalogApi ShopCatalogApi::over(ShopRepository* repository) {
     return ShopCatalogApi(
-        [repository](QString path, Json body, bool silent) { return repository->call(std::move(path), std::move(body), silent); },
+        [repository](QString path, Json body, bool silent) {
+            return repository->call(std::move(path), std::move(body), silent);
+        },
         [](const Result& r) { SnackbarUtil::show(r); });
 }
 
@@ -133,13 +135,15 @@ QCoro::Task<Result> ShopCatalogApi::write(QString path, Json body, QSet<QString>
 }
 
 QCoro::Task<ShopCatalogPage> ShopCatalogApi::search(QString merchantid, ShopCatalogQuery query, QString after) {
-    auto reading = read(QStringLiteral("/shop/catalog/search"), shop_catalog_api_detail::searchBody(merchantid, query, after));
+    auto reading =
+        read(QStringLiteral("/shop/catalog/search"), shop_catalog_api_detail::searchBody(merchantid, query, after));
     const Json value = co_await reading;
     co_return ShopCatalogPage::fromJson(value);
 }
 
 QCoro::Task<ShopCatalogDetail> ShopCatalogApi::get(QString merchantid, QString catalogid) {
-    auto reading = read(QStringLiteral("/shop/catalog/get"), shop_catalog_api_detail::idsBody(merchantid, "catalogid", catalogid));
+    auto reading =
+        read(QStringLiteral("/shop/catalog/get"), shop_catalog_api_detail::idsBody(merchantid, "catalogid", catalogid));
     const Json value = co_await reading;
     co_return ShopCatalogDetail::fromJson(value);
 }
@@ -154,7 +158,8 @@ QCoro::Task<ShopCatalogUseOutcome> ShopCatalogApi::use(QString merchantid, QList
     co_return out;
 }
 
-QCoro::Task<ShopCatalogSubmitPreview> ShopCatalogApi::submitPreview(QString merchantid, QString productid, QString lang) {
+QCoro::Task<ShopCatalogSubmitPreview> ShopCatalogApi::submitPreview(QString merchantid, QString productid,
+                                                                    QString lang) {
     auto reading = read(QStringLiteral("/shop/catalog/submit_preview"),
                         shop_catalog_api_detail::previewBody(merchantid, productid, lang));
     const Json value = co_await reading;
@@ -180,8 +185,8 @@ QCoro::Task<Result> ShopCatalogApi::withdraw(QString merchantid, QString catalog
 }
 
 QCoro::Task<Result> ShopCatalogApi::report(QString catalogid, qint64 reason, QString detail, QString evidenceUrl) {
-    auto writing = write(QStringLiteral("/report"), shop_catalog_api_detail::reportBody(catalogid, reason, detail, evidenceUrl),
-                         QSet<QString>());
+    auto writing = write(QStringLiteral("/report"),
+                         shop_catalog_api_detail::reportBody(catalogid, reason, detail, evidenceUrl), QSet<QString>());
     co_return co_await writing;
 }
 
@@ -195,13 +200,16 @@ QHash<QString, ShopCatalogSigned> ShopCatalogApi::signedOf(const Json& value) {
         if (!e.is_object()) continue;
         const QString key = rd::text(rd::at(e, "key"));
         if (key.isEmpty()) continue;
-        out.insert(key, ShopCatalogSigned{rd::text(rd::at(e, "url")), shop_catalog_api_detail::expiryOf(rd::at(e, "exp_ms"))});
+        out.insert(
+            key, ShopCatalogSigned{rd::text(rd::at(e, "url")), shop_catalog_api_detail::expiryOf(rd::at(e, "exp_ms"))});
     }
     return out;
 }
 
-QCoro::Task<QHash<QString, ShopCatalogSigned>> ShopCatalogApi::sign(QString merchantid, QString catalogid, QStringList keys) {
-    auto reading = read(QStringLiteral("/shop/catalog/sign"), shop_catalog_api_detail::signBody(merchantid, catalogid, keys));
+QCoro::Task<QHash<QString, ShopCatalogSigned>> ShopCatalogApi::sign(QString merchantid, QString catalogid,
+                                                                    QStringList keys) {
+    auto reading =
+        read(QStringLiteral("/shop/catalog/sign"), shop_catalog_api_detail::signBody(merchantid, catalogid, keys));
     const Json value = co_await reading;
     co_return signedOf(value);
 }

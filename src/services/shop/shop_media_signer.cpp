@@ -45,7 +45,8 @@ Json catalogBody(const QString& merchantid, const QString& catalogid, const QStr
 Json catalogReply(const QHash<QString, QPair<QString, qint64>>& got) {
     Json items = Json::array();
     for (auto it = got.cbegin(); it != got.cend(); ++it)
-        items.push_back(Json{{"key", toStd(it.key())}, {"url", toStd(it.value().first)}, {"exp_ms", it.value().second}});
+        items.push_back(
+            Json{{"key", toStd(it.key())}, {"url", toStd(it.value().first)}, {"exp_ms", it.value().second}});
     return Json{{"items", std::move(items)}};
 }
 
@@ -351,15 +352,19 @@ QCoro::Task<bool> ShopMediaSigner::signCatalog(std::shared_ptr<Queue> q, QString
     }
     Json reply = Json::object();
     std::exception_ptr error;
+    // Read before the first suspension: the signer may be gone after it.
+    ShopCatalogSign catalogSign;
+    if (!owner.admin) catalogSign = m_catalogSign;
+    ShopMediaSignCalls* calls = m_calls;
+    const ShopAdminCatalogSign adminSign = m_adminCatalog;
     try {
-        if (!owner.admin && m_catalogSign) {
-            const ShopCatalogSign sign = m_catalogSign;
-            const QHash<QString, QPair<QString, qint64>> got = co_await sign(owner.merchantid, owner.productid, ask);
+        if (catalogSign) {
+            const QHash<QString, QPair<QString, qint64>> got = co_await catalogSign(owner.merchantid, owner.productid, ask);
             reply = shop_media_signer_detail::catalogReply(got);
         } else if (!owner.admin) {
-            if (m_calls) reply = co_await m_calls->signCatalog(owner.merchantid, owner.productid, ask);
-        } else if (m_adminCatalog) {
-            reply = co_await m_adminCatalog(owner.productid, ask);
+            if (calls) reply = co_await calls->signCatalog(owner.merchantid, owner.productid, ask);
+        } else if (adminSign) {
+            reply = co_await adminSign(owner.productid, ask);
         }
     } catch (...) {
         error = std::current_exception();

@@ -78,8 +78,8 @@ private:
 using ShopAdminCatalogSign = std::function<QCoro::Task<Json>(QString catalogid, QStringList keys)>;
 // The catalogue area's signing of its pictures: storage key -> (URL, expiry in
 // epoch milliseconds), keys left out stay unsigned; it throws on a failure.
-using ShopCatalogSign =
-    std::function<QCoro::Task<QHash<QString, QPair<QString, qint64>>>(QString merchantid, QString catalogid, QStringList keys)>;
+using ShopCatalogSign = std::function<QCoro::Task<QHash<QString, QPair<QString, qint64>>>(
+    QString merchantid, QString catalogid, QStringList keys)>;
 // Runs fn on a later turn of the event loop.
 using ShopTurnScheduler = std::function<void(std::function<void()> fn)>;
 

@@ -977,33 +977,6 @@ void draw(QPainter& p, AppIcon kind) {
             p.drawPolyline(QPolygonF({QPointF(9.5, 6), QPointF(4, 8), QPointF(8, 20.5), QPointF(13, 19.5)}));
             p.drawEllipse(QPointF(14.5, 8), 1.2, 1.2);
             break;
-        case AppIcon::libraryAdd:
-            p.drawRect(QRectF(7, 3, 14, 14));
-            p.drawPolyline(QPolygonF({QPointF(3, 7), QPointF(3, 21), QPointF(17, 21)}));
-            p.drawLine(QPointF(14, 6.5), QPointF(14, 13.5));
-            p.drawLine(QPointF(10.5, 10), QPointF(17.5, 10));
-            break;
-        case AppIcon::outbox:
-            p.drawPolyline(QPolygonF({QPointF(4, 13), QPointF(4, 20), QPointF(20, 20), QPointF(20, 13)}));
-            p.drawPolyline(QPolygonF({QPointF(4, 14.5), QPointF(9, 14.5), QPointF(10, 16.5), QPointF(14, 16.5),
-                                      QPointF(15, 14.5), QPointF(20, 14.5)}));
-            p.drawLine(QPointF(12, 12), QPointF(12, 3.5));
-            p.drawPolyline(QPolygonF({QPointF(8.5, 7), QPointF(12, 3.5), QPointF(15.5, 7)}));
-            break;
-        case AppIcon::flag:
-            p.drawLine(QPointF(5, 3), QPointF(5, 21));
-            p.drawPolygon(QPolygonF({QPointF(5, 4), QPointF(19, 4), QPointF(16, 8.5), QPointF(19, 13), QPointF(5, 13)}));
-            break;
-        case AppIcon::undo: {
-            QPainterPath turn;
-            turn.moveTo(5, 10);
-            turn.lineTo(14.5, 10);
-            turn.cubicTo(21, 10, 21, 19, 14.5, 19);
-            turn.lineTo(9, 19);
-            p.drawPath(turn);
-            p.drawPolyline(QPolygonF({QPointF(8.5, 6.5), QPointF(5, 10), QPointF(8.5, 13.5)}));
-            break;
-        }
         case AppIcon::swapHorizontal:
             p.drawLine(QPointF(4, 8.5), QPointF(19, 8.5));
             p.drawPolyline(QPolygonF({QPointF(15.5, 5), QPointF(19, 8.5), QPointF(15.5, 12)}));

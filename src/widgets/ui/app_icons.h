@@ -48,8 +48,6 @@ enum class AppIcon {
     pushPin, notificationsOff, archive, unarchive, cleaning,
     // Pricing: the member hint's laurel, quantities, a SKU's options.
     premium, numbers, style,
-    // The shared catalogue: adding from it, submissions, a report, a withdrawal.
-    libraryAdd, outbox, flag, undo,
     // The wallet's net badge.
     swapHorizontal,
 };

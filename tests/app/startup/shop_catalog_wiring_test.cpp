@@ -31,7 +31,8 @@ TEST_F(ShopCatalogWiringTest, APushOpensTheSubmissionsWithTheNamedOneFocused) {
     if (HasFatalFailure()) return;
     shop.catalog.seedSubmissions(QStringLiteral("1001"));
     const QString focus = shop.catalog.submissions().at(3).catalogid;
-    find<PushService>().handleMessageData(Json{{"kind", "shop_catalog"}, {"merchantid", "1001"}, {"catalogid", toStd(focus)}});
+    find<PushService>().handleMessageData(
+        Json{{"kind", "shop_catalog"}, {"merchantid", "1001"}, {"catalogid", toStd(focus)}});
     QWidget* block = shown<QWidget>(QStringLiteral("shopcat_mine_block_") + focus, 30000);
     ASSERT_TRUE(block);
     EXPECT_TRUE(block->property("focused").toBool());

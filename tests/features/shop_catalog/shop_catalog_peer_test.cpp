@@ -74,11 +74,13 @@ protected:
     }
 
     // The add sheet as the user confirms it with the price typed.
-    QCoro::Task<std::optional<QList<ShopCatalogUseResult>>> addAll(ShopManage s, QList<ShopCatalogItem> items, QString price) {
+    QCoro::Task<std::optional<QList<ShopCatalogUseResult>>> addAll(ShopManage s, QList<ShopCatalogItem> items,
+                                                                   QString price) {
         ShopCatalogAddController sheet(addDeps(), std::move(s), std::move(items));
         sheet.price().setText(price);
         std::optional<QList<ShopCatalogUseResult>> out;
-        QObject::connect(&sheet, &ShopCatalogAddController::closeWith, [&out](QList<ShopCatalogUseResult> r) { out = r; });
+        QObject::connect(&sheet, &ShopCatalogAddController::closeWith,
+                         [&out](QList<ShopCatalogUseResult> r) { out = r; });
         co_await sheet.submitTask();
         co_return out;
     }
@@ -89,7 +91,9 @@ protected:
         d.scan = [this] { return ready(scanned); };
         d.promptBarcode = [this] { return ready(typed); };
         d.pickFilter = [this](QPair<QString, QString>) { return ready(filter); };
-        d.addSheet = [this](ShopManage s, QList<ShopCatalogItem> items) { return addAll(std::move(s), std::move(items), "12.50"); };
+        d.addSheet = [this](ShopManage s, QList<ShopCatalogItem> items) {
+            return addAll(std::move(s), std::move(items), "12.50");
+        };
         d.changed = [this](QString m) { ShopCatalogResident::changed(cache, m); };
         d.toast = [this](QString text, MessageType) { toasts << text; };
         d.manualAnswer = ScanPicker::scanPickManual();
@@ -249,7 +253,8 @@ TEST_F(ShopCatalogPeerTest, FortyFiveProductsGoInChunksAndAFailedSecondChunkIsPa
     // The first chunk failing keeps the sheet open: nothing comes back.
     shop.catalog.useChunks.clear();
     shop.catalog.failUseCall = 1;
-    const std::optional<QList<ShopCatalogUseResult>> none = test::await(addAll(store(), {all->state().get().page->items[0]}, ""));
+    const std::optional<QList<ShopCatalogUseResult>> none =
+        test::await(addAll(store(), {all->state().get().page->items[0]}, ""));
     EXPECT_FALSE(none);
 }
 
@@ -286,10 +291,12 @@ TEST_F(ShopCatalogPeerTest, TheAddSheetPricesPerSkuAndRefusesBadAmounts) {
 TEST_F(ShopCatalogPeerTest, TheProductPageAddsOrReloadsAStaleEntry) {
     ShopCatalogDetailDeps d;
     d.get = [this](QString m, QString c) { return api.get(m, c); };
-    d.addSheet = [this](ShopManage s, ShopCatalogDetail detail) -> QCoro::Task<std::optional<QList<ShopCatalogUseResult>>> {
+    d.addSheet = [this](ShopManage s,
+                        ShopCatalogDetail detail) -> QCoro::Task<std::optional<QList<ShopCatalogUseResult>>> {
         ShopCatalogAddController sheet(addDeps(), std::move(s), {}, std::move(detail));
         std::optional<QList<ShopCatalogUseResult>> out;
-        QObject::connect(&sheet, &ShopCatalogAddController::closeWith, [&out](QList<ShopCatalogUseResult> r) { out = r; });
+        QObject::connect(&sheet, &ShopCatalogAddController::closeWith,
+                         [&out](QList<ShopCatalogUseResult> r) { out = r; });
         co_await sheet.submitTask();
         co_return out;
     };
@@ -352,19 +359,22 @@ protected:
         co_return ShopProductEdit::fromJson(r.value().value_or(Json()), numbers);
     }
 
-    std::unique_ptr<ShopCatalogSubmitController> submitPage(ShopManage s, QString catalogid = "0", QString version = {}) {
+    std::unique_ptr<ShopCatalogSubmitController> submitPage(ShopManage s, QString catalogid = "0",
+                                                            QString version = {}) {
         ShopCatalogSubmitDeps d;
         d.product = [this](QString m, QString p) { return productOf(std::move(m), std::move(p)); };
         d.preview = [this](QString m, QString p, QString l) { return api.submitPreview(m, p, l); };
         d.submit = [this](ShopCatalogSubmit s) { return api.submit(s); };
         d.toast = [this](QString text, MessageType) { toasts << text; };
-        d.editDesc = [this](QString, QList<ShopDescBlock>, ShopProductLimits, QMap<QString, ShopMedia>) { return ready(descAnswer); };
+        d.editDesc = [this](QString, QList<ShopDescBlock>, ShopProductLimits, QMap<QString, ShopMedia>) {
+            return ready(descAnswer);
+        };
         d.errArgs = [](const Result& r) -> std::optional<Json> {
             if (!r.value() || !r.value()->is_object() || !r.value()->contains("args")) return std::nullopt;
             return (*r.value())["args"];
         };
-        auto c = std::make_unique<ShopCatalogSubmitController>(std::move(d),
-                                                               ShopCatalogSubmitArgs{std::move(s), productid, catalogid, version, false});
+        auto c = std::make_unique<ShopCatalogSubmitController>(
+            std::move(d), ShopCatalogSubmitArgs{std::move(s), productid, catalogid, version, false});
         QObject::connect(c.get(), &ShopCatalogSubmitController::closeWith, [this](bool done) { closed << done; });
         c->start();
         test::await(c->load(false));
@@ -487,7 +497,9 @@ TEST_F(ShopCatalogSubmitPeerTest, ABlockedDescriptionNamesTheDescriptionAndALock
     locked.state = 3;
     ShopCatalogSubmitDeps never;
     never.product = [](QString, QString) -> QCoro::Task<ShopProductEdit> { throw std::logic_error("asked"); };
-    never.preview = [](QString, QString, QString) -> QCoro::Task<ShopCatalogSubmitPreview> { throw std::logic_error("asked"); };
+    never.preview = [](QString, QString, QString) -> QCoro::Task<ShopCatalogSubmitPreview> {
+        throw std::logic_error("asked");
+    };
     ShopCatalogSubmitController refused(std::move(never), ShopCatalogSubmitArgs{locked, productid, "0", {}, false});
     refused.start();
     EXPECT_FALSE(refused.allowed());
@@ -511,7 +523,8 @@ TEST_F(ShopCatalogPeerTest, SubmissionsAreWithdrawnAndResubmittedAndAPushFocuses
     const QString focus = seeded.at(3).catalogid;
 
     // As the route builds it from a push's arguments: the store loaded, the submission focused.
-    ShopCatalogMineController c(d, std::nullopt, QString(), Json{{"merchantid", toStd(kStore)}, {"catalogid", toStd(focus)}});
+    ShopCatalogMineController c(d, std::nullopt, QString(),
+                                Json{{"merchantid", toStd(kStore)}, {"catalogid", toStd(focus)}});
     EXPECT_EQ(c.merchantid(), kStore);
     EXPECT_EQ(c.focus(), focus);
     test::await(c.load());

@@ -71,7 +71,8 @@ TEST(ShopCatalogRules, AFailedUseIsToldByItsKeyItsViolationsOrInGeneral) {
 }
 
 TEST(ShopCatalogRules, RouteArgumentsBadgesTextsAndChunks) {
-    EXPECT_EQ(shopCatalogMineArgs(Json{{"merchantid", 1001}, {"catalogid", "6001"}}), (QPair<QString, QString>{"1001", "6001"}));
+    EXPECT_EQ(shopCatalogMineArgs(Json{{"merchantid", 1001}, {"catalogid", "6001"}}),
+              (QPair<QString, QString>{"1001", "6001"}));
     EXPECT_EQ(shopCatalogMineArgs(Json{{"merchantid", "1001"}}), (QPair<QString, QString>{"1001", ""}));
     EXPECT_EQ(shopCatalogMineArgs(Json("1001")), (QPair<QString, QString>{}));
 
@@ -80,8 +81,12 @@ TEST(ShopCatalogRules, RouteArgumentsBadgesTextsAndChunks) {
         qint64 tier;
         std::optional<QString> key;
     };
-    const Case cases[] = {{2, 1, "shopcat_badge_standard"}, {2, 2, "shopcat_state_shared"}, {3, 2, "shopcat_state_unlisted"},
-                          {4, 1, "shopcat_state_review"},   {5, 2, "shopcat_state_withdrawn"}, {1, 2, std::nullopt},
+    const Case cases[] = {{2, 1, "shopcat_badge_standard"},
+                          {2, 2, "shopcat_state_shared"},
+                          {3, 2, "shopcat_state_unlisted"},
+                          {4, 1, "shopcat_state_review"},
+                          {5, 2, "shopcat_state_withdrawn"},
+                          {1, 2, std::nullopt},
                           {6, 2, std::nullopt}};
     for (const Case& c : cases) {
         ShopCatalogMine m;

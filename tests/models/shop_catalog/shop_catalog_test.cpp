@@ -49,7 +49,8 @@ TEST(ShopCatalogRecords, AnItemReadsEveryValueLeniently) {
         EXPECT_FALSE(i.cover);
         EXPECT_FALSE(i.usedBefore());
     }
-    for (const char* none : {"", "0"}) EXPECT_FALSE(ShopCatalogItem::fromJson(Json{{"used_by_me", none}}).usedBefore()) << none;
+    for (const char* none : {"", "0"})
+        EXPECT_FALSE(ShopCatalogItem::fromJson(Json{{"used_by_me", none}}).usedBefore()) << none;
 }
 
 TEST(ShopCatalogRecords, FlagsAreTrueOnlyForTrueOneAndTheTextOne) {
@@ -57,8 +58,8 @@ TEST(ShopCatalogRecords, FlagsAreTrueOnlyForTrueOneAndTheTextOne) {
         Json value;
         bool flag;
     };
-    const Case cases[] = {{true, true},   {1, true},     {"1", true},   {1.0, true},  {false, false},
-                          {0, false},     {"true", false}, {"yes", false}, {2, false}, {nullptr, false}};
+    const Case cases[] = {{true, true}, {1, true},       {"1", true},    {1.0, true}, {false, false},
+                          {0, false},   {"true", false}, {"yes", false}, {2, false},  {nullptr, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(ShopCatalogMine::fromJson(Json{{"can_withdraw", c.value}}).canWithdraw, c.flag) << c.value.dump();
         EXPECT_EQ(ShopCatalogSubmitPreview::fromJson(Json{{"has_draft", c.value}}).hasDraft, c.flag) << c.value.dump();
@@ -83,9 +84,11 @@ TEST(ShopCatalogRecords, AQueryIsItsKey) {
     const ShopCatalogQuery tea = empty.copyWith(QStringLiteral("tea"));
     EXPECT_EQ(tea.key(), "k=tea|c=|b=|f=|t=");
     EXPECT_TRUE(tea.searching());
-    EXPECT_TRUE(empty.copyWith(std::nullopt, std::nullopt, QStringLiteral("955")).searching()) << "a barcode searches too";
+    EXPECT_TRUE(empty.copyWith(std::nullopt, std::nullopt, QStringLiteral("955")).searching())
+        << "a barcode searches too";
     EXPECT_FALSE(empty.copyWith(std::nullopt, QStringLiteral("12")).searching()) << "a category browses";
-    const ShopCatalogQuery t1 = tea.copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt, QStringLiteral("1"));
+    const ShopCatalogQuery t1 =
+        tea.copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt, QStringLiteral("1"));
     EXPECT_NE(t1, tea) << "only the tier differs";
     EXPECT_EQ(t1, (ShopCatalogQuery{"tea", "", "", "", "1"}));
     EXPECT_EQ(qHash(t1), qHash((ShopCatalogQuery{"tea", "", "", "", "1"})));
@@ -94,19 +97,20 @@ TEST(ShopCatalogRecords, AQueryIsItsKey) {
 }
 
 TEST(ShopCatalogRecords, TheDetailReadsItsDocumentAndPicksTheDescriptionShown) {
-    const Json reply{{"catalogid", "5001"},
-                     {"tier", 1},
-                     {"doc",
-                      Json{{"title", Json{{"zh", "乌龙茶"}}},
-                           {"subtitle", "plain"},
-                           {"media", Json::array({Json{{"k", "1.png"}}, Json{{"k", ""}}, 7, Json{{"k", "2.png"}, {"t", 2}}})},
-                           {"specs", Json::array({Json{{"name", Json{{"en", "Size"}}},
-                                                       {"values", Json::array({Json{{"name", Json{{"en", "S"}}}}, 3})}}})},
-                           {"optgroups", Json::array({Json{{"key", "sweet"}, {"options", Json::array({Json{{"name", "Less"}}})}}})},
-                           {"desc", Json{{"en", Json::array({Json{{"t", "p"}, {"text", "Hello"}}})}, {"ms", "not a list"}}}}},
-                     {"attr_view", Json::array({Json{{"key", "cert"}, {"value", Json::array({"Halal", 22000})}},
-                                                Json{{"key", "w"}, {"value", 250}, {"unit", "g"}}})},
-                     {"skus_view", Json::array({Json{{"spec_key", "1:1"}, {"label", "S"}, {"ref_price", "100"}}})}};
+    const Json reply{
+        {"catalogid", "5001"},
+        {"tier", 1},
+        {"doc",
+         Json{{"title", Json{{"zh", "乌龙茶"}}},
+              {"subtitle", "plain"},
+              {"media", Json::array({Json{{"k", "1.png"}}, Json{{"k", ""}}, 7, Json{{"k", "2.png"}, {"t", 2}}})},
+              {"specs", Json::array({Json{{"name", Json{{"en", "Size"}}},
+                                          {"values", Json::array({Json{{"name", Json{{"en", "S"}}}}, 3})}}})},
+              {"optgroups", Json::array({Json{{"key", "sweet"}, {"options", Json::array({Json{{"name", "Less"}}})}}})},
+              {"desc", Json{{"en", Json::array({Json{{"t", "p"}, {"text", "Hello"}}})}, {"ms", "not a list"}}}}},
+        {"attr_view", Json::array({Json{{"key", "cert"}, {"value", Json::array({"Halal", 22000})}},
+                                   Json{{"key", "w"}, {"value", 250}, {"unit", "g"}}})},
+        {"skus_view", Json::array({Json{{"spec_key", "1:1"}, {"label", "S"}, {"ref_price", "100"}}})}};
     const ShopCatalogDetail d = ShopCatalogDetail::fromJson(reply);
     EXPECT_EQ(d.item.catalogid, "5001");
     EXPECT_EQ(d.item.tier, 1);
@@ -137,15 +141,16 @@ TEST(ShopCatalogRecords, TheDetailReadsItsDocumentAndPicksTheDescriptionShown) {
 }
 
 TEST(ShopCatalogRecords, ThePreviewTakesMapLabelsOnlyAndSkipsKeylessMedia) {
-    const ShopCatalogSubmitPreview p = ShopCatalogSubmitPreview::fromJson(
-        Json{{"live_rev", 3},
-             {"title", "plain"},
-             {"subtitle", Json{{"en", "Sub"}}},
-             {"blocks", Json{{"zh", Json::array({Json{{"t", "p"}, {"text", "x"}}})}, {"en", 5}}},
-             {"media", Json::array({Json{{"key", ""}, {"url", "u0"}}, Json{{"key", "a"}, {"url", "u1"}, {"exp_ms", "1700"}},
-                                    Json{{"key", "b"}, {"url", nullptr}, {"exp_ms", 17.9}}, "junk",
-                                    Json{{"key", "a"}, {"url", "u2"}, {"exp_ms", 5}}})},
-             {"skus", Json::array({Json{{"skuid", 11}, {"spec", 42}, {"barcode", "955"}}, Json{{"skuid", "12"}, {"spec", "Red"}}})}});
+    const ShopCatalogSubmitPreview p = ShopCatalogSubmitPreview::fromJson(Json{
+        {"live_rev", 3},
+        {"title", "plain"},
+        {"subtitle", Json{{"en", "Sub"}}},
+        {"blocks", Json{{"zh", Json::array({Json{{"t", "p"}, {"text", "x"}}})}, {"en", 5}}},
+        {"media", Json::array({Json{{"key", ""}, {"url", "u0"}}, Json{{"key", "a"}, {"url", "u1"}, {"exp_ms", "1700"}},
+                               Json{{"key", "b"}, {"url", nullptr}, {"exp_ms", 17.9}}, "junk",
+                               Json{{"key", "a"}, {"url", "u2"}, {"exp_ms", 5}}})},
+        {"skus", Json::array({Json{{"skuid", 11}, {"spec", 42}, {"barcode", "955"}},
+                              Json{{"skuid", "12"}, {"spec", "Red"}}})}});
     EXPECT_EQ(p.liveRev, 3);
     EXPECT_TRUE(p.title.isEmpty()) << "a plain text is not taken";
     EXPECT_EQ(p.subtitle.of("en"), "Sub");
@@ -159,7 +164,8 @@ TEST(ShopCatalogRecords, ThePreviewTakesMapLabelsOnlyAndSkipsKeylessMedia) {
     EXPECT_EQ(p.media["b"].expMs, 17) << "a fraction is cut";
     EXPECT_EQ(p.media["b"].url, "");
     EXPECT_EQ(ShopCatalogSubmitPreview::fromJson(Json{{"media", Json::array({Json{{"key", "c"}, {"exp_ms", "1700"}}})}})
-                  .media["c"].expMs,
+                  .media["c"]
+                  .expMs,
               1700)
         << "a text of digits is parsed";
     ASSERT_EQ(p.skus.size(), 2);
@@ -202,9 +208,8 @@ TEST(ShopCatalogRecords, TheSubmissionWritesItsKeysInOrderWithNullsForTheUnchang
 
 TEST(ShopCatalogRecords, UseItemsAndTheirResults) {
     ShopCatalogUseItem item{"5001", 3, {"s1"}, "", {{"1:2", "1500"}, {"1:1", "900"}}};
-    EXPECT_EQ(item.toJson().dump(),
-              R"({"catalogid":"5001","ver":3,"sections":["s1"],"price":"",)"
-              R"("skus":[{"spec_key":"1:2","price":"1500"},{"spec_key":"1:1","price":"900"}]})")
+    EXPECT_EQ(item.toJson().dump(), R"({"catalogid":"5001","ver":3,"sections":["s1"],"price":"",)"
+                                    R"("skus":[{"spec_key":"1:2","price":"1500"},{"spec_key":"1:1","price":"900"}]})")
         << "SKU prices in the order given";
 
     struct Case {
@@ -217,7 +222,9 @@ TEST(ShopCatalogRecords, UseItemsAndTheirResults) {
                           {Json{{"productid", ""}}, false}};
     for (const Case& c : cases) EXPECT_EQ(ShopCatalogUseResult::fromJson(c.value).ok(), c.ok) << c.value.dump();
     const QList<ShopCatalogUseResult> list = ShopCatalogUseResult::listOf(
-        Json{{"items", Json::array({Json{{"catalogid", "1"}, {"violations", Json::array({Json{{"path", "p"}, {"key", "k"}}})}}, 3})}});
+        Json{{"items",
+              Json::array(
+                  {Json{{"catalogid", "1"}, {"violations", Json::array({Json{{"path", "p"}, {"key", "k"}}})}}, 3})}});
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list[0].violations.size(), 1);
     EXPECT_EQ(list[1].catalogid, "") << "an element that is no map reads as defaults";
@@ -240,7 +247,8 @@ TEST(ShopCatalogRecords, ASubmissionsNoteAndPage) {
     EXPECT_EQ(m.item.catalogid, "6001");
     EXPECT_EQ(m.version, "4");
     EXPECT_TRUE(m.canResubmit);
-    const ShopCatalogMinePage page = ShopCatalogMinePage::fromJson(Json{{"items", Json::array({s3, s4})}, {"next", "c2"}});
+    const ShopCatalogMinePage page =
+        ShopCatalogMinePage::fromJson(Json{{"items", Json::array({s3, s4})}, {"next", "c2"}});
     EXPECT_EQ(page.items.size(), 2);
     EXPECT_EQ(page.next, "c2");
 }

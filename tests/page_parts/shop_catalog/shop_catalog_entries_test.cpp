@@ -34,7 +34,8 @@ QStringList visibleKeys(const ShopManage& store) {
 TEST(ShopCatalogEntries, TheConsoleRowsFollowTheUsersPermissions) {
     EXPECT_EQ(visibleKeys(storeWith({"product"})), QStringList({"shop_manage_catalog"}));
     EXPECT_EQ(visibleKeys(storeWith({"settings"})), QStringList({"shop_manage_catalog_mine"}));
-    EXPECT_EQ(visibleKeys(storeWith({}, 1, 1)), QStringList({"shop_manage_catalog", "shop_manage_catalog_mine"})) << "the owner";
+    EXPECT_EQ(visibleKeys(storeWith({}, 1, 1)), QStringList({"shop_manage_catalog", "shop_manage_catalog_mine"}))
+        << "the owner";
     EXPECT_TRUE(visibleKeys(storeWith({"orders"})).isEmpty());
 
     // A row opens its page through the bag once the catalogue area filled it.
@@ -45,7 +46,8 @@ TEST(ShopCatalogEntries, TheConsoleRowsFollowTheUsersPermissions) {
     for (const ShopCatalogEntry& e : shopCatalogEntries(pages)) e.build(storeWith({}, 1, 1));
     EXPECT_EQ(opened, QStringList({"search:1001", "mine:1001"}));
     ShopCatalogPages empty;
-    for (const ShopCatalogEntry& e : shopCatalogEntries(empty)) e.build(storeWith({}, 1, 1));  // nothing registered: nothing
+    for (const ShopCatalogEntry& e : shopCatalogEntries(empty))
+        e.build(storeWith({}, 1, 1));  // nothing registered: nothing
 }
 
 TEST(ShopCatalogEntries, SubmitStateOriginAndMenu) {
@@ -55,9 +57,10 @@ TEST(ShopCatalogEntries, SubmitStateOriginAndMenu) {
         QString submitted;
         ShopProductSubmitState state;
     };
-    const Case cases[] = {{true, 3, "0", ShopProductSubmitState::ready},      {false, 3, "0", ShopProductSubmitState::blocked},
-                          {true, 0, "0", ShopProductSubmitState::noLive},     {false, 0, "", ShopProductSubmitState::noLive},
-                          {true, 0, "17", ShopProductSubmitState::submitted}, {false, 2, "17", ShopProductSubmitState::submitted}};
+    const Case cases[] = {
+        {true, 3, "0", ShopProductSubmitState::ready},      {false, 3, "0", ShopProductSubmitState::blocked},
+        {true, 0, "0", ShopProductSubmitState::noLive},     {false, 0, "", ShopProductSubmitState::noLive},
+        {true, 0, "17", ShopProductSubmitState::submitted}, {false, 2, "17", ShopProductSubmitState::submitted}};
     for (const Case& c : cases) EXPECT_EQ(shopProductSubmitState(c.can, c.live, c.submitted), c.state) << c.live;
 
     test::CatalogTexts texts({{"shopcat_origin_catalog", "From the catalogue"}});

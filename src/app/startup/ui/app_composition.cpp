@@ -341,9 +341,10 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerShopC2EditSlots(merchant.slots, extensions.shopPayMethods, extensions.session, app.shop);
     // The product editor, the store list and the store console's way in, over those bags.
     registerShopProduct(extensions, ShopEditingUiDeps{app.shop, &time, app.appData.dicts}, merchant);
-    // The shared catalogue's pages, the console's catalogue rows, the editor's catalogue menu and a new product's source.
-    registerShopCatalogUi(extensions, ShopCatalogUiDeps{app.shop, &time, [shopScan]() -> ScanPicker* { return *shopScan; },
-                                                        &merchant.slots, &merchant.pages});
+    // The shared catalogue's pages, its console rows, the editor's catalogue menu and a new product's source.
+    registerShopCatalogUi(extensions,
+                          ShopCatalogUiDeps{app.shop, &time, [shopScan]() -> ScanPicker* { return *shopScan; },
+                                            &merchant.slots, &merchant.pages});
     // The week of a time-slot pool and its slot sheet, and the slot rule block, for the pool editor.
     joinShopStockSlots(stockPages, registerShopStockSlotsUi(extensions, app.shop, &time));
     // The storefront's favourites page and the guest shell's shop home.

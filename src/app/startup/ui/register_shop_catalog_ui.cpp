@@ -64,12 +64,13 @@ struct Ctx {
 };
 
 // The media signer's catalogue pictures through the catalogue client.
-QCoro::Task<QHash<QString, QPair<QString, qint64>>> signPictures(ShopCatalogApi* api, QString merchantid, QString catalogid,
-                                                                 QStringList keys) {
+QCoro::Task<QHash<QString, QPair<QString, qint64>>> signPictures(ShopCatalogApi* api, QString merchantid,
+                                                                 QString catalogid, QStringList keys) {
     auto signing = api->sign(std::move(merchantid), std::move(catalogid), std::move(keys));
     const QHash<QString, ShopCatalogSigned> signedUrls = co_await signing;
     QHash<QString, QPair<QString, qint64>> out;
-    for (auto it = signedUrls.cbegin(); it != signedUrls.cend(); ++it) out.insert(it.key(), {it.value().url, it.value().expMs});
+    for (auto it = signedUrls.cbegin(); it != signedUrls.cend(); ++it)
+        out.insert(it.key(), {it.value().url, it.value().expMs});
     co_return out;
 }
 
@@ -78,9 +79,13 @@ QString uiLang(ShopServices* shop) {
     return code.isEmpty() ? QStringLiteral("zh") : code;
 }
 
-QWidget* context() { return dynamic_cast<QWidget*>(rootNavigator()); }
+QWidget* context() {
+    return dynamic_cast<QWidget*>(rootNavigator());
+}
 
-void toast(const QString& text, MessageType kind) { SnackbarUtil::say(text, kind); }
+void toast(const QString& text, MessageType kind) {
+    SnackbarUtil::say(text, kind);
+}
 
 // A shared-catalogue picture: signed through the catalogue's own path, cached under "c:<catalogid>".
 ShopMediaRef catalogRef(const QString& merchantid, const QString& catalogid) {
@@ -91,8 +96,9 @@ ShopMediaRef catalogRef(const QString& merchantid, const QString& catalogid) {
     return ref;
 }
 
-QWidget* image(ShopServices* shop, const QString& merchantid, const QString& catalogid, const std::optional<ShopMedia>& media,
-               const QString& name, int size, bool full, int radius, QWidget* parent) {
+QWidget* image(ShopServices* shop, const QString& merchantid, const QString& catalogid,
+               const std::optional<ShopMedia>& media, const QString& name, int size, bool full, int radius,
+               QWidget* parent) {
     ShopMediaImageArgs a;
     a.media = media;
     a.name = name;
@@ -147,7 +153,8 @@ QCoro::Task<std::any> push(QString name, QWidget* page) {
     co_return co_await nav->pushPlain(std::move(name), {}, page, {});
 }
 
-QCoro::Task<std::optional<QList<ShopCatalogUseResult>>> addSheet(Ctx* ctx, ShopManage store, QList<ShopCatalogItem> items,
+QCoro::Task<std::optional<QList<ShopCatalogUseResult>>> addSheet(Ctx* ctx, ShopManage store,
+                                                                 QList<ShopCatalogItem> items,
                                                                  std::optional<ShopCatalogDetail> detail) {
     ShopCatalogApi* api = ctx->api.get();
     ShopServices* shop = ctx->shop;
@@ -187,7 +194,8 @@ QCoro::Task<std::optional<QPair<QString, QString>>> pickFilter(QPair<QString, QS
         groups << new AppFilterChoice<QString>(std::move(tier));
         return groups;
     };
-    return showAppFilterSheet<Value>(context(), std::move(builder), QStringLiteral("shopcat_filter"), Value{}, std::move(present));
+    return showAppFilterSheet<Value>(context(), std::move(builder), QStringLiteral("shopcat_filter"), Value{},
+                                     std::move(present));
 }
 
 QCoro::Task<std::optional<QString>> promptBarcode() {
@@ -202,12 +210,16 @@ QCoro::Task<> openDetail(Ctx* ctx, ShopManage store, QString catalogid) {
     ShopServices* shop = ctx->shop;
     ShopCatalogDetailDeps d;
     d.get = [api](QString m, QString c) { return api->get(std::move(m), std::move(c)); };
-    d.report = [api](QString c, ShopCatalogReport r) { return api->report(std::move(c), r.reason, r.detail, r.evidenceUrl); };
+    d.report = [api](QString c, ShopCatalogReport r) {
+        return api->report(std::move(c), r.reason, r.detail, r.evidenceUrl);
+    };
     if (ctx->pages && ctx->pages->reportSheet) {
         ShopCatalogPages* pages = ctx->pages;
         d.pickReport = [pages] { return pages->reportSheet(); };
     }
-    d.addSheet = [ctx](ShopManage s, ShopCatalogDetail detail) { return addSheet(ctx, std::move(s), {}, std::move(detail)); };
+    d.addSheet = [ctx](ShopManage s, ShopCatalogDetail detail) {
+        return addSheet(ctx, std::move(s), {}, std::move(detail));
+    };
     d.changed = [shop](QString m) { changed(shop, m); };
     // The product page gives its place to the editor: it closes with the new product's id.
     d.openEditor = [](ShopManage, QString productid) {
@@ -219,7 +231,8 @@ QCoro::Task<> openDetail(Ctx* ctx, ShopManage store, QString catalogid) {
     auto* c = new ShopCatalogDetailController(std::move(d), store, catalogid);
     ShopCatalogDetailViewParts parts;
     const QString merchantid = store.merchantid;
-    parts.gallery = [shop, merchantid, catalogid](const QList<ShopMedia>& media, const QString& name, QWidget* parent) -> QWidget* {
+    parts.gallery = [shop, merchantid, catalogid](const QList<ShopMedia>& media, const QString& name,
+                                                  QWidget* parent) -> QWidget* {
         ShopProductGalleryArgs g;
         g.media = media;
         g.owner = catalogRef(merchantid, catalogid);
@@ -266,7 +279,9 @@ QCoro::Task<> openSearch(Ctx* ctx, ShopManage store) {
     d.promptBarcode = &promptBarcode;
     d.pickFilter = &pickFilter;
     d.openDetail = [ctx](ShopManage s, QString c) { return openDetail(ctx, std::move(s), std::move(c)); };
-    d.addSheet = [ctx](ShopManage s, QList<ShopCatalogItem> items) { return addSheet(ctx, std::move(s), std::move(items), std::nullopt); };
+    d.addSheet = [ctx](ShopManage s, QList<ShopCatalogItem> items) {
+        return addSheet(ctx, std::move(s), std::move(items), std::nullopt);
+    };
     d.changed = [shop](QString m) { changed(shop, m); };
     d.toast = &toast;
     d.manualAnswer = ScanPicker::scanPickManual();
@@ -286,9 +301,9 @@ QCoro::Task<> openSearch(Ctx* ctx, ShopManage store) {
     co_await push(QStringLiteral("shop_catalog"), page);
 }
 
-QCoro::Task<std::optional<QList<ShopDescBlock>>> editDesc(ShopServices* shop, QString merchantid, QString productid, QString lang,
-                                                          QList<ShopDescBlock> blocks, ShopProductLimits limits,
-                                                          QMap<QString, ShopMedia> media) {
+QCoro::Task<std::optional<QList<ShopDescBlock>>> editDesc(ShopServices* shop, QString merchantid, QString productid,
+                                                          QString lang, QList<ShopDescBlock> blocks,
+                                                          ShopProductLimits limits, QMap<QString, ShopMedia> media) {
     ShopDescPageArgs a;
     a.merchantid = merchantid;
     a.productid = productid;
@@ -316,12 +331,15 @@ QCoro::Task<std::optional<QList<ShopDescBlock>>> editDesc(ShopServices* shop, QS
     co_return co_await ShopProductDescPage::open(std::move(a), std::move(parts));
 }
 
-QCoro::Task<bool> openSubmit(Ctx* ctx, ShopManage store, QString productid, QString catalogid, QString version, bool manual) {
+QCoro::Task<bool> openSubmit(Ctx* ctx, ShopManage store, QString productid, QString catalogid, QString version,
+                             bool manual) {
     ShopCatalogApi* api = ctx->api.get();
     ShopServices* shop = ctx->shop;
     ShopCatalogSubmitDeps d;
     d.product = [shop](QString m, QString p) { return shop->products().get(std::move(m), std::move(p)); };
-    d.preview = [api](QString m, QString p, QString l) { return api->submitPreview(std::move(m), std::move(p), std::move(l)); };
+    d.preview = [api](QString m, QString p, QString l) {
+        return api->submitPreview(std::move(m), std::move(p), std::move(l));
+    };
     d.submit = [api](ShopCatalogSubmit s) { return api->submit(std::move(s)); };
     const QString merchantid = store.merchantid;
     d.editDesc = [shop, merchantid, productid](QString lang, QList<ShopDescBlock> blocks, ShopProductLimits limits,
@@ -332,8 +350,8 @@ QCoro::Task<bool> openSubmit(Ctx* ctx, ShopManage store, QString productid, QStr
     d.toast = &toast;
     d.uiLang = [shop] { return uiLang(shop); };
     d.errArgs = [](const Result& r) { return ShopProductApi::shopErrArgs(r); };
-    ShopCatalogSubmitArgs args{std::move(store), std::move(productid), catalogid.isEmpty() ? QStringLiteral("0") : catalogid,
-                               std::move(version), manual};
+    ShopCatalogSubmitArgs args{std::move(store), std::move(productid),
+                               catalogid.isEmpty() ? QStringLiteral("0") : catalogid, std::move(version), manual};
     auto* c = new ShopCatalogSubmitController(std::move(d), std::move(args));
     auto* page = new ShopCatalogSubmitView(*c, ctx->time);
     c->setParent(page);
@@ -350,7 +368,9 @@ ShopCatalogMineDeps mineDeps(Ctx* ctx) {
     ShopServices* shop = ctx->shop;
     ShopCatalogMineDeps d;
     d.mine = [api](QString m, QString after) { return api->mine(std::move(m), std::move(after)); };
-    d.withdraw = [api](QString m, QString c, QString v) { return api->withdraw(std::move(m), std::move(c), std::move(v)); };
+    d.withdraw = [api](QString m, QString c, QString v) {
+        return api->withdraw(std::move(m), std::move(c), std::move(v));
+    };
     d.loadStore = [shop](QString m) { return loadStore(shop, std::move(m)); };
     d.submit = [ctx](ShopManage s, QString p, QString c, QString v, bool manual) {
         return openSubmit(ctx, std::move(s), std::move(p), std::move(c), std::move(v), manual);
@@ -381,8 +401,8 @@ QCoro::Task<> openMine(Ctx* ctx, ShopManage store, QString focus) {
     const QString merchantid = store.merchantid;
     auto* c = new ShopCatalogMineController(mineDeps(ctx), std::move(store), std::move(focus));
     auto* page = new ShopCatalogMineView(*c, mineParts(ctx, merchantid, [] {
-                                             if (RootNavigator* nav = rootNavigator()) nav->pop();
-                                         }));
+        if (RootNavigator* nav = rootNavigator()) nav->pop();
+    }));
     c->setParent(page);
     c->start();
     co_await push(QStringLiteral("shop_catalog_mine"), page);
@@ -413,7 +433,8 @@ void registerMineRoute(Ctx* ctx) {
     entry.page = [ctx](const RoutePage&, QWidget* parent) -> QWidget* {
         ShopCatalogMineController& c = find<ShopCatalogMineController>();
         c.start();
-        return new ShopCatalogMineView(c, mineParts(ctx, c.merchantid(), [] { safeBack(routePath(RouteId::home)); }), parent);
+        return new ShopCatalogMineView(c, mineParts(ctx, c.merchantid(), [] { safeBack(routePath(RouteId::home)); }),
+                                       parent);
     };
     AppPages::setPage(RouteId::shopCatalogMine, std::move(entry));
 }
@@ -454,7 +475,9 @@ ShopCatalogPages& registerShopCatalogUi(AppExtensions& extensions, ShopCatalogUi
     ctx->pages = &pages;
     ctx->products = deps.products;
     pages.search = [ctx](ShopManage store) { return d::openSearch(ctx.get(), std::move(store)); };
-    pages.mine = [ctx](ShopManage store, QString focus) { return d::openMine(ctx.get(), std::move(store), std::move(focus)); };
+    pages.mine = [ctx](ShopManage store, QString focus) {
+        return d::openMine(ctx.get(), std::move(store), std::move(focus));
+    };
     pages.openSearch = [ctx](const ShopManage& store) {
         runDetached(d::openSearch(ctx.get(), store), QStringLiteral("shop catalogue search"));
     };
@@ -462,13 +485,15 @@ ShopCatalogPages& registerShopCatalogUi(AppExtensions& extensions, ShopCatalogUi
         runDetached(d::openMine(ctx.get(), store, QString()), QStringLiteral("shop catalogue submissions"));
     };
     pages.submit = [ctx](ShopManage store, QString productid, QString catalogid, QString version, bool manual) {
-        return d::openSubmit(ctx.get(), std::move(store), std::move(productid), std::move(catalogid), std::move(version), manual);
+        return d::openSubmit(ctx.get(), std::move(store), std::move(productid), std::move(catalogid),
+                             std::move(version), manual);
     };
     if (ShopEditSlots* slots = deps.slots) {
-        slots->catalogMenuVisible = [](const ShopManage& store, bool saved) { return shopProductMenuVisible(store, saved); };
-        slots->catalogMenu = [ctx](QWidget* context, const ShopManage& store, const ShopProductEdit& product, bool dirty) {
-            return d::catalogMenu(ctx.get(), context, store, product, dirty);
+        slots->catalogMenuVisible = [](const ShopManage& store, bool saved) {
+            return shopProductMenuVisible(store, saved);
         };
+        slots->catalogMenu = [ctx](QWidget* context, const ShopManage& store, const ShopProductEdit& product,
+                                   bool dirty) { return d::catalogMenu(ctx.get(), context, store, product, dirty); };
         slots->productSource = &d::productSource;
     }
     ShopCatalogApi* api = ctx->api.get();

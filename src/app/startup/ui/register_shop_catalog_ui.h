@@ -23,7 +23,7 @@ struct ShopCatalogUiDeps {
     const TimeSource* time = nullptr;
     // The scanner, once the window phase made it; null: barcodes are typed.
     std::function<ScanPicker*()> scan;
-    ShopEditSlots* slots = nullptr;            // the product editor's points to fill
+    ShopEditSlots* slots = nullptr;              // the product editor's points to fill
     const ShopProductPages* products = nullptr;  // the product editor the product page opens
 };
 

@@ -117,6 +117,15 @@ ShopProductEditDeps editDeps(ShopServices* shop, const ShopEditSlots* slots) {
     d.mediaSetup = &mediaSetup;
     d.pickOneImage = [services = d.mediaServices](QString merchantid) { return pickOneImage(std::move(merchantid), services); };
     d.merge = &merge;
+    // The shared catalogue's menu, once the catalogue area filled its points (read when an editor opens).
+    if (slots && slots->catalogMenu && slots->catalogMenuVisible) {
+        d.catalogMenuVisible = [slots](const ShopManage& store, bool saved) {
+            return slots->catalogMenuVisible(store, saved);
+        };
+        d.catalogMenu = [slots](const ShopManage& store, const ShopProductEdit& product, bool dirty) {
+            return slots->catalogMenu(dynamic_cast<QWidget*>(rootNavigator()), store, product, dirty);
+        };
+    }
     if (slots) {
         d.slotCheck = [slots](const ShopProductEdit& product) -> std::optional<QString> {
             for (const ShopProductEditSlot* slot : slots->all()) {
@@ -299,8 +308,9 @@ ShopEditSectionDeps sectionDeps(ShopServices* shop, const ShopProductPages* page
 
 // The console rows the merchant areas have filled, in the console's order, as the user may see them.
 QList<ShopConsoleRow> consoleRows(const ShopMOrderPages* orders, const ShopRefundPages* refunds,
-                                  const ShopProductPages* products, const ShopPricePages* price, const ShopStockPages* stock,
-                                  const ShopPromoMPages* promo, const ShopCatalogPages* catalog, const ShopManage& store) {
+                                  const ShopProductPages* products, const ShopPricePages* price,
+                                  const ShopStockPages* stock, const ShopPromoMPages* promo,
+                                  const ShopCatalogPages* catalog, const ShopManage& store) {
     QList<ShopConsoleRow> out;
     if (products) {
         for (const ShopProductEntry& e : shopProductEntriesFor(*products, store)) out.append({e.key, e.icon, e.title(), e.open});

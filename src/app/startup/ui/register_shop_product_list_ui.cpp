@@ -133,12 +133,15 @@ ShopProductListDeps listDeps(ShopProductPages* pages, ShopServices* shop, const 
     // Asked only once the catalogue filled the source choice; otherwise a new product is made by hand.
     if (const ShopEditSlots* slots = sources.slots; slots && slots->productSource) {
         d.pickSource = [slots] { return slots->productSource(dynamic_cast<QWidget*>(rootNavigator())); };
-        d.openCatalog = [catalog = sources.catalog](ShopManage store) { return openCatalog(catalog, std::move(store)); };
+        d.openCatalog = [catalog = sources.catalog](ShopManage store) {
+            return openCatalog(catalog, std::move(store));
+        };
     }
     return d;
 }
 
-void openList(ShopProductPages* pages, ShopServices* shop, const ListSources& sources, const ShopManage& store, const QString& tab) {
+void openList(ShopProductPages* pages, ShopServices* shop, const ListSources& sources, const ShopManage& store,
+              const QString& tab) {
     RootNavigator* nav = rootNavigator();
     if (!nav) return;
     auto* controller = new ShopProductListController(listDeps(pages, shop, sources), store, tab);
@@ -181,7 +184,9 @@ void registerShopProductListUi(ShopProductPages& pages, ShopServices* shop, cons
     if (!shop) return;
     ShopProductPages* bag = &pages;
     d::ListSources sources{slots, std::move(catalog)};
-    pages.list = [bag, shop, sources](const ShopManage& store, const QString& tab) { d::openList(bag, shop, sources, store, tab); };
+    pages.list = [bag, shop, sources](const ShopManage& store, const QString& tab) {
+        d::openList(bag, shop, sources, store, tab);
+    };
 }
 
 }  // namespace zk

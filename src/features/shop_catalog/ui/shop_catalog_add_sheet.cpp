@@ -19,7 +19,8 @@ namespace zk {
 
 namespace shop_catalog_add_sheet_detail {
 
-AppTextField* priceField(TextController* text, const QString& label, const QString& error, const QString& key, int maxLength) {
+AppTextField* priceField(TextController* text, const QString& label, const QString& error, const QString& key,
+                         int maxLength) {
     AppTextFieldArgs a;
     a.controller = text;
     a.label = label;
@@ -55,7 +56,8 @@ ShopCatalogAddSheet::ShopCatalogAddSheet(ShopCatalogAddController* controller, Q
     m_c->setParent(this);
     m_ok = findChild<QPushButton*>(QStringLiteral("shopcat_add_ok"));
     if (m_ok) connect(m_ok, &QPushButton::clicked, this, [this] { m_c->submit(); });
-    connect(m_c, &ShopCatalogAddController::closeWith, this, [this](QList<ShopCatalogUseResult> results) { finish(std::any(results)); });
+    connect(m_c, &ShopCatalogAddController::closeWith, this,
+            [this](QList<ShopCatalogUseResult> results) { finish(std::any(results)); });
     m_holder = findChild<QWidget*>(QStringLiteral("shopcat_add_fields"));
     m_c->state().changes(this, [this](const ShopCatalogAddState&) { refresh(); });
     m_c->start();
@@ -85,7 +87,8 @@ QWidget* ShopCatalogAddSheet::fields() {
     col->setSpacing(16);
 
     AppSelectFieldArgs<QString> sec;
-    for (const ShopSection& section : s.sections) sec.options.push_back(AppSelectOption<QString>{section.sectionid, m_c->sectionName(section)});
+    for (const ShopSection& section : s.sections)
+        sec.options.push_back(AppSelectOption<QString>{section.sectionid, m_c->sectionName(section)});
     sec.multi = true;
     sec.values = s.chosen;
     ShopCatalogAddController* c = m_c;
@@ -97,24 +100,26 @@ QWidget* ShopCatalogAddSheet::fields() {
     sec.key = QStringLiteral("shopcat_add_sections");
     col->addWidget(new AppSelectField<QString>(std::move(sec)));
     if (!s.chosen.isEmpty())
-        col->addWidget(shopFormAction(QStringLiteral("shopcat_add_sec_clear"), zk::tr(QStringLiteral("shopcat_add_sections_clear")),
-                                      AppIcon::close, false, [c] { c->clearChosen(); }));
+        col->addWidget(shopFormAction(QStringLiteral("shopcat_add_sec_clear"),
+                                      zk::tr(QStringLiteral("shopcat_add_sections_clear")), AppIcon::close, false,
+                                      [c] { c->clearChosen(); }));
     if (m_c->perSku()) {
-        col->addWidget(shopFormLine(zk::tr(QStringLiteral("shopcat_add_sku_prices"), {{QStringLiteral("cur"), m_c->currency()}}),
-                                    "muted", 2));
+        col->addWidget(shopFormLine(
+            zk::tr(QStringLiteral("shopcat_add_sku_prices"), {{QStringLiteral("cur"), m_c->currency()}}), "muted", 2));
         for (const ShopCatalogSkuView& sku : m_c->skus())
             col->addWidget(d::priceField(m_c->skuPrice(sku.specKey), sku.label.isEmpty() ? sku.specKey : sku.label,
                                          s.errors.value(sku.specKey), QStringLiteral("shopcat_add_sku_") + sku.specKey,
                                          m_c->priceMaxLength()));
     } else {
-        col->addWidget(d::priceField(&m_c->price(), m_c->priceLabel(), s.errors.value(QString()), QStringLiteral("shopcat_add_price"),
-                                     m_c->priceMaxLength()));
+        col->addWidget(d::priceField(&m_c->price(), m_c->priceLabel(), s.errors.value(QString()),
+                                     QStringLiteral("shopcat_add_price"), m_c->priceMaxLength()));
     }
     if (m_c->batch() || m_c->tooMany()) {
         AppNoticeArgs n;
         n.icon = AppIcon::info;
-        n.message = zk::tr(m_c->tooMany() ? QStringLiteral("shopcat_add_too_many_skus") : QStringLiteral("shopcat_add_batch_hint"),
-                           {{QStringLiteral("n"), QStringLiteral("20")}});
+        n.message = zk::tr(
+            m_c->tooMany() ? QStringLiteral("shopcat_add_too_many_skus") : QStringLiteral("shopcat_add_batch_hint"),
+            {{QStringLiteral("n"), QStringLiteral("20")}});
         auto* notice = new AppNotice(std::move(n));
         notice->setObjectName(QStringLiteral("shopcat_add_edit_hint"));
         col->addWidget(notice);

@@ -76,7 +76,8 @@ ShopCatalogDetailView::ShopCatalogDetailView(ShopCatalogDetailController& contro
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     ShopCatalogDetailController* c = &controller;
-    m_report = AppbarWidget::iconButton(AppIcons::themed(AppIcon::flag), zk::tr(QStringLiteral("shopcat_report")), nullptr);
+    m_report = AppbarWidget::iconButton(AppIcons::themed(AppIcon::feedback), zk::tr(QStringLiteral("shopcat_report")),
+                                        nullptr);
     m_report->setObjectName(QStringLiteral("shopcat_report"));
     connect(m_report, &QToolButton::clicked, this, [c] { c->report(); });
     AppbarArgs bar;
@@ -249,7 +250,8 @@ QWidget* ShopCatalogDetailView::list() {
             rows << d::valueRow(QStringLiteral("shopcat_detail_spec_") + QString::number(i), spec.name.pick(ui),
                                 values.join(QStringLiteral(" · ")));
         }
-        col->addWidget(d::section(zk::tr(QStringLiteral("shopcat_sec_specs")), rows, QStringLiteral("shopcat_detail_specs")));
+        col->addWidget(
+            d::section(zk::tr(QStringLiteral("shopcat_sec_specs")), rows, QStringLiteral("shopcat_detail_specs")));
     }
     if (!detail.optGroups.isEmpty()) {
         QList<QWidget*> rows;
@@ -265,7 +267,8 @@ QWidget* ShopCatalogDetailView::list() {
             v->addWidget(d::text(names.join(QStringLiteral(" · ")), 12, "muted", 2));
             rows << box;
         }
-        col->addWidget(d::section(zk::tr(QStringLiteral("shopcat_sec_options")), rows, QStringLiteral("shopcat_detail_options")));
+        col->addWidget(
+            d::section(zk::tr(QStringLiteral("shopcat_sec_options")), rows, QStringLiteral("shopcat_detail_options")));
     }
     const QList<ShopDescBlock> blocks = detail.descFor(ui);
     if (!blocks.isEmpty()) {
@@ -299,7 +302,8 @@ QWidget* ShopCatalogDetailView::list() {
         v->setContentsMargins(0, 8, 0, 8);
         v->setSpacing(8);
         for (QWidget* w : appBlockWidgets(box, view, builders)) v->addWidget(w);
-        col->addWidget(d::section(zk::tr(QStringLiteral("shopcat_sec_desc")), {box}, QStringLiteral("shopcat_detail_desc")));
+        col->addWidget(
+            d::section(zk::tr(QStringLiteral("shopcat_sec_desc")), {box}, QStringLiteral("shopcat_detail_desc")));
     }
     if (!detail.attrs.isEmpty()) {
         QList<QWidget*> rows;
@@ -308,10 +312,11 @@ QWidget* ShopCatalogDetailView::list() {
             QStringList value;
             if (!a.value.isEmpty()) value << a.value;
             if (!a.unit.isEmpty()) value << a.unit;
-            rows << d::valueRow(QStringLiteral("shopcat_detail_attr_") + QString::number(i), a.label.isEmpty() ? a.key : a.label,
-                                value.join(QLatin1Char(' ')));
+            rows << d::valueRow(QStringLiteral("shopcat_detail_attr_") + QString::number(i),
+                                a.label.isEmpty() ? a.key : a.label, value.join(QLatin1Char(' ')));
         }
-        col->addWidget(d::section(zk::tr(QStringLiteral("shopcat_sec_attrs")), rows, QStringLiteral("shopcat_detail_attrs")));
+        col->addWidget(
+            d::section(zk::tr(QStringLiteral("shopcat_sec_attrs")), rows, QStringLiteral("shopcat_detail_attrs")));
     }
     col->addStretch(1);
     auto* scroll = new QScrollArea;

@@ -40,7 +40,8 @@ struct ShopCatalogDetailViewParts {
 class ShopCatalogDetailView : public QWidget {
     Q_OBJECT
 public:
-    ShopCatalogDetailView(ShopCatalogDetailController& controller, ShopCatalogDetailViewParts parts, QWidget* parent = nullptr);
+    ShopCatalogDetailView(ShopCatalogDetailController& controller, ShopCatalogDetailViewParts parts,
+                          QWidget* parent = nullptr);
 
 private:
     void rebuild();

@@ -34,11 +34,16 @@ namespace shop_catalog_mine_view_detail {
 
 BadgeTone toneOf(ShopCatalogTone tone) {
     switch (tone) {
-        case ShopCatalogTone::primary: return BadgeTone::primary;
-        case ShopCatalogTone::success: return BadgeTone::success;
-        case ShopCatalogTone::warn: return BadgeTone::warn;
-        case ShopCatalogTone::critical: return BadgeTone::critical;
-        case ShopCatalogTone::neutral: break;
+        case ShopCatalogTone::primary:
+            return BadgeTone::primary;
+        case ShopCatalogTone::success:
+            return BadgeTone::success;
+        case ShopCatalogTone::warn:
+            return BadgeTone::warn;
+        case ShopCatalogTone::critical:
+            return BadgeTone::critical;
+        case ShopCatalogTone::neutral:
+            break;
     }
     return BadgeTone::neutral;
 }
@@ -61,7 +66,8 @@ private:
 
 }  // namespace shop_catalog_mine_view_detail
 
-ShopCatalogMineView::ShopCatalogMineView(ShopCatalogMineController& controller, ShopCatalogMineViewParts parts, QWidget* parent)
+ShopCatalogMineView::ShopCatalogMineView(ShopCatalogMineController& controller, ShopCatalogMineViewParts parts,
+                                         QWidget* parent)
     : QWidget(parent), m_c(controller), m_parts(std::move(parts)) {
     setObjectName(QStringLiteral("shopcat_mine_page"));
     m_column = new QVBoxLayout(this);
@@ -128,14 +134,16 @@ QWidget* ShopCatalogMineView::block(const ShopCatalogMine& entry, bool busy, boo
         col->addWidget(tap);
     }
     if (entry.canWithdraw) {
-        QWidget* w = shopFormAction(QStringLiteral("shopcat_mine_withdraw_") + c, zk::tr(QStringLiteral("shopcat_withdraw")), AppIcon::undo,
-                                    false, busy ? std::function<void()>() : [ctl, entry] { ctl->withdraw(entry); });
+        QWidget* w = shopFormAction(
+            QStringLiteral("shopcat_mine_withdraw_") + c, zk::tr(QStringLiteral("shopcat_withdraw")), AppIcon::history,
+            false, busy ? std::function<void()>() : [ctl, entry] { ctl->withdraw(entry); });
         w->setEnabled(!busy);
         col->addWidget(w);
     }
     if (entry.canResubmit && !entry.srcProductid.isEmpty() && entry.srcProductid != QLatin1String("0")) {
-        QWidget* w = shopFormAction(QStringLiteral("shopcat_mine_resubmit_") + c, zk::tr(QStringLiteral("shopcat_resubmit")),
-                                    AppIcon::edit, true, busy ? std::function<void()>() : [ctl, entry] { ctl->resubmit(entry); });
+        QWidget* w = shopFormAction(
+            QStringLiteral("shopcat_mine_resubmit_") + c, zk::tr(QStringLiteral("shopcat_resubmit")), AppIcon::edit,
+            true, busy ? std::function<void()>() : [ctl, entry] { ctl->resubmit(entry); });
         w->setEnabled(!busy);
         col->addWidget(w);
     }
@@ -236,8 +244,9 @@ void ShopCatalogMineView::rebuild() {
 
 void ShopCatalogMineView::bringFocus() {
     if (m_c.focused() || !m_scroll || m_c.focus().isEmpty()) return;
-    QWidget* row = m_scroll->widget() ? m_scroll->widget()->findChild<QWidget*>(QStringLiteral("shopcat_mine_block_") + m_c.focus())
-                                      : nullptr;
+    QWidget* row = m_scroll->widget()
+                       ? m_scroll->widget()->findChild<QWidget*>(QStringLiteral("shopcat_mine_block_") + m_c.focus())
+                       : nullptr;
     if (!row) return;
     m_c.markFocused();
     QScrollBar* bar = m_scroll->verticalScrollBar();

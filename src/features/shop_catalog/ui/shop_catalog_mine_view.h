@@ -37,7 +37,8 @@ struct ShopCatalogMineViewParts {
 class ShopCatalogMineView : public QWidget {
     Q_OBJECT
 public:
-    ShopCatalogMineView(ShopCatalogMineController& controller, ShopCatalogMineViewParts parts, QWidget* parent = nullptr);
+    ShopCatalogMineView(ShopCatalogMineController& controller, ShopCatalogMineViewParts parts,
+                        QWidget* parent = nullptr);
 
     QScrollArea* scroll() const { return m_scroll; }
 

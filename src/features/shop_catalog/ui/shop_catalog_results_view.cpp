@@ -106,8 +106,8 @@ QWidget* shopCatalogPrice(const ShopCatalogItem& item, const QString& currency, 
     return a;
 }
 
-ShopCatalogTile::ShopCatalogTile(const ShopCatalogItem& item, const QString& currency, ShopListSelect* select, QWidget* cover,
-                                 std::function<void()> onTap, QWidget* parent)
+ShopCatalogTile::ShopCatalogTile(const ShopCatalogItem& item, const QString& currency, ShopListSelect* select,
+                                 QWidget* cover, std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), m_onTap(std::move(onTap)), m_cover(cover) {
     namespace d = shop_catalog_results_view_detail;
     setObjectName(QStringLiteral("shopcat_row_") + item.catalogid);
@@ -155,7 +155,8 @@ void ShopCatalogTile::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap) m_onTap();
 }
 
-ShopCatalogGridView::ShopCatalogGridView(QList<ShopCatalogTile*> tiles, QWidget* parent) : QWidget(parent), m_tiles(std::move(tiles)) {
+ShopCatalogGridView::ShopCatalogGridView(QList<ShopCatalogTile*> tiles, QWidget* parent)
+    : QWidget(parent), m_tiles(std::move(tiles)) {
     setObjectName(QStringLiteral("shopcat_list_large"));
     for (ShopCatalogTile* t : std::as_const(m_tiles)) t->setParent(this);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -170,9 +171,13 @@ int ShopCatalogGridView::heightForWidth(int width) const {
     return 2 * ShopCatalogGrid::kPad + rows * int(std::ceil(g.height)) + (rows - 1) * ShopCatalogGrid::kGap;
 }
 
-QSize ShopCatalogGridView::sizeHint() const { return {360, heightForWidth(360)}; }
+QSize ShopCatalogGridView::sizeHint() const {
+    return {360, heightForWidth(360)};
+}
 
-void ShopCatalogGridView::resizeEvent(QResizeEvent*) { place(width()); }
+void ShopCatalogGridView::resizeEvent(QResizeEvent*) {
+    place(width());
+}
 
 void ShopCatalogGridView::place(int width) {
     const ShopCatalogGrid g = ShopCatalogGrid::of(width, KitTextScale::present());
@@ -184,7 +189,8 @@ void ShopCatalogGridView::place(int width) {
         const int col = int(i % g.columns), row = int(i / g.columns);
         ShopCatalogTile* t = m_tiles.at(i);
         t->place(tile, line);
-        t->move(ShopCatalogGrid::kPad + col * (tile + ShopCatalogGrid::kGap), ShopCatalogGrid::kPad + row * (height + ShopCatalogGrid::kGap));
+        t->move(ShopCatalogGrid::kPad + col * (tile + ShopCatalogGrid::kGap),
+                ShopCatalogGrid::kPad + row * (height + ShopCatalogGrid::kGap));
     }
 }
 
@@ -278,8 +284,8 @@ void ShopCatalogResultsView::rebuild() {
     const QList<ShopCatalogItem>& items = s.page->items;
     if (items.isEmpty()) {
         const bool searching = m_results->query().searching();
-        auto* empty = new AppEmptyState(AppIcon::inventory,
-                                        zk::tr(searching ? QStringLiteral("shopcat_empty_search") : QStringLiteral("shopcat_empty")));
+        auto* empty = new AppEmptyState(AppIcon::inventory, zk::tr(searching ? QStringLiteral("shopcat_empty_search")
+                                                                             : QStringLiteral("shopcat_empty")));
         empty->setObjectName(QStringLiteral("shopcat_empty"));
         col->addWidget(empty);
         col->addStretch(1);
@@ -289,7 +295,8 @@ void ShopCatalogResultsView::rebuild() {
         ShopCatalogController* page = &m_page;
         for (const ShopCatalogItem& item : items) {
             QWidget* cover = m_parts.cover ? m_parts.cover(item, 0, nullptr) : nullptr;
-            tiles << new ShopCatalogTile(item, m_page.store().currency, &m_page.selection(), cover, [page, item] { page->tap(item); });
+            tiles << new ShopCatalogTile(item, m_page.store().currency, &m_page.selection(), cover,
+                                         [page, item] { page->tap(item); });
         }
         col->addWidget(new ShopCatalogGridView(std::move(tiles)));
         if (!s.page->next.isEmpty()) col->addWidget(moreRow(s.loadingMore));

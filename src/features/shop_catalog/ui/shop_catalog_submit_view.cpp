@@ -28,7 +28,8 @@ namespace zk {
 
 namespace shop_catalog_submit_view_detail {
 
-QWidget* notice(const QString& key, AppIcon icon, const QString& title, const QString& message, bool warn, bool danger) {
+QWidget* notice(const QString& key, AppIcon icon, const QString& title, const QString& message, bool warn,
+                bool danger) {
     AppNoticeArgs a;
     a.icon = icon;
     a.title = title;
@@ -62,8 +63,8 @@ ShopCatalogSubmitView::ShopCatalogSubmitView(ShopCatalogSubmitController& contro
     m_column->setSpacing(0);
     ShopCatalogSubmitController* c = &controller;
     AppbarArgs bar;
-    auto* title = new Rx<QString>(
-        zk::tr(controller.resubmit() ? QStringLiteral("shopcat_resubmit_title") : QStringLiteral("shopcat_submit_title")));
+    auto* title = new Rx<QString>(zk::tr(controller.resubmit() ? QStringLiteral("shopcat_resubmit_title")
+                                                               : QStringLiteral("shopcat_submit_title")));
     bar.title = title;
     bar.backAction = [c] { c->leave(); };
     auto* appbar = new AppbarWidget(std::move(bar), this);
@@ -166,7 +167,8 @@ QWidget* ShopCatalogSubmitView::form() {
         e->setObjectName(QStringLiteral("shopcat_submit_error_inline"));
         col->addWidget(e);
     }
-    col->addWidget(d::notice(QStringLiteral("shopcat_submit_notice"), AppIcon::globe, zk::tr(QStringLiteral("shopcat_submit_notice")),
+    col->addWidget(d::notice(QStringLiteral("shopcat_submit_notice"), AppIcon::globe,
+                             zk::tr(QStringLiteral("shopcat_submit_notice")),
                              zk::tr(QStringLiteral("shopcat_submit_excluded")), true, false));
     if (m_c.preview()->hasDraft)
         col->addWidget(d::notice(QStringLiteral("shopcat_submit_draft_ahead"), AppIcon::warning, {},
@@ -175,7 +177,8 @@ QWidget* ShopCatalogSubmitView::form() {
         col->addWidget(d::notice(QStringLiteral("shopcat_submit_review"), AppIcon::warning, {},
                                  zk::tr(QStringLiteral("shopcat_submit_manual_review")), true, false));
     if (!s.topError.isEmpty())
-        col->addWidget(d::notice(QStringLiteral("shopcat_submit_top_err"), AppIcon::error, {}, s.topError, false, true));
+        col->addWidget(
+            d::notice(QStringLiteral("shopcat_submit_top_err"), AppIcon::error, {}, s.topError, false, true));
 
     const int titleMax = int(m_c.product()->limits.titleMax > 0 ? m_c.product()->limits.titleMax : 120);
     QList<QWidget*> texts;
@@ -200,7 +203,8 @@ QWidget* ShopCatalogSubmitView::form() {
     QLabel* hint = shopFormLine(zk::tr(QStringLiteral("shopcat_submit_text_hint")), "muted", 3);
     hint->setObjectName(QStringLiteral("shopcat_submit_text_hint"));
     texts << hint;
-    col->addWidget(d::section(zk::tr(QStringLiteral("shopcat_submit_sec_text")), texts, QStringLiteral("shopcat_submit_texts")));
+    col->addWidget(
+        d::section(zk::tr(QStringLiteral("shopcat_submit_sec_text")), texts, QStringLiteral("shopcat_submit_texts")));
 
     QList<QWidget*> langs;
     const QStringList order = m_c.descLangs();
@@ -208,15 +212,18 @@ QWidget* ShopCatalogSubmitView::form() {
         const QString lang = order.at(i);
         if (i > 0) langs << new AppDivider(1, 56);
         AppRecordRowArgs a;
-        a.titleText = zk::tr(QStringLiteral("shopp_desc_title"), {{QStringLiteral("lang"), langNativeName(lang, true)}});
-        a.subtitleText = zk::tr(QStringLiteral("shopcat_submit_desc_n"), {{QStringLiteral("n"), QString::number(m_c.blockCount(lang))}});
+        a.titleText =
+            zk::tr(QStringLiteral("shopp_desc_title"), {{QStringLiteral("lang"), langNativeName(lang, true)}});
+        a.subtitleText = zk::tr(QStringLiteral("shopcat_submit_desc_n"),
+                                {{QStringLiteral("n"), QString::number(m_c.blockCount(lang))}});
         a.onTap = [c, lang] { c->editDesc(lang); };
         a.chevron = true;
         auto* row = new AppRecordRow(std::move(a));
         row->setObjectName(QStringLiteral("shopcat_submit_desc_") + lang);
         langs << row;
     }
-    col->addWidget(d::section(zk::tr(QStringLiteral("shopcat_submit_sec_desc")), langs, QStringLiteral("shopcat_submit_descs")));
+    col->addWidget(
+        d::section(zk::tr(QStringLiteral("shopcat_submit_sec_desc")), langs, QStringLiteral("shopcat_submit_descs")));
     if (const QString e = m_c.err(QStringLiteral("desc")); !e.isEmpty()) {
         QLabel* err = shopFormLine(e, "danger", 3);
         err->setObjectName(QStringLiteral("shopcat_submit_desc_err"));
@@ -229,7 +236,8 @@ QWidget* ShopCatalogSubmitView::form() {
         for (const ShopCatalogPreviewSku& sku : m_c.preview()->skus) {
             AppTextFieldArgs a;
             a.controller = m_c.barcode(sku.skuid);
-            a.label = zk::tr(QStringLiteral("shopcat_submit_barcode")) + (sku.spec.isEmpty() ? QString() : QStringLiteral(" · ") + sku.spec);
+            a.label = zk::tr(QStringLiteral("shopcat_submit_barcode")) +
+                      (sku.spec.isEmpty() ? QString() : QStringLiteral(" · ") + sku.spec);
             a.icon = AppIcons::themed(AppIcon::qrCode);
             a.maxLength = 32;
             a.errorText = m_c.err(QStringLiteral("barcodes.") + sku.skuid);
@@ -239,7 +247,8 @@ QWidget* ShopCatalogSubmitView::form() {
             f->setObjectName(QStringLiteral("shopcat_submit_bc_") + sku.skuid);
             codes << f;
         }
-        col->addWidget(d::section(zk::tr(QStringLiteral("shopcat_submit_sec_barcode")), codes, QStringLiteral("shopcat_submit_codes")));
+        col->addWidget(d::section(zk::tr(QStringLiteral("shopcat_submit_sec_barcode")), codes,
+                                  QStringLiteral("shopcat_submit_codes")));
     }
     col->addStretch(1);
     auto* scroll = new QScrollArea;

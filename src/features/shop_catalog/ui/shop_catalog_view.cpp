@@ -21,7 +21,8 @@ namespace zk {
 namespace shop_catalog_view_detail {
 
 QString titleOf(const ShopListSelect& select) {
-    if (select.on()) return zk::tr(QStringLiteral("shopsel_selected_n"), {{QStringLiteral("n"), QString::number(select.count())}});
+    if (select.on())
+        return zk::tr(QStringLiteral("shopsel_selected_n"), {{QStringLiteral("n"), QString::number(select.count())}});
     return zk::tr(QStringLiteral("shopcat_title"));
 }
 
@@ -38,7 +39,8 @@ ShopCatalogView::ShopCatalogView(ShopCatalogController& controller, ShopCatalogV
     rebuildBar();
 
     ShopCatalogController* c = &controller;
-    auto* scan = AppbarWidget::iconButton(AppIcons::themed(AppIcon::scan), zk::tr(QStringLiteral("shopcat_barcode")), nullptr);
+    auto* scan =
+        AppbarWidget::iconButton(AppIcons::themed(AppIcon::scan), zk::tr(QStringLiteral("shopcat_barcode")), nullptr);
     scan->setObjectName(QStringLiteral("shopcat_barcode"));
     scan->setIconSize(QSize(20, 20));
     connect(scan, &QToolButton::clicked, this, [c] { c->barcode(); });
@@ -60,7 +62,9 @@ ShopCatalogView::ShopCatalogView(ShopCatalogController& controller, ShopCatalogV
 
     m_bottom = new ShopSelectBottom(
         &controller.selection(),
-        [](int n) { return zk::tr(QStringLiteral("shopcat_add_n"), {{QStringLiteral("n"), QString::number(n)}}); },
+        [](int n) {
+            return zk::tr(QStringLiteral("shopcat_add_n"), {{QStringLiteral("n"), QString::number(n)}});
+        },
         QStringLiteral("shopcat_"), [c] { c->addSelected(); }, nullptr, m_parts.time);
     rebuildBody();
     m_column->addWidget(m_bottom);
@@ -138,8 +142,8 @@ void ShopCatalogView::rebuildBody() {
     if (m_layout && key == m_layoutTree) {
         const QString shown = results() ? results()->results().objectName() : QString();
         const QString now = m_layout->state().selection()
-                                ? ShopCatalogController::resultsKey(m_c.browseQuery(m_layout->state().selection()->deepest().id),
-                                                                    s.generation)
+                                ? ShopCatalogController::resultsKey(
+                                      m_c.browseQuery(m_layout->state().selection()->deepest().id), s.generation)
                                 : QString();
         if (shown != now) m_layout->rebuildContent();
         return;
@@ -179,7 +183,8 @@ void ShopCatalogView::rebuildBody() {
         a.config.mode = ShopBrowseMode::platform;
         a.config.onSelect = [c](const ShopBrowseSelection&) { c->browsed(); };
         a.content = [this, c](const ShopBrowseSelection& selection, ShopViewMode mode) -> QWidget* {
-            return new ShopCatalogResultsView(*c, c->makeResults(c->browseQuery(selection.deepest().id)), mode, m_parts);
+            return new ShopCatalogResultsView(*c, c->makeResults(c->browseQuery(selection.deepest().id)), mode,
+                                              m_parts);
         };
         a.showFilter = false;
         a.time = m_parts.time;

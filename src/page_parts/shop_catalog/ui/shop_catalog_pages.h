@@ -25,8 +25,8 @@ struct ShopCatalogPages : ExtensionBag {
     // The store's submissions, the one of focus (a catalogue id, "" for none) shown first; ends when it closes.
     Ext<QCoro::Task<>(ShopManage store, QString focus)> mine{this, "mine"};
     // The submit page of a store product; true when it submitted.
-    Ext<QCoro::Task<bool>(ShopManage store, QString productid, QString catalogid, QString version, bool manualReview)> submit{
-        this, "submit"};
+    Ext<QCoro::Task<bool>(ShopManage store, QString productid, QString catalogid, QString version, bool manualReview)>
+        submit{this, "submit"};
     // The two console rows' openers over search and mine (no focus), nobody awaiting them.
     Ext<void(const ShopManage& store)> openSearch{this, "openSearch"};
     Ext<void(const ShopManage& store)> openMine{this, "openMine"};

@@ -72,11 +72,15 @@ ShopProductSourceSheet::ShopProductSourceSheet(QWidget* parent) : QWidget(parent
     setObjectName(QStringLiteral("shop_product_src_sheet"));
     QVBoxLayout* column = d::frame(this, zk::tr(QStringLiteral("shopcat_src_title")));
     QWidget* body = column->parentWidget();
-    const auto choose = [this](ShopProductSource source) { return [this, source] { closeOverlay(this, std::any(source)); }; };
-    column->addWidget(d::row(body, QStringLiteral("shop_product_src_self"), AppIcon::edit, zk::tr(QStringLiteral("shopcat_src_self")),
+    const auto choose = [this](ShopProductSource source) {
+        return [this, source] { closeOverlay(this, std::any(source)); };
+    };
+    column->addWidget(d::row(body, QStringLiteral("shop_product_src_self"), AppIcon::edit,
+                             zk::tr(QStringLiteral("shopcat_src_self")),
                              zk::tr(QStringLiteral("shopcat_src_self_desc")), {}, choose(ShopProductSource::self)));
-    column->addWidget(d::row(body, QStringLiteral("shop_product_src_catalog"), AppIcon::libraryAdd,
-                             zk::tr(QStringLiteral("shopcat_title")), zk::tr(QStringLiteral("shopcat_src_catalog_desc")), {},
+    column->addWidget(d::row(body, QStringLiteral("shop_product_src_catalog"), AppIcon::libraryBooks,
+                             zk::tr(QStringLiteral("shopcat_title")),
+                             zk::tr(QStringLiteral("shopcat_src_catalog_desc")), {},
                              choose(ShopProductSource::catalog)));
 }
 
@@ -102,9 +106,9 @@ ShopProductMenuSheet::ShopProductMenuSheet(ShopProductSubmitState state, QWidget
             why = zk::tr(QStringLiteral("shopcat_menu_blocked"));
             break;
     }
-    column->addWidget(d::row(body, QStringLiteral("shop_edit_menu_submit"), AppIcon::outbox,
-                             zk::tr(QStringLiteral("shopcat_submit_title")), why, QStringLiteral("shop_edit_menu_submit_why"),
-                             std::move(tap)));
+    column->addWidget(d::row(body, QStringLiteral("shop_edit_menu_submit"), AppIcon::cloudUpload,
+                             zk::tr(QStringLiteral("shopcat_submit_title")), why,
+                             QStringLiteral("shop_edit_menu_submit_why"), std::move(tap)));
 }
 
 QCoro::Task<std::optional<ShopProductSource>> pickShopProductSource(QWidget*) {

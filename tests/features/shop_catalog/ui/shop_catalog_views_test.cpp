@@ -182,14 +182,14 @@ TEST_F(ShopCatalogViewsTest, TheSearchPageBrowsesSearchesAndSelects) {
     auto c = page(store());
     c->start();
     ShopCatalogView view(*c, parts());
-    shoot(&view, {720, 900}, "shopcat_browse", [&] { return view.layout() && view.results() && !view.results()->results().state().get().loading; });
+    shoot(&view, {720, 900}, "shopcat_browse",
+          [&] { return view.layout() && view.results() && !view.results()->results().state().get().loading; });
     ASSERT_TRUE(child(&view, "shopcat_layout"));
     EXPECT_TRUE(child(&view, "shopcat_select")) << "the owner may add";
 
     c->submitted(QStringLiteral("tea"));
-    shoot(&view, {720, 900}, "shopcat_search_tea", [&] {
-        return view.results() && view.results()->results().state().get().page.has_value();
-    });
+    shoot(&view, {720, 900}, "shopcat_search_tea",
+          [&] { return view.results() && view.results()->results().state().get().page.has_value(); });
     EXPECT_TRUE(child(&view, "shopcat_row_5001"));
     EXPECT_TRUE(child(&view, "shopcat_price_5001"));
     EXPECT_FALSE(view.layout()) << "searching leaves the browse layout";
@@ -253,9 +253,9 @@ TEST_F(ShopCatalogViewsTest, TheProductPageShowsEveryPartAndOffersATranslation) 
     full.start();
     ShopCatalogDetailView view(full, p);
     shoot(&view, {480, 1500}, "shopcat_detail", [&] { return full.state().get().detail.has_value(); });
-    for (const char* key : {"shopcat_detail_gallery", "shopcat_detail_standard", "shopcat_detail_name", "shopcat_detail_price",
-                            "shopcat_detail_spec_0", "shopcat_detail_og_sweet", "shopcat_detail_desc", "shopcat_detail_attr_0",
-                            "shopcat_report", "shopcat_detail_add"})
+    for (const char* key : {"shopcat_detail_gallery", "shopcat_detail_standard", "shopcat_detail_name",
+                            "shopcat_detail_price", "shopcat_detail_spec_0", "shopcat_detail_og_sweet",
+                            "shopcat_detail_desc", "shopcat_detail_attr_0", "shopcat_report", "shopcat_detail_add"})
         EXPECT_TRUE(child(&view, QString::fromLatin1(key))) << key;
     EXPECT_FALSE(child(&view, "shopcat_detail_translate")) << "the entry has an English title";
 
@@ -298,7 +298,8 @@ TEST_F(ShopCatalogViewsTest, TheAddSheetsOfOneProductAndOfABatch) {
     for (AppTextField* f : sheet.findChildren<AppTextField*>(QStringLiteral("shopcat_add_sku_1:2")))
         if (f->isVisibleTo(&sheet)) medium = f;
     ASSERT_TRUE(medium);
-    EXPECT_EQ(medium->shownError(), std::optional<QString>(zk::tr("shopcat_err_price"))) << "a decimal comma is refused";
+    EXPECT_EQ(medium->shownError(), std::optional<QString>(zk::tr("shopcat_err_price")))
+        << "a decimal comma is refused";
     EXPECT_TRUE(child(&sheet, "shopcat_add_sku_1:1"));
     EXPECT_TRUE(child(&sheet, "shopcat_add_sec_clear"));
     EXPECT_FALSE(child(&sheet, "shopcat_add_edit_hint"));
@@ -317,7 +318,8 @@ TEST_F(ShopCatalogViewsTest, TheSubmitPageAndTheSubmissions) {
     QString productid;
     for (const peer::ShopPeer::Product& p : shop.products()) {
         const std::optional<Json> r = shop.merchant.record(p.merchantid, p.productid);
-        if (p.merchantid == kStore && r && (*r)["state"] == 1 && (*r)["audit"] == 0 && (*r)["ban"] == 0 && (*r)["hold_locs"].empty()) {
+        if (p.merchantid == kStore && r && (*r)["state"] == 1 && (*r)["audit"] == 0 && (*r)["ban"] == 0 &&
+            (*r)["hold_locs"].empty()) {
             productid = p.productid;
             break;
         }
@@ -361,14 +363,15 @@ TEST_F(ShopCatalogViewsTest, TheSubmitPageAndTheSubmissions) {
         return c;
     };
     ShopCatalogMineView mineView(mine, mp);
-    shoot(&mineView, {480, 560}, "shopcat_mine",
-          [&] {
-              QScrollBar* bar = mineView.scroll() ? mineView.scroll()->verticalScrollBar() : nullptr;
-              return mine.focused() && bar && bar->value() > 0 && !bar->findChild<QPropertyAnimation*>();
-          });
+    shoot(&mineView, {480, 560}, "shopcat_mine", [&] {
+        QScrollBar* bar = mineView.scroll() ? mineView.scroll()->verticalScrollBar() : nullptr;
+        return mine.focused() && bar && bar->value() > 0 && !bar->findChild<QPropertyAnimation*>();
+    });
     EXPECT_TRUE(child(&mineView, "shopcat_mine_state_" + shop.catalog.submissions().at(0).catalogid));
-    EXPECT_TRUE(child(&mineView, "shopcat_mine_note_" + shop.catalog.submissions().at(2).catalogid)) << "state 3 shows its reason";
-    EXPECT_FALSE(child(&mineView, "shopcat_mine_note_" + shop.catalog.submissions().at(3).catalogid)) << "state 4 shows none";
+    EXPECT_TRUE(child(&mineView, "shopcat_mine_note_" + shop.catalog.submissions().at(2).catalogid))
+        << "state 3 shows its reason";
+    EXPECT_FALSE(child(&mineView, "shopcat_mine_note_" + shop.catalog.submissions().at(3).catalogid))
+        << "state 4 shows none";
     EXPECT_TRUE(child(&mineView, "shopcat_mine_withdraw_" + shop.catalog.submissions().at(0).catalogid));
     EXPECT_TRUE(child(&mineView, "shopcat_mine_resubmit_" + shop.catalog.submissions().at(4).catalogid));
     EXPECT_TRUE(child(&mineView, "shopcat_mine_block_" + focus)->property("focused").toBool());
