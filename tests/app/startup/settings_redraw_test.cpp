@@ -175,6 +175,7 @@ const PageCase kPages[] = {
     {"/shop/mine", true},      // the account's stores
     {"/shop/manage", true},    // without a store
     {"/shop/coupons", true},   // the account's coupons and the platform's
+    {"/shop/catalog/mine", true},  // without a store: the error state
     {"/address", true},       // the peer's seeded default address
     {"/address/edit", true},  // without an id: a new address
     {"/guide/login", false},
