@@ -35,6 +35,7 @@ ALLOWED = {
     ("features/shop_editing/shop_product_list_controller.cpp", "key"),  # a batch item's violation or error key
     ("services/shop_ship/shop_ship_texts.cpp", "key"),  # a simulation's refusal key the server names
     ("features/shop_clone/ui/shop_clone_view.cpp", "m.key"),  # a pre-check's block or warning key, shown without its text
+    ("features/shop_catalog/shop_catalog_rules.cpp", "result.key"),  # a catalogue entry's failure the server names
 }
 
 # tr() sites this checker cannot follow yet, each with the way its key travels. The list only

@@ -82,6 +82,7 @@ ROUTE_LITERALS_ALLOWED = {
     ("models/wallet/wallet_tx_url.cpp", "/#/transaction/"): "a block explorer's page, not a route",
     ("repositories/flow/flow_repository.cpp", "/admin/flow/todo"): "the server's to-do list, named like its page",
     ("repositories/flow/flow_repository.cpp", "/admin/flow/detail"): "the server's instance, named like its page",
+    ("repositories/shop_catalog/shop_catalog_api.cpp", "/shop/catalog/mine"): "the server's list of a store's submissions, named like its page",
 }
 
 

@@ -52,6 +52,7 @@ public:
     QList<ShopMergePeer::CartItem>& linesOf(const QString& sn) { return m_merges->carts[sn]; }
 
 private:
+    friend class CatalogPeer;  // hands it the reports of other targets
     SealedReply list(const SealedCall& call);
     SealedReply add(const SealedCall& call);
     SealedReply set(const SealedCall& call);

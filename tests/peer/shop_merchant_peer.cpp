@@ -297,6 +297,7 @@ SealedReply ShopMerchantPeer::get(const Json& body) {
     out["caps_effective"] = Json::array();
     for (const char* code : {"specs", "desc", "stock", "inputs", "combo", "options"})
         out["caps_effective"].push_back(Json{{"code", code}, {"effective", true}});
+    if (decorateGet) decorateGet(out);
     return SealedReply::success(out);
 }
 

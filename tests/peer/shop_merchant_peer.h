@@ -16,6 +16,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace zk::peer {
@@ -38,6 +39,9 @@ public:
     // A SKU's stock as the stock pages would leave it: its pool's quantity (sku: 0-based).
     bool setSkuQty(const QString& merchantid, const QString& productid, int sku, const QString& qty);
 
+    // Adds the fields other areas answer with a product ("live_rev", "submitted", ...); none: nothing.
+    std::function<void(Json& product)> decorateGet;
+
     // What was asked and what is kept.
     int posts(const QString& path) const { return m_posts.value(path); }
     QList<Json> saveBodies;  // every save's body, refused ones too
@@ -54,6 +58,7 @@ private:
     friend class ShopPricePeer;    // price lists hold rows for the same products' SKUs
     friend class ShipPeer;         // counts the products a shipping template serves
     friend class ClonePeer;        // a finished clone leaves its products here as drafts
+    friend class CatalogPeer;      // products made from catalogue entries, and the published ones submitted
     struct Item {
         QString merchantid;
         QString productid;

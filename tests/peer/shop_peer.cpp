@@ -635,6 +635,7 @@ void ShopPeer::install(TestPeer& api) {
     // After the stock peer: the resource groups are this peer's.
     resources.install(api);
     ships.install(api);
+    catalog.install(api);  // after the cart: it takes "/report" and hands it other targets
     for (const QString& path : shop_peer_detail::kPaths)
         api.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const SealedCall& call) { return answer(path, call); });
     picks.install(api);

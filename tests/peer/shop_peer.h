@@ -12,6 +12,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "peer/catalog_peer.h"
 #include "peer/shop_fav_peer.h"
 #include "peer/shop_caps_peer.h"
 #include "peer/shop_cart_peer.h"
@@ -131,6 +132,7 @@ public:
     ResPeer resources{this, &merchant};     // bookable resources, their groups and schedules, the staff list
     ShipPeer ships{this, &merchant};        // shipping templates, their simulation and the checkout's delivery fee
     ClonePeer clones{this, &merchant};      // store cloning: sources, checks, jobs, reports, industry templates
+    CatalogPeer catalog{this, &merchant, &media, &cart};  // the shared catalogue, its use, submissions and reports
 
     const QList<Category>& categories() const { return m_categories; }
     const QList<Store>& stores() const { return m_stores; }

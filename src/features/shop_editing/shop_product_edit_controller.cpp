@@ -74,6 +74,21 @@ void ShopProductEditController::openPreview() {
     launch(m_deps.preview(m_args.store.merchantid, m_product->productid));
 }
 
+bool ShopProductEditController::canCatalogMenu() const {
+    const ShopProductEditState& s = m_state.get();
+    if (!s.loaded || s.featureOff || !m_product || !m_deps.catalogMenu || !m_deps.catalogMenuVisible) return false;
+    return m_deps.catalogMenuVisible(m_args.store, !m_product->isNew());
+}
+
+QCoro::Task<> ShopProductEditController::catalogMenuTask() {
+    if (!canCatalogMenu()) co_return;
+    QPointer guard = this;
+    const ShopProductEdit product = *m_product;
+    const bool again = co_await m_deps.catalogMenu(m_args.store, product, m_state.get().dirty);
+    if (!guard || !again) co_return;
+    co_await load(m_state.get().dirty);
+}
+
 bool ShopProductEditController::canEdit() const {
     return !m_args.store.locked() && m_args.store.my.can(QStringLiteral("product"));
 }

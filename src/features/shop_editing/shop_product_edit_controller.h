@@ -91,6 +91,10 @@ struct ShopProductEditDeps {
     std::function<QString()> uiLang;  // "zh", "en", "ms" or another code
     // The product as buyers will see it (merchantid, productid); ends when the page closes.
     std::function<QCoro::Task<>(QString merchantid, QString productid)> preview;
+    // The shared catalogue's menu of a saved product: whether the store offers it, and the menu
+    // itself (true when the product should load again). None: no menu.
+    std::function<bool(const ShopManage& store, bool saved)> catalogMenuVisible;
+    std::function<QCoro::Task<bool>(const ShopManage& store, const ShopProductEdit& product, bool dirty)> catalogMenu;
 };
 
 struct ShopProductEditState {
@@ -171,6 +175,10 @@ public:
     // A saved product has a preview; none while new.
     bool canPreview() const;
     void openPreview();
+    // The catalogue's "more" menu shows for a loaded, saved product of a store that offers it.
+    bool canCatalogMenu() const;
+    void openCatalogMenu() { launch(catalogMenuTask()); }
+    QCoro::Task<> catalogMenuTask();
     void addPictures() { launch(media().addImages()); }
     // The after-sale terms: policy 0 to 2, days kept when the policy goes to 0.
     void setAftersale(int policy, std::optional<int> days);

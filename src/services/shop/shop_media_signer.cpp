@@ -41,6 +41,15 @@ Json catalogBody(const QString& merchantid, const QString& catalogid, const QStr
     return Json{{"merchantid", toStd(merchantid)}, {"catalogid", toStd(catalogid)}, {"keys", std::move(list)}};
 }
 
+// The catalogue area's answer in the sign reply's own form.
+Json catalogReply(const QHash<QString, QPair<QString, qint64>>& got) {
+    Json items = Json::array();
+    for (auto it = got.cbegin(); it != got.cend(); ++it)
+        items.push_back(
+            Json{{"key", toStd(it.key())}, {"url", toStd(it.value().first)}, {"exp_ms", it.value().second}});
+    return Json{{"items", std::move(items)}};
+}
+
 QCoro::Task<> failDiag(QString stage, std::exception_ptr error) {
     co_await AppDiag::fail(AppDiagArea::shopMedia, std::move(stage), {}, DiagError::of(error));
 }
@@ -343,11 +352,19 @@ QCoro::Task<bool> ShopMediaSigner::signCatalog(std::shared_ptr<Queue> q, QString
     }
     Json reply = Json::object();
     std::exception_ptr error;
+    // Read before the first suspension: the signer may be gone after it.
+    ShopCatalogSign catalogSign;
+    if (!owner.admin) catalogSign = m_catalogSign;
+    ShopMediaSignCalls* calls = m_calls;
+    const ShopAdminCatalogSign adminSign = m_adminCatalog;
     try {
-        if (!owner.admin) {
-            if (m_calls) reply = co_await m_calls->signCatalog(owner.merchantid, owner.productid, ask);
-        } else if (m_adminCatalog) {
-            reply = co_await m_adminCatalog(owner.productid, ask);
+        if (catalogSign) {
+            const QHash<QString, QPair<QString, qint64>> got = co_await catalogSign(owner.merchantid, owner.productid, ask);
+            reply = shop_media_signer_detail::catalogReply(got);
+        } else if (!owner.admin) {
+            if (calls) reply = co_await calls->signCatalog(owner.merchantid, owner.productid, ask);
+        } else if (adminSign) {
+            reply = co_await adminSign(owner.productid, ask);
         }
     } catch (...) {
         error = std::current_exception();

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -75,6 +76,10 @@ private:
 
 // The staff's catalogue signing ({"items": [{"key", "url", "exp_ms"}]}), which the admin console registers.
 using ShopAdminCatalogSign = std::function<QCoro::Task<Json>(QString catalogid, QStringList keys)>;
+// The catalogue area's signing of its pictures: storage key -> (URL, expiry in
+// epoch milliseconds), keys left out stay unsigned; it throws on a failure.
+using ShopCatalogSign = std::function<QCoro::Task<QHash<QString, QPair<QString, qint64>>>(
+    QString merchantid, QString catalogid, QStringList keys)>;
 // Runs fn on a later turn of the event loop.
 using ShopTurnScheduler = std::function<void(std::function<void()> fn)>;
 
@@ -113,6 +118,8 @@ public:
     // The store's forgetting of a product the server no longer knows.
     void setForgetProduct(std::function<void(const ShopMediaRef&)> forget) { m_forget = std::move(forget); }
     void setAdminCatalogSign(ShopAdminCatalogSign sign) { m_adminCatalog = std::move(sign); }
+    // Once set, catalogue pictures are signed through it rather than the sign calls.
+    void setCatalogSign(ShopCatalogSign sign) { m_catalogSign = std::move(sign); }
 
     quint64 generation() const { return m_gen; }
     // For tests: the stored entry of a key, none when absent (no validity step).
@@ -142,6 +149,7 @@ private:
     QHash<QString, QString> m_thumbs;
     std::function<void(const ShopMediaRef&)> m_forget;
     ShopAdminCatalogSign m_adminCatalog;
+    ShopCatalogSign m_catalogSign;
     // Keys whose next answer comes from a forced re-sign.
     QSet<QString> m_forced;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

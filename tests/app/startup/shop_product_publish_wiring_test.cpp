@@ -74,6 +74,9 @@ TEST_F(ShopProductPublishWiringTest, ConsoleListNewEditorPublishShowsBothSkusOnT
         if (row->objectName().startsWith(QLatin1String("shop_product_row_"))) rowsBefore.insert(row->objectName());
     tap(QStringLiteral("shop_product_new"));
     if (HasFatalFailure()) return;
+    // A new product is made by hand or comes from the shared catalogue: by hand here.
+    tap(QStringLiteral("shop_product_src_self"));
+    if (HasFatalFailure()) return;
     ASSERT_NE(enabled<QLineEdit>(QStringLiteral("shop_edit_title_en"), 15000), nullptr);
     QPointer<ShopProductEditController> editor = window->findChild<ShopProductEditController*>();
     ASSERT_FALSE(editor.isNull());

@@ -398,3 +398,47 @@ TEST_F(ShopProductEditTest, AConflictMergesAgainstTheLoadedCopyAndAsksForAFieldB
 
 }  // namespace shop_product_edit_controller_test
 }  // namespace zk
+
+namespace zk::shop_product_edit_controller_test {
+
+// The shared catalogue's menu: offered for a saved product only, told whether the editor holds
+// unsaved edits, and the product read again (keeping the edits) when the menu asks for it.
+TEST_F(ShopProductEditTest, TheCatalogueMenuIsOfferedForASavedProductAndReloadsWhenAsked) {
+    QList<bool> asked;
+    bool again = false;
+    const auto withMenu = [&](ShopProductEditDeps d) {
+        d.catalogMenuVisible = [](const ShopManage&, bool saved) { return saved; };
+        d.catalogMenu = [&](const ShopManage&, const ShopProductEdit&, bool dirty) -> QCoro::Task<bool> {
+            asked << dirty;
+            co_return again;
+        };
+        return d;
+    };
+    ShopProductEditController fresh(withMenu(deps()), ShopProductEditArgs{store(), QStringLiteral("0")});
+    fresh.start();
+    ASSERT_TRUE(test::spinUntil([&] { return fresh.state().get().loaded; }));
+    EXPECT_FALSE(fresh.canCatalogMenu()) << "never for a product not saved yet";
+
+    const QString id = demoProduct();
+    ShopProductEditController saved(withMenu(deps()), ShopProductEditArgs{store(), id});
+    saved.start();
+    ASSERT_TRUE(test::spinUntil([&] { return saved.state().get().loaded; }));
+    ASSERT_TRUE(saved.canCatalogMenu());
+    const int gets = posts("/shop/product/get");
+    test::await(saved.catalogMenuTask());
+    EXPECT_EQ(asked, QList<bool>({false}));
+    EXPECT_EQ(posts("/shop/product/get"), gets) << "nothing to load again";
+    saved.setTitles(ShopLabels(QMap<QString, QString>{{QStringLiteral("en"), QStringLiteral("Kopi sampler, edited")}}));
+    again = true;
+    test::await(saved.catalogMenuTask());
+    EXPECT_EQ(asked, QList<bool>({false, true})) << "the menu hears of the unsaved edits";
+    EXPECT_EQ(posts("/shop/product/get"), gets + 1);
+    EXPECT_EQ(saved.titleText().of(QStringLiteral("en")), "Kopi sampler, edited") << "the edits stay";
+
+    ShopProductEditController without(deps(), ShopProductEditArgs{store(), id});
+    without.start();
+    ASSERT_TRUE(test::spinUntil([&] { return without.state().get().loaded; }));
+    EXPECT_FALSE(without.canCatalogMenu()) << "no catalogue area, no menu";
+}
+
+}  // namespace zk::shop_product_edit_controller_test

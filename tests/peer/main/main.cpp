@@ -590,6 +590,12 @@ int main(int argc, char** argv) {
     }
     // Promotions of the owner's store and platform coupons; platform staff save them
     // behind the authenticator code and ask for budgets through the approval flow.
+    // The shared catalogue: its entries' translations, and what the demo owner finds there.
+    shop.catalog.putTranslations(data);
+    QTextStream(stdout) << "shop catalogue: " << shop.catalog.entries().size()
+                        << " entries; as the shop owner, My stores, a store, \"Shared catalogue\" to search and add"
+                        << " (try \"tea\" or the barcode ABC-123), a published product's menu to submit it, and"
+                        << " \"My catalogue\" for the submissions" << '\n';
     shop.promos.attach(&admin, &plans, &flow);
     for (const QString& line : shop.promos.seedDemo()) QTextStream(stdout) << line << '\n';
     // Shipping templates of the owner's store, which its products name; the checkout prices

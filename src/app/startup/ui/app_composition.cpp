@@ -14,6 +14,7 @@
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/register_appdata_ui.h"
 #include "app/startup/ui/register_settings_ui.h"
+#include "app/startup/ui/register_shop_catalog_ui.h"
 #include "app/startup/ui/register_shop_editing_ui.h"
 #include "app/startup/ui/register_shop_stock_slots_ui.h"
 #include "app/startup/ui/register_shop_merchant.h"
@@ -358,6 +359,10 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerShopC4EditSlots(merchant.slots, app.shop);
     // The product editor, the store list and the store console's way in, over those bags.
     registerShopProduct(extensions, ShopEditingUiDeps{app.shop, &time, app.appData.dicts}, merchant);
+    // The shared catalogue's pages, its console rows, the editor's catalogue menu and a new product's source.
+    registerShopCatalogUi(extensions,
+                          ShopCatalogUiDeps{app.shop, &time, [shopScan]() -> ScanPicker* { return *shopScan; },
+                                            &merchant.slots, &merchant.pages});
     // The week of a time-slot pool and its slot sheet, and the slot rule block, for the pool editor.
     joinShopStockSlots(stockPages, registerShopStockSlotsUi(extensions, app.shop, &time));
     // The storefront's favourites page and the guest shell's shop home.

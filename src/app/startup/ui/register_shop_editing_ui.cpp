@@ -20,6 +20,7 @@
 #include "features/shop_editing/ui/shop_product_edit_view.h"
 #include "models/shop/shop_query.h"
 #include "page_parts/shop_clone/shop_clone_pages.h"
+#include "page_parts/shop_catalog/ui/shop_catalog_pages.h"
 #include "page_parts/shop_editing/shop_desc_blocks.h"
 #include "page_parts/shop_editing/ui/shop_product_desc_page.h"
 #include "page_parts/shop_editing/ui/shop_spec_matrix.h"
@@ -118,6 +119,15 @@ ShopProductEditDeps editDeps(ShopServices* shop, const ShopEditSlots* slots) {
     d.mediaSetup = &mediaSetup;
     d.pickOneImage = [services = d.mediaServices](QString merchantid) { return pickOneImage(std::move(merchantid), services); };
     d.merge = &merge;
+    // The shared catalogue's menu, once the catalogue area filled its points (read when an editor opens).
+    if (slots && slots->catalogMenu && slots->catalogMenuVisible) {
+        d.catalogMenuVisible = [slots](const ShopManage& store, bool saved) {
+            return slots->catalogMenuVisible(store, saved);
+        };
+        d.catalogMenu = [slots](const ShopManage& store, const ShopProductEdit& product, bool dirty) {
+            return slots->catalogMenu(dynamic_cast<QWidget*>(rootNavigator()), store, product, dirty);
+        };
+    }
     if (slots) {
         d.slotCheck = [slots](const ShopProductEdit& product) -> std::optional<QString> {
             for (const ShopProductEditSlot* slot : slots->all()) {
@@ -304,8 +314,9 @@ ShopEditSectionDeps sectionDeps(ShopServices* shop, const ShopProductPages* page
 
 // The console rows the merchant areas have filled, in the console's order, as the user may see them.
 QList<ShopConsoleRow> consoleRows(const ShopMOrderPages* orders, const ShopRefundPages* refunds,
-                                  const ShopProductPages* products, const ShopPricePages* price, const ShopStockPages* stock,
-                                  const ShopPromoMPages* promo, const ShopShipPages* ship, const ShopManage& store) {
+                                  const ShopProductPages* products, const ShopPricePages* price,
+                                  const ShopStockPages* stock, const ShopPromoMPages* promo,
+                                  const ShopShipPages* ship, const ShopCatalogPages* catalog, const ShopManage& store) {
     QList<ShopConsoleRow> out;
     if (products) {
         for (const ShopProductEntry& e : shopProductEntriesFor(*products, store)) out.append({e.key, e.icon, e.title(), e.open});
@@ -326,6 +337,10 @@ QList<ShopConsoleRow> consoleRows(const ShopMOrderPages* orders, const ShopRefun
     if (promo)
         for (const ShopManageC17Entry& e : shopManageC17Entries(*promo))
             if (!e.visible || e.visible(store.my)) out.append({e.key, e.icon, e.label(), e.page});
+    // The shared catalogue after promotions.
+    if (catalog)
+        for (const ShopCatalogEntry& e : shopCatalogEntries(*catalog))
+            if (!e.visible || e.visible(store)) out.append({e.key, e.icon, e.title(), e.build});
     QList<ShopManageC14Entry> entries;
     if (orders) entries << shopManageC14Entries(*orders);
     if (refunds) entries << shopManageC15aEntries(*refunds);
@@ -408,8 +423,9 @@ void registerManagePage(ShopServices* shop, TimeSource time, const AppExtensions
         const ShopPricePages* price = bagIn<ShopPricePages>(*extensions);
         const ShopPromoMPages* promo = bagIn<ShopPromoMPages>(*extensions);
         const ShopShipPages* ship = bagIn<ShopShipPages>(*extensions);
-        parts.rows = [orders, refunds, products, price, stock, promo, ship](const ShopManage& store) {
-            return consoleRows(orders, refunds, products, price, stock, promo, ship, store);
+        const ShopCatalogPages* catalog = bagIn<ShopCatalogPages>(*extensions);
+        parts.rows = [orders, refunds, products, price, stock, promo, ship, catalog](const ShopManage& store) {
+            return consoleRows(orders, refunds, products, price, stock, promo, ship, catalog, store);
         };
         // The clone card under the rows, once the clone area is there.
         if (const ShopClonePages* clone = bagIn<ShopClonePages>(*extensions); clone && clone->manageCard)
@@ -435,7 +451,10 @@ ShopEditSections& registerShopProduct(AppExtensions& extensions, ShopEditingUiDe
     merchant.pages.editor = [parts](const ShopManage& store, QString productid) {
         return d::openEditor(parts, store, std::move(productid));
     };
-    registerShopProductListUi(merchant.pages, shop);
+    // The catalogue registers after this area: the list reads its bag when a new product is asked for.
+    const AppExtensions* all = &extensions;
+    registerShopProductListUi(merchant.pages, shop, &merchant.slots,
+                              [all] { return d::bagIn<ShopCatalogPages>(*all); });
     registerShopLibraryUi(merchant.pages, shop, deps.dicts);
     d::registerMinePage(shop, time, &extensions);
     d::registerManagePage(shop, time, &extensions, &merchant.pages);

@@ -9,6 +9,8 @@
 #include "routing/root_navigator.h"
 #include "services/shop/shop_product_api.h"
 #include "services/shop/shop_services.h"
+#include "page_parts/shop_catalog/ui/shop_catalog_pages.h"
+#include "services/shop/ui/shop_edit_slots.h"
 #include "services/shop/ui/shop_media_image.h"
 #include "services/shop/ui/shop_product_entries.h"
 #include "widgets/ui/app_filter_sheet.h"
@@ -97,7 +99,18 @@ QCoro::Task<> openEditor(ShopProductPages* pages, ShopManage store, QString prod
     if (pages->editor) co_await pages->editor(store, productid);
 }
 
-ShopProductListDeps listDeps(ShopProductPages* pages, ShopServices* shop) {
+// The catalogue's search page for the store, until it closes; nothing before the catalogue area filled it.
+QCoro::Task<> openCatalog(std::function<const ShopCatalogPages*()> catalog, ShopManage store) {
+    const ShopCatalogPages* pages = catalog ? catalog() : nullptr;
+    if (pages && pages->search) co_await pages->search(std::move(store));
+}
+
+struct ListSources {
+    const ShopEditSlots* slots = nullptr;
+    std::function<const ShopCatalogPages*()> catalog;
+};
+
+ShopProductListDeps listDeps(ShopProductPages* pages, ShopServices* shop, const ListSources& sources) {
     ShopProductApi* api = &shop->products();
     ShopProductListDeps d;
     d.list = [api](QString mid, QString tab, ShopProductListArgs args) { return api->list(mid, tab, args); };
@@ -117,13 +130,21 @@ ShopProductListDeps listDeps(ShopProductPages* pages, ShopServices* shop) {
         return api->stateBatch(std::move(mid), std::move(items), toast);
     };
     d.say = [](QString text, MessageType kind) { SnackbarUtil::say(text, kind); };
+    // Asked only once the catalogue filled the source choice; otherwise a new product is made by hand.
+    if (const ShopEditSlots* slots = sources.slots; slots && slots->productSource) {
+        d.pickSource = [slots] { return slots->productSource(dynamic_cast<QWidget*>(rootNavigator())); };
+        d.openCatalog = [catalog = sources.catalog](ShopManage store) {
+            return openCatalog(catalog, std::move(store));
+        };
+    }
     return d;
 }
 
-void openList(ShopProductPages* pages, ShopServices* shop, const ShopManage& store, const QString& tab) {
+void openList(ShopProductPages* pages, ShopServices* shop, const ListSources& sources, const ShopManage& store,
+              const QString& tab) {
     RootNavigator* nav = rootNavigator();
     if (!nav) return;
-    auto* controller = new ShopProductListController(listDeps(pages, shop), store, tab);
+    auto* controller = new ShopProductListController(listDeps(pages, shop, sources), store, tab);
     auto* page = new QWidget;
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(0, 0, 0, 0);
@@ -157,11 +178,15 @@ void openList(ShopProductPages* pages, ShopServices* shop, const ShopManage& sto
 
 }  // namespace register_shop_product_list_ui_detail
 
-void registerShopProductListUi(ShopProductPages& pages, ShopServices* shop) {
+void registerShopProductListUi(ShopProductPages& pages, ShopServices* shop, const ShopEditSlots* slots,
+                               std::function<const ShopCatalogPages*()> catalog) {
     namespace d = register_shop_product_list_ui_detail;
     if (!shop) return;
     ShopProductPages* bag = &pages;
-    pages.list = [bag, shop](const ShopManage& store, const QString& tab) { d::openList(bag, shop, store, tab); };
+    d::ListSources sources{slots, std::move(catalog)};
+    pages.list = [bag, shop, sources](const ShopManage& store, const QString& tab) {
+        d::openList(bag, shop, sources, store, tab);
+    };
 }
 
 }  // namespace zk

@@ -5,6 +5,7 @@
 #include "features/shop_editing/shop_product_edit_controller.h"
 #include "features/shop_editing/shop_product_edit_sections.h"
 #include "layout/ui/appbar_widget.h"
+#include "page_parts/shop_catalog/ui/shop_catalog_sheets.h"
 #include "services/shop/ui/shop_edit_slots.h"
 #include "services/shop/ui/shop_feature_off_panel.h"
 #include "services/shop/ui/shop_lang_fields.h"
@@ -93,7 +94,19 @@ ShopProductEditView::ShopProductEditView(ShopProductEditController& controller, 
     m_preview->setObjectName(QStringLiteral("shop_edit_preview"));
     m_preview->setVisible(false);
     connect(m_preview, &QToolButton::clicked, this, [c] { c->openPreview(); });
-    bar.trailing = m_preview;
+    // The shared catalogue's menu of a saved product, beside the preview.
+    m_menu = AppbarWidget::iconButton(AppIcons::icon(AppIcon::more, presentThemeColor().primary()),
+                                      zk::tr(QStringLiteral("more")), nullptr);
+    m_menu->setObjectName(QStringLiteral("shop_edit_menu"));
+    m_menu->setVisible(false);
+    connect(m_menu, &QToolButton::clicked, this, [c] { c->openCatalogMenu(); });
+    auto* trailing = new QWidget;
+    auto* ends = new QHBoxLayout(trailing);
+    ends->setContentsMargins(0, 0, 0, 0);
+    ends->setSpacing(0);
+    ends->addWidget(m_preview);
+    ends->addWidget(m_menu);
+    bar.trailing = trailing;
     m_column->addWidget(new AppbarWidget(std::move(bar), content));
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
@@ -134,6 +147,7 @@ void ShopProductEditView::refreshChrome() {
     }
     const ShopProductEditState& s = m_controller.state().get();
     if (m_preview) m_preview->setVisible(s.loaded && !s.featureOff && m_controller.canPreview());
+    if (m_menu) m_menu->setVisible(m_controller.canCatalogMenu());
     if (!s.loaded || s.featureOff) return;
     if (auto* form = m_body ? m_body->findChild<QWidget*>(QStringLiteral("shop_edit_notices")) : nullptr) {
         auto* col = qobject_cast<QVBoxLayout*>(form->layout());
@@ -213,6 +227,8 @@ QList<QWidget*> ShopProductEditView::notices() {
     const ShopProductEdit& p = *m_controller.product();
     ShopProductEditController* c = &m_controller;
     QList<QWidget*> out;
+    // Where the product came from, first among the notices.
+    if (!shopProductOriginText(p.originKind).isEmpty()) out << new ShopProductOriginLine(p.originKind);
     if (s.publishedUnsaved) {
         AppNoticeArgs a;
         a.icon = AppIcon::editNote;

@@ -56,6 +56,7 @@ private:
     QPointer<QWidget> m_body;
     QPointer<QWidget> m_bar;
     QPointer<QToolButton> m_preview;
+    QPointer<QToolButton> m_menu;
     std::unique_ptr<ShopLangControllers> m_titles, m_subtitles;
     std::unique_ptr<ShopLangControllers> m_oldTitles, m_oldSubtitles;  // the last body's, until it is gone
     quint64 m_layout = ~quint64(0);

@@ -1,0 +1,50 @@
+// The shared catalogue's pages other areas open, and the store console's two
+// catalogue rows over them. The catalogue area fills the bag at start-up.
+#pragma once
+
+#include "core/extension_point.h"
+#include "models/shop/shop_manage.h"
+#include "page_parts/shop_catalog/shop_catalog_entries.h"
+#include "widgets/ui/app_icons.h"
+
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace zk {
+
+struct ShopCatalogPages : ExtensionBag {
+    ShopCatalogPages() : ExtensionBag(QStringLiteral("shopCatalogPages")) {}
+
+    // The catalogue search page of a store; ends when it closes.
+    Ext<QCoro::Task<>(ShopManage store)> search{this, "search"};
+    // The store's submissions, the one of focus (a catalogue id, "" for none) shown first; ends when it closes.
+    Ext<QCoro::Task<>(ShopManage store, QString focus)> mine{this, "mine"};
+    // The submit page of a store product; true when it submitted.
+    Ext<QCoro::Task<bool>(ShopManage store, QString productid, QString catalogid, QString version, bool manualReview)>
+        submit{this, "submit"};
+    // The two console rows' openers over search and mine (no focus), nobody awaiting them.
+    Ext<void(const ShopManage& store)> openSearch{this, "openSearch"};
+    Ext<void(const ShopManage& store)> openMine{this, "openMine"};
+    // The news area's report sheet; none when dismissed. Unfilled: the detail page offers no report.
+    Ext<QCoro::Task<std::optional<ShopCatalogReport>>()> reportSheet{this, "reportSheet"};
+};
+
+// One console row of the catalogue.
+struct ShopCatalogEntry {
+    QString key;  // the row's object name
+    AppIcon icon;
+    std::function<bool(const ShopManage& store)> visible;
+    std::function<QString()> title;
+    std::function<void(const ShopManage& store)> build;  // opens the page; nothing while it is not registered
+};
+
+// "shop_manage_catalog" (holders of "product") and "shop_manage_catalog_mine"
+// (holders of "settings"); pages must outlive them.
+QList<ShopCatalogEntry> shopCatalogEntries(const ShopCatalogPages& pages);
+
+}  // namespace zk
