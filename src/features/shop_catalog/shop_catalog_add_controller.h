@@ -39,7 +39,7 @@ struct ShopCatalogAddState {
     QList<ShopSection> sections;
     QStringList chosen;
     bool submitting = false;
-    QMap<QString, QString> errors;  // "" the one price field; a spec key its SKU field
+    QMap<QString, QString> errors;  // "" the one price field; an SKU's option key its SKU field
 
     bool operator==(const ShopCatalogAddState&) const = default;
 };
@@ -63,7 +63,7 @@ public:
     QList<ShopCatalogSkuView> skus() const;
 
     TextController& price() { return m_price; }
-    // Null for a spec key without a field.
+    // Null for an option key without a field.
     TextController* skuPrice(const QString& specKey);
 
     QString title() const;

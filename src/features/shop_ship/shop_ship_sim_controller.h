@@ -32,7 +32,7 @@ struct ShopShipSimDeps {
         simulate;
     // The product pick page: (productid, title), none after back.
     std::function<QCoro::Task<std::optional<QPair<QString, QString>>>(QString merchantid)> pickProduct;
-    // (skuid, spec text) of a product's SKUs that are on; throws on failure.
+    // (skuid, option text) of a product's SKUs that are on; throws on failure.
     std::function<QCoro::Task<QList<QPair<QString, QString>>>(QString merchantid, QString productid)> productSkus;
     // One choice of a pick list (title as given): the option's value, none when dismissed.
     std::function<QCoro::Task<std::optional<QString>>(QString title, QString keyPrefix,

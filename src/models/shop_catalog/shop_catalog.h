@@ -136,7 +136,7 @@ struct ShopCatalogUseItem {
     qint64 ver = 0;
     QStringList sections;
     QString price;  // one price for the whole product; "" when given per SKU or left to the server
-    QList<QPair<QString, QString>> skuPrices;  // spec key -> price, in the order sent
+    QList<QPair<QString, QString>> skuPrices;  // SKU option key -> price, in the order sent
 
     // {"catalogid", "ver", "sections", "price", "skus": [{"spec_key", "price"}]}.
     Json toJson() const;
@@ -156,7 +156,7 @@ struct ShopCatalogUseResult {
 
 struct ShopCatalogPreviewSku {
     QString skuid;
-    QString spec;  // only a text is taken
+    QString spec;  // the option text; only a text is taken
     QString barcode;
     static ShopCatalogPreviewSku fromJson(const Json& value);
 };

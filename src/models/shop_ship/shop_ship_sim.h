@@ -23,7 +23,7 @@ struct ShopShipTplList {
     std::optional<ShopShipTpl> find(const QString& tplid) const;
 };
 
-// One basket line; title and spec are shown only, never sent.
+// One basket line; title and option text are shown only, never sent.
 struct ShopShipSimLine {
     QString productid;
     QString skuid;

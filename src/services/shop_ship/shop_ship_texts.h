@@ -62,7 +62,7 @@ QString shopRegionsText(const std::optional<QList<ShopShipRegion>>& regions, con
 QString shopShipGroupText(const ShopShipGroup& group, const QString& currency);
 // Why a simulated basket is not deliverable.
 QString shopShipFailText(const ShopShipSimResult& result);
-// The title of a basket line: the product title and, when there is one, " · " and the spec.
+// The title of a basket line: the product title and, when there is one, " · " and the SKU's option text.
 QString shopShipSimLineTitle(const ShopShipSimLine& line);
 // Quantity and amount (or "shopship_sim_amount_live") joined by " · ".
 QString shopShipSimLineText(const ShopShipSimLine& line, const QString& currency);

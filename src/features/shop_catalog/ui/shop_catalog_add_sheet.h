@@ -4,7 +4,7 @@
 //
 // Object names: "shopcat_add_sheet", "shopcat_add_sections" (options
 // "shopcat_add_sec_<id>"), "shopcat_add_sec_clear", "shopcat_add_price",
-// "shopcat_add_sku_<spec key>", "shopcat_add_edit_hint", "shopcat_add_ok".
+// "shopcat_add_sku_<option key>", "shopcat_add_edit_hint", "shopcat_add_ok".
 #pragma once
 
 #include "widgets/ui/app_form_sheet.h"

@@ -1,5 +1,5 @@
 // The basket line sheet of the shipping simulation: the product title (and
-// the SKU's spec under it), the quantity and the goods amount, and confirm,
+// the SKU's options under it), the quantity and the goods amount, and confirm,
 // which closes with the line once both read.
 //
 // Object names: "shopship_sim_line_sheet", "shopship_sim_qty",
