@@ -62,8 +62,10 @@ protected:
 };
 
 TEST_F(ShopStockSlotsWiringTest, AWeekOnADeviceADayAheadSnapsBackAndAnUnchangedCapacitySendsNothing) {
-    // The store's clock a day behind the device's.
-    const qint64 storeNow = QDateTime::currentMSecsSinceEpoch() - 24 * 3600 * 1000LL;
+    // The store's clock a day behind the device's: noon of the device's yesterday on the store's wall
+    // clock, so the dates differ whatever the hour of the run.
+    const qint64 storeNow =
+        QDateTime(QDate::currentDate().addDays(-1), QTime(12, 0), QTimeZone("Asia/Kuala_Lumpur")).toMSecsSinceEpoch();
     shop.stock.nowMs = [storeNow] { return storeNow; };
     composeSignedInWithRoles(shop.merchant.ownerSn, {});
     if (HasFatalFailure()) return;
