@@ -105,7 +105,9 @@ TEST_F(ShopPromoBuyerWiringTest, ABuyerClaimsTheStoresCouponAndFindsItOnTheCoupo
     ASSERT_TRUE(spinUntil([&] { return shown(QStringLiteral("shop_coupon_") + couponid) != nullptr; }, 15000));
     ShopCouponsController* page = tryFind<ShopCouponsController>();
     ASSERT_NE(page, nullptr);
-    EXPECT_NE(shown(QStringLiteral("shop_coupons_platform")), nullptr) << "the demo's running platform coupons";
+    // The platform section loads on its own call: a loaded machine gets a minute for it.
+    EXPECT_TRUE(spinUntil([&] { return shown(QStringLiteral("shop_coupons_platform")) != nullptr; }, 60000))
+        << "the demo's running platform coupons";
     shot(QStringLiteral("buyer_coupons"));
 }
 
