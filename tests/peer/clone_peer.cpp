@@ -465,6 +465,12 @@ SealedReply ClonePeer::start(const Json& body, const QString& sn) {
     return reply;
 }
 
+QString ClonePeer::startFor(const QString& sn, const Json& body) {
+    const SealedReply reply = start(body, sn);
+    if (reply.map.value("state", 0) != 1) return {};
+    return clone_peer_detail::text(clone_peer_detail::obj(reply.map, "value"), "jobid");
+}
+
 void ClonePeer::tick() {
     for (Job& job : m_jobs) {
         if (job.state == 1) {

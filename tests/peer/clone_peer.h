@@ -99,6 +99,8 @@ public:
     void tick();
 
     const Job* job(const QString& jobid) const;
+    // A job started for sn as its start call would; empty when refused.
+    QString startFor(const QString& sn, const Json& body);
     int posts(const QString& path) const { return m_posts.value(path); }
     QList<Json> startBodies;  // every start's body, repeated ones too
     QList<Json> checkBodies;

@@ -35,7 +35,8 @@ void DataPeer::putTexts(int type, const QString& id, const QString& lang, Json t
     m_texts.insert(QString::number(type) + QLatin1Char(':') + id + QLatin1Char(':') + lang, std::move(texts));
 }
 
-void DataPeer::putPlaces(const QString& q, Json items) { m_places.insert(q, std::move(items)); }
+// A geocoder matches any case of the text typed.
+void DataPeer::putPlaces(const QString& q, Json items) { m_places.insert(q.trimmed().toLower(), std::move(items)); }
 
 Json DataPeer::answer(const QString& path, const Json& body, const QString& lang) {
     calls.append(Call{path, body, lang});
@@ -70,7 +71,7 @@ Json DataPeer::translate(const Json& body, const QString& lang) const {
 }
 
 Json DataPeer::search(const Json& body) const {
-    auto it = m_places.constFind(data_peer_detail::textAt(body, "q"));
+    auto it = m_places.constFind(data_peer_detail::textAt(body, "q").trimmed().toLower());
     return data_peer_detail::ok(Json{{"items", it == m_places.constEnd() ? Json::array() : *it}});
 }
 
@@ -148,6 +149,11 @@ void DataPeer::installDemo() {
     for (const char* lang : {"en_US", "zh_CN", "ms_MY"}) putDict(QStringLiteral("shop_carrier"), QString::fromLatin1(lang), carriers);
     putPlaces(QStringLiteral("kl"), Json::parse(R"([{"line":"Kuala Lumpur City Centre","full":"Kuala Lumpur City Centre, 50088 Kuala Lumpur, Malaysia",
         "lat":"3.1579","lon":"101.7116","city":"Kuala Lumpur","state":"Wilayah Persekutuan","countrycode":"MY","postcode":50088}])"));
+    // The neighbourhood of the Singapore demo store, whose store page offers cloning.
+    const Json tiongBahru = Json::parse(R"([{"line":"Tiong Bahru","full":"Tiong Bahru, 160071 Singapore",
+        "lat":"1.2850","lon":"103.8320","city":"Singapore","state":"Singapore","countrycode":"SG","postcode":160071}])");
+    putPlaces(QStringLiteral("singapore"), tiongBahru);
+    putPlaces(QStringLiteral("tiong bahru"), tiongBahru);
     reverse = Json::parse(R"({"line":"Jalan Ampang","full":"Jalan Ampang, 50450 Kuala Lumpur, Malaysia","lat":"3.1579",
         "lon":"101.7116","countrycode":"MY","attribution":"map data: test peer"})");
     addresses.installDemo(*this);

@@ -3,6 +3,7 @@
 // product rows, and the product editor the console's pages open saves a new
 // product's draft and reads it back by its new id.
 #include "app/startup/app_extensions.h"
+#include "core/uncaught_error.h"
 #include "core/registry.h"
 #include "features/shop_editing/shop_product_edit_controller.h"
 #include "routing/app_pages.h"

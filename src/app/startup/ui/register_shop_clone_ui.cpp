@@ -118,6 +118,15 @@ QCoro::Task<std::optional<Result>> stepUp(Ctx* ctx, QString path, Json body) {
     co_return outcome;
 }
 
+// The job and report pages are plain pages above the root stack: they close
+// first, or the console would open beneath them.
+void openConsole(const QString& merchantid) {
+    if (RootNavigator* nav = rootNavigator())
+        while (nav->canPop())
+            if (!nav->pop()) break;
+    openRoute(RouteId::shopManage, {{QStringLiteral("merchantid"), merchantid}});
+}
+
 ShopCloneJobDeps jobDeps(Ctx* ctx) {
     ShopCloneApi* api = ctx->api.get();
     ShopServices* shop = ctx->shop;
@@ -134,9 +143,7 @@ ShopCloneJobDeps jobDeps(Ctx* ctx) {
     d.confirm = [](ConfirmDialogArgs a) { return confirmDialog(std::move(a)); };
     d.warn = &warn;
     d.storeChanged = [shop](const QString& m) { storesChanged(shop, m); };
-    d.openStore = [](const QString& merchantid) {
-        openRoute(RouteId::shopManage, {{QStringLiteral("merchantid"), merchantid}});
-    };
+    d.openStore = &openConsole;
     d.lifecycle = ctx->lifecycle;
     d.time = ctx->time;
     return d;
@@ -176,9 +183,7 @@ QCoro::Task<> openReport(Ctx* ctx, ShopCloneJob job) {
         if (pages && pages->list) pages->list(store, QStringLiteral("draft"));
         co_return;
     };
-    d.openStore = [](const QString& merchantid) {
-        openRoute(RouteId::shopManage, {{QStringLiteral("merchantid"), merchantid}});
-    };
+    d.openStore = &openConsole;
     d.pickLevel = &pickLevel;
     auto* c = new ShopCloneReportController(std::move(d), std::move(job));
     auto* page = new ShopCloneReportView(

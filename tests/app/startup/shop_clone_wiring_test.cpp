@@ -1,0 +1,56 @@
+// Store cloning as the composed app builds it, against the test peer: a
+// finished job's page, pushed above the root stack, leads to the new store's
+// console and leaves nothing above it.
+#include "app/startup/ui/app_composition.h"
+
+#include "app/startup/app_extensions.h"
+#include "core/uncaught_error.h"
+#include "page_parts/shop_clone/shop_clone_pages.h"
+#include "routing/app_pages.h"
+#include "routing/navigation.h"
+#include "routing/root_navigator.h"
+#include "support/composed_app_test.h"
+#include "support/test_util.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zk::shop_clone_wiring_test {
+
+class ShopCloneWiringTest : public test::ComposedAppTest {
+protected:
+    void installPeer() override { kex.setSessionSn(shop.merchant.ownerSn); }
+};
+
+TEST_F(ShopCloneWiringTest, AFinishedJobsPageOpensTheStoresConsoleWithNothingAboveIt) {
+    composeSignedInWithRoles(shop.merchant.ownerSn, {});
+    if (HasFatalFailure()) return;
+    const Json body{{"idem", "0123456789abcdef0123456789abcdef"},
+                    {"source", Json{{"kind", 1}, {"merchantid", "1001"}}},
+                    {"target", Json{{"mode", 2}, {"merchantid", "1002"}}},
+                    {"parts", Json{{"products", false}}}};
+    const QString jobid = shop.clones.startFor(shop.merchant.ownerSn, body);
+    ASSERT_FALSE(jobid.isEmpty());
+    const auto done = [&] { return shop.clones.job(jobid)->state == 3 || shop.clones.job(jobid)->state == 4; };
+    for (int i = 0; i < 64 && !done(); ++i) shop.clones.tick();
+    ASSERT_TRUE(done());
+
+    const ShopClonePages* pages = nullptr;
+    for (const std::unique_ptr<ExtensionBag>& bag : find<AppExtensions>().windowBags)
+        if (auto* p = dynamic_cast<const ShopClonePages*>(bag.get())) pages = p;
+    ASSERT_TRUE(pages && pages->job);
+    runDetached(pages->job(jobid), QStringLiteral("clone job"));
+    QWidget* go = shown<QWidget>(QStringLiteral("shop_clone_job_store"), 60000);
+    ASSERT_TRUE(go);
+    QTest::mouseClick(go, Qt::LeftButton, {}, QPoint(20, 10));
+    ASSERT_TRUE(test::spinUntil(
+        [] {
+            RootNavigator* nav = rootNavigator();
+            return currentRouteName() == routePath(RouteId::shopManage) && nav && !nav->canPop();
+        },
+        60000));
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("shop_manage_view"), 60000));
+}
+
+}  // namespace zk::shop_clone_wiring_test
