@@ -11,6 +11,7 @@
 #include "platform/db/sqlite_local_database.h"
 #include "services/im/im_backup.h"
 #include "services/im/im_store.h"
+#include "support/english_pack.h"
 #include "support/test_util.h"
 #include "themes/theme_data.h"
 #include "widgets/secure_clipboard.h"
@@ -31,24 +32,7 @@ namespace backup_page_test {
 
 using test::await;
 
-class EnglishTexts : public Translator {
-public:
-    EnglishTexts() {
-        QFile f(QStringLiteral(ZK_TEST_DATA "/../../assets/langs/en_US.json"));
-        if (f.open(QIODevice::ReadOnly))
-            if (auto j = parseJson(f.readAll()))
-                for (const auto& [k, v] : j->items()) m_texts.insert(QString::fromStdString(k), QString::fromStdString(v.get<std::string>()));
-    }
-    QString languageCode() const override { return QStringLiteral("en_US"); }
-    QString translate(const QString& key, const QMap<QString, QString>& params) const override {
-        QString text = m_texts.value(key, key);
-        for (auto it = params.begin(); it != params.end(); ++it) text.replace(QLatin1Char('@') + it.key(), it.value());
-        return text;
-    }
-
-private:
-    QMap<QString, QString> m_texts;
-};
+using EnglishTexts = ::zk::test::EnglishPack;
 
 class RecordingClipboard : public SecureClipboard {
 public:

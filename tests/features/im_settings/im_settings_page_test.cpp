@@ -12,6 +12,7 @@
 #include "services/im/pairing_fixture.h"
 #include "themes/theme_data.h"
 #include "widgets/ui/app_switch.h"
+#include "support/english_pack.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -24,25 +25,7 @@ namespace im_settings_page_test {
 
 using test::await;
 
-class EnglishTexts : public Translator {
-public:
-    EnglishTexts() {
-        QFile f(QStringLiteral(ZK_TEST_DATA "/../../assets/langs/en_US.json"));
-        if (f.open(QIODevice::ReadOnly))
-            if (auto j = parseJson(f.readAll()))
-                for (const auto& [k, v] : j->items())
-                    m_texts.insert(QString::fromStdString(k), QString::fromStdString(v.get<std::string>()));
-    }
-    QString languageCode() const override { return QStringLiteral("en_US"); }
-    QString translate(const QString& key, const QMap<QString, QString>& params) const override {
-        QString text = m_texts.value(key, key);
-        for (auto it = params.begin(); it != params.end(); ++it) text.replace(QLatin1Char('@') + it.key(), it.value());
-        return text;
-    }
-
-private:
-    QMap<QString, QString> m_texts;
-};
+using EnglishTexts = ::zk::test::EnglishPack;
 
 constexpr qint64 kGiB = 1073741824;
 

@@ -18,6 +18,7 @@
 #include "widgets/ui/app_form_sheet.h"
 #include "services/shop/ui/shop_price_text.h"
 #include "services/shop_promo/shop_promo_texts.h"
+#include "support/english_pack.h"
 
 #include <QApplication>
 #include <QFile>
@@ -28,24 +29,7 @@ namespace zk::test {
 namespace shop_checkout_promo_test_detail {
 
 // The English pack, so the pictures read as a user sees them.
-class EnglishTexts : public Translator {
-public:
-    EnglishTexts() {
-        QFile f(dataPath(QStringLiteral("../../assets/langs/en_US.json")));
-        if (f.open(QIODevice::ReadOnly)) m_pack = parseJson(f.readAll()).value_or(Json::object());
-    }
-    QString languageCode() const override { return QStringLiteral("en_US"); }
-    QString translate(const QString& key, const QMap<QString, QString>& params) const override {
-        const auto it = m_pack.find(toStd(key));
-        if (it == m_pack.end() || !it->is_string()) return key;
-        QString text = toQString(it->get<std::string>());
-        for (auto p = params.constBegin(); p != params.constEnd(); ++p) text.replace(QLatin1Char('@') + p.key(), p.value());
-        return text;
-    }
-
-private:
-    Json m_pack = Json::object();
-};
+using EnglishTexts = ::zk::test::EnglishPack;
 
 ShopCheckoutViewParts amountParts() {
     ShopCheckoutViewParts parts;

@@ -11,6 +11,7 @@
 #include "repositories/sys_msg/sys_msg_repository.h"
 #include "services/device_trust/device_trust_fakes.h"
 #include "features/sys_msg/ui/sys_msg_view.h"
+#include "support/english_pack.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
 #include "themes/theme_data.h"
@@ -376,25 +377,7 @@ TEST_F(SysMsgControllerTest, AHostileChallengeIsNeverSignedNorIsAnApprovalThatRe
 }
 
 // The app's English texts, so that the pictures read as a person sees them.
-class EnglishTexts : public Translator {
-public:
-    EnglishTexts() {
-        QFile f(QStringLiteral(ZK_TEST_DATA "/../../assets/langs/en_US.json"));
-        if (f.open(QIODevice::ReadOnly))
-            if (auto j = parseJson(f.readAll()))
-                for (const auto& [k, v] : j->items())
-                    if (v.is_string()) m_texts.insert(QString::fromStdString(k), QString::fromStdString(v.get<std::string>()));
-    }
-    QString languageCode() const override { return QStringLiteral("en_US"); }
-    QString translate(const QString& key, const QMap<QString, QString>& params) const override {
-        QString text = m_texts.value(key, key);
-        for (auto it = params.begin(); it != params.end(); ++it) text.replace(QLatin1Char('@') + it.key(), it.value());
-        return text;
-    }
-
-private:
-    QMap<QString, QString> m_texts;
-};
+using EnglishTexts = ::zk::test::EnglishPack;
 
 TEST_F(SysMsgControllerTest, ThePageShowsThePendingApprovalItsSummaryAndARevealedCode) {
     EnglishTexts texts;

@@ -6,6 +6,7 @@
 #include "core/json.h"
 #include "core/registry.h"
 #include "core/translator.h"
+#include "support/english_pack.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
 #include "themes/theme_data.h"
@@ -24,23 +25,7 @@
 namespace zk {
 namespace scan_view_test_ns {
 
-class EnglishTexts : public Translator {
-public:
-    EnglishTexts() {
-        QFile f(QStringLiteral(ZK_TEST_DATA "/../../assets/langs/en_US.json"));
-        if (f.open(QIODevice::ReadOnly))
-            if (auto j = parseJson(f.readAll()))
-                for (const auto& [k, v] : j->items())
-                    m_texts.insert(QString::fromStdString(k), QString::fromStdString(v.get<std::string>()));
-    }
-    QString languageCode() const override { return QStringLiteral("en_US"); }
-    QString translate(const QString& key, const QMap<QString, QString>&) const override {
-        return m_texts.value(key, key);
-    }
-
-private:
-    QMap<QString, QString> m_texts;
-};
+using EnglishTexts = ::zk::test::EnglishPack;
 
 // A camera whose state the test sets; start runs it unless it has a fault.
 class StateSource : public ScanSource {

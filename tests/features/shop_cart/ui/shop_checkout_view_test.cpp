@@ -6,6 +6,7 @@
 
 #include "features/shop_cart/shop_checkout_fixture.h"
 #include "features/shop_cart/ui/shop_checkout_sheets.h"
+#include "support/english_pack.h"
 #include "support/test_util.h"
 #include "themes/theme_data.h"
 #include "themes/themes.h"
@@ -42,24 +43,7 @@ void skin(Skins s) {
 }
 
 // The English pack, so the pictures read as a user sees them.
-class EnglishTexts : public Translator {
-public:
-    EnglishTexts() {
-        QFile f(dataPath(QStringLiteral("../../assets/langs/en_US.json")));
-        if (f.open(QIODevice::ReadOnly)) m_pack = parseJson(f.readAll()).value_or(Json::object());
-    }
-    QString languageCode() const override { return QStringLiteral("en_US"); }
-    QString translate(const QString& key, const QMap<QString, QString>& params) const override {
-        const auto it = m_pack.find(toStd(key));
-        if (it == m_pack.end() || !it->is_string()) return key;
-        QString text = toQString(it->get<std::string>());
-        for (auto p = params.constBegin(); p != params.constEnd(); ++p) text.replace(QLatin1Char('@') + p.key(), p.value());
-        return text;
-    }
-
-private:
-    Json m_pack = Json::object();
-};
+using EnglishTexts = ::zk::test::EnglishPack;
 
 // Stands in for the balance area's icon: a round tile named by the method it was asked for.
 ShopCheckoutViewParts withPayIcons() {

@@ -13,6 +13,7 @@
 #include "peer/shop_peer.h"
 #include "platform/host_facts.h"
 #include "repositories/shop/shop_price_repository.h"
+#include "support/english_pack.h"
 #include "support/test_util.h"
 #include "themes/theme_data.h"
 #include "themes/themes.h"
@@ -178,22 +179,7 @@ TEST_F(ShopCapsViewTest, TheInUseSheetListsTheProductsOrSaysItCannot) {
     ASSERT_TRUE(host.closeTop());
 }
 
-class EnglishTexts : public Translator {
-public:
-    EnglishTexts() {
-        QFile f(test::dataPath(QStringLiteral("../../assets/langs/en_US.json")));
-        if (f.open(QIODevice::ReadOnly)) m_pack = parseJson(f.readAll()).value_or(Json::object());
-    }
-    QString languageCode() const override { return QStringLiteral("en_US"); }
-    QString translate(const QString& key, const QMap<QString, QString>& params) const override {
-        const auto it = m_pack.find(toStd(key));
-        if (it == m_pack.end() || !it->is_string()) return key;
-        return fillTextParams(toQString(it->get<std::string>()), params);
-    }
-
-private:
-    Json m_pack = Json::object();
-};
+using EnglishTexts = ::zk::test::EnglishPack;
 
 class ShopCapsScreensTest : public ShopCapsViewTest {
 protected:

@@ -9,6 +9,7 @@
 #include "features/shop_order/ui/shop_pay_sheets.h"
 #include "features/shop_order/shop_pay_fixture.h"
 #include "core/text/time_format.h"
+#include "support/english_pack.h"
 #include "support/test_util.h"
 #include "themes/theme_data.h"
 #include "themes/themes.h"
@@ -43,24 +44,7 @@ void skin(Skins s) {
 }
 
 // The English pack, so the pictures read as a user sees them.
-class EnglishTexts : public Translator {
-public:
-    EnglishTexts() {
-        QFile f(dataPath(QStringLiteral("../../assets/langs/en_US.json")));
-        if (f.open(QIODevice::ReadOnly)) m_pack = parseJson(f.readAll()).value_or(Json::object());
-    }
-    QString languageCode() const override { return QStringLiteral("en_US"); }
-    QString translate(const QString& key, const QMap<QString, QString>& params) const override {
-        const auto it = m_pack.find(toStd(key));
-        if (it == m_pack.end() || !it->is_string()) return key;
-        QString text = toQString(it->get<std::string>());
-        for (auto p = params.constBegin(); p != params.constEnd(); ++p) text.replace(QLatin1Char('@') + p.key(), p.value());
-        return text;
-    }
-
-private:
-    Json m_pack = Json::object();
-};
+using EnglishTexts = ::zk::test::EnglishPack;
 
 QString shot(const char* name, Skins s) {
     return shotPath(QString::fromLatin1(name) + (s == Skins::dark ? QStringLiteral("-dark") : QStringLiteral("-light")));

@@ -13,6 +13,7 @@
 #include "core/registry.h"
 #include "core/translator.h"
 #include "repositories/shop_promo/shop_promo_api.h"
+#include "support/english_pack.h"
 #include "support/test_util.h"
 #include "themes/theme_data.h"
 #include "themes/themes.h"
@@ -28,24 +29,7 @@ namespace zk::test {
 
 namespace shop_promo_buyer_shots_test_detail {
 
-class EnglishTexts : public Translator {
-public:
-    EnglishTexts() {
-        QFile f(dataPath(QStringLiteral("../../assets/langs/en_US.json")));
-        if (f.open(QIODevice::ReadOnly)) m_pack = parseJson(f.readAll()).value_or(Json::object());
-    }
-    QString languageCode() const override { return QStringLiteral("en_US"); }
-    QString translate(const QString& key, const QMap<QString, QString>& params) const override {
-        const auto it = m_pack.find(toStd(key));
-        if (it == m_pack.end() || !it->is_string()) return key;
-        QString text = toQString(it->get<std::string>());
-        for (auto p = params.constBegin(); p != params.constEnd(); ++p) text.replace(QLatin1Char('@') + p.key(), p.value());
-        return text;
-    }
-
-private:
-    Json m_pack = Json::object();
-};
+using EnglishTexts = ::zk::test::EnglishPack;
 
 void skin(Skins s) {
     find<Themes>().updateTheme(s);

@@ -18,6 +18,7 @@
 #include "core/registry.h"
 #include "core/translator.h"
 #include "locales/locales.h"
+#include "support/english_pack.h"
 #include "support/test_util.h"
 #include "themes/theme_data.h"
 #include "themes/themes.h"
@@ -40,22 +41,7 @@ W* shownIn(QWidget* root, const QString& name) {
     return nullptr;
 }
 
-class EnglishTexts : public Translator {
-public:
-    EnglishTexts() {
-        QFile f(test::dataPath(QStringLiteral("../../assets/langs/en_US.json")));
-        if (f.open(QIODevice::ReadOnly)) m_pack = parseJson(f.readAll()).value_or(Json::object());
-    }
-    QString languageCode() const override { return QStringLiteral("en_US"); }
-    QString translate(const QString& key, const QMap<QString, QString>& params) const override {
-        const auto it = m_pack.find(toStd(key));
-        if (it == m_pack.end() || !it->is_string()) return key;
-        return fillTextParams(toQString(it->get<std::string>()), params);
-    }
-
-private:
-    Json m_pack = Json::object();
-};
+using EnglishTexts = ::zk::test::EnglishPack;
 
 Json refundJson(Json actions, int kind = 2) {
     return Json{

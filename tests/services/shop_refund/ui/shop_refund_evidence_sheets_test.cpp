@@ -9,6 +9,7 @@
 #include "services/shop_order/shop_pay_api.h"
 #include "services/shop_refund/shop_im_evidence.h"
 #include "services/shop_refund/shop_refund_evidence_forms.h"
+#include "support/english_pack.h"
 #include "support/test_util.h"
 #include "themes/theme_data.h"
 #include "themes/themes.h"
@@ -26,24 +27,7 @@ namespace zk::test {
 namespace shop_refund_evidence_sheets_test_detail {
 
 // The English pack, so the pictures read as a user sees them.
-class EnglishTexts : public Translator {
-public:
-    EnglishTexts() {
-        QFile f(dataPath(QStringLiteral("../../assets/langs/en_US.json")));
-        if (f.open(QIODevice::ReadOnly)) m_pack = parseJson(f.readAll()).value_or(Json::object());
-    }
-    QString languageCode() const override { return QStringLiteral("en_US"); }
-    QString translate(const QString& key, const QMap<QString, QString>& params) const override {
-        const auto it = m_pack.find(toStd(key));
-        if (it == m_pack.end() || !it->is_string()) return key;
-        QString text = toQString(it->get<std::string>());
-        for (auto p = params.constBegin(); p != params.constEnd(); ++p) text.replace(QLatin1Char('@') + p.key(), p.value());
-        return text;
-    }
-
-private:
-    Json m_pack = Json::object();
-};
+using EnglishTexts = ::zk::test::EnglishPack;
 
 Json ok(Json value) { return Json{{"state", 1}, {"key", "system.success"}, {"value", std::move(value)}}; }
 
