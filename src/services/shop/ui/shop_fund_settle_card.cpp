@@ -19,7 +19,7 @@ namespace shop_fund_settle_card_detail {
 
 QWidget* row(const QString& key, const QString& label, bool faint, QWidget* value) {
     AppRecordRowArgs a;
-    a.title = shopFormLine(label, faint ? "faint" : "", 1, 14);
+    a.title = shopFormLine(label, faint ? "muted" : "", 1, 14);
     a.trailing = value;
     a.chevron = false;
     a.padding = QMargins(0, 4, 0, 4);
@@ -46,10 +46,14 @@ QWidget* shopFundAmountWidget(const std::optional<ShopAmount>& amount, double si
 }
 
 ShopFundSettleCard::ShopFundSettleCard(const ShopFundSettle& settle, const QString& failText, QWidget* parent)
-    : QWidget(parent) {
+    : AppFormCard(rowsOf(settle, failText), QMargins(16, 18, 16, 18), parent) {
+    setObjectName(QStringLiteral("shopm_settle_") + settle.settleid);
+    column()->setSpacing(0);
+}
+
+QList<QWidget*> ShopFundSettleCard::rowsOf(const ShopFundSettle& settle, const QString& failText) {
     namespace d = shop_fund_settle_card_detail;
     const QString& id = settle.settleid;
-    setObjectName(QStringLiteral("shopm_settle_") + id);
     const std::optional<ShopAmount> unit = shopFundHeldUnit(settle.asset);
     const auto amount = [&unit](const QString& minor, bool bold = false) {
         return shopFundAmountWidget(shopFundAmount(unit, minor), 14, bold);
@@ -77,17 +81,13 @@ ShopFundSettleCard::ShopFundSettleCard(const ShopFundSettle& settle, const QStri
         rows << d::row(QStringLiteral("shopm_settle_deduct_") + id, zk::tr(QStringLiteral("shopm_fund_settle_deduct")), true,
                        amount(settle.deduct));
     rows << d::row({}, zk::tr(QStringLiteral("shopm_fund_settle_net")), false, amount(settle.net, true));
-    rows << shopFormLine(shopFundSettleTimeText(settle), "faint", 2);
+    rows << shopFormLine(shopFundSettleTimeText(settle), "muted", 2);
     if (!failText.isEmpty()) {
-        QLabel* fail = shopFormLine(failText, "faint", 3);
+        QLabel* fail = shopFormLine(failText, "muted", 3);
         fail->setObjectName(QStringLiteral("shopm_settle_fail_") + id);
         rows << fail;
     }
-    auto* card = new AppFormCard(rows, QMargins(16, 18, 16, 18), this);
-    card->column()->setSpacing(0);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(card);
+    return rows;
 }
 
 }  // namespace zk

@@ -8,16 +8,20 @@
 #pragma once
 
 #include "models/shop/shop_fund.h"
+#include "widgets/ui/app_form_card.h"
 
 #include <QString>
 #include <QWidget>
 
 namespace zk {
 
-class ShopFundSettleCard : public QWidget {
+class ShopFundSettleCard : public AppFormCard {
     Q_OBJECT
 public:
     explicit ShopFundSettleCard(const ShopFundSettle& settle, const QString& failText = {}, QWidget* parent = nullptr);
+
+private:
+    static QList<QWidget*> rowsOf(const ShopFundSettle& settle, const QString& failText);
 };
 
 // An amount at size points in its unit, right-aligned; "—" without a unit.

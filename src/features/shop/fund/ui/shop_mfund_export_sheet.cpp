@@ -77,12 +77,12 @@ private:
         range.key = QStringLiteral("shopm_fund_export_range");
         m_col->addWidget(new AppSelectField<QString>(std::move(range)));
         m_col->addWidget(gap(8));
-        QLabel* days = shopFormLine(m_c->daysText(), "faint", 1);
+        QLabel* days = shopFormLine(m_c->daysText(), "muted", 1);
         days->setObjectName(QStringLiteral("shopm_fund_export_days"));
         m_col->addWidget(days);
         const QString& tz = m_c->args().tz;
         if (!tz.isEmpty()) {
-            QLabel* note = shopFormLine(zk::tr(QStringLiteral("shopm_fund_tz_note"), {{QStringLiteral("tz"), tz}}), "faint", 2);
+            QLabel* note = shopFormLine(zk::tr(QStringLiteral("shopm_fund_tz_note"), {{QStringLiteral("tz"), tz}}), "muted", 2);
             note->setObjectName(QStringLiteral("shopm_fund_export_tz"));
             m_col->addWidget(note);
         }

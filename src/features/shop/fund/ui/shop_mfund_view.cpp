@@ -13,6 +13,8 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_tab_strip.h"
+#include "widgets/ui/elided_label.h"
+#include "widgets/ui/text_scale.h"
 #include "widgets/ui/pull_refresh.h"
 
 #include <QHBoxLayout>
@@ -101,7 +103,7 @@ QWidget* ShopMFundView::amountRow(const QString& key, const QString& label, cons
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 3, 0, 3);
     line->setSpacing(8);
-    line->addWidget(shopFormLine(label, faintLabel ? "faint" : "", 1, size), 1);
+    line->addWidget(shopFormLine(label, faintLabel ? "muted" : "", 1, size), 1);
     line->addWidget(amount(value, size, bold, color), 0, Qt::AlignRight | Qt::AlignVCenter);
     return row;
 }
@@ -147,7 +149,7 @@ QWidget* ShopMFundView::body() {
         connect(ask, &QPushButton::clicked, this, [c] { c->askExport(); });
         children << ask;
     } else {
-        children << d::named(shopFormLine(zk::tr(QStringLiteral("shopm_fund_export_owner_only")), "faint", 2),
+        children << d::named(shopFormLine(zk::tr(QStringLiteral("shopm_fund_export_owner_only")), "muted", 2),
                              QStringLiteral("shopm_fund_export_owner_only"));
     }
     auto* list = new AppFormBody(children, QMargins(16, 16, 16, 32));
@@ -183,7 +185,7 @@ QList<QWidget*> ShopMFundView::assetSection(const ShopFundSummary& summary) {
             out << d::gap(12);
         }
         QList<QWidget*> rows;
-        QLabel* name = shopFormLine(asset.asset, "faint", 1, 12);
+        QLabel* name = shopFormLine(asset.asset, "muted", 1, 12);
         rows << name;
         for (const ShopMFundRow& r : ShopMFundController::assetRows(asset))
             rows << amountRow(QStringLiteral("shopm_fund_") + r.name + QLatin1Char('_') + n,
@@ -213,7 +215,7 @@ QList<QWidget*> ShopMFundView::offplatSection(const ShopFundSummary& summary) {
         auto* col = new QVBoxLayout(below);
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(2);
-        col->addWidget(shopFormLine(zk::tr(QStringLiteral("shopm_fund_offplat_30d")), "faint", 1));
+        col->addWidget(shopFormLine(zk::tr(QStringLiteral("shopm_fund_offplat_30d")), "muted", 1));
         if (const std::optional<ShopAmount> refunded = shopFundAmount(unit, o.refunded30d);
             refunded && refunded->value() && *refunded->value() > 0) {
             QWidget* line = amountRow(QStringLiteral("shopm_fund_offplat_refunded_") + key,
@@ -248,7 +250,7 @@ QList<QWidget*> ShopMFundView::stmtSection(const ShopMFundState& s) {
     if (!s.summary->tz.isEmpty()) {
         out << d::gap(8);
         out << d::named(shopFormLine(zk::tr(QStringLiteral("shopm_fund_tz_note"), {{QStringLiteral("tz"), s.summary->tz}}),
-                                     "faint", 2),
+                                     "muted", 2),
                         QStringLiteral("shopm_fund_stmt_tz"));
     }
     out << d::gap(12);
@@ -302,19 +304,22 @@ QWidget* ShopMFundView::stmtCard(const ShopFundStatement& line, int i) {
     if (m_parts.payIcon) headRow->addWidget(m_parts.payIcon(line.method, unit ? unit->symbol : QString(), nullptr));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    QLabel* period = shopFormLine(line.periodText(), "", 1, 14);
-    QFont f = period->font();
+    // One line each, cut to leave the badge its room.
+    auto* period = new ElidedLabel(line.periodText());
+    QFont f = KitTextScale::sized(period->font(), 14);
     f.setWeight(QFont::DemiBold);
     period->setFont(f);
     texts->addWidget(period);
-    texts->addWidget(shopFormLine(zk::tr(ShopMFundController::methodKey(line.method)) + QStringLiteral(" · ") +
-                                      zk::tr(QStringLiteral("shopm_fund_stmt_orders"),
-                                             {{QStringLiteral("n"), QString::number(line.orders)}}),
-                                  "faint", 1));
+    auto* kind = new ElidedLabel(zk::tr(ShopMFundController::methodKey(line.method)) + QStringLiteral(" · ") +
+                                 zk::tr(QStringLiteral("shopm_fund_stmt_orders"), {{QStringLiteral("n"), QString::number(line.orders)}}));
+    kind->setFont(KitTextScale::sized(kind->font(), 12));
+    kind->setProperty("textRole", QStringLiteral("muted"));
+    texts->addWidget(kind);
     headRow->addLayout(texts, 1);
     if (line.offPlatform) {
         auto* badge = new AppBadge(zk::tr(QStringLiteral("shopm_fund_offplat_badge")), BadgeTone::neutral);
         badge->setObjectName(QStringLiteral("shopm_fund_stmt_offplat_") + n);
+        badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         headRow->addWidget(badge, 0, Qt::AlignVCenter);
     }
     QList<QWidget*> rows{head};
@@ -343,14 +348,14 @@ QWidget* ShopMFundView::exportsCard(const ShopMFundState& s) {
         col->setSpacing(2);
         col->addWidget(shopFormLine(r.kind, "", 1, 14));
         if (!r.by.isEmpty()) {
-            QLabel* by = shopFormLine(r.by, "faint", 2);
+            QLabel* by = shopFormLine(r.by, "muted", 2);
             by->setObjectName(QStringLiteral("shopm_fund_export_by_") + id);
             col->addWidget(by);
         }
-        QLabel* range = shopFormLine(r.range, "faint", 2);
+        QLabel* range = shopFormLine(r.range, "muted", 2);
         range->setObjectName(QStringLiteral("shopm_fund_export_range_") + id);
         col->addWidget(range);
-        QLabel* state = shopFormLine(r.state, "faint", 2);
+        QLabel* state = shopFormLine(r.state, "muted", 2);
         state->setObjectName(QStringLiteral("shopm_fund_export_state_") + id);
         col->addWidget(state);
         line->addLayout(col, 1);

@@ -92,7 +92,7 @@ QWidget* ShopMStatsView::body() {
     const ShopStats stats = s.stats.value_or(ShopStats{});
     QWidget* header = nullptr;
     if (!stats.tz.isEmpty()) {
-        QLabel* tz = shopFormLine(zk::tr(QStringLiteral("shopm_stats_tz"), {{QStringLiteral("tz"), stats.tz}}), "faint", 2);
+        QLabel* tz = shopFormLine(zk::tr(QStringLiteral("shopm_stats_tz"), {{QStringLiteral("tz"), stats.tz}}), "muted", 2);
         tz->setObjectName(QStringLiteral("shopm_stats_tz"));
         header = tz;
     }
@@ -118,7 +118,7 @@ QWidget* shopStatsStandIn(const ShopStats& stats, std::function<QCoro::Task<>()>
         row->setObjectName(QStringLiteral("shopm_stats_total_") + QString(t.asset).replace(QLatin1Char(':'), QLatin1Char('_')));
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 4, 0, 4);
-        line->addWidget(shopFormLine(zk::tr(QStringLiteral("shopm_stats_amount")), "faint", 1, 14), 1);
+        line->addWidget(shopFormLine(zk::tr(QStringLiteral("shopm_stats_amount")), "muted", 1, 14), 1);
         line->addWidget(shopFormLine(d::amountText(t), "", 1, 14));
         totals << row;
     }
@@ -135,9 +135,9 @@ QWidget* shopStatsStandIn(const ShopStats& stats, std::function<QCoro::Task<>()>
         grid->setContentsMargins(0, 0, 0, 0);
         grid->setHorizontalSpacing(12);
         grid->setVerticalSpacing(6);
-        grid->addWidget(d::cell(zk::tr(QStringLiteral("shopm_stats_day")), "faint", Qt::AlignLeft), 0, 0);
-        grid->addWidget(d::cell(zk::tr(QStringLiteral("shopm_stats_orders")), "faint", Qt::AlignRight), 0, 1);
-        grid->addWidget(d::cell(zk::tr(QStringLiteral("shopm_stats_amount")), "faint", Qt::AlignRight), 0, 2);
+        grid->addWidget(d::cell(zk::tr(QStringLiteral("shopm_stats_day")), "muted", Qt::AlignLeft), 0, 0);
+        grid->addWidget(d::cell(zk::tr(QStringLiteral("shopm_stats_orders")), "muted", Qt::AlignRight), 0, 1);
+        grid->addWidget(d::cell(zk::tr(QStringLiteral("shopm_stats_amount")), "muted", Qt::AlignRight), 0, 2);
         for (int i = 0; i < stats.days.size(); ++i) {
             const ShopStatsDay& day = stats.days[i];
             QStringList amounts;

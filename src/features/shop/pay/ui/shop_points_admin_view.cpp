@@ -85,7 +85,7 @@ QWidget* ShopPointsAdminView::body() {
         for (int i = 0; i < s.rules.size(); ++i) {
             const ShopPointsRule& rule = s.rules[i];
             const QString n = QString::number(i);
-            QLabel* text = shopFormLine(m_c.ruleText(rule), "faint", 2);
+            QLabel* text = shopFormLine(m_c.ruleText(rule), "muted", 2);
             text->setObjectName(QStringLiteral("shoppts_rule_text_") + n);
             QWidget* row = shopFormRow(QStringLiteral("shoppts_rule_row_") + n, AppIcon::toll,
                                        zk::tr(QStringLiteral("shoppay_points_name"), {{QStringLiteral("asset"), rule.asset}}),
@@ -125,7 +125,7 @@ QWidget* ShopPointsAdminView::body() {
         connect(add, &QPushButton::clicked, this, [c] { c->add(); });
     }
     children << add;
-    QLabel* totp = shopFormLine(zk::tr(QStringLiteral("shoppay_points_totp")), "faint", 3);
+    QLabel* totp = shopFormLine(zk::tr(QStringLiteral("shoppay_points_totp")), "muted", 3);
     totp->setObjectName(QStringLiteral("shoppts_totp"));
     children << totp;
     auto* list = new AppFormBody(children);

@@ -22,7 +22,7 @@ public:
         : m_c(c), m_countryText(std::move(countryText)), m_ok(ok) {
         m_col = new QVBoxLayout(this);
         m_col->setContentsMargins(0, 0, 0, 0);
-        m_col->setSpacing(8);
+        m_col->setSpacing(12);
         // On the next turn: a tapped row is deleted by the redraw.
         m_c->draft().changes(this, [this](const ShopPointsRuleDraft&) {
             QMetaObject::invokeMethod(this, [this] { redraw(); }, Qt::QueuedConnection);
@@ -50,7 +50,9 @@ private:
             kinds << shopFormCheckRow(QStringLiteral("shoppts_kind_") + QString::number(kind),
                                       ShopPointsAdminController::kindLabel(kind), draft.hasKind(kind),
                                       [c, kind](bool on) { c->toggleKind(kind, on); });
-        m_col->addWidget(new AppFormCard(kinds, QMargins(16, 4, 16, 4)));
+        auto* kindCard = new AppFormCard(kinds, QMargins(16, 10, 16, 10));
+        kindCard->column()->setSpacing(10);
+        m_col->addWidget(kindCard);
         QList<QWidget*> countries;
         if (draft.countries().isEmpty())
             countries << shopFormRow(QStringLiteral("shoppts_all"), AppIcon::globe,
@@ -62,7 +64,7 @@ private:
         }
         countries << shopFormAction(QStringLiteral("shoppts_add_country"), zk::tr(QStringLiteral("shoppay_points_add_country")),
                                     AppIcon::plus, true, [c] { c->addCountry(); });
-        m_col->addWidget(new AppFormCard(countries, QMargins(16, 4, 16, 4)));
+        m_col->addWidget(new AppFormCard(countries, QMargins(16, 6, 16, 6)));
         m_ok->setEnabled(draft.canConfirm());
     }
 
