@@ -18,6 +18,24 @@ namespace shop_fund_model_detail {
 
 bool matches(const QString& text, const QRegularExpression& re) { return re.match(text).hasMatch(); }
 
+// The text form of a value without a copy for a text: a number's decimal text
+// goes into buf. Replies read thousands of these, so no pattern engine here.
+std::string_view textOf(const Json& v, std::string& buf) {
+    if (v.is_string()) return v.get_ref<const std::string&>();
+    if (v.is_null()) return {};
+    buf = v.dump();
+    return buf;
+}
+
+bool allDigits(std::string_view t) {
+    for (const char c : t)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// 1 to 19 digits, the first not 0.
+bool isId(std::string_view t) { return !t.empty() && t.size() <= 19 && t.front() != '0' && allDigits(t); }
+
 // Above zero, as a big integer; an unreadable amount is not.
 bool positive(const QString& amount) {
     const std::optional<BigInt> v = parseBigInt(amount);
@@ -47,22 +65,34 @@ const Json& ShopFundRead::at(const Json& map, const char* key) { return shop_rea
 QString ShopFundRead::text(const Json& v) { return shop_read::str(v); }
 
 QString ShopFundRead::id(const Json& v) {
-    static const QRegularExpression re(QStringLiteral("^[1-9]\\d{0,18}$"));
-    const QString t = text(v);
-    return shop_fund_model_detail::matches(t, re) ? t : QString();
+    namespace d = shop_fund_model_detail;
+    std::string buf;
+    const std::string_view t = d::textOf(v, buf);
+    return d::isId(t) ? QString::fromLatin1(t.data(), qsizetype(t.size())) : QString();
 }
 
 QString ShopFundRead::amount(const Json& v) {
-    static const QRegularExpression re(QStringLiteral("^-?\\d{1,40}$"));
-    const QString t = text(v);
-    return shop_fund_model_detail::matches(t, re) ? t : QStringLiteral("0");
+    namespace d = shop_fund_model_detail;
+    std::string buf;
+    const std::string_view t = d::textOf(v, buf);
+    const std::string_view digits = !t.empty() && t.front() == '-' ? t.substr(1) : t;
+    if (digits.empty() || digits.size() > 40 || !d::allDigits(digits) || t == "0") return QStringLiteral("0");
+    return QString::fromLatin1(t.data(), qsizetype(t.size()));
 }
 
 QString ShopFundRead::asset(const Json& v) {
-    static const QRegularExpression code(QStringLiteral("^[A-Z][A-Z0-9_]{1,15}$"));
-    static const QRegularExpression crypto(QStringLiteral("^[1-9]\\d{0,18}:\\d{1,19}$"));
-    const QString t = text(v);
-    return shop_fund_model_detail::matches(t, code) || shop_fund_model_detail::matches(t, crypto) ? t : QString();
+    namespace d = shop_fund_model_detail;
+    std::string buf;
+    const std::string_view t = d::textOf(v, buf);
+    bool ok = false;
+    if (const size_t colon = t.find(':'); colon != std::string_view::npos) {
+        const std::string_view token = t.substr(colon + 1);
+        ok = d::isId(t.substr(0, colon)) && !token.empty() && token.size() <= 19 && d::allDigits(token);
+    } else if (t.size() >= 2 && t.size() <= 16 && t.front() >= 'A' && t.front() <= 'Z') {
+        ok = true;
+        for (const char c : t) ok = ok && ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_');
+    }
+    return ok ? QString::fromLatin1(t.data(), qsizetype(t.size())) : QString();
 }
 
 qint64 ShopFundRead::integer(const Json& v) {
@@ -175,24 +205,53 @@ QList<ShopFundHold> ShopFundSummary::holdsOf(const QString& asset) const {
 
 ShopFundStatement ShopFundStatement::fromJson(const Json& value) {
     using R = ShopFundRead;
-    namespace d = shop_fund_model_detail;
     const Json& m = R::map(value);
     ShopFundStatement s;
-    s.period = R::text(R::at(m, "period"));
-    s.asset = d::assetAt(m, "asset");
-    s.method = R::integer(R::at(m, "method"));
-    s.orders = R::integer(R::at(m, "orders"));
-    s.offPlatform = R::flag(R::at(m, "off_platform"));
-    s.paid = d::amountAt(m, "paid");
-    s.refunded = d::amountAt(m, "refunded");
-    s.fee = d::amountAt(m, "fee");
-    s.subsidy = d::amountAt(m, "subsidy");
-    s.settled = d::amountAt(m, "settled");
-    s.reserveIn = d::amountAt(m, "reserve_in");
-    s.reserveOut = d::amountAt(m, "reserve_out");
-    s.adjusted = d::amountAt(m, "adjusted");
-    s.symbol = R::text(R::at(m, "symbol"));
-    s.decimals = R::decimals(R::at(m, "decimals"));
+    // One pass over the line's members: a reply holds thousands of lines, and
+    // looking each key up in an ordered map is a walk of its own.
+    for (auto it = m.begin(); it != m.end(); ++it) {
+        const std::string& k = it.key();
+        const Json& v = it.value();
+        // Told apart by length and one letter, then checked whole.
+        const auto is = [&k](const char* name) { return k == name; };
+        switch (k.size()) {
+        case 3:
+            if (is("fee")) s.fee = R::amount(v);
+            break;
+        case 4:
+            if (is("paid")) s.paid = R::amount(v);
+            break;
+        case 5:
+            if (is("asset")) s.asset = R::asset(v);
+            break;
+        case 6:
+            if (k[0] == 'p' && is("period")) s.period = R::text(v);
+            else if (k[0] == 'm' && is("method")) s.method = R::integer(v);
+            else if (k[0] == 'o' && is("orders")) s.orders = R::integer(v);
+            else if (k[0] == 's' && is("symbol")) s.symbol = R::text(v);
+            break;
+        case 7:
+            if (k[1] == 'u' && is("subsidy")) s.subsidy = R::amount(v);
+            else if (k[1] == 'e' && is("settled")) s.settled = R::amount(v);
+            break;
+        case 8:
+            if (k[0] == 'r' && is("refunded")) s.refunded = R::amount(v);
+            else if (k[0] == 'a' && is("adjusted")) s.adjusted = R::amount(v);
+            else if (k[0] == 'd' && is("decimals")) s.decimals = R::decimals(v);
+            break;
+        case 10:
+            if (is("reserve_in")) s.reserveIn = R::amount(v);
+            break;
+        case 11:
+            if (is("reserve_out")) s.reserveOut = R::amount(v);
+            break;
+        case 12:
+            if (is("off_platform")) s.offPlatform = R::flag(v);
+            break;
+        default:
+            break;
+        }
+    }
     return s;
 }
 

@@ -1,5 +1,8 @@
 #include "features/shop/fund/ui/shop_mfund_view.h"
 
+#include "features/shop/fund/ui/shop_fund_line_row.h"
+#include "models/shop/shop_price_text.h"
+
 #include "core/translator.h"
 #include "services/shop/ui/shop_feature_off_panel.h"
 #include "services/shop/ui/shop_form_rows.h"
@@ -17,11 +20,14 @@
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/pull_refresh.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zk {
 
@@ -81,6 +87,13 @@ void ShopMFundView::schedule() {
 }
 
 void ShopMFundView::redraw() {
+    // Another tab starts again with one batch of cards.
+    if (m_c.state().get().tab != m_stmtTab) {
+        m_stmtTab = m_c.state().get().tab;
+        m_stmtWanted = kStmtBatch;
+    }
+    m_stmtCol = nullptr;
+    m_stmtBuilt = 0;
     int scrollAt = 0;
     if (auto* old = findChild<AppFormBody*>(QStringLiteral("shopm_fund_body"))) scrollAt = old->verticalScrollBar()->value();
     shopFormClear(m_area);
@@ -89,6 +102,21 @@ void ShopMFundView::redraw() {
         list->widget()->adjustSize();
         list->verticalScrollBar()->setValue(scrollAt);
     }
+}
+
+void ShopMFundView::growStatements(int count) {
+    const QList<ShopFundStatement>& lines = m_c.state().get().statements;
+    m_stmtWanted = std::max(m_stmtWanted, count);
+    if (!m_stmtCol) return;
+    const int end = std::min<int>(m_stmtWanted, int(lines.size()));
+    for (; m_stmtBuilt < end; ++m_stmtBuilt) m_stmtCol->addWidget(stmtCard(lines[m_stmtBuilt], m_stmtBuilt));
+}
+
+void ShopMFundView::nearEnd() {
+    auto* list = findChild<AppFormBody*>(QStringLiteral("shopm_fund_body"));
+    if (!list || m_stmtBuilt >= m_c.state().get().statements.size()) return;
+    const QScrollBar* bar = list->verticalScrollBar();
+    if (bar->maximum() - bar->value() < kNearEnd) growStatements(m_stmtBuilt + kStmtBatch);
 }
 
 QWidget* ShopMFundView::amount(const std::optional<ShopAmount>& amount, double size, bool bold, QColor color) {
@@ -158,6 +186,9 @@ QWidget* ShopMFundView::body() {
     if (auto* column = qobject_cast<QVBoxLayout*>(list->widget()->layout())) column->setSpacing(0);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     new PullRefresh(list, [c] { return c->load(); });
+    QScrollBar* bar = list->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, list, [this] { nearEnd(); });
+    connect(bar, &QScrollBar::rangeChanged, list, [this] { nearEnd(); });
     return list;
 }
 
@@ -276,10 +307,13 @@ QList<QWidget*> ShopMFundView::stmtSection(const ShopMFundState& s) {
                              QStringLiteral("shopm_fund_stmt_truncated"));
             out << d::gap(12);
         }
-        for (int i = 0; i < s.statements.size(); ++i) {
-            if (i > 0) out << d::gap(12);
-            out << stmtCard(s.statements[i], i);
-        }
+        auto* cards = new QWidget;
+        cards->setObjectName(QStringLiteral("shopm_fund_stmt_cards"));
+        m_stmtCol = new QVBoxLayout(cards);
+        m_stmtCol->setContentsMargins(0, 0, 0, 0);
+        m_stmtCol->setSpacing(12);
+        growStatements(m_stmtWanted);
+        out << cards;
     }
     if (s.nextAnchor) {
         out << d::gap(12);
@@ -297,40 +331,47 @@ QList<QWidget*> ShopMFundView::stmtSection(const ShopMFundState& s) {
 QWidget* ShopMFundView::stmtCard(const ShopFundStatement& line, int i) {
     const QString n = QString::number(i);
     const std::optional<ShopAmount> unit = ShopMFundController::stmtUnit(line);
-    auto* head = new QWidget;
-    auto* headRow = new QHBoxLayout(head);
-    headRow->setContentsMargins(0, 0, 0, 4);
-    headRow->setSpacing(10);
-    if (m_parts.payIcon) headRow->addWidget(m_parts.payIcon(line.method, unit ? unit->symbol : QString(), nullptr));
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(0);
+    // One grid for the whole card: a page holds hundreds of them, so no widget per row.
+    auto* card = new AppFormCard({}, QMargins(16, 12, 16, 12));
+    card->setObjectName(QStringLiteral("shopm_fund_stmt_") + n);
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(3);
+    grid->setColumnStretch(1, 1);
+    card->column()->addLayout(grid);
+    if (m_parts.payIcon) grid->addWidget(m_parts.payIcon(line.method, unit ? unit->symbol : QString(), nullptr), 0, 0, 2, 1);
     // One line each, cut to leave the badge its room.
     auto* period = new ElidedLabel(line.periodText());
     QFont f = KitTextScale::sized(period->font(), 14);
     f.setWeight(QFont::DemiBold);
     period->setFont(f);
-    texts->addWidget(period);
+    grid->addWidget(period, 0, 1);
     auto* kind = new ElidedLabel(zk::tr(ShopMFundController::methodKey(line.method)) + QStringLiteral(" · ") +
                                  zk::tr(QStringLiteral("shopm_fund_stmt_orders"), {{QStringLiteral("n"), QString::number(line.orders)}}));
     kind->setFont(KitTextScale::sized(kind->font(), 12));
     kind->setProperty("textRole", QStringLiteral("muted"));
-    texts->addWidget(kind);
-    headRow->addLayout(texts, 1);
+    grid->addWidget(kind, 1, 1);
     if (line.offPlatform) {
         auto* badge = new AppBadge(zk::tr(QStringLiteral("shopm_fund_offplat_badge")), BadgeTone::neutral);
         badge->setObjectName(QStringLiteral("shopm_fund_stmt_offplat_") + n);
         badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        headRow->addWidget(badge, 0, Qt::AlignVCenter);
+        grid->addWidget(badge, 0, 2, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
     }
-    QList<QWidget*> rows{head};
-    rows << amountRow(QStringLiteral("shopm_fund_stmt_paid_") + n, zk::tr(QStringLiteral("shopm_fund_stmt_paid")),
-                      shopFundAmount(unit, line.paid), 14, true, {}, false);
+    int row = 2;
+    const auto add = [&](const QString& key, const QString& label, const std::optional<ShopAmount>& value, double size, bool bold,
+                         bool muted) {
+        auto* line = new ShopFundLineRow(label, value ? shopAmountDisplay(*value) : QStringLiteral("—"), size, bold, muted);
+        line->setObjectName(key);
+        grid->addWidget(line, row, 0, 1, 3);
+        ++row;
+    };
+    grid->setRowMinimumHeight(1, 0);
+    add(QStringLiteral("shopm_fund_stmt_paid_") + n, zk::tr(QStringLiteral("shopm_fund_stmt_paid")), shopFundAmount(unit, line.paid),
+        14, true, false);
     for (const ShopMFundRow& r : ShopMFundController::stmtRows(line))
-        rows << amountRow(QStringLiteral("shopm_fund_stmt_") + r.name + QLatin1Char('_') + n,
-                          zk::tr(QStringLiteral("shopm_fund_stmt_") + r.name), r.amount, 13, false, {}, true);
-    auto* card = new AppFormCard(rows, QMargins(16, 12, 16, 12));
-    card->column()->setSpacing(0);
-    card->setObjectName(QStringLiteral("shopm_fund_stmt_") + n);
+        add(QStringLiteral("shopm_fund_stmt_") + r.name + QLatin1Char('_') + n, zk::tr(QStringLiteral("shopm_fund_stmt_") + r.name),
+            r.amount, 13, false, true);
     return card;
 }
 

@@ -40,9 +40,16 @@ struct ShopMFundViewParts {
 class ShopMFundView : public QWidget {
     Q_OBJECT
 public:
+    // Statement cards are built this many at a time, the next ones as the page nears its end.
+    static constexpr int kStmtBatch = 12;
+    static constexpr int kNearEnd = 800;
+
     ShopMFundView(ShopMFundController& controller, ShopMFundViewParts parts, QWidget* parent = nullptr);
     // Builds the body at once (the state's changes redraw on the next turn).
     void redraw();
+    // Builds the statement cards up to count (all there are at most).
+    void growStatements(int count);
+    int statementCardsBuilt() const { return m_stmtBuilt; }
 
 private:
     void schedule();
@@ -58,7 +65,13 @@ private:
 
     ShopMFundController& m_c;
     ShopMFundViewParts m_parts;
+    void nearEnd();
+
     QVBoxLayout* m_area = nullptr;
+    QVBoxLayout* m_stmtCol = nullptr;  // the statement cards of the present body
+    int m_stmtBuilt = 0;
+    int m_stmtWanted = kStmtBatch;
+    int m_stmtTab = 0;
     bool m_pending = false;
 };
 
