@@ -636,6 +636,7 @@ void ShopPeer::install(TestPeer& api) {
     resources.install(api);
     ships.install(api);
     catalog.install(api);  // after the cart: it takes "/report" and hands it other targets
+    funds.install(api);
     for (const QString& path : shop_peer_detail::kPaths)
         api.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const SealedCall& call) { return answer(path, call); });
     picks.install(api);

@@ -14,6 +14,7 @@
 #include "core/json.h"
 #include "peer/catalog_peer.h"
 #include "peer/shop_fav_peer.h"
+#include "peer/shop_fund_peer.h"
 #include "peer/shop_caps_peer.h"
 #include "peer/shop_cart_peer.h"
 #include "peer/clone_peer.h"
@@ -133,6 +134,7 @@ public:
     ShipPeer ships{this, &merchant};        // shipping templates, their simulation and the checkout's delivery fee
     ClonePeer clones{this, &merchant};      // store cloning: sources, checks, jobs, reports, industry templates
     CatalogPeer catalog{this, &merchant, &media, &cart};  // the shared catalogue, its use, submissions and reports
+    ShopFundPeer funds{this};  // the stores' money: summary, statements, settlements, exports, statistics; points rules
 
     const QList<Category>& categories() const { return m_categories; }
     const QList<Store>& stores() const { return m_stores; }

@@ -64,28 +64,6 @@ std::optional<ShopAmount> shopRefundUnitOf(const std::optional<ShopRefund>& refu
     return std::nullopt;
 }
 
-std::optional<ShopAmount> shopFundUnit(const QString& asset, int decimals, bool platform, const QString& symbol) {
-    if (asset.isEmpty()) return std::nullopt;
-    ShopAmount u;
-    const qsizetype colon = asset.indexOf(QLatin1Char(':'));
-    if (colon < 0) {
-        if (platform || asset == QLatin1String("PTS")) {
-            u.asset = asset;
-            u.decimals = 0;
-        } else {
-            u.fiat = asset;
-            u.decimals = ShopCurrency::scale(asset);
-        }
-        return u;
-    }
-    if (decimals < 0 || symbol.isEmpty()) return std::nullopt;
-    u.network = asset.left(colon);
-    u.token = asset.mid(colon + 1);
-    u.symbol = symbol;
-    u.decimals = decimals;
-    return u;
-}
-
 std::optional<ShopAmount> shopLegUnit(const ShopRefundLeg& leg, const std::optional<ShopCryptoInfo>& info) {
     // A leg's units are minor units of its asset, whoever pays: a currency the
     // platform pays from its balance still has the currency's decimals (read

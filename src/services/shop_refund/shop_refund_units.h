@@ -1,11 +1,12 @@
 // In which unit an after-sale amount is shown: a refund's unit (its currency,
 // else the order's first priced line), the crypto facts of a payout leg's asset
-// (looked up on the main net, then on the test net for what is left), a fund
-// asset's unit and a leg's unit. Pure, but for the one look-up that fetches the
-// networks.
+// (looked up on the main net, then on the test net for what is left) and a
+// leg's unit over the funds records' shopFundUnit. Pure, but for the one
+// look-up that fetches the networks.
 #pragma once
 
 #include "models/shop/shop_amount.h"
+#include "models/shop/shop_fund.h"  // shopFundUnit
 #include "models/shop_order/shop_order.h"
 #include "models/shop_refund/shop_refund.h"
 #include "services/shop_order/shop_pay_api.h"
@@ -41,11 +42,6 @@ struct ShopCryptoInfo {
 // order's first line with a fiat or asset amount (paid, else line, else unit).
 std::optional<ShopAmount> shopRefundUnitOf(const std::optional<ShopRefund>& refund,
                                            const std::optional<ShopOrderDetail>& order);
-// A fund asset's unit: none for ""; without ":" an asset unit of 0 decimals for
-// points or platform money, else a fiat unit; "<network>:<token>" a crypto unit
-// when decimals are 0 or more and the symbol is set, else none.
-std::optional<ShopAmount> shopFundUnit(const QString& asset, int decimals = -1, bool platform = false,
-                                       const QString& symbol = {});
 // A payout leg's unit; the leg's own symbol and decimals win over info's.
 std::optional<ShopAmount> shopLegUnit(const ShopRefundLeg& leg, const std::optional<ShopCryptoInfo>& info);
 

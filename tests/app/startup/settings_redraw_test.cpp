@@ -224,6 +224,8 @@ const std::set<RouteId> kNotVisited = {
     RouteId::adminSysFlow,
     // The platform coupons page is a staff page (ShopPCouponWiringTest draws it as staff).
     RouteId::adminShopPcoupon,
+    // The points rules page is a staff page too (ShopPointsWiringTest draws it as staff).
+    RouteId::adminShopPoints,
 };
 
 // The support page turns into its chat room, whose title is the name it was

@@ -598,6 +598,9 @@ int main(int argc, char** argv) {
                         << " \"My catalogue\" for the submissions" << '\n';
     shop.promos.attach(&admin, &plans, &flow);
     for (const QString& line : shop.promos.seedDemo()) QTextStream(stdout) << line << '\n';
+    // The demo store's money for its owner, and the points rules platform staff keep behind the authenticator code.
+    shop.funds.attach(&admin, &plans);
+    for (const QString& line : shop.funds.seedDemo()) QTextStream(stdout) << line << '\n';
     // Shipping templates of the owner's store, which its products name; the checkout prices
     // delivery by them for the buyer's address.
     shop.ships.addresses = &data.addresses;

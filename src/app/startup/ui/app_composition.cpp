@@ -31,6 +31,7 @@
 #include "app/startup/ui/register_shop_price_rules_ui.h"
 #include "app/startup/ui/register_shop_clone_ui.h"
 #include "app/startup/ui/register_shop_promo_merchant_ui.h"
+#include "app/startup/ui/register_shop_fund_ui.h"
 #include "app/startup/ui/register_shop_resource_ui.h"
 
 #include "app/startup/ui/register_shop_pcoupon_ui.h"
@@ -340,6 +341,9 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     pricePages.rules = rulePages.rules.function();
     // The store's promotions page and the promotion editor, in the bag the console's promotions row opens.
     registerShopPromoMerchantUi(extensions, app.shop, &time);
+    // The store's funds and statistics pages, which the console's funds and statistics rows open, and
+    // the staff page of the points rules.
+    registerShopFundUi(extensions, ShopFundUiDeps{app.shop, &time, &extensions.stepUp, app.appData.sysadmin});
     // Store cloning: the wizard, the job pages and the "/shop/clone_job" route, the console's clone card
     // and the store page's clone button.
     registerShopCloneUi(extensions, ShopCloneUiDeps{app.shop, &time, app.lifecycle, &extensions.stepUp, &shopParts});
