@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 
 namespace zk {
 
@@ -131,7 +132,9 @@ ShopPayMethod ShopPayMethod::fromJson(const Json& value, qint64 nowMs) {
     m.qrPayee = d::text(qr, "payee");
     m.qrNameMismatch = d::flag(qr, "name_mismatch");
     const qint64 live = d::integer(value, "live_ms");
-    m.liveAt = live < 1 ? 0 : nowMs + live;
+    // A time left past the clock's end waits for ever rather than wrapping round into the past.
+    const qint64 most = std::numeric_limits<qint64>::max();
+    m.liveAt = live < 1 ? 0 : (live > most - nowMs ? most : nowMs + live);
     m.qrState = d::text(value, "qr_state");
     return m;
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace zk::test {
 
 namespace {
@@ -75,6 +77,8 @@ TEST(ShopPayMethodTest, RowsReadLenientlyWithTheirDefaults) {
     EXPECT_EQ(rows[3].addrSrc, 2);
     EXPECT_EQ(keysOf(shopPayNoteBody(rows[3].note)), QStringList({"zh", "en", "ms"}));
     EXPECT_EQ(rows[4].pmid, "") << "a row that is no map reads as defaults";
+    const Json far{{"live_ms", std::numeric_limits<qint64>::max()}};
+    EXPECT_EQ(ShopPayMethod::fromJson(far, t).liveAt, std::numeric_limits<qint64>::max()) << "no wrap into the past";
     EXPECT_TRUE(ShopPayList::fromJson(Json::array(), t).methods.isEmpty());
 }
 

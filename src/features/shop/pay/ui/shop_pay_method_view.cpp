@@ -263,11 +263,9 @@ QWidget* ShopPayMethodView::row(const ShopPayMethod& m, QWidget** handle) {
         r.trailing = sw;
     }
     if (m_c.noteEditable(m)) r.onTap = [c, m] { c->editNote(m); };
-    r.chevron = false;
     auto* rec = new AppRecordRow(std::move(r));
     rec->setObjectName(QStringLiteral("shoppay_edit_") + id);
     if (!owner) {
-        rec->setProperty("rowKey", QStringLiteral("shoppay_") + id);
         auto* plain = new QWidget;
         plain->setObjectName(QStringLiteral("shoppay_") + id);
         auto* pl = new QVBoxLayout(plain);

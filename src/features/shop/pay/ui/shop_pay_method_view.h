@@ -26,6 +26,7 @@
 #include <functional>
 
 class QScrollArea;
+class QVBoxLayout;
 
 namespace zk {
 
@@ -51,7 +52,7 @@ private:
     QWidget* storeBody(QWidget* parent);
     QWidget* locationBody(QWidget* parent);
     QWidget* row(const ShopPayMethod& m, QWidget** handle);
-    void notices(class QVBoxLayout* col, QWidget* parent);
+    void notices(QVBoxLayout* col, QWidget* parent);
 
     ShopPayMethodController& m_c;
     ShopPayMethodViewParts m_parts;
