@@ -31,7 +31,7 @@
 #include "peer/shop_pick_peer.h"
 #include "peer/shop_price_peer.h"
 #include "peer/shop_promo_peer.h"
-#include "peer/shop_store_pay_peer.h"
+#include "peer/shop_paymethod_peer.h"
 #include "peer/shop_library_peer.h"
 #include "peer/shop_batch_peer.h"
 #include "peer/shop_product_peer.h"
@@ -128,7 +128,7 @@ public:
     ShopQuotePeer quotes{this};  // price quotes, and the demo products with options, a combo and inputs
     ShopPickPeer picks;     // option groups, combos and inputs a test gives a product
     ShopPricePeer prices{this, &merchant};  // price lists, rules, the simulation; the engine every price goes through
-    ShopStorePayPeer storePay{this};        // the stores' pay methods
+    ShopPayMethodPeer storePay{this};       // the stores' accepted pay methods and their QR codes
     ShopPromoPeer promos{this};             // promotions, coupons, platform coupons; the checkout's discounts
     ResPeer resources{this, &merchant};     // bookable resources, their groups and schedules, the staff list
     ShipPeer ships{this, &merchant};        // shipping templates, their simulation and the checkout's delivery fee

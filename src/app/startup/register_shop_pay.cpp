@@ -53,7 +53,9 @@ ShopPayServices* registerShopPay(Registry& reg, ShopPayStartDeps deps) {
     ShopPayServicesDeps d;
     d.transport = register_shop_pay_detail::transportOf(deps);
     ShopRepository* repo = &deps.shop->repository();
-    d.payApiPost = [repo](QString path, Json body) { return repo->call(std::move(path), std::move(body), true); };
+    d.payApiPost = [repo](QString path, Json body, bool silent) { return repo->call(std::move(path), std::move(body), silent); };
+    const StepUpParts* stepUp = deps.stepUp;
+    d.payApiStepUp = ShopPayApi::defaultStepUp(d.payApiPost, [stepUp] { return stepUp ? stepUp->verifier.get() : nullptr; });
     QPointer<AppLockService> lock(deps.appLock);
     d.sent.owner = deps.accountSn;
     d.sent.lock = [lock]() -> AppLockCipher* { return lock.data(); };

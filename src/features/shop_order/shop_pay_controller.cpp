@@ -6,7 +6,7 @@
 #include "platform/wallet_core/wallet_address.h"
 #include "services/balance/balance_api.h"
 #include "services/shop_order/shop_order_failure.h"
-#include "services/shop_order/shop_pay_api.h"
+#include "services/shop/shop_pay_api.h"
 #include "models/shop/shop_query.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "services/shop_morder/shop_morder_api.h"
 #include "services/shop_order/shop_order_api.h"
-#include "services/shop_order/shop_pay_api.h"
+#include "services/shop/shop_pay_api.h"
 #include "services/shop_refund/shop_refund_api.h"
 
 #include <stdexcept>

@@ -17,7 +17,8 @@ ShopCryptoSenderDeps senderDeps(ShopPayCalls* calls, ShopCryptoSentStore* store,
 
 ShopPayServices::ShopPayServices(ShopPayServicesDeps deps)
     : m_calls(deps.transport),
-      m_payApi(deps.payApiPost),
+      m_payApi(deps.payApiPost, deps.payApiStepUp,
+               [time = deps.time] { return time && time->clock ? time->clock->nowMs() : Clock::system().nowMs(); }),
       m_sent(deps.sent),
       m_sender(shop_pay_services_detail::senderDeps(&m_calls, &m_sent, deps)) {}
 

@@ -1,12 +1,13 @@
 // The buyer's checkout payment parts, one of each per app: the payment calls,
-// the pay method client, the sealed store of sent crypto payments and the
+// the shop's one pay-method client (which the stores' pay methods pages share),
+// the sealed store of sent crypto payments and the
 // sender that records and submits them. Built once by start-up
 // (registerShopPay) and handed to the payment and order pages.
 #pragma once
 
 #include "services/shop_order/shop_crypto_sender.h"
 #include "services/shop_order/shop_crypto_sent.h"
-#include "services/shop_order/shop_pay_api.h"
+#include "services/shop/shop_pay_api.h"
 #include "services/shop_order/shop_pay_calls.h"
 
 #include <qcoro/qcorotask.h>
@@ -18,6 +19,7 @@ class AppLifecycle;
 struct ShopPayServicesDeps {
     ShopPayTransport transport;
     ShopPayApi::Post payApiPost;
+    ShopPayApi::StepUp payApiStepUp;  // none: the client's default without a dialog
     ShopCryptoSentDeps sent;
     const TimeSource* time = nullptr;
     AppLifecycle* lifecycle = nullptr;

@@ -2,7 +2,7 @@
 
 #include "core/translator.h"
 #include "platform/keys/key_bytes.h"
-#include "services/shop_order/shop_pay_api.h"
+#include "services/shop/shop_pay_api.h"
 #include "services/wallet/wallet_registration.h"
 #include "services/wallet_ext/ext_personal_sign.h"
 #include "services/wallet_ext/ext_wallet_service.h"
@@ -101,10 +101,10 @@ QCoro::Task<QList<ShopRefundAddrChoice>> ShopRefundProofs::candidates(QString fa
     const QString device = co_await deviceAddress(family, testnet);
     QList<ShopRefundAddrChoice> out;
     for (const ShopOwnerAddress& a : owned) {
-        if (a.family != family) continue;
+        if (a.chain != family) continue;
         ShopRefundAddrChoice c;
         c.address = a.address;
-        if (a.source == 1) {
+        if (a.addrSrc == 1) {
             c.local = true;
             c.usable = !device.isEmpty() && device.compare(a.address, Qt::CaseInsensitive) == 0;
         } else {

@@ -9,7 +9,7 @@
 #include "models/shop/shop_fund.h"  // shopFundUnit
 #include "models/shop_order/shop_order.h"
 #include "models/shop_refund/shop_refund.h"
-#include "services/shop_order/shop_pay_api.h"
+#include "services/shop/shop_pay_api.h"
 
 #include <QList>
 #include <QMap>

@@ -1,6 +1,6 @@
 // The product editor's pay narrowing as the composed app fills its slot,
-// against the test peer's demo store (balance, points and two offline
-// methods): a product narrowed to one offline method saves "pay_mask" and
+// against the test peer's demo store (balance, points, crypto, two offline
+// methods and a QR code): a product narrowed to one offline method saves "pay_mask" and
 // "pay_ids" in its body; one accepting no method is refused at save with the
 // section's message, and nothing is sent. Pictures of the pay-narrow group and
 // the saved product's visibility row (ZK_TEST_SHOTS, docs/screens/shop_price).
@@ -63,19 +63,24 @@ TEST_F(ShopPayNarrowWiringTest, OneOfflineMethodSavesItsIdAndNoMethodIsRefused) 
     caps << QStringLiteral("pay_narrow") << QStringLiteral("vis");
     shop.productEdit.caps.insert(merchantid, caps);
 
-    // The store's methods as the point reads them: the demo store's balance, points and two offline ones.
+    // The store's methods as the point reads them: the demo store's balance, points, crypto, two offline ones
+    // and a QR code.
     AppExtensions& extensions = find<AppExtensions>();
     ASSERT_TRUE(extensions.shopPayMethods.list);
-    QString balance, points;
+    QString balance, points, crypto, qr;
     QStringList offline;
     for (const ShopPayMethod& m : test::await(extensions.shopPayMethods.list(merchantid, QStringLiteral("0")))) {
         if (m.isStoreRow()) continue;
         if (m.method == 1) balance = m.pmid;
         if (m.method == 2) points = m.pmid;
+        if (m.method == 3) crypto = m.pmid;
         if (m.method == 4) offline << m.pmid;
+        if (m.method == 5) qr = m.pmid;
     }
     ASSERT_FALSE(balance.isEmpty());
     ASSERT_FALSE(points.isEmpty());
+    ASSERT_FALSE(crypto.isEmpty());
+    ASSERT_FALSE(qr.isEmpty());
     ASSERT_EQ(offline.size(), 2);
 
     const ShopProductPages* pages = productPages();
@@ -95,18 +100,22 @@ TEST_F(ShopPayNarrowWiringTest, OneOfflineMethodSavesItsIdAndNoMethodIsRefused) 
     tap(QStringLiteral("shop_edit_more"));
     if (HasFatalFailure()) return;
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopr_pay_narrow"), 15000), nullptr) << "the methods loaded";
-    for (const QString& pmid : {balance, points, offline[0], offline[1]}) {
+    for (const QString& pmid : {balance, points, crypto, offline[0], offline[1]}) {
         ASSERT_NE(tick(pmid, 15000), nullptr) << pmid.toStdString();
         EXPECT_TRUE(tick(pmid)->isChecked()) << pmid.toStdString();
     }
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_edit_slot_vis"), 0), nullptr) << "the visibility row sits in the sale group";
+    ASSERT_NE(tick(qr, 15000), nullptr);
+    EXPECT_FALSE(tick(qr)->isChecked()) << "a QR code has no kind bit: only an id list takes it";
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_edit_slot_vis"), 0), nullptr)
+        << "the visibility row sits in the sale group";
 
     // Only the first offline method.
-    for (const QString& pmid : {balance, points, offline[1]}) {
+    for (const QString& pmid : {balance, points, crypto, offline[1]}) {
         QCheckBox* box = tick(pmid, 15000);
         ASSERT_NE(box, nullptr);
         QTest::mouseClick(box, Qt::LeftButton);
-        ASSERT_TRUE(test::spinUntil([&] { return tick(pmid) && !tick(pmid)->isChecked(); }, 15000)) << pmid.toStdString();
+        ASSERT_TRUE(test::spinUntil([&] { return tick(pmid) && !tick(pmid)->isChecked(); }, 15000))
+            << pmid.toStdString();
     }
     EXPECT_TRUE(tick(offline[0])->isChecked());
     picture(QStringLiteral("shop_edit_slot_pay_narrow"), QStringLiteral("shop_pay_narrow_editor"));
@@ -116,13 +125,14 @@ TEST_F(ShopPayNarrowWiringTest, OneOfflineMethodSavesItsIdAndNoMethodIsRefused) 
     if (HasFatalFailure()) return;
     ASSERT_TRUE(test::spinUntil([&] { return shop.merchant.saveBodies.size() == 1; }, 15000));
     const Json sent = shop.merchant.saveBodies.first();
-    // Offline but not every offline method; crypto kept, as the store has none.
-    EXPECT_EQ(sent.value("pay_mask", Json()), Json(12));
+    // Offline but not every offline method; the store has a method of every kind, so no other bit stays.
+    EXPECT_EQ(sent.value("pay_mask", Json()), Json(8));
     EXPECT_EQ(sent.value("pay_ids", Json()), Json::array({toStd(offline[0])}));
 
     // Read back after the save, the editor builds its groups again and the section loads anew.
     ASSERT_TRUE(test::spinUntil([&] { return before.isNull(); }, 15000)) << "the editor did not read the product back";
-    ASSERT_TRUE(test::spinUntil([&] { return tick(offline[0]) && enabled<QWidget>(QStringLiteral("shop_edit_draft"), 0); }, 15000));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return tick(offline[0]) && enabled<QWidget>(QStringLiteral("shop_edit_draft"), 0); }, 15000));
     EXPECT_TRUE(tick(offline[0])->isChecked());
     EXPECT_FALSE(tick(offline[1])->isChecked()) << "the saved product holds the id list";
     picture(QStringLiteral("shop_edit_slot_vis"), QStringLiteral("shop_vis_editor"));

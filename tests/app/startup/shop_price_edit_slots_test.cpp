@@ -37,20 +37,20 @@ TEST(ShopPriceEditSlotsTest, ASecondRunChangesNothingAndTheShopsVisibilitySlotSt
     slots.vis = vis;
     ShopStorePayMethods payMethods;
     SessionHooks session;
-    registerShopC2EditSlots(slots, payMethods, session, nullptr);
+    registerShopC2EditSlots(slots, payMethods, session);
     ASSERT_TRUE(slots.payNarrow);
     const ShopProductEditSlot* pay = slots.payNarrow.get();
     EXPECT_EQ(pay->id, "shop_edit_slot_pay_narrow");
     EXPECT_EQ(pay->cap, "pay_narrow");
     EXPECT_EQ(pay->section, "tail");
-    registerShopC2EditSlots(slots, payMethods, session, nullptr);
+    registerShopC2EditSlots(slots, payMethods, session);
     EXPECT_EQ(slots.payNarrow.get(), pay);
     EXPECT_EQ(slots.vis.get(), vis);
     EXPECT_EQ(session.sessionReset().size(), 1u);
     EXPECT_EQ(slots.all().size(), 2);
 
     ShopEditSlots bare;
-    registerShopC2EditSlots(bare, payMethods, session, nullptr);
+    registerShopC2EditSlots(bare, payMethods, session);
     ASSERT_TRUE(bare.vis) << "filled when the shop has not";
     EXPECT_EQ(bare.vis->id, "shop_edit_slot_vis");
     EXPECT_EQ(bare.vis->cap, "vis");
@@ -66,7 +66,7 @@ TEST(ShopPriceEditSlotsTest, TheCheckReadsWhatTheSectionLoadedUntilTheSessionRes
         return oneBalance(&asked);
     };
     SessionHooks session;
-    registerShopC2EditSlots(slots, payMethods, session, nullptr);
+    registerShopC2EditSlots(slots, payMethods, session);
     const ShopProductEditSlot* pay = slots.payNarrow.get();
     ASSERT_TRUE(pay && pay->build && pay->validate);
 

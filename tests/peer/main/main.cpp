@@ -493,6 +493,7 @@ int main(int argc, char** argv) {
     // The shop: a demo marketplace from a fixed seed.
     zk::peer::ShopPeer shop;
     shop.install(peer);
+    shop.storePay.attach(&plans);  // saving a method and binding a QR code ask for the authenticator code
     shop.pay.attach(&ledger, &wallet);  // checkout points go to the shop's ledger, crypto hashes to the wallet's chain
     shop.disputes.attach(&wallet, &imKeys);  // payout addresses and chat evidence are checked against them
     shop.cart.demoForNew = true;  // every account's first cart holds two stores' lines
@@ -574,8 +575,10 @@ int main(int argc, char** argv) {
                             << " manages the prices of store " << zk::peer::ShopProductPeer::kOwnStore
                             << " at Mid Valley and the Orchard kiosk only (sees the Mid Valley list)" << '\n'
                             << "shop pay methods: store " << zk::peer::ShopProductPeer::kOwnStore
-                            << " takes balance, points, cash at the counter and a bank transfer (off) store-wide, and cash"
-                               " again at Mid Valley" << '\n'
+                            << " takes balance, points, USDT, cash at the counter, a bank transfer (off) and a QR code"
+                               " store-wide, and the cash and the balance again at Mid Valley; My stores, the store,"
+                               " \"Store payment methods\" (saves and QR bindings ask for the authenticator code "
+                            << zk::peer::AuthPeer::kDemoCode << "; " << staffName << " sees them read-only)" << '\n'
                             << Qt::flush;
         // Its product editor offers the pay-method narrowing and visibility sections.
         const QString own = QString::fromLatin1(zk::peer::ShopProductPeer::kOwnStore);

@@ -3,7 +3,7 @@
 // and the points payment's guard.
 #include "services/shop_order/shop_pay_calls.h"
 
-#include "services/shop_order/shop_pay_api.h"
+#include "services/shop/shop_pay_api.h"
 
 #include "models/shop/shop_query.h"
 #include "services/balance/balance_api.h"
@@ -188,11 +188,11 @@ TEST(ShopPayCallsTest, CryptoNetsFollowTheConfigurationOrderAndSkipUnmappedNetwo
     EXPECT_EQ(got, (QStringList{"z=9", "b=12", "a=11"}));
 
     Json posted;
-    ShopPayApi api([&](QString path, Json body) -> QCoro::Task<Result> {
+    ShopPayApi api([&](QString path, Json body, bool) -> QCoro::Task<Result> {
         posted = Json{{"path", toStd(path)}, {"body", body}};
         co_return Result::fromMap(Json{{"state", -1}, {"key", "wallet.off"}, {"msg", "no"}});
     });
-    EXPECT_THROW(await(api.cryptoNets()), ShopOrderFailure);
+    EXPECT_THROW(await(api.cryptoNets()), ShopPayError);
     EXPECT_EQ(posted, (Json{{"path", "/wallet/config"}, {"body", Json{{"net", "mainnet"}}}}));
 }
 

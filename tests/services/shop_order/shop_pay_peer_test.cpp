@@ -87,7 +87,7 @@ protected:
             const BalanceApi api = balanceApi();
             co_return co_await api.stepUpTrading(path, body, guard);
         };
-        d.payApiPost = [this](QString path, Json body) -> QCoro::Task<Result> { co_return route(path, body); };
+        d.payApiPost = [this](QString path, Json body, bool) -> QCoro::Task<Result> { co_return route(path, body); };
         d.sent.device = [this](const QString& key) {
             ShopLocalStore slot;
             slot.read = [this, key] { return device.value(key); };

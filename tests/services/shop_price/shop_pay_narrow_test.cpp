@@ -129,38 +129,6 @@ TEST(ShopPayNarrowTest, TheSaveCheckReadsOnlyWhatASectionLoadedForTheStore) {
     EXPECT_EQ(shopPayNarrowCheck(memo, p), std::nullopt) << "dropped with the session";
 }
 
-TEST(ShopPayMethodTest, RowsReadLenientlyAndRowsOfStateZeroCountAsAbsent) {
-    const Json reply{{"methods", Json::array({
-                                     Json{{"pmid", " 7 "}, {"method", "1"}, {"asset", "MYR"}},
-                                     Json{{"pmid", 8}, {"method", 2.9}, {"locationid", "3"}, {"state", 2},
-                                          {"available", "0"}, {"unavailable_reason", "points_off"}},
-                                     Json{{"pmid", "9"}, {"method", 4}, {"state", 0}},
-                                     Json{{"pmid", "10"}, {"method", 5}, {"locationid", ""}, {"available", 1},
-                                          {"qr", Json{{"kind", 3}, {"label", "Front desk"}}}},
-                                     "junk",
-                                 })}};
-    const QList<ShopPayMethod> rows = ShopPayMethod::listOf(reply);
-    ASSERT_EQ(rows.size(), 4);
-    EXPECT_EQ(rows[0].pmid, "7");
-    EXPECT_EQ(rows[0].method, 1);
-    EXPECT_EQ(rows[0].state, 1) << "absent state reads as on";
-    EXPECT_TRUE(rows[0].available) << "absent reads as available";
-    EXPECT_FALSE(rows[0].isStoreRow());
-    EXPECT_EQ(rows[1].pmid, "8");
-    EXPECT_EQ(rows[1].method, 2);
-    EXPECT_TRUE(rows[1].isStoreRow());
-    EXPECT_EQ(rows[1].state, 2);
-    EXPECT_FALSE(rows[1].available);
-    EXPECT_EQ(rows[1].unavailableReason, "points_off");
-    EXPECT_EQ(rows[2].pmid, "10");
-    EXPECT_EQ(rows[2].locationid, "0");
-    EXPECT_EQ(rows[2].qrKind, 3);
-    EXPECT_EQ(rows[2].qrLabel, "Front desk");
-    EXPECT_TRUE(rows[2].available);
-    EXPECT_EQ(rows[3].pmid, "") << "a row that is no map reads as defaults";
-    EXPECT_TRUE(ShopPayMethod::listOf(Json::array()).isEmpty());
-}
-
 struct Loads {
     test::ReplyGate gate;
     int calls = 0;

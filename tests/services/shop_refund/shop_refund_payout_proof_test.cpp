@@ -17,7 +17,7 @@
 #include "platform/wallet_core/wallet_test_data.h"
 #include "platform/wallet_core/wallet_vault_host.h"
 #include "services/shop_order/shop_order_failure.h"
-#include "services/shop_order/shop_pay_api.h"
+#include "services/shop/shop_pay_api.h"
 #include "services/wallet/wallet_registration.h"
 #include "core/translator.h"
 #include "support/test_util.h"
@@ -98,7 +98,7 @@ protected:
     bool accept = true;
     QList<Json> replies;
     QStringList posted;
-    ShopPayApi pay{[this](QString path, Json body) -> QCoro::Task<Result> {
+    ShopPayApi pay{[this](QString path, Json body, bool) -> QCoro::Task<Result> {
         posted << path + " " + QString::fromStdString(body.dump());
         co_return Result::fromMap(replies.isEmpty() ? ok(Json::array()) : replies.takeFirst());
     }};
@@ -120,10 +120,10 @@ TEST(ShopRefundPayoutProofTest, BothProofTextsToTheByte) {
 }
 
 TEST_F(ShopRefundProofsTest, CandidatesFollowTheServersListsTheVaultAndTheExternalWallets) {
-    const Json own = Json::array({Json{{"chain", "evm"}, {"address", kEvm.toLower().toStdString()}},
-                                  Json{{"chain", "evm"}, {"address", ""}},
-                                  Json{{"chain", "tron"}, {"address", "TUEZSdKsoDHQMeZwihtdoBiN46zxhGWYdH"}},
-                                  Json{{"chain", "evm"}, {"address", "0x1111111111111111111111111111111111111111"}}});
+    const Json own = Json::array({Json{{"chain", "evm"}, {"address", kEvm.toLower().toStdString()}, {"visibility", 1}},
+                                  Json{{"chain", "evm"}, {"address", ""}, {"visibility", 1}},
+                                  Json{{"chain", "tron"}, {"address", "TUEZSdKsoDHQMeZwihtdoBiN46zxhGWYdH"}, {"visibility", 1}},
+                                  Json{{"chain", "evm"}, {"address", "0x1111111111111111111111111111111111111111"}, {"visibility", 1}}});
     const Json ext = Json::array({extEntry("0x2222222222222222222222222222222222222222", 1),
                                   extEntry("0x3333333333333333333333333333333333333333", 2)});
     ShopRefundProofs proofs(ports());
@@ -156,7 +156,7 @@ TEST_F(ShopRefundProofsTest, CandidatesFollowTheServersListsTheVaultAndTheExtern
     EXPECT_FALSE(await(noVault.candidates("evm")).first().usable);
 
     replies = {ok(own), Json{{"state", -1}, {"key", "wallet.off"}, {"msg", "no"}}};
-    EXPECT_THROW(await(proofs.candidates("evm")), ShopOrderFailure);
+    EXPECT_THROW(await(proofs.candidates("evm")), ShopPayError);
 }
 
 TEST_F(ShopRefundProofsTest, TheOwnWalletSignsTheProofDigestAfterThePasswordAndWipesEveryKey) {
@@ -223,7 +223,7 @@ protected:
         wallet.registerAddress(kSn, "evm", kEvm, "mainnet");
         wallet.bindExternal(kSn, ext);
         shop.disputes.addLeg({"12", "701", "907", kSn, "evm", "3", false, false, {}, {}});
-        replies = {ok(Json::array({Json{{"chain", "evm"}, {"address", toStd(kEvm)}}})),
+        replies = {ok(Json::array({Json{{"chain", "evm"}, {"address", toStd(kEvm)}, {"visibility", 1}}})),
                    ok(Json::array({Json{{"address", toStd(ext)}, {"kind", 1}, {"verify_chain", 1}, {"source", 1}}}))};
     }
     ShopRefundAddrForm::Deps deps(ShopRefundProofs& proofs) {
@@ -292,7 +292,7 @@ TEST_F(ShopRefundAddrFormTest, TheOwnWalletsProofIsPostedWithoutAnIssueTimeAndTa
     await(form.load());
     // Two usable candidates: nothing is preselected and submit waits for a tap.
     proofs.extCanSign = [](const ExtAddress&) { return true; };
-    replies = {ok(Json::array({Json{{"chain", "evm"}, {"address", toStd(kEvm)}}})),
+    replies = {ok(Json::array({Json{{"chain", "evm"}, {"address", toStd(kEvm)}, {"visibility", 1}}})),
                ok(Json::array({Json{{"address", toStd(ext)}, {"kind", 1}, {"verify_chain", 1}, {"source", 1}}}))};
     ShopRefundAddrForm two(target(), deps(proofs));
     await(two.load());

@@ -22,6 +22,7 @@
 #include "app/startup/ui/register_shop_ship_sim_ui.h"
 #include "app/startup/ui/register_shop_ship_ui.h"
 #include "app/startup/ui/register_shop_stock_edit_ui.h"
+#include "app/startup/ui/register_shop_paymethod_ui.h"
 #include "app/startup/ui/register_shop_price_edit_ui.h"
 #include "app/startup/ui/register_shop_order_actions_ui.h"
 #include "app/startup/ui/register_shop_refund_ui.h"
@@ -357,8 +358,10 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     shipPages.resources = resPages.resources.function();
     // The stock and sale-limit slots, the SKU stock text and sheet.
     registerShopC3EditSlots(merchant.slots, app.shop);
-    // The pay-narrowing slot and its check, and the store's pay methods it reads.
-    registerShopC2EditSlots(merchant.slots, extensions.shopPayMethods, extensions.session, app.shop);
+    // The pay-narrowing slot and its check.
+    registerShopC2EditSlots(merchant.slots, extensions.shopPayMethods, extensions.session);
+    // The stores' pay methods page and the store's methods the pay narrowing reads, over the one client.
+    registerShopPayMethodUi(extensions.shopPayMethods, shopPay ? &shopPay->payApi() : nullptr, &time);
     // The shipping slot: the express and local-delivery templates of a product.
     registerShopC4EditSlots(merchant.slots, app.shop);
     // The product editor, the store list and the store console's way in, over those bags.

@@ -2,12 +2,10 @@
 
 #include "core/translator.h"
 #include "services/auth/session_hooks.h"
-#include "services/shop/shop_services.h"
 #include "services/shop/shop_store_pay_methods.h"
 #include "services/shop/ui/shop_edit_slots.h"
 #include "services/shop/ui/shop_product_vis_row.h"
 #include "services/shop_price/shop_pay_narrow.h"
-#include "services/shop_price/shop_store_pay.h"
 #include "services/shop_price/ui/shop_pay_narrow_section.h"
 
 #include <memory>
@@ -51,15 +49,8 @@ ShopProductEditSlot payNarrowSlot(const ShopStorePayMethods* payMethods, std::sh
 
 }  // namespace register_shop_price_edit_ui_detail
 
-void registerShopC2EditSlots(ShopEditSlots& slots, ShopStorePayMethods& payMethods, SessionHooks& session,
-                             ShopServices* shop) {
+void registerShopC2EditSlots(ShopEditSlots& slots, ShopStorePayMethods& payMethods, SessionHooks& session) {
     namespace d = register_shop_price_edit_ui_detail;
-    if (!payMethods.list && shop) {
-        ShopRepository* repository = &shop->repository();
-        payMethods.list = [repository](QString merchantid, QString locationid) {
-            return shopReadStorePayMethods(*repository, std::move(merchantid), std::move(locationid));
-        };
-    }
     if (!slots.of(QString::fromLatin1(ShopEditSlots::kPayNarrowId))) {
         // What the sections loaded serves the save check; another account must not see it.
         auto memo = std::make_shared<ShopPayNarrowMemo>();

@@ -2,7 +2,7 @@
 
 #include "core/translator.h"
 #include "services/balance/ui/pay_method_icon.h"
-#include "services/shop_price/shop_store_pay.h"
+#include "services/shop/shop_pay_api.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
 #include "widgets/badge_tone.h"
@@ -130,7 +130,7 @@ QWidget* ShopPayNarrowSection::methodRow(const ShopPayMethod& method, bool check
     auto* h = new QHBoxLayout(title);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(6);
-    auto* name = new ElidedLabel(shopPayMethodTitle(method));
+    auto* name = new ElidedLabel(method.title());
     name->setObjectName(key + QStringLiteral("_title"));
     QFont f = name->font();
     f.setPointSizeF(KitTextScale::points(14));
@@ -148,7 +148,7 @@ QWidget* ShopPayNarrowSection::methodRow(const ShopPayMethod& method, bool check
     auto* tick = new QCheckBox;
     tick->setObjectName(key + QStringLiteral("_tick"));
     tick->setChecked(checked);
-    tick->setAccessibleName(shopPayMethodTitle(method));
+    tick->setAccessibleName(method.title());
     QPointer<ShopPayNarrowModel> model = m_model;
     const QString pmid = method.pmid;
     connect(tick, &QCheckBox::clicked, this, [model, pmid](bool on) {

@@ -6,7 +6,7 @@
 
 #include "core/registry.h"
 #include "core/translator.h"
-#include "services/shop_order/shop_pay_api.h"
+#include "services/shop/shop_pay_api.h"
 #include "services/shop_refund/shop_im_evidence.h"
 #include "services/shop_refund/shop_refund_evidence_forms.h"
 #include "support/english_pack.h"
@@ -78,10 +78,10 @@ protected:
     esd::EnglishTexts texts;
     std::unique_ptr<QWidget> shown;
     int reads = 0;
-    ShopPayApi pay{[this](QString path, Json) -> QCoro::Task<Result> {
+    ShopPayApi pay{[this](QString path, Json, bool) -> QCoro::Task<Result> {
         ++reads;
         if (path == QLatin1String("/wallet/address/list"))
-            co_return Result::fromMap(esd::ok(Json::array({Json{{"chain", "evm"}, {"address", "0x9858effd232b4033e47d90003d41ec34ecaeda94"}}})));
+            co_return Result::fromMap(esd::ok(Json::array({Json{{"chain", "evm"}, {"address", "0x9858effd232b4033e47d90003d41ec34ecaeda94"}, {"visibility", 1}}})));
         co_return Result::fromMap(esd::ok(Json::array(
             {Json{{"address", "0x2222222222222222222222222222222222222222"}, {"wallet", "lumen"}, {"kind", 1}, {"verify_chain", 1}, {"source", 1}},
              Json{{"address", "0x3333333333333333333333333333333333333333"}, {"wallet", "safe"}, {"kind", 2}, {"verify_chain", 1}, {"source", 1}}})));
