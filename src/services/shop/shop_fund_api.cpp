@@ -1,5 +1,7 @@
 #include "services/shop/shop_fund_api.h"
 
+#include "services/shop/shop_pay_api.h"
+
 #include "models/shop/shop_query.h"
 #include "repositories/shop/shop_repository.h"
 #include "services/step_up/step_up_entry.h"
@@ -18,17 +20,7 @@ ShopFundApi ShopFundApi::over(ShopRepository* repository, std::function<StepUpVe
     Post post = [repository](QString path, Json body, bool silent) {
         return repository->call(std::move(path), std::move(body), silent);
     };
-    return ShopFundApi(post, userStepUpOver(post, std::move(verifier)));
-}
-
-ShopFundApi::StepUp ShopFundApi::userStepUpOver(Post post, std::function<StepUpVerifier*()> verifier) {
-    return [post, verifier](QString path, Json body) -> QCoro::Task<std::optional<Result>> {
-        UserStepUpOptions options;
-        options.verifier = verifier ? verifier() : nullptr;
-        StepUpBegin begin = [post](QString p, Json b) { return post(std::move(p), std::move(b), false); };
-        auto run = userStepUp(std::move(path), std::move(body), std::move(begin), std::move(options));
-        co_return co_await run;
-    };
+    return ShopFundApi(post, ShopPayApi::defaultStepUp(post, std::move(verifier)));
 }
 
 Json ShopFundApi::storeBody(const QString& merchantid) {

@@ -39,8 +39,6 @@ public:
     // Over the shop's poster; the step-up posts through it too (not silent) and
     // opens the dialog of the verifier it finds at each call (none: the first answer).
     static ShopFundApi over(ShopRepository* repository, std::function<StepUpVerifier*()> verifier);
-    // The user step-up over a poster: one post (not silent), a plan answered in the verifier's dialog.
-    static StepUp userStepUpOver(Post post, std::function<StepUpVerifier*()> verifier);
 
     QCoro::Task<ShopFundSummary> summary(QString merchantid);
     // from and to are period texts ("D2024-02-14", "M2023-04").
