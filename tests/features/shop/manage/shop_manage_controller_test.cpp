@@ -32,39 +32,39 @@ protected:
         d.load = [this](QString id, bool force) -> QCoro::Task<std::optional<ShopManage>> {
             loads << (id + (force ? QStringLiteral(":force") : QString()));
             if (hold) co_await gate->next();
-            co_return server;
+            co_return std::optional<ShopManage>(server);
         };
         d.featureOff = [this] { return off; };
         d.changed = [this](QString id) { changed << id; };
         d.setState = [this](QString id, QString version, qint64 state) -> QCoro::Task<Result> {
             calls << QStringLiteral("state %1 %2 %3").arg(id, version).arg(state);
             if (hold) co_await gate->next();
-            co_return answer;
+            co_return Result(answer);
         };
         d.close = [this](QString id, QString version) -> QCoro::Task<std::optional<Result>> {
             calls << QStringLiteral("close %1 %2").arg(id, version);
-            co_return stepped;
+            co_return std::optional<Result>(stepped);
         };
         d.leave = [this](QString id) -> QCoro::Task<Result> {
             calls << QStringLiteral("leave ") + id;
-            co_return answer;
+            co_return Result(answer);
         };
         d.cancelTransfer = [this](QString id) -> QCoro::Task<Result> {
             calls << QStringLiteral("cancel ") + id;
-            co_return answer;
+            co_return Result(answer);
         };
         d.openCheck = [this]() -> QCoro::Task<ShopOpenCheck> {
             calls << QStringLiteral("check");
             if (!check) throw std::runtime_error("offline");
-            co_return *check;
+            co_return ShopOpenCheck(*check);  // a copy: the task would move from the member
         };
         d.bindEntity = [this](QString id, QString version, QString line) -> QCoro::Task<std::optional<Result>> {
             calls << QStringLiteral("bind %1 %2 %3").arg(id, version, line);
-            co_return stepped;
+            co_return std::optional<Result>(stepped);
         };
         d.pickEntity = [this](AppSelectOptions<QString> options) -> QCoro::Task<std::optional<QString>> {
             for (const AppSelectOption<QString>& o : options) offered << o.value;
-            co_return picked;
+            co_return std::optional<QString>(picked);
         };
         d.confirm = [this](ConfirmDialogArgs args) -> QCoro::Task<bool> {
             asked << args.title;

@@ -28,7 +28,7 @@ protected:
         d.peek = [this] { return cached; };
         d.load = [this](bool force) -> QCoro::Task<std::optional<ShopMine>> {
             loads << force;
-            co_return server;
+            co_return std::optional<ShopMine>(server);
         };
         d.featureOff = [] { return false; };
         d.changed = [this](std::optional<QString> id) { changed << id.value_or(QStringLiteral("-")); };
@@ -37,7 +37,7 @@ protected:
             return [this, what](QString id) -> QCoro::Task<Result> {
                 calls << QString::fromLatin1(what) + QLatin1Char(' ') + id;
                 if (hold) co_await gate->next();
-                co_return answer;
+                co_return Result(answer);
             };
         };
         d.acceptInvite = call("accept");
@@ -52,7 +52,7 @@ protected:
             consoles << id;
             co_return;
         };
-        d.openStore = [this]() -> QCoro::Task<QString> { co_return opened; };
+        d.openStore = [this]() -> QCoro::Task<QString> { co_return QString(opened); };
         auto c = std::make_unique<ShopMineController>(std::move(d));
         c->start();
         return c;

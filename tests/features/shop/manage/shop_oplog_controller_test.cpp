@@ -38,7 +38,7 @@ protected:
             if (!call->answer) throw std::runtime_error("offline");
             co_return *call->answer;
         };
-        d.filterSheet = [this](ShopOplogFilter) -> QCoro::Task<std::optional<ShopOplogFilter>> { co_return sheet; };
+        d.filterSheet = [this](ShopOplogFilter) -> QCoro::Task<std::optional<ShopOplogFilter>> { co_return std::optional<ShopOplogFilter>(sheet); };
         auto c = std::make_unique<ShopOplogController>(std::move(d), QStringLiteral("7"));
         c->start();
         return c;

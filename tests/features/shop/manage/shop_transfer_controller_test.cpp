@@ -22,7 +22,7 @@ protected:
         d.start = [this](QString id, QString sn, bool keep) -> QCoro::Task<std::optional<Result>> {
             sent << QStringLiteral("%1 %2 %3").arg(id, sn, keep ? QStringLiteral("keep") : QStringLiteral("go"));
             if (hold) co_await gate->next();
-            co_return answer;
+            co_return std::optional<Result>(answer);
         };
         d.toast = [this](const QString& text, MessageType) { toasts << text; };
         ShopManage s;
@@ -54,7 +54,7 @@ TEST_F(ShopTransferControllerTest, OnlyAValidSerialNumberIsSent) {
         auto c = open();
         c->setSn(QString::fromLatin1(k.sn));
         EXPECT_EQ(c->snError(), QString()) << "no error before the first press";
-        await(c->start());
+        test::await(c->start());
         EXPECT_EQ(sent.size(), k.ok ? 1 : 0) << k.sn;
         EXPECT_EQ(c->snError().isEmpty(), k.ok) << k.sn;
     }
@@ -100,7 +100,7 @@ TEST_F(ShopTransferControllerTest, TheAnswerDecidesWhetherTheSheetClosesAndWhatI
         auto c = open();
         QSignalSpy closed(c.get(), &ShopTransferController::closeWith);
         c->setSn(QStringLiteral("42"));
-        await(c->start());
+        test::await(c->start());
         EXPECT_EQ(closed.size(), k.closes ? 1 : 0) << k.name;
         EXPECT_EQ(toasts.value(0), k.toast) << k.name;
         EXPECT_EQ(c->state().get().sn, QStringLiteral("42")) << k.name;
