@@ -227,10 +227,13 @@ QWidget* ShopManageView::rowsCard(const QList<ShopConsoleRowView>& rows) {
         }
         auto* row = new AppActionRow(std::move(a));
         row->setObjectName(r.key);
+        // The dividers start past the icon.
+        if (!widgets.isEmpty()) widgets << new AppDivider(1, 52, 0);
         widgets << row;
     }
-    // The dividers start past the icon.
-    return appDividedCard(widgets, QStringLiteral("shop_manage_rows"), QMargins(0, 4, 0, 4), 52);
+    auto* card = new AppFormCard(widgets, QMargins(0, 4, 0, 4));
+    card->setObjectName(QStringLiteral("shop_manage_rows"));
+    return card;
 }
 
 QList<QWidget*> ShopManageView::actions(const ShopManage& store) {

@@ -168,7 +168,7 @@ QWidget* ShopMineView::body() {
     }
     const auto expire = [](qint64 ms) -> QWidget* {
         if (ms <= 0) return nullptr;
-        return shopFormLine(zk::tr(QStringLiteral("shopm_expire_at"), {{QStringLiteral("t"), localTimeText(ms)}}), "faint", 1);
+        return shopFormLine(zk::tr(QStringLiteral("shopm_expire_at"), {{QStringLiteral("t"), localTimeText(ms)}}), "muted", 1);
     };
     if (!mine.transfers.isEmpty()) {
         children << new AppFormSection(zk::tr(QStringLiteral("shopm_mine_transfers")));

@@ -35,7 +35,7 @@ QWidget* entryRow(const ShopOplog& log, bool first) {
     column->setSpacing(0);
     if (!first) column->addWidget(new AppDivider());
     auto* when = new QLabel(localTimeText(log.createMs));
-    when->setProperty("textRole", QStringLiteral("faint"));
+    when->setProperty("textRole", QStringLiteral("soft"));
     when->setFont(KitTextScale::sized(when->font(), 12));
     AppRecordRowArgs a;
     a.titleText = shopOpText(log.action);
