@@ -81,7 +81,7 @@ QCoro::Task<QString> pushOpen() {
         result = co_await pushRoute(RouteId::shopOpen);
     } catch (const RouterError&) {
     }
-    if (const QString* id = std::any_cast<QString>(&result)) co_return *id;
+    if (const QString* id = std::any_cast<QString>(&result)) co_return QString(*id);
     co_return QString();
 }
 

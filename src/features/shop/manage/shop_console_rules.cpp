@@ -62,14 +62,15 @@ ShopConsoleActions shopConsoleActions(const ShopManage& store) {
     return a;
 }
 
-QStringList shopEntityNoticeKeys(const ShopManage& store) {
-    QStringList keys;
-    if (!store.ownerEntity()) return keys;
+QList<std::pair<QString, QString>> shopEntityNotices(const ShopManage& store) {
+    QList<std::pair<QString, QString>> out;
+    if (!store.ownerEntity()) return out;
     const QString& line = *store.entityLine;
-    if (shopIdOk(line) && store.entityState != 1) keys << QStringLiteral("shopm_entity_lapsed_hint");
+    if (shopIdOk(line) && store.entityState != 1)
+        out.append({QStringLiteral("shop_manage_entity_lapsed"), zk::tr(QStringLiteral("shopm_entity_lapsed_hint"))});
     if (line == QLatin1String("0") && store.entityType > 1 && !store.entityVerified)
-        keys << QStringLiteral("shopm_entity_unverified_hint");
-    return keys;
+        out.append({QStringLiteral("shop_manage_entity_unverified"), zk::tr(QStringLiteral("shopm_entity_unverified_hint"))});
+    return out;
 }
 
 QString shopPendingTransferText(const ShopPendingTransfer& transfer, const TimeBasis& basis) {
@@ -84,12 +85,12 @@ QString shopPendingTransferText(const ShopPendingTransfer& transfer, const TimeB
     return lines.join(QLatin1Char('\n'));
 }
 
-QStringList shopTransferNoticeKeys(const ShopManage& store) {
-    QStringList keys{QStringLiteral("shopm_transfer_effects")};
-    if (store.kind == 2) keys << QStringLiteral("shopm_transfer_group");
-    if (store.entityLine && shopIdOk(*store.entityLine)) keys << QStringLiteral("shopm_transfer_entity");
-    else if (store.entityLine && store.entityType > 1) keys << QStringLiteral("shopm_transfer_entity_self");
-    return keys;
+QStringList shopTransferNoticeLines(const ShopManage& store) {
+    QStringList lines{zk::tr(QStringLiteral("shopm_transfer_effects"))};
+    if (store.kind == 2) lines << zk::tr(QStringLiteral("shopm_transfer_group"));
+    if (store.entityLine && shopIdOk(*store.entityLine)) lines << zk::tr(QStringLiteral("shopm_transfer_entity"));
+    else if (store.entityLine && store.entityType > 1) lines << zk::tr(QStringLiteral("shopm_transfer_entity_self"));
+    return lines;
 }
 
 QString shopOpenText(const ShopOpenState& open, const QString& tz, const QString& deviceTz, const TimeBasis& basis) {

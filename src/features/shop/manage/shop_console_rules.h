@@ -45,16 +45,16 @@ struct ShopConsoleActions {
 };
 ShopConsoleActions shopConsoleActions(const ShopManage& store);
 
-// The owner's entity notices' text keys, in order ("shopm_entity_lapsed_hint",
-// "shopm_entity_unverified_hint").
-QStringList shopEntityNoticeKeys(const ShopManage& store);
+// The owner's entity notices in order: each notice's object name and its text
+// ("shop_manage_entity_lapsed", then "shop_manage_entity_unverified").
+QList<std::pair<QString, QString>> shopEntityNotices(const ShopManage& store);
 
 // The translated lines of the pending-transfer notice joined by line breaks.
 QString shopPendingTransferText(const ShopPendingTransfer& transfer, const TimeBasis& basis = TimeBasis::system());
 
-// The transfer sheet's notice: the effects, then the group line for a group's
-// store, then the entity line (a bound entity, or an entity type above 1).
-QStringList shopTransferNoticeKeys(const ShopManage& store);
+// The transfer sheet's notice lines: the effects, then the group line for a
+// group's store, then the entity line (a bound entity, or an entity type above 1).
+QStringList shopTransferNoticeLines(const ShopManage& store);
 
 // An open state's text ("shopm_open_open" ...), with when it next changes and,
 // for a store in another zone than the device, the local-time mark; "" for an

@@ -82,8 +82,8 @@ QCoro::Task<bool> ShopManageController::confirm(ConfirmDialogArgs args) {
     co_return co_await m_deps.confirm(std::move(args));
 }
 
-void ShopManageController::toast(const QString& key, MessageType kind) const {
-    if (m_deps.toast) m_deps.toast(zk::tr(key), kind);
+void ShopManageController::toast(const QString& text, MessageType kind) const {
+    if (m_deps.toast) m_deps.toast(text, kind);
 }
 
 QCoro::Task<> ShopManageController::afterChange() {
@@ -118,7 +118,7 @@ QCoro::Task<> ShopManageController::runToggle() {
     co_await afterChange();
     if (!self || isClosed()) co_return;
     // Another manager changed the store meanwhile: it now shows as the server has it.
-    if (conflict) toast(QStringLiteral("shopm_conflict_reloaded"), MessageType::warn);
+    if (conflict) toast(zk::tr(QStringLiteral("shopm_conflict_reloaded")), MessageType::warn);
 }
 
 void ShopManageController::close() { launch(runClose()); }
@@ -145,7 +145,7 @@ QCoro::Task<> ShopManageController::runClose() {
         if (m_deps.leavePage) m_deps.leavePage();
         co_return;
     }
-    if (r && r->key() == d::kUncertain) toast(QStringLiteral("shopm_uncertain"), MessageType::warn);
+    if (r && r->key() == d::kUncertain) toast(zk::tr(QStringLiteral("shopm_uncertain")), MessageType::warn);
     co_await load(true);
 }
 
@@ -193,7 +193,7 @@ QCoro::Task<> ShopManageController::runCancelTransfer() {
     if (!self || isClosed()) co_return;
     setActing(false);
     if (m_deps.changed) m_deps.changed(m_merchantid);
-    if (r.isSuccess()) toast(QStringLiteral("shopm_transfer_cancelled"), MessageType::success);
+    if (r.isSuccess()) toast(zk::tr(QStringLiteral("shopm_transfer_cancelled")), MessageType::success);
     co_await load(true);
 }
 
@@ -214,13 +214,13 @@ QCoro::Task<> ShopManageController::runBindEntity() {
     if (!self || isClosed()) co_return;
     setActing(false);
     if (!check) {
-        toast(QStringLiteral("sys_load_failed"), MessageType::warn);
+        toast(zk::tr(QStringLiteral("sys_load_failed")), MessageType::warn);
         co_return;
     }
     const ShopManage store = *m_state.get().store;
     const QList<ShopEntityOption> options = shopEntityBindOptions(check->entities, store);
     if (options.isEmpty()) {
-        toast(QStringLiteral("shopm_entity_bind_none"), MessageType::warn);
+        toast(zk::tr(QStringLiteral("shopm_entity_bind_none")), MessageType::warn);
         co_return;
     }
     if (!m_deps.pickEntity) co_return;
@@ -242,8 +242,8 @@ QCoro::Task<> ShopManageController::runBindEntity() {
     if (!self || isClosed()) co_return;
     setActing(false);
     if (m_deps.changed) m_deps.changed(m_merchantid);
-    if (r && r->key() == d::kUncertain) toast(QStringLiteral("shopm_uncertain"), MessageType::warn);
-    if (r && r->isSuccess()) toast(QStringLiteral("shopm_entity_bind_done"), MessageType::success);
+    if (r && r->key() == d::kUncertain) toast(zk::tr(QStringLiteral("shopm_uncertain")), MessageType::warn);
+    if (r && r->isSuccess()) toast(zk::tr(QStringLiteral("shopm_entity_bind_done")), MessageType::success);
     co_await load(true);
 }
 

@@ -108,7 +108,7 @@ private:
     void setActing(bool on);
     QCoro::Task<> afterChange();
     QCoro::Task<bool> confirm(ConfirmDialogArgs args);
-    void toast(const QString& key, MessageType kind) const;
+    void toast(const QString& text, MessageType kind) const;
 
     ShopManageDeps m_deps;
     QString m_merchantid;

@@ -19,9 +19,7 @@ QString ShopTransferController::snError() const {
 }
 
 QStringList ShopTransferController::noticeLines() const {
-    QStringList lines;
-    for (const QString& key : shopTransferNoticeKeys(m_store)) lines << zk::tr(key);
-    return lines;
+    return shopTransferNoticeLines(m_store);
 }
 
 void ShopTransferController::setSn(const QString& sn) {

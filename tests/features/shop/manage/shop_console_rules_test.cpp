@@ -80,7 +80,9 @@ TEST(ShopConsoleRulesTest, TheOwnerIsToldOfALapsedOrUnverifiedEntity) {
         {"no entity details", {{"entity_type", 2}}, {}},
         {"a staff member", {{"entity_line", "31"}, {"entity_state", 2}, {"my", staff({"settings"})}}, {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(shopEntityNoticeKeys(store(c.store)), c.keys) << c.name;
+    for (const Case& c : cases) QStringList keys;
+        for (const auto& [name, text] : shopEntityNotices(store(c.store))) keys << text;
+        EXPECT_EQ(keys, c.keys) << c.name;
 }
 
 TEST(ShopConsoleRulesTest, TheTransferNoticeNamesWhatGoesWithTheStore) {
@@ -98,7 +100,7 @@ TEST(ShopConsoleRulesTest, TheTransferNoticeNamesWhatGoesWithTheStore) {
         {"a company kind without a line", {{"entity_line", "0"}, {"entity_type", 2}}, {effects, "shopm_transfer_entity_self"}},
         {"no entity details", {{"entity_type", 2}}, {effects}},
     };
-    for (const Case& c : cases) EXPECT_EQ(shopTransferNoticeKeys(store(c.store)), c.keys) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(shopTransferNoticeLines(store(c.store)), c.keys) << c.name;
 }
 
 TEST(ShopConsoleRulesTest, TheStoreIdComesFromTheArgumentsOrTheQuery) {

@@ -36,7 +36,7 @@ protected:
             calls << call;
             co_await call->gate->next();
             if (!call->answer) throw std::runtime_error("offline");
-            co_return *call->answer;
+            co_return ShopOplogPage(*call->answer);
         };
         d.filterSheet = [this](ShopOplogFilter) -> QCoro::Task<std::optional<ShopOplogFilter>> { co_return std::optional<ShopOplogFilter>(sheet); };
         auto c = std::make_unique<ShopOplogController>(std::move(d), QStringLiteral("7"));

@@ -169,12 +169,11 @@ QList<QWidget*> ShopManageView::notices(const ShopManage& store) {
     const ShopManageState& s = m_controller.state().get();
     ShopManageController* c = &m_controller;
     QList<QWidget*> out;
-    for (const QString& key : shopEntityNoticeKeys(store)) {
+    for (const auto& [key, text] : shopEntityNotices(store)) {
         AppNoticeArgs a;
         a.icon = AppIcon::shield;
-        a.message = zk::tr(key);
-        a.valueKey = key == QLatin1String("shopm_entity_lapsed_hint") ? QStringLiteral("shop_manage_entity_lapsed")
-                                                                       : QStringLiteral("shop_manage_entity_unverified");
+        a.message = text;
+        a.valueKey = key;
         out << new AppNotice(std::move(a));
     }
     if (store.needLocation) {
