@@ -80,9 +80,11 @@ TEST(ShopConsoleRulesTest, TheOwnerIsToldOfALapsedOrUnverifiedEntity) {
         {"no entity details", {{"entity_type", 2}}, {}},
         {"a staff member", {{"entity_line", "31"}, {"entity_state", 2}, {"my", staff({"settings"})}}, {}},
     };
-    for (const Case& c : cases) QStringList keys;
-        for (const auto& [name, text] : shopEntityNotices(store(c.store))) keys << text;
-        EXPECT_EQ(keys, c.keys) << c.name;
+    for (const Case& c : cases) {
+        QStringList texts;
+        for (const auto& [name, text] : shopEntityNotices(store(c.store))) texts << text;
+        EXPECT_EQ(texts, c.keys) << c.name;
+    }
 }
 
 TEST(ShopConsoleRulesTest, TheTransferNoticeNamesWhatGoesWithTheStore) {
