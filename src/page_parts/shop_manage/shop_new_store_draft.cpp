@@ -79,25 +79,69 @@ Json ShopNewStoreDraft::entityBody() const {
     return j;
 }
 
-Json ShopNewStoreDraft::cloneFields() const {
-    Json j = Json::object();
+void ShopNewStoreDraft::putCommon(Json& j) const {
     j["kind"] = kind;
     j["groupid"] = kind == 2 && group ? toStd(group->groupid) : std::string("0");
     j["name"] = nameLabels().toJson();
+}
+
+namespace shop_new_store_draft_detail {
+
+Json strList(const QStringList& list) {
+    Json out = Json::array();
+    for (const QString& s : list) out.push_back(toStd(s));
+    return out;
+}
+
+void merge(Json& into, const Json& from) {
+    for (auto it = from.begin(); it != from.end(); ++it) into[it.key()] = it.value();
+}
+
+}  // namespace shop_new_store_draft_detail
+
+Json ShopNewStoreDraft::openBody(const QString& idem) const {
+    namespace d = shop_new_store_draft_detail;
+    Json j = Json::object();
+    putCommon(j);
+    j["categories"] = d::strList(categories);
+    j["lang"] = toStd(lang);
+    j["currency"] = toStd(currency);
+    j["country"] = toStd(country);
+    j["tz"] = toStd(tz);
+    j["modes"] = (online ? 1 : 0) + (offline ? 2 : 0);
+    j["location"] = offline && place ? place->toJson() : Json();
+    j["has_venue"] = offline && hasVenue;
+    j["idem"] = toStd(idem);
+    d::merge(j, entityBody());
+    return j;
+}
+
+Json ShopNewStoreDraft::cloneFields() const {
+    namespace d = shop_new_store_draft_detail;
+    Json j = Json::object();
+    putCommon(j);
     j["lang"] = toStd(lang);
     j["currency"] = toStd(currency);
     j["country"] = toStd(country);
     j["tz"] = toStd(tz);
     j["modes"] = (online ? 1 : 0) + (offline ? 2 : 0);
     j["has_venue"] = offline && hasVenue;
-    if (!categories.isEmpty()) {
-        Json cats = Json::array();
-        for (const QString& c : categories) cats.push_back(toStd(c));
-        j["categories"] = std::move(cats);
-    }
-    const Json entity = entityBody();
-    for (auto it = entity.begin(); it != entity.end(); ++it) j[it.key()] = it.value();
+    if (!categories.isEmpty()) j["categories"] = d::strList(categories);
+    d::merge(j, entityBody());
     return j;
+}
+
+QList<ShopOpenGroupItem> ShopOpenGroupSource::groups() const {
+    QList<ShopOpenGroupItem> out;
+    for (const ShopGroupChoice& g : m_groups)
+        out.append({g.groupid, g.name, g.hasStore ? zk::tr(QStringLiteral("shopm_group_has_store")) : QString()});
+    return out;
+}
+
+std::optional<ShopGroupChoice> ShopOpenGroupSource::choiceOf(const QString& id) const {
+    for (const ShopGroupChoice& g : m_groups)
+        if (g.groupid == id) return g.hasStore ? std::nullopt : std::optional<ShopGroupChoice>(g);
+    return std::nullopt;
 }
 
 }  // namespace zk

@@ -2,7 +2,8 @@
 // the clone wizard fill a new store alike): owner kind and group, names in
 // three languages, categories, main language, country and currency, time
 // zone, the ways it sells and, for in-person selling, its place. errors checks
-// the draft; cloneFields writes what a clone into a new store sends.
+// the draft; openBody writes what opening the store sends, cloneFields what a
+// clone into a new store sends.
 #pragma once
 
 #include "core/json.h"
@@ -58,6 +59,8 @@ public:
     QList<QPair<QString, QString>> errors(bool withPlace = true) const;
     QMap<QString, QString> errorMap(bool withPlace = true) const;
     Json entityBody() const;
+    // The body of "/shop/open": keys in the server's order, then the entity's.
+    Json openBody(const QString& idem) const;
     // What a clone into a new store sends of it: no place and no idempotency key.
     Json cloneFields() const;
     // Picking a country follows with its currency until the user picked one.
@@ -67,7 +70,30 @@ public:
     void dispose() { m_names.reset(); }
 
 private:
+    void putCommon(Json& j) const;
+
     std::unique_ptr<ShopLangControllers> m_names = std::make_unique<ShopLangControllers>();
+};
+
+// One choice the group picker offers: a group that has a store already carries
+// the note that says so and cannot be chosen.
+struct ShopOpenGroupItem {
+    QString id;
+    QString name;
+    QString note;
+};
+
+// The groups a user may open a group store for, as the audience picker lists
+// them (in the given order); there are no contacts to offer.
+class ShopOpenGroupSource {
+public:
+    explicit ShopOpenGroupSource(QList<ShopGroupChoice> groups) : m_groups(std::move(groups)) {}
+    QList<ShopOpenGroupItem> groups() const;
+    // The choice whose groupid is id; none for an unknown id or one that has a store.
+    std::optional<ShopGroupChoice> choiceOf(const QString& id) const;
+
+private:
+    QList<ShopGroupChoice> m_groups;
 };
 
 }  // namespace zk

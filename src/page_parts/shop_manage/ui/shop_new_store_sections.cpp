@@ -2,13 +2,17 @@
 
 #include "core/translator.h"
 #include "models/shop/shop_hours.h"
+#include "page_parts/shop_manage/ui/shop_category_list.h"
 #include "services/shop/ui/shop_form_rows.h"
 #include "services/shop/ui/shop_lang_fields.h"
 #include "widgets/ui/app_country_field.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/location_value.h"
 #include "widgets/ui/app_lang_field.h"
+#include "widgets/ui/app_location_field.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/app_pick_field.h"
 #include "widgets/ui/app_select_field.h"
 
 #include <QLabel>
@@ -23,6 +27,48 @@ QLabel* danger(const QString& text, const QString& key) {
     QLabel* l = shopFormError(text, key);
     l->setVisible(!text.isEmpty());
     return l;
+}
+
+// A field that runs an action on a tap (the group field).
+class TapField : public AppPickField {
+public:
+    TapField(AppPickFieldArgs args, std::function<void()> onOpen)
+        : AppPickField(std::move(args)), m_onOpen(std::move(onOpen)) {}
+
+protected:
+    void open() override {
+        if (m_onOpen) m_onOpen();
+    }
+
+private:
+    std::function<void()> m_onOpen;
+};
+
+LocationValue valueOf(const ShopPlace& p) {
+    return LocationValue{p.lat, p.lon, p.country, p.region1, p.region2, p.region3, p.address, p.postcode, p.region1Id};
+}
+
+ShopPlace placeOf(const LocationValue& v) {
+    ShopPlace p;
+    p.lat = v.lat;
+    p.lon = v.lon;
+    p.country = v.country;
+    p.region1 = v.region1;
+    p.region2 = v.region2;
+    p.region3 = v.region3;
+    p.address = v.address;
+    p.postcode = v.postcode;
+    p.region1Id = v.region1Id;
+    return p;
+}
+
+QList<QWidget*> venue(ShopNewStoreDraft* draft, const QString& p, const std::function<void()>& changed) {
+    return {shopFormSwitchRow(p + QStringLiteral("_venue"), zk::tr(QStringLiteral("shopm_loc_venue")), draft->hasVenue,
+                              [draft, changed](bool on) {
+                                  draft->hasVenue = on;
+                                  changed();
+                              }),
+            shopFormLine(zk::tr(QStringLiteral("shopm_loc_venue_hint")), "muted", 3)};
 }
 
 }  // namespace shop_new_store_sections_detail
@@ -62,7 +108,19 @@ QList<QWidget*> shopNewStoreSections(ShopNewStoreSectionsArgs args) {
         changed();
     };
     owner << new AppSelectField<qint64>(std::move(kind));
-    if (draft->kind == 2) {
+    if (draft->kind == 2 && args.onPickGroup) {
+        AppPickFieldArgs a;
+        a.key = p + QStringLiteral("_group");
+        a.label = zk::tr(QStringLiteral("shopm_group"));
+        a.icon = AppIcon::groups;
+        const QString e = err("group");
+        if (!e.isEmpty()) a.errorText = e;
+        auto* field = new d::TapField(std::move(a), args.onPickGroup);
+        field->setText(!draft->group                  ? QString()
+                       : draft->group->name.isEmpty() ? draft->group->groupid
+                                                      : draft->group->name);
+        owner << field;
+    } else if (draft->kind == 2) {
         AppSelectFieldArgs<QString> group;
         for (const ShopGroupChoice& g : args.groups) {
             AppSelectOption<QString> o{g.groupid, g.name.isEmpty() ? g.groupid : g.name};
@@ -105,23 +163,16 @@ QList<QWidget*> shopNewStoreSections(ShopNewStoreSectionsArgs args) {
         n.onTyped = typed;
         basic << new ShopLangFields(std::move(n));
     }
-    basic << shopFormLine(zk::tr(QStringLiteral("shopm_categories_n"),
-                                 {{QStringLiteral("n"), QString::number(draft->categories.size())},
-                                  {QStringLiteral("max"), QString::number(ShopNewStoreDraft::kCategoriesMax)}}),
-                          "muted", 1);
-    for (const QString& id : draft->categories) {
-        const QString name = args.categoryName ? args.categoryName(id) : QStringLiteral("#") + id;
-        QWidget* del = shopFormDelete(p + QStringLiteral("_cat_del_") + id, [draft, changed, id] {
-            draft->categories.removeAll(id);
-            changed();
-        });
-        basic << shopFormRow(p + QStringLiteral("_cat_") + id, AppIcon::category, name, QString(), del, {});
-    }
-    if (args.onAddCategory)
-        basic << shopFormAction(p + QStringLiteral("_cat_add"), zk::tr(QStringLiteral("shopm_category_add")),
-                                AppIcon::plus, true,
-                                draft->categories.size() < ShopNewStoreDraft::kCategoriesMax ? args.onAddCategory
-                                                                                             : std::function<void()>());
+    ShopCategoryListArgs cats;
+    cats.categories = draft->categories;
+    cats.keyPrefix = p + QStringLiteral("_cat");
+    cats.onRemove = [draft, changed](const QString& id) {
+        draft->categories.removeAll(id);
+        changed();
+    };
+    if (draft->categories.size() < ShopNewStoreDraft::kCategoriesMax) cats.onAdd = args.onAddCategory;
+    cats.categoryName = args.categoryName;
+    basic << new ShopCategoryList(std::move(cats));
     AppLangFieldArgs lang;
     lang.value = draft->lang;
     lang.label = zk::tr(QStringLiteral("shopm_lang"));
@@ -204,15 +255,31 @@ QList<QWidget*> shopNewStoreSections(ShopNewStoreSectionsArgs args) {
                                                   : QStringLiteral("shopm_mode_offline_hint")),
                           "muted", 3);
     modes << d::danger(err("modes"), p + QStringLiteral("_modes_error"));
-    if (!args.withPlace && draft->offline) {
-        modes << shopFormSwitchRow(p + QStringLiteral("_venue"), zk::tr(QStringLiteral("shopm_loc_venue")),
-                                   draft->hasVenue, [draft, changed](bool on) {
-                                       draft->hasVenue = on;
-                                       changed();
-                                   });
-        modes << shopFormLine(zk::tr(QStringLiteral("shopm_loc_venue_hint")), "muted", 3);
-    }
+    if (!args.withPlace && draft->offline) modes << d::venue(draft, p, changed);
     out << new AppFormCard(modes);
+
+    // Where it sells in person.
+    if (args.withPlace && draft->offline) {
+        out << new AppFormSection(
+            zk::tr(draft->kind == 1 ? QStringLiteral("shopm_sec_place_p") : QStringLiteral("shopm_sec_place")));
+        AppLocationFieldArgs place;
+        if (draft->place) place.value = d::valueOf(*draft->place);
+        place.label = zk::tr(QStringLiteral("shopm_place"));
+        const QString e = err("place");
+        if (!e.isEmpty()) place.errorText = e;
+        place.showWithoutCoord = true;
+        place.regions = args.regions;
+        place.onChanged = [draft, changed](const LocationValue& v) {
+            draft->place = d::placeOf(v);
+            changed();
+        };
+        auto* field = new AppLocationField(std::move(place));
+        field->setObjectName(p + QStringLiteral("_place"));
+        out << new AppFormCard({field});
+        auto* spacer = new QWidget;
+        spacer->setFixedHeight(12);
+        out << spacer << new AppFormCard(d::venue(draft, p, changed));
+    }
     return out;
 }
 

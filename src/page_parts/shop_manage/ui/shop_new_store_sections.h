@@ -1,12 +1,13 @@
 // The sections of a new store's form over its draft: owner (personal or a
 // group's store), basic settings (names, categories, language, currency with
-// the clone's currency notice, country, time zone) and the ways it sells.
+// the clone's currency notice, country, time zone), the ways it sells and,
+// for in-person selling on a page that asks it, the place and its venue.
 // Every control writes into the draft and calls onChanged (typing a name
 // calls onTyped); the page builds the sections again from the draft.
 //
-// Object names, after the key prefix P: P + "_kind", P + "_group", P + "_name_<lang>", P + "_cat_<id>",
-// P + "_cat_del_<id>", P + "_cat_add", P + "_lang", P + "_currency", P + "_currency_warn", P + "_country",
-// P + "_tz", P + "_online", P + "_offline", P + "_venue".
+// Object names, after the key prefix P: P + "_kind", P + "_group", P + "_name_<lang>", P + "_cat" and the
+// category list's names under it, P + "_lang", P + "_currency", P + "_currency_warn", P + "_country",
+// P + "_tz", P + "_online", P + "_offline", P + "_venue", P + "_place".
 #pragma once
 
 #include "models/shop/shop_manage.h"
@@ -20,6 +21,8 @@
 class QWidget;
 
 namespace zk {
+
+class LocationRegions;
 
 struct ShopNewStoreSectionsArgs {
     ShopNewStoreDraft* draft = nullptr;  // the page's
@@ -37,6 +40,11 @@ struct ShopNewStoreSectionsArgs {
     std::function<void()> onAddCategory;
     // A category's display name.
     std::function<QString(const QString& id)> categoryName;
+    // Opens the page's group picker, which sets the draft's group and calls
+    // onChanged; none: the groups are offered in a select sheet.
+    std::function<void()> onPickGroup;
+    // The place editor's region tree; null: regions are typed.
+    const LocationRegions* regions = nullptr;
 };
 
 QList<QWidget*> shopNewStoreSections(ShopNewStoreSectionsArgs args);
