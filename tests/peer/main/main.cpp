@@ -51,6 +51,7 @@
 #include "peer/scan_pay_peer.h"
 #include "peer/shop_dev_page.h"
 #include "peer/shop_peer.h"
+#include "peer/shop_staff_peer.h"
 #include "peer/web_peer.h"
 
 #include <QCommandLineParser>
@@ -494,6 +495,9 @@ int main(int argc, char** argv) {
     zk::peer::ShopPeer shop;
     shop.install(peer);
     shop.storePay.attach(&plans);  // saving a method and binding a QR code ask for the authenticator code
+    // Taking a member out of their place ends their work in the store (it wraps the store module's update).
+    zk::peer::ShopStaffPeer shopStaff(&shop.manage);
+    shopStaff.install(peer);
     shop.pay.attach(&ledger, &wallet);  // checkout points go to the shop's ledger, crypto hashes to the wallet's chain
     shop.disputes.attach(&wallet, &imKeys);  // payout addresses and chat evidence are checked against them
     shop.cart.demoForNew = true;  // every account's first cart holds two stores' lines

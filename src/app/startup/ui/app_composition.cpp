@@ -12,6 +12,7 @@
 #include "app/startup/ui/register_shop_console_rows_ui.h"
 #include "app/startup/ui/register_shop_manage_ui.h"
 #include "app/startup/ui/register_shop_pay_ui.h"
+#include "app/startup/ui/register_shop_staff_ui.h"
 #include "app/startup/ui/register_wallet_cards_ui.h"
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/register_appdata_ui.h"
@@ -360,6 +361,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     const ShopResPages& resPages = registerShopResourceUi(extensions, merchant.slots, app.shop, &time);
     // The console's resources row opens the resources page.
     shipPages.resources = resPages.resources.function();
+    // The staff page and sheet, the roles page and the role editor, in the bag the console and a location's editor open.
+    registerShopStaffUi(extensions, app.shop, resPages);
     // The stock and sale-limit slots, the SKU stock text and sheet.
     registerShopC3EditSlots(merchant.slots, app.shop);
     // The pay-narrowing slot and its check.
