@@ -215,7 +215,7 @@ QList<QWidget*> ShopProfileView::basicSection() {
     currency->setObjectName(QStringLiteral("shop_profile_currency"));
     rows << currency;
     if (m_c.currencyLocked()) {
-        QLabel* locked = shopFormLine(zk::tr(QStringLiteral("shopm_currency_locked")), "faint", 3);
+        QLabel* locked = shopFormLine(zk::tr(QStringLiteral("shopm_currency_locked")), "muted", 3);
         locked->setObjectName(QStringLiteral("shop_profile_currency_locked"));
         rows << locked;
     }
@@ -260,7 +260,7 @@ QList<QWidget*> ShopProfileView::orderSection() {
     lock.key = QStringLiteral("shop_profile_lock_minutes");
     lock.keyPrefix = QStringLiteral("shop_profile_lock_");
     lock.onChanged = [c](const qint64& minutes) { c->setLockMinutes(minutes); };
-    QLabel* hint = shopFormLine(zk::tr(QStringLiteral("shopstk_lock_minutes_hint")), "faint", 4);
+    QLabel* hint = shopFormLine(zk::tr(QStringLiteral("shopstk_lock_minutes_hint")), "muted", 4);
     hint->setObjectName(QStringLiteral("shop_profile_lock_hint"));
     return {new AppFormSection(zk::tr(QStringLiteral("shopstk_sec_order"))),
             new AppFormCard({new AppSelectField<qint64>(std::move(lock)), hint})};
