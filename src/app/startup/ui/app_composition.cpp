@@ -10,6 +10,7 @@
 #include "app/startup/ui/register_builtin_flow_forms.h"
 #include "app/startup/ui/register_chat_room_ui.h"
 #include "app/startup/ui/register_shop_console_rows_ui.h"
+#include "app/startup/ui/register_shop_manage_ui.h"
 #include "app/startup/ui/register_shop_pay_ui.h"
 #include "app/startup/ui/register_wallet_cards_ui.h"
 #include "app/startup/app_extensions.h"
@@ -362,6 +363,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerShopC4EditSlots(merchant.slots, app.shop);
     // The product editor, the store list and the store console's way in, over those bags.
     registerShopProduct(extensions, ShopEditingUiDeps{app.shop, &time, app.appData.dicts}, merchant);
+    // The store list and a store's console with its log and transfer sheet; the bag of the console's own pages.
+    registerShopManageUi(extensions, app.shop, &time);
     // The shared catalogue's pages, its console rows, the editor's catalogue menu and a new product's source.
     registerShopCatalogUi(extensions,
                           ShopCatalogUiDeps{app.shop, &time, [shopScan]() -> ScanPicker* { return *shopScan; },

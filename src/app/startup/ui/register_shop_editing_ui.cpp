@@ -4,22 +4,16 @@
 #include "app/startup/ui/register_shop_library_ui.h"
 #include "app/startup/ui/register_shop_preview_ui.h"
 #include "app/startup/ui/register_shop_product_list_ui.h"
-#include "core/controller/base_binding.h"
 #include "core/ready_task.h"
 #include "core/registry.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
-#include "features/shop_editing/shop_manage_controller.h"
-#include "features/shop_editing/shop_mine_controller.h"
 #include "features/shop_editing/shop_product_edit_controller.h"
 #include "features/shop_editing/shop_edit_sec_image.h"
 #include "features/shop_editing/shop_product_edit_sections.h"
 #include "features/shop_editing/ui/shop_edit_sec_all.h"
-#include "features/shop_editing/ui/shop_manage_view.h"
-#include "features/shop_editing/ui/shop_mine_view.h"
 #include "features/shop_editing/ui/shop_product_edit_view.h"
 #include "models/shop/shop_query.h"
-#include "page_parts/shop_clone/shop_clone_pages.h"
 #include "page_parts/shop_catalog/ui/shop_catalog_pages.h"
 #include "page_parts/shop_editing/shop_desc_blocks.h"
 #include "page_parts/shop_editing/ui/shop_product_desc_page.h"
@@ -27,7 +21,6 @@
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "routing/root_navigator.h"
-#include "routing/route_binding.h"
 #include "services/shop/shop_product_resident.h"
 #include "services/shop/shop_services.h"
 #include "services/shop/ui/shop_console.h"
@@ -36,12 +29,6 @@
 #include "services/shop/ui/shop_media_image.h"
 #include "services/shop/ui/shop_product_entries.h"
 #include "services/shop_editing/shop_edit_merge.h"
-#include "services/shop_morder/ui/shop_manage_c14_entry.h"
-#include "services/shop_price/ui/shop_price_pages.h"
-#include "services/shop_promo/ui/shop_promo_m_pages.h"
-#include "services/shop_ship/ui/shop_ship_pages.h"
-#include "services/shop_stock/ui/shop_stock_pages.h"
-#include "services/shop_refund/ui/shop_refund_entries.h"
 
 #include <QVBoxLayout>
 
@@ -59,14 +46,6 @@ TimeSource timeOf(const ShopEditingUiDeps& deps) { return deps.time ? *deps.time
 QString uiLang(ShopServices* shop) {
     const QString code = shop->deps().localeCode ? shop->deps().localeCode().left(2).toLower() : QString();
     return code.isEmpty() ? QStringLiteral("zh") : code;
-}
-
-// Reads of the store pages that throw like the product client's reads.
-QCoro::Task<Json> readOrThrow(ShopServices* shop, QString path, Json body) {
-    const Result r = co_await shop->repository().call(std::move(path), std::move(body));
-    if (r.key() == QLatin1String("feature.off")) throw ShopFeatureOffError();
-    if (!r.isSuccess()) throw ShopManageError(r);
-    co_return r.value().value_or(Json::object());
 }
 
 AppBlockSetup mediaSetup(QString merchantid, int images, int videos) { return shopMediaSetup(merchantid, images, videos); }
@@ -320,79 +299,6 @@ const Bag* bagIn(const AppExtensions& extensions) {
     return nullptr;
 }
 
-void registerMinePage(ShopServices* shop, TimeSource time, const AppExtensions* extensions) {
-    PageSpec entry;
-    entry.bindings.push_back(RouteBinding{[shop](const RoutePage& page) {
-        Registry& registry = routeRegistry(page);
-        if (routeScopeHolds<ShopMineController>(registry, {})) return;
-        BaseBinding<ShopMineController>(
-            [shop] {
-                ShopMineDeps d;
-                d.mine = [shop]() -> QCoro::Task<ShopMine> {
-                    const Json value = co_await readOrThrow(shop, QStringLiteral("/shop/mine/list"), Json::object());
-                    co_return ShopMine::fromJson(value);
-                };
-                d.open = [](QString merchantid) { openRoute(RouteId::shopManage, {{QStringLiteral("merchantid"), merchantid}}); };
-                auto c = std::make_unique<ShopMineController>(std::move(d));
-                c->updateTitle(zk::tr(QStringLiteral("shopm_mine")));
-                return c;
-            },
-            DepMode::create)
-            .apply(registry);
-    }});
-    entry.page = [time, extensions](const RoutePage&, QWidget* parent) -> QWidget* {
-        ShopMineController& c = find<ShopMineController>();
-        c.start();
-        // The clone jobs row, once the clone area is there.
-        std::function<void()> jobs;
-        if (const ShopClonePages* clone = extensions ? bagIn<ShopClonePages>(*extensions) : nullptr; clone && clone->jobs)
-            jobs = [clone] { runDetached(clone->jobs(), QStringLiteral("shop clone jobs")); };
-        return new ShopMineView(c, time, parent, std::move(jobs));
-    };
-    AppPages::setPage(RouteId::shopMine, std::move(entry));
-}
-
-void registerManagePage(ShopServices* shop, TimeSource time, const AppExtensions* extensions) {
-    PageSpec entry;
-    entry.bindings.push_back(RouteBinding{[shop](const RoutePage& page) {
-        Registry& registry = routeRegistry(page);
-        if (routeScopeHolds<ShopManageController>(registry, {})) return;
-        const QString merchantid = page.param(QStringLiteral("merchantid"));
-        BaseBinding<ShopManageController>(
-            [shop, merchantid] {
-                ShopManageDeps d;
-                d.manage = [shop](QString id) -> QCoro::Task<ShopManage> {
-                    Json body = Json::object();
-                    body["merchantid"] = toStd(id);
-                    const Json value = co_await readOrThrow(shop, QStringLiteral("/shop/manage/get"), std::move(body));
-                    co_return ShopManage::fromJson(value);
-                };
-                auto c = std::make_unique<ShopManageController>(std::move(d), merchantid);
-                c->updateTitle(zk::tr(QStringLiteral("shopm_manage")));
-                return c;
-            },
-            DepMode::create)
-            .apply(registry);
-    }});
-    entry.page = [shop, time, extensions](const RoutePage&, QWidget* parent) -> QWidget* {
-        ShopManageController& c = find<ShopManageController>();
-        c.start();
-        ShopManageViewParts parts;
-        parts.time = time;
-        parts.uiLang = [shop] { return uiLang(shop); };
-        // The rows the shop areas contribute, as the user may see them.
-        if (const ShopConsoleRows* rows = bagIn<ShopConsoleRows>(*extensions))
-            parts.rows = [rows](const ShopManage& store) { return rows->before(store) + rows->after(store); };
-        // The clone card under the rows, once the clone area is there.
-        if (const ShopClonePages* clone = bagIn<ShopClonePages>(*extensions); clone && clone->manageCard)
-            parts.cards = [clone](const ShopManage& store, std::function<QCoro::Task<>()> reload) {
-                return QList<QWidget*>{clone->manageCard(store, std::move(reload), nullptr)};
-            };
-        return new ShopManageView(c, std::move(parts), parent);
-    };
-    AppPages::setPage(RouteId::shopManage, std::move(entry));
-}
-
 }  // namespace register_shop_editing_ui_detail
 
 ShopEditSections& registerShopProduct(AppExtensions& extensions, ShopEditingUiDeps deps, ShopMerchantParts merchant) {
@@ -412,8 +318,6 @@ ShopEditSections& registerShopProduct(AppExtensions& extensions, ShopEditingUiDe
     registerShopProductListUi(merchant.pages, shop, &merchant.slots,
                               [all] { return d::bagIn<ShopCatalogPages>(*all); });
     registerShopLibraryUi(merchant.pages, shop, deps.dicts);
-    d::registerMinePage(shop, time, &extensions);
-    d::registerManagePage(shop, time, &extensions);
     return sections;
 }
 

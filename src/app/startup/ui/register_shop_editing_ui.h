@@ -1,8 +1,6 @@
 // The merchant's product editing at start-up: the product editor opened from
-// the store console's product pages and by later areas, the sections the
-// editor hosts, and the way into a store until the console area has its own
-// pages ("/shop/mine" lists the account's stores, "/shop/manage" shows one
-// with the console rows the merchant areas have filled so far).
+// the store console's product pages and by later areas, and the sections the
+// editor hosts.
 #pragma once
 
 #include "app/startup/ui/register_shop_merchant.h"

@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "models/shop/shop_values.h"
+#include "page_parts/shop_manage/shop_entity_choice.h"
 
 #include <QPointer>
 
@@ -76,6 +77,11 @@ void ShopManageController::setActing(bool on) {
     m_state.update([on](ShopManageState& s) { s.acting = on; });
 }
 
+QCoro::Task<bool> ShopManageController::confirm(ConfirmDialogArgs args) {
+    if (!m_deps.confirm) co_return false;
+    co_return co_await m_deps.confirm(std::move(args));
+}
+
 void ShopManageController::toast(const QString& key, MessageType kind) const {
     if (m_deps.toast) m_deps.toast(zk::tr(key), kind);
 }
@@ -128,7 +134,7 @@ QCoro::Task<> ShopManageController::runClose() {
     ask.content = zk::tr(QStringLiteral("shopm_close_body"), {{QStringLiteral("name"), store.displayName(uiLang())}});
     ask.confirmText = zk::tr(QStringLiteral("shopm_close"));
     ask.danger = true;
-    const bool yes = m_deps.confirm ? co_await m_deps.confirm(std::move(ask)) : false;
+    const bool yes = co_await confirm(std::move(ask));
     if (!self || isClosed() || !yes || m_state.get().acting) co_return;
     setActing(true);
     const std::optional<Result> r = co_await m_deps.close(m_merchantid, store.version);
@@ -154,7 +160,7 @@ QCoro::Task<> ShopManageController::runLeave() {
     ask.content = s.store->displayName(uiLang());
     ask.confirmText = zk::tr(QStringLiteral("shopm_leave"));
     ask.danger = true;
-    const bool yes = m_deps.confirm ? co_await m_deps.confirm(std::move(ask)) : false;
+    const bool yes = co_await confirm(std::move(ask));
     if (!self || isClosed() || !yes || m_state.get().acting) co_return;
     setActing(true);
     const Result r = co_await m_deps.leave(m_merchantid);
@@ -212,13 +218,13 @@ QCoro::Task<> ShopManageController::runBindEntity() {
         co_return;
     }
     const ShopManage store = *m_state.get().store;
-    const QList<ShopEntityOption> options =
-        m_deps.bindOptions ? m_deps.bindOptions(check->entities, store) : QList<ShopEntityOption>();
+    const QList<ShopEntityOption> options = shopEntityBindOptions(check->entities, store);
     if (options.isEmpty()) {
         toast(QStringLiteral("shopm_entity_bind_none"), MessageType::warn);
         co_return;
     }
-    const std::optional<QString> picked = m_deps.pickEntity ? co_await m_deps.pickEntity(options) : std::nullopt;
+    if (!m_deps.pickEntity) co_return;
+    const std::optional<QString> picked = co_await m_deps.pickEntity(shopEntitySelectOptions(options));
     if (!self || isClosed() || !picked) co_return;
     const auto chosen = std::find_if(options.begin(), options.end(), [&](const ShopEntityOption& o) { return o.value() == *picked; });
     if (chosen == options.end()) co_return;
@@ -226,10 +232,10 @@ QCoro::Task<> ShopManageController::runBindEntity() {
     ConfirmDialogArgs ask;
     ask.title = zk::tr(QStringLiteral("shopm_entity_bind_title"));
     ask.content = zk::tr(QStringLiteral("shopm_entity_bind_body"),
-                         {{QStringLiteral("label"), m_deps.entityLabel ? m_deps.entityLabel(option) : option.labelMask}});
+                         {{QStringLiteral("label"), shopEntityOptionLabel(option)}});
     ask.confirmText = zk::tr(QStringLiteral("shopm_entity_bind_do"));
     ask.danger = true;
-    const bool yes = m_deps.confirm ? co_await m_deps.confirm(std::move(ask)) : false;
+    const bool yes = co_await confirm(std::move(ask));
     if (!self || isClosed() || !yes || m_state.get().acting || !m_state.get().store) co_return;
     setActing(true);
     const std::optional<Result> r = co_await m_deps.bindEntity(m_merchantid, m_state.get().store->version, option.lineid);

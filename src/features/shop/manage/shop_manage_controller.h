@@ -11,6 +11,7 @@
 #include "core/result.h"
 #include "core/snackbar_util.h"
 #include "models/shop/shop_manage.h"
+#include "widgets/app_select_option.h"
 
 #include <QList>
 #include <QString>
@@ -44,11 +45,8 @@ struct ShopManageDeps {
     // Throws on any failure.
     std::function<QCoro::Task<ShopOpenCheck>()> openCheck;
 
-    // The options a store may be bound to, their label, and the picker over them (the value picked).
-    std::function<QList<ShopEntityOption>(const std::optional<ShopEntities>& entities, const ShopManage& store)>
-        bindOptions;
-    std::function<QString(const ShopEntityOption& option)> entityLabel;
-    std::function<QCoro::Task<std::optional<QString>>(QList<ShopEntityOption> options)> pickEntity;
+    // The picker over the entity choices (select options); the value picked, none when dismissed.
+    std::function<QCoro::Task<std::optional<QString>>(AppSelectOptions<QString> options)> pickEntity;
 
     // True when confirmed.
     std::function<QCoro::Task<bool>(ConfirmDialogArgs args)> confirm;
@@ -109,6 +107,7 @@ private:
     void show(std::optional<ShopManage> store);
     void setActing(bool on);
     QCoro::Task<> afterChange();
+    QCoro::Task<bool> confirm(ConfirmDialogArgs args);
     void toast(const QString& key, MessageType kind) const;
 
     ShopManageDeps m_deps;

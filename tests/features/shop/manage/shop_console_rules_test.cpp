@@ -4,6 +4,7 @@
 #include "features/shop/manage/shop_console_rules.h"
 
 #include "core/translator.h"
+#include "features/shop/manage/shop_manage_texts.h"
 
 #include <QVariantMap>
 
@@ -111,6 +112,7 @@ TEST(ShopConsoleRulesTest, TheStoreIdComesFromTheArgumentsOrTheQuery) {
 }
 
 TEST(ShopConsoleRulesTest, AnActionWithoutTextShowsItsNumberAndTheActorLineDropsWhatIsEmpty) {
+    const test::ShopManageTextsScope english;
     EXPECT_EQ(shopOpText(987654), zk::tr(QStringLiteral("shopm_op_unknown"), {{QStringLiteral("n"), QStringLiteral("987654")}}));
     EXPECT_NE(shopOpText(1), zk::tr(QStringLiteral("shopm_op_unknown"), {{QStringLiteral("n"), QStringLiteral("1")}}));
     ShopOplog log;
