@@ -4,7 +4,7 @@
 #include "models/shop/shop_hours.h"
 #include "models/shop/shop_read.h"
 #include "page_parts/shop_manage/shop_entity_choice.h"
-#include "services/shop_cart/shop_checkout_keys.h"
+#include "services/shop/shop_idem_key.h"
 
 #include <QPointer>
 

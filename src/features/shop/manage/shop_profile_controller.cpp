@@ -158,7 +158,7 @@ QCoro::Task<> ShopProfileController::uploadTask(QString slot) {
     if (!m_uploading.isEmpty() || !m_deps.pickImage || !m_deps.uploadImage) co_return;
     QPointer guard = this;
     auto picking = m_deps.pickImage();
-    const std::optional<ShopProfileImage> image = co_await picking;
+    const std::optional<ShopImageFile> image = co_await picking;
     if (!guard || isClosed() || !image) co_return;
     // A second pick that ended meanwhile leaves the running upload alone.
     if (!m_uploading.isEmpty()) co_return;

@@ -35,9 +35,9 @@ struct ShopProfileDeps {
     // The store afresh; throws on failure.
     std::function<QCoro::Task<ShopManage>(QString merchantid)> manage;
     // An image the user picked, already at most 1024 by 1024 pixels and 1 MiB; none when cancelled.
-    std::function<QCoro::Task<std::optional<ShopProfileImage>>()> pickImage;
+    std::function<QCoro::Task<std::optional<ShopImageFile>>()> pickImage;
     // The stored file's key; none on any failure.
-    std::function<QCoro::Task<std::optional<QString>>(ShopProfileImage image)> uploadImage;
+    std::function<QCoro::Task<std::optional<QString>>(ShopImageFile image)> uploadImage;
     std::function<QCoro::Task<std::optional<QString>>()> pickCategory;
     std::function<QCoro::Task<bool>()> confirmLeave;
     std::function<void(const QString& text, MessageType type)> toast;

@@ -107,9 +107,4 @@ QString shopLockMinuteLabel(qint64 minutes) {
     return zk::tr(QStringLiteral("shopstk_minutes"), {{QStringLiteral("n"), QString::number(minutes)}});
 }
 
-QString shopProfileImageType(const QString& fileName) {
-    return fileName.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ? QStringLiteral("image/png")
-                                                                         : QStringLiteral("image/jpeg");
-}
-
 }  // namespace zk

@@ -9,7 +9,6 @@
 #include "models/shop/shop_manage.h"
 #include "models/shop/shop_values.h"
 
-#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -60,14 +59,5 @@ ShopProfileErrors shopProfileErrors(const ShopProfileValues& values);
 QList<qint64> shopLockMinuteOptions(qint64 current, qint64 max);
 // "shopstk_hours" for whole hours, else "shopstk_minutes".
 QString shopLockMinuteLabel(qint64 minutes);
-
-// An image a user picked for a slot.
-struct ShopProfileImage {
-    QByteArray bytes;
-    QString name;
-};
-
-// "image/png" for a ".png" name in any case, else "image/jpeg".
-QString shopProfileImageType(const QString& fileName);
 
 }  // namespace zk

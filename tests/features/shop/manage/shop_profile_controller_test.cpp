@@ -63,11 +63,11 @@ ShopProfileDeps deps(Scripted* s) {
         if (s->freshFails) throw std::runtime_error("gone");
         co_return ShopManage::fromJson(s->fresh);
     };
-    d.pickImage = [s]() -> QCoro::Task<std::optional<ShopProfileImage>> {
+    d.pickImage = [s]() -> QCoro::Task<std::optional<ShopImageFile>> {
         ++s->picks;
-        co_return ShopProfileImage{QByteArray("png"), QStringLiteral("logo.PNG")};
+        co_return ShopImageFile{QByteArray("png"), QStringLiteral("logo.PNG")};
     };
-    d.uploadImage = [s](ShopProfileImage image) -> QCoro::Task<std::optional<QString>> {
+    d.uploadImage = [s](ShopImageFile image) -> QCoro::Task<std::optional<QString>> {
         s->uploads.append(image.name);
         if (std::shared_ptr<FlightSignal> hold = s->holdUpload) co_await qCoro(hold.get(), &FlightSignal::done);
         co_return s->uploadKey;
@@ -150,8 +150,6 @@ TEST(ShopLockMinuteOptionsTest, TheLimitNarrowsAndTheCurrentValueStays) {
     EXPECT_EQ(shopLockMinuteOptions(0, -1).size(), 8);
     EXPECT_EQ(shopLockMinuteLabel(120), zk::tr(QStringLiteral("shopstk_hours"), {{QStringLiteral("n"), "2"}}));
     EXPECT_EQ(shopLockMinuteLabel(90), zk::tr(QStringLiteral("shopstk_minutes"), {{QStringLiteral("n"), "90"}}));
-    EXPECT_EQ(shopProfileImageType(QStringLiteral("a.PnG")), "image/png");
-    EXPECT_EQ(shopProfileImageType(QStringLiteral("a.webp")), "image/jpeg");
 }
 
 TEST_F(ShopProfileControllerTest, UploadsRunOneAtATimeAndAFailureKeepsTheKey) {
