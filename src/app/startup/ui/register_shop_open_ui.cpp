@@ -24,6 +24,7 @@
 #include "services/shop/shop_services.h"
 #include "services/shop/ui/shop_console.h"
 #include "services/shop/ui/shop_store_links.h"
+#include "services/shop/ui/shop_store_logo.h"
 #include "services/translate/server_translate_service.h"
 #include "widgets/kit_ports.h"
 #include "widgets/ui/app_dict_field.h"
@@ -85,7 +86,7 @@ QCoro::Task<std::optional<QString>> pickGroup(QList<ShopOpenGroupItem> groups, Q
                                              zk::tr(QStringLiteral("shopm_pick_group")), preselected);
     const std::optional<AppSelectOption<QString>> picked = co_await picking;
     if (!picked) co_return std::nullopt;
-    co_return picked->value;
+    co_return std::as_const(picked->value);
 }
 
 QCoro::Task<> openStorePage(QString merchantid) {
@@ -188,8 +189,18 @@ QCoro::Task<> openProfile(Ctx* ctx, ShopManage store) {
     auto* c = new ShopProfileController(profileDeps(ctx), std::move(store));
     ShopProfileViewParts parts;
     parts.categoryName = [](const QString& id) { return shopCategoryName(kitPort(kitPorts().dicts), id); };
-    parts.ports = shop->mediaPorts();
-    parts.icons = shop->shopIcons();
+    parts.preview = [shop](const ShopProfilePreview& p) -> QWidget* {
+        ShopStoreLogoArgs a;
+        a.name = p.name;
+        a.logo = p.media;
+        a.imageBase = p.imageBase;
+        a.imagePath = p.key;
+        a.merchantid = p.merchantid;
+        a.size = p.size;
+        a.ports = shop->mediaPorts();
+        a.icons = shop->shopIcons();
+        return new ShopStoreLogo(std::move(a));
+    };
     auto* page = new ShopProfileView(*c, std::move(parts));
     c->setParent(page);
     QObject::connect(c, &ShopProfileController::saved, page, [nav] { nav->pop(std::any(true)); });

@@ -66,7 +66,7 @@ ShopOpenDeps deps(Scripted* s) {
     };
     d.confirmLeave = [s]() -> QCoro::Task<bool> {
         s->askedLeave = true;
-        co_return s->agreeLeave;
+        co_return std::as_const(s->agreeLeave);
     };
     d.idemKey = [s] { return QStringLiteral("key%1").arg(++s->keys); };
     d.deviceTz = [](const QString& server) { return server.isEmpty() ? QStringLiteral("Asia/Kuala_Lumpur") : server; };

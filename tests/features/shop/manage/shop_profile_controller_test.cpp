@@ -70,9 +70,9 @@ ShopProfileDeps deps(Scripted* s) {
     d.uploadImage = [s](ShopImageFile image) -> QCoro::Task<std::optional<QString>> {
         s->uploads.append(image.name);
         if (std::shared_ptr<FlightSignal> hold = s->holdUpload) co_await qCoro(hold.get(), &FlightSignal::done);
-        co_return s->uploadKey;
+        co_return std::as_const(s->uploadKey);
     };
-    d.pickCategory = [s]() -> QCoro::Task<std::optional<QString>> { co_return s->category; };
+    d.pickCategory = [s]() -> QCoro::Task<std::optional<QString>> { co_return std::as_const(s->category); };
     d.toast = [s](const QString& text, MessageType type) { s->toasts.append({text, type}); };
     d.uiLang = QStringLiteral("en");
     return d;

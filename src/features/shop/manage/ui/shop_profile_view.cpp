@@ -5,10 +5,10 @@
 #include "layout/ui/appbar_widget.h"
 #include "locales/lang_table.h"
 #include "models/shop/shop_hours.h"
+#include "page_parts/shop_manage/shop_new_store_draft.h"
 #include "page_parts/shop_manage/ui/shop_category_list.h"
 #include "services/shop/ui/shop_form_rows.h"
 #include "services/shop/ui/shop_lang_fields.h"
-#include "services/shop/ui/shop_store_logo.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_back_guard.h"
@@ -92,22 +92,19 @@ QWidget* ShopProfileView::imageRow(const QString& slot) {
     const QString key = m_c.slotKey(slot);
     const bool cover = slot == QLatin1String("cover");
     const QString stored = cover ? store.cover : store.logo;
-    ShopStoreLogoArgs logo;
-    logo.name = store.name.pick(m_c.lang());
+    ShopProfilePreview preview;
+    preview.name = store.name.pick(m_c.lang());
     // The store's own signed picture while the slot still holds it; a new key by the image base.
-    if (!key.isEmpty() && key == stored) logo.logo = cover ? store.coverMedia : store.logoMedia;
+    if (!key.isEmpty() && key == stored) preview.media = cover ? store.coverMedia : store.logoMedia;
     if (!key.isEmpty()) {
-        logo.imageBase = store.imageBase;
-        logo.imagePath = key;
+        preview.imageBase = store.imageBase;
+        preview.key = key;
     }
-    logo.merchantid = store.merchantid;
-    logo.size = 40;
-    logo.ports = m_parts.ports;
-    logo.icons = m_parts.icons;
+    preview.merchantid = store.merchantid;
     const bool uploading = m_c.uploading() == slot;
     const bool busy = !m_c.uploading().isEmpty();
     AppRecordRowArgs a;
-    a.leading = new ShopStoreLogo(std::move(logo));
+    if (m_parts.preview) a.leading = m_parts.preview(preview);
     a.titleText = zk::tr(cover ? QStringLiteral("shopm_cover") : QStringLiteral("shopm_logo"));
     a.subtitleText = zk::tr(uploading       ? QStringLiteral("shopm_uploading")
                             : key.isEmpty() ? QStringLiteral("shopm_image_none")
@@ -178,7 +175,7 @@ QList<QWidget*> ShopProfileView::basicSection() {
         a.label = zk::tr(QString::fromLatin1(label));
         a.maxLength = max;
         a.lines = lines;
-        if (m_c.showErrors() && error) a.error = zk::tr(*error);
+        if (m_c.showErrors() && error) a.error = shopNewStoreErrText(*error);
         a.key = QString::fromLatin1(key);
         return new ShopLangFields(std::move(a));
     };

@@ -13,11 +13,12 @@
 // "shop_profile_lock_hint", "shop_profile_online", "shop_profile_offline", "shop_profile_modes_error".
 #pragma once
 
-#include "services/shop/shop_media_ports.h"
+#include "models/shop/shop_media.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QPushButton;
 class QVBoxLayout;
@@ -25,12 +26,23 @@ class QVBoxLayout;
 namespace zk {
 
 class ShopProfileController;
-class UrlMediaCache;
+
+// What an image row previews: the store's own signed picture while the slot
+// holds the stored key, else the picture at the image base and the key, else
+// a letter tile of the name.
+struct ShopProfilePreview {
+    QString name;
+    std::optional<ShopMedia> media;
+    QString imageBase;
+    QString key;
+    QString merchantid;
+    int size = 40;
+};
 
 struct ShopProfileViewParts {
     std::function<QString(const QString& id)> categoryName;
-    ShopMediaPorts ports;
-    UrlMediaCache* icons = nullptr;
+    // The store logo component of a preview; none: no preview.
+    std::function<QWidget*(const ShopProfilePreview& preview)> preview;
 };
 
 class ShopProfileView : public QWidget {

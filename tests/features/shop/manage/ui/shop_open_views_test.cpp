@@ -10,6 +10,7 @@
 #include "features/shop/manage/ui/shop_profile_view.h"
 
 #include "core/registry.h"
+#include "services/shop/ui/shop_store_logo.h"
 #include "core/translator.h"
 #include "locales/locales.h"
 #include "support/test_util.h"
@@ -202,12 +203,22 @@ TEST_F(ShopOpenViewsTest, AFullQuotaDisablesTheSubmit) {
     EXPECT_TRUE(named<AppNotice>(view, "shop_open_kyc"));
     EXPECT_FALSE(named<QWidget>(view, "shop_open_industry")) << "no templates, no template field";
     EXPECT_FALSE(named<QPushButton>(view, "shop_open_submit")->isEnabled());
-    shoot(view, "open_quota_full", 1500);
+    shoot(view, "open_quota_full", 1650);
 }
 
 TEST_F(ShopOpenViewsTest, TheProfileEditorLocksTheCurrencyAndShowsItsMessages) {
     auto c = profilePage(demoStore());
-    ShopProfileView view(*c);
+    ShopProfileViewParts parts;
+    parts.preview = [](const ShopProfilePreview& p) -> QWidget* {
+        ShopStoreLogoArgs a;
+        a.name = p.name;
+        a.logo = p.media;
+        a.imageBase = p.imageBase;
+        a.imagePath = p.key;
+        a.size = p.size;
+        return new ShopStoreLogo(std::move(a));
+    };
+    ShopProfileView view(*c, std::move(parts));
     settle();
     auto* currency = named<AppFiatField>(view, "shop_profile_currency");
     ASSERT_TRUE(currency);
