@@ -3,7 +3,7 @@
 // check, two quick taps open one store with a visit's key and the page
 // closes; the console's profile row pushes the editor, a picked logo is
 // uploaded with the store sort and saved, and a locked currency stays out of
-// the body.
+// the body; a locked store's save is refused and the editor keeps its input.
 #include "app/startup/ui/app_composition.h"
 
 #include "core/registry.h"
@@ -136,6 +136,33 @@ TEST_F(ShopOpenWiringTest, TheProfileRowEditsUploadsAndLeavesALockedCurrencyOut)
         [&] { return editor.isNull() || !editor->parent() || !shown<QWidget>(QStringLiteral("shop_profile_page"), 0); },
         30000));
     EXPECT_EQ(shop.manage.store(store->merchantid)->logo, logo);
+}
+
+TEST_F(ShopOpenWiringTest, ALockedStoresSaveIsRefusedAndTheEditorKeepsItsInput) {
+    composeSignedInWithRoles(shop.merchant.ownerSn, {});
+    if (HasFatalFailure()) return;
+    window->resize(480, 1400);
+    shop.manage.seedOnce();
+    peer::ShopManagePeer::Store* store = shop.manage.store(QString::fromLatin1(peer::ShopManagePeer::kDemoStore));
+    ASSERT_NE(store, nullptr);
+    store->state = 4;
+    const qint64 version = store->version;
+    ASSERT_TRUE(openRoute(RouteId::shopManage, {{QStringLiteral("merchantid"), store->merchantid}}));
+    tap(QStringLiteral("shop_manage_profile"));
+    if (HasFatalFailure()) return;
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_profile_page"), 30000), nullptr);
+    QPointer<ShopProfileController> editor = window->findChild<ShopProfileController*>();
+    ASSERT_FALSE(editor.isNull());
+    // The editor does not look at the state: it sends, and the server says no.
+    editor->setViewMode(3);
+    tap(QStringLiteral("shop_profile_save"));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::spinUntil([&] { return shop.manage.posts(QStringLiteral("/shop/manage/save")) == 1; }, 30000));
+    ASSERT_TRUE(test::spinUntil([&] { return editor && !editor->saving(); }, 30000));
+    EXPECT_NE(shown<QWidget>(QStringLiteral("shop_profile_page"), 0), nullptr) << "the page stays";
+    EXPECT_TRUE(editor->dirty());
+    EXPECT_EQ(editor->viewMode(), 3);
+    EXPECT_EQ(shop.manage.store(store->merchantid)->version, version) << "nothing saved";
 }
 
 }  // namespace zk::shop_open_wiring_test
