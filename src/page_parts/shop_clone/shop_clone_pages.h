@@ -1,11 +1,13 @@
 // The clone pages other areas open, filled by the clone area at start-up: the
 // wizard (from the store console's card, the storefront's store page and the
-// console's new-store page), the user's clone jobs and one job's page.
+// console's new-store page), the user's clone jobs, one job's page and the
+// industry template picker (the new-store page opens stores from templates).
 #pragma once
 
 #include "core/extension_point.h"
 #include "models/shop/shop_manage.h"
 #include "models/shop/shop_store_info.h"
+#include "models/shop_clone/shop_clone.h"
 
 #include <QString>
 
@@ -36,6 +38,10 @@ struct ShopClonePages : ExtensionBag {
     Ext<QCoro::Task<>()> jobs{this, "jobs"};
     // One job's page; completes when it closes.
     Ext<QCoro::Task<>(QString jobid)> job{this, "job"};
+    // The template picker over the given templates, prices in currency ("" for the templates' own);
+    // the chosen one, none when left.
+    Ext<QCoro::Task<std::optional<ShopIndustryBrief>>(QList<ShopIndustryBrief> templates, QString currency)>
+        pickIndustry{this, "pickIndustry"};
     // The store console's clone card for a store, reloading the console with reload; none when the
     // card does not show (a locked store, a member without "settings").
     Ext<QWidget*(const ShopManage& store, std::function<QCoro::Task<>()> reload, QWidget* parent)> manageCard{

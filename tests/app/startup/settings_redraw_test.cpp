@@ -174,6 +174,7 @@ const PageCase kPages[] = {
     {"/shop/m/orders", true},  // without a store
     {"/shop/mine", true},      // the account's stores
     {"/shop/manage", true},    // without a store
+    {"/shop/open", true},      // the open check and the new-store form
     {"/shop/coupons", true},   // the account's coupons and the platform's
     {"/shop/clone_job", true},  // without a job id: the error state
     {"/shop/catalog/mine", true},  // without a store: the error state

@@ -38,7 +38,7 @@ TEST_F(ShopNewStoreDraftTest, TheOpenBodyKeepsTheServersKeyOrder) {
               R"("currency":"MYR","country":"MY","tz":"Asia/Kuala_Lumpur","modes":1,"location":null,)"
               R"("has_venue":false,"idem":"k1"})");
     draft.kind = 2;
-    draft.group = ShopGroupChoice{QStringLiteral("g9"), QStringLiteral("Runners"), {}, false};
+    draft.group = ShopGroupChoice{QStringLiteral("g9"), QStringLiteral("Runners"), {}, 1, false};
     draft.categories = {QStringLiteral("101"), QStringLiteral("7")};
     draft.offline = true;
     draft.hasVenue = true;
@@ -113,8 +113,8 @@ TEST_F(ShopNewStoreDraftTest, EachFieldHasItsMessageInTheFormsOrder) {
 }
 
 TEST(ShopOpenGroupSourceTest, AGroupWithAStoreCarriesItsNoteAndCannotBeChosen) {
-    const ShopOpenGroupSource source({ShopGroupChoice{QStringLiteral("g1"), QStringLiteral("Runners"), {}, false},
-                                      ShopGroupChoice{QStringLiteral("g2"), QStringLiteral("Cooks"), {}, true}});
+    const ShopOpenGroupSource source({ShopGroupChoice{QStringLiteral("g1"), QStringLiteral("Runners"), {}, 1, false},
+                                      ShopGroupChoice{QStringLiteral("g2"), QStringLiteral("Cooks"), {}, 1, true}});
     const QList<ShopOpenGroupItem> items = source.groups();
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0].note, "");
@@ -179,7 +179,7 @@ TEST_F(ShopNewStoreSectionsTest, AGroupStoreAsksItsGroupThroughThePagesPicker) {
     draft.kind = 2;
     int opened = 0;
     ShopNewStoreSectionsArgs a;
-    a.groups = {ShopGroupChoice{QStringLiteral("g1"), QString(), {}, false}};
+    a.groups = {ShopGroupChoice{QStringLiteral("g1"), QString(), {}, 1, false}};
     a.onPickGroup = [&opened] { ++opened; };
     auto page = build(a);
     auto* field = page->findChild<AppPickField*>("p_group");

@@ -11,6 +11,8 @@
 #include "app/startup/ui/register_chat_room_ui.h"
 #include "app/startup/ui/register_shop_console_rows_ui.h"
 #include "app/startup/ui/register_shop_manage_ui.h"
+#include "app/startup/ui/register_shop_open_ui.h"
+#include "features/shop/manage/shop_manage_pages.h"
 #include "app/startup/ui/register_shop_pay_ui.h"
 #include "app/startup/ui/register_shop_staff_ui.h"
 #include "app/startup/ui/register_wallet_cards_ui.h"
@@ -374,7 +376,9 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     // The product editor, the store list and the store console's way in, over those bags.
     registerShopProduct(extensions, ShopEditingUiDeps{app.shop, &time, app.appData.dicts}, merchant);
     // The store list and a store's console with its log and transfer sheet; the bag of the console's own pages.
-    registerShopManageUi(extensions, app.shop, &time);
+    ShopManagePages& managePages = registerShopManageUi(extensions, app.shop, &time);
+    // Opening a store ("/shop/open", plainly or from a template) and the profile editor behind the console's row.
+    managePages.profile = registerShopOpenUi(extensions, ShopOpenUiDeps{app.shop, &time}).profile;
     // The shared catalogue's pages, its console rows, the editor's catalogue menu and a new product's source.
     registerShopCatalogUi(extensions,
                           ShopCatalogUiDeps{app.shop, &time, [shopScan]() -> ScanPicker* { return *shopScan; },

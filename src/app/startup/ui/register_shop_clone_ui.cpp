@@ -425,6 +425,9 @@ ShopClonePages& registerShopCloneUi(AppExtensions& extensions, ShopCloneUiDeps d
     pages.wizard = [ctx](ShopCloneSetup setup) { return d::openWizard(ctx.get(), std::move(setup)); };
     pages.jobs = [ctx] { return d::openJobs(ctx.get()); };
     pages.job = [ctx](QString jobid) { return d::openJob(ctx.get(), std::move(jobid)); };
+    pages.pickIndustry = [ctx](QList<ShopIndustryBrief> templates, QString currency) {
+        return d::pickIndustry(ctx.get(), std::move(templates), std::move(currency));
+    };
     ShopClonePages* bag = &pages;
     pages.manageCard = [ctx, bag](const ShopManage& store, std::function<QCoro::Task<>()> reload, QWidget* parent) {
         return d::manageCard(ctx.get(), bag, store, std::move(reload), parent);

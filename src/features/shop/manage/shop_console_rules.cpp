@@ -21,7 +21,8 @@ bool someLocationWith(const ShopMy& my, const QString& perm) {
 }  // namespace shop_console_rules_detail
 
 QString shopMerchantArg(const std::any& arguments, const QMap<QString, QString>& query) {
-    if (const auto* map = std::any_cast<QVariantMap>(&arguments)) return map->value(QStringLiteral("merchantid")).toString();
+    if (const auto* map = std::any_cast<QVariantMap>(&arguments))
+        return map->value(QStringLiteral("merchantid")).toString();
     if (const auto* json = std::any_cast<Json>(&arguments); json && json->is_object()) {
         const auto it = json->find("merchantid");
         if (it == json->end()) return {};
@@ -37,8 +38,8 @@ ShopConsoleBuiltins shopConsoleBuiltins(const ShopManage& store) {
     const ShopMy& my = store.my;
     const bool settings = my.can(QStringLiteral("settings"));
     ShopConsoleBuiltins b;
-    b.entityBind = my.owner() && store.entityLine && *store.entityLine == QLatin1String("0") && !store.official &&
-                   !store.locked();
+    b.entityBind =
+        my.owner() && store.entityLine && *store.entityLine == QLatin1String("0") && !store.official && !store.locked();
     b.profile = settings;
     b.locations = settings;
     b.myLocations = !settings && (d::someLocationWith(my, QStringLiteral("settings")) ||
@@ -81,7 +82,8 @@ QString shopPendingTransferText(const ShopPendingTransfer& transfer, const TimeB
     else
         lines << zk::tr(QStringLiteral("shopm_transfer_pending_to_sn"), {{QStringLiteral("sn"), transfer.toSn}});
     if (transfer.expireMs > 0)
-        lines << zk::tr(QStringLiteral("shopm_expire_at"), {{QStringLiteral("t"), localTimeText(transfer.expireMs, basis)}});
+        lines << zk::tr(QStringLiteral("shopm_expire_at"),
+                        {{QStringLiteral("t"), localTimeText(transfer.expireMs, basis)}});
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -96,9 +98,12 @@ QStringList shopTransferNoticeLines(const ShopManage& store) {
 QString shopOpenText(const ShopOpenState& open, const QString& tz, const QString& deviceTz, const TimeBasis& basis) {
     namespace d = shop_console_rules_detail;
     QString text;
-    if (open.state == QLatin1String("open")) text = zk::tr(QStringLiteral("shopm_open_open"));
-    else if (open.state == QLatin1String("rest")) text = zk::tr(QStringLiteral("shopm_open_rest"));
-    else if (open.state == QLatin1String("closed")) text = zk::tr(QStringLiteral("shopm_open_closed"));
+    if (open.state == QLatin1String("open"))
+        text = zk::tr(QStringLiteral("shopm_open_open"));
+    else if (open.state == QLatin1String("rest"))
+        text = zk::tr(QStringLiteral("shopm_open_rest"));
+    else if (open.state == QLatin1String("closed"))
+        text = zk::tr(QStringLiteral("shopm_open_closed"));
     if (text.isEmpty() || open.nextMs <= 0) return text;
     const QMap<QString, QString> at{{QStringLiteral("t"), localShortTimeText(open.nextMs, basis)}};
     text += d::kDot + zk::tr(open.state == QLatin1String("open") ? QStringLiteral("shopm_open_until")

@@ -91,7 +91,9 @@ QCoro::Task<> ShopManageController::afterChange() {
     co_await load(true);
 }
 
-void ShopManageController::openPage(std::function<QCoro::Task<>()> page) { launch(runPage(std::move(page))); }
+void ShopManageController::openPage(std::function<QCoro::Task<>()> page) {
+    launch(runPage(std::move(page)));
+}
 
 QCoro::Task<> ShopManageController::runPage(std::function<QCoro::Task<>()> page) {
     if (!page) co_return;
@@ -101,7 +103,9 @@ QCoro::Task<> ShopManageController::runPage(std::function<QCoro::Task<>()> page)
     co_await afterChange();
 }
 
-void ShopManageController::toggle() { launch(runToggle()); }
+void ShopManageController::toggle() {
+    launch(runToggle());
+}
 
 QCoro::Task<> ShopManageController::runToggle() {
     namespace d = shop_manage_controller_detail;
@@ -121,7 +125,9 @@ QCoro::Task<> ShopManageController::runToggle() {
     if (conflict) toast(zk::tr(QStringLiteral("shopm_conflict_reloaded")), MessageType::warn);
 }
 
-void ShopManageController::close() { launch(runClose()); }
+void ShopManageController::close() {
+    launch(runClose());
+}
 
 QCoro::Task<> ShopManageController::runClose() {
     namespace d = shop_manage_controller_detail;
@@ -149,7 +155,9 @@ QCoro::Task<> ShopManageController::runClose() {
     co_await load(true);
 }
 
-void ShopManageController::leave() { launch(runLeave()); }
+void ShopManageController::leave() {
+    launch(runLeave());
+}
 
 QCoro::Task<> ShopManageController::runLeave() {
     const ShopManageState& s = m_state.get();
@@ -171,7 +179,9 @@ QCoro::Task<> ShopManageController::runLeave() {
     if (m_deps.leavePage) m_deps.leavePage();
 }
 
-void ShopManageController::transfer() { launch(runTransfer()); }
+void ShopManageController::transfer() {
+    launch(runTransfer());
+}
 
 QCoro::Task<> ShopManageController::runTransfer() {
     const ShopManageState& s = m_state.get();
@@ -182,7 +192,9 @@ QCoro::Task<> ShopManageController::runTransfer() {
     co_await afterChange();
 }
 
-void ShopManageController::cancelTransfer() { launch(runCancelTransfer()); }
+void ShopManageController::cancelTransfer() {
+    launch(runCancelTransfer());
+}
 
 QCoro::Task<> ShopManageController::runCancelTransfer() {
     const ShopManageState& s = m_state.get();
@@ -197,7 +209,9 @@ QCoro::Task<> ShopManageController::runCancelTransfer() {
     co_await load(true);
 }
 
-void ShopManageController::bindEntity() { launch(runBindEntity()); }
+void ShopManageController::bindEntity() {
+    launch(runBindEntity());
+}
 
 QCoro::Task<> ShopManageController::runBindEntity() {
     namespace d = shop_manage_controller_detail;
@@ -226,19 +240,21 @@ QCoro::Task<> ShopManageController::runBindEntity() {
     if (!m_deps.pickEntity) co_return;
     const std::optional<QString> picked = co_await m_deps.pickEntity(shopEntitySelectOptions(options));
     if (!self || isClosed() || !picked) co_return;
-    const auto chosen = std::find_if(options.begin(), options.end(), [&](const ShopEntityOption& o) { return o.value() == *picked; });
+    const auto chosen =
+        std::find_if(options.begin(), options.end(), [&](const ShopEntityOption& o) { return o.value() == *picked; });
     if (chosen == options.end()) co_return;
     const ShopEntityOption option = *chosen;
     ConfirmDialogArgs ask;
     ask.title = zk::tr(QStringLiteral("shopm_entity_bind_title"));
-    ask.content = zk::tr(QStringLiteral("shopm_entity_bind_body"),
-                         {{QStringLiteral("label"), shopEntityOptionLabel(option)}});
+    ask.content =
+        zk::tr(QStringLiteral("shopm_entity_bind_body"), {{QStringLiteral("label"), shopEntityOptionLabel(option)}});
     ask.confirmText = zk::tr(QStringLiteral("shopm_entity_bind_do"));
     ask.danger = true;
     const bool yes = co_await confirm(std::move(ask));
     if (!self || isClosed() || !yes || m_state.get().acting || !m_state.get().store) co_return;
     setActing(true);
-    const std::optional<Result> r = co_await m_deps.bindEntity(m_merchantid, m_state.get().store->version, option.lineid);
+    const std::optional<Result> r =
+        co_await m_deps.bindEntity(m_merchantid, m_state.get().store->version, option.lineid);
     if (!self || isClosed()) co_return;
     setActing(false);
     if (m_deps.changed) m_deps.changed(m_merchantid);

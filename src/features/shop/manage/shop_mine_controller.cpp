@@ -6,7 +6,8 @@
 
 namespace zk {
 
-ShopMineController::ShopMineController(ShopMineDeps deps, QObject* parent) : BaseController(parent), m_deps(std::move(deps)) {
+ShopMineController::ShopMineController(ShopMineDeps deps, QObject* parent)
+    : BaseController(parent), m_deps(std::move(deps)) {
     retranslate();
 }
 
@@ -15,7 +16,9 @@ void ShopMineController::onClose() {
     BaseController::onClose();
 }
 
-void ShopMineController::retranslate() { updateTitle(zk::tr(QStringLiteral("shopm_mine"))); }
+void ShopMineController::retranslate() {
+    updateTitle(zk::tr(QStringLiteral("shopm_mine")));
+}
 
 void ShopMineController::start() {
     if (std::exchange(m_started, true)) return;

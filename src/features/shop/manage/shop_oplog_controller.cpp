@@ -16,7 +16,9 @@ void ShopOplogController::onClose() {
     BaseController::onClose();
 }
 
-void ShopOplogController::retranslate() { updateTitle(zk::tr(QStringLiteral("shopm_row_oplog"))); }
+void ShopOplogController::retranslate() {
+    updateTitle(zk::tr(QStringLiteral("shopm_row_oplog")));
+}
 
 void ShopOplogController::start() {
     if (std::exchange(m_started, true)) return;

@@ -30,7 +30,9 @@ void ShopTransferController::setKeepMe(bool on) {
     m_state.update([on](ShopTransferState& s) { s.keepMe = on; });
 }
 
-void ShopTransferController::startNow() { runDetached(start(), QStringLiteral("shop transfer start")); }
+void ShopTransferController::startNow() {
+    runDetached(start(), QStringLiteral("shop transfer start"));
+}
 
 qint64 ShopTransferController::expireOf(const Result& result) {
     if (!result.value() || !result.value()->is_object()) return 0;

@@ -25,7 +25,7 @@ ShopCategoryList::ShopCategoryList(ShopCategoryListArgs args, QWidget* parent) :
                                                       {QStringLiteral("max"), QString::number(kMax)}}),
         "muted", 1));
     if (!args.categories.isEmpty()) {
-        QLabel* hint = shopFormLine(zk::tr(QStringLiteral("shopm_category_primary_hint")), "faint", 2);
+        QLabel* hint = shopFormLine(zk::tr(QStringLiteral("shopm_category_primary_hint")), "muted", 2);
         hint->setObjectName(k + QStringLiteral("_primary_hint"));
         v->addWidget(hint);
     }

@@ -234,15 +234,17 @@ TEST_F(ShopManageControllerTest, BindingOffersOnlyTheStoresVerifiedLinesAndTells
     settle();
     EXPECT_EQ(toasts.takeLast(), zk::tr(QStringLiteral("sys_load_failed")));
     // Only a line of another kind.
-    check = ShopOpenCheck::fromJson(Json{{"entities", {{"options", {{{"kind", 3}, {"lineid", "51"}, {"verified", true}, {"allowed", true}}}}}}});
+    check = ShopOpenCheck::fromJson(
+        Json{{"entities", {{"options", {{{"kind", 3}, {"lineid", "51"}, {"verified", true}, {"allowed", true}}}}}}});
     c->bindEntity();
     settle();
     EXPECT_EQ(toasts.takeLast(), zk::tr(QStringLiteral("shopm_entity_bind_none")));
-    check = ShopOpenCheck::fromJson(Json{{"entities",
-                                          {{"options",
-                                            {{{"kind", 2}, {"lineid", "52"}, {"verified", true}, {"allowed", true}, {"label_mask", "Ko** Ltd · 88"}},
-                                             {{"kind", 2}, {"lineid", "53"}, {"verified", false}, {"allowed", true}},
-                                             {{"kind", 3}, {"lineid", "54"}, {"verified", true}, {"allowed", true}}}}}}});
+    check = ShopOpenCheck::fromJson(Json{
+        {"entities",
+         {{"options",
+           {{{"kind", 2}, {"lineid", "52"}, {"verified", true}, {"allowed", true}, {"label_mask", "Ko** Ltd · 88"}},
+            {{"kind", 2}, {"lineid", "53"}, {"verified", false}, {"allowed", true}},
+            {{"kind", 3}, {"lineid", "54"}, {"verified", true}, {"allowed", true}}}}}}});
     // Nothing picked: nothing sent.
     c->bindEntity();
     settle();

@@ -14,7 +14,8 @@ namespace zk::shop_oplog_controller_test {
 
 ShopOplogPage page(QStringList ids, bool more) {
     ShopOplogPage p;
-    for (const QString& id : ids) p.logs << ShopOplog{id, QStringLiteral("1001"), QStringLiteral("Ana"), 3, 1700000000000};
+    for (const QString& id : ids)
+        p.logs << ShopOplog{id, QStringLiteral("1001"), QStringLiteral("Ana"), 3, 1700000000000};
     p.more = more;
     return p;
 }
@@ -38,7 +39,9 @@ protected:
             if (!call->answer) throw std::runtime_error("offline");
             co_return ShopOplogPage(*call->answer);
         };
-        d.filterSheet = [this](ShopOplogFilter) -> QCoro::Task<std::optional<ShopOplogFilter>> { co_return std::optional<ShopOplogFilter>(sheet); };
+        d.filterSheet = [this](ShopOplogFilter) -> QCoro::Task<std::optional<ShopOplogFilter>> {
+            co_return std::optional<ShopOplogFilter>(sheet);
+        };
         auto c = std::make_unique<ShopOplogController>(std::move(d), QStringLiteral("7"));
         c->start();
         return c;

@@ -44,11 +44,8 @@ TEST_F(ShopTransferControllerTest, OnlyAValidSerialNumberIsSent) {
         const char* sn;
         bool ok;
     };
-    const Case cases[] = {{"", false},
-                          {"0123", false},
-                          {"12345678901234567890", true},
-                          {"123456789012345678901", false},
-                          {" 42 ", true}};
+    const Case cases[] = {
+        {"", false}, {"0123", false}, {"12345678901234567890", true}, {"123456789012345678901", false}, {" 42 ", true}};
     for (const Case& k : cases) {
         sent.clear();
         auto c = open();
@@ -87,7 +84,8 @@ TEST_F(ShopTransferControllerTest, TheAnswerDecidesWhetherTheSheetClosesAndWhatI
     const qint64 until = 1893456000000;
     const Case cases[] = {
         {"started", Result::fromMap(Json{{"state", 1}}), true, zk::tr(QStringLiteral("shopm_transfer_sent"))},
-        {"started with an expiry", Result::fromMap(Json{{"state", 1}, {"value", {{"expire_ms", std::to_string(until)}}}}), true,
+        {"started with an expiry",
+         Result::fromMap(Json{{"state", 1}, {"value", {{"expire_ms", std::to_string(until)}}}}), true,
          zk::tr(QStringLiteral("shopm_transfer_sent_until"), {{QStringLiteral("t"), localTimeText(until)}})},
         {"unknown outcome", Result::fromMap(Json{{"state", -1}, {"key", "shop.uncertain"}}), true,
          zk::tr(QStringLiteral("shopm_uncertain"))},

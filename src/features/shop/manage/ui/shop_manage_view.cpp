@@ -38,7 +38,8 @@ W* named(W* w, const QString& key) {
     return w;
 }
 
-QPushButton* button(const QString& key, const QString& text, const char* variant, bool enabled, std::function<void()> onTap) {
+QPushButton* button(const QString& key, const QString& text, const char* variant, bool enabled,
+                    std::function<void()> onTap) {
     auto* b = new QPushButton(text);
     b->setObjectName(key);
     b->setProperty("variant", QString::fromLatin1(variant));
@@ -132,7 +133,8 @@ QWidget* ShopManageView::header(const ShopManage& store) {
         if (QWidget* logo = m_parts.logo(store, 52)) row->addWidget(logo, 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     column->setSpacing(6);
-    auto* name = d::named(new ElidedLabel(store.displayName(m_controller.uiLang())), QStringLiteral("shop_manage_name"));
+    auto* name =
+        d::named(new ElidedLabel(store.displayName(m_controller.uiLang())), QStringLiteral("shop_manage_name"));
     QFont f = KitTextScale::sized(name->font(), 16);
     f.setWeight(QFont::DemiBold);
     name->setFont(f);
@@ -142,23 +144,29 @@ QWidget* ShopManageView::header(const ShopManage& store) {
     auto* wrap = new WrapLayout(badges, 6, 6);
     wrap->setContentsMargins(0, 0, 0, 0);
     if (store.official)
-        wrap->addWidget(d::badge(QStringLiteral("shop_manage_official"), zk::tr(QStringLiteral("shopm_official")), BadgeTone::primary));
+        wrap->addWidget(d::badge(QStringLiteral("shop_manage_official"), zk::tr(QStringLiteral("shopm_official")),
+                                 BadgeTone::primary));
     if (store.kind == 2)
-        wrap->addWidget(d::badge(QStringLiteral("shop_manage_kind"), zk::tr(QStringLiteral("shopm_kind_2")), BadgeTone::neutral));
+        wrap->addWidget(
+            d::badge(QStringLiteral("shop_manage_kind"), zk::tr(QStringLiteral("shopm_kind_2")), BadgeTone::neutral));
     if (store.entityBadge)
         if (const std::optional<EntityBadge> entity = EntityBadge::fromJson(*store.entityBadge))
             wrap->addWidget(appEntityBadge(*entity, QStringLiteral("shop_manage_entity")));
     wrap->addWidget(d::named(shopStateBadge(store.state), QStringLiteral("shop_manage_state")));
     column->addWidget(badges);
     if (store.my.owner() && store.entityLine && !store.entityLabelMask.isEmpty())
-        column->addWidget(d::named(shopFormLine(zk::tr(QStringLiteral("shopm_entity_line"), {{QStringLiteral("label"), store.entityLabelMask}}), "muted", 1),
+        column->addWidget(d::named(shopFormLine(zk::tr(QStringLiteral("shopm_entity_line"),
+                                                       {{QStringLiteral("label"), store.entityLabelMask}}),
+                                                "muted", 1),
                                    QStringLiteral("shop_manage_entity_label")));
     if (store.state == 1) {
         const QString open = shopOpenText(store.open, store.tz, shopDeviceTz());
-        if (!open.isEmpty()) column->addWidget(d::named(shopFormLine(open, "muted", 1), QStringLiteral("shop_manage_open")));
+        if (!open.isEmpty())
+            column->addWidget(d::named(shopFormLine(open, "muted", 1), QStringLiteral("shop_manage_open")));
     }
     const QString reason = shopStateReasonText(store.stateReason);
-    if (!reason.isEmpty()) column->addWidget(d::named(shopFormLine(reason, "muted", 2), QStringLiteral("shop_manage_reason")));
+    if (!reason.isEmpty())
+        column->addWidget(d::named(shopFormLine(reason, "muted", 2), QStringLiteral("shop_manage_reason")));
     row->addLayout(column, 1);
     auto* framed = d::named(new AppFormCard({card}), QStringLiteral("shop_manage_header"));
     return framed;
@@ -242,17 +250,18 @@ QList<QWidget*> ShopManageView::actions(const ShopManage& store) {
     ShopManageController* c = &m_controller;
     QList<QWidget*> out;
     if (a.toggle)
-        out << d::button(QStringLiteral("shop_manage_toggle"), zk::tr(a.resume ? QStringLiteral("shopm_resume") : QStringLiteral("shopm_pause")),
-                         "filled", idle, [c] { c->toggle(); });
+        out << d::button(QStringLiteral("shop_manage_toggle"),
+                         zk::tr(a.resume ? QStringLiteral("shopm_resume") : QStringLiteral("shopm_pause")), "filled",
+                         idle, [c] { c->toggle(); });
     if (a.transfer)
-        out << d::button(QStringLiteral("shop_manage_transfer"), zk::tr(QStringLiteral("shopm_transfer")), "outlined", idle,
-                         [c] { c->transfer(); });
+        out << d::button(QStringLiteral("shop_manage_transfer"), zk::tr(QStringLiteral("shopm_transfer")), "outlined",
+                         idle, [c] { c->transfer(); });
     if (a.close)
-        out << d::button(QStringLiteral("shop_manage_close"), zk::tr(QStringLiteral("shopm_close")), "dangerOutlined", idle,
-                         [c] { c->close(); });
+        out << d::button(QStringLiteral("shop_manage_close"), zk::tr(QStringLiteral("shopm_close")), "dangerOutlined",
+                         idle, [c] { c->close(); });
     if (a.leave)
-        out << d::button(QStringLiteral("shop_manage_leave"), zk::tr(QStringLiteral("shopm_leave")), "dangerOutlined", idle,
-                         [c] { c->leave(); });
+        out << d::button(QStringLiteral("shop_manage_leave"), zk::tr(QStringLiteral("shopm_leave")), "dangerOutlined",
+                         idle, [c] { c->leave(); });
     return out;
 }
 

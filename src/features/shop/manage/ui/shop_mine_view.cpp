@@ -49,7 +49,8 @@ QLabel* boldName(const QString& text) {
     return name;
 }
 
-QPushButton* button(const QString& key, const QString& text, const char* variant, bool enabled, std::function<void()> onTap) {
+QPushButton* button(const QString& key, const QString& text, const char* variant, bool enabled,
+                    std::function<void()> onTap) {
     auto* b = new QPushButton(text);
     b->setObjectName(key);
     b->setProperty("variant", QString::fromLatin1(variant));
@@ -66,7 +67,8 @@ QWidget* answers(const QString& acceptKey, const QString& declineKey, bool idle,
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 4, 0, 0);
     h->setSpacing(12);
-    h->addWidget(button(declineKey, zk::tr(QStringLiteral("shopm_decline")), "dangerOutlined", idle, std::move(decline)), 1);
+    h->addWidget(
+        button(declineKey, zk::tr(QStringLiteral("shopm_decline")), "dangerOutlined", idle, std::move(decline)), 1);
     h->addWidget(button(acceptKey, zk::tr(QStringLiteral("shopm_accept")), "filled", idle, std::move(accept)), 1);
     return row;
 }
@@ -148,7 +150,8 @@ QWidget* ShopMineView::body() {
     const auto logo = [this](const QString& id, const QString& name, const std::optional<ShopMedia>& media, int size) {
         return m_parts.logo ? m_parts.logo(id, name, media, size) : nullptr;
     };
-    auto* open = d::button(QStringLiteral("shop_mine_open"), zk::tr(QStringLiteral("shopm_open")), "filled", true, [c] { c->openStore(); });
+    auto* open = d::button(QStringLiteral("shop_mine_open"), zk::tr(QStringLiteral("shopm_open")), "filled", true,
+                           [c] { c->openStore(); });
     QList<QWidget*> children;
     if (mine.isEmpty()) {
         children << d::named(new AppEmptyState(AppIcon::storefront, zk::tr(QStringLiteral("shopm_mine_empty"))),
@@ -175,15 +178,17 @@ QWidget* ShopMineView::body() {
         for (const ShopTransferItem& t : mine.transfers) {
             const bool idle = !s.acting.contains(t.merchantid);
             QList<QWidget*> lines{d::boldName(t.name)};
-            lines << shopFormLine(t.fromName.isEmpty()
-                                      ? zk::tr(QStringLiteral("shopm_transfer_from_sn"), {{QStringLiteral("sn"), t.fromSn}})
-                                      : zk::tr(QStringLiteral("shopm_transfer_from"),
-                                               {{QStringLiteral("name"), t.fromName}, {QStringLiteral("sn"), t.fromSn}}),
-                                  "muted", 2);
+            lines << shopFormLine(
+                t.fromName.isEmpty()
+                    ? zk::tr(QStringLiteral("shopm_transfer_from_sn"), {{QStringLiteral("sn"), t.fromSn}})
+                    : zk::tr(QStringLiteral("shopm_transfer_from"),
+                             {{QStringLiteral("name"), t.fromName}, {QStringLiteral("sn"), t.fromSn}}),
+                "muted", 2);
             if (QWidget* e = expire(t.expireMs)) lines << e;
-            lines << d::answers(QStringLiteral("shop_mine_transfer_accept_") + t.merchantid,
-                                QStringLiteral("shop_mine_transfer_decline_") + t.merchantid, idle,
-                                [c, t] { c->declineTransfer(t); }, [c, t] { c->acceptTransfer(t); });
+            lines << d::answers(
+                QStringLiteral("shop_mine_transfer_accept_") + t.merchantid,
+                QStringLiteral("shop_mine_transfer_decline_") + t.merchantid, idle, [c, t] { c->declineTransfer(t); },
+                [c, t] { c->acceptTransfer(t); });
             children << d::named(new AppFormCard(lines), QStringLiteral("shop_mine_transfer_") + t.merchantid);
         }
     }
@@ -195,21 +200,24 @@ QWidget* ShopMineView::body() {
             std::optional<ShopMedia> picture = i.logoMedia;
             if (picture && picture->expMs != 0) picture.reset();
             QList<QWidget*> lines{d::boldName(i.name)};
-            lines << shopFormLine(i.inviterName.isEmpty()
-                                      ? zk::tr(QStringLiteral("shopm_invite_from_sn"), {{QStringLiteral("sn"), i.inviterSn}})
-                                      : zk::tr(QStringLiteral("shopm_invite_from"),
-                                               {{QStringLiteral("name"), i.inviterName}, {QStringLiteral("sn"), i.inviterSn}}),
-                                  "muted", 2);
+            lines << shopFormLine(
+                i.inviterName.isEmpty()
+                    ? zk::tr(QStringLiteral("shopm_invite_from_sn"), {{QStringLiteral("sn"), i.inviterSn}})
+                    : zk::tr(QStringLiteral("shopm_invite_from"),
+                             {{QStringLiteral("name"), i.inviterName}, {QStringLiteral("sn"), i.inviterSn}}),
+                "muted", 2);
             const bool all = i.scope == QLatin1String("all") || !shopIdOk(i.scope);
             QStringList offer;
             if (!i.roles.isEmpty()) offer << i.roles.join(QStringLiteral(" / "));
             offer << zk::tr(all ? QStringLiteral("shopm_scope_all_p") : QStringLiteral("shopm_scope_one_p"));
-            lines << d::named(shopFormLine(offer.join(d::kDot), "muted", 2), QStringLiteral("shop_mine_invite_roles_") + i.merchantid);
+            lines << d::named(shopFormLine(offer.join(d::kDot), "muted", 2),
+                              QStringLiteral("shop_mine_invite_roles_") + i.merchantid);
             if (QWidget* e = expire(i.expireMs)) lines << e;
             QList<QWidget*> rows{d::beside(logo(i.merchantid, i.name, picture, 40), lines)};
-            rows << d::answers(QStringLiteral("shop_mine_invite_accept_") + i.merchantid,
-                               QStringLiteral("shop_mine_invite_decline_") + i.merchantid, idle,
-                               [c, i] { c->declineInvite(i); }, [c, i] { c->acceptInvite(i); });
+            rows << d::answers(
+                QStringLiteral("shop_mine_invite_accept_") + i.merchantid,
+                QStringLiteral("shop_mine_invite_decline_") + i.merchantid, idle, [c, i] { c->declineInvite(i); },
+                [c, i] { c->acceptInvite(i); });
             children << d::named(new AppFormCard(rows), QStringLiteral("shop_mine_invite_") + i.merchantid);
         }
     }
@@ -226,7 +234,8 @@ QWidget* ShopMineView::body() {
             if (item.entityBadge)
                 if (const std::optional<EntityBadge> entity = EntityBadge::fromJson(*item.entityBadge))
                     wrap->addWidget(appEntityBadge(*entity, QStringLiteral("shop_mine_entity_") + id));
-            wrap->addWidget(d::named(new AppBadge(d::roleText(item), BadgeTone::neutral), QStringLiteral("shop_mine_role_") + id));
+            wrap->addWidget(
+                d::named(new AppBadge(d::roleText(item), BadgeTone::neutral), QStringLiteral("shop_mine_role_") + id));
             wrap->addWidget(d::named(shopStateBadge(item.state), QStringLiteral("shop_mine_state_") + id));
             QList<QWidget*> lines{d::boldName(item.name), badges};
             if (const QString line = d::storeLine(item); !line.isEmpty())
@@ -247,7 +256,8 @@ QWidget* ShopMineView::body() {
     }
     if (!mine.closed.isEmpty()) {
         AppRecordRowArgs head;
-        head.titleText = zk::tr(QStringLiteral("shopm_mine_closed"), {{QStringLiteral("n"), QString::number(mine.closed.size())}});
+        head.titleText =
+            zk::tr(QStringLiteral("shopm_mine_closed"), {{QStringLiteral("n"), QString::number(mine.closed.size())}});
         head.trailing = d::glyph(s.closedOpen ? AppIcon::dropDown : AppIcon::chevronRight, 18);
         head.chevron = false;
         head.onTap = [c] { c->toggleClosed(); };
@@ -266,7 +276,8 @@ QWidget* ShopMineView::body() {
         children << d::named(new AppFormCard(rows, QMargins(16, 4, 16, 4)), QStringLiteral("shop_mine_closed"));
     }
     {
-        const bool running = std::any_of(mine.stores.begin(), mine.stores.end(), [](const ShopMineItem& i) { return !i.cloneJob.isEmpty(); });
+        const bool running = std::any_of(mine.stores.begin(), mine.stores.end(),
+                                         [](const ShopMineItem& i) { return !i.cloneJob.isEmpty(); });
         AppRecordRowArgs jobs;
         jobs.leading = d::glyph(AppIcon::copy, 20);
         jobs.titleText = zk::tr(QStringLiteral("shopcln_jobs_title"));
@@ -274,8 +285,9 @@ QWidget* ShopMineView::body() {
             jobs.trailing = d::named(new AppBadge(zk::tr(QStringLiteral("shopcln_jobs_running")), BadgeTone::warn),
                                      QStringLiteral("shop_mine_clone_running"));
         jobs.onTap = [c] { c->cloneJobs(); };
-        children << new AppFormCard({d::named(new AppRecordRow(std::move(jobs)), QStringLiteral("shop_mine_clone_jobs"))},
-                                    QMargins(16, 4, 16, 4));
+        children << new AppFormCard(
+            {d::named(new AppRecordRow(std::move(jobs)), QStringLiteral("shop_mine_clone_jobs"))},
+            QMargins(16, 4, 16, 4));
     }
     children << open;
     auto* form = new AppFormBody(children);

@@ -67,7 +67,8 @@ QList<QWidget*> actorGroup(QWidget*, const ShopOplogFilter& draft, std::function
 
 QCoro::Task<std::optional<ShopOplogFilter>> ShopOplogView::filterSheet(QWidget* context, ShopOplogFilter current) {
     return showAppFilterSheet<ShopOplogFilter>(context, &shop_oplog_view_detail::actorGroup,
-                                               QStringLiteral("shop_oplog_filter"), ShopOplogFilter{}, std::move(current));
+                                               QStringLiteral("shop_oplog_filter"), ShopOplogFilter{},
+                                               std::move(current));
 }
 
 ShopOplogView::ShopOplogView(ShopOplogController& controller, TimeSource time, QWidget* parent)
@@ -78,7 +79,8 @@ ShopOplogView::ShopOplogView(ShopOplogController& controller, TimeSource time, Q
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     ShopOplogController* c = &controller;
-    m_filter = new AppFilterButton(controller.state().get().filter.sn.isEmpty() ? 0 : 1, [c] { c->pickFilter(); }, true);
+    m_filter = new AppFilterButton(
+        controller.state().get().filter.sn.isEmpty() ? 0 : 1, [c] { c->pickFilter(); }, true);
     m_filter->setObjectName(QStringLiteral("shop_oplog_filter"));
     AppbarArgs bar;
     bar.title = &controller.title();

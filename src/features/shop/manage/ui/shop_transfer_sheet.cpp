@@ -48,8 +48,9 @@ ShopTransferSheet::ShopTransferSheet(ShopTransferController& controller, Parts p
     m_sn = new AppTextField(std::move(sn));
     if (QLineEdit* edit = m_sn->lineEdit()) edit->setInputMethodHints(Qt::ImhDigitsOnly);
     column->addWidget(m_sn);
-    column->addWidget(shopFormSwitchRow(QStringLiteral("shop_transfer_keep"), zk::tr(QStringLiteral("shopm_transfer_keep")),
-                                        controller.state().get().keepMe, [c](bool on) { c->setKeepMe(on); }, 2));
+    column->addWidget(shopFormSwitchRow(
+        QStringLiteral("shop_transfer_keep"), zk::tr(QStringLiteral("shopm_transfer_keep")),
+        controller.state().get().keepMe, [c](bool on) { c->setKeepMe(on); }, 2));
     AppNoticeArgs notice;
     notice.icon = AppIcon::warning;
     notice.message = controller.noticeLines().join(QLatin1Char('\n'));
