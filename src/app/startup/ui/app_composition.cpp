@@ -31,6 +31,7 @@
 #include "app/startup/ui/register_shop_price_rules_ui.h"
 #include "app/startup/ui/register_shop_clone_ui.h"
 #include "app/startup/ui/register_shop_promo_merchant_ui.h"
+#include "app/startup/ui/register_shop_places_ui.h"
 #include "app/startup/ui/register_shop_resource_ui.h"
 
 #include "app/startup/ui/register_shop_pcoupon_ui.h"
@@ -348,9 +349,11 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     // The product editor's slots and the console's product pages, for the merchant areas.
     const ShopMerchantParts merchant = registerShopMerchant(extensions);
     // The bookable resources' pages, the editor's "resource" attribute input and the staff pages' bookable switch.
-    const ShopResPages& resPages = registerShopResourceUi(extensions, merchant.slots, app.shop, &time);
+    ShopResPages& resPages = registerShopResourceUi(extensions, merchant.slots, app.shop, &time);
     // The console's resources row opens the resources page.
     shipPages.resources = resPages.resources.function();
+    // The console's places, opening hours and menu sections; a resource's schedule row opens the same hours page.
+    registerShopPlacesUi(extensions, app.shop, &resPages, &time);
     // The stock and sale-limit slots, the SKU stock text and sheet.
     registerShopC3EditSlots(merchant.slots, app.shop);
     // The pay-narrowing slot and its check, and the store's pay methods it reads.
