@@ -95,14 +95,14 @@ protected:
         d.source = source;
         d.rest = [this](QString m, QString l, qint64 until) -> QCoro::Task<Result> {
             rests << std::make_tuple(m, l, until);
-            co_return restReply;
+            co_return Result(restReply);  // a copy: a member is not handed over
         };
         d.pickDay = [this](QString, QDate initial, QDate min, QDate max) -> QCoro::Task<std::optional<QDate>> {
             ranges << ShopExcRange{initial, min, max};
-            co_return day;
+            co_return std::optional<QDate>(day);
         };
         d.pickMoment = [this](QString, QDateTime, QDateTime, QDateTime) -> QCoro::Task<std::optional<qint64>> {
-            co_return moment;
+            co_return std::optional<qint64>(moment);
         };
         d.confirmLeave = [this]() -> QCoro::Task<bool> {
             ++asked;

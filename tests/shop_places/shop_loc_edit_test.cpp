@@ -82,7 +82,7 @@ protected:
         };
         d.locations = [this](QString) -> QCoro::Task<QList<ShopLocation>> {
             ++reads;
-            co_return stored;
+            co_return QList<ShopLocation>(stored);  // a copy: a member is not handed over
         };
         d.roles = [](QString) -> QCoro::Task<QList<ShopRole>> {
             ShopRole live, gone;
@@ -239,7 +239,7 @@ TEST_F(ShopLocEditTest, WhoEditsAndWhoOnlySeesTheStaffRows) {
     }
 
     opened.clear();
-    auto owner = make(store(2), editLoc());
+    auto owner = make(store(3), editLoc());
     owner->hours();
     owner->visibility();
     owner->staff();
@@ -247,12 +247,9 @@ TEST_F(ShopLocEditTest, WhoEditsAndWhoOnlySeesTheStaffRows) {
     EXPECT_EQ(reads, 3) << "the location is read again after each page";
 
     auto group = make(store(2), editLoc());
-    EXPECT_TRUE(group->showVisibility());
-    auto official = make(store(3), editLoc());
-    EXPECT_TRUE(official->showVisibility());
-    auto kindTwo = make(store(2), editLoc());
-    (void)kindTwo;
+    EXPECT_FALSE(group->showVisibility()) << "a group's store has no visibility settings";
     auto personal = make(store(1), editLoc());
+    EXPECT_TRUE(personal->showVisibility());
     EXPECT_FALSE(personal->showStaff()) << "a personal store has no staff row";
     EXPECT_TRUE(personal->showInvite());
 

@@ -17,13 +17,17 @@ namespace zk::test {
 
 namespace shop_place_lists_test_detail {
 
-// Holds a reply until the test lets it go.
+// Holds a reply until the test lets it go (the task awaits a copy of wait(), which points here).
 struct SortGate {
+    struct Wait {
+        SortGate* gate;
+        bool await_ready() const noexcept { return gate->open; }
+        void await_suspend(std::coroutine_handle<> h) noexcept { gate->waiter = h; }
+        void await_resume() const noexcept {}
+    };
     std::coroutine_handle<> waiter;
     bool open = false;
-    bool await_ready() const noexcept { return open; }
-    void await_suspend(std::coroutine_handle<> h) noexcept { waiter = h; }
-    void await_resume() const noexcept {}
+    Wait wait() { return Wait{this}; }
     void release() {
         open = true;
         if (auto h = std::exchange(waiter, nullptr)) h.resume();
@@ -88,7 +92,7 @@ TEST(ShopSortQueueTest, OrdersGoOutOneAtATimeWithTheLatestLast) {
         most = std::max(most, ++inFlight);
         SortGate* gate = gates.front();
         gates.pop_front();
-        co_await *gate;
+        co_await gate->wait();
         --inFlight;
         co_return ids.first() == QLatin1String("b") ? listFail() : listOk();
     });
@@ -126,13 +130,13 @@ protected:
         ShopLocListDeps d;
         d.locations = [this](QString) -> QCoro::Task<QList<ShopLocation>> {
             ++reads;
-            co_return stored;
+            co_return QList<ShopLocation>(stored);  // a copy: a member is not handed over
         };
         d.sort = [this](QString m, QStringList ids) -> QCoro::Task<Result> {
             EXPECT_EQ(m, "1001");
             sorts << ids;
-            if (hold) co_await *hold;
-            co_return sortReply;
+            if (hold) co_await hold->wait();
+            co_return Result(sortReply);
         };
         d.remove = [this](QString, QString id, QString version) -> QCoro::Task<Result> {
             removed << id + QLatin1Char('@') + version;
@@ -254,7 +258,7 @@ protected:
         ShopSecDeps d;
         d.sections = [this](QString) -> QCoro::Task<QList<ShopSection>> {
             ++reads;
-            co_return stored;
+            co_return QList<ShopSection>(stored);
         };
         d.save = [this](QString, QString id, QString pid, ShopLabels name) -> QCoro::Task<Result> {
             saves << id + QLatin1Char('/') + pid + QLatin1Char('/') + name.of(QStringLiteral("ms"));
@@ -262,7 +266,7 @@ protected:
         };
         d.sort = [this](QString, QString pid, QStringList ids) -> QCoro::Task<Result> {
             sorts << pid + QLatin1Char(':') + ids.join(QLatin1Char(','));
-            co_return sortReply;
+            co_return Result(sortReply);
         };
         d.remove = [this](QString, QString id) -> QCoro::Task<Result> {
             removed << id;
@@ -271,7 +275,7 @@ protected:
         d.confirmDelete = [](QString, QString) -> QCoro::Task<bool> { co_return true; };
         d.editName = [this](QString title, ShopLabels name) -> QCoro::Task<std::optional<ShopLabels>> {
             sheets << title + QLatin1Char('|') + name.of(QStringLiteral("en"));
-            co_return typed;
+            co_return std::optional<ShopLabels>(typed);
         };
         d.openLevel = [this](ShopManage, ShopSection p) -> QCoro::Task<> {
             levels << p.sectionid;

@@ -36,7 +36,7 @@ public:
     bool offersRest() const override { return true; }
     QString title() const override { return QStringLiteral("Hours"); }
     QString followLabel() const override { return QStringLiteral("Same as the store"); }
-    QCoro::Task<ShopHours> load() override { co_return hours; }
+    QCoro::Task<ShopHours> load() override { co_return ShopHours(hours); }
     QCoro::Task<Result> save(QString, ShopHours, bool) override { co_return Result(); }
 };
 
@@ -103,7 +103,7 @@ TEST_F(ShopHoursViewTest, TheRowsOfTheStoresOwnHours) {
     EXPECT_EQ(rest->text(), controller->restText());
     auto* tz = qobject_cast<QLabel*>(named(*p, QStringLiteral("shop_hours_tz")));
     ASSERT_NE(tz, nullptr);
-    EXPECT_TRUE(tz->text().contains(QStringLiteral("Asia/Kuala_Lumpur")));
+    EXPECT_EQ(tz->text(), zk::tr(QStringLiteral("shopm_hours_tz"), {{QStringLiteral("tz"), QStringLiteral("Asia/Kuala_Lumpur")}}));
 
     controller->setDay(2, {{0, 10}, {5, 20}});
     auto* save = qobject_cast<QAbstractButton*>(named(*p, QStringLiteral("shop_hours_save")));
@@ -139,29 +139,42 @@ TEST(ShopSecSheetTest, TheNameSheetRefusesWhatTheServerWould) {
     ASSERT_TRUE(spinUntil([&] { return (en = window.findChild<QLineEdit*>(QStringLiteral("shop_sec_name_en"))); }));
     auto* ok = window.findChild<QAbstractButton*>(QStringLiteral("shop_sec_ok"));
     ASSERT_NE(ok, nullptr);
-    auto* zh = window.findChild<QLineEdit*>(QStringLiteral("shop_sec_name_zh"));
-    ASSERT_NE(zh, nullptr);
-    QTest::keyClicks(zh, QStringLiteral("饮料"));
+    auto* ms = window.findChild<QLineEdit*>(QStringLiteral("shop_sec_name_ms"));
+    ASSERT_NE(ms, nullptr);
+    QTest::keyClicks(ms, QStringLiteral("Minuman"));
     ok->click();
     settle();
     auto* sheet = window.findChild<ShopSecSheet*>();
     ASSERT_NE(sheet, nullptr) << "a name only in another language keeps the sheet open";
-    EXPECT_EQ(sheet->error(), "shopm_err_name_required");
+    EXPECT_EQ(sheet->form().error(), "shopm_err_name_required");
     en = window.findChild<QLineEdit*>(QStringLiteral("shop_sec_name_en"));
     QTest::keyClicks(en, QString(33, QLatin1Char('d')));
-    EXPECT_EQ(sheet->error(), "shopm_err_name_long");
-    ok->click();
-    settle();
-    ASSERT_NE(window.findChild<ShopSecSheet*>(), nullptr);
-    en = window.findChild<QLineEdit*>(QStringLiteral("shop_sec_name_en"));
-    en->setFocus();
-    QTest::keyClick(en, Qt::Key_Backspace);
-    EXPECT_EQ(sheet->error(), std::nullopt) << "32 code points";
+    EXPECT_EQ(en->text().size(), 32) << "the field takes 32";
+    EXPECT_EQ(sheet->form().error(), std::nullopt);
     ok->click();
     const std::optional<ShopLabels> name = await(std::move(asked));
     ASSERT_TRUE(name);
     EXPECT_EQ(name->of(QStringLiteral("en")), QString(32, QLatin1Char('d')));
-    EXPECT_EQ(name->of(QStringLiteral("zh")), QStringLiteral("饮料"));
+    EXPECT_EQ(name->of(QStringLiteral("ms")), QStringLiteral("Minuman"));
+}
+
+TEST(ShopSecSheetTest, AStoredNameOverTheLimitIsRefused) {
+    QWidget window;
+    window.resize(420, 820);
+    OverlayHost host(&window);
+    window.show();
+    auto asked = ShopSecSheet::open(QStringLiteral("en"), QStringLiteral("Rename"),
+                                    ShopLabels({{QStringLiteral("en"), QString(33, QLatin1Char('e'))}}), &host);
+    ShopSecSheet* sheet = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (sheet = window.findChild<ShopSecSheet*>()); }));
+    auto* ok = window.findChild<QAbstractButton*>(QStringLiteral("shop_sec_ok"));
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    settle();
+    ASSERT_NE(window.findChild<ShopSecSheet*>(), nullptr) << "33 code points keep the sheet open";
+    EXPECT_EQ(sheet->form().shownError(), zk::tr(QStringLiteral("shopm_err_name_long")));
+    ASSERT_TRUE(host.closeTop());
+    EXPECT_FALSE(await(std::move(asked))) << "dismissed: no name";
 }
 
 TEST(ShopLocListViewTest, HandlesAddAndSwipeFollowTheStanding) {

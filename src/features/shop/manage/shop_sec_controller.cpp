@@ -8,6 +8,22 @@
 
 namespace zk {
 
+QString ShopSecNameForm::shownError() const {
+    const std::optional<QString> key = m_pressed ? error() : std::nullopt;
+    if (!key) return {};
+    const QStringList known = {QStringLiteral("shopm_err_name_required"), QStringLiteral("shopm_err_name_long"),
+                               QStringLiteral("shopm_err_name_bad")};
+    for (const QString& k : known)
+        if (k == *key) return zk::tr(k);
+    return *key;
+}
+
+std::optional<ShopLabels> ShopSecNameForm::confirm() {
+    m_pressed = true;
+    if (error()) return std::nullopt;
+    return m_names.read();
+}
+
 QList<ShopSection> shopSecRows(const QList<ShopSection>& all, const QString& parentid) {
     QList<ShopSection> out;
     for (const ShopSection& s : all)
@@ -87,11 +103,12 @@ QCoro::Task<> ShopSecController::editTask(std::optional<ShopSection> section) {
     if (!section && !canAdd()) co_return;
     QPointer guard = this;
     const QString title = zk::tr(section ? QStringLiteral("shopm_sec_rename") : QStringLiteral("shopm_sec_add"));
-    const std::optional<ShopLabels> name = co_await m_deps.editName(title, section ? section->name : ShopLabels());
+    const ShopLabels before = section ? section->name : ShopLabels();
+    const std::optional<ShopLabels> name = co_await m_deps.editName(title, before);
     if (!guard || !name) co_return;
     // A renamed section keeps the parent of the level it is listed on.
-    const Result r = co_await m_deps.save(m_store.merchantid, section ? section->sectionid : QStringLiteral("0"),
-                                          parentid(), *name);
+    const QString sectionid = section ? section->sectionid : QStringLiteral("0");
+    const Result r = co_await m_deps.save(m_store.merchantid, sectionid, parentid(), *name);
     if (!guard || !r.isSuccess()) co_return;
     co_await load();
 }

@@ -12,6 +12,7 @@
 #include "core/rx.h"
 #include "models/shop/shop_manage.h"
 #include "page_parts/shop_manage/shop_sort_queue.h"
+#include "services/shop/shop_lang_controllers.h"
 
 #include <QList>
 #include <QString>
@@ -28,6 +29,31 @@ namespace zk {
 QList<ShopSection> shopSecRows(const QList<ShopSection>& all, const QString& parentid);
 // Sections under id that are not removed.
 int shopSecKids(const QList<ShopSection>& all, const QString& id);
+
+// The name sheet's three inputs and its check: the store's main language
+// required, at most 32 code points each, no control characters.
+class ShopSecNameForm {
+public:
+    static constexpr int kNameMax = 32;
+
+    ShopSecNameForm(QString mainLang, const ShopLabels& name) : m_lang(std::move(mainLang)), m_names(name) {}
+
+    const QString& mainLang() const { return m_lang; }
+    ShopLangControllers& names() { return m_names; }
+    // Set by the first confirm: the error shows from then on.
+    bool pressed() const { return m_pressed; }
+    // A message key, none when the name is fine.
+    std::optional<QString> error() const { return shopLabelsError(m_names.read(), m_lang, kNameMax); }
+    // The error's text once confirm was pressed; "" otherwise.
+    QString shownError() const;
+    // The trimmed texts when the name is fine, else none (and the error shows).
+    std::optional<ShopLabels> confirm();
+
+private:
+    QString m_lang;
+    ShopLangControllers m_names;
+    bool m_pressed = false;
+};
 
 struct ShopSecDeps {
     // Every level in one list; throws on failure.
@@ -52,8 +78,6 @@ struct ShopSecState {
 class ShopSecController : public BaseController {
     Q_OBJECT
 public:
-    static constexpr int kNameMax = 32;
-
     // parent: none for the top level.
     ShopSecController(ShopSecDeps deps, ShopManage store, std::optional<ShopSection> parent = std::nullopt,
                       QObject* parent_ = nullptr);

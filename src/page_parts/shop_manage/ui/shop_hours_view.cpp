@@ -15,12 +15,14 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_switch.h"
+#include "widgets/ui/gap_between.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zk {

@@ -15,6 +15,7 @@
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_switch.h"
+#include "widgets/ui/gap_between.h"
 #include "widgets/ui/user_name_widget.h"
 
 #include <QHBoxLayout>

@@ -16,6 +16,7 @@
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_reorder_list.h"
 #include "widgets/ui/app_swipe_delete.h"
+#include "widgets/ui/gap_between.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -12,20 +12,6 @@
 
 namespace zk {
 
-namespace shop_sec_sheet_detail {
-
-// The translated text of a name fault; "" for none.
-QString faultText(const std::optional<QString>& key) {
-    if (!key) return {};
-    const QStringList known = {QStringLiteral("shopm_err_name_required"), QStringLiteral("shopm_err_name_long"),
-                               QStringLiteral("shopm_err_name_bad")};
-    for (const QString& k : known)
-        if (k == *key) return zk::tr(k);
-    return *key;
-}
-
-}  // namespace shop_sec_sheet_detail
-
 ShopSecSheet::Parts ShopSecSheet::frame(const QString& title) {
     Parts p;
     p.args.title = title;
@@ -41,8 +27,7 @@ ShopSecSheet::ShopSecSheet(QString mainLang, QString title, ShopLabels name, QWi
     : ShopSecSheet(std::move(mainLang), std::move(name), frame(title), parent) {}
 
 ShopSecSheet::ShopSecSheet(QString mainLang, ShopLabels name, Parts parts, QWidget* parent)
-    : AppFormSheet(std::move(parts.args), parent), m_lang(std::move(mainLang)), m_names(name),
-      m_fields(parts.fields) {
+    : AppFormSheet(std::move(parts.args), parent), m_form(std::move(mainLang), name), m_fields(parts.fields) {
     setObjectName(QStringLiteral("shop_sec_sheet"));
     m_column = new QVBoxLayout(m_fields);
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -51,37 +36,30 @@ ShopSecSheet::ShopSecSheet(QString mainLang, ShopLabels name, Parts parts, QWidg
         connect(ok, &QPushButton::clicked, this, [this] { confirm(); });
     // Once the error shows it follows the typing.
     for (const QString& lang : ShopLabels::langs())
-        m_names.of(lang)->text().changes(this, [this](const QString&) {
-            if (!m_pressed) return;
-            const QString now = shop_sec_sheet_detail::faultText(error());
-            if (now != m_shownError) redraw();
+        m_form.names().of(lang)->text().changes(this, [this](const QString&) {
+            if (m_form.shownError() != m_shownError) redraw();
         });
     redraw();
 }
 
-std::optional<QString> ShopSecSheet::error() const {
-    return shopLabelsError(m_names.read(), m_lang, kNameMax);
-}
-
 void ShopSecSheet::confirm() {
-    m_pressed = true;
-    if (error()) {
-        redraw();
+    if (const std::optional<ShopLabels> name = m_form.confirm()) {
+        finish(std::any(*name));
         return;
     }
-    finish(std::any(m_names.read()));
+    redraw();
 }
 
 void ShopSecSheet::redraw() {
     redrawFormKeepingPlace(this, [this] {
         shopFormClear(m_column);
-        m_shownError = m_pressed ? shop_sec_sheet_detail::faultText(error()) : QString();
+        m_shownError = m_form.shownError();
         ShopLangFieldsArgs a;
-        a.controllers = &m_names;
-        a.mainLang = m_lang;
+        a.controllers = &m_form.names();
+        a.mainLang = m_form.mainLang();
         a.label = zk::tr(QStringLiteral("shopm_sec_name"));
         a.icon = AppIcons::themed(AppIcon::category);
-        a.maxLength = kNameMax;
+        a.maxLength = ShopSecNameForm::kNameMax;
         a.error = m_shownError;
         a.key = QStringLiteral("shop_sec_name");
         m_column->addWidget(new ShopLangFields(std::move(a)));
