@@ -9,6 +9,7 @@
 #include "app/startup/ui/register_entity_ui.h"
 #include "app/startup/ui/register_builtin_flow_forms.h"
 #include "app/startup/ui/register_chat_room_ui.h"
+#include "app/startup/ui/register_shop_console_rows_ui.h"
 #include "app/startup/ui/register_shop_pay_ui.h"
 #include "app/startup/ui/register_wallet_cards_ui.h"
 #include "app/startup/app_extensions.h"
@@ -316,6 +317,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
                                           [shopScan]() -> ScanPicker* { return *shopScan; }});
     // The store promotion block the storefront embeds and the buyer's coupons page.
     registerShopPromoUi(shopParts, app.shop, &time);
+    // The store console's contributed rows, before the areas that add them.
+    registerShopConsoleRows(extensions, app.shop);
     // The after-sale actions and hooks, before the order actions adopt their points.
     registerShopC15a(extensions, ShopRefundUiDeps{app.shop, app.shopOrders, files.files, &time, &app, session.clipboard});
     // The buyer order actions' dialogs, pages and chat, before any order page.
