@@ -163,7 +163,7 @@ TEST_F(ShopPlacesWiringTest, TwoQuickMovesLeaveTheLatestOrderAtThePeer) {
     EXPECT_EQ(sent, latest);
 
     // A location's editor from its row.
-    click(QStringLiteral("shop_loc_") + latest.first());
+    click(QStringLiteral("shop_loc_name_") + latest.first());
     if (HasFatalFailure()) return;
     ASSERT_NE(shown<QWidget>(QStringLiteral("shop_loc_hours"), 30000), nullptr);
     ASSERT_NE(shown<QLineEdit>(QStringLiteral("shop_loc_name_en"), 0), nullptr);

@@ -37,7 +37,7 @@ namespace register_shop_places_ui_detail {
 
 struct Ctx {
     ShopServices* shop = nullptr;
-    std::unique_ptr<ShopManageApi> api;
+    ShopManageApi* api = nullptr;  // the shop's one store-management client
     ShopPlacePages* pages = nullptr;
     TimeSource time;
 };
@@ -113,7 +113,7 @@ QCoro::Task<bool> pushEditor(const QString& name, Controller* c, QWidget* page) 
 
 QCoro::Task<bool> openHours(Ctx* ctx, ShopManage store, std::optional<ShopLocation> location,
                             std::shared_ptr<ShopHoursSource> source) {
-    ShopManageApi* api = ctx->api.get();
+    ShopManageApi* api = ctx->api;
     ShopHoursDeps d;
     d.source = source ? std::move(source) : std::make_shared<ShopStoreHoursSource>(api, store, location);
     d.rest = [api](QString m, QString l, qint64 until) { return api->rest(std::move(m), std::move(l), until); };
@@ -135,7 +135,7 @@ QCoro::Task<> showHours(Ctx* ctx, ShopManage store, std::optional<ShopLocation> 
 }
 
 QCoro::Task<bool> openLocEditor(Ctx* ctx, ShopManage store, std::optional<ShopLocation> location) {
-    ShopManageApi* api = ctx->api.get();
+    ShopManageApi* api = ctx->api;
     ShopPlacePages* pages = ctx->pages;
     ShopLocEditDeps d;
     d.save = [api](Json body) { return api->saveLocation(std::move(body)); };
@@ -161,7 +161,7 @@ QCoro::Task<bool> openLocEditor(Ctx* ctx, ShopManage store, std::optional<ShopLo
 QCoro::Task<> openLocations(Ctx* ctx, ShopManage store) {
     RootNavigator* nav = rootNavigator();
     if (!nav) co_return;
-    ShopManageApi* api = ctx->api.get();
+    ShopManageApi* api = ctx->api;
     ShopLocListDeps d;
     d.locations = [api](QString m) { return api->locations(std::move(m)); };
     d.sort = [api](QString m, QStringList ids) { return api->sortLocations(std::move(m), std::move(ids)); };
@@ -187,7 +187,7 @@ QCoro::Task<> openLocations(Ctx* ctx, ShopManage store) {
 QCoro::Task<> openSections(Ctx* ctx, ShopManage store, std::optional<ShopSection> parent) {
     RootNavigator* nav = rootNavigator();
     if (!nav) co_return;
-    ShopManageApi* api = ctx->api.get();
+    ShopManageApi* api = ctx->api;
     ShopSecDeps d;
     d.sections = [api](QString m) { return api->sections(std::move(m)); };
     d.save = [api](QString m, QString s, QString p, ShopLabels name) {
@@ -219,10 +219,9 @@ ShopPlacePages& registerShopPlacesUi(AppExtensions& extensions, ShopServices* sh
     namespace d = register_shop_places_ui_detail;
     ShopPlacePages& pages = extensions.keep(std::make_unique<ShopPlacePages>());
     if (!shop) return pages;
-    // The pages' client lives as long as the points that open them.
     auto ctx = std::make_shared<d::Ctx>();
     ctx->shop = shop;
-    ctx->api = std::make_unique<ShopManageApi>(ShopManageApi::over(&shop->repository()));
+    ctx->api = &shop->manage();
     ctx->pages = &pages;
     if (time) ctx->time = *time;
     pages.locations = [ctx](ShopManage store) { return d::openLocations(ctx.get(), std::move(store)); };
