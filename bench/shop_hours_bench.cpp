@@ -21,9 +21,9 @@ zk::ShopHours fullPlan() {
     for (int d = 1; d <= 7; ++d)
         h.week[d] = {zk::ShopSeg{420, 600}, zk::ShopSeg{660, 840}, zk::ShopSeg{900, 1080}, zk::ShopSeg{1200, 1500}};
     for (int i = 0; i < 60; ++i)
-        h.exc.append(zk::ShopExc{QDate(2026, 4, 1).addDays(i).toString(Qt::ISODate),
-                                 {zk::ShopSeg{120, 300}, zk::ShopSeg{360, 540}, zk::ShopSeg{600, 780},
-                                  zk::ShopSeg{840, 1020}}});
+        h.exc.append(
+            zk::ShopExc{QDate(2026, 4, 1).addDays(i).toString(Qt::ISODate),
+                        {zk::ShopSeg{120, 300}, zk::ShopSeg{360, 540}, zk::ShopSeg{600, 780}, zk::ShopSeg{840, 1020}}});
     h.today = QStringLiteral("2026-04-01");
     h.version = QStringLiteral("7");
     return h;

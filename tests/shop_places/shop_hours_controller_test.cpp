@@ -110,8 +110,7 @@ protected:
         };
         d.toast = [this](QString text, MessageType) { toasts << text; };
         d.clock = &clock;
-        auto c = std::make_unique<ShopHoursController>(std::move(d), withStore ? store() : std::move(s),
-                                                       std::nullopt);
+        auto c = std::make_unique<ShopHoursController>(std::move(d), withStore ? store() : std::move(s), std::nullopt);
         QObject::connect(c.get(), &ShopHoursController::closeWith, c.get(),
                          [this](std::optional<bool> r) { closed << r; });
         c->start();
@@ -234,7 +233,8 @@ TEST_F(ShopHoursControllerTest, ExceptionDatesSwitchesAndTheirRange) {
     await(c->saveTask());
     ASSERT_EQ(source->saves.size(), 1);
     ASSERT_EQ(source->saves[0].hours.exc.size(), 1);
-    EXPECT_EQ(source->saves[0].hours.exc[0].toJson(), (Json{{"date", "2026-03-10"}, {"seg", {{{"s", 60}, {"e", 120}}}}}));
+    EXPECT_EQ(source->saves[0].hours.exc[0].toJson(),
+              (Json{{"date", "2026-03-10"}, {"seg", {{{"s", 60}, {"e", 120}}}}}));
 }
 
 TEST_F(ShopHoursControllerTest, FollowingSkipsTheCheckAndOnlyAFollowableSourceOffersIt) {
@@ -257,10 +257,9 @@ TEST_F(ShopHoursControllerTest, AConflictKeepsTheTouchedWeekdaysAndDatesAndTakes
     const QList<ShopExc> mineExc{ShopExc{"2026-03-05", {}}, ShopExc{"2026-03-06", {}}};
     ShopHours first = hoursWith({{1, {{540, 1080}}}, {2, {{540, 1080}}}}, mineExc, "v1");
     // Another manager changed Tuesday, Wednesday and the 6th, and added the 7th.
-    ShopHours stored = hoursWith({{1, {{540, 1080}}}, {2, {{600, 1200}}}, {3, {{480, 600}}}},
-                                 {ShopExc{"2026-03-05", {}}, ShopExc{"2026-03-06", {{60, 120}}},
-                                  ShopExc{"2026-03-07", {}}},
-                                 "v2", "2026-03-03");
+    ShopHours stored = hoursWith(
+        {{1, {{540, 1080}}}, {2, {{600, 1200}}}, {3, {{480, 600}}}},
+        {ShopExc{"2026-03-05", {}}, ShopExc{"2026-03-06", {{60, 120}}}, ShopExc{"2026-03-07", {}}}, "v2", "2026-03-03");
     stored.tz = QStringLiteral("Asia/Singapore");
     stored.restUntilMs = 5;
     stored.restNote = QStringLiteral("lunch");
@@ -268,8 +267,8 @@ TEST_F(ShopHoursControllerTest, AConflictKeepsTheTouchedWeekdaysAndDatesAndTakes
     source->replies = {hoursFail("shop.conflict"), hoursOk()};
     auto c = make(first);
     source->loads = {stored};
-    c->setDay(1, {{600, 900}});                     // Monday: this user's
-    c->setExcSegs(0, {{600, 700}});                 // the 5th: this user's
+    c->setDay(1, {{600, 900}});      // Monday: this user's
+    c->setExcSegs(0, {{600, 700}});  // the 5th: this user's
     await(c->saveTask());
     ASSERT_EQ(source->saves.size(), 1);
     EXPECT_EQ(toasts, QStringList{zk::tr(QStringLiteral("shopm_conflict_merged"))});

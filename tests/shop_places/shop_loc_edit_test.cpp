@@ -105,8 +105,7 @@ protected:
                 co_return;
             };
             d.invite = [this](ShopManage, QList<ShopRole> roles, ShopLocation loc) -> QCoro::Task<> {
-                opened << QStringLiteral("invite:") + loc.locationid + QLatin1Char(':') +
-                              QString::number(roles.size());
+                opened << QStringLiteral("invite:") + loc.locationid + QLatin1Char(':') + QString::number(roles.size());
                 co_return;
             };
         }
@@ -143,7 +142,11 @@ TEST_F(ShopLocEditTest, TheChecksShowFromTheFirstSaveAndHoldTheSaveBack) {
     };
     const Case cases[] = {
         {"64 code points", repeated(QStringLiteral("好"), 64), {}, editPlace(), {}, ""},
-        {"65 in another language", QStringLiteral("Stall"), repeated(QStringLiteral("a"), 65), editPlace(), {},
+        {"65 in another language",
+         QStringLiteral("Stall"),
+         repeated(QStringLiteral("a"), 65),
+         editPlace(),
+         {},
          "shopm_err_name_long"},
         {"a tab", QStringLiteral("Night\tmarket"), {}, editPlace(), {}, "shopm_err_name_bad"},
         {"only in another language", {}, QStringLiteral("夜市"), editPlace(), {}, "shopm_err_name_required"},
@@ -163,7 +166,7 @@ TEST_F(ShopLocEditTest, TheChecksShowFromTheFirstSaveAndHoldTheSaveBack) {
         EXPECT_FALSE(c->state().get().tried);
         await(c->saveTask());
         EXPECT_TRUE(c->state().get().tried);
-        const std::optional<QString> shown = c->nameError() ? c->nameError()
+        const std::optional<QString> shown = c->nameError()    ? c->nameError()
                                              : c->placeError() ? c->placeError()
                                                                : c->phoneError();
         if (*k.fault) {

@@ -59,20 +59,19 @@ TEST(ShopLocRulesTest, TheSaveBodyInTheServersOrder) {
     f.tz = QStringLiteral("Asia/Kuala_Lumpur");
     f.venue = true;
     const Json body = shopLocSaveBody(storeOf(2), l, f, QStringLiteral("60"));
-    EXPECT_EQ(body.dump(),
-              Json({{"merchantid", "1001"},
-                    {"locationid", "7"},
-                    {"version", "v3"},
-                    {"kind", 2},
-                    {"name", {{"zh", ""}, {"en", "Pasar"}, {"ms", ""}}},
-                    {"phone_cc", "60"},
-                    {"phone", "12-345 6789"},
-                    {"blur", 1},
-                    {"tz", "Asia/Kuala_Lumpur"},
-                    {"has_venue", true},
-                    {"vis", 1},
-                    {"place", placeIn("MY", "1102").toJson()}})
-                  .dump());
+    EXPECT_EQ(body.dump(), Json({{"merchantid", "1001"},
+                                 {"locationid", "7"},
+                                 {"version", "v3"},
+                                 {"kind", 2},
+                                 {"name", {{"zh", ""}, {"en", "Pasar"}, {"ms", ""}}},
+                                 {"phone_cc", "60"},
+                                 {"phone", "12-345 6789"},
+                                 {"blur", 1},
+                                 {"tz", "Asia/Kuala_Lumpur"},
+                                 {"has_venue", true},
+                                 {"vis", 1},
+                                 {"place", placeIn("MY", "1102").toJson()}})
+                               .dump());
 
     // A new place of a personal store: kind 1 whatever was chosen, blur 2, ids "0".
     ShopLocForm fresh = shopLocFormOf(storeOf(1), std::nullopt);
@@ -95,7 +94,8 @@ protected:
         DictTree t;
         t.name = QStringLiteral("shop_region");
         t.maxDepth = 3;
-        t.items = {regionNode("1001", "Malaysia", {regionNode("1101", "Kuala Lumpur"), regionNode("1102", "Selangor")})};
+        t.items = {
+            regionNode("1001", "Malaysia", {regionNode("1101", "Kuala Lumpur"), regionNode("1102", "Selangor")})};
         kitPorts().dicts = &dicts;
         dicts.put(t);
     }
@@ -134,7 +134,8 @@ TEST_F(ShopLocPlaceTest, ThePlaceCheck) {
 
 TEST(ShopLocRulesTest, ARebaseKeepsWhatTheUserChangedAndTakesTheRest) {
     ShopLocForm base;
-    base.name = ShopLabels({{QStringLiteral("en"), QStringLiteral("Old")}, {QStringLiteral("zh"), QStringLiteral("旧")}});
+    base.name =
+        ShopLabels({{QStringLiteral("en"), QStringLiteral("Old")}, {QStringLiteral("zh"), QStringLiteral("旧")}});
     base.kind = 1;
     base.phone = QStringLiteral("123456");
     base.phoneCc = QStringLiteral("60");
@@ -144,7 +145,8 @@ TEST(ShopLocRulesTest, ARebaseKeepsWhatTheUserChangedAndTakesTheRest) {
     mine.name = base.name.withLang(QStringLiteral("en"), QStringLiteral("Mine"));
     mine.blur = 2;
     ShopLocForm fresh = base;
-    fresh.name = base.name.withLang(QStringLiteral("zh"), QStringLiteral("新")).withLang(QStringLiteral("en"), "Theirs");
+    fresh.name =
+        base.name.withLang(QStringLiteral("zh"), QStringLiteral("新")).withLang(QStringLiteral("en"), "Theirs");
     fresh.phone = QStringLiteral("999999");
     fresh.tz = QStringLiteral("Asia/Singapore");
     fresh.venue = true;

@@ -292,7 +292,7 @@ protected:
         return out;
     }
 
-    QList<ShopSection> stored{sec("1", "0", 1), sec("2", "0", 0), sec("3", "0", 2), sec("4", "0", 3, 0),
+    QList<ShopSection> stored{sec("1", "0", 1),  sec("2", "0", 0),     sec("3", "0", 2),  sec("4", "0", 3, 0),
                               sec("11", "1", 0), sec("12", "1", 1, 0), sec("13", "1", 2), sec("21", "9", 0)};
     int reads = 0;
     QStringList saves, sorts, removed, sheets, levels;

@@ -103,7 +103,8 @@ TEST_F(ShopHoursViewTest, TheRowsOfTheStoresOwnHours) {
     EXPECT_EQ(rest->text(), controller->restText());
     auto* tz = qobject_cast<QLabel*>(named(*p, QStringLiteral("shop_hours_tz")));
     ASSERT_NE(tz, nullptr);
-    EXPECT_EQ(tz->text(), zk::tr(QStringLiteral("shopm_hours_tz"), {{QStringLiteral("tz"), QStringLiteral("Asia/Kuala_Lumpur")}}));
+    EXPECT_EQ(tz->text(),
+              zk::tr(QStringLiteral("shopm_hours_tz"), {{QStringLiteral("tz"), QStringLiteral("Asia/Kuala_Lumpur")}}));
 
     controller->setDay(2, {{0, 10}, {5, 20}});
     auto* save = qobject_cast<QAbstractButton*>(named(*p, QStringLiteral("shop_hours_save")));

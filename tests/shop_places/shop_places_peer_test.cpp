@@ -112,9 +112,7 @@ protected:
         co_return Result::fromMap(handler ? handler(call).map : Json{{"state", -1}, {"key", "no.handler"}});
     }
 
-    ShopManage store() {
-        return test::await(manage.manage(QString::fromLatin1(kStore)));
-    }
+    ShopManage store() { return test::await(manage.manage(QString::fromLatin1(kStore))); }
     ShopLocation place(const QString& id) {
         for (const ShopLocation& l : test::await(manage.locations(QString::fromLatin1(kStore))))
             if (l.locationid == id) return l;
@@ -124,7 +122,9 @@ protected:
     std::unique_ptr<ShopHoursController> hoursPage(const ShopManage& s, std::optional<ShopLocation> l) {
         ShopHoursDeps d;
         d.source = std::make_shared<ShopStoreHoursSource>(&manage, s, l);
-        d.rest = [this](QString m, QString loc, qint64 until) { return manage.rest(std::move(m), std::move(loc), until); };
+        d.rest = [this](QString m, QString loc, qint64 until) {
+            return manage.rest(std::move(m), std::move(loc), until);
+        };
         d.toast = [this](QString text, MessageType) { toasts << text; };
         d.pickDay = [this](QString, QDate, QDate, QDate) -> QCoro::Task<std::optional<QDate>> {
             co_return std::optional<QDate>(pickedDay);
@@ -150,7 +150,8 @@ protected:
         return d;
     }
     Json storedHours(const char* locationid = "0") {
-        return shop.manage.hours.value(QString::fromLatin1(kStore) + QLatin1Char(':') + QString::fromLatin1(locationid));
+        return shop.manage.hours.value(QString::fromLatin1(kStore) + QLatin1Char(':') +
+                                       QString::fromLatin1(locationid));
     }
 
     peer::TestPeer peer;
@@ -348,10 +349,11 @@ TEST_F(ShopPlacesPeerTest, Pictures) {
         window.resize(480, 640);
         OverlayHost host(&window);
         window.show();
-        auto asked = ShopSecSheet::open(QStringLiteral("en"), zk::tr(QStringLiteral("shopm_sec_add")), ShopLabels(),
-                                        &host);
+        auto asked =
+            ShopSecSheet::open(QStringLiteral("en"), zk::tr(QStringLiteral("shopm_sec_add")), ShopLabels(), &host);
         QAbstractButton* ok = nullptr;
-        ASSERT_TRUE(spinUntil([&] { return (ok = window.findChild<QAbstractButton*>(QStringLiteral("shop_sec_ok"))); }));
+        ASSERT_TRUE(
+            spinUntil([&] { return (ok = window.findChild<QAbstractButton*>(QStringLiteral("shop_sec_ok"))); }));
         ok->click();
         for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
         window.grab().save(shotPath(QStringLiteral("shop_section_sheet_error")));

@@ -66,8 +66,7 @@ struct ShopHoursDeps {
     // The date wheel; none when dismissed.
     std::function<QCoro::Task<std::optional<QDate>>(QString title, QDate initial, QDate min, QDate max)> pickDay;
     // The date-and-time wheel; the picked moment in epoch ms, none when dismissed.
-    std::function<QCoro::Task<std::optional<qint64>>(QString title, QDateTime initial, QDateTime min,
-                                                     QDateTime max)>
+    std::function<QCoro::Task<std::optional<qint64>>(QString title, QDateTime initial, QDateTime min, QDateTime max)>
         pickMoment;
     std::function<QCoro::Task<bool>()> confirmLeave;
     std::function<void(QString text, MessageType type)> toast;
@@ -81,7 +80,7 @@ struct ShopHoursState {
     bool dirty = false;
     bool saving = false;
     bool restBusy = false;
-    QString error;         // translated; "" for none
+    QString error;            // translated; "" for none
     quint64 errorRaised = 0;  // counts the failed checks, for the view to bring the notice into view
 };
 

@@ -118,10 +118,13 @@ TEST_F(ShopPlacesWiringTest, TheStoresHoursRefuseFiveSegmentsAndSaveOverAnotherM
     }));
     click(QStringLiteral("shop_hours_save"));
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(test::spinUntil([&] { return shop.manage.posts(QStringLiteral("/shop/hours/save")) == before + 1; },
-                                60000));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return shop.manage.posts(QStringLiteral("/shop/hours/save")) == before + 1; }, 60000));
     ASSERT_TRUE(test::spinUntil(
-        [&] { return c->state().get().edit.week.value(2) == QList<ShopSeg>{{600, 660}}; }, 60000))
+        [&] {
+            return c->state().get().edit.week.value(2) == QList<ShopSeg>{{600, 660}};
+        },
+        60000))
         << "the stored Tuesday came in";
     EXPECT_EQ(c->state().get().edit.week.value(1), (QList<ShopSeg>{{120, 720}, {720, 1080}})) << "mine stays";
     shot("hours_page");

@@ -108,7 +108,7 @@ QCoro::Task<bool> pushEditor(const QString& name, Controller* c, QWidget* page) 
                      [nav](std::optional<bool> result) { nav->pop(result ? std::any(*result) : std::any()); });
     const std::any answer = co_await nav->pushPlain(name, {}, page, {});
     const bool* saved = std::any_cast<bool>(&answer);
-    co_return saved != nullptr && *saved;
+    co_return saved != nullptr&&* saved;
 }
 
 QCoro::Task<bool> openHours(Ctx* ctx, ShopManage store, std::optional<ShopLocation> location,
@@ -177,9 +177,9 @@ QCoro::Task<> openLocations(Ctx* ctx, ShopManage store) {
     auto* c = new ShopLocListController(std::move(d), std::move(store));
     auto* body = new ShopLocListView(*c, ctx->time);
     c->setParent(body);
-    QWidget* page = framed(QStringLiteral("shop_loc_host"),
-                           zk::tr(personal ? QStringLiteral("shopm_row_place") : QStringLiteral("shopm_row_locations")),
-                           body);
+    QWidget* page =
+        framed(QStringLiteral("shop_loc_host"),
+               zk::tr(personal ? QStringLiteral("shopm_row_place") : QStringLiteral("shopm_row_locations")), body);
     c->start();
     co_await nav->pushPlain(QStringLiteral("shop_loc"), {}, page, {});
 }
@@ -206,8 +206,8 @@ QCoro::Task<> openSections(Ctx* ctx, ShopManage store, std::optional<ShopSection
     auto* c = new ShopSecController(std::move(d), std::move(store), std::move(parent));
     auto* body = new ShopSecView(*c, ctx->time);
     c->setParent(body);
-    QWidget* page = framed(c->top() ? QStringLiteral("shop_sec_host") : QStringLiteral("shop_sec_sub_host"),
-                           c->title(), body);
+    QWidget* page =
+        framed(c->top() ? QStringLiteral("shop_sec_host") : QStringLiteral("shop_sec_sub_host"), c->title(), body);
     c->start();
     co_await nav->pushPlain(QStringLiteral("shop_sec"), {}, page, {});
 }

@@ -19,7 +19,8 @@ QList<ShopLocation> shopLocListed(const ShopMy& my, const QList<ShopLocation>& a
         if (l.state == 0) continue;
         if (my.can(settings) || my.canAt(l.locationid, settings) || my.canAt(l.locationid, staff)) out << l;
     }
-    std::stable_sort(out.begin(), out.end(), [](const ShopLocation& a, const ShopLocation& b) { return a.seq < b.seq; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ShopLocation& a, const ShopLocation& b) { return a.seq < b.seq; });
     return out;
 }
 

@@ -86,8 +86,10 @@ QCoro::Task<> ShopSecController::load() {
 }
 
 void ShopSecController::open(const ShopSection& section) {
-    if (top()) launch(openTask(section));
-    else launch(editTask(section));
+    if (top())
+        launch(openTask(section));
+    else
+        launch(editTask(section));
 }
 
 QCoro::Task<> ShopSecController::openTask(ShopSection section) {

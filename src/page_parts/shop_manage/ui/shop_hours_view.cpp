@@ -35,7 +35,8 @@ QWidget* keyed(QWidget* w, const QString& key) {
 }
 
 // A title beside a switch; the switch carries the key.
-QWidget* switchRow(const QString& key, const QString& title, bool on, bool enabled, std::function<void(bool)> onToggle) {
+QWidget* switchRow(const QString& key, const QString& title, bool on, bool enabled,
+                   std::function<void(bool)> onToggle) {
     auto* row = new QWidget;
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 4, 0, 4);
@@ -126,8 +127,8 @@ QWidget* ShopHoursView::body() {
     }
     const bool ro = m_c.readOnly();
     QList<QWidget*> children;
-    QLabel* tz = shopFormLine(zk::tr(QStringLiteral("shopm_hours_tz"), {{QStringLiteral("tz"), m_c.zone()}}), "muted",
-                              2, 13);
+    QLabel* tz =
+        shopFormLine(zk::tr(QStringLiteral("shopm_hours_tz"), {{QStringLiteral("tz"), m_c.zone()}}), "muted", 2, 13);
     tz->setObjectName(QStringLiteral("shop_hours_tz"));
     children << tz;
     if (ro) {

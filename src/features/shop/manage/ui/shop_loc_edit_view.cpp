@@ -164,7 +164,8 @@ QWidget* ShopLocEditView::body() {
         a.onChanged = [c](const ShopPlace& p) { c->setPlace(p); };
         fields << shopLocationField(std::move(a));
     }
-    fields << shopBlurField(edit, [c](int b) { c->setBlur(b); }, static_cast<int>(s.blur));
+    fields << shopBlurField(
+        edit, [c](int b) { c->setBlur(b); }, static_cast<int>(s.blur));
     {
         AppSelectFieldArgs<QString> a;
         for (const ShopTzOption& o : shopTzOptions(s.tz, m_c.deviceTz(), true)) {

@@ -68,9 +68,9 @@ QWidget* ShopSecView::body() {
         return new AppLogoBusy(std::move(b));
     }
     QList<QWidget*> children;
-    QLabel* hint = shopFormLine(
-        zk::tr(m_c.top() ? QStringLiteral("shopm_sec_hint_top") : QStringLiteral("shopm_sec_hint_sub")), "muted", 2,
-        12);
+    QLabel* hint =
+        shopFormLine(zk::tr(m_c.top() ? QStringLiteral("shopm_sec_hint_top") : QStringLiteral("shopm_sec_hint_sub")),
+                     "muted", 2, 12);
     hint->setObjectName(QStringLiteral("shop_sec_hint"));
     children << hint;
 
@@ -126,8 +126,8 @@ QWidget* ShopSecView::row(const ShopSection& sec, QWidget** handleOut) {
     a.title = name;
     if (m_c.top()) {
         QLabel* kids = shopFormLine(
-            zk::tr(QStringLiteral("shopm_sec_kids"), {{QStringLiteral("n"), QString::number(m_c.kids(sec))}}),
-            "muted", 1, 12);
+            zk::tr(QStringLiteral("shopm_sec_kids"), {{QStringLiteral("n"), QString::number(m_c.kids(sec))}}), "muted",
+            1, 12);
         kids->setObjectName(QStringLiteral("shop_sec_kids_") + id);
         a.subtitle = kids;
         auto* rename = new QToolButton;
