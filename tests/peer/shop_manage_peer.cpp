@@ -34,13 +34,17 @@ qint64 number(const Json& map, const char* key, qint64 fallback = 0) {
     return fallback;
 }
 
-bool realId(const QString& id) { return !id.isEmpty() && id != QLatin1String("0"); }
+bool realId(const QString& id) {
+    return !id.isEmpty() && id != QLatin1String("0");
+}
 
 Json labels(const QString& zh, const QString& en, const QString& ms) {
     return Json{{"zh", toStd(zh)}, {"en", toStd(en)}, {"ms", toStd(ms)}};
 }
 
-Json labels(const QString& all) { return labels(all, all, all); }
+Json labels(const QString& all) {
+    return labels(all, all, all);
+}
 
 Json texts(const QStringList& list) {
     Json out = Json::array();
@@ -95,9 +99,13 @@ namespace smp = shop_manage_peer_detail;
 
 ShopManagePeer::ShopManagePeer(ShopPeer* market, ShopMerchantPeer* merchant) : m_market(market), m_merchant(merchant) {}
 
-qint64 ShopManagePeer::now() const { return QDateTime::currentMSecsSinceEpoch(); }
+qint64 ShopManagePeer::now() const {
+    return QDateTime::currentMSecsSinceEpoch();
+}
 
-QString ShopManagePeer::nextId() { return QString::number(m_nextId++); }
+QString ShopManagePeer::nextId() {
+    return QString::number(m_nextId++);
+}
 
 void ShopManagePeer::seedOnce() {
     if (m_seeded) return;
@@ -156,13 +164,21 @@ void ShopManagePeer::seedOnce() {
             // Summer time, so the stock calendar meets a daylight-saving change.
             place(QStringLiteral("4"), QStringLiteral("Covent Garden stall"), QStringLiteral("Europe/London"),
                   QStringLiteral("51.512"), QStringLiteral("-0.123"), 4);
-            sections.insert(s.merchantid,
-                            {Json{{"sectionid", "501"}, {"parentid", "0"}, {"name", smp::labels("咖啡", "Coffee", "Kopi")},
-                                  {"state", 1}, {"seq", 1}},
-                             Json{{"sectionid", "502"}, {"parentid", "0"},
-                                  {"name", smp::labels("早餐", "Breakfast", "Sarapan")}, {"state", 1}, {"seq", 2}},
-                             Json{{"sectionid", "503"}, {"parentid", "501"},
-                                  {"name", smp::labels("礼盒", "Gift boxes", "Kotak hadiah")}, {"state", 1}, {"seq", 3}}});
+            sections.insert(s.merchantid, {Json{{"sectionid", "501"},
+                                                {"parentid", "0"},
+                                                {"name", smp::labels("咖啡", "Coffee", "Kopi")},
+                                                {"state", 1},
+                                                {"seq", 1}},
+                                           Json{{"sectionid", "502"},
+                                                {"parentid", "0"},
+                                                {"name", smp::labels("早餐", "Breakfast", "Sarapan")},
+                                                {"state", 1},
+                                                {"seq", 2}},
+                                           Json{{"sectionid", "503"},
+                                                {"parentid", "501"},
+                                                {"name", smp::labels("礼盒", "Gift boxes", "Kotak hadiah")},
+                                                {"state", 1},
+                                                {"seq", 3}}});
         }
         locations.insert(s.merchantid, places);
         Json h = s.hours.is_object() ? s.hours : Json::object();
@@ -189,7 +205,8 @@ void ShopManagePeer::seedOnce() {
         LogEntry e;
         e.logid = QString::number(990000 + kOplogSeed - i);
         const bool owner = i % 3 != 2;
-        e.actorSn = owner ? m_merchant->ownerSn : QStringLiteral("61000777");
+        // The owner's entries name whoever owns the store when they are read.
+        e.actorSn = owner ? QString() : QStringLiteral("61000777");
         e.actorName = owner ? QStringLiteral("shopowner") : QStringLiteral("Former manager");
         e.action = 1 + i % 12;
         e.createMs = start - qint64(i + 1) * 30 * 60 * 1000;
@@ -282,11 +299,18 @@ QString ShopManagePeer::addRole(const QString& merchantid, const QString& name, 
 }
 
 Json ShopManagePeer::standingOf(const QString& merchantid, const QString& sn) const {
-    const auto st = std::find_if(stores.begin(), stores.end(), [&](const Store& s) { return s.merchantid == merchantid; });
+    const auto st =
+        std::find_if(stores.begin(), stores.end(), [&](const Store& s) { return s.merchantid == merchantid; });
     if (st != stores.end() && st->ownerSn == sn)
         return Json{{"rel", 1}, {"perms", smp::texts(smp::builtinPerms())}, {"perms_by_location", Json::object()}};
-    QStringList wide;
-    Json byLocation = Json::object();
+    QStringList wide, places;
+    QHash<QString, QStringList> at;
+    const auto add = [&](const QString& locationid, const QStringList& codes) {
+        if (!places.contains(locationid)) places << locationid;
+        QStringList& held = at[locationid];
+        for (const QString& c : codes)
+            if (!held.contains(c)) held << c;
+    };
     for (const Staff& s : staff) {
         if (s.merchantid != merchantid || s.userid != sn || s.state != 2) continue;
         QStringList codes;
@@ -296,11 +320,19 @@ Json ShopManagePeer::standingOf(const QString& merchantid, const QString& sn) co
                     for (const QString& c : r.perms)
                         if (!codes.contains(c)) codes << c;
         if (smp::realId(s.locationid))
-            byLocation[toStd(s.locationid)] = smp::texts(codes);
+            add(s.locationid, codes);
         else
             wide = codes;
     }
-    return Json{{"rel", 2}, {"perms", smp::texts(wide)}, {"perms_by_location", byLocation}};
+    // The price keepers of some places sell there.
+    if (const std::optional<QStringList> kept = m_market->prices.staffLocations(sn, merchantid))
+        for (const QString& l : *kept) add(l, {QStringLiteral("product")});
+    Json byLocation = Json::object();
+    for (const QString& l : places) byLocation[toStd(l)] = smp::texts(at.value(l));
+    Json out{{"rel", 2}, {"perms", smp::texts(wide)}};
+    if (!places.isEmpty()) out["locations"] = smp::texts(places);
+    out["perms_by_location"] = byLocation;
+    return out;
 }
 
 bool ShopManagePeer::anotherManagerSavesStore(const QString& merchantid, const std::function<void(Store&)>& edit) {
@@ -408,7 +440,9 @@ bool ShopManagePeer::Standing::grants(const QString& locationid, const QString& 
     return smp::realId(locationid) ? canAt(locationid, code) : wide.contains(code);
 }
 
-QString ShopManagePeer::ownerOf(const Store& s) const { return s.ownerSn.isEmpty() ? m_merchant->ownerSn : s.ownerSn; }
+QString ShopManagePeer::ownerOf(const Store& s) const {
+    return s.ownerSn.isEmpty() ? m_merchant->ownerSn : s.ownerSn;
+}
 
 bool ShopManagePeer::owns(const QString& merchantid, const QString& sn) {
     const Store* s = store(merchantid);
@@ -445,10 +479,19 @@ void ShopManagePeer::sync() {
         QList<Json>& places = locations[m.merchantid];
         if (places.isEmpty())
             places.append(Json{{"locationid", toStd(m.locationid.isEmpty() ? QStringLiteral("1") : m.locationid)},
-                               {"kind", 1}, {"name", smp::labels(m.locName.isEmpty() ? m.name : m.locName)},
-                               {"phone", ""}, {"phone_cc", ""}, {"lat", toStd(m.lat)}, {"lon", toStd(m.lon)},
-                               {"blur", 0}, {"tz", toStd(m.tz)}, {"has_venue", false}, {"vis", 0}, {"state", 1},
-                               {"seq", 1}, {"version", 1}});
+                               {"kind", 1},
+                               {"name", smp::labels(m.locName.isEmpty() ? m.name : m.locName)},
+                               {"phone", ""},
+                               {"phone_cc", ""},
+                               {"lat", toStd(m.lat)},
+                               {"lon", toStd(m.lon)},
+                               {"blur", 0},
+                               {"tz", toStd(m.tz)},
+                               {"has_venue", false},
+                               {"vis", 0},
+                               {"state", 1},
+                               {"seq", 1},
+                               {"version", 1}});
         if (!hours.contains(m.merchantid + QStringLiteral(":0"))) {
             Json h = m.hours.is_object() ? m.hours : Json::object();
             if (!h.contains("version")) h["version"] = "1";
@@ -457,7 +500,8 @@ void ShopManagePeer::sync() {
     }
     stores.removeIf([this](const Store& s) {
         const auto& all = m_market->stores();
-        return std::none_of(all.begin(), all.end(), [&](const ShopPeer::Store& m) { return m.merchantid == s.merchantid; });
+        return std::none_of(all.begin(), all.end(),
+                            [&](const ShopPeer::Store& m) { return m.merchantid == s.merchantid; });
     });
 }
 
@@ -477,14 +521,8 @@ ShopManagePeer::Standing ShopManagePeer::standing(const QString& merchantid, con
     const Json& byLocation = j.at("perms_by_location");
     for (auto it = byLocation.begin(); it != byLocation.end(); ++it)
         my.byLocation.insert(toQString(it.key()), smp::strs(it.value()));
-    // The price keepers of some places read the store and its places and sell there.
-    if (const std::optional<QStringList> at = m_market->prices.staffLocations(sn, merchantid)) {
-        my.member = true;
-        for (const QString& l : *at) {
-            QStringList& codes = my.byLocation[l];
-            if (!codes.contains(QStringLiteral("product"))) codes << QStringLiteral("product");
-        }
-    }
+    // The price keepers of some places read the store and its places.
+    if (m_market->prices.staffLocations(sn, merchantid)) my.member = true;
     return my;
 }
 
@@ -507,9 +545,16 @@ Json ShopManagePeer::roleJson(const Role& r) const {
     const qint64 inUse = std::count_if(staff.begin(), staff.end(), [&](const Staff& m) {
         return m.merchantid == r.merchantid && m.roles.contains(r.roleid);
     });
-    return Json{{"roleid", toStd(r.roleid)}, {"name", r.names}, {"names", r.names}, {"preset", toStd(r.preset)},
-                {"custom_name", r.customName}, {"perms", smp::texts(r.perms)}, {"state", r.state}, {"seq", r.seq},
-                {"version", toStd(QString::number(r.version))}, {"in_use", inUse}};
+    return Json{{"roleid", toStd(r.roleid)},
+                {"name", r.names},
+                {"names", r.names},
+                {"preset", toStd(r.preset)},
+                {"custom_name", r.customName},
+                {"perms", smp::texts(r.perms)},
+                {"state", r.state},
+                {"seq", r.seq},
+                {"version", toStd(QString::number(r.version))},
+                {"in_use", inUse}};
 }
 
 Json ShopManagePeer::storeJson(Store& s, const QString& sn) {
@@ -554,8 +599,10 @@ Json ShopManagePeer::storeJson(Store& s, const QString& sn) {
     out["quota"]["used_products"] = productsUsed(s.merchantid);
     if (s.entityLine) out["entity_line"] = toStd(*s.entityLine);
     if (s.transfer)
-        out["transfer"] = Json{{"to_sn", toStd(s.transfer->toSn)}, {"to_name", toStd(s.transfer->toName)},
-                               {"expire_ms", s.transfer->expireMs}, {"can_cancel", true}};
+        out["transfer"] = Json{{"to_sn", toStd(s.transfer->toSn)},
+                               {"to_name", toStd(s.transfer->toName)},
+                               {"expire_ms", s.transfer->expireMs},
+                               {"can_cancel", true}};
     if (smp::realId(s.groupid)) out["groupid"] = toStd(s.groupid);
     return out;
 }
@@ -574,48 +621,83 @@ SealedReply ShopManagePeer::mine(const QString& sn) {
             QStringList roleNames;
             for (const QString& id : m->roles)
                 if (const Role* r = role(s.merchantid, id)) roleNames << toQString(r->names.value("en", std::string()));
-            invites.push_back(Json{{"merchantid", toStd(s.merchantid)}, {"name", toStd(name)},
+            invites.push_back(Json{{"merchantid", toStd(s.merchantid)},
+                                   {"name", toStd(name)},
                                    {"inviter_name", toStd(nameOf ? nameOf(m->inviterSn) : m->inviterSn)},
                                    {"inviter_sn", toStd(m->inviterSn)},
                                    {"scope", smp::realId(m->locationid) ? toStd(m->locationid) : "all"},
-                                   {"roles", smp::texts(roleNames)}, {"expire_ms", m->expireMs}});
+                                   {"roles", smp::texts(roleNames)},
+                                   {"expire_ms", m->expireMs}});
         }
         if (s.transfer && s.transfer->toSn == sn)
-            transfers.push_back(Json{{"merchantid", toStd(s.merchantid)}, {"name", toStd(name)},
+            transfers.push_back(Json{{"merchantid", toStd(s.merchantid)},
+                                     {"name", toStd(name)},
                                      {"from_name", toStd(nameOf ? nameOf(ownerOf(s)) : ownerOf(s))},
-                                     {"from_sn", toStd(ownerOf(s))}, {"expire_ms", s.transfer->expireMs}});
+                                     {"from_sn", toStd(ownerOf(s))},
+                                     {"expire_ms", s.transfer->expireMs}});
         const bool working = m && m->state == 2;
         if (!owner && !working && !priced) continue;
         QStringList roles;
-        if (owner) roles << QStringLiteral("owner");
+        if (owner)
+            roles << QStringLiteral("owner");
         else if (working)
             for (const QString& id : m->roles)
                 if (const Role* r = role(s.merchantid, id)) roles << toQString(r->names.value("en", std::string()));
         if (roles.isEmpty()) roles << QStringLiteral("staff");
-        Json row{{"merchantid", toStd(s.merchantid)}, {"kind", s.kind}, {"name", toStd(name)}, {"state", s.state},
-                 {"state_reason", toStd(s.stateReason)}, {"rel", owner ? 1 : 2}, {"roles", smp::texts(roles)},
+        Json row{{"merchantid", toStd(s.merchantid)},
+                 {"kind", s.kind},
+                 {"name", toStd(name)},
+                 {"state", s.state},
+                 {"state_reason", toStd(s.stateReason)},
+                 {"rel", owner ? 1 : 2},
+                 {"roles", smp::texts(roles)},
                  {"open", Json{{"state", toStd(market ? market->open : QStringLiteral("open"))}, {"next_ms", 0}}}};
         (s.state == 0 ? closed : list).push_back(std::move(row));
     }
-    return SealedReply::success(Json{{"stores", list}, {"closed", closed}, {"invites", invites}, {"transfers", transfers}});
+    return SealedReply::success(
+        Json{{"stores", list}, {"closed", closed}, {"invites", invites}, {"transfers", transfers}});
 }
 
 SealedReply ShopManagePeer::openCheck(const QString& sn) {
     const bool kyc = !kycOk || kycOk(sn);
-    Json groups = groupsOf ? groupsOf(sn) : Json::array({Json{{"groupid", "77001"}, {"name", "Coffee lovers"}, {"avatar", ""},
-                                                               {"role", 1}, {"has_store", false}}});
-    const Json quota{{"stores", storesMax}, {"used", ownedBy(sn)}, {"locations", 10}, {"staff", 20}, {"products", 500},
-                     {"venues", 10}};
+    Json groups =
+        groupsOf
+            ? groupsOf(sn)
+            : Json::array({Json{
+                  {"groupid", "77001"}, {"name", "Coffee lovers"}, {"avatar", ""}, {"role", 1}, {"has_store", false}}});
+    const Json quota{{"stores", storesMax}, {"used", ownedBy(sn)}, {"locations", 10},
+                     {"staff", 20},         {"products", 500},     {"venues", 10}};
     // A person, a verified company, a company still to verify and one in review.
-    const Json options = Json::array(
-        {Json{{"kind", 1}, {"kind_name", "Individual"}, {"lineid", "0"}, {"verified", false}, {"allowed", kyc},
-              {"need", kyc ? "" : "kyc"}, {"label_mask", ""}, {"quota", quota}},
-         Json{{"kind", 2}, {"kind_name", "Company"}, {"lineid", "8801"}, {"verified", true}, {"allowed", true},
-              {"need", ""}, {"label_mask", "Kopi Kita Sdn Bhd · 7788"}, {"quota", quota}},
-         Json{{"kind", 2}, {"kind_name", "Company"}, {"lineid", "0"}, {"verified", false}, {"allowed", false},
-              {"need", "entity"}, {"label_mask", ""}},
-         Json{{"kind", 3}, {"kind_name", "Partnership"}, {"lineid", "8803"}, {"verified", false}, {"allowed", false},
-              {"need", "review"}, {"label_mask", "Teh Tarik Partners · 0112"}}});
+    const Json options = Json::array({Json{{"kind", 1},
+                                           {"kind_name", "Individual"},
+                                           {"lineid", "0"},
+                                           {"verified", false},
+                                           {"allowed", kyc},
+                                           {"need", kyc ? "" : "kyc"},
+                                           {"label_mask", ""},
+                                           {"quota", quota}},
+                                      Json{{"kind", 2},
+                                           {"kind_name", "Company"},
+                                           {"lineid", "8801"},
+                                           {"verified", true},
+                                           {"allowed", true},
+                                           {"need", ""},
+                                           {"label_mask", "Kopi Kita Sdn Bhd · 7788"},
+                                           {"quota", quota}},
+                                      Json{{"kind", 2},
+                                           {"kind_name", "Company"},
+                                           {"lineid", "0"},
+                                           {"verified", false},
+                                           {"allowed", false},
+                                           {"need", "entity"},
+                                           {"label_mask", ""}},
+                                      Json{{"kind", 3},
+                                           {"kind_name", "Partnership"},
+                                           {"lineid", "8803"},
+                                           {"verified", false},
+                                           {"allowed", false},
+                                           {"need", "review"},
+                                           {"label_mask", "Teh Tarik Partners · 0112"}}});
     return SealedReply::success(Json{{"quota", quota},
                                      {"kyc", Json{{"passed", kyc}, {"level", kyc ? 3 : 0}, {"need", 3}}},
                                      {"groups", groups},
@@ -626,7 +708,8 @@ SealedReply ShopManagePeer::openCheck(const QString& sn) {
 
 SealedReply ShopManagePeer::open(const Json& body, const QString& sn) {
     const QString idem = smp::text(body, "idem");
-    if (idem.size() != 32) return smp::failure(QStringLiteral("shop.bad_request"), QStringLiteral("The request key is missing"));
+    if (idem.size() != 32)
+        return smp::failure(QStringLiteral("shop.bad_request"), QStringLiteral("The request key is missing"));
     // A retry of the same visit: the same answer, nothing opened twice.
     if (const auto it = m_opened.constFind(idem); it != m_opened.constEnd()) {
         SealedReply again;
@@ -637,20 +720,25 @@ SealedReply ShopManagePeer::open(const Json& body, const QString& sn) {
     const QString lang = smp::text(body, "lang").isEmpty() ? QStringLiteral("en") : smp::text(body, "lang");
     if (smp::text(name, lang.toUtf8().constData()).trimmed().isEmpty())
         return smp::failure(QStringLiteral("shop.bad_name"), QStringLiteral("The store needs a name"));
-    if (ownedBy(sn) >= storesMax) return smp::failure(QStringLiteral("shop.quota_full"), QStringLiteral("No store left in your quota"));
-    if (kycOk && !kycOk(sn)) return smp::failure(QStringLiteral("shop.kyc_required"), QStringLiteral("Verify your identity first"));
+    if (ownedBy(sn) >= storesMax)
+        return smp::failure(QStringLiteral("shop.quota_full"), QStringLiteral("No store left in your quota"));
+    if (kycOk && !kycOk(sn))
+        return smp::failure(QStringLiteral("shop.kyc_required"), QStringLiteral("Verify your identity first"));
     const qint64 kind = smp::number(body, "kind", 1);
     const QString groupid = smp::text(body, "groupid");
-    if (kind == 2 && !smp::realId(groupid)) return smp::failure(QStringLiteral("shop.bad_group"), QStringLiteral("Choose a group"));
+    if (kind == 2 && !smp::realId(groupid))
+        return smp::failure(QStringLiteral("shop.bad_group"), QStringLiteral("Choose a group"));
     const QString line = smp::text(body, "entity_lineid");
     if (body.contains("entity_lineid") && line != QLatin1String("8801"))
-        return smp::failure(QStringLiteral("shop.entity_not_allowed"), QStringLiteral("That entity cannot open a store"));
+        return smp::failure(QStringLiteral("shop.entity_not_allowed"),
+                            QStringLiteral("That entity cannot open a store"));
     Store st;
     st.merchantid = nextId();
     st.ownerSn = sn;
     st.kind = kind;
     st.groupid = kind == 2 ? groupid : QString();
-    st.name = smp::labels(smp::text(name, "zh").trimmed(), smp::text(name, "en").trimmed(), smp::text(name, "ms").trimmed());
+    st.name =
+        smp::labels(smp::text(name, "zh").trimmed(), smp::text(name, "en").trimmed(), smp::text(name, "ms").trimmed());
     st.intro = smp::labels(QString());
     st.lang = lang;
     st.currency = smp::text(body, "currency");
@@ -678,12 +766,21 @@ SealedReply ShopManagePeer::open(const Json& body, const QString& sn) {
     }
     QList<Json>& places = locations[st.merchantid];
     if (place.is_object())
-        places.append(Json{{"locationid", "1"}, {"kind", 1}, {"name", st.name}, {"phone", ""}, {"phone_cc", ""},
-                           {"place", place}, {"blur", 0}, {"tz", toStd(st.tz)},
-                           {"has_venue", body.value("has_venue", false)}, {"vis", 0}, {"state", 1}, {"seq", 1},
+        places.append(Json{{"locationid", "1"},
+                           {"kind", 1},
+                           {"name", st.name},
+                           {"phone", ""},
+                           {"phone_cc", ""},
+                           {"place", place},
+                           {"blur", 0},
+                           {"tz", toStd(st.tz)},
+                           {"has_venue", body.value("has_venue", false)},
+                           {"vis", 0},
+                           {"state", 1},
+                           {"seq", 1},
                            {"version", 1}});
-    hours.insert(st.merchantid + QStringLiteral(":0"), Json{{"week", Json::array()}, {"exc", Json::array()},
-                                                            {"tz", toStd(st.tz)}, {"version", "1"}});
+    hours.insert(st.merchantid + QStringLiteral(":0"),
+                 Json{{"week", Json::array()}, {"exc", Json::array()}, {"tz", toStd(st.tz)}, {"version", "1"}});
     m_market->addStore(market);
     log(st.merchantid, sn, logOpen);
     SealedReply made = SealedReply::success(Json{{"merchantid", toStd(st.merchantid)}});
@@ -713,7 +810,8 @@ SealedReply ShopManagePeer::answerStore(const QString& path, const Json& body, c
     // The invitee's and the recipient's answers come before any standing in the store.
     if (path == QLatin1String("/shop/staff/accept") || path == QLatin1String("/shop/staff/decline")) {
         Staff* m = member(merchantid, sn);
-        if (!m || m->state != 1) return smp::failure(QStringLiteral("shop.invite_gone"), QStringLiteral("The invitation is gone"));
+        if (!m || m->state != 1)
+            return smp::failure(QStringLiteral("shop.invite_gone"), QStringLiteral("The invitation is gone"));
         if (path == QLatin1String("/shop/staff/accept")) {
             m->state = 2;
             m->expireMs = 0;
@@ -739,10 +837,12 @@ SealedReply ShopManagePeer::answerStore(const QString& path, const Json& body, c
         return SealedReply::success(Json::object());
     }
     const Standing my = standing(merchantid, sn);
-    if (!my.member) return smp::failure(QStringLiteral("shop.no_permission"), QStringLiteral("You do not run this store"));
+    if (!my.member)
+        return smp::failure(QStringLiteral("shop.no_permission"), QStringLiteral("You do not run this store"));
     const QString locationid = smp::text(body, "locationid");
     if (path == QLatin1String("/shop/manage/get")) return SealedReply::success(storeJson(*s, sn));
-    if (path == QLatin1String("/shop/location/list")) return SealedReply::success(Json{{"locations", locationsOf(merchantid)}});
+    if (path == QLatin1String("/shop/location/list"))
+        return SealedReply::success(Json{{"locations", locationsOf(merchantid)}});
     if (path == QLatin1String("/shop/section/list")) {
         QList<Json> list = sections.value(merchantid);
         std::stable_sort(list.begin(), list.end(),
@@ -753,7 +853,8 @@ SealedReply ShopManagePeer::answerStore(const QString& path, const Json& body, c
         return SealedReply::success(Json{{"sections", out}});
     }
     if (path == QLatin1String("/shop/hours/get")) {
-        const QString key = merchantid + QLatin1Char(':') + (smp::realId(locationid) ? locationid : QStringLiteral("0"));
+        const QString key =
+            merchantid + QLatin1Char(':') + (smp::realId(locationid) ? locationid : QStringLiteral("0"));
         Json h = hours.value(key, Json());
         // A place without hours of its own follows the store's.
         if (h.is_null()) {
@@ -784,28 +885,39 @@ SealedReply ShopManagePeer::answerStore(const QString& path, const Json& body, c
             if (m.merchantid != merchantid) continue;
             if (smp::realId(locationid) && smp::realId(m.locationid) && m.locationid != locationid) continue;
             const auto [resourceid, bookable] = m_market->resources.bindingOf(merchantid, m.userid);
-            list.push_back(Json{{"userid", toStd(m.userid)}, {"sn", toStd(m.userid)}, {"name", toStd(m.name)},
-                                {"locationid", toStd(m.locationid)}, {"roles", smp::texts(m.roles)}, {"state", m.state},
-                                {"expire_ms", m.expireMs}, {"resourceid", toStd(resourceid)}, {"bookable", bookable}});
+            list.push_back(Json{{"userid", toStd(m.userid)},
+                                {"sn", toStd(m.userid)},
+                                {"name", toStd(m.name)},
+                                {"locationid", toStd(m.locationid)},
+                                {"roles", smp::texts(m.roles)},
+                                {"state", m.state},
+                                {"expire_ms", m.expireMs},
+                                {"resourceid", toStd(resourceid)},
+                                {"bookable", bookable}});
         }
         const QString owner = ownerOf(*s);
         const auto [resourceid, bookable] = m_market->resources.bindingOf(merchantid, owner);
         return SealedReply::success(Json{{"staff", list},
-                                         {"owner", Json{{"userid", toStd(owner)}, {"sn", toStd(owner)},
-                                                        {"name", toStd(m_market->resources.ownerName)}, {"avatar", ""},
-                                                        {"resourceid", toStd(resourceid)}, {"bookable", bookable}}}});
+                                         {"owner", Json{{"userid", toStd(owner)},
+                                                        {"sn", toStd(owner)},
+                                                        {"name", toStd(m_market->resources.ownerName)},
+                                                        {"avatar", ""},
+                                                        {"resourceid", toStd(resourceid)},
+                                                        {"bookable", bookable}}}});
     }
     if (path == QLatin1String("/shop/visibility/get")) {
-        const QString key = merchantid + QLatin1Char(':') + QString::number(smp::number(body, "scope")) + QLatin1Char(':') +
-                            smp::text(body, "eid");
+        const QString key = merchantid + QLatin1Char(':') + QString::number(smp::number(body, "scope")) +
+                            QLatin1Char(':') + smp::text(body, "eid");
         const Visibility v = visibility.value(key);
         Json accounts = Json::array(), groups = Json::array(), tiers = Json::array();
         for (const QString& a : v.accounts)
-            accounts.push_back(Json{{"sn", toStd(a)}, {"userid", toStd(a)}, {"name", toStd(nameOf ? nameOf(a) : a)}, {"avatar", ""}});
-        for (const QString& g : v.groups) groups.push_back(Json{{"groupid", toStd(g)}, {"name", toStd(g)}, {"gone", false}});
+            accounts.push_back(
+                Json{{"sn", toStd(a)}, {"userid", toStd(a)}, {"name", toStd(nameOf ? nameOf(a) : a)}, {"avatar", ""}});
+        for (const QString& g : v.groups)
+            groups.push_back(Json{{"groupid", toStd(g)}, {"name", toStd(g)}, {"gone", false}});
         for (const Json& t : v.tiers) tiers.push_back(t);
-        return SealedReply::success(Json{{"vis", v.vis}, {"accounts", accounts}, {"groups", groups}, {"tiers", tiers},
-                                         {"locked", s->kind == 2}});
+        return SealedReply::success(Json{
+            {"vis", v.vis}, {"accounts", accounts}, {"groups", groups}, {"tiers", tiers}, {"locked", s->kind == 2}});
     }
     if (path == QLatin1String("/shop/oplog/list")) {
         if (!my.can(QStringLiteral("settings")) && !my.can(QStringLiteral("staff")))
@@ -821,18 +933,23 @@ SealedReply ShopManagePeer::answerStore(const QString& path, const Json& body, c
                 started = e.logid == before;
                 continue;
             }
-            if (!actor.isEmpty() && e.actorSn != actor) continue;
+            const QString actorSn = e.actorSn.isEmpty() ? ownerOf(*s) : e.actorSn;
+            if (!actor.isEmpty() && actorSn != actor) continue;
             if (qint64(logs.size()) == limit) {
                 more = true;
                 break;
             }
-            logs.push_back(Json{{"logid", toStd(e.logid)}, {"actor_sn", toStd(e.actorSn)}, {"actor_name", toStd(e.actorName)},
-                                {"action", e.action}, {"create_ms", e.createMs}});
+            logs.push_back(Json{{"logid", toStd(e.logid)},
+                                {"actor_sn", toStd(actorSn)},
+                                {"actor_name", toStd(e.actorName)},
+                                {"action", e.action},
+                                {"create_ms", e.createMs}});
         }
         return SealedReply::success(Json{{"logs", logs}, {"more", more}});
     }
     if (path == QLatin1String("/shop/staff/leave")) {
-        if (my.owner) return smp::failure(QStringLiteral("shop.owner_cannot_leave"), QStringLiteral("An owner cannot leave"));
+        if (my.owner)
+            return smp::failure(QStringLiteral("shop.owner_cannot_leave"), QStringLiteral("An owner cannot leave"));
         staff.removeIf([&](const Staff& o) { return o.merchantid == merchantid && o.userid == sn; });
         log(merchantid, sn, logStaff);
         return SealedReply::success(Json::object());
@@ -848,11 +965,19 @@ SealedReply ShopManagePeer::answerStore(const QString& path, const Json& body, c
 
 namespace shop_manage_peer_detail {
 
-bool locked(const ShopManagePeer::Store& s) { return s.state == 0 || s.state == 3 || s.state == 4; }
+bool locked(const ShopManagePeer::Store& s) {
+    return s.state == 0 || s.state == 3 || s.state == 4;
+}
 
-SealedReply lockedReply() { return failure(QStringLiteral("shop.locked"), QStringLiteral("This store is locked")); }
-SealedReply conflict() { return failure(QStringLiteral("shop.conflict"), QStringLiteral("Another manager saved this meanwhile")); }
-SealedReply denied() { return failure(QStringLiteral("shop.no_permission"), QStringLiteral("You may not do this")); }
+SealedReply lockedReply() {
+    return failure(QStringLiteral("shop.locked"), QStringLiteral("This store is locked"));
+}
+SealedReply conflict() {
+    return failure(QStringLiteral("shop.conflict"), QStringLiteral("Another manager saved this meanwhile"));
+}
+SealedReply denied() {
+    return failure(QStringLiteral("shop.no_permission"), QStringLiteral("You may not do this"));
+}
 
 // Names: the store's main language required, at most max code points, no control characters.
 bool namesOk(const Json& name, const QString& lang, int max) {
@@ -880,20 +1005,24 @@ bool segsOk(QList<std::pair<qint64, qint64>> segs) {
 
 }  // namespace shop_manage_peer_detail
 
-SealedReply ShopManagePeer::staffWrite(const QString& path, const Json& body, const QString& sn, Store& s, const Standing& my) {
+SealedReply ShopManagePeer::staffWrite(const QString& path, const Json& body, const QString& sn, Store& s,
+                                       const Standing& my) {
     const QString merchantid = s.merchantid;
     if (smp::locked(s)) return smp::lockedReply();
-    const QString who = path == QLatin1String("/shop/staff/invite") ? smp::text(body, "sn").trimmed() : smp::text(body, "userid");
+    const QString who =
+        path == QLatin1String("/shop/staff/invite") ? smp::text(body, "sn").trimmed() : smp::text(body, "userid");
     Staff* held = member(merchantid, who);
     if (path == QLatin1String("/shop/staff/remove")) {
         if (!held) return smp::failure(QStringLiteral("shop.not_found"), QStringLiteral("No such member"));
-        if (!my.can(QStringLiteral("staff")) && !(smp::realId(held->locationid) && my.canAt(held->locationid, QStringLiteral("staff"))))
+        if (!my.can(QStringLiteral("staff")) &&
+            !(smp::realId(held->locationid) && my.canAt(held->locationid, QStringLiteral("staff"))))
             return smp::denied();
         staff.removeIf([&](const Staff& o) { return o.merchantid == merchantid && o.userid == who; });
         log(merchantid, sn, logStaff);
         return SealedReply::success(Json::object());
     }
-    const QString locationid = smp::realId(smp::text(body, "locationid")) ? smp::text(body, "locationid") : QStringLiteral("0");
+    const QString locationid =
+        smp::realId(smp::text(body, "locationid")) ? smp::text(body, "locationid") : QStringLiteral("0");
     if (smp::realId(locationid) && !location(merchantid, locationid))
         return smp::failure(QStringLiteral("shop.not_found"), QStringLiteral("No such place"));
     // Handing on staff rights at a scope takes "staff" there.
@@ -911,11 +1040,15 @@ SealedReply ShopManagePeer::staffWrite(const QString& path, const Json& body, co
         if (!(who.size() <= 20 && !who.isEmpty() && who.at(0) != QLatin1Char('0') &&
               std::all_of(who.begin(), who.end(), [](QChar c) { return c.isDigit(); })))
             return smp::failure(QStringLiteral("shop.bad_sn"), QStringLiteral("That is no account number"));
-        if (accountExists && !accountExists(who)) return smp::failure(QStringLiteral("shop.user_not_found"), QStringLiteral("No such account"));
-        if (held || who == ownerOf(s)) return smp::failure(QStringLiteral("shop.staff_exists"), QStringLiteral("Already in this store"));
-        const qint64 count = std::count_if(staff.begin(), staff.end(), [&](const Staff& o) { return o.merchantid == merchantid; });
+        if (accountExists && !accountExists(who))
+            return smp::failure(QStringLiteral("shop.user_not_found"), QStringLiteral("No such account"));
+        if (held || who == ownerOf(s))
+            return smp::failure(QStringLiteral("shop.staff_exists"), QStringLiteral("Already in this store"));
+        const qint64 count =
+            std::count_if(staff.begin(), staff.end(), [&](const Staff& o) { return o.merchantid == merchantid; });
         if (s.staffMax > 0 && count >= s.staffMax)
-            return smp::failure(QStringLiteral("shop.staff_full"), QStringLiteral("The store has all the staff it may have"));
+            return smp::failure(QStringLiteral("shop.staff_full"),
+                                QStringLiteral("The store has all the staff it may have"));
         addStaff(merchantid, who, nameOf ? nameOf(who) : who, locationid, roleids, 1);
         if (Staff* added = member(merchantid, who)) added->inviterSn = sn;
         log(merchantid, sn, logStaff);
@@ -930,7 +1063,8 @@ SealedReply ShopManagePeer::staffWrite(const QString& path, const Json& body, co
     return SealedReply::success(Json::object());
 }
 
-SealedReply ShopManagePeer::roleWrite(const QString& path, const Json& body, const QString& sn, Store& s, const Standing& my) {
+SealedReply ShopManagePeer::roleWrite(const QString& path, const Json& body, const QString& sn, Store& s,
+                                      const Standing& my) {
     const QString merchantid = s.merchantid;
     if (smp::locked(s)) return smp::lockedReply();
     if (!my.can(QStringLiteral("staff"))) return smp::denied();
@@ -939,8 +1073,10 @@ SealedReply ShopManagePeer::roleWrite(const QString& path, const Json& body, con
     if (path == QLatin1String("/shop/role/delete")) {
         Role* r = role(merchantid, roleid);
         if (!r || version != QString::number(r->version)) return smp::conflict();
-        if (!r->preset.isEmpty()) return smp::failure(QStringLiteral("shop.role_preset"), QStringLiteral("A preset role stays"));
-        if (std::any_of(staff.begin(), staff.end(), [&](const Staff& m) { return m.merchantid == merchantid && m.roles.contains(roleid); }))
+        if (!r->preset.isEmpty())
+            return smp::failure(QStringLiteral("shop.role_preset"), QStringLiteral("A preset role stays"));
+        if (std::any_of(staff.begin(), staff.end(),
+                        [&](const Staff& m) { return m.merchantid == merchantid && m.roles.contains(roleid); }))
             return smp::failure(QStringLiteral("shop.role_in_use"), QStringLiteral("Someone still has this role"));
         r->state = 0;
         r->version += 1;
@@ -956,26 +1092,34 @@ SealedReply ShopManagePeer::roleWrite(const QString& path, const Json& body, con
     if (!fresh && (!r || version != QString::number(r->version))) return smp::conflict();
     const Json name = body.contains("name") ? body["name"] : Json();
     if (fresh) {
-        const qint64 count = std::count_if(roles.begin(), roles.end(), [&](const Role& o) { return o.merchantid == merchantid && o.state != 0; });
-        if (count >= kRolesMax) return smp::failure(QStringLiteral("shop.role_full"), QStringLiteral("A store has at most 30 roles"));
-        if (!smp::namesOk(name, s.lang, 32)) return smp::failure(QStringLiteral("shop.bad_name"), QStringLiteral("The role needs a name"));
+        const qint64 count = std::count_if(roles.begin(), roles.end(),
+                                           [&](const Role& o) { return o.merchantid == merchantid && o.state != 0; });
+        if (count >= kRolesMax)
+            return smp::failure(QStringLiteral("shop.role_full"), QStringLiteral("A store has at most 30 roles"));
+        if (!smp::namesOk(name, s.lang, 32))
+            return smp::failure(QStringLiteral("shop.bad_name"), QStringLiteral("The role needs a name"));
         const QString id = addRole(merchantid, QString(), perms);
         Role* made = role(merchantid, id);
-        made->names = Json{{"zh", toStd(smp::text(name, "zh").trimmed())}, {"en", toStd(smp::text(name, "en").trimmed())},
+        made->names = Json{{"zh", toStd(smp::text(name, "zh").trimmed())},
+                           {"en", toStd(smp::text(name, "en").trimmed())},
                            {"ms", toStd(smp::text(name, "ms").trimmed())}};
         log(merchantid, sn, logRoles);
         return SealedReply::success(Json{{"roleid", toStd(id)}, {"version", "1"}});
     }
     if (body.contains("name") && name.is_null()) {
         // Back to the preset's own name.
-        if (r->preset.isEmpty()) return smp::failure(QStringLiteral("shop.bad_name"), QStringLiteral("Only a preset role has a name to go back to"));
+        if (r->preset.isEmpty())
+            return smp::failure(QStringLiteral("shop.bad_name"),
+                                QStringLiteral("Only a preset role has a name to go back to"));
         for (const smp::Preset& p : smp::kPresets)
             if (r->preset == QLatin1String(p.preset))
                 r->names = smp::labels(QString::fromUtf8(p.zh), QString::fromLatin1(p.en), QString::fromLatin1(p.ms));
         r->customName = false;
     } else if (body.contains("name")) {
-        if (!smp::namesOk(name, s.lang, 32)) return smp::failure(QStringLiteral("shop.bad_name"), QStringLiteral("The role needs a name"));
-        r->names = Json{{"zh", toStd(smp::text(name, "zh").trimmed())}, {"en", toStd(smp::text(name, "en").trimmed())},
+        if (!smp::namesOk(name, s.lang, 32))
+            return smp::failure(QStringLiteral("shop.bad_name"), QStringLiteral("The role needs a name"));
+        r->names = Json{{"zh", toStd(smp::text(name, "zh").trimmed())},
+                        {"en", toStd(smp::text(name, "en").trimmed())},
                         {"ms", toStd(smp::text(name, "ms").trimmed())}};
         r->customName = !r->preset.isEmpty();
     }
@@ -985,7 +1129,8 @@ SealedReply ShopManagePeer::roleWrite(const QString& path, const Json& body, con
     return SealedReply::success(Json{{"roleid", toStd(r->roleid)}, {"version", toStd(QString::number(r->version))}});
 }
 
-SealedReply ShopManagePeer::locationWrite(const QString& path, const Json& body, const QString& sn, Store& s, const Standing& my) {
+SealedReply ShopManagePeer::locationWrite(const QString& path, const Json& body, const QString& sn, Store& s,
+                                          const Standing& my) {
     const QString merchantid = s.merchantid;
     if (smp::locked(s)) return smp::lockedReply();
     QList<Json>& places = locations[merchantid];
@@ -998,7 +1143,8 @@ SealedReply ShopManagePeer::locationWrite(const QString& path, const Json& body,
         QStringList sortedIds = ids, sortedActive = active;
         sortedIds.sort();
         sortedActive.sort();
-        if (sortedIds != sortedActive) return smp::failure(QStringLiteral("shop.bad_order"), QStringLiteral("The order names other places"));
+        if (sortedIds != sortedActive)
+            return smp::failure(QStringLiteral("shop.bad_order"), QStringLiteral("The order names other places"));
         for (Json& l : places) l["seq"] = ids.indexOf(smp::text(l, "locationid")) + 1;
         log(merchantid, sn, logPlaces);
         return SealedReply::success(Json::object());
@@ -1011,14 +1157,16 @@ SealedReply ShopManagePeer::locationWrite(const QString& path, const Json& body,
         if (!l || version != QString::number(smp::number(*l, "version", 1))) return smp::conflict();
         qint64 active = 0;
         for (const Json& o : places) active += smp::number(o, "state", 1) != 0;
-        if (active <= 1) return smp::failure(QStringLiteral("shop.last_location"), QStringLiteral("A store keeps one place"));
+        if (active <= 1)
+            return smp::failure(QStringLiteral("shop.last_location"), QStringLiteral("A store keeps one place"));
         (*l)["state"] = 0;
         (*l)["version"] = smp::number(*l, "version", 1) + 1;
         log(merchantid, sn, logPlaces);
         return SealedReply::success(Json::object());
     }
     const bool fresh = !smp::realId(locationid);
-    if (fresh ? !my.can(QStringLiteral("settings")) : !my.canAt(locationid, QStringLiteral("settings"))) return smp::denied();
+    if (fresh ? !my.can(QStringLiteral("settings")) : !my.canAt(locationid, QStringLiteral("settings")))
+        return smp::denied();
     Json* held = fresh ? nullptr : location(merchantid, locationid);
     if (!fresh && (!held || version != QString::number(smp::number(*held, "version", 1)))) return smp::conflict();
     if (!smp::namesOk(body.value("name", Json()), s.lang, 64))
@@ -1043,7 +1191,8 @@ SealedReply ShopManagePeer::locationWrite(const QString& path, const Json& body,
                                      {"version", toStd(QString::number(smp::number(record, "version", 1)))}});
 }
 
-SealedReply ShopManagePeer::sectionWrite(const QString& path, const Json& body, const QString& sn, Store& s, const Standing& my) {
+SealedReply ShopManagePeer::sectionWrite(const QString& path, const Json& body, const QString& sn, Store& s,
+                                         const Standing& my) {
     const QString merchantid = s.merchantid;
     if (smp::locked(s)) return smp::lockedReply();
     if (!my.can(QStringLiteral("product"))) return smp::denied();
@@ -1054,15 +1203,18 @@ SealedReply ShopManagePeer::sectionWrite(const QString& path, const Json& body, 
         return nullptr;
     };
     if (path == QLatin1String("/shop/section/sort")) {
-        const QString parentid = smp::realId(smp::text(body, "parentid")) ? smp::text(body, "parentid") : QStringLiteral("0");
+        const QString parentid =
+            smp::realId(smp::text(body, "parentid")) ? smp::text(body, "parentid") : QStringLiteral("0");
         const QStringList ids = smp::strs(body.value("ids", Json::array()));
         QStringList under;
         for (const Json& sec : list)
-            if (smp::number(sec, "state", 1) != 0 && smp::text(sec, "parentid") == parentid) under << smp::text(sec, "sectionid");
+            if (smp::number(sec, "state", 1) != 0 && smp::text(sec, "parentid") == parentid)
+                under << smp::text(sec, "sectionid");
         QStringList a = ids, b = under;
         a.sort();
         b.sort();
-        if (a != b) return smp::failure(QStringLiteral("shop.bad_order"), QStringLiteral("The order names other sections"));
+        if (a != b)
+            return smp::failure(QStringLiteral("shop.bad_order"), QStringLiteral("The order names other sections"));
         for (Json& sec : list)
             if (ids.contains(smp::text(sec, "sectionid"))) sec["seq"] = ids.indexOf(smp::text(sec, "sectionid")) + 1;
         log(merchantid, sn, logSections);
@@ -1078,7 +1230,8 @@ SealedReply ShopManagePeer::sectionWrite(const QString& path, const Json& body, 
         log(merchantid, sn, logSections);
         return SealedReply::success(Json::object());
     }
-    const QString parentid = smp::realId(smp::text(body, "parentid")) ? smp::text(body, "parentid") : QStringLiteral("0");
+    const QString parentid =
+        smp::realId(smp::text(body, "parentid")) ? smp::text(body, "parentid") : QStringLiteral("0");
     // Two levels: a parent is a top-level section.
     if (smp::realId(parentid)) {
         const Json* parent = find(parentid);
@@ -1088,13 +1241,18 @@ SealedReply ShopManagePeer::sectionWrite(const QString& path, const Json& body, 
     if (!smp::namesOk(body.value("name", Json()), s.lang, 32))
         return smp::failure(QStringLiteral("shop.bad_name"), QStringLiteral("The section needs a name"));
     const Json name = body["name"];
-    const Json trimmed{{"zh", toStd(smp::text(name, "zh").trimmed())}, {"en", toStd(smp::text(name, "en").trimmed())},
+    const Json trimmed{{"zh", toStd(smp::text(name, "zh").trimmed())},
+                       {"en", toStd(smp::text(name, "en").trimmed())},
                        {"ms", toStd(smp::text(name, "ms").trimmed())}};
     if (!smp::realId(sectionid)) {
         const QString id = nextId();
         qint64 top = 0;
         for (const Json& o : list) top = std::max(top, smp::number(o, "seq"));
-        list.append(Json{{"sectionid", toStd(id)}, {"parentid", toStd(parentid)}, {"name", trimmed}, {"state", 1}, {"seq", top + 1}});
+        list.append(Json{{"sectionid", toStd(id)},
+                         {"parentid", toStd(parentid)},
+                         {"name", trimmed},
+                         {"state", 1},
+                         {"seq", top + 1}});
         log(merchantid, sn, logSections);
         return SealedReply::success(Json{{"sectionid", toStd(id)}});
     }
@@ -1106,11 +1264,14 @@ SealedReply ShopManagePeer::sectionWrite(const QString& path, const Json& body, 
     return SealedReply::success(Json{{"sectionid", toStd(sectionid)}});
 }
 
-SealedReply ShopManagePeer::hoursWrite(const QString& path, const Json& body, const QString& sn, Store& s, const Standing& my) {
+SealedReply ShopManagePeer::hoursWrite(const QString& path, const Json& body, const QString& sn, Store& s,
+                                       const Standing& my) {
     const QString merchantid = s.merchantid;
     if (smp::locked(s)) return smp::lockedReply();
-    const QString locationid = smp::realId(smp::text(body, "locationid")) ? smp::text(body, "locationid") : QStringLiteral("0");
-    if (!(smp::realId(locationid) ? my.canAt(locationid, QStringLiteral("settings")) : my.can(QStringLiteral("settings"))))
+    const QString locationid =
+        smp::realId(smp::text(body, "locationid")) ? smp::text(body, "locationid") : QStringLiteral("0");
+    if (!(smp::realId(locationid) ? my.canAt(locationid, QStringLiteral("settings"))
+                                  : my.can(QStringLiteral("settings"))))
         return smp::denied();
     if (smp::realId(locationid) && !location(merchantid, locationid))
         return smp::failure(QStringLiteral("shop.not_found"), QStringLiteral("No such place"));
@@ -1134,23 +1295,29 @@ SealedReply ShopManagePeer::hoursWrite(const QString& path, const Json& body, co
     QHash<qint64, QList<std::pair<qint64, qint64>>> days;
     for (const Json& seg : week) {
         const qint64 day = smp::number(seg, "d");
-        if (day < 1 || day > 7) return smp::failure(QStringLiteral("shop.bad_hours"), QStringLiteral("A weekday is 1 to 7"));
+        if (day < 1 || day > 7)
+            return smp::failure(QStringLiteral("shop.bad_hours"), QStringLiteral("A weekday is 1 to 7"));
         days[day].append({smp::number(seg, "s"), smp::number(seg, "e")});
     }
     for (auto it = days.cbegin(); it != days.cend(); ++it)
-        if (!smp::segsOk(*it)) return smp::failure(QStringLiteral("shop.bad_hours"), QStringLiteral("Overlapping or too many segments"));
+        if (!smp::segsOk(*it))
+            return smp::failure(QStringLiteral("shop.bad_hours"), QStringLiteral("Overlapping or too many segments"));
     // Sunday's night runs into Monday.
     for (qint64 day = 1; day <= 7; ++day) {
         const qint64 before = day == 1 ? 7 : day - 1;
         for (const auto& [ps, pe] : days.value(before))
             if (pe > 1440)
                 for (const auto& [s0, e0] : days.value(day))
-                    if (s0 < pe - 1440) return smp::failure(QStringLiteral("shop.bad_hours"), QStringLiteral("The night before runs into this day"));
+                    if (s0 < pe - 1440)
+                        return smp::failure(QStringLiteral("shop.bad_hours"),
+                                            QStringLiteral("The night before runs into this day"));
     }
-    if (exc.is_array() && exc.size() > 60) return smp::failure(QStringLiteral("shop.bad_hours"), QStringLiteral("At most 60 dated exceptions"));
+    if (exc.is_array() && exc.size() > 60)
+        return smp::failure(QStringLiteral("shop.bad_hours"), QStringLiteral("At most 60 dated exceptions"));
     for (const Json& e : exc) {
         QList<std::pair<qint64, qint64>> segs;
-        for (const Json& seg : e.value("seg", Json::array())) segs.append({smp::number(seg, "s"), smp::number(seg, "e")});
+        for (const Json& seg : e.value("seg", Json::array()))
+            segs.append({smp::number(seg, "s"), smp::number(seg, "e")});
         if (!smp::segsOk(segs) || !QDate::fromString(smp::text(e, "date"), QStringLiteral("yyyy-MM-dd")).isValid())
             return smp::failure(QStringLiteral("shop.bad_hours"), QStringLiteral("A dated exception is not valid"));
     }
@@ -1166,7 +1333,8 @@ SealedReply ShopManagePeer::hoursWrite(const QString& path, const Json& body, co
 SealedReply ShopManagePeer::visibilityWrite(const Json& body, const QString& sn, Store& s, const Standing& my) {
     const QString merchantid = s.merchantid;
     if (smp::locked(s)) return smp::lockedReply();
-    if (s.kind == 2) return smp::failure(QStringLiteral("shop.vis_locked"), QStringLiteral("A group's store follows its group"));
+    if (s.kind == 2)
+        return smp::failure(QStringLiteral("shop.vis_locked"), QStringLiteral("A group's store follows its group"));
     const qint64 scope = smp::number(body, "scope");
     const QString eid = smp::text(body, "eid");
     const bool place = scope == 2 && smp::realId(eid);
@@ -1182,7 +1350,8 @@ SealedReply ShopManagePeer::visibilityWrite(const Json& body, const QString& sn,
     for (const QString& a : v.accounts)
         if (accountExists && !accountExists(a)) bad << a;
     if (!bad.isEmpty()) {
-        SealedReply refused = smp::failure(QStringLiteral("shop.vis_bad_account"), QStringLiteral("Some accounts cannot be found"));
+        SealedReply refused =
+            smp::failure(QStringLiteral("shop.vis_bad_account"), QStringLiteral("Some accounts cannot be found"));
         refused.map["value"] = Json{{"accounts", smp::texts(bad)}};
         return refused;
     }
@@ -1192,17 +1361,20 @@ SealedReply ShopManagePeer::visibilityWrite(const Json& body, const QString& sn,
     return SealedReply::success(Json::object());
 }
 
-SealedReply ShopManagePeer::storeWrite(const QString& path, const Json& body, const QString& sn, Store& s, const Standing& my) {
+SealedReply ShopManagePeer::storeWrite(const QString& path, const Json& body, const QString& sn, Store& s,
+                                       const Standing& my) {
     const QString merchantid = s.merchantid;
     const QString version = smp::text(body, "version");
     if (path == QLatin1String("/shop/manage/save")) {
         if (!my.can(QStringLiteral("settings"))) return smp::denied();
         if (smp::locked(s)) return smp::lockedReply();
         if (version != QString::number(s.version)) return smp::conflict();
-        if (body.contains("name") && !smp::namesOk(body["name"], smp::text(body, "lang").isEmpty() ? s.lang : smp::text(body, "lang"), 64))
+        if (body.contains("name") &&
+            !smp::namesOk(body["name"], smp::text(body, "lang").isEmpty() ? s.lang : smp::text(body, "lang"), 64))
             return smp::failure(QStringLiteral("shop.bad_name"), QStringLiteral("The store needs a name"));
         if (body.contains("currency") && s.currencyLocked && smp::text(body, "currency") != s.currency)
-            return smp::failure(QStringLiteral("shop.currency_locked"), QStringLiteral("The currency can no longer change"));
+            return smp::failure(QStringLiteral("shop.currency_locked"),
+                                QStringLiteral("The currency can no longer change"));
         if (body.contains("name")) s.name = body["name"];
         if (body.contains("intro")) s.intro = body["intro"];
         if (body.contains("logo")) s.logo = smp::text(body, "logo");
@@ -1224,7 +1396,8 @@ SealedReply ShopManagePeer::storeWrite(const QString& path, const Json& body, co
         if (smp::locked(s)) return smp::lockedReply();
         if (version != QString::number(s.version)) return smp::conflict();
         const qint64 state = smp::number(body, "state");
-        if (state != 1 && state != 2) return smp::failure(QStringLiteral("shop.bad_state"), QStringLiteral("Open or paused only"));
+        if (state != 1 && state != 2)
+            return smp::failure(QStringLiteral("shop.bad_state"), QStringLiteral("Open or paused only"));
         s.state = state;
         s.version += 1;
         log(merchantid, sn, logState);
@@ -1232,7 +1405,8 @@ SealedReply ShopManagePeer::storeWrite(const QString& path, const Json& body, co
     }
     if (path == QLatin1String("/shop/transfer/cancel")) {
         if (!my.owner) return smp::denied();
-        if (!s.transfer) return smp::failure(QStringLiteral("shop.transfer_gone"), QStringLiteral("No transfer to cancel"));
+        if (!s.transfer)
+            return smp::failure(QStringLiteral("shop.transfer_gone"), QStringLiteral("No transfer to cancel"));
         s.transfer.reset();
         log(merchantid, sn, logTransfer);
         return SealedReply::success(Json::object());
@@ -1254,7 +1428,9 @@ SealedReply ShopManagePeer::storeWrite(const QString& path, const Json& body, co
         if (smp::locked(s)) return smp::lockedReply();
         if (version != QString::number(s.version)) return smp::conflict();
         const QString line = smp::text(body, "lineid");
-        if (line != QLatin1String("8801")) return smp::failure(QStringLiteral("shop.entity_not_allowed"), QStringLiteral("That entity cannot run a store"));
+        if (line != QLatin1String("8801"))
+            return smp::failure(QStringLiteral("shop.entity_not_allowed"),
+                                QStringLiteral("That entity cannot run a store"));
         return stepUp(path, body, sn, [this, merchantid, sn, line] {
             Store* st = store(merchantid);
             st->entityLine = line;
@@ -1269,9 +1445,12 @@ SealedReply ShopManagePeer::storeWrite(const QString& path, const Json& body, co
     }
     if (path == QLatin1String("/shop/transfer/start")) {
         if (smp::locked(s)) return smp::lockedReply();
-        if (s.transfer) return smp::failure(QStringLiteral("shop.transfer_pending"), QStringLiteral("A transfer is already waiting"));
+        if (s.transfer)
+            return smp::failure(QStringLiteral("shop.transfer_pending"),
+                                QStringLiteral("A transfer is already waiting"));
         const QString to = smp::text(body, "to_sn").trimmed();
-        if (to == sn) return smp::failure(QStringLiteral("shop.transfer_self"), QStringLiteral("You own this store already"));
+        if (to == sn)
+            return smp::failure(QStringLiteral("shop.transfer_self"), QStringLiteral("You own this store already"));
         if (to.isEmpty() || (accountExists && !accountExists(to)))
             return smp::failure(QStringLiteral("shop.user_not_found"), QStringLiteral("No such account"));
         const bool keep = body.value("keep_me", false) == true;
@@ -1314,7 +1493,8 @@ SealedReply ShopManagePeer::stepUp(const QString& path, const Json& body, const 
 
 void ShopManagePeer::install(TestPeer& api) {
     for (const QString& path : paths())
-        api.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const SealedCall& call) { return answer(path, call); });
+        api.onSealedCall(QStringLiteral("/api/v1") + path,
+                         [this, path](const SealedCall& call) { return answer(path, call); });
 }
 
 }  // namespace zk::peer

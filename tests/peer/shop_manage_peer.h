@@ -53,8 +53,8 @@ public:
     struct Store {
         QString merchantid;
         QString ownerSn;
-        qint64 kind = 1;  // 1 personal, 2 a chat group's, 3 official
-        Json name = Json::object();   // {"zh", "en", "ms"}
+        qint64 kind = 1;             // 1 personal, 2 a chat group's, 3 official
+        Json name = Json::object();  // {"zh", "en", "ms"}
         Json intro = Json::object();
         QString logo, cover;
         QString lang = QStringLiteral("en");
@@ -83,15 +83,15 @@ public:
         QString userid;  // the account's serial number doubles as its id here
         QString name;
         QString locationid = QStringLiteral("0");  // "0": the whole store
-        QStringList roles;                          // role ids
-        qint64 state = 2;                           // 1 invited, 2 working
+        QStringList roles;                         // role ids
+        qint64 state = 2;                          // 1 invited, 2 working
         qint64 expireMs = 0;
         QString inviterSn;
     };
     struct Role {
         QString merchantid;
         QString roleid;
-        QString preset;  // "" for a store's own role
+        QString preset;               // "" for a store's own role
         Json names = Json::object();  // {"zh", "en", "ms"}; the preset's own names until renamed
         bool customName = false;
         QStringList perms;
@@ -129,8 +129,7 @@ public:
 
     // Directly, as the server would have it after the fact.
     void addStaff(const QString& merchantid, const QString& sn, const QString& name,
-                  const QString& locationid = QStringLiteral("0"), const QStringList& roleids = {},
-                  qint64 state = 2);
+                  const QString& locationid = QStringLiteral("0"), const QStringList& roleids = {}, qint64 state = 2);
     // An invitation to the demo store as staff of the whole store, with a cashier's role.
     void inviteToDemo(const QString& sn, const QString& name);
     void dropMember(const QString& merchantid, const QString& sn);
@@ -184,8 +183,18 @@ public:
 
     // Operation log actions this peer writes.
     enum Action : qint64 {
-        logProfile = 1, logState = 2, logStaff = 3, logRoles = 4, logPlaces = 5, logSections = 6,
-        logHours = 7, logVisibility = 8, logTransfer = 9, logEntity = 10, logClose = 11, logOpen = 12,
+        logProfile = 1,
+        logState = 2,
+        logStaff = 3,
+        logRoles = 4,
+        logPlaces = 5,
+        logSections = 6,
+        logHours = 7,
+        logVisibility = 8,
+        logTransfer = 9,
+        logEntity = 10,
+        logClose = 11,
+        logOpen = 12,
     };
 
 private:

@@ -5,7 +5,9 @@
 
 namespace zk {
 
-const QStringList& shopPermCodes() { return ShopMy::allPerms(); }
+const QStringList& shopPermCodes() {
+    return ShopMy::allPerms();
+}
 
 bool shopPermOwnerOnly(const QString& code) {
     return code == QLatin1String("staff") || code == QLatin1String("withdraw");

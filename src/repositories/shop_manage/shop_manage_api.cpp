@@ -93,15 +93,22 @@ void showByToastRule(const Result& r) {
     if (shouldToast(r)) SnackbarUtil::show(r);
 }
 
-QCoro::Task<std::optional<Result>> noVerify(QString, Json) { co_return std::nullopt; }
-QCoro::Task<std::optional<ShopImageFile>> noPick() { co_return std::nullopt; }
-QCoro::Task<std::optional<QString>> noUpload(ShopImageFile) { co_return std::nullopt; }
+QCoro::Task<std::optional<Result>> noVerify(QString, Json) {
+    co_return std::nullopt;
+}
+QCoro::Task<std::optional<ShopImageFile>> noPick() {
+    co_return std::nullopt;
+}
+QCoro::Task<std::optional<QString>> noUpload(ShopImageFile) {
+    co_return std::nullopt;
+}
 
 }  // namespace shop_manage_api_detail
 
 namespace d = shop_manage_api_detail;
 
-ShopManageApi::ShopManageApi(Post post, Show show) : ShopManageApi(Functions{std::move(post), {}, {}, {}, std::move(show)}) {}
+ShopManageApi::ShopManageApi(Post post, Show show)
+    : ShopManageApi(Functions{std::move(post), {}, {}, {}, std::move(show)}) {}
 
 ShopManageApi::ShopManageApi(Functions functions) : m_f(std::move(functions)) {
     if (!m_f.show) m_f.show = &d::showByToastRule;
@@ -306,7 +313,8 @@ QCoro::Task<Result> ShopManageApi::invite(QString merchantid, QString sn, QStrin
 
 QCoro::Task<Result> ShopManageApi::updateStaff(QString merchantid, QString userid, QString locationid,
                                                QStringList roleids) {
-    return write(QStringLiteral("/shop/staff/update"), d::staffWriteBody(merchantid, "userid", userid, locationid, roleids));
+    return write(QStringLiteral("/shop/staff/update"),
+                 d::staffWriteBody(merchantid, "userid", userid, locationid, roleids));
 }
 
 QCoro::Task<Result> ShopManageApi::removeStaff(QString merchantid, QString userid) {
@@ -322,10 +330,12 @@ QCoro::Task<Result> ShopManageApi::sortLocations(QString merchantid, QStringList
 }
 
 QCoro::Task<Result> ShopManageApi::deleteLocation(QString merchantid, QString locationid, QString version) {
-    return write(QStringLiteral("/shop/location/delete"), d::versionedBody(merchantid, "locationid", locationid, version));
+    return write(QStringLiteral("/shop/location/delete"),
+                 d::versionedBody(merchantid, "locationid", locationid, version));
 }
 
-QCoro::Task<Result> ShopManageApi::saveSection(QString merchantid, QString sectionid, QString parentid, ShopLabels name) {
+QCoro::Task<Result> ShopManageApi::saveSection(QString merchantid, QString sectionid, QString parentid,
+                                               ShopLabels name) {
     return write(QStringLiteral("/shop/section/save"), d::sectionBody(merchantid, sectionid, parentid, name));
 }
 
@@ -361,12 +371,14 @@ QCoro::Task<Result> ShopManageApi::saveLocation(Json body) {
 
 QCoro::Task<Result> ShopManageApi::saveRole(QString merchantid, QString roleid, QString version, QStringList perms,
                                             std::optional<ShopLabels> name, bool resetName) {
-    return writeVersioned(QStringLiteral("/shop/role/save"), roleBody(merchantid, roleid, version, perms, name, resetName));
+    return writeVersioned(QStringLiteral("/shop/role/save"),
+                          roleBody(merchantid, roleid, version, perms, name, resetName));
 }
 
 QCoro::Task<Result> ShopManageApi::saveHours(QString merchantid, QString locationid, QString version, ShopHours hours,
                                              bool follow) {
-    return writeVersioned(QStringLiteral("/shop/hours/save"), hoursBody(merchantid, locationid, version, hours, follow));
+    return writeVersioned(QStringLiteral("/shop/hours/save"),
+                          hoursBody(merchantid, locationid, version, hours, follow));
 }
 
 QCoro::Task<std::optional<Result>> ShopManageApi::close(QString merchantid, QString version) {
@@ -383,7 +395,9 @@ QCoro::Task<std::optional<Result>> ShopManageApi::startTransfer(QString merchant
     return stepUp(QStringLiteral("/shop/transfer/start"), d::transferBody(merchantid, toSn, keepMe));
 }
 
-QCoro::Task<std::optional<ShopImageFile>> ShopManageApi::pickImage() { return m_f.pickImage(); }
+QCoro::Task<std::optional<ShopImageFile>> ShopManageApi::pickImage() {
+    return m_f.pickImage();
+}
 
 QCoro::Task<std::optional<QString>> ShopManageApi::uploadImage(ShopImageFile file) {
     return m_f.uploadImage(std::move(file));

@@ -4,6 +4,8 @@
 
 namespace zk {
 
-QString shopIdemKey() { return QString::fromLatin1(keybytes::random(16).toHex()); }
+QString shopIdemKey() {
+    return QString::fromLatin1(keybytes::random(16).toHex());
+}
 
 }  // namespace zk

@@ -20,9 +20,9 @@ namespace zk {
 class StepUpVerifier;
 
 struct ShopStepUpArgs {
-    StepUpBegin begin;         // the first post; silent, its plain failure is toasted here
+    StepUpBegin begin;                   // the first post; silent, its plain failure is toasted here
     StepUpVerifier* verifier = nullptr;  // the window's dialog; null: no dialog
-    StepUpOpen open;           // opens the dialog instead of the verifier (tests)
+    StepUpOpen open;                     // opens the dialog instead of the verifier (tests)
 };
 
 // The final reply as a success, the failure that ended it, "shop.uncertain",

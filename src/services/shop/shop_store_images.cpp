@@ -9,7 +9,7 @@ namespace zk {
 
 QString ShopStoreImages::contentTypeOf(const QString& name) {
     return name.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ? QStringLiteral("image/png")
-                                                                      : QStringLiteral("image/jpeg");
+                                                                     : QStringLiteral("image/jpeg");
 }
 
 QCoro::Task<std::optional<ShopImageFile>> ShopStoreImages::pick(FilePickSource* picker) {

@@ -98,7 +98,8 @@ TEST(ShopPermsTest, TheFallbackCatalogueAndTheOrderOfARolesCodes) {
     EXPECT_EQ(checked, (QStringList{"withdraw", "finance"}));
     EXPECT_TRUE(shopPermsUncheck(checked, "finance", fallback).isEmpty());
     // Built-in codes in their fixed order, then the others as the set had them.
-    EXPECT_EQ(shopPermsOrdered({"staff", "tips", "product", "alpha"}), (QStringList{"product", "staff", "tips", "alpha"}));
+    EXPECT_EQ(shopPermsOrdered({"staff", "tips", "product", "alpha"}),
+              (QStringList{"product", "staff", "tips", "alpha"}));
 }
 
 }  // namespace zk::shop_perms_test

@@ -34,28 +34,28 @@ struct ManageScripted {
     QList<Posted> verified;
     Result next = reply("system.success", Json::object(), 1);
     std::optional<Result> verifyAnswer;
-    ShopManageApi api{ShopManageApi::Functions{
-        [this](QString path, Json body, bool silent) -> QCoro::Task<Result> {
-            posted.append({path, body, silent});
-            Result answer = next;  // the task's return moves what it is given
-            co_return answer;
-        },
-        [this](QString path, Json body) -> QCoro::Task<std::optional<Result>> {
-            verified.append({path, body, true});
-            std::optional<Result> answer = verifyAnswer;
-            co_return answer;
-        },
-        {},
-        {},
-        [this](const Result& r) { shown.append(r); }}};
+    ShopManageApi api{ShopManageApi::Functions{[this](QString path, Json body, bool silent) -> QCoro::Task<Result> {
+                                                   posted.append({path, body, silent});
+                                                   Result answer = next;  // the task's return moves what it is given
+                                                   co_return answer;
+                                               },
+                                               [this](QString path, Json body) -> QCoro::Task<std::optional<Result>> {
+                                                   verified.append({path, body, true});
+                                                   std::optional<Result> answer = verifyAnswer;
+                                                   co_return answer;
+                                               },
+                                               {},
+                                               {},
+                                               [this](const Result& r) { shown.append(r); }}};
 
-    void answer(const char* key, Json value = Json::object(), int state = -1) { next = reply(key, std::move(value), state); }
+    void answer(const char* key, Json value = Json::object(), int state = -1) {
+        next = reply(key, std::move(value), state);
+    }
     void succeed(Json value) { answer("system.success", std::move(value), 1); }
     const Posted& last() const { return posted.last(); }
 };
 
 }  // namespace shop_manage_api_test_detail
-
 
 TEST(ShopManageApiTest, EveryBodyInTheServersKeyOrder) {
     shop_manage_api_test_detail::ManageScripted s;
@@ -74,28 +74,35 @@ TEST(ShopManageApiTest, EveryBodyInTheServersKeyOrder) {
         {[&] { await(s.api.staff("7", "")); }, "/shop/staff/list", R"({"merchantid":"7"})", true},
         {[&] { await(s.api.staff("7", "3")); }, "/shop/staff/list", R"({"merchantid":"7","locationid":"3"})", true},
         {[&] { await(s.api.hours("7", "3")); }, "/shop/hours/get", R"({"merchantid":"7","locationid":"3"})", true},
-        {[&] { await(s.api.visibility("7", 2, "3")); }, "/shop/visibility/get", R"({"merchantid":"7","scope":2,"eid":"3"})",
-         true},
+        {[&] { await(s.api.visibility("7", 2, "3")); }, "/shop/visibility/get",
+         R"({"merchantid":"7","scope":2,"eid":"3"})", true},
         {[&] { await(s.api.oplog("7", "", "")); }, "/shop/oplog/list",
          R"({"merchantid":"7","before":"","limit":50,"actor_sn":"","action":0})", true},
         {[&] { await(s.api.oplog("7", "610", "990050")); }, "/shop/oplog/list",
          R"({"merchantid":"7","before":"990050","limit":50,"actor_sn":"610","action":0})", true},
-        {[&] { await(s.api.invite("7", " 61000002 ", "3", {"11", "12"})); }, "/shop/staff/invite",
-         R"({"merchantid":"7","sn":"61000002","locationid":"3","roles":["11","12"]})", false},
+        {[&] {
+             await(s.api.invite("7", " 61000002 ", "3", {"11", "12"}));
+         },
+         "/shop/staff/invite", R"({"merchantid":"7","sn":"61000002","locationid":"3","roles":["11","12"]})", false},
         {[&] { await(s.api.updateStaff("7", "61000002", "0", {})); }, "/shop/staff/update",
          R"({"merchantid":"7","userid":"61000002","locationid":"0","roles":[]})", false},
         {[&] { await(s.api.removeStaff("7", "61000002")); }, "/shop/staff/remove",
          R"({"merchantid":"7","userid":"61000002"})", false},
         {[&] { await(s.api.deleteRole("7", "11", "4")); }, "/shop/role/delete",
          R"({"merchantid":"7","roleid":"11","version":"4"})", false},
-        {[&] { await(s.api.sortLocations("7", {"3", "1"})); }, "/shop/location/sort",
-         R"({"merchantid":"7","ids":["3","1"]})", false},
+        {[&] {
+             await(s.api.sortLocations("7", {"3", "1"}));
+         },
+         "/shop/location/sort", R"({"merchantid":"7","ids":["3","1"]})", false},
         {[&] { await(s.api.deleteLocation("7", "3", "2")); }, "/shop/location/delete",
          R"({"merchantid":"7","locationid":"3","version":"2"})", false},
         {[&] { await(s.api.saveSection("7", "0", "501", name)); }, "/shop/section/save",
-         R"({"merchantid":"7","sectionid":"0","parentid":"501","name":{"zh":"","en":"Desk","ms":""},"state":1})", false},
-        {[&] { await(s.api.sortSections("7", "0", {"502", "501"})); }, "/shop/section/sort",
-         R"({"merchantid":"7","parentid":"0","ids":["502","501"]})", false},
+         R"({"merchantid":"7","sectionid":"0","parentid":"501","name":{"zh":"","en":"Desk","ms":""},"state":1})",
+         false},
+        {[&] {
+             await(s.api.sortSections("7", "0", {"502", "501"}));
+         },
+         "/shop/section/sort", R"({"merchantid":"7","parentid":"0","ids":["502","501"]})", false},
         {[&] { await(s.api.deleteSection("7", "501")); }, "/shop/section/delete",
          R"({"merchantid":"7","sectionid":"501"})", false},
         {[&] { await(s.api.rest("7", "0", 1700000000000)); }, "/shop/hours/rest",
@@ -106,8 +113,8 @@ TEST(ShopManageApiTest, EveryBodyInTheServersKeyOrder) {
         {[&] { await(s.api.acceptTransfer("7")); }, "/shop/transfer/accept", R"({"merchantid":"7"})", false},
         {[&] { await(s.api.declineTransfer("7")); }, "/shop/transfer/decline", R"({"merchantid":"7"})", false},
         {[&] { await(s.api.cancelTransfer("7")); }, "/shop/transfer/cancel", R"({"merchantid":"7"})", false},
-        {[&] { await(s.api.setState("7", "5", 2)); }, "/shop/manage/state", R"({"merchantid":"7","version":"5","state":2})",
-         true},
+        {[&] { await(s.api.setState("7", "5", 2)); }, "/shop/manage/state",
+         R"({"merchantid":"7","version":"5","state":2})", true},
         {[&] { await(s.api.saveHours("7", "3", "9", week, false)); }, "/shop/hours/save",
          R"({"merchantid":"7","locationid":"3","version":"9","follow":false,"week":[{"d":1,"s":540,"e":1080}],"exc":[{"date":"2025-01-01","seg":[]}]})",
          true},
@@ -115,7 +122,10 @@ TEST(ShopManageApiTest, EveryBodyInTheServersKeyOrder) {
         {[&] { await(s.api.saveHours("7", "3", "9", week, true)); }, "/shop/hours/save",
          R"({"merchantid":"7","locationid":"3","version":"9","follow":true,"week":[],"exc":[]})", true},
         // Codes outside the sixteen go after them in the set's own order.
-        {[&] { await(s.api.saveRole("7", "0", "", {"staff", "tips", "product"}, std::nullopt, false)); }, "/shop/role/save",
+        {[&] {
+             await(s.api.saveRole("7", "0", "", {"staff", "tips", "product"}, std::nullopt, false));
+         },
+         "/shop/role/save",
          R"({"merchantid":"7","roleid":"0","version":"","perms":["product","staff","tips"],"state":1})", true},
         // A reset sends a null name even beside a given one.
         {[&] { await(s.api.saveRole("7", "11", "3", {}, name, true)); }, "/shop/role/save",
@@ -124,10 +134,14 @@ TEST(ShopManageApiTest, EveryBodyInTheServersKeyOrder) {
          R"({"merchantid":"7","roleid":"11","version":"3","name":{"zh":"","en":"Desk","ms":""},"perms":["order"],"state":1})",
          true},
         // Open to everyone keeps no audience, whatever was passed.
-        {[&] { await(s.api.saveVisibility("7", 1, "7", 0, {"610"}, {"g1"}, {ShopVisTier{1, 2, 3}})); },
+        {[&] {
+             await(s.api.saveVisibility("7", 1, "7", 0, {"610"}, {"g1"}, {ShopVisTier{1, 2, 3}}));
+         },
          "/shop/visibility/save",
          R"({"merchantid":"7","scope":1,"eid":"7","vis":0,"accounts":[],"groups":[],"tiers":[]})", false},
-        {[&] { await(s.api.saveVisibility("7", 1, "7", 1, {"610"}, {"g1"}, {ShopVisTier{1, 2, 3}})); },
+        {[&] {
+             await(s.api.saveVisibility("7", 1, "7", 1, {"610"}, {"g1"}, {ShopVisTier{1, 2, 3}}));
+         },
          "/shop/visibility/save",
          R"({"merchantid":"7","scope":1,"eid":"7","vis":1,"accounts":["610"],"groups":["g1"],"tiers":[{"type":1,"rank_min":2,"rank_max":3}]})",
          false},
@@ -198,8 +212,9 @@ TEST(ShopManageApiTest, ReadsThrowVersionedSavesShowAllButConflictsAndWritesLeav
 
 TEST(ShopManageApiTest, ListRepliesReadLeniently) {
     shop_manage_api_test_detail::ManageScripted s;
-    for (const Json& value : {Json::object(), Json{{"roles", "x"}, {"perms", 3}, {"locations", nullptr}, {"sections", Json::object()}},
-                              Json("not a map")}) {
+    for (const Json& value :
+         {Json::object(), Json{{"roles", "x"}, {"perms", 3}, {"locations", nullptr}, {"sections", Json::object()}},
+          Json("not a map")}) {
         s.succeed(value);
         EXPECT_TRUE(await(s.api.roles("7")).isEmpty());
         EXPECT_TRUE(await(s.api.permCatalog("7")).isEmpty());
@@ -265,12 +280,11 @@ TEST(ShopResidentTest, ZonesFreshnessFeatureOffAndChanges) {
 namespace shop_manage_api_test_detail {
 
 Result planReply() {
-    return Result::fromMapWithRawData(
-        Json{{"state", -1},
-             {"key", "verify.required"},
-             {"message", "verify"},
-             {"value", Json{{"sn", "61000001"}, {"trusted", false}}}},
-        std::nullopt);
+    return Result::fromMapWithRawData(Json{{"state", -1},
+                                           {"key", "verify.required"},
+                                           {"message", "verify"},
+                                           {"value", Json{{"sn", "61000001"}, {"trusted", false}}}},
+                                      std::nullopt);
 }
 
 // A dialog that posts its last step (or not) and closes without an outcome.

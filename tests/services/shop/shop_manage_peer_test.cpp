@@ -58,7 +58,9 @@ protected:
 
     ShopManageApi makeApi() {
         ShopManageApi::Functions f;
-        f.post = [this](QString path, Json body, bool silent) { return post(std::move(path), std::move(body), silent); };
+        f.post = [this](QString path, Json body, bool silent) {
+            return post(std::move(path), std::move(body), silent);
+        };
         f.verify = [this](QString path, Json body) {
             ShopStepUpArgs args;
             args.begin = [this](QString p, Json b) { return post(std::move(p), std::move(b), true); };
@@ -103,16 +105,23 @@ TEST_F(ShopManagePeerTest, TheServerReceivesEachBodyInItsKeyOrderWithPlatformLas
     const Case cases[] = {
         {[&] { return await(api.invite(kStore, " 61000005 ", "2", {cashier})); }, "/shop/staff/invite",
          R"({"merchantid":"1001","sn":"61000005","locationid":"2","roles":["%1"],"platform":"linux"})"},
-        {[&] { return await(api.saveRole(kStore, "0", "", {"promo", "order"}, ShopLabels(QMap<QString, QString>{{"en", "Night"}}), false)); },
+        {[&] {
+             return await(api.saveRole(kStore, "0", "", {"promo", "order"},
+                                       ShopLabels(QMap<QString, QString>{{"en", "Night"}}), false));
+         },
          "/shop/role/save",
          R"({"merchantid":"1001","roleid":"0","version":"","name":{"zh":"","en":"Night","ms":""},"perms":["order","promo"],"state":1,"platform":"linux"})"},
         {[&] { return await(api.saveHours(kStore, "0", hours.version, hours, false)); }, "/shop/hours/save",
          R"({"merchantid":"1001","locationid":"0","version":"%2","follow":false,"week":[{"d":7,"s":1200,"e":1560}],"exc":[],"platform":"linux"})"},
-        {[&] { return await(api.saveVisibility(kStore, 1, kStore, 1, {"61000005"}, {}, {ShopVisTier{2, 0, 0}})); },
+        {[&] {
+             return await(api.saveVisibility(kStore, 1, kStore, 1, {"61000005"}, {}, {ShopVisTier{2, 0, 0}}));
+         },
          "/shop/visibility/save",
          R"({"merchantid":"1001","scope":1,"eid":"1001","vis":1,"accounts":["61000005"],"groups":[],"tiers":[{"type":2,"rank_min":0,"rank_max":0}],"platform":"linux"})"},
-        {[&] { return await(api.sortLocations(kStore, {"4", "3", "2", "1"})); }, "/shop/location/sort",
-         R"({"merchantid":"1001","ids":["4","3","2","1"],"platform":"linux"})"},
+        {[&] {
+             return await(api.sortLocations(kStore, {"4", "3", "2", "1"}));
+         },
+         "/shop/location/sort", R"({"merchantid":"1001","ids":["4","3","2","1"],"platform":"linux"})"},
     };
     for (const Case& c : cases) {
         const Result r = c.call();
@@ -150,12 +159,18 @@ TEST_F(ShopManagePeerTest, TheServerRefusesWhatThePagesOnlyHide) {
         // Only "stock" at one place: no staff, no settings anywhere.
         {"62000001", [&] { return await(api.invite(kStore, "61000009", "2", {keeper})); }, "shop.no_permission"},
         {"62000001", [&] { return await(api.setState(kStore, "1", 2)); }, "shop.no_permission"},
-        {"62000001", [&] { return await(api.saveSection(kStore, "0", "0", ShopLabels(QMap<QString, QString>{{"en", "X"}}))); },
+        {"62000001",
+         [&] {
+             return await(api.saveSection(kStore, "0", "0", ShopLabels(QMap<QString, QString>{{"en", "X"}})));
+         },
          "shop.no_permission"},
         // Store-wide "staff" still never hands on "withdraw".
         {"62000002", [&] { return await(api.invite(kStore, "61000009", "0", {payout})); }, "shop.perm_denied"},
-        {"62000002", [&] { return await(api.saveRole(kStore, "0", "", {"withdraw", "finance"},
-                                                     ShopLabels(QMap<QString, QString>{{"en", "Pay"}}), false)); },
+        {"62000002",
+         [&] {
+             return await(api.saveRole(kStore, "0", "", {"withdraw", "finance"},
+                                       ShopLabels(QMap<QString, QString>{{"en", "Pay"}}), false));
+         },
          "shop.perm_denied"},
         // "finance" held at place 3 only: givable there, not store-wide.
         {"62000003", [&] { return await(api.invite(kStore, "61000010", "3", {books})); }, "system.success"},
@@ -163,10 +178,10 @@ TEST_F(ShopManagePeerTest, TheServerRefusesWhatThePagesOnlyHide) {
         {"62000003", [&] { return await(api.invite(kStore, "61000012", "2", {books})); }, "shop.no_permission"},
         {"62000002", [&] { return await(api.invite(kStore, "61000013", "0", {books})); }, "shop.perm_denied"},
         // The owner grants everything.
-        {shop_manage_peer_test_detail::StorePeer::kOwner, [&] { return await(api.invite(kStore, "61000014", "0", {payout})); },
-         "system.success"},
-        {shop_manage_peer_test_detail::StorePeer::kOwner, [&] { return await(api.invite(kStore, "61000014", "0", {})); },
-         "shop.staff_exists"},
+        {shop_manage_peer_test_detail::StorePeer::kOwner,
+         [&] { return await(api.invite(kStore, "61000014", "0", {payout})); }, "system.success"},
+        {shop_manage_peer_test_detail::StorePeer::kOwner,
+         [&] { return await(api.invite(kStore, "61000014", "0", {})); }, "shop.staff_exists"},
         {shop_manage_peer_test_detail::StorePeer::kOwner, [&] { return await(api.invite(kStore, "99", "0", {})); },
          "shop.user_not_found"},
     };
@@ -181,8 +196,10 @@ TEST_F(ShopManagePeerTest, TheServerRefusesWhatThePagesOnlyHide) {
     // At most 30 roles.
     while (await(api.roles(kStore)).size() < peer::ShopManagePeer::kRolesMax)
         shop.manage.addRole(kStore, "Filler", {"order"});
-    EXPECT_EQ(await(api.saveRole(kStore, "0", "", {"order"}, ShopLabels(QMap<QString, QString>{{"en", "One more"}}), false)).key(),
-              "shop.role_full");
+    EXPECT_EQ(
+        await(api.saveRole(kStore, "0", "", {"order"}, ShopLabels(QMap<QString, QString>{{"en", "One more"}}), false))
+            .key(),
+        "shop.role_full");
     // A locked store takes no save, and says so through the versioned call's own toast.
     shown.clear();
     shop.manage.store(kStore)->state = 4;
@@ -205,7 +222,8 @@ TEST_F(ShopManagePeerTest, AnotherManagersSaveMakesAStaleVersionAConflictNobodyT
 
     const ShopRole role = await(api.roles(kStore)).first();
     ASSERT_TRUE(shop.manage.anotherManagerDeletesRole(kStore, role.roleid));
-    EXPECT_EQ(await(api.saveRole(kStore, role.roleid, role.version, role.perms, std::nullopt, true)).key(), "shop.conflict");
+    EXPECT_EQ(await(api.saveRole(kStore, role.roleid, role.version, role.perms, std::nullopt, true)).key(),
+              "shop.conflict");
 
     const ShopHours hours = await(api.hours(kStore, "0"));
     ASSERT_TRUE(shop.manage.anotherManagerSavesHours(kStore, "0"));
@@ -227,7 +245,8 @@ TEST_F(ShopManagePeerTest, ALastStepWhoseReplyNeverCameIsUncertainYetTookEffect)
     // It went through: the store is closed and listed so.
     EXPECT_EQ(await(api.manage(kStore)).state, 0);
     const ShopMine mine = await(api.mine());
-    EXPECT_TRUE(std::any_of(mine.closed.begin(), mine.closed.end(), [](const ShopMineItem& i) { return i.merchantid == kStore; }));
+    EXPECT_TRUE(std::any_of(mine.closed.begin(), mine.closed.end(),
+                            [](const ShopMineItem& i) { return i.merchantid == kStore; }));
 
     // A transfer answered in full carries its end.
     const std::optional<Result> handed = await(api.startTransfer("1002", " 61000030 ", false));
@@ -249,10 +268,19 @@ TEST_F(ShopManagePeerTest, OpeningKeepsOneStorePerKeyAndCountsTheQuota) {
     EXPECT_EQ(check.entities->options.size(), 4);
     EXPECT_EQ(check.entities->allowed().size(), 2);
     EXPECT_FALSE(check.groups.isEmpty());
-    Json body{{"kind", 1}, {"groupid", "0"}, {"name", Json{{"zh", ""}, {"en", "Corner cafe"}, {"ms", ""}}},
-              {"categories", Json::array()}, {"lang", "en"}, {"currency", "MYR"}, {"country", "MY"},
-              {"tz", "Asia/Kuala_Lumpur"}, {"modes", 1}, {"location", nullptr}, {"has_venue", false},
-              {"idem", toStd(shopIdemKey())}, {"entity_type", 1}};
+    Json body{{"kind", 1},
+              {"groupid", "0"},
+              {"name", Json{{"zh", ""}, {"en", "Corner cafe"}, {"ms", ""}}},
+              {"categories", Json::array()},
+              {"lang", "en"},
+              {"currency", "MYR"},
+              {"country", "MY"},
+              {"tz", "Asia/Kuala_Lumpur"},
+              {"modes", 1},
+              {"location", nullptr},
+              {"has_venue", false},
+              {"idem", toStd(shopIdemKey())},
+              {"entity_type", 1}};
     const Result first = await(api.open(body));
     ASSERT_TRUE(first.isSuccess()) << first.key().toStdString();
     const Result retry = await(api.open(body));
@@ -276,7 +304,8 @@ TEST_F(ShopManagePeerTest, TheLogPagesByFiftyAndFiltersByActor) {
     EXPECT_NE(first.logs.first().logid, second.logs.first().logid);
     const ShopOplogPage other = await(api.oplog(kStore, "61000777", ""));
     EXPECT_EQ(other.logs.size(), 40);
-    EXPECT_TRUE(std::all_of(other.logs.begin(), other.logs.end(), [](const ShopOplog& l) { return l.actorSn == "61000777"; }));
+    EXPECT_TRUE(
+        std::all_of(other.logs.begin(), other.logs.end(), [](const ShopOplog& l) { return l.actorSn == "61000777"; }));
     shop.featureOff = true;
     EXPECT_THROW(await(api.oplog(kStore, "", "")), ShopFeatureOffError);
 }

@@ -32,7 +32,8 @@ protected:
         call.request.path = QStringLiteral("/api/v1") + path;
         call.request.headers.append(qMakePair(QByteArrayLiteral("lang"), QByteArrayLiteral("en_US")));
         Json map;
-        if (peer::ShopProductPeer::paths().contains(path)) map = shop.productEdit.answer(path, call).map;
+        if (peer::ShopManagePeer::paths().contains(path)) map = shop.manage.answer(path, call).map;
+        else if (peer::ShopProductPeer::paths().contains(path)) map = shop.productEdit.answer(path, call).map;
         else if (peer::ShopLibraryPeer::paths().contains(path)) map = shop.libraries.answer(path, call).map;
         else if (kMerchantPaths.contains(path)) map = shop.merchant.answer(path, call).map;
         else map = shop.answer(path, call).map;

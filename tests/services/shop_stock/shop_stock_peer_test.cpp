@@ -47,6 +47,7 @@ protected:
         call.request.headers.append(qMakePair(QByteArrayLiteral("lang"), QByteArrayLiteral("en_US")));
         Json map;
         if (peer::ShopStockPeer::paths().contains(path)) map = shop.stock.answer(path, call).map;
+        else if (peer::ShopManagePeer::paths().contains(path)) map = shop.manage.answer(path, call).map;
         else if (peer::ShopProductPeer::paths().contains(path)) map = shop.productEdit.answer(path, call).map;
         else if (kMerchantPaths.contains(path)) map = shop.merchant.answer(path, call).map;
         else map = shop.answer(path, call).map;

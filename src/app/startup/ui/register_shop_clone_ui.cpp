@@ -58,7 +58,7 @@ struct Ctx {
     const StepUpParts* stepUp = nullptr;
     AppLifecycle* lifecycle = nullptr;
     std::unique_ptr<ShopCloneApi> api;
-    std::unique_ptr<ShopManageApi> console;
+    ShopManageApi* console = nullptr;  // the shop's one store client
     TimeSource time;
 };
 
@@ -95,12 +95,7 @@ QCoro::Task<ShopManage> manageOf(ShopServices* shop, QString merchantid) {
 }
 
 // The user's store list and, with a store id, that store's console record are stale.
-void storesChanged(ShopServices* shop, const QString& merchantid) {
-    ResidentCache* cache = shop->deps().resident;
-    if (!cache) return;
-    cache->invalidate(ResidentZone{QStringLiteral("shop_mine"), 300'000, 4}, QStringLiteral("mine"));
-    if (!merchantid.isEmpty()) cache->invalidate(ResidentZone{QStringLiteral("shop_manage"), 300'000, 8}, merchantid);
-}
+void storesChanged(ShopServices* shop, const QString& merchantid) { shop->stores().changed(merchantid); }
 
 void warn(const QString& text) {
     SnackbarUtil::say(text, MessageType::warn);
@@ -295,7 +290,7 @@ QCoro::Task<> openWizard(Ctx* ctx, ShopCloneSetup setup) {
     RootNavigator* nav = rootNavigator();
     if (!nav) co_return;
     ShopCloneApi* api = ctx->api.get();
-    ShopManageApi* console = ctx->console.get();
+    ShopManageApi* console = ctx->console;
     ShopServices* shop = ctx->shop;
     ShopCloneDeps d;
     d.sources = [api] { return api->sources(); };
@@ -347,7 +342,7 @@ QCoro::Task<> openWizard(Ctx* ctx, ShopCloneSetup setup) {
 QWidget* manageCard(Ctx* ctx, ShopClonePages* pages, const ShopManage& store, std::function<QCoro::Task<>()> reload,
                     QWidget* parent) {
     if (!shopCloneCardVisible(store)) return nullptr;
-    ShopManageApi* console = ctx->console.get();
+    ShopManageApi* console = ctx->console;
     ShopServices* shop = ctx->shop;
     ShopCloneCardDeps d;
     d.confirm = [](ConfirmDialogArgs a) { return confirmDialog(std::move(a)); };
@@ -421,7 +416,7 @@ ShopClonePages& registerShopCloneUi(AppExtensions& extensions, ShopCloneUiDeps d
         std::make_unique<ShopCloneApi>(ShopCloneApi::over(&deps.shop->repository(), [raw](QString path, Json body) {
             return d::stepUp(raw, std::move(path), std::move(body));
         }));
-    ctx->console = std::make_unique<ShopManageApi>(ShopManageApi::over(&deps.shop->repository()));
+    ctx->console = &deps.shop->manage();
     pages.wizard = [ctx](ShopCloneSetup setup) { return d::openWizard(ctx.get(), std::move(setup)); };
     pages.jobs = [ctx] { return d::openJobs(ctx.get()); };
     pages.job = [ctx](QString jobid) { return d::openJob(ctx.get(), std::move(jobid)); };

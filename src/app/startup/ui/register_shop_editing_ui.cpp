@@ -61,14 +61,6 @@ QString uiLang(ShopServices* shop) {
     return code.isEmpty() ? QStringLiteral("zh") : code;
 }
 
-// Reads of the store pages that throw like the product client's reads.
-QCoro::Task<Json> readOrThrow(ShopServices* shop, QString path, Json body) {
-    const Result r = co_await shop->repository().call(std::move(path), std::move(body));
-    if (r.key() == QLatin1String("feature.off")) throw ShopFeatureOffError();
-    if (!r.isSuccess()) throw ShopManageError(r);
-    co_return r.value().value_or(Json::object());
-}
-
 AppBlockSetup mediaSetup(QString merchantid, int images, int videos) { return shopMediaSetup(merchantid, images, videos); }
 
 // One picture for an option value or SKU: a single pick, no video.
@@ -328,10 +320,7 @@ void registerMinePage(ShopServices* shop, TimeSource time, const AppExtensions* 
         BaseBinding<ShopMineController>(
             [shop] {
                 ShopMineDeps d;
-                d.mine = [shop]() -> QCoro::Task<ShopMine> {
-                    const Json value = co_await readOrThrow(shop, QStringLiteral("/shop/mine/list"), Json::object());
-                    co_return ShopMine::fromJson(value);
-                };
+                d.mine = [shop] { return shop->manage().mine(); };
                 d.open = [](QString merchantid) { openRoute(RouteId::shopManage, {{QStringLiteral("merchantid"), merchantid}}); };
                 auto c = std::make_unique<ShopMineController>(std::move(d));
                 c->updateTitle(zk::tr(QStringLiteral("shopm_mine")));
@@ -361,12 +350,7 @@ void registerManagePage(ShopServices* shop, TimeSource time, const AppExtensions
         BaseBinding<ShopManageController>(
             [shop, merchantid] {
                 ShopManageDeps d;
-                d.manage = [shop](QString id) -> QCoro::Task<ShopManage> {
-                    Json body = Json::object();
-                    body["merchantid"] = toStd(id);
-                    const Json value = co_await readOrThrow(shop, QStringLiteral("/shop/manage/get"), std::move(body));
-                    co_return ShopManage::fromJson(value);
-                };
+                d.manage = [shop](QString id) { return shop->manage().manage(std::move(id)); };
                 auto c = std::make_unique<ShopManageController>(std::move(d), merchantid);
                 c->updateTitle(zk::tr(QStringLiteral("shopm_manage")));
                 return c;

@@ -44,7 +44,7 @@ namespace register_shop_resource_ui_detail {
 struct Ctx {
     ShopServices* shop = nullptr;
     std::unique_ptr<ShopResApi> api;
-    std::unique_ptr<ShopManageApi> manage;
+    ShopManageApi* manage = nullptr;  // the shop's one store client
     ShopResPages* pages = nullptr;
     TimeSource time;
 };
@@ -111,7 +111,7 @@ QCoro::Task<bool> openEditor(Ctx* ctx, ShopManage store, ShopResource resource, 
     RootNavigator* nav = rootNavigator();
     if (!nav) co_return false;
     ShopResApi* api = ctx->api.get();
-    ShopManageApi* manage = ctx->manage.get();
+    ShopManageApi* manage = ctx->manage;
     ShopResEditDeps d;
     d.save = [api](QString m, ShopResource r, Json attrs, ShopLabels name, QString rgid, qint64 seats, qint64 state,
                    QString userid) {
@@ -219,7 +219,7 @@ QCoro::Task<> openResources(Ctx* ctx, ShopManage store) {
     RootNavigator* nav = rootNavigator();
     if (!nav) co_return;
     ShopResApi* api = ctx->api.get();
-    ShopManageApi* manage = ctx->manage.get();
+    ShopManageApi* manage = ctx->manage;
     ShopResourcesDeps d;
     d.locations = [manage](QString m) { return manage->locations(std::move(m)); };
     d.bundle = [api](QString m, QString loc, qint64 kind) { return api->bundle(std::move(m), std::move(loc), kind); };
@@ -251,7 +251,7 @@ QCoro::Task<> openResources(Ctx* ctx, ShopManage store) {
 
 ShopResAttrPorts attrPorts(Ctx* ctx) {
     ShopResApi* api = ctx->api.get();
-    ShopManageApi* manage = ctx->manage.get();
+    ShopManageApi* manage = ctx->manage;
     ShopResAttrPorts p;
     p.groups = [api](QString m, qint64 kind) { return api->groups(std::move(m), kind); };
     p.resources = [api](QString m, qint64 kind) { return api->resources(std::move(m), kind); };
@@ -288,7 +288,7 @@ ShopResPages& registerShopResourceUi(AppExtensions& extensions, ShopEditSlots& s
     auto ctx = std::make_shared<d::Ctx>();
     ctx->shop = shop;
     ctx->api = std::make_unique<ShopResApi>(ShopResApi::over(&shop->repository()));
-    ctx->manage = std::make_unique<ShopManageApi>(ShopManageApi::over(&shop->repository()));
+    ctx->manage = &shop->manage();
     ctx->pages = &pages;
     if (time) ctx->time = *time;
     pages.resources = [ctx](ShopManage store) { return d::openResources(ctx.get(), std::move(store)); };

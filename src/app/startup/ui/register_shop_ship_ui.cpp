@@ -39,7 +39,7 @@ namespace register_shop_ship_ui_detail {
 struct Ctx {
     ShopServices* shop = nullptr;
     std::unique_ptr<ShopShipApi> api;
-    std::unique_ptr<ShopManageApi> manage;
+    ShopManageApi* manage = nullptr;  // the shop's one store client
     TimeSource time;
     ShopShipPages* pages = nullptr;
 };
@@ -85,7 +85,7 @@ QCoro::Task<bool> openEditor(Ctx* ctx, ShopManage store, std::optional<ShopShipT
     RootNavigator* nav = rootNavigator();
     if (!nav) co_return false;
     ShopShipApi* api = ctx->api.get();
-    ShopManageApi* manage = ctx->manage.get();
+    ShopManageApi* manage = ctx->manage;
     ShopShipEditDeps d;
     d.save = [api](QString m, ShopShipTpl t) { return api->save(std::move(m), std::move(t)); };
     d.list = [api](QString m) { return api->list(std::move(m)); };
@@ -193,7 +193,7 @@ ShopShipPages& registerShopShipUi(AppExtensions& extensions, ShopServices* shop,
     auto ctx = std::make_shared<d::Ctx>();
     ctx->shop = shop;
     ctx->api = std::make_unique<ShopShipApi>(ShopShipApi::over(&shop->repository()));
-    ctx->manage = std::make_unique<ShopManageApi>(ShopManageApi::over(&shop->repository()));
+    ctx->manage = &shop->manage();
     if (time) ctx->time = *time;
     ctx->pages = &pages;
     pages.tpls = [ctx](ShopManage store) { return d::openList(ctx.get(), std::move(store)); };

@@ -51,7 +51,9 @@ struct ShopConsoleRows : ExtensionBag {
 
     // The groups in the console's order; the console places its own menu
     // sections row between the catalogue and the prices.
-    QList<const Ext<Rows>*> groups() const { return {&d, &products, &catalog, &c2, &c3, &c4, &c14, &c15a, &c15b, &c17}; }
+    QList<const Ext<Rows>*> groups() const {
+        return {&d, &products, &catalog, &c2, &c3, &c4, &c14, &c15a, &c15b, &c17};
+    }
     // The rows of the filled groups before the sections row (d, products,
     // catalog) and after it, each as the user may see it in store.
     QList<ShopConsoleRow> before(const ShopManage& store) const;
