@@ -2,6 +2,7 @@
 
 #include "core/text/time_format.h"
 #include "core/translator.h"
+#include "models/shop/shop_conflict_merge.h"
 #include "models/shop/shop_read.h"
 #include "services/shop_stock/shop_slot_rule_form.h"
 
@@ -20,11 +21,6 @@ const ShopExc* excAt(const QList<ShopExc>& list, const QString& date) {
     return nullptr;
 }
 
-bool sameExc(const ShopExc* a, const ShopExc* b) {
-    if (!a || !b) return a == b;
-    return a->seg == b->seg;
-}
-
 // The translated text of a fault the plan's check names.
 QString faultText(const QString& key) {
     const QStringList known = {QStringLiteral("shopm_err_hours_too_many"), QStringLiteral("shopm_err_hours_overlap"),
@@ -41,27 +37,6 @@ void sortByDate(QList<ShopExc>& list) {
 }  // namespace shop_hours_controller_detail
 
 namespace shcd = shop_hours_controller_detail;
-
-ShopHoursEdit shopHoursRebase(const ShopHoursEdit& base, const ShopHoursEdit& mine, const ShopHoursEdit& fresh) {
-    ShopHoursEdit out;
-    for (int d = 1; d <= 7; ++d) {
-        const QList<ShopSeg> own = mine.week.value(d);
-        out.week[d] = own != base.week.value(d) ? own : fresh.week.value(d);
-    }
-    QStringList dates;
-    for (const QList<ShopExc>* list : {&mine.exc, &base.exc, &fresh.exc})
-        for (const ShopExc& e : *list)
-            if (!dates.contains(e.date)) dates << e.date;
-    for (const QString& date : dates) {
-        const ShopExc* own = shcd::excAt(mine.exc, date);
-        // A date the user added, changed or removed is the user's; any other is as stored now.
-        const ShopExc* kept = shcd::sameExc(own, shcd::excAt(base.exc, date)) ? shcd::excAt(fresh.exc, date) : own;
-        if (kept) out.exc << *kept;
-    }
-    shcd::sortByDate(out.exc);
-    out.follow = mine.follow != base.follow ? mine.follow : fresh.follow;
-    return out;
-}
 
 ShopHoursEdit shopHoursEditOf(const ShopHours& hours, bool followable) {
     ShopHoursEdit e;
@@ -166,9 +141,9 @@ QCoro::Task<> ShopHoursController::load() {
     try {
         ShopHours h = co_await m_deps.source->load();
         if (!guard) co_return;
-        m_base = shopHoursEditOf(h, m_deps.source->followable());
+        m_base = h;
         m_state.update([&](ShopHoursState& s) {
-            s.edit = m_base;
+            s.edit = shopHoursEditOf(h, m_deps.source->followable());
             s.loaded = std::move(h);
             s.dirty = false;
         });
@@ -255,9 +230,15 @@ QCoro::Task<> ShopHoursController::saveTask() {
         try {
             ShopHours fresh = co_await m_deps.source->load();
             if (!guard) co_return;
-            const ShopHoursEdit stored = shopHoursEditOf(fresh, m_deps.source->followable());
-            const ShopHoursEdit merged = shopHoursRebase(m_base, m_state.get().edit, stored);
-            m_base = stored;
+            const ShopHoursEdit& edit = m_state.get().edit;
+            ShopHours mine = m_base;
+            mine.week = edit.week;
+            mine.exc = edit.exc;
+            // A source that follows nothing leaves the flag as it was loaded: no change of the user's.
+            mine.follow = m_deps.source->followable() ? edit.follow : m_base.follow;
+            const ShopHoursEdit merged =
+                shopHoursEditOf(shopMergeHours(m_base, mine, fresh), m_deps.source->followable());
+            m_base = fresh;
             fresh.restNote.clear();
             m_state.update([&](ShopHoursState& s) {
                 s.edit = merged;

@@ -4,8 +4,8 @@
 // from the plan). The source loads and saves; the page checks the plan first
 // and keeps one save and one rest call at a time.
 //
-// A save answered "shop.conflict" reads the hours again and rebases the edits
-// on them (shopHoursRebase): the weekdays and dates this user changed keep the
+// A save answered "shop.conflict" reads the hours again and merges the edits
+// into them (shopMergeHours): the weekdays and dates this user changed keep the
 // user's segments, every other weekday and date takes the stored hours', and
 // the stored version, zone, day and rest become the page's, so saving again
 // writes only the user's changes over the other manager's.
@@ -42,10 +42,6 @@ struct ShopHoursEdit {
     bool follow = false;
 };
 
-// mine rebased on fresh: a weekday, a date or the follow flag whose value in
-// mine differs from base keeps mine's, every other one takes fresh's. base is
-// what the page loaded last; the dates come out sorted.
-ShopHoursEdit shopHoursRebase(const ShopHoursEdit& base, const ShopHoursEdit& mine, const ShopHoursEdit& fresh);
 // The edit a loaded record starts: seven days, every exception, the follow flag when followable.
 ShopHoursEdit shopHoursEditOf(const ShopHours& hours, bool followable);
 
@@ -149,7 +145,7 @@ private:
     ShopManage m_store;
     std::optional<ShopLocation> m_location;
     Rx<ShopHoursState> m_state;
-    ShopHoursEdit m_base;  // what the last load gave, before the user's edits
+    ShopHours m_base;  // what the last load gave, before the user's edits
     bool m_started = false;
 };
 

@@ -1,6 +1,8 @@
 #include "features/shop/manage/shop_loc_rules.h"
 
 #include "core/translator.h"
+#include "models/shop/shop_conflict_merge.h"
+#include "models/shop/shop_read.h"
 #include "page_parts/shop_manage/shop_location_seam.h"
 
 #include <algorithm>
@@ -70,23 +72,49 @@ std::optional<QString> shopLocPlaceError(const ShopManage& store, qint64 kind, c
     return std::nullopt;
 }
 
-ShopLocForm shopLocRebase(const ShopLocForm& base, const ShopLocForm& mine, const ShopLocForm& fresh) {
-    auto pick = [](const auto& b, const auto& m, const auto& f) { return m != b ? m : f; };
-    ShopLocForm out;
+namespace shop_loc_rules_detail {
+
+// The form as a map of the values a rebase weighs one by one: each name language, and the phone with its code.
+Json formMap(const ShopLocForm& f) {
+    Json m = Json::object();
+    for (const QString& lang : ShopLabels::langs()) m[toStd(QStringLiteral("name_") + lang)] = toStd(f.name.of(lang));
+    m["kind"] = f.kind;
+    m["phone"] = Json::array({toStd(f.phoneCc), toStd(f.phone)});
+    if (f.place) m["place"] = f.place->toJson();
+    m["blur"] = f.blur;
+    m["tz"] = toStd(f.tz);
+    m["has_venue"] = f.venue;
+    return m;
+}
+
+ShopLocForm formOf(const Json& m) {
+    ShopLocForm f;
     ShopLabels name;
     for (const QString& lang : ShopLabels::langs())
-        name = name.withLang(lang, pick(base.name.of(lang), mine.name.of(lang), fresh.name.of(lang)));
-    out.name = name;
-    out.kind = pick(base.kind, mine.kind, fresh.kind);
-    // The number and its code are one value.
-    const bool phoneMine = mine.phone != base.phone || mine.phoneCc != base.phoneCc;
-    out.phone = phoneMine ? mine.phone : fresh.phone;
-    out.phoneCc = phoneMine ? mine.phoneCc : fresh.phoneCc;
-    out.place = pick(base.place, mine.place, fresh.place);
-    out.blur = pick(base.blur, mine.blur, fresh.blur);
-    out.tz = pick(base.tz, mine.tz, fresh.tz);
-    out.venue = pick(base.venue, mine.venue, fresh.venue);
-    return out;
+        name = name.withLang(lang, shop_read::str(shop_read::at(m, toStd(QStringLiteral("name_") + lang).c_str())));
+    f.name = name;
+    f.kind = shop_read::integer(shop_read::at(m, "kind"));
+    const Json& phone = shop_read::list(shop_read::at(m, "phone"));
+    if (phone.size() == 2) {
+        f.phoneCc = shop_read::str(phone[0]);
+        f.phone = shop_read::str(phone[1]);
+    }
+    if (shop_read::has(m, "place")) f.place = ShopPlace::fromJson(shop_read::at(m, "place"));
+    f.blur = shop_read::integer(shop_read::at(m, "blur"));
+    f.tz = shop_read::str(shop_read::at(m, "tz"));
+    f.venue = shop_read::flag(shop_read::at(m, "has_venue"));
+    return f;
+}
+
+}  // namespace shop_loc_rules_detail
+
+ShopLocForm shopLocRebase(const ShopLocForm& base, const ShopLocForm& mine, const ShopLocForm& fresh) {
+    namespace d = shop_loc_rules_detail;
+    static const QStringList fields = {
+        QStringLiteral("name_zh"), QStringLiteral("name_en"), QStringLiteral("name_ms"),
+        QStringLiteral("kind"),    QStringLiteral("phone"),   QStringLiteral("place"),
+        QStringLiteral("blur"),    QStringLiteral("tz"),      QStringLiteral("has_venue")};
+    return d::formOf(shopMergeFields(d::formMap(base), d::formMap(mine), d::formMap(fresh), fields));
 }
 
 }  // namespace zk

@@ -47,9 +47,9 @@ Json shopLocSaveBody(const ShopManage& store, const std::optional<ShopLocation>&
 // wants a first-level region; else none.
 std::optional<QString> shopLocPlaceError(const ShopManage& store, qint64 kind, const std::optional<ShopPlace>& place);
 
-// mine rebased on fresh: a value (each name language, the kind, the phone
-// with its code, the place, precision, zone, venue) mine changed from base
-// stays; every other one is fresh's.
+// mine rebased on fresh (shopMergeFields): a value (each name language, the
+// kind, the phone with its code, the place, precision, zone, venue) mine
+// changed from base stays; every other one is fresh's.
 ShopLocForm shopLocRebase(const ShopLocForm& base, const ShopLocForm& mine, const ShopLocForm& fresh);
 
 }  // namespace zk
