@@ -26,6 +26,7 @@ struct ShopPlace {
     // Address and regions, smallest first, joined with ", "; no country or postcode.
     QString line() const;
     bool hasCoord() const { return !lat.isEmpty() && !lon.isEmpty(); }
+    bool operator==(const ShopPlace&) const = default;
 };
 
 struct ShopLocation {

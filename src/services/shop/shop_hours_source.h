@@ -19,6 +19,8 @@ public:
 
     virtual bool canEdit() const = 0;
     virtual bool followable() const { return false; }
+    // Whether the page offers the temporary rest (posted apart from the plan).
+    virtual bool offersRest() const { return false; }
     virtual QString title() const = 0;        // translated
     virtual QString followLabel() const = 0;  // translated
     // Throws on failure (ShopFeatureOffError, ShopManageError).

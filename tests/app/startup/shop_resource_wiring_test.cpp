@@ -65,7 +65,7 @@ TEST_F(ShopResourceWiringTest, TheResourcesPageOpensAndShowsWhatItsEditorSaved) 
     ASSERT_NE(pages, nullptr);
     ASSERT_TRUE(pages->resources);
     ASSERT_TRUE(pages->bookableTile);
-    EXPECT_FALSE(pages->hoursView) << "the store console gives the hours page";
+    EXPECT_TRUE(pages->hoursView) << "the store console gives the hours page";
     runDetached(pages->resources(store()), QStringLiteral("resources"));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopres_g_62"), 15000), nullptr);
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopres_tabs"), 0), nullptr);

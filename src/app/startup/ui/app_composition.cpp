@@ -38,6 +38,9 @@
 #include "app/startup/ui/register_shop_clone_ui.h"
 #include "app/startup/ui/register_shop_promo_merchant_ui.h"
 #include "app/startup/ui/register_shop_fund_ui.h"
+#include "app/startup/ui/register_shop_places_ui.h"
+#include "page_parts/shop_manage/shop_place_pages.h"
+#include "features/shop/manage/ui/shop_staff_pages.h"
 #include "app/startup/ui/register_shop_resource_ui.h"
 
 #include "app/startup/ui/register_shop_pcoupon_ui.h"
@@ -360,11 +363,18 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     // The product editor's slots and the console's product pages, for the merchant areas.
     const ShopMerchantParts merchant = registerShopMerchant(extensions);
     // The bookable resources' pages, the editor's "resource" attribute input and the staff pages' bookable switch.
-    const ShopResPages& resPages = registerShopResourceUi(extensions, merchant.slots, app.shop, &time);
+    ShopResPages& resPages = registerShopResourceUi(extensions, merchant.slots, app.shop, &time);
     // The console's resources row opens the resources page.
     shipPages.resources = resPages.resources.function();
     // The staff page and sheet, the roles page and the role editor, in the bag the console and a location's editor open.
-    registerShopStaffUi(extensions, app.shop, resPages);
+    const ShopStaffPages& staffPages = registerShopStaffUi(extensions, app.shop, resPages);
+    // The console's places, opening hours and menu sections; a resource's schedule row opens the same hours page.
+    ShopPlacePages& placePages = registerShopPlacesUi(extensions, app.shop, &resPages, &time);
+    // A location's editor reaches its staff and invites to it.
+    placePages.staff = staffPages.staff.function();
+    placePages.invite = [&staffPages](ShopManage store, QList<ShopRole>, ShopLocation location) -> QCoro::Task<> {
+        co_await staffPages.invite(std::move(store), std::move(location));
+    };
     // The stock and sale-limit slots, the SKU stock text and sheet.
     registerShopC3EditSlots(merchant.slots, app.shop);
     // The pay-narrowing slot and its check.
@@ -379,6 +389,11 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     ShopManagePages& managePages = registerShopManageUi(extensions, app.shop, &time);
     // Opening a store ("/shop/open", plainly or from a template) and the profile editor behind the console's row.
     managePages.profile = registerShopOpenUi(extensions, ShopOpenUiDeps{app.shop, &time}).profile;
+    // The console's own rows of places, hours, sections and staff open the pages built beside it.
+    managePages.locations = placePages.locations.function();
+    managePages.hours = [&placePages](ShopManage store) { return placePages.hours(std::move(store), std::nullopt); };
+    managePages.sections = placePages.sections.function();
+    managePages.staff = [&staffPages](ShopManage store) { return staffPages.staff(std::move(store), QStringLiteral("0")); };
     // The shared catalogue's pages, its console rows, the editor's catalogue menu and a new product's source.
     registerShopCatalogUi(extensions,
                           ShopCatalogUiDeps{app.shop, &time, [shopScan]() -> ScanPicker* { return *shopScan; },
