@@ -50,6 +50,7 @@
 #include "peer/receive_peer.h"
 #include "peer/scan_pay_peer.h"
 #include "peer/shop_dev_page.h"
+#include "peer/shop_license_peer.h"
 #include "peer/shop_peer.h"
 #include "peer/web_peer.h"
 
@@ -493,6 +494,9 @@ int main(int argc, char** argv) {
     // The shop: a demo marketplace from a fixed seed.
     zk::peer::ShopPeer shop;
     shop.install(peer);
+    // The stores' business licences, their photographs checked against the file area.
+    zk::peer::ShopLicensePeer licenses(&shop.merchant.ownerSn, &files);
+    licenses.install(peer);
     shop.pay.attach(&ledger, &wallet);  // checkout points go to the shop's ledger, crypto hashes to the wallet's chain
     shop.disputes.attach(&wallet, &imKeys);  // payout addresses and chat evidence are checked against them
     shop.cart.demoForNew = true;  // every account's first cart holds two stores' lines

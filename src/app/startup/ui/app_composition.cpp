@@ -9,6 +9,8 @@
 #include "app/startup/ui/register_entity_ui.h"
 #include "app/startup/ui/register_builtin_flow_forms.h"
 #include "app/startup/ui/register_chat_room_ui.h"
+#include "app/startup/ui/register_shop_license_ui.h"
+#include "app/startup/ui/register_shop_vis_ui.h"
 #include "app/startup/ui/register_shop_pay_ui.h"
 #include "app/startup/ui/register_wallet_cards_ui.h"
 #include "app/startup/app_extensions.h"
@@ -363,6 +365,10 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerShopCatalogUi(extensions,
                           ShopCatalogUiDeps{app.shop, &time, [shopScan]() -> ScanPicker* { return *shopScan; },
                                             &merchant.slots, &merchant.pages});
+    // The store's business licences ("/shop/license") and their submission form.
+    registerShopLicenseUi(ShopLicenseUiDeps{app.shop, files.files, &time});
+    // The visibility pages and the audience picker, for the console, the location editor and the product editor.
+    registerShopVisUi(extensions, ShopVisUiDeps{app.shop, app.im.repository, &merchant.slots});
     // The week of a time-slot pool and its slot sheet, and the slot rule block, for the pool editor.
     joinShopStockSlots(stockPages, registerShopStockSlotsUi(extensions, app.shop, &time));
     // The storefront's favourites page and the guest shell's shop home.

@@ -81,17 +81,17 @@ QString countTitle(const char* key, qsizetype n, int max) {
     return zk::tr(QString::fromLatin1(key), {{QStringLiteral("n"), QString::number(n)}, {QStringLiteral("max"), QString::number(max)}});
 }
 
-AppSelectOptions<qint64> numbered(const QString& zeroKey, const QString& prefix, int from, int to, bool param) {
+AppSelectOptions<qint64> userTypes() {
     AppSelectOptions<qint64> out;
-    for (int i = from; i <= to; ++i) {
-        AppSelectOption<qint64> o;
-        o.value = i;
-        if (i == 0 && !zeroKey.isEmpty())
-            o.label = zk::tr(zeroKey);
-        else
-            o.label = param ? zk::tr(prefix, {{QStringLiteral("n"), QString::number(i)}}) : zk::tr(prefix + QString::number(i));
-        out.push_back(std::move(o));
-    }
+    for (int i = 0; i < ShopVisLimits::userTypes; ++i)
+        out.push_back(AppSelectOption<qint64>{i, zk::tr(QStringLiteral("shopm_utype_") + QString::number(i))});
+    return out;
+}
+
+AppSelectOptions<qint64> ranks() {
+    AppSelectOptions<qint64> out{AppSelectOption<qint64>{0, zk::tr(QStringLiteral("shopm_rank_unlimited"))}};
+    for (int i = 1; i <= ShopVisLimits::ranks; ++i)
+        out.push_back(AppSelectOption<qint64>{i, zk::tr(QStringLiteral("shopm_rank_n"), {{QStringLiteral("n"), QString::number(i)}})});
     return out;
 }
 
@@ -265,10 +265,9 @@ QCoro::Task<std::optional<ShopVisTier>> openShopTierSheet() {
         return new AppSelectField<qint64>(std::move(a));
     };
     auto* kind = field(zk::tr(QStringLiteral("shopm_utype")), QStringLiteral("shop_tier_type"),
-                       d::numbered({}, QStringLiteral("shopm_utype_"), 0, ShopVisLimits::userTypes - 1, false),
+                       d::userTypes(),
                        [form](qint64 v) { form->setType(v); });
-    const AppSelectOptions<qint64> ranks =
-        d::numbered(QStringLiteral("shopm_rank_unlimited"), QStringLiteral("shopm_rank_n"), 0, ShopVisLimits::ranks, true);
+    const AppSelectOptions<qint64> ranks = d::ranks();
     auto* lo = field(zk::tr(QStringLiteral("shopm_rank_min")), QStringLiteral("shop_tier_lo"), ranks,
                      [form](qint64 v) { form->setRankMin(v); });
     auto* hi = field(zk::tr(QStringLiteral("shopm_rank_max")), QStringLiteral("shop_tier_hi"), ranks,
