@@ -62,6 +62,7 @@ VIEW_MAY_INCLUDE = {
     "services/shop_refund/ui/shop_refund_parts.h": "the after-sale tiles, timeline, proof strips, verdict and credit cards every refund page draws",
     # The merchant pages' shared pieces: widgets and texts, no calls.
     "services/shop/ui/shop_console.h": "the store and item state texts and badges every merchant page shows",
+    "services/shop/ui/shop_console_rows.h": "the console rows other shop areas contribute, which the console page draws",
     "services/shop/ui/shop_lang_fields.h": "the three-language input every merchant form edits shop texts with",
     "services/shop/ui/shop_edit_slots.h": "the sections other areas plug into the product editor, which its page places",
     # The shop's form inputs the product editor's sections edit with.
@@ -83,6 +84,7 @@ ROUTE_LITERALS_ALLOWED = {
     ("repositories/flow/flow_repository.cpp", "/admin/flow/todo"): "the server's to-do list, named like its page",
     ("repositories/flow/flow_repository.cpp", "/admin/flow/detail"): "the server's instance, named like its page",
     ("repositories/shop_catalog/shop_catalog_api.cpp", "/shop/catalog/mine"): "the server's list of a store's submissions, named like its page",
+    ("repositories/shop_manage/shop_manage_api.cpp", "/shop/open"): "the server's call that opens a store, named like its page",
 }
 
 

@@ -700,7 +700,7 @@ SealedReply ClonePeer::abandon(const QString& path, const Json& body, const QStr
         if (job->mode != 1 || (job->state != 5 && job->state != 6))
             return d::failure(QStringLiteral("shop.clone_no_abandon"),
                               QStringLiteral("Only a stopped clone into a new store can be abandoned"));
-        if (d::text(body, "version") != QString::number(m_versions.value(job->target, 1)))
+        if (d::text(body, "version") != QString::number(versionOf(job->target)))
             return d::failure(QStringLiteral("shop.conflict"), QStringLiteral("The store changed meanwhile"));
         m_market->removeStore(job->target);
         m_made.removeAll(job->target);
@@ -729,6 +729,17 @@ SealedReply ClonePeer::abandon(const QString& path, const Json& body, const QStr
     return apply();
 }
 
+qint64 ClonePeer::versionOf(const QString& merchantid) const {
+    const ShopManagePeer::Store* console = m_market->manage.store(merchantid);
+    return console ? console->version : 1;
+}
+
+Json ClonePeer::industryBriefs() const {
+    Json out = Json::array();
+    for (const Template& t : templates) out.push_back(briefOf(t));
+    return out;
+}
+
 SealedReply ClonePeer::saveClonable(const SealedCall& call, const SealedCallHandler& next) {
     namespace d = clone_peer_detail;
     const Json body = call.body.is_object() ? call.body : Json::object();
@@ -736,7 +747,7 @@ SealedReply ClonePeer::saveClonable(const SealedCall& call, const SealedCallHand
     m_posts[QStringLiteral("/shop/manage/save")] += 1;
     const QString merchantid = d::text(body, "merchantid");
     if (!ownerOf(call.session.sn, merchantid)) return d::failure(QStringLiteral("shop.no_permission"));
-    const qint64 version = m_versions.value(merchantid, 1);
+    const qint64 version = versionOf(merchantid);
     if (d::text(body, "version") != QString::number(version))
         return d::failure(QStringLiteral("shop.conflict"), QStringLiteral("The store changed meanwhile"));
     const bool on = body["clonable"].is_boolean() && body["clonable"].get<bool>();
@@ -746,7 +757,7 @@ SealedReply ClonePeer::saveClonable(const SealedCall& call, const SealedCallHand
         clonable.insert(merchantid);
     else
         clonable.remove(merchantid);
-    m_versions.insert(merchantid, version + 1);
+    if (ShopManagePeer::Store* console = m_market->manage.store(merchantid)) console->version = version + 1;
     return SealedReply::success(Json{{"version", toStd(QString::number(version + 1))}});
 }
 
@@ -860,7 +871,6 @@ void ClonePeer::install(TestPeer& api) {
         if (r.map.value("state", 0) == 1 && r.map["value"].is_object()) {
             const QString merchantid = d::text(call.body, "merchantid");
             Json& v = r.map["value"];
-            v["version"] = toStd(QString::number(m_versions.value(merchantid, 1)));
             v["clonable"] = clonable.contains(merchantid);
             v["clonable_why"] = toStd(clonableWhy.value(merchantid));
             if (clonable.contains(merchantid))

@@ -106,6 +106,8 @@ public:
     QStringList madeStores() const { return m_made; }
 
     void attach(AuthPeer* auth) { m_auth = auth; }
+    // The industry templates as the open check lists them.
+    Json industryBriefs() const;
     void install(TestPeer& api);
 
 private:
@@ -121,6 +123,8 @@ private:
 
     qint64 now() const;
     bool ownerOf(const QString& sn, const QString& merchantid) const;
+    // The store's console version (the store peer's).
+    qint64 versionOf(const QString& merchantid) const;
     QList<Json> mine(const QString& sn) const;
     Source sourceOf(qint64 kind, const QString& merchantid, const QString& industryid) const;
     const Template* templateOf(const QString& industryid) const;
@@ -146,7 +150,6 @@ private:
     AuthPeer* m_auth = nullptr;
     QList<Job> m_jobs;
     QHash<QString, QString> m_idem;          // key -> job id
-    QHash<QString, qint64> m_versions;       // store -> console version, once it changed
     QHash<QString, QList<Json>> m_sections;  // store -> sections clones made there
     QStringList m_made;
     QHash<QString, int> m_posts;

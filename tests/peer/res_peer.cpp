@@ -104,7 +104,6 @@ const QStringList& ResPeer::paths() {
         QStringLiteral("/shop/resource/sched/get"), QStringLiteral("/shop/resource/sched/save"),
         QStringLiteral("/shop/resgroup/list"),      QStringLiteral("/shop/resgroup/save"),
         QStringLiteral("/shop/resgroup/delete"),    QStringLiteral("/shop/resgroup/sort"),
-        QStringLiteral("/shop/staff/list"),
     };
     return all;
 }
@@ -155,8 +154,7 @@ qint64 ResPeer::nextSeq(const QList<Json>& rows, const QString& merchantid, cons
 
 std::optional<QString> ResPeer::staffName(const QString& merchantid, const QString& userid) const {
     if (userid == m_merchant->ownerSn) return ownerName;
-    for (const Staff& s : m_staff)
-        if (s.merchantid == merchantid && s.userid == userid) return s.name;
+    if (const ShopManagePeer::Staff* s = m_market->manage.member(merchantid, userid)) return s->name;
     return std::nullopt;
 }
 
@@ -198,7 +196,7 @@ Json ResPeer::groupJson(const Json& g) const {
 
 void ResPeer::addStaff(const QString& merchantid, const QString& userid, const QString& name, const QString& locationid,
                        qint64 state) {
-    m_staff.append(Staff{merchantid, userid, name, locationid, state});
+    m_market->manage.addStaff(merchantid, userid, name, locationid, {}, state);
 }
 
 QString ResPeer::addGroup(const QString& merchantid, const QString& locationid, qint64 kind, const QString& name,
@@ -364,10 +362,8 @@ SealedReply ResPeer::saveResource(const Json& body) {
     if (kind == 2) {
         userid = stored ? rpd::text(*stored, "userid") : rpd::text(body, "userid");
         bool eligible = userid == m_merchant->ownerSn && rpd::realId(userid);
-        for (const Staff& s : m_staff)
-            if (s.merchantid == merchantid && s.userid == userid && s.state != 1 &&
-                (!rpd::realId(s.locationid) || s.locationid == locationid))
-                eligible = true;
+        if (const ShopManagePeer::Staff* s = m_market->manage.member(merchantid, userid))
+            eligible = s->state != 1 && (!rpd::realId(s->locationid) || s->locationid == locationid);
         if (!eligible) return rpd::failure(QStringLiteral("shop.bad_staff"));
         const QString bound = boundResource(merchantid, userid);
         if (rpd::realId(bound) && bound != resourceid) return rpd::failure(QStringLiteral("shop.staff_bound"));
@@ -570,34 +566,12 @@ SealedReply ResPeer::saveSched(const Json& body) {
     return SealedReply::success(Json{{"version", toStd(QString::number(version + 1))}});
 }
 
-SealedReply ResPeer::staffList(const Json& body) const {
-    const QString merchantid = rpd::text(body, "merchantid"), locationid = rpd::text(body, "locationid");
-    const auto bookable = [&](const QString& resourceid) {
-        for (const Json& r : m_resources)
-            if (rpd::text(r, "resourceid") == resourceid) return rpd::number(r, "state", 1) == 1;
-        return false;
-    };
-    Json staff = Json::array();
-    for (const Staff& s : m_staff) {
-        if (s.merchantid != merchantid) continue;
-        if (rpd::realId(locationid) && rpd::realId(s.locationid) && s.locationid != locationid) continue;
-        const QString bound = boundResource(merchantid, s.userid);
-        staff.push_back(Json{{"userid", toStd(s.userid)},
-                             {"sn", toStd(s.userid)},
-                             {"name", toStd(s.name)},
-                             {"locationid", toStd(s.locationid)},
-                             {"roles", Json::array({"staff"})},
-                             {"state", s.state},
-                             {"resourceid", toStd(bound)},
-                             {"bookable", bookable(bound)}});
-    }
-    const QString owner = m_merchant->ownerSn, bound = boundResource(merchantid, owner);
-    return SealedReply::success(Json{{"staff", staff},
-                                     {"owner", Json{{"userid", toStd(owner)},
-                                                    {"sn", toStd(owner)},
-                                                    {"name", toStd(ownerName)},
-                                                    {"resourceid", toStd(bound)},
-                                                    {"bookable", bookable(bound)}}}});
+std::pair<QString, bool> ResPeer::bindingOf(const QString& merchantid, const QString& userid) {
+    seedOnce();
+    const QString bound = boundResource(merchantid, userid);
+    for (const Json& r : m_resources)
+        if (rpd::text(r, "resourceid") == bound) return {bound, rpd::number(r, "state", 1) == 1};
+    return {bound, false};
 }
 
 SealedReply ResPeer::answer(const QString& path, const SealedCall& call) {
@@ -628,7 +602,7 @@ SealedReply ResPeer::answer(const QString& path, const SealedCall& call) {
     if (path == QLatin1String("/shop/resgroup/save")) return saveGroup(body);
     if (path == QLatin1String("/shop/resgroup/delete")) return deleteGroup(body);
     if (path == QLatin1String("/shop/resgroup/sort")) return sortGroups(body);
-    return staffList(body);
+    return rpd::failure(QStringLiteral("shop.not_found"));
 }
 
 void ResPeer::install(TestPeer& api) {

@@ -1,9 +1,9 @@
-// The bookable resources of the demo marketplace, below "/api/v1/shop/resource/",
-// "/shop/resgroup/" and "/shop/staff/list": resources and groups per store,
+// The bookable resources of the demo marketplace, below "/api/v1/shop/resource/"
+// and "/shop/resgroup/": resources and groups per store,
 // location and kind with versions (a stale one answers "shop.conflict") and
 // sort positions ("seq"; a refused sort changes nothing), each resource's
 // schedule with a version of its own (following the location's hours until
-// one is saved), and the store's staff list with the resource each member is
+// one is saved), and the resource each staff member (shop_manage_peer.h) is
 // bound to. The owner may read and write; anyone else is refused. Groups of
 // the owner's store (61 "Tables", 62 "Rooms", 63 "Old hall", off) are there
 // from the start, as the stock pools name them.
@@ -41,7 +41,7 @@ public:
     // How many products and stock records use a resource; a used one cannot be deleted.
     QHash<QString, std::pair<qint64, qint64>> inUse;
 
-    // A staff member of the store; locationid "0" serves the whole store, state 1 is invited only.
+    // A staff member of the store (kept by the store peer); locationid "0" serves the whole store, state 1 is invited only.
     void addStaff(const QString& merchantid, const QString& userid, const QString& name,
                   const QString& locationid = QStringLiteral("0"), qint64 state = 2);
     // A record made directly, as the server stores it (ids and versions filled in); its id.
@@ -63,19 +63,13 @@ public:
     std::optional<Json> resource(const QString& resourceid) const;
     std::optional<Json> group(const QString& rgid) const;
     std::optional<Json> schedule(const QString& resourceid) const;
+    // The staff resource the member serves as ("0": none) and whether it takes bookings.
+    std::pair<QString, bool> bindingOf(const QString& merchantid, const QString& userid);
 
     void install(TestPeer& api);
     SealedReply answer(const QString& path, const SealedCall& call);
 
 private:
-    struct Staff {
-        QString merchantid;
-        QString userid;
-        QString name;
-        QString locationid;
-        qint64 state = 2;
-    };
-
     void seedOnce();
     QString nextId();
     Json* resourceOf(const QString& merchantid, const QString& resourceid);
@@ -98,7 +92,6 @@ private:
     SealedReply sortGroups(const Json& body);
     SealedReply getSched(const Json& body) const;
     SealedReply saveSched(const Json& body);
-    SealedReply staffList(const Json& body) const;
 
     ShopPeer* m_market;
     ShopMerchantPeer* m_merchant;
@@ -107,7 +100,6 @@ private:
     QList<Json> m_resources;  // as stored: ids, "merchantid", "version" as a number
     QList<Json> m_groups;
     QHash<QString, Json> m_scheds;  // by resourceid
-    QList<Staff> m_staff;
     QHash<QString, int> m_posts;
 };
 

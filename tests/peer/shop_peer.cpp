@@ -617,6 +617,9 @@ void ShopPeer::install(TestPeer& api) {
     }
     merchant.install(api);
     productEdit.install(api);
+    // The stores as their managers run them; the open check offers the clone area's industry templates.
+    manage.industries = [this] { return clones.industryBriefs(); };
+    manage.install(api);
     storeCaps.install(api);
     libraries.install(api);
     batches.install(api);

@@ -32,6 +32,7 @@
 #include "peer/shop_promo_peer.h"
 #include "peer/shop_store_pay_peer.h"
 #include "peer/shop_library_peer.h"
+#include "peer/shop_manage_peer.h"
 #include "peer/shop_batch_peer.h"
 #include "peer/shop_product_peer.h"
 #include "peer/shop_search_peer.h"
@@ -110,6 +111,7 @@ public:
     ShopMergePeer merges;
     ShopMediaPeer media;  // the pictures and their signing
     ShopMerchantPeer merchant{this};  // the owners' product lists, reads and saves
+    ShopManagePeer manage{this, &merchant};  // the stores as their managers run them: staff, roles, places, hours, ...
     ShopProductPeer productEdit{this, &merchant};  // the editor's store data, checks, list changes and catalogue
     ShopCapsPeer storeCaps{this, &productEdit};  // the stores' capabilities and their category's pack
     ShopLibraryPeer libraries{this, &merchant};  // the store's option groups and custom fields

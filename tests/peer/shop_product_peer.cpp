@@ -13,9 +13,6 @@ namespace shop_product_peer_detail {
 const QStringList kPaths = {
     QStringLiteral("/shop/product/delete"),   QStringLiteral("/shop/product/sort"),
     QStringLiteral("/shop/product/preview"),  QStringLiteral("/shop/product/state_batch"),
-    QStringLiteral("/shop/section/list"),     QStringLiteral("/shop/location/list"),
-    QStringLiteral("/shop/hours/get"),        QStringLiteral("/shop/mine/list"),
-    QStringLiteral("/shop/manage/get"),
 };
 
 QString text(const Json& map, const char* key) {
@@ -27,8 +24,6 @@ QString text(const Json& map, const char* key) {
 SealedReply failure(const char* key) {
     return SealedReply::failure(ResponseCode::customError, QString::fromLatin1(key), QString::fromLatin1(key));
 }
-
-Json labels(const char* zh, const char* en, const char* ms) { return Json{{"zh", zh}, {"en", en}, {"ms", ms}}; }
 
 Json limits() {
     return Json{{"title_max", 120},      {"images_max", 9},  {"videos_max", 1},         {"skus_max", 500},
@@ -42,30 +37,7 @@ const QStringList kAllCaps = {"specs",    "desc",      "stock",       "inputs", 
                               "dlv_onsite", "schedule", "kyc_gate",    "age_gate",  "sale_window", "buy_code",
                               "ship_tpl", "local_delivery", "locations", "sections"};
 
-Json arrayOf(const QList<Json>& rows) {
-    Json out = Json::array();
-    for (const Json& r : rows) out.push_back(r);
-    return out;
-}
-
-Json place(const std::string& id, const std::string& name, const std::string& tz, const std::string& lat,
-           const std::string& lon) {
-    return Json{{"locationid", id}, {"kind", 1}, {"name", Json{{"zh", name}, {"en", name}, {"ms", name}}},
-                {"tz", tz},         {"lat", lat}, {"lon", lon}, {"state", 1}, {"version", "1"}};
-}
-
 bool publishing(const Json& body) { return text(body, "intent") == QLatin1String("publish"); }
-
-// A staff member's standing: "product" on their locations only.
-Json staffMy(const QStringList& locations) {
-    Json byLocation = Json::object();
-    Json ids = Json::array();
-    for (const QString& id : locations) {
-        byLocation[toStd(id)] = Json::array({"product"});
-        ids.push_back(toStd(id));
-    }
-    return Json{{"rel", 2}, {"perms", Json::array()}, {"locations", ids}, {"perms_by_location", byLocation}};
-}
 
 }  // namespace shop_product_peer_detail
 
@@ -345,74 +317,18 @@ SealedReply ShopProductPeer::answer(const QString& path, const SealedCall& call)
     if (m_market->featureOff) return d::failure("feature.off");
     if (call.session.guest()) return d::failure("shop.login_required");
     const Json body = call.body.is_object() ? call.body : Json::object();
-    const bool owner = call.session.sn == m_merchant->ownerSn;
-    if (path == QLatin1String("/shop/mine/list")) {
-        Json stores = Json::array();
-        for (const ShopPeer::Store& s : m_market->stores()) {
-            const bool staff = !owner && m_market->prices.staffLocations(call.session.sn, s.merchantid).has_value();
-            if (owner || staff)
-                stores.push_back(Json{{"merchantid", toStd(s.merchantid)}, {"name", toStd(s.name)}, {"state", s.state},
-                                      {"rel", owner ? 1 : 2}, {"roles", Json::array({owner ? "owner" : "staff"})},
-                                      {"open", Json{{"state", toStd(s.open)}, {"next_ms", 0}}}});
-        }
-        return SealedReply::success(Json{{"stores", stores}, {"closed", Json::array()}, {"invites", Json::array()},
-                                         {"transfers", Json::array()}});
-    }
     const QString merchantid = d::text(body, "merchantid");
-    const auto& stores = m_market->stores();
-    const auto store = std::find_if(stores.begin(), stores.end(), [&](const ShopPeer::Store& s) { return s.merchantid == merchantid; });
-    if (store == stores.end()) return d::failure("shop.not_found");
-    // A staff member of some locations reads the store, its places, sections and hours.
-    const std::optional<QStringList> staffAt = owner ? std::nullopt : m_market->prices.staffLocations(call.session.sn, merchantid);
-    const bool staffRead = path == QLatin1String("/shop/manage/get") || path == QLatin1String("/shop/location/list") ||
-                           path == QLatin1String("/shop/section/list") || path == QLatin1String("/shop/hours/get");
-    if (!owner && !(staffAt && staffRead)) return d::failure("shop.no_permission");
-    const bool own = merchantid == QLatin1String(kOwnStore);
-    if (path == QLatin1String("/shop/manage/get")) {
-        m_merchant->seedOnce();
-        const auto used = std::count_if(m_merchant->m_items.begin(), m_merchant->m_items.end(),
-                                        [&](const ShopMerchantPeer::Item& i) { return i.merchantid == merchantid; });
-        return SealedReply::success(Json{
-            {"merchantid", toStd(merchantid)}, {"kind", 1}, {"name", Json{{"zh", toStd(store->name)}, {"en", toStd(store->name)}, {"ms", toStd(store->name)}}},
-            {"lang", "en"}, {"currency", toStd(store->currency)}, {"country", toStd(store->country)}, {"tz", toStd(store->tz)},
-            {"state", store->state}, {"version", "1"}, {"categories", Json::array()},
-            {"my", owner ? Json{{"rel", 1}, {"perms", Json::array()}} : d::staffMy(*staffAt)},
-            {"quota", Json{{"products", quotaProducts}, {"used", used}}}});
-    }
+    if (call.session.sn != m_merchant->ownerSn || !m_market->store(merchantid))
+        return d::failure(m_market->store(merchantid) ? "shop.no_permission" : "shop.not_found");
     if (path == QLatin1String("/shop/product/delete")) return remove(body);
     if (path == QLatin1String("/shop/product/sort")) return sort(body);
     if (path == QLatin1String("/shop/product/preview"))
         return preview(body, QString::fromUtf8(call.request.header("lang")).section(QLatin1Char('_'), 0, 0).toLower());
     if (path == QLatin1String("/shop/product/state_batch")) return stateBatch(body);
-    if (path == QLatin1String("/shop/location/list")) return SealedReply::success(Json{{"locations", locationsOf(merchantid)}});
-    if (path == QLatin1String("/shop/hours/get")) return SealedReply::success(store->hours);
-    if (path == QLatin1String("/shop/section/list")) {
-        Json list = Json::array();
-        if (own) {
-            list.push_back(Json{{"sectionid", "501"}, {"parentid", "0"}, {"name", d::labels("咖啡", "Coffee", "Kopi")}, {"seq", 1}});
-            list.push_back(Json{{"sectionid", "502"}, {"parentid", "0"}, {"name", d::labels("早餐", "Breakfast", "Sarapan")}, {"seq", 2}});
-            list.push_back(Json{{"sectionid", "503"}, {"parentid", "501"}, {"name", d::labels("礼盒", "Gift boxes", "Kotak hadiah")}, {"seq", 3}});
-        }
-        return SealedReply::success(Json{{"sections", list}});
-    }
     return d::failure("shop.not_found");
 }
 
-Json ShopProductPeer::locationsOf(const QString& merchantid) const {
-    namespace d = shop_product_peer_detail;
-    const auto& stores = m_market->stores();
-    const auto store = std::find_if(stores.begin(), stores.end(), [&](const ShopPeer::Store& s) { return s.merchantid == merchantid; });
-    if (store == stores.end()) return Json::array();
-    Json list = Json::array({d::place(toStd(store->locationid), toStd(store->locName), toStd(store->tz), toStd(store->lat),
-                                      toStd(store->lon))});
-    if (merchantid == QLatin1String(kOwnStore)) {
-        list.push_back(d::place("2", "Mid Valley", "Asia/Kuala_Lumpur", "3.118", "101.677"));
-        list.push_back(d::place("3", "Orchard kiosk", "Asia/Singapore", "1.304", "103.832"));
-        // Summer time, so the stock calendar meets a daylight-saving change.
-        list.push_back(d::place("4", "Covent Garden stall", "Europe/London", "51.512", "-0.123"));
-    }
-    return list;
-}
+Json ShopProductPeer::locationsOf(const QString& merchantid) const { return m_market->manage.locationsOf(merchantid); }
 
 const QStringList& ShopProductPeer::paths() { return shop_product_peer_detail::kPaths; }
 

@@ -1,16 +1,14 @@
 // What a store's product editor and list need of the demo marketplace beyond
-// reading and saving one product: the owner's store (1001) has three places in
-// two time zones and menu sections (its libraries: shop_library_peer.h), and its
-// coffee category's template carries required, optional, "multi" and picture
-// fields. Every store's capabilities decide what "get" and "meta" say is in
+// reading and saving one product (the store itself, its places, sections and
+// hours: shop_manage_peer.h; its libraries: shop_library_peer.h): the owner's
+// store's (1001) coffee category's template carries required, optional,
+// "multi" and picture fields. Every store's capabilities decide what "get" and "meta" say is in
 // effect. A publish is checked for required attributes ("missing" names them)
 // and a closed category ("shop.cat_closed"); a review switch holds published
 // products for review; the list keeps a quota and can answer
 // "shop.cursor_stale" once; products can be deleted, sorted and published in
 // batches; a published product joins the catalogue the storefront reads. A
-// test hook plays a second staff member saving the same product meanwhile. A
-// staff member of some locations (ShopPricePeer::addLocationStaff) finds the
-// store in "mine" and reads the store, its places, sections and hours.
+// test hook plays a second staff member saving the same product meanwhile.
 #pragma once
 
 #include "core/json.h"
@@ -52,7 +50,7 @@ public:
 
     void install(TestPeer& api);
     static const QStringList& paths();  // below "/api/v1"
-    // The store's places as "/shop/location/list" answers them; empty for an unknown store.
+    // The store's places as "/shop/location/list" answers them (the store peer's); empty for an unknown store.
     Json locationsOf(const QString& merchantid) const;
     SealedReply answer(const QString& path, const SealedCall& call);
     // The merchant peer's own calls go through these first and last.

@@ -346,6 +346,8 @@ QCoro::Task<StartupServices> AppStartup::init() {
     shop.storage = &ext.storageCategories;
     shop.urlCaches = out.files.urlCaches;
     shop.lifecycle = lifecycle;
+    // The store calls' step-up: the window fills the dialog after this.
+    shop.stepUpVerifier = [stepUp = &ext.stepUp]() -> StepUpVerifier* { return stepUp->verifier.get(); };
     out.shop = registerShop(reg, std::move(shop));
     out.shopOrders = reg.put(std::make_unique<ShopOrderServices>(http), {}, true);
     out.shopPay = registerShopPay(reg, {out.shop, out.balance.repository, &ext.stepUp, out.files.files, time, lifecycle,

@@ -11,6 +11,7 @@
 #include "services/shop/shop_guest_data.h"
 #include "services/shop_cart/shop_cart_api.h"
 #include "services/shop_cart/shop_cart_count.h"
+#include "services/shop/shop_idem_key.h"
 #include "services/shop_cart/shop_checkout_keys.h"
 
 #include <QPointer>

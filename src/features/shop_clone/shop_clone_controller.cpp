@@ -5,7 +5,7 @@
 #include "models/shop/shop_query.h"
 #include "models/shop/shop_read.h"
 #include "models/shop/shop_values.h"
-#include "services/shop_cart/shop_checkout_keys.h"
+#include "services/shop/shop_idem_key.h"
 
 #include <QPointer>
 

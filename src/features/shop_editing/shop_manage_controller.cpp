@@ -49,6 +49,21 @@ QCoro::Task<> ShopManageController::load() {
     });
 }
 
+namespace shop_manage_controller_detail {
+
+QCoro::Task<> openThenLoad(QPointer<ShopManageController> self,
+                           std::function<QCoro::Task<>(const ShopManage& store)> open, ShopManage store) {
+    co_await open(store);
+    if (self && !self->isClosed()) co_await self->load();
+}
+
+}  // namespace shop_manage_controller_detail
+
+void ShopManageController::openRow(std::function<QCoro::Task<>(const ShopManage& store)> open, ShopManage store) {
+    if (!open) return;
+    launch(shop_manage_controller_detail::openThenLoad(this, std::move(open), std::move(store)));
+}
+
 void ShopManageController::retranslate() { updateTitle(zk::tr(QStringLiteral("shopm_manage"))); }
 
 }  // namespace zk

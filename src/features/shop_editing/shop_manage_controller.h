@@ -45,6 +45,8 @@ public:
 
     void start();
     void reload() { launch(load()); }
+    // Runs a row's page and reads the store again once the page is closed.
+    void openRow(std::function<QCoro::Task<>(const ShopManage& store)> open, ShopManage store);
 
     QCoro::Task<> load();
 

@@ -204,7 +204,7 @@ ShopMine ShopMine::fromJson(const Json& value) {
 ShopGroupChoice ShopGroupChoice::fromJson(const Json& value) {
     const Json& m = rd::map(value);
     return ShopGroupChoice{rd::str(rd::at(m, "groupid")), rd::str(rd::at(m, "name")), rd::str(rd::at(m, "avatar")),
-                           rd::flag(rd::at(m, "has_store"))};
+                           rd::integer(rd::at(m, "role")), rd::flag(rd::at(m, "has_store"))};
 }
 
 ShopEntityOption ShopEntityOption::fromJson(const Json& value) {

@@ -8,6 +8,7 @@
 #include "models/shop/shop_media.h"
 #include "models/shop/shop_values.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -143,6 +144,7 @@ struct ShopMine {
 
 struct ShopGroupChoice {
     QString groupid, name, avatar;
+    qint64 role = 0;  // the user's role in the chat group
     bool hasStore = false;
     static ShopGroupChoice fromJson(const Json& value);
 };
@@ -204,6 +206,12 @@ struct ShopOplog {
     qint64 action = 0;
     qint64 createMs = 0;
     static ShopOplog fromJson(const Json& value);
+};
+
+// A picture picked for upload as a store's logo or cover.
+struct ShopImageFile {
+    QByteArray bytes;
+    QString name;
 };
 
 struct ShopOplogPage {

@@ -1,10 +1,16 @@
 #include "models/shop/shop_query.h"
 
+#include "core/translator.h"
 #include "models/shop/shop_read.h"
 
 #include <QHashFunctions>
 
 namespace zk {
+
+QString ShopManageError::text() const {
+    const QString message = m_result.message().trimmed();
+    return message.isEmpty() ? zk::tr(QStringLiteral("sys_load_failed")) : message;
+}
 
 namespace rd = shop_read;
 

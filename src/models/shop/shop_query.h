@@ -30,6 +30,8 @@ public:
         : std::runtime_error(("ShopManageError(" + result.key() + ")").toStdString()), m_result(std::move(result)) {}
     const Result& result() const { return m_result; }
     const QString& key() const { return m_result.key(); }
+    // What a page shows: the server's message, else the text of "sys_load_failed".
+    QString text() const;
 
 private:
     Result m_result;

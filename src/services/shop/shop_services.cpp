@@ -1,5 +1,8 @@
 #include "services/shop/shop_services.h"
 
+#include "services/shop/shop_step_up.h"
+#include "services/shop/shop_store_images.h"
+
 #include "core/clock.h"
 #include "core/kv_box.h"
 #include "core/media_cache/media_cache.h"
@@ -82,6 +85,25 @@ ShopStockApi::Stale stockStale(ResidentCache* resident) {
 
 }  // namespace shop_services_detail
 
+namespace shop_services_detail {
+
+ShopManageApi::Functions manageFunctions(ShopRepository* repository, const ShopDeps& deps,
+                                         const std::function<FilePickSource*()>* picker) {
+    ShopManageApi::Functions f;
+    f.post = ShopManageApi::posterOf(repository);
+    f.verify = [repository, verifier = deps.stepUpVerifier](QString path, Json body) {
+        ShopStepUpArgs args;
+        args.begin = [repository](QString p, Json b) { return repository->call(std::move(p), std::move(b), true); };
+        args.verifier = verifier ? verifier() : nullptr;
+        return shopStepUp(std::move(path), std::move(body), std::move(args));
+    };
+    f.pickImage = [picker] { return ShopStoreImages::pick(*picker ? (*picker)() : nullptr); };
+    f.uploadImage = [files = deps.files](ShopImageFile file) { return ShopStoreImages::upload(files, std::move(file)); };
+    return f;
+}
+
+}  // namespace shop_services_detail
+
 ShopServices::ShopServices(ShopDeps deps)
     : m_deps(shop_services_detail::checked(deps)),
       m_clock(m_deps.time),
@@ -101,7 +123,9 @@ ShopServices::ShopServices(ShopDeps deps)
       m_places(ShopPlaces::Deps{m_localKeys.ownerFn(), ShopLocalStore::device, &m_clock}),
       m_mediaSigner(&m_signCalls, *m_deps.time),
       m_acctKeys(shop_services_detail::keysOf(m_deps)),
-      m_mediaStore(shop_services_detail::storeOf(m_deps, &m_mediaSigner, &m_acctKeys)) {
+      m_mediaStore(shop_services_detail::storeOf(m_deps, &m_mediaSigner, &m_acctKeys)),
+      m_manage(shop_services_detail::manageFunctions(&m_repository, m_deps, &m_filePicker)),
+      m_stores(m_deps.resident, &m_manage) {
     m_mediaSigner.setForgetProduct([this](const ShopMediaRef& ref) {
         runDetached(m_mediaStore.forgetProduct(ref), QStringLiteral("shop media forget"));
     });

@@ -7,6 +7,7 @@
 #include "models/shop/shop_product.h"
 #include "repositories/shop/shop_repository.h"
 #include "repositories/shop/shop_stock_repository.h"
+#include "repositories/shop_manage/shop_manage_api.h"
 #include "services/shop/shop_browse_api.h"
 #include "services/shop/shop_card_batcher.h"
 #include "services/shop/shop_category_repo.h"
@@ -18,6 +19,7 @@
 #include "services/shop/shop_media_store.h"
 #include "services/shop/shop_product_api.h"
 #include "services/shop/shop_places.h"
+#include "services/shop/shop_resident.h"
 #include "services/shop_cart/shop_cart_api.h"
 #include "services/shop_cart/shop_cart_count.h"
 
@@ -29,8 +31,10 @@ namespace zk {
 
 class AppLifecycle;
 class AppLockCipher;
+class FilePickSource;
 class FileService;
 class HttpProvider;
+class StepUpVerifier;
 class StorageCategories;
 class UrlMediaCache;
 class UrlMediaCaches;
@@ -55,6 +59,8 @@ struct ShopDeps {
     UrlMediaCaches* urlCaches = nullptr;
     // The buyer's located place expires after a long stay in the background; null: never.
     AppLifecycle* lifecycle = nullptr;
+    // The window's step-up dialog for the store calls that need one; none: they answer nothing.
+    std::function<StepUpVerifier*()> stepUpVerifier;
 };
 
 // The clock of the app's time source as it is when read (tests swap the source's clock).
@@ -99,6 +105,12 @@ public:
     // The stock calls; their writes mark the resident product data stale.
     ShopStockApi& stock() { return m_stock; }
 
+    // The one store-management client and the cache of store records over it.
+    ShopManageApi& manage() { return m_manage; }
+    ShopResident& stores() { return m_stores; }
+    // The host's file dialog for store pictures, once the window has one.
+    void setFilePicker(std::function<FilePickSource*()> picker) { m_filePicker = std::move(picker); }
+
     ShopBrowseApi& browse() { return m_browse; }
     ShopMetaRepo& meta() { return m_meta; }
     ShopCardBatcher& cards() { return m_cards; }
@@ -137,6 +149,9 @@ private:
     ShopMediaSigner m_mediaSigner;
     ShopAcctKeys m_acctKeys;
     ShopMediaStore m_mediaStore;
+    std::function<FilePickSource*()> m_filePicker;
+    ShopManageApi m_manage;
+    ShopResident m_stores;
 };
 
 }  // namespace zk

@@ -4,10 +4,8 @@
 
 namespace zk {
 
-QString shopIdemKey() { return QString::fromLatin1(keybytes::random(16).toHex()); }
-
 QString ShopBuyNowSlot::put(ShopBuyNow buyNow) {
-    const QString token = shopIdemKey();
+    const QString token = QString::fromLatin1(keybytes::random(16).toHex());
     m_parked = Parked{m_clock->monotonicMs() * 1000, std::move(buyNow), QString(), token};
     return token;
 }

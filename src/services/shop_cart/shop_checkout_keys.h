@@ -1,6 +1,6 @@
-// The checkout's two random keys: the idempotency key one checkout page sends
-// with every submit, and the token of the parked buy-now a guest takes back
-// after login when the purchase is too long for the login's return address.
+// The token of the parked buy-now a guest takes back after login when the
+// purchase is too long for the login's return address. The idempotency key a
+// checkout page sends with every submit is shopIdemKey (services/shop).
 #pragma once
 
 #include "core/clock.h"
@@ -11,9 +11,6 @@
 #include <optional>
 
 namespace zk {
-
-// 16 bytes of the system's secure random source as 32 lower-case hex digits.
-QString shopIdemKey();
 
 // At most one parked buy-now; putting replaces it, taking with its token empties it.
 class ShopBuyNowSlot {

@@ -54,7 +54,7 @@ TEST_F(ShopEditingWiringTest, ServicesMyStoresTheStoreAndANewProductsDraft) {
     ASSERT_NE(shown<QWidget>(QStringLiteral("shop_manage_products"), 15000), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("shop_manage_optgroups"), 0), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("shop_manage_name"), 0), nullptr);
-    EXPECT_EQ(shop.productEdit.posts(QStringLiteral("/shop/manage/get")), 1);
+    EXPECT_EQ(shop.manage.posts(QStringLiteral("/shop/manage/get")), 1);
 
     // What the product list's "New" opens.
     const ShopProductPages* pages = productPages();

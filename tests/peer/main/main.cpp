@@ -500,6 +500,20 @@ int main(int argc, char** argv) {
     shop.pay.attach(&ledger, &wallet);  // checkout points go to the shop's ledger, crypto hashes to the wallet's chain
     shop.disputes.attach(&wallet, &imKeys);  // payout addresses and chat evidence are checked against them
     shop.cart.demoForNew = true;  // every account's first cart holds two stores' lines
+    // The stores as their managers run them: accounts found by number, the step-up of closing, binding and
+    // handing over, identity checks for opening; every new account is invited to the demo store as staff.
+    shop.manage.attach(&plans);
+    shop.manage.accountExists = [&accounts](const QString& sn) { return accounts.accountBySn(sn).has_value(); };
+    shop.manage.nameOf = [&accounts](const QString& sn) {
+        const auto a = accounts.accountBySn(sn);
+        return a ? a->name : QString();
+    };
+    shop.manage.kycOk = [&kyc](const QString& sn) { return kyc.passed(sn); };
+    accounts.onAccountAdded = [added = accounts.onAccountAdded, &shop, &accounts](const QString& sn) {
+        if (added) added(sn);
+        const auto a = accounts.accountBySn(sn);
+        shop.manage.inviteToDemo(sn, a ? a->name : sn);
+    };
     // Orders follow the wall clock: unpaid checkouts close, paid orders ship and arrive by themselves.
     shop.orders.startLiveClock(&peer);
     // After-sale: each new buyer finds three delivered orders to ask refunds for; the scripted
@@ -560,6 +574,8 @@ int main(int argc, char** argv) {
     {
         const QString ownerName = QStringLiteral("shopowner"), ownerPassword = QStringLiteral("Shopowner#1");
         shop.merchant.ownerSn = accounts.addAccount(ownerName, QCoro::waitFor(zk::peer::AccountPeer::verifierOf(ownerPassword)));
+        // The owner is no invitee of the store he owns.
+        shop.manage.dropMember(QString::fromLatin1(zk::peer::ShopManagePeer::kDemoStore), shop.merchant.ownerSn);
         QTextStream(stdout) << "shop owner: account " << ownerName << " password " << ownerPassword << " sn "
                             << shop.merchant.ownerSn << " owns the " << shop.stores().size() << " demo stores" << '\n'
                             << "shop products: Services, My stores, " << zk::peer::ShopProductPeer::kOwnStore
@@ -570,6 +586,11 @@ int main(int argc, char** argv) {
                                " a price list and ?ruleid=<id>&priority=<n> a price rule (delete=1 deletes either)" << '\n'
                             << Qt::flush;
         zk::peer::installShopDevPage(peer, shop);
+        QTextStream(stdout) << "shop console: as the shop owner, My stores, store " << zk::peer::ShopManagePeer::kDemoStore
+                            << " (staff, roles, places, hours, sections, visibility, a log of "
+                            << zk::peer::ShopManagePeer::kOplogSeed
+                            << " entries); every new account is invited there as a cashier (its My stores)" << '\n'
+                            << Qt::flush;
         // Prices to find on the first visit, and a staff member who manages them at two places only.
         const QString staffName = QStringLiteral("shopstaff"), staffPassword = QStringLiteral("Shopstaff#1");
         const QString staffSn = accounts.addAccount(staffName, QCoro::waitFor(zk::peer::AccountPeer::verifierOf(staffPassword)));

@@ -4,6 +4,7 @@
 #include "services/shop/shop_cart_add_flow.h"
 #include "services/shop_cart/shop_cart_api.h"
 #include "services/shop_cart/shop_cart_count.h"
+#include "services/shop/shop_idem_key.h"
 #include "services/shop_cart/shop_checkout_keys.h"
 #include "services/shop_cart/shop_guest_cart.h"
 

@@ -9,6 +9,7 @@
 #include "app/startup/ui/register_entity_ui.h"
 #include "app/startup/ui/register_builtin_flow_forms.h"
 #include "app/startup/ui/register_chat_room_ui.h"
+#include "app/startup/ui/register_shop_console_rows_ui.h"
 #include "app/startup/ui/register_shop_license_ui.h"
 #include "app/startup/ui/register_shop_vis_ui.h"
 #include "app/startup/ui/register_shop_pay_ui.h"
@@ -317,6 +318,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
                                           [shopScan]() -> ScanPicker* { return *shopScan; }});
     // The store promotion block the storefront embeds and the buyer's coupons page.
     registerShopPromoUi(shopParts, app.shop, &time);
+    // The store console's contributed rows, before the areas that add them.
+    registerShopConsoleRows(extensions, app.shop);
     // The after-sale actions and hooks, before the order actions adopt their points.
     registerShopC15a(extensions, ShopRefundUiDeps{app.shop, app.shopOrders, files.files, &time, &app, session.clipboard});
     // The buyer order actions' dialogs, pages and chat, before any order page.
@@ -365,8 +368,9 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerShopCatalogUi(extensions,
                           ShopCatalogUiDeps{app.shop, &time, [shopScan]() -> ScanPicker* { return *shopScan; },
                                             &merchant.slots, &merchant.pages});
-    // The store's business licences ("/shop/license") and their submission form.
-    registerShopLicenseUi(ShopLicenseUiDeps{app.shop, files.files, &time});
+    // The store's business licences ("/shop/license") and their submission form, and the console's
+    // pay methods and licence rows.
+    registerShopLicenseUi(extensions, ShopLicenseUiDeps{app.shop, files.files, &time});
     // The visibility pages and the audience picker, for the console, the location editor and the product editor.
     registerShopVisUi(extensions, ShopVisUiDeps{app.shop, app.im.repository, &merchant.slots});
     // The week of a time-slot pool and its slot sheet, and the slot rule block, for the pool editor.

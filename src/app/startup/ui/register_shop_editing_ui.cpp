@@ -31,6 +31,7 @@
 #include "services/shop/shop_product_resident.h"
 #include "services/shop/shop_services.h"
 #include "services/shop/ui/shop_console.h"
+#include "services/shop/ui/shop_console_rows.h"
 #include "services/shop/ui/shop_edit_slots.h"
 #include "services/shop/ui/shop_media_image.h"
 #include "services/shop/ui/shop_product_entries.h"
@@ -312,43 +313,6 @@ ShopEditSectionDeps sectionDeps(ShopServices* shop, const ShopProductPages* page
     return d;
 }
 
-// The console rows the merchant areas have filled, in the console's order, as the user may see them.
-QList<ShopConsoleRow> consoleRows(const ShopMOrderPages* orders, const ShopRefundPages* refunds,
-                                  const ShopProductPages* products, const ShopPricePages* price,
-                                  const ShopStockPages* stock, const ShopPromoMPages* promo,
-                                  const ShopShipPages* ship, const ShopCatalogPages* catalog, const ShopManage& store) {
-    QList<ShopConsoleRow> out;
-    if (products) {
-        for (const ShopProductEntry& e : shopProductEntriesFor(*products, store)) out.append({e.key, e.icon, e.title(), e.open});
-    }
-    // Prices and capabilities after the product rows.
-    if (price)
-        for (const ShopManageC2Entry& e : shopManageC2Entries(*price))
-            if (!e.visible || e.visible(store.my)) out.append({e.key, e.icon, e.label(), e.page});
-    // Stock after the pricing rows, before shipping and resources.
-    if (stock)
-        for (const ShopManageC3Entry& e : shopManageC3Entries(*stock))
-            if (!e.visible || e.visible(store.my)) out.append({e.key, e.icon, e.title(), e.open});
-    // Resources and shipping after stock.
-    if (ship)
-        for (const ShopManageC4Entry& e : shopManageC4Entries(*ship))
-            if (!e.visible || e.visible(store.my)) out.append({e.key, e.icon, e.title(), e.build});
-    // Promotions after stock.
-    if (promo)
-        for (const ShopManageC17Entry& e : shopManageC17Entries(*promo))
-            if (!e.visible || e.visible(store.my)) out.append({e.key, e.icon, e.label(), e.page});
-    // The shared catalogue after promotions.
-    if (catalog)
-        for (const ShopCatalogEntry& e : shopCatalogEntries(*catalog))
-            if (!e.visible || e.visible(store)) out.append({e.key, e.icon, e.title(), e.build});
-    QList<ShopManageC14Entry> entries;
-    if (orders) entries << shopManageC14Entries(*orders);
-    if (refunds) entries << shopManageC15aEntries(*refunds);
-    for (const ShopManageC14Entry& e : entries)
-        if (!e.visible || e.visible(store.my)) out.append({e.key, e.icon, e.title(), e.open});
-    return out;
-}
-
 template <typename Bag>
 const Bag* bagIn(const AppExtensions& extensions) {
     for (const std::unique_ptr<ExtensionBag>& bag : extensions.windowBags)
@@ -388,7 +352,7 @@ void registerMinePage(ShopServices* shop, TimeSource time, const AppExtensions* 
     AppPages::setPage(RouteId::shopMine, std::move(entry));
 }
 
-void registerManagePage(ShopServices* shop, TimeSource time, const AppExtensions* extensions, const ShopProductPages* products) {
+void registerManagePage(ShopServices* shop, TimeSource time, const AppExtensions* extensions) {
     PageSpec entry;
     entry.bindings.push_back(RouteBinding{[shop](const RoutePage& page) {
         Registry& registry = routeRegistry(page);
@@ -410,23 +374,15 @@ void registerManagePage(ShopServices* shop, TimeSource time, const AppExtensions
             DepMode::create)
             .apply(registry);
     }});
-    entry.page = [shop, time, extensions, products](const RoutePage&, QWidget* parent) -> QWidget* {
+    entry.page = [shop, time, extensions](const RoutePage&, QWidget* parent) -> QWidget* {
         ShopManageController& c = find<ShopManageController>();
         c.start();
         ShopManageViewParts parts;
         parts.time = time;
         parts.uiLang = [shop] { return uiLang(shop); };
-        // Read when the page opens: the order and after-sale pages register after this area.
-        const ShopMOrderPages* orders = bagIn<ShopMOrderPages>(*extensions);
-        const ShopRefundPages* refunds = bagIn<ShopRefundPages>(*extensions);
-        const ShopStockPages* stock = bagIn<ShopStockPages>(*extensions);
-        const ShopPricePages* price = bagIn<ShopPricePages>(*extensions);
-        const ShopPromoMPages* promo = bagIn<ShopPromoMPages>(*extensions);
-        const ShopShipPages* ship = bagIn<ShopShipPages>(*extensions);
-        const ShopCatalogPages* catalog = bagIn<ShopCatalogPages>(*extensions);
-        parts.rows = [orders, refunds, products, price, stock, promo, ship, catalog](const ShopManage& store) {
-            return consoleRows(orders, refunds, products, price, stock, promo, ship, catalog, store);
-        };
+        // The rows the shop areas contribute, as the user may see them.
+        if (const ShopConsoleRows* rows = bagIn<ShopConsoleRows>(*extensions))
+            parts.rows = [rows](const ShopManage& store) { return rows->before(store) + rows->after(store); };
         // The clone card under the rows, once the clone area is there.
         if (const ShopClonePages* clone = bagIn<ShopClonePages>(*extensions); clone && clone->manageCard)
             parts.cards = [clone](const ShopManage& store, std::function<QCoro::Task<>()> reload) {
@@ -457,7 +413,7 @@ ShopEditSections& registerShopProduct(AppExtensions& extensions, ShopEditingUiDe
                               [all] { return d::bagIn<ShopCatalogPages>(*all); });
     registerShopLibraryUi(merchant.pages, shop, deps.dicts);
     d::registerMinePage(shop, time, &extensions);
-    d::registerManagePage(shop, time, &extensions, &merchant.pages);
+    d::registerManagePage(shop, time, &extensions);
     return sections;
 }
 

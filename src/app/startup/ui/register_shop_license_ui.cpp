@@ -1,5 +1,7 @@
 #include "app/startup/ui/register_shop_license_ui.h"
 
+#include "app/startup/app_extensions.h"
+#include "app/startup/startup_part.h"
 #include "app/startup/ui/window_parts.h"
 #include "core/clock.h"
 #include "core/controller/base_binding.h"
@@ -10,6 +12,7 @@
 #include "features/shop/license/shop_license_controller.h"
 #include "features/shop/license/shop_license_submit_controller.h"
 #include "features/shop/license/ui/shop_license_view.h"
+#include "features/shop/license/ui/shop_manage_d_entries.h"
 #include "layout/ui/appbar_widget.h"
 #include "platform/image/file_picker.h"
 #include "repositories/shop/shop_license_api.h"
@@ -19,6 +22,7 @@
 #include "routing/route_binding.h"
 #include "services/files/file_service.h"
 #include "services/shop/shop_services.h"
+#include "services/shop/ui/shop_console_rows.h"
 #include "widgets/date_time_wheel.h"
 #include "widgets/ui/date_time_wheel_sheet.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
@@ -116,10 +120,32 @@ QCoro::Task<bool> openSubmit(ShopLicenseApi* api, QString merchantid, ShopLicens
     co_return done && *done;
 }
 
+ShopConsoleRows* consoleRowsIn(AppExtensions& extensions) {
+    for (const std::unique_ptr<ExtensionBag>& bag : extensions.windowBags)
+        if (auto* rows = dynamic_cast<ShopConsoleRows*>(bag.get())) return rows;
+    return nullptr;
+}
+
+// The console's pay methods and licence rows, from their entry list.
+QList<ShopConsoleRow> dRows() {
+    QList<ShopConsoleRow> out;
+    for (const ShopManageDEntry& e : shopManageDEntries()) {
+        ShopConsoleRow row;
+        row.key = e.key;
+        row.icon = e.icon;
+        row.title = e.title();
+        row.visible = [e](const ShopManage& store) { return e.visibleTo(store.my); };
+        row.open = [build = e.build](const ShopManage& store) { return build(store.merchantid); };
+        out.append(std::move(row));
+    }
+    return out;
+}
+
 }  // namespace register_shop_license_ui_detail
 
-void registerShopLicenseUi(ShopLicenseUiDeps deps) {
+void registerShopLicenseUi(AppExtensions& extensions, ShopLicenseUiDeps deps) {
     namespace d = register_shop_license_ui_detail;
+    needPart(d::consoleRowsIn(extensions), "shopConsoleRows").d = &d::dRows;
     ShopServices* shop = deps.shop;
     if (!shop) return;
     const TimeSource time = deps.time ? *deps.time : TimeSource::system();

@@ -14,6 +14,7 @@
 
 namespace zk {
 
+
 ShopManageView::ShopManageView(ShopManageController& controller, ShopManageViewParts parts, QWidget* parent)
     : QWidget(parent), m_controller(controller), m_parts(std::move(parts)) {
     setObjectName(QStringLiteral("shop_manage_view"));
@@ -68,9 +69,8 @@ QWidget* ShopManageView::body() {
             a.chevron = true;
             const ShopManage held = store;
             auto open = r.open;
-            a.onTap = [open, held] {
-                if (open) open(held);
-            };
+            // The row's page may change the store: read it again once the page is closed.
+            a.onTap = [open, held, c] { c->openRow(open, held); };
             auto* row = new AppActionRow(std::move(a));
             row->setObjectName(r.key);
             rows << row;

@@ -5,6 +5,7 @@
 
 #include "core/clock.h"
 #include "models/shop/shop_manage.h"
+#include "services/shop/ui/shop_console_rows.h"
 #include "widgets/ui/app_icons.h"
 
 #include <QList>
@@ -21,13 +22,6 @@ class QVBoxLayout;
 namespace zk {
 
 class ShopManageController;
-
-struct ShopConsoleRow {
-    QString key;  // the row's object name
-    AppIcon icon = AppIcon::chevronRight;
-    QString title;
-    std::function<void(const ShopManage& store)> open;
-};
 
 struct ShopManageViewParts {
     // The rows for the store as the user may see them.

@@ -2,6 +2,7 @@
 // store's QR card, whose code the scanner's link reader opens again.
 #include "services/shop/ui/shop_store_links.h"
 
+#include "core/translator.h"
 #include "services/shop/shop_link.h"
 #include "support/test_util.h"
 #include "themes/theme_data.h"
