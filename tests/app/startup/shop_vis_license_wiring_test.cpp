@@ -15,17 +15,22 @@
 #include "peer/object_store.h"
 #include "peer/shop_license_peer.h"
 #include "peer/shop_vis_peer.h"
-#include "platform/pc/platform_pc.h"
+#include "routing/navigation.h"
+#include "routing/root_navigator.h"
+#include "core/net/response_code.h"
+#include "core/ready_task.h"
+#include "platform/platform_pc.h"
 #include "support/composed_app_test.h"
 #include "support/path_picker.h"
 #include "support/test_util.h"
-#include "widgets/ui/app_select_pick_page.h"
+#include "widgets/ui/app_badge.h"
 #include "widgets/ui/date_time_wheel_sheet.h"
 
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -36,6 +41,7 @@ class ShopVisLicenseWiringTest : public test::ComposedAppTest {
 protected:
     void installPeer() override {
         kex.setSessionSn(shop.merchant.ownerSn);
+        ASSERT_TRUE(objects.listen(0));
         licenses.install(peer);
         peer::ShopVisDemo::install(shop.manage);
     }
@@ -51,18 +57,9 @@ protected:
         edit->setFocus();
         QTest::keyClicks(edit, text);
     }
-    // A row of the full pick page (long option lists), clicked as a user would.
-    void pickRow(const QString& key) {
-        AppSelectPickScaffold* page = nullptr;
-        ASSERT_TRUE(test::spinUntil([&] {
-            page = nullptr;
-            for (auto* p : window->findChildren<AppSelectPickScaffold*>())
-                if (p->isVisible()) page = p;
-            return page && page->model()->rowOfKey(key) >= 0;
-        }, 15000)) << key.toStdString();
-        const QModelIndex idx = page->model()->index(page->model()->rowOfKey(key));
-        page->list()->scrollTo(idx);
-        QTest::mouseClick(page->list()->viewport(), Qt::LeftButton, {}, page->list()->visualRect(idx).center());
+    QString badgeText(const QString& name) {
+        auto* b = shown<AppBadge>(name, 15000);
+        return b ? b->text() : QStringLiteral("<none>");
     }
     QString labelText(const QString& name) {
         auto* l = shown<QLabel>(name, 15000);
@@ -116,7 +113,7 @@ TEST_F(ShopVisLicenseWiringTest, TwentyOneAccountsAndARefusedNumberMarkedUntilRe
     ASSERT_NE(shown<QWidget>(QStringLiteral("shop_vis_acc_all"), 15000), nullptr) << "21 accounts: the all-accounts row";
     int rows = 0;
     for (QWidget* w : window->findChildren<QWidget*>())
-        if (w->isVisible() && w->objectName().startsWith(QLatin1String("shop_vis_acc_6"))) ++rows;
+        if (w->isVisible() && QRegularExpression(QStringLiteral("^shop_vis_acc_\\d+$")).match(w->objectName()).hasMatch()) ++rows;
     EXPECT_EQ(rows, 20);
     EXPECT_EQ(labelText(QStringLiteral("shop_vis_acc_61200001_title")), "Guest 01");
     ASSERT_NE(shown<QWidget>(QStringLiteral("shop_vis_tier_0"), 0), nullptr);
@@ -130,7 +127,7 @@ TEST_F(ShopVisLicenseWiringTest, TwentyOneAccountsAndARefusedNumberMarkedUntilRe
     if (HasFatalFailure()) return;
     tap(QStringLiteral("shop_aud_sn_add"));
     if (HasFatalFailure()) return;
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_aud_row_contact:69999999"), 15000), nullptr) << "typed numbers head the list";
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_aud_row_contact:69999999"), 15000), nullptr) << "a typed number is listed among the chosen";
     shot(QStringLiteral("audience_picker"));
     auto* ok = enabled<QPushButton>(QStringLiteral("shop_aud_ok"), 15000);
     ASSERT_NE(ok, nullptr);
@@ -142,6 +139,7 @@ TEST_F(ShopVisLicenseWiringTest, TwentyOneAccountsAndARefusedNumberMarkedUntilRe
     ASSERT_NE(save, nullptr);
     save->click();
     ASSERT_TRUE(test::spinUntil([&] { return shop.manage.posts(QStringLiteral("/shop/visibility/save")) == 1; }, 15000));
+    ASSERT_NE(enabled<QPushButton>(QStringLiteral("shop_vis_save"), 15000), nullptr) << "the refusal has come back";
     // The refused account is the 22nd: it is marked on the all-accounts page.
     tap(QStringLiteral("shop_vis_acc_all"));
     if (HasFatalFailure()) return;
@@ -177,11 +175,11 @@ TEST_F(ShopVisLicenseWiringTest, TheTierSheetRefusesCrossedRanks) {
     ASSERT_NE(shown<QWidget>(QStringLiteral("shop_tier_sheet"), 15000), nullptr);
     tap(QStringLiteral("shop_tier_lo"));
     if (HasFatalFailure()) return;
-    pickRow(QStringLiteral("shop_tier_lo_opt-5"));
+    tap(QStringLiteral("shop_tier_lo_opt-5"));
     if (HasFatalFailure()) return;
     tap(QStringLiteral("shop_tier_hi"));
     if (HasFatalFailure()) return;
-    pickRow(QStringLiteral("shop_tier_hi_opt-2"));
+    tap(QStringLiteral("shop_tier_hi_opt-2"));
     if (HasFatalFailure()) return;
     ASSERT_TRUE(test::spinUntil([&] {
         auto* ok = shown<QPushButton>(QStringLiteral("shop_tier_ok"), 0);
@@ -190,7 +188,7 @@ TEST_F(ShopVisLicenseWiringTest, TheTierSheetRefusesCrossedRanks) {
     shot(QStringLiteral("visibility_tier_sheet"));
     tap(QStringLiteral("shop_tier_hi"));
     if (HasFatalFailure()) return;
-    pickRow(QStringLiteral("shop_tier_hi_opt-0"));
+    tap(QStringLiteral("shop_tier_hi_opt-0"));
     if (HasFatalFailure()) return;
     tap(QStringLiteral("shop_tier_ok"));
     if (HasFatalFailure()) return;
@@ -208,8 +206,8 @@ TEST_F(ShopVisLicenseWiringTest, LicencesShowTheirStandingAndASecondPhotoThatFai
                                           [](const QString&) {});
     ASSERT_TRUE(openRoute(RouteId::shopLicense, {{QStringLiteral("merchantid"), QStringLiteral("1001")}}));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shoplic_item_4001"), 15000), nullptr);
-    EXPECT_EQ(labelText(QStringLiteral("shoplic_expiring_4001")), zk::tr(QStringLiteral("shoplic_expire_in"), {{QStringLiteral("n"), QStringLiteral("12")}}));
-    EXPECT_EQ(labelText(QStringLiteral("shoplic_state_4003")), zk::tr(QStringLiteral("shoplic_state_3")));
+    EXPECT_EQ(badgeText(QStringLiteral("shoplic_expiring_4001")), zk::tr(QStringLiteral("shoplic_expire_in"), {{QStringLiteral("n"), QStringLiteral("12")}}));
+    EXPECT_EQ(badgeText(QStringLiteral("shoplic_state_4003")), zk::tr(QStringLiteral("shoplic_state_3")));
     EXPECT_NE(shown<QWidget>(QStringLiteral("shoplic_missing"), 0), nullptr) << "the fire certificate was refused";
     EXPECT_NE(shown<QWidget>(QStringLiteral("shoplic_expiring_notice"), 0), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shoplic_readonly"), 0), nullptr);
@@ -253,26 +251,26 @@ TEST_F(ShopVisLicenseWiringTest, LicencesShowTheirStandingAndASecondPhotoThatFai
         ASSERT_NE(shown<QWidget>(QStringLiteral("shoplic_img_") + QString::number(i), 15000), nullptr);
     }
 
-    // The second photograph's commit fails once.
+    // The second photograph's commit fails, and so does the file service's one retry of it.
     int commits = 0;
     const QString commitPath = QStringLiteral("/api/v1/file/commit");
     peer::SealedCallHandler commit = peer.sealedHandlerOf(commitPath);
     ASSERT_TRUE(commit);
     peer.onSealedCall(commitPath, [&commits, commit](const peer::SealedCall& call) {
-        if (++commits == 2) return peer::SealedReply::failure(ResponseCode::serviceUnavailable, "system.busy", "busy");
+        if (++commits == 2 || commits == 3) return peer::SealedReply::failure(ResponseCode::serviceUnavailable, "system.busy", "busy");
         return commit(call);
     });
     tap(QStringLiteral("shoplic_f_submit"));
     if (HasFatalFailure()) return;
     ASSERT_NE(shown<QWidget>(QStringLiteral("shoplic_img_failed_1"), 15000), nullptr);
-    EXPECT_EQ(commits, 2) << "the third is not attempted";
+    EXPECT_EQ(commits, 3) << "the third is not attempted";
     EXPECT_TRUE(licenses.submits.isEmpty());
     shot(QStringLiteral("license_submit_failed_photo"));
 
     tap(QStringLiteral("shoplic_f_submit"));
     if (HasFatalFailure()) return;
     ASSERT_TRUE(test::spinUntil([&] { return licenses.submits.size() == 1; }, 15000));
-    EXPECT_EQ(commits, 4) << "the second again, then the third";
+    EXPECT_EQ(commits, 5) << "the second again, then the third";
     const Json body = licenses.submits.first();
     EXPECT_EQ(body["kind"], "sign");
     EXPECT_EQ(body["licno"], "DBKL-SB-2291");
@@ -280,7 +278,7 @@ TEST_F(ShopVisLicenseWiringTest, LicencesShowTheirStandingAndASecondPhotoThatFai
     EXPECT_EQ(body["platform"], "linux");
     // The form closed and the list came again with the new licence in review.
     ASSERT_NE(shown<QWidget>(QStringLiteral("shoplic_item_5001"), 15000), nullptr);
-    EXPECT_EQ(labelText(QStringLiteral("shoplic_state_5001")), zk::tr(QStringLiteral("shoplic_state_1")));
+    EXPECT_EQ(badgeText(QStringLiteral("shoplic_state_5001")), zk::tr(QStringLiteral("shoplic_state_1")));
 }
 
 }  // namespace zk::shop_vis_license_wiring_test

@@ -12,6 +12,7 @@
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_pick_field.h"
+#include "widgets/ui/app_record_row.h"
 #include "widgets/ui/clamped_label.h"
 
 #include <QLineEdit>
@@ -75,7 +76,9 @@ TEST_F(ShopVisRowWiringTest, TheRowAsksForASaveThenShowsTheSavedProductsMode) {
     auto* row = shown<ShopProductVisRow>(QStringLiteral("shopr_vis_row"), 0);
     ASSERT_NE(row, nullptr);
     ASSERT_TRUE(row->rowEnabled());
-    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(12, 8));
+    auto* tap = row->findChild<AppRecordRow*>();
+    ASSERT_NE(tap, nullptr);
+    QTest::mouseClick(tap, Qt::LeftButton, {}, QPoint(12, 8));
     // The product's own page: its mode 0 follows the store.
     ASSERT_NE(shown<AppPickField>(QStringLiteral("shop_vis_mode"), 15000), nullptr);
     ASSERT_TRUE(test::spinUntil([&] {

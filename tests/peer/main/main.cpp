@@ -51,6 +51,7 @@
 #include "peer/scan_pay_peer.h"
 #include "peer/shop_dev_page.h"
 #include "peer/shop_license_peer.h"
+#include "peer/shop_vis_peer.h"
 #include "peer/shop_peer.h"
 #include "peer/web_peer.h"
 
@@ -509,6 +510,8 @@ int main(int argc, char** argv) {
         return a ? a->name : QString();
     };
     shop.manage.kycOk = [&kyc](const QString& sn) { return kyc.passed(sn); };
+    // Who sees the demo store: 21 demo accounts, a chat group and a tier; a number nobody has is refused.
+    zk::peer::ShopVisDemo::install(shop.manage, [&accounts](const QString& sn) { return accounts.accountBySn(sn).has_value(); });
     accounts.onAccountAdded = [added = accounts.onAccountAdded, &shop, &accounts](const QString& sn) {
         if (added) added(sn);
         const auto a = accounts.accountBySn(sn);

@@ -6,7 +6,6 @@
 #include "features/shop/license/shop_license_submit_controller.h"
 #include "services/shop/ui/shop_form_rows.h"
 #include "themes/themes.h"
-#include "widgets/capped_image.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
@@ -17,12 +16,13 @@
 #include "widgets/ui/app_pick_field.h"
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/picked_image_thumb.h"
 #include "widgets/ui/text_scale.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -109,43 +109,26 @@ QWidget* block(const ShopLicenseBlock& b, bool busy, std::function<void()> onWit
     return box;
 }
 
-// One photograph: cropped to cover its square; a red border and an error mark once its upload failed.
-class Thumb : public QWidget {
+// Over a photograph whose upload failed: a red border and an error mark; takes no taps.
+class FailedMark : public QWidget {
 public:
-    static constexpr int kEdge = 80;
-    Thumb(const QByteArray& bytes, bool failed, QWidget* parent = nullptr)
-        : QWidget(parent), m_picture(cappedImage(bytes, kDecodeSide)), m_failed(failed) {
-        setFixedSize(kEdge, kEdge);
+    explicit FailedMark(QWidget* over) : QWidget(over) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(over->rect());
     }
-    // Decoded to fit what the picker lets through, never at full size.
-    static constexpr int kDecodeSide = 1600;
 
 protected:
     void paintEvent(QPaintEvent*) override {
         const ThemeColor& theme = presentThemeColor();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
-        p.setClipPath(clip);
-        if (m_picture.isNull()) {
-            p.fillRect(rect(), theme.fieldFill());
-        } else {
-            const QSize cover = m_picture.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-            const QRect target((width() - cover.width()) / 2, (height() - cover.height()) / 2, cover.width(), cover.height());
-            p.drawImage(target, m_picture);
-        }
-        p.setClipping(false);
-        if (m_failed) {
-            p.setPen(QPen(theme.dangerAction(), 2));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
-        }
+        p.setPen(QPen(theme.dangerAction(), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+        const int side = width() * 2 / 5;
+        p.drawPixmap((width() - side) / 2, (height() - side) / 2,
+                     AppIcons::pixmap(AppIcon::error, theme.dangerAction(), side, devicePixelRatioF()));
     }
-
-private:
-    QImage m_picture;
-    bool m_failed;
 };
 
 class DateField : public AppPickField {
@@ -303,7 +286,7 @@ ShopLicenseSubmitView::ShopLicenseSubmitView(ShopLicenseSubmitController& contro
     m_body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shoplic_group_images"))));
     m_strip = new QWidget;
     auto* strip = new QHBoxLayout(m_strip);
-    strip->setContentsMargins(0, 6, 0, 0);
+    strip->setContentsMargins(0, 6, 0, 8);
     strip->setSpacing(8);
     m_add = new QPushButton;
     m_add->setObjectName(QStringLiteral("shoplic_add_img"));
@@ -363,27 +346,19 @@ void ShopLicenseSubmitView::sync() {
     auto* strip = static_cast<QHBoxLayout*>(m_strip->layout());
     for (int i = 0; i < s.photos.size(); ++i) {
         const ShopLicensePhoto& p = s.photos.at(i);
+        // Room for the remove control that overhangs the thumbnail's corner.
         auto* cell = new QWidget;
-        cell->setFixedSize(d::Thumb::kEdge + 8, d::Thumb::kEdge + 8);
-        auto* thumb = new d::Thumb(p.image.bytes, p.failed, cell);
+        cell->setFixedSize(PickedImageThumb::kEdge + PickedImageThumb::kOverhang,
+                           PickedImageThumb::kEdge + PickedImageThumb::kOverhang);
+        auto* thumb = new PickedImageThumb(p.image.bytes, [c, i] { c->removePhoto(i); }, cell);
         thumb->setObjectName(QStringLiteral("shoplic_img_") + QString::number(i));
-        thumb->move(0, 8);
-        auto* del = new QToolButton(cell);
-        del->setObjectName(QStringLiteral("shoplic_img_del_") + QString::number(i));
-        del->setIcon(AppIcons::icon(AppIcon::close, presentThemeColor().onPrimary(), 14));
-        del->setToolTip(zk::tr(QStringLiteral("delete")));
-        del->setProperty("variant", QStringLiteral("round"));
-        del->setFixedSize(22, 22);
-        del->move(d::Thumb::kEdge - 14, 0);
-        del->setEnabled(!s.submitting);
-        connect(del, &QToolButton::clicked, this, [c, i] { c->removePhoto(i); });
-        if (p.failed) {
-            auto* mark = new QLabel(cell);
-            mark->setObjectName(QStringLiteral("shoplic_img_failed_") + QString::number(i));
-            mark->setPixmap(AppIcons::pixmap(AppIcon::error, presentThemeColor().dangerAction(), 28, mark->devicePixelRatioF()));
-            mark->setAttribute(Qt::WA_TransparentForMouseEvents);
-            mark->move((d::Thumb::kEdge - 28) / 2, 8 + (d::Thumb::kEdge - 28) / 2);
+        thumb->move(0, PickedImageThumb::kOverhang);
+        if (QAbstractButton* del = thumb->removeControl()) {
+            del->setObjectName(QStringLiteral("shoplic_img_del_") + QString::number(i));
+            del->setToolTip(zk::tr(QStringLiteral("delete")));
+            del->setEnabled(!s.submitting);
         }
+        if (p.failed) (new d::FailedMark(thumb))->setObjectName(QStringLiteral("shoplic_img_failed_") + QString::number(i));
         strip->addWidget(cell);
     }
     strip->addStretch(1);

@@ -14,6 +14,7 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_page_frame.h"
 #include "widgets/ui/app_record_row.h"
+#include "core/ready_task.h"
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/text_scale.h"
@@ -38,7 +39,7 @@ QWidget* ruleRow(const QString& key, QWidget* leading, const QString& title, con
     t->setObjectName(key + QStringLiteral("_title"));
     a.title = t;
     if (!subtitle.isEmpty()) {
-        QLabel* sub = shopFormLine(subtitle, danger ? "danger" : "faint", 1);
+        QLabel* sub = shopFormLine(subtitle, danger ? "danger" : "muted", 1);
         sub->setObjectName(key + QStringLiteral("_sub"));
         a.subtitle = sub;
     }
@@ -75,7 +76,7 @@ QWidget* section(const QString& title, QList<QWidget*> rows, const QString& key)
     return box;
 }
 
-QWidget* noneLine() { return shopFormLine(zk::tr(QStringLiteral("shopm_vis_none")), "faint", 1, 14); }
+QWidget* noneLine() { return shopFormLine(zk::tr(QStringLiteral("shopm_vis_none")), "muted", 1, 14); }
 
 QString countTitle(const char* key, qsizetype n, int max) {
     return zk::tr(QString::fromLatin1(key), {{QStringLiteral("n"), QString::number(n)}, {QStringLiteral("max"), QString::number(max)}});
@@ -262,6 +263,15 @@ QCoro::Task<std::optional<ShopVisTier>> openShopTierSheet() {
         a.options = std::move(options);
         a.value = 0;
         a.onChanged = [set = std::move(set)](const qint64& v) { set(v); };
+        // Always the select sheet, stacked on this one: a pick page would close the sheet under it.
+        a.pickOne = [options = a.options, label, prefix = a.keyPrefix](QWidget* self) {
+            auto* f = static_cast<AppSelectField<qint64>*>(self);
+            std::function<AppSelectOptions<qint64>()> source = [options] { return options; };
+            return mapTask(showAppSelectSheet<qint64>(std::move(source), f->args().value, label, prefix),
+                           [](std::optional<AppSelectOption<qint64>> picked) {
+                               return picked ? std::optional<qint64>(picked->value) : std::nullopt;
+                           });
+        };
         return new AppSelectField<qint64>(std::move(a));
     };
     auto* kind = field(zk::tr(QStringLiteral("shopm_utype")), QStringLiteral("shop_tier_type"),
@@ -277,12 +287,19 @@ QCoro::Task<std::optional<ShopVisTier>> openShopTierSheet() {
     fields->addWidget(hi);
     AppFormSheet* sheet = shopFormSheet(QStringLiteral("shop_tier_sheet"), zk::tr(QStringLiteral("shopm_vis_tier_add")), {type}, ok);
     form->setParent(sheet);
-    form->tier().subscribe(sheet, [form, ok, lo](const ShopVisTier&) {
+    // The fields show what the form holds; the lowest rank carries the error while the bounds cross.
+    form->tier().subscribe(sheet, [form, ok, kind, lo, hi](const ShopVisTier& tier) {
         ok->setEnabled(form->valid());
-        AppSelectFieldArgs<qint64> a = lo->args();
-        a.errorText = form->rankError().isEmpty() ? std::nullopt : std::optional<QString>(form->rankError());
-        a.value = form->tier().get().rankMin;
-        lo->setArgs(std::move(a));
+        const auto show = [](AppSelectField<qint64>* f, qint64 value, std::optional<QString> error) {
+            AppSelectFieldArgs<qint64> a = f->args();
+            a.value = value;
+            a.errorText = std::move(error);
+            f->setArgs(std::move(a));
+        };
+        const QString error = form->rankError();
+        show(kind, tier.type, std::nullopt);
+        show(lo, tier.rankMin, error.isEmpty() ? std::nullopt : std::optional<QString>(error));
+        show(hi, tier.rankMax, std::nullopt);
     });
     QObject::connect(ok, &QPushButton::clicked, sheet, [sheet, form] {
         if (form->valid()) sheet->finish(std::any(form->tier().get()));
