@@ -22,7 +22,9 @@ SealedReply failure(const char* key) {
 
 }  // namespace shop_license_peer_detail
 
-qint64 ShopLicensePeer::nowMs() const { return now ? now() : QDateTime::currentMSecsSinceEpoch(); }
+qint64 ShopLicensePeer::nowMs() const {
+    return now ? now() : QDateTime::currentMSecsSinceEpoch();
+}
 
 QString ShopLicensePeer::mask(const QString& licno) {
     if (licno.size() <= 3) return QStringLiteral("***");
@@ -35,12 +37,27 @@ QList<ShopLicensePeer::License>& ShopLicensePeer::licenses(const QString& mercha
     if (merchantid == QLatin1String("1001")) {
         // Twelve calendar days on from today, whatever the zone's clock change in between.
         const QDateTime today = QDateTime::fromMSecsSinceEpoch(nowMs());
-        License food{QStringLiteral("4001"), QStringLiteral("food"), QStringLiteral("MBPJ-2024-11872"), 2,
-                     QDateTime(today.date().addDays(12), QTime(18, 0)).toMSecsSinceEpoch(), 0, {}};
-        License halal{QStringLiteral("4002"), QStringLiteral("halal"), QStringLiteral("JAKIM-88120"), 1,
-                      QDateTime(today.date().addDays(400), QTime(18, 0)).toMSecsSinceEpoch(), 0, {}};
-        License fire{QStringLiteral("4003"), QStringLiteral("fire"), QStringLiteral("BOMBA-7721"), 3,
-                     QDateTime(today.date().addDays(200), QTime(18, 0)).toMSecsSinceEpoch(), 2, {}};
+        License food{QStringLiteral("4001"),
+                     QStringLiteral("food"),
+                     QStringLiteral("MBPJ-2024-11872"),
+                     2,
+                     QDateTime(today.date().addDays(12), QTime(18, 0)).toMSecsSinceEpoch(),
+                     0,
+                     {}};
+        License halal{QStringLiteral("4002"),
+                      QStringLiteral("halal"),
+                      QStringLiteral("JAKIM-88120"),
+                      1,
+                      QDateTime(today.date().addDays(400), QTime(18, 0)).toMSecsSinceEpoch(),
+                      0,
+                      {}};
+        License fire{QStringLiteral("4003"),
+                     QStringLiteral("fire"),
+                     QStringLiteral("BOMBA-7721"),
+                     3,
+                     QDateTime(today.date().addDays(200), QTime(18, 0)).toMSecsSinceEpoch(),
+                     2,
+                     {}};
         seed = {food, halal, fire};
     }
     return *m_licenses.insert(merchantid, seed);
@@ -79,7 +96,8 @@ SealedReply ShopLicensePeer::submit(const QString& merchantid, const QString& sn
     const QString dateText = d::text(body, "expire_date");
     const QDate date = QDate::fromString(dateText, QStringLiteral("yyyy-MM-dd"));
     const QDate today = QDateTime::fromMSecsSinceEpoch(nowMs()).date();
-    if (!dateForm.match(dateText).hasMatch() || !date.isValid() || date <= today) return d::failure("shop.license_bad_date");
+    if (!dateForm.match(dateText).hasMatch() || !date.isValid() || date <= today)
+        return d::failure("shop.license_bad_date");
     const Json files = body.is_object() && body.contains("files") ? body["files"] : Json();
     if (!files.is_array() || files.empty() || files.size() > 4) return d::failure("shop.license_bad_files");
     QStringList keys;
@@ -92,7 +110,8 @@ SealedReply ShopLicensePeer::submit(const QString& merchantid, const QString& sn
             return d::failure("shop.license_bad_files");
         keys << key;
     }
-    License l{QString::number(m_next++), kind, licno, 1, QDateTime(date, QTime(23, 59, 59)).toMSecsSinceEpoch(), 0, keys};
+    License l{
+        QString::number(m_next++), kind, licno, 1, QDateTime(date, QTime(23, 59, 59)).toMSecsSinceEpoch(), 0, keys};
     licenses(merchantid).append(l);
     return SealedReply::success(Json{{"licid", toStd(l.licid)}});
 }
@@ -128,7 +147,8 @@ SealedReply ShopLicensePeer::answer(const QString& path, const SealedCall& call)
 }
 
 void ShopLicensePeer::install(TestPeer& api) {
-    for (const char* p : {"/api/v1/shop/license/list", "/api/v1/shop/license/submit", "/api/v1/shop/license/withdraw"}) {
+    for (const char* p :
+         {"/api/v1/shop/license/list", "/api/v1/shop/license/submit", "/api/v1/shop/license/withdraw"}) {
         const QString path = QString::fromLatin1(p);
         api.onSealedCall(path, [this, path](const SealedCall& call) { return answer(path, call); });
     }

@@ -4,12 +4,13 @@
 #include "core/translator.h"
 #include "models/shop/shop_read.h"
 
-
 namespace zk {
 
 namespace shop_license_detail {
 
-QString text(const Json& value) { return shop_read::str(value).trimmed(); }
+QString text(const Json& value) {
+    return shop_read::str(value).trimmed();
+}
 
 }  // namespace shop_license_detail
 
@@ -18,7 +19,9 @@ QString ShopLicenseState::labelKey(qint64 state) {
     return QStringLiteral("shoplic_state_0");
 }
 
-QString ShopLicenseState::label(qint64 state) { return zk::tr(labelKey(state)); }
+QString ShopLicenseState::label(qint64 state) {
+    return zk::tr(labelKey(state));
+}
 
 QString shopLicenseRejectLabel(qint64 code) {
     if (code >= 1 && code <= 4) return zk::tr(QStringLiteral("shoplic_reject_") + QString::number(code));

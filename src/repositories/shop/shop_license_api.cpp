@@ -81,7 +81,8 @@ QCoro::Task<Result> ShopLicenseApi::submit(QString merchantid, QString kind, QSt
 }
 
 QCoro::Task<Result> ShopLicenseApi::withdraw(QString merchantid, QString licid) {
-    auto sending = m_post(QStringLiteral("/shop/license/withdraw"), shop_license_api_detail::withdrawBody(merchantid, licid), false);
+    auto sending = m_post(QStringLiteral("/shop/license/withdraw"),
+                          shop_license_api_detail::withdrawBody(merchantid, licid), false);
     co_return co_await sending;
 }
 

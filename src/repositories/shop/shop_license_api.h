@@ -61,8 +61,8 @@ public:
     QCoro::Task<std::optional<ShopLicenseImage>> pick() const;
     QCoro::Task<std::optional<QString>> upload(ShopLicenseImage image) const;
 
-    static Json submitBody(const QString& merchantid, const QString& kind, const QStringList& files, const QString& licno,
-                           const QDate& expire);
+    static Json submitBody(const QString& merchantid, const QString& kind, const QStringList& files,
+                           const QString& licno, const QDate& expire);
 
 private:
     QCoro::Task<Json> read(QString path, Json body);

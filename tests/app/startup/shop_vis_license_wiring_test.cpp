@@ -108,12 +108,16 @@ TEST_F(ShopVisLicenseWiringTest, TwentyOneAccountsAndARefusedNumberMarkedUntilRe
     const ShopVisPages* pages = visPages();
     ASSERT_NE(pages, nullptr);
     ASSERT_TRUE(pages->visibility);
-    runDetached(mapTask(pages->visibility(demoStore(), std::nullopt, QString()), [](bool) {}), QStringLiteral("visibility"));
+    runDetached(mapTask(pages->visibility(demoStore(), std::nullopt, QString()), [](bool) {}),
+                QStringLiteral("visibility"));
 
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_vis_acc_all"), 15000), nullptr) << "21 accounts: the all-accounts row";
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_vis_acc_all"), 15000), nullptr)
+        << "21 accounts: the all-accounts row";
     int rows = 0;
     for (QWidget* w : window->findChildren<QWidget*>())
-        if (w->isVisible() && QRegularExpression(QStringLiteral("^shop_vis_acc_\\d+$")).match(w->objectName()).hasMatch()) ++rows;
+        if (w->isVisible() &&
+            QRegularExpression(QStringLiteral("^shop_vis_acc_\\d+$")).match(w->objectName()).hasMatch())
+            ++rows;
     EXPECT_EQ(rows, 20);
     EXPECT_EQ(labelText(QStringLiteral("shop_vis_acc_61200001_title")), "Guest 01");
     ASSERT_NE(shown<QWidget>(QStringLiteral("shop_vis_tier_0"), 0), nullptr);
@@ -127,7 +131,8 @@ TEST_F(ShopVisLicenseWiringTest, TwentyOneAccountsAndARefusedNumberMarkedUntilRe
     if (HasFatalFailure()) return;
     tap(QStringLiteral("shop_aud_sn_add"));
     if (HasFatalFailure()) return;
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_aud_row_contact:69999999"), 15000), nullptr) << "a typed number is listed among the chosen";
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_aud_row_contact:69999999"), 15000), nullptr)
+        << "a typed number is listed among the chosen";
     shot(QStringLiteral("audience_picker"));
     auto* ok = enabled<QPushButton>(QStringLiteral("shop_aud_ok"), 15000);
     ASSERT_NE(ok, nullptr);
@@ -138,19 +143,25 @@ TEST_F(ShopVisLicenseWiringTest, TwentyOneAccountsAndARefusedNumberMarkedUntilRe
     auto* save = enabled<QPushButton>(QStringLiteral("shop_vis_save"), 15000);
     ASSERT_NE(save, nullptr);
     save->click();
-    ASSERT_TRUE(test::spinUntil([&] { return shop.manage.posts(QStringLiteral("/shop/visibility/save")) == 1; }, 15000));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return shop.manage.posts(QStringLiteral("/shop/visibility/save")) == 1; }, 15000));
     ASSERT_NE(enabled<QPushButton>(QStringLiteral("shop_vis_save"), 15000), nullptr) << "the refusal has come back";
     // The refused account is the 22nd: it is marked on the all-accounts page.
     tap(QStringLiteral("shop_vis_acc_all"));
     if (HasFatalFailure()) return;
     ASSERT_NE(shown<QWidget>(QStringLiteral("shop_vis_all_69999999"), 15000), nullptr);
-    ASSERT_TRUE(test::spinUntil([&] { return labelText(QStringLiteral("shop_vis_all_69999999_sub")) ==
-                                             zk::tr(QStringLiteral("shopm_vis_bad_account")); }, 15000));
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            return labelText(QStringLiteral("shop_vis_all_69999999_sub")) ==
+                   zk::tr(QStringLiteral("shopm_vis_bad_account"));
+        },
+        15000));
     EXPECT_EQ(labelText(QStringLiteral("shop_vis_all_61200002_sub")), zk::tr(QStringLiteral("sn")) + " 61200002");
     shot(QStringLiteral("visibility_accounts"), 1600);
     tap(QStringLiteral("shop_vis_all_69999999_del"));
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shop_vis_all_69999999"), 0) == nullptr; }, 15000));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shop_vis_all_69999999"), 0) == nullptr; }, 15000));
     ASSERT_TRUE(rootNavigator()->pop());
 
     save = enabled<QPushButton>(QStringLiteral("shop_vis_save"), 15000);
@@ -169,7 +180,8 @@ TEST_F(ShopVisLicenseWiringTest, TheTierSheetRefusesCrossedRanks) {
     window->resize(480, 1200);
     const ShopVisPages* pages = visPages();
     ASSERT_NE(pages, nullptr);
-    runDetached(mapTask(pages->visibility(demoStore(), std::nullopt, QString()), [](bool) {}), QStringLiteral("visibility"));
+    runDetached(mapTask(pages->visibility(demoStore(), std::nullopt, QString()), [](bool) {}),
+                QStringLiteral("visibility"));
     tap(QStringLiteral("shop_vis_tier_add"));
     if (HasFatalFailure()) return;
     ASSERT_NE(shown<QWidget>(QStringLiteral("shop_tier_sheet"), 15000), nullptr);
@@ -181,10 +193,13 @@ TEST_F(ShopVisLicenseWiringTest, TheTierSheetRefusesCrossedRanks) {
     if (HasFatalFailure()) return;
     tap(QStringLiteral("shop_tier_hi_opt-2"));
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(test::spinUntil([&] {
-        auto* ok = shown<QPushButton>(QStringLiteral("shop_tier_ok"), 0);
-        return ok && !ok->isEnabled();
-    }, 15000)) << "a highest rank below the lowest";
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            auto* ok = shown<QPushButton>(QStringLiteral("shop_tier_ok"), 0);
+            return ok && !ok->isEnabled();
+        },
+        15000))
+        << "a highest rank below the lowest";
     shot(QStringLiteral("visibility_tier_sheet"));
     tap(QStringLiteral("shop_tier_hi"));
     if (HasFatalFailure()) return;
@@ -195,18 +210,20 @@ TEST_F(ShopVisLicenseWiringTest, TheTierSheetRefusesCrossedRanks) {
     ASSERT_NE(shown<QWidget>(QStringLiteral("shop_vis_tier_1"), 15000), nullptr);
     EXPECT_EQ(labelText(QStringLiteral("shop_vis_tier_1_title")),
               zk::tr(QStringLiteral("shopm_utype_0")) + " · " +
-                  zk::tr(QStringLiteral("shopm_rank_range"), {{QStringLiteral("lo"), QStringLiteral("5")}, {QStringLiteral("hi"), QStringLiteral("10")}}));
+                  zk::tr(QStringLiteral("shopm_rank_range"),
+                         {{QStringLiteral("lo"), QStringLiteral("5")}, {QStringLiteral("hi"), QStringLiteral("10")}}));
 }
 
 TEST_F(ShopVisLicenseWiringTest, LicencesShowTheirStandingAndASecondPhotoThatFailsResumesThere) {
     composeSignedInWithRoles(shop.merchant.ownerSn, {});
     if (HasFatalFailure()) return;
     window->resize(480, 1200);
-    find<PlatformPC>().setFilePickerHooks(picker, [](const QString& k, const QMap<QString, QString>&) { return k; },
-                                          [](const QString&) {});
+    find<PlatformPC>().setFilePickerHooks(
+        picker, [](const QString& k, const QMap<QString, QString>&) { return k; }, [](const QString&) {});
     ASSERT_TRUE(openRoute(RouteId::shopLicense, {{QStringLiteral("merchantid"), QStringLiteral("1001")}}));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shoplic_item_4001"), 15000), nullptr);
-    EXPECT_EQ(badgeText(QStringLiteral("shoplic_expiring_4001")), zk::tr(QStringLiteral("shoplic_expire_in"), {{QStringLiteral("n"), QStringLiteral("12")}}));
+    EXPECT_EQ(badgeText(QStringLiteral("shoplic_expiring_4001")),
+              zk::tr(QStringLiteral("shoplic_expire_in"), {{QStringLiteral("n"), QStringLiteral("12")}}));
     EXPECT_EQ(badgeText(QStringLiteral("shoplic_state_4003")), zk::tr(QStringLiteral("shoplic_state_3")));
     EXPECT_NE(shown<QWidget>(QStringLiteral("shoplic_missing"), 0), nullptr) << "the fire certificate was refused";
     EXPECT_NE(shown<QWidget>(QStringLiteral("shoplic_expiring_notice"), 0), nullptr);
@@ -218,7 +235,8 @@ TEST_F(ShopVisLicenseWiringTest, LicencesShowTheirStandingAndASecondPhotoThatFai
     if (HasFatalFailure()) return;
     tap(QStringLiteral("confirm_dialog_ok"));
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shoplic_item_4002"), 0) == nullptr; }, 15000));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shoplic_item_4002"), 0) == nullptr; }, 15000));
     EXPECT_EQ(licenses.licenses(QStringLiteral("1001")).at(1).state, 0);
 
     tap(QStringLiteral("shoplic_submit"));
@@ -242,8 +260,8 @@ TEST_F(ShopVisLicenseWiringTest, LicencesShowTheirStandingAndASecondPhotoThatFai
     ASSERT_NE(wheel, nullptr);
     wheel->findChild<QPushButton*>(QStringLiteral("wheel_confirm"))->click();
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("wheel_sheet"), 0) == nullptr; }, 15000));
-    const std::pair<const char*, Qt::GlobalColor> photos[] = {{"front.png", Qt::darkCyan}, {"back.png", Qt::darkYellow},
-                                                              {"stamp.jpg", Qt::darkMagenta}};
+    const std::pair<const char*, Qt::GlobalColor> photos[] = {
+        {"front.png", Qt::darkCyan}, {"back.png", Qt::darkYellow}, {"stamp.jpg", Qt::darkMagenta}};
     for (int i = 0; i < 3; ++i) {
         picker->path = picture(QString::fromLatin1(photos[i].first), photos[i].second);
         tap(QStringLiteral("shoplic_add_img"));
@@ -257,7 +275,8 @@ TEST_F(ShopVisLicenseWiringTest, LicencesShowTheirStandingAndASecondPhotoThatFai
     peer::SealedCallHandler commit = peer.sealedHandlerOf(commitPath);
     ASSERT_TRUE(commit);
     peer.onSealedCall(commitPath, [&commits, commit](const peer::SealedCall& call) {
-        if (++commits == 2 || commits == 3) return peer::SealedReply::failure(ResponseCode::serviceUnavailable, "system.busy", "busy");
+        if (++commits == 2 || commits == 3)
+            return peer::SealedReply::failure(ResponseCode::serviceUnavailable, "system.busy", "busy");
         return commit(call);
     });
     tap(QStringLiteral("shoplic_f_submit"));

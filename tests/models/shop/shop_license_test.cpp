@@ -17,9 +17,13 @@ TEST(ShopLicenseTest, ReadersTakeWhatTheServerSends) {
     for (const Case& c : states)
         EXPECT_EQ(ShopLicense::fromJson(Json{{"state", c.state}}).state, c.read) << c.state.dump();
 
-    const ShopLicense l = ShopLicense::fromJson(
-        Json{{"licid", 77}, {"kind", " food "}, {"licno_mask", "AB***9"}, {"expire_ms", "1700000000000"},
-             {"reject_code", "3"}, {"review_ms", 5}, {"create_ms", 6}});
+    const ShopLicense l = ShopLicense::fromJson(Json{{"licid", 77},
+                                                     {"kind", " food "},
+                                                     {"licno_mask", "AB***9"},
+                                                     {"expire_ms", "1700000000000"},
+                                                     {"reject_code", "3"},
+                                                     {"review_ms", 5},
+                                                     {"create_ms", 6}});
     EXPECT_EQ(l.licid, "77");
     EXPECT_EQ(l.kind, "food");
     EXPECT_EQ(l.licnoMask, "AB***9");
@@ -42,11 +46,11 @@ TEST(ShopLicenseTest, KindsKeepTheFirstOfACodeAndNameUnknownCodesByThemselves) {
 }
 
 TEST(ShopLicenseTest, ListCoversOnlyApprovedAndPendsOnlyInReview) {
-    const ShopLicenseList list = ShopLicenseList::fromJson(Json{
-        {"required", Json::array({nullptr, " A ", 5})},
-        {"licenses", Json::array({Json{{"kind", "A"}, {"state", 0}}, Json{{"kind", "B"}, {"state", 2}},
-                                  Json{{"kind", "C"}, {"state", 1}}, Json{{"kind", "D"}, {"state", 4}}})},
-        {"kinds", "wrong"}});
+    const ShopLicenseList list = ShopLicenseList::fromJson(
+        Json{{"required", Json::array({nullptr, " A ", 5})},
+             {"licenses", Json::array({Json{{"kind", "A"}, {"state", 0}}, Json{{"kind", "B"}, {"state", 2}},
+                                       Json{{"kind", "C"}, {"state", 1}}, Json{{"kind", "D"}, {"state", 4}}})},
+             {"kinds", "wrong"}});
     EXPECT_EQ(list.required, (QStringList{"", "A", "5"}));
     EXPECT_EQ(list.licenses.size(), 4);
     EXPECT_TRUE(list.kinds.codes().isEmpty());
@@ -99,16 +103,19 @@ TEST(ShopLicenseTest, DaysLeftCountCalendarDaysInTheLocalZone) {
 }
 
 TEST(ShopLicenseTest, TextsOfStatesReasonsFilesAndDates) {
-    const std::pair<qint64, const char*> states[] = {{0, "shoplic_state_0"}, {1, "shoplic_state_1"}, {2, "shoplic_state_2"},
-                                                      {3, "shoplic_state_3"}, {4, "shoplic_state_4"}, {9, "shoplic_state_0"},
-                                                      {-1, "shoplic_state_0"}};
+    const std::pair<qint64, const char*> states[] = {
+        {0, "shoplic_state_0"}, {1, "shoplic_state_1"}, {2, "shoplic_state_2"}, {3, "shoplic_state_3"},
+        {4, "shoplic_state_4"}, {9, "shoplic_state_0"}, {-1, "shoplic_state_0"}};
     for (const auto& [state, key] : states) EXPECT_EQ(ShopLicenseState::labelKey(state), key) << state;
     EXPECT_EQ(shopLicenseRejectLabel(2), zk::tr("shoplic_reject_2"));
     EXPECT_EQ(shopLicenseRejectLabel(5), "5");
     EXPECT_EQ(shopLicenseRejectLabel(0), "0");
 
-    const std::pair<const char*, const char*> types[] = {
-        {"scan.PNG", "image/png"}, {"a.png", "image/png"}, {"a.jpeg", "image/jpeg"}, {"noext", "image/jpeg"}, {"png", "image/jpeg"}};
+    const std::pair<const char*, const char*> types[] = {{"scan.PNG", "image/png"},
+                                                         {"a.png", "image/png"},
+                                                         {"a.jpeg", "image/jpeg"},
+                                                         {"noext", "image/jpeg"},
+                                                         {"png", "image/jpeg"}};
     for (const auto& [name, type] : types) EXPECT_EQ((ShopLicenseImage{{}, name}.contentType()), type) << name;
 
     EXPECT_EQ(shopLicenseDateText(QDate(2027, 3, 5)), "2027-03-05");

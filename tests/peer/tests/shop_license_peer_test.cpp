@@ -41,13 +41,16 @@ struct Licences {
         return peer.sealedHandlerOf(call.request.path)(call).map;
     }
     Json submit(Json changes, const QString& sn = kOwner) {
-        Json body{{"kind", "sign"}, {"files", Json::array({toStd(mine)})}, {"licno", "SB-1"}, {"expire_date", "2024-05-11"}};
+        Json body{
+            {"kind", "sign"}, {"files", Json::array({toStd(mine)})}, {"licno", "SB-1"}, {"expire_date", "2024-05-11"}};
         for (auto it = changes.begin(); it != changes.end(); ++it) body[it.key()] = it.value();
         return post("submit", body, sn);
     }
 };
 
-std::string keyOf(const Json& reply) { return reply.value("key", std::string()); }
+std::string keyOf(const Json& reply) {
+    return reply.value("key", std::string());
+}
 
 TEST(ShopLicensePeerTest, SubmissionsMeetEveryCheck) {
     Licences l;
@@ -71,7 +74,8 @@ TEST(ShopLicensePeerTest, SubmissionsMeetEveryCheck) {
         {"an unknown file", Json{{"files", Json::array({"shop_license/none"})}}, kOwner, "shop.license_bad_files"},
         {"another account's file", Json{{"files", Json::array({toStd(l.theirs)})}}, kOwner, "shop.license_bad_files"},
         {"a file of another sort", Json{{"files", Json::array({toStd(l.avatar)})}}, kOwner, "shop.license_bad_files"},
-        {"the same file twice", Json{{"files", Json::array({toStd(l.mine), toStd(l.mine)})}}, kOwner, "shop.license_bad_files"},
+        {"the same file twice", Json{{"files", Json::array({toStd(l.mine), toStd(l.mine)})}}, kOwner,
+         "shop.license_bad_files"},
     };
     for (const Case& c : cases) EXPECT_EQ(keyOf(l.submit(c.changes, c.sn)), c.key) << c.why;
     EXPECT_EQ(l.licenses.licenses(QStringLiteral("1001")).size(), 3) << "nothing kept";

@@ -104,7 +104,8 @@ QCoro::Task<bool> openSubmit(ShopLicenseApi* api, QString merchantid, ShopLicens
     ports.pickDate = &pickDate;
     ports.confirm = [](ConfirmDialogArgs a) { return confirmDialog(std::move(a)); };
     ports.fail = [](const QString& text) { SnackbarUtil::show(Result::fromError(text)); };
-    auto* c = new ShopLicenseSubmitController(api, std::move(merchantid), std::move(list), std::move(openedAt), std::move(ports));
+    auto* c = new ShopLicenseSubmitController(api, std::move(merchantid), std::move(list), std::move(openedAt),
+                                              std::move(ports));
     c->updateTitle(zk::tr(QStringLiteral("shoplic_submit_title")));
     auto* body = new ShopLicenseSubmitView(*c);
     QPointer<ShopLicenseSubmitController> guard = c;
@@ -117,7 +118,7 @@ QCoro::Task<bool> openSubmit(ShopLicenseApi* api, QString merchantid, ShopLicens
                      [nav](std::optional<bool> done) { nav->pop(done ? std::any(*done) : std::any()); });
     const std::any answer = co_await nav->pushPlain(QStringLiteral("shop_license_submit"), {}, page, {});
     const bool* done = std::any_cast<bool>(&answer);
-    co_return done && *done;
+    co_return done&&* done;
 }
 
 ShopConsoleRows* consoleRowsIn(AppExtensions& extensions) {
@@ -151,8 +152,9 @@ void registerShopLicenseUi(AppExtensions& extensions, ShopLicenseUiDeps deps) {
     const TimeSource time = deps.time ? *deps.time : TimeSource::system();
     QPointer<FileService> files = deps.files;
     // The page's one client, as long as the route table keeps the page.
-    auto api = std::make_shared<ShopLicenseApi>(ShopLicenseApi::over(
-        &shop->repository(), &d::pickPhoto, [files](ShopLicenseImage image) { return d::uploadPhoto(files, std::move(image)); }));
+    auto api = std::make_shared<ShopLicenseApi>(
+        ShopLicenseApi::over(&shop->repository(), &d::pickPhoto,
+                             [files](ShopLicenseImage image) { return d::uploadPhoto(files, std::move(image)); }));
     PageSpec entry;
     entry.bindings.push_back(RouteBinding{[api, time](const RoutePage& page) {
         Registry& registry = routeRegistry(page);
@@ -162,7 +164,10 @@ void registerShopLicenseUi(AppExtensions& extensions, ShopLicenseUiDeps deps) {
             [api, time, merchantid] {
                 ShopLicenseDeps ld;
                 ld.api = api.get();
-                ld.now = [time] { return QDateTime::fromMSecsSinceEpoch(time.clock ? time.clock->nowMs() : QDateTime::currentMSecsSinceEpoch()); };
+                ld.now = [time] {
+                    return QDateTime::fromMSecsSinceEpoch(time.clock ? time.clock->nowMs()
+                                                                     : QDateTime::currentMSecsSinceEpoch());
+                };
                 ld.confirm = [](ConfirmDialogArgs a) { return confirmDialog(std::move(a)); };
                 ld.openSubmit = &d::openSubmit;
                 auto c = std::make_unique<ShopLicenseController>(std::move(ld), merchantid);

@@ -71,8 +71,9 @@ QCoro::Task<std::optional<QList<ShopAudienceItem>>> openPicker(Ctx* ctx, ShopAud
     });
     c->setParent(page);
     page->setObjectName(QStringLiteral("shop_aud_page"));
-    QObject::connect(c, &ShopAudiencePickerController::closeWith, page,
-                     [nav](std::optional<QList<ShopAudienceItem>> chosen) { nav->pop(chosen ? std::any(*chosen) : std::any()); });
+    QObject::connect(
+        c, &ShopAudiencePickerController::closeWith, page,
+        [nav](std::optional<QList<ShopAudienceItem>> chosen) { nav->pop(chosen ? std::any(*chosen) : std::any()); });
     c->start();
     const std::any answer = co_await nav->pushPlain(QStringLiteral("shop_audience"), {}, page, {});
     const auto* chosen = std::any_cast<QList<ShopAudienceItem>>(&answer);
@@ -84,7 +85,8 @@ QCoro::Task<> openAccounts(QList<ShopVisAccount> accounts, QSet<QString> bad, st
     if (!nav) co_return;
     auto* c = new ShopVisAccountsController(std::move(accounts), std::move(bad), std::move(remove));
     c->accounts().subscribe(c, [c](const QList<ShopVisAccount>& list) {
-        c->updateTitle(zk::tr(QStringLiteral("shopm_vis_accounts_all"), {{QStringLiteral("n"), QString::number(list.size())}}));
+        c->updateTitle(
+            zk::tr(QStringLiteral("shopm_vis_accounts_all"), {{QStringLiteral("n"), QString::number(list.size())}}));
     });
     QWidget* page = framed(c, new ShopVisAccountsView(*c), [nav] { nav->pop(); });
     c->setParent(page);
@@ -97,7 +99,9 @@ QCoro::Task<bool> openVisibility(Ctx* ctx, ShopManage store, std::optional<ShopL
     if (!nav) co_return false;
     ShopManageApi* api = &ctx->shop->manage();
     ShopVisDeps d;
-    d.load = [api](QString mid, qint64 scope, QString eid) { return api->visibility(std::move(mid), scope, std::move(eid)); };
+    d.load = [api](QString mid, qint64 scope, QString eid) {
+        return api->visibility(std::move(mid), scope, std::move(eid));
+    };
     d.save = [api](ShopVisSave s) {
         return api->saveVisibility(s.merchantid, s.scope, s.eid, s.vis, s.accounts, s.groups, s.tiers);
     };
@@ -118,9 +122,12 @@ QCoro::Task<bool> openVisibility(Ctx* ctx, ShopManage store, std::optional<ShopL
     auto* c = new ShopVisibilityController(std::move(d), std::move(store), std::move(location), std::move(productid));
     c->updateTitle(zk::tr(QStringLiteral("shopm_row_visibility")));
     QPointer<ShopVisibilityController> guard = c;
-    QWidget* page = framed(c, new ShopVisibilityView(*c), [guard] {
-        if (guard) guard->back();
-    }, shopVisSaveButton(*c));
+    QWidget* page = framed(
+        c, new ShopVisibilityView(*c),
+        [guard] {
+            if (guard) guard->back();
+        },
+        shopVisSaveButton(*c));
     c->setParent(page);
     page->setObjectName(QStringLiteral("shop_vis_page"));
     QObject::connect(c, &ShopVisibilityController::closeWith, page,
@@ -128,7 +135,7 @@ QCoro::Task<bool> openVisibility(Ctx* ctx, ShopManage store, std::optional<ShopL
     c->start();
     const std::any answer = co_await nav->pushPlain(QStringLiteral("shop_visibility"), {}, page, {});
     const bool* saved = std::any_cast<bool>(&answer);
-    co_return saved && *saved;
+    co_return saved&&* saved;
 }
 
 }  // namespace register_shop_vis_ui_detail

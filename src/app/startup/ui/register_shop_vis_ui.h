@@ -13,7 +13,7 @@ struct ShopVisPages;
 
 struct ShopVisUiDeps {
     ShopServices* shop = nullptr;
-    ImRepository* im = nullptr;  // the picker's friends and groups; null: the picker lists nothing
+    ImRepository* im = nullptr;      // the picker's friends and groups; null: the picker lists nothing
     ShopEditSlots* slots = nullptr;  // the product editor's; null: not filled
 };
 

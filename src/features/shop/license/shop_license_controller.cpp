@@ -10,7 +10,9 @@ namespace zk {
 ShopLicenseController::ShopLicenseController(ShopLicenseDeps deps, QString merchantid, QObject* parent)
     : BaseController(parent), m_deps(std::move(deps)), m_mid(std::move(merchantid)) {}
 
-QDateTime ShopLicenseController::now() const { return m_deps.now ? m_deps.now() : QDateTime::currentDateTime(); }
+QDateTime ShopLicenseController::now() const {
+    return m_deps.now ? m_deps.now() : QDateTime::currentDateTime();
+}
 
 void ShopLicenseController::start() {
     if (std::exchange(m_started, true)) return;

@@ -23,7 +23,7 @@ namespace zk {
 class ShopLicenseApi;
 
 struct ShopLicenseDeps {
-    ShopLicenseApi* api = nullptr;  // must outlive the page
+    ShopLicenseApi* api = nullptr;   // must outlive the page
     std::function<QDateTime()> now;  // the local time
     std::function<QCoro::Task<bool>(ConfirmDialogArgs args)> confirm;
     // The submission form; true after a submission went through.

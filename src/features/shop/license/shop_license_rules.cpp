@@ -7,11 +7,15 @@ namespace zk {
 
 BadgeTone shopLicenseTone(qint64 state) {
     switch (state) {
-    case ShopLicenseState::pending: return BadgeTone::warn;
-    case ShopLicenseState::approved: return BadgeTone::success;
-    case ShopLicenseState::rejected:
-    case ShopLicenseState::expired: return BadgeTone::critical;
-    default: return BadgeTone::neutral;
+        case ShopLicenseState::pending:
+            return BadgeTone::warn;
+        case ShopLicenseState::approved:
+            return BadgeTone::success;
+        case ShopLicenseState::rejected:
+        case ShopLicenseState::expired:
+            return BadgeTone::critical;
+        default:
+            return BadgeTone::neutral;
     }
 }
 
@@ -41,7 +45,8 @@ ShopLicenseBadge shopLicenseRequiredBadge(const ShopLicenseList& list, const QSt
     return {zk::tr(QStringLiteral("shoplic_none")), BadgeTone::critical};
 }
 
-ShopLicenseBlock shopLicenseBlock(const ShopLicense& l, const ShopLicenseKinds& kinds, const QDateTime& now, bool owner) {
+ShopLicenseBlock shopLicenseBlock(const ShopLicense& l, const ShopLicenseKinds& kinds, const QDateTime& now,
+                                  bool owner) {
     ShopLicenseBlock b;
     b.licid = l.licid;
     b.name = kinds.name(l.kind);
@@ -49,18 +54,20 @@ ShopLicenseBlock shopLicenseBlock(const ShopLicense& l, const ShopLicenseKinds& 
     const std::optional<qint64> days = l.daysLeft(now);
     b.expiredBadge = l.state == ShopLicenseState::approved && days && *days < 0;
     if (l.expiringAt(now)) {
-        b.expiring = ShopLicenseBadge{*days == 0 ? zk::tr(QStringLiteral("shoplic_expire_today"))
-                                                 : zk::tr(QStringLiteral("shoplic_expire_in"),
-                                                          {{QStringLiteral("n"), QString::number(*days)}}),
-                                      BadgeTone::warn};
+        b.expiring = ShopLicenseBadge{
+            *days == 0 ? zk::tr(QStringLiteral("shoplic_expire_today"))
+                       : zk::tr(QStringLiteral("shoplic_expire_in"), {{QStringLiteral("n"), QString::number(*days)}}),
+            BadgeTone::warn};
     }
     if (!l.licnoMask.isEmpty()) b.number = zk::tr(QStringLiteral("shoplic_no")) + QStringLiteral("  ") + l.licnoMask;
     if (l.expireMs >= 1) {
         const QString when = localTimeText(l.expireMs, TimeBasis{now, now.timeZone()});
-        b.expire = zk::tr(QStringLiteral("shoplic_expire")) + QStringLiteral("  ") + when.section(QLatin1Char(' '), 0, 0);
+        b.expire =
+            zk::tr(QStringLiteral("shoplic_expire")) + QStringLiteral("  ") + when.section(QLatin1Char(' '), 0, 0);
     }
     if (l.state == ShopLicenseState::rejected && l.rejectCode > 0)
-        b.reject = zk::tr(QStringLiteral("shoplic_reject_reason")) + QStringLiteral("  ") + shopLicenseRejectLabel(l.rejectCode);
+        b.reject = zk::tr(QStringLiteral("shoplic_reject_reason")) + QStringLiteral("  ") +
+                   shopLicenseRejectLabel(l.rejectCode);
     b.withdraw = owner && l.state == ShopLicenseState::pending;
     return b;
 }

@@ -40,9 +40,9 @@ struct ShopLicenseBlock {
     ShopLicenseBadge state;
     bool expiredBadge = false;                 // approved, but its day has passed
     std::optional<ShopLicenseBadge> expiring;  // "shoplic_expire_today" or "shoplic_expire_in"
-    QString number;  // "" without a masked number
-    QString expire;  // "" without an expiry
-    QString reject;  // "" unless refused with a reason
+    QString number;                            // "" without a masked number
+    QString expire;                            // "" without an expiry
+    QString reject;                            // "" unless refused with a reason
     bool withdraw = false;
 };
 ShopLicenseBlock shopLicenseBlock(const ShopLicense& license, const ShopLicenseKinds& kinds, const QDateTime& now,

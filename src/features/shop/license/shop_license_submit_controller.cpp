@@ -8,7 +8,8 @@
 namespace zk {
 
 ShopLicenseSubmitController::ShopLicenseSubmitController(ShopLicenseApi* api, QString merchantid, ShopLicenseList list,
-                                                         QDateTime openedAt, ShopLicenseSubmitPorts ports, QObject* parent)
+                                                         QDateTime openedAt, ShopLicenseSubmitPorts ports,
+                                                         QObject* parent)
     : BaseController(parent),
       m_api(api),
       m_mid(std::move(merchantid)),

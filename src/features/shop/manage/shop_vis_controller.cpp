@@ -6,8 +6,9 @@
 
 namespace zk {
 
-ShopVisibilityController::ShopVisibilityController(ShopVisDeps deps, ShopManage manage, std::optional<ShopLocation> location,
-                                                   QString productid, QObject* parent)
+ShopVisibilityController::ShopVisibilityController(ShopVisDeps deps, ShopManage manage,
+                                                   std::optional<ShopLocation> location, QString productid,
+                                                   QObject* parent)
     : BaseController(parent),
       m_deps(std::move(deps)),
       m_manage(std::move(manage)),
@@ -25,7 +26,8 @@ bool ShopVisibilityController::empty() const {
 }
 
 QString ShopVisibilityController::publicLabelKey() const {
-    return m_target.scope == ShopVisTarget::store ? QStringLiteral("shopm_vis_public") : QStringLiteral("shopm_vis_follow");
+    return m_target.scope == ShopVisTarget::store ? QStringLiteral("shopm_vis_public")
+                                                  : QStringLiteral("shopm_vis_follow");
 }
 
 void ShopVisibilityController::start() {
@@ -74,7 +76,9 @@ void ShopVisibilityController::removeAccount(const QString& sn) {
 
 void ShopVisibilityController::removeGroup(const QString& groupid) {
     if (!canEdit()) return;
-    set([&groupid](ShopVisState& s) { s.groups.removeIf([&groupid](const ShopVisGroup& g) { return g.groupid == groupid; }); });
+    set([&groupid](ShopVisState& s) {
+        s.groups.removeIf([&groupid](const ShopVisGroup& g) { return g.groupid == groupid; });
+    });
 }
 
 void ShopVisibilityController::removeTier(int index) {
@@ -86,7 +90,8 @@ QCoro::Task<> ShopVisibilityController::addTask() {
     if (!m_deps.pickAudience || !canEdit()) co_return;
     QPointer guard = this;
     const ShopVisState now = m_state.get();
-    auto picking = m_deps.pickAudience(shopVisPickerInitial(now.accounts, now.groups), zk::tr(QStringLiteral("shopm_vis_pick")));
+    auto picking =
+        m_deps.pickAudience(shopVisPickerInitial(now.accounts, now.groups), zk::tr(QStringLiteral("shopm_vis_pick")));
     const std::optional<QList<ShopAudienceItem>> picked = co_await picking;
     if (!guard || !picked) co_return;
     set([&picked](ShopVisState& s) {
@@ -177,11 +182,14 @@ ShopVisAccountsController::ShopVisAccountsController(QList<ShopVisAccount> accou
 
 void ShopVisAccountsController::remove(const QString& sn) {
     if (!m_remove) return;
-    m_accounts.update([&sn](QList<ShopVisAccount>& list) { list.removeIf([&sn](const ShopVisAccount& a) { return a.sn == sn; }); });
+    m_accounts.update(
+        [&sn](QList<ShopVisAccount>& list) { list.removeIf([&sn](const ShopVisAccount& a) { return a.sn == sn; }); });
     m_remove(sn);
 }
 
-QString ShopTierForm::rankError() const { return valid() ? QString() : zk::tr(QStringLiteral("shopm_err_rank")); }
+QString ShopTierForm::rankError() const {
+    return valid() ? QString() : zk::tr(QStringLiteral("shopm_err_rank"));
+}
 
 void ShopTierForm::setType(qint64 v) {
     m_tier.update([v](ShopVisTier& t) { t.type = v; });

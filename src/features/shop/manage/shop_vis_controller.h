@@ -46,7 +46,8 @@ struct ShopVisDeps {
     // The tier sheet; none when dismissed.
     std::function<QCoro::Task<std::optional<ShopVisTier>>()> pickTier;
     // The all-accounts page over a copy; remove is none when the rule cannot be edited. Ends when it closes.
-    std::function<QCoro::Task<>(QList<ShopVisAccount> accounts, QSet<QString> bad, std::function<void(QString sn)> remove)>
+    std::function<QCoro::Task<>(QList<ShopVisAccount> accounts, QSet<QString> bad,
+                                std::function<void(QString sn)> remove)>
         openAccounts;
     std::function<QCoro::Task<bool>()> confirmLeave;
     std::function<void(const QString& text, MessageType type)> toast;

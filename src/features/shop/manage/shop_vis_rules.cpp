@@ -26,17 +26,19 @@ bool ShopVisTarget::canEdit(const ShopMy& my) const {
 
 QString shopTierText(const ShopVisTier& tier) {
     const QString type = zk::tr(QStringLiteral("shopm_utype_") + QString::number(tier.type));
-    if (tier.rankMin == 0 && tier.rankMax == 0) return type + QStringLiteral(" · ") + zk::tr(QStringLiteral("shopm_rank_any"));
+    if (tier.rankMin == 0 && tier.rankMax == 0)
+        return type + QStringLiteral(" · ") + zk::tr(QStringLiteral("shopm_rank_any"));
     const qint64 lo = tier.rankMin == 0 ? 1 : tier.rankMin;
     const qint64 hi = tier.rankMax == 0 ? ShopVisLimits::ranks : tier.rankMax;
     return type + QStringLiteral(" · ") +
-           zk::tr(QStringLiteral("shopm_rank_range"), {{QStringLiteral("lo"), QString::number(lo)},
-                                                       {QStringLiteral("hi"), QString::number(hi)}});
+           zk::tr(QStringLiteral("shopm_rank_range"),
+                  {{QStringLiteral("lo"), QString::number(lo)}, {QStringLiteral("hi"), QString::number(hi)}});
 }
 
 bool shopTierValid(const ShopVisTier& tier) {
     if (tier.type < 0 || tier.type >= ShopVisLimits::userTypes) return false;
-    if (tier.rankMin < 0 || tier.rankMin > ShopVisLimits::ranks || tier.rankMax < 0 || tier.rankMax > ShopVisLimits::ranks)
+    if (tier.rankMin < 0 || tier.rankMin > ShopVisLimits::ranks || tier.rankMax < 0 ||
+        tier.rankMax > ShopVisLimits::ranks)
         return false;
     return !(tier.rankMin > 0 && tier.rankMax > 0 && tier.rankMax < tier.rankMin);
 }

@@ -9,7 +9,9 @@ namespace shop_audience_detail {
 
 namespace rd = shop_read;
 
-QString text(const Json& value) { return rd::str(value).trimmed(); }
+QString text(const Json& value) {
+    return rd::str(value).trimmed();
+}
 
 }  // namespace shop_audience_detail
 
@@ -47,7 +49,8 @@ ShopAudiencePage ShopImAudienceSource::contactsOf(const Json& value, const QStri
                 continue;
             }
             const QString remark = d::text(rd::at(entry, "remark"));
-            page.items.append({ShopAudienceKind::contact, sn, remark.isEmpty() ? d::text(rd::at(entry, "name")) : remark, {}});
+            page.items.append(
+                {ShopAudienceKind::contact, sn, remark.isEmpty() ? d::text(rd::at(entry, "name")) : remark, {}});
         }
     }
     const QString next = d::text(rd::at(m, "next"));

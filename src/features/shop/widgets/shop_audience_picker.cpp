@@ -35,7 +35,9 @@ ShopAudienceKind ShopAudiencePickerController::kind() const {
     return all.value(std::clamp(m_state.get().tab, 0, int(all.size()) - 1));
 }
 
-bool ShopAudiencePickerController::chosen(const ShopAudienceItem& item) const { return m_state.get().chosen.contains(item); }
+bool ShopAudiencePickerController::chosen(const ShopAudienceItem& item) const {
+    return m_state.get().chosen.contains(item);
+}
 
 bool ShopAudiencePickerController::matches(const ShopAudienceItem& item, const QString& search) {
     return search.isEmpty() || item.display().toLower().contains(search) || item.id.contains(search);
@@ -179,7 +181,8 @@ QCoro::Task<> ShopAudiencePickerController::fetchMore() {
     }
 }
 
-QList<ShopAudienceItem> ShopAudiencePickerController::merge(const QList<ShopAudienceItem>& loaded, const ShopAudiencePage& page) {
+QList<ShopAudienceItem> ShopAudiencePickerController::merge(const QList<ShopAudienceItem>& loaded,
+                                                            const ShopAudiencePage& page) {
     QHash<QString, ShopAudienceItem> byId;
     for (const ShopAudienceItem& item : loaded) byId.insert(item.id, item);
     for (const QString& sn : page.removed) byId.remove(sn);
@@ -208,7 +211,8 @@ void ShopAudiencePickerController::toggle(const ShopAudienceItem& item) {
     const auto ofKind = std::count_if(s.chosen.begin(), s.chosen.end(),
                                       [&item](const ShopAudienceItem& c) { return c.kind == item.kind; });
     if (ofKind >= limit) {
-        toast(zk::tr(QStringLiteral("shopm_aud_max"), {{QStringLiteral("n"), QString::number(limit)}}), MessageType::warn);
+        toast(zk::tr(QStringLiteral("shopm_aud_max"), {{QStringLiteral("n"), QString::number(limit)}}),
+              MessageType::warn);
         return;
     }
     m_state.update([&item](ShopAudiencePickerState& st) { st.chosen.append(item); });

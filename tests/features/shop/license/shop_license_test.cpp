@@ -20,8 +20,12 @@
 namespace zk::shop_license_test {
 
 const QTimeZone kZone("Asia/Kuala_Lumpur");
-QDateTime at(int y, int m, int d, int h = 10) { return QDateTime(QDate(y, m, d), QTime(h, 0), kZone); }
-qint64 ms(int y, int m, int d, int h = 12) { return at(y, m, d, h).toMSecsSinceEpoch(); }
+QDateTime at(int y, int m, int d, int h = 10) {
+    return QDateTime(QDate(y, m, d), QTime(h, 0), kZone);
+}
+qint64 ms(int y, int m, int d, int h = 12) {
+    return at(y, m, d, h).toMSecsSinceEpoch();
+}
 
 ShopLicense licence(const QString& id, const QString& kind, qint64 state, qint64 expireMs = 0, qint64 reject = 0) {
     ShopLicense l;
@@ -62,7 +66,8 @@ TEST(ShopLicenseApiTest, CallsTheirPathsAndBodiesAndReadsFailLoudly) {
     EXPECT_FALSE(std::get<2>(posts[2])) << "the transport toasts a failed write";
     EXPECT_EQ(std::get<1>(posts[3]).dump(), R"({"merchantid":"5","licid":"L1"})");
 
-    for (const Result& failed : {Result::fromErrorCode("shop.denied", "No"), Result::fromErrorCode("feature.off", "")}) {
+    for (const Result& failed :
+         {Result::fromErrorCode("shop.denied", "No"), Result::fromErrorCode("feature.off", "")}) {
         next = failed;
         try {
             test::await(api.list("5"));
@@ -76,7 +81,8 @@ TEST(ShopLicenseApiTest, CallsTheirPathsAndBodiesAndReadsFailLoudly) {
 
 TEST(ShopLicenseRulesTest, NoticesAndRequiredBadges) {
     const QDateTime now = at(2024, 5, 10);
-    const Json kinds = Json::array({Json{{"code", "food"}, {"name", "Food"}}, Json{{"code", "fire"}, {"name", "Fire"}}});
+    const Json kinds =
+        Json::array({Json{{"code", "food"}, {"name", "Food"}}, Json{{"code", "fire"}, {"name", "Fire"}}});
     struct Case {
         const char* why;
         ShopLicenseList list;
@@ -97,9 +103,9 @@ TEST(ShopLicenseRulesTest, NoticesAndRequiredBadges) {
         EXPECT_EQ(shopLicenseMissing(c.list), c.missing) << c.why;
         EXPECT_EQ(shopLicenseExpiringNotice(c.list, now), c.expiring) << c.why;
     }
-    const ShopLicenseList both = listOf({"food", "fire", "halal"},
-                                        {licence("1", "food", 1), licence("2", "food", 2), licence("3", "fire", 1),
-                                         licence("4", "halal", 3), licence("5", "x", 0)});
+    const ShopLicenseList both =
+        listOf({"food", "fire", "halal"}, {licence("1", "food", 1), licence("2", "food", 2), licence("3", "fire", 1),
+                                           licence("4", "halal", 3), licence("5", "x", 0)});
     EXPECT_EQ(shopLicenseRequiredBadge(both, "food").tone, BadgeTone::success) << "approved wins over pending";
     EXPECT_EQ(shopLicenseRequiredBadge(both, "fire").text, zk::tr("shoplic_state_1"));
     EXPECT_EQ(shopLicenseRequiredBadge(both, "halal").text, zk::tr("shoplic_none"));
@@ -143,13 +149,14 @@ TEST(ShopLicenseRulesTest, BlocksShowBadgesLinesAndTheOwnersWithdraw) {
 }
 
 TEST(ShopLicenseRulesTest, KindChoicesAndFormChecks) {
-    const ShopLicenseList list = listOf({"fire", "food", "odd"}, {licence("1", "food", 2), licence("2", "halal", 1)},
-                                        Json::array({Json{{"code", "halal"}, {"name", "Halal"}},
-                                                     Json{{"code", "food"}, {"name", "Food"}},
-                                                     Json{{"code", "alcohol"}, {"name", "Alcohol"}}}));
+    const ShopLicenseList list =
+        listOf({"fire", "food", "odd"}, {licence("1", "food", 2), licence("2", "halal", 1)},
+               Json::array({Json{{"code", "halal"}, {"name", "Halal"}}, Json{{"code", "food"}, {"name", "Food"}},
+                            Json{{"code", "alcohol"}, {"name", "Alcohol"}}}));
     QStringList codes;
     for (const ShopLicenseKindChoice& c : shopLicenseKindChoices(list)) codes << c.code + (c.required ? "*" : "");
-    EXPECT_EQ(codes, (QStringList{"fire*", "food*", "odd*", "alcohol"})) << "approved food is still offered, pending halal is not";
+    EXPECT_EQ(codes, (QStringList{"fire*", "food*", "odd*", "alcohol"}))
+        << "approved food is still offered, pending halal is not";
 
     const QDate today(2024, 5, 10);
     const ShopLicenseFormErrors none = shopLicenseFormErrors(std::nullopt, 0, " ", std::nullopt, today);
@@ -282,8 +289,8 @@ protected:
             if (path == QLatin1String("/shop/manage/get"))
                 co_return Result::fromMap(Json{{"state", 1}, {"value", {{"my", {{"rel", owner ? 1 : 2}}}}}});
             if (path == QLatin1String("/shop/license/list"))
-                co_return Result::fromMap(Json{{"state", 1},
-                                               {"value", {{"licenses", {{{"licid", "L1"}, {"kind", "food"}, {"state", 1}}}}}}});
+                co_return Result::fromMap(
+                    Json{{"state", 1}, {"value", {{"licenses", {{{"licid", "L1"}, {"kind", "food"}, {"state", 1}}}}}}});
             co_return Result::fromMap(Json{{"state", 1}});
         });
         ShopLicenseDeps d;

@@ -53,7 +53,8 @@ TEST(ShopVisRulesTest, TheScopeDecidesTheIdAndThePermission) {
         const ShopVisTarget t = ShopVisTarget::of(c.location, c.productid);
         EXPECT_EQ(t.scope, c.scope);
         EXPECT_EQ(t.eid, c.eid);
-        for (const auto& [my, can] : c.can) EXPECT_EQ(t.canEdit(*my), can) << t.scope << " " << my->perms.join(",").toStdString();
+        for (const auto& [my, can] : c.can)
+            EXPECT_EQ(t.canEdit(*my), can) << t.scope << " " << my->perms.join(",").toStdString();
     }
 }
 
@@ -66,10 +67,11 @@ TEST(ShopVisRulesTest, TiersTextsAndChecks) {
     };
     for (const auto& [tier, text] : texts) EXPECT_EQ(shopTierText(tier), text);
     const std::pair<ShopVisTier, bool> checks[] = {
-        {{0, 5, 2}, false}, {{0, 5, 0}, true}, {{0, 0, 2}, true}, {{4, 10, 10}, true},
+        {{0, 5, 2}, false}, {{0, 5, 0}, true},   {{0, 0, 2}, true},   {{4, 10, 10}, true},
         {{5, 0, 0}, false}, {{-1, 0, 0}, false}, {{0, 11, 0}, false}, {{0, 0, -1}, false},
     };
-    for (const auto& [tier, ok] : checks) EXPECT_EQ(shopTierValid(tier), ok) << tier.type << tier.rankMin << tier.rankMax;
+    for (const auto& [tier, ok] : checks)
+        EXPECT_EQ(shopTierValid(tier), ok) << tier.type << tier.rankMin << tier.rankMax;
 }
 
 TEST(ShopVisRulesTest, PickedEntriesKeepWhatTheRuleKnewAndBadAccountsReadBothShapes) {
@@ -108,7 +110,8 @@ protected:
             co_return reply;
         };
         d.pickTier = [this]() -> QCoro::Task<std::optional<ShopVisTier>> { co_return tier; };
-        d.pickAudience = [this](QList<ShopAudienceItem> initial, QString) -> QCoro::Task<std::optional<QList<ShopAudienceItem>>> {
+        d.pickAudience = [this](QList<ShopAudienceItem> initial,
+                                QString) -> QCoro::Task<std::optional<QList<ShopAudienceItem>>> {
             pickerInitial = initial;
             co_return picked;
         };
@@ -117,7 +120,8 @@ protected:
             co_return true;
         };
         d.toast = [this](const QString& text, MessageType) { toasts << text; };
-        auto c = std::make_unique<ShopVisibilityController>(std::move(d), std::move(m), std::move(loc), std::move(productid));
+        auto c = std::make_unique<ShopVisibilityController>(std::move(d), std::move(m), std::move(loc),
+                                                            std::move(productid));
         c->start();
         test::spinUntil([&] { return c->state().get().rule.has_value() || c->state().get().loadFailed; });
         return c;
@@ -184,7 +188,8 @@ TEST_F(ShopVisControllerTest, ARefusedAccountIsMarkedAndTheEditsStay) {
     for (int i = 0; i < 21; ++i) rule.accounts.append({QString::number(100 + i), QStringLiteral("A%1").arg(i)});
     auto c = open(store(owner()), location("9"));
     EXPECT_EQ(c->publicLabelKey(), "shopm_vis_follow");
-    picked = QList<ShopAudienceItem>{{ShopAudienceKind::contact, "100", "ignored", {}}, {ShopAudienceKind::contact, "555", "New", {}},
+    picked = QList<ShopAudienceItem>{{ShopAudienceKind::contact, "100", "ignored", {}},
+                                     {ShopAudienceKind::contact, "555", "New", {}},
                                      {ShopAudienceKind::group, "g1", "Kopi", {}}};
     test::await(c->addTask());
     EXPECT_EQ(pickerInitial.size(), 21);

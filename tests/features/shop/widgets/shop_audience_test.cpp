@@ -15,16 +15,20 @@
 
 namespace zk::shop_audience_test {
 
-ShopAudienceItem contact(const QString& sn, const QString& name = {}) { return {ShopAudienceKind::contact, sn, name, {}}; }
-ShopAudienceItem group(const QString& id, const QString& name = {}) { return {ShopAudienceKind::group, id, name, {}}; }
+ShopAudienceItem contact(const QString& sn, const QString& name = {}) {
+    return {ShopAudienceKind::contact, sn, name, {}};
+}
+ShopAudienceItem group(const QString& id, const QString& name = {}) {
+    return {ShopAudienceKind::group, id, name, {}};
+}
 
 TEST(ShopAudienceSourceTest, FriendsRepliesReadLeniently) {
-    const Json value{{"list", Json::array({Json{{"sn", 11}, {"name", "Bee"}, {"remark", "My Bee"}},
-                                           Json{{"sn", "12"}, {"name", "Cat"}, {"remark", ""}},
-                                           Json{{"sn", "13"}, {"state", 2}, {"name", "Gone"}},
-                                           Json{{"sn", "14"}, {"state", "1"}},
-                                           Json{{"sn", ""}, {"name", "no sn"}}, "not a map", 5})},
-                     {"next", "c2"}};
+    const Json value{
+        {"list", Json::array({Json{{"sn", 11}, {"name", "Bee"}, {"remark", "My Bee"}},
+                              Json{{"sn", "12"}, {"name", "Cat"}, {"remark", ""}},
+                              Json{{"sn", "13"}, {"state", 2}, {"name", "Gone"}}, Json{{"sn", "14"}, {"state", "1"}},
+                              Json{{"sn", ""}, {"name", "no sn"}}, "not a map", 5})},
+        {"next", "c2"}};
     const ShopAudiencePage p = ShopImAudienceSource::contactsOf(value, "c1");
     ASSERT_EQ(p.items.size(), 3);
     EXPECT_EQ(p.items[0].id, "11");
@@ -52,8 +56,13 @@ TEST(ShopAudienceSourceTest, FriendsRepliesReadLeniently) {
 }
 
 TEST(ShopAudienceSourceTest, AFailedReplyThrowsItsKey) {
-    ShopImAudienceSource source([](QString) -> QCoro::Task<Result> { co_return Result::fromMap(Json{{"state", 0}, {"key", "im.busy"}}); },
-                                []() -> QCoro::Task<Result> { co_return Result::fromMap(Json{{"state", 0}, {"key", "im.off"}}); });
+    ShopImAudienceSource source(
+        [](QString) -> QCoro::Task<Result> {
+            co_return Result::fromMap(Json{{"state", 0}, {"key", "im.busy"}});
+        },
+        []() -> QCoro::Task<Result> {
+            co_return Result::fromMap(Json{{"state", 0}, {"key", "im.off"}});
+        });
     try {
         test::await(source.contacts(QString()));
         FAIL() << "no error";
@@ -239,7 +248,8 @@ TEST_F(ShopAudiencePickerTest, LimitsTypedNumbersAndTheConfirmedOrder) {
     ASSERT_EQ(closed.size(), 1);
     const auto chosen = closed.at(0).at(0).value<std::optional<QList<ShopAudienceItem>>>();
     ASSERT_TRUE(chosen);
-    EXPECT_EQ(*chosen, (QList<ShopAudienceItem>{contact("500"), contact("888"), contact("21"), group("g2"), group("g3")}));
+    EXPECT_EQ(*chosen,
+              (QList<ShopAudienceItem>{contact("500"), contact("888"), contact("21"), group("g2"), group("g3")}));
 }
 
 TEST_F(ShopAudiencePickerTest, SingleModeClosesOnTheTapAndMultiAsksOnlyAfterAChange) {

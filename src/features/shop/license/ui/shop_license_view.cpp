@@ -93,7 +93,8 @@ QWidget* block(const ShopLicenseBlock& b, bool busy, std::function<void()> onWit
     else if (b.expiring)
         head->addWidget(badge(*b.expiring, QStringLiteral("shoplic_expiring_") + b.licid), 0, Qt::AlignTop);
     col->addLayout(head);
-    if (!b.number.isEmpty()) col->addWidget(named(shopFormLine(b.number, "muted", 1), QStringLiteral("shoplic_no_") + b.licid));
+    if (!b.number.isEmpty())
+        col->addWidget(named(shopFormLine(b.number, "muted", 1), QStringLiteral("shoplic_no_") + b.licid));
     if (!b.expire.isEmpty())
         col->addWidget(named(shopFormLine(b.expire, "muted", 1), QStringLiteral("shoplic_expire_") + b.licid));
     if (!b.reject.isEmpty())
@@ -133,7 +134,8 @@ protected:
 
 class DateField : public AppPickField {
 public:
-    DateField(AppPickFieldArgs args, std::function<void()> onOpen) : AppPickField(std::move(args)), m_open(std::move(onOpen)) {}
+    DateField(AppPickFieldArgs args, std::function<void()> onOpen)
+        : AppPickField(std::move(args)), m_open(std::move(onOpen)) {}
 
 protected:
     void open() override {
@@ -146,7 +148,8 @@ private:
 
 }  // namespace shop_license_view_detail
 
-ShopLicenseView::ShopLicenseView(ShopLicenseController& controller, QWidget* parent) : QWidget(parent), m_c(controller) {
+ShopLicenseView::ShopLicenseView(ShopLicenseController& controller, QWidget* parent)
+    : QWidget(parent), m_c(controller) {
     setObjectName(QStringLiteral("shoplic_view"));
     shop_license_view_detail::scrolled(this, m_body, QStringLiteral("shoplic_scroll"));
     controller.state().changes(this, [this](const ShopLicensePageState&) { rebuild(); });
@@ -185,14 +188,18 @@ void ShopLicenseView::rebuild() {
     if (!missing.isEmpty()) {
         QStringList names;
         for (const QString& code : missing) names << list.kinds.name(code);
-        m_body->addWidget(d::notice(QStringLiteral("shoplic_missing"),
-                                    zk::tr(QStringLiteral("shoplic_missing"),
-                                           {{QStringLiteral("kinds"), names.join(zk::tr(QStringLiteral("shoppay_sep")))}}),
-                                    true));
+        m_body->addWidget(
+            d::notice(QStringLiteral("shoplic_missing"),
+                      zk::tr(QStringLiteral("shoplic_missing"),
+                             {{QStringLiteral("kinds"), names.join(zk::tr(QStringLiteral("shoppay_sep")))}}),
+                      true));
     }
     if (shopLicenseExpiringNotice(list, now))
-        m_body->addWidget(d::notice(QStringLiteral("shoplic_expiring_notice"), zk::tr(QStringLiteral("shoplic_expiring_notice")), true));
-    if (!s.owner) m_body->addWidget(d::notice(QStringLiteral("shoplic_readonly"), zk::tr(QStringLiteral("shoplic_readonly")), false));
+        m_body->addWidget(d::notice(QStringLiteral("shoplic_expiring_notice"),
+                                    zk::tr(QStringLiteral("shoplic_expiring_notice")), true));
+    if (!s.owner)
+        m_body->addWidget(
+            d::notice(QStringLiteral("shoplic_readonly"), zk::tr(QStringLiteral("shoplic_readonly")), false));
 
     const bool required = !list.required.isEmpty();
     if (required) {
@@ -205,7 +212,8 @@ void ShopLicenseView::rebuild() {
             h->setContentsMargins(0, 8, 0, 8);
             h->setSpacing(12);
             auto* icon = new QLabel;
-            icon->setPixmap(AppIcons::pixmap(AppIcon::verifiedUser, presentThemeColor().muted(), 20, icon->devicePixelRatioF()));
+            icon->setPixmap(
+                AppIcons::pixmap(AppIcon::verifiedUser, presentThemeColor().muted(), 20, icon->devicePixelRatioF()));
             h->addWidget(icon);
             h->addWidget(shopFormLine(list.kinds.name(code), "", 1, 14), 1);
             h->addWidget(d::badge(shopLicenseRequiredBadge(list, code), QStringLiteral("shoplic_req_badge_") + code));
@@ -295,7 +303,8 @@ ShopLicenseSubmitView::ShopLicenseSubmitView(ShopLicenseSubmitController& contro
     connect(m_add, &QPushButton::clicked, this, [c] { c->addPhoto(); });
     m_imagesError = shopFormError({}, QStringLiteral("shoplic_err_images"));
     m_body->addWidget(new AppFormCard(
-        {shopFormLine(zk::tr(QStringLiteral("shoplic_images_hint"), {{QStringLiteral("n"), QStringLiteral("4")}}), "muted", 2),
+        {shopFormLine(zk::tr(QStringLiteral("shoplic_images_hint"), {{QStringLiteral("n"), QStringLiteral("4")}}),
+                      "muted", 2),
          m_strip, m_add, m_imagesError}));
 
     m_body->addSpacing(24);
@@ -350,7 +359,8 @@ void ShopLicenseSubmitView::sync() {
         auto* cell = new QWidget;
         cell->setFixedSize(PickedImageThumb::kEdge + PickedImageThumb::kOverhang,
                            PickedImageThumb::kEdge + PickedImageThumb::kOverhang);
-        auto* thumb = new PickedImageThumb(p.image.bytes, [c, i] { c->removePhoto(i); }, cell);
+        auto* thumb = new PickedImageThumb(
+            p.image.bytes, [c, i] { c->removePhoto(i); }, cell);
         thumb->setObjectName(QStringLiteral("shoplic_img_") + QString::number(i));
         thumb->move(0, PickedImageThumb::kOverhang);
         if (QAbstractButton* del = thumb->removeControl()) {
@@ -358,7 +368,8 @@ void ShopLicenseSubmitView::sync() {
             del->setToolTip(zk::tr(QStringLiteral("delete")));
             del->setEnabled(!s.submitting);
         }
-        if (p.failed) (new d::FailedMark(thumb))->setObjectName(QStringLiteral("shoplic_img_failed_") + QString::number(i));
+        if (p.failed)
+            (new d::FailedMark(thumb))->setObjectName(QStringLiteral("shoplic_img_failed_") + QString::number(i));
         strip->addWidget(cell);
     }
     strip->addStretch(1);

@@ -28,10 +28,16 @@ const QList<ShopManageDEntry>& shopManageDEntries() {
     namespace d = shop_manage_d_entries_detail;
     // Without a location the pay methods page opens for the whole store.
     static const QList<ShopManageDEntry> entries{
-        {QStringLiteral("shop_manage_paymethod"), AppIcon::payments, {}, [] { return zk::tr(QStringLiteral("shoppay_title")); },
+        {QStringLiteral("shop_manage_paymethod"),
+         AppIcon::payments,
+         {},
+         [] { return zk::tr(QStringLiteral("shoppay_title")); },
          d::routePage(RouteId::shopPaymethod)},
-        {QStringLiteral("shop_manage_license"), AppIcon::verifiedUser, {QStringLiteral("settings")},
-         [] { return zk::tr(QStringLiteral("shoplic_title")); }, d::routePage(RouteId::shopLicense)},
+        {QStringLiteral("shop_manage_license"),
+         AppIcon::verifiedUser,
+         {QStringLiteral("settings")},
+         [] { return zk::tr(QStringLiteral("shoplic_title")); },
+         d::routePage(RouteId::shopLicense)},
     };
     return entries;
 }

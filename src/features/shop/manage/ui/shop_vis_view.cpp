@@ -57,7 +57,8 @@ QWidget* ruleRow(const QString& key, QWidget* leading, const QString& title, con
     return row;
 }
 
-QWidget* accountRow(const QString& key, const ShopVisAccount& a, bool bad, bool canEdit, std::function<void()> onRemove) {
+QWidget* accountRow(const QString& key, const ShopVisAccount& a, bool bad, bool canEdit,
+                    std::function<void()> onRemove) {
     const QString title = a.name.isEmpty() ? a.sn : a.name;
     const QString subtitle =
         bad ? zk::tr(QStringLiteral("shopm_vis_bad_account")) : zk::tr(QStringLiteral("sn")) + QLatin1Char(' ') + a.sn;
@@ -76,10 +77,13 @@ QWidget* section(const QString& title, QList<QWidget*> rows, const QString& key)
     return box;
 }
 
-QWidget* noneLine() { return shopFormLine(zk::tr(QStringLiteral("shopm_vis_none")), "muted", 1, 14); }
+QWidget* noneLine() {
+    return shopFormLine(zk::tr(QStringLiteral("shopm_vis_none")), "muted", 1, 14);
+}
 
 QString countTitle(const char* key, qsizetype n, int max) {
-    return zk::tr(QString::fromLatin1(key), {{QStringLiteral("n"), QString::number(n)}, {QStringLiteral("max"), QString::number(max)}});
+    return zk::tr(QString::fromLatin1(key),
+                  {{QStringLiteral("n"), QString::number(n)}, {QStringLiteral("max"), QString::number(max)}});
 }
 
 AppSelectOptions<qint64> userTypes() {
@@ -92,7 +96,8 @@ AppSelectOptions<qint64> userTypes() {
 AppSelectOptions<qint64> ranks() {
     AppSelectOptions<qint64> out{AppSelectOption<qint64>{0, zk::tr(QStringLiteral("shopm_rank_unlimited"))}};
     for (int i = 1; i <= ShopVisLimits::ranks; ++i)
-        out.push_back(AppSelectOption<qint64>{i, zk::tr(QStringLiteral("shopm_rank_n"), {{QStringLiteral("n"), QString::number(i)}})});
+        out.push_back(AppSelectOption<qint64>{
+            i, zk::tr(QStringLiteral("shopm_rank_n"), {{QStringLiteral("n"), QString::number(i)}})});
     return out;
 }
 
@@ -109,7 +114,8 @@ ShopVisibilityView::ShopVisibilityView(ShopVisibilityController& controller, QWi
     auto* host = new QWidget;
     m_body = new QVBoxLayout(host);
     m_body->setSpacing(12);
-    AppPageFrame::scroll(host, [this](QMargins frame) { m_body->setContentsMargins(QMargins(16, 12, 16, 24) + frame); });
+    AppPageFrame::scroll(host,
+                         [this](QMargins frame) { m_body->setContentsMargins(QMargins(16, 12, 16, 24) + frame); });
     scroll->setWidget(host);
     column->addWidget(scroll);
     controller.state().changes(this, [this](const ShopVisState&) { rebuild(); });
@@ -183,7 +189,8 @@ void ShopVisibilityView::rebuild() {
             notice->setObjectName(QStringLiteral("shop_vis_empty"));
             m_body->addWidget(notice);
         }
-        QLabel* hint = shopFormLine(zk::tr(shopmKey(QStringLiteral("shopm_vis_or_hint"), c->manage().kind == 1)), "muted", 3);
+        QLabel* hint =
+            shopFormLine(zk::tr(shopmKey(QStringLiteral("shopm_vis_or_hint"), c->manage().kind == 1)), "muted", 3);
         hint->setWordWrap(true);
         hint->setObjectName(QStringLiteral("shop_vis_hint"));
         m_body->addWidget(hint);
@@ -209,25 +216,27 @@ void ShopVisibilityView::rebuild() {
         for (const ShopVisGroup& g : s.groups) {
             const QString id = g.groupid;
             const QString title = g.name.isEmpty() ? id : g.name;
-            AppBadge* gone = g.gone ? new AppBadge(zk::tr(QStringLiteral("shopm_vis_group_gone")), BadgeTone::warn) : nullptr;
+            AppBadge* gone =
+                g.gone ? new AppBadge(zk::tr(QStringLiteral("shopm_vis_group_gone")), BadgeTone::warn) : nullptr;
             if (gone) gone->setObjectName(QStringLiteral("shop_vis_grp_") + id + QStringLiteral("_gone"));
             groups << d::ruleRow(QStringLiteral("shop_vis_grp_") + id, new ShopLetterIcon(title, 32), title,
-                                 zk::tr(QStringLiteral("shopm_aud_group_no"), {{QStringLiteral("id"), id}}), false, gone,
-                                 canEdit, [c, id] { c->removeGroup(id); });
+                                 zk::tr(QStringLiteral("shopm_aud_group_no"), {{QStringLiteral("id"), id}}), false,
+                                 gone, canEdit, [c, id] { c->removeGroup(id); });
         }
-        QWidget* add = shopFormAction(QStringLiteral("shop_vis_add"), zk::tr(QStringLiteral("shopm_vis_add")), AppIcon::plus,
-                                      true, [c] { c->add(); });
+        QWidget* add = shopFormAction(QStringLiteral("shop_vis_add"), zk::tr(QStringLiteral("shopm_vis_add")),
+                                      AppIcon::plus, true, [c] { c->add(); });
         add->setEnabled(canEdit);
         groups << add;
-        m_body->addWidget(d::section(d::countTitle("shopm_vis_groups_n", s.groups.size(), ShopVisLimits::groups), groups,
-                                     QStringLiteral("shop_vis_groups")));
+        m_body->addWidget(d::section(d::countTitle("shopm_vis_groups_n", s.groups.size(), ShopVisLimits::groups),
+                                     groups, QStringLiteral("shop_vis_groups")));
 
         QList<QWidget*> tiers;
         for (int i = 0; i < s.tiers.size(); ++i)
-            tiers << d::ruleRow(QStringLiteral("shop_vis_tier_") + QString::number(i), nullptr, shopTierText(s.tiers.at(i)),
-                                {}, false, nullptr, canEdit, [c, i] { c->removeTier(i); });
-        QWidget* addTier = shopFormAction(QStringLiteral("shop_vis_tier_add"), zk::tr(QStringLiteral("shopm_vis_tier_add")),
-                                          AppIcon::plus, true, [c] { c->addTier(); });
+            tiers << d::ruleRow(QStringLiteral("shop_vis_tier_") + QString::number(i), nullptr,
+                                shopTierText(s.tiers.at(i)), {}, false, nullptr, canEdit, [c, i] { c->removeTier(i); });
+        QWidget* addTier =
+            shopFormAction(QStringLiteral("shop_vis_tier_add"), zk::tr(QStringLiteral("shopm_vis_tier_add")),
+                           AppIcon::plus, true, [c] { c->addTier(); });
         addTier->setEnabled(canEdit && s.tiers.size() < ShopVisLimits::tiers);
         tiers << addTier;
         m_body->addWidget(d::section(d::countTitle("shopm_vis_tiers_n", s.tiers.size(), ShopVisLimits::tiers), tiers,
@@ -255,7 +264,7 @@ QCoro::Task<std::optional<ShopVisTier>> openShopTierSheet() {
     fields->setSpacing(16);
     QPushButton* ok = shopFormConfirm(QStringLiteral("shop_tier_ok"));
     const auto field = [](const QString& label, const QString& key, AppSelectOptions<qint64> options,
-                              std::function<void(qint64)> set) {
+                          std::function<void(qint64)> set) {
         AppSelectFieldArgs<qint64> a;
         a.label = label;
         a.keyPrefix = key + QStringLiteral("_");
@@ -274,8 +283,7 @@ QCoro::Task<std::optional<ShopVisTier>> openShopTierSheet() {
         };
         return new AppSelectField<qint64>(std::move(a));
     };
-    auto* kind = field(zk::tr(QStringLiteral("shopm_utype")), QStringLiteral("shop_tier_type"),
-                       d::userTypes(),
+    auto* kind = field(zk::tr(QStringLiteral("shopm_utype")), QStringLiteral("shop_tier_type"), d::userTypes(),
                        [form](qint64 v) { form->setType(v); });
     const AppSelectOptions<qint64> ranks = d::ranks();
     auto* lo = field(zk::tr(QStringLiteral("shopm_rank_min")), QStringLiteral("shop_tier_lo"), ranks,
@@ -285,7 +293,8 @@ QCoro::Task<std::optional<ShopVisTier>> openShopTierSheet() {
     fields->addWidget(kind);
     fields->addWidget(lo);
     fields->addWidget(hi);
-    AppFormSheet* sheet = shopFormSheet(QStringLiteral("shop_tier_sheet"), zk::tr(QStringLiteral("shopm_vis_tier_add")), {type}, ok);
+    AppFormSheet* sheet =
+        shopFormSheet(QStringLiteral("shop_tier_sheet"), zk::tr(QStringLiteral("shopm_vis_tier_add")), {type}, ok);
     form->setParent(sheet);
     // The fields show what the form holds; the lowest rank carries the error while the bounds cross.
     form->tier().subscribe(sheet, [form, ok, kind, lo, hi](const ShopVisTier& tier) {

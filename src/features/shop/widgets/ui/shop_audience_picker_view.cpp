@@ -57,7 +57,8 @@ void clearRows(QVBoxLayout* layout) {
 
 }  // namespace shop_audience_picker_view_detail
 
-ShopAudiencePickerView::ShopAudiencePickerView(ShopAudiencePickerController& controller, TimeSource time, QWidget* parent)
+ShopAudiencePickerView::ShopAudiencePickerView(ShopAudiencePickerController& controller, TimeSource time,
+                                               QWidget* parent)
     : QWidget(parent), m_c(controller), m_time(std::move(time)), m_sn(new TextController) {
     namespace d = shop_audience_picker_view_detail;
     setObjectName(QStringLiteral("shop_aud_view"));
@@ -66,8 +67,9 @@ ShopAudiencePickerView::ShopAudiencePickerView(ShopAudiencePickerController& con
     column->setSpacing(0);
     ShopAudiencePickerController* c = &controller;
     if (c->tabs().size() > 1) {
-        m_tabs = new AppTabStrip({zk::tr(QStringLiteral("shopm_aud_contacts")), zk::tr(QStringLiteral("shopm_aud_groups"))},
-                                 c->state().get().tab, [c](int i) { c->selectTab(i); }, true, {}, m_time);
+        m_tabs = new AppTabStrip(
+            {zk::tr(QStringLiteral("shopm_aud_contacts")), zk::tr(QStringLiteral("shopm_aud_groups"))},
+            c->state().get().tab, [c](int i) { c->selectTab(i); }, true, {}, m_time);
         m_tabs->setObjectName(QStringLiteral("shop_aud_tabs"));
         m_tabs->setFixedHeight(AppTabStrip::height(this));
         column->addWidget(m_tabs);
@@ -76,7 +78,8 @@ ShopAudiencePickerView::ShopAudiencePickerView(ShopAudiencePickerController& con
     auto* head = new QWidget;
     auto* headCol = new QVBoxLayout(head);
     headCol->setSpacing(8);
-    AppPageFrame::scroll(head, [headCol](QMargins frame) { headCol->setContentsMargins(QMargins(16, 12, 16, 4) + frame); });
+    AppPageFrame::scroll(head,
+                         [headCol](QMargins frame) { headCol->setContentsMargins(QMargins(16, 12, 16, 4) + frame); });
     AppSearchFieldArgs search;
     search.fieldKey = QStringLiteral("shop_aud_search_input");
     search.onChanged = [c](const QString& text) { c->setSearch(text); };
@@ -121,7 +124,8 @@ ShopAudiencePickerView::ShopAudiencePickerView(ShopAudiencePickerController& con
     auto* rowsHost = new QWidget;
     m_rows = new QVBoxLayout(rowsHost);
     m_rows->setSpacing(0);
-    AppPageFrame::scroll(rowsHost, [this](QMargins frame) { m_rows->setContentsMargins(QMargins(16, 4, 16, 16) + frame); });
+    AppPageFrame::scroll(rowsHost,
+                         [this](QMargins frame) { m_rows->setContentsMargins(QMargins(16, 4, 16, 16) + frame); });
     m_scroll->setWidget(rowsHost);
     column->addWidget(m_scroll, 1);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) { nearEnd(); });
@@ -143,13 +147,17 @@ ShopAudiencePickerView::ShopAudiencePickerView(ShopAudiencePickerController& con
     rebuild();
 }
 
-ShopAudiencePickerView::~ShopAudiencePickerView() { delete m_sn; }
+ShopAudiencePickerView::~ShopAudiencePickerView() {
+    delete m_sn;
+}
 
 void ShopAudiencePickerView::rebuild() {
     const ShopAudiencePickerState& s = m_c.state().get();
     if (m_tabs) m_tabs->setIndex(s.tab);
     if (m_snRow) m_snRow->setVisible(m_c.kind() == ShopAudienceKind::contact);
-    if (m_ok) m_ok->setText(zk::tr(QStringLiteral("shopm_aud_ok"), {{QStringLiteral("n"), QString::number(s.chosen.size())}}));
+    if (m_ok)
+        m_ok->setText(
+            zk::tr(QStringLiteral("shopm_aud_ok"), {{QStringLiteral("n"), QString::number(s.chosen.size())}}));
     // The list is built again only when what it shows changed; a toggle only ticks.
     const ShopAudienceKindState& k = m_c.kind() == ShopAudienceKind::contact ? s.contacts : s.groups;
     QStringList keys;
@@ -181,7 +189,8 @@ void ShopAudiencePickerView::syncChecks() {
         if (!it.value()) continue;
         const QString key = it.key();
         const QString id = key.section(QLatin1Char(':'), 1);
-        const ShopAudienceKind kind = key.startsWith(QLatin1String("group:")) ? ShopAudienceKind::group : ShopAudienceKind::contact;
+        const ShopAudienceKind kind =
+            key.startsWith(QLatin1String("group:")) ? ShopAudienceKind::group : ShopAudienceKind::contact;
         it.value()->setChecked(m_c.chosen({kind, id, {}, {}}));
     }
 }
@@ -267,35 +276,36 @@ void ShopAudiencePickerView::rebuildList() {
     }
     for (int i = 0; i < rows.size(); ++i) m_rows->addWidget(row(i));
     switch (m_c.more()) {
-    case ShopAudienceMore::none: break;
-    case ShopAudienceMore::failed: {
-        AppErrorStateArgs e;
-        e.message = zk::tr(QStringLiteral("shopm_aud_load_failed"));
-        e.onRetry = [c] { c->loadMore(); };
-        e.compact = true;
-        e.retryKey = QStringLiteral("shop_aud_more_retry");
-        auto* error = new AppErrorState(std::move(e));
-        error->setObjectName(QStringLiteral("shop_aud_more_error"));
-        m_rows->addWidget(error);
-        break;
-    }
-    case ShopAudienceMore::manual: {
-        AppActionRowArgs a;
-        a.label = zk::tr(QStringLiteral("shopm_aud_more"));
-        a.icon = AppIcon::dropDown;
-        a.tone = AppActionTone::primary;
-        a.onTap = [c] { c->loadMore(); };
-        auto* more = new AppActionRow(std::move(a));
-        more->setObjectName(QStringLiteral("shop_aud_more_manual"));
-        m_rows->addWidget(more);
-        break;
-    }
-    case ShopAudienceMore::busy: {
-        auto* spin = new AppInlineSpinner(m_time);
-        spin->setObjectName(QStringLiteral("shop_aud_more"));
-        m_rows->addWidget(spin, 0, Qt::AlignHCenter);
-        break;
-    }
+        case ShopAudienceMore::none:
+            break;
+        case ShopAudienceMore::failed: {
+            AppErrorStateArgs e;
+            e.message = zk::tr(QStringLiteral("shopm_aud_load_failed"));
+            e.onRetry = [c] { c->loadMore(); };
+            e.compact = true;
+            e.retryKey = QStringLiteral("shop_aud_more_retry");
+            auto* error = new AppErrorState(std::move(e));
+            error->setObjectName(QStringLiteral("shop_aud_more_error"));
+            m_rows->addWidget(error);
+            break;
+        }
+        case ShopAudienceMore::manual: {
+            AppActionRowArgs a;
+            a.label = zk::tr(QStringLiteral("shopm_aud_more"));
+            a.icon = AppIcon::dropDown;
+            a.tone = AppActionTone::primary;
+            a.onTap = [c] { c->loadMore(); };
+            auto* more = new AppActionRow(std::move(a));
+            more->setObjectName(QStringLiteral("shop_aud_more_manual"));
+            m_rows->addWidget(more);
+            break;
+        }
+        case ShopAudienceMore::busy: {
+            auto* spin = new AppInlineSpinner(m_time);
+            spin->setObjectName(QStringLiteral("shop_aud_more"));
+            m_rows->addWidget(spin, 0, Qt::AlignHCenter);
+            break;
+        }
     }
     m_rows->addStretch(1);
     // A short list has its end in view at once.
