@@ -1,7 +1,7 @@
 // The product editor's visibility row as the composed app fills its slot,
 // against the test peer: a store with "vis" on shows the row in the sale
 // group, asking for a save first and, once the draft is saved and read back,
-// the product's mode, shut while no area gives the visibility page.
+// the product's mode, and opening the product's visibility page.
 // (The optional groups stay open across the save's reload.)
 #include "app/startup/app_extensions.h"
 #include "core/registry.h"
@@ -11,6 +11,8 @@
 #include "services/shop/ui/shop_product_vis_row.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_pick_field.h"
+#include "widgets/ui/app_record_row.h"
 #include "widgets/ui/clamped_label.h"
 
 #include <QLineEdit>
@@ -73,7 +75,16 @@ TEST_F(ShopVisRowWiringTest, TheRowAsksForASaveThenShowsTheSavedProductsMode) {
         << subtitle().toStdString();
     auto* row = shown<ShopProductVisRow>(QStringLiteral("shopr_vis_row"), 0);
     ASSERT_NE(row, nullptr);
-    EXPECT_FALSE(row->rowEnabled()) << "no area gives the visibility page yet";
+    ASSERT_TRUE(row->rowEnabled());
+    auto* tap = row->findChild<AppRecordRow*>();
+    ASSERT_NE(tap, nullptr);
+    QTest::mouseClick(tap, Qt::LeftButton, {}, QPoint(12, 8));
+    // The product's own page: its mode 0 follows the store.
+    ASSERT_NE(shown<AppPickField>(QStringLiteral("shop_vis_mode"), 15000), nullptr);
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* mode = shown<AppPickField>(QStringLiteral("shop_vis_mode"), 0);
+        return mode && mode->text() == zk::tr(QStringLiteral("shopm_vis_follow"));
+    }, 15000));
 }
 
 }  // namespace zk::shop_vis_row_wiring_test

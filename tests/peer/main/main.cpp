@@ -50,6 +50,8 @@
 #include "peer/receive_peer.h"
 #include "peer/scan_pay_peer.h"
 #include "peer/shop_dev_page.h"
+#include "peer/shop_license_peer.h"
+#include "peer/shop_vis_peer.h"
 #include "peer/shop_peer.h"
 #include "peer/shop_staff_peer.h"
 #include "peer/web_peer.h"
@@ -498,6 +500,9 @@ int main(int argc, char** argv) {
     // Taking a member out of their place ends their work in the store (it wraps the store module's update).
     zk::peer::ShopStaffPeer shopStaff(&shop.manage);
     shopStaff.install(peer);
+    // The stores' business licences, their photographs checked against the file area.
+    zk::peer::ShopLicensePeer licenses(&shop.merchant.ownerSn, &files);
+    licenses.install(peer);
     shop.pay.attach(&ledger, &wallet);  // checkout points go to the shop's ledger, crypto hashes to the wallet's chain
     shop.disputes.attach(&wallet, &imKeys);  // payout addresses and chat evidence are checked against them
     shop.cart.demoForNew = true;  // every account's first cart holds two stores' lines
@@ -510,6 +515,8 @@ int main(int argc, char** argv) {
         return a ? a->name : QString();
     };
     shop.manage.kycOk = [&kyc](const QString& sn) { return kyc.passed(sn); };
+    // Who sees the demo store: 21 demo accounts, a chat group and a tier; a number nobody has is refused.
+    zk::peer::ShopVisDemo::install(shop.manage, [&accounts](const QString& sn) { return accounts.accountBySn(sn).has_value(); });
     accounts.onAccountAdded = [added = accounts.onAccountAdded, &shop, &accounts](const QString& sn) {
         if (added) added(sn);
         const auto a = accounts.accountBySn(sn);

@@ -13,6 +13,8 @@
 #include "app/startup/ui/register_shop_manage_ui.h"
 #include "app/startup/ui/register_shop_open_ui.h"
 #include "features/shop/manage/shop_manage_pages.h"
+#include "app/startup/ui/register_shop_license_ui.h"
+#include "app/startup/ui/register_shop_vis_ui.h"
 #include "app/startup/ui/register_shop_pay_ui.h"
 #include "app/startup/ui/register_shop_staff_ui.h"
 #include "app/startup/ui/register_wallet_cards_ui.h"
@@ -40,6 +42,7 @@
 #include "app/startup/ui/register_shop_fund_ui.h"
 #include "app/startup/ui/register_shop_places_ui.h"
 #include "page_parts/shop_manage/shop_place_pages.h"
+#include "features/shop/manage/shop_vis_pages.h"
 #include "features/shop/manage/ui/shop_staff_pages.h"
 #include "app/startup/ui/register_shop_resource_ui.h"
 
@@ -398,6 +401,18 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerShopCatalogUi(extensions,
                           ShopCatalogUiDeps{app.shop, &time, [shopScan]() -> ScanPicker* { return *shopScan; },
                                             &merchant.slots, &merchant.pages});
+    // The store's business licences ("/shop/license") and their submission form, and the console's
+    // pay methods and licence rows.
+    registerShopLicenseUi(extensions, ShopLicenseUiDeps{app.shop, files.files, &time});
+    // The visibility pages and the audience picker, for the console, the location editor and the product editor.
+    ShopVisPages& visPages = registerShopVisUi(extensions, ShopVisUiDeps{app.shop, app.im.repository, &merchant.slots});
+    // The console's visibility row and a location's editor open the same page.
+    managePages.visibility = [&visPages](ShopManage store) -> QCoro::Task<> {
+        co_await visPages.visibility(std::move(store), std::nullopt, QString());
+    };
+    placePages.visibility = [&visPages](ShopManage store, ShopLocation location) -> QCoro::Task<> {
+        co_await visPages.visibility(std::move(store), std::move(location), QString());
+    };
     // The week of a time-slot pool and its slot sheet, and the slot rule block, for the pool editor.
     joinShopStockSlots(stockPages, registerShopStockSlotsUi(extensions, app.shop, &time));
     // The storefront's favourites page and the guest shell's shop home.
