@@ -19,6 +19,7 @@
 #include "page_parts/step_up/step_up_parts.h"
 #include "platform/oauth/external_launchers.h"
 #include "repositories/admin/sysadmin_repository.h"
+#include "routing/navigation.h"
 #include "routing/app_pages.h"
 #include "routing/root_navigator.h"
 #include "routing/route_binding.h"

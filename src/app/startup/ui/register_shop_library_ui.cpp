@@ -5,6 +5,7 @@
 #include "features/shop_editing/shop_library_models.h"
 #include "features/shop_editing/ui/shop_library_views.h"
 #include "layout/ui/appbar_widget.h"
+#include "routing/navigation.h"
 #include "routing/root_navigator.h"
 #include "widgets/dict_service.h"
 #include "services/shop/shop_category_repo.h"

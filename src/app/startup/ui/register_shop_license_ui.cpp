@@ -16,6 +16,7 @@
 #include "layout/ui/appbar_widget.h"
 #include "platform/image/file_picker.h"
 #include "repositories/shop/shop_license_api.h"
+#include "routing/navigation.h"
 #include "routing/app_pages.h"
 #include "routing/pick_routes.h"
 #include "routing/root_navigator.h"

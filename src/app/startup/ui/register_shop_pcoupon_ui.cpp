@@ -14,6 +14,7 @@
 #include "page_parts/step_up/step_up_parts.h"
 #include "repositories/admin/sysadmin_repository.h"
 #include "repositories/shop_promo/shop_pcoupon_admin_api.h"
+#include "routing/navigation.h"
 #include "routing/app_pages.h"
 #include "routing/root_navigator.h"
 #include "routing/route_binding.h"

@@ -18,6 +18,7 @@
 #include "page_parts/shop_manage/shop_place_pages.h"
 #include "page_parts/shop_manage/ui/shop_hours_view.h"
 #include "repositories/shop_manage/shop_manage_api.h"
+#include "routing/navigation.h"
 #include "routing/root_navigator.h"
 #include "services/address/address_regions.h"
 #include "services/shop/shop_places.h"

@@ -4,6 +4,7 @@
 #include "features/shop_editing/shop_product_preview_controller.h"
 #include "features/shop_editing/ui/shop_product_preview_view.h"
 #include "models/shop/shop_read.h"
+#include "routing/navigation.h"
 #include "routing/root_navigator.h"
 #include "services/balance/ui/pay_method_icon.h"
 #include "services/shop/shop_media_store.h"

@@ -12,6 +12,7 @@
 #include "features/shop_price/ui/shop_price_rules_view.h"
 #include "layout/ui/appbar_widget.h"
 #include "repositories/shop/shop_price_repository.h"
+#include "routing/navigation.h"
 #include "routing/root_navigator.h"
 #include "services/shop/shop_product_api.h"
 #include "services/shop/shop_services.h"

@@ -11,6 +11,7 @@
 #include "layout/ui/appbar_widget.h"
 #include "repositories/shop/shop_price_repository.h"
 #include "repositories/shop_promo/shop_promo_api.h"
+#include "routing/navigation.h"
 #include "routing/root_navigator.h"
 #include "services/shop/shop_category_repo.h"
 #include "services/shop/shop_product_api.h"

@@ -19,6 +19,7 @@
 #include "page_parts/shop_resource/ui/shop_staff_bookable_tile.h"
 #include "repositories/shop_manage/shop_manage_api.h"
 #include "repositories/shop_resource/shop_res_api.h"
+#include "routing/navigation.h"
 #include "routing/root_navigator.h"
 #include "services/shop/shop_services.h"
 #include "services/shop/ui/shop_console.h"

@@ -16,6 +16,7 @@
 #include "features/shop/manage/ui/shop_staff_view.h"
 #include "layout/ui/appbar_widget.h"
 #include "repositories/shop_manage/shop_manage_api.h"
+#include "routing/navigation.h"
 #include "routing/root_navigator.h"
 #include "services/shop/shop_services.h"
 #include "services/shop/ui/shop_console.h"

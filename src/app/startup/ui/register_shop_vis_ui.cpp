@@ -12,6 +12,7 @@
 #include "features/shop/widgets/ui/shop_audience_picker_view.h"
 #include "layout/ui/appbar_widget.h"
 #include "repositories/im/im_repository.h"
+#include "routing/navigation.h"
 #include "routing/root_navigator.h"
 #include "services/shop/shop_services.h"
 #include "services/shop/ui/shop_console.h"

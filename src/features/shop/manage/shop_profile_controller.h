@@ -12,6 +12,7 @@
 #include "core/rx.h"
 #include "core/snackbar_util.h"
 #include "features/shop/manage/shop_profile_form.h"
+#include "page_parts/shop_manage/shop_lock_minutes.h"
 #include "models/shop/shop_manage.h"
 #include "services/shop/shop_lang_controllers.h"
 #include "widgets/translate_handle.h"
@@ -83,7 +84,11 @@ public:
     bool online() const { return m_online; }
     bool offline() const { return m_offline; }
     qint64 lockMinutes() const { return m_lockMinutes; }
-    QList<qint64> lockOptions() const { return shopLockMinuteOptions(m_lockMinutes, m_store.lockMinutesMax); }
+    QList<qint64> lockOptions() const {
+        QList<qint64> out;
+        for (const ShopLockMinuteOption& o : shopLockMinuteOptions(m_lockMinutes, m_store.lockMinutesMax)) out << o.minutes;
+        return out;
+    }
     bool saveEnabled() const { return !m_saving && m_uploading.isEmpty(); }
 
     // The translation of the store's texts; null when none is offered.

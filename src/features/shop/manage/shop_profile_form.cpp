@@ -93,14 +93,6 @@ ShopProfileErrors shopProfileErrors(const ShopProfileValues& values) {
     return e;
 }
 
-QList<qint64> shopLockMinuteOptions(qint64 current, qint64 max) {
-    QList<qint64> out;
-    for (const qint64 m : {5, 10, 15, 30, 60, 120, 240, 1440})
-        if (max < 1 || m <= max) out.append(m);
-    if (current > 0 && !out.contains(current)) out.append(current);
-    return out;
-}
-
 QString shopLockMinuteLabel(qint64 minutes) {
     if (minutes > 0 && minutes % 60 == 0)
         return zk::tr(QStringLiteral("shopstk_hours"), {{QStringLiteral("n"), QString::number(minutes / 60)}});

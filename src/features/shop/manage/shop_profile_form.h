@@ -54,9 +54,6 @@ struct ShopProfileErrors {
 
 ShopProfileErrors shopProfileErrors(const ShopProfileValues& values);
 
-// 5 minutes to a day, up to max when max is 1 or more; a current value above 0
-// that is not among them comes last.
-QList<qint64> shopLockMinuteOptions(qint64 current, qint64 max);
 // "shopstk_hours" for whole hours, else "shopstk_minutes".
 QString shopLockMinuteLabel(qint64 minutes);
 

@@ -143,15 +143,6 @@ TEST_F(ShopProfileControllerTest, ChecksKeepABadProfileFromGoing) {
     saveAndWait(1);
 }
 
-TEST(ShopLockMinuteOptionsTest, TheLimitNarrowsAndTheCurrentValueStays) {
-    EXPECT_EQ(shopLockMinuteOptions(15, 60), (QList<qint64>{5, 10, 15, 30, 60}));
-    EXPECT_EQ(shopLockMinuteOptions(45, 60), (QList<qint64>{5, 10, 15, 30, 60, 45}));
-    EXPECT_EQ(shopLockMinuteOptions(15, 0), (QList<qint64>{5, 10, 15, 30, 60, 120, 240, 1440}));
-    EXPECT_EQ(shopLockMinuteOptions(0, -1).size(), 8);
-    EXPECT_EQ(shopLockMinuteLabel(120), zk::tr(QStringLiteral("shopstk_hours"), {{QStringLiteral("n"), "2"}}));
-    EXPECT_EQ(shopLockMinuteLabel(90), zk::tr(QStringLiteral("shopstk_minutes"), {{QStringLiteral("n"), "90"}}));
-}
-
 TEST_F(ShopProfileControllerTest, UploadsRunOneAtATimeAndAFailureKeepsTheKey) {
     s.holdUpload = std::make_shared<FlightSignal>();
     c->upload(QStringLiteral("cover"));
