@@ -125,6 +125,10 @@ Q_SIGNALS:
     // Left without a result.
     void leave();
 
+protected:
+    // The title in the present language.
+    void retranslate() override { updateTitle(zk::tr(QStringLiteral("shopm_open_title"))); }
+
 private:
     bool shown() const { return !isClosed(); }
     void bump() { m_rev.set(m_rev.get() + 1); }

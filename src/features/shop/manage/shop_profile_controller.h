@@ -127,6 +127,10 @@ Q_SIGNALS:
     // Left without saving.
     void leave();
 
+protected:
+    // The title in the present language.
+    void retranslate() override { updateTitle(zk::tr(QStringLiteral("shopm_profile_title"))); }
+
 private:
     QCoro::Task<> refreshVersion();
     void apply(const ShopProfileValues& v);
