@@ -177,6 +177,7 @@ const PageCase kPages[] = {
     {"/shop/coupons", true},   // the account's coupons and the platform's
     {"/shop/clone_job", true},  // without a job id: the error state
     {"/shop/catalog/mine", true},  // without a store: the error state
+    {"/shop/license", true},       // without a store: the error state
     {"/address", true},       // the peer's seeded default address
     {"/address/edit", true},  // without an id: a new address
     {"/guide/login", false},
