@@ -25,6 +25,7 @@
 #include "services/shop/shop_services.h"
 #include "services/shop/ui/shop_console_rows.h"
 #include "widgets/date_time_wheel.h"
+#include "widgets/ui/app_back_guard.h"
 #include "widgets/ui/date_time_wheel_sheet.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
@@ -115,6 +116,12 @@ QCoro::Task<bool> openSubmit(ShopLicenseApi* api, QString merchantid, ShopLicens
     });
     c->setParent(page);
     page->setObjectName(QStringLiteral("shoplic_submit_page"));
+    // Escape and the back keys ask before the form's edits go, as the bar's back does.
+    new AppBackGuard(
+        page, [guard] { return guard && guard->state().get().dirty && !guard->state().get().submitting; },
+        [guard] {
+            if (guard) guard->back();
+        });
     QObject::connect(c, &ShopLicenseSubmitController::closeWith, page,
                      [nav](std::optional<bool> done) { nav->pop(done ? std::any(*done) : std::any()); });
     const std::any answer = co_await nav->pushPlain(QStringLiteral("shop_license_submit"), {}, page, {});
@@ -171,9 +178,7 @@ void registerShopLicenseUi(AppExtensions& extensions, ShopLicenseUiDeps deps) {
                 };
                 ld.confirm = [](ConfirmDialogArgs a) { return confirmDialog(std::move(a)); };
                 ld.openSubmit = &d::openSubmit;
-                auto c = std::make_unique<ShopLicenseController>(std::move(ld), merchantid);
-                c->updateTitle(zk::tr(QStringLiteral("shoplic_title")));
-                return c;
+                return std::make_unique<ShopLicenseController>(std::move(ld), merchantid);
             },
             DepMode::create)
             .apply(registry);

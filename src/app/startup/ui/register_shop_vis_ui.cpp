@@ -17,6 +17,7 @@
 #include "services/shop/shop_services.h"
 #include "services/shop/ui/shop_console.h"
 #include "services/shop/ui/shop_edit_slots.h"
+#include "widgets/ui/app_back_guard.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
 #include <QPointer>
@@ -72,6 +73,12 @@ QCoro::Task<std::optional<QList<ShopAudienceItem>>> openPicker(Ctx* ctx, ShopAud
     });
     c->setParent(page);
     page->setObjectName(QStringLiteral("shop_aud_page"));
+    // Escape and the back keys ask before a changed choice goes, as the bar's back does.
+    new AppBackGuard(
+        page, [guard] { return guard && guard->changed(); },
+        [guard] {
+            if (guard) guard->back();
+        });
     QObject::connect(
         c, &ShopAudiencePickerController::closeWith, page,
         [nav](std::optional<QList<ShopAudienceItem>> chosen) { nav->pop(chosen ? std::any(*chosen) : std::any()); });
@@ -131,6 +138,11 @@ QCoro::Task<bool> openVisibility(Ctx* ctx, ShopManage store, std::optional<ShopL
         shopVisSaveButton(*c));
     c->setParent(page);
     page->setObjectName(QStringLiteral("shop_vis_page"));
+    new AppBackGuard(
+        page, [guard] { return guard && guard->state().get().dirty && guard->canEdit(); },
+        [guard] {
+            if (guard) guard->back();
+        });
     QObject::connect(c, &ShopVisibilityController::closeWith, page,
                      [nav](std::optional<bool> saved) { nav->pop(saved ? std::any(*saved) : std::any()); });
     c->start();

@@ -8,7 +8,11 @@
 namespace zk {
 
 ShopLicenseController::ShopLicenseController(ShopLicenseDeps deps, QString merchantid, QObject* parent)
-    : BaseController(parent), m_deps(std::move(deps)), m_mid(std::move(merchantid)) {}
+    : BaseController(parent), m_deps(std::move(deps)), m_mid(std::move(merchantid)) {
+    retranslate();
+}
+
+void ShopLicenseController::retranslate() { updateTitle(zk::tr(QStringLiteral("shoplic_title"))); }
 
 QDateTime ShopLicenseController::now() const {
     return m_deps.now ? m_deps.now() : QDateTime::currentDateTime();

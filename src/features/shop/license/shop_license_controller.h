@@ -44,6 +44,12 @@ class ShopLicenseController : public BaseController {
 public:
     ShopLicenseController(ShopLicenseDeps deps, QString merchantid, QObject* parent = nullptr);
 
+protected:
+    // The page title in the present language.
+    void retranslate() override;
+
+public:
+
     const Rx<ShopLicensePageState>& state() const { return m_state; }
     const QString& merchantid() const { return m_mid; }
     QDateTime now() const;

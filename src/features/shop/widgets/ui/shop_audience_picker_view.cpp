@@ -195,9 +195,8 @@ void ShopAudiencePickerView::syncChecks() {
     }
 }
 
-QWidget* ShopAudiencePickerView::row(int index) {
+QWidget* ShopAudiencePickerView::row(const ShopAudienceItem& item) {
     namespace d = shop_audience_picker_view_detail;
-    const ShopAudienceItem item = m_c.rows().at(index);
     ShopAudiencePickerController* c = &m_c;
     const bool enabled = item.note.isEmpty();
     AppRecordRowArgs a;
@@ -274,7 +273,7 @@ void ShopAudiencePickerView::rebuildList() {
         m_rows->addStretch(1);
         return;
     }
-    for (int i = 0; i < rows.size(); ++i) m_rows->addWidget(row(i));
+    for (const ShopAudienceItem& item : rows) m_rows->addWidget(row(item));
     switch (m_c.more()) {
         case ShopAudienceMore::none:
             break;

@@ -25,6 +25,7 @@ namespace zk {
 
 class AppTabStrip;
 class ShopAudiencePickerController;
+struct ShopAudienceItem;
 class TextController;
 
 class ShopAudiencePickerView : public QWidget {
@@ -40,7 +41,7 @@ private:
     void rebuildList();
     void syncChecks();
     void nearEnd();
-    QWidget* row(int index);
+    QWidget* row(const ShopAudienceItem& item);
 
     ShopAudiencePickerController& m_c;
     TimeSource m_time;
