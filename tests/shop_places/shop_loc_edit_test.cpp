@@ -84,13 +84,6 @@ protected:
             ++reads;
             co_return QList<ShopLocation>(stored);  // a copy: a member is not handed over
         };
-        d.roles = [](QString) -> QCoro::Task<QList<ShopRole>> {
-            ShopRole live, gone;
-            live.roleid = QStringLiteral("r1");
-            gone.roleid = QStringLiteral("r2");
-            gone.state = 0;
-            co_return QList<ShopRole>{live, gone};
-        };
         if (pages) {
             d.openHours = [this](ShopManage, ShopLocation loc) -> QCoro::Task<> {
                 opened << QStringLiteral("hours:") + loc.locationid;
@@ -104,8 +97,8 @@ protected:
                 opened << QStringLiteral("staff:") + id;
                 co_return;
             };
-            d.invite = [this](ShopManage, QList<ShopRole> roles, ShopLocation loc) -> QCoro::Task<> {
-                opened << QStringLiteral("invite:") + loc.locationid + QLatin1Char(':') + QString::number(roles.size());
+            d.invite = [this](ShopManage, ShopLocation loc) -> QCoro::Task<> {
+                opened << QStringLiteral("invite:") + loc.locationid;
                 co_return;
             };
         }
@@ -225,8 +218,8 @@ TEST_F(ShopLocEditTest, WhoEditsAndWhoOnlySeesTheStaffRows) {
     EXPECT_FALSE(seen->state().get().venue);
     await(seen->saveTask());
     EXPECT_TRUE(bodies.isEmpty());
-    await(seen->inviteTask());
-    EXPECT_EQ(opened, QStringList{"invite:5:1"}) << "removed roles are not offered";
+    seen->inviteStaff();
+    EXPECT_EQ(opened, QStringList{"invite:5"});
     {
         QWidget* page = shopLocEditPage(seen.release());
         EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("shop_loc_readonly")), nullptr);

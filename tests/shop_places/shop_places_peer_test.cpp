@@ -138,11 +138,10 @@ protected:
         ShopLocEditDeps d;
         d.save = [this](Json body) { return manage.saveLocation(std::move(body)); };
         d.locations = [this](QString m) { return manage.locations(std::move(m)); };
-        d.roles = [this](QString m) { return manage.roles(std::move(m)); };
         d.openHours = [](ShopManage, ShopLocation) -> QCoro::Task<> { co_return; };
         d.openVisibility = [](ShopManage, ShopLocation) -> QCoro::Task<> { co_return; };
         d.openStaff = [](ShopManage, QString) -> QCoro::Task<> { co_return; };
-        d.invite = [](ShopManage, QList<ShopRole>, ShopLocation) -> QCoro::Task<> { co_return; };
+        d.invite = [](ShopManage, ShopLocation) -> QCoro::Task<> { co_return; };
         d.toast = [this](QString text, MessageType) { toasts << text; };
         d.region = QStringLiteral("MY");
         d.deviceTz = QStringLiteral("Asia/Kuala_Lumpur");

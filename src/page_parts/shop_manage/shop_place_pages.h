@@ -7,9 +7,7 @@
 #include "core/extension_point.h"
 #include "models/shop/shop_manage.h"
 #include "models/shop/shop_place.h"
-#include "models/shop/shop_staff.h"
 
-#include <QList>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -31,8 +29,9 @@ struct ShopPlacePages : ExtensionBag {
     Ext<QCoro::Task<>(ShopManage store, ShopLocation location)> visibility{this, "visibility"};
     // The staff page of one location.
     Ext<QCoro::Task<>(ShopManage store, QString locationid)> staff{this, "staff"};
-    // The staff invitation sheet fixed to one location, offering the roles given.
-    Ext<QCoro::Task<>(ShopManage store, QList<ShopRole> roles, ShopLocation location)> invite{this, "invite"};
+    // The staff invitation sheet fixed to one location; the staff area reads the store's roles in use first
+    // (a failed read says so and opens nothing).
+    Ext<QCoro::Task<>(ShopManage store, ShopLocation location)> invite{this, "invite"};
 };
 
 }  // namespace zk

@@ -141,7 +141,6 @@ QCoro::Task<bool> openLocEditor(Ctx* ctx, ShopManage store, std::optional<ShopLo
     ShopLocEditDeps d;
     d.save = [api](Json body) { return api->saveLocation(std::move(body)); };
     d.locations = [api](QString m) { return api->locations(std::move(m)); };
-    d.roles = [api](QString m) { return api->roles(std::move(m)); };
     d.openHours = [ctx](ShopManage s, ShopLocation l) { return showHours(ctx, std::move(s), std::move(l), nullptr); };
     // The other areas' pages, read when the editor opens: they register after this area.
     if (pages->visibility) d.openVisibility = pages->visibility.function();

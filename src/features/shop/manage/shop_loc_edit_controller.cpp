@@ -226,24 +226,10 @@ void ShopLocEditController::staff() {
     launch(afterPage([this] { return m_deps.openStaff(m_store, m_location->locationid); }));
 }
 
-QCoro::Task<> ShopLocEditController::inviteTask() {
-    if (!showInvite() || !m_deps.roles) co_return;
-    QPointer guard = this;
-    QList<ShopRole> live;
-    bool failed = false;
-    try {
-        const QList<ShopRole> roles = co_await m_deps.roles(m_store.merchantid);
-        for (const ShopRole& r : roles)
-            if (r.state != 0) live << r;
-    } catch (const std::exception&) {
-        failed = true;
-    }
-    if (!guard) co_return;
-    if (failed) {
-        if (m_deps.toast) m_deps.toast(zk::tr(QStringLiteral("sys_load_failed")), MessageType::error);
-        co_return;
-    }
-    co_await m_deps.invite(m_store, std::move(live), *m_location);
+void ShopLocEditController::inviteStaff() {
+    if (!showInvite()) return;
+    // Nothing of the location changes: it is not read again afterwards.
+    launch(m_deps.invite(m_store, *m_location));
 }
 
 QCoro::Task<> ShopLocEditController::leave() {

@@ -19,7 +19,6 @@
 #include "models/shop/shop_hours.h"
 #include "models/shop/shop_manage.h"
 #include "models/shop/shop_place.h"
-#include "models/shop/shop_staff.h"
 #include "services/shop/shop_lang_controllers.h"
 #include "widgets/text_controller.h"
 
@@ -41,13 +40,12 @@ struct ShopLocEditDeps {
     std::function<QCoro::Task<Result>(Json body)> save;
     // Throws on failure.
     std::function<QCoro::Task<QList<ShopLocation>>(QString merchantid)> locations;
-    std::function<QCoro::Task<QList<ShopRole>>(QString merchantid)> roles;
     // The pages a saved location reaches; each completes when it closes. None: no row.
     std::function<QCoro::Task<>(ShopManage store, ShopLocation location)> openHours;
     std::function<QCoro::Task<>(ShopManage store, ShopLocation location)> openVisibility;
     std::function<QCoro::Task<>(ShopManage store, QString locationid)> openStaff;
-    // The staff invitation sheet fixed to the location, with the roles in use.
-    std::function<QCoro::Task<>(ShopManage store, QList<ShopRole> roles, ShopLocation location)> invite;
+    // The staff invitation sheet fixed to the location (the staff area offers the roles in use).
+    std::function<QCoro::Task<>(ShopManage store, ShopLocation location)> invite;
     std::function<QCoro::Task<bool>()> confirmLeave;
     std::function<void(QString text, MessageType type)> toast;
     // Starts loading the region tree the place check uses.
@@ -121,11 +119,10 @@ public:
     void hours();
     void visibility();
     void staff();
-    void inviteStaff() { launch(inviteTask()); }
+    void inviteStaff();
 
     QCoro::Task<> saveTask();
     QCoro::Task<> leave();
-    QCoro::Task<> inviteTask();
     // Reads the location again; true when it is still listed.
     QCoro::Task<bool> reloadLocation();
 
