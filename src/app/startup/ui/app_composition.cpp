@@ -375,7 +375,7 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     ShopPlacePages& placePages = registerShopPlacesUi(extensions, app.shop, &resPages, &time);
     // A location's editor reaches its staff and invites to it.
     placePages.staff = staffPages.staff.function();
-    placePages.invite = [&staffPages](ShopManage store, QList<ShopRole>, ShopLocation location) -> QCoro::Task<> {
+    placePages.invite = [&staffPages](ShopManage store, ShopLocation location) -> QCoro::Task<> {
         co_await staffPages.invite(std::move(store), std::move(location));
     };
     // The stock and sale-limit slots, the SKU stock text and sheet.
