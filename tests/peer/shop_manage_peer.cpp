@@ -113,7 +113,7 @@ void ShopManagePeer::seedOnce() {
     for (const ShopPeer::Store& s : m_market->stores()) {
         Store st;
         st.merchantid = s.merchantid;
-        st.ownerSn = m_merchant->ownerSn;
+        // Empty: whoever the merchant's owner is when asked (zemko-peer makes that account later).
         st.name = smp::labels(s.name);
         st.intro = smp::labels(QString());
         st.currency = s.currency;
@@ -273,7 +273,6 @@ void ShopManagePeer::inviteToDemo(const QString& sn, const QString& name) {
     for (const Role& r : roles)
         if (r.merchantid == demo && r.preset == QLatin1String("cashier")) cashier = r.roleid;
     addStaff(demo, sn, name, QStringLiteral("0"), cashier.isEmpty() ? QStringList() : QStringList{cashier}, 1);
-    if (Staff* s = member(demo, sn)) s->inviterSn = m_merchant->ownerSn;
 }
 
 void ShopManagePeer::dropMember(const QString& merchantid, const QString& sn) {
@@ -301,7 +300,7 @@ QString ShopManagePeer::addRole(const QString& merchantid, const QString& name, 
 Json ShopManagePeer::standingOf(const QString& merchantid, const QString& sn) const {
     const auto st =
         std::find_if(stores.begin(), stores.end(), [&](const Store& s) { return s.merchantid == merchantid; });
-    if (st != stores.end() && st->ownerSn == sn)
+    if (st != stores.end() && !sn.isEmpty() && ownerOf(*st) == sn)
         return Json{{"rel", 1}, {"perms", smp::texts(smp::builtinPerms())}, {"perms_by_location", Json::object()}};
     QStringList wide, places;
     QHash<QString, QStringList> at;
@@ -456,12 +455,6 @@ qint64 ShopManagePeer::ownedBy(const QString& sn) {
     return n;
 }
 
-qint64 ShopManagePeer::productsUsed(const QString& merchantid) const {
-    m_merchant->seedOnce();
-    return std::count_if(m_merchant->m_items.begin(), m_merchant->m_items.end(),
-                         [&](const ShopMerchantPeer::Item& i) { return i.merchantid == merchantid; });
-}
-
 // Stores the market gained (a clone's new store) join with the merchant's owner; stores it dropped go.
 void ShopManagePeer::sync() {
     for (const ShopPeer::Store& m : m_market->stores()) {
@@ -595,8 +588,6 @@ Json ShopManagePeer::storeJson(Store& s, const QString& sn) {
              {"entity_verified", s.entityVerified},
              {"entity_label_mask", toStd(s.entityLabelMask)},
              {"entity_state", s.entityState}};
-    // The product list reads how many products the store holds.
-    out["quota"]["used_products"] = productsUsed(s.merchantid);
     if (s.entityLine) out["entity_line"] = toStd(*s.entityLine);
     if (s.transfer)
         out["transfer"] = Json{{"to_sn", toStd(s.transfer->toSn)},
@@ -621,10 +612,12 @@ SealedReply ShopManagePeer::mine(const QString& sn) {
             QStringList roleNames;
             for (const QString& id : m->roles)
                 if (const Role* r = role(s.merchantid, id)) roleNames << toQString(r->names.value("en", std::string()));
+            // No inviter kept: the owner asked.
+            const QString inviter = m->inviterSn.isEmpty() ? ownerOf(s) : m->inviterSn;
             invites.push_back(Json{{"merchantid", toStd(s.merchantid)},
                                    {"name", toStd(name)},
-                                   {"inviter_name", toStd(nameOf ? nameOf(m->inviterSn) : m->inviterSn)},
-                                   {"inviter_sn", toStd(m->inviterSn)},
+                                   {"inviter_name", toStd(nameOf ? nameOf(inviter) : inviter)},
+                                   {"inviter_sn", toStd(inviter)},
                                    {"scope", smp::realId(m->locationid) ? toStd(m->locationid) : "all"},
                                    {"roles", smp::texts(roleNames)},
                                    {"expire_ms", m->expireMs}});

@@ -215,7 +215,6 @@ private:
     Json roleJson(const Role& r) const;
     QString ownerOf(const Store& s) const;
     qint64 ownedBy(const QString& sn);
-    qint64 productsUsed(const QString& merchantid) const;
 
     SealedReply answerStore(const QString& path, const Json& body, const QString& sn);
     SealedReply mine(const QString& sn);

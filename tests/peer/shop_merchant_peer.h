@@ -52,7 +52,6 @@ public:
 
 private:
     friend class ShopProductPeer;  // the editor's and list's further calls work on the same products
-    friend class ShopManagePeer;   // the console's quota counts the store's products
     friend class ShopLibraryPeer;  // counts the products a library record serves
     friend class ShopBatchPeer;    // drafts made in bulk for the list's batches
     friend class ShopStockPeer;    // the stock calls keep the SKUs' stock of the same products

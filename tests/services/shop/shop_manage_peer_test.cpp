@@ -328,6 +328,12 @@ TEST_F(ShopManagePeerTest, AnInvitedAccountAcceptsAndStandsWithItsRolesOnly) {
     EXPECT_FALSE(store.my.can("settings"));
     EXPECT_TRUE(await(api.leave(kStore)).isSuccess());
     EXPECT_TRUE(await(api.mine()).stores.isEmpty());
+    // The demo stores belong to whoever the merchant's owner is now (zemko-peer makes that account late).
+    shop.merchant.ownerSn = sn;
+    const ShopManage owned = await(api.manage(kStore));
+    EXPECT_EQ(owned.my.rel, 1);
+    EXPECT_EQ(owned.my.permsAt("2").size(), 16);
+    EXPECT_EQ(await(api.mine()).stores.size(), shop.stores().size());
 }
 
 }  // namespace zk::test
