@@ -3,6 +3,7 @@
 #include "services/shop_ship/ui/shop_ship_pages.h"
 
 #include "core/translator.h"
+#include "support/test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,12 @@ ShopMy staff(QStringList perms, QList<std::pair<QString, QStringList>> atLocatio
 
 TEST(ShopManageC4EntriesTest, ResourcesThenShippingEachForItsOwnStaff) {
     ShopShipPages pages;
-    const QList<ShopManageC4Entry> entries = shopManageC4Entries(pages);
+    const QList<ShopConsoleRow> entries = shopShipConsoleRows(pages);
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries[0].key, "shop_manage_resources");
     EXPECT_EQ(entries[1].key, "shop_manage_shiptpl");
-    EXPECT_EQ(entries[0].title(), zk::tr(QStringLiteral("shopres_title")));
-    EXPECT_EQ(entries[1].title(), zk::tr(QStringLiteral("shopship_title")));
+    EXPECT_EQ(entries[0].title, zk::tr(QStringLiteral("shopres_title")));
+    EXPECT_EQ(entries[1].title, zk::tr(QStringLiteral("shopship_title")));
 
     ShopMy owner;
     owner.rel = 1;
@@ -44,11 +45,13 @@ TEST(ShopManageC4EntriesTest, ResourcesThenShippingEachForItsOwnStaff) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.who);
-        EXPECT_EQ(entries[0].visible(c.my), c.resources);
-        EXPECT_EQ(entries[1].visible(c.my), c.shipping);
+        ShopManage in;
+        in.my = c.my;
+        EXPECT_EQ(entries[0].shownFor(in), c.resources);
+        EXPECT_EQ(entries[1].shownFor(in), c.shipping);
     }
-    entries[0].build(ShopManage{});  // nothing registered: nothing opens
-    entries[1].build(ShopManage{});
+    test::await(entries[0].open(ShopManage{}));  // nothing registered: nothing opens
+    test::await(entries[1].open(ShopManage{}));
 
     // Each row opens its own page with the row's store.
     QStringList opened;
@@ -62,7 +65,7 @@ TEST(ShopManageC4EntriesTest, ResourcesThenShippingEachForItsOwnStaff) {
     };
     ShopManage store;
     store.merchantid = QStringLiteral("1001");
-    for (const ShopManageC4Entry& e : shopManageC4Entries(pages)) e.build(store);
+    for (const ShopConsoleRow& e : shopShipConsoleRows(pages)) test::await(e.open(store));
     EXPECT_EQ(opened, (QStringList{"resources 1001", "templates 1001"}));
 }
 

@@ -75,7 +75,7 @@ TEST_F(ShopProductBatchWiringTest, ARefusedDragMovePutsTheRowBack) {
     shop.batches.addDrafts(store().merchantid, 4, QStringLiteral("Gift box"), QStringLiteral("503"));
     const ShopProductPages* pages = productPages();
     ASSERT_TRUE(pages && pages->list);
-    pages->list(store(), QStringLiteral("all"));
+    runDetached(pages->list(store(), QStringLiteral("all")), QStringLiteral("product list"));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shop_product_list"), 15000), nullptr);
     // One section, the tab "all".
     tap(QStringLiteral("search_filter"));
@@ -129,7 +129,7 @@ TEST_F(ShopProductBatchWiringTest, WritingTooOftenOnTheSecondChunkLeavesSeventyS
     shop.batches.tooOftenCall = 2;
     const ShopProductPages* pages = productPages();
     ASSERT_TRUE(pages && pages->list);
-    pages->list(store(), QStringLiteral("draft"));
+    runDetached(pages->list(store(), QStringLiteral("draft")), QStringLiteral("product list"));
     auto* search = enabled<QLineEdit>(QStringLiteral("shop_product_search"), 15000);
     ASSERT_NE(search, nullptr);
     QTest::keyClicks(search, QStringLiteral("Batch kopi"));

@@ -64,7 +64,7 @@ protected:
         const ShopStockPages* p = pages();
         ASSERT_NE(p, nullptr);
         ASSERT_TRUE(p->stock);
-        p->stock(m);
+        runDetached(p->stock(m), QStringLiteral("stock page"));
         ASSERT_NE(shown<QWidget>(QStringLiteral("shopstk_list"), 15000), nullptr);
     }
     QString makePool(const QString& name, const QString& loc) {

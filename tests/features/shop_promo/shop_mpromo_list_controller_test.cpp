@@ -174,10 +174,15 @@ TEST_F(ShopMPromoListTest, CardsWordTheirKindStateIssueCountAndBudget) {
 
 TEST(ShopPromoConsoleEntryTest, TheRowShowsToTheOwnerAndStoreWidePromoStaffOnly) {
     ShopPromoMPages pages;
-    const QList<ShopManageC17Entry> entries = shopManageC17Entries(pages);
+    const QList<ShopConsoleRow> entries = shopPromoConsoleRows(pages);
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries[0].key, "shop_manage_promo");
-    EXPECT_EQ(entries[0].label(), zk::tr("spromo_m_title"));
+    EXPECT_EQ(entries[0].title, zk::tr("spromo_m_title"));
+    const auto shown = [&](ShopMy my) {
+        ShopManage store;
+        store.my = std::move(my);
+        return entries[0].shownFor(store);
+    };
     ShopMy owner;
     owner.rel = 1;
     ShopMy staff;
@@ -186,11 +191,11 @@ TEST(ShopPromoConsoleEntryTest, TheRowShowsToTheOwnerAndStoreWidePromoStaffOnly)
     atOnePlace.permsByLocation = {{"L1", {"promo"}}};
     ShopMy other;
     other.perms = {"product"};
-    EXPECT_TRUE(entries[0].visible(owner));
-    EXPECT_TRUE(entries[0].visible(staff));
-    EXPECT_FALSE(entries[0].visible(atOnePlace)) << "a location's permission does not count";
-    EXPECT_FALSE(entries[0].visible(other));
-    entries[0].page(ShopManage{});  // nothing registered: nothing opens
+    EXPECT_TRUE(shown(owner));
+    EXPECT_TRUE(shown(staff));
+    EXPECT_FALSE(shown(atOnePlace)) << "a location's permission does not count";
+    EXPECT_FALSE(shown(other));
+    test::await(entries[0].open(ShopManage{}));  // nothing registered: nothing opens
 }
 
 }  // namespace zk::shop_mpromo_list_test

@@ -26,8 +26,8 @@ ShopManage storeWith(QStringList perms, qint64 state = 1, qint64 rel = 2) {
 QStringList visibleKeys(const ShopManage& store) {
     ShopCatalogPages pages;
     QStringList out;
-    for (const ShopCatalogEntry& e : shopCatalogEntries(pages))
-        if (e.visible(store)) out << e.key;
+    for (const ShopConsoleRow& e : shopCatalogConsoleRows(pages))
+        if (e.shownFor(store)) out << e.key;
     return out;
 }
 
@@ -41,13 +41,19 @@ TEST(ShopCatalogEntries, TheConsoleRowsFollowTheUsersPermissions) {
     // A row opens its page through the bag once the catalogue area filled it.
     ShopCatalogPages pages;
     QStringList opened;
-    pages.openSearch = [&](const ShopManage& s) { opened << "search:" + s.merchantid; };
-    pages.openMine = [&](const ShopManage& s) { opened << "mine:" + s.merchantid; };
-    for (const ShopCatalogEntry& e : shopCatalogEntries(pages)) e.build(storeWith({}, 1, 1));
-    EXPECT_EQ(opened, QStringList({"search:1001", "mine:1001"}));
+    pages.search = [&](ShopManage s) -> QCoro::Task<> {
+        opened << "search:" + s.merchantid;
+        co_return;
+    };
+    pages.mine = [&](ShopManage s, QString focus) -> QCoro::Task<> {
+        opened << "mine:" + s.merchantid + ":" + focus;
+        co_return;
+    };
+    for (const ShopConsoleRow& e : shopCatalogConsoleRows(pages)) test::await(e.open(storeWith({}, 1, 1)));
+    EXPECT_EQ(opened, QStringList({"search:1001", "mine:1001:"}));
     ShopCatalogPages empty;
-    for (const ShopCatalogEntry& e : shopCatalogEntries(empty))
-        e.build(storeWith({}, 1, 1));  // nothing registered: nothing
+    for (const ShopConsoleRow& e : shopCatalogConsoleRows(empty))
+        test::await(e.open(storeWith({}, 1, 1)));  // nothing registered: nothing
 }
 
 TEST(ShopCatalogEntries, SubmitStateOriginAndMenu) {

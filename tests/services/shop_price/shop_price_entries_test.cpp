@@ -3,6 +3,7 @@
 // that page is registered.
 #include "services/shop_price/shop_price_stores.h"
 #include "services/shop_price/ui/shop_price_pages.h"
+#include "support/test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -37,24 +38,32 @@ TEST(ShopPriceEntriesTest, EachRowShowsToTheStandingItNeedsInItsOrder) {
         SCOPED_TRACE(k.who);
         EXPECT_EQ(shopPriceStores(k.my), k.stores);
         QStringList rows;
-        for (const ShopManageC2Entry& e : shopManageC2Entries(pages))
-            if (e.visible(k.my)) rows << e.key;
+        ShopManage in;
+        in.my = k.my;
+        for (const ShopConsoleRow& e : shopPriceConsoleRows(pages))
+            if (e.shownFor(in)) rows << e.key;
         EXPECT_EQ(rows, k.rows);
     }
 }
 
 TEST(ShopPriceEntriesTest, ARowOpensItsPageOnceThePageIsRegistered) {
     ShopPricePages pages;
-    const QList<ShopManageC2Entry> entries = shopManageC2Entries(pages);
+    const QList<ShopConsoleRow> entries = shopPriceConsoleRows(pages);
     ASSERT_EQ(entries.size(), 2);
     ShopManage store;
     store.merchantid = QStringLiteral("1001");
-    entries.at(0).page(store);  // nothing registered: nothing happens
+    test::await(entries.at(0).open(store));  // nothing registered: nothing happens
     QStringList opened;
-    pages.price = [&](const ShopManage& s) { opened << QStringLiteral("price ") + s.merchantid; };
-    pages.caps = [&](const ShopManage& s) { opened << QStringLiteral("caps ") + s.merchantid; };
-    entries.at(0).page(store);
-    entries.at(1).page(store);
+    pages.price = [&](const ShopManage& s) -> QCoro::Task<> {
+        opened << QStringLiteral("price ") + s.merchantid;
+        co_return;
+    };
+    pages.caps = [&](const ShopManage& s) -> QCoro::Task<> {
+        opened << QStringLiteral("caps ") + s.merchantid;
+        co_return;
+    };
+    test::await(entries.at(0).open(store));
+    test::await(entries.at(1).open(store));
     EXPECT_EQ(opened, (QStringList{"price 1001", "caps 1001"}));
 }
 

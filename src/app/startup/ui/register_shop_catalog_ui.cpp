@@ -478,12 +478,6 @@ ShopCatalogPages& registerShopCatalogUi(AppExtensions& extensions, ShopCatalogUi
     pages.mine = [ctx](ShopManage store, QString focus) {
         return d::openMine(ctx.get(), std::move(store), std::move(focus));
     };
-    pages.openSearch = [ctx](const ShopManage& store) {
-        runDetached(d::openSearch(ctx.get(), store), QStringLiteral("shop catalogue search"));
-    };
-    pages.openMine = [ctx](const ShopManage& store) {
-        runDetached(d::openMine(ctx.get(), store, QString()), QStringLiteral("shop catalogue submissions"));
-    };
     pages.submit = [ctx](ShopManage store, QString productid, QString catalogid, QString version, bool manual) {
         return d::openSubmit(ctx.get(), std::move(store), std::move(productid), std::move(catalogid),
                              std::move(version), manual);

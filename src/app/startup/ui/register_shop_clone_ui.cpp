@@ -175,8 +175,7 @@ QCoro::Task<> openReport(Ctx* ctx, ShopCloneJob job) {
     d.manage = [shop](QString m) { return manageOf(shop, std::move(m)); };
     d.openDrafts = [extensions](ShopManage store) -> QCoro::Task<> {
         ShopProductPages* pages = bagIn<ShopProductPages>(extensions);
-        if (pages && pages->list) pages->list(store, QStringLiteral("draft"));
-        co_return;
+        if (pages && pages->list) co_await pages->list(store, QStringLiteral("draft"));
     };
     d.openStore = &openConsole;
     d.pickLevel = &pickLevel;

@@ -2,7 +2,6 @@
 
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/window_parts.h"
-#include "core/ready_task.h"
 #include "page_parts/shop_catalog/ui/shop_catalog_pages.h"
 #include "services/shop/shop_services.h"
 #include "services/shop/ui/shop_console_rows.h"
@@ -27,94 +26,24 @@ const Bag* bagIn(const AppExtensions& extensions) {
     return nullptr;
 }
 
-// A page that opens without telling when it closes: the step ends once it is opened.
-std::function<QCoro::Task<>(const ShopManage&)> step(std::function<void(const ShopManage&)> open) {
-    if (!open) return {};
-    return [open](const ShopManage& store) {
-        open(store);
-        return readyTask();
-    };
-}
-
-template <typename Entry>
-ShopConsoleRow overMy(const Entry& e, QString title, std::function<void(const ShopManage&)> open) {
-    ShopConsoleRow row;
-    row.key = e.key;
-    row.icon = e.icon;
-    row.title = std::move(title);
-    if (e.visible) row.visible = [visible = e.visible](const ShopManage& store) { return visible(store.my); };
-    row.open = step(std::move(open));
-    return row;
-}
-
 // Each group reads its area's list when the console is built: the areas register after the bag.
+template <typename Pages>
+std::function<QList<ShopConsoleRow>()> over(const AppExtensions* all, QList<ShopConsoleRow> (*rows)(const Pages&)) {
+    return [all, rows] {
+        const Pages* pages = bagIn<Pages>(*all);
+        return pages ? rows(*pages) : QList<ShopConsoleRow>();
+    };
+}
+
 void fill(ShopConsoleRows& rows, const AppExtensions* all) {
-    rows.products = [all] {
-        QList<ShopConsoleRow> out;
-        const ShopProductPages* pages = bagIn<ShopProductPages>(*all);
-        if (!pages) return out;
-        for (const ShopProductEntry& e : shopProductEntries(*pages)) {
-            ShopConsoleRow row;
-            row.key = e.key;
-            row.icon = e.icon;
-            row.title = e.title();
-            row.visible = [perm = e.perm](const ShopManage& store) { return store.my.can(perm); };
-            row.open = step(e.open);
-            out.append(std::move(row));
-        }
-        return out;
-    };
-    rows.catalog = [all] {
-        QList<ShopConsoleRow> out;
-        const ShopCatalogPages* pages = bagIn<ShopCatalogPages>(*all);
-        if (!pages) return out;
-        for (const ShopCatalogEntry& e : shopCatalogEntries(*pages)) {
-            ShopConsoleRow row;
-            row.key = e.key;
-            row.icon = e.icon;
-            row.title = e.title();
-            row.visible = e.visible;
-            row.open = step(e.build);
-            out.append(std::move(row));
-        }
-        return out;
-    };
-    rows.c2 = [all] {
-        QList<ShopConsoleRow> out;
-        if (const ShopPricePages* pages = bagIn<ShopPricePages>(*all))
-            for (const ShopManageC2Entry& e : shopManageC2Entries(*pages)) out.append(overMy(e, e.label(), e.page));
-        return out;
-    };
-    rows.c3 = [all] {
-        QList<ShopConsoleRow> out;
-        if (const ShopStockPages* pages = bagIn<ShopStockPages>(*all))
-            for (const ShopManageC3Entry& e : shopManageC3Entries(*pages)) out.append(overMy(e, e.title(), e.open));
-        return out;
-    };
-    rows.c4 = [all] {
-        QList<ShopConsoleRow> out;
-        if (const ShopShipPages* pages = bagIn<ShopShipPages>(*all))
-            for (const ShopManageC4Entry& e : shopManageC4Entries(*pages)) out.append(overMy(e, e.title(), e.build));
-        return out;
-    };
-    rows.c14 = [all] {
-        QList<ShopConsoleRow> out;
-        if (const ShopMOrderPages* pages = bagIn<ShopMOrderPages>(*all))
-            for (const ShopManageC14Entry& e : shopManageC14Entries(*pages)) out.append(overMy(e, e.title(), e.open));
-        return out;
-    };
-    rows.c15a = [all] {
-        QList<ShopConsoleRow> out;
-        if (const ShopRefundPages* pages = bagIn<ShopRefundPages>(*all))
-            for (const ShopManageC14Entry& e : shopManageC15aEntries(*pages)) out.append(overMy(e, e.title(), e.open));
-        return out;
-    };
-    rows.c17 = [all] {
-        QList<ShopConsoleRow> out;
-        if (const ShopPromoMPages* pages = bagIn<ShopPromoMPages>(*all))
-            for (const ShopManageC17Entry& e : shopManageC17Entries(*pages)) out.append(overMy(e, e.label(), e.page));
-        return out;
-    };
+    rows.products = over<ShopProductPages>(all, &shopProductConsoleRows);
+    rows.catalog = over<ShopCatalogPages>(all, &shopCatalogConsoleRows);
+    rows.c2 = over<ShopPricePages>(all, &shopPriceConsoleRows);
+    rows.c3 = over<ShopStockPages>(all, &shopStockConsoleRows);
+    rows.c4 = over<ShopShipPages>(all, &shopShipConsoleRows);
+    rows.c14 = over<ShopMOrderPages>(all, &shopMOrderConsoleRows);
+    rows.c15a = over<ShopRefundPages>(all, &shopRefundConsoleRows);
+    rows.c17 = over<ShopPromoMPages>(all, &shopPromoConsoleRows);
 }
 
 }  // namespace register_shop_console_rows_ui_detail

@@ -3,6 +3,7 @@
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/register_shop_ui.h"
 #include "core/controller/base_binding.h"
+#include "core/router/router.h"
 #include "core/snackbar_util.h"
 #include "features/shop_morder/shop_morder_detail_controller.h"
 #include "features/shop_morder/shop_morder_list_controller.h"
@@ -277,15 +278,22 @@ std::unique_ptr<ShopMOrderListController> makeList(const ShopUiDeps& deps, const
     return c;
 }
 
+// The store's order list on the root stack; completes when it is left.
+QCoro::Task<> openOrders(QString merchantid) {
+    const RouteQuery query{{QStringLiteral("merchantid"), merchantid}};
+    try {
+        co_await pushRoute(RouteId::shopMOrders, query);
+    } catch (const RouterError&) {
+    }
+}
+
 }  // namespace register_shop_morder_ui_detail
 
 ShopMOrderPages& registerShopMOrderUi(AppExtensions& extensions, const ShopUiDeps& deps) {
     namespace d = register_shop_morder_ui_detail;
     ShopMOrderPages& pages = extensions.keep(std::make_unique<ShopMOrderPages>());
     if (!deps.shop) return pages;
-    pages.orders = [](const ShopManage& store) {
-        openRoute(RouteId::shopMOrders, {{QStringLiteral("merchantid"), store.merchantid}});
-    };
+    pages.orders = [](const ShopManage& store) { return d::openOrders(store.merchantid); };
     const ShopOrderPoints* points = &extensions.shopOrders;
     PageSpec entry;
     entry.bindings.push_back(RouteBinding{[deps, points](const RoutePage& page) {

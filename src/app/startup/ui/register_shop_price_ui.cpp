@@ -3,6 +3,7 @@
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/register_shop_caps_ui.h"
 #include "core/clock.h"
+#include "core/ready_task.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
@@ -168,9 +169,10 @@ QCoro::Task<> openLists(Ctx* ctx, ShopManage store) {
 
 QCoro::Task<> shown(QCoro::Task<std::any> task) { co_await std::move(task); }
 
-void openPrice(Ctx* ctx, const ShopManage& store) {
+// Completes when the page is left.
+QCoro::Task<> openPrice(Ctx* ctx, const ShopManage& store) {
     RootNavigator* nav = rootNavigator();
-    if (!nav) return;
+    if (!nav) return readyTask();
     ShopPriceViewParts parts;
     parts.openLists = [ctx, store] { runDetached(openLists(ctx, store), QStringLiteral("price lists")); };
     if (ctx->pages->rules) {
@@ -180,7 +182,7 @@ void openPrice(Ctx* ctx, const ShopManage& store) {
     auto* body = new ShopPriceView(store, std::move(parts));
     QWidget* page = framed(zk::tr(QStringLiteral("shopr_title")), body, [nav] { nav->pop(); });
     page->setObjectName(QStringLiteral("shopr_price_host"));
-    runDetached(shown(nav->pushPlain(QStringLiteral("shop_price"), {}, page, {})), QStringLiteral("price page"));
+    return shown(nav->pushPlain(QStringLiteral("shop_price"), {}, page, {}));
 }
 
 }  // namespace register_shop_price_ui_detail
@@ -194,11 +196,9 @@ ShopPricePages& registerShopPriceUi(AppExtensions& extensions, ShopServices* sho
     ctx->shop = shop;
     ctx->pages = &pages;
     ctx->api = std::make_unique<ShopPriceApi>(ShopPriceApi::over(&shop->repository()));
-    pages.price = [ctx](const ShopManage& store) { d::openPrice(ctx.get(), store); };
+    pages.price = [ctx](const ShopManage& store) { return d::openPrice(ctx.get(), store); };
     const TimeSource clock = time ? *time : TimeSource::system();
-    pages.caps = [shop, clock](const ShopManage& store) {
-        runDetached(openShopCaps(shop, clock, store), QStringLiteral("shop_caps"));
-    };
+    pages.caps = [shop, clock](const ShopManage& store) { return openShopCaps(shop, clock, store); };
     return pages;
 }
 

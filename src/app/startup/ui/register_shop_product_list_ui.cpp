@@ -1,5 +1,6 @@
 #include "app/startup/ui/register_shop_product_list_ui.h"
 
+#include "core/ready_task.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
@@ -140,10 +141,10 @@ ShopProductListDeps listDeps(ShopProductPages* pages, ShopServices* shop, const 
     return d;
 }
 
-void openList(ShopProductPages* pages, ShopServices* shop, const ListSources& sources, const ShopManage& store,
+QCoro::Task<> openList(ShopProductPages* pages, ShopServices* shop, const ListSources& sources, const ShopManage& store,
               const QString& tab) {
     RootNavigator* nav = rootNavigator();
-    if (!nav) return;
+    if (!nav) return readyTask();
     auto* controller = new ShopProductListController(listDeps(pages, shop, sources), store, tab);
     auto* page = new QWidget;
     auto* col = new QVBoxLayout(page);
@@ -173,7 +174,8 @@ void openList(ShopProductPages* pages, ShopServices* shop, const ListSources& so
         controller->onClose();
         controller->deleteLater();
     });
-    runDetached(d_shown(nav->pushPlain(QStringLiteral("shop_product_list"), {}, page, {})), QStringLiteral("shop product list"));
+    // Completes when the list is left.
+    return d_shown(nav->pushPlain(QStringLiteral("shop_product_list"), {}, page, {}));
 }
 
 }  // namespace register_shop_product_list_ui_detail
@@ -185,7 +187,7 @@ void registerShopProductListUi(ShopProductPages& pages, ShopServices* shop, cons
     ShopProductPages* bag = &pages;
     d::ListSources sources{slots, std::move(catalog)};
     pages.list = [bag, shop, sources](const ShopManage& store, const QString& tab) {
-        d::openList(bag, shop, sources, store, tab);
+        return d::openList(bag, shop, sources, store, tab);
     };
 }
 

@@ -1,6 +1,7 @@
 #include "app/startup/ui/register_shop_stock_ui.h"
 
 #include "app/startup/app_extensions.h"
+#include "core/ready_task.h"
 #include "core/snackbar_util.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
@@ -326,9 +327,10 @@ QCoro::Task<> loadLocations(ShopProductApi* products, QString merchantid, std::s
 
 QCoro::Task<> shown(QCoro::Task<std::any> task) { co_await std::move(task); }
 
-void openStock(Ctx* ctx, const ShopManage& store) {
+// Completes when the page is left.
+QCoro::Task<> openStock(Ctx* ctx, const ShopManage& store) {
     RootNavigator* nav = rootNavigator();
-    if (!nav) return;
+    if (!nav) return readyTask();
     ShopStockApi* api = &ctx->shop->stock();
     auto state = std::make_shared<StockPageState>();
     ShopStockViewParts parts;
@@ -367,7 +369,7 @@ void openStock(Ctx* ctx, const ShopManage& store) {
     QWidget* page = framed(QStringLiteral("shopstk_title"), body, [nav] { nav->pop(); });
     page->setObjectName(QStringLiteral("shopstk_host"));
     runDetached(loadLocations(&ctx->shop->products(), store.merchantid, state), QStringLiteral("stock locations"));
-    runDetached(shown(nav->pushPlain(QStringLiteral("shop_stock"), {}, page, {})), QStringLiteral("stock page"));
+    return shown(nav->pushPlain(QStringLiteral("shop_stock"), {}, page, {}));
 }
 
 }  // namespace register_shop_stock_ui_detail
@@ -382,7 +384,7 @@ ShopStockPages& registerShopStockUi(AppExtensions& extensions, ShopServices* sho
     ctx->pages = &pages;
     ShopRepository* repo = &shop->repository();
     ctx->price = std::make_unique<ShopPriceApi>(ShopPriceApi::over(repo));
-    pages.stock = [ctx](const ShopManage& store) { d::openStock(ctx.get(), store); };
+    pages.stock = [ctx](const ShopManage& store) { return d::openStock(ctx.get(), store); };
     return pages;
 }
 

@@ -92,10 +92,13 @@ QCoro::Task<> ShopMineController::act(QString merchantid, Call call) {
     m_state.update([&](ShopMineState& s) { s.acting.insert(merchantid); });
     const Result r = co_await call(merchantid);
     if (!self || isClosed()) co_return;
+    if (r.isSuccess()) {
+        if (m_deps.changed) m_deps.changed(merchantid);
+        // The answered card keeps its buttons off until the list no longer shows it.
+        co_await load(true);
+        if (!self || isClosed()) co_return;
+    }
     m_state.update([&](ShopMineState& s) { s.acting.remove(merchantid); });
-    if (!r.isSuccess()) co_return;
-    if (m_deps.changed) m_deps.changed(merchantid);
-    co_await load(true);
 }
 
 QCoro::Task<> ShopMineController::runAcceptInvite(ShopInviteItem invite) {

@@ -1,7 +1,8 @@
 // The signed-in user's stores: those they own or work in, the staff
 // invitations and store transfers waiting for an answer, and their closed
 // stores, kept in the resident cache. Answers run one per store at a time; a
-// successful one drops the cached list and that store's record and reloads.
+// successful one drops the cached list and that store's record and reloads,
+// and the store's buttons stay off until the new list is in.
 // Opening a store goes to its console once the open page names the new store.
 #pragma once
 

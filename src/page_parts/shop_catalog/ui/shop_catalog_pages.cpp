@@ -1,24 +1,20 @@
 #include "page_parts/shop_catalog/ui/shop_catalog_pages.h"
 
+#include "core/ready_task.h"
 #include "core/translator.h"
 
 namespace zk {
 
-QList<ShopCatalogEntry> shopCatalogEntries(const ShopCatalogPages& pages) {
+QList<ShopConsoleRow> shopCatalogConsoleRows(const ShopCatalogPages& pages) {
     const ShopCatalogPages* bag = &pages;
-    ShopCatalogEntry search{QStringLiteral("shop_manage_catalog"), AppIcon::libraryBooks,
-                            [](const ShopManage& store) { return store.my.can(QStringLiteral("product")); },
-                            [] { return zk::tr(QStringLiteral("shopcat_title")); },
-                            [bag](const ShopManage& store) {
-                                if (bag->openSearch) bag->openSearch(store);
-                            }};
-    ShopCatalogEntry mine{QStringLiteral("shop_manage_catalog_mine"), AppIcon::cloudUpload,
-                          [](const ShopManage& store) { return store.my.can(QStringLiteral("settings")); },
-                          [] { return zk::tr(QStringLiteral("shopcat_mine_title")); },
-                          [bag](const ShopManage& store) {
-                              if (bag->openMine) bag->openMine(store);
-                          }};
-    return {search, mine};
+    return {
+        {QStringLiteral("shop_manage_catalog"), AppIcon::libraryBooks, zk::tr(QStringLiteral("shopcat_title")),
+         [](const ShopManage& store) { return store.my.can(QStringLiteral("product")); },
+         [bag](const ShopManage& store) { return bag->search ? bag->search(store) : readyTask(); }},
+        {QStringLiteral("shop_manage_catalog_mine"), AppIcon::cloudUpload, zk::tr(QStringLiteral("shopcat_mine_title")),
+         [](const ShopManage& store) { return store.my.can(QStringLiteral("settings")); },
+         [bag](const ShopManage& store) { return bag->mine ? bag->mine(store, QString()) : readyTask(); }},
+    };
 }
 
 }  // namespace zk

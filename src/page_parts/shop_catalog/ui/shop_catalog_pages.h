@@ -5,7 +5,7 @@
 #include "core/extension_point.h"
 #include "models/shop/shop_manage.h"
 #include "page_parts/shop_catalog/shop_catalog_entries.h"
-#include "widgets/ui/app_icons.h"
+#include "services/shop/ui/shop_console_rows.h"
 
 #include <QList>
 #include <QString>
@@ -27,24 +27,13 @@ struct ShopCatalogPages : ExtensionBag {
     // The submit page of a store product; true when it submitted.
     Ext<QCoro::Task<bool>(ShopManage store, QString productid, QString catalogid, QString version, bool manualReview)>
         submit{this, "submit"};
-    // The two console rows' openers over search and mine (no focus), nobody awaiting them.
-    Ext<void(const ShopManage& store)> openSearch{this, "openSearch"};
-    Ext<void(const ShopManage& store)> openMine{this, "openMine"};
     // The news area's report sheet; none when dismissed. Unfilled: the detail page offers no report.
     Ext<QCoro::Task<std::optional<ShopCatalogReport>>()> reportSheet{this, "reportSheet"};
 };
 
-// One console row of the catalogue.
-struct ShopCatalogEntry {
-    QString key;  // the row's object name
-    AppIcon icon;
-    std::function<bool(const ShopManage& store)> visible;
-    std::function<QString()> title;
-    std::function<void(const ShopManage& store)> build;  // opens the page; nothing while it is not registered
-};
-
-// "shop_manage_catalog" (holders of "product") and "shop_manage_catalog_mine"
-// (holders of "settings"); pages must outlive them.
-QList<ShopCatalogEntry> shopCatalogEntries(const ShopCatalogPages& pages);
+// "shop_manage_catalog" (the search, for holders of "product") and
+// "shop_manage_catalog_mine" (the submissions, for holders of "settings"); pages
+// must outlive them.
+QList<ShopConsoleRow> shopCatalogConsoleRows(const ShopCatalogPages& pages);
 
 }  // namespace zk

@@ -1,43 +1,21 @@
 #include "services/shop/ui/shop_product_entries.h"
 
+#include "core/ready_task.h"
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 
 namespace zk {
 
-namespace shop_product_entries_detail {
-
-std::function<QString()> text(const char* key) {
-    return [key] { return zk::tr(QString::fromLatin1(key)); };
-}
-
-}  // namespace shop_product_entries_detail
-
-QList<ShopProductEntry> shopProductEntries(const ShopProductPages& pages) {
-    namespace d = shop_product_entries_detail;
-    const QString perm = QStringLiteral("product");
+QList<ShopConsoleRow> shopProductConsoleRows(const ShopProductPages& pages) {
     const ShopProductPages* p = &pages;
+    const auto product = [](const ShopManage& store) { return store.my.can(QStringLiteral("product")); };
     return {
-        {QStringLiteral("shop_manage_products"), AppIcon::inventory, perm, d::text("shopp_title"),
-         [p](const ShopManage& store) {
-             if (p->list) p->list(store, QStringLiteral("on"));
-         }},
-        {QStringLiteral("shop_manage_optgroups"), AppIcon::factCheck, perm, d::text("shopp_og_title"),
-         [p](const ShopManage& store) {
-             if (p->optGroups) runDetached(p->optGroups(store), QStringLiteral("shop option groups"));
-         }},
-        {QStringLiteral("shop_manage_cfields"), AppIcon::tune, perm, d::text("shopp_cf_title"),
-         [p](const ShopManage& store) {
-             if (p->cfields) runDetached(p->cfields(store), QStringLiteral("shop custom fields"));
-         }},
+        {QStringLiteral("shop_manage_products"), AppIcon::inventory, zk::tr(QStringLiteral("shopp_title")), product,
+         [p](const ShopManage& store) { return p->list ? p->list(store, QStringLiteral("on")) : readyTask(); }},
+        {QStringLiteral("shop_manage_optgroups"), AppIcon::factCheck, zk::tr(QStringLiteral("shopp_og_title")), product,
+         [p](const ShopManage& store) { return p->optGroups ? p->optGroups(store) : readyTask(); }},
+        {QStringLiteral("shop_manage_cfields"), AppIcon::tune, zk::tr(QStringLiteral("shopp_cf_title")), product,
+         [p](const ShopManage& store) { return p->cfields ? p->cfields(store) : readyTask(); }},
     };
-}
-
-QList<ShopProductEntry> shopProductEntriesFor(const ShopProductPages& pages, const ShopManage& store) {
-    QList<ShopProductEntry> out;
-    for (ShopProductEntry& e : shopProductEntries(pages))
-        if (store.my.can(e.perm)) out << std::move(e);
-    return out;
 }
 
 }  // namespace zk

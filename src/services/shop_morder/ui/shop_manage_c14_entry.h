@@ -5,10 +5,12 @@
 
 #include "core/extension_point.h"
 #include "models/shop/shop_manage.h"
-#include "widgets/ui/app_icons.h"
+#include "services/shop/ui/shop_console_rows.h"
 
 #include <QList>
 #include <QString>
+
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 
@@ -17,21 +19,15 @@ namespace zk {
 struct ShopMOrderPages : ExtensionBag {
     ShopMOrderPages() : ExtensionBag(QStringLiteral("shopMOrderPages")) {}
 
-    Ext<void(const ShopManage& store)> orders{this, "orders"};  // the store's order list
+    // The store's order list; completes when it is left.
+    Ext<QCoro::Task<>(const ShopManage& store)> orders{this, "orders"};
     // The store's funds; exporting is offered to the owner only.
     Ext<void(const ShopManage& store, bool canExport)> fund{this, "fund"};
     Ext<void(const ShopManage& store)> stats{this, "stats"};
 };
 
-struct ShopManageC14Entry {
-    QString key;  // the console row's object name
-    AppIcon icon;
-    std::function<QString()> title;
-    std::function<bool(const ShopMy& my)> visible;
-    std::function<void(const ShopManage& store)> open;  // nothing while its page is not registered
-};
-
-// The three rows, in the console's order; pages must outlive them.
-QList<ShopManageC14Entry> shopManageC14Entries(const ShopMOrderPages& pages);
+// The three rows, in the console's order: "shop_manage_orders" (shopMOrdersVisible),
+// "shop_manage_fund" and "shop_manage_stats" (shopMFundVisible); pages must outlive them.
+QList<ShopConsoleRow> shopMOrderConsoleRows(const ShopMOrderPages& pages);
 
 }  // namespace zk

@@ -6,7 +6,7 @@
 
 #include "core/extension_point.h"
 #include "models/shop/shop_manage.h"
-#include "widgets/ui/app_icons.h"
+#include "services/shop/ui/shop_console_rows.h"
 
 #include <QList>
 #include <QString>
@@ -20,25 +20,17 @@ namespace zk {
 struct ShopPricePages : ExtensionBag {
     ShopPricePages() : ExtensionBag(QStringLiteral("shopPricePages")) {}
 
-    // The price page of a store: its price lists and, for store-wide product staff, its rules.
-    Ext<void(const ShopManage& store)> price{this, "price"};
-    // The store's capabilities page.
-    Ext<void(const ShopManage& store)> caps{this, "caps"};
+    // The price page of a store: its price lists and, for store-wide product staff, its rules;
+    // completes when it is left.
+    Ext<QCoro::Task<>(const ShopManage& store)> price{this, "price"};
+    // The store's capabilities page; completes when it is left.
+    Ext<QCoro::Task<>(const ShopManage& store)> caps{this, "caps"};
     // The store's price rules page; completes when it is left.
     Ext<QCoro::Task<>(ShopManage store)> rules{this, "rules"};
 };
 
-// One console row of pricing.
-struct ShopManageC2Entry {
-    QString key;  // the row's object name
-    AppIcon icon;
-    std::function<QString()> label;
-    std::function<bool(const ShopMy& my)> visible;
-    std::function<void(const ShopManage& store)> page;  // nothing while its page is not registered
-};
-
 // "shop_manage_price" (shown by shopPriceVisible) and "shop_manage_caps" (store-wide
 // "settings"), in that order; pages must outlive them.
-QList<ShopManageC2Entry> shopManageC2Entries(const ShopPricePages& pages);
+QList<ShopConsoleRow> shopPriceConsoleRows(const ShopPricePages& pages);
 
 }  // namespace zk

@@ -4,7 +4,7 @@
 
 #include "core/extension_point.h"
 #include "models/shop/shop_manage.h"
-#include "widgets/ui/app_icons.h"
+#include "services/shop/ui/shop_console_rows.h"
 
 #include <QList>
 #include <QString>
@@ -26,16 +26,7 @@ struct ShopPromoMPages : ExtensionBag {
 // some locations does not count.
 bool shopPromoCanManage(const ShopMy& my);
 
-// One console row of promotions.
-struct ShopManageC17Entry {
-    QString key;  // the row's object name
-    AppIcon icon;
-    std::function<QString()> label;
-    std::function<bool(const ShopMy& my)> visible;
-    std::function<void(const ShopManage& store)> page;  // nothing while the page is not registered
-};
-
 // "shop_manage_promo", shown by shopPromoCanManage; pages must outlive it.
-QList<ShopManageC17Entry> shopManageC17Entries(const ShopPromoMPages& pages);
+QList<ShopConsoleRow> shopPromoConsoleRows(const ShopPromoMPages& pages);
 
 }  // namespace zk

@@ -1,7 +1,7 @@
 #include "services/shop_refund/ui/shop_refund_entries.h"
 
+#include "core/ready_task.h"
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 
 namespace zk {
 
@@ -13,22 +13,18 @@ bool shopMRefundsVisible(const ShopMy& my) {
     return at && !at->isEmpty();
 }
 
-QList<ShopManageC14Entry> shopManageC15aEntries(const ShopRefundPages& pages) {
+QList<ShopConsoleRow> shopRefundConsoleRows(const ShopRefundPages& pages) {
     const ShopRefundPages* p = &pages;
     return {
-        {QStringLiteral("shop_manage_refunds"), AppIcon::inventory, [] { return zk::tr(QStringLiteral("shopmr_title")); },
-         shopMRefundsVisible,
+        {QStringLiteral("shop_manage_refunds"), AppIcon::inventory, zk::tr(QStringLiteral("shopmr_title")),
+         [](const ShopManage& store) { return shopMRefundsVisible(store.my); },
          [p](const ShopManage& store) {
-             if (!p->storeList) return;
-             runDetached(p->storeList(nullptr, store.merchantid, store.my.can(QStringLiteral("settings")),
-                                      QStringLiteral("pending")),
-                         QStringLiteral("shop.refund.console"));
+             if (!p->storeList) return readyTask();
+             return p->storeList(nullptr, store.merchantid, store.my.can(QStringLiteral("settings")), QStringLiteral("pending"));
          }},
-        {QStringLiteral("shop_manage_credit"), AppIcon::verifiedUser, [] { return zk::tr(QStringLiteral("shopc_title")); },
-         [](const ShopMy& my) { return my.owner(); },
-         [p](const ShopManage& store) {
-             if (p->credit) runDetached(p->credit(nullptr, store.merchantid), QStringLiteral("shop.refund.credit"));
-         }},
+        {QStringLiteral("shop_manage_credit"), AppIcon::verifiedUser, zk::tr(QStringLiteral("shopc_title")),
+         [](const ShopManage& store) { return store.my.owner(); },
+         [p](const ShopManage& store) { return p->credit ? p->credit(nullptr, store.merchantid) : readyTask(); }},
     };
 }
 

@@ -5,7 +5,7 @@
 
 #include "core/extension_point.h"
 #include "models/shop/shop_manage.h"
-#include "services/shop_morder/ui/shop_manage_c14_entry.h"
+#include "services/shop/ui/shop_console_rows.h"
 
 #include <QList>
 #include <QString>
@@ -35,7 +35,8 @@ struct ShopRefundPages : ExtensionBag {
 // The owner, staff holding "aftersale" store-wide, or at any location.
 bool shopMRefundsVisible(const ShopMy& my);
 
-// The two console rows, in order; pages must outlive them.
-QList<ShopManageC14Entry> shopManageC15aEntries(const ShopRefundPages& pages);
+// The two console rows, "shop_manage_refunds" (shopMRefundsVisible) and
+// "shop_manage_credit" (the owner), in order; pages must outlive them.
+QList<ShopConsoleRow> shopRefundConsoleRows(const ShopRefundPages& pages);
 
 }  // namespace zk

@@ -4,7 +4,7 @@
 
 #include "core/extension_point.h"
 #include "models/shop/shop_manage.h"
-#include "widgets/ui/app_icons.h"
+#include "services/shop/ui/shop_console_rows.h"
 
 #include <QList>
 #include <QString>
@@ -26,19 +26,10 @@ struct ShopShipPages : ExtensionBag {
     Ext<QCoro::Task<>(ShopManage store)> resources{this, "resources"};
 };
 
-// One console row.
-struct ShopManageC4Entry {
-    QString key;  // the row's object name
-    AppIcon icon;
-    std::function<QString()> title;  // translated when the console is drawn
-    std::function<bool(const ShopMy& my)> visible;
-    std::function<void(const ShopManage& store)> build;  // opens the row's page
-};
-
 // "shop_manage_resources" (the resources page) for the owner and holders of
 // "venue", "staff" or "settings" store-wide or at any location, then
 // "shop_manage_shiptpl" (the templates) for the owner and store-wide holders of
 // "product"; the same two on every call; pages must outlive them.
-QList<ShopManageC4Entry> shopManageC4Entries(const ShopShipPages& pages);
+QList<ShopConsoleRow> shopShipConsoleRows(const ShopShipPages& pages);
 
 }  // namespace zk

@@ -43,8 +43,8 @@ struct ShopSlotRuleBlock {
 struct ShopStockPages : ExtensionBag {
     ShopStockPages() : ExtensionBag(QStringLiteral("shopStockPages")) {}
 
-    // The stock page of a store: pools and the sold-out board.
-    Ext<void(const ShopManage& store)> stock{this, "stock"};
+    // The stock page of a store: pools and the sold-out board; completes when it is left.
+    Ext<QCoro::Task<>(const ShopManage& store)> stock{this, "stock"};
     // A pool's stock log.
     Ext<QCoro::Task<>(ShopManage store, ShopStockItem pool)> log{this, "log"};
     // A slot pool's week of slots, from date (none: the location's today).

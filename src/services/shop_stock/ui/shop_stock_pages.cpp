@@ -1,17 +1,16 @@
 #include "services/shop_stock/ui/shop_stock_pages.h"
 
+#include "core/ready_task.h"
 #include "core/translator.h"
 #include "services/shop_stock/shop_stock_scope.h"
 
 namespace zk {
 
-QList<ShopManageC3Entry> shopManageC3Entries(const ShopStockPages& pages) {
+QList<ShopConsoleRow> shopStockConsoleRows(const ShopStockPages& pages) {
     const ShopStockPages* p = &pages;
-    return {ShopManageC3Entry{QStringLiteral("shop_manage_stock"), AppIcon::inventory,
-                              [] { return zk::tr(QStringLiteral("shopstk_title")); }, &shopStockVisible,
-                              [p](const ShopManage& store) {
-                                  if (p->stock) p->stock(store);
-                              }}};
+    return {{QStringLiteral("shop_manage_stock"), AppIcon::inventory, zk::tr(QStringLiteral("shopstk_title")),
+             [](const ShopManage& store) { return shopStockVisible(store.my); },
+             [p](const ShopManage& store) { return p->stock ? p->stock(store) : readyTask(); }}};
 }
 
 }  // namespace zk

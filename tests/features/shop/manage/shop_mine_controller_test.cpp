@@ -28,6 +28,7 @@ protected:
         d.peek = [this] { return cached; };
         d.load = [this](bool force) -> QCoro::Task<std::optional<ShopMine>> {
             loads << force;
+            if (holdLoad) co_await loadGate->next();
             co_return std::optional<ShopMine>(server);
         };
         d.featureOff = [] { return false; };
@@ -63,7 +64,8 @@ protected:
 
     std::optional<ShopMine> cached, server = mine();
     std::function<void(bool)> onChange;
-    bool hold = false, yes = true;
+    bool hold = false, holdLoad = false, yes = true;
+    std::shared_ptr<Waker> loadGate = std::make_shared<Waker>();
     std::shared_ptr<Waker> gate = std::make_shared<Waker>();
     Result answer = Result::fromMap(Json{{"state", 1}});
     QString opened;
@@ -83,7 +85,15 @@ TEST_F(ShopMineControllerTest, ASecondTapOnAcceptSendsNothing) {
     c->declineInvite(invite);
     settle();
     EXPECT_EQ(calls, QStringList{QStringLiteral("accept 8")});
+    // Answered, the list not read again yet: the card still shows and still sends nothing.
+    holdLoad = true;
     gate->notify();
+    settle();
+    EXPECT_TRUE(c->state().get().acting.contains(QStringLiteral("8")));
+    c->acceptInvite(invite);
+    settle();
+    EXPECT_EQ(calls.size(), 1);
+    loadGate->notify();
     settle();
     EXPECT_TRUE(c->state().get().acting.isEmpty());
     EXPECT_EQ(changed, QStringList{QStringLiteral("8")});

@@ -7,6 +7,7 @@
 
 #include "core/registry.h"
 #include "core/translator.h"
+#include "support/test_util.h"
 #include "widgets/ui/app_badge.h"
 
 #include <gtest/gtest.h>
@@ -79,29 +80,29 @@ TEST(ShopEditSlotsTest, SlotsAreFoundByIdAndByPlaceInTheBagsOrder) {
 TEST(ShopProductEntriesTest, TheConsoleHasThreeProductRowsOpenedThroughTheirPages) {
     ShopProductPages pages;
     QStringList opened;
-    pages.list = [&](const ShopManage& store, const QString& tab) { opened << store.merchantid + ":list:" + tab; };
+    pages.list = [&](const ShopManage& store, const QString& tab) -> QCoro::Task<> {
+        opened << store.merchantid + ":list:" + tab;
+        co_return;
+    };
     pages.cfields = [&](const ShopManage& store) -> QCoro::Task<> {
         opened << store.merchantid + ":cfields";
         co_return;
     };
-    const QList<ShopProductEntry> rows = shopProductEntries(pages);
+    const QList<ShopConsoleRow> rows = shopProductConsoleRows(pages);
     ASSERT_EQ(rows.size(), 3);
     QStringList keys, titles;
-    for (const ShopProductEntry& e : rows) {
-        keys << e.key;
-        titles << e.title();
-        EXPECT_EQ(e.perm, "product");
-    }
+    for (const ShopConsoleRow& e : rows) keys << e.key, titles << e.title;
     EXPECT_EQ(keys, (QStringList{"shop_manage_products", "shop_manage_optgroups", "shop_manage_cfields"}));
     EXPECT_EQ(titles, (QStringList{"shopp_title", "shopp_og_title", "shopp_cf_title"}));
     ShopManage store;
     store.merchantid = "7";
-    for (const ShopProductEntry& e : rows) e.open(store);  // the option groups' page is not there: nothing
+    for (const ShopConsoleRow& e : rows) {
+        EXPECT_FALSE(e.shownFor(store)) << "a member without the product permission";
+        test::await(e.open(store));  // the option groups' page is not there: nothing
+    }
     EXPECT_EQ(opened, (QStringList{"7:list:on", "7:cfields"}));
-
-    EXPECT_TRUE(shopProductEntriesFor(pages, store).isEmpty()) << "a member without the product permission";
     store.my.perms = {"product"};
-    EXPECT_EQ(shopProductEntriesFor(pages, store).size(), 3);
+    for (const ShopConsoleRow& e : rows) EXPECT_TRUE(e.shownFor(store)) << e.key.toStdString();
 }
 
 // The reason texts of one word.

@@ -3,6 +3,7 @@
 // names, when the order page reloads, and who sees the console's rows.
 #include "services/shop_refund/ui/shop_refund_hooks.h"
 
+#include "core/uncaught_error.h"
 #include "services/shop_order/shop_order_api.h"
 #include "support/test_util.h"
 
@@ -156,7 +157,7 @@ TEST_F(ShopRefundHooksTest, StoreOpensTheOneRefundTheListOrAsks) {
 }
 
 TEST_F(ShopRefundHooksTest, ConsoleRowsByStanding) {
-    const QList<ShopManageC14Entry> rows = shopManageC15aEntries(pages);
+    const QList<ShopConsoleRow> rows = shopRefundConsoleRows(pages);
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].key, QStringLiteral("shop_manage_refunds"));
     EXPECT_EQ(rows[1].key, QStringLiteral("shop_manage_credit"));
@@ -173,14 +174,15 @@ TEST_F(ShopRefundHooksTest, ConsoleRowsByStanding) {
         {"none", Json{{"rel", 2}, {"perms", {"orders"}}}, false, false},
     };
     for (const Case& c : cases) {
-        const ShopMy my = ShopMy::fromJson(c.my);
-        EXPECT_EQ(rows[0].visible(my), c.refunds) << c.who;
-        EXPECT_EQ(rows[1].visible(my), c.credit) << c.who;
+        ShopManage in;
+        in.my = ShopMy::fromJson(c.my);
+        EXPECT_EQ(rows[0].shownFor(in), c.refunds) << c.who;
+        EXPECT_EQ(rows[1].shownFor(in), c.credit) << c.who;
     }
     ShopManage store;
     store.merchantid = QStringLiteral("7");
     store.my = ShopMy::fromJson(Json{{"rel", 2}, {"perms", {"aftersale", "settings"}}});
-    rows[0].open(store);
+    runDetached(rows[0].open(store), QStringLiteral("refunds row"));
     ASSERT_TRUE(spinUntil([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, QStringList{"store list 7 edit pending"}) << "the address button only with settings";
 }

@@ -37,8 +37,17 @@ QWidget* entryRow(const ShopOplog& log, bool first) {
     auto* when = new QLabel(localTimeText(log.createMs));
     when->setProperty("textRole", QStringLiteral("soft"));
     when->setFont(KitTextScale::sized(when->font(), 12));
+    // What was done takes two lines rather than give way to the time.
+    auto* what = new QLabel(shopOpText(log.action));
+    what->setTextFormat(Qt::PlainText);
+    what->setWordWrap(true);
+    QFont f = KitTextScale::sized(what->font(), 14);
+    f.setWeight(QFont::DemiBold);
+    what->setFont(f);
+    what->setMaximumHeight(what->fontMetrics().lineSpacing() * 2 + 4);
     AppRecordRowArgs a;
-    a.titleText = shopOpText(log.action);
+    a.title = what;
+    a.trailingFraction = 0.4;
     a.subtitleText = shopOplogActor(log);
     a.trailing = when;
     a.padding = QMargins(16, 10, 16, 10);

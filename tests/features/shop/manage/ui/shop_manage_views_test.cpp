@@ -89,6 +89,7 @@ QStringList buttons(QWidget& root) {
 }
 
 void skin() {
+    find<Themes>().updateTheme(Skins::light);
     const ThemeData& theme = themeDataOf(Skins::light);
     QApplication::setPalette(theme.palette);
     qApp->setStyleSheet(theme.styleSheet);
