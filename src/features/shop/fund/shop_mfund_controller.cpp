@@ -49,6 +49,16 @@ qint64 ShopMFundController::nowMs() const {
     return m_deps.nowMs ? m_deps.nowMs() : QDateTime::currentMSecsSinceEpoch();
 }
 
+QString ShopMFundController::assetTitle(const QString& asset, const ShopFundSummary& summary,
+                                       const QList<ShopFundStatement>& statements) {
+    if (!shopFundCrypto(asset)) return asset;
+    for (const ShopFundOffplat& r : summary.offPlatform)
+        if (r.asset == asset && !r.symbol.isEmpty()) return r.symbol;
+    for (const ShopFundStatement& l : statements)
+        if (l.asset == asset && !l.symbol.isEmpty()) return l.symbol;
+    return asset;
+}
+
 QList<ShopMFundRow> ShopMFundController::assetRows(const ShopFundAsset& asset) {
     const std::optional<ShopAmount> unit = shopFundHeldUnit(asset.asset);
     const auto row = [&unit](const char* name, const QString& minor, bool danger = false) {

@@ -94,6 +94,10 @@ public:
     // The rows of an asset's block: escrow, reserve, settled, in flight (only
     // when above 0), debt (danger when above 0), overdue (only when above 0).
     static QList<ShopMFundRow> assetRows(const ShopFundAsset& asset);
+    // The name over an asset's block: a code as it is; a crypto key by the
+    // symbol a receipt or statement line of it carries, else the key itself.
+    static QString assetTitle(const QString& asset, const ShopFundSummary& summary,
+                              const QList<ShopFundStatement>& statements);
     // The rows of a statement card after "paid": each only when it is not zero.
     static QList<ShopMFundRow> stmtRows(const ShopFundStatement& line);
     static std::optional<ShopAmount> stmtUnit(const ShopFundStatement& line);

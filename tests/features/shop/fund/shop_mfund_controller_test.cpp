@@ -283,6 +283,23 @@ TEST_F(ShopMFundControllerTest, AssetRowsShowTheDebtAlwaysAndTheirCurrencyInItsS
     EXPECT_FALSE(ShopMFundController::assetRows(eth)[0].amount);
 }
 
+TEST_F(ShopMFundControllerTest, AnAssetBlockIsNamedByItsCodeOrItsCoinsSymbol) {
+    ShopFundSummary summary;
+    QList<ShopFundStatement> lines;
+    EXPECT_EQ(ShopMFundController::assetTitle("MYR", summary, lines), "MYR");
+    EXPECT_EQ(ShopMFundController::assetTitle("1:0", summary, lines), "1:0");
+    ShopFundStatement other = line("D2024-03-15");
+    other.asset = "56:0";
+    other.symbol = "BNB";
+    ShopFundStatement eth = line("D2024-03-15");
+    eth.asset = "1:0";
+    eth.symbol = "ETH";
+    lines = {other, eth};
+    EXPECT_EQ(ShopMFundController::assetTitle("1:0", summary, lines), "ETH");
+    summary.offPlatform = {ShopFundOffplat{3, QStringLiteral("1:0"), "1", "0", QStringLiteral("WETH"), 18}};
+    EXPECT_EQ(ShopMFundController::assetTitle("1:0", summary, {}), "WETH");
+}
+
 TEST_F(ShopMFundControllerTest, StatementRowsShowOnlyWhatIsNotZero) {
     ShopFundStatement s = line("D2024-03-15");
     s.refunded = "0";

@@ -156,7 +156,7 @@ QWidget* ShopMFundView::body() {
     const ShopFundSummary& summary = *s.summary;
     QList<QWidget*> children;
     children << new AppFormSection(zk::tr(QStringLiteral("shopm_fund_group_points")), true, true);
-    children << assetSection(summary);
+    children << assetSection(summary, s.statements);
     children << new AppFormSection(zk::tr(QStringLiteral("shopm_fund_group_offplat")));
     children << offplatSection(summary);
     children << new AppFormSection(zk::tr(QStringLiteral("shopm_fund_group_settle")));
@@ -192,7 +192,7 @@ QWidget* ShopMFundView::body() {
     return list;
 }
 
-QList<QWidget*> ShopMFundView::assetSection(const ShopFundSummary& summary) {
+QList<QWidget*> ShopMFundView::assetSection(const ShopFundSummary& summary, const QList<ShopFundStatement>& statements) {
     namespace d = shop_mfund_view_detail;
     QList<QWidget*> out;
     if (summary.assets.isEmpty()) {
@@ -216,7 +216,7 @@ QList<QWidget*> ShopMFundView::assetSection(const ShopFundSummary& summary) {
             out << d::gap(12);
         }
         QList<QWidget*> rows;
-        QLabel* name = shopFormLine(asset.asset, "muted", 1, 12);
+        QLabel* name = shopFormLine(ShopMFundController::assetTitle(asset.asset, summary, statements), "muted", 1, 12);
         rows << name;
         for (const ShopMFundRow& r : ShopMFundController::assetRows(asset))
             rows << amountRow(QStringLiteral("shopm_fund_") + r.name + QLatin1Char('_') + n,

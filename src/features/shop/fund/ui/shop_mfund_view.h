@@ -54,7 +54,7 @@ public:
 private:
     void schedule();
     QWidget* body();
-    QList<QWidget*> assetSection(const ShopFundSummary& summary);
+    QList<QWidget*> assetSection(const ShopFundSummary& summary, const QList<ShopFundStatement>& statements);
     QList<QWidget*> offplatSection(const ShopFundSummary& summary);
     QList<QWidget*> stmtSection(const ShopMFundState& s);
     QWidget* stmtCard(const ShopFundStatement& line, int i);
