@@ -403,6 +403,7 @@ QWidget* ShopPayMethodView::locationBody(QWidget* parent) {
         return w;
     }
     QList<QWidget*> tiles;
+    const QString lang = s.store ? s.store->lang : QStringLiteral("zh");
     for (const ShopPayMethod& m : rows) {
         auto* sw = new AppSwitch(m_c.refOf(m.pmid).has_value());
         sw->setObjectName(QStringLiteral("shoppay_ref_") + m.pmid);
@@ -411,6 +412,8 @@ QWidget* ShopPayMethodView::locationBody(QWidget* parent) {
         AppRecordRowArgs r;
         if (m_parts.icon) r.leading = m_parts.icon(m, nullptr);
         r.titleText = m.title();
+        // Offline rows share one title; their notes tell them apart.
+        if (m.method == 4) r.subtitleText = m.noteIn(lang);
         r.trailing = sw;
         r.chevron = false;
         auto* tile = new AppRecordRow(std::move(r));
