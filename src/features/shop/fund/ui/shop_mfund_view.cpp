@@ -348,7 +348,8 @@ QWidget* ShopMFundView::stmtCard(const ShopFundStatement& line, int i) {
     period->setFont(f);
     grid->addWidget(period, 0, 1);
     auto* kind = new ElidedLabel(zk::tr(ShopMFundController::methodKey(line.method)) + QStringLiteral(" · ") +
-                                 zk::tr(QStringLiteral("shopm_fund_stmt_orders"), {{QStringLiteral("n"), QString::number(line.orders)}}));
+                                 zk::tr(line.orders == 1 ? QStringLiteral("shopm_fund_stmt_order_one") : QStringLiteral("shopm_fund_stmt_orders"),
+                                        {{QStringLiteral("n"), QString::number(line.orders)}}));
     kind->setFont(KitTextScale::sized(kind->font(), 12));
     kind->setProperty("textRole", QStringLiteral("muted"));
     grid->addWidget(kind, 1, 1);
