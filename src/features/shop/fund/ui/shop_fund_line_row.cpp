@@ -12,52 +12,87 @@ namespace zk {
 
 namespace shop_fund_line_row_detail {
 constexpr int kGap = 8;
-constexpr int kPad = 3;
 }  // namespace shop_fund_line_row_detail
 
-ShopFundLineRow::ShopFundLineRow(QString label, QString value, double points, bool bold, bool faintLabel, QWidget* parent)
-    : QWidget(parent), m_label(std::move(label)), m_value(std::move(value)), m_bold(bold), m_faint(faintLabel) {
-    setFont(KitTextScale::sized(font(), points));
+ShopFundLineRow::ShopFundLineRow(QList<ShopFundLine> lines, QWidget* parent) : QWidget(parent), m_lines(std::move(lines)) {
+    if (m_lines.isEmpty()) m_lines.append(ShopFundLine{});
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-QFont ShopFundLineRow::valueFont() const {
-    QFont f = font();
-    if (m_bold) f.setWeight(QFont::Bold);
+ShopFundLineRow::ShopFundLineRow(QString label, QString value, double points, bool bold, bool faintLabel, QWidget* parent)
+    : ShopFundLineRow(QList<ShopFundLine>{ShopFundLine{std::move(label), std::move(value), points, bold, false, faintLabel}},
+                      parent) {}
+
+ShopFundLineRow::Fonts ShopFundLineRow::fontsOf(const ShopFundLine& line) const {
+    Fonts f{KitTextScale::sized(font(), line.points), {}};
+    f.value = f.label;
+    if (line.strongLabel) f.label.setWeight(QFont::DemiBold);
+    if (line.bold) f.value.setWeight(QFont::Bold);
     return f;
 }
 
-QSize ShopFundLineRow::sizeHint() const {
+void ShopFundLineRow::measure() const {
     namespace d = shop_fund_line_row_detail;
-    const QFontMetrics label(font()), value(valueFont());
-    const int h = std::max(label.height(), value.height()) + 2 * d::kPad;
-    return {label.horizontalAdvance(m_label) + d::kGap + value.horizontalAdvance(m_value), h};
+    if (m_hint.isValid()) return;
+    int width = 0, minWidth = 0, height = 0;
+    m_heights.clear();
+    for (const ShopFundLine& line : m_lines) {
+        const Fonts f = fontsOf(line);
+        const QFontMetrics label(f.label), value(f.value);
+        const int valueWidth = line.value.isEmpty() ? 0 : value.horizontalAdvance(line.value) + d::kGap;
+        const int h = std::max(label.height(), line.value.isEmpty() ? 0 : value.height()) + 2 * line.pad;
+        m_heights.append(h);
+        width = std::max(width, label.horizontalAdvance(line.label) + valueWidth);
+        minWidth = std::max(minWidth, valueWidth);
+        height += h;
+    }
+    m_hint = QSize(width, height);
+    m_minHint = QSize(minWidth, height);
+}
+
+QSize ShopFundLineRow::sizeHint() const {
+    measure();
+    return m_hint;
 }
 
 QSize ShopFundLineRow::minimumSizeHint() const {
-    namespace d = shop_fund_line_row_detail;
-    const QFontMetrics value(valueFont());
-    return {value.horizontalAdvance(m_value) + d::kGap, sizeHint().height()};
+    measure();
+    return m_minHint;
 }
 
 void ShopFundLineRow::paintEvent(QPaintEvent*) {
     namespace d = shop_fund_line_row_detail;
+    measure();
     QPainter p(this);
-    const QRect box = rect().adjusted(0, d::kPad, 0, -d::kPad);
     const QColor text = palette().color(QPalette::WindowText);
-    p.setFont(valueFont());
-    const int valueWidth = QFontMetrics(valueFont()).horizontalAdvance(m_value);
-    p.setPen(text);
-    p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, m_value);
-    p.setFont(font());
-    p.setPen(m_faint ? presentThemeColor().soft() : text);
-    const QRect labelBox = box.adjusted(0, 0, -(valueWidth + d::kGap), 0);
-    p.drawText(labelBox, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(font()).elidedText(m_label, Qt::ElideRight, labelBox.width()));
+    const ThemeColor theme = presentThemeColor();
+    int y = 0;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const ShopFundLine& line = m_lines[i];
+        const Fonts f = fontsOf(line);
+        const QRect box(0, y + line.pad, width(), m_heights[i] - 2 * line.pad);
+        int valueWidth = 0;
+        if (!line.value.isEmpty()) {
+            p.setFont(f.value);
+            p.setPen(text);
+            valueWidth = QFontMetrics(f.value).horizontalAdvance(line.value) + d::kGap;
+            p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, line.value);
+        }
+        p.setFont(f.label);
+        p.setPen(line.faintLabel ? theme.soft() : text);
+        const QRect labelBox = box.adjusted(0, 0, -valueWidth, 0);
+        p.drawText(labelBox, Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(f.label).elidedText(line.label, Qt::ElideRight, labelBox.width()));
+        y += m_heights[i];
+    }
 }
 
 void ShopFundLineRow::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) updateGeometry();
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+        m_hint = QSize();
+        updateGeometry();
+    }
 }
 
 }  // namespace zk

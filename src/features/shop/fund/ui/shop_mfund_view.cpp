@@ -340,39 +340,39 @@ QWidget* ShopMFundView::stmtCard(const ShopFundStatement& line, int i) {
     grid->setVerticalSpacing(3);
     grid->setColumnStretch(1, 1);
     card->column()->addLayout(grid);
-    if (m_parts.payIcon) grid->addWidget(m_parts.payIcon(line.method, unit ? unit->symbol : QString(), nullptr), 0, 0, 2, 1);
-    // One line each, cut to leave the badge its room.
-    auto* period = new ElidedLabel(line.periodText());
-    QFont f = KitTextScale::sized(period->font(), 14);
-    f.setWeight(QFont::DemiBold);
-    period->setFont(f);
-    grid->addWidget(period, 0, 1);
-    auto* kind = new ElidedLabel(zk::tr(ShopMFundController::methodKey(line.method)) + QStringLiteral(" · ") +
-                                 zk::tr(line.orders == 1 ? QStringLiteral("shopm_fund_stmt_order_one") : QStringLiteral("shopm_fund_stmt_orders"),
-                                        {{QStringLiteral("n"), QString::number(line.orders)}}));
-    kind->setFont(KitTextScale::sized(kind->font(), 12));
-    kind->setProperty("textRole", QStringLiteral("muted"));
-    grid->addWidget(kind, 1, 1);
+    if (m_parts.payIcon) grid->addWidget(m_parts.payIcon(line.method, unit ? unit->symbol : QString(), nullptr), 0, 0);
+    // The period and the method on two lines, cut to leave the badge its room.
+    const QString kindText = zk::tr(ShopMFundController::methodKey(line.method)) + QStringLiteral(" · ") +
+                             zk::tr(line.orders == 1 ? QStringLiteral("shopm_fund_stmt_order_one") : QStringLiteral("shopm_fund_stmt_orders"),
+                                    {{QStringLiteral("n"), QString::number(line.orders)}});
+    ShopFundLine period{line.periodText(), {}, 14};
+    period.strongLabel = true;
+    period.pad = 0;
+    ShopFundLine kind{kindText, {}, 12};
+    kind.faintLabel = true;
+    kind.pad = 0;
+    auto* head = new ShopFundLineRow({period, kind});
+    head->setObjectName(QStringLiteral("shopm_fund_stmt_head_") + n);
+    grid->addWidget(head, 0, 1, Qt::AlignVCenter);
     if (line.offPlatform) {
         auto* badge = new AppBadge(zk::tr(QStringLiteral("shopm_fund_offplat_badge")), BadgeTone::neutral);
         badge->setObjectName(QStringLiteral("shopm_fund_stmt_offplat_") + n);
         badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        grid->addWidget(badge, 0, 2, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(badge, 0, 2, Qt::AlignRight | Qt::AlignVCenter);
     }
-    int row = 2;
-    const auto add = [&](const QString& key, const QString& label, const std::optional<ShopAmount>& value, double size, bool bold,
-                         bool muted) {
-        auto* line = new ShopFundLineRow(label, value ? shopAmountDisplay(*value) : QStringLiteral("—"), size, bold, muted);
-        line->setObjectName(key);
-        grid->addWidget(line, row, 0, 1, 3);
-        ++row;
+    // Every amount in one widget: paid first, then what is not zero.
+    const auto amount = [](const std::optional<ShopAmount>& value) {
+        return value ? shopAmountDisplay(*value) : QStringLiteral("—");
     };
-    grid->setRowMinimumHeight(1, 0);
-    add(QStringLiteral("shopm_fund_stmt_paid_") + n, zk::tr(QStringLiteral("shopm_fund_stmt_paid")), shopFundAmount(unit, line.paid),
-        14, true, false);
-    for (const ShopMFundRow& r : ShopMFundController::stmtRows(line))
-        add(QStringLiteral("shopm_fund_stmt_") + r.name + QLatin1Char('_') + n, zk::tr(QStringLiteral("shopm_fund_stmt_") + r.name),
-            r.amount, 13, false, true);
+    QList<ShopFundLine> amounts{ShopFundLine{zk::tr(QStringLiteral("shopm_fund_stmt_paid")), amount(shopFundAmount(unit, line.paid)), 14, true}};
+    for (const ShopMFundRow& r : ShopMFundController::stmtRows(line)) {
+        ShopFundLine l{zk::tr(QStringLiteral("shopm_fund_stmt_") + r.name), amount(r.amount), 13};
+        l.faintLabel = true;
+        amounts.append(l);
+    }
+    auto* lines = new ShopFundLineRow(std::move(amounts));
+    lines->setObjectName(QStringLiteral("shopm_fund_stmt_lines_") + n);
+    grid->addWidget(lines, 1, 0, 1, 3);
     return card;
 }
 
