@@ -1,8 +1,10 @@
 // Home search for one keystroke. matchLocal alone over 2,000 entries, and the
-// page's whole search: the catalogue walked from the apps service (a fixed
-// category and 40 categories of 50 items, visibility checked per item), one
-// entry per id, and both groups matched; then the same over catalogues of up
-// to 100,010 items. Goal: under 1 ms per keystroke.
+// page's whole search over the apps service's catalogue index (a fixed category
+// and 40 categories of 50 items), both groups matched; then the same over
+// catalogues of up to 100,010 items, the first keystroke of a page opened after
+// the catalogue changed, and the change itself (the index rebuilt).
+// Goals: every keystroke, the first included, within 1 ms at 2,010 items and
+// within 16 ms at 100,010.
 #include "core/kv_box.h"
 #include "core/registry.h"
 #include "features/home_pages/home_search_controller.h"
@@ -12,6 +14,8 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+
+#include <cstdio>
 
 namespace {
 
@@ -91,9 +95,24 @@ void BM_KeystrokeSearch(benchmark::State& state) {
             controller.onQuery(QString::fromLatin1(kQueries[i++ % 6]));
             benchmark::DoNotOptimize(controller.serviceHits().get().size());
         }
+    } else if (state.range(0) == 1) {
+        // The first keystroke of a page opened after the catalogue changed:
+        // the apps service rebuilt its index at the change, so the keystroke
+        // only matches.
+        for (auto _ : state) {
+            state.PauseTiming();
+            QCoro::waitFor(apps.init());
+            zk::HomeSearchController fresh(deps);
+            state.ResumeTiming();
+            fresh.onQuery(QString::fromLatin1(kQueries[i++ % 6]));
+            benchmark::DoNotOptimize(fresh.serviceHits().get().size());
+        }
     } else {
-        // The walk the first keystroke after a catalogue change pays.
-        for (auto _ : state) benchmark::DoNotOptimize(controller.catalogEntries().size());
+        // The change itself: the stored catalogue read again and the index rebuilt (for information).
+        for (auto _ : state) {
+            QCoro::waitFor(apps.init());
+            benchmark::DoNotOptimize(apps.catalogSearchIndex().size());
+        }
     }
     zk::Registry::instance().clear();
     zk::KvBox::closeAll();
@@ -112,14 +131,21 @@ BENCHMARK(BM_KeystrokeSearch)
     ->Args({0, 200, 50})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeystrokeSearch)
-    ->ArgNames({"catalogue_walk", "categories", "items"})
+    ->ArgNames({"first_after_change", "categories", "items"})
     ->Args({1, 40, 50})
+    ->Args({1, 40, 2500})
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeSearch)
+    ->ArgNames({"change_applied", "categories", "items"})
+    ->Args({2, 40, 50})
+    ->Args({2, 40, 2500})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    std::printf("goals: every keystroke, the first after a catalogue change included, <= 1 ms at 2,010 items and <= 16 ms at 100,010\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -32,14 +32,8 @@ void HomeSearchController::onInit() {
 }
 
 void HomeSearchController::dropIndexes() {
-    m_catalogIndex.reset();
     m_mineIndex.reset();
     m_publicIndex.reset();
-}
-
-const QList<HomeSearchController::Searchable>& HomeSearchController::catalogIndex() {
-    if (!m_catalogIndex) m_catalogIndex = searchable(catalogEntries());
-    return *m_catalogIndex;
 }
 
 const QList<HomeSearchController::Searchable>& HomeSearchController::mineIndex() {
@@ -171,7 +165,9 @@ void HomeSearchController::onQuery(const QString& text) {
         return;
     }
     const QString lowered = q.toLower();
-    m_serviceHits.set(matchLowered(catalogIndex(), lowered));
+    static const QList<Searchable> kNone;
+    const AppsService* service = apps();
+    m_serviceHits.set(matchLowered(service ? service->catalogSearchIndex() : kNone, lowered));
     const QList<ServiceEntry> mine = matchLowered(mineIndex(), lowered);
     m_mineHits.set(mine);
     QSet<qint64> own;

@@ -7,6 +7,7 @@
 
 #include "core/controller/base_controller.h"
 #include "models/apps/service_entry.h"
+#include "services/apps/apps_service.h"
 #include "widgets/text_controller.h"
 
 #include <QList>
@@ -18,7 +19,6 @@
 
 namespace zk {
 
-class AppsService;
 
 struct HomeSearchDeps {
     AppsService* apps = nullptr;        // none: nothing to search
@@ -73,19 +73,16 @@ public:
     void clearHistory();
 
     // An entry with its lower-cased name, as a keystroke's search reads it.
-    struct Searchable {
-        ServiceEntry entry;
-        QString lowered;
-    };
+    using Searchable = AppsService::SearchEntry;
     static QList<Searchable> searchable(const QList<ServiceEntry>& entries);
     // matchLocal over names lowered beforehand; loweredText is lowered too.
     static QList<ServiceEntry> matchLowered(const QList<Searchable>& entries, const QString& loweredText);
 
 private:
     AppsService* apps() const;
-    // The catalogue and own apps as searched, walked once per change of the
-    // catalogue, the own apps or the feature switches rather than per keystroke.
-    const QList<Searchable>& catalogIndex();
+    // The own apps and public lists as searched, walked once per change of
+    // them or of the feature switches rather than per keystroke; the
+    // catalogue's index the apps service keeps.
     const QList<Searchable>& mineIndex();
     const QList<Searchable>& publicIndex();
     void dropIndexes();
@@ -100,7 +97,6 @@ private:
     Rx<QList<ServiceEntry>> m_mineHits;
     Rx<QList<ServiceEntry>> m_publicHits;
     Rx<QStringList> m_history;
-    std::optional<QList<Searchable>> m_catalogIndex;
     std::optional<QList<Searchable>> m_mineIndex;
     std::optional<QList<Searchable>> m_publicIndex;
 };

@@ -59,6 +59,22 @@ bool isNative(const QString& route) {
     return id && AppsService::nativeRoutes().contains(*id);
 }
 
+// What a route alone decides of an item's showing, asked once per route in one
+// walk: a catalogue holds thousands of items over a few dozen routes.
+class RouteShowMemo {
+public:
+    bool ok(const QString& route) {
+        const auto it = m_ok.constFind(route);
+        if (it != m_ok.constEnd()) return *it;
+        const bool on = isNative(route) && featuresOn(route) && RouteFeatures::featureAnyOk(route);
+        m_ok.insert(route, on);
+        return on;
+    }
+
+private:
+    QHash<QString, bool> m_ok;
+};
+
 }  // namespace apps_service_detail
 
 AppsService::AppsService(AppsServiceDeps deps, QObject* parent) : QObject(parent), m_deps(std::move(deps)) {
@@ -71,6 +87,9 @@ AppsService::AppsService(AppsServiceDeps deps, QObject* parent) : QObject(parent
     }
     if (!m_deps.account) m_deps.account = [] { return QString(); };
     if (!m_deps.installedBuild) m_deps.installedBuild = [] { return qint64(0); };
+    // Rebuilt as the catalogue or a switch changes, not on a search keystroke.
+    m_sorts.changes(this, [this](const auto&) { rebuildSearchIndex(); });
+    FeatureGate::watch(this, [this] { rebuildSearchIndex(); });
 }
 
 AppsService::~AppsService() = default;
@@ -371,6 +390,31 @@ bool AppsService::canShow(const ServiceItem& item, qint64 build) {
     return RouteFeatures::featureAnyOk(item.route);
 }
 
+const QList<AppsService::SearchEntry>& AppsService::catalogSearchIndex() const { return m_searchIndex; }
+
+void AppsService::rebuildSearchIndex() {
+    QList<SearchEntry> out;
+    QSet<qint64> seen;
+    const auto add = [&out, &seen](const ServiceItem& item) {
+        if (seen.contains(item.id)) return;
+        seen.insert(item.id);
+        out.append(SearchEntry{ServiceEntry::ofItem(item), item.name.toLower()});
+    };
+    const qint64 build = installedBuild();
+    apps_service_detail::RouteShowMemo memo;
+    const auto shown = [&memo, build](const ServiceItem& item) { return build >= item.minbuild && memo.ok(item.route); };
+    // As fixedEntries, then visibleSorts.
+    for (const ServiceSort& sort : m_sorts.get())
+        if (sort.fixed)
+            for (const ServiceItem& item : sort.services)
+                if (shown(item)) add(item);
+    for (const ServiceSort& sort : m_sorts.get())
+        if (!sort.fixed)
+            for (const ServiceItem& item : sort.services)
+                if (shown(item)) add(item);
+    m_searchIndex = std::move(out);
+}
+
 qint64 AppsService::installedBuild() const { return m_deps.installedBuild(); }
 
 bool AppsService::canShowNow(const ServiceItem& item) const { return canShow(item, installedBuild()); }
@@ -403,12 +447,13 @@ std::optional<ServiceEntry> AppsService::resolve(qint64 id) const {
 
 QList<ServiceSort> AppsService::allVisibleSorts() const {
     const qint64 build = installedBuild();
+    apps_service_detail::RouteShowMemo memo;
     QList<ServiceSort> out;
     for (const ServiceSort& sort : m_sorts.get()) {
         ServiceSort copy = sort;
         copy.services.clear();
         for (const ServiceItem& item : sort.services)
-            if (canShow(item, build)) copy.services << item;
+            if (build >= item.minbuild && memo.ok(item.route)) copy.services << item;
         if (!copy.services.isEmpty()) out << std::move(copy);
     }
     return out;
@@ -423,11 +468,12 @@ QList<ServiceSort> AppsService::visibleSorts() const {
 
 QList<ServiceEntry> AppsService::fixedEntries() const {
     const qint64 build = installedBuild();
+    apps_service_detail::RouteShowMemo memo;
     QList<ServiceEntry> out;
     for (const ServiceSort& sort : m_sorts.get()) {
         if (!sort.fixed) continue;
         for (const ServiceItem& item : sort.services)
-            if (canShow(item, build)) out << ServiceEntry::ofItem(item);
+            if (build >= item.minbuild && memo.ok(item.route)) out << ServiceEntry::ofItem(item);
     }
     return out;
 }

@@ -113,6 +113,15 @@ public:
     // The first catalogue item with the id, shown or not.
     std::optional<ServiceItem> serviceItemOf(qint64 id) const;
     static bool canShow(const ServiceItem& item, qint64 build);
+    // An entry with its lower-cased name, as a search keystroke reads it.
+    struct SearchEntry {
+        ServiceEntry entry;
+        QString lowered;
+    };
+    // The base services, then every visible category's items, each id once,
+    // with their lowered names: kept up to date as the catalogue, the build
+    // or the feature switches change, so no keystroke walks the catalogue.
+    const QList<SearchEntry>& catalogSearchIndex() const;
     // canShow with the installed build number.
     bool canShowNow(const ServiceItem& item) const;
     qint64 installedBuild() const;
@@ -182,10 +191,12 @@ private:
     void saveApps();
     void savePublic();
     bool appsOn() const;
+    void rebuildSearchIndex();
 
     AppsServiceDeps m_deps;
     KvBox* m_box = nullptr;
     Rx<QList<ServiceSort>> m_sorts;
+    QList<SearchEntry> m_searchIndex;
     QString m_version;
     QString m_supportId;
     Rx<QStringList> m_supports;

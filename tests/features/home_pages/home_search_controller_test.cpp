@@ -118,6 +118,32 @@ TEST_F(HomeSearchControllerTest, TypingSearchesServicesAndOwnAppsInResultOrder) 
     EXPECT_EQ(ids(c->recommended()), (QList<qint64>{10, 11}));
 }
 
+TEST_F(HomeSearchControllerTest, TheCatalogueIndexFollowsTheCatalogueSoNoKeystrokeWalksIt) {
+    const auto indexIds = [this] {
+        QList<qint64> out;
+        for (const AppsService::SearchEntry& e : apps->catalogSearchIndex()) out << e.entry.id;
+        return out;
+    };
+    EXPECT_EQ(indexIds(), (QList<qint64>{10, 11, 20, 21}));
+    auto c = open();
+    EXPECT_EQ(ids(c->catalogEntries()), indexIds());
+    c->input().setText(QStringLiteral("swal"));
+    EXPECT_EQ(ids(c->serviceHits().get()), (QList<qint64>{21}));
+
+    // A new catalogue while the page is open: the next keystroke finds it.
+    serve(QStringLiteral("/api/v1/apps/catalog"),
+          Json{{"version", "4"},
+               {"sorts", Json::array({Json{{"id", 1}, {"name", "Base"}, {"seq", 1}, {"fixed", true},
+                                           {"services", Json::array({item(10, "Wallet")})}},
+                                      Json{{"id", 2}, {"name", "Money"}, {"seq", 2}, {"fixed", false},
+                                           {"services", Json::array({item(23, "Swallowtail")})}}})}});
+    ASSERT_TRUE(await(apps->refreshCatalog()));
+    EXPECT_EQ(indexIds(), (QList<qint64>{10, 23}));
+    c->input().setText(QStringLiteral("swallo"));
+    EXPECT_EQ(ids(c->serviceHits().get()), (QList<qint64>{23}));
+    EXPECT_EQ(c->serviceHits().get().front().name, QStringLiteral("Swallowtail"));
+}
+
 TEST_F(HomeSearchControllerTest, HistoryIsKeptPerAccountAndOpeningAHitRemembersTheQuery) {
     auto c = open();
     EXPECT_TRUE(c->history().get().isEmpty());
