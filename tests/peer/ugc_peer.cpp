@@ -139,7 +139,9 @@ QByteArray picture(const QColor& colour, const QString& label, int w, int h) {
     p.drawRect(0, static_cast<int>(h * 0.7), w, h);
     p.setPen(Qt::white);
     QFont f = p.font();
-    f.setPixelSize(std::max(10, h / 5));
+    // An avatar's initial fills the circle; a photo's caption stays inside the width.
+    f.setPixelSize(
+        std::max(10, label.size() <= 2 ? h / 2 : std::min(h / 6, 2 * w / (3 * std::max<int>(1, label.size())))));
     f.setBold(true);
     p.setFont(f);
     p.drawText(QRect(0, 0, w, h), Qt::AlignCenter, label);
