@@ -11,6 +11,7 @@
 
 #include "core/clock.h"
 #include "widgets/app_block_editing.h"
+#include "widgets/ui/app_voice_recorder.h"
 #include "widgets/voice_recorder_state.h"
 
 #include <QMap>
@@ -26,7 +27,6 @@ class QToolButton;
 namespace zk {
 
 class AppInlineSpinner;
-class AppVoiceRecorder;
 class UgcMediaDraft;
 class WrapLayout;
 

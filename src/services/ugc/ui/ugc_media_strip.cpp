@@ -2,7 +2,6 @@
 
 #include "core/text/time_format.h"
 #include "core/translator.h"
-#include "services/ugc/ugc_hooks.h"
 #include "services/ugc/ugc_media_grid.h"
 #include "services/ugc/ui/ugc_image.h"
 #include "services/ugc/ui/ugc_media_glyphs.h"
@@ -119,10 +118,9 @@ UgcMediaStrip::UgcMediaStrip(QList<UgcMedia> media, QString mediaBase, UgcMediaS
     QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
     sp.setHeightForWidth(true);
     setSizePolicy(sp);
-    const UgcHooks* hooks = m_ports.hooks;
     for (int i = 0; i < m_visual.size(); ++i) {
         const UgcMedia& m = m_visual[i];
-        const bool canOpen = hooks && (m.isVideo() ? bool(hooks->ugcVideoHook) : bool(hooks->ugcImagesHook));
+        const bool canOpen = m.isVideo() ? bool(m_ports.video) : bool(m_ports.images);
         std::function<void()> onTap;
         if (canOpen) onTap = [this, i] { open(i); };
         m_cells << new UgcMediaCell(m, i, ugcCellAddress(m, m_base), m_ports.caches, std::move(onTap), this);
@@ -152,14 +150,14 @@ QList<AppVoiceClip*> UgcMediaStrip::clips() const {
 }
 
 void UgcMediaStrip::open(int index) {
-    if (index < 0 || index >= m_visual.size() || !m_ports.hooks) return;
-    const UgcHooks& hooks = *m_ports.hooks;
+    if (index < 0 || index >= m_visual.size()) return;
     const UgcMedia& m = m_visual[index];
     if (m.isVideo()) {
-        if (hooks.ugcVideoHook) hooks.ugcVideoHook(this, m.url, m.thumb, m_base);
+        if (const auto hook = m_ports.video) hook(this, m.url, m.thumb, m_base);
         return;
     }
-    if (!hooks.ugcImagesHook) return;
+    const auto hook = m_ports.images;
+    if (!hook) return;
     QStringList urls;
     QStringList thumbs;
     for (const UgcMedia& v : m_visual) {
@@ -167,7 +165,7 @@ void UgcMediaStrip::open(int index) {
         urls << v.url;
         thumbs << ugcMediaAddress(v.thumb, m_base);
     }
-    hooks.ugcImagesHook(this, urls, thumbs, ugcImageInitial(m_visual, index));
+    hook(this, urls, thumbs, ugcImageInitial(m_visual, index));
 }
 
 int UgcMediaStrip::gridHeight(int width) const {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "models/ugc/ugc_post.h"
+#include "services/ugc/ugc_media_hooks.h"
 
 #include <QList>
 #include <QPointer>
@@ -18,11 +19,11 @@ class AppVoiceClip;
 class AppVoicePlayback;
 class UgcImage;
 class UrlMediaCaches;
-struct UgcHooks;
 
 struct UgcMediaStripPorts {
     UrlMediaCaches* caches = nullptr;    // null: cells show their placeholder
-    const UgcHooks* hooks = nullptr;     // null: nothing opens
+    UgcImagesHook images;                // the host's gallery; none: images do not open
+    UgcVideoHook video;                  // the host's video page; none: videos do not open
     AppVoicePlayback* playback = nullptr;  // null: the kit's
 };
 
