@@ -43,6 +43,8 @@ public:
     void setArgs(UgcImageArgs args);
     const UgcImageArgs& args() const { return m_args; }
     State state() const;
+    // The loaded bytes; none while loading or after a failure.
+    const std::optional<QByteArray>& bytes() const { return m_bytes; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
