@@ -42,18 +42,17 @@ AppBlockSetup UgcMediaDraft::setupOf(const UgcCaps& caps) {
     if (video.maxCount >= 1) s.videoLimits = VideoLimits::ugc(video.maxBytes);
     s.sorts = {QStringLiteral("ugc_image"), QStringLiteral("ugc_thumb"), QStringLiteral("ugc_video"),
                QStringLiteral("ugc_thumb")};
-    AppBlockTexts& t = s.texts;
-    t.img = QStringLiteral("ugc_media_image");
-    t.video = QStringLiteral("ugc_media_video");
-    t.drag = QStringLiteral("ugc_media_drag");
-    t.retry = QStringLiteral("ugc_media_retry");
-    t.tooManyImages = QStringLiteral("ugc_media_too_many");
-    t.tooManyVideos = QStringLiteral("ugc_media_too_many");
-    t.tooManyBlocks = QString();
-    t.needCover = QStringLiteral("ugc_video_need_cover");
-    t.coverTitle = QStringLiteral("ugc_video_cover_title");
-    t.coverBody = QStringLiteral("ugc_video_cover_body");
-    t.coverPick = QStringLiteral("ugc_video_cover_pick");
+    s.texts.img = QStringLiteral("ugc_media_image");
+    s.texts.video = QStringLiteral("ugc_media_video");
+    s.texts.drag = QStringLiteral("ugc_media_drag");
+    s.texts.retry = QStringLiteral("ugc_media_retry");
+    s.texts.tooManyImages = QStringLiteral("ugc_media_too_many");
+    s.texts.tooManyVideos = QStringLiteral("ugc_media_too_many");
+    // tooManyBlocks stays empty: there is no block limit, and nothing is said.
+    s.texts.needCover = QStringLiteral("ugc_video_need_cover");
+    s.texts.coverTitle = QStringLiteral("ugc_video_cover_title");
+    s.texts.coverBody = QStringLiteral("ugc_video_cover_body");
+    s.texts.coverPick = QStringLiteral("ugc_video_cover_pick");
     return s;
 }
 
@@ -85,6 +84,11 @@ bool UgcMediaDraft::voiceSupported() const {
 
 QCoro::Task<> UgcMediaDraft::addImages() { return m_editing->addImages(); }
 QCoro::Task<> UgcMediaDraft::addVideo() { return m_editing->addVideo(); }
+void UgcMediaDraft::pickImages() { runDetached(addImages(), QStringLiteral("ugc media images")); }
+void UgcMediaDraft::pickVideo() { runDetached(addVideo(), QStringLiteral("ugc media video")); }
+void UgcMediaDraft::takeVoice(AppVoiceDraft voice) {
+    runDetached(addVoice(std::move(voice)), QStringLiteral("ugc media voice"));
+}
 
 int UgcMediaDraft::countOf(const QString& kind) const {
     const QString block = ugc_media_draft_detail::blockKindOf(kind);

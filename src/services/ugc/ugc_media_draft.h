@@ -59,6 +59,10 @@ public:
     QCoro::Task<> addVideo();
     // Uploads the recorder's clip as a block of its own; refused with a toast at the maximum.
     QCoro::Task<> addVoice(AppVoiceDraft voice);
+    // The same, started and left to run (what the picker's buttons do).
+    void pickImages();
+    void pickVideo();
+    void takeVoice(AppVoiceDraft voice);
 
     int countOf(const QString& kind) const;
     int leftOf(const QString& kind) const;

@@ -2,7 +2,6 @@
 
 #include "core/text/time_format.h"
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "services/ugc/ugc_media_draft.h"
 #include "services/ugc/ui/ugc_media_glyphs.h"
 #include "themes/themes.h"
@@ -316,9 +315,9 @@ void UgcMediaPicker::syncButtons() {
 void UgcMediaPicker::press(const QString& kind) {
     if (!m_kinds.contains(kind)) return;
     if (kind == QLatin1String("image")) {
-        runDetached(m_draft.addImages(), QStringLiteral("ugc media images"));
+        m_draft.pickImages();
     } else if (kind == QLatin1String("video")) {
-        runDetached(m_draft.addVideo(), QStringLiteral("ugc media video"));
+        m_draft.pickVideo();
     } else {
         setRecording(!m_recording);
     }
@@ -335,7 +334,7 @@ void UgcMediaPicker::setRecording(bool on) {
         auto onDone = [self](AppVoiceDraft clip) {
             if (!self) return;
             self->setRecording(false);
-            runDetached(self->m_draft.addVoice(std::move(clip)), QStringLiteral("ugc media voice"));
+            self->m_draft.takeVoice(std::move(clip));
         };
         m_recorder = new AppVoiceRecorder(std::move(onDone), UgcMediaDraft::voiceSecondsOf(m_draft.caps()), this,
                                           m_args.time, m_args.engines);

@@ -2,10 +2,8 @@
 
 #include "core/snackbar_util.h"
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "page_parts/ugc/ugc_tag_choice.h"
-#include "repositories/ugc/ugc_failure.h"
-#include "repositories/ugc/ugc_repository.h"
+#include "page_parts/ugc/ugc_tag_source.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_select_field.h"
@@ -16,20 +14,23 @@
 namespace zk {
 
 UgcTagPicker::UgcTagPicker(UgcRepository* repository, UgcTagPickerArgs args, QWidget* parent)
-    : QWidget(parent), m_repository(repository), m_args(std::move(args)) {
+    : QWidget(parent), m_source(new UgcTagSource(repository, args.type, this)), m_args(std::move(args)) {
     setObjectName(QStringLiteral("ugc_tags"));
+    connect(m_source, &UgcTagSource::changed, this, [this] { rebuild(); });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     rebuild();
     reload();
 }
 
-UgcTagPicker::~UgcTagPicker() { *m_alive = false; }
+UgcTagPicker::~UgcTagPicker() = default;
+
+const std::optional<QList<UgcTag>>& UgcTagPicker::tags() const { return m_source->tags(); }
 
 UgcTagPicker::Face UgcTagPicker::face() const {
-    if (m_failed) return Face::failed;
-    if (!m_tags) return Face::loading;
-    if (m_tags->isEmpty() || m_args.max <= 0) return Face::none;
+    if (m_source->failed()) return Face::failed;
+    if (!m_source->tags()) return Face::loading;
+    if (m_source->tags()->isEmpty() || m_args.max <= 0) return Face::none;
     return Face::field;
 }
 
@@ -38,27 +39,7 @@ void UgcTagPicker::setArgs(UgcTagPickerArgs args) {
     rebuild();
 }
 
-void UgcTagPicker::reload() { runDetached(load(), QStringLiteral("ugc tags")); }
-
-QCoro::Task<> UgcTagPicker::load() {
-    m_failed = false;
-    rebuild();
-    std::weak_ptr<bool> alive = m_alive;
-    if (!m_repository) {
-        m_failed = true;
-        rebuild();
-        co_return;
-    }
-    try {
-        QList<UgcTag> got = co_await m_repository->tags(m_args.type);
-        if (alive.expired()) co_return;
-        m_tags = std::move(got);
-    } catch (const UgcFailure&) {
-        if (alive.expired()) co_return;
-        m_failed = true;
-    }
-    rebuild();
-}
+void UgcTagPicker::reload() { m_source->reload(); }
 
 void UgcTagPicker::choose(const QStringList& ids) {
     const UgcTagChoice c = ugcTagChoice(ids, m_args.max);
@@ -100,7 +81,7 @@ void UgcTagPicker::rebuild() {
             break;
         case Face::field: {
             AppSelectFieldArgs<QString> a;
-            for (const UgcTag& t : *m_tags) a.options.push_back(AppSelectOption<QString>{t.id, t.name});
+            for (const UgcTag& t : *m_source->tags()) a.options.push_back(AppSelectOption<QString>{t.id, t.name});
             a.multi = true;
             a.values = m_args.selected;
             a.onChangedMulti = [self](const QList<QString>& ids) {

@@ -12,12 +12,12 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace zk {
 
 class UgcRepository;
+class UgcTagSource;
 
 struct UgcTagPickerArgs {
     int type = 0;
@@ -39,22 +39,18 @@ public:
     void setArgs(UgcTagPickerArgs args);
     const UgcTagPickerArgs& args() const { return m_args; }
     Face face() const;
-    const std::optional<QList<UgcTag>>& tags() const { return m_tags; }
+    const std::optional<QList<UgcTag>>& tags() const;
     // What the field reported: cut to the maximum, then handed to onChanged.
     void choose(const QStringList& ids);
     // Loads (or reloads) the tags.
     void reload();
 
 private:
-    QCoro::Task<> load();
     void rebuild();
 
-    UgcRepository* m_repository;
+    UgcTagSource* m_source;
     UgcTagPickerArgs m_args;
-    std::optional<QList<UgcTag>> m_tags;
-    bool m_failed = false;
     QWidget* m_body = nullptr;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace zk
