@@ -80,8 +80,8 @@ TEST(UgcMediaGridTest, AKeyIsPlacedUnderTheMediaBase) {
 }
 
 TEST(UgcMediaGridTest, KindsSplitAndTheGalleryStartsAtTheImage) {
-    const QList<UgcMedia> media = {medium("video"), medium("voice"), medium("image"), medium("gif"),
-                                   medium("image"), medium("voice")};
+    const QList<UgcMedia> media = {medium("video"), medium("voice"), medium("image"),
+                                   medium("gif"),   medium("image"), medium("voice")};
     const QList<UgcMedia> visual = ugcVisualMedia(media);
     ASSERT_EQ(visual.size(), 3);
     EXPECT_EQ(ugcVoiceMedia(media).size(), 2);

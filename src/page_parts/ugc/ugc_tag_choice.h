@@ -6,7 +6,7 @@
 namespace zk {
 
 struct UgcTagChoice {
-    QStringList ids;  // what is kept, in the order chosen
+    QStringList ids;   // what is kept, in the order chosen
     bool cut = false;  // more were chosen than allowed
 };
 

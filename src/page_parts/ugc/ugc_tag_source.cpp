@@ -9,9 +9,13 @@ namespace zk {
 UgcTagSource::UgcTagSource(UgcRepository* repository, int type, QObject* parent)
     : QObject(parent), m_repository(repository), m_type(type) {}
 
-UgcTagSource::~UgcTagSource() { *m_alive = false; }
+UgcTagSource::~UgcTagSource() {
+    *m_alive = false;
+}
 
-void UgcTagSource::reload() { runDetached(load(), QStringLiteral("ugc tags")); }
+void UgcTagSource::reload() {
+    runDetached(load(), QStringLiteral("ugc tags"));
+}
 
 QCoro::Task<> UgcTagSource::load() {
     m_failed = false;

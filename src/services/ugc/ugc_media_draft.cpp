@@ -18,7 +18,9 @@ const QString kImage = QStringLiteral("image");
 const QString kVideo = QStringLiteral("video");
 const QString kVoice = QStringLiteral("voice");
 
-QString blockKindOf(const QString& kind) { return kind == kImage ? QStringLiteral("img") : kind; }
+QString blockKindOf(const QString& kind) {
+    return kind == kImage ? QStringLiteral("img") : kind;
+}
 
 }  // namespace ugc_media_draft_detail
 
@@ -63,7 +65,11 @@ int UgcMediaDraft::voiceSecondsOf(const UgcCaps& caps) {
 
 UgcMediaDraft::UgcMediaDraft(std::function<UgcCaps()> caps, std::function<void()> onChanged, UgcMediaDraftDeps deps,
                              QObject* parent)
-    : QObject(parent), m_caps(std::move(caps)), m_onChanged(std::move(onChanged)), m_deps(std::move(deps)), m_files(m_deps.files) {
+    : QObject(parent),
+      m_caps(std::move(caps)),
+      m_onChanged(std::move(onChanged)),
+      m_deps(std::move(deps)),
+      m_files(m_deps.files) {
     m_editing = std::make_unique<AppBlockEditing>([this] { return setupOf(this->caps()); }, [this] { changed(); },
                                                   m_deps.blocks);
 }
@@ -82,10 +88,18 @@ bool UgcMediaDraft::voiceSupported() const {
     return VoiceRecorderState::supported()();
 }
 
-QCoro::Task<> UgcMediaDraft::addImages() { return m_editing->addImages(); }
-QCoro::Task<> UgcMediaDraft::addVideo() { return m_editing->addVideo(); }
-void UgcMediaDraft::pickImages() { runDetached(addImages(), QStringLiteral("ugc media images")); }
-void UgcMediaDraft::pickVideo() { runDetached(addVideo(), QStringLiteral("ugc media video")); }
+QCoro::Task<> UgcMediaDraft::addImages() {
+    return m_editing->addImages();
+}
+QCoro::Task<> UgcMediaDraft::addVideo() {
+    return m_editing->addVideo();
+}
+void UgcMediaDraft::pickImages() {
+    runDetached(addImages(), QStringLiteral("ugc media images"));
+}
+void UgcMediaDraft::pickVideo() {
+    runDetached(addVideo(), QStringLiteral("ugc media video"));
+}
 void UgcMediaDraft::takeVoice(AppVoiceDraft voice) {
     runDetached(addVoice(std::move(voice)), QStringLiteral("ugc media voice"));
 }

@@ -92,13 +92,12 @@ TEST_F(UgcMediaPickerTest, ButtonsCountAgainstTheMaximumAndTheRecorderHandsOverI
     EXPECT_EQ(image->text(), "ugc_media_image 0/2");
     EXPECT_TRUE(image->isEnabled());
 
-    d->editing().appendBlocks({d->editing().mediaBlock("img", "k1", "t1", 1, 1),
-                               d->editing().mediaBlock("img", "k2", "t2", 1, 1)});
+    d->editing().appendBlocks(
+        {d->editing().mediaBlock("img", "k1", "t1", 1, 1), d->editing().mediaBlock("img", "k2", "t2", 1, 1)});
     EXPECT_EQ(image->text(), "ugc_media_image 2/2");
     EXPECT_FALSE(image->isEnabled());
     ASSERT_EQ(picker.tiles().size(), 2);
-    EXPECT_EQ(picker.tiles()[1]->objectName(),
-              "m-tile-" + QString::number(d->items().get()[1]->number));
+    EXPECT_EQ(picker.tiles()[1]->objectName(), "m-tile-" + QString::number(d->items().get()[1]->number));
 
     // The recorder opens from the voice button and records up to its floor of 5 s.
     picker.press("voice");
@@ -123,7 +122,8 @@ TEST_F(UgcMediaPickerTest, ButtonsCountAgainstTheMaximumAndTheRecorderHandsOverI
     picker.setPickerEnabled(false);
     EXPECT_FALSE(picker.button("image")->isEnabled());
     for (UgcMediaTile* t : picker.tiles())
-        EXPECT_FALSE(t->findChild<QToolButton*>("ugc-media-remove-" + QString::number(t->block()->number))->isEnabled());
+        EXPECT_FALSE(
+            t->findChild<QToolButton*>("ugc-media-remove-" + QString::number(t->block()->number))->isEnabled());
 }
 
 TEST_F(UgcMediaPickerTest, ATileShowsItsUploadAndRemovesItsBlock) {
@@ -177,7 +177,8 @@ protected:
             if (held) co_await qCoro(&release, &FlightSignal::done);
             if (fail) co_return Result::fromErrorCode("ugc.unavailable", "no");
             Json items = Json::array();
-            for (const QString& id : tags) items.push_back({{"id", id.toStdString()}, {"name", ("tag " + id).toStdString()}});
+            for (const QString& id : tags)
+                items.push_back({{"id", id.toStdString()}, {"name", ("tag " + id).toStdString()}});
             co_return Result::fromMap(Json{{"state", 1}, {"value", {{"items", items}}}});
         });
     }

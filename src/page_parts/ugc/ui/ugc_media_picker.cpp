@@ -55,11 +55,16 @@ QString UgcMediaTile::percentText(double progress) {
 
 UgcMediaTile::UgcMediaTile(AppEditBlockPtr block, int index, UgcMediaDraft& draft, bool enabled, QWidget* parent,
                            TimeSource time)
-    : QWidget(parent), m_block(std::move(block)), m_index(index), m_draft(draft), m_enabled(enabled),
+    : QWidget(parent),
+      m_block(std::move(block)),
+      m_index(index),
+      m_draft(draft),
+      m_enabled(enabled),
       m_time(std::move(time)) {
     namespace d = ugc_media_picker_detail;
     setFixedSize(kSide, kSide);
-    if (m_block->preview && m_block->kind != QLatin1String("voice")) m_face = cappedImage(*m_block->preview, d::kFaceCap);
+    if (m_block->preview && m_block->kind != QLatin1String("voice"))
+        m_face = cappedImage(*m_block->preview, d::kFaceCap);
     m_veil = new d::Veil(this);
     m_spinner = new AppInlineSpinner(m_time, m_veil);
     m_spinner->setColor(Qt::white);
@@ -86,7 +91,8 @@ UgcMediaTile::UgcMediaTile(AppEditBlockPtr block, int index, UgcMediaDraft& draf
     m_remove->setIcon(AppIcons::icon(AppIcon::close, Qt::white, 12));
     m_remove->setIconSize(QSize(12, 12));
     m_remove->setFixedSize(20, 20);
-    m_remove->setStyleSheet(QStringLiteral("QToolButton { background: rgba(0,0,0,160); border-radius: 10px; border: none; }"));
+    m_remove->setStyleSheet(
+        QStringLiteral("QToolButton { background: rgba(0,0,0,160); border-radius: 10px; border: none; }"));
     connect(m_remove, &QToolButton::clicked, this, [this] {
         if (m_enabled) m_draft.remove(m_block);
     });
@@ -254,7 +260,7 @@ UgcMediaPicker::UgcMediaPicker(UgcMediaDraft& draft, UgcMediaPickerArgs args, QW
         auto* b = new QPushButton(buttons);
         b->setObjectName(m_args.keyPrefix + QStringLiteral("-add-") + kind);
         b->setProperty("variant", QStringLiteral("outlined"));
-        const AppIcon icon = kind == QLatin1String("voice") ? AppIcon::mic
+        const AppIcon icon = kind == QLatin1String("voice")   ? AppIcon::mic
                              : kind == QLatin1String("video") ? AppIcon::play
                                                               : AppIcon::plus;
         b->setIcon(AppIcons::icon(icon, c.primary(), 18));
@@ -284,7 +290,10 @@ void UgcMediaPicker::setPickerEnabled(bool enabled) {
 void UgcMediaPicker::rebuild() {
     if (!m_tileLayout) return;
     for (const auto& t : std::as_const(m_tiles))
-        if (t) t->deleteLater();
+        if (t) {
+            t->hide();
+            t->deleteLater();
+        }
     m_tiles.clear();
     while (QLayoutItem* item = m_tileLayout->takeAt(0)) delete item;
     const QList<AppEditBlockPtr> blocks = m_draft.items().get();
@@ -327,7 +336,11 @@ void UgcMediaPicker::setRecording(bool on) {
     if (on == m_recording) return;
     m_recording = on;
     if (!on) {
-        if (m_recorder) m_recorder->deleteLater();
+        if (m_recorder) {
+            m_recorder->hide();
+            layout()->removeWidget(m_recorder);
+            m_recorder->deleteLater();
+        }
         m_recorder = nullptr;
     } else {
         QPointer<UgcMediaPicker> self(this);

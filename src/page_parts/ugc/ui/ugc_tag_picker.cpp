@@ -25,7 +25,9 @@ UgcTagPicker::UgcTagPicker(UgcRepository* repository, UgcTagPickerArgs args, QWi
 
 UgcTagPicker::~UgcTagPicker() = default;
 
-const std::optional<QList<UgcTag>>& UgcTagPicker::tags() const { return m_source->tags(); }
+const std::optional<QList<UgcTag>>& UgcTagPicker::tags() const {
+    return m_source->tags();
+}
 
 UgcTagPicker::Face UgcTagPicker::face() const {
     if (m_source->failed()) return Face::failed;
@@ -39,7 +41,9 @@ void UgcTagPicker::setArgs(UgcTagPickerArgs args) {
     rebuild();
 }
 
-void UgcTagPicker::reload() { m_source->reload(); }
+void UgcTagPicker::reload() {
+    m_source->reload();
+}
 
 void UgcTagPicker::choose(const QStringList& ids) {
     const UgcTagChoice c = ugcTagChoice(ids, m_args.max);
@@ -52,9 +56,14 @@ void UgcTagPicker::choose(const QStringList& ids) {
 }
 
 void UgcTagPicker::rebuild() {
-    if (m_body) m_body->deleteLater();
-    m_body = nullptr;
     auto* column = static_cast<QVBoxLayout*>(layout());
+    // Later: the old body may be what is running this (its retry button or field).
+    if (m_body) {
+        m_body->hide();
+        column->removeWidget(m_body);
+        m_body->deleteLater();
+    }
+    m_body = nullptr;
     QPointer<UgcTagPicker> self(this);
     switch (face()) {
         case Face::failed: {

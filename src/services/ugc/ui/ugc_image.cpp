@@ -107,8 +107,7 @@ void UgcImage::paintEvent(QPaintEvent*) {
     const double t = m_fade->value();
     if (s != State::shown || t < 1) {
         p.fillRect(rect(), c.fieldFill());
-        if (s == State::broken)
-            paintUgcGlyph(p, UgcGlyph::broken, QRectF(rect()), 22, c.onSurfaceFaint());
+        if (s == State::broken) paintUgcGlyph(p, UgcGlyph::broken, QRectF(rect()), 22, c.onSurfaceFaint());
     }
     if (s != State::shown) return;
     p.setOpacity(t);

@@ -29,7 +29,8 @@ void paintUgcGlyph(QPainter& p, UgcGlyph glyph, const QRectF& box, qreal side, c
             hills.lineTo(r.right() - 5 * u, r.bottom() - 7 * u);
             p.drawPath(hills);
             p.drawEllipse(QPointF(r.right() - 8 * u, r.top() + 9 * u), 1.5 * u, 1.5 * u);
-            if (glyph == UgcGlyph::broken) p.drawLine(QPointF(r.left() + 3 * u, r.top() + 3 * u), r.bottomRight() - QPointF(3 * u, 3 * u));
+            if (glyph == UgcGlyph::broken)
+                p.drawLine(QPointF(r.left() + 3 * u, r.top() + 3 * u), r.bottomRight() - QPointF(3 * u, 3 * u));
             break;
         }
         case UgcGlyph::videoCamera: {

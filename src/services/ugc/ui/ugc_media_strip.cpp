@@ -48,10 +48,11 @@ private:
 };
 
 UgcMediaCell::UgcMediaCell(UgcMedia media, int index, QString address, UrlMediaCaches* caches,
-                           std::function<void()> onTap, QWidget* parent)
+                           std::function<void()> onTap, QWidget* parent, TimeSource time)
     : QWidget(parent), m_media(std::move(media)), m_index(index), m_onTap(std::move(onTap)) {
     setObjectName(QStringLiteral("ugc-media-%1").arg(index));
-    setAccessibleName(zk::tr(m_media.isVideo() ? QStringLiteral("ugc_media_video") : QStringLiteral("ugc_media_image")));
+    setAccessibleName(
+        zk::tr(m_media.isVideo() ? QStringLiteral("ugc_media_video") : QStringLiteral("ugc_media_image")));
     if (!address.isEmpty()) {
         UgcImageArgs a;
         a.url = std::move(address);
@@ -59,7 +60,7 @@ UgcMediaCell::UgcMediaCell(UgcMedia media, int index, QString address, UrlMediaC
         a.fit = UgcImageFit::cover;
         a.cap = 1080;
         a.radius = kRadius;
-        m_image = new UgcImage(caches, std::move(a), this);
+        m_image = new UgcImage(caches, std::move(a), this, std::move(time));
         m_image->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     m_marks = new Marks(m_media, this);
@@ -88,7 +89,9 @@ void UgcMediaCell::paintEvent(QPaintEvent*) {
     QPainterPath clip;
     clip.addRoundedRect(QRectF(rect()), kRadius, kRadius);
     p.fillPath(clip, presentThemeColor().fieldFill());
-    paintUgcGlyph(p, m_media.isVideo() ? UgcGlyph::videoCamera : UgcGlyph::picture, QRectF(rect()), 24,
+    // A video's camera sits above its play mark.
+    const QRectF box = m_media.isVideo() ? QRectF(rect()).translated(0, -34) : QRectF(rect());
+    paintUgcGlyph(p, m_media.isVideo() ? UgcGlyph::videoCamera : UgcGlyph::picture, box, 24,
                   presentThemeColor().onSurfaceFaint());
 }
 
@@ -123,7 +126,8 @@ UgcMediaStrip::UgcMediaStrip(QList<UgcMedia> media, QString mediaBase, UgcMediaS
         const bool canOpen = m.isVideo() ? bool(m_ports.video) : bool(m_ports.images);
         std::function<void()> onTap;
         if (canOpen) onTap = [this, i] { open(i); };
-        m_cells << new UgcMediaCell(m, i, ugcCellAddress(m, m_base), m_ports.caches, std::move(onTap), this);
+        m_cells << new UgcMediaCell(m, i, ugcCellAddress(m, m_base), m_ports.caches, std::move(onTap), this,
+                                    m_ports.time);
     }
     for (int i = 0; i < m_voice.size(); ++i) {
         const UgcMedia& m = m_voice[i];
@@ -191,7 +195,9 @@ QSize UgcMediaStrip::sizeHint() const {
     return QSize(w, heightForWidth(w));
 }
 
-QSize UgcMediaStrip::minimumSizeHint() const { return QSize(0, 0); }
+QSize UgcMediaStrip::minimumSizeHint() const {
+    return QSize(0, 0);
+}
 
 void UgcMediaStrip::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);

@@ -4,6 +4,7 @@
 // kind it does not react. Cells are "ugc-media-<index>".
 #pragma once
 
+#include "core/clock.h"
 #include "models/ugc/ugc_post.h"
 #include "services/ugc/ugc_media_hooks.h"
 
@@ -21,10 +22,11 @@ class UgcImage;
 class UrlMediaCaches;
 
 struct UgcMediaStripPorts {
-    UrlMediaCaches* caches = nullptr;    // null: cells show their placeholder
-    UgcImagesHook images;                // the host's gallery; none: images do not open
-    UgcVideoHook video;                  // the host's video page; none: videos do not open
+    UrlMediaCaches* caches = nullptr;      // null: cells show their placeholder
+    UgcImagesHook images;                  // the host's gallery; none: images do not open
+    UgcVideoHook video;                    // the host's video page; none: videos do not open
     AppVoicePlayback* playback = nullptr;  // null: the kit's
+    TimeSource time;                       // the pictures' fade
 };
 
 // One thumbnail of the grid.
@@ -34,7 +36,7 @@ public:
     static constexpr int kRadius = 6;
     // onTap: none when the medium cannot be opened.
     UgcMediaCell(UgcMedia media, int index, QString address, UrlMediaCaches* caches, std::function<void()> onTap,
-                 QWidget* parent = nullptr);
+                 QWidget* parent = nullptr, TimeSource time = {});
     const UgcMedia& media() const { return m_media; }
     int index() const { return m_index; }
     bool tappable() const { return static_cast<bool>(m_onTap); }
