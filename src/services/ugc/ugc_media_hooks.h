@@ -14,8 +14,10 @@ namespace zk {
 
 // context: the tapped strip; urls and thumbs: every image of the post, in
 // order; initial: the tapped one among them.
-using UgcImagesHook = std::function<void(QWidget* context, QStringList urls, QStringList thumbs, int initial)>;
+using UgcImagesHookSig = void(QWidget* context, QStringList urls, QStringList thumbs, int initial);
+using UgcImagesHook = std::function<UgcImagesHookSig>;
 // cover: the video's preview as the post names it; mediaBase: the area's.
-using UgcVideoHook = std::function<void(QWidget* context, QString url, QString cover, QString mediaBase)>;
+using UgcVideoHookSig = void(QWidget* context, QString url, QString cover, QString mediaBase);
+using UgcVideoHook = std::function<UgcVideoHookSig>;
 
 }  // namespace zk

@@ -2,6 +2,7 @@
 
 #include "core/text/time_format.h"
 #include "core/translator.h"
+#include "services/ugc/ugc_hooks.h"
 #include "services/ugc/ugc_media_grid.h"
 #include "services/ugc/ui/ugc_image.h"
 #include "services/ugc/ui/ugc_media_glyphs.h"
@@ -109,6 +110,14 @@ void UgcMediaCell::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+UgcMediaStripPorts ugcMediaStripPorts(const UgcHooks& hooks, UrlMediaCaches* caches) {
+    UgcMediaStripPorts p;
+    p.caches = caches;
+    p.images = hooks.ugcImagesHook.function();
+    p.video = hooks.ugcVideoHook.function();
+    return p;
 }
 
 UgcMediaStrip::UgcMediaStrip(QList<UgcMedia> media, QString mediaBase, UgcMediaStripPorts ports, QWidget* parent)

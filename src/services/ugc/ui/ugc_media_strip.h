@@ -20,6 +20,7 @@ class AppVoiceClip;
 class AppVoicePlayback;
 class UgcImage;
 class UrlMediaCaches;
+struct UgcHooks;
 
 struct UgcMediaStripPorts {
     UrlMediaCaches* caches = nullptr;      // null: cells show their placeholder
@@ -58,6 +59,9 @@ private:
     UgcImage* m_image = nullptr;
     QWidget* m_marks = nullptr;
 };
+
+// The ports of a strip from the module's hooks (as they are now) and the picture caches.
+UgcMediaStripPorts ugcMediaStripPorts(const UgcHooks& hooks, UrlMediaCaches* caches);
 
 class UgcMediaStrip : public QWidget {
     Q_OBJECT
