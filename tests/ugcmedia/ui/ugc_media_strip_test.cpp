@@ -3,6 +3,7 @@
 // area's media base, and a picture whose address changes mid-load.
 #include "services/ugc/ui/ugc_image.h"
 #include "services/ugc/ui/ugc_media_strip.h"
+#include "services/ugc/ugc_hooks.h"
 
 #include "peer/object_store.h"
 #include "services/files/url_media_cache.h"
@@ -98,22 +99,22 @@ TEST_F(UgcMediaStripTest, CellsOpenOnlyThroughTheHookOfTheirKind) {
         int initial = -1;
         QString video, cover, base;
     } got;
-    UgcMediaStripPorts ports;
-    ports.images = [&](QWidget*, QStringList urls, QStringList thumbs, int initial) {
+    UgcHooks hooks;
+    hooks.ugcImagesHook = [&](QWidget*, QStringList urls, QStringList thumbs, int initial) {
         got.urls = urls;
         got.thumbs = thumbs;
         got.initial = initial;
     };
-    UgcMediaStrip imagesOnly(media, mediaBase, ports);
+    UgcMediaStrip imagesOnly(media, mediaBase, ugcMediaStripPorts(hooks, nullptr));
     EXPECT_FALSE(imagesOnly.cells()[0]->tappable()) << "no video hook, the video does not react";
     EXPECT_TRUE(imagesOnly.cells()[1]->tappable());
 
-    ports.video = [&](QWidget*, QString url, QString cover, QString base) {
+    hooks.ugcVideoHook = [&](QWidget*, QString url, QString cover, QString base) {
         got.video = url;
         got.cover = cover;
         got.base = base;
     };
-    UgcMediaStrip strip(media, mediaBase, ports);
+    UgcMediaStrip strip(media, mediaBase, ugcMediaStripPorts(hooks, nullptr));
     ASSERT_EQ(strip.cells().size(), 3);
     EXPECT_EQ(strip.cells()[2]->objectName(), "ugc-media-2");
     strip.cells()[2]->tap();
