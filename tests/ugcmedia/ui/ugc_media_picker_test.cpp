@@ -98,6 +98,12 @@ TEST_F(UgcMediaPickerTest, ButtonsCountAgainstTheMaximumAndTheRecorderHandsOverI
     EXPECT_FALSE(image->isEnabled());
     ASSERT_EQ(picker.tiles().size(), 2);
     EXPECT_EQ(picker.tiles()[1]->objectName(), "m-tile-" + QString::number(d->items().get()[1]->number));
+    // A tile dropped on another moves there.
+    const AppEditBlockPtr first = d->items().get()[0];
+    picker.tiles()[1]->dropFrom(0);
+    EXPECT_EQ(d->items().get()[1], first);
+    picker.tiles()[1]->dropFrom(1);
+    EXPECT_EQ(d->items().get()[1], first) << "a tile dropped on itself stays";
 
     // The recorder opens from the voice button and records up to its floor of 5 s.
     picker.press("voice");
