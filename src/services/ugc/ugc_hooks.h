@@ -5,11 +5,16 @@
 #pragma once
 
 #include "core/extension_point.h"
+#include "services/ugc/ugc_media_hooks.h"
 
 namespace zk {
 
 struct UgcHooks : ExtensionBag {
     UgcHooks() : ExtensionBag(QStringLiteral("ugc")) {}
+
+    // A post's pictures in the host's gallery, and its video on the host's page.
+    Ext<UgcImagesHookSig> ugcImagesHook{this, "ugcImagesHook"};
+    Ext<UgcVideoHookSig> ugcVideoHook{this, "ugcVideoHook"};
 };
 
 }  // namespace zk

@@ -1,0 +1,88 @@
+#include "services/ugc/ugc_media_grid.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace zk {
+
+double UgcMediaGrid::ratioOf(int w, int h) {
+    const double r = (w >= 1 && h >= 1) ? double(w) / double(h) : 1.0;
+    return std::clamp(r, kMinRatio, kMaxRatio);
+}
+
+UgcMediaGrid UgcMediaGrid::of(const QList<QSize>& sizes, int width) {
+    UgcMediaGrid g;
+    const int avail = width > 0 ? width : kUnbounded;
+    if (sizes.isEmpty()) return g;
+    if (sizes.size() == 1) {
+        const int w = std::min(avail, kSingleMax);
+        const int h = qRound(w / ratioOf(sizes[0].width(), sizes[0].height()));
+        g.columns = 1;
+        g.size = QSize(w, h);
+        g.cells << QRect(0, 0, w, h);
+        return g;
+    }
+    g.columns = sizes.size() <= 4 ? 2 : 3;
+    const int gridW = std::min(avail, kGridMax);
+    const int side = std::max(0, (gridW - (g.columns - 1) * kGap) / g.columns);
+    const int rows = int((sizes.size() + g.columns - 1) / g.columns);
+    for (int i = 0; i < sizes.size(); ++i) {
+        const int col = i % g.columns;
+        const int row = i / g.columns;
+        g.cells << QRect(col * (side + kGap), row * (side + kGap), side, side);
+    }
+    g.size = QSize(gridW, rows * side + (rows - 1) * kGap);
+    return g;
+}
+
+QString ugcMediaAddress(const QString& value, const QString& mediaBase) {
+    const QString v = value.trimmed();
+    if (v.isEmpty()) return {};
+    if (v.contains(QLatin1String("://"))) return v;
+    if (mediaBase.isEmpty()) return {};
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9._~-]+$"));
+    const QStringList segments = (v.startsWith(QLatin1Char('/')) ? v.mid(1) : v).split(QLatin1Char('/'));
+    for (const QString& s : segments)
+        if (s == QLatin1String(".") || s == QLatin1String("..") || !plain.match(s).hasMatch()) return {};
+    const QUrl base(mediaBase, QUrl::StrictMode);
+    if (!base.isValid() || base.host().isEmpty() || base.hasQuery() || base.hasFragment()) return {};
+    QString b = mediaBase;
+    if (!b.endsWith(QLatin1Char('/'))) b += QLatin1Char('/');
+    return b + segments.join(QLatin1Char('/'));
+}
+
+QList<UgcMedia> ugcVisualMedia(const QList<UgcMedia>& media) {
+    QList<UgcMedia> out;
+    for (const UgcMedia& m : media)
+        if (m.isImage() || m.isVideo()) out.append(m);
+    return out;
+}
+
+QList<UgcMedia> ugcVoiceMedia(const QList<UgcMedia>& media) {
+    QList<UgcMedia> out;
+    for (const UgcMedia& m : media)
+        if (m.isVoice()) out.append(m);
+    return out;
+}
+
+QString ugcCellAddress(const UgcMedia& m, const QString& mediaBase) {
+    if (!m.thumb.isEmpty()) return ugcMediaAddress(m.thumb, mediaBase);
+    if (m.isImage()) return ugcMediaAddress(m.url, mediaBase);
+    return {};
+}
+
+int ugcImageInitial(const QList<UgcMedia>& visual, int index) {
+    int n = 0;
+    for (int i = 0; i < index && i < visual.size(); ++i)
+        if (visual[i].isImage()) ++n;
+    return n;
+}
+
+QString ugcVoiceClipId(const UgcMedia& m, int position) {
+    if (!m.key.isEmpty()) return m.key;
+    return m.url + QLatin1Char('#') + QString::number(position);
+}
+
+}  // namespace zk

@@ -1,0 +1,68 @@
+// One user-content picture by address, through the thumbnail or the full-size
+// cache: at once from memory, else loaded (a late reply for an old address is
+// dropped); decoded no larger than its cap; a not-available mark when loading
+// gave nothing. Object name "ugc_image".
+#pragma once
+
+#include "core/clock.h"
+#include "core/media_cache/download_cancel.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace zk {
+
+class KitAnimation;
+class UrlMediaCache;
+class UrlMediaCaches;
+
+enum class UgcImageFit { cover, contain };
+
+struct UgcImageArgs {
+    QString url;
+    bool full = false;
+    UgcImageFit fit = UgcImageFit::cover;
+    int cap = 1080;
+    int radius = 0;  // rounded corners
+};
+
+class UgcImage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qint64 kFadeMs = 220;
+    enum class State { loading, shown, broken };
+
+    // caches: null, nothing loads (the not-available mark).
+    UgcImage(UrlMediaCaches* caches, UgcImageArgs args, QWidget* parent = nullptr, TimeSource time = {});
+    ~UgcImage() override;
+
+    // Starts over (the running load cancelled) when the address or the cache changes.
+    void setArgs(UgcImageArgs args);
+    const UgcImageArgs& args() const { return m_args; }
+    State state() const;
+    // The loaded bytes; none while loading or after a failure.
+    const std::optional<QByteArray>& bytes() const { return m_bytes; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    UrlMediaCache* cache() const;
+    void start();
+    QCoro::Task<> load(QString url, DownloadCancel cancel);
+    void show(std::optional<QByteArray> bytes, bool fade);
+
+    UrlMediaCaches* m_caches;
+    UgcImageArgs m_args;
+    std::optional<QByteArray> m_bytes;
+    QImage m_image;
+    bool m_failed = false;
+    std::optional<DownloadCancel> m_cancel;
+    std::unique_ptr<KitAnimation> m_fade;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+}  // namespace zk
