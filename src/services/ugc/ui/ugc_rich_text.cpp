@@ -100,7 +100,7 @@ void UgcRichText::rebuild() {
 void UgcRichText::syncToggle() {
     const bool show = m_body->width() > 0 && exceeds();
     m_toggle->setText(zk::tr(m_unfolded ? QStringLiteral("ugc_collapse") : QStringLiteral("ugc_expand")));
-    if (show != m_toggle->isVisible()) m_toggle->setVisible(show);
+    if (show == m_toggle->isHidden()) m_toggle->setVisible(show);
 }
 
 void UgcRichText::resizeEvent(QResizeEvent* e) {
@@ -306,6 +306,12 @@ void UgcRichTextBody::mouseReleaseEvent(QMouseEvent* e) {
     }
     e->accept();
     m_owner->tapped(pressed);
+}
+
+void UgcRichTextBody::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    // Whether the text runs past the limit depends on the width it now has.
+    m_owner->syncToggle();
 }
 
 void UgcRichTextBody::leaveEvent(QEvent* e) {
