@@ -104,6 +104,9 @@ void UgcDraftBinding::fromEdit() {
     m_syncing = true;
     m_draft->setValue(m_edit->toPlainText(), c.position(), c.anchor());
     m_syncing = false;
+    // A typed "@" may have changed the draft in the same call (a picker that
+    // answers at once): show that now, or the next edit would undo it.
+    if (m_edit && m_draft && m_edit->toPlainText() != m_draft->rawText()) fromDraft();
 }
 
 void UgcDraftBinding::fromDraft() {
@@ -193,8 +196,11 @@ QWidget* UgcComposeTools::makeEmojiPanel(QWidget* parent) {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setMaximumHeight(d::kPanelMax);
+    scroll->setFixedHeight(d::kPanelMax);
     auto* grid = new QWidget;
+    // The colour emoji face first, so no cell falls to a plain font's outline glyph.
+    QFont face = KitTextScale::sized(grid->font(), d::kEmojiPoints);
+    face.setFamilies({QStringLiteral("Noto Color Emoji"), grid->font().family()});
     auto* wrap = new WrapLayout(grid, 0, 0);
     wrap->setContentsMargins(8, 4, 8, 4);
     const QStringList& emoji = ugcComposeEmoji();
@@ -203,7 +209,7 @@ QWidget* UgcComposeTools::makeEmojiPanel(QWidget* parent) {
         cell->setObjectName(QStringLiteral("ugc_emoji-") + QString::number(i));
         cell->setAutoRaise(true);
         cell->setFixedSize(d::kEmojiCell, d::kEmojiCell);
-        cell->setFont(KitTextScale::sized(cell->font(), d::kEmojiPoints));
+        cell->setFont(face);
         cell->setText(emoji[i]);
         cell->setCursor(Qt::PointingHandCursor);
         const QString e = emoji[i];
@@ -229,6 +235,8 @@ UgcComposer::UgcComposer(UgcComposerArgs args, QWidget* parent) : QWidget(parent
 
     m_quote = new QWidget(this);
     m_quote->setObjectName(QStringLiteral("ugc_compose_quote_line"));
+    buildQuote();
+    m_quote->hide();
     m_col->addWidget(m_quote);
 
     if (mediaOffered()) {
@@ -371,40 +379,43 @@ void UgcComposer::fitInput() {
     m_input->setFixedHeight(std::max(36, h));
 }
 
-void UgcComposer::syncQuote() {
-    delete m_quote->layout();
-    for (QWidget* w : m_quote->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->deleteLater();
-    const bool show = m_args.caps.quote && m_args.draft && m_args.draft->quote().has_value();
-    m_quote->setVisible(show);
-    if (!show) return;
-    const UgcPost& post = *m_args.draft->quote();
+void UgcComposer::buildQuote() {
+    const ThemeColor& colors = presentThemeColor();
     auto* row = new QHBoxLayout(m_quote);
     row->setContentsMargins(8, 0, 0, 0);
     row->setSpacing(6);
     auto* icon = new QLabel(QStringLiteral("\u275D"), m_quote);
     QPalette iconPal = icon->palette();
-    iconPal.setColor(QPalette::WindowText, presentThemeColor().soft());
+    iconPal.setColor(QPalette::WindowText, colors.soft());
     icon->setPalette(iconPal);
     row->addWidget(icon);
-    auto* text = new ElidedLabel(zk::tr(QStringLiteral("ugc_quoting"), {{QStringLiteral("name"), ugcAuthorName(post.author)},
-                                                                     {QStringLiteral("text"), post.content}})
-                                     .replace(QLatin1Char('\n'), QLatin1Char(' ')),
-                                 m_quote);
-    text->setObjectName(QStringLiteral("ugc_compose_quote"));
-    text->setFont(KitTextScale::sized(font(), 12));
-    QPalette pal = text->palette();
-    pal.setColor(QPalette::WindowText, presentThemeColor().soft());
-    text->setPalette(pal);
-    row->addWidget(text, 1);
+    m_quoteText = new ElidedLabel(QString(), m_quote);
+    m_quoteText->setObjectName(QStringLiteral("ugc_compose_quote"));
+    m_quoteText->setFont(KitTextScale::sized(font(), 12));
+    QPalette pal = m_quoteText->palette();
+    pal.setColor(QPalette::WindowText, colors.soft());
+    m_quoteText->setPalette(pal);
+    row->addWidget(m_quoteText, 1);
     auto* close = new QToolButton(m_quote);
     close->setObjectName(QStringLiteral("ugc_compose_quote_close"));
     close->setToolTip(zk::tr(QStringLiteral("cancel")));
     close->setAutoRaise(true);
-    close->setIcon(AppIcons::icon(AppIcon::close, presentThemeColor().soft(), 16));
+    close->setIcon(AppIcons::icon(AppIcon::close, colors.soft(), 16));
     connect(close, &QToolButton::clicked, this, [this] {
         if (m_args.draft) m_args.draft->setQuote(std::nullopt);
     });
     row->addWidget(close);
+}
+
+void UgcComposer::syncQuote() {
+    const bool show = m_args.caps.quote && m_args.draft && m_args.draft->quote().has_value();
+    if (show) {
+        const UgcPost& post = *m_args.draft->quote();
+        m_quoteText->setFullText(zk::tr(QStringLiteral("ugc_quoting"), {{QStringLiteral("name"), ugcAuthorName(post.author)},
+                                                                      {QStringLiteral("text"), post.content}})
+                                     .replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    }
+    m_quote->setVisible(show);
 }
 
 void UgcComposer::syncMedia() {

@@ -38,6 +38,7 @@ namespace zk {
 
 class AppInlineSpinner;
 class AppTextField;
+class ElidedLabel;
 
 // Opens the mention picker; none when it was dismissed.
 using UgcMentionPick = std::function<QCoro::Task<std::optional<UgcMentionCandidate>>()>;
@@ -144,6 +145,7 @@ protected:
 
 private:
     void sync();
+    void buildQuote();
     void syncQuote();
     void syncMedia();
     void fitInput();
@@ -154,6 +156,7 @@ private:
     UgcDraftBinding* m_binding = nullptr;
     QVBoxLayout* m_col = nullptr;
     QWidget* m_quote = nullptr;
+    ElidedLabel* m_quoteText = nullptr;
     QScrollArea* m_strip = nullptr;
     QWidget* m_stripInner = nullptr;
     QHBoxLayout* m_toolsRow = nullptr;

@@ -41,6 +41,7 @@ public:
         auto* col = new QVBoxLayout;
         col->setSpacing(2);
         auto* name = new ElidedLabel(who.name, this);
+        name->setFont(KitTextScale::sized(font(), 14));
         col->addWidget(name);
         if (!who.sn.isEmpty()) {
             auto* sn = new ElidedLabel(zk::tr(QStringLiteral("ugc_account_n"), {{QStringLiteral("n"), who.sn}}), this);
