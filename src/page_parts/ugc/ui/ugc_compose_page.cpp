@@ -9,8 +9,8 @@
 #include "widgets/ui/overlay/overlay_dialogs.h"
 #include "widgets/ui/text_scale.h"
 
+#include "core/ready_task.h"
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "routing/navigation.h"
 #include "routing/root_navigator.h"
 #include "themes/themes.h"
@@ -22,7 +22,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <exception>
+#include <any>
 #include <utility>
 
 namespace zk {
@@ -63,6 +63,29 @@ UgcComposePage::UgcComposePage(UgcComposePageArgs args, QWidget* parent) : QWidg
         });
     m_tools = new UgcComposeTools(this, m_args.caps, m_args.pick);
     m_tools->attach(m_draft);
+    UgcComposePageFlowDeps flow;
+    flow.draft = m_draft;
+    flow.minChars = ugcPageMinChars(m_args.caps);
+    if (m_media) {
+        UgcComposeMedia* media = m_media.get();
+        flow.media = [media] {
+            UgcComposeMediaState s = media->state();
+            s.offered = true;
+            return s;
+        };
+        flow.toMedia = [media] { return media->toMedia(); };
+    }
+    flow.onSubmit = m_args.onSubmit;
+    flow.confirmLeave = [] {
+        ConfirmDialogArgs args;
+        args.title = zk::tr(QStringLiteral("ugc_leave_title"));
+        args.content = zk::tr(QStringLiteral("ugc_leave_desc"));
+        args.confirmText = zk::tr(QStringLiteral("ugc_leave_confirm"));
+        args.danger = true;
+        return confirmDialog(std::move(args));
+    };
+    flow.close = m_args.close;
+    m_flow = new UgcComposePageFlow(std::move(flow), this);
 
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -137,8 +160,9 @@ UgcComposePage::UgcComposePage(UgcComposePageArgs args, QWidget* parent) : QWidg
 
     connect(m_draft, &UgcComposeDraft::changed, this, &UgcComposePage::sync);
     connect(m_tools, &UgcComposeTools::emojiToggled, this, &UgcComposePage::sync);
+    connect(m_flow, &UgcComposePageFlow::changed, this, &UgcComposePage::sync);
     // Escape and the back keys: held while sending, and asked about while something would be lost.
-    new AppBackGuard(this, [this] { return m_busy || dirty(); }, [this] { back(); });
+    new AppBackGuard(this, [this] { return busy() || dirty(); }, [this] { back(); });
     sync();
 }
 
@@ -147,99 +171,25 @@ UgcComposePage::~UgcComposePage() {
     m_draft->dispose();
 }
 
-bool UgcComposePage::ready() const {
-    UgcComposeMediaState media;
-    if (m_media) media = m_media->state();
-    media.offered = m_media != nullptr;
-    return ugcCanSend(m_draft->text(), ugcPageMinChars(m_args.caps), m_busy, media);
-}
-
-bool UgcComposePage::dirty() const {
-    UgcComposeMediaState media;
-    if (m_media) media = m_media->state();
-    return ugcComposeDirty(m_draft->text(), media);
-}
-
 void UgcComposePage::sync() {
-    m_submit->setEnabled(ready());
-    m_tools->syncButtons(!m_busy);
-    m_field->setEnabled(!m_busy);
-    m_emojiPanel->setVisible(m_tools->emojiOpen());
-}
-
-void UgcComposePage::setBusy(bool busy) {
-    m_busy = busy;
+    const bool busy = m_flow->busy();
+    m_submit->setEnabled(m_flow->ready());
     m_submit->setText(busy ? QString() : zk::tr(QStringLiteral("ugc_compose_submit")));
     m_spinner->setVisible(busy);
-    sync();
-}
-
-void UgcComposePage::back() {
-    if (m_busy || m_leaving) return;
-    if (!dirty()) {
-        if (m_args.close) m_args.close(false);
-        return;
-    }
-    runDetached(leave(), QStringLiteral("ugc.compose_leave"));
-}
-
-QCoro::Task<> UgcComposePage::leave() {
-    QPointer<UgcComposePage> guard(this);
-    m_leaving = true;
-    ConfirmDialogArgs args;
-    args.title = zk::tr(QStringLiteral("ugc_leave_title"));
-    args.content = zk::tr(QStringLiteral("ugc_leave_desc"));
-    args.confirmText = zk::tr(QStringLiteral("ugc_leave_confirm"));
-    args.danger = true;
-    const bool ok = co_await confirmDialog(std::move(args));
-    if (!guard) co_return;
-    m_leaving = false;
-    if (ok && m_args.close) m_args.close(false);
-}
-
-void UgcComposePage::submit() {
-    if (!ready()) return;
-    runDetached(send(), QStringLiteral("ugc.compose_submit"));
-}
-
-QCoro::Task<> UgcComposePage::send() {
-    QPointer<UgcComposePage> guard(this);
-    const QString text = m_draft->text();
-    setBusy(true);
-    const QList<UgcRichSeg> rich = m_draft->richOf(text);
-    const QList<UgcMedia> media = m_media ? m_media->toMedia() : QList<UgcMedia>{};
-    UgcComposeSubmit submit = m_args.onSubmit;
-    bool ok = false;
-    std::exception_ptr error;
-    try {
-        if (submit) ok = co_await submit(text, rich, media);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    // Whatever ended the call, the page must not stay held: the user can try
-    // again or leave.
-    if (guard) {
-        setBusy(false);
-        if (ok && m_args.close) m_args.close(true);
-    }
-    if (error) std::rethrow_exception(error);
+    m_tools->syncButtons(!busy);
+    m_field->setEnabled(!busy);
+    m_backButton->setEnabled(!busy);
+    m_emojiPanel->setVisible(m_tools->emojiOpen());
 }
 
 QCoro::Task<bool> UgcComposePage::open(QWidget* context, UgcComposePageArgs args) {
     RootNavigator* nav = context ? nearestNavigator(context) : rootNavigator();
-    if (!nav) co_return false;
+    if (!nav) return readyTask(false);
     args.close = [nav](bool ok) { nav->pop(std::any(ok)); };
     auto* page = new UgcComposePage(std::move(args));
     // The page stands above another one and paints its own background.
     page->setAutoFillBackground(true);
-    std::any result;
-    try {
-        result = co_await nav->pushPlain(QStringLiteral("ugc_compose"), {}, page, {});
-    } catch (const std::exception&) {
-        co_return false;
-    }
-    const bool* ok = std::any_cast<bool>(&result);
-    co_return ok != nullptr && *ok;
+    return ugcPushComposePage(nav, page);
 }
 
 }  // namespace zk

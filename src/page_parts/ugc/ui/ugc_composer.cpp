@@ -5,12 +5,11 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/elided_label.h"
+#include "widgets/ui/plain_tool_tip.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wrap_layout.h"
 
-#include "core/snackbar_util.h"
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "themes/themes.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -42,7 +41,7 @@ constexpr int kMaxInputLines = 4;
 QToolButton* toolButton(const QString& key, const QString& tip, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(key);
-    b->setToolTip(tip);
+    setPlainToolTip(b, tip);
     b->setAutoRaise(true);
     b->setFixedSize(36, 36);
     b->setCursor(Qt::PointingHandCursor);
@@ -67,22 +66,6 @@ void releaseFocus() {
 
 UgcMentionPick ugcMentionSheet(UgcMentionPickerArgs args) {
     return [args = std::move(args)]() { return pickUgcMention(args); };
-}
-
-QCoro::Task<bool> ugcPickMention(UgcComposeDraft* draft, UgcCaps caps, UgcMentionPick pick, bool afterTypedAt) {
-    QPointer<UgcComposeDraft> guard(draft);
-    if (!guard || guard->disposed()) co_return false;
-    if (guard->mentionCount() >= caps.mentionMax) {
-        SnackbarUtil::say(zk::tr(QStringLiteral("ugc_mention_max"), {{QStringLiteral("n"), QString::number(caps.mentionMax)}}),
-                          MessageType::fail);
-        co_return false;
-    }
-    if (!pick) co_return false;
-    const std::optional<UgcMentionCandidate> who = co_await pick();
-    if (!guard || guard->disposed() || !who) co_return false;
-    guard->insertMention(*who, afterTypedAt);
-    guard->requestFocus();
-    co_return true;
 }
 
 UgcDraftBinding::UgcDraftBinding(QPlainTextEdit* edit, UgcComposeDraft* draft)
@@ -145,7 +128,7 @@ bool UgcComposeTools::canMention() const { return ugcCanMention(m_caps); }
 
 void UgcComposeTools::onAt() {
     if (!canMention() || !m_host || !m_draft) return;
-    runDetached(ugcPickMention(m_draft, m_caps, m_pick, true), QStringLiteral("ugc.typed_at"));
+    ugcStartPickMention(m_draft, m_caps, m_pick, true);
 }
 
 void UgcComposeTools::setEmojiOpen(bool open) {
@@ -177,7 +160,7 @@ QList<QToolButton*> UgcComposeTools::makeButtons(QWidget* parent) {
         pal.setColor(QPalette::ButtonText, presentThemeColor().primary());
         m_atButton->setPalette(pal);
         connect(m_atButton, &QToolButton::clicked, this, [this] {
-            if (m_draft) runDetached(ugcPickMention(m_draft, m_caps, m_pick), QStringLiteral("ugc.mention_button"));
+            if (m_draft) ugcStartPickMention(m_draft, m_caps, m_pick);
         });
         out << m_atButton;
     }

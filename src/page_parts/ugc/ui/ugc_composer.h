@@ -12,6 +12,7 @@
 // "ugc_compose_page_submit".
 #pragma once
 
+#include "page_parts/ugc/ugc_compose_flow.h"
 #include "page_parts/ugc/ui/ugc_compose_media.h"
 #include "page_parts/ugc/ui/ugc_mention_picker.h"
 
@@ -40,16 +41,8 @@ class AppInlineSpinner;
 class AppTextField;
 class ElidedLabel;
 
-// Opens the mention picker; none when it was dismissed.
-using UgcMentionPick = std::function<QCoro::Task<std::optional<UgcMentionCandidate>>()>;
-
 // The picker over the given search, as a sheet.
 UgcMentionPick ugcMentionSheet(UgcMentionPickerArgs args);
-
-// Picks a person and inserts the mention at the caret (after a typed "@" when
-// afterTypedAt); at the maximum it toasts "ugc_mention_max" instead. True when
-// a mention was inserted.
-QCoro::Task<bool> ugcPickMention(UgcComposeDraft* draft, UgcCaps caps, UgcMentionPick pick, bool afterTypedAt = false);
 
 // Keeps a plain text edit and a draft the same both ways (text and selection),
 // and gives the edit the focus when the draft asks.
@@ -169,11 +162,6 @@ private:
     bool m_mediaOpen = false;
 };
 
-// What the page sends: the trimmed text, its mention segments and the media;
-// answers true when the post was taken.
-using UgcComposeSubmit =
-    std::function<QCoro::Task<bool>(QString text, QList<UgcRichSeg> rich, QList<UgcMedia> media)>;
-
 struct UgcComposePageArgs {
     QString title;
     QString label;  // "ugc_compose_text" when empty
@@ -197,24 +185,21 @@ public:
 
     UgcComposeDraft& draft() const { return *m_draft; }
     UgcComposeMedia* media() const { return m_media.get(); }
-    bool busy() const { return m_busy; }
-    bool ready() const;
-    bool dirty() const;
-    // The back request: closes at once when nothing would be lost, asks first
-    // when something would, and is ignored while sending.
-    void back();
-    void submit();
+    UgcComposePageFlow& flow() const { return *m_flow; }
+    bool busy() const { return m_flow->busy(); }
+    bool ready() const { return m_flow->ready(); }
+    bool dirty() const { return m_flow->dirty(); }
+    void back() { m_flow->back(); }
+    void submit() { m_flow->submit(); }
 
 private:
     void sync();
-    QCoro::Task<> send();
-    QCoro::Task<> leave();
-    void setBusy(bool busy);
 
     UgcComposePageArgs m_args;
     UgcComposeDraft* m_draft = nullptr;
     std::unique_ptr<UgcComposeMedia> m_media;
     UgcComposeTools* m_tools = nullptr;
+    UgcComposePageFlow* m_flow = nullptr;
     AppTextField* m_field = nullptr;
     QWidget* m_toolRow = nullptr;
     QWidget* m_emojiPanel = nullptr;
@@ -222,8 +207,6 @@ private:
     QPushButton* m_submit = nullptr;
     AppInlineSpinner* m_spinner = nullptr;
     QToolButton* m_backButton = nullptr;
-    bool m_busy = false;
-    bool m_leaving = false;
 };
 
 }  // namespace zk

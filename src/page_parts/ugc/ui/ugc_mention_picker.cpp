@@ -142,7 +142,7 @@ void UgcMentionPicker::showState() {
 }
 
 QCoro::Task<std::optional<UgcMentionCandidate>> pickUgcMention(UgcMentionPickerArgs args) {
-    co_return co_await sheetAnswer<UgcMentionCandidate>(new UgcMentionPicker(std::move(args)));
+    return sheetAnswer<UgcMentionCandidate>(new UgcMentionPicker(std::move(args)));
 }
 
 }  // namespace zk
