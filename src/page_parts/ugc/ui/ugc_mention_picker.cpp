@@ -11,7 +11,9 @@
 #include "widgets/ui/overlay/overlay_dialogs.h"
 #include "widgets/ui/text_scale.h"
 
+#include "core/ready_task.h"
 #include "core/translator.h"
+#include "repositories/ugc/ugc_repository.h"
 #include "themes/themes.h"
 
 #include <QGuiApplication>
@@ -143,6 +145,16 @@ void UgcMentionPicker::showState() {
 
 QCoro::Task<std::optional<UgcMentionCandidate>> pickUgcMention(UgcMentionPickerArgs args) {
     return sheetAnswer<UgcMentionCandidate>(new UgcMentionPicker(std::move(args)));
+}
+
+UgcMentionPickerArgs ugcMentionPickerOver(UgcRepository* repository, ImAvatarPorts avatars) {
+    UgcMentionPickerArgs args;
+    args.avatars = std::move(avatars);
+    args.search.search = [repository](QString q) -> QCoro::Task<QList<UgcMentionCandidate>> {
+        if (!repository) return readyTask(QList<UgcMentionCandidate>{});
+        return repository->mentionSearch(std::move(q));
+    };
+    return args;
 }
 
 }  // namespace zk

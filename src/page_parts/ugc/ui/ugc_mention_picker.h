@@ -21,6 +21,7 @@ class QVBoxLayout;
 namespace zk {
 
 class AppSearchField;
+class UgcRepository;
 
 struct UgcMentionPickerArgs {
     UgcMentionSearchDeps search;
@@ -49,5 +50,8 @@ private:
 };
 
 QCoro::Task<std::optional<UgcMentionCandidate>> pickUgcMention(UgcMentionPickerArgs args);
+
+// The picker's search over the module's client (silent "/ugc/mention/search").
+UgcMentionPickerArgs ugcMentionPickerOver(UgcRepository* repository, ImAvatarPorts avatars = {});
 
 }  // namespace zk

@@ -7,6 +7,10 @@
 #include "page_parts/ugc/ugc_mention_search.h"
 #include "page_parts/ugc/ui/ugc_composer.h"
 #include "page_parts/ugc/ui/ugc_mention_picker.h"
+#include "services/ugc/ugc_rich_rules.h"
+
+#include "peer/ugc_peer.h"
+#include "repositories/ugc/ugc_repository.h"
 
 #include "core/async_util.h"
 #include "core/uncaught_error.h"
@@ -513,6 +517,58 @@ TEST_F(UgcComposerTest, ComposePageAsksBeforeLeavingAndNeverStaysBusy) {
         EXPECT_EQ(closed, QList<bool>{true});
         clear();
     }
+}
+
+// Against the test peer in process: the picker searches the peer's accounts
+// through the module's client, the picked person becomes a mention of the
+// draft, and the posted comment carries exactly that mention.
+TEST_F(UgcComposerTest, APickedMentionTravelsWithTheCommentToThePeer) {
+    peer::TestPeer api;
+    peer::UgcPeer ugc;
+    ugc.install(api);
+    ugc.accounts = [] {
+        return QList<peer::UgcPeer::Account>{{QStringLiteral("5001"), QStringLiteral("Ann"), QString()},
+                                             {QStringLiteral("5002"), QStringLiteral("Bob"), QString()}};
+    };
+    UgcRepository repo([&api](QString path, Json body, bool) -> QCoro::Task<Result> {
+        peer::SealedCall call;
+        call.body = std::move(body);
+        call.session.sn = QStringLiteral("5001");
+        call.request.path = QStringLiteral("/api/v1") + path;
+        const peer::SealedCallHandler handler = api.sealedHandlerOf(call.request.path);
+        co_return Result::fromMap(handler ? handler(call).map : Json{{"state", -1}, {"key", "no.handler"}});
+    });
+    UgcMentionPickerArgs picker = ugcMentionPickerOver(&repo);
+    picker.search.timers = time.source().oneShot;
+
+    UgcComposeDraft draft;
+    draft.setValue(QString::fromUcs4(U"\U0001F600 thanks @"), 11);
+    auto inserted = std::make_shared<std::optional<bool>>();
+    cd::into(ugcPickMention(&draft, cd::commentCaps(), ugcMentionSheet(picker), true), inserted);
+    ASSERT_TRUE(spinUntil([&] { return shown<QLineEdit>(QStringLiteral("ugc_mention_search")) != nullptr; }, 30000));
+    QTest::keyClicks(shown<QLineEdit>(QStringLiteral("ugc_mention_search")), QStringLiteral("bo"));
+    time.advance(300);
+    ASSERT_TRUE(spinUntil([&] { return shown<QWidget>(QStringLiteral("ugc_mention_opt-5002")) != nullptr; }, 30000));
+    QWidget* row = shown<QWidget>(QStringLiteral("ugc_mention_opt-5002"));
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    ASSERT_TRUE(spinUntil([&] { return inserted->has_value(); }, 30000));
+    ASSERT_TRUE(inserted->value());
+    EXPECT_EQ(draft.rawText(), QString::fromUcs4(U"\U0001F600 thanks @Bob "));
+
+    UgcPostInput in;
+    in.content = draft.text();
+    in.rich = draft.richOf(in.content);
+    in.target = QStringLiteral("88");
+    in.type = 1;
+    ASSERT_EQ(in.rich.size(), 1);
+    EXPECT_EQ(in.rich[0].at, 9) << "the emoji counts once";
+    const UgcPost posted = await(repo.post(in));
+    ASSERT_EQ(posted.rich.size(), 1);
+    EXPECT_EQ(posted.rich[0].uid, QStringLiteral("5002"));
+    // What comes back cuts to the same mention on display.
+    const QList<UgcRichPiece> pieces = ugcRichPieces(posted.content, posted.rich);
+    ASSERT_EQ(pieces.size(), 2);
+    EXPECT_EQ(pieces[1].text, QStringLiteral("@Bob"));
 }
 
 }  // namespace zk::test
