@@ -15,8 +15,9 @@ QCoro::Task<bool> ugcPickMention(UgcComposeDraft* draft, UgcCaps caps, UgcMentio
     QPointer<UgcComposeDraft> guard(draft);
     if (!guard || guard->disposed()) co_return false;
     if (guard->mentionCount() >= caps.mentionMax) {
-        SnackbarUtil::say(tr(QStringLiteral("ugc_mention_max"), {{QStringLiteral("n"), QString::number(caps.mentionMax)}}),
-                          MessageType::fail);
+        SnackbarUtil::say(
+            tr(QStringLiteral("ugc_mention_max"), {{QStringLiteral("n"), QString::number(caps.mentionMax)}}),
+            MessageType::fail);
         co_return false;
     }
     if (!pick) co_return false;
@@ -109,7 +110,7 @@ QCoro::Task<bool> ugcPushComposePage(RootNavigator* nav, QWidget* page) {
         co_return false;
     }
     const bool* ok = std::any_cast<bool>(&result);
-    co_return ok != nullptr && *ok;
+    co_return ok != nullptr&&* ok;
 }
 
 }  // namespace zk

@@ -38,8 +38,7 @@ void ugcStartPickMention(UgcComposeDraft* draft, const UgcCaps& caps, UgcMention
 
 // What the page sends: the trimmed text, its mention segments and the media;
 // answers true when the post was taken.
-using UgcComposeSubmit =
-    std::function<QCoro::Task<bool>(QString text, QList<UgcRichSeg> rich, QList<UgcMedia> media)>;
+using UgcComposeSubmit = std::function<QCoro::Task<bool>(QString text, QList<UgcRichSeg> rich, QList<UgcMedia> media)>;
 
 struct UgcComposePageFlowDeps {
     UgcComposeDraft* draft = nullptr;

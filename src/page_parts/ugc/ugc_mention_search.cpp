@@ -11,8 +11,10 @@
 
 namespace zk {
 
-UgcMentionSearch::UgcMentionSearch(UgcMentionSearchDeps deps, QObject* parent) : QObject(parent), m_deps(std::move(deps)) {
-    if (!m_deps.timers) m_deps.timers = [](qint64 ms, std::function<void()> fire) { return startOneShot(ms, std::move(fire)); };
+UgcMentionSearch::UgcMentionSearch(UgcMentionSearchDeps deps, QObject* parent)
+    : QObject(parent), m_deps(std::move(deps)) {
+    if (!m_deps.timers)
+        m_deps.timers = [](qint64 ms, std::function<void()> fire) { return startOneShot(ms, std::move(fire)); };
 }
 
 UgcMentionSearch::~UgcMentionSearch() = default;

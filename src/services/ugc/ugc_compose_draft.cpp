@@ -26,7 +26,9 @@ UgcComposeDraft::UgcComposeDraft(QObject* parent) : QObject(parent) {}
 
 UgcComposeDraft::~UgcComposeDraft() = default;
 
-void UgcComposeDraft::setValue(const QString& text, int base, int extent) { apply(text, base, extent, true); }
+void UgcComposeDraft::setValue(const QString& text, int base, int extent) {
+    apply(text, base, extent, true);
+}
 
 void UgcComposeDraft::apply(const QString& text, int base, int extent, bool watch) {
     if (m_disposed) return;
@@ -78,7 +80,9 @@ void UgcComposeDraft::insertMention(const UgcMentionCandidate& candidate, bool a
     m_mentions.append(candidate);
 }
 
-int UgcComposeDraft::mentionCount() const { return static_cast<int>(richOf(m_text).size()); }
+int UgcComposeDraft::mentionCount() const {
+    return static_cast<int>(richOf(m_text).size());
+}
 
 QList<UgcRichSeg> UgcComposeDraft::richOf(const QString& text) const {
     namespace d = ugc_compose_draft_detail;
@@ -89,8 +93,8 @@ QList<UgcRichSeg> UgcComposeDraft::richOf(const QString& text) const {
         const QString needle = QLatin1Char('@') + who.name;
         for (qsizetype j = text.indexOf(needle); j >= 0; j = text.indexOf(needle, j + 1)) {
             const qsizetype e = j + needle.size();
-            const bool overlaps = std::any_of(claimed.begin(), claimed.end(),
-                                              [&](const auto& r) { return j < r.second && r.first < e; });
+            const bool overlaps =
+                std::any_of(claimed.begin(), claimed.end(), [&](const auto& r) { return j < r.second && r.first < e; });
             if (overlaps || !d::tokenEdge(text, j, e)) continue;
             claimed.emplace_back(j, e);
             UgcRichSeg seg;
@@ -106,7 +110,9 @@ QList<UgcRichSeg> UgcComposeDraft::richOf(const QString& text) const {
     return out;
 }
 
-UgcDraftSnap UgcComposeDraft::snapshot() const { return UgcDraftSnap{m_text, m_mentions}; }
+UgcDraftSnap UgcComposeDraft::snapshot() const {
+    return UgcDraftSnap{m_text, m_mentions};
+}
 
 void UgcComposeDraft::restore(const UgcDraftSnap& snap) {
     if (m_disposed) return;
@@ -137,7 +143,8 @@ void UgcComposeDraft::load(const QString& text, const QList<UgcRichSeg>& segs) {
     for (const UgcRichSeg& seg : segs) {
         if (seg.t != QLatin1String("mention") || seg.at < 0 || seg.len <= 1 || qint64(seg.at) + seg.len > count)
             continue;
-        const QString covered = QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData() + seg.at), seg.len);
+        const QString covered =
+            QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData() + seg.at), seg.len);
         if (!covered.startsWith(QLatin1Char('@'))) continue;
         UgcMentionCandidate who;
         who.userid = seg.uid;

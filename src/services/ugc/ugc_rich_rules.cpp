@@ -46,7 +46,8 @@ QList<UgcRichPiece> ugcRichPieces(const QString& text, const QList<UgcRichSeg>& 
     const auto slice = [&](int from, int to) { return text.mid(at[size_t(from)], at[size_t(to)] - at[size_t(from)]); };
 
     QList<UgcRichSeg> sorted = segs;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const UgcRichSeg& a, const UgcRichSeg& b) { return a.at < b.at; });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const UgcRichSeg& a, const UgcRichSeg& b) { return a.at < b.at; });
 
     QList<UgcRichPiece> out;
     int next = 0;

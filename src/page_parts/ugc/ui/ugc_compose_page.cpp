@@ -162,7 +162,8 @@ UgcComposePage::UgcComposePage(UgcComposePageArgs args, QWidget* parent) : QWidg
     connect(m_tools, &UgcComposeTools::emojiToggled, this, &UgcComposePage::sync);
     connect(m_flow, &UgcComposePageFlow::changed, this, &UgcComposePage::sync);
     // Escape and the back keys: held while sending, and asked about while something would be lost.
-    new AppBackGuard(this, [this] { return busy() || dirty(); }, [this] { back(); });
+    new AppBackGuard(
+        this, [this] { return busy() || dirty(); }, [this] { back(); });
     sync();
 }
 

@@ -111,7 +111,9 @@ void UgcDraftBinding::fromDraft() {
 UgcComposeTools::UgcComposeTools(QWidget* host, UgcCaps caps, UgcMentionPick pick)
     : QObject(host), m_host(host), m_caps(std::move(caps)), m_pick(std::move(pick)) {}
 
-UgcComposeTools::~UgcComposeTools() { detach(); }
+UgcComposeTools::~UgcComposeTools() {
+    detach();
+}
 
 void UgcComposeTools::attach(UgcComposeDraft* draft) {
     detach();
@@ -124,7 +126,9 @@ void UgcComposeTools::detach() {
     m_draft = nullptr;
 }
 
-bool UgcComposeTools::canMention() const { return ugcCanMention(m_caps); }
+bool UgcComposeTools::canMention() const {
+    return ugcCanMention(m_caps);
+}
 
 void UgcComposeTools::onAt() {
     if (!canMention() || !m_host || !m_draft) return;
@@ -139,7 +143,9 @@ void UgcComposeTools::setEmojiOpen(bool open) {
     Q_EMIT emojiToggled(open);
 }
 
-void UgcComposeTools::toggleEmoji() { setEmojiOpen(!m_emojiOpen); }
+void UgcComposeTools::toggleEmoji() {
+    setEmojiOpen(!m_emojiOpen);
+}
 
 QList<QToolButton*> UgcComposeTools::makeButtons(QWidget* parent) {
     namespace d = ugc_composer_detail;
@@ -151,7 +157,8 @@ QList<QToolButton*> UgcComposeTools::makeButtons(QWidget* parent) {
         out << m_emojiButton;
     }
     if (canMention()) {
-        m_atButton = d::toolButton(QStringLiteral("ugc_compose_at"), zk::tr(QStringLiteral("ugc_mention_title")), parent);
+        m_atButton =
+            d::toolButton(QStringLiteral("ugc_compose_at"), zk::tr(QStringLiteral("ugc_mention_title")), parent);
         m_atButton->setText(QStringLiteral("@"));
         QFont f = m_atButton->font();
         f.setBold(true);
@@ -237,7 +244,8 @@ UgcComposer::UgcComposer(UgcComposerArgs args, QWidget* parent) : QWidget(parent
     m_toolsRow = row;
     for (QToolButton* b : m_tools->makeButtons(this)) row->addWidget(b, 0, Qt::AlignBottom);
     if (mediaOffered()) {
-        m_mediaButton = d::toolButton(QStringLiteral("ugc_compose_media"), zk::tr(QStringLiteral("ugc_compose_media")), this);
+        m_mediaButton =
+            d::toolButton(QStringLiteral("ugc_compose_media"), zk::tr(QStringLiteral("ugc_compose_media")), this);
         connect(m_mediaButton, &QToolButton::clicked, this, &UgcComposer::toggleMedia);
         row->addWidget(m_mediaButton, 0, Qt::AlignBottom);
     }
@@ -279,7 +287,8 @@ UgcComposer::UgcComposer(UgcComposerArgs args, QWidget* parent) : QWidget(parent
         m_mediaPanel->setMaximumHeight(d::kPanelMax);
         m_mediaPanel->setFrameShape(QFrame::NoFrame);
         m_mediaPanel->setWidgetResizable(true);
-        m_mediaPanel->setWidget(m_args.media->picker(!m_args.busy, QStringLiteral("ugc_compose_media"), false, nullptr));
+        m_mediaPanel->setWidget(
+            m_args.media->picker(!m_args.busy, QStringLiteral("ugc_compose_media"), false, nullptr));
         m_mediaPanel->hide();
         m_col->addWidget(m_mediaPanel);
         m_args.media->setOnChanged([guard = QPointer<UgcComposer>(this)] {
@@ -300,7 +309,9 @@ UgcComposer::~UgcComposer() {
     m_tools->detach();
 }
 
-bool UgcComposer::mediaOffered() const { return m_args.media && m_args.media->state().offered; }
+bool UgcComposer::mediaOffered() const {
+    return m_args.media && m_args.media->state().offered;
+}
 
 void UgcComposer::setDraft(UgcComposeDraft* draft) {
     if (m_binding) {
@@ -394,9 +405,10 @@ void UgcComposer::syncQuote() {
     const bool show = m_args.caps.quote && m_args.draft && m_args.draft->quote().has_value();
     if (show) {
         const UgcPost& post = *m_args.draft->quote();
-        m_quoteText->setFullText(zk::tr(QStringLiteral("ugc_quoting"), {{QStringLiteral("name"), ugcAuthorName(post.author)},
-                                                                      {QStringLiteral("text"), post.content}})
-                                     .replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        m_quoteText->setFullText(
+            zk::tr(QStringLiteral("ugc_quoting"),
+                   {{QStringLiteral("name"), ugcAuthorName(post.author)}, {QStringLiteral("text"), post.content}})
+                .replace(QLatin1Char('\n'), QLatin1Char(' ')));
     }
     m_quote->setVisible(show);
 }
@@ -420,7 +432,8 @@ void UgcComposer::syncMedia() {
     if (m_mediaPanel) {
         QWidget* old = m_mediaPanel->takeWidget();
         if (old) old->deleteLater();
-        m_mediaPanel->setWidget(m_args.media->picker(!m_args.busy, QStringLiteral("ugc_compose_media"), false, nullptr));
+        m_mediaPanel->setWidget(
+            m_args.media->picker(!m_args.busy, QStringLiteral("ugc_compose_media"), false, nullptr));
     }
 }
 

@@ -127,10 +127,13 @@ void UgcMentionPicker::showState() {
     }
     if (!s.query().isEmpty()) {
         for (const UgcMentionCandidate& who : s.items()) {
-            m_body->addWidget(new d::Row(who, m_args.avatars, [this, who] {
-                Q_EMIT picked(who);
-                closeOverlay(this, who);
-            }, this));
+            m_body->addWidget(new d::Row(
+                who, m_args.avatars,
+                [this, who] {
+                    Q_EMIT picked(who);
+                    closeOverlay(this, who);
+                },
+                this));
         }
         return;
     }

@@ -45,11 +45,15 @@ UgcAuthorName::UgcAuthorName(const UgcAuthor& author, qreal size, QWidget* paren
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-QString UgcAuthorName::text() const { return m_label->fullText(); }
+QString UgcAuthorName::text() const {
+    return m_label->fullText();
+}
 
 UgcAuthorAvatar::UgcAuthorAvatar(const UgcAuthor& author, qreal radius, ImAvatarPorts avatars, QWidget* parent)
     : QWidget(parent),
-      m_kind(author.gone ? Kind::gone : author.anon ? Kind::anon : Kind::account),
+      m_kind(author.gone   ? Kind::gone
+             : author.anon ? Kind::anon
+                           : Kind::account),
       m_radius(radius) {
     setFixedSize(sizeHint());
     if (m_kind == Kind::anon) {
@@ -116,7 +120,9 @@ UgcQuoteBlock::UgcQuoteBlock(const UgcQuote& quote, QWidget* parent) : QWidget(p
     setSizePolicy(policy);
 }
 
-QString UgcQuoteBlock::shownText() const { return m_shown; }
+QString UgcQuoteBlock::shownText() const {
+    return m_shown;
+}
 
 void UgcQuoteBlock::paintEvent(QPaintEvent*) {
     namespace d = ugc_author_view_detail;

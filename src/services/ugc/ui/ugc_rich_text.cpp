@@ -131,7 +131,9 @@ UgcRichTextBody::UgcRichTextBody(UgcRichText* owner) : QWidget(owner), m_owner(o
 
 UgcRichTextBody::~UgcRichTextBody() = default;
 
-QFont UgcRichTextBody::textFont() const { return KitTextScale::sized(m_owner->font(), m_owner->m_args.fontSize); }
+QFont UgcRichTextBody::textFont() const {
+    return KitTextScale::sized(m_owner->font(), m_owner->m_args.fontSize);
+}
 
 int UgcRichTextBody::lineStep() const {
     return int(std::ceil(QFontMetricsF(textFont()).height() * ugc_rich_text_detail::kLineHeight));
@@ -219,14 +221,18 @@ std::unique_ptr<UgcRichTextBody::Laid> UgcRichTextBody::layoutAt(int w, bool fol
     return laid;
 }
 
-int UgcRichTextBody::lineCountAt(int w) const { return layoutAt(std::max(1, w), false)->total; }
+int UgcRichTextBody::lineCountAt(int w) const {
+    return layoutAt(std::max(1, w), false)->total;
+}
 
 int UgcRichTextBody::heightAt(int w, bool folded) const {
     const auto laid = layoutAt(std::max(1, w), folded);
     return std::max(1, laid->shown) * laid->step;
 }
 
-int UgcRichTextBody::heightForWidth(int w) const { return heightAt(w, !m_owner->m_unfolded); }
+int UgcRichTextBody::heightForWidth(int w) const {
+    return heightAt(w, !m_owner->m_unfolded);
+}
 
 QSize UgcRichTextBody::sizeHint() const {
     const int w = width() > 0 ? width() : 320;

@@ -53,7 +53,9 @@ void skin(Skins s) {
     qApp->setStyleSheet(theme.styleSheet);
 }
 
-QString suffix(Skins s) { return s == Skins::dark ? QStringLiteral("_dark") : QStringLiteral("_light"); }
+QString suffix(Skins s) {
+    return s == Skins::dark ? QStringLiteral("_dark") : QStringLiteral("_light");
+}
 
 UgcMentionCandidate who(const char* userid, const char* name, const char* sn = "") {
     UgcMentionCandidate c;
@@ -345,8 +347,9 @@ TEST_F(UgcComposerTest, ComposerOffersWhatTheCapsAllowAndSendsOnlyWhenReady) {
         bool can;
     };
     const QString thumb = QString::fromUcs4(U"\U0001F44D\U0001F3FD");
-    for (const Ready& c : {Ready{"spaces only", QStringLiteral("    "), 1, false}, Ready{"one emoji", thumb, 1, true},
-                           Ready{"one emoji, two needed", thumb, 2, false}, Ready{"two letters", QStringLiteral(" ab "), 2, true}}) {
+    for (const Ready& c :
+         {Ready{"spaces only", QStringLiteral("    "), 1, false}, Ready{"one emoji", thumb, 1, true},
+          Ready{"one emoji, two needed", thumb, 2, false}, Ready{"two letters", QStringLiteral(" ab "), 2, true}}) {
         SCOPED_TRACE(c.name);
         UgcComposeDraft d;
         UgcComposerArgs a = args;
@@ -393,7 +396,8 @@ TEST_F(UgcComposerTest, ComposerPanelsQuoteAndMedia) {
         // The emoji panel: a cell goes in at the caret.
         draft.setValue(QStringLiteral("Nice !"), 5);
         shown<QToolButton>(QStringLiteral("ugc_compose_emoji"))->click();
-        ASSERT_TRUE(spinUntil([&] { return shown<QWidget>(QStringLiteral("ugc_compose_emoji_panel")) != nullptr; }, 30000));
+        ASSERT_TRUE(
+            spinUntil([&] { return shown<QWidget>(QStringLiteral("ugc_compose_emoji_panel")) != nullptr; }, 30000));
         auto* cell = shown<QToolButton>(QStringLiteral("ugc_emoji-16"));
         ASSERT_NE(cell, nullptr);
         cell->click();
@@ -405,10 +409,12 @@ TEST_F(UgcComposerTest, ComposerPanelsQuoteAndMedia) {
         shown<QToolButton>(QStringLiteral("ugc_compose_media"))->click();
         EXPECT_TRUE(composer->mediaOpen());
         EXPECT_FALSE(composer->emojiOpen());
-        ASSERT_TRUE(spinUntil([&] { return shown<QWidget>(QStringLiteral("ugc_compose_media_panel")) != nullptr; }, 30000));
+        ASSERT_TRUE(
+            spinUntil([&] { return shown<QWidget>(QStringLiteral("ugc_compose_media_panel")) != nullptr; }, 30000));
         // An upload running or failed keeps sending off.
         media.set({true, true, false, 2});
-        ASSERT_TRUE(spinUntil([&] { return shown<QWidget>(QStringLiteral("ugc_compose_media-tile-1")) != nullptr; }, 30000));
+        ASSERT_TRUE(
+            spinUntil([&] { return shown<QWidget>(QStringLiteral("ugc_compose_media-tile-1")) != nullptr; }, 30000));
         EXPECT_FALSE(composer->sendButton()->isEnabled());
         media.set({true, false, true, 2});
         EXPECT_FALSE(composer->sendButton()->isEnabled());
@@ -459,7 +465,8 @@ TEST_F(UgcComposerTest, ComposePageAsksBeforeLeavingAndNeverStaysBusy) {
         };
         auto* page = new UgcComposePage(args);
         col->addWidget(page);
-        ASSERT_TRUE(spinUntil([&] { return shown<QWidget>(QStringLiteral("ugc_compose_page_text")) != nullptr; }, 30000));
+        ASSERT_TRUE(
+            spinUntil([&] { return shown<QWidget>(QStringLiteral("ugc_compose_page_text")) != nullptr; }, 30000));
         auto* field = page->findChild<AppTextField*>();
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->args().maxLength, 500) << "no limit in the caps: the page stops at 500";
@@ -482,7 +489,8 @@ TEST_F(UgcComposerTest, ComposePageAsksBeforeLeavingAndNeverStaysBusy) {
         EXPECT_TRUE(submit->isEnabled());
         window.grab().save(shotPath(QStringLiteral("ugc_compose_page") + cd::suffix(s)));
         page->back();
-        ASSERT_TRUE(spinUntil([&] { return shown<QPushButton>(QStringLiteral("confirm_dialog_cancel")) != nullptr; }, 30000));
+        ASSERT_TRUE(
+            spinUntil([&] { return shown<QPushButton>(QStringLiteral("confirm_dialog_cancel")) != nullptr; }, 30000));
         window.grab().save(shotPath(QStringLiteral("ugc_compose_page_leave") + cd::suffix(s)));
         shown<QPushButton>(QStringLiteral("confirm_dialog_cancel"))->click();
         ASSERT_TRUE(spinUntil([&] { return !host->hasOverlay(); }, 30000));
@@ -491,7 +499,8 @@ TEST_F(UgcComposerTest, ComposePageAsksBeforeLeavingAndNeverStaysBusy) {
         // Refused: busy while it runs (back ignored), then ready again with the text kept.
         submit->click();
         ASSERT_TRUE(page->busy());
-        EXPECT_EQ(sent, QStringList{QStringLiteral("  Still happy after a month @ann").trimmed() + QStringLiteral("|1")});
+        EXPECT_EQ(sent,
+                  QStringList{QStringLiteral("  Still happy after a month @ann").trimmed() + QStringLiteral("|1")});
         page->back();
         QCoreApplication::processEvents();
         EXPECT_FALSE(host->hasOverlay());

@@ -35,7 +35,9 @@ void skin(Skins s) {
     qApp->setStyleSheet(theme.styleSheet);
 }
 
-QString suffix(Skins s) { return s == Skins::dark ? QStringLiteral("_dark") : QStringLiteral("_light"); }
+QString suffix(Skins s) {
+    return s == Skins::dark ? QStringLiteral("_dark") : QStringLiteral("_light");
+}
 
 UgcRichSeg seg(const char* t, int at, int len, const QString& url = {}) {
     UgcRichSeg r;
@@ -107,7 +109,8 @@ TEST_F(UgcRichTextTest, FoldsPastTheLimitAndKeepsTheStateAcrossTexts) {
         args.rich = {rd::seg("mention", 0, 0)};
         auto* longText = add(new UgcRichText(args));
         col->addStretch(1);
-        ASSERT_TRUE(spinUntil([&] { return longText->body()->width() > 0 && longText->foldToggle()->isVisible(); }, 30000));
+        ASSERT_TRUE(
+            spinUntil([&] { return longText->body()->width() > 0 && longText->foldToggle()->isVisible(); }, 30000));
         EXPECT_FALSE(shortText->exceeds());
         EXPECT_FALSE(shortText->foldToggle()->isVisible());
         EXPECT_TRUE(longText->exceeds());
@@ -162,7 +165,8 @@ TEST_F(UgcRichTextTest, ALinkAsksFirstAndOpensOnlyWhenConfirmed) {
     ASSERT_FALSE(at.isNull());
     EXPECT_EQ(body->linkAt(at), url);
     QTest::mouseClick(body, Qt::LeftButton, {}, at);
-    ASSERT_TRUE(spinUntil([&] { return shown<QPushButton>(QStringLiteral("confirm_dialog_cancel")) != nullptr; }, 30000));
+    ASSERT_TRUE(
+        spinUntil([&] { return shown<QPushButton>(QStringLiteral("confirm_dialog_cancel")) != nullptr; }, 30000));
     EXPECT_EQ(shown<QWidget>(QStringLiteral("dialog_content"))->property("text").toString(), url);
     window.grab().save(shotPath(QStringLiteral("ugc_rich_text_link_ask")));
     shown<QPushButton>(QStringLiteral("confirm_dialog_cancel"))->click();
@@ -214,7 +218,8 @@ TEST_F(UgcRichTextTest, AuthorsAndQuotesShowTheirVariants) {
         for (const QuoteCase& c :
              {QuoteCase{"deleted even when muted", true, true, QStringLiteral("The quoted post was deleted")},
               QuoteCase{"muted", false, true, QStringLiteral("The quoted post is from a muted user")},
-              QuoteCase{"shown", false, false, QStringLiteral("Mia: The handle stays cool and the filter sits firmly.")}}) {
+              QuoteCase{"shown", false, false,
+                        QStringLiteral("Mia: The handle stays cool and the filter sits firmly.")}}) {
             SCOPED_TRACE(c.name);
             UgcQuote q;
             q.postid = QStringLiteral("p9");
