@@ -17,7 +17,7 @@ PACKAGES=(
   libqrencode-dev libzxing-dev libicu-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  xvfb xauth fonts-dejavu-core fonts-noto-cjk
+  xvfb xauth fonts-dejavu-core fonts-noto-cjk fonts-noto-color-emoji
 )
 if [ "${1:-}" = "--fuzz" ]; then
   PACKAGES+=(clang clang-14 libclang-rt-14-dev)
