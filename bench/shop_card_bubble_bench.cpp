@@ -70,7 +70,7 @@ struct Room {
         };
         bubble.paint = [this](QPainter* p, const QRect& box, const zk::ChatMessage& m, bool, const QFont& font,
                               const zk::ImBubbleColors& c) {
-            zk::shop_card_bubble::paint(p, box, bubbles.look(m.content, false), font, {c.text, c.muted, c.fill}, nullptr);
+            zk::shop_card_bubble::paint(p, box, bubbles.look(m.content, false), font, {c.text, c.muted, c.fill}, QImage());
         };
         kinds.setBubble(zk::MsgKind::shopCard, std::move(bubble));
         zk::MessageDelegateParts parts;

@@ -35,7 +35,9 @@
 #include "support/snackbar_recorder.h"
 #include "support/test_util.h"
 
+#include <QLabel>
 #include <QListView>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -48,7 +50,7 @@ const QString kSn = QStringLiteral("1001");
 class ShopShareWiringTest : public test::ImSignInTest {
 protected:
     void installPeer() override {
-        features.featuresValue = Json{{"rev", 9}, {"features", {{"shop_card", true}}}, {"units", Json::object()}};
+        features.featureOverrides.insert(QStringLiteral("shop_card"), true);
         features.install(peer);
         im.install(peer);
         imHttp.install(peer);
@@ -137,11 +139,27 @@ TEST_F(ShopShareWiringTest, AProductSentToEchoOpensToTheCardTextAndShowsAsACard)
     const QString friendSn = imFriend.friendOf(kSn);
     QStringList toasts;
     test::onToast([&toasts](const QString& text, int) { toasts << text; });
-    shareTo(friendSn);
-    if (HasFatalFailure()) return;
+    // From the product page: its share button, the sheet's chat row, the friend's row.
+    const ShopShareTarget t = product();
+    ASSERT_TRUE(openRoute(RouteId::shopProduct, {{QStringLiteral("merchantid"), t.merchantid}, {QStringLiteral("productid"), t.productid}}));
+    QPushButton* share = shown<QPushButton>(QStringLiteral("shop_product_share"), 15000);
+    ASSERT_NE(share, nullptr);
+    QLabel* title = shown<QLabel>(QStringLiteral("shop_product_title"));
+    ASSERT_NE(title, nullptr);
+    const QString shownTitle = title->text();
+    share->click();
+    QWidget* chatRow = shown<QWidget>(QStringLiteral("shop_share_chat"), 15000);
+    ASSERT_NE(chatRow, nullptr);
+    shot(QStringLiteral("share-sheet"));
+    QTest::mouseClick(chatRow, Qt::LeftButton, {}, chatRow->rect().center());
+    QWidget* row = shown<QWidget>(QStringLiteral("forward_to_1_") + friendSn, 15000);
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
     std::optional<QString> opened;
     ASSERT_TRUE(test::spinUntil([&] { return (opened = lastFromAccount(MsgKind::shopCard)).has_value(); }, 15000));
-    EXPECT_EQ(opened->toUtf8(), shopShareCardText(product()).toUtf8());
+    ShopShareTarget sent = t;
+    sent.title = shownTitle;
+    EXPECT_EQ(opened->toUtf8(), shopShareCardText(sent).toUtf8());
     ASSERT_TRUE(test::spinUntil([&] { return toasts.contains(zk::tr(QStringLiteral("chat_forwarded")) + QStringLiteral(" · Echo")); }))
         << toasts.join(QLatin1Char('|')).toStdString();
 
@@ -183,7 +201,7 @@ TEST_F(ShopShareWiringTest, AStoreLinkInATextOpensTheStore) {
                        QStringLiteral("Try https://shop.example.com/shop/store?merchantid=") + merchant + QStringLiteral(" today."));
     ChatRoomView* view = openRoom(friendSn, 2);
     ASSERT_NE(view, nullptr);
-    QListView* list = view->list();
+    MessageListView* list = view->list();
     auto* model = qobject_cast<MessageListModel*>(list->model());
     auto* delegate = qobject_cast<MessageDelegate*>(list->itemDelegate());
     ASSERT_NE(delegate, nullptr);

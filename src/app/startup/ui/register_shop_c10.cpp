@@ -11,6 +11,7 @@
 #include "features/shop/share/shop_share.h"
 #include "features/shop/share/ui/shop_card_bubble.h"
 #include "features/shop/share/ui/shop_share_sheet_view.h"
+#include "models/shop/shop_values.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "services/auth/auth_route_state.h"
@@ -18,12 +19,18 @@
 #include "services/im/ui/forward_picker.h"
 #include "services/shop/shop_card_msg.h"
 #include "services/shop/shop_chat_spans.h"
+#include "services/shop/shop_card_pictures.h"
 #include "services/shop/shop_services.h"
 #include "services/shop/ui/shop_card_ref_view.h"
 #include "services/shop/ui/shop_link_copy.h"
+#include "services/shop/ui/shop_media_image.h"
+#include "services/shop/ui/shop_store_links.h"
 #include "services/shop/ui/shop_storefront_parts.h"
 #include "widgets/app_block_editing.h"
 #include "widgets/app_block_view.h"
+#include "widgets/ui/app_form_sheet.h"
+#include "widgets/ui/app_qr_card.h"
+#include "widgets/ui/overlay/overlay_host.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -35,6 +42,105 @@ namespace register_shop_c10_detail {
 
 // An unopened burn-after-reading message.
 bool burning(const ChatMessage& m) { return m.burnSecs() >= 1 && m.state == MsgState::normal; }
+
+// What the QR cards show and save.
+struct QrParts {
+    ShopMediaPorts ports;
+    UrlMediaCache* icons = nullptr;
+    std::function<QList<QWidget*>(QWidget* capture, QString fileName, QString keyPrefix)> entries;
+};
+
+bool isProduct(const ShopShareTarget& t) { return t.kind == ShopShareTarget::Kind::product; }
+
+// The product's QR card: its link, cover and title (the id when untitled), saved as "product-<id>.png".
+QList<QWidget*> productQrContent(const ShopShareTarget& t, const QrParts& parts) {
+    // The ids go into a link and a file name: only shop ids do.
+    if (!shopIdValid(t.merchantid) || !shopIdValid(t.productid)) return {};
+    AppQrCardArgs card;
+    card.data = ShopStoreLink::ofProduct(t.merchantid, t.productid);
+    ShopMediaImageArgs cover;
+    cover.media = t.cover;
+    cover.name = t.title;
+    cover.size = 40;
+    cover.radius = 8;
+    cover.merchantid = t.merchantid;
+    cover.productid = t.productid;
+    cover.ports = parts.ports;
+    card.leading = new ShopMediaImage(std::move(cover));
+    card.title = t.title.isEmpty() ? t.productid : t.title;
+    card.caption = zk::tr(QStringLiteral("qr_card_shop_product_hint"));
+    const QString fileName = QStringLiteral("product-") + t.productid + QStringLiteral(".png");
+    if (parts.entries) {
+        auto entries = parts.entries;
+        card.entries = [entries, fileName](QWidget* capture) { return entries(capture, fileName, QStringLiteral("shop_product_qr")); };
+    }
+    auto* qr = new AppQrCard(std::move(card));
+    qr->setObjectName(QStringLiteral("shop_product_qr_card"));
+    return {qr};
+}
+
+QCoro::Task<> openQr(ShopShareTarget t, QrParts parts) {
+    if (isProduct(t)) {
+        if (!shopIdValid(t.merchantid) || !shopIdValid(t.productid)) co_return;
+        auto opening = openAppQrPage([t, parts] { return productQrContent(t, parts); }, zk::tr(QStringLiteral("shop_product_qr")));
+        co_await opening;
+        co_return;
+    }
+    ShopStoreQrArgs args;
+    args.merchantid = t.merchantid;
+    args.name = t.title;
+    args.logo = t.cover;
+    args.ports = parts.ports;
+    args.icons = parts.icons;
+    args.entries = parts.entries;
+    auto opening = openShopStoreQr(std::move(args));
+    co_await opening;
+}
+
+// "copy_link" (10) and "qr" (20), offered where links are.
+QList<ShopShareAction> builtins(QrParts parts) {
+    ShopShareAction copy;
+    copy.id = QStringLiteral("copy_link");
+    copy.order = 10;
+    copy.icon = QStringLiteral("link");
+    copy.label = [](const ShopShareTarget& t) {
+        return zk::tr(isProduct(t) ? QStringLiteral("shopv_copy_product_link") : QStringLiteral("shopcln_copy_store_link"));
+    };
+    copy.when = [](const ShopShareTarget& t) { return shopShareLinkOk(t); };
+    copy.run = [](QObject*, ShopShareTarget t) -> QCoro::Task<> {
+        if (isProduct(t)) shopCopyProductLink(t.merchantid, t.productid);
+        else shopCopyStoreLink(t.merchantid);
+        co_return;
+    };
+    ShopShareAction qr;
+    qr.id = QStringLiteral("qr");
+    qr.order = 20;
+    qr.icon = QStringLiteral("qr");
+    qr.label = [](const ShopShareTarget& t) {
+        return zk::tr(isProduct(t) ? QStringLiteral("shop_product_qr") : QStringLiteral("shopcln_store_qr_row"));
+    };
+    qr.when = copy.when;
+    qr.run = [parts](QObject*, ShopShareTarget t) { return openQr(std::move(t), parts); };
+    return {copy, qr};
+}
+
+// The sheet, then the chosen action while the page that opened it is still there.
+QCoro::Task<> openSheet(const ShopShareSheet* sheet, QPointer<QObject> context, bool hadContext, ShopShareTarget target) {
+    const QList<ShopShareAction> actions = sheet->actionsFor(target);
+    if (actions.isEmpty()) co_return;
+    OverlayHost* host = OverlayHost::of(qobject_cast<QWidget*>(context.data()));
+    if (!host) co_return;
+    QList<ShopShareRow> rows;
+    for (const ShopShareAction& a : actions) rows.append({a.id, a.icon, a.label ? a.label(target) : a.id});
+    auto opening = AppFormSheet::open(shopShareSheetView(rows), host);
+    const std::any answer = co_await opening;
+    const int* picked = std::any_cast<int>(&answer);
+    if (!picked || *picked < 0 || *picked >= actions.size() || (hadContext && !context)) co_return;
+    const ShopShareAction chosen = actions.at(*picked);
+    if (!chosen.run) co_return;
+    auto running = chosen.run(context.data(), std::move(target));
+    co_await running;
+}
 
 QWidget* blockCard(ShopServices* shop, ShopCardPictures* pictures, const ShopCardRef& ref, QWidget* parent) {
     ShopCardRefArgs args;
@@ -149,7 +255,9 @@ void registerCardHooks(ImKindHooks& kinds, ShopServices* shop, ShopCardBubbles* 
     };
     bubble.paint = [bubbles, pictures](QPainter* p, const QRect& box, const ChatMessage& m, bool, const QFont& font,
                                        const ImBubbleColors& colors) {
-        b::paint(p, box, bubbles->look(m.content, burning(m)), font, {colors.text, colors.muted, colors.fill}, pictures);
+        const ShopCardLook look = bubbles->look(m.content, burning(m));
+        const QImage picture = pictures && look.picture ? pictures->picture(*look.picture, look.owner) : QImage();
+        b::paint(p, box, look, font, {colors.text, colors.muted, colors.fill}, picture);
     };
     bubble.tap = [bubbles](const ChatMessage& m, bool, QObject*) {
         const ShopCardLook look = bubbles->look(m.content, burning(m));
@@ -207,16 +315,19 @@ ShopShareUi registerShopC10(Registry& reg, AppExtensions& extensions, ShopC10Dep
     namespace d = register_shop_c10_detail;
     ShopServices* shop = deps.shop;
     if (!shop) return {};
-    ShopShareUiDeps ui;
-    ui.ports = shop->mediaPorts();
-    ui.icons = shop->shopIcons();
-    ui.qrEntries = deps.qrEntries;
-    ShopShareSheet* sheet = reg.put(std::make_unique<ShopShareSheet>(shopShareBuiltins(ui)), {}, true);
+    d::QrParts qr;
+    qr.ports = shop->mediaPorts();
+    qr.icons = shop->shopIcons();
+    qr.entries = deps.qrEntries;
+    ShopShareSheet* sheet = reg.put(std::make_unique<ShopShareSheet>(d::builtins(std::move(qr))), {}, true);
     d::registerActions(sheet, deps);
     d::registerBlocks(extensions.kit, shop, deps.pictures);
     if (ShopStorefrontParts* storefront = deps.storefront) {
         storefront->shareAvailable = [sheet](const ShopShareTarget& target) { return sheet->available(target); };
-        storefront->share = [sheet](ShopShareTarget target) { shopShareOpen(sheet, nullptr, std::move(target)); };
+        storefront->share = [sheet](ShopShareTarget target) {
+            // The point names no page: the sheet opens over the window shown.
+            runDetached(d::openSheet(sheet, nullptr, false, std::move(target)), QStringLiteral("shop share sheet"));
+        };
     }
     auto* bubbles = reg.put(std::make_unique<ShopCardBubbles>(&shop->cards()), {}, true);
     d::registerCardHooks(extensions.imKinds, shop, bubbles, deps.pictures);

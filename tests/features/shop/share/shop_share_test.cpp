@@ -113,11 +113,11 @@ ShopShareChatDeps depsOf(ChatRun& run) {
     deps.login = [&run](QString then) { run.login.append(then); };
     deps.pick = [&run]() -> QCoro::Task<std::optional<Conversation>> {
         run.picks.append(QStringLiteral("pick"));
-        co_return run.picked;
+        co_return std::optional<Conversation>(run.picked);
     };
     deps.send = [&run](Conversation to, QString text) -> QCoro::Task<bool> {
         run.sends.append(to.id + QLatin1Char('|') + text);
-        co_return run.sent;
+        co_return bool(run.sent);
     };
     deps.toast = [&run](QString text, bool failed) { run.toasts.append((failed ? QStringLiteral("!") : QString()) + text); };
     return deps;

@@ -1,7 +1,6 @@
 #include "features/shop/share/ui/shop_card_bubble.h"
 
 #include "core/translator.h"
-#include "services/shop/shop_card_pictures.h"
 #include "widgets/ui/app_icons.h"
 
 #include <QFontMetrics>
@@ -66,7 +65,7 @@ QSize size(bool card, const QString& line, const QFont& font, int maxWidth) {
 }
 
 void paint(QPainter* p, const QRect& box, const ShopCardLook& look, const QFont& font, const Colors& colors,
-           ShopCardPictures* pictures) {
+           const QImage& image) {
     namespace d = detail;
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
@@ -102,7 +101,6 @@ void paint(QPainter* p, const QRect& box, const ShopCardLook& look, const QFont&
     case ShopCardLook::State::product:
     case ShopCardLook::State::store: {
         const QRect pic(box.topLeft(), QSize(kPicture, kPicture));
-        const QImage image = pictures && look.picture ? pictures->picture(*look.picture, look.owner) : QImage();
         if (!image.isNull()) {
             QPainterPath clip;
             clip.addRoundedRect(pic, kRadius, kRadius);

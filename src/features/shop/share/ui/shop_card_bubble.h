@@ -8,14 +8,13 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QRect>
 #include <QSize>
 
 class QPainter;
 
 namespace zk {
-
-class ShopCardPictures;
 
 namespace shop_card_bubble {
 
@@ -30,9 +29,9 @@ struct Colors {
 };
 
 QSize size(bool card, const QString& line, const QFont& font, int maxWidth);
-// pictures: null, the letter tiles only.
+// picture: the card's decoded cover or logo; a null image, a letter tile.
 void paint(QPainter* p, const QRect& box, const ShopCardLook& look, const QFont& font, const Colors& colors,
-           ShopCardPictures* pictures);
+           const QImage& picture);
 
 }  // namespace shop_card_bubble
 

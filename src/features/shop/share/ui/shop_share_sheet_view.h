@@ -1,51 +1,23 @@
-// The share sheet over the window: its title "shopv_share", a row per offered
-// action ("shop_share_<id>"); a tap closes the sheet and, while the page that
-// opened it is still there, runs that action. The built-in actions (copy the
-// link, the QR card) and the product's QR page live here too.
+// The share sheet's body: its title "shopv_share" and one row per offered
+// action ("shop_share_<id>", its icon and label). A tap on a row closes the
+// sheet with the row's index; the caller shows it and runs the action.
 //
-// Object names: "shop_share_sheet", rows "shop_share_<id>"; the QR page's card
-// "shop_product_qr_card" with entries "shop_product_qr_save", "shop_product_qr_share".
+// Object names: "shop_share_sheet", rows "shop_share_<id>".
 #pragma once
-
-#include "features/shop/share/shop_share.h"
-#include "services/shop/shop_media_ports.h"
 
 #include <QList>
 #include <QString>
 
-#include <qcoro/qcorotask.h>
-
-#include <functional>
-
-class QWidget;
-
 namespace zk {
 
-class UrlMediaCache;
+class AppFormSheet;
 
-struct ShopShareUiDeps {
-    ShopMediaPorts ports;
-    UrlMediaCache* icons = nullptr;
-    // The save and send entries under a QR card (capture area, file name, key prefix); none: no entries.
-    std::function<QList<QWidget*>(QWidget* capture, QString fileName, QString keyPrefix)> qrEntries;
+struct ShopShareRow {
+    QString id;
+    QString icon;  // "link", "qr", "chat", "news"
+    QString label;
 };
 
-// "copy_link" (10) and "qr" (20), offered where links are.
-QList<ShopShareAction> shopShareBuiltins(ShopShareUiDeps deps);
-
-// The sheet, then the chosen action; completes once that action has.
-QCoro::Task<> openShopShareSheet(const ShopShareSheet* sheet, QObject* context, ShopShareTarget target);
-// The same for a button's tap.
-void shopShareOpen(const ShopShareSheet* sheet, QObject* context, ShopShareTarget target);
-
-struct ShopProductQrArgs {
-    std::optional<ShopMedia> cover;
-    QString merchantid;
-    QString title;
-    QString productid;
-};
-// The QR card's content: the product's link, its cover and title (the id when untitled).
-QList<QWidget*> shopProductQrContent(const ShopProductQrArgs& args, const ShopShareUiDeps& deps);
-QCoro::Task<> openShopProductQr(ShopProductQrArgs args, ShopShareUiDeps deps);
+AppFormSheet* shopShareSheetView(const QList<ShopShareRow>& rows);
 
 }  // namespace zk
