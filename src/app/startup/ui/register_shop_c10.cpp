@@ -250,8 +250,9 @@ void registerCardHooks(ImKindHooks& kinds, ShopServices* shop, ShopCardBubbles* 
     ImKindBubble bubble;
     bubble.size = [bubbles](const ChatMessage& m, bool, const QFont& font, int maxWidth) {
         const bool card = bubbles->showsCard(m.content, burning(m));
+        if (card) return b::size(true, QString(), font, maxWidth);
         const QString line = burning(m) ? zk::tr(shopCardPreviewKey(m.content)) : ShopCardMsg::textOf(m.content);
-        return b::size(card, line, font, maxWidth);
+        return b::size(false, line, font, maxWidth);
     };
     bubble.paint = [bubbles, pictures](QPainter* p, const QRect& box, const ChatMessage& m, bool, const QFont& font,
                                        const ImBubbleColors& colors) {

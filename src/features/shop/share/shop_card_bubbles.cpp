@@ -44,7 +44,7 @@ ShopCardLook ShopCardBubbles::look(const QString& content, bool burning) {
         out.key = QStringLiteral("shop_card_bubble_burning");
         return out;
     }
-    out.card = ShopCardMsgData::parse(content);
+    out.card = cardOf(content);
     if (!out.card || !m_batcher || !m_live()) {
         out.state = ShopCardLook::State::text;
         out.title = ShopCardMsgData::textOf(content);
@@ -87,12 +87,19 @@ ShopCardLook ShopCardBubbles::look(const QString& content, bool burning) {
     return out;
 }
 
+const std::optional<ShopCardMsgData>& ShopCardBubbles::cardOf(const QString& content) const {
+    if (const auto it = m_cards.constFind(content); it != m_cards.constEnd()) return *it;
+    // Bounded: a few rooms' cards.
+    if (m_cards.size() >= 2048) m_cards.clear();
+    return *m_cards.insert(content, ShopCardMsgData::parse(content));
+}
+
 bool ShopCardBubbles::showsCard(const QString& content, bool burning) const {
-    return !burning && m_batcher && ShopCardMsgData::parse(content) && m_live();
+    return !burning && m_batcher && cardOf(content) && m_live();
 }
 
 void ShopCardBubbles::retry(const QString& content) {
-    const std::optional<ShopCardMsgData> card = ShopCardMsgData::parse(content);
+    const std::optional<ShopCardMsgData> card = cardOf(content);
     if (!card || !m_batcher) return;
     const ShopCardRef ref = card->ref();
     m_failed.remove(ref.key());

@@ -11,6 +11,7 @@
 #include "models/shop/shop_card_msg.h"
 #include "services/shop/shop_media_signer.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -57,6 +58,9 @@ public:
 
 private:
     QCoro::Task<> load(ShopCardRef ref);
+    // The card of a content, read once per content (rows are measured and painted often).
+    const std::optional<ShopCardMsgData>& cardOf(const QString& content) const;
+    mutable QHash<QString, std::optional<ShopCardMsgData>> m_cards;
 
     ShopCardBatcher* m_batcher;
     std::function<bool()> m_live;
