@@ -1,7 +1,8 @@
 // Sharing a product into a chat in the composed app: the share sheet's chat
 // action picks the scripted friend's conversation and sends the card message
 // (kind 11), which reaches the friend's device sealed and opens to the card
-// text byte for byte; the room shows it as a card bubble. To a friend whose
+// text byte for byte; the room shows it as a card bubble with the live title
+// and price. To a friend whose
 // keys are not to be had, nothing leaves and "chat_forward_failed" shows. A
 // store link inside a text message opens the store when its underlined text
 // is tapped.
@@ -18,6 +19,7 @@
 #include "features/chat_room/ui/message_delegate.h"
 #include "features/chat_room/ui/message_list_model.h"
 #include "features/chat_room/ui/message_list_view.h"
+#include "features/shop/share/shop_card_bubbles.h"
 #include "features/shop/share/shop_share.h"
 #include "layout/ui/root_window.h"
 #include "peer/app_peer.h"
@@ -176,6 +178,12 @@ TEST_F(ShopShareWiringTest, AProductSentToEchoOpensToTheCardTextAndShowsAsACard)
     EXPECT_NE(find<AppExtensions>().imKinds.bubbleOf(MsgKind::shopCard), nullptr);
     EXPECT_TRUE(view->controller().menuOf(*card).contains(MessageAction::forward));
     EXPECT_EQ(view->controller().bodyText(*card), zk::tr(QStringLiteral("msg_shop_card")));
+    // The bubble shows the live card: the title and price the storefront has now.
+    ShopCardBubbles& bubbles = find<ShopCardBubbles>();
+    ASSERT_TRUE(test::spinUntil([&] { return bubbles.look(card->content, false).state == ShopCardLook::State::product; }, 15000));
+    const ShopCardLook look = bubbles.look(card->content, false);
+    EXPECT_EQ(look.title, shownTitle);
+    EXPECT_FALSE(look.meta.isEmpty());
     shot(QStringLiteral("shop-card-bubble"));
 }
 

@@ -110,7 +110,8 @@ void paint(QPainter* p, const QRect& box, const ShopCardLook& look, const QFont&
             p->setClipping(false);
         } else {
             d::tile(p, pic, colors.fill);
-            p->setPen(colors.muted);
+            // On the tile's own fill, whichever side the bubble is on.
+            p->setPen(colors.fill.lightness() > 128 ? colors.fill.darker(260) : colors.fill.lighter(260));
             p->setFont(d::bolder(font));
             p->drawText(pic, Qt::AlignCenter, look.title.left(1).toUpper());
         }
