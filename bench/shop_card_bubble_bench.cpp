@@ -34,7 +34,8 @@ zk::ChatMessage card(int i) {
     m.convkey = QStringLiteral("1:42");
     m.fromsn = i % 2 ? QStringLiteral("me") : QStringLiteral("42");
     m.kind = zk::MsgKind::shopCard;
-    m.content = zk::ShopCardMsg::build(1, QStringLiteral("7"), QStringLiteral("Card %1").arg(i), QString::number(100 + i));
+    m.content =
+        zk::ShopCardMsg::build(1, QStringLiteral("7"), QStringLiteral("Card %1").arg(i), QString::number(100 + i));
     m.createtime = QStringLiteral("2026-12-18 08:%1:00").arg(i % 60, 2, 10, QLatin1Char('0'));
     return m;
 }
@@ -45,8 +46,11 @@ QCoro::Task<zk::Result> answer(int* batches, QString, zk::Json body) {
     zk::Json items = zk::Json::array();
     for (const zk::Json& ref : body.value("items", zk::Json::array())) {
         const std::string id = ref.value("productid", std::string());
-        items.push_back(zk::Json{{"card", {{"merchantid", "7"}, {"productid", id}, {"title", "Kaya toast set " + id},
-                                           {"price", {{"from", "1250"}, {"to", "1890"}, {"currency", "MYR"}}}}}});
+        items.push_back(zk::Json{{"card",
+                                  {{"merchantid", "7"},
+                                   {"productid", id},
+                                   {"title", "Kaya toast set " + id},
+                                   {"price", {{"from", "1250"}, {"to", "1890"}, {"currency", "MYR"}}}}}});
     }
     co_return zk::Result::fromMap(zk::Json{{"state", 1}, {"value", {{"items", items}}}});
 }
@@ -55,7 +59,8 @@ struct Room {
     int batches = 0;  // "/shop/cards" calls (at most 50 references each)
     int flushes = 0;  // the batcher's flushes: one per frame that asked
     zk::ResidentCache cache;
-    zk::ShopBrowseApi api{[this](QString path, zk::Json body) { return answer(&batches, std::move(path), std::move(body)); }};
+    zk::ShopBrowseApi api{
+        [this](QString path, zk::Json body) { return answer(&batches, std::move(path), std::move(body)); }};
     QList<std::function<void()>> turns;
     zk::ShopCardBatcher batcher{&api, &cache, [this](std::function<void()> fn) { turns.append(std::move(fn)); }};
     zk::ShopCardBubbles bubbles{&batcher, [] { return true; }};
@@ -68,11 +73,13 @@ struct Room {
         zk::ImKindBubble bubble;
         bubble.size = [this](const zk::ChatMessage& m, bool, const QFont& font, int maxWidth) {
             const bool shown = bubbles.showsCard(m.content, false);
-        return zk::shop_card_bubble::size(shown, shown ? QString() : zk::ShopCardMsg::textOf(m.content), font, maxWidth);
+            return zk::shop_card_bubble::size(shown, shown ? QString() : zk::ShopCardMsg::textOf(m.content), font,
+                                              maxWidth);
         };
         bubble.paint = [this](QPainter* p, const QRect& box, const zk::ChatMessage& m, bool, const QFont& font,
                               const zk::ImBubbleColors& c) {
-            zk::shop_card_bubble::paint(p, box, bubbles.look(m.content, false), font, {c.text, c.muted, c.fill}, QImage());
+            zk::shop_card_bubble::paint(p, box, bubbles.look(m.content, false), font, {c.text, c.muted, c.fill},
+                                        QImage());
         };
         kinds.setBubble(zk::MsgKind::shopCard, std::move(bubble));
         zk::MessageDelegateParts parts;

@@ -13,7 +13,8 @@ QList<MessageAction> messageMenu(const ChatMessage& message, const MessageMenuFa
     const bool locked = burnLocked(message);
     QList<MessageAction> out{MessageAction::reply};
     if ((message.kind == MsgKind::text || facts.kindCopy) && !locked) out << MessageAction::copy;
-    const bool forwardable = message.kind == MsgKind::shopCard ? facts.kindForward : message.kind != MsgKind::walletTransfer;
+    const bool forwardable =
+        message.kind == MsgKind::shopCard ? facts.kindForward : message.kind != MsgKind::walletTransfer;
     if (facts.canForward && forwardable && !locked) out << MessageAction::forward;
     if (facts.canAskReadStat) out << MessageAction::readStat;
     if (facts.own) out << MessageAction::recall;

@@ -295,8 +295,7 @@ QCoro::Task<> ChatRoomMediaSend::sendDetached(ChatRoomEngine* engine, ChatMessag
 QCoro::Task<> ChatRoomMediaSend::forward(ChatMessage message, Conversation target) {
     // Transfer cards are not forwarded, nor what was recalled; a kind whose
     // owner forwards it goes with the content the owner gives.
-    const ImKindForward* owned =
-        m_scope.kinds && !message.undecryptable ? m_scope.kinds->forwardOf(message) : nullptr;
+    const ImKindForward* owned = m_scope.kinds && !message.undecryptable ? m_scope.kinds->forwardOf(message) : nullptr;
     if (message.kind == MsgKind::walletTransfer || (message.kind == MsgKind::shopCard && !owned) ||
         message.state == MsgState::recalled || target.id.isEmpty())
         co_return;

@@ -15,7 +15,8 @@ QString textMember(const Json& map, const char* key) {
 qint64 kindOf(const Json& map) {
     const auto it = map.find("kind");
     if (it == map.end()) return 0;
-    if (it->is_number_integer()) return it->is_number_unsigned() && it->get<quint64>() > quint64(INT64_MAX) ? 0 : it->get<qint64>();
+    if (it->is_number_integer())
+        return it->is_number_unsigned() && it->get<quint64>() > quint64(INT64_MAX) ? 0 : it->get<qint64>();
     bool ok = false;
     const qint64 n = jsonText(*it).trimmed().toLongLong(&ok, 10);
     return ok ? n : 0;
@@ -24,7 +25,8 @@ qint64 kindOf(const Json& map) {
 }  // namespace shop_card_msg_detail
 
 ShopCardRef ShopCardMsgData::ref() const {
-    return kind == 1 ? ShopCardRef::product(merchantid, productid, locationid) : ShopCardRef::store(merchantid, locationid);
+    return kind == 1 ? ShopCardRef::product(merchantid, productid, locationid)
+                     : ShopCardRef::store(merchantid, locationid);
 }
 
 std::optional<Json> ShopCardMsgData::mapOf(const QString& text) {

@@ -15,7 +15,7 @@
 namespace zk {
 
 struct ShopCardMsgData {
-    int kind = 1;  // 1 product, 2 store
+    int kind = 1;        // 1 product, 2 store
     QString merchantid;  // a valid shop id
     QString productid;   // a valid shop id for a product, else ""
     QString locationid;  // a valid shop id or ""

@@ -129,7 +129,9 @@ public:
         return it != m_forward.constEnd() && it->can && it->body && it->can(message.content) ? &*it : nullptr;
     }
     // The links of a text; empty without an owner.
-    QList<ImTextLink> linksOf(const QString& text) const { return m_links.spans ? m_links.spans(text) : QList<ImTextLink>(); }
+    QList<ImTextLink> linksOf(const QString& text) const {
+        return m_links.spans ? m_links.spans(text) : QList<ImTextLink>();
+    }
     void openLink(const QString& text, int index) const {
         if (m_links.open) m_links.open(text, index);
     }

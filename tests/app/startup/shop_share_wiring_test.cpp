@@ -64,7 +64,8 @@ protected:
         // A friend whose device keys the peer does not hand out.
         imHttp.putFriend(kSn, Json{{"sn", "1003"}, {"name", "Mei Lin"}, {"state", 1}, {"peerstate", 1}});
         ASSERT_TRUE(store.listen(0));
-        peer.onSealed(QStringLiteral("/api/v1/file/list"), [](const Json&, const peer::PeerSession&) { return Json::array(); });
+        peer.onSealed(QStringLiteral("/api/v1/file/list"),
+                      [](const Json&, const peer::PeerSession&) { return Json::array(); });
     }
     // The friend's copy of the account's last message of kind, opened with its device key.
     std::optional<QString> lastFromAccount(int kind) {
@@ -112,13 +113,15 @@ protected:
     ChatRoomView* openRoom(const QString& sn, int rows) {
         if (!openChatRoomIn(tryFind<ChatRoomOpener>(), ChatRoomArgs{1, sn, QStringLiteral("Echo")})) return nullptr;
         ChatRoomView* view = nullptr;
-        test::spinUntil([&] {
-            view = nullptr;
-            for (ChatRoomView* v : window->findChildren<ChatRoomView*>())
-                if (v->isVisible()) view = v;
-            auto* model = view ? qobject_cast<MessageListModel*>(view->list()->model()) : nullptr;
-            return model && model->rowCount() >= rows;
-        }, 15000);
+        test::spinUntil(
+            [&] {
+                view = nullptr;
+                for (ChatRoomView* v : window->findChildren<ChatRoomView*>())
+                    if (v->isVisible()) view = v;
+                auto* model = view ? qobject_cast<MessageListModel*>(view->list()->model()) : nullptr;
+                return model && model->rowCount() >= rows;
+            },
+            15000);
         return view;
     }
     void shot(const QString& name) {
@@ -143,7 +146,8 @@ TEST_F(ShopShareWiringTest, AProductSentToEchoOpensToTheCardTextAndShowsAsACard)
     test::onToast([&toasts](const QString& text, int) { toasts << text; });
     // From the product page: its share button, the sheet's chat row, the friend's row.
     const ShopShareTarget t = product();
-    ASSERT_TRUE(openRoute(RouteId::shopProduct, {{QStringLiteral("merchantid"), t.merchantid}, {QStringLiteral("productid"), t.productid}}));
+    ASSERT_TRUE(openRoute(RouteId::shopProduct,
+                          {{QStringLiteral("merchantid"), t.merchantid}, {QStringLiteral("productid"), t.productid}}));
     QPushButton* share = shown<QPushButton>(QStringLiteral("shop_product_share"), 15000);
     ASSERT_NE(share, nullptr);
     QLabel* title = shown<QLabel>(QStringLiteral("shop_product_title"));
@@ -162,25 +166,29 @@ TEST_F(ShopShareWiringTest, AProductSentToEchoOpensToTheCardTextAndShowsAsACard)
     ShopShareTarget sent = t;
     sent.title = shownTitle;
     EXPECT_EQ(opened->toUtf8(), shopShareCardText(sent).toUtf8());
-    ASSERT_TRUE(test::spinUntil([&] { return toasts.contains(zk::tr(QStringLiteral("chat_forwarded")) + QStringLiteral(" · Echo")); }))
-        << toasts.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(test::spinUntil([&] {
+        return toasts.contains(zk::tr(QStringLiteral("chat_forwarded")) + QStringLiteral(" · Echo"));
+    })) << toasts.join(QLatin1Char('|')).toStdString();
 
     // The room lists the card as the owner draws it, and its menu offers the forward.
     ChatRoomView* view = openRoom(friendSn, 1);
     ASSERT_NE(view, nullptr);
     auto* model = qobject_cast<MessageListModel*>(view->list()->model());
     std::optional<ChatMessage> card;
-    ASSERT_TRUE(test::spinUntil([&] {
-        for (int row = 0; row < model->rowCount(); ++row)
-            if (model->at(row).kind == MsgKind::shopCard) card = model->at(row);
-        return card.has_value();
-    }, 15000));
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            for (int row = 0; row < model->rowCount(); ++row)
+                if (model->at(row).kind == MsgKind::shopCard) card = model->at(row);
+            return card.has_value();
+        },
+        15000));
     EXPECT_NE(find<AppExtensions>().imKinds.bubbleOf(MsgKind::shopCard), nullptr);
     EXPECT_TRUE(view->controller().menuOf(*card).contains(MessageAction::forward));
     EXPECT_EQ(view->controller().bodyText(*card), zk::tr(QStringLiteral("msg_shop_card")));
     // The bubble shows the live card: the title and price the storefront has now.
     ShopCardBubbles& bubbles = find<ShopCardBubbles>();
-    ASSERT_TRUE(test::spinUntil([&] { return bubbles.look(card->content, false).state == ShopCardLook::State::product; }, 15000));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return bubbles.look(card->content, false).state == ShopCardLook::State::product; }, 15000));
     const ShopCardLook look = bubbles.look(card->content, false);
     EXPECT_EQ(look.title, shownTitle);
     EXPECT_FALSE(look.meta.isEmpty());
@@ -205,8 +213,9 @@ TEST_F(ShopShareWiringTest, AStoreLinkInATextOpensTheStore) {
     if (HasFatalFailure()) return;
     const QString friendSn = imFriend.friendOf(kSn);
     const QString merchant = shop.stores()[0].merchantid;
-    imFriend.writeKind(kSn, MsgKind::text,
-                       QStringLiteral("Try https://shop.example.com/shop/store?merchantid=") + merchant + QStringLiteral(" today."));
+    imFriend.writeKind(
+        kSn, MsgKind::text,
+        QStringLiteral("Try https://shop.example.com/shop/store?merchantid=") + merchant + QStringLiteral(" today."));
     ChatRoomView* view = openRoom(friendSn, 2);
     ASSERT_NE(view, nullptr);
     MessageListView* list = view->list();
@@ -214,11 +223,14 @@ TEST_F(ShopShareWiringTest, AStoreLinkInATextOpensTheStore) {
     auto* delegate = qobject_cast<MessageDelegate*>(list->itemDelegate());
     ASSERT_NE(delegate, nullptr);
     int row = -1;
-    ASSERT_TRUE(test::spinUntil([&] {
-        for (int r = 0; r < model->rowCount(); ++r)
-            if (model->at(r).kind == MsgKind::text && model->at(r).content.contains(QStringLiteral("/shop/store"))) row = r;
-        return row >= 0;
-    }, 15000));
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            for (int r = 0; r < model->rowCount(); ++r)
+                if (model->at(r).kind == MsgKind::text && model->at(r).content.contains(QStringLiteral("/shop/store")))
+                    row = r;
+            return row >= 0;
+        },
+        15000));
     shot(QStringLiteral("shop-link-text"));
     // The underlined link's place, as the delegate hit-tests it.
     const QModelIndex index = model->index(row, 0);

@@ -181,18 +181,22 @@ TEST_F(ChatRoomForwardTest, AnOwnedKindGoesWithItsOwnersContent) {
     ImKindHooks kinds;
     QStringList copied;
     std::optional<QString> body = QStringLiteral("fresh");
-    kinds.setForward(MsgKind::shopCard, ImKindForward{[](const QString& content) { return content.startsWith(QLatin1Char('{')); },
-                                                      [&body](QString) -> QCoro::Task<std::optional<QString>> {
-                                                          co_return std::optional<QString>(body);
-                                                      }});
-    kinds.setCopy(MsgKind::shopCard, ImKindCopy{[](const QString& content) { return content.startsWith(QLatin1Char('{')); },
-                                                [&copied](const QString& content) { copied << content; }});
+    kinds.setForward(MsgKind::shopCard,
+                     ImKindForward{[](const QString& content) { return content.startsWith(QLatin1Char('{')); },
+                                   [&body](QString) -> QCoro::Task<std::optional<QString>> {
+                                       co_return std::optional<QString>(body);
+                                   }});
+    kinds.setCopy(MsgKind::shopCard,
+                  ImKindCopy{[](const QString& content) { return content.startsWith(QLatin1Char('{')); },
+                             [&copied](const QString& content) { copied << content; }});
     ChatRoomDeps deps;
     deps.engine = &engine;
     deps.mediaSend.media = &media;
     deps.time = time.source();
     deps.kinds = &kinds;
-    deps.toast = [this](const QString& text, bool failed) { toasts << (failed ? QStringLiteral("!") : QString()) + text; };
+    deps.toast = [this](const QString& text, bool failed) {
+        toasts << (failed ? QStringLiteral("!") : QString()) + text;
+    };
     deps.timeline.showResult = [](const Result&) {};
     deps.log = [](const QString&) {};
     deps.pickForwardTarget = [](QList<Conversation>, QList<Friend>) -> QCoro::Task<std::optional<Conversation>> {

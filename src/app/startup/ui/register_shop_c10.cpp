@@ -41,7 +41,9 @@ namespace zk {
 namespace register_shop_c10_detail {
 
 // An unopened burn-after-reading message.
-bool burning(const ChatMessage& m) { return m.burnSecs() >= 1 && m.state == MsgState::normal; }
+bool burning(const ChatMessage& m) {
+    return m.burnSecs() >= 1 && m.state == MsgState::normal;
+}
 
 // What the QR cards show and save.
 struct QrParts {
@@ -50,7 +52,9 @@ struct QrParts {
     std::function<QList<QWidget*>(QWidget* capture, QString fileName, QString keyPrefix)> entries;
 };
 
-bool isProduct(const ShopShareTarget& t) { return t.kind == ShopShareTarget::Kind::product; }
+bool isProduct(const ShopShareTarget& t) {
+    return t.kind == ShopShareTarget::Kind::product;
+}
 
 // The product's QR card: its link, cover and title (the id when untitled), saved as "product-<id>.png".
 QList<QWidget*> productQrContent(const ShopShareTarget& t, const QrParts& parts) {
@@ -72,7 +76,9 @@ QList<QWidget*> productQrContent(const ShopShareTarget& t, const QrParts& parts)
     const QString fileName = QStringLiteral("product-") + t.productid + QStringLiteral(".png");
     if (parts.entries) {
         auto entries = parts.entries;
-        card.entries = [entries, fileName](QWidget* capture) { return entries(capture, fileName, QStringLiteral("shop_product_qr")); };
+        card.entries = [entries, fileName](QWidget* capture) {
+            return entries(capture, fileName, QStringLiteral("shop_product_qr"));
+        };
     }
     auto* qr = new AppQrCard(std::move(card));
     qr->setObjectName(QStringLiteral("shop_product_qr_card"));
@@ -82,7 +88,8 @@ QList<QWidget*> productQrContent(const ShopShareTarget& t, const QrParts& parts)
 QCoro::Task<> openQr(ShopShareTarget t, QrParts parts) {
     if (isProduct(t)) {
         if (!shopIdValid(t.merchantid) || !shopIdValid(t.productid)) co_return;
-        auto opening = openAppQrPage([t, parts] { return productQrContent(t, parts); }, zk::tr(QStringLiteral("shop_product_qr")));
+        auto opening =
+            openAppQrPage([t, parts] { return productQrContent(t, parts); }, zk::tr(QStringLiteral("shop_product_qr")));
         co_await opening;
         co_return;
     }
@@ -104,12 +111,15 @@ QList<ShopShareAction> builtins(QrParts parts) {
     copy.order = 10;
     copy.icon = QStringLiteral("link");
     copy.label = [](const ShopShareTarget& t) {
-        return zk::tr(isProduct(t) ? QStringLiteral("shopv_copy_product_link") : QStringLiteral("shopcln_copy_store_link"));
+        return zk::tr(isProduct(t) ? QStringLiteral("shopv_copy_product_link")
+                                   : QStringLiteral("shopcln_copy_store_link"));
     };
     copy.when = [](const ShopShareTarget& t) { return shopShareLinkOk(t); };
     copy.run = [](QObject*, ShopShareTarget t) -> QCoro::Task<> {
-        if (isProduct(t)) shopCopyProductLink(t.merchantid, t.productid);
-        else shopCopyStoreLink(t.merchantid);
+        if (isProduct(t))
+            shopCopyProductLink(t.merchantid, t.productid);
+        else
+            shopCopyStoreLink(t.merchantid);
         co_return;
     };
     ShopShareAction qr;
@@ -125,7 +135,8 @@ QList<ShopShareAction> builtins(QrParts parts) {
 }
 
 // The sheet, then the chosen action while the page that opened it is still there.
-QCoro::Task<> openSheet(const ShopShareSheet* sheet, QPointer<QObject> context, bool hadContext, ShopShareTarget target) {
+QCoro::Task<> openSheet(const ShopShareSheet* sheet, QPointer<QObject> context, bool hadContext,
+                        ShopShareTarget target) {
     const QList<ShopShareAction> actions = sheet->actionsFor(target);
     if (actions.isEmpty()) co_return;
     OverlayHost* host = OverlayHost::of(qobject_cast<QWidget*>(context.data()));
@@ -150,21 +161,22 @@ QWidget* blockCard(ShopServices* shop, ShopCardPictures* pictures, const ShopCar
 }
 
 void registerBlocks(KitPorts& kit, ShopServices* shop, ShopCardPictures* pictures) {
-    kit.blockEditorExtras.add([shop, pictures](QWidget* parent, const std::shared_ptr<AppEditBlock>& block) -> QWidget* {
-        auto* box = new QFrame(parent);
-        box->setObjectName(QStringLiteral("news_shop_block_") + QString::number(block ? block->number : 0));
-        box->setProperty("variant", QStringLiteral("outlined"));
-        auto* col = new QVBoxLayout(box);
-        col->setContentsMargins(8, 8, 8, 8);
-        if (const std::optional<ShopCardRef> ref = block ? shopBlockRef(block->data) : std::nullopt) {
-            col->addWidget(blockCard(shop, pictures, *ref, box));
-        } else {
-            col->addSpacing(48);
-        }
-        // The block moves or goes as a whole: its card takes no tap.
-        for (QWidget* child : box->findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
-        return box;
-    });
+    kit.blockEditorExtras.add(
+        [shop, pictures](QWidget* parent, const std::shared_ptr<AppEditBlock>& block) -> QWidget* {
+            auto* box = new QFrame(parent);
+            box->setObjectName(QStringLiteral("news_shop_block_") + QString::number(block ? block->number : 0));
+            box->setProperty("variant", QStringLiteral("outlined"));
+            auto* col = new QVBoxLayout(box);
+            col->setContentsMargins(8, 8, 8, 8);
+            if (const std::optional<ShopCardRef> ref = block ? shopBlockRef(block->data) : std::nullopt) {
+                col->addWidget(blockCard(shop, pictures, *ref, box));
+            } else {
+                col->addSpacing(48);
+            }
+            // The block moves or goes as a whole: its card takes no tap.
+            for (QWidget* child : box->findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
+            return box;
+        });
     kit.blockViewExtras.add([shop, pictures](QWidget* parent, const AppViewBlock& block) -> QWidget* {
         const std::optional<ShopCardRef> ref = shopBlockRef(block.data);
         if (!ref) {
@@ -219,8 +231,12 @@ void registerActions(ShopShareSheet* sheet, const ShopC10Deps& deps) {
             if (!im) co_return std::nullopt;
             co_return co_await ForwardPicker::show(im->conversations().get().toList(), im->friends().get());
         };
-        chat.send = [im, engine](Conversation target, QString text) { return sendCard(im, engine, std::move(target), std::move(text)); };
-        chat.toast = [](QString text, bool failed) { SnackbarUtil::say(text, failed ? MessageType::fail : MessageType::success); };
+        chat.send = [im, engine](Conversation target, QString text) {
+            return sendCard(im, engine, std::move(target), std::move(text));
+        };
+        chat.toast = [](QString text, bool failed) {
+            SnackbarUtil::say(text, failed ? MessageType::fail : MessageType::success);
+        };
         ShopShareAction action;
         action.id = QStringLiteral("chat");
         action.order = 30;
@@ -268,7 +284,8 @@ void registerCardHooks(ImKindHooks& kinds, ShopServices* shop, ShopCardBubbles* 
     };
     bubble.watch = [bubbles, pictures](QObject* ctx, std::function<void()> changed) {
         bubbles->revision().changes(ctx, [changed](int) { changed(); });
-        if (pictures) QObject::connect(pictures, &ShopCardPictures::ready, ctx, [changed](const QString&) { changed(); });
+        if (pictures)
+            QObject::connect(pictures, &ShopCardPictures::ready, ctx, [changed](const QString&) { changed(); });
         FeatureGate::watch(ctx, changed);
     };
     kinds.setBubble(MsgKind::shopCard, std::move(bubble));
@@ -277,8 +294,10 @@ void registerCardHooks(ImKindHooks& kinds, ShopServices* shop, ShopCardBubbles* 
     copy.copy = [](const QString& content) {
         const std::optional<ShopCardMsgData> card = ShopCardMsg::parse(content);
         if (!card || !ShopStoreLink::available()) return;
-        if (card->kind == 1) shopCopyProductLink(card->merchantid, card->productid);
-        else shopCopyStoreLink(card->merchantid);
+        if (card->kind == 1)
+            shopCopyProductLink(card->merchantid, card->productid);
+        else
+            shopCopyStoreLink(card->merchantid);
     };
     kinds.setCopy(MsgKind::shopCard, std::move(copy));
     ImKindForward forward;
@@ -333,7 +352,8 @@ ShopShareUi registerShopC10(Registry& reg, AppExtensions& extensions, ShopC10Dep
     auto* bubbles = reg.put(std::make_unique<ShopCardBubbles>(&shop->cards()), {}, true);
     d::registerCardHooks(extensions.imKinds, shop, bubbles, deps.pictures);
     // No failure of the last account's cards keeps this one's from loading.
-    extensions.session.addSessionReset(QStringLiteral("shop card bubbles"), [bubbles](const QString&) { bubbles->clear(); });
+    extensions.session.addSessionReset(QStringLiteral("shop card bubbles"),
+                                       [bubbles](const QString&) { bubbles->clear(); });
     return {sheet, bubbles};
 }
 

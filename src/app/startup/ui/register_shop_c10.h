@@ -25,9 +25,9 @@ class ShopShareSheet;
 struct ShopStorefrontParts;
 
 struct ShopC10Deps {
-    ShopServices* shop = nullptr;  // none: nothing is registered
-    ImService* im = nullptr;       // none: no share into chats
-    ImRoomEngine* engine = nullptr;  // the local ids of sent messages
+    ShopServices* shop = nullptr;      // none: nothing is registered
+    ImService* im = nullptr;           // none: no share into chats
+    ImRoomEngine* engine = nullptr;    // the local ids of sent messages
     AuthRouteState* routes = nullptr;  // where a login comes back to
     ShopStorefrontParts* storefront = nullptr;
     ShopCardPictures* pictures = nullptr;

@@ -66,7 +66,8 @@ ShopCardLook ShopCardBubbles::look(const QString& content, bool burning) {
         out.key = QStringLiteral("shop_card_gone");
         return out;
     }
-    out.key = QStringLiteral("shop_card_bubble_%1:%2:%3").arg(out.card->kind).arg(out.card->merchantid, out.card->productid);
+    out.key =
+        QStringLiteral("shop_card_bubble_%1:%2:%3").arg(out.card->kind).arg(out.card->merchantid, out.card->productid);
     out.owner.merchantid = out.card->merchantid;
     out.owner.productid = out.card->productid;
     if (value->product) {

@@ -17,7 +17,8 @@ void ShopShareSheet::registerAction(ShopShareAction action) {
 
 QList<ShopShareAction> ShopShareSheet::actionsFor(const ShopShareTarget& target) const {
     QList<ShopShareAction> all = m_builtins + m_extra;
-    std::stable_sort(all.begin(), all.end(), [](const ShopShareAction& a, const ShopShareAction& b) { return a.order < b.order; });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const ShopShareAction& a, const ShopShareAction& b) { return a.order < b.order; });
     all.removeIf([&](const ShopShareAction& a) { return !a.when || !a.when(target); });
     return all;
 }
@@ -59,7 +60,8 @@ std::optional<ShopCardRef> shopBlockRef(const QMap<QString, QString>& data) {
 
 void shopOpenCard(const ShopCardMsgData& card) {
     if (card.kind == 1) {
-        RouteQuery query{{QStringLiteral("merchantid"), card.merchantid}, {QStringLiteral("productid"), card.productid}};
+        RouteQuery query{{QStringLiteral("merchantid"), card.merchantid},
+                         {QStringLiteral("productid"), card.productid}};
         if (!card.locationid.isEmpty()) query.append({QStringLiteral("locationid"), card.locationid});
         openRoute(RouteId::shopProduct, query);
         return;

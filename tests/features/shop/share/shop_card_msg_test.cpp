@@ -42,8 +42,9 @@ TEST(ShopCardMsgTest, BuildWritesTheMembersInOrder) {
          R"({"text":"肉骨茶 套餐","t":"shop","kind":1,"merchantid":"7","productid":"42","locationid":"","url":""})"},
     };
     for (const Case& c : cases) {
-        const QString built = ShopCardMsg::build(c.kind, QStringLiteral("7"), QString::fromUtf8(c.title),
-                                                 QString::fromUtf8(c.productid), QString::fromUtf8(c.locationid), c.setting);
+        const QString built =
+            ShopCardMsg::build(c.kind, QStringLiteral("7"), QString::fromUtf8(c.title), QString::fromUtf8(c.productid),
+                               QString::fromUtf8(c.locationid), c.setting);
         EXPECT_EQ(built, QString::fromUtf8(c.text)) << c.text;
         // What is written reads back.
         const std::optional<ShopCardMsgData> card = ShopCardMsg::parse(built);
@@ -95,8 +96,8 @@ TEST(ShopCardMsgTest, ThePlainLineAndThePreviewKeyReadAnyText) {
         const char* key;
     };
     const Case cases[] = {
-        {R"({"text":"Kaya Toast https://x","t":"shop","kind":1,"merchantid":"7","productid":"42"})", "Kaya Toast https://x",
-         "msg_shop_card"},
+        {R"({"text":"Kaya Toast https://x","t":"shop","kind":1,"merchantid":"7","productid":"42"})",
+         "Kaya Toast https://x", "msg_shop_card"},
         {R"({"text":"Tiong Bahru Bakery","kind":2})", "Tiong Bahru Bakery", "msg_shop_card_store"},
         {R"({"kind":"2"})", "", "msg_shop_card_store"},
         {R"({"text":5,"kind":1})", "", "msg_shop_card"},
@@ -122,9 +123,11 @@ protected:
 TEST_F(ShopCardForwardTest, AForwardCarriesThePresentTitleAndAGoneCardStops) {
     const auto& p = shop.products()[0];
     // An old title and a location: the forward keeps the ids and takes the title of now.
-    const QString old = ShopCardMsg::build(1, p.merchantid, QStringLiteral("Old name"), p.productid, QStringLiteral("5"), kWeb);
+    const QString old =
+        ShopCardMsg::build(1, p.merchantid, QStringLiteral("Old name"), p.productid, QStringLiteral("5"), kWeb);
     int gone = 0;
-    const std::optional<QString> body = await(ShopCardMsg::forwardBody(&batcher, old, [&] { ++gone; }, kWeb));
+    const std::optional<QString> body = await(ShopCardMsg::forwardBody(
+        &batcher, old, [&] { ++gone; }, kWeb));
     ASSERT_TRUE(body);
     EXPECT_EQ(*body, ShopCardMsg::build(1, p.merchantid, p.title.en, p.productid, QStringLiteral("5"), kWeb));
     EXPECT_EQ(gone, 0);
@@ -138,7 +141,8 @@ TEST_F(ShopCardForwardTest, AForwardCarriesThePresentTitleAndAGoneCardStops) {
     // Gone: said once, and an empty body (no message).
     const auto& q = shop.products()[1];
     shop.makeGone(q.merchantid, q.productid);
-    EXPECT_EQ(await(ShopCardMsg::forwardBody(&batcher, ShopCardMsg::build(1, q.merchantid, {}, q.productid), [&] { ++gone; })),
+    EXPECT_EQ(await(ShopCardMsg::forwardBody(&batcher, ShopCardMsg::build(1, q.merchantid, {}, q.productid),
+                                             [&] { ++gone; })),
               std::optional<QString>(QString()));
     EXPECT_EQ(gone, 1);
 
@@ -146,7 +150,8 @@ TEST_F(ShopCardForwardTest, AForwardCarriesThePresentTitleAndAGoneCardStops) {
     EXPECT_EQ(await(ShopCardMsg::forwardBody(&batcher, QStringLiteral("plain"), {})), std::nullopt);
     shop.featureOff = true;
     const auto& r = shop.products()[2];
-    EXPECT_EQ(await(ShopCardMsg::forwardBody(&batcher, ShopCardMsg::build(1, r.merchantid, {}, r.productid), {})), std::nullopt);
+    EXPECT_EQ(await(ShopCardMsg::forwardBody(&batcher, ShopCardMsg::build(1, r.merchantid, {}, r.productid), {})),
+              std::nullopt);
 }
 
 }  // namespace shop_card_msg_test

@@ -22,7 +22,9 @@ QStringList pieces(const QString& text) {
     return out;
 }
 
-QString L(const QString& link) { return QStringLiteral("[") + link + QStringLiteral("]"); }
+QString L(const QString& link) {
+    return QStringLiteral("[") + link + QStringLiteral("]");
+}
 
 TEST(ShopChatSpansTest, LinksAreCutWhereTheyEnd) {
     const QString store = QStringLiteral("https://shop.example.com/shop/store?merchantid=7");
@@ -34,7 +36,9 @@ TEST(ShopChatSpansTest, LinksAreCutWhereTheyEnd) {
     };
     const Case cases[] = {
         // Closing marks after a link stay in the plain text after it.
-        {QStringLiteral("(see ") + store + QStringLiteral(")."), {QStringLiteral("(see "), L(store), QStringLiteral(").")}, true},
+        {QStringLiteral("(see ") + store + QStringLiteral(")."),
+         {QStringLiteral("(see "), L(store), QStringLiteral(").")},
+         true},
         {store + QStringLiteral("\nnext"), {L(store), QStringLiteral("\nnext")}, true},
         {store + QStringLiteral(" and"), {L(store), QStringLiteral(" and")}, true},
         // A non-ASCII letter ends the link.
@@ -42,12 +46,19 @@ TEST(ShopChatSpansTest, LinksAreCutWhereTheyEnd) {
         {QStringLiteral("😀 ") + product, {QStringLiteral("😀 "), L(product)}, true},
         // A bad productid stays plain and the scan goes on.
         {QStringLiteral("a http://x.io/shop/product?merchantid=7&productid=abc b ") + store,
-         {QStringLiteral("a http://x.io/shop/product?merchantid=7&productid=abc b "), L(store)}, true},
+         {QStringLiteral("a http://x.io/shop/product?merchantid=7&productid=abc b "), L(store)},
+         true},
         {store + QStringLiteral(" or ") + product, {L(store), QStringLiteral(" or "), L(product)}, true},
         // Capitals, other paths and plain words are no links.
-        {QStringLiteral("HTTPS://shop.example.com/shop/store?merchantid=7"), {QStringLiteral("HTTPS://shop.example.com/shop/store?merchantid=7")}, false},
-        {QStringLiteral("https://shop.example.com/shop/search?q=kaya"), {QStringLiteral("https://shop.example.com/shop/search?q=kaya")}, false},
-        {QStringLiteral("https://shop.example.com/shop/store?merchantid=0"), {QStringLiteral("https://shop.example.com/shop/store?merchantid=0")}, false},
+        {QStringLiteral("HTTPS://shop.example.com/shop/store?merchantid=7"),
+         {QStringLiteral("HTTPS://shop.example.com/shop/store?merchantid=7")},
+         false},
+        {QStringLiteral("https://shop.example.com/shop/search?q=kaya"),
+         {QStringLiteral("https://shop.example.com/shop/search?q=kaya")},
+         false},
+        {QStringLiteral("https://shop.example.com/shop/store?merchantid=0"),
+         {QStringLiteral("https://shop.example.com/shop/store?merchantid=0")},
+         false},
         {QStringLiteral("no links at all /shop/"), {QStringLiteral("no links at all /shop/")}, false},
         {QStringLiteral("https://"), {QStringLiteral("https://")}, false},
         {QString(), {}, false},
@@ -59,14 +70,16 @@ TEST(ShopChatSpansTest, LinksAreCutWhereTheyEnd) {
 }
 
 TEST(ShopChatSpansTest, ALinkNamesItsProductOrStore) {
-    const QList<ShopChatSpan> spans = shopChatSpans(QStringLiteral(
-        "x https://a.b/shop/product?merchantid=7&productid=42&locationid=zz y https://a.b/shop/product?merchantid=7&productid=42&locationid=9"));
+    const QList<ShopChatSpan> spans =
+        shopChatSpans(QStringLiteral("x https://a.b/shop/product?merchantid=7&productid=42&locationid=zz y "
+                                     "https://a.b/shop/product?merchantid=7&productid=42&locationid=9"));
     QList<ShopLink> links;
     for (const ShopChatSpan& s : spans)
         if (s.link) links.append(*s.link);
     // A location that is no shop id opens the product without one.
-    EXPECT_EQ(links, (QList<ShopLink>{{ShopLinkKind::product, QStringLiteral("7"), QStringLiteral("42"), QString()},
-                                      {ShopLinkKind::product, QStringLiteral("7"), QStringLiteral("42"), QStringLiteral("9")}}));
+    EXPECT_EQ(links, (QList<ShopLink>{
+                         {ShopLinkKind::product, QStringLiteral("7"), QStringLiteral("42"), QString()},
+                         {ShopLinkKind::product, QStringLiteral("7"), QStringLiteral("42"), QStringLiteral("9")}}));
 }
 
 }  // namespace shop_chat_spans_test

@@ -80,7 +80,8 @@ TEST(ShopShareSheetTest, RoutesArgumentsAndBlockCards) {
     EXPECT_EQ(shopShareRouteOf(target(K::store)), QStringLiteral("/shop/store?merchantid=7"));
     EXPECT_EQ(shopShareNewsArg(target(K::store)),
               (QVariantMap{{"kind", "2"}, {"merchantid", "7"}, {"productid", QString()}}));
-    EXPECT_EQ(shopShareNewsArg(target(K::product)), (QVariantMap{{"kind", "1"}, {"merchantid", "7"}, {"productid", "42"}}));
+    EXPECT_EQ(shopShareNewsArg(target(K::product)),
+              (QVariantMap{{"kind", "1"}, {"merchantid", "7"}, {"productid", "42"}}));
     EXPECT_EQ(shopShareCardText(target(K::product), kWeb),
               ShopCardMsg::build(1, QStringLiteral("7"), QStringLiteral("Kaya Toast"), QStringLiteral("42"), {}, kWeb));
 
@@ -119,7 +120,9 @@ ShopShareChatDeps depsOf(ChatRun& run) {
         run.sends.append(to.id + QLatin1Char('|') + text);
         co_return bool(run.sent);
     };
-    deps.toast = [&run](QString text, bool failed) { run.toasts.append((failed ? QStringLiteral("!") : QString()) + text); };
+    deps.toast = [&run](QString text, bool failed) {
+        run.toasts.append((failed ? QStringLiteral("!") : QString()) + text);
+    };
     return deps;
 }
 
@@ -205,11 +208,13 @@ TEST_F(ShopCardBubblesTest, AFrameOfCardsAsksOnceAndAKnownCardShowsAtOnce) {
 TEST_F(ShopCardBubblesTest, BurningFallbackGoneAndRetry) {
     using S = ShopCardLook::State;
     // A burning bubble shows the preview word and never loads.
-    const ShopCardLook burning = bubbles.look(ShopCardMsg::build(2, QStringLiteral("7"), QStringLiteral("Bakery"), {}), true);
+    const ShopCardLook burning =
+        bubbles.look(ShopCardMsg::build(2, QStringLiteral("7"), QStringLiteral("Bakery"), {}), true);
     EXPECT_EQ(burning.state, S::burning);
     EXPECT_EQ(burning.title, QStringLiteral("msg_shop_card_store"));
     // Not a card, or previews off: the plain line.
-    EXPECT_EQ(bubbles.look(QStringLiteral(R"({"text":"hello","t":"shop","kind":9})"), false).title, QStringLiteral("hello"));
+    EXPECT_EQ(bubbles.look(QStringLiteral(R"({"text":"hello","t":"shop","kind":9})"), false).title,
+              QStringLiteral("hello"));
     live = false;
     EXPECT_EQ(bubbles.look(productCard(0), false).state, S::text);
     EXPECT_EQ(bubbles.look(productCard(0), false).title, QStringLiteral("as sent"));

@@ -73,67 +73,69 @@ void paint(QPainter* p, const QRect& box, const ShopCardLook& look, const QFont&
     const QFontMetrics sm(small);
     QColor faint = colors.muted;
     switch (look.state) {
-    case ShopCardLook::State::text:
-    case ShopCardLook::State::burning:
-        p->setPen(colors.text);
-        p->setFont(font);
-        p->drawText(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, look.title);
-        break;
-    case ShopCardLook::State::skeleton:
-        d::tile(p, QRect(box.topLeft(), QSize(kPicture, kPicture)), colors.fill);
-        break;
-    case ShopCardLook::State::retry: {
-        const QRect row(box.left(), box.top() + (box.height() - sm.height()) / 2, box.width(), sm.height());
-        p->drawPixmap(QRect(row.left(), row.top(), sm.height(), sm.height()),
-                      AppIcons::pixmap(AppIcon::refresh, faint, sm.height(), p->device() ? p->device()->devicePixelRatioF() : 1.0));
-        p->setPen(faint);
-        p->setFont(small);
-        p->drawText(row.adjusted(sm.height() + 6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                    sm.elidedText(zk::tr(QStringLiteral("shop_card_retry")), Qt::ElideRight, row.width() - sm.height() - 6));
-        break;
-    }
-    case ShopCardLook::State::gone:
-        p->setPen(faint);
-        p->setFont(small);
-        p->drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
-                    sm.elidedText(zk::tr(QStringLiteral("shop_card_gone")), Qt::ElideRight, box.width()));
-        break;
-    case ShopCardLook::State::product:
-    case ShopCardLook::State::store: {
-        const QRect pic(box.topLeft(), QSize(kPicture, kPicture));
-        if (!image.isNull()) {
-            QPainterPath clip;
-            clip.addRoundedRect(pic, kRadius, kRadius);
-            p->setClipPath(clip);
-            const QSize scaled = image.size().scaled(pic.size(), Qt::KeepAspectRatioByExpanding);
-            p->drawImage(QRect(pic.center() - QPoint(scaled.width() / 2, scaled.height() / 2), scaled), image);
-            p->setClipping(false);
-        } else {
-            d::tile(p, pic, colors.fill);
-            // On the tile's own fill, whichever side the bubble is on.
-            p->setPen(colors.fill.lightness() > 128 ? colors.fill.darker(260) : colors.fill.lighter(260));
-            p->setFont(d::bolder(font));
-            p->drawText(pic, Qt::AlignCenter, look.title.left(1).toUpper());
-        }
-        const QRect column(pic.right() + 11, box.top(), box.width() - kPicture - 11, box.height());
-        const QFontMetrics fm(font);
-        p->setPen(colors.text);
-        d::lines(p, look.title, font, QRect(column.left(), column.top(), column.width(), 2 * fm.height()), 2);
-        if (look.state == ShopCardLook::State::product) {
-            const QFont price = d::bolder(font);
+        case ShopCardLook::State::text:
+        case ShopCardLook::State::burning:
             p->setPen(colors.text);
-            p->setFont(price);
-            const QFontMetrics pm(price);
-            p->drawText(QRect(column.left(), column.bottom() - pm.height() + 1, column.width(), pm.height()),
-                        Qt::AlignLeft | Qt::AlignVCenter, pm.elidedText(look.meta, Qt::ElideRight, column.width()));
-        } else {
+            p->setFont(font);
+            p->drawText(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, look.title);
+            break;
+        case ShopCardLook::State::skeleton:
+            d::tile(p, QRect(box.topLeft(), QSize(kPicture, kPicture)), colors.fill);
+            break;
+        case ShopCardLook::State::retry: {
+            const QRect row(box.left(), box.top() + (box.height() - sm.height()) / 2, box.width(), sm.height());
+            p->drawPixmap(QRect(row.left(), row.top(), sm.height(), sm.height()),
+                          AppIcons::pixmap(AppIcon::refresh, faint, sm.height(),
+                                           p->device() ? p->device()->devicePixelRatioF() : 1.0));
             p->setPen(faint);
             p->setFont(small);
-            p->drawText(QRect(column.left(), column.bottom() - sm.height() + 1, column.width(), sm.height()),
-                        Qt::AlignLeft | Qt::AlignVCenter, sm.elidedText(look.meta, Qt::ElideRight, column.width()));
+            p->drawText(row.adjusted(sm.height() + 6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                        sm.elidedText(zk::tr(QStringLiteral("shop_card_retry")), Qt::ElideRight,
+                                      row.width() - sm.height() - 6));
+            break;
         }
-        break;
-    }
+        case ShopCardLook::State::gone:
+            p->setPen(faint);
+            p->setFont(small);
+            p->drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                        sm.elidedText(zk::tr(QStringLiteral("shop_card_gone")), Qt::ElideRight, box.width()));
+            break;
+        case ShopCardLook::State::product:
+        case ShopCardLook::State::store: {
+            const QRect pic(box.topLeft(), QSize(kPicture, kPicture));
+            if (!image.isNull()) {
+                QPainterPath clip;
+                clip.addRoundedRect(pic, kRadius, kRadius);
+                p->setClipPath(clip);
+                const QSize scaled = image.size().scaled(pic.size(), Qt::KeepAspectRatioByExpanding);
+                p->drawImage(QRect(pic.center() - QPoint(scaled.width() / 2, scaled.height() / 2), scaled), image);
+                p->setClipping(false);
+            } else {
+                d::tile(p, pic, colors.fill);
+                // On the tile's own fill, whichever side the bubble is on.
+                p->setPen(colors.fill.lightness() > 128 ? colors.fill.darker(260) : colors.fill.lighter(260));
+                p->setFont(d::bolder(font));
+                p->drawText(pic, Qt::AlignCenter, look.title.left(1).toUpper());
+            }
+            const QRect column(pic.right() + 11, box.top(), box.width() - kPicture - 11, box.height());
+            const QFontMetrics fm(font);
+            p->setPen(colors.text);
+            d::lines(p, look.title, font, QRect(column.left(), column.top(), column.width(), 2 * fm.height()), 2);
+            if (look.state == ShopCardLook::State::product) {
+                const QFont price = d::bolder(font);
+                p->setPen(colors.text);
+                p->setFont(price);
+                const QFontMetrics pm(price);
+                p->drawText(QRect(column.left(), column.bottom() - pm.height() + 1, column.width(), pm.height()),
+                            Qt::AlignLeft | Qt::AlignVCenter, pm.elidedText(look.meta, Qt::ElideRight, column.width()));
+            } else {
+                p->setPen(faint);
+                p->setFont(small);
+                p->drawText(QRect(column.left(), column.bottom() - sm.height() + 1, column.width(), sm.height()),
+                            Qt::AlignLeft | Qt::AlignVCenter, sm.elidedText(look.meta, Qt::ElideRight, column.width()));
+            }
+            break;
+        }
     }
     p->restore();
 }

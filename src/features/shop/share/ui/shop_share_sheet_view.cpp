@@ -37,8 +37,8 @@ AppFormSheet* shopShareSheetView(const QList<ShopShareRow>& rows) {
     const QPointer<AppFormSheet> guard(sheet);
     const QColor tint = presentThemeColor().primary();
     for (int i = 0; i < rows.size(); ++i) {
-        QWidget* row = ListBuilders::buildListItem(AppIcons::icon(d::glyphOf(rows[i].icon), tint), rows[i].label, tint, nullptr,
-                                                   false, [guard, i] {
+        QWidget* row = ListBuilders::buildListItem(AppIcons::icon(d::glyphOf(rows[i].icon), tint), rows[i].label, tint,
+                                                   nullptr, false, [guard, i] {
                                                        if (guard) guard->finish(i);
                                                    });
         row->setObjectName(QStringLiteral("shop_share_") + rows[i].id);
