@@ -12,8 +12,10 @@ QList<MessageAction> messageMenu(const ChatMessage& message, const MessageMenuFa
     if (!hasMessageMenu(message)) return {};
     const bool locked = burnLocked(message);
     QList<MessageAction> out{MessageAction::reply};
-    if (message.kind == MsgKind::text && !locked) out << MessageAction::copy;
-    if (facts.canForward && message.kind != MsgKind::walletTransfer && message.kind != MsgKind::shopCard && !locked) out << MessageAction::forward;
+    if ((message.kind == MsgKind::text || facts.kindCopy) && !locked) out << MessageAction::copy;
+    const bool forwardable =
+        message.kind == MsgKind::shopCard ? facts.kindForward : message.kind != MsgKind::walletTransfer;
+    if (facts.canForward && forwardable && !locked) out << MessageAction::forward;
     if (facts.canAskReadStat) out << MessageAction::readStat;
     if (facts.own) out << MessageAction::recall;
     out << MessageAction::remove;

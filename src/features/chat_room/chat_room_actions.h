@@ -2,8 +2,8 @@
 // message still being sent or failed gets the same menu; recalled and burned
 // messages and system lines get none; a live burn-after-reading message is
 // neither copied nor forwarded; recall is for the user's own messages only,
-// whatever the user's role in a group. Shop cards are forwarded only once
-// their body can be read here.
+// whatever the user's role in a group. Kinds other areas own are copied and
+// forwarded only where their owner says so (transfer cards never forward).
 #pragma once
 
 #include "models/im/chat_message.h"
@@ -18,6 +18,8 @@ struct MessageMenuFacts {
     bool own = false;             // the user's own message
     bool canAskReadStat = false;  // an own, numbered group message
     bool canForward = false;      // a forward target can be picked
+    bool kindCopy = false;        // the kind's owner copies this message
+    bool kindForward = false;     // the kind's owner forwards this message
 };
 
 // A live burn-after-reading message (burn seconds, still normal).

@@ -242,7 +242,13 @@ QCoro::Task<> ChatRoomController::pickAndForward(ChatMessage message) {
 }
 
 void ChatRoomController::copyMessage(const ChatMessage& message) {
-    if (message.kind != MsgKind::text || message.content.isEmpty() || !m_deps.copyText) return;
+    if (message.kind != MsgKind::text) {
+        // The owner copies what stands for its message (a card's link) and says so.
+        if (const ImKindCopy* copy = m_deps.kinds && !message.undecryptable ? m_deps.kinds->copyOf(message) : nullptr)
+            copy->copy(message.content);
+        return;
+    }
+    if (message.content.isEmpty() || !m_deps.copyText) return;
     m_deps.copyText(message.content);
     m_scope.say(zk::tr(QStringLiteral("copied")), false);
 }
@@ -275,6 +281,10 @@ QList<MessageAction> ChatRoomController::menuOf(const ChatMessage& message) cons
     facts.own = isOwn(message);
     facts.canForward = bool(m_deps.pickForwardTarget);
     facts.canAskReadStat = m_peer->canAskReadStat(message);
+    if (m_deps.kinds && !message.undecryptable) {
+        facts.kindCopy = m_deps.kinds->copyOf(message) != nullptr;
+        facts.kindForward = m_deps.kinds->forwardOf(message) != nullptr;
+    }
     return messageMenu(message, facts);
 }
 

@@ -8,6 +8,7 @@
 #include "models/im/conv_key.h"
 #include "models/im/conversation.h"
 #include "models/im/location_body.h"
+#include "services/im/im_kind_hooks.h"
 #include "services/im/im_media.h"
 #include "services/media/video_prepare_service.h"
 #include "widgets/location_services.h"
@@ -292,9 +293,11 @@ QCoro::Task<> ChatRoomMediaSend::sendDetached(ChatRoomEngine* engine, ChatMessag
 // --- forward
 
 QCoro::Task<> ChatRoomMediaSend::forward(ChatMessage message, Conversation target) {
-    // Transfer and shop cards are not forwarded here, nor what was recalled.
-    if (message.kind == MsgKind::walletTransfer || message.kind == MsgKind::shopCard || message.state == MsgState::recalled ||
-        target.id.isEmpty())
+    // Transfer cards are not forwarded, nor what was recalled; a kind whose
+    // owner forwards it goes with the content the owner gives.
+    const ImKindForward* owned = m_scope.kinds && !message.undecryptable ? m_scope.kinds->forwardOf(message) : nullptr;
+    if (message.kind == MsgKind::walletTransfer || (message.kind == MsgKind::shopCard && !owned) ||
+        message.state == MsgState::recalled || target.id.isEmpty())
         co_return;
     QPointer<ChatRoomMediaSend> self(this);
     ChatRoomEngine* e = m_scope.engine;
@@ -305,7 +308,16 @@ QCoro::Task<> ChatRoomMediaSend::forward(ChatMessage message, Conversation targe
     out.kind = message.kind;
     const std::optional<Attachment> attachment = m_deps.media ? m_deps.media->attachmentOf(message) : std::nullopt;
     SendResult result = SendResult::failed;
-    if (!attachment) {
+    if (owned) {
+        auto making = owned->body(message.content);
+        const std::optional<QString> body = co_await making;
+        if (!self) co_return;
+        if (body && body->isEmpty()) co_return;
+        if (body) {
+            out.content = *body;
+            result = co_await e->sendText(out);
+        }
+    } else if (!attachment) {
         out.content = message.content;
         result = co_await e->sendText(out);
     } else {

@@ -2,26 +2,9 @@
 
 #include "models/im/conv_key.h"
 #include "models/im/im_json.h"
-
+#include "models/shop/shop_card_msg.h"
 
 namespace zk {
-
-namespace conversation_detail {
-
-// The preview key of a shop card: "msg_shop_card_store" when the content is a
-// JSON object whose "kind" is 2 (a number or a text that reads as 2).
-QString shopCardKey(const QString& content) {
-    const std::optional<Json> map = parseJson(content.toUtf8());
-    const Json kind = map && map->is_object() ? map->value("kind", Json()) : Json();
-    bool store = kind.is_number_integer() && kind == Json(2);
-    if (kind.is_string()) {
-        bool ok = false;
-        store = QString::fromStdString(kind.get<std::string>()).trimmed().toLongLong(&ok, 10) == 2 && ok;
-    }
-    return store ? QStringLiteral("msg_shop_card_store") : QStringLiteral("msg_shop_card");
-}
-
-}  // namespace conversation_detail
 
 Conversation Conversation::fromJson(const Json& map) {
     Conversation c;
@@ -102,7 +85,7 @@ QString wordKeyOf(const ChatMessage& message) {
     case MsgKind::walletTransfer:
         return QStringLiteral("msg_wallet_transfer");
     case MsgKind::shopCard:
-        return conversation_detail::shopCardKey(message.content);
+        return shopCardPreviewKey(message.content);
     default:
         return {};
     }

@@ -1,6 +1,7 @@
 // The message menu's entries per message: order, burn-after-reading locks,
 // own-only recall, read statistics, forward only with a picker and never for
-// transfers; no menu for recalled, burned and system messages.
+// transfers, copy and forward of an owned kind only as its owner says; no menu for recalled, burned and system
+// messages.
 #include "features/chat_room/chat_room_actions.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,18 @@ TEST(ChatRoomActionsTest, MenuEntriesPerMessage) {
         {"image: no copy", message(MsgKind::image), peer, {A::reply, A::remove}},
         {"forward with a picker", message(MsgKind::image), forwarding, {A::reply, A::forward, A::remove}},
         {"transfer never forwarded", message(MsgKind::walletTransfer), forwarding, {A::reply, A::remove}},
-        {"live burn text", message(MsgKind::text, MsgState::normal, 10), MessageMenuFacts{true, false, true},
+        {"shop card: only as its owner says", message(MsgKind::shopCard), forwarding, {A::reply, A::remove}},
+        {"shop card the owner copies and forwards",
+         message(MsgKind::shopCard),
+         MessageMenuFacts{false, false, true, true, true},
+         {A::reply, A::copy, A::forward, A::remove}},
+        {"live burn shop card",
+         message(MsgKind::shopCard, MsgState::normal, 10),
+         MessageMenuFacts{false, false, true, true, true},
+         {A::reply, A::remove}},
+        {"live burn text",
+         message(MsgKind::text, MsgState::normal, 10),
+         MessageMenuFacts{true, false, true},
          {A::reply, A::recall, A::remove}},
         {"recalled", message(MsgKind::text, MsgState::recalled), own, {}},
         {"burned", message(MsgKind::text, MsgState::burned, 10), own, {}},

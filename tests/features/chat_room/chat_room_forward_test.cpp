@@ -2,7 +2,9 @@
 // texts go to the picked target as they are; media are fetched as plain
 // bytes and uploaded again for the target (a new draft without poster or
 // blur) before the payload is sent; failures toast once; transfer cards,
-// recalled messages and a dismissed picker do nothing.
+// recalled messages and a dismissed picker do nothing; a kind whose owner
+// forwards it goes with the owner's content, is stopped by an empty one and
+// fails without one, and its copy is the owner's.
 #include "features/chat_room/chat_room_controller.h"
 
 #include "core/translator.h"
@@ -172,6 +174,70 @@ TEST_F(ChatRoomForwardTest, FailuresToastOnceAndSomeMessagesAreNotForwarded) {
     picked.reset();
     test::await(c->pickAndForward(msg("12", "42", 8)));
     EXPECT_TRUE(engine.direct.isEmpty());
+    EXPECT_TRUE(toasts.isEmpty());
+}
+
+TEST_F(ChatRoomForwardTest, AnOwnedKindGoesWithItsOwnersContent) {
+    ImKindHooks kinds;
+    QStringList copied;
+    std::optional<QString> body = QStringLiteral("fresh");
+    kinds.setForward(MsgKind::shopCard,
+                     ImKindForward{[](const QString& content) { return content.startsWith(QLatin1Char('{')); },
+                                   [&body](QString) -> QCoro::Task<std::optional<QString>> {
+                                       co_return std::optional<QString>(body);
+                                   }});
+    kinds.setCopy(MsgKind::shopCard,
+                  ImKindCopy{[](const QString& content) { return content.startsWith(QLatin1Char('{')); },
+                             [&copied](const QString& content) { copied << content; }});
+    ChatRoomDeps deps;
+    deps.engine = &engine;
+    deps.mediaSend.media = &media;
+    deps.time = time.source();
+    deps.kinds = &kinds;
+    deps.toast = [this](const QString& text, bool failed) {
+        toasts << (failed ? QStringLiteral("!") : QString()) + text;
+    };
+    deps.timeline.showResult = [](const Result&) {};
+    deps.log = [](const QString&) {};
+    deps.pickForwardTarget = [](QList<Conversation>, QList<Friend>) -> QCoro::Task<std::optional<Conversation>> {
+        co_return std::nullopt;
+    };
+    ChatRoomController c(deps, ChatRoomArgs{1, QStringLiteral("42"), QString()});
+    c.onInit();
+    ChatMessage card = msg("20", "42", 9, QStringLiteral("{\"t\":\"shop\"}"));
+    card.kind = MsgKind::shopCard;
+    ChatMessage odd = msg("21", "42", 10, QStringLiteral("plain"));
+    odd.kind = MsgKind::shopCard;
+    const QList<MessageAction> menu = c.menuOf(card);
+    EXPECT_TRUE(menu.contains(MessageAction::forward));
+    EXPECT_TRUE(menu.contains(MessageAction::copy));
+    EXPECT_FALSE(c.menuOf(odd).contains(MessageAction::forward));
+    EXPECT_FALSE(c.menuOf(odd).contains(MessageAction::copy));
+    c.copyMessage(card);
+    EXPECT_EQ(copied, QStringList{card.content});
+
+    const Conversation to = target(1, "77", "Bo");
+    test::await(c.mediaSend().forward(card, to));
+    ASSERT_EQ(engine.direct.size(), 1);
+    EXPECT_EQ(engine.direct[0].content, QStringLiteral("fresh"));
+    EXPECT_EQ(engine.direct[0].kind, MsgKind::shopCard);
+    EXPECT_EQ(toasts, QStringList{forwarded(QStringLiteral("Bo"))});
+
+    // The owner stopped it (it has said why): no message, no toast.
+    toasts.clear();
+    body = QString();
+    test::await(c.mediaSend().forward(card, to));
+    EXPECT_EQ(engine.direct.size(), 1);
+    EXPECT_TRUE(toasts.isEmpty());
+    // No content: the forward failed.
+    body.reset();
+    test::await(c.mediaSend().forward(card, to));
+    EXPECT_EQ(engine.direct.size(), 1);
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("!") + zk::tr(QStringLiteral("chat_forward_failed"))});
+    // A content the owner refuses is not forwarded at all.
+    toasts.clear();
+    test::await(c.mediaSend().forward(odd, to));
+    EXPECT_EQ(engine.direct.size(), 1);
     EXPECT_TRUE(toasts.isEmpty());
 }
 

@@ -270,6 +270,8 @@ int main(int argc, char** argv) {
     zk::peer::AppPeer appPeer;
     // It serves the entity pages, which the bundled defaults leave off.
     appPeer.featureOverrides.insert(QStringLiteral("entity"), true);
+    // Products and stores go into chats as cards.
+    appPeer.featureOverrides.insert(QStringLiteral("shop_card"), true);
     appPeer.install(peer);
     const QByteArray package = zk::peer::AppPeer::sampleBytes(256 * 1024);
     zk::peer::AppPeer::addPackage(peer, QStringLiteral("zemko-9.9.9.AppImage"), package);

@@ -54,6 +54,7 @@
 #include "app/startup/ui/register_shop_order_ui.h"
 #include "app/startup/ui/register_shop_promo_ui.h"
 #include "app/startup/ui/register_shop_ui.h"
+#include "app/startup/ui/register_shop_c10.h"
 #include "app/startup/ui/register_verify_ui.h"
 #include "app/startup/ui/register_syspages_ui.h"
 #include "features/screen_unlock/app_lock_recheck.h"
@@ -328,6 +329,12 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
                                           [shopScan]() -> ScanPicker* { return *shopScan; }});
     // The store promotion block the storefront embeds and the buyer's coupons page.
     registerShopPromoUi(shopParts, app.shop, &time);
+    // Sharing products and stores (the sheet, the news "shop" block) and shop cards and links in chats.
+    registerShopC10(reg, extensions,
+                    ShopC10Deps{app.shop, app.im.service, chatRoom.engine, session.routes, &shopParts,
+                                shopList.pictures, [shopQr](QWidget* capture, QString fileName, QString keyPrefix) {
+                                    return QrShare::entries(capture, fileName, keyPrefix, shopQr);
+                                }});
     // The store console's contributed rows, before the areas that add them.
     registerShopConsoleRows(extensions, app.shop);
     // The after-sale actions and hooks, before the order actions adopt their points.

@@ -453,6 +453,17 @@ void ChatRoomView::tapAt(const QPoint& at) {
         m_c.resendMessage(m);
         return;
     }
+    if (m.kind == MsgKind::text && m_c.kinds()) {
+        QStyleOptionViewItem option;
+        option.initFrom(m_list);
+        option.rect = m_list->visualRect(index);
+        option.font = m_list->font();
+        // A link another area opens (a store or product) goes there.
+        if (const int link = m_delegate->linkAt(option, index, at); link >= 0) {
+            m_c.kinds()->openLink(m_c.bodyText(m), link);
+            return;
+        }
+    }
     if (const ImKindBubble* hook = m_c.kinds() && !m.undecryptable ? m_c.kinds()->bubbleOf(m.kind) : nullptr) {
         QStyleOptionViewItem option;
         option.initFrom(m_list);

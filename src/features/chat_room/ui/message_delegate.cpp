@@ -1,6 +1,7 @@
 #include "features/chat_room/ui/message_delegate.h"
 
 #include "core/translator.h"
+#include "features/chat_room/chat_room_actions.h"
 #include "features/chat_room/chat_room_rules.h"
 #include "features/chat_room/ui/media_bubbles.h"
 #include "features/chat_room/ui/message_list_model.h"
@@ -42,14 +43,42 @@ QSize measure(const QString& text, const QFont& font, int width) {
     return layoutText(layout, width).toSize() + QSize(1, 1);
 }
 
-void drawText(QPainter* p, const QString& text, const QFont& font, const QRect& box) {
+void drawText(QPainter* p, const QString& text, const QFont& font, const QRect& box,
+              const QList<std::pair<int, int>>& links = {}) {
     if (text.isEmpty()) return;
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
+    QList<QTextLayout::FormatRange> formats;
+    for (const auto& [start, length] : links) {
+        QTextLayout::FormatRange range;
+        range.start = start;
+        range.length = length;
+        range.format.setFontUnderline(true);
+        formats.append(range);
+    }
+    if (!formats.isEmpty()) layout.setFormats(formats);
     layoutText(layout, box.width());
     layout.draw(p, box.topLeft());
+}
+
+// The position in text under a point of its box, -1 off the text.
+int cursorAt(const QString& text, const QFont& font, int width, const QPoint& at) {
+    if (text.isEmpty() || at.x() < 0 || at.y() < 0) return -1;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layoutText(layout, width);
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (at.y() < line.y() || at.y() >= line.y() + line.height()) continue;
+        if (at.x() > line.naturalTextWidth()) return -1;
+        const int c = line.xToCursor(at.x(), QTextLine::CursorOnCharacter);
+        return c < line.textStart() + line.textLength() ? c : -1;
+    }
+    return -1;
 }
 
 QFont smaller(QFont f) {
@@ -190,6 +219,7 @@ MessageDelegate::Layout MessageDelegate::layoutOf(const QModelIndex& index, int 
         l.textSize = media_bubbles::contentSize(m, *m_parts.media, font, inner);
     } else {
         l.textSize = sized(l.body, font, inner);
+        l.links = linksOf(m, l.body);
     }
     const QSize senderSize = sized(l.sender, small, inner);
     const QSize quoteSize = sized(l.quote, small, inner - kPad);
@@ -229,6 +259,38 @@ const ImKindBubble* MessageDelegate::hookOf(const ChatMessage& m) const {
     return m_parts.kinds && !m.undecryptable ? m_parts.kinds->bubbleOf(m.kind) : nullptr;
 }
 
+QList<std::pair<int, int>> MessageDelegate::linksOf(const ChatMessage& m, const QString& body) const {
+    // A live burn-after-reading text shows plain.
+    if (!m_parts.kinds || m.kind != MsgKind::text || m.undecryptable || burnLocked(m) || body.isEmpty()) return {};
+    if (const auto it = m_links.constFind(body); it != m_links.constEnd()) return *it;
+    if (m_links.size() >= 4096) m_links.clear();
+    QList<std::pair<int, int>> out;
+    for (const ImTextLink& link : m_parts.kinds->linksOf(body)) out.append({link.start, link.length});
+    return *m_links.insert(body, std::move(out));
+}
+
+QPoint MessageDelegate::contentOrigin(const QRect& rect, const Layout& l, const QFont& font) const {
+    const QFont small = message_delegate_detail::smaller(font);
+    int y = rect.top();
+    if (!l.divider.isEmpty()) y += sized(l.divider, small, rect.width()).height() + kGap;
+    const int x = l.own ? rect.right() - kPad - l.bubbleWidth : rect.left() + kPad;
+    const int inner = l.bubbleWidth - 2 * kPad;
+    int ty = y + kPad;
+    if (!l.sender.isEmpty()) ty += sized(l.sender, small, inner).height() + 2;
+    if (!l.quote.isEmpty()) ty += sized(l.quote, small, inner - kPad).height() + 4 + kGap;
+    return {x + kPad, ty};
+}
+
+int MessageDelegate::linkAt(const QStyleOptionViewItem& option, const QModelIndex& index, const QPoint& at) const {
+    const Layout l = layoutOf(index, option.rect.width(), option.font);
+    if (l.note || l.media || l.links.isEmpty()) return -1;
+    const QPoint origin = contentOrigin(option.rect, l, option.font);
+    const int c = message_delegate_detail::cursorAt(l.body, option.font, l.bubbleWidth - 2 * kPad, at - origin);
+    for (int i = 0; c >= 0 && i < l.links.size(); ++i)
+        if (c >= l.links[i].first && c < l.links[i].first + l.links[i].second) return i;
+    return -1;
+}
+
 bool MessageDelegate::drawsMedia(const ChatMessage& m) const {
     // A media message still uploading has no content yet: its label shows
     // instead, but for a video, whose send bubble shows its preparation.
@@ -237,19 +299,9 @@ bool MessageDelegate::drawsMedia(const ChatMessage& m) const {
 }
 
 QRect MessageDelegate::mediaRect(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    namespace d = message_delegate_detail;
-    const QRect rect = option.rect;
-    const Layout l = layoutOf(index, rect.width(), option.font);
+    const Layout l = layoutOf(index, option.rect.width(), option.font);
     if (!l.media || l.note) return {};
-    const QFont small = d::smaller(option.font);
-    int y = rect.top();
-    if (!l.divider.isEmpty()) y += sized(l.divider, small, rect.width()).height() + kGap;
-    const int x = l.own ? rect.right() - kPad - l.bubbleWidth : rect.left() + kPad;
-    const int inner = l.bubbleWidth - 2 * kPad;
-    int ty = y + kPad;
-    if (!l.sender.isEmpty()) ty += sized(l.sender, small, inner).height() + 2;
-    if (!l.quote.isEmpty()) ty += sized(l.quote, small, inner - kPad).height() + 4 + kGap;
-    return QRect(QPoint(x + kPad, ty), l.textSize);
+    return QRect(contentOrigin(option.rect, l, option.font), l.textSize);
 }
 
 void MessageDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -310,7 +362,7 @@ void MessageDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
         media_bubbles::paint(p, QRect(QPoint(bubble.left() + kPad, ty), l.textSize), m, *m_parts.media, option.font, colors);
     } else {
         p->setPen(m.undecryptable ? meta : text);
-        d::drawText(p, l.body, option.font, QRect(bubble.left() + kPad, ty, inner, l.textSize.height()));
+        d::drawText(p, l.body, option.font, QRect(bubble.left() + kPad, ty, inner, l.textSize.height()), l.links);
     }
     ty += l.textSize.height();
     // Read by the peer: the ticks in green.

@@ -1,5 +1,6 @@
 // Paints the chat room's rows: bubbles on the own or the other side with the
-// sender in groups, the quoted message, the text measured with QTextLayout,
+// sender in groups, the quoted message, the text measured with QTextLayout
+// (links that another area opens underlined),
 // the time and the send state; system lines and recalled or burned messages
 // as centred notes; a day divider above the first message of each day.
 // Heights are cached per message id, revision and width, and dropped when
@@ -13,6 +14,7 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <utility>
 
 namespace zk {
 
@@ -55,6 +57,8 @@ public:
     void dropMeasures();
     // Where a row's media content is drawn (hit tests of taps); empty when it has none.
     QRect mediaRect(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    // The index of the text link under a point (of the kind hooks' links of the row's text); -1 for none.
+    int linkAt(const QStyleOptionViewItem& option, const QModelIndex& index, const QPoint& at) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,6 +73,7 @@ private:
         bool note = false;  // a centred line (system, recalled, burned)
         bool media = false;  // textSize is the media content's
         QString divider;
+        QList<std::pair<int, int>> links;  // start and length inside body
         QSize textSize;
         int bubbleWidth = 0;
         int height = 0;
@@ -80,6 +85,11 @@ private:
     QSize sized(const QString& text, const QFont& font, int width) const;
     mutable QHash<QString, QSize> m_sizes;
     bool drawsMedia(const ChatMessage& m) const;
+    // The links of a text, read once per text.
+    QList<std::pair<int, int>> linksOf(const ChatMessage& m, const QString& body) const;
+    mutable QHash<QString, QList<std::pair<int, int>>> m_links;
+    // Where the content (text or media) of a laid-out row starts.
+    QPoint contentOrigin(const QRect& rect, const Layout& l, const QFont& font) const;
     const ImKindBubble* hookOf(const ChatMessage& m) const;
 
     const MessageListModel& m_model;

@@ -1,6 +1,7 @@
 #include "features/shop_product/ui/register_shop_product_page.h"
 
 #include "core/controller/base_binding.h"
+#include "core/translator.h"
 #include "features/shop_product/shop_product_controller.h"
 #include "features/shop_product/ui/shop_product_view.h"
 #include "routing/app_pages.h"
@@ -18,8 +19,10 @@
 #include "services/shop/ui/shop_storefront_parts.h"
 #include "services/shop_cart/shop_guest_cart.h"
 #include "themes/themes.h"
+#include "widgets/ui/app_icons.h"
 
 #include <QPointer>
+#include <QPushButton>
 
 namespace zk {
 
@@ -84,6 +87,24 @@ ShopProductViewParts viewParts(const ShopProductPageDeps& deps, ShopProductContr
     };
     v.featureOff = [](QWidget* parent) { return shopFeatureOffPanel(QStringLiteral("shop_product_off"), parent); };
     if (parts && parts->cartButton) v.cartButton = [parts](QWidget* parent) { return parts->cartButton(parent); };
+    v.shareButton = [parts](const ShopProductDetail& detail, QWidget* parent) -> QWidget* {
+        ShopShareTarget target;
+        target.kind = ShopShareTarget::Kind::product;
+        target.merchantid = detail.merchantid;
+        target.productid = detail.productid;
+        target.title = detail.title;
+        if (!detail.media.isEmpty()) target.cover = detail.media.first();
+        target.restricted = !detail.visPublic;
+        // Shown only while the sheet offers something for the product.
+        if (!parts || !parts->shareAvailable || !parts->share || !parts->shareAvailable(target)) return nullptr;
+        auto* button = new QPushButton(parent);
+        button->setObjectName(QStringLiteral("shop_product_share"));
+        button->setFlat(true);
+        button->setIcon(AppIcons::themed(AppIcon::share));
+        button->setToolTip(zk::tr(QStringLiteral("shopv_share")));
+        QObject::connect(button, &QPushButton::clicked, button, [parts, target] { parts->share(target); });
+        return button;
+    };
     if (parts && parts->pickPanel) {
         QPointer<ShopProductController> controller(&c);
         v.pickPanel = [parts, controller](QWidget* parent) -> QWidget* {

@@ -224,6 +224,8 @@ QWidget* ShopProductView::buyingColumn(const ShopProductDetail& detail) {
     m_fav->setEnabled(!s.favBusy);
     connect(m_fav, &QPushButton::clicked, this, [this] { m_c.toggleFav(); });
     head->addWidget(m_fav, 0, Qt::AlignTop);
+    if (QWidget* share = m_parts.shareButton ? m_parts.shareButton(detail, col) : nullptr)
+        head->addWidget(share, 0, Qt::AlignTop);
     if (m_parts.cartButton) head->addWidget(m_parts.cartButton(col), 0, Qt::AlignTop);
     box->addLayout(head);
     if (!detail.subtitle.isEmpty()) {

@@ -38,6 +38,8 @@ struct ShopProductViewParts {
     std::function<QWidget*(const QString& amount, const QString& currency, bool ranged, int size, QWidget* parent)> price;
     std::function<QWidget*(QWidget* parent)> featureOff;
     std::function<QWidget*(QWidget* parent)> cartButton;  // none until the cart's button is there
+    // The share button of the product ("shop_product_share"); null when nothing is offered for it.
+    std::function<QWidget*(const ShopProductDetail& detail, QWidget* parent)> shareButton;
     // The cart's pick of specs, options and inputs over the controller's pick; none until it is there.
     std::function<QWidget*(QWidget* parent)> pickPanel;
     // The store's promotions block for this product ("shop_product_promo"); none until it is there.

@@ -76,7 +76,7 @@ ShopStoreViewParts shopStoreViewParts(ShopCardPictures* pictures, const ShopStor
             t.merchantid = info.merchantId;
             t.title = info.name;
             t.cover = info.logoMedia;
-            t.isPrivate = info.restricted;
+            t.restricted = info.restricted;
             return t;
         };
         parts.shareAvailable = [storefront, target](const ShopStoreInfo& info) {

@@ -12,6 +12,7 @@
 #include "core/rx.h"
 #include "models/shop/shop_cart.h"
 #include "models/shop/shop_detail.h"
+#include "models/shop/shop_share_target.h"
 #include "models/shop/shop_store_info.h"
 #include "models/shop_cart/shop_cart_add.h"
 #include "services/shop_cart/ui/shop_pick_args.h"
@@ -27,16 +28,6 @@
 class QWidget;
 
 namespace zk {
-
-struct ShopShareTarget {
-    enum class Kind { store, product };
-    Kind kind = Kind::product;
-    QString merchantid;
-    QString productid;
-    QString title;
-    std::optional<ShopMedia> cover;
-    bool isPrivate = false;
-};
 
 // A report the report sheet gave.
 struct ShopReport {
