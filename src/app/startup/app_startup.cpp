@@ -23,6 +23,7 @@
 #include "app/startup/register_wallet_ext.h"
 #include "app/startup/register_balance.h"
 #include "app/startup/register_shop.h"
+#include "app/startup/register_shop_notice.h"
 #include "services/shop_order/shop_order_services.h"
 #include "app/startup/register_shop_pay.h"
 #include "app/startup/register_verify.h"
@@ -349,6 +350,8 @@ QCoro::Task<StartupServices> AppStartup::init() {
     // The store calls' step-up: the window fills the dialog after this.
     shop.stepUpVerifier = [stepUp = &ext.stepUp]() -> StepUpVerifier* { return stepUp->verifier.get(); };
     out.shop = registerShop(reg, std::move(shop));
+    // The shop's unread notices on the screen's badge, and its pushed notices.
+    registerShopNotices(ext, out.shop, out.display.screen);
     out.shopOrders = reg.put(std::make_unique<ShopOrderServices>(http), {}, true);
     out.shopPay = registerShopPay(reg, {out.shop, out.balance.repository, &ext.stepUp, out.files.files, time, lifecycle,
                                         &ext.session, session.appLock, out.accountSn});
