@@ -31,7 +31,9 @@ SealedReply failure(const char* key) {
 }
 
 // Newer first: a longer id is newer, equal lengths compare as texts.
-bool newer(const QString& a, const QString& b) { return a.size() != b.size() ? a.size() > b.size() : a > b; }
+bool newer(const QString& a, const QString& b) {
+    return a.size() != b.size() ? a.size() > b.size() : a > b;
+}
 
 Json strs(const QStringList& list) {
     Json out = Json::array();
@@ -49,7 +51,7 @@ const QStringList& cats() {
 
 Json ShopNoticePeer::Notice::toJson() const {
     Json out{{"noticeid", toStd(noticeid)}, {"cat", toStd(cat)}, {"key", toStd(key)}, {"title", toStd(title)},
-             {"body", toStd(body)}, {"at_ms", atMs}, {"unread", unread}, {"land", land}};
+             {"body", toStd(body)},         {"at_ms", atMs},     {"unread", unread},  {"land", land}};
     if (!unsub.isEmpty()) out["unsub"] = toStd(unsub);
     if (tr) out["tr"] = true;
     if (!srcid.isEmpty()) out["srcid"] = toStd(srcid);
@@ -75,55 +77,96 @@ ShopNoticePeer::Account& ShopNoticePeer::account(const QString& sn) {
     const QString store = stores.isEmpty() ? QStringLiteral("1001") : stores.first().merchantid;
     auto push = [&a](Notice n) { a.notices.append(std::move(n)); };
     // Orders: one whose order is not the buyer's any more lands on the order list.
-    push({QStringLiteral("1101"), QStringLiteral("order"), QStringLiteral("shop_order"),
-          QStringLiteral("Your order was closed"), QStringLiteral("An unpaid order was closed after 30 minutes."),
-          now - 30 * hour, false, Json{{"merchantid", toStd(store)}, {"orderid", "0"}}, {}, false, {}});
+    push({QStringLiteral("1101"),
+          QStringLiteral("order"),
+          QStringLiteral("shop_order"),
+          QStringLiteral("Your order was closed"),
+          QStringLiteral("An unpaid order was closed after 30 minutes."),
+          now - 30 * hour,
+          false,
+          Json{{"merchantid", toStd(store)}, {"orderid", "0"}},
+          {},
+          false,
+          {}});
     // Shipping.
     for (int i = 0; i < 3; ++i) {
-        push({QString::number(2101 + i), QStringLiteral("ship"), QStringLiteral("shop_order"),
+        push({QString::number(2101 + i),
+              QStringLiteral("ship"),
+              QStringLiteral("shop_order"),
               QStringLiteral("Parcel on its way (%1)").arg(i + 1),
-              QStringLiteral("The courier picked up your parcel and it is on the way to you."), now - (20 - i) * hour,
-              i == 2, Json{{"merchantid", toStd(store)}, {"orderid", "0"}}, {}, false, {}});
+              QStringLiteral("The courier picked up your parcel and it is on the way to you."),
+              now - (20 - i) * hour,
+              i == 2,
+              Json{{"merchantid", toStd(store)}, {"orderid", "0"}},
+              {},
+              false,
+              {}});
     }
     // Promotions: more than one page, the newest with a 20-digit id.
     for (int i = 0; i < 40; ++i) {
-        push({QString::number(3001 + i), QStringLiteral("promo"), QStringLiteral("shop_store_promo"),
-              QStringLiteral("Store offer %1").arg(i + 1), QStringLiteral("A new offer in a store you follow."),
-              now - (200 - i) * hour, i >= 36, Json{{"kind", "shop_store_promo"}, {"merchantid", toStd(store)}}, {},
-              false, {}});
+        push({QString::number(3001 + i),
+              QStringLiteral("promo"),
+              QStringLiteral("shop_store_promo"),
+              QStringLiteral("Store offer %1").arg(i + 1),
+              QStringLiteral("A new offer in a store you follow."),
+              now - (200 - i) * hour,
+              i >= 36,
+              Json{{"kind", "shop_store_promo"}, {"merchantid", toStd(store)}},
+              {},
+              false,
+              {}});
     }
     Json productLand{{"kind", "shop_product"}};
     if (!products.isEmpty()) {
         productLand["merchantid"] = toStd(products.first().merchantid);
         productLand["refid"] = toStd(products.first().productid);
     }
-    push({QString::fromLatin1(kLongId), QStringLiteral("promo"), QStringLiteral("shop_product"),
-          QStringLiteral("Flash sale today"), QStringLiteral("A product you viewed is on sale until midnight."),
-          now - hour, true, productLand, {}, false, {}});
+    push({QString::fromLatin1(kLongId),
+          QStringLiteral("promo"),
+          QStringLiteral("shop_product"),
+          QStringLiteral("Flash sale today"),
+          QStringLiteral("A product you viewed is on sale until midnight."),
+          now - hour,
+          true,
+          productLand,
+          {},
+          false,
+          {}});
     // Broadcasts: one to follow, stop and translate; one plain.
     push({QString::fromLatin1(kBcastId), QStringLiteral("bcast"), QStringLiteral("shop_bcast"),
           QStringLiteral("Year-end festival"), QStringLiteral("Thousands of offers across the marketplace this week."),
-          now - 2 * hour, true, Json{{"kind", "shop_home"}}, QStringLiteral("bcast"), true, QString::fromLatin1(kBcastSrc)});
-    push({QStringLiteral("7000"), QStringLiteral("bcast"), QStringLiteral("shop_bcast"),
-          QStringLiteral("Service update"), QStringLiteral("The marketplace will be briefly unavailable on Sunday night."),
-          now - 50 * hour, false, Json::object(), {}, false, {}});
+          now - 2 * hour, true, Json{{"kind", "shop_home"}}, QStringLiteral("bcast"), true,
+          QString::fromLatin1(kBcastSrc)});
+    push({QStringLiteral("7000"),
+          QStringLiteral("bcast"),
+          QStringLiteral("shop_bcast"),
+          QStringLiteral("Service update"),
+          QStringLiteral("The marketplace will be briefly unavailable on Sunday night."),
+          now - 50 * hour,
+          false,
+          Json::object(),
+          {},
+          false,
+          {}});
     return a;
 }
 
 void ShopNoticePeer::putTranslations(DataPeer& data) const {
     const QList<std::pair<const char*, Json>> texts{
         {"zh", Json{{"t", "年终购物节"}, {"b", "本周全平台数千款优惠。"}}},
-        {"en", Json{{"t", "[en] Year-end festival"}, {"b", "[en] Thousands of offers across the marketplace this week."}}},
+        {"en",
+         Json{{"t", "[en] Year-end festival"}, {"b", "[en] Thousands of offers across the marketplace this week."}}},
         {"ms", Json{{"t", "Pesta akhir tahun"}, {"b", "Ribuan tawaran di seluruh pasaran minggu ini."}}},
     };
     for (const auto& [lang, t] : texts) data.putTexts(31, QString::fromLatin1(kBcastSrc), QString::fromLatin1(lang), t);
 }
 
 QStringList ShopNoticePeer::seedLines() const {
-    return {QStringLiteral("  shop notices: every account finds orders, shipping, %1 promotions (one %2) and broadcasts "
-                           "(%3 offers \"unsub\" and \"tr\")")
-                .arg(41)
-                .arg(QString::fromLatin1(kLongId), QString::fromLatin1(kBcastId))};
+    return {
+        QStringLiteral("  shop notices: every account finds orders, shipping, %1 promotions (one %2) and broadcasts "
+                       "(%3 offers \"unsub\" and \"tr\")")
+            .arg(41)
+            .arg(QString::fromLatin1(kLongId), QString::fromLatin1(kBcastId))};
 }
 
 void ShopNoticePeer::syncOrders(const QString& sn, Account& a) {
@@ -147,9 +190,8 @@ QList<ShopNoticePeer::Notice> ShopNoticePeer::listed(const Account& a, const QSt
     for (const Notice& n : a.notices) {
         if (n.cat == cat && !gone.contains(n.noticeid)) out.append(n);
     }
-    std::sort(out.begin(), out.end(), [](const Notice& x, const Notice& y) {
-        return shop_notice_peer_detail::newer(x.noticeid, y.noticeid);
-    });
+    std::sort(out.begin(), out.end(),
+              [](const Notice& x, const Notice& y) { return shop_notice_peer_detail::newer(x.noticeid, y.noticeid); });
     return out;
 }
 
@@ -181,8 +223,10 @@ SealedReply ShopNoticePeer::answer(const QString& path, const SealedCall& call) 
         Json cats = Json::array();
         for (const QString& cat : d::cats()) {
             const QList<Notice> items = listed(a, cat);
-            const qint64 unread = extraUnread + std::count_if(items.begin(), items.end(), [](const Notice& n) { return n.unread; });
-            Json row{{"cat", toStd(cat)}, {"unread", std::min<qint64>(unread, kCountCap)}, {"more", unread > kCountCap}};
+            const qint64 unread =
+                extraUnread + std::count_if(items.begin(), items.end(), [](const Notice& n) { return n.unread; });
+            Json row{
+                {"cat", toStd(cat)}, {"unread", std::min<qint64>(unread, kCountCap)}, {"more", unread > kCountCap}};
             if (!items.isEmpty()) row["latest"] = items.first().toJson();
             cats.push_back(std::move(row));
         }

@@ -64,14 +64,14 @@ public:
 
     // Scripts.
     QStringList mutableCats{QStringLiteral("promo"), QStringLiteral("bcast")};
-    QSet<QString> gone;         // ids "get" answers gone (also removed from lists)
-    int extraUnread = 0;        // added to every category's unread count (before the cap)
-    bool failList = false;      // "list" answers "shop.busy"
-    bool failDelete = false;    // "delete" answers "shop.busy"
-    bool failPrefsSet = false;  // a "set" of "prefs" answers "shop.busy"
-    bool failPrefsRead = false; // reading "prefs" answers "shop.busy"
+    QSet<QString> gone;          // ids "get" answers gone (also removed from lists)
+    int extraUnread = 0;         // added to every category's unread count (before the cap)
+    bool failList = false;       // "list" answers "shop.busy"
+    bool failDelete = false;     // "delete" answers "shop.busy"
+    bool failPrefsSet = false;   // a "set" of "prefs" answers "shop.busy"
+    bool failPrefsRead = false;  // reading "prefs" answers "shop.busy"
     bool featureOff = false;
-    int holdDigestMs = 0;       // "digest" answers after this long
+    int holdDigestMs = 0;  // "digest" answers after this long
 
     // What was asked.
     int posts(const QString& path) const { return m_posts.value(path); }

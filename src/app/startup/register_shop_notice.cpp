@@ -17,7 +17,7 @@ std::optional<PushShopNotice> pushed(const Json& payload) {
     const std::optional<ShopNoticeLandReq> request = shopNoticeFromPush(payload);
     if (!request) return std::nullopt;
     const ShopNoticeTarget target = shopNoticeTarget(*request);
-    return PushShopNotice{target.route, target.parameters, Json(), request->noticeid};
+    return PushShopNotice{target.path(), target.parameters, Json(), request->noticeid};
 }
 
 QCoro::Task<> readPushed(ShopServices* shop, QString noticeid) {

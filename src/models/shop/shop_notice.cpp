@@ -25,7 +25,9 @@ QString text(const Json& value) {
     return jsonText(value);
 }
 
-bool flag(const Json& value) { return value.is_boolean() && value.get<bool>(); }
+bool flag(const Json& value) {
+    return value.is_boolean() && value.get<bool>();
+}
 
 qint64 integer(const Json& value) {
     if (value.is_number_integer()) {
@@ -68,14 +70,14 @@ QStringList strs(const Json& value) {
 
 QString shopMsgCatName(ShopMsgCat cat) {
     switch (cat) {
-    case ShopMsgCat::order:
-        return QStringLiteral("order");
-    case ShopMsgCat::ship:
-        return QStringLiteral("ship");
-    case ShopMsgCat::promo:
-        return QStringLiteral("promo");
-    case ShopMsgCat::bcast:
-        return QStringLiteral("bcast");
+        case ShopMsgCat::order:
+            return QStringLiteral("order");
+        case ShopMsgCat::ship:
+            return QStringLiteral("ship");
+        case ShopMsgCat::promo:
+            return QStringLiteral("promo");
+        case ShopMsgCat::bcast:
+            return QStringLiteral("bcast");
     }
     return {};
 }
@@ -87,7 +89,19 @@ std::optional<ShopMsgCat> shopMsgCatOf(const QString& name) {
     return std::nullopt;
 }
 
-QString shopMsgCatLabelKey(ShopMsgCat cat) { return QStringLiteral("shop_msg_") + shopMsgCatName(cat); }
+QString shopMsgCatLabelKey(ShopMsgCat cat) {
+    switch (cat) {
+        case ShopMsgCat::order:
+            return QStringLiteral("shop_msg_order");
+        case ShopMsgCat::ship:
+            return QStringLiteral("shop_msg_ship");
+        case ShopMsgCat::promo:
+            return QStringLiteral("shop_msg_promo");
+        case ShopMsgCat::bcast:
+            return QStringLiteral("shop_msg_bcast");
+    }
+    return {};
+}
 
 bool shopNoticeIdOk(const QString& id) {
     if (id.isEmpty() || id.size() > 20 || id.front() == QLatin1Char('0')) return false;

@@ -55,9 +55,9 @@ struct ShopNoticeItem {
     qint64 atMs = 0;
     bool unread = false;
     ShopNoticeLandTo land;
-    QString unsub;  // the mute key the notice offers, "" when none
+    QString unsub;    // the mute key the notice offers, "" when none
     bool tr = false;  // the texts may be machine-translated
-    QString srcid;  // what a translation is asked for
+    QString srcid;    // what a translation is asked for
 
     static ShopNoticeItem fromJson(const Json& value);
     ShopNoticeItem asRead() const;
@@ -81,7 +81,7 @@ struct ShopNoticePage {
 };
 
 struct ShopNoticePrefs {
-    QStringList mute;       // muted categories
+    QStringList mute;         // muted categories
     QStringList mutableCats;  // the categories the user may mute
 
     bool operator==(const ShopNoticePrefs&) const = default;

@@ -1,6 +1,5 @@
 #include "services/shop/shop_notice_land.h"
 
-#include "routing/app_pages.h"
 #include "routing/navigation.h"
 
 #include <QDebug>
@@ -15,46 +14,52 @@ namespace shop_notice_land_detail {
 
 using Rule = ShopNoticeTarget (*)(const ShopNoticeLandReq&);
 
-ShopNoticeTarget home() { return {QStringLiteral("/shop/home"), {}}; }
+ShopNoticeTarget home() {
+    return {RouteId::shopHome, {}};
+}
 
 ShopNoticeTarget order(const ShopNoticeLandReq& r) {
-    if (!shopNoticeIdOk(r.land.merchantid) || !shopNoticeIdOk(r.land.orderid)) return {QStringLiteral("/shop/orders"), {}};
-    return {QStringLiteral("/shop/order"),
+    if (!shopNoticeIdOk(r.land.merchantid) || !shopNoticeIdOk(r.land.orderid)) return {RouteId::shopOrders, {}};
+    return {RouteId::shopOrder,
             {{QStringLiteral("merchantid"), r.land.merchantid}, {QStringLiteral("orderid"), r.land.orderid}}};
 }
 
 ShopNoticeTarget store(const ShopNoticeLandReq& r) {
     if (!shopNoticeIdOk(r.land.merchantid)) return home();
-    return {QStringLiteral("/shop/store"), {{QStringLiteral("merchantid"), r.land.merchantid}}};
+    return {RouteId::shopStore, {{QStringLiteral("merchantid"), r.land.merchantid}}};
 }
 
-ShopNoticeTarget coupons(const ShopNoticeLandReq&) { return {QStringLiteral("/shop/coupons"), {}}; }
+ShopNoticeTarget coupons(const ShopNoticeLandReq&) {
+    return {RouteId::shopCoupons, {}};
+}
 
 ShopNoticeTarget bcast(const ShopNoticeLandReq& r) {
     if (!shopNoticeIdOk(r.noticeid)) return home();
-    return {QStringLiteral("/shop/bcast"), {{QStringLiteral("noticeid"), r.noticeid}}};
+    return {RouteId::shopBcast, {{QStringLiteral("noticeid"), r.noticeid}}};
 }
 
-ShopNoticeTarget toHome(const ShopNoticeLandReq&) { return home(); }
+ShopNoticeTarget toHome(const ShopNoticeLandReq&) {
+    return home();
+}
 
 ShopNoticeTarget product(const ShopNoticeLandReq& r) {
     if (!shopNoticeIdOk(r.land.merchantid) || !shopNoticeIdOk(r.land.refid)) return home();
-    return {QStringLiteral("/shop/product"),
+    return {RouteId::shopProduct,
             {{QStringLiteral("merchantid"), r.land.merchantid}, {QStringLiteral("productid"), r.land.refid}}};
 }
 
 ShopNoticeTarget category(const ShopNoticeLandReq& r) {
     if (!shopNoticeIdOk(r.land.refid)) return home();
-    return {QStringLiteral("/shop/browse"), {{QStringLiteral("category"), r.land.refid}}};
+    return {RouteId::shopBrowse, {{QStringLiteral("category"), r.land.refid}}};
 }
 
 const QMap<QString, Rule>& lands() {
     static const QMap<QString, Rule> table{
-        {QStringLiteral("shop_order"), &order},          {QStringLiteral("shop_benefit"), &order},
-        {QStringLiteral("shop_store_new"), &store},      {QStringLiteral("shop_store_promo"), &store},
-        {QStringLiteral("shop_my_coupon"), &coupons},    {QStringLiteral("shop_bcast"), &bcast},
-        {QStringLiteral("shop_home"), &toHome},          {QStringLiteral("shop_store"), &store},
-        {QStringLiteral("shop_product"), &product},      {QStringLiteral("shop_pcoupon"), &coupons},
+        {QStringLiteral("shop_order"), &order},       {QStringLiteral("shop_benefit"), &order},
+        {QStringLiteral("shop_store_new"), &store},   {QStringLiteral("shop_store_promo"), &store},
+        {QStringLiteral("shop_my_coupon"), &coupons}, {QStringLiteral("shop_bcast"), &bcast},
+        {QStringLiteral("shop_home"), &toHome},       {QStringLiteral("shop_store"), &store},
+        {QStringLiteral("shop_product"), &product},   {QStringLiteral("shop_pcoupon"), &coupons},
         {QStringLiteral("shop_category"), &category},
     };
     return table;
@@ -103,12 +108,11 @@ std::optional<ShopNoticeLandReq> shopNoticeFromPush(const Json& data) {
 
 QCoro::Task<> shopNoticeLand(ShopNoticeLandReq request) {
     const ShopNoticeTarget target = shopNoticeTarget(request);
-    const std::optional<RouteId> id = routeIdOfPath(target.route);
-    if (!id) co_return;
     RouteQuery query;
-    for (auto it = target.parameters.cbegin(); it != target.parameters.cend(); ++it) query.append({it.key(), it.value()});
+    for (auto it = target.parameters.cbegin(); it != target.parameters.cend(); ++it)
+        query.append({it.key(), it.value()});
     try {
-        auto pushing = pushRoute(*id, query);
+        auto pushing = pushRoute(target.route, query);
         co_await pushing;
     } catch (const std::exception& e) {
         qInfo().noquote() << "shop notice: landing failed:" << e.what();

@@ -6,6 +6,7 @@
 
 #include "core/json.h"
 #include "models/shop/shop_notice.h"
+#include "routing/app_pages.h"
 
 #include <QMap>
 #include <QString>
@@ -23,8 +24,10 @@ struct ShopNoticeLandReq {
 };
 
 struct ShopNoticeTarget {
-    QString route;
+    RouteId route = RouteId::shopHome;
     QMap<QString, QString> parameters;
+    // The route's full path ("/shop/order").
+    QString path() const { return routePath(route); }
     bool operator==(const ShopNoticeTarget&) const = default;
 };
 

@@ -51,7 +51,8 @@ protected:
         const QByteArray dir = qgetenv("ZK_SHOP_SHELL_SHOTS");
         if (dir.isEmpty()) return;
         QCoreApplication::processEvents();
-        window->grab().save(QString::fromUtf8(dir) + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
+        window->grab().save(QString::fromUtf8(dir) + QLatin1Char('/') + QString::fromLatin1(name) +
+                            QStringLiteral(".png"));
     }
 };
 
@@ -84,7 +85,8 @@ TEST_F(ShopNoticeWiringTest, TheBadgeFollowsTheSessionAndPushedNoticesLandAndAre
     ShopNoticeBadge& badge = find<ShopServices>().noticeBadge();
     const int asked = shop.notices.posts(QStringLiteral("/shop/notice/digest"));
     auto late = badge.refresh();
-    ASSERT_TRUE(test::spinUntil([&] { return shop.notices.posts(QStringLiteral("/shop/notice/digest")) > asked; }, 15000));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return shop.notices.posts(QStringLiteral("/shop/notice/digest")) > asked; }, 15000));
     test::await(find<AuthService>().logout(std::nullopt));
     EXPECT_FALSE(shopPart().has_value()) << "the sign-out dropped it";
     test::await(std::move(late));
@@ -97,13 +99,13 @@ TEST_F(ShopNoticeWiringTest, TheBroadcastPageLandsUnsubscribesAndShowsAGoneNotic
     ASSERT_TRUE(openRoute(RouteId::shopBcast, {{QStringLiteral("noticeid"), QStringLiteral("7001")}}));
     QWidget* unsub = shown<QWidget>(QStringLiteral("shop_bcast_unsub"), 15000);
     ASSERT_NE(unsub, nullptr);
-    ASSERT_TRUE(shown<QWidget>(QStringLiteral("app-translate-bar"), 5000)) << "a translatable broadcast offers its translation";
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("app-translate-bar"), 5000))
+        << "a translatable broadcast offers its translation";
     auto* row = qobject_cast<AppActionRow*>(unsub);
     ASSERT_NE(row, nullptr);
     QTest::mouseClick(row, Qt::LeftButton);
-    ASSERT_TRUE(test::spinUntil([&] {
-        return shop.notices.account(QString::fromLatin1(kSn)).mute.contains(QStringLiteral("bcast"));
-    }, 15000));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return shop.notices.account(QString::fromLatin1(kSn)).mute.contains(QStringLiteral("bcast")); }, 15000));
     ASSERT_TRUE(test::spinUntil([&] {
         QWidget* w = shown<QWidget>(QStringLiteral("shop_bcast_unsub"), 0);
         return w && !w->isEnabled();
@@ -111,7 +113,8 @@ TEST_F(ShopNoticeWiringTest, TheBroadcastPageLandsUnsubscribesAndShowsAGoneNotic
     auto* go = shown<QAbstractButton>(QStringLiteral("shop_bcast_go"));
     ASSERT_NE(go, nullptr);
     go->click();
-    ASSERT_TRUE(test::spinUntil([&] { return onRoute(RouteId::shopHome); }, 15000)) << "its landing kind is the shop home";
+    ASSERT_TRUE(test::spinUntil([&] { return onRoute(RouteId::shopHome); }, 15000))
+        << "its landing kind is the shop home";
 
     shop.notices.gone.insert(QStringLiteral("7000"));
     ASSERT_TRUE(openRoute(RouteId::shopBcast, {{QStringLiteral("noticeid"), QStringLiteral("7000")}}));
@@ -127,7 +130,8 @@ TEST_F(ShopNoticeWiringTest, ACategorysListPagesAndDeletesARowAtTheServer) {
     auto opened = pages.openList(window, ShopMsgCat::promo, true);
     const QString longId = QString::fromLatin1(peer::ShopNoticePeer::kLongId);
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("shop_ntc_") + longId, 15000)) << "the 20-digit id heads the list";
-    ASSERT_TRUE(test::spinUntil([&] { return unread() == 0 || shop.notices.posts(QStringLiteral("/shop/notice/read")) > 0; }));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return unread() == 0 || shop.notices.posts(QStringLiteral("/shop/notice/read")) > 0; }));
     shoot("shop_notice_list");
     ASSERT_TRUE(test::spinUntil([&] { return shop.notices.posts(QStringLiteral("/shop/notice/list")) >= 2; }, 15000))
         << "the list pages on as it nears its end";
@@ -135,10 +139,13 @@ TEST_F(ShopNoticeWiringTest, ACategorysListPagesAndDeletesARowAtTheServer) {
     auto* swipe = shown<AppSwipeDelete>(QStringLiteral("shop_ntc_row_3040"));
     ASSERT_NE(swipe, nullptr);
     swipe->action()->click();
-    ASSERT_TRUE(test::spinUntil([&] {
-        const auto& held = shop.notices.account(QString::fromLatin1(kSn)).notices;
-        return std::none_of(held.begin(), held.end(), [](const auto& n) { return n.noticeid == QLatin1String("3040"); });
-    }, 15000));
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            const auto& held = shop.notices.account(QString::fromLatin1(kSn)).notices;
+            return std::none_of(held.begin(), held.end(),
+                                [](const auto& n) { return n.noticeid == QLatin1String("3040"); });
+        },
+        15000));
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shop_ntc_row_3040"), 0), nullptr);
 
     // The preferences page reads and writes through the same client.
@@ -148,9 +155,8 @@ TEST_F(ShopNoticeWiringTest, ACategorysListPagesAndDeletesARowAtTheServer) {
     auto* promo = shown<QAbstractButton>(QStringLiteral("shop_ntc_pref_promo"));
     ASSERT_NE(promo, nullptr);
     promo->click();
-    ASSERT_TRUE(test::spinUntil([&] {
-        return shop.notices.account(QString::fromLatin1(kSn)).mute.contains(QStringLiteral("promo"));
-    }, 15000));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return shop.notices.account(QString::fromLatin1(kSn)).mute.contains(QStringLiteral("promo")); }, 15000));
     window->systemBack();
     window->systemBack();
     test::await(std::move(prefs));

@@ -11,7 +11,9 @@ namespace zk {
 ShopBcastController::ShopBcastController(ShopNoticePagesDeps deps, QString noticeid, QObject* parent)
     : QObject(parent), m_deps(shopNoticeDepsFilled(std::move(deps))), m_id(std::move(noticeid)) {}
 
-ShopBcastController::~ShopBcastController() { close(); }
+ShopBcastController::~ShopBcastController() {
+    close();
+}
 
 void ShopBcastController::close() {
     m_closed = true;
@@ -86,11 +88,17 @@ QCoro::Task<> ShopBcastController::load() {
     Q_EMIT changed();
 }
 
-void ShopBcastController::retry() { runDetached(load(), QStringLiteral("shop bcast retry")); }
+void ShopBcastController::retry() {
+    runDetached(load(), QStringLiteral("shop bcast retry"));
+}
 
-void ShopBcastController::tapGo() { runDetached(go(), QStringLiteral("shop bcast go")); }
+void ShopBcastController::tapGo() {
+    runDetached(go(), QStringLiteral("shop bcast go"));
+}
 
-void ShopBcastController::tapUnsub() { runDetached(unsubscribe(), QStringLiteral("shop bcast unsub")); }
+void ShopBcastController::tapUnsub() {
+    runDetached(unsubscribe(), QStringLiteral("shop bcast unsub"));
+}
 
 QCoro::Task<> ShopBcastController::go() {
     if (!m_state.notice) co_return;
@@ -107,12 +115,13 @@ QCoro::Task<> ShopBcastController::unsubscribe() {
     m_state.unsubscribing = true;
     Q_EMIT changed();
     bool writing = false;
+    ShopNoticeApi* api = m_deps.api;
     try {
-        auto reading = m_deps.api->prefs();
+        auto reading = api->prefs();
         const ShopNoticePrefs prefs = co_await reading;
         if (!prefs.mute.contains(cat)) {
             writing = true;
-            auto saving = m_deps.api->prefs(prefs.mute + QStringList{cat});
+            auto saving = api->prefs(prefs.mute + QStringList{cat});
             co_await saving;
         }
         if (!self || m_closed) co_return;
@@ -120,7 +129,8 @@ QCoro::Task<> ShopBcastController::unsubscribe() {
         m_deps.say(zk::tr(QStringLiteral("shop_bcast_unsub_done")), MessageType::success);
     } catch (...) {
         // A refused write was toasted by the transport.
-        if (self && !m_closed && !writing) m_deps.say(zk::tr(QStringLiteral("shop_bcast_unsub_failed")), MessageType::warn);
+        if (self && !m_closed && !writing)
+            m_deps.say(zk::tr(QStringLiteral("shop_bcast_unsub_failed")), MessageType::warn);
     }
     if (!self || m_closed) co_return;
     m_state.unsubscribing = false;

@@ -16,7 +16,9 @@ ShopNoticeListController::ShopNoticeListController(ShopNoticePagesDeps deps, Sho
                                                    QObject* parent)
     : QObject(parent), m_deps(shopNoticeDepsFilled(std::move(deps))), m_cat(cat), m_hasUnread(hasUnread) {}
 
-ShopNoticeListController::~ShopNoticeListController() { close(); }
+ShopNoticeListController::~ShopNoticeListController() {
+    close();
+}
 
 void ShopNoticeListController::close() {
     m_closed = true;
@@ -120,9 +122,13 @@ void ShopNoticeListController::scrolled(int left) {
     if (std::max(0, left) < kMoreWithin) runDetached(loadMore(), QStringLiteral("shop notice more"));
 }
 
-void ShopNoticeListController::retry() { runDetached(load(false), QStringLiteral("shop notice retry")); }
+void ShopNoticeListController::retry() {
+    runDetached(load(false), QStringLiteral("shop notice retry"));
+}
 
-void ShopNoticeListController::retryMore() { runDetached(loadMore(true), QStringLiteral("shop notice more")); }
+void ShopNoticeListController::retryMore() {
+    runDetached(loadMore(true), QStringLiteral("shop notice more"));
+}
 
 void ShopNoticeListController::tapDelete(const QString& noticeid) {
     runDetached(remove(noticeid), QStringLiteral("shop notice delete"));
@@ -134,7 +140,8 @@ void ShopNoticeListController::tapOpen(const ShopNoticeItem& item) {
 
 void ShopNoticeListController::markRead() {
     if (m_state.readMarked) return;
-    const bool anyUnread = std::any_of(m_state.items.cbegin(), m_state.items.cend(), [](const auto& i) { return i.unread; });
+    const bool anyUnread =
+        std::any_of(m_state.items.cbegin(), m_state.items.cend(), [](const auto& i) { return i.unread; });
     if (!m_hasUnread && !anyUnread) return;
     m_state.readMarked = true;
     QPointer<ShopNoticeListController> self(this);

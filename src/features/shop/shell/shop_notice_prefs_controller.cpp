@@ -32,7 +32,9 @@ QStringList shopNoticeMuteAfter(const QStringList& mute, const QString& cat, boo
 ShopNoticePrefsController::ShopNoticePrefsController(ShopNoticePagesDeps deps, QObject* parent)
     : QObject(parent), m_deps(shopNoticeDepsFilled(std::move(deps))) {}
 
-ShopNoticePrefsController::~ShopNoticePrefsController() { close(); }
+ShopNoticePrefsController::~ShopNoticePrefsController() {
+    close();
+}
 
 void ShopNoticePrefsController::close() {
     m_closed = true;
@@ -59,7 +61,9 @@ QCoro::Task<> ShopNoticePrefsController::load() {
     Q_EMIT changed();
 }
 
-void ShopNoticePrefsController::retry() { runDetached(load(), QStringLiteral("shop notice prefs")); }
+void ShopNoticePrefsController::retry() {
+    runDetached(load(), QStringLiteral("shop notice prefs"));
+}
 
 void ShopNoticePrefsController::tapToggle(const QString& cat, bool on) {
     runDetached(toggle(cat, on), QStringLiteral("shop notice pref"));

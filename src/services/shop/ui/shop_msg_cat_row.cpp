@@ -4,10 +4,10 @@ namespace zk {
 
 const QList<ShopMsgCatRow>& shopMsgCats() {
     static const QList<ShopMsgCatRow> rows{
-        {ShopMsgCat::order, AppIcon::bill, shopMsgCatLabelKey(ShopMsgCat::order)},
-        {ShopMsgCat::ship, AppIcon::localShipping, shopMsgCatLabelKey(ShopMsgCat::ship)},
-        {ShopMsgCat::promo, AppIcon::campaign, shopMsgCatLabelKey(ShopMsgCat::promo)},
-        {ShopMsgCat::bcast, AppIcon::premium, shopMsgCatLabelKey(ShopMsgCat::bcast)},
+        {ShopMsgCat::order, AppIcon::bill, QStringLiteral("shop_msg_order")},
+        {ShopMsgCat::ship, AppIcon::localShipping, QStringLiteral("shop_msg_ship")},
+        {ShopMsgCat::promo, AppIcon::campaign, QStringLiteral("shop_msg_promo")},
+        {ShopMsgCat::bcast, AppIcon::premium, QStringLiteral("shop_msg_bcast")},
     };
     return rows;
 }

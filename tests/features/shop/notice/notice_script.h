@@ -19,8 +19,12 @@
 
 namespace zk::test {
 
-inline Json noticeOk(Json value) { return Json{{"state", 1}, {"value", std::move(value)}}; }
-inline Json noticeFail(const char* key) { return Json{{"state", -1}, {"key", key}, {"message", ""}}; }
+inline Json noticeOk(Json value) {
+    return Json{{"state", 1}, {"value", std::move(value)}};
+}
+inline Json noticeFail(const char* key) {
+    return Json{{"state", -1}, {"key", key}, {"message", ""}};
+}
 
 struct NoticeScript {
     struct Call {

@@ -27,7 +27,8 @@ namespace zk::test {
 namespace shop_notice_pages_test_detail {
 
 Json item(int id, bool unread = false, const char* cat = "promo") {
-    return Json{{"noticeid", std::to_string(id)}, {"cat", cat}, {"title", "n" + std::to_string(id)}, {"unread", unread}};
+    return Json{
+        {"noticeid", std::to_string(id)}, {"cat", cat}, {"title", "n" + std::to_string(id)}, {"unread", unread}};
 }
 
 Json page(std::initializer_list<int> ids, const char* next, bool unread = false) {
@@ -223,9 +224,13 @@ TEST_F(ShopNoticePagesTest, ARefreshKeepsTheCachedReadMarkAndAFailedOneKeepsTheN
     FixedTranslate tr;
     translator = &tr;
     cache.put(kShopNoticeZone, QStringLiteral("bcast"), cached({5}, ""));
-    server.replies["/shop/notice/get"] =
-        noticeOk(Json{{"noticeid", "5"}, {"title", "fresh"}, {"unread", true}, {"tr", true}, {"srcid", "900"},
-                      {"unsub", "bcast"}, {"land", {{"kind", "shop_home"}}}});
+    server.replies["/shop/notice/get"] = noticeOk(Json{{"noticeid", "5"},
+                                                       {"title", "fresh"},
+                                                       {"unread", true},
+                                                       {"tr", true},
+                                                       {"srcid", "900"},
+                                                       {"unsub", "bcast"},
+                                                       {"land", {{"kind", "shop_home"}}}});
     ShopBcastController c(deps(), QStringLiteral("5"));
     c.start();
     ASSERT_TRUE(spinUntil([&] { return c.state().notice && c.state().notice->title == "fresh"; }));
@@ -247,7 +252,8 @@ TEST_F(ShopNoticePagesTest, ARefreshKeepsTheCachedReadMarkAndAFailedOneKeepsTheN
     EXPECT_EQ(landed.first().land.kind, "shop_home");
 
     // Already muted: nothing is written, and the row still ends unsubscribed.
-    server.replies["/shop/notice/prefs"] = noticeOk(Json{{"mute", Json::array({"bcast"})}, {"mutable", Json::array({"bcast"})}});
+    server.replies["/shop/notice/prefs"] =
+        noticeOk(Json{{"mute", Json::array({"bcast"})}, {"mutable", Json::array({"bcast"})}});
     await(c.unsubscribe());
     EXPECT_TRUE(c.state().unsubscribed);
     EXPECT_EQ(server.count("/shop/notice/prefs"), 1);
@@ -257,8 +263,8 @@ TEST_F(ShopNoticePagesTest, ARefreshKeepsTheCachedReadMarkAndAFailedOneKeepsTheN
 }
 
 TEST_F(ShopNoticePagesTest, ThePreferencesRollBackARefusedWriteAndRefuseASecondMeanwhile) {
-    const QList<ShopNoticePrefRow> rows = shopNoticePrefRows({QStringLiteral("bcast"), QStringLiteral("order"),
-                                                              QStringLiteral("promo")});
+    const QList<ShopNoticePrefRow> rows =
+        shopNoticePrefRows({QStringLiteral("bcast"), QStringLiteral("order"), QStringLiteral("promo")});
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].cat, "bcast");
     EXPECT_EQ(rows[1].cat, "promo");
@@ -275,7 +281,8 @@ TEST_F(ShopNoticePagesTest, ThePreferencesRollBackARefusedWriteAndRefuseASecondM
 
     server.holding = true;
     auto saving = c.toggle(QStringLiteral("promo"), false);
-    EXPECT_EQ(c.state().prefs->mute, (QStringList{QStringLiteral("bcast"), QStringLiteral("promo")})) << "shown at once";
+    EXPECT_EQ(c.state().prefs->mute, (QStringList{QStringLiteral("bcast"), QStringLiteral("promo")}))
+        << "shown at once";
     EXPECT_TRUE(c.state().saving);
     await(c.toggle(QStringLiteral("bcast"), true));
     EXPECT_EQ(server.count("/shop/notice/prefs"), 2) << "a second switch during a write does nothing";
@@ -286,8 +293,10 @@ TEST_F(ShopNoticePagesTest, ThePreferencesRollBackARefusedWriteAndRefuseASecondM
     EXPECT_EQ(server.of("/shop/notice/prefs").last().body.dump(), R"({"set":{"mute":["bcast","promo"]}})");
 
     await(c.toggle(QStringLiteral("promo"), false));
-    EXPECT_EQ(c.state().prefs->mute, (QStringList{QStringLiteral("bcast"), QStringLiteral("promo")})) << "the server's answer";
-    EXPECT_EQ(shopNoticeMuteAfter(c.state().prefs->mute, QStringLiteral("promo"), true), QStringList{QStringLiteral("bcast")});
+    EXPECT_EQ(c.state().prefs->mute, (QStringList{QStringLiteral("bcast"), QStringLiteral("promo")}))
+        << "the server's answer";
+    EXPECT_EQ(shopNoticeMuteAfter(c.state().prefs->mute, QStringLiteral("promo"), true),
+              QStringList{QStringLiteral("bcast")});
 }
 
 }  // namespace zk::test

@@ -52,7 +52,8 @@ TEST(ShopNoticeRecords, ReadLooselyTypedValuesByTheirRules) {
         {"merchantid as a number", Json{{"land", {{"merchantid", 123}}}},
          [](const auto& i) { return i.land.merchantid == "123"; }},
         {"land that is no object", Json{{"land", "x"}}, [](const auto& i) { return i.land == ShopNoticeLandTo{}; }},
-        {"at_ms with a fraction", Json{{"at_ms", 1700000000123.9}}, [](const auto& i) { return i.atMs == 1700000000123; }},
+        {"at_ms with a fraction", Json{{"at_ms", 1700000000123.9}},
+         [](const auto& i) { return i.atMs == 1700000000123; }},
         {"at_ms as digits", Json{{"at_ms", "42"}}, [](const auto& i) { return i.atMs == 42; }},
         {"at_ms as no integer", Json{{"at_ms", "soon"}}, [](const auto& i) { return i.atMs == 0; }},
         {"unread as the text true", Json{{"unread", "true"}}, [](const auto& i) { return !i.unread; }},
@@ -67,14 +68,16 @@ TEST(ShopNoticeRecords, ReadLooselyTypedValuesByTheirRules) {
     const ShopNoticeItem read = unread.asRead();
     EXPECT_FALSE(read.unread);
     EXPECT_EQ(read.title, unread.title);
-    const ShopNoticeCatDigest digest = ShopNoticeCatDigest::fromJson(Json{{"cat", "promo"}, {"unread", "7"}, {"latest", 3}});
+    const ShopNoticeCatDigest digest =
+        ShopNoticeCatDigest::fromJson(Json{{"cat", "promo"}, {"unread", "7"}, {"latest", 3}});
     EXPECT_EQ(digest.unread, 7);
     EXPECT_FALSE(digest.latest.has_value()) << "a latest that is no object is none";
 }
 
 TEST(ShopNoticeApiCalls, SendTheBodiesAndSilenceEachCallNeeds) {
     NoticeScript server;
-    server.replies["/shop/notice/list"] = noticeOk(Json{{"items", Json::array({Json{{"noticeid", "9"}}, 3})}, {"next", 9}});
+    server.replies["/shop/notice/list"] =
+        noticeOk(Json{{"items", Json::array({Json{{"noticeid", "9"}}, 3})}, {"next", 9}});
     server.replies["/shop/notice/read"] = noticeOk(Json::object());
     server.replies["/shop/notice/delete"] = noticeOk(Json::object());
     server.replies["/shop/notice/prefs"] = noticeOk(Json{{"mute", Json::array({"bcast"})}, {"mutable", "bcast"}});
@@ -122,13 +125,14 @@ TEST(ShopNoticeApiCalls, SendTheBodiesAndSilenceEachCallNeeds) {
 
 TEST(ShopNoticeBadgeCount, SumsTheUnreadOnlyForTheEpochItWasAskedIn) {
     NoticeScript server;
-    server.replies["/shop/notice/digest"] = noticeOk(Json{
-        {"cats", Json::array({Json{{"cat", "order"}, {"unread", 3}}, Json{{"cat", "ship"}, {"unread", -1}},
-                              Json{{"cat", "promo"}, {"unread", 5}, {"more", true}}, "x"})}});
+    server.replies["/shop/notice/digest"] = noticeOk(
+        Json{{"cats", Json::array({Json{{"cat", "order"}, {"unread", 3}}, Json{{"cat", "ship"}, {"unread", -1}},
+                                   Json{{"cat", "promo"}, {"unread", 5}, {"more", true}}, "x"})}});
     ShopNoticeApi api([&](QString path, Json body, bool silent) { return server.post(path, body, silent); });
     int epoch = 4;
     QList<int> sunk;
-    ShopNoticeBadge badge(&api, [&] { return epoch; }, [&](int n) { sunk << n; });
+    ShopNoticeBadge badge(
+        &api, [&] { return epoch; }, [&](int n) { sunk << n; });
     await(badge.refresh());
     EXPECT_EQ(sunk, QList<int>{8}) << "3 and 5; a negative count adds nothing";
 
@@ -173,8 +177,8 @@ TEST(ShopNoticeMerge, KeepsTheCachedTailOnlyWhereTheFreshPageOverlapsIt) {
 
 TEST(ShopNoticeLanding, TheTableAndItsFallbacks) {
     auto land = [](const char* kind, const char* merchantid, const char* orderid, const char* refid) {
-        return ShopNoticeLandTo{QString::fromLatin1(kind), QString::fromLatin1(merchantid), QString::fromLatin1(orderid),
-                                QString::fromLatin1(refid)};
+        return ShopNoticeLandTo{QString::fromLatin1(kind), QString::fromLatin1(merchantid),
+                                QString::fromLatin1(orderid), QString::fromLatin1(refid)};
     };
     using P = QMap<QString, QString>;
     struct Case {
@@ -183,32 +187,43 @@ TEST(ShopNoticeLanding, TheTableAndItsFallbacks) {
         ShopNoticeTarget target;
     };
     const QList<Case> cases{
-        {"an order with an empty id", {"shop_order", land("", "12", "", ""), "1"}, {"/shop/orders", {}}},
-        {"an order", {"shop_benefit", land("", "12", "34", ""), "1"},
-         {"/shop/order", P{{"merchantid", "12"}, {"orderid", "34"}}}},
-        {"an unknown key leaves it to the kind", {"nope", land("shop_product", "5", "", "77"), "1"},
-         {"/shop/product", P{{"merchantid", "5"}, {"productid", "77"}}}},
-        {"the key wins over the kind", {"shop_my_coupon", land("shop_product", "5", "", "77"), "1"}, {"/shop/coupons", {}}},
-        {"a store with a leading zero", {"shop_store", land("", "012", "", ""), "1"}, {"/shop/home", {}}},
-        {"a store", {"shop_store_new", land("", "12", "", ""), "1"}, {"/shop/store", P{{"merchantid", "12"}}}},
-        {"a broadcast of a bad id", {"shop_bcast", {}, "abc"}, {"/shop/home", {}}},
-        {"a broadcast", {"shop_bcast", {}, "42"}, {"/shop/bcast", P{{"noticeid", "42"}}}},
-        {"a category", {"", land("shop_category", "", "", "8"), "1"}, {"/shop/browse", P{{"category", "8"}}}},
-        {"a product of 21 digits", {"shop_product", land("", "5", "", "123456789012345678901"), "1"}, {"/shop/home", {}}},
-        {"a product of 20 digits", {"shop_product", land("", "5", "", "12345678901234567890"), "1"},
-         {"/shop/product", P{{"merchantid", "5"}, {"productid", "12345678901234567890"}}}},
-        {"a signed id", {"shop_store", land("", "+5", "", ""), "1"}, {"/shop/home", {}}},
-        {"nothing known", {"", {}, "1"}, {"/shop/home", {}}},
+        {"an order with an empty id", {"shop_order", land("", "12", "", ""), "1"}, {RouteId::shopOrders, {}}},
+        {"an order",
+         {"shop_benefit", land("", "12", "34", ""), "1"},
+         {RouteId::shopOrder, P{{"merchantid", "12"}, {"orderid", "34"}}}},
+        {"an unknown key leaves it to the kind",
+         {"nope", land("shop_product", "5", "", "77"), "1"},
+         {RouteId::shopProduct, P{{"merchantid", "5"}, {"productid", "77"}}}},
+        {"the key wins over the kind",
+         {"shop_my_coupon", land("shop_product", "5", "", "77"), "1"},
+         {RouteId::shopCoupons, {}}},
+        {"a store with a leading zero", {"shop_store", land("", "012", "", ""), "1"}, {RouteId::shopHome, {}}},
+        {"a store", {"shop_store_new", land("", "12", "", ""), "1"}, {RouteId::shopStore, P{{"merchantid", "12"}}}},
+        {"a broadcast of a bad id", {"shop_bcast", {}, "abc"}, {RouteId::shopHome, {}}},
+        {"a broadcast", {"shop_bcast", {}, "42"}, {RouteId::shopBcast, P{{"noticeid", "42"}}}},
+        {"a category", {"", land("shop_category", "", "", "8"), "1"}, {RouteId::shopBrowse, P{{"category", "8"}}}},
+        {"a product of 21 digits",
+         {"shop_product", land("", "5", "", "123456789012345678901"), "1"},
+         {RouteId::shopHome, {}}},
+        {"a product of 20 digits",
+         {"shop_product", land("", "5", "", "12345678901234567890"), "1"},
+         {RouteId::shopProduct, P{{"merchantid", "5"}, {"productid", "12345678901234567890"}}}},
+        {"a signed id", {"shop_store", land("", "+5", "", ""), "1"}, {RouteId::shopHome, {}}},
+        {"nothing known", {"", {}, "1"}, {RouteId::shopHome, {}}},
     };
     for (const Case& c : cases) {
         const ShopNoticeTarget t = shopNoticeTarget(c.request);
-        EXPECT_EQ(t.route, c.target.route) << c.what;
+        EXPECT_EQ(t.path(), c.target.path()) << c.what;
         EXPECT_EQ(t.parameters, c.target.parameters) << c.what;
     }
 
-    const auto promo = shopNoticeFromPush(
-        Json{{"noticeid", 9}, {"cat", "promo"}, {"key", "shop_product"}, {"merchantid", "5"}, {"refid", "0"},
-             {"productid", ""}, {"promoid", "31"}});
+    const auto promo = shopNoticeFromPush(Json{{"noticeid", 9},
+                                               {"cat", "promo"},
+                                               {"key", "shop_product"},
+                                               {"merchantid", "5"},
+                                               {"refid", "0"},
+                                               {"productid", ""},
+                                               {"promoid", "31"}});
     ASSERT_TRUE(promo.has_value());
     EXPECT_EQ(promo->noticeid, "9");
     EXPECT_EQ(promo->key, "shop_product");

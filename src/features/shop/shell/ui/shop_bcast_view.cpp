@@ -35,7 +35,9 @@ ShopBcastView::ShopBcastView(ShopNoticePagesDeps deps, QString noticeid, QWidget
     rebuild();
 }
 
-ShopBcastView::~ShopBcastView() { m_c->close(); }
+ShopBcastView::~ShopBcastView() {
+    m_c->close();
+}
 
 void ShopBcastView::rebuild() {
     const ShopBcastState& s = m_c->state();
@@ -49,7 +51,7 @@ void ShopBcastView::rebuild() {
     if (s.gone) {
         m_body = new AppEmptyState(AppIcon::calendar, zk::tr(QStringLiteral("shop_bcast_gone")), this);
         m_body->setObjectName(QStringLiteral("shop_bcast_gone"));
-        align = Qt::AlignCenter;
+        align = Qt::AlignVCenter;
     } else if (s.loading) {
         AppLogoBusyArgs busy;
         busy.caption = zk::tr(QStringLiteral("loading"));
@@ -79,7 +81,8 @@ void ShopBcastView::rebuild() {
         }
         if (!n.unsub.isEmpty()) {
             AppActionRowArgs row;
-            row.label = zk::tr(s.unsubscribed ? QStringLiteral("shop_bcast_unsubbed") : QStringLiteral("shop_bcast_unsub"));
+            row.label =
+                zk::tr(s.unsubscribed ? QStringLiteral("shop_bcast_unsubbed") : QStringLiteral("shop_bcast_unsub"));
             row.icon = AppIcon::notificationsOff;
             const bool idle = !s.unsubscribing && !s.unsubscribed;
             if (idle) row.onTap = [c] { c->tapUnsub(); };

@@ -3,7 +3,6 @@
 #include "core/translator.h"
 #include "features/shop/shell/shop_notice_list_controller.h"
 #include "layout/ui/appbar_widget.h"
-#include "services/shop/ui/shop_msg_cat_row.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_logo_busy.h"
@@ -62,7 +61,7 @@ QWidget* shopNoticeRow(const ShopNoticeItem& item, std::function<void()> onTap, 
 ShopNoticeListView::ShopNoticeListView(ShopNoticePagesDeps deps, ShopMsgCat cat, bool hasUnread, QWidget* parent)
     : QWidget(parent), m_deps(deps), m_c(new ShopNoticeListController(std::move(deps), cat, hasUnread, this)) {
     setObjectName(QStringLiteral("shop_ntc_view"));
-    m_title.set(zk::tr(shopMsgCatRow(cat).labelKey));
+    m_title.set(zk::tr(shopMsgCatLabelKey(cat)));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
@@ -93,7 +92,9 @@ ShopNoticeListView::ShopNoticeListView(ShopNoticePagesDeps deps, ShopMsgCat cat,
     rebuild();
 }
 
-ShopNoticeListView::~ShopNoticeListView() { m_c->close(); }
+ShopNoticeListView::~ShopNoticeListView() {
+    m_c->close();
+}
 
 void ShopNoticeListView::nearEnd() {
     if (!m_scroll->isVisible()) return;

@@ -49,7 +49,9 @@ ShopNoticePrefsView::ShopNoticePrefsView(ShopNoticePagesDeps deps, QWidget* pare
     rebuild();
 }
 
-ShopNoticePrefsView::~ShopNoticePrefsView() { m_c->close(); }
+ShopNoticePrefsView::~ShopNoticePrefsView() {
+    m_c->close();
+}
 
 void ShopNoticePrefsView::rebuild() {
     namespace d = shop_notice_prefs_view_detail;
@@ -86,7 +88,11 @@ void ShopNoticePrefsView::rebuild() {
                 h->setContentsMargins(0, 10, 0, 10);
                 auto* texts = new QVBoxLayout;
                 texts->setSpacing(2);
-                texts->addWidget(new ClampedLabel(zk::tr(r.titleKey), 1));
+                auto* title = new ClampedLabel(zk::tr(r.titleKey), 1);
+                QFont tf = title->font();
+                tf.setPointSizeF(KitTextScale::points(15));
+                title->setFont(tf);
+                texts->addWidget(title);
                 texts->addWidget(d::faint(zk::tr(r.descKey), QStringLiteral("shop_ntc_pref_desc_") + r.cat));
                 h->addLayout(texts, 1);
                 auto* sw = new AppSwitch(!s.prefs->mute.contains(r.cat));
