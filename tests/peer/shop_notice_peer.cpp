@@ -158,7 +158,15 @@ void ShopNoticePeer::putTranslations(DataPeer& data) const {
          Json{{"t", "[en] Year-end festival"}, {"b", "[en] Thousands of offers across the marketplace this week."}}},
         {"ms", Json{{"t", "Pesta akhir tahun"}, {"b", "Ribuan tawaran di seluruh pasaran minggu ini."}}},
     };
-    for (const auto& [lang, t] : texts) data.putTexts(31, QString::fromLatin1(kBcastSrc), QString::fromLatin1(lang), t);
+    // The app asks in its language with or without the territory ("en_US", "en").
+    const QMap<QString, QString> territory{{QStringLiteral("zh"), QStringLiteral("zh_CN")},
+                                           {QStringLiteral("en"), QStringLiteral("en_US")},
+                                           {QStringLiteral("ms"), QStringLiteral("ms_MY")}};
+    for (const auto& [lang, t] : texts) {
+        const QString code = QString::fromLatin1(lang);
+        data.putTexts(31, QString::fromLatin1(kBcastSrc), code, t);
+        data.putTexts(31, QString::fromLatin1(kBcastSrc), territory.value(code), t);
+    }
 }
 
 QStringList ShopNoticePeer::seedLines() const {

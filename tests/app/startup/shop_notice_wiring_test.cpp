@@ -7,6 +7,7 @@
 #include "core/router/router.h"
 #include "features/shop/shell/ui/register_shop_notice_pages.h"
 #include "layout/ui/root_window.h"
+#include "peer/data_peer.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "services/auth/auth_service.h"
@@ -17,6 +18,7 @@
 #include "support/test_util.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_swipe_delete.h"
+#include "widgets/ui/clamped_label.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -30,7 +32,12 @@ constexpr const char* kSn = "1001";
 
 class ShopNoticeWiringTest : public test::ComposedAppTest {
 protected:
-    void installPeer() override { kex.setSessionSn(QString::fromLatin1(kSn)); }
+    void installPeer() override {
+        kex.setSessionSn(QString::fromLatin1(kSn));
+        // The translatable broadcast's translations.
+        data.install(peer);
+        shop.notices.putTranslations(data);
+    }
 
     int unread() {
         int n = 0;
@@ -54,6 +61,8 @@ protected:
         window->grab().save(QString::fromUtf8(dir) + QLatin1Char('/') + QString::fromLatin1(name) +
                             QStringLiteral(".png"));
     }
+
+    peer::DataPeer data;
 };
 
 TEST_F(ShopNoticeWiringTest, TheBadgeFollowsTheSessionAndPushedNoticesLandAndAreRead) {
@@ -97,11 +106,21 @@ TEST_F(ShopNoticeWiringTest, TheBroadcastPageLandsUnsubscribesAndShowsAGoneNotic
     composeSignedIn(QString::fromLatin1(kSn));
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(openRoute(RouteId::shopBcast, {{QStringLiteral("noticeid"), QStringLiteral("7001")}}));
-    QWidget* unsub = shown<QWidget>(QStringLiteral("shop_bcast_unsub"), 15000);
-    ASSERT_NE(unsub, nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_bcast_unsub"), 15000), nullptr);
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("app-translate-bar"), 5000))
         << "a translatable broadcast offers its translation";
-    auto* row = qobject_cast<AppActionRow*>(unsub);
+    auto* translate = shown<QAbstractButton>(QStringLiteral("app-translate-action"));
+    ASSERT_NE(translate, nullptr);
+    translate->click();
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            auto* title = shown<ClampedLabel>(QStringLiteral("shop_bcast_preview_title"), 0);
+            return title && title->text() == QStringLiteral("[en] Year-end festival");
+        },
+        15000))
+        << "translated as kind 31 of its source";
+    // The page drew itself again: the row is looked up anew.
+    auto* row = qobject_cast<AppActionRow*>(shown<QWidget>(QStringLiteral("shop_bcast_unsub")));
     ASSERT_NE(row, nullptr);
     QTest::mouseClick(row, Qt::LeftButton);
     ASSERT_TRUE(test::spinUntil(
