@@ -183,3 +183,41 @@ TEST_F(ShopNoticeWiringTest, ACategorysListPagesAndDeletesARowAtTheServer) {
 }
 
 }  // namespace zk::shop_notice_wiring_test
+
+namespace zk::shop_notice_wiring_test {
+
+// Each order of the buyer brings an order notice; opening it lands on the order.
+TEST_F(ShopNoticeWiringTest, AnOrderNoticeLandsOnItsOrder) {
+    composeSignedIn(QString::fromLatin1(kSn));
+    ASSERT_FALSE(HasFatalFailure());
+    peer::ShopOrderPeer::Order order;
+    order.sn = QString::fromLatin1(kSn);
+    order.orderid = QStringLiteral("880001");
+    order.no = QStringLiteral("M880001");
+    order.merchantid = shop.stores().first().merchantid;
+    order.storeName = QStringLiteral("Demo");
+    shop.orders.orders().append(order);
+
+    auto opened = find<ShopNoticePages>().openList(window, ShopMsgCat::order, true);
+    QString noticeid;
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            for (const auto& n : shop.notices.account(QString::fromLatin1(kSn)).notices)
+                if (n.land.value("orderid", "") == "880001") noticeid = n.noticeid;
+            return !noticeid.isEmpty();
+        },
+        15000))
+        << "the order brought its notice";
+    QWidget* row = shown<QWidget>(QStringLiteral("shop_ntc_") + noticeid, 15000);
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, 10));
+    Router& router = find<Router>();
+    ASSERT_TRUE(test::spinUntil([&] { return onRoute(RouteId::shopOrder); }, 15000));
+    EXPECT_EQ(router.top()->param(QStringLiteral("orderid")), "880001");
+    EXPECT_EQ(router.top()->param(QStringLiteral("merchantid")), order.merchantid);
+    window->systemBack();
+    window->systemBack();
+    test::await(std::move(opened));
+}
+
+}  // namespace zk::shop_notice_wiring_test
