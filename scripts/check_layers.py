@@ -50,6 +50,7 @@ VIEW_MAY_INCLUDE = {
     "services/shop_stock/ui/shop_stock_reset_editor.h": "the refill form block the pool editor and the SKU stock sheet embed",
     "services/shop_stock/ui/shop_slot_rule_editor.h": "the slot rule form block the pool editor and the SKU stock sheet embed",
     "services/flow/ui/flow_form_editor.h": "the base class every flow form's editor extends",
+    "services/shop/ui/shop_bcast_preview_card.h": "the broadcast card the buyer's broadcast page and the staff preview of a broadcast request draw",
     # The storefront's shared listing components, drawn by every shop page over the list its controller made.
     "services/shop/shop_paged_list.h": "the paged card list a shop page's controller makes and its view draws",
     "services/shop/ui/shop_browse_layout.h": "the category frame the browse and store pages draw",

@@ -645,6 +645,7 @@ void ShopPeer::install(TestPeer& api) {
     picks.install(api);
     // Last: it wraps the store, store list and console reads installed above.
     clones.install(api);
+    notices.install(api);
 }
 
 }  // namespace zk::peer

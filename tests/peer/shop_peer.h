@@ -24,6 +24,7 @@
 #include "peer/shop_merchant_peer.h"
 #include "peer/shop_merge_peer.h"
 #include "peer/shop_morder_peer.h"
+#include "peer/shop_notice_peer.h"
 #include "peer/shop_order_peer.h"
 #include "peer/shop_pay_peer.h"
 #include "peer/shop_quote_peer.h"
@@ -137,6 +138,7 @@ public:
     ClonePeer clones{this, &merchant};      // store cloning: sources, checks, jobs, reports, industry templates
     CatalogPeer catalog{this, &merchant, &media, &cart};  // the shared catalogue, its use, submissions and reports
     ShopFundPeer funds{this};  // the stores' money: summary, statements, settlements, exports, statistics; points rules
+    ShopNoticePeer notices{this};  // the buyers' notices: digest, pages, read, delete, preferences
 
     const QList<Category>& categories() const { return m_categories; }
     const QList<Store>& stores() const { return m_stores; }

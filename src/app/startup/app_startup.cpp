@@ -23,6 +23,7 @@
 #include "app/startup/register_wallet_ext.h"
 #include "app/startup/register_balance.h"
 #include "app/startup/register_shop.h"
+#include "app/startup/register_shop_notice.h"
 #include "services/shop_order/shop_order_services.h"
 #include "app/startup/register_shop_pay.h"
 #include "app/startup/register_verify.h"
@@ -352,6 +353,8 @@ QCoro::Task<StartupServices> AppStartup::init() {
     out.shop = registerShop(reg, std::move(shop));
     // User content; needs: the transport, the clock and the resident cache.
     registerUgc(ext.ugc, http, *time, resident);
+    // The shop's unread notices on the screen's badge, and its pushed notices.
+    registerShopNotices(ext, out.shop, out.display.screen);
     out.shopOrders = reg.put(std::make_unique<ShopOrderServices>(http), {}, true);
     out.shopPay = registerShopPay(reg, {out.shop, out.balance.repository, &ext.stepUp, out.files.files, time, lifecycle,
                                         &ext.session, session.appLock, out.accountSn});

@@ -176,6 +176,7 @@ const PageCase kPages[] = {
     {"/shop/manage", true},    // without a store
     {"/shop/open", true},      // the open check and the new-store form
     {"/shop/coupons", true},   // the account's coupons and the platform's
+    {"/shop/bcast", true},     // without a notice id: the gone panel
     {"/shop/clone_job", true},  // without a job id: the error state
     {"/shop/catalog/mine", true},  // without a store: the error state
     {"/shop/paymethod", true},     // without a store: the error state

@@ -13,6 +13,7 @@
 #include "repositories/repo_test_support.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/clamped_label.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -242,7 +243,8 @@ TEST_F(OtherFormsAsyncTest, BroadcastPreviewLoadsDropsLateRepliesAndOrdersTabs) 
     auto* tabs = view.findChild<AppTabStrip*>(QStringLiteral("shop_bcast_flow_tabs"));
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->count(), 3);
-    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("shop_bcast_preview_title"))->text(), QStringLiteral("你好"));
+    ASSERT_NE(view.findChild<ClampedLabel*>(QStringLiteral("shop_bcast_preview_title")), nullptr);
+    EXPECT_EQ(view.findChild<ClampedLabel*>(QStringLiteral("shop_bcast_preview_title"))->text(), QStringLiteral("你好"));
     EXPECT_TRUE(view.findChild<QLabel*>(QStringLiteral("shop_bcast_flow_land"))->text().contains(QStringLiteral("store")));
     EXPECT_EQ(bodies.value("/api/v1/admin/shop/bcast/get").first().dump(), R"({"bcastid":"123"})");
 

@@ -636,6 +636,9 @@ int main(int argc, char** argv) {
                         << " \"My catalogue\" for the submissions" << '\n';
     shop.promos.attach(&admin, &plans, &flow);
     for (const QString& line : shop.promos.seedDemo()) QTextStream(stdout) << line << '\n';
+    // Every buyer's shop notices, and the translation of the translatable broadcast.
+    shop.notices.putTranslations(data);
+    for (const QString& line : shop.notices.seedLines()) QTextStream(stdout) << line << '\n';
     // The demo store's money for its owner, and the points rules platform staff keep behind the authenticator code.
     shop.funds.attach(&admin, &plans);
     for (const QString& line : shop.funds.seedDemo()) QTextStream(stdout) << line << '\n';

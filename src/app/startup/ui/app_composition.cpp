@@ -53,6 +53,7 @@
 #include "services/shop_ship/ui/shop_ship_pages.h"
 #include "app/startup/ui/register_shop_order_ui.h"
 #include "app/startup/ui/register_shop_promo_ui.h"
+#include "app/startup/ui/register_shop_notice_ui.h"
 #include "app/startup/ui/register_shop_ui.h"
 #include "app/startup/ui/register_shop_c10.h"
 #include "app/startup/ui/register_verify_ui.h"
@@ -335,6 +336,11 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
                                 shopList.pictures, [shopQr](QWidget* capture, QString fileName, QString keyPrefix) {
                                     return QrShare::entries(capture, fileName, keyPrefix, shopQr);
                                 }});
+    // The shop's notice pages: "/shop/bcast", and the category lists and the
+    // preferences the shop shell's tabs open.
+    const ShopNoticePages& shopNotices =
+        *reg.put(std::make_unique<ShopNoticePages>(registerShopNoticeUi(app.shop, app.appData.translate, &time)), {}, true);
+    Q_UNUSED(shopNotices);
     // The store console's contributed rows, before the areas that add them.
     registerShopConsoleRows(extensions, app.shop);
     // The after-sale actions and hooks, before the order actions adopt their points.

@@ -5,6 +5,7 @@
 #include "features/flow_forms/shop_bcast_preview_model.h"
 #include "features/flow_forms/ui/form_parts.h"
 #include "locales/lang_table.h"
+#include "services/shop/ui/shop_bcast_preview_card.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
@@ -35,20 +36,14 @@ QLabel* text(const QString& t, const QString& key, qreal points, const QColor& c
     return l;
 }
 
-// The broadcast as buyers see it: the title over the body (a plain card until
-// the shop shell's preview card exists).
+// The broadcast as buyers will see it, under the preview's own name.
 QWidget* previewCard(const QString& title, const QString& body) {
-    const QColor muted = presentThemeColor().muted();
-    const QString unset = zk::tr(QStringLiteral("shop_bcast_preview_unset"));
-    QLabel* t = text(title.isEmpty() ? unset : title, QStringLiteral("shop_bcast_preview_title"), 16,
-                     title.isEmpty() ? muted : QColor());
-    QFont f = t->font();
-    f.setWeight(QFont::DemiBold);
-    t->setFont(f);
-    QLabel* b = text(body.isEmpty() ? unset : body, QStringLiteral("shop_bcast_preview_body"), 14, body.isEmpty() ? muted : QColor());
-    auto* card = new AppFormCard({t, b});
-    card->setObjectName(QStringLiteral("shop_bcast_flow_preview"));
-    return card;
+    auto* slot = new QWidget;
+    slot->setObjectName(QStringLiteral("shop_bcast_flow_preview"));
+    auto* box = new QVBoxLayout(slot);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(new ShopBcastPreviewCard(ShopBcastPreviewArgs{title, body, false, nullptr}));
+    return slot;
 }
 
 }  // namespace shop_bcast_ui_detail
