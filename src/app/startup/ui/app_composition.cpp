@@ -53,6 +53,7 @@
 #include "services/shop_ship/ui/shop_ship_pages.h"
 #include "app/startup/ui/register_shop_order_ui.h"
 #include "app/startup/ui/register_shop_promo_ui.h"
+#include "app/startup/ui/register_shop_shell_ui.h"
 #include "app/startup/ui/register_shop_ui.h"
 #include "app/startup/ui/register_verify_ui.h"
 #include "app/startup/ui/register_syspages_ui.h"
@@ -419,6 +420,11 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerShopFavUi(app.shop, homeUi.guest, &time);
     // The storefront's search page and home.
     registerShopSearchUi(needPart(app.shop, "shop"), time, [] { return loggedInNow(); });
+    // The shop shell "/shop/home" over the home, the cart and the "My" header; the guest shell's
+    // embedded shell; the storefront's contact with a store.
+    registerShopShellUi(shopParts, homeUi.guest,
+                        ShopShellUiDeps{app.shop, session.auth, app.im.service, chatRoom.rooms, app.homeBar, &time,
+                                        homeUi.myHeader});
     // The address book and its editor.
     registerAddressPages(AddressPagesDeps{session.http, time});
     const SigninUiDeps signin = signinUiDeps(app);

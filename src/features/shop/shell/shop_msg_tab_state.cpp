@@ -1,0 +1,167 @@
+#include "features/shop/shell/shop_msg_tab_state.h"
+
+#include <QPointer>
+
+#include <exception>
+
+namespace zk {
+
+const QStringList& shopMsgCatNames() {
+    static const QStringList names = {QStringLiteral("order"), QStringLiteral("ship"), QStringLiteral("promo"),
+                                      QStringLiteral("bcast")};
+    return names;
+}
+
+QString shopNoticeBadgeText(qint64 unread, bool more) {
+    if (unread <= 0) return {};
+    return unread > 99 || more ? QStringLiteral("99+") : QString::number(unread);
+}
+
+QCoro::Task<QList<ShopChatEntry>> ShopMsgSourceServer::chats(ShopMsgCancelPtr cancel) {
+    std::shared_ptr<ShopChatSource> source = m_chats;
+    co_return co_await source->chats(std::move(cancel));
+}
+
+QCoro::Task<QList<ShopNoticeDigest>> ShopMsgSourceServer::notices(ShopMsgCancelPtr cancel) {
+    if (!m_notices) co_return {};
+    const Notices notices = m_notices;
+    co_return co_await notices(std::move(cancel));
+}
+
+QCoro::Task<> ShopMsgSourceServer::remove(QString merchantid) {
+    std::shared_ptr<ShopChatSource> source = m_chats;
+    co_await source->remove(std::move(merchantid));
+}
+
+ShopChatTap shopChatTapOf(const ShopChatEntry& entry) {
+    if (entry.gone()) return ShopChatTap::gone;
+    if (!entry.peer.isEmpty()) return ShopChatTap::chat;
+    if (entry.closed) return ShopChatTap::closed;
+    return ShopChatTap::store;
+}
+
+ShopMsgTabState::ShopMsgTabState(std::shared_ptr<ShopMsgSource> source, std::function<void(QString, bool)> toast,
+                                 QObject* parent)
+    : QObject(parent), m_source(std::move(source)), m_toast(std::move(toast)) {}
+
+ShopMsgTabState::~ShopMsgTabState() {
+    // Answers still under way change nothing, neither here nor in the source.
+    ++m_gen;
+    if (m_cancel) m_cancel->cancel();
+}
+
+namespace shop_msg_tab_state_detail {
+
+QString errorText(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& x) {
+        return QString::fromUtf8(x.what());
+    } catch (...) {
+        return QStringLiteral("unknown");
+    }
+}
+
+}  // namespace shop_msg_tab_state_detail
+
+void ShopMsgTabState::setNotices(const QList<ShopNoticeDigest>& list) {
+    m_notices.clear();
+    // A category that comes twice keeps the later one.
+    for (const ShopNoticeDigest& d : list) m_notices.insert(d.cat, d);
+}
+
+QCoro::Task<> ShopMsgTabState::load() {
+    const int gen = ++m_gen;
+    if (m_cancel) m_cancel->cancel();
+    m_cancel = std::make_shared<ShopMsgCancel>();
+    const ShopMsgCancelPtr token = m_cancel;
+    std::shared_ptr<ShopMsgSource> source = m_source;
+    QPointer<ShopMsgTabState> self(this);
+    QList<ShopChatEntry> chats;
+    QList<ShopNoticeDigest> notices;
+    std::exception_ptr failure;
+    try {
+        chats = co_await source->chats(token);
+        if (self && self->m_gen == gen) notices = co_await source->notices(token);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || m_gen != gen) co_return;
+    if (failure) {
+        m_failed = true;
+        m_error = shop_msg_tab_state_detail::errorText(failure);
+    } else {
+        m_failed = false;
+        m_error.clear();
+        m_chats = std::move(chats);
+        setNotices(notices);
+    }
+    Q_EMIT changed();
+}
+
+QCoro::Task<> ShopMsgTabState::reloadChats() {
+    const int gen = m_gen;
+    std::shared_ptr<ShopMsgSource> source = m_source;
+    QPointer<ShopMsgTabState> self(this);
+    QList<ShopChatEntry> chats;
+    try {
+        chats = co_await source->chats(m_cancel);
+    } catch (...) {
+        co_return;  // partial reloads fail silently
+    }
+    if (!self || m_gen != gen) co_return;
+    m_chats = std::move(chats);
+    Q_EMIT changed();
+}
+
+QCoro::Task<> ShopMsgTabState::reloadNotices() {
+    const int gen = m_gen;
+    std::shared_ptr<ShopMsgSource> source = m_source;
+    QPointer<ShopMsgTabState> self(this);
+    QList<ShopNoticeDigest> notices;
+    try {
+        notices = co_await source->notices(m_cancel);
+    } catch (...) {
+        co_return;
+    }
+    if (!self || m_gen != gen) co_return;
+    setNotices(notices);
+    Q_EMIT changed();
+}
+
+QCoro::Task<> ShopMsgTabState::remove(QString merchantid) {
+    const qsizetype at = [&] {
+        for (qsizetype i = 0; i < m_chats.size(); ++i)
+            if (m_chats[i].merchantid == merchantid) return i;
+        return qsizetype(-1);
+    }();
+    if (at < 0) co_return;
+    const int gen = m_gen;
+    const ShopChatEntry entry = m_chats.at(at);
+    m_chats.removeAt(at);
+    Q_EMIT changed();
+    std::shared_ptr<ShopMsgSource> source = m_source;
+    QPointer<ShopMsgTabState> self(this);
+    bool ok = true;
+    try {
+        co_await source->remove(merchantid);
+    } catch (...) {
+        ok = false;  // the transport showed the server's message
+    }
+    if (!self || m_gen != gen) co_return;
+    if (ok) {
+        if (m_toast) m_toast(QStringLiteral("shop_chat_removed"), true);
+        co_return;
+    }
+    for (const ShopChatEntry& e : std::as_const(m_chats))
+        if (e.merchantid == merchantid) co_return;
+    m_chats.insert(std::min(at, m_chats.size()), entry);
+    Q_EMIT changed();
+}
+
+void ShopMsgTabState::remerge() {
+    m_chats = m_source->remerge(m_chats);
+    Q_EMIT changed();
+}
+
+}  // namespace zk

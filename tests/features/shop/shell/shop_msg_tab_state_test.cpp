@@ -1,0 +1,216 @@
+// The messages tab's loads over a scripted source: a newer load drops the
+// older one's answers, a failed load keeps what was shown, a refused removal
+// puts its row back where it was unless a newer load came meanwhile; and the
+// tab routes, login targets and count badges.
+#include "features/shop/shell/shop_msg_tab_state.h"
+#include "features/shop/shell/shop_shell_tabs.h"
+
+#include "support/test_util.h"
+
+#include <QFuture>
+#include <QPromise>
+
+#include <qcoro/qcorofuture.h>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace zk::test {
+
+namespace shop_msg_tab_state_test_detail {
+
+ShopChatEntry entry(const char* merchantid) {
+    ShopChatEntry e;
+    e.merchantid = QString::fromLatin1(merchantid);
+    e.name = QStringLiteral("Store ") + e.merchantid;
+    return e;
+}
+
+// Answers held until released, each call its own gate.
+class HeldSource : public ShopMsgSource {
+public:
+    struct Gate {
+        std::shared_ptr<QPromise<bool>> promise = std::make_shared<QPromise<bool>>();
+        bool fail = false;
+    };
+    QList<ShopChatEntry> chatList;
+    QList<ShopNoticeDigest> digests;
+    bool hold = false;
+    bool failChats = false;
+    bool failRemove = false;
+    QList<Gate> gates;
+    QList<ShopMsgCancelPtr> tokens;
+    int remerges = 0;
+
+    QCoro::Task<QList<ShopChatEntry>> chats(ShopMsgCancelPtr cancel) override {
+        tokens << cancel;
+        const QList<ShopChatEntry> answer = chatList;
+        const bool fail = failChats;
+        co_await gate();
+        if (fail) throw std::runtime_error("chats failed");
+        co_return answer;
+    }
+    QCoro::Task<QList<ShopNoticeDigest>> notices(ShopMsgCancelPtr) override { co_return digests; }
+    QList<ShopChatEntry> remerge(const QList<ShopChatEntry>& entries) override {
+        ++remerges;
+        return entries;
+    }
+    QCoro::Task<> remove(QString) override {
+        const bool fail = failRemove;
+        co_await gate();
+        if (fail) throw std::runtime_error("refused");
+    }
+    void release(int i) {
+        gates[i].promise->addResult(true);
+        gates[i].promise->finish();
+    }
+    void releaseAll() {
+        for (int i = 0; i < gates.size(); ++i)
+            if (!gates[i].promise->future().isFinished()) release(i);
+    }
+
+private:
+    QCoro::Task<> gate() {
+        if (!hold) co_return;
+        Gate g;
+        g.promise->start();
+        gates << g;
+        const QFuture<bool> f = g.promise->future();
+        co_await f;
+    }
+};
+
+QStringList ids(const QList<ShopChatEntry>& list) {
+    QStringList out;
+    for (const ShopChatEntry& e : list) out << e.merchantid;
+    return out;
+}
+
+}  // namespace shop_msg_tab_state_test_detail
+
+using namespace shop_msg_tab_state_test_detail;
+
+TEST(ShopShellTabsTest, RoutesLoginTargetsAndStartTabs) {
+    struct Case {
+        int tab;
+        const char* route;
+        const char* login;  // "" for none
+    };
+    const Case cases[] = {
+        {0, "/shop/home", ""},
+        {1, "/shop/home?tab=msg", "/guide/login?then=%2Fshop%2Fhome%3Ftab%3Dmsg"},
+        {2, "/shop/home?tab=cart", "/guide/login?then=%2Fshop%2Fhome%3Ftab%3Dcart"},
+        {3, "/shop/home?tab=me", "/guide/login?then=%2Fshop%2Fhome%3Ftab%3Dme"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShopShellTabs::routeOf(c.tab), c.route);
+        EXPECT_EQ(ShopShellTabs::loginTarget(c.tab).value_or(QString()), c.login);
+        EXPECT_EQ(ShopShellTabs::tabOf(ShopShellTabs::names().at(c.tab)), c.tab);
+        EXPECT_EQ(ShopShellTabs::startTab(c.tab, true), c.tab);
+        EXPECT_EQ(ShopShellTabs::startTab(c.tab, false), 0) << "a guest starts at home";
+    }
+    EXPECT_EQ(ShopShellTabs::tabOf(std::nullopt), 0);
+    EXPECT_EQ(ShopShellTabs::tabOf(QStringLiteral("wallet")), 0);
+    EXPECT_EQ(ShopShellTabs::tabOf(QStringLiteral("")), 0);
+}
+
+TEST(ShopMsgTabBadgeTest, CountsShowNinetyNinePlus) {
+    struct Case {
+        qint64 unread;
+        bool more;
+        const char* badge;
+    };
+    const Case cases[] = {{5, true, "99+"}, {0, true, ""}, {100, false, "99+"}, {99, false, "99"}, {-3, false, ""}};
+    for (const Case& c : cases) EXPECT_EQ(shopNoticeBadgeText(c.unread, c.more), c.badge) << c.unread;
+    ShopChatEntry gone = entry("1");
+    gone.unavailable = true;
+    gone.peer = QStringLiteral("5");
+    ShopChatEntry closed = entry("2");
+    closed.closed = true;
+    ShopChatEntry closedChat = closed;
+    closedChat.peer = QStringLiteral("6");
+    EXPECT_EQ(shopChatTapOf(gone), ShopChatTap::gone);
+    EXPECT_EQ(shopChatTapOf(closed), ShopChatTap::closed);
+    EXPECT_EQ(shopChatTapOf(closedChat), ShopChatTap::chat) << "a closed store with a chat opens the chat";
+    EXPECT_EQ(shopChatTapOf(entry("3")), ShopChatTap::store);
+}
+
+class ShopMsgTabStateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        source = std::make_shared<HeldSource>();
+        state = std::make_unique<ShopMsgTabState>(source, [this](QString key, bool) { toasts << key; });
+    }
+    void TearDown() override {
+        source->releaseAll();
+        QCoreApplication::processEvents();
+    }
+    std::shared_ptr<HeldSource> source;
+    std::unique_ptr<ShopMsgTabState> state;
+    QStringList toasts;
+};
+
+TEST_F(ShopMsgTabStateTest, ANewerLoadWinsAndAFailedOneKeepsWhatWasShown) {
+    source->chatList = {entry("1")};
+    source->digests = {{QStringLiteral("order"), 1, false, "a"}, {QStringLiteral("order"), 4, false, "b"}};
+    await(state->load());
+    EXPECT_EQ(ids(state->chats()), QStringList{"1"});
+    EXPECT_EQ(state->notices().value(QStringLiteral("order")).unread, 4) << "a category that comes twice keeps the later";
+
+    source->hold = true;
+    source->chatList = {entry("old")};
+    auto older = state->load();
+    source->chatList = {entry("new")};
+    auto newer = state->load();
+    ASSERT_EQ(source->tokens.size(), 3);
+    EXPECT_TRUE(source->tokens[1]->cancelled()) << "the older load's token";
+    source->release(1);
+    await(std::move(newer));
+    source->release(0);
+    await(std::move(older));
+    EXPECT_EQ(ids(state->chats()), QStringList{"new"});
+
+    source->hold = false;
+    source->failChats = true;
+    await(state->load());
+    EXPECT_TRUE(state->failed());
+    EXPECT_EQ(ids(state->chats()), QStringList{"new"});
+    source->failChats = false;
+    source->chatList = {entry("again")};
+    await(state->load());
+    EXPECT_FALSE(state->failed());
+    EXPECT_EQ(ids(state->chats()), QStringList{"again"});
+}
+
+TEST_F(ShopMsgTabStateTest, ARefusedRemovalComesBackUnlessANewerLoadCame) {
+    source->chatList = {entry("1"), entry("2"), entry("3")};
+    await(state->load());
+    source->hold = true;
+    source->failRemove = true;
+    auto removal = state->remove(QStringLiteral("2"));
+    EXPECT_EQ(ids(state->chats()), (QStringList{"1", "3"})) << "taken out at once";
+    source->release(0);
+    await(std::move(removal));
+    EXPECT_EQ(ids(state->chats()), (QStringList{"1", "2", "3"})) << "back at its place";
+    EXPECT_TRUE(toasts.isEmpty());
+
+    // A pull before the refusal: the row does not come back (the new list decides).
+    auto second = state->remove(QStringLiteral("2"));
+    source->chatList = {entry("1"), entry("3")};
+    auto reload = state->load();
+    source->releaseAll();
+    await(std::move(reload));
+    await(std::move(second));
+    EXPECT_EQ(ids(state->chats()), (QStringList{"1", "3"}));
+
+    source->hold = false;
+    source->failRemove = false;
+    await(state->remove(QStringLiteral("3")));
+    EXPECT_EQ(ids(state->chats()), QStringList{"1"});
+    EXPECT_EQ(toasts, QStringList{"shop_chat_removed"});
+    state->remerge();
+    EXPECT_EQ(source->remerges, 1);
+}
+
+}  // namespace zk::test
