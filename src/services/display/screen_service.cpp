@@ -125,6 +125,7 @@ void ScreenService::setBadgePart(const QString& name, int count) {
 }
 
 void ScreenService::dropBadgeParts() {
+    ++m_badgeEpoch;
     for (auto it = m_badgeParts.begin(); it != m_badgeParts.end();) {
         if (it.key() == QLatin1String("im")) {
             ++it;

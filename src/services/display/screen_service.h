@@ -82,8 +82,10 @@ public:
     void setBadgePart(const QString& name, int count);
     // The chat's unread total ("im").
     void setBadge(int count) { setBadgePart(QStringLiteral("im"), count); }
-    // Keeps only "im" (a session was torn down).
+    // Keeps only "im" (a session was torn down) and advances the badge epoch.
     void dropBadgeParts();
+    // Counts the drops, so that an answer asked for before one can be told apart.
+    int badgeEpoch() const { return m_badgeEpoch; }
     int badgeTotal() const;
     bool canBadge() const { return m_facts.badgeSink != BadgeSink::none; }
     const QMap<QString, int>& badgeParts() const { return m_badgeParts; }
@@ -113,6 +115,7 @@ private:
     int m_maskCount = 0;
     QStringList m_leaks;
     QMap<QString, int> m_badgeParts;
+    int m_badgeEpoch = 0;
     QMetaObject::Connection m_resumeConnection;
 };
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "models/shop/shop_product.h"
+#include "repositories/shop/shop_notice_api.h"
 #include "repositories/shop/shop_repository.h"
 #include "repositories/shop/shop_stock_repository.h"
 #include "repositories/shop_manage/shop_manage_api.h"
@@ -17,6 +18,7 @@
 #include "services/shop/shop_local_fav.h"
 #include "services/shop/shop_media_ports.h"
 #include "services/shop/shop_media_store.h"
+#include "services/shop/shop_notice_badge.h"
 #include "services/shop/shop_product_api.h"
 #include "services/shop/shop_places.h"
 #include "services/shop/shop_resident.h"
@@ -128,6 +130,11 @@ public:
     // The category icons' cache; null without the URL caches.
     UrlMediaCache* shopIcons() const;
 
+    // The notice client and the unread badge over it (its epoch and sink are
+    // the screen's, set by the composition root).
+    ShopNoticeApi& notices() { return m_notices; }
+    ShopNoticeBadge& noticeBadge() { return m_noticeBadge; }
+
 private:
     ShopDeps m_deps;
     ShopTimeClock m_clock;
@@ -152,6 +159,8 @@ private:
     std::function<FilePickSource*()> m_filePicker;
     ShopManageApi m_manage;
     ShopResident m_stores;
+    ShopNoticeApi m_notices{ShopNoticeApi::over(&m_repository)};
+    ShopNoticeBadge m_noticeBadge{&m_notices};
 };
 
 }  // namespace zk
