@@ -9,6 +9,7 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "models/shop/shop_chat.h"
+#include "models/shop/shop_notice.h"
 
 #include <QString>
 
@@ -16,24 +17,10 @@
 
 #include <functional>
 #include <optional>
-#include <stdexcept>
 
 namespace zk {
 
 class ShopRepository;
-
-#ifndef ZK_SHOP_NOTICE_FAILURE
-// A failed shop-notice or store-chat call, with the server's dotted key.
-class ShopNoticeFailure : public std::runtime_error {
-public:
-    explicit ShopNoticeFailure(QString key)
-        : std::runtime_error(("ShopNoticeFailure(" + key + ")").toStdString()), m_key(std::move(key)) {}
-    const QString& key() const { return m_key; }
-
-private:
-    QString m_key;
-};
-#endif
 
 struct ShopChatContact {
     QString name;

@@ -83,7 +83,7 @@ void registerShopShellUi(ShopStorefrontParts& storefront, GuestShellParts& guest
         return myEntryRow(icon, labelKey, key, std::move(onTap));
     };
     ShopChatApi* api = &keep->api;
-    parts.msgSource = [api, im, auth]() -> std::shared_ptr<ShopMsgSource> {
+    parts.msgSource = [shop, api, im, auth]() -> std::shared_ptr<ShopMsgSource> {
         ShopChatSourceDeps source;
         source.api = api;
         source.imOn = &d::imOn;
@@ -97,7 +97,7 @@ void registerShopShellUi(ShopStorefrontParts& storefront, GuestShellParts& guest
         };
         source.account = [auth] { return auth && auth->loggedIn().get() ? auth->sn() : QString(); };
         return std::make_shared<ShopMsgSourceServer>(std::make_shared<ShopChatSource>(std::move(source)),
-                                                     ShopMsgSourceServer::Notices());
+                                                     &shop->notices(), &shop->noticeBadge());
     };
     parts.openChat = openChat;
     parts.storeLogo = [shop](const ShopChatEntry& entry, int size, QWidget* parent) -> QWidget* {

@@ -1,15 +1,21 @@
 #include "features/shop/shell/shop_msg_tab_state.h"
 
+#include "repositories/shop/shop_notice_api.h"
+#include "services/shop/shop_notice_badge.h"
+
 #include <QPointer>
 
 #include <exception>
 
 namespace zk {
 
-const QStringList& shopMsgCatNames() {
-    static const QStringList names = {QStringLiteral("order"), QStringLiteral("ship"), QStringLiteral("promo"),
-                                      QStringLiteral("bcast")};
-    return names;
+ShopNoticeDigest shopNoticeDigestOf(ShopMsgCat cat, const ShopNoticeCatDigest& digest) {
+    ShopNoticeDigest d;
+    d.cat = cat;
+    d.unread = digest.unread;
+    d.more = digest.more;
+    if (digest.latest) d.text = digest.latest->body.isEmpty() ? digest.latest->title : digest.latest->body;
+    return d;
 }
 
 QString shopNoticeBadgeText(qint64 unread, bool more) {
@@ -23,9 +29,16 @@ QCoro::Task<QList<ShopChatEntry>> ShopMsgSourceServer::chats(ShopMsgCancelPtr ca
 }
 
 QCoro::Task<QList<ShopNoticeDigest>> ShopMsgSourceServer::notices(ShopMsgCancelPtr cancel) {
-    if (!m_notices) co_return {};
-    const Notices notices = m_notices;
-    co_return co_await notices(std::move(cancel));
+    if (!m_api) co_return {};
+    ShopNoticeBadge* badge = m_badge;
+    const int noted = badge ? badge->epoch() : 0;
+    const QList<ShopNoticeCatDigest> digests = co_await m_api->digest();
+    // Every digest load also sets the badge, under the epoch noted before it asked.
+    if (badge && !(cancel && cancel->cancelled())) badge->setFrom(digests, noted);
+    QList<ShopNoticeDigest> out;
+    for (const ShopNoticeCatDigest& d : digests)
+        if (const std::optional<ShopMsgCat> cat = shopMsgCatOf(d.cat)) out << shopNoticeDigestOf(*cat, d);
+    co_return out;
 }
 
 QCoro::Task<> ShopMsgSourceServer::remove(QString merchantid) {

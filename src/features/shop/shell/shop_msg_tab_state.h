@@ -6,8 +6,9 @@
 #pragma once
 
 #include "features/shop/shell/shop_chat_source.h"
+#include "models/shop/shop_notice.h"
 
-#include <QHash>
+#include <QMap>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -21,15 +22,15 @@ namespace zk {
 
 // One category row: its unread count, whether the count was cut short, and the newest notice's text.
 struct ShopNoticeDigest {
-    QString cat;  // "order", "ship", "promo" or "bcast"
+    ShopMsgCat cat = ShopMsgCat::order;
     qint64 unread = 0;
     bool more = false;
     QString text;
     bool operator==(const ShopNoticeDigest&) const = default;
 };
 
-// The categories in the order the tab shows them.
-const QStringList& shopMsgCatNames();
+// A category's row from the server's digest: the newest notice's body, else its title.
+ShopNoticeDigest shopNoticeDigestOf(ShopMsgCat cat, const ShopNoticeCatDigest& digest);
 // The unread badge of a category: "" for none, "99+" above 99 or when cut short.
 QString shopNoticeBadgeText(qint64 unread, bool more);
 
@@ -42,14 +43,16 @@ public:
     virtual QCoro::Task<> remove(QString merchantid) = 0;
 };
 
-// The server's: the store-chat source and the notice digest (which also sets the shop's badge).
+class ShopNoticeApi;
+class ShopNoticeBadge;
+
+// The server's: the store-chat source and the notice digest, which also sets
+// the shop's badge unless the load was cancelled meanwhile.
 class ShopMsgSourceServer : public ShopMsgSource {
 public:
-    using Notices = std::function<QCoro::Task<QList<ShopNoticeDigest>>(ShopMsgCancelPtr cancel)>;
-
-    // notices none: no categories have digests.
-    ShopMsgSourceServer(std::shared_ptr<ShopChatSource> chats, Notices notices)
-        : m_chats(std::move(chats)), m_notices(std::move(notices)) {}
+    // api none: no category has a digest; badge none: the digest sets no badge. Both outlive the source.
+    ShopMsgSourceServer(std::shared_ptr<ShopChatSource> chats, ShopNoticeApi* api, ShopNoticeBadge* badge)
+        : m_chats(std::move(chats)), m_api(api), m_badge(badge) {}
 
     QCoro::Task<QList<ShopChatEntry>> chats(ShopMsgCancelPtr cancel) override;
     QCoro::Task<QList<ShopNoticeDigest>> notices(ShopMsgCancelPtr cancel) override;
@@ -58,7 +61,8 @@ public:
 
 private:
     std::shared_ptr<ShopChatSource> m_chats;
-    Notices m_notices;
+    ShopNoticeApi* m_api;
+    ShopNoticeBadge* m_badge;
 };
 
 // What a tap on a chat row does.
@@ -74,8 +78,8 @@ public:
     ~ShopMsgTabState() override;
 
     const QList<ShopChatEntry>& chats() const { return m_chats; }
-    // By category name; a category without an answer has none.
-    const QHash<QString, ShopNoticeDigest>& notices() const { return m_notices; }
+    // A category without an answer has none.
+    const QMap<ShopMsgCat, ShopNoticeDigest>& notices() const { return m_notices; }
     bool failed() const { return m_failed; }
     const QString& error() const { return m_error; }
     int generation() const { return m_gen; }
@@ -96,7 +100,7 @@ private:
     std::shared_ptr<ShopMsgSource> m_source;
     std::function<void(QString, bool)> m_toast;
     QList<ShopChatEntry> m_chats;
-    QHash<QString, ShopNoticeDigest> m_notices;
+    QMap<ShopMsgCat, ShopNoticeDigest> m_notices;
     bool m_failed = false;
     QString m_error;
     int m_gen = 0;

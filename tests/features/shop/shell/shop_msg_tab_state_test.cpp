@@ -5,6 +5,9 @@
 #include "features/shop/shell/shop_msg_tab_state.h"
 #include "features/shop/shell/shop_shell_tabs.h"
 
+#include "page_parts/shop_promo/promo_script.h"
+#include "repositories/shop/shop_notice_api.h"
+#include "services/shop/shop_notice_badge.h"
 #include "support/test_util.h"
 
 #include <QFuture>
@@ -136,6 +139,40 @@ TEST(ShopMsgTabBadgeTest, CountsShowNinetyNinePlus) {
     EXPECT_EQ(shopChatTapOf(entry("3")), ShopChatTap::store);
 }
 
+// The server's notices: the digest rows in the reply's order without the
+// unknown category, and the badge set only by a load that was not cancelled,
+// under the epoch noted before it asked.
+TEST(ShopMsgSourceServerTest, DigestsSetTheBadgeUnlessCancelled) {
+    PromoScript server;
+    ShopNoticeApi api([&server](QString path, Json body, bool) { return server.post(std::move(path), std::move(body)); });
+    int epoch = 1;
+    QList<int> sunk;
+    ShopNoticeBadge badge(&api, [&] { return epoch; }, [&](int n) { sunk << n; });
+    ShopMsgSourceServer source(nullptr, &api, &badge);
+    const Json latest{{"noticeid", "1"}, {"title", "Title"}, {"body", ""}};
+    server.replies[QStringLiteral("/shop/notice/digest")] = ok(Json{{"cats", Json::array({
+        Json{{"cat", "ship"}, {"unread", 3}, {"latest", latest}},
+        Json{{"cat", "lottery"}, {"unread", 9}},
+        Json{{"cat", "order"}, {"unread", 5}, {"more", true}},
+    })}});
+    const QList<ShopNoticeDigest> rows = await(source.notices(nullptr));
+    ASSERT_EQ(rows.size(), 2) << "a category the client does not know is left out";
+    EXPECT_EQ(rows[0], (ShopNoticeDigest{ShopMsgCat::ship, 3, false, "Title"})) << "the title when the body is empty";
+    EXPECT_EQ(rows[1], (ShopNoticeDigest{ShopMsgCat::order, 5, true, ""}));
+    EXPECT_EQ(sunk, QList<int>{17}) << "the badge sums every category the server reports";
+
+    server.holding = true;
+    auto token = std::make_shared<ShopMsgCancel>();
+    auto cancelled = source.notices(token);
+    token->cancel();
+    auto stale = source.notices(nullptr);
+    epoch = 2;  // a sign-out meanwhile
+    server.releaseAll();
+    await(std::move(cancelled));
+    await(std::move(stale));
+    EXPECT_EQ(sunk, QList<int>{17}) << "neither a cancelled load nor one from before the reset sets the badge";
+}
+
 class ShopMsgTabStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -153,10 +190,10 @@ protected:
 
 TEST_F(ShopMsgTabStateTest, ANewerLoadWinsAndAFailedOneKeepsWhatWasShown) {
     source->chatList = {entry("1")};
-    source->digests = {{QStringLiteral("order"), 1, false, "a"}, {QStringLiteral("order"), 4, false, "b"}};
+    source->digests = {{ShopMsgCat::order, 1, false, "a"}, {ShopMsgCat::order, 4, false, "b"}};
     await(state->load());
     EXPECT_EQ(ids(state->chats()), QStringList{"1"});
-    EXPECT_EQ(state->notices().value(QStringLiteral("order")).unread, 4) << "a category that comes twice keeps the later";
+    EXPECT_EQ(state->notices().value(ShopMsgCat::order).unread, 4) << "a category that comes twice keeps the later";
 
     source->hold = true;
     source->chatList = {entry("old")};

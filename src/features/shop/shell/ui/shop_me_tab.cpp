@@ -1,6 +1,7 @@
 #include "features/shop/shell/ui/shop_me_tab.h"
 
 #include "core/feature_gate/feature_gate.h"
+#include "core/translator.h"
 #include "layout/ui/appbar_widget.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"

@@ -7,6 +7,7 @@
 #include "layout/ui/appbar_widget.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
+#include "services/shop/ui/shop_msg_cat_row.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
@@ -30,13 +31,6 @@ namespace zk {
 
 namespace shop_msg_tab_view_detail {
 
-AppIcon catIcon(const QString& cat) {
-    if (cat == QLatin1String("order")) return AppIcon::listAlt;
-    if (cat == QLatin1String("ship")) return AppIcon::localShipping;
-    if (cat == QLatin1String("promo")) return AppIcon::campaign;
-    return AppIcon::localOffer;
-}
-
 QLabel* line(const QString& text, bool faint, bool strong, QWidget* parent) {
     auto* l = new ElidedLabel(text, parent);
     QFont f = l->font();
@@ -51,7 +45,7 @@ QLabel* line(const QString& text, bool faint, bool strong, QWidget* parent) {
 }
 
 AppBadge* countBadge(const QString& text, const QString& key, QWidget* parent) {
-    auto* b = new AppBadge(text, BadgeTone::primary, parent);
+    auto* b = new AppBadge(text, BadgeTone::primary, std::nullopt, parent);
     b->setObjectName(key);
     return b;
 }
@@ -118,7 +112,7 @@ void ShopMsgTabView::rebuild() {
     }
     col->addWidget(new AppFormSection(zk::tr(QStringLiteral("shop_msg_notice")), true, true, content));
     QList<QWidget*> cats;
-    for (const QString& cat : shopMsgCatNames()) cats << noticeRow(cat);
+    for (const ShopMsgCatRow& cat : shopMsgCats()) cats << noticeRow(cat.cat);
     col->addWidget(appDividedCard(cats, QStringLiteral("shop_msg_notices"), QMargins(), 56, content));
     col->addWidget(new AppFormSection(zk::tr(QStringLiteral("shop_msg_chats")), true, false, content));
     if (m_state->chats().isEmpty()) {
@@ -135,35 +129,37 @@ void ShopMsgTabView::rebuild() {
     m_content = content;
 }
 
-QWidget* ShopMsgTabView::noticeRow(const QString& cat) {
+QWidget* ShopMsgTabView::noticeRow(ShopMsgCat cat) {
     namespace d = shop_msg_tab_view_detail;
+    const ShopMsgCatRow look = shopMsgCatRow(cat);
+    const QString name = shopMsgCatName(cat);
     const auto it = m_state->notices().constFind(cat);
     const ShopNoticeDigest* digest = it == m_state->notices().constEnd() ? nullptr : &*it;
     auto* row = new TapTarget;
-    row->setObjectName(QStringLiteral("shop_msg_") + cat);
+    row->setObjectName(QStringLiteral("shop_msg_") + name);
     row->setCursor(Qt::PointingHandCursor);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(16, 12, 12, 12);
     h->setSpacing(16);
     auto* icon = new QLabel(row);
-    const int size = TextScale::pixels(24);
-    icon->setPixmap(AppIcons::icon(d::catIcon(cat), presentThemeColor().primary(), size).pixmap(size, size));
+    const int size = KitTextScale::pixels(24);
+    icon->setPixmap(AppIcons::icon(look.icon, presentThemeColor().primary(), size).pixmap(size, size));
     h->addWidget(icon);
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
     auto* first = new QHBoxLayout;
     first->setSpacing(8);
-    first->addWidget(d::line(zk::tr(QStringLiteral("shop_msg_") + cat), false, false, row), 1);
+    first->addWidget(d::line(zk::tr(look.labelKey), false, false, row), 1);
     if (digest) {
         const QString badge = shopNoticeBadgeText(digest->unread, digest->more);
-        if (!badge.isEmpty()) first->addWidget(d::countBadge(badge, QStringLiteral("shop_msg_") + cat + QStringLiteral("_n"), row));
+        if (!badge.isEmpty()) first->addWidget(d::countBadge(badge, QStringLiteral("shop_msg_") + name + QStringLiteral("_n"), row));
     }
     text->addLayout(first);
     const QString second = digest && !digest->text.isEmpty() ? digest->text : zk::tr(QStringLiteral("shop_msg_none"));
     text->addWidget(d::line(second, true, false, row));
     h->addLayout(text, 1);
     auto* chevron = new QLabel(row);
-    const int small = TextScale::pixels(18);
+    const int small = KitTextScale::pixels(18);
     chevron->setPixmap(AppIcons::icon(AppIcon::chevronRight, presentThemeColor().onSurfaceFaint(), small).pixmap(small, small));
     h->addWidget(chevron);
     QPointer<ShopMsgTabView> self(this);
@@ -197,7 +193,7 @@ QWidget* ShopMsgTabView::chatRow(const ShopChatEntry& entry) {
     name->setObjectName(QStringLiteral("shop_msg_chat_name_") + id);
     first->addWidget(name, 1);
     if (entry.closed && !gone) {
-        auto* closed = new AppBadge(zk::tr(QStringLiteral("shop_chat_closed")), BadgeTone::neutral, row);
+        auto* closed = new AppBadge(zk::tr(QStringLiteral("shop_chat_closed")), BadgeTone::neutral, std::nullopt, row);
         closed->setObjectName(QStringLiteral("shop_msg_chat_closed_") + id);
         first->addWidget(closed);
     }
@@ -232,13 +228,13 @@ QWidget* ShopMsgTabView::chatRow(const ShopChatEntry& entry) {
     return wrap;
 }
 
-void ShopMsgTabView::openNotices(const QString& cat) {
+void ShopMsgTabView::openNotices(ShopMsgCat cat) {
     if (!m_parts || !m_parts->openNotices) return;
     const auto it = m_state->notices().constFind(cat);
     const bool unread = it != m_state->notices().constEnd() && it->unread > 0;
     auto open = m_parts->openNotices;
     QPointer<ShopMsgTabState> state(m_state);
-    runDetached([](auto open, QString cat, bool unread, QPointer<ShopMsgTabState> state) -> QCoro::Task<> {
+    runDetached([](auto open, ShopMsgCat cat, bool unread, QPointer<ShopMsgTabState> state) -> QCoro::Task<> {
         co_await open(cat, unread);
         if (state) co_await state->reloadNotices();
     }(open, cat, unread, state), QStringLiteral("shop notices"));
@@ -261,7 +257,9 @@ void ShopMsgTabView::openChat(const ShopChatEntry& entry) {
         QPointer<ShopMsgTabState> state(m_state);
         const QString merchantid = entry.merchantid;
         runDetached([](QString merchantid, QPointer<ShopMsgTabState> state) -> QCoro::Task<> {
-            co_await pushRoute(RouteId::shopStore, {{QStringLiteral("merchantid"), merchantid}});
+            RouteQuery query;
+            query.append({QStringLiteral("merchantid"), merchantid});
+            co_await pushRoute(RouteId::shopStore, query);
             if (state) co_await state->reloadChats();
         }(merchantid, state), QStringLiteral("shop store from messages"));
         return;

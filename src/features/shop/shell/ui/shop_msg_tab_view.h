@@ -38,9 +38,9 @@ protected:
 
 private:
     void rebuild();
-    QWidget* noticeRow(const QString& cat);
+    QWidget* noticeRow(ShopMsgCat cat);
     QWidget* chatRow(const ShopChatEntry& entry);
-    void openNotices(const QString& cat);
+    void openNotices(ShopMsgCat cat);
     void openChat(const ShopChatEntry& entry);
 
     const ShopShellParts* m_parts;

@@ -38,7 +38,7 @@ struct ShopShellParts {
     // Opens the direct chat with a store's contact.
     std::function<void(QString peer, QString name)> openChat;
     // A category's notice list, completing when it closes; none: the row does nothing.
-    std::function<QCoro::Task<>(QString cat, bool hasUnread)> openNotices;
+    std::function<QCoro::Task<>(ShopMsgCat cat, bool hasUnread)> openNotices;
     // The notice preferences page; none: no row.
     std::function<void()> openNoticePrefs;
     // A store's logo at a size.
