@@ -13,6 +13,7 @@
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_swipe_delete.h"
+#include "widgets/ui/app_tab_strip.h"
 
 #include <QAbstractButton>
 
@@ -24,7 +25,13 @@ constexpr const char* kSn = "1001";
 
 class ShopShellWiringTest : public test::ComposedAppTest {
 protected:
-    void installPeer() override { kex.setSessionSn(QString::fromLatin1(kSn)); }
+    void installPeer() override {
+        kex.setSessionSn(QString::fromLatin1(kSn));
+        // The notice digest of the messages tab, in case the shop's notices do not serve it.
+        if (!peer.sealedHandlerOf(QStringLiteral("/api/v1/shop/notice/digest")))
+            peer.onSealedCall(QStringLiteral("/api/v1/shop/notice/digest"),
+                              [](const peer::SealedCall&) { return peer::SealedReply::success(Json{{"cats", Json::array()}}); });
+    }
 
     bool tapTab(int i) {
         QWidget* item = shown<QWidget>(QStringLiteral("shop_tab_") + QString::number(i));
@@ -81,7 +88,10 @@ TEST_F(ShopShellWiringTest, ARefusedRemovalComesBackAndASignOutDropsTheTab) {
 
     // Signing out drops the messages page.
     test::await(find<AuthService>().logout(std::nullopt));
-    EXPECT_TRUE(test::spinUntil([&] { return tab.isNull(); }, 10000));
+    EXPECT_TRUE(test::spinUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return tab.isNull();
+    }, 10000));
 }
 
 TEST_F(ShopShellWiringTest, TheStoresContactOpensItsChat) {
@@ -89,6 +99,9 @@ TEST_F(ShopShellWiringTest, TheStoresContactOpensItsChat) {
     ASSERT_FALSE(HasFatalFailure());
     const QString store = shop.stores()[0].merchantid;
     ASSERT_TRUE(openRoute(RouteId::shopStore, {{QStringLiteral("merchantid"), store}}));
+    AppTabStrip* tabs = shown<AppTabStrip>(QStringLiteral("shop_store_tabs"), 15000);
+    ASSERT_TRUE(tabs && tabs->tab(0));
+    tabs->tab(0)->click();  // the header with the contact button is the intro tab's
     QAbstractButton* contact = enabled<QAbstractButton>(QStringLiteral("shop_store_contact"), 15000);
     ASSERT_NE(contact, nullptr);
     contact->click();

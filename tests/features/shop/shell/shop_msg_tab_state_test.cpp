@@ -23,7 +23,7 @@ namespace zk::test {
 
 namespace shop_msg_tab_state_test_detail {
 
-ShopChatEntry entry(const char* merchantid) {
+ShopChatEntry tabEntry(const char* merchantid) {
     ShopChatEntry e;
     e.merchantid = QString::fromLatin1(merchantid);
     e.name = QStringLiteral("Store ") + e.merchantid;
@@ -84,7 +84,7 @@ private:
     }
 };
 
-QStringList ids(const QList<ShopChatEntry>& list) {
+QStringList chatIds(const QList<ShopChatEntry>& list) {
     QStringList out;
     for (const ShopChatEntry& e : list) out << e.merchantid;
     return out;
@@ -126,17 +126,17 @@ TEST(ShopMsgTabBadgeTest, CountsShowNinetyNinePlus) {
     };
     const Case cases[] = {{5, true, "99+"}, {0, true, ""}, {100, false, "99+"}, {99, false, "99"}, {-3, false, ""}};
     for (const Case& c : cases) EXPECT_EQ(shopNoticeBadgeText(c.unread, c.more), c.badge) << c.unread;
-    ShopChatEntry gone = entry("1");
+    ShopChatEntry gone = tabEntry("1");
     gone.unavailable = true;
     gone.peer = QStringLiteral("5");
-    ShopChatEntry closed = entry("2");
+    ShopChatEntry closed = tabEntry("2");
     closed.closed = true;
     ShopChatEntry closedChat = closed;
     closedChat.peer = QStringLiteral("6");
     EXPECT_EQ(shopChatTapOf(gone), ShopChatTap::gone);
     EXPECT_EQ(shopChatTapOf(closed), ShopChatTap::closed);
     EXPECT_EQ(shopChatTapOf(closedChat), ShopChatTap::chat) << "a closed store with a chat opens the chat";
-    EXPECT_EQ(shopChatTapOf(entry("3")), ShopChatTap::store);
+    EXPECT_EQ(shopChatTapOf(tabEntry("3")), ShopChatTap::store);
 }
 
 // The server's notices: the digest rows in the reply's order without the
@@ -189,16 +189,16 @@ protected:
 };
 
 TEST_F(ShopMsgTabStateTest, ANewerLoadWinsAndAFailedOneKeepsWhatWasShown) {
-    source->chatList = {entry("1")};
+    source->chatList = {tabEntry("1")};
     source->digests = {{ShopMsgCat::order, 1, false, "a"}, {ShopMsgCat::order, 4, false, "b"}};
     await(state->load());
-    EXPECT_EQ(ids(state->chats()), QStringList{"1"});
+    EXPECT_EQ(chatIds(state->chats()), QStringList{"1"});
     EXPECT_EQ(state->notices().value(ShopMsgCat::order).unread, 4) << "a category that comes twice keeps the later";
 
     source->hold = true;
-    source->chatList = {entry("old")};
+    source->chatList = {tabEntry("old")};
     auto older = state->load();
-    source->chatList = {entry("new")};
+    source->chatList = {tabEntry("new")};
     auto newer = state->load();
     ASSERT_EQ(source->tokens.size(), 3);
     EXPECT_TRUE(source->tokens[1]->cancelled()) << "the older load's token";
@@ -206,45 +206,45 @@ TEST_F(ShopMsgTabStateTest, ANewerLoadWinsAndAFailedOneKeepsWhatWasShown) {
     await(std::move(newer));
     source->release(0);
     await(std::move(older));
-    EXPECT_EQ(ids(state->chats()), QStringList{"new"});
+    EXPECT_EQ(chatIds(state->chats()), QStringList{"new"});
 
     source->hold = false;
     source->failChats = true;
     await(state->load());
     EXPECT_TRUE(state->failed());
-    EXPECT_EQ(ids(state->chats()), QStringList{"new"});
+    EXPECT_EQ(chatIds(state->chats()), QStringList{"new"});
     source->failChats = false;
-    source->chatList = {entry("again")};
+    source->chatList = {tabEntry("again")};
     await(state->load());
     EXPECT_FALSE(state->failed());
-    EXPECT_EQ(ids(state->chats()), QStringList{"again"});
+    EXPECT_EQ(chatIds(state->chats()), QStringList{"again"});
 }
 
 TEST_F(ShopMsgTabStateTest, ARefusedRemovalComesBackUnlessANewerLoadCame) {
-    source->chatList = {entry("1"), entry("2"), entry("3")};
+    source->chatList = {tabEntry("1"), tabEntry("2"), tabEntry("3")};
     await(state->load());
     source->hold = true;
     source->failRemove = true;
     auto removal = state->remove(QStringLiteral("2"));
-    EXPECT_EQ(ids(state->chats()), (QStringList{"1", "3"})) << "taken out at once";
+    EXPECT_EQ(chatIds(state->chats()), (QStringList{"1", "3"})) << "taken out at once";
     source->release(0);
     await(std::move(removal));
-    EXPECT_EQ(ids(state->chats()), (QStringList{"1", "2", "3"})) << "back at its place";
+    EXPECT_EQ(chatIds(state->chats()), (QStringList{"1", "2", "3"})) << "back at its place";
     EXPECT_TRUE(toasts.isEmpty());
 
     // A pull before the refusal: the row does not come back (the new list decides).
     auto second = state->remove(QStringLiteral("2"));
-    source->chatList = {entry("1"), entry("3")};
+    source->chatList = {tabEntry("1"), tabEntry("3")};
     auto reload = state->load();
     source->releaseAll();
     await(std::move(reload));
     await(std::move(second));
-    EXPECT_EQ(ids(state->chats()), (QStringList{"1", "3"}));
+    EXPECT_EQ(chatIds(state->chats()), (QStringList{"1", "3"}));
 
     source->hold = false;
     source->failRemove = false;
     await(state->remove(QStringLiteral("3")));
-    EXPECT_EQ(ids(state->chats()), QStringList{"1"});
+    EXPECT_EQ(chatIds(state->chats()), QStringList{"1"});
     EXPECT_EQ(toasts, QStringList{"shop_chat_removed"});
     state->remerge();
     EXPECT_EQ(source->remerges, 1);

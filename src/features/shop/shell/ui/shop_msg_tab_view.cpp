@@ -198,8 +198,13 @@ QWidget* ShopMsgTabView::chatRow(const ShopChatEntry& entry) {
         first->addWidget(closed);
     }
     if (entry.at) {
-        QLabel* time = d::line(chatListTime(*entry.at), true, false, row);
+        // Never elided away: the name gives way instead.
+        auto* time = new QLabel(chatListTime(*entry.at), row);
+        QPalette pal = time->palette();
+        pal.setColor(QPalette::WindowText, presentThemeColor().onSurfaceFaint());
+        time->setPalette(pal);
         time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        time->setObjectName(QStringLiteral("shop_msg_chat_time_") + id);
         first->addWidget(time);
     }
     text->addLayout(first);

@@ -159,7 +159,11 @@ void ShopShellView::rebuildBar() {
 }
 
 void ShopShellView::onAuth() {
-    if (!loggedIn()) m_tab = ShopShellTabs::kHome;
+    if (!loggedIn()) {
+        // Home is shown now, so it is built too (a shell opened on another tab never built it).
+        m_tab = ShopShellTabs::kHome;
+        m_built.insert(m_tab);
+    }
     rebuild();
 }
 

@@ -86,11 +86,13 @@ TEST_F(ShopShellViewTest, ASignOutDropsTheAccountsTabsAndShowsHome) {
     EXPECT_EQ(shell->page(2), nullptr);
     EXPECT_EQ(shell->page(3), nullptr);
     EXPECT_TRUE(me.isNull() && cart.isNull()) << "their pages are gone";
-    EXPECT_NE(shell->page(0), nullptr);
+    EXPECT_NE(shell->page(0), nullptr) << "home is built when a sign-out shows it";
     built.clear();
     signedIn.set(true);
     shell->onTab(3);
-    EXPECT_EQ(built, QStringList{"header"}) << "built afresh after a new sign-in";
+    EXPECT_TRUE(built.contains(QStringLiteral("header"))) << "built afresh after a new sign-in";
+    EXPECT_NE(shell->page(3), nullptr);
+    EXPECT_NE(shell->page(3), me.data());
 }
 
 }  // namespace zk::test
