@@ -54,7 +54,9 @@ QString ShopChatPeer::answerText() {
 void ShopChatPeer::touch(const QString& sn, const QString& merchantid) {
     QList<Chat>& held = m_chats[sn];
     held.removeIf([&](const Chat& c) { return c.merchantid == merchantid; });
-    held.prepend({merchantid, ++m_nextMs});
+    // The server's clock, never going back (two touches within a millisecond still order).
+    m_nextMs = std::max(m_nextMs + 1, QDateTime::currentMSecsSinceEpoch());
+    held.prepend({merchantid, m_nextMs});
 }
 
 SealedReply ShopChatPeer::contact(const SealedCall& call) {

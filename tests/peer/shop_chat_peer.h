@@ -70,7 +70,7 @@ private:
 
     ShopPeer* m_shop;
     QHash<QString, QList<Chat>> m_chats;  // by account
-    qint64 m_nextMs = 1'767'000'000'000;
+    qint64 m_nextMs = 0;
     bool m_answering = false;
 };
 

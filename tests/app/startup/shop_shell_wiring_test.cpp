@@ -60,6 +60,22 @@ TEST_F(ShopShellWiringTest, AGuestsTapOpensTheLoginThatComesBackToTheTab) {
     ASSERT_TRUE(test::spinUntil([&] { return topLocation().startsWith(QStringLiteral("/guide/login")); }, 10000))
         << topLocation().toStdString();
     EXPECT_EQ(topLocation(), QStringLiteral("/guide/login?then=%2Fshop%2Fhome%3Ftab%3Dmsg"));
+
+    // The guest shell shows the shell embedded, on its home tab, never signed in.
+    ASSERT_TRUE(openRoute(RouteId::guest));
+    QWidget* embedded = shown<QWidget>(QStringLiteral("guest_shop_home"), 10000);
+    auto* guestShell = qobject_cast<ShopShellView*>(embedded);
+    ASSERT_NE(guestShell, nullptr);
+    EXPECT_EQ(guestShell->tab(), 0);
+    ASSERT_NE(guestShell->page(0), nullptr);
+    EXPECT_EQ(guestShell->page(1), nullptr);
+    shown<QWidget>(QStringLiteral("shop_home_categories"), 10000);  // loaded, for the picture
+    window->grab().save(test::shotPath(QStringLiteral("shop_shell_app_guest")));
+    guestShell->onTab(3);
+    ASSERT_TRUE(test::spinUntil([&] { return topLocation() == QStringLiteral("/guide/login?then=%2Fshop%2Fhome%3Ftab%3Dme"); },
+                                10000))
+        << topLocation().toStdString();
+    EXPECT_FALSE(guestShell->built(3));
 }
 
 TEST_F(ShopShellWiringTest, ARefusedRemovalComesBackAndASignOutDropsTheTab) {
@@ -76,6 +92,7 @@ TEST_F(ShopShellWiringTest, ARefusedRemovalComesBackAndASignOutDropsTheTab) {
     const QString rowName = QStringLiteral("shop_msg_chat_row_") + store;
     AppSwipeDelete* row = shown<AppSwipeDelete>(rowName, 10000);
     ASSERT_NE(row, nullptr);
+    window->grab().save(test::shotPath(QStringLiteral("shop_shell_app_msg")));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shop_msg_chat_name_") + store), nullptr);
     ASSERT_NE(row->action(), nullptr);
     row->action()->click();

@@ -5,7 +5,6 @@
 #include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
-#include "features/my_page/ui/my_view.h"
 #include "features/shop/shell/shop_chat_source.h"
 #include "features/shop/shell/ui/shop_shell_page.h"
 #include "features/shop/shell/ui/shop_shell_parts.h"
@@ -19,6 +18,7 @@
 #include "services/home_bar/home_bar_service.h"
 #include "services/im/im_service.h"
 #include "services/shop/shop_services.h"
+#include "services/shop/ui/shop_msg_cat_row.h"
 #include "services/shop/ui/shop_storefront_parts.h"
 #include "services/shop/ui/shop_store_logo.h"
 
@@ -56,7 +56,7 @@ void registerShopShellUi(ShopStorefrontParts& storefront, GuestShellParts& guest
     contact.api = &keep->api;
     contact.openChat = openChat;
     contact.selfSn = selfSn;
-    contact.toast = [](QString key, bool warn) { SnackbarUtil::say(zk::tr(key), warn ? MessageType::warn : MessageType::info); };
+    contact.toast = [](QString text, bool warn) { SnackbarUtil::say(text, warn ? MessageType::warn : MessageType::info); };
     contact.imOn = &d::imOn;
     keep->contact = std::make_unique<ShopContact>(std::move(contact));
     ShopContact* contactNow = keep->contact.get();
@@ -78,9 +78,10 @@ void registerShopShellUi(ShopStorefrontParts& storefront, GuestShellParts& guest
     const ShopCartPageDeps cart{shop, deps.time};
     parts.cartTab = [cart](const Rx<int>* reload, QWidget* parent) { return makeShopCartTab(cart, reload, parent); };
     parts.meHeader = deps.myHeader;
-    parts.entryGroup = [](QString titleKey, QList<QWidget*> rows) { return myEntryGroup(titleKey, rows); };
-    parts.entryRow = [](AppIcon icon, QString labelKey, QString key, std::function<void()> onTap) {
-        return myEntryRow(icon, labelKey, key, std::move(onTap));
+    parts.catRows = [] {
+        QList<ShopMsgCatLook> out;
+        for (const ShopMsgCatRow& row : shopMsgCats()) out.append({row.cat, row.icon, zk::tr(row.labelKey)});
+        return out;
     };
     ShopChatApi* api = &keep->api;
     parts.msgSource = [shop, api, im, auth]() -> std::shared_ptr<ShopMsgSource> {

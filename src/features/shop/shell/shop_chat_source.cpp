@@ -1,5 +1,7 @@
 #include "features/shop/shell/shop_chat_source.h"
 
+#include "core/translator.h"
+
 #include <QPointer>
 
 namespace zk {
@@ -60,12 +62,12 @@ QCoro::Task<bool> ShopContact::open(QString merchantid, QString name) {
     }
     m_busy = false;
     if (!contact) {
-        if (m_deps.toast) m_deps.toast(QStringLiteral("shopo_contact_failed"), true);
+        if (m_deps.toast) m_deps.toast(zk::tr(QStringLiteral("shopo_contact_failed")), true);
         co_return false;
     }
     const QString self = m_deps.selfSn ? m_deps.selfSn() : QString();
     if (contact->peer == self) {
-        if (m_deps.toast) m_deps.toast(QStringLiteral("shop_contact_self"), false);
+        if (m_deps.toast) m_deps.toast(zk::tr(QStringLiteral("shop_contact_self")), false);
         co_return false;
     }
     if (m_deps.openChat) m_deps.openChat(contact->peer, contact->name.isEmpty() ? name : contact->name);

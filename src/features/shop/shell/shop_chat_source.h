@@ -76,8 +76,8 @@ struct ShopContactDeps {
     std::function<void(QString peer, QString name)> openChat;
     // The signed-in user's sn, "" for none.
     std::function<QString()> selfSn;
-    // Shows a translated toast of a key: warn for "shopo_contact_failed", prompt for "shop_contact_self".
-    std::function<void(QString key, bool warn)> toast;
+    // Shows a translated text: in the warning style when warn, else as a prompt.
+    std::function<void(QString text, bool warn)> toast;
     // Whether the IM unit is on (none: on).
     std::function<bool()> imOn;
 };

@@ -1,6 +1,10 @@
 #include "features/shop/shell/shop_msg_tab_state.h"
 
+#include "core/translator.h"
+#include "core/uncaught_error.h"
 #include "repositories/shop/shop_notice_api.h"
+#include "routing/app_pages.h"
+#include "routing/navigation.h"
 #include "services/shop/shop_notice_badge.h"
 
 #include <QPointer>
@@ -53,9 +57,8 @@ ShopChatTap shopChatTapOf(const ShopChatEntry& entry) {
     return ShopChatTap::store;
 }
 
-ShopMsgTabState::ShopMsgTabState(std::shared_ptr<ShopMsgSource> source, std::function<void(QString, bool)> toast,
-                                 QObject* parent)
-    : QObject(parent), m_source(std::move(source)), m_toast(std::move(toast)) {}
+ShopMsgTabState::ShopMsgTabState(ShopMsgTabDeps deps, QObject* parent)
+    : QObject(parent), m_deps(std::move(deps)), m_source(m_deps.source) {}
 
 ShopMsgTabState::~ShopMsgTabState() {
     // Answers still under way change nothing, neither here nor in the source.
@@ -163,7 +166,7 @@ QCoro::Task<> ShopMsgTabState::remove(QString merchantid) {
     }
     if (!self || m_gen != gen) co_return;
     if (ok) {
-        if (m_toast) m_toast(QStringLiteral("shop_chat_removed"), true);
+        if (m_deps.toast) m_deps.toast(zk::tr(QStringLiteral("shop_chat_removed")), true);
         co_return;
     }
     for (const ShopChatEntry& e : std::as_const(m_chats))
@@ -175,6 +178,48 @@ QCoro::Task<> ShopMsgTabState::remove(QString merchantid) {
 void ShopMsgTabState::remerge() {
     m_chats = m_source->remerge(m_chats);
     Q_EMIT changed();
+}
+
+void ShopMsgTabState::startLoad() { runDetached(load(), QStringLiteral("shop messages")); }
+
+void ShopMsgTabState::startRemove(QString merchantid) {
+    runDetached(remove(std::move(merchantid)), QStringLiteral("shop chat remove"));
+}
+
+void ShopMsgTabState::openNotices(ShopMsgCat cat) {
+    if (!m_deps.openNotices) return;
+    const bool unread = m_notices.contains(cat) && m_notices.value(cat).unread > 0;
+    runDetached(openNoticesThen(cat, unread), QStringLiteral("shop notices"));
+}
+
+QCoro::Task<> ShopMsgTabState::openNoticesThen(ShopMsgCat cat, bool unread) {
+    const auto open = m_deps.openNotices;
+    QPointer<ShopMsgTabState> self(this);
+    co_await open(cat, unread);
+    if (self) co_await self->reloadNotices();
+}
+
+void ShopMsgTabState::openStore(QString merchantid) {
+    runDetached(openStoreThen(std::move(merchantid)), QStringLiteral("shop store from messages"));
+}
+
+QCoro::Task<> ShopMsgTabState::openStoreThen(QString merchantid) {
+    const auto open = m_deps.openStore;
+    QPointer<ShopMsgTabState> self(this);
+    if (open) {
+        co_await open(std::move(merchantid));
+    } else {
+        RouteQuery query;
+        query.append({QStringLiteral("merchantid"), merchantid});
+        co_await pushRoute(RouteId::shopStore, query);
+    }
+    if (self) co_await self->reloadChats();
+}
+
+void ShopMsgTabState::tellTap(ShopChatTap tap) {
+    if (!m_deps.toast) return;
+    if (tap == ShopChatTap::gone) m_deps.toast(zk::tr(QStringLiteral("shop_chat_unavailable_tip")), false);
+    if (tap == ShopChatTap::closed) m_deps.toast(zk::tr(QStringLiteral("shop_chat_closed_tip")), false);
 }
 
 }  // namespace zk

@@ -69,12 +69,20 @@ private:
 enum class ShopChatTap { gone, chat, closed, store };
 ShopChatTap shopChatTapOf(const ShopChatEntry& entry);
 
+struct ShopMsgTabDeps {
+    std::shared_ptr<ShopMsgSource> source;  // required
+    // A translated text in the success style when ok, else the prompt style.
+    std::function<void(QString text, bool ok)> toast;
+    // A category's notice list, completing when it closes (none: nothing opens).
+    std::function<QCoro::Task<>(ShopMsgCat cat, bool hasUnread)> openNotices;
+    // A store's page, completing when it closes (none: the route "/shop/store").
+    std::function<QCoro::Task<>(QString merchantid)> openStore;
+};
+
 class ShopMsgTabState : public QObject {
     Q_OBJECT
 public:
-    // toast: a translated key in the success style when ok, else the prompt style.
-    ShopMsgTabState(std::shared_ptr<ShopMsgSource> source, std::function<void(QString key, bool ok)> toast,
-                    QObject* parent = nullptr);
+    explicit ShopMsgTabState(ShopMsgTabDeps deps, QObject* parent = nullptr);
     ~ShopMsgTabState() override;
 
     const QList<ShopChatEntry>& chats() const { return m_chats; }
@@ -91,14 +99,27 @@ public:
     // After a chat closed: the rows merged again without the server.
     void remerge();
 
+    // The page's intents, each run on its own.
+    void startLoad();
+    void startRemove(QString merchantid);
+    // The category's list; when it closes, the digests again.
+    void openNotices(ShopMsgCat cat);
+    // The store's page (a store without a chat yet); when it closes, the chats again.
+    void openStore(QString merchantid);
+    // A chat row's tap that opens nothing: the prompt it shows.
+    void tellTap(ShopChatTap tap);
+
 Q_SIGNALS:
     void changed();
 
 private:
     void setNotices(const QList<ShopNoticeDigest>& list);
 
+    QCoro::Task<> openNoticesThen(ShopMsgCat cat, bool unread);
+    QCoro::Task<> openStoreThen(QString merchantid);
+
+    ShopMsgTabDeps m_deps;
     std::shared_ptr<ShopMsgSource> m_source;
-    std::function<void(QString, bool)> m_toast;
     QList<ShopChatEntry> m_chats;
     QMap<ShopMsgCat, ShopNoticeDigest> m_notices;
     bool m_failed = false;

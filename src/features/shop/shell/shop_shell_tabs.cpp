@@ -1,5 +1,6 @@
 #include "features/shop/shell/shop_shell_tabs.h"
 
+#include "routing/app_pages.h"
 #include "routing/routes.h"
 
 namespace zk {
@@ -11,7 +12,7 @@ const QStringList& ShopShellTabs::names() {
 }
 
 QString ShopShellTabs::routeOf(int tab) {
-    const QString base = QStringLiteral("/shop/home");
+    const QString base = routePath(RouteId::shopHome);
     if (tab <= kHome || tab >= kCount) return base;
     return base + QStringLiteral("?tab=") + names().at(tab);
 }

@@ -177,7 +177,14 @@ class ShopMsgTabStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         source = std::make_shared<HeldSource>();
-        state = std::make_unique<ShopMsgTabState>(source, [this](QString key, bool) { toasts << key; });
+        ShopMsgTabDeps deps;
+        deps.source = source;
+        deps.toast = [this](QString text, bool) { toasts << text; };
+        deps.openStore = [this](QString merchantid) -> QCoro::Task<> {
+            stores << merchantid;
+            co_return;
+        };
+        state = std::make_unique<ShopMsgTabState>(std::move(deps));
     }
     void TearDown() override {
         source->releaseAll();
@@ -186,6 +193,7 @@ protected:
     std::shared_ptr<HeldSource> source;
     std::unique_ptr<ShopMsgTabState> state;
     QStringList toasts;
+    QStringList stores;
 };
 
 TEST_F(ShopMsgTabStateTest, ANewerLoadWinsAndAFailedOneKeepsWhatWasShown) {
@@ -248,6 +256,16 @@ TEST_F(ShopMsgTabStateTest, ARefusedRemovalComesBackUnlessANewerLoadCame) {
     EXPECT_EQ(toasts, QStringList{"shop_chat_removed"});
     state->remerge();
     EXPECT_EQ(source->remerges, 1);
+
+    // A store without a chat opens its page, then the chats are read again.
+    const int asked = source->tokens.size();
+    state->openStore(QStringLiteral("9"));
+    ASSERT_TRUE(spinUntil([&] { return source->tokens.size() == asked + 1; }));
+    EXPECT_EQ(stores, QStringList{"9"});
+    toasts.clear();
+    state->tellTap(ShopChatTap::gone);
+    state->tellTap(ShopChatTap::closed);
+    EXPECT_EQ(toasts, (QStringList{"shop_chat_unavailable_tip", "shop_chat_closed_tip"}));
 }
 
 }  // namespace zk::test

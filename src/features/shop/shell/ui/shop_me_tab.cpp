@@ -5,12 +5,26 @@
 #include "layout/ui/appbar_widget.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
+#include "themes/themes.h"
 #include "widgets/ui/app_form_body.h"
+#include "widgets/ui/app_form_card.h"
+#include "widgets/ui/list_builders.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zk {
+
+namespace shop_me_tab_detail {
+
+QWidget* row(AppIcon icon, const QString& label, const QString& key, std::function<void()> onTap) {
+    const QColor c = presentThemeColor().primary();
+    QWidget* r = ListBuilders::buildListItem(AppIcons::icon(icon, c), label, c, nullptr, false, std::move(onTap));
+    r->setObjectName(key);
+    return r;
+}
+
+}  // namespace shop_me_tab_detail
 
 ShopMeTab::ShopMeTab(const ShopShellParts* parts, std::function<void()> onCart, QWidget* parent)
     : QWidget(parent), m_parts(parts), m_onCart(std::move(onCart)) {
@@ -41,35 +55,38 @@ ShopMeTab::ShopMeTab(const ShopShellParts* parts, std::function<void()> onCart, 
 }
 
 void ShopMeTab::rebuildEntries() {
+    namespace d = shop_me_tab_detail;
     if (m_group) {
         m_group->hide();
         m_group->deleteLater();
     }
-    if (!m_parts || !m_parts->entryGroup || !m_parts->entryRow) return;
+    // The rows exist only while the shop is on; without rows the group shows nothing.
+    if (!FeatureGate::isOn(QStringLiteral("shop_preview"))) return;
+    std::function<void()> onCart = m_onCart;
     QList<QWidget*> rows;
-    if (FeatureGate::isOn(QStringLiteral("shop_preview"))) {
-        const auto& row = m_parts->entryRow;
-        std::function<void()> onCart = m_onCart;
-        rows << row(AppIcon::cart, QStringLiteral("shopc_cart_title"), QStringLiteral("shop_me_cart"), [onCart] {
-            if (onCart) onCart();
-        });
-        rows << row(AppIcon::storefront, QStringLiteral("shopm_mine"), QStringLiteral("shop_me_mine"),
-                    [] { openRoute(RouteId::shopMine); });
-        rows << row(AppIcon::premium, QStringLiteral("shopfav_title"), QStringLiteral("shop_me_fav"),
-                    [] { openRoute(RouteId::shopFav); });
-        rows << row(AppIcon::listAlt, QStringLiteral("shopo_orders_title"), QStringLiteral("shop_me_orders"),
-                    [] { openRoute(RouteId::shopOrders); });
-        rows << row(AppIcon::localOffer, QStringLiteral("spromo_mine_title"), QStringLiteral("shop_me_coupons"),
-                    [] { openRoute(RouteId::shopCoupons); });
-        if (m_parts->openNoticePrefs) {
-            std::function<void()> prefs = m_parts->openNoticePrefs;
-            rows << row(AppIcon::notifications, QStringLiteral("shop_me_notice"), QStringLiteral("shop_me_notice"),
-                        [prefs] { prefs(); });
-        }
+    rows << d::row(AppIcon::cart, zk::tr(QStringLiteral("shopc_cart_title")), QStringLiteral("shop_me_cart"), [onCart] {
+        if (onCart) onCart();
+    });
+    rows << d::row(AppIcon::storefront, zk::tr(QStringLiteral("shopm_mine")), QStringLiteral("shop_me_mine"),
+                   [] { openRoute(RouteId::shopMine); });
+    rows << d::row(AppIcon::premium, zk::tr(QStringLiteral("shopfav_title")), QStringLiteral("shop_me_fav"),
+                   [] { openRoute(RouteId::shopFav); });
+    rows << d::row(AppIcon::listAlt, zk::tr(QStringLiteral("shopo_orders_title")), QStringLiteral("shop_me_orders"),
+                   [] { openRoute(RouteId::shopOrders); });
+    rows << d::row(AppIcon::localOffer, zk::tr(QStringLiteral("spromo_mine_title")), QStringLiteral("shop_me_coupons"),
+                   [] { openRoute(RouteId::shopCoupons); });
+    if (m_parts && m_parts->openNoticePrefs) {
+        std::function<void()> prefs = m_parts->openNoticePrefs;
+        rows << d::row(AppIcon::notifications, zk::tr(QStringLiteral("shop_me_notice")), QStringLiteral("shop_me_notice"),
+                       [prefs] { prefs(); });
     }
-    QWidget* group = m_parts->entryGroup(QStringLiteral("shop_me_group"), rows);
-    if (!group) return;
+    auto* group = new QWidget;
     group->setObjectName(QStringLiteral("shop_me_group"));
+    auto* col = new QVBoxLayout(group);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    col->addWidget(new AppFormSection(zk::tr(QStringLiteral("shop_me_group")), true, false, group));
+    col->addWidget(appDividedCard(rows, QStringLiteral("shop_me_rows"), QMargins(), 56, group));
     m_entries->addWidget(group);
     m_group = group;
 }

@@ -3,11 +3,9 @@
 #include "core/snackbar_util.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "layout/ui/appbar_widget.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
-#include "services/shop/ui/shop_msg_cat_row.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
@@ -55,9 +53,11 @@ AppBadge* countBadge(const QString& text, const QString& key, QWidget* parent) {
 ShopMsgTabView::ShopMsgTabView(std::shared_ptr<ShopMsgSource> source, const ShopShellParts* parts, QWidget* parent)
     : QWidget(parent), m_parts(parts) {
     setObjectName(QStringLiteral("shop_msg_tab"));
-    m_state = new ShopMsgTabState(std::move(source), [](QString key, bool ok) {
-        SnackbarUtil::say(zk::tr(key), ok ? MessageType::success : MessageType::info);
-    }, this);
+    ShopMsgTabDeps deps;
+    deps.source = std::move(source);
+    deps.toast = [](QString text, bool ok) { SnackbarUtil::say(text, ok ? MessageType::success : MessageType::info); };
+    if (m_parts) deps.openNotices = m_parts->openNotices;
+    m_state = new ShopMsgTabState(std::move(deps), this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -73,12 +73,11 @@ ShopMsgTabView::ShopMsgTabView(std::shared_ptr<ShopMsgSource> source, const Shop
     m_body = new AppFormBody({}, QMargins(16, 8, 16, 16), this);
     col->addWidget(m_body, 1);
     QPointer<ShopMsgTabState> state(m_state);
-    new PullRefresh(m_body, [state]() -> QCoro::Task<> {
-        if (state) co_await state->load();
-    });
+    ShopMsgTabState* loads = m_state;  // goes with this view, before the body
+    new PullRefresh(m_body, [loads]() { return loads->load(); });
     connect(m_state, &ShopMsgTabState::changed, this, &ShopMsgTabView::rebuild);
     rebuild();
-    runDetached(m_state->load(), QStringLiteral("shop messages"));
+    m_state->startLoad();
 }
 
 void ShopMsgTabView::showEvent(QShowEvent* event) {
@@ -103,7 +102,7 @@ void ShopMsgTabView::rebuild() {
         fail.message = zk::tr(QStringLiteral("sys_load_failed"));
         QPointer<ShopMsgTabState> state(m_state);
         fail.onRetry = [state] {
-            if (state) runDetached(state->load(), QStringLiteral("shop messages retry"));
+            if (state) state->startLoad();
         };
         fail.compact = true;
         auto* error = new AppErrorState(std::move(fail), content);
@@ -112,7 +111,8 @@ void ShopMsgTabView::rebuild() {
     }
     col->addWidget(new AppFormSection(zk::tr(QStringLiteral("shop_msg_notice")), true, true, content));
     QList<QWidget*> cats;
-    for (const ShopMsgCatRow& cat : shopMsgCats()) cats << noticeRow(cat.cat);
+    if (m_parts && m_parts->catRows)
+        for (const ShopMsgCatLook& look : m_parts->catRows()) cats << noticeRow(look);
     col->addWidget(appDividedCard(cats, QStringLiteral("shop_msg_notices"), QMargins(), 56, content));
     col->addWidget(new AppFormSection(zk::tr(QStringLiteral("shop_msg_chats")), true, false, content));
     if (m_state->chats().isEmpty()) {
@@ -129,9 +129,9 @@ void ShopMsgTabView::rebuild() {
     m_content = content;
 }
 
-QWidget* ShopMsgTabView::noticeRow(ShopMsgCat cat) {
+QWidget* ShopMsgTabView::noticeRow(const ShopMsgCatLook& look) {
     namespace d = shop_msg_tab_view_detail;
-    const ShopMsgCatRow look = shopMsgCatRow(cat);
+    const ShopMsgCat cat = look.cat;
     const QString name = shopMsgCatName(cat);
     const auto it = m_state->notices().constFind(cat);
     const ShopNoticeDigest* digest = it == m_state->notices().constEnd() ? nullptr : &*it;
@@ -149,7 +149,7 @@ QWidget* ShopMsgTabView::noticeRow(ShopMsgCat cat) {
     text->setSpacing(2);
     auto* first = new QHBoxLayout;
     first->setSpacing(8);
-    first->addWidget(d::line(zk::tr(look.labelKey), false, false, row), 1);
+    first->addWidget(d::line(look.label, false, false, row), 1);
     if (digest) {
         const QString badge = shopNoticeBadgeText(digest->unread, digest->more);
         if (!badge.isEmpty()) first->addWidget(d::countBadge(badge, QStringLiteral("shop_msg_") + name + QStringLiteral("_n"), row));
@@ -164,7 +164,7 @@ QWidget* ShopMsgTabView::noticeRow(ShopMsgCat cat) {
     h->addWidget(chevron);
     QPointer<ShopMsgTabView> self(this);
     row->setOnTap([self, cat] {
-        if (self) self->openNotices(cat);
+        if (self) self->m_state->openNotices(cat);
     });
     return row;
 }
@@ -226,49 +226,23 @@ QWidget* ShopMsgTabView::chatRow(const ShopChatEntry& entry) {
     swipe.longPress = true;
     QPointer<ShopMsgTabState> state(m_state);
     swipe.onDelete = [state, id] {
-        if (state) runDetached(state->remove(id), QStringLiteral("shop chat remove"));
+        if (state) state->startRemove(id);
     };
     auto* wrap = new AppSwipeDelete(std::move(swipe));
     wrap->setObjectName(QStringLiteral("shop_msg_chat_row_") + id);
     return wrap;
 }
 
-void ShopMsgTabView::openNotices(ShopMsgCat cat) {
-    if (!m_parts || !m_parts->openNotices) return;
-    const auto it = m_state->notices().constFind(cat);
-    const bool unread = it != m_state->notices().constEnd() && it->unread > 0;
-    auto open = m_parts->openNotices;
-    QPointer<ShopMsgTabState> state(m_state);
-    runDetached([](auto open, ShopMsgCat cat, bool unread, QPointer<ShopMsgTabState> state) -> QCoro::Task<> {
-        co_await open(cat, unread);
-        if (state) co_await state->reloadNotices();
-    }(open, cat, unread, state), QStringLiteral("shop notices"));
-}
-
 void ShopMsgTabView::openChat(const ShopChatEntry& entry) {
-    switch (shopChatTapOf(entry)) {
-    case ShopChatTap::gone:
-        SnackbarUtil::say(zk::tr(QStringLiteral("shop_chat_unavailable_tip")), MessageType::info);
-        return;
-    case ShopChatTap::chat:
+    const ShopChatTap tap = shopChatTapOf(entry);
+    if (tap == ShopChatTap::chat) {
         if (!m_parts || !m_parts->openChat) return;
         m_chatOpen = true;
         m_parts->openChat(entry.peer, entry.name);
-        return;
-    case ShopChatTap::closed:
-        SnackbarUtil::say(zk::tr(QStringLiteral("shop_chat_closed_tip")), MessageType::info);
-        return;
-    case ShopChatTap::store: {
-        QPointer<ShopMsgTabState> state(m_state);
-        const QString merchantid = entry.merchantid;
-        runDetached([](QString merchantid, QPointer<ShopMsgTabState> state) -> QCoro::Task<> {
-            RouteQuery query;
-            query.append({QStringLiteral("merchantid"), merchantid});
-            co_await pushRoute(RouteId::shopStore, query);
-            if (state) co_await state->reloadChats();
-        }(merchantid, state), QStringLiteral("shop store from messages"));
-        return;
-    }
+    } else if (tap == ShopChatTap::store) {
+        m_state->openStore(entry.merchantid);
+    } else {
+        m_state->tellTap(tap);
     }
 }
 

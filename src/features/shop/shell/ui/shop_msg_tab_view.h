@@ -38,9 +38,8 @@ protected:
 
 private:
     void rebuild();
-    QWidget* noticeRow(ShopMsgCat cat);
+    QWidget* noticeRow(const ShopMsgCatLook& look);
     QWidget* chatRow(const ShopChatEntry& entry);
-    void openNotices(ShopMsgCat cat);
     void openChat(const ShopChatEntry& entry);
 
     const ShopShellParts* m_parts;

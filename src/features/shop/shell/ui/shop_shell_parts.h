@@ -21,6 +21,12 @@ class QWidget;
 
 namespace zk {
 
+struct ShopMsgCatLook {
+    ShopMsgCat cat = ShopMsgCat::order;
+    AppIcon icon = AppIcon::notifications;
+    QString label;  // translated
+};
+
 struct ShopShellParts {
     // The shop home's page and its body without the frame, given the shell's signed-in test.
     std::function<QWidget*(std::function<bool()> loggedIn, QWidget* parent)> homePage;
@@ -29,9 +35,8 @@ struct ShopShellParts {
     std::function<QWidget*(const Rx<int>* reload, QWidget* parent)> cartTab;
     // The "My" page's header card over a controller of its own, which lives with the card.
     std::function<QWidget*(QWidget* parent)> meHeader;
-    // A titled group of entry rows (nothing shown without rows) and one row.
-    std::function<QWidget*(QString titleKey, QList<QWidget*> rows)> entryGroup;
-    std::function<QWidget*(AppIcon icon, QString labelKey, QString key, std::function<void()> onTap)> entryRow;
+    // The notice categories in their order: glyph and translated label (none: no category rows).
+    std::function<QList<ShopMsgCatLook>()> catRows;
 
     // The message source of a new shell; it lives as long as the shell.
     std::function<std::shared_ptr<ShopMsgSource>()> msgSource;

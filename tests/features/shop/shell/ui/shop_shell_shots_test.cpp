@@ -11,7 +11,6 @@
 #include "support/test_util.h"
 #include "themes/theme_data.h"
 #include "themes/themes.h"
-#include "widgets/ui/list_builders.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -102,18 +101,11 @@ TEST_F(ShopShellShotsTest, Pictures) {
         l->setMinimumHeight(72);
         return l;
     };
-    parts.entryGroup = [](QString titleKey, QList<QWidget*> rows) -> QWidget* {
-        auto* w = new QWidget;
-        auto* col = new QVBoxLayout(w);
-        col->addWidget(new QLabel(zk::tr(titleKey)));
-        for (QWidget* r : rows) col->addWidget(r);
-        return w;
-    };
-    parts.entryRow = [](AppIcon icon, QString labelKey, QString key, std::function<void()> onTap) -> QWidget* {
-        const QColor c = presentThemeColor().primary();
-        QWidget* row = ListBuilders::buildListItem(AppIcons::icon(icon, c), zk::tr(labelKey), c, nullptr, false, std::move(onTap));
-        row->setObjectName(key);
-        return row;
+    parts.catRows = [] {
+        return QList<ShopMsgCatLook>{{ShopMsgCat::order, AppIcon::listAlt, zk::tr(QStringLiteral("shop_msg_order"))},
+                                     {ShopMsgCat::ship, AppIcon::localShipping, zk::tr(QStringLiteral("shop_msg_ship"))},
+                                     {ShopMsgCat::promo, AppIcon::campaign, zk::tr(QStringLiteral("shop_msg_promo"))},
+                                     {ShopMsgCat::bcast, AppIcon::localOffer, zk::tr(QStringLiteral("shop_msg_bcast"))}};
     };
     parts.openNoticePrefs = [] {};
     for (Skins s : {Skins::light, Skins::dark}) {
