@@ -625,6 +625,7 @@ void ShopPeer::install(TestPeer& api) {
     batches.install(api);
     stock.install(api);
     favs.install(api);
+    chats.install(api);
     cart.install(api);
     checkout.install(api);
     orders.install(api);

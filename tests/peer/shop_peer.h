@@ -13,6 +13,7 @@
 
 #include "core/json.h"
 #include "peer/catalog_peer.h"
+#include "peer/shop_chat_peer.h"
 #include "peer/shop_fav_peer.h"
 #include "peer/shop_fund_peer.h"
 #include "peer/shop_caps_peer.h"
@@ -137,6 +138,7 @@ public:
     ShipPeer ships{this, &merchant};        // shipping templates, their simulation and the checkout's delivery fee
     ClonePeer clones{this, &merchant};      // store cloning: sources, checks, jobs, reports, industry templates
     CatalogPeer catalog{this, &merchant, &media, &cart};  // the shared catalogue, its use, submissions and reports
+    ShopChatPeer chats{this};  // the buyers' chats with stores and the demo store's contact
     ShopFundPeer funds{this};  // the stores' money: summary, statements, settlements, exports, statistics; points rules
     ShopNoticePeer notices{this};  // the buyers' notices: digest, pages, read, delete, preferences
 
@@ -175,6 +177,7 @@ private:
     friend class ShopPricePeer;
     friend class ShopPromoPeer;
     friend class ClonePeer;
+    friend class ShopChatPeer;
     void seed();
     // Priced for the account sn ("" a guest) at the store as a whole.
     Json productCard(const Product& p, const QString& lang, const QString& sn = {}) const;

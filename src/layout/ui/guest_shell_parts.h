@@ -16,6 +16,8 @@ struct GuestShellParts : ExtensionBag {
     GuestShellParts() : ExtensionBag(QStringLiteral("guestShell")) {}
 
     Ext<QWidget*(QWidget* parent, std::function<bool()> signedIn)> shopHome{this, "shopHome"};
+    // The shop shell embedded (its home tab, never signed in); shown instead of shopHome when filled.
+    Ext<QWidget*(QWidget* parent)> shopShell{this, "shopShell"};
 };
 
 }  // namespace zk

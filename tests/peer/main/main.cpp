@@ -499,6 +499,8 @@ int main(int argc, char** argv) {
     // The shop: a demo marketplace from a fixed seed.
     zk::peer::ShopPeer shop;
     shop.install(peer);
+    // The demo store's contact answers the buyers who write to it.
+    shop.chats.answerIn(imPeer);
     shop.storePay.attach(&plans);  // saving a method and binding a QR code ask for the authenticator code
     // Taking a member out of their place ends their work in the store (it wraps the store module's update).
     zk::peer::ShopStaffPeer shopStaff(&shop.manage);

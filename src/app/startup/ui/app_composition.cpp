@@ -54,6 +54,7 @@
 #include "app/startup/ui/register_shop_order_ui.h"
 #include "app/startup/ui/register_shop_promo_ui.h"
 #include "app/startup/ui/register_shop_notice_ui.h"
+#include "app/startup/ui/register_shop_shell_ui.h"
 #include "app/startup/ui/register_shop_ui.h"
 #include "app/startup/ui/register_shop_c10.h"
 #include "app/startup/ui/register_verify_ui.h"
@@ -340,7 +341,6 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     // preferences the shop shell's tabs open.
     const ShopNoticePages& shopNotices =
         *reg.put(std::make_unique<ShopNoticePages>(registerShopNoticeUi(app.shop, app.appData.translate, &time)), {}, true);
-    Q_UNUSED(shopNotices);
     // The store console's contributed rows, before the areas that add them.
     registerShopConsoleRows(extensions, app.shop);
     // The after-sale actions and hooks, before the order actions adopt their points.
@@ -432,6 +432,11 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerShopFavUi(app.shop, homeUi.guest, &time);
     // The storefront's search page and home.
     registerShopSearchUi(needPart(app.shop, "shop"), time, [] { return loggedInNow(); });
+    // The shop shell "/shop/home" over the home, the cart and the "My" header; the guest shell's
+    // embedded shell; the storefront's contact with a store.
+    registerShopShellUi(shopParts, homeUi.guest,
+                        ShopShellUiDeps{app.shop, session.auth, app.im.service, chatRoom.rooms, app.homeBar, &time,
+                                        homeUi.myHeader, &shopNotices});
     // The address book and its editor.
     registerAddressPages(AddressPagesDeps{session.http, time});
     const SigninUiDeps signin = signinUiDeps(app);

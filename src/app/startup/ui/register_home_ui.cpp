@@ -161,7 +161,14 @@ HomeUi registerHomeUi(AppExtensions& extensions, HomeUiDeps deps) {
     registerAppsPages(*deps.apps, ports);
     if (deps.urlCaches) extensions.kit.appIcons = registerAppIconSource(*deps.urlCaches);
     const WebMoreHeader card{[apps](QWidget* parent) { return currentAppInfoPanel(*apps, parent); }};
-    return HomeUi{shell, pages, ports, guest, card};
+    HomeUi out{shell, pages, ports, guest, card, {}};
+    // The shop shell's me tab shows the same header card over a controller of its own.
+    out.myHeader = [my, avatar](QWidget* parent) {
+        MyDeps d = my;
+        d.avatar = avatar;
+        return makeOwnMyHeaderCard(std::move(d), parent);
+    };
+    return out;
 }
 
 AppIconSource* registerAppIconSource(UrlMediaCaches& caches) {

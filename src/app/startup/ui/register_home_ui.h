@@ -64,6 +64,8 @@ struct HomeUi {
     GuestShellParts& guest;  // the guest shell's shop home, filled by the shop
     // The web page's card of the public app open in the host.
     WebMoreHeader webMoreHeader;
+    // The "My" page's header card over a controller of its own, which lives with the card.
+    std::function<QWidget*(QWidget* parent)> myHeader;
 };
 
 HomeUi registerHomeUi(AppExtensions& extensions, HomeUiDeps deps);

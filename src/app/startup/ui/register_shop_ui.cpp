@@ -226,7 +226,8 @@ void registerShopFavUi(ShopServices* shop, GuestShellParts& guest, const TimeSou
 }
 
 void registerShopSearchUi(ShopServices& shop, const TimeSource& time, std::function<bool()> signedIn) {
-    registerShopHomePage(shopHomeDeps(shop, std::move(signedIn), time));
+    // "/shop/home" itself is the shop shell's, which shows the home as its first tab.
+    (void)signedIn;
     registerShopSearchPage(shopSearchDeps(shop, time));
 }
 

@@ -34,7 +34,7 @@ GuestShellView::GuestShellView(const GuestShellParts* parts, QWidget* parent) : 
             qWarning() << "guest: cannot open the login page" << e.what();
         }
     });
-    if (parts && parts->shopHome) {
+    if (parts && (parts->shopShell || parts->shopHome)) {
         // The shop's home under a bar with the sign-in entry; a guest is never signed in.
         auto* box = new QVBoxLayout(this);
         box->setContentsMargins(0, 0, 0, 0);
@@ -45,7 +45,7 @@ GuestShellView::GuestShellView(const GuestShellParts* parts, QWidget* parent) : 
         signIn->setMaximumWidth(kSignInWidth / 2);
         bar->addWidget(signIn);
         box->addLayout(bar);
-        QWidget* home = parts->shopHome(this, [] { return false; });
+        QWidget* home = parts->shopShell ? parts->shopShell(this) : parts->shopHome(this, [] { return false; });
         if (home) {
             home->setObjectName(QStringLiteral("guest_shop_home"));
             box->addWidget(home, 1);

@@ -10,6 +10,8 @@
 #include "services/shop/ui/shop_category_icon.h"
 #include "services/shop/ui/shop_location_bar.h"
 
+#include <QVBoxLayout>
+
 namespace zk {
 
 ShopHomeDeps shopHomeDeps(ShopServices& shop, std::function<bool()> signedIn, TimeSource time) {
@@ -40,6 +42,33 @@ ShopHomeDeps shopHomeDeps(ShopServices& shop, std::function<bool()> signedIn, Ti
 
 QWidget* makeShopHomeBodyOver(ShopServices& shop, std::function<bool()> signedIn, TimeSource time, QWidget* parent) {
     return makeShopHomeBody(shopHomeDeps(shop, std::move(signedIn), std::move(time)), parent);
+}
+
+namespace register_shop_home_page_detail {
+
+// Owns the state its page shows and closes it before the page goes.
+class OwnedHomePage : public QWidget {
+public:
+    OwnedHomePage(std::unique_ptr<ShopHomeBodyState> state, QWidget* parent) : QWidget(parent), m_state(std::move(state)) {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new ShopHomePage(*m_state, this));
+    }
+    ~OwnedHomePage() override {
+        m_state->onClose();
+        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    }
+
+private:
+    std::unique_ptr<ShopHomeBodyState> m_state;
+};
+
+}  // namespace register_shop_home_page_detail
+
+QWidget* makeShopHomePageOver(ShopServices& shop, std::function<bool()> signedIn, TimeSource time, QWidget* parent) {
+    auto state = std::make_unique<ShopHomeBodyState>(shopHomeDeps(shop, std::move(signedIn), std::move(time)));
+    state->onInit();
+    return new register_shop_home_page_detail::OwnedHomePage(std::move(state), parent);
 }
 
 void registerShopHomePage(ShopHomeDeps deps) {

@@ -19,6 +19,10 @@ ShopHomeDeps shopHomeDeps(ShopServices& shop, std::function<bool()> signedIn, Ti
 QWidget* makeShopHomeBodyOver(ShopServices& shop, std::function<bool()> signedIn, TimeSource time,
                               QWidget* parent = nullptr);
 
+// The home's page (its frame and bar) with its state, as a shell's tab: the page owns the state.
+QWidget* makeShopHomePageOver(ShopServices& shop, std::function<bool()> signedIn, TimeSource time,
+                              QWidget* parent = nullptr);
+
 void registerShopHomePage(ShopHomeDeps deps);
 
 }  // namespace zk

@@ -87,7 +87,7 @@ ShopStoreViewParts shopStoreViewParts(ShopCardPictures* pictures, const ShopStor
         };
         if (storefront->cloneBar)
             parts.cloneBar = [storefront](const ShopStoreInfo& info, QWidget* parent) { return storefront->cloneBar(info, parent); };
-        parts.contactable = [storefront](int state) { return storefront->contactable && storefront->contact && storefront->contactable(state); };
+        parts.contactable = [storefront](int kind) { return storefront->contactable && storefront->contact && storefront->contactable(kind); };
         parts.contact = [storefront](const ShopStoreInfo& info) {
             if (storefront->contact) storefront->contact(info.merchantId, info.name);
         };

@@ -294,7 +294,7 @@ QWidget* ShopStoreView::header() {
         }
         column->addLayout(actions);
     }
-    if (m_page.signedIn() && !info.isStaff && m_parts.contactable && m_parts.contact && m_parts.contactable(int(info.state))) {
+    if (m_page.signedIn() && !info.isStaff && m_parts.contactable && m_parts.contact && m_parts.contactable(int(info.kind))) {
         auto* contact = new QPushButton(zk::tr(QStringLiteral("shopo_act_contact")), card);
         contact->setObjectName(QStringLiteral("shop_store_contact"));
         contact->setProperty("variant", QStringLiteral("outlined"));

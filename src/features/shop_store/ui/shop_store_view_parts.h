@@ -48,7 +48,7 @@ struct ShopStoreViewParts {
     // Sharing and contact, as the shell offers them; none: not offered.
     std::function<bool(const ShopStoreInfo& info)> shareAvailable;
     std::function<void(const ShopStoreInfo& info)> share;
-    std::function<bool(int storeState)> contactable;
+    std::function<bool(int storeKind)> contactable;
     std::function<void(const ShopStoreInfo& info)> contact;
     // The store's promotions block ("shop_store_promo"), reloading on the revision; none until it is there.
     std::function<QWidget*(const QString& merchantid, const Rx<int>* revision, QWidget* parent)> promoBlock;

@@ -53,8 +53,8 @@ struct ShopStorefrontParts : ExtensionBag {
     // The shell's: whether the share sheet has an action for a target, and the sheet.
     Ext<bool(const ShopShareTarget& target)> shareAvailable{this, "shareAvailable"};
     Ext<void(ShopShareTarget target)> share{this, "share"};
-    // The shell's: whether a store in this state takes chats, and the chat with it.
-    Ext<bool(int storeState)> contactable{this, "contactable"};
+    // The shell's: whether a store of this kind takes chats, and the chat with it.
+    Ext<bool(int storeKind)> contactable{this, "contactable"};
     Ext<void(QString merchantid, QString storeName)> contact{this, "contact"};
     // The clone area's: the button under a store that may be cloned, for a signed-in user not of its staff.
     Ext<QWidget*(const ShopStoreInfo& info, QWidget* parent)> cloneBar{this, "cloneBar"};
