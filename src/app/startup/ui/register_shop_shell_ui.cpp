@@ -1,7 +1,5 @@
 #include "app/startup/ui/register_shop_shell_ui.h"
 
-#include "features/shop/shell/ui/register_shop_notice_pages.h"
-
 #include "core/feature_gate/feature_gate.h"
 #include "core/registry.h"
 #include "core/snackbar_util.h"
