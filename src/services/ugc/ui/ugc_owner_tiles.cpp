@@ -1,0 +1,98 @@
+#include "services/ugc/ui/ugc_owner_tiles.h"
+
+#include "core/translator.h"
+#include "core/uncaught_error.h"
+#include "services/ugc/ugc_owner_controls.h"
+#include "themes/themes.h"
+#include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/app_switch.h"
+#include "widgets/ui/clamped_label.h"
+#include "widgets/ui/text_scale.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace zk {
+
+namespace ugc_owner_tiles_detail {
+
+QString switchText(const QString& kind) {
+    if (kind == QLatin1String("review")) return zk::tr(QStringLiteral("ugc_allow_review"));
+    if (kind == QLatin1String("rant")) return zk::tr(QStringLiteral("ugc_allow_rant"));
+    if (kind == QLatin1String("qa")) return zk::tr(QStringLiteral("ugc_allow_qa"));
+    return zk::tr(QStringLiteral("ugc_allow_comment"));
+}
+
+}  // namespace ugc_owner_tiles_detail
+
+UgcSwitchTile::UgcSwitchTile(UgcSwitchControl* control, TimeSource time, QWidget* parent)
+    : QWidget(parent), m_control(control) {
+    control->setParent(this);
+    setObjectName(QStringLiteral("ugc-switch-") + control->kind());
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 10, 0, 10);
+    row->setSpacing(12);
+    m_spinner = new AppInlineSpinner(std::move(time));
+    m_spinner->setObjectName(QStringLiteral("ugc_busy"));
+    row->addWidget(m_spinner, 0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* title = new QLabel(ugc_owner_tiles_detail::switchText(control->kind()));
+    QFont f = KitTextScale::sized(title->font(), 14);
+    f.setWeight(QFont::DemiBold);
+    title->setFont(f);
+    texts->addWidget(title);
+    auto* hint = new ClampedLabel(zk::tr(QStringLiteral("ugc_switch_hint")), 2);
+    hint->setProperty("textRole", QStringLiteral("soft"));
+    texts->addWidget(hint);
+    row->addLayout(texts, 1);
+    m_switch = new AppSwitch(control->on().get());
+    m_switch->setAccessibleName(title->text());
+    row->addWidget(m_switch, 0, Qt::AlignVCenter);
+    connect(m_switch, &AppSwitch::clicked, this, [this](bool on) {
+        m_control->set(on);
+        sync();  // a flip while a call runs is not taken
+    });
+    control->on().changes(this, [this](bool) { sync(); });
+    control->busy().changes(this, [this](bool) { sync(); });
+    sync();
+}
+
+void UgcSwitchTile::sync() {
+    const bool busy = m_control->busy().get();
+    m_spinner->setVisible(busy);
+    m_switch->setEnabled(!busy);
+    if (m_switch->isChecked() != m_control->on().get()) {
+        const QSignalBlocker quiet(m_switch);
+        m_switch->setChecked(m_control->on().get());
+    }
+}
+
+UgcRantButton::UgcRantButton(UgcRantControl* control, TimeSource, QWidget* parent)
+    : QPushButton(parent), m_control(control) {
+    control->setParent(this);
+    setObjectName(QStringLiteral("ugc-rant"));
+    setFlat(true);
+    setCursor(Qt::PointingHandCursor);
+    connect(this, &QPushButton::clicked, this, [this] { runDetached(m_control->tap(), QStringLiteral("UgcRantButton")); });
+    control->busy().changes(this, [this](bool) { sync(); });
+    sync();
+}
+
+void UgcRantButton::sync() {
+    setVisible(m_control->visible());
+    const ThemeColor& theme = presentThemeColor();
+    const bool ranted = m_control->ranted();
+    const QColor ink = ranted ? theme.primary() : theme.soft();
+    const bool busy = m_control->busy().get();
+    setEnabled(!busy);
+    setText(busy ? QStringLiteral("…") + m_control->label() : m_control->label());
+    setIcon(AppIcons::icon(AppIcon::feedback, ink, 18, ranted ? 2.4 : AppIcons::kPenWidth));
+    QPalette p = palette();
+    p.setColor(QPalette::ButtonText, ink);
+    setPalette(p);
+}
+
+}  // namespace zk
