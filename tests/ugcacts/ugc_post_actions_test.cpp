@@ -14,8 +14,7 @@
 
 #include <functional>
 
-namespace zk {
-namespace {
+namespace zk::ugc_post_actions_test {
 
 using A = UgcPostAction;
 constexpr qint64 kNow = 1'700'000'000'000;
@@ -339,5 +338,4 @@ TEST(UgcPostActionsTest, AFollowUpHeldForReviewIsNoneAndARefusedTextKeepsThePage
     }
 }
 
-}  // namespace
-}  // namespace zk
+}  // namespace zk::ugc_post_actions_test

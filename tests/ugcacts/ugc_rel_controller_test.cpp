@@ -13,8 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zk {
-namespace {
+namespace zk::ugc_rel_controller_test {
 
 const ResidentZone kZone{QStringLiteral("ugc_rel"), 300'000, 2};
 
@@ -175,5 +174,4 @@ TEST(UgcRelControllerTest, ARemovalSendsTheUsersOwnIdAndARefusedOneGoesBackToIts
     EXPECT_EQ(f.toasts, 1);
 }
 
-}  // namespace
-}  // namespace zk
+}  // namespace zk::ugc_rel_controller_test

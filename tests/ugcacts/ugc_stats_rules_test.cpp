@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zk {
-namespace {
+namespace zk::ugc_stats_rules_test {
 
 TEST(UgcStatsRulesTest, DayLabelsAndTotalsTexts) {
     EXPECT_EQ(ugcUtcDay(0), QStringLiteral("01-01"));
@@ -99,5 +98,4 @@ TEST(UgcStatsRulesTest, ChartRangesBarsAndPicks) {
     EXPECT_EQ(ugcChartShown(12, 7), 6);
 }
 
-}  // namespace
-}  // namespace zk
+}  // namespace zk::ugc_stats_rules_test
