@@ -27,6 +27,7 @@
 #include "services/flow/flow_registries.h"
 #include "services/shop_order/shop_order_actions.h"
 #include "services/shop/shop_store_pay_methods.h"
+#include "services/ugc/ugc_services.h"
 
 namespace zk {
 
@@ -44,6 +45,7 @@ struct AppExtensions {
         catalog.add(&balance);
         catalog.add(&shopOrders);
         catalog.add(&shopPayMethods);
+        catalog.add(&ugc.hooks);
     }
     AppExtensions(const AppExtensions&) = delete;
     AppExtensions& operator=(const AppExtensions&) = delete;
@@ -100,6 +102,8 @@ struct AppExtensions {
     ShopOrderPoints shopOrders;
     // The store's pay methods, for the product editor's pay narrowing.
     ShopStorePayMethods shopPayMethods;
+    // User content: its client, shape record, target types, the hosts' hooks (a bag) and clock.
+    UgcServices ugc;
 };
 
 }  // namespace zk

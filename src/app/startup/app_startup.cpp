@@ -69,6 +69,7 @@
 #include "repositories/oauth/oauth_repository.h"
 #include "repositories/wallet_login/wallet_login_repository.h"
 #include "app/startup/register_signin.h"
+#include "app/startup/register_ugc.h"
 #include "repositories/open/open_repository.h"
 #include "repositories/user/user_repository.h"
 #include "repositories/verify/verify_repository.h"
@@ -349,6 +350,8 @@ QCoro::Task<StartupServices> AppStartup::init() {
     // The store calls' step-up: the window fills the dialog after this.
     shop.stepUpVerifier = [stepUp = &ext.stepUp]() -> StepUpVerifier* { return stepUp->verifier.get(); };
     out.shop = registerShop(reg, std::move(shop));
+    // User content; needs: the transport, the clock and the resident cache.
+    registerUgc(ext.ugc, http, *time, resident);
     out.shopOrders = reg.put(std::make_unique<ShopOrderServices>(http), {}, true);
     out.shopPay = registerShopPay(reg, {out.shop, out.balance.repository, &ext.stepUp, out.files.files, time, lifecycle,
                                         &ext.session, session.appLock, out.accountSn});

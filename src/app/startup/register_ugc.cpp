@@ -1,0 +1,14 @@
+#include "app/startup/register_ugc.h"
+
+#include "repositories/ugc/ugc_repository.h"
+#include "services/ugc/ugc_services.h"
+
+namespace zk {
+
+void registerUgc(UgcServices& ugc, HttpProvider* http, const TimeSource& time, ResidentCache* resident) {
+    ugc.repository = std::make_unique<UgcRepository>(UgcRepository::over(http));
+    ugc.time = time;
+    ugc.resident = resident;
+}
+
+}  // namespace zk

@@ -1,0 +1,32 @@
+// What the user-content module keeps for the life of the app: its one client,
+// the record of odd reply shapes, the target type registry, the hosts' hooks,
+// the clock its time rules read and the resident cache its drafts, relation
+// lists and statistics stay in. The composition root owns it (AppExtensions)
+// and registerUgc fills it before any page exists.
+#pragma once
+
+#include "core/clock.h"
+#include "repositories/ugc/ugc_repository.h"
+#include "services/ugc/ugc_hooks.h"
+#include "services/ugc/ugc_shape_diag.h"
+#include "services/ugc/ugc_types.h"
+
+#include <memory>
+
+namespace zk {
+
+class ResidentCache;
+
+struct UgcServices {
+    std::unique_ptr<UgcRepository> repository;  // null until registered
+    UgcShapeDiag shapeDiag;
+    UgcTypes types;
+    UgcHooks hooks;
+    TimeSource time;  // the registered time source
+    ResidentCache* resident = nullptr;
+
+    // Milliseconds since the epoch, as every edit window and follow-up window reads it.
+    qint64 ugcNowMs() const { return time.clock->nowMs(); }
+};
+
+}  // namespace zk
