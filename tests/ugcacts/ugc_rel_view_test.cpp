@@ -75,4 +75,26 @@ TEST_F(UgcRelViewTest, RowsNoticeRemovalAndTheEmptyState) {
     }
 }
 
+TEST_F(UgcRelViewTest, TheBlockedListIsTheSamePageOfItsOwnKind) {
+    test::ManualClock clock;
+    ResidentCache cache(&clock);
+    QStringList paths;
+    UgcRepository repo([&paths](QString path, Json, bool) -> QCoro::Task<Result> {
+        paths << path;
+        co_return Result::fromMap(Json{
+            {"state", 1},
+            {"value", {{"items", {{{"userid", "u5"}, {"sn", "100950"}, {"name", "Kai Wong"}}}}, {"cursor", ""}}}});
+    });
+    UgcRelController c(UgcRelKind::block, {&repo, &cache, ResidentZone{QStringLiteral("ugc_rel"), 300'000, 2}, {}, {}});
+    UgcRelListView view(c, {}, [] {});
+    c.start();
+    view.resize(420, 360);
+    view.show();
+    ASSERT_TRUE(test::spinUntil([&] { return view.findChild<QWidget*>(QStringLiteral("ugc_rel-u5")); }));
+    EXPECT_EQ(paths, QStringList{"/ugc/blocks"});
+    EXPECT_EQ(view.objectName(), QStringLiteral("ugc_blocks_page"));
+    for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
+    view.grab().save(test::shotPath(QStringLiteral("ugc_blocks_light")));
+}
+
 }  // namespace zk::ugc_rel_view_test

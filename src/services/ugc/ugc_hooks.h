@@ -6,10 +6,29 @@
 
 #include "core/extension_point.h"
 
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class QObject;
+
 namespace zk {
+
+// What the report picker gives: a reason code of the host's and the user's words.
+struct UgcReportInput {
+    int reason = 0;
+    QString detail;
+    QString evidenceUrl;
+};
 
 struct UgcHooks : ExtensionBag {
     UgcHooks() : ExtensionBag(QStringLiteral("ugc")) {}
+
+    // The host's report picker over the context it opens from; none when cancelled.
+    // Empty: posts offer no report.
+    Ext<QCoro::Task<std::optional<UgcReportInput>>(QObject* context)> report{this, "report"};
 };
 
 }  // namespace zk

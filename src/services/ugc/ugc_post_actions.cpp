@@ -74,10 +74,14 @@ QList<UgcPostAction> UgcPostActions::available(const UgcPost& post, const UgcAre
     if (!post.mine && !post.byOwner && !author.gone && (!author.anon || !author.account.isEmpty()) &&
         ownerMay(UgcOwnerView::blockAuthors))
         out << A::block;
-    if (!post.mine && m_ports->report) out << A::report;
+    if (!post.mine && reportOffered()) out << A::report;
     if ((post.mine && caps.deleteSelf) || (!post.mine && caps.deleteOwner && ownerMay(UgcOwnerView::deleteOthers)))
         out << A::remove;
     return out;
+}
+
+bool UgcPostActions::reportOffered() const {
+    return m_ports->report && (!m_ports->reportOffered || m_ports->reportOffered());
 }
 
 QString UgcPostActions::label(UgcPostAction action, const UgcPost& post) {
@@ -201,7 +205,7 @@ QCoro::Task<bool> UgcPostActions::rel(UgcRelKind kind, UgcPost post, QString don
 QCoro::Task<bool> UgcPostActions::report(QObject* context, UgcPost post) const {
     const UgcPostActions self = *this;
     const UgcActionPorts& p = *self.m_ports;
-    if (!p.report || !p.repo) co_return false;
+    if (!self.reportOffered() || !p.repo) co_return false;
     const std::optional<UgcReportInput> input = co_await p.report(context);
     if (!input) co_return false;
     try {

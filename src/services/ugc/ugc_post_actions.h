@@ -10,6 +10,7 @@
 #include "core/clock.h"
 #include "models/ugc/ugc_area.h"
 #include "models/ugc/ugc_post.h"
+#include "services/ugc/ugc_hooks.h"
 
 #include <QList>
 #include <QString>
@@ -34,13 +35,6 @@ QString toString(UgcPostAction action);
 // "reply", ..., "delete": the menu rows' keys follow "ugc-act-".
 QString ugcPostActionName(UgcPostAction action);
 
-// What the report picker gives.
-struct UgcReportInput {
-    int reason = 0;
-    QString detail;
-    QString evidenceUrl;
-};
-
 // A follow-up as its compose page hands it over.
 struct UgcFollowupDraft {
     QString content;
@@ -63,6 +57,8 @@ struct UgcActionPorts {
     // The host's report picker (the reasons are the host's); none when cancelled.
     // Empty: reporting is not offered.
     std::function<QCoro::Task<std::optional<UgcReportInput>>(QObject* context)> report;
+    // Whether the picker is there now (a host may fill it after start-up); empty: whenever report is set.
+    std::function<bool()> reportOffered;
     // The menu sheet over the given rows; none when dismissed.
     std::function<QCoro::Task<std::optional<UgcPostAction>>(QObject* context, QList<UgcPostAction> rows,
                                                              UgcPost post)>
@@ -121,6 +117,7 @@ public:
     static UgcPost voted(const UgcPost& post, int value);
 
 private:
+    bool reportOffered() const;
     QCoro::Task<bool> rel(UgcRelKind kind, UgcPost post, QString doneKey) const;
 
     int m_type = 0;

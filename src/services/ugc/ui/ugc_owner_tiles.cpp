@@ -3,6 +3,7 @@
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "services/ugc/ugc_owner_controls.h"
+#include "services/ugc/ugc_texts.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
@@ -16,17 +17,6 @@
 
 namespace zk {
 
-namespace ugc_owner_tiles_detail {
-
-QString switchText(const QString& kind) {
-    if (kind == QLatin1String("review")) return zk::tr(QStringLiteral("ugc_allow_review"));
-    if (kind == QLatin1String("rant")) return zk::tr(QStringLiteral("ugc_allow_rant"));
-    if (kind == QLatin1String("qa")) return zk::tr(QStringLiteral("ugc_allow_qa"));
-    return zk::tr(QStringLiteral("ugc_allow_comment"));
-}
-
-}  // namespace ugc_owner_tiles_detail
-
 UgcSwitchTile::UgcSwitchTile(UgcSwitchControl* control, TimeSource time, QWidget* parent)
     : QWidget(parent), m_control(control) {
     control->setParent(this);
@@ -39,7 +29,7 @@ UgcSwitchTile::UgcSwitchTile(UgcSwitchControl* control, TimeSource time, QWidget
     row->addWidget(m_spinner, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = new QLabel(ugc_owner_tiles_detail::switchText(control->kind()));
+    auto* title = new QLabel(ugcSwitchText(control->kind()));
     QFont f = KitTextScale::sized(title->font(), 14);
     f.setWeight(QFont::DemiBold);
     title->setFont(f);
