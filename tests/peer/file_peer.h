@@ -57,7 +57,8 @@ public:
     FilePeer(TestPeer& api, ObjectStore& store);
 
     // Sorts stored plain and fetched without a key.
-    QSet<QString> publicSorts = {"avatar", "gavatar", "shop_store", "shop_category", "bank_logo", "wallet_icon"};
+    QSet<QString> publicSorts = {"avatar",      "gavatar",   "shop_store", "shop_category", "bank_logo",
+                                 "wallet_icon", "ugc_image", "ugc_thumb",  "ugc_video",     "ugc_voice"};
     // Headers every presigned PUT must carry (told in the reply's "headers").
     QMap<QString, QString> putHeaders = {{"x-amz-meta-client", "zemko"}};
     // The "plain" field of scoped presign replies; null: absent.

@@ -50,9 +50,13 @@ SealedReply failure(const QString& key, const QString& message = {}) {
     return SealedReply::failure(ResponseCode::customError, key, message.isEmpty() ? key : message);
 }
 
-SealedReply ok(Json value = Json::object()) { return SealedReply::success(value); }
+SealedReply ok(Json value = Json::object()) {
+    return SealedReply::success(value);
+}
 
-QString areaKey(int type, const QString& target) { return QString::number(type) + QLatin1Char('|') + target; }
+QString areaKey(int type, const QString& target) {
+    return QString::number(type) + QLatin1Char('|') + target;
+}
 
 int offsetOf(const QString& cursor) {
     bool ok = false;
@@ -60,7 +64,9 @@ int offsetOf(const QString& cursor) {
     return ok && n > 0 ? n : 0;
 }
 
-Json media(const char* kind, int maxCount) { return Json{{kind, {{"max_count", maxCount}, {"max_bytes", 20'971'520}}}}; }
+Json media(const char* kind, int maxCount) {
+    return Json{{kind, {{"max_count", maxCount}, {"max_bytes", 20'971'520}}}};
+}
 
 Json reviewCaps() {
     Json m = media("image", 9);
@@ -109,7 +115,9 @@ Json noteCaps() {
                 {"links", {{"on", true}}}};
 }
 
-Json rantCaps() { return Json{{"reason_dict", UgcPeer::kReasonDict}}; }
+Json rantCaps() {
+    return Json{{"reason_dict", UgcPeer::kReasonDict}};
+}
 
 // The reasons of a rant, by code.
 const QList<std::pair<int, const char*>>& reasons() {
@@ -131,7 +139,9 @@ QByteArray picture(const QColor& colour, const QString& label, int w, int h) {
     p.drawRect(0, static_cast<int>(h * 0.7), w, h);
     p.setPen(Qt::white);
     QFont f = p.font();
-    f.setPixelSize(std::max(10, h / 5));
+    // An avatar's initial fills the circle; a photo's caption stays inside the width.
+    f.setPixelSize(
+        std::max(10, label.size() <= 2 ? h / 2 : std::min(h / 6, 2 * w / (3 * std::max<int>(1, label.size())))));
     f.setBold(true);
     p.setFont(f);
     p.drawText(QRect(0, 0, w, h), Qt::AlignCenter, label);
@@ -143,6 +153,16 @@ QByteArray picture(const QColor& colour, const QString& label, int w, int h) {
     return bytes;
 }
 
+// The content type of a stored file by its first bytes.
+QByteArray typeOf(const QByteArray& b) {
+    if (b.startsWith("\x89PNG")) return "image/png";
+    if (b.startsWith("\xFF\xD8")) return "image/jpeg";
+    if (b.startsWith("GIF8")) return "image/gif";
+    if (b.startsWith("RIFF") && b.mid(8, 4) == "WEBP") return "image/webp";
+    if (b.mid(4, 4) == "ftyp") return "video/mp4";
+    return "application/octet-stream";
+}
+
 }  // namespace ugc_peer_detail
 
 namespace ud = ugc_peer_detail;
@@ -150,7 +170,9 @@ namespace ud = ugc_peer_detail;
 UgcPeer::UgcPeer() : m_context(std::make_unique<QObject>()) {}
 UgcPeer::~UgcPeer() = default;
 
-qint64 UgcPeer::now() const { return nowMs ? nowMs() : QDateTime::currentMSecsSinceEpoch(); }
+qint64 UgcPeer::now() const {
+    return nowMs ? nowMs() : QDateTime::currentMSecsSinceEpoch();
+}
 
 std::optional<UgcPeer::Account> UgcPeer::accountOf(const QString& sn) const {
     for (const Account& a : authors)
@@ -158,7 +180,7 @@ std::optional<UgcPeer::Account> UgcPeer::accountOf(const QString& sn) const {
     if (accounts)
         for (const Account& a : accounts())
             if (a.sn == sn) return a;
-    return std::nullopt;
+    return lookup ? lookup(sn) : std::nullopt;
 }
 
 UgcPeer::Post* UgcPeer::post(const QString& postid) {
@@ -175,12 +197,16 @@ const UgcPeer::Post* UgcPeer::post(const QString& postid) const {
 
 QString UgcPeer::kindOf(int form) const {
     switch (form) {
-    case 3:
-    case 7: return QStringLiteral("review");
-    case 4: return QStringLiteral("note");
-    case 5:
-    case 6: return QStringLiteral("qa");
-    default: return QStringLiteral("comment");
+        case 3:
+        case 7:
+            return QStringLiteral("review");
+        case 4:
+            return QStringLiteral("note");
+        case 5:
+        case 6:
+            return QStringLiteral("qa");
+        default:
+            return QStringLiteral("comment");
     }
 }
 
@@ -207,7 +233,9 @@ UgcPeer::Area* UgcPeer::area(int type, const QString& target) {
     return &*it;
 }
 
-Json UgcPeer::capsOf(const Area& a, const QString& kind) const { return a.caps.value(kind, Json::object()); }
+Json UgcPeer::capsOf(const Area& a, const QString& kind) const {
+    return a.caps.value(kind, Json::object());
+}
 
 bool UgcPeer::muted(const QString& viewer, const QString& author) const {
     return std::any_of(mutes.begin(), mutes.end(),
@@ -216,8 +244,8 @@ bool UgcPeer::muted(const QString& viewer, const QString& author) const {
 
 bool UgcPeer::blocked(const Area& a, const QString& author) const {
     return !a.ownerSn.isEmpty() && std::any_of(blocks.begin(), blocks.end(), [&](const Rel& r) {
-               return r.ownerSn == a.ownerSn && r.userid == author;
-           });
+        return r.ownerSn == a.ownerSn && r.userid == author;
+    });
 }
 
 bool UgcPeer::visible(const Post& p, const QString& viewer) const {
@@ -238,7 +266,10 @@ Json UgcPeer::areaJson(const Area& a, const QString& viewer) const {
             if (p.authorSn == viewer) ++mine;
         }
         const bool open = it.value() == QLatin1String("open");
-        Json f{{"state", toStd(it.value())}, {"reason", open ? "" : "ugc.closed_by_owner"}, {"count", count}, {"mine", mine}};
+        Json f{{"state", toStd(it.value())},
+               {"reason", open ? "" : "ugc.closed_by_owner"},
+               {"count", count},
+               {"mine", mine}};
         bool canPost = open && !viewer.isEmpty() && !blocked(a, viewer);
         QString hint = viewer.isEmpty() ? QStringLiteral("ugc.login_required") : QString();
         if (kind == QLatin1String("review")) {
@@ -248,14 +279,18 @@ Json UgcPeer::areaJson(const Area& a, const QString& viewer) const {
             if (hint.isEmpty()) hint = QStringLiteral("ugc.review_after_order");
         }
         if (blocked(a, viewer)) hint = QStringLiteral("ugc.blocked");
-        if (kind == QLatin1String("rant")) f["mine"] = rants.contains(ud::areaKey(a.type, a.target) + '|' + viewer) ? 1 : 0;
+        if (kind == QLatin1String("rant"))
+            f["mine"] = rants.contains(ud::areaKey(a.type, a.target) + '|' + viewer) ? 1 : 0;
         f["can_post"] = canPost;
         f["post_hint"] = canPost ? "" : toStd(hint);
         forms[toStd(kind)] = f;
     }
     Json caps = Json::object();
     for (auto it = a.caps.cbegin(); it != a.caps.cend(); ++it) caps[toStd(it.key())] = it.value();
-    Json out{{"type", a.type}, {"target", toStd(a.target)}, {"forms", forms}, {"caps", caps},
+    Json out{{"type", a.type},
+             {"target", toStd(a.target)},
+             {"forms", forms},
+             {"caps", caps},
              {"media_base", toStd(m_base + QStringLiteral("/dev/ugc/media/"))}};
     if (a.states.contains(QStringLiteral("review"))) {
         Json dist = Json::array({0, 0, 0, 0, 0});
@@ -278,14 +313,13 @@ Json UgcPeer::areaJson(const Area& a, const QString& viewer) const {
         Json dimAvg = Json::object();
         for (auto it = dims.cbegin(); it != dims.cend(); ++it)
             dimAvg[toStd(it.key())] = toStd(QString::number(it->first / std::max(1, it->second), 'f', 1));
-        Json tags = Json::array();
-        for (const Json& t : ud::listAt(capsOf(a, "review"), "offered"))
-            tags.push_back(t);
         Json hot = Json::array();
-        for (auto it = tagCount.cbegin(); it != tagCount.cend(); ++it) hot.push_back({{"id", toStd(it.key())}, {"name", toStd(it.key())}, {"count", it.value()}});
+        for (auto it = tagCount.cbegin(); it != tagCount.cend(); ++it)
+            hot.push_back({{"id", toStd(it.key())}, {"name", toStd(it.key())}, {"count", it.value()}});
         const QString avg = n ? QString::number(double(sum) / n, 'f', 1) : QString();
-        out["rating"] = {{"avg", toStd(avg)}, {"smoothed", n >= 3 ? toStd(avg) : ""}, {"n", n}, {"dist", dist},
-                         {"dims", dimAvg}, {"tags", hot}};
+        out["rating"] = {
+            {"avg", toStd(avg)}, {"smoothed", n >= 3 ? toStd(avg) : ""}, {"n", n}, {"dist", dist}, {"dims", dimAvg},
+            {"tags", hot}};
         forms["review"]["tags"] = hot;
         out["forms"] = forms;
     }
@@ -303,8 +337,8 @@ Json UgcPeer::authorJson(const Post& p, const QString& viewer) const {
     if (!a) return Json{{"userid", toStd(p.authorSn)}, {"sn", ""}, {"name", ""}, {"gone", true}};
     if (p.anon) {
         const bool self = viewer == p.authorSn;
-        return Json{{"userid", ""}, {"sn", ""}, {"name", ""}, {"avatar", ""}, {"anon", true},
-                    {"account", self ? toStd(a->name) : ""}};
+        return Json{{"userid", ""}, {"sn", ""},     {"name", ""},
+                    {"avatar", ""}, {"anon", true}, {"account", self ? toStd(a->name) : ""}};
     }
     return Json{{"userid", toStd(a->sn)}, {"sn", toStd(a->sn)}, {"name", toStd(a->name)}, {"avatar", toStd(a->avatar)}};
 }
@@ -312,8 +346,12 @@ Json UgcPeer::authorJson(const Post& p, const QString& viewer) const {
 Json UgcPeer::postJson(const Post& p, const QString& viewer, int preview) const {
     const auto found = areas.constFind(ud::areaKey(p.type, p.target));
     const Area* a = found == areas.constEnd() ? nullptr : &*found;
-    Json j{{"postid", toStd(p.postid)}, {"type", p.type}, {"target", toStd(p.target)}, {"form", p.form},
-           {"root", p.root.isEmpty() ? "0" : toStd(p.root)}, {"reply_to", p.replyTo.isEmpty() ? "0" : toStd(p.replyTo)}};
+    Json j{{"postid", toStd(p.postid)},
+           {"type", p.type},
+           {"target", toStd(p.target)},
+           {"form", p.form},
+           {"root", p.root.isEmpty() ? "0" : toStd(p.root)},
+           {"reply_to", p.replyTo.isEmpty() ? "0" : toStd(p.replyTo)}};
     if (const Post* to = post(p.replyTo); to && to->postid != p.root)
         j["reply_name"] = authorJson(*to, viewer).value("name", "");
     j["author"] = authorJson(p, viewer);
@@ -322,8 +360,7 @@ Json UgcPeer::postJson(const Post& p, const QString& viewer, int preview) const 
     Json media = Json::array();
     for (Json m : p.media) {
         const QString key = ud::text(m, "key");
-        if (!m.contains("url") && key.endsWith(QLatin1String(".png")))
-            m["url"] = toStd(m_base + QStringLiteral("/dev/ugc/media/") + key);
+        if (!m.contains("url") && !key.isEmpty()) m["url"] = toStd(m_base + QStringLiteral("/dev/ugc/media/") + key);
         media.push_back(m);
     }
     j["media"] = media;
@@ -342,7 +379,8 @@ Json UgcPeer::postJson(const Post& p, const QString& viewer, int preview) const 
     for (const Post& r : posts) {
         if (r.root != p.postid || r.form != 2 || !visible(r, viewer) || r.postid == p.ownerReplyId) continue;
         ++replies;
-        if (previews.size() < static_cast<std::size_t>(std::max(preview, 0))) previews.push_back(postJson(r, viewer, 0));
+        if (previews.size() < static_cast<std::size_t>(std::max(preview, 0)))
+            previews.push_back(postJson(r, viewer, 0));
     }
     j["replies"] = replies;
     j["preview"] = previews;
@@ -352,8 +390,12 @@ Json UgcPeer::postJson(const Post& p, const QString& viewer, int preview) const 
     if (const Post* o = post(p.ownerReplyId); o && !o->deleted) j["owner_reply"] = postJson(*o, viewer, 0);
     if (const Post* q = post(p.quoteId)) {
         const Json qa = authorJson(*q, viewer);
-        j["quote"] = {{"postid", toStd(q->postid)}, {"name", qa.value("name", "")}, {"text", q->deleted ? "" : toStd(q->content)},
-                      {"anon", q->anon}, {"gone", qa.value("gone", false)}, {"deleted", q->deleted},
+        j["quote"] = {{"postid", toStd(q->postid)},
+                      {"name", qa.value("name", "")},
+                      {"text", q->deleted ? "" : toStd(q->content)},
+                      {"anon", q->anon},
+                      {"gone", qa.value("gone", false)},
+                      {"deleted", q->deleted},
                       {"muted", muted(viewer, q->authorSn)}};
     }
     j["rich"] = p.rich;
@@ -366,7 +408,9 @@ Json UgcPeer::postJson(const Post& p, const QString& viewer, int preview) const 
     return j;
 }
 
-QString UgcPeer::newId() { return QString::number(++m_nextId); }
+QString UgcPeer::newId() {
+    return QString::number(++m_nextId);
+}
 
 QString UgcPeer::refusal(const Area& a, const QString& kind, const QString& content, const Json& media, bool reply,
                          bool mayBeEmpty) const {
@@ -435,9 +479,8 @@ SealedReply UgcPeer::list(const Json& body, const QString& sn) {
             if (!stars.empty() && std::find(stars.begin(), stars.end(), Json(p.stars)) == stars.end()) continue;
             bool hasMedia = true;
             for (const Json& k : ud::listAt(filter, "media"))
-                hasMedia = hasMedia && std::any_of(p.media.begin(), p.media.end(), [&](const Json& m) {
-                               return ud::text(m, "kind") == jsonText(k);
-                           });
+                hasMedia = hasMedia && std::any_of(p.media.begin(), p.media.end(),
+                                                   [&](const Json& m) { return ud::text(m, "kind") == jsonText(k); });
             if (!hasMedia) continue;
             bool hasTags = true;
             for (const Json& t : ud::listAt(filter, "tags")) hasTags = hasTags && p.tags.contains(jsonText(t));
@@ -459,7 +502,8 @@ SealedReply UgcPeer::list(const Json& body, const QString& sn) {
     Json items = Json::array();
     for (int i = from; i < shown.size() && i < from + limit; ++i) items.push_back(postJson(*shown[i], sn, preview));
     const bool more = from + limit < shown.size();
-    Json out{{"items", items}, {"cursor", more ? toStd(QString::number(from + limit)) : ""},
+    Json out{{"items", items},
+             {"cursor", more ? toStd(QString::number(from + limit)) : ""},
              {"sort", toStd(sort.isEmpty() ? QStringLiteral("default") : sort)}};
     if (from == 0) out["area"] = areaJson(*a, sn);
     return ud::ok(out);
@@ -509,6 +553,7 @@ SealedReply UgcPeer::create(const Json& body, const QString& sn) {
         return ud::failure(why);
     const QString quote = ud::text(body, "quote_id");
     if (!quote.isEmpty() && !post(quote)) return ud::failure(QStringLiteral("ugc.not_found"));
+    serveMedia(media);
     p.postid = newId();
     p.type = a->type;
     p.target = a->target;
@@ -539,7 +584,8 @@ SealedReply UgcPeer::edit(const Json& body, const QString& sn) {
     const Json caps = a ? capsOf(*a, kindOf(p->form)) : Json::object();
     const qint64 minutes = ud::integer(caps.value("edit", Json::object()), "minutes");
     if (now() - p->createMs > minutes * 60'000) return ud::failure(QStringLiteral("ugc.edit_expired"));
-    if (const QString why = refusal(*a, kindOf(p->form), ud::text(body, "content"), p->media, p->form == 2); !why.isEmpty())
+    if (const QString why = refusal(*a, kindOf(p->form), ud::text(body, "content"), p->media, p->form == 2);
+        !why.isEmpty())
         return ud::failure(why);
     p->history.append({p->content, p->stars, p->editedMs ? p->editedMs : p->createMs});
     p->content = ud::text(body, "content").trimmed();
@@ -557,8 +603,10 @@ SealedReply UgcPeer::followup(const Json& body, const QString& sn) {
     if (!root->followupId.isEmpty()) return ud::failure(QStringLiteral("ugc.followup_exists"));
     const Area* a = area(root->type, root->target);
     const Json media = ud::listAt(body, "media");
-    if (const QString why = refusal(*a, QStringLiteral("review"), ud::text(body, "content"), media, false); !why.isEmpty())
+    if (const QString why = refusal(*a, QStringLiteral("review"), ud::text(body, "content"), media, false);
+        !why.isEmpty())
         return ud::failure(why);
+    serveMedia(media);
     Post f;
     f.postid = newId();
     f.type = root->type;
@@ -660,11 +708,21 @@ SealedReply UgcPeer::rels(bool block, const Json& body, const QString& sn) const
         const Rel& r = *mine[i];
         const auto a = accountOf(r.userid);
         if (a) {
-            items.push_back({{"userid", toStd(a->sn)}, {"sn", toStd(a->sn)}, {"name", toStd(a->name)},
-                             {"avatar", toStd(a->avatar)}, {"gone", false}, {"ref", ""}, {"at_ms", r.atMs}});
+            items.push_back({{"userid", toStd(a->sn)},
+                             {"sn", toStd(a->sn)},
+                             {"name", toStd(a->name)},
+                             {"avatar", toStd(a->avatar)},
+                             {"gone", false},
+                             {"ref", ""},
+                             {"at_ms", r.atMs}});
         } else {
-            items.push_back({{"userid", ""}, {"sn", ""}, {"name", ""}, {"avatar", ""}, {"gone", true},
-                             {"ref", toStd(r.userid)}, {"at_ms", r.atMs}});
+            items.push_back({{"userid", ""},
+                             {"sn", ""},
+                             {"name", ""},
+                             {"avatar", ""},
+                             {"gone", true},
+                             {"ref", toStd(r.userid)},
+                             {"at_ms", r.atMs}});
         }
     }
     const bool more = from + kPageSize < mine.size();
@@ -681,7 +739,8 @@ SealedReply UgcPeer::mentions(const Json& body, const QString& sn) const {
         if (a.sn == sn || seen.contains(a.sn)) continue;
         if (!q.isEmpty() && !a.name.contains(q, Qt::CaseInsensitive) && !a.sn.startsWith(q)) continue;
         seen.insert(a.sn);
-        items.push_back({{"userid", toStd(a.sn)}, {"sn", toStd(a.sn)}, {"name", toStd(a.name)}, {"avatar", toStd(a.avatar)}});
+        items.push_back(
+            {{"userid", toStd(a.sn)}, {"sn", toStd(a.sn)}, {"name", toStd(a.name)}, {"avatar", toStd(a.avatar)}});
         if (items.size() >= 10) break;
     }
     return ud::ok(Json{{"items", items}});
@@ -710,7 +769,8 @@ SealedReply UgcPeer::history(const Json& body) const {
 SealedReply UgcPeer::rant(const Json& body, const QString& sn) {
     const Area* a = area(static_cast<int>(ud::integer(body, "type")), ud::text(body, "target"));
     if (!a) return ud::failure(QStringLiteral("ugc.not_found"));
-    if (a->states.value(QStringLiteral("rant")) != QLatin1String("open")) return ud::failure(QStringLiteral("ugc.closed"));
+    if (a->states.value(QStringLiteral("rant")) != QLatin1String("open"))
+        return ud::failure(QStringLiteral("ugc.closed"));
     const int reason = static_cast<int>(ud::integer(body, "reason"));
     const QString key = ud::areaKey(a->type, a->target) + QLatin1Char('|') + sn;
     if (reason == 0) {
@@ -752,7 +812,8 @@ SealedReply UgcPeer::stats(const Json& body) const {
         const int n = static_cast<int>((seed / (i + 3) + static_cast<uint>(i) * 7u) % 9u);
         int real = 0;
         for (const Post& p : posts)
-            if (p.type == kNewsType && p.target == target && !p.deleted && p.createMs >= day && p.createMs < day + ud::kDayMs)
+            if (p.type == kNewsType && p.target == target && !p.deleted && p.createMs >= day &&
+                p.createMs < day + ud::kDayMs)
                 ++real;
         Json point{{"day_ms", day}, {"posts", n + real}, {"reviews", 0}, {"rants", n % 3}};
         if (n > 0) point["avg"] = toStd(QString::number(3.0 + (n % 5) * 0.4, 'f', 1));
@@ -772,14 +833,14 @@ SealedReply UgcPeer::stats(const Json& body) const {
     Json reasons = Json::array();
     for (const auto& [code, name] : ud::reasons())
         reasons.push_back({{"id", code}, {"name", name}, {"count", byReason.value(code) + (seed % (code + 2))}});
-    return ud::ok(Json{{"tz", "UTC"},
-                      {"days", days},
-                      {"series", series},
-                      {"totals", {{"comments", comments}, {"notes", notes}, {"rants", rantCount}, {"reviews", 0},
-                                  {"followups", 0}}},
-                      {"tags", Json::array()},
-                      {"rant_reasons", reasons},
-                      {"window", {{"posts", windowPosts}, {"reviews", 0}, {"rants", rantCount}}}});
+    return ud::ok(Json{
+        {"tz", "UTC"},
+        {"days", days},
+        {"series", series},
+        {"totals", {{"comments", comments}, {"notes", notes}, {"rants", rantCount}, {"reviews", 0}, {"followups", 0}}},
+        {"tags", Json::array()},
+        {"rant_reasons", reasons},
+        {"window", {{"posts", windowPosts}, {"reviews", 0}, {"rants", rantCount}}}});
 }
 
 SealedReply UgcPeer::batch(const Json& body, const QString& sn) {
@@ -826,6 +887,7 @@ SealedReply UgcPeer::batch(const Json& body, const QString& sn) {
             fail(toStd(why).c_str());
             continue;
         }
+        serveMedia(media);
         Post p;
         p.postid = newId();
         p.type = type;
@@ -866,7 +928,10 @@ SealedReply UgcPeer::reviewed(const Json& body, const QString& sn) const {
             const QString sub = QStringLiteral("l:") + l.lineid;
             const bool got = has(kProductType, l.productid, sub);
             all = all && got;
-            list.push_back({{"type", kProductType}, {"target", toStd(l.productid)}, {"source_sub", toStd(sub)}, {"reviewed", got}});
+            list.push_back({{"type", kProductType},
+                            {"target", toStd(l.productid)},
+                            {"source_sub", toStd(sub)},
+                            {"reviewed", got}});
             stores.insert(l.merchantid);
         }
         for (const QString& m : stores) {
@@ -883,21 +948,24 @@ SealedReply UgcPeer::reviewed(const Json& body, const QString& sn) const {
 void UgcPeer::putReasons(DataPeer& data) const {
     for (const char* lang : {"en_US", "zh_CN", "ms_MY"}) {
         Json items = Json::array();
-        for (const auto& [code, name] : ud::reasons()) items.push_back({{"id", toStd(QString::number(code))}, {"name", name}});
+        for (const auto& [code, name] : ud::reasons())
+            items.push_back({{"id", toStd(QString::number(code))}, {"name", name}});
         data.putDict(QString::fromLatin1(kReasonDict), QString::fromLatin1(lang),
                      Json{{"name", kReasonDict}, {"version", "1"}, {"maxdepth", 1}, {"items", items}});
     }
 }
 
 QStringList UgcPeer::seedDemo(const QString& store, const QStringList& products, const QStringList& newsTargets) {
-    static const char* const names[] = {"Aisha Rahman", "Ben Carter", "Chen Wei", "Dina Lopez", "Eko Santoso", "Farah Idris"};
+    static const char* const names[] = {"Aisha Rahman", "Ben Carter",  "Chen Wei",
+                                        "Dina Lopez",   "Eko Santoso", "Farah Idris"};
     static const QColor colours[] = {QColor(0xE5, 0x73, 0x73), QColor(0x64, 0xB5, 0xF6), QColor(0x81, 0xC7, 0x84),
                                      QColor(0xFF, 0xB7, 0x4D), QColor(0xBA, 0x68, 0xC8), QColor(0x4D, 0xB6, 0xAC)};
     authors.clear();
     for (int i = 0; i < 6; ++i) {
         const QString sn = QStringLiteral("7700%1").arg(i + 1);
         authors.append({sn, QString::fromUtf8(names[i]), m_base + QStringLiteral("/dev/ugc/avatar/%1.png").arg(i + 1)});
-        servePicture(QStringLiteral("avatar/%1.png").arg(i + 1), colours[i], QString::fromUtf8(names[i]).left(1), 96, 96);
+        servePicture(QStringLiteral("avatar/%1.png").arg(i + 1), colours[i], QString::fromUtf8(names[i]).left(1), 96,
+                     96);
     }
     const qint64 t0 = now();
     auto add = [&](Post p) {
@@ -913,9 +981,9 @@ QStringList UgcPeer::seedDemo(const QString& store, const QStringList& products,
         "Really happy with this one, my family loves it!",
         "Decent, though delivery took longer than promised.",
     };
-    static const char* const tagSets[][2] = {{"As described", "Fast delivery"}, {"Good value", ""},
+    static const char* const tagSets[][2] = {{"As described", "Fast delivery"},  {"Good value", ""},
                                              {"Well packed", "Friendly seller"}, {"", ""},
-                                             {"Good value", "As described"}, {"Fast delivery", ""}};
+                                             {"Good value", "As described"},     {"Fast delivery", ""}};
     int n = 0;
     QStringList targets = products.mid(0, 4);
     auto seedReviews = [&](int type, const QString& target) {
@@ -935,10 +1003,13 @@ QStringList UgcPeer::seedDemo(const QString& store, const QStringList& products,
             if (i % 2 == 0) {
                 for (int k = 0; k < 1 + i % 3; ++k) {
                     const QString key = QStringLiteral("r%1_%2.png").arg(n).arg(k);
-                    servePicture(QStringLiteral("media/") + key, colours[(n + k) % 6], p.tags.value(0, QStringLiteral("Photo")),
-                                 480, 360);
-                    p.media.push_back({{"kind", "image"}, {"key", toStd(key)}, {"thumb", toStd(m_base + "/dev/ugc/media/" + key)},
-                                       {"w", 480}, {"h", 360}});
+                    servePicture(QStringLiteral("media/") + key, colours[(n + k) % 6],
+                                 p.tags.value(0, QStringLiteral("Photo")), 480, 360);
+                    p.media.push_back({{"kind", "image"},
+                                       {"key", toStd(key)},
+                                       {"thumb", toStd(m_base + "/dev/ugc/media/" + key)},
+                                       {"w", 480},
+                                       {"h", 360}});
                 }
             }
             p.featured = i == 0;
@@ -959,7 +1030,11 @@ QStringList UgcPeer::seedDemo(const QString& store, const QStringList& products,
             c.authorSn = authors[i].sn;
             c.content = i == 1 ? QStringLiteral("Interesting read, thanks @%1!").arg(authors[0].name)
                                : QString::fromUtf8(texts[i]).section(QLatin1Char('.'), 0, 0) + QLatin1Char('.');
-            if (i == 1) c.rich = Json::array({{{"t", "mention"}, {"at", 22}, {"len", authors[0].name.size() + 1}, {"uid", toStd(authors[0].sn)}}});
+            if (i == 1)
+                c.rich = Json::array({{{"t", "mention"},
+                                       {"at", 22},
+                                       {"len", authors[0].name.size() + 1},
+                                       {"uid", toStd(authors[0].sn)}}});
             c.createMs = t0 - (4 - i) * 3'600'000;
             const QString root = add(c);
             for (int k = 0; k < i; ++k) {
@@ -1037,11 +1112,12 @@ SealedReply UgcPeer::answer(const QString& path, const SealedCall& call) {
 
 void UgcPeer::install(TestPeer& api) {
     m_base = api.baseUrl().toString();
-    static const char* const paths[] = {
-        "/ugc/area",   "/ugc/list",       "/ugc/replies",   "/ugc/post",         "/ugc/edit",   "/ugc/followup",
-        "/ugc/delete", "/ugc/like",       "/ugc/note/vote", "/ugc/pin",          "/ugc/block",  "/ugc/mute",
-        "/ugc/unblock", "/ugc/unmute",    "/ugc/blocks",    "/ugc/mutes",        "/ugc/tags",   "/ugc/history",
-        "/ugc/rant",   "/ugc/target/switch", "/ugc/stats",  "/ugc/post/batch",   "/ugc/reviewed", "/ugc/mention/search"};
+    static const char* const paths[] = {"/ugc/area",      "/ugc/list",       "/ugc/replies",  "/ugc/post",
+                                        "/ugc/edit",      "/ugc/followup",   "/ugc/delete",   "/ugc/like",
+                                        "/ugc/note/vote", "/ugc/pin",        "/ugc/block",    "/ugc/mute",
+                                        "/ugc/unblock",   "/ugc/unmute",     "/ugc/blocks",   "/ugc/mutes",
+                                        "/ugc/tags",      "/ugc/history",    "/ugc/rant",     "/ugc/target/switch",
+                                        "/ugc/stats",     "/ugc/post/batch", "/ugc/reviewed", "/ugc/mention/search"};
     for (const char* p : paths) {
         const QString path = QString::fromLatin1(p);
         api.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const SealedCall& call) {
@@ -1061,6 +1137,20 @@ void UgcPeer::install(TestPeer& api) {
         return next ? next(call) : ud::failure(QStringLiteral("system.not_found"));
     });
     m_api = &api;
+}
+
+void UgcPeer::serveMedia(const Json& media) {
+    if (!m_api || !mediaBytes) return;
+    for (const Json& m : media) {
+        for (const char* field : {"key", "thumb"}) {
+            const QString key = ud::text(m, field);
+            if (key.isEmpty() || key.contains(QLatin1String("://"))) continue;
+            m_api->on(QStringLiteral("/dev/ugc/media/") + key, [this, key](const PeerRequest&) {
+                const auto bytes = mediaBytes(key);
+                return bytes ? PeerReply::bytes(*bytes, ud::typeOf(*bytes)) : PeerReply::json("{}", 404);
+            });
+        }
+    }
 }
 
 void UgcPeer::servePicture(const QString& name, const QColor& colour, const QString& label, int w, int h) {

@@ -101,8 +101,12 @@ public:
     // The accounts mentions are searched over and authors are named from
     // (besides the seeded authors).
     std::function<QList<Account>()> accounts;
+    // One account by its sn, for names the list above does not hold.
+    std::function<std::optional<Account>(const QString& sn)> lookup;
     // Whether a stored file key is usable; every key is when unset.
     std::function<bool(const QString& key)> mediaExists;
+    // The bytes of a stored public file, served below the areas' media base.
+    std::function<std::optional<QByteArray>(const QString& key)> mediaBytes;
     // The lines of sn's delivered order that sourceRef names; none when it names none.
     std::function<std::optional<QList<OrderLine>>(const QString& sn, const QString& sourceRef)> deliveredLines;
     // The owner of a target (stores and products: the merchant's owner).
@@ -110,13 +114,13 @@ public:
 
     // Scripts.
     QString sensitiveWord = QStringLiteral("forbidden");
-    bool mediaLost = false;        // every post with media answers "ugc.media_lost"
-    QSet<QString> closeOnPost;     // kinds closed when the next post of them comes ("ugc.closed")
-    QSet<QString> refusePaths;     // paths answered "ugc.not_allowed"
-    bool holdFollowups = true;     // follow-ups wait for review (state 2)
+    bool mediaLost = false;     // every post with media answers "ugc.media_lost"
+    QSet<QString> closeOnPost;  // kinds closed when the next post of them comes ("ugc.closed")
+    QSet<QString> refusePaths;  // paths answered "ugc.not_allowed"
+    bool holdFollowups = true;  // follow-ups wait for review (state 2)
     int latencyMs = 0;
-    int answerAfterMs = -1;        // >= 0: an author answers a new news comment after that long
-    QString answererSn;            // the answering author; the first seeded one when ""
+    int answerAfterMs = -1;  // >= 0: an author answers a new news comment after that long
+    QString answererSn;      // the answering author; the first seeded one when ""
 
     QList<Post> posts;
     QHash<QString, Area> areas;  // by "type|target"
@@ -159,6 +163,8 @@ private:
     // The content checks of a post; "" when it passes.
     QString refusal(const Area& a, const QString& kind, const QString& content, const Json& media, bool reply,
                     bool mayBeEmpty = false) const;
+    // The posted files of media below the media base (keys, and thumbs that are keys).
+    void serveMedia(const Json& media);
     // A drawn picture below "/dev/ugc/" (avatars, review photos).
     void servePicture(const QString& name, const QColor& colour, const QString& label, int w, int h);
     void scheduleAnswer(const QString& postid);
@@ -188,7 +194,7 @@ private:
 
     QHash<QString, int> m_posts;
     qint64 m_nextId = 1000;
-    QString m_base;  // the peer's address, for the seeded pictures
+    QString m_base;                      // the peer's address, for the seeded pictures
     std::unique_ptr<QObject> m_context;  // owns the scripted answers' timers
     TestPeer* m_api = nullptr;
 };

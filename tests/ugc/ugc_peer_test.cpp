@@ -31,7 +31,8 @@ protected:
             return QList<peer::UgcPeer::Account>{{kAnn, "Ann", ""}, {kBob, "Bob", ""}, {kOwner, "Olga", ""}};
         };
         ugc.ownerOf = [](int, const QString&) { return kOwner; };
-        ugc.deliveredLines = [](const QString& sn, const QString& ref) -> std::optional<QList<peer::UgcPeer::OrderLine>> {
+        ugc.deliveredLines = [](const QString& sn,
+                                const QString& ref) -> std::optional<QList<peer::UgcPeer::OrderLine>> {
             if (sn != kAnn || ref != kOrder) return std::nullopt;
             return QList<peer::UgcPeer::OrderLine>{{"1001", "p1", "11"}, {"1001", "p2", "12"}};
         };
@@ -210,8 +211,8 @@ TEST_F(UgcPeerTest, BatchReviewsOfADeliveredOrderAndAFollowUpHeldForReview) {
     };
     EXPECT_EQ(keyOf([&] { test::await(bob.postBatch({item(19, "p1", "l:11", 5)}, kOrder)); }), "ugc.bad_source")
         << "only the caller's delivered order";
-    const UgcBatchResult first =
-        test::await(ann.postBatch({item(19, "p1", "l:11", 5), item(19, "p2", "l:12", 0), item(17, "1001", "", 4)}, kOrder));
+    const UgcBatchResult first = test::await(
+        ann.postBatch({item(19, "p1", "l:11", 5), item(19, "p2", "l:12", 0), item(17, "1001", "", 4)}, kOrder));
     EXPECT_TRUE(first.saved(0));
     EXPECT_FALSE(first.saved(1));
     EXPECT_TRUE(first.saved(2));
@@ -223,7 +224,8 @@ TEST_F(UgcPeerTest, BatchReviewsOfADeliveredOrderAndAFollowUpHeldForReview) {
     EXPECT_FALSE(half->reviewed.contains(kOrder));
     EXPECT_EQ(half->items.value(kOrder).size(), 3);
 
-    const UgcBatchResult again = test::await(ann.postBatch({item(19, "p1", "l:11", 5), item(19, "p2", "l:12", 3)}, kOrder));
+    const UgcBatchResult again =
+        test::await(ann.postBatch({item(19, "p1", "l:11", 5), item(19, "p2", "l:12", 3)}, kOrder));
     EXPECT_EQ(again.failureKey(0), "ugc.already_posted");
     EXPECT_TRUE(again.saved(1));
     const auto all = test::await(loadUgcReviewed(&ann, &diag, {kOrder, "o:1001:404"}));

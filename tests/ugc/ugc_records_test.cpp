@@ -11,8 +11,12 @@
 
 namespace zk::ugc_records_test {
 
-Json parsed(const char* text) { return parseJsonOrThrow(QByteArray(text)); }
-std::string dumped(const Json& j) { return j.dump(); }
+Json parsed(const char* text) {
+    return parseJsonOrThrow(QByteArray(text));
+}
+std::string dumped(const Json& j) {
+    return j.dump();
+}
 
 TEST(UgcAreaRecordsTest, FormStatesCountsAndCapabilitiesReadByTheirRules) {
     struct Case {
@@ -20,13 +24,12 @@ TEST(UgcAreaRecordsTest, FormStatesCountsAndCapabilitiesReadByTheirRules) {
         std::function<void(const UgcFormArea&, const UgcCaps&)> check;
     };
     const Case cases[] = {
-        {R"({"form":{"state":"OPEN"},"caps":{}})", [](const UgcFormArea& f, const UgcCaps&) {
-             EXPECT_EQ(f.state, UgcAreaState::hidden);
-         }},
-        {R"({"form":{"state":1},"caps":{}})", [](const UgcFormArea& f, const UgcCaps&) {
-             EXPECT_EQ(f.state, UgcAreaState::hidden);
-         }},
-        {R"({"form":{"state":"closed","count":null},"caps":{}})", [](const UgcFormArea& f, const UgcCaps&) {
+        {R"({"form":{"state":"OPEN"},"caps":{}})",
+         [](const UgcFormArea& f, const UgcCaps&) { EXPECT_EQ(f.state, UgcAreaState::hidden); }},
+        {R"({"form":{"state":1},"caps":{}})",
+         [](const UgcFormArea& f, const UgcCaps&) { EXPECT_EQ(f.state, UgcAreaState::hidden); }},
+        {R"({"form":{"state":"closed","count":null},"caps":{}})",
+         [](const UgcFormArea& f, const UgcCaps&) {
              EXPECT_EQ(f.state, UgcAreaState::closed);
              EXPECT_EQ(f.count, 0);
              EXPECT_TRUE(f.hasCount);
@@ -38,14 +41,15 @@ TEST(UgcAreaRecordsTest, FormStatesCountsAndCapabilitiesReadByTheirRules) {
              EXPECT_TRUE(f.hostCheck);
              EXPECT_TRUE(f.canEnter());
          }},
-        {R"({"form":{},"caps":{"text_max":"abc"}})", [](const UgcFormArea&, const UgcCaps& c) {
-             EXPECT_EQ(c.textMax, 500);
-         }},
-        {R"({"form":{},"caps":{"text_max":120.9,"text_min":"7"}})", [](const UgcFormArea&, const UgcCaps& c) {
+        {R"({"form":{},"caps":{"text_max":"abc"}})",
+         [](const UgcFormArea&, const UgcCaps& c) { EXPECT_EQ(c.textMax, 500); }},
+        {R"({"form":{},"caps":{"text_max":120.9,"text_min":"7"}})",
+         [](const UgcFormArea&, const UgcCaps& c) {
              EXPECT_EQ(c.textMax, 120);
              EXPECT_EQ(c.textMin, 7);
          }},
-        {R"({"form":{},"caps":{"like":true}})", [](const UgcFormArea&, const UgcCaps& c) {
+        {R"({"form":{},"caps":{"like":true}})",
+         [](const UgcFormArea&, const UgcCaps& c) {
              EXPECT_TRUE(c.like);
              EXPECT_EQ(c.likeLabel, "like");
              EXPECT_FALSE(c.likeDown);
@@ -56,11 +60,13 @@ TEST(UgcAreaRecordsTest, FormStatesCountsAndCapabilitiesReadByTheirRules) {
              EXPECT_EQ(c.likeLabel, "useful");
              EXPECT_TRUE(c.likeDown);
          }},
-        {R"({"form":{},"caps":{"like":{"label":""}}})", [](const UgcFormArea&, const UgcCaps& c) {
+        {R"({"form":{},"caps":{"like":{"label":""}}})",
+         [](const UgcFormArea&, const UgcCaps& c) {
              EXPECT_FALSE(c.like);
              EXPECT_EQ(c.likeLabel, "like");
          }},
-        {R"({"form":{},"caps":{"reply":2,"reply_max":80}})", [](const UgcFormArea&, const UgcCaps& c) {
+        {R"({"form":{},"caps":{"reply":2,"reply_max":80}})",
+         [](const UgcFormArea&, const UgcCaps& c) {
              EXPECT_EQ(c.replyMode, 2);
              EXPECT_EQ(c.replyMax, 80);
          }},
@@ -69,11 +75,13 @@ TEST(UgcAreaRecordsTest, FormStatesCountsAndCapabilitiesReadByTheirRules) {
              EXPECT_EQ(c.replyMode, 2);
              EXPECT_EQ(c.replyMax, 300);
          }},
-        {R"({"form":{},"caps":{"emoji":{},"public":null}})", [](const UgcFormArea&, const UgcCaps& c) {
+        {R"({"form":{},"caps":{"emoji":{},"public":null}})",
+         [](const UgcFormArea&, const UgcCaps& c) {
              EXPECT_TRUE(c.emoji);
              EXPECT_FALSE(c.isPublic);
          }},
-        {R"({"form":{},"caps":{"emoji":{"unicode":0}}})", [](const UgcFormArea&, const UgcCaps& c) {
+        {R"({"form":{},"caps":{"emoji":{"unicode":0}}})",
+         [](const UgcFormArea&, const UgcCaps& c) {
              EXPECT_FALSE(c.emoji);
              EXPECT_TRUE(c.isPublic);
          }},
@@ -243,7 +251,8 @@ TEST(UgcPostRecordsTest, EditsAndCopiesKeepWhatTheyDoNotName) {
 }
 
 TEST(UgcPostRecordsTest, MediaRequestsAndMentionSegmentsCarryOnlyWhatIsSet) {
-    const UgcMedia voice = UgcMedia::fromJson(parsed(R"({"kind":"voice","key":"k1","url":"u","sec":12,"bytes":20480})"));
+    const UgcMedia voice =
+        UgcMedia::fromJson(parsed(R"({"kind":"voice","key":"k1","url":"u","sec":12,"bytes":20480})"));
     EXPECT_EQ(dumped(voice.toRequest()), R"({"kind":"voice","key":"k1","sec":12,"bytes":20480})");
     const UgcMedia image =
         UgcMedia::fromJson(parsed(R"({"kind":"image","key":"k2","thumb":"t","w":4,"h":3,"wave":[1]})"));
@@ -257,7 +266,8 @@ TEST(UgcPostRecordsTest, MediaRequestsAndMentionSegmentsCarryOnlyWhatIsSet) {
 }
 
 TEST(UgcPostRecordsTest, PagesRelationsHistoryAndStatistics) {
-    const UgcPage page = UgcPage::fromJson(parsed(R"({"items":[{"postid":"1"},2],"cursor":"c2","sort":"new","area":[]})"));
+    const UgcPage page =
+        UgcPage::fromJson(parsed(R"({"items":[{"postid":"1"},2],"cursor":"c2","sort":"new","area":[]})"));
     EXPECT_EQ(page.items.size(), 2);
     EXPECT_EQ(page.cursor, "c2");
     EXPECT_FALSE(page.area);
@@ -306,7 +316,10 @@ TEST(UgcBatchRecordsTest, SlotsAndFailuresOfABatch) {
         {R"({"postids":["a","b","c","d"]})", 2, {"a", "b"}, {}, {true, true}},
         {R"({"postids":["a","b","c"],"failed":[{"index":5,"key":"x"},{"index":-1},{"index":"0","key":"ugc.already_posted"},
              {"index":0,"key":"second"},{"index":2.7}]})",
-         3, {"a", "b", "c"}, {{0, "ugc.already_posted"}, {2, ns}}, {false, true, false}},
+         3,
+         {"a", "b", "c"},
+         {{0, "ugc.already_posted"}, {2, ns}},
+         {false, true, false}},
         {R"({"postids":"p","failed":[{"index":"x"},7]})", 1, {""}, {{0, ns}}, {false}},
     };
     for (const Case& c : cases) {

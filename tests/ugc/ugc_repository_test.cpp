@@ -31,8 +31,12 @@ QCoro::Task<Result> answer(Recorder* r, QString path, Json body, bool silent) {
     co_return Result::fromMap(r->reply(r->calls.last(), static_cast<int>(r->calls.size()) - 1));
 }
 
-Json ok(Json value) { return Json{{"state", 1}, {"value", std::move(value)}}; }
-Json failed(const char* key) { return Json{{"state", -1}, {"key", key}, {"message", "refused"}}; }
+Json ok(Json value) {
+    return Json{{"state", 1}, {"value", std::move(value)}};
+}
+Json failed(const char* key) {
+    return Json{{"state", -1}, {"key", key}, {"message", "refused"}};
+}
 
 class UgcRepositoryTest : public ::testing::Test {
 protected:
@@ -105,17 +109,20 @@ TEST_F(UgcRepositoryTest, EachCallPostsItsPathBodyAndSilence) {
         {[&] { test::await(repo.followup(follow)); }, "/ugc/followup",
          R"({"type":19,"target":"501","root":"p1","content":"later","media":[]})", false},
         {[&] { test::await(repo.remove(ref)); }, "/ugc/delete", R"({"type":1,"target":"88","postid":"p1"})", false},
-        {[&] { test::await(repo.like(true, ref)); }, "/ugc/like",
-         R"({"type":1,"target":"88","postid":"p1","on":true})", true},
+        {[&] { test::await(repo.like(true, ref)); }, "/ugc/like", R"({"type":1,"target":"88","postid":"p1","on":true})",
+         true},
         {[&] { test::await(repo.noteVote(ref, -1)); }, "/ugc/note/vote",
          R"({"type":1,"target":"88","postid":"p1","vote":-1})", true},
-        {[&] { test::await(repo.pin(false, ref)); }, "/ugc/pin",
-         R"({"type":1,"target":"88","postid":"p1","on":false})", false},
+        {[&] { test::await(repo.pin(false, ref)); }, "/ugc/pin", R"({"type":1,"target":"88","postid":"p1","on":false})",
+         false},
         {[&] { test::await(repo.report("rude", "", "p1", 3)); }, "/report",
          R"({"targettype":2,"targetid":"p1","reason":3,"detail":"rude","evidenceurl":""})", false},
         {[&] { test::await(repo.addRel(UgcRelKind::mute, ref)); }, "/ugc/mute",
          R"({"type":1,"target":"88","postid":"p1"})", false},
-        {[&] { test::await(repo.addRel(UgcRelKind::block, UgcPostRef{"", "88", 1})); }, "/ugc/block", "{}", false},
+        {[&] {
+             test::await(repo.addRel(UgcRelKind::block, UgcPostRef{"", "88", 1}));
+         },
+         "/ugc/block", "{}", false},
         {[&] { test::await(repo.delRel(UgcRelKind::mute, "", "")); }, "/ugc/unmute", "{}", false},
         {[&] { test::await(repo.delRel(UgcRelKind::block, "r1", "u1")); }, "/ugc/unblock",
          R"({"userid":"u1","ref":"r1"})", false},
@@ -128,8 +135,10 @@ TEST_F(UgcRepositoryTest, EachCallPostsItsPathBodyAndSilence) {
         {[&] { test::await(repo.setSwitch("comment", false, "88", 1)); }, "/ugc/target/switch",
          R"({"type":1,"target":"88","form":"comment","on":false})", false},
         {[&] { test::await(repo.stats(30, "501")); }, "/ugc/stats", R"({"type":1,"target":"501","days":30})", true},
-        {[&] { test::await(repo.reviewedItems({"o:1:2", "o:1:3"})); }, "/ugc/reviewed",
-         R"({"source_refs":["o:1:2","o:1:3"]})", true},
+        {[&] {
+             test::await(repo.reviewedItems({"o:1:2", "o:1:3"}));
+         },
+         "/ugc/reviewed", R"({"source_refs":["o:1:2","o:1:3"]})", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -146,14 +155,16 @@ TEST_F(UgcRepositoryTest, TargetsGoInSlicesOfTwentyAndOnlyAskedAreasAreKept) {
     server.reply = [](const Call& call, int) {
         Json areas = Json::array();
         for (const Json& t : call.body["targets"])
-            if (t != "t3") areas.push_back(Json{{"type", 17}, {"target", t}, {"forms", {{"review", {{"state", "open"}}}}}});
+            if (t != "t3")
+                areas.push_back(Json{{"type", 17}, {"target", t}, {"forms", {{"review", {{"state", "open"}}}}}});
         areas.push_back(Json{{"type", 17}, {"target", "stranger"}});
         areas.push_back("x");
         return ok(Json{{"areas", areas}});
     };
     QStringList ids;
     for (int i = 0; i < 45; ++i) ids << QStringLiteral("t%1").arg(i);
-    ids << "t0" << "t7";
+    ids << "t0"
+        << "t7";
     const QList<UgcAreaData> got = test::await(repo.area(17, ids));
     ASSERT_EQ(server.calls.size(), 3);
     EXPECT_EQ(server.calls[0].body["targets"].size(), 20u);
@@ -171,7 +182,9 @@ TEST_F(UgcRepositoryTest, TargetsGoInSlicesOfTwentyAndOnlyAskedAreasAreKept) {
     EXPECT_TRUE(test::await(repo.area(17, {})).isEmpty());
     EXPECT_TRUE(server.calls.isEmpty()) << "nothing to ask, nothing posted";
 
-    server.reply = [](const Call&, int at) { return at == 0 ? ok(Json{{"areas", Json::array()}}) : failed("ugc.closed"); };
+    server.reply = [](const Call&, int at) {
+        return at == 0 ? ok(Json{{"areas", Json::array()}}) : failed("ugc.closed");
+    };
     EXPECT_THROW(test::await(repo.area(17, ids)), UgcFailure) << "a failed slice fails the whole";
 }
 
@@ -183,7 +196,10 @@ TEST_F(UgcRepositoryTest, FailuresCarryTheirKeyAndWhetherAnythingWasShown) {
         bool contentProblem;
     };
     const Case cases[] = {
-        {[&] { test::await(repo.like(true, UgcPostRef{"p", "1", 1})); }, "ugc.not_found", true, false},
+        {[&] {
+             test::await(repo.like(true, UgcPostRef{"p", "1", 1}));
+         },
+         "ugc.not_found", true, false},
         {[&] { test::await(repo.post(UgcPostInput{})); }, "ugc.too_short", false, true},
         {[&] { test::await(repo.post(UgcPostInput{})); }, "ugc.sensitive", false, true},
         {[&] { test::await(repo.post(UgcPostInput{})); }, "ugc.closed", false, false},
@@ -192,9 +208,7 @@ TEST_F(UgcRepositoryTest, FailuresCarryTheirKeyAndWhetherAnythingWasShown) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         const std::string key = c.key;
-        server.reply = [key](const Call&, int) {
-            return key.empty() ? Json{{"state", -1}} : failed(key.c_str());
-        };
+        server.reply = [key](const Call&, int) { return key.empty() ? Json{{"state", -1}} : failed(key.c_str()); };
         try {
             c.run();
             ADD_FAILURE() << "no failure thrown";
@@ -221,9 +235,10 @@ TEST_F(UgcRepositoryTest, RepliesOfTheWrongShapeReadAsDefaults) {
     EXPECT_EQ(test::await(repo.post(UgcPostInput{})).form, 1);
     const UgcBatchResult batch = test::await(repo.postBatch({UgcBatchItem{}, UgcBatchItem{}}, "o:1001:7"));
     EXPECT_EQ(batch.postids, (QStringList{"p1", ""}));
-    EXPECT_EQ(server.calls.last().body.dump(),
-              R"({"source_ref":"o:1001:7","items":[{"type":0,"target":"","stars":0,"content":"","media":[],"anon":false},)"
-              R"({"type":0,"target":"","stars":0,"content":"","media":[],"anon":false}]})");
+    EXPECT_EQ(
+        server.calls.last().body.dump(),
+        R"({"source_ref":"o:1001:7","items":[{"type":0,"target":"","stars":0,"content":"","media":[],"anon":false},)"
+        R"({"type":0,"target":"","stars":0,"content":"","media":[],"anon":false}]})");
     server.reply = [](const Call&, int) { return ok(Json::object()); };
     EXPECT_FALSE(test::await(repo.rant(2, "88", 1))) << "no count, no number";
     server.reply = [](const Call&, int) { return ok(Json{{"count", nullptr}}); };

@@ -20,10 +20,10 @@ public:
     QString languageCode() const override { return QStringLiteral("en_US"); }
     QString translate(const QString& key, const QMap<QString, QString>& params) const override {
         static const QMap<QString, QString> texts = {
-            {"ugc_cannot_post", "cannot post"},  {"ugc_action_failed", "failed"},
-            {"ugc_not_found", "gone"},           {"ugc_too_long", "at most @n characters"},
-            {"ugc_anon_name", "Anonymous"},      {"ugc_anon_account", " (@n)"},
-            {"ugc_account_n", "User @n"},        {"ugc_gone_user", "Deleted"},
+            {"ugc_cannot_post", "cannot post"}, {"ugc_action_failed", "failed"},
+            {"ugc_not_found", "gone"},          {"ugc_too_long", "at most @n characters"},
+            {"ugc_anon_name", "Anonymous"},     {"ugc_anon_account", " (@n)"},
+            {"ugc_account_n", "User @n"},       {"ugc_gone_user", "Deleted"},
         };
         QString t = texts.value(key, key);
         for (auto it = params.cbegin(); it != params.cend(); ++it) t.replace(QLatin1Char('@') + it.key(), it.value());
@@ -45,7 +45,7 @@ TEST_F(UgcTextsTest, ServerKeysAreShownOnlyWhenThePackHasThemWithoutParameters) 
     const Case cases[] = {
         {"ugc.not_found", "ugc_cannot_post", "gone"},
         {"", "ugc_action_failed", "failed"},
-        {"ugc.closed", "ugc_action_failed", "failed"},  // the pack lacks "ugc_closed"
+        {"ugc.closed", "ugc_action_failed", "failed"},       // the pack lacks "ugc_closed"
         {"ugc.too_long", "ugc_cannot_post", "cannot post"},  // its text wants a parameter
     };
     for (const Case& c : cases) {

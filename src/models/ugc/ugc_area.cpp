@@ -8,7 +8,9 @@ namespace ugc_area_detail {
 
 namespace rd = ugc_read;
 
-QList<UgcTag> tagsOf(const Json& v) { return rd::records<UgcTag>(v, &UgcTag::fromJson); }
+QList<UgcTag> tagsOf(const Json& v) {
+    return rd::records<UgcTag>(v, &UgcTag::fromJson);
+}
 
 QMap<QString, UgcMediaLimit> limitsOf(const Json& v) {
     QMap<QString, UgcMediaLimit> out;
@@ -19,7 +21,9 @@ QMap<QString, UgcMediaLimit> limitsOf(const Json& v) {
 }
 
 // A value that is either a flag or a map with its own settings.
-bool isMap(const Json& v) { return v.is_object(); }
+bool isMap(const Json& v) {
+    return v.is_object();
+}
 
 }  // namespace ugc_area_detail
 

@@ -39,7 +39,7 @@ struct UgcBatchFailed {
 };
 
 struct UgcBatchResult {
-    QStringList postids;  // one slot per item; "" where it was not saved
+    QStringList postids;           // one slot per item; "" where it was not saved
     QList<UgcBatchFailed> failed;  // at most one per index, by index
 
     static QString notSavedKey() { return QStringLiteral("ugc.not_saved"); }

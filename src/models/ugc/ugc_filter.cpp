@@ -70,8 +70,7 @@ bool UgcFilter::operator==(const UgcFilter& other) const {
 
 size_t qHash(const UgcFilter& f, size_t seed) noexcept {
     namespace d = ugc_filter_detail;
-    return qHashMulti(seed, d::orderFree(f.stars), d::orderFree(f.media), d::orderFree(f.tags), f.followup,
-                      f.featured);
+    return qHashMulti(seed, d::orderFree(f.stars), d::orderFree(f.media), d::orderFree(f.tags), f.followup, f.featured);
 }
 
 }  // namespace zk

@@ -16,7 +16,7 @@ namespace zk {
 struct UgcFilterChange;
 
 struct UgcFilter {
-    QList<int> stars;  // 1..5; empty means any
+    QList<int> stars;   // 1..5; empty means any
     QStringList media;  // "image", "video"; empty means any
     QStringList tags;   // tag ids; empty means any
     bool followup = false;

@@ -3,6 +3,7 @@
 #include "models/ugc/ugc_read.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace zk {
 
@@ -16,26 +17,36 @@ QString idOrEmpty(const Json& v) {
     return s == QLatin1String("0") ? QString() : s;
 }
 
-int clamped(const Json& v, int lo, int hi) { return std::clamp(rd::int32(v), lo, hi); }
+int clamped(const Json& v, int lo, int hi) {
+    return std::clamp(rd::int32(v), lo, hi);
+}
 
 bool mediaKind(const QString& kind) {
     return kind == QLatin1String("image") || kind == QLatin1String("video") || kind == QLatin1String("voice");
 }
 
-std::optional<qint64> totalOf(const Json& m, const char* key) { return rd::intOrNull(rd::at(m, key)); }
+std::optional<qint64> totalOf(const Json& m, const char* key) {
+    return rd::intOrNull(rd::at(m, key));
+}
 
-QList<UgcStatDist> distsOf(const Json& v) { return rd::records<UgcStatDist>(v, &UgcStatDist::fromJson); }
+QList<UgcStatDist> distsOf(const Json& v) {
+    return rd::records<UgcStatDist>(v, &UgcStatDist::fromJson);
+}
 
 }  // namespace ugc_post_detail
 
 QString ugcKindOfForm(int form) {
     switch (form) {
-    case 3:
-    case 7: return QStringLiteral("review");
-    case 4: return QStringLiteral("note");
-    case 5:
-    case 6: return QStringLiteral("qa");
-    default: return QStringLiteral("comment");
+        case 3:
+        case 7:
+            return QStringLiteral("review");
+        case 4:
+            return QStringLiteral("note");
+        case 5:
+        case 6:
+            return QStringLiteral("qa");
+        default:
+            return QStringLiteral("comment");
     }
 }
 
@@ -153,7 +164,8 @@ UgcPost UgcPost::fromJson(const Json& m) {
     }
     p.stars = d::clamped(rd::at(m, "stars"), 0, 5);
     const Json& dims = rd::map(m, "dims");
-    for (auto it = dims.begin(); it != dims.end(); ++it) p.dims.insert(toQString(it.key()), d::clamped(it.value(), 0, 5));
+    for (auto it = dims.begin(); it != dims.end(); ++it)
+        p.dims.insert(toQString(it.key()), d::clamped(it.value(), 0, 5));
     p.tags = rd::records<UgcTag>(rd::at(m, "tags"), &UgcTag::fromJson);
     const Json& attrs = rd::map(m, "attrs");
     for (auto it = attrs.begin(); it != attrs.end(); ++it) p.attrs.insert(toQString(it.key()), rd::str(it.value()));
@@ -203,7 +215,7 @@ UgcPost UgcPost::edited(const UgcPost& newer) const {
     p.rich = newer.rich;
     if (newer.stars >= 1) p.stars = newer.stars;
     if (newer.editedMs >= 1) p.editedMs = newer.editedMs;
-    p.editCount = newer.editCount > editCount ? newer.editCount : editCount + 1;
+    p.editCount = newer.editCount > editCount ? newer.editCount : (editCount < INT_MAX ? editCount + 1 : editCount);
     return p;
 }
 
@@ -235,7 +247,9 @@ UgcRelItem UgcRelItem::fromJson(const Json& m) {
     return r;
 }
 
-QString UgcRelItem::id() const { return gone ? QStringLiteral("ref:") + ref : userid; }
+QString UgcRelItem::id() const {
+    return gone ? QStringLiteral("ref:") + ref : userid;
+}
 
 UgcAuthor UgcRelItem::author() const {
     UgcAuthor a;

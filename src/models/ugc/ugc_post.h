@@ -102,8 +102,8 @@ struct UgcPost {
     bool byOwner = false;
     QString content;
     QList<UgcMedia> media;
-    int stars = 0;              // 0..5
-    QMap<QString, int> dims;    // 0..5 per rating dimension
+    int stars = 0;            // 0..5
+    QMap<QString, int> dims;  // 0..5 per rating dimension
     QList<UgcTag> tags;
     QMap<QString, QString> attrs;
     int likes = 0;

@@ -39,9 +39,13 @@ const Json& at(const Json& m, const char* key) {
     return it == m.end() ? nullJson() : *it;
 }
 
-bool has(const Json& m, const char* key) { return m.is_object() && m.contains(key); }
+bool has(const Json& m, const char* key) {
+    return m.is_object() && m.contains(key);
+}
 
-QString str(const Json& v) { return jsonText(v); }
+QString str(const Json& v) {
+    return jsonText(v);
+}
 
 qint64 integer(const Json& v, qint64 def) {
     if (v.is_number_unsigned()) {
@@ -74,7 +78,9 @@ bool boolean(const Json& v) {
     return v.is_string() && v.get<std::string>() == "true";
 }
 
-const Json& map(const Json& v) { return v.is_object() ? v : emptyMap(); }
+const Json& map(const Json& v) {
+    return v.is_object() ? v : emptyMap();
+}
 
 QStringList strs(const Json& v) {
     QStringList out;
@@ -82,6 +88,8 @@ QStringList strs(const Json& v) {
     return out;
 }
 
-const Json& list(const Json& v) { return v.is_array() ? v : emptyList(); }
+const Json& list(const Json& v) {
+    return v.is_array() ? v : emptyList();
+}
 
 }  // namespace zk::ugc_read

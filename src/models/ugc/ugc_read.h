@@ -35,11 +35,21 @@ QStringList strs(const Json& v);
 // The list itself, or an empty list.
 const Json& list(const Json& v);
 
-inline QString str(const Json& m, const char* key) { return str(at(m, key)); }
-inline int int32(const Json& m, const char* key, int def = 0) { return int32(at(m, key), def); }
-inline qint64 integer(const Json& m, const char* key, qint64 def = 0) { return integer(at(m, key), def); }
-inline bool boolean(const Json& m, const char* key) { return boolean(at(m, key)); }
-inline const Json& map(const Json& m, const char* key) { return map(at(m, key)); }
+inline QString str(const Json& m, const char* key) {
+    return str(at(m, key));
+}
+inline int int32(const Json& m, const char* key, int def = 0) {
+    return int32(at(m, key), def);
+}
+inline qint64 integer(const Json& m, const char* key, qint64 def = 0) {
+    return integer(at(m, key), def);
+}
+inline bool boolean(const Json& m, const char* key) {
+    return boolean(at(m, key));
+}
+inline const Json& map(const Json& m, const char* key) {
+    return map(at(m, key));
+}
 
 // Each element of a list read by fn, a non-map element as an empty map.
 template <typename T, typename Fn>

@@ -122,7 +122,9 @@ Json reportBody(const QString& detail, const QString& evidence, const QString& p
     return j;
 }
 
-Json addRelBody(const UgcPostRef& p) { return p.postid.isEmpty() ? Json::object() : postBody(p); }
+Json addRelBody(const UgcPostRef& p) {
+    return p.postid.isEmpty() ? Json::object() : postBody(p);
+}
 
 Json delRelBody(const QString& ref, const QString& userid) {
     Json j = Json::object();
@@ -346,7 +348,8 @@ QCoro::Task<QList<UgcHistoryEntry>> UgcRepository::history(UgcPostRef post) {
 }
 
 QCoro::Task<std::optional<int>> UgcRepository::rant(int reason, QString target, int type) {
-    const Json value = co_await call(QStringLiteral("/ugc/rant"), ugc_repository_detail::rantBody(reason, target, type));
+    const Json value =
+        co_await call(QStringLiteral("/ugc/rant"), ugc_repository_detail::rantBody(reason, target, type));
     const auto it = value.find("count");
     if (it == value.end() || it->is_null()) co_return std::nullopt;
     bool ok = false;

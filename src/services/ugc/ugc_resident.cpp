@@ -29,6 +29,8 @@ QString UgcResident::statsKey(int type, const QString& target, int days) {
     return QString::number(type) + QLatin1Char('|') + target + QLatin1Char('|') + QString::number(days);
 }
 
-void UgcResident::relChanged(ResidentCache& cache, UgcRelKind kind) { cache.invalidate(relZone(), relKey(kind)); }
+void UgcResident::relChanged(ResidentCache& cache, UgcRelKind kind) {
+    cache.invalidate(relZone(), relKey(kind));
+}
 
 }  // namespace zk

@@ -21,6 +21,10 @@ QString ugcServerText(const QString& key, const QString& fallback) {
     return tr(fallback);
 }
 
+QString ugcServerText(const QString& key) {
+    return ugcServerText(key, QStringLiteral("ugc_cannot_post"));
+}
+
 void ugcToastFailure(const UgcFailure& failure) {
     if (!failure.silent()) return;
     if (shouldToast(failure.result())) SnackbarUtil::show(failure.result());

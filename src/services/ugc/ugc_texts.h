@@ -16,7 +16,9 @@ class UgcFailure;
 // The pack's text of a dotted server key ("ugc.closed" is looked up as
 // "ugc_closed"); the fallback's text when the key is empty, the pack lacks
 // it or its text needs parameters.
-QString ugcServerText(const QString& key, const QString& fallback = QStringLiteral("ugc_cannot_post"));
+QString ugcServerText(const QString& key, const QString& fallback);
+// As above, with "ugc_cannot_post" as the fallback.
+QString ugcServerText(const QString& key);
 // Shows a silent call's failure by the transport's rule; a loud one was shown already.
 void ugcToastFailure(const UgcFailure& failure);
 QString ugcClosedText(const QString& kind);

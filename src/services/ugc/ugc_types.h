@@ -15,10 +15,10 @@ class QObject;
 namespace zk {
 
 struct UgcTypeSpec {
-    int type = 0;         // the "type" of every request
-    QString key;          // a stable name of the type
-    QString label;        // translation key of the type's name
-    QString ownerBadge;   // translation key of the owner's badge; may be empty
+    int type = 0;        // the "type" of every request
+    QString key;         // a stable name of the type
+    QString label;       // translation key of the type's name
+    QString ownerBadge;  // translation key of the owner's badge; may be empty
     // Opens the target's own page from a page context; may be empty.
     std::function<void(QObject* context, const QString& target)> open;
 };

@@ -54,6 +54,7 @@
 #include "peer/shop_vis_peer.h"
 #include "peer/shop_peer.h"
 #include "peer/shop_staff_peer.h"
+#include "peer/ugc_peer.h"
 #include "peer/web_peer.h"
 
 #include <QCommandLineParser>
@@ -696,6 +697,52 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << "cannot listen on 127.0.0.1:" << *port << '\n';
         return 1;
     }
+    // User content of news articles, products and stores (after the shop: "/report" of other targets goes on
+    // to it; after listening: its pictures are served on this port). Reviews come from the caller's delivered
+    // orders; an author answers a new news comment within seconds; every new account has muted two authors.
+    zk::peer::UgcPeer ugc;
+    ugc.install(peer);
+    ugc.putReasons(data);
+    ugc.answerAfterMs = 4000;
+    ugc.lookup = [&accounts](const QString& sn) -> std::optional<zk::peer::UgcPeer::Account> {
+        const auto a = accounts.accountBySn(sn);
+        if (!a) return std::nullopt;
+        return zk::peer::UgcPeer::Account{a->sn, a->name, QString()};
+    };
+    ugc.mediaExists = [&files](const QString& key) {
+        const auto it = files.files().constFind(key);
+        return it != files.files().cend() && it->committed;
+    };
+    ugc.mediaBytes = [&store](const QString& key) { return store.object(key); };
+    ugc.ownerOf = [&shop](int type, const QString&) {
+        return type == zk::peer::UgcPeer::kNewsType ? QString() : shop.merchant.ownerSn;
+    };
+    ugc.deliveredLines = [&shop](const QString& sn, const QString& ref)
+        -> std::optional<QList<zk::peer::UgcPeer::OrderLine>> {
+        const QStringList parts = ref.split(QLatin1Char(':'));
+        if (parts.size() != 3 || parts[0] != QLatin1String("o")) return std::nullopt;
+        for (const auto& o : shop.orders.orders()) {
+            if (o.orderid != parts[2] || o.merchantid != parts[1] || o.sn != sn || o.deliveredMs <= 0) continue;
+            QList<zk::peer::UgcPeer::OrderLine> lines;
+            for (const zk::Json& l : o.lines)
+                lines.append({o.merchantid, zk::jsonText(l.value("productid", zk::Json())),
+                              zk::jsonText(l.value("lineid", zk::Json()))});
+            return lines;
+        }
+        return std::nullopt;
+    };
+    {
+        const QString demoStore = QString::fromLatin1(zk::peer::ShopManagePeer::kDemoStore);
+        QStringList demoProducts;
+        for (const zk::peer::ShopPeer::Product& p : shop.products())
+            if (p.merchantid == demoStore) demoProducts << p.productid;
+        for (const QString& line : ugc.seedDemo(demoStore, demoProducts, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}))
+            QTextStream(stdout) << line << '\n';
+    }
+    accounts.onAccountAdded = [added = accounts.onAccountAdded, &ugc](const QString& sn) {
+        if (added) added(sn);
+        ugc.seedAccount(sn);
+    };
     appPeer.versionValue = zk::Json{{"mode", "pkg"},
                                     {"hasupdate", true},
                                     {"version", "9.9.9"},

@@ -1,0 +1,35 @@
+// An area as any reply may carry it: it reads without failing, a rating's
+// distribution always has five counts, absent kinds read as hidden with the
+// default capabilities, and a changed copy leaves the original alone.
+#include "core/json.h"
+#include "fuzz_util.h"
+#include "models/ugc/ugc_area.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace zk;
+    const std::optional<Json> value = parseJson(fuzz::bytesOf(data, size));
+    if (!value) return 0;
+    const UgcAreaData a = UgcAreaData::fromJson(*value);
+    if (a.rating) {
+        ZK_FUZZ_CHECK(a.rating->dist.size() == 5);
+        (void)a.rating->value();
+    }
+    const QString absent = QStringLiteral("\x01absent");
+    ZK_FUZZ_CHECK(a.form(absent).state == UgcAreaState::hidden && !a.form(absent).hasCount);
+    ZK_FUZZ_CHECK(a.capsOf(absent).textMax == 500 && a.capsOf(absent).emoji && a.capsOf(absent).isPublic);
+    for (auto it = a.forms.cbegin(); it != a.forms.cend(); ++it) {
+        const UgcAreaData b = a.withForm(it.key(), it->copyWith(it->count + 1));
+        ZK_FUZZ_CHECK(a.form(it.key()).count == it->count);
+        ZK_FUZZ_CHECK(b.form(it.key()).hasCount == it->hasCount);
+        (void)a.hotTags(it.key());
+        ZK_FUZZ_CHECK(!it->canEnter() || it->state == UgcAreaState::open);
+    }
+    for (auto it = a.caps.cbegin(); it != a.caps.cend(); ++it) {
+        ZK_FUZZ_CHECK(!it->likeLabel.isEmpty());
+        ZK_FUZZ_CHECK(it->forFollowup().media == it->followupMedia);
+    }
+    (void)a.isOwner();
+    (void)UgcCaps::fromJson(*value);
+    (void)UgcFormArea::fromJson(*value);
+    return 0;
+}
