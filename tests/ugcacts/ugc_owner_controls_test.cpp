@@ -103,7 +103,7 @@ TEST(UgcRantControlTest, PicksSendOnlyANewReasonAndTheAnswerSetsCountAndMine) {
             rantArea(12, true, c.mine),
             [&](int, QString dict) -> QCoro::Task<std::optional<int>> {
                 askedDict = dict;
-                co_return c.picked;
+                co_return std::optional<int>(c.picked);
             },
             [&](const UgcFormArea& rant, int previous) { ranted = std::pair{rant, previous}; }, {&server.repo, {}, {}});
         test::await(control.tap());

@@ -104,12 +104,12 @@ void registerUgcPagesUi(UgcServices& ugc, SystemPageParts& systemPage, AuthServi
     };
 }
 
-QCoro::Task<> openUgcStats(UgcServices& ugc, QString target) {
+QCoro::Task<std::any> openUgcStats(UgcServices& ugc, QString target) {
     return UgcStatsView::open(std::move(target), UgcStatsDeps{ugc.repository.get(), ugc.resident, UgcResident::statsZone()},
                               ugc.time);
 }
 
-QCoro::Task<> openUgcBlocks(UgcServices& ugc) {
+QCoro::Task<std::any> openUgcBlocks(UgcServices& ugc) {
     namespace d = register_ugc_pages_ui_detail;
     return UgcRelListView::open(UgcRelKind::block, d::relDeps(ugc), d::relParts(ugc));
 }

@@ -9,6 +9,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <any>
+
 namespace zk {
 
 class AuthService;
@@ -19,7 +21,7 @@ struct UgcServices;
 void registerUgcPagesUi(UgcServices& ugc, SystemPageParts& systemPage, AuthService* auth);
 
 // The hosts' openers (a news article's "more" menu); each completes when its page closes.
-QCoro::Task<> openUgcStats(UgcServices& ugc, QString target);
-QCoro::Task<> openUgcBlocks(UgcServices& ugc);
+QCoro::Task<std::any> openUgcStats(UgcServices& ugc, QString target);
+QCoro::Task<std::any> openUgcBlocks(UgcServices& ugc);
 
 }  // namespace zk

@@ -1,5 +1,6 @@
 #include "page_parts/ugc/ui/ugc_rel_list_view.h"
 
+#include "core/ready_task.h"
 #include "core/translator.h"
 #include "layout/ui/appbar_widget.h"
 #include "page_parts/ugc/ugc_rel_controller.h"
@@ -184,15 +185,15 @@ void UgcRelListView::rebuild() {
     m_rows->addStretch(1);
 }
 
-QCoro::Task<> UgcRelListView::open(UgcRelKind kind, UgcRelDeps deps, UgcRelViewParts parts) {
+QCoro::Task<std::any> UgcRelListView::open(UgcRelKind kind, UgcRelDeps deps, UgcRelViewParts parts) {
     RootNavigator* nav = rootNavigator();
-    if (!nav) co_return;
+    if (!nav) return readyTask(std::any());
     auto* controller = new UgcRelController(kind, std::move(deps));
     auto* page = new UgcRelListView(*controller, std::move(parts), [nav] { nav->pop(); });
     controller->setParent(page);
     controller->start();
     const QString name = kind == UgcRelKind::mute ? QStringLiteral("ugc_mutes") : QStringLiteral("ugc_blocks");
-    co_await nav->pushPlain(name, {}, page, {});
+    return nav->pushPlain(name, {}, page, {});
 }
 
 }  // namespace zk

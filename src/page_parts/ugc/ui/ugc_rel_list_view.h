@@ -15,6 +15,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <any>
+
 #include <functional>
 
 class QScrollArea;
@@ -42,7 +44,7 @@ public:
     QScrollArea* scrollArea() const { return m_scroll; }
 
     // Pushes the page of that kind on the window's navigator; completes when it closes.
-    static QCoro::Task<> open(UgcRelKind kind, UgcRelDeps deps, UgcRelViewParts parts);
+    static QCoro::Task<std::any> open(UgcRelKind kind, UgcRelDeps deps, UgcRelViewParts parts);
 
 private:
     void rebuild();

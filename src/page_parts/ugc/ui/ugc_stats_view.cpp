@@ -1,5 +1,6 @@
 #include "page_parts/ugc/ui/ugc_stats_view.h"
 
+#include "core/ready_task.h"
 #include "core/translator.h"
 #include "layout/ui/appbar_widget.h"
 #include "page_parts/ugc/ugc_stats_controller.h"
@@ -265,14 +266,14 @@ void UgcStatsView::rebuild() {
     m_rows->addStretch(1);
 }
 
-QCoro::Task<> UgcStatsView::open(QString target, UgcStatsDeps deps, TimeSource time) {
+QCoro::Task<std::any> UgcStatsView::open(QString target, UgcStatsDeps deps, TimeSource time) {
     RootNavigator* nav = rootNavigator();
-    if (!nav) co_return;
+    if (!nav) return readyTask(std::any());
     auto* controller = new UgcStatsController(1, std::move(target), std::move(deps));
     auto* page = new UgcStatsView(*controller, std::move(time), [nav] { nav->pop(); });
     controller->setParent(page);
     controller->start();
-    co_await nav->pushPlain(QStringLiteral("ugc_stats"), {}, page, {});
+    return nav->pushPlain(QStringLiteral("ugc_stats"), {}, page, {});
 }
 
 }  // namespace zk

@@ -16,6 +16,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <any>
+
 class QGridLayout;
 class QScrollArea;
 class QVBoxLayout;
@@ -33,7 +35,7 @@ public:
                  QWidget* parent = nullptr);
 
     // Pushes the page for a news article (type 1); completes when it closes.
-    static QCoro::Task<> open(QString target, UgcStatsDeps deps, TimeSource time = {});
+    static QCoro::Task<std::any> open(QString target, UgcStatsDeps deps, TimeSource time = {});
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -5,7 +5,9 @@
 #include "services/ugc/ugc_owner_controls.h"
 #include "services/ugc/ugc_texts.h"
 #include "themes/themes.h"
+#include "widgets/dict_service.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_select_sheet.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/clamped_label.h"
@@ -83,6 +85,32 @@ void UgcRantButton::sync() {
     QPalette p = palette();
     p.setColor(QPalette::ButtonText, ink);
     setPalette(p);
+}
+
+QCoro::Task<std::optional<int>> pickUgcRantReason(int mine, QString reasonDict) {
+    DictService* dicts = dictService();
+    std::shared_ptr<const DictTree> tree;
+    if (dicts && !reasonDict.isEmpty()) {
+        try {
+            tree = co_await dicts->load(reasonDict);
+        } catch (const std::exception&) {
+            tree.reset();  // a dictionary that cannot be loaded offers nothing
+        }
+    }
+    if (!tree || tree->items.isEmpty()) co_return std::nullopt;
+    std::vector<AppSelectRowView> rows;
+    for (const DictItem& item : tree->items) rows.push_back({item.id, item.name});
+    if (mine != 0) rows.push_back({QStringLiteral("0"), zk::tr(QStringLiteral("ugc_rant_cancel"))});
+    AppSelectSheetArgs args;
+    args.title = zk::tr(QStringLiteral("ugc_rant_title"));
+    args.keyPrefix = QStringLiteral("ugc-rant-");
+    args.source = [rows] { return rows; };
+    if (mine != 0) args.selectedId = QString::number(mine);
+    const std::optional<QString> picked = co_await AppSelectSheet::open(std::move(args));
+    if (!picked) co_return std::nullopt;
+    bool number = false;
+    const int reason = picked->toInt(&number);
+    co_return number ? reason : 0;
 }
 
 }  // namespace zk

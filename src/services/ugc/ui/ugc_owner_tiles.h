@@ -8,7 +8,12 @@
 #include "core/clock.h"
 
 #include <QPushButton>
+#include <QString>
 #include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
 
 namespace zk {
 
@@ -44,5 +49,11 @@ public:
 private:
     UgcRantControl* m_control;
 };
+
+// The rant reasons of the dictionary reasonDict in a sheet, the current one
+// ticked, with a last row that withdraws (0) while a rant exists; none when
+// dismissed or when the dictionary has no entries (or cannot be loaded).
+// Rows "ugc-rant-opt-" and the entry's id ("ugc-rant-opt-0" withdraws).
+QCoro::Task<std::optional<int>> pickUgcRantReason(int mine, QString reasonDict);
 
 }  // namespace zk
