@@ -4,12 +4,16 @@
 // follows the rules and hands over the trimmed note.
 #include "services/ugc/ui/ugc_notes.h"
 
+#include "repositories/ugc/ugc_repository.h"
+#include "services/ugc/ugc_owner_controls.h"
+#include "services/ugc/ui/ugc_owner_tiles.h"
 #include "support/test_util.h"
 #include "ugcacts/ugc_skinned.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +99,48 @@ TEST_F(UgcNotesTest, TheSheetSubmitsOnlyAnAcceptableNoteTrimmedAndWithinItsLimit
     EXPECT_EQ(in.sourceUrl, QStringLiteral("https://x.example/a"));
     sheet.text()->setPlainText(QString(600, QLatin1Char('a')));
     EXPECT_EQ(sheet.text()->toPlainText().size(), 500);
+}
+
+// The small controls together, as a news article's settings and note area show them.
+TEST_F(UgcNotesTest, PicturesOfTheSwitchesTheRantButtonAndANoteCard) {
+    UgcRepository repo([](QString, Json, bool) -> QCoro::Task<Result> {
+        co_return Result::fromMap(Json{{"state", 1}, {"value", Json::object()}});
+    });
+    for (const bool dark : {false, true}) {
+        skin(dark ? Skins::dark : Skins::light);
+        QWidget panel;
+        panel.setAutoFillBackground(true);
+        auto* col = new QVBoxLayout(&panel);
+        col->setContentsMargins(16, 16, 16, 16);
+        col->setSpacing(8);
+        const UgcControlPorts ports{&repo, {}, {}};
+        for (const auto& [kind, on] : {std::pair{QStringLiteral("comment"), true}, std::pair{QStringLiteral("rant"), false}})
+            col->addWidget(new UgcSwitchTile(new UgcSwitchControl({1, QStringLiteral("901"), kind, on, {}}, ports)));
+        UgcAreaData area = noteArea(true, true, true);
+        UgcFormArea rant;
+        rant.state = UgcAreaState::open;
+        rant.count = 1520;
+        rant.hasCount = true;
+        rant.mine = 2;
+        area.forms.insert(QStringLiteral("rant"), rant);
+        auto* rantButton = new UgcRantButton(new UgcRantControl(area, {}, {}, ports));
+        col->addWidget(rantButton, 0, Qt::AlignLeft);
+        UgcPost post;
+        post.postid = QStringLiteral("n1");
+        post.content = QStringLiteral("The figure covers the first quarter only; the yearly report came out later.");
+        post.likes = 12;
+        post.dislikes = 1;
+        post.vote = 1;
+        post.attrs.insert(QStringLiteral("source_url"), QStringLiteral("https://paper.example.org/q1"));
+        col->addWidget(new UgcNoteCard({post, area, {}, {}, {}, [](const QString&) {}}));
+        col->addStretch(1);
+        panel.resize(420, 460);
+        panel.show();
+        for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
+        EXPECT_TRUE(rantButton->isVisible());
+        EXPECT_TRUE(rantButton->text().endsWith(QStringLiteral("1.5K")));
+        panel.grab().save(test::shotPath(dark ? QStringLiteral("ugc_controls_dark") : QStringLiteral("ugc_controls_light")));
+    }
 }
 
 }  // namespace zk::ugc_notes_test

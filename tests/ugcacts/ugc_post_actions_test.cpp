@@ -41,6 +41,7 @@ struct Rig {
     FakeServer server;
     bool signedIn = true;
     bool reportHook = true;
+    bool reportFilled = true;  // the host's picker is there now
     QList<UgcRelKind> relChanged;
     QStringList done;
     int failures = 0;
@@ -53,6 +54,7 @@ struct Rig {
         p->signedIn = [this] { return signedIn; };
         if (reportHook)
             p->report = [this](QObject*) -> QCoro::Task<std::optional<UgcReportInput>> { co_return reported; };
+        p->reportOffered = [this] { return reportFilled; };
         p->relChanged = [this](UgcRelKind k) { relChanged << k; };
         p->authorName = [](const UgcAuthor& a) { return a.name; };
         p->toastDone = [this](const QString& t) { done << t; };
@@ -176,6 +178,8 @@ TEST(UgcPostActionsTest, TheMenuOffersWhatThePostTheAreaAndTheClockAllow) {
          [](Rig& s) { s.signedIn = false; }},
         {"without the report hook: no report", C, othersPost(), comment(0, false), {A::copy, A::mute},
          [](Rig& s) { s.reportHook = false; }},
+        {"a hook the host has not filled yet: no report", C, othersPost(), comment(0, false), {A::copy, A::mute},
+         [](Rig& s) { s.reportFilled = false; }},
         {"the owner pins, blocks and deletes", C, othersPost(), owner(8 | 32 | 4, true, true),
          {A::copy, A::pin, A::mute, A::block, A::report, A::remove}},
         {"no pin right, no pin; no owner delete, no delete", C, othersPost(), owner(32, true, false),

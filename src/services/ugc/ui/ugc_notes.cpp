@@ -5,7 +5,6 @@
 #include "themes/themes.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_icons.h"
-#include "widgets/ui/clamped_label.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
@@ -50,7 +49,10 @@ UgcNoteCard::UgcNoteCard(UgcNoteCardArgs args, QWidget* parent) : QWidget(parent
     top->setSpacing(4);
     QWidget* text = args.richText ? args.richText(post) : nullptr;
     if (!text) {
-        auto* plain = new ClampedLabel(post.content, 4);
+        // The plain text wraps in full; folding long notes is the rich text's.
+        auto* plain = new QLabel(post.content);
+        plain->setWordWrap(true);
+        plain->setTextFormat(Qt::PlainText);
         plain->setFont(KitTextScale::sized(plain->font(), 14));
         text = plain;
     }

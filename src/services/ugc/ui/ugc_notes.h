@@ -29,7 +29,7 @@ struct UgcNoteCardArgs {
     UgcAreaData area;
     std::function<void(int value)> onVote;  // 1 or -1; the area turns it into UgcPostActions::vote
     std::function<void()> onMenu;
-    // The note's text as rich text; a plain four-line text without it.
+    // The note's text as rich text (four lines, then folded); the plain text without it.
     std::function<QWidget*(const UgcPost&)> richText;
     // Opens an https address outside the app; the source shows as plain text without it.
     std::function<void(const QString& url)> openUrl;
