@@ -62,9 +62,13 @@ void UgcSwitchTile::sync() {
     }
 }
 
-UgcRantButton::UgcRantButton(UgcRantControl* control, TimeSource, QWidget* parent)
+UgcRantButton::UgcRantButton(UgcRantControl* control, TimeSource time, QWidget* parent)
     : QPushButton(parent), m_control(control) {
     control->setParent(this);
+    // While a call runs the spinner stands where the icon was.
+    m_spinner = new AppInlineSpinner(std::move(time), this);
+    m_spinner->setObjectName(QStringLiteral("ugc_busy"));
+    m_spinner->hide();
     setObjectName(QStringLiteral("ugc-rant"));
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
@@ -80,8 +84,10 @@ void UgcRantButton::sync() {
     const QColor ink = ranted ? theme.primary() : theme.soft();
     const bool busy = m_control->busy().get();
     setEnabled(!busy);
-    setText(busy ? QStringLiteral("…") + m_control->label() : m_control->label());
-    setIcon(AppIcons::icon(AppIcon::feedback, ink, 18, ranted ? 2.4 : AppIcons::kPenWidth));
+    setText(m_control->label());
+    setIcon(AppIcons::icon(AppIcon::feedback, busy ? Qt::transparent : ink, 18, ranted ? 2.4 : AppIcons::kPenWidth));
+    m_spinner->setVisible(busy);
+    m_spinner->raise();
     QPalette p = palette();
     p.setColor(QPalette::ButtonText, ink);
     setPalette(p);
@@ -111,6 +117,12 @@ QCoro::Task<std::optional<int>> pickUgcRantReason(int mine, QString reasonDict) 
     bool number = false;
     const int reason = picked->toInt(&number);
     co_return number ? reason : 0;
+}
+
+void UgcRantButton::resizeEvent(QResizeEvent* event) {
+    QPushButton::resizeEvent(event);
+    const QSize s = m_spinner->sizeHint();
+    m_spinner->setGeometry(6, (height() - s.height()) / 2, s.width(), s.height());
 }
 
 }  // namespace zk

@@ -46,8 +46,12 @@ public:
     // Draws the label, the icon and the busy state again (after the host kept a new area).
     void sync();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     UgcRantControl* m_control;
+    AppInlineSpinner* m_spinner;
 };
 
 // The rant reasons of the dictionary reasonDict in a sheet, the current one
