@@ -129,6 +129,18 @@ TEST_F(UgcStatsShotsTest, ThePageDrawsTotalsChartsAndDistributionsAndATapPicksAD
         EXPECT_FALSE(trend->plot()->accessibleName().isEmpty());
         for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
         view.grab().save(test::shotPath(dark ? QStringLiteral("ugc_stats_dark") : QStringLiteral("ugc_stats_light")));
+        // A window shorter than the figures scrolls them; nothing is squeezed.
+        view.resize(560, 600);
+        for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
+        c.setRange(2);  // the figures of another window, built anew in the short window
+        ASSERT_TRUE(test::spinUntil([&] {
+            const auto* d = view.findChild<UgcDayChart*>(QStringLiteral("ugc_stats_daily"));
+            return d && d->shown() == 89;
+        }));
+        for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
+        const QWidget* cell = view.findChild<QWidget*>(QStringLiteral("ugc_stats_cell-reviews"));
+        EXPECT_GE(cell->height(), cell->minimumSizeHint().height());
+        EXPECT_EQ(view.findChild<UgcDayChart*>(QStringLiteral("ugc_stats_daily"))->plot()->height(), UgcChartPlot::kHeight);
     }
 }
 

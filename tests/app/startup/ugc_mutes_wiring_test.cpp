@@ -2,6 +2,10 @@
 // peer: a new account finds its two muted authors, one is unmuted by its
 // row's action, and the page shows the other alone; the peer keeps one mute.
 #include "app/startup/app_extensions.h"
+#include "app/startup/ui/register_ugc_pages_ui.h"
+#include "core/uncaught_error.h"
+#include "page_parts/ugc/ui/ugc_day_chart.h"
+#include "widgets/ui/app_tab_strip.h"
 #include "core/router/router.h"
 #include "peer/ugc_peer.h"
 #include "services/auth/auth_service.h"
@@ -53,6 +57,32 @@ TEST_F(UgcMutesWiringTest, TheSystemPageListsTheTwoMutedUsersAndOneIsUnmuted) {
     ASSERT_TRUE(test::spinUntil([&] { return window->findChildren<QWidget*>(first).isEmpty(); }));
     EXPECT_TRUE(shown<QWidget>(second));
     EXPECT_EQ(QStringLiteral("ugc_rel-") + ugc.mutes[0].userid, second);
+}
+
+TEST_F(UgcMutesWiringTest, AnArticlesStatisticsAndTheOwnersBlockedListOpenFromTheComposedApp) {
+    composeSignedIn(kSn);
+    if (HasFatalFailure()) return;
+    UgcServices& services = find<AppExtensions>().ugc;
+    runDetached(openUgcStats(services, QStringLiteral("901")), QStringLiteral("test"));
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("ugc_stats_page"), 15000));
+    ASSERT_TRUE(shown<UgcDayChart>(QStringLiteral("ugc_stats_daily"), 15000));
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("ugc_stats_cell-comments")));
+    // Another window asks the peer for its own days.
+    QPointer<AppTabStrip> tabs = shown<AppTabStrip>(QStringLiteral("ugc_stats_tabs"));
+    ASSERT_TRUE(tabs);
+    tabs->tab(2)->click();
+    ASSERT_TRUE(test::spinUntil([&] { return ugc.posted(QStringLiteral("/ugc/stats")) == 2; }, 15000));
+    ASSERT_TRUE(test::spinUntil([&] {
+        const auto* daily = window->findChild<UgcDayChart*>(QStringLiteral("ugc_stats_daily"));
+        return daily && daily->shown() == 89;
+    }, 15000)) << "90 days, the last one shown";
+    for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
+    if (!qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) window->grab().save(test::shotPath(QStringLiteral("ugc_stats_app")));
+
+    runDetached(openUgcBlocks(services), QStringLiteral("test"));
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("ugc_blocks_page"), 15000));
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("ugc_rel_empty"), 15000)) << "a new account has blocked nobody";
+    EXPECT_EQ(ugc.posted(QStringLiteral("/ugc/blocks")), 1);
 }
 
 }  // namespace zk::ugc_mutes_wiring_test
