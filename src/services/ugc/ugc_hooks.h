@@ -7,7 +7,22 @@
 #include "core/extension_point.h"
 #include "services/ugc/ugc_media_hooks.h"
 
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class QObject;
+
 namespace zk {
+
+// What the report picker gives: a reason code of the host's and the user's words.
+struct UgcReportInput {
+    int reason = 0;
+    QString detail;
+    QString evidenceUrl;
+};
 
 struct UgcHooks : ExtensionBag {
     UgcHooks() : ExtensionBag(QStringLiteral("ugc")) {}
@@ -15,6 +30,9 @@ struct UgcHooks : ExtensionBag {
     // A post's pictures in the host's gallery, and its video on the host's page.
     Ext<UgcImagesHookSig> ugcImagesHook{this, "ugcImagesHook"};
     Ext<UgcVideoHookSig> ugcVideoHook{this, "ugcVideoHook"};
+    // The host's report picker over the context it opens from; none when cancelled.
+    // Empty: posts offer no report.
+    Ext<QCoro::Task<std::optional<UgcReportInput>>(QObject* context)> report{this, "report"};
 };
 
 }  // namespace zk

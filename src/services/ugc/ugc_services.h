@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "repositories/ugc/ugc_repository.h"
 #include "services/ugc/ugc_hooks.h"
+#include "services/ugc/ugc_post_actions.h"
 #include "services/ugc/ugc_shape_diag.h"
 #include "services/ugc/ugc_types.h"
 
@@ -24,6 +25,9 @@ struct UgcServices {
     UgcHooks hooks;
     TimeSource time;  // the registered time source
     ResidentCache* resident = nullptr;
+    // The post menu's reach (menu sheet, delete question, clipboard, report hook, toasts), for
+    // every list's UgcPostActions; filled with the user-content pages.
+    std::shared_ptr<const UgcActionPorts> actionPorts;
 
     // Milliseconds since the epoch, as every edit window and follow-up window reads it.
     qint64 ugcNowMs() const { return time.clock->nowMs(); }

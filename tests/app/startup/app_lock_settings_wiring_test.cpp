@@ -59,8 +59,7 @@ TEST_F(AppLockSettingsWiringTest, SignedInSystemPageShowsTheSecurityAndDesktopGr
     // Every row of another area is filled but those of areas not built yet and
     // biometrics, which this host has no store for (docs/extension_points.md).
     EXPECT_EQ(find<AppExtensions>().systemPage.unfilled(),
-              (QStringList{"systemPage.biometricVisible", "systemPage.biometricTile", "systemPage.ugcMutesOn",
-                           "systemPage.openUgcMutes"}));
+              (QStringList{"systemPage.biometricVisible", "systemPage.biometricTile"}));
     window->resize(1000, 1400);
     window->show();
     // A fresh device: the start asks for a new app lock first. That screen is

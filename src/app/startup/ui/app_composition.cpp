@@ -59,6 +59,7 @@
 #include "app/startup/ui/register_shop_c10.h"
 #include "app/startup/ui/register_verify_ui.h"
 #include "app/startup/ui/register_syspages_ui.h"
+#include "app/startup/ui/register_ugc_pages_ui.h"
 #include "features/screen_unlock/app_lock_recheck.h"
 
 #include "app/startup/app_extensions.h"
@@ -318,6 +319,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     systemPages.web = app.web.router;
     systemPages.shell = &shells.main;
     registerSyspagesPages(extensions.systemPage, std::move(systemPages));
+    // The user-content pages: the system page's muted users and the post menu's reach.
+    registerUgcPagesUi(extensions.ugc, extensions.systemPage, session.auth);
     // The storefront's card pictures and category browsing.
     const ShopListUi shopList = app.shop ? registerShopListUi(reg, *app.shop) : ShopListUi{};
     // The shop's row of the system page (the metered-picture switch), the storefront's parts and pages.

@@ -1,0 +1,27 @@
+// The user-content pages and the reach of the post menu: the system page's
+// muted-users entry (signed in, while the unit "ugc" is on), the openers of
+// the statistics and blocked-users pages for the hosts, and the ports every
+// list's post actions use (the menu sheet, the delete question, the
+// clipboard, the report hook, the toasts), kept in UgcServices.
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <any>
+
+namespace zk {
+
+class AuthService;
+struct SystemPageParts;
+struct UgcServices;
+
+// After registerUgc and before any page; the pages need the window's navigator when they open.
+void registerUgcPagesUi(UgcServices& ugc, SystemPageParts& systemPage, AuthService* auth);
+
+// The hosts' openers (a news article's "more" menu); each completes when its page closes.
+QCoro::Task<std::any> openUgcStats(UgcServices& ugc, QString target);
+QCoro::Task<std::any> openUgcBlocks(UgcServices& ugc);
+
+}  // namespace zk
