@@ -7,7 +7,7 @@
 // "/shop/cards" calls, at most 50 references each) for all 200 cards.
 #include "features/chat_room/ui/message_delegate.h"
 #include "features/chat_room/ui/message_list_model.h"
-#include "features/chat_room/ui/message_list_view.h"
+#include "widgets/ui/row_list_view.h"
 #include "features/shop/share/shop_card_bubbles.h"
 #include "features/shop/share/ui/shop_card_bubble.h"
 #include "services/im/im_kind_hooks.h"
@@ -66,7 +66,7 @@ struct Room {
     zk::ShopCardBubbles bubbles{&batcher, [] { return true; }};
     zk::ImKindHooks kinds;
     zk::MessageListModel model;
-    zk::MessageListView view;
+    zk::RowListView view;
     std::unique_ptr<zk::MessageDelegate> delegate;
 
     Room() {

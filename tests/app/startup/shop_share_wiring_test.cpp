@@ -18,7 +18,7 @@
 #include "features/chat_room/ui/chat_room_view.h"
 #include "features/chat_room/ui/message_delegate.h"
 #include "features/chat_room/ui/message_list_model.h"
-#include "features/chat_room/ui/message_list_view.h"
+#include "widgets/ui/row_list_view.h"
 #include "features/shop/share/shop_card_bubbles.h"
 #include "features/shop/share/shop_share.h"
 #include "layout/ui/root_window.h"
@@ -218,7 +218,7 @@ TEST_F(ShopShareWiringTest, AStoreLinkInATextOpensTheStore) {
         QStringLiteral("Try https://shop.example.com/shop/store?merchantid=") + merchant + QStringLiteral(" today."));
     ChatRoomView* view = openRoom(friendSn, 2);
     ASSERT_NE(view, nullptr);
-    MessageListView* list = view->list();
+    RowListView* list = view->list();
     auto* model = qobject_cast<MessageListModel*>(list->model());
     auto* delegate = qobject_cast<MessageDelegate*>(list->itemDelegate());
     ASSERT_NE(delegate, nullptr);
