@@ -402,8 +402,9 @@ protected:
 
     // Texts of language from that the page still shows after a switch to to:
     // a pack text of from whose key reads differently in to.
-    // Names the server gives (the wallet's networks and coins) stay as they
-    // come, even where one reads like a text of ours ("Bitcoin").
+    // Names the server gives (the wallet's networks and coins, the mini-apps)
+    // stay as they come, even where one reads like a text of ours ("Bitcoin",
+    // "Notes").
     static const QSet<QString>& serverNames() {
         static const QSet<QString> names = [] {
             QSet<QString> out;
@@ -415,6 +416,8 @@ protected:
                     if (n.contains("native")) out.insert(QString::fromStdString(n["native"].value("name", std::string())));
                 }
             }
+            const peer::AppsPeer apps;
+            for (const peer::AppsPeer::App& a : apps.apps()) out.insert(a.name);
             return out;
         }();
         return names;

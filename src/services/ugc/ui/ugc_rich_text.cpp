@@ -42,7 +42,7 @@ struct UgcRichTextBody::Laid {
     int total = 0;
     int shown = 0;
     int step = 0;
-    QList<Link> links;
+    QList<LinkBox> links;
 };
 
 UgcRichText::UgcRichText(UgcRichTextArgs args, QWidget* parent) : QWidget(parent), m_args(std::move(args)) {
@@ -269,14 +269,14 @@ QString UgcRichTextBody::linkAt(const QPoint& pt) const {
         if (pt.x() > line.naturalTextWidth()) return {};
         at = line.xToCursor(pt.x(), QTextLine::CursorOnCharacter);
     }
-    for (const Link& link : laid->links)
+    for (const LinkBox& link : laid->links)
         if (at >= link.start && at < link.end) return link.url;
     return {};
 }
 
 QPoint UgcRichTextBody::pointOfLink(const QString& url) const {
     const auto laid = layoutAt(std::max(1, width()), !m_owner->m_unfolded);
-    for (const Link& link : laid->links) {
+    for (const LinkBox& link : laid->links) {
         if (link.url != url) continue;
         const QTextLine line = laid->main->lineForTextPosition(int(link.start));
         if (!line.isValid() || line.lineNumber() >= laid->shown) return {};

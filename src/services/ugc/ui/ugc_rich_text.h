@@ -106,7 +106,7 @@ protected:
 
 private:
     struct Laid;
-    struct Link {
+    struct LinkBox {
         qsizetype start;
         qsizetype end;
         QString url;
