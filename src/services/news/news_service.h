@@ -5,7 +5,6 @@
 
 #include "core/async_util.h"
 #include "core/rx.h"
-#include "layout/home_page_ports.h"
 #include "models/news/news_records.h"
 
 #include <QObject>
@@ -23,7 +22,7 @@ namespace zk {
 class KvBox;
 class NewsRepository;
 
-class NewsService : public QObject, public NewsPublishGate {
+class NewsService : public QObject {
     Q_OBJECT
 public:
     static constexpr int kMaxRead = 500;
@@ -43,7 +42,7 @@ public:
     // is not repeated unless forced. True when settings came in.
     QCoro::Task<bool> ensure(bool force = false);
     // Shows why not ("news_need_pro", "news_need_rank") and answers false.
-    QCoro::Task<bool> canPublish() override;
+    QCoro::Task<bool> canPublish();
     NewsConfig markConsented();
 
     bool isRead(const QString& newsid);

@@ -3,7 +3,7 @@
 // server adds articles, and a refresh in the background holds its fresh cards
 // back behind the pill until the reader asks for them.
 #include "core/registry.h"
-#include "services/news/news_feed_controller.h"
+#include "features/news/news_feed_controller.h"
 #include "support/composed_app_test.h"
 
 #include <QPushButton>

@@ -3,14 +3,35 @@
 #include "app/startup/startup_part.h"
 #include "core/kv_box.h"
 #include "core/registry.h"
+#include "layout/home_page_ports.h"
 #include "layout/ui/home_page_parts.h"
+
+#include <QPointer>
 #include "repositories/news/news_repository.h"
 #include "routing/guards.h"
-#include "services/news/news_feed_controller.h"
+#include "features/news/news_feed_controller.h"
 #include "services/news/news_service.h"
-#include "services/news/ui/news_feed_view.h"
+#include "features/news/ui/news_feed_view.h"
 
 namespace zk {
+
+namespace register_news_ui_detail {
+
+// The home pages' check before publishing, over the news service.
+class PublishGate : public NewsPublishGate {
+public:
+    explicit PublishGate(NewsService* service) : m_service(service) {}
+    QCoro::Task<bool> canPublish() override {
+        QPointer<NewsService> service = m_service;
+        if (!service) co_return false;
+        co_return co_await service->canPublish();
+    }
+
+private:
+    QPointer<NewsService> m_service;
+};
+
+}  // namespace register_news_ui_detail
 
 NewsUi registerNewsUi(HomePageParts& pages, NewsUiDeps deps) {
     Registry& reg = Registry::instance();
@@ -29,7 +50,7 @@ NewsUi registerNewsUi(HomePageParts& pages, NewsUiDeps deps) {
     feed.timers = time.oneShot;
     auto* controller = reg.put(std::make_unique<NewsFeedController>(std::move(feed)), {}, true);
     pages.newsFeed = controller;
-    pages.newsPublish = service;
+    pages.newsPublish = reg.put(std::make_unique<register_news_ui_detail::PublishGate>(service), {}, true);
     pages.feedSections = [controller](QWidget* parent, NewsFeedSource&) {
         return makeNewsFeedSections(parent, *controller);
     };

@@ -1,6 +1,6 @@
-#include "services/news/news_feed_controller.h"
+#include "features/news/news_feed_controller.h"
 
-#include "news_fixture.h"
+#include "services/news/news_fixture.h"
 
 #include <QSet>
 

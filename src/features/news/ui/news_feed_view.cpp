@@ -1,8 +1,8 @@
-#include "services/news/ui/news_feed_view.h"
+#include "features/news/ui/news_feed_view.h"
 
 #include "core/text/time_format.h"
 #include "core/translator.h"
-#include "services/news/news_feed_controller.h"
+#include "features/news/news_feed_controller.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/text_scale.h"

@@ -1,4 +1,4 @@
-#include "services/news/news_feed_controller.h"
+#include "features/news/news_feed_controller.h"
 
 #include "core/translator.h"
 #include "core/uncaught_error.h"
