@@ -12,7 +12,7 @@
 #include "features/chat_list/chat_list_controller.h"
 #include "features/chat_room/ui/message_delegate.h"
 #include "features/chat_room/ui/message_list_model.h"
-#include "features/chat_room/ui/message_list_view.h"
+#include "widgets/ui/row_list_view.h"
 #include "models/im/conv_order.h"
 #include "ratio_reporter.h"
 
@@ -47,7 +47,7 @@ QList<zk::ChatMessage> range(int from, int to) {
 // The room's list: model, delegate and view at a phone-like size.
 struct Room {
     zk::MessageListModel model;
-    zk::MessageListView view;
+    zk::RowListView view;
     std::unique_ptr<zk::MessageDelegate> delegate;
 
     Room() {

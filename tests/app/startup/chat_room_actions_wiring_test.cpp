@@ -41,7 +41,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include "features/chat_room/ui/message_list_view.h"
+#include "widgets/ui/row_list_view.h"
 #include <QPushButton>
 #include <QTest>
 
@@ -64,7 +64,7 @@ protected:
         ASSERT_TRUE(objects.listen(0));
     }
     MessageListModel* shownModel() {
-        MessageListView* list = shown<MessageListView>(QStringLiteral("chat_messages"), 0);
+        RowListView* list = shown<RowListView>(QStringLiteral("chat_messages"), 0);
         return list ? qobject_cast<MessageListModel*>(list->model()) : nullptr;
     }
     int rowOf(MessageListModel* model, const std::function<bool(const ChatMessage&)>& pred) {
@@ -74,7 +74,7 @@ protected:
     }
     // A right click on the row opens the menu; a click on the entry runs it.
     bool chooseFromMenu(int row, const QString& entry, const QString& shot = {}) {
-        MessageListView* list = shown<MessageListView>(QStringLiteral("chat_messages"));
+        RowListView* list = shown<RowListView>(QStringLiteral("chat_messages"));
         if (!list) return false;
         list->scrollTo(list->model()->index(row, 0));
         Q_EMIT list->customContextMenuRequested(list->visualRect(list->model()->index(row, 0)).center());
@@ -205,7 +205,7 @@ TEST_F(ChatRoomActionsWiringTest, RecallRefusalDeleteAndTheImageViewer) {
         imageRow = rowOf(model, [&](const ChatMessage& m) { return m.id == imageId; });
         return imageRow >= 0;
     }, 15000));
-    MessageListView* list = shown<MessageListView>(QStringLiteral("chat_messages"));
+    RowListView* list = shown<RowListView>(QStringLiteral("chat_messages"));
     list->scrollTo(model->index(imageRow));
     auto* roomView = qobject_cast<ChatRoomView*>(list->parentWidget());
     for (QWidget* w = list; w && !roomView; w = w->parentWidget()) roomView = qobject_cast<ChatRoomView*>(w);

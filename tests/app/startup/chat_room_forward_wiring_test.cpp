@@ -38,7 +38,7 @@
 
 #include <QBuffer>
 #include <QImage>
-#include "features/chat_room/ui/message_list_view.h"
+#include "widgets/ui/row_list_view.h"
 #include <QListView>
 #include <QPainter>
 #include <QTest>

@@ -40,7 +40,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
-#include "features/chat_room/ui/message_list_view.h"
+#include "widgets/ui/row_list_view.h"
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ protected:
         imHttp.listFriendOf(&imFriend);
     }
     MessageListModel* shownModel() {
-        MessageListView* list = shown<MessageListView>(QStringLiteral("chat_messages"), 0);
+        RowListView* list = shown<RowListView>(QStringLiteral("chat_messages"), 0);
         return list ? qobject_cast<MessageListModel*>(list->model()) : nullptr;
     }
 

@@ -17,7 +17,7 @@
 #include "features/chat_room/ui/chat_room_view.h"
 #include "features/chat_room/ui/media_bubbles.h"
 #include "features/chat_room/ui/message_list_model.h"
-#include "features/chat_room/ui/message_list_view.h"
+#include "widgets/ui/row_list_view.h"
 #include "peer/file_peer.h"
 #include "peer/object_store.h"
 #include "routing/app_pages.h"
@@ -44,7 +44,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLineEdit>
-#include "features/chat_room/ui/message_list_view.h"
+#include "widgets/ui/row_list_view.h"
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>

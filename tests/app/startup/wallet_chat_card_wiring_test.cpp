@@ -12,7 +12,7 @@
 #include "core/router/router.h"
 #include "features/chat_room/chat_room_controller.h"
 #include "features/chat_room/ui/chat_room_view.h"
-#include "features/chat_room/ui/message_list_view.h"
+#include "widgets/ui/row_list_view.h"
 #include "features/chat_room/ui/message_delegate.h"
 #include "features/chat_room/ui/message_list_model.h"
 #include "features/wallet_send/wallet_relay_create_controller.h"

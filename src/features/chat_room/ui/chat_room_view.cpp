@@ -6,7 +6,7 @@
 #include "features/chat_room/ui/media_bubbles.h"
 #include "features/chat_room/ui/message_delegate.h"
 #include "features/chat_room/ui/message_list_model.h"
-#include "features/chat_room/ui/message_list_view.h"
+#include "widgets/ui/row_list_view.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
 #include "core/controller/ui/view_scope.h"
@@ -76,10 +76,12 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
     m_more->setWordWrap(true);
     m_more->setProperty("textRole", QStringLiteral("soft"));
     m_model = new MessageListModel(this);
-    m_list = new MessageListView(listPage);
+    m_list = new RowListView(listPage);
     m_list->setObjectName(QStringLiteral("chat_messages"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A row's day divider depends on the row above it.
+    m_list->setRowsFollowAbove(true);
     // The oldest end's note scrolls with the rows, above the first day divider.
     m_list->setHeader(m_more);
     MessageDelegateParts parts;
@@ -110,7 +112,7 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
     if (const ImKindHooks* kinds = m_c.kinds()) {
         for (const int kind : kinds->bubbleKinds())
             if (const ImKindBubble* hook = kinds->bubbleOf(kind); hook && hook->watch)
-                hook->watch(m_list, [list = QPointer<MessageListView>(m_list)] {
+                hook->watch(m_list, [list = QPointer<RowListView>(m_list)] {
                     if (list) list->viewport()->update();
                 });
     }

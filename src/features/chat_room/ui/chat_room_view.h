@@ -26,7 +26,7 @@ class ChatRoomController;
 class MediaBubbles;
 class MessageDelegate;
 class MessageListModel;
-class MessageListView;
+class RowListView;
 
 class ChatRoomView : public QWidget {
     Q_OBJECT
@@ -34,7 +34,7 @@ public:
     ChatRoomView(ChatRoomController& controller, QWidget* parent = nullptr);
     ~ChatRoomView() override;
 
-    MessageListView* list() const { return m_list; }
+    RowListView* list() const { return m_list; }
     MessageListModel& model() const { return *m_model; }
     MediaBubbles* mediaBubbles() const { return m_media.get(); }
     ChatRoomController& controller() const { return m_c; }
@@ -61,7 +61,7 @@ private:
     ChatRoomController& m_c;
     MessageListModel* m_model = nullptr;
     MessageDelegate* m_delegate = nullptr;
-    MessageListView* m_list = nullptr;
+    RowListView* m_list = nullptr;
     QStackedWidget* m_body = nullptr;
     QLabel* m_typing = nullptr;
     QWidget* m_typingHost = nullptr;

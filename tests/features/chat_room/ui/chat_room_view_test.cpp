@@ -12,7 +12,7 @@
 #include "features/chat_room/ui/mention_picker_sheet.h"
 #include "features/chat_room/ui/message_delegate.h"
 #include "features/chat_room/ui/message_list_model.h"
-#include "features/chat_room/ui/message_list_view.h"
+#include "widgets/ui/row_list_view.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
 
@@ -30,7 +30,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 
 namespace zk {
 namespace {
@@ -111,57 +110,6 @@ TEST(MessageListModelTest, ListsBecomeRowChangesByIdWithoutResets) {
     EXPECT_EQ(model.at(0).id, QStringLiteral("20"));
 }
 
-TEST(HeightIndexTest, SumsAndLookupsFollowEveryEditAsAPlainListWould) {
-    // Appends, tail and middle removals, inserts anywhere and height changes,
-    // each checked against the plain sums.
-    HeightIndex index;
-    std::vector<int> plain;
-    std::mt19937 rng(7);
-    const auto check = [&] {
-        ASSERT_EQ(index.size(), int(plain.size()));
-        int top = 0;
-        for (int row = 0; row < int(plain.size()); ++row) {
-            ASSERT_EQ(index.topOf(row), top) << row;
-            ASSERT_EQ(index.heightAt(row), plain[size_t(row)]);
-            if (plain[size_t(row)] > 0) {
-                ASSERT_EQ(index.rowAt(top), row);
-                ASSERT_EQ(index.rowAt(top + plain[size_t(row)] - 1), row);
-            }
-            top += plain[size_t(row)];
-        }
-        ASSERT_EQ(index.total(), top);
-        ASSERT_EQ(index.rowAt(top), int(plain.size()));
-        ASSERT_EQ(index.rowAt(-5), 0);
-    };
-    for (int step = 0; step < 400; ++step) {
-        const int n = int(plain.size());
-        const int op = int(rng() % 5);
-        const int h = int(rng() % 90);  // zero-height rows included
-        if (op == 0 || n == 0) {
-            index.insert(n, {h, h + 1});
-            plain.insert(plain.end(), {h, h + 1});
-        } else if (op == 1) {
-            const int at = int(rng() % n);
-            index.insert(at, {h});
-            plain.insert(plain.begin() + at, h);
-        } else if (op == 2) {
-            const int at = int(rng() % n);
-            index.set(at, h);
-            plain[size_t(at)] = h;
-        } else if (op == 3) {
-            index.remove(n - 1, 1);
-            plain.pop_back();
-        } else {
-            const int at = int(rng() % n);
-            const int count = std::min(n - at, 1 + int(rng() % 3));
-            index.remove(at, count);
-            plain.erase(plain.begin() + at, plain.begin() + at + count);
-        }
-        check();
-        if (::testing::Test::HasFatalFailure()) return;
-    }
-}
-
 TEST(MessageListModelTest, AWriteThatNamesItsRowTouchesOnlyThatRowAndAGapComparesInFull) {
     using K = MessageListEdit::Kind;
     MessageListModel model;
@@ -212,16 +160,16 @@ TEST(MessageListModelTest, AWriteThatNamesItsRowTouchesOnlyThatRowAndAGapCompare
 TEST(MessageDelegateTest, ALanguageFontOrStyleChangeMeasuresTheRowsAgain) {
     struct Case {
         const char* name;
-        std::function<void(MessageListView&, QString& label)> change;
+        std::function<void(RowListView&, QString& label)> change;
     };
     const QString longLabel = QStringLiteral("a label that reads far longer in the other language ").repeated(8);
     const std::vector<Case> cases = {
-        {"language", [&](MessageListView& list, QString& label) {
+        {"language", [&](RowListView& list, QString& label) {
              label = longLabel;
              QEvent ev(QEvent::LanguageChange);
              QCoreApplication::sendEvent(&list, &ev);
          }},
-        {"font", [](MessageListView& list, QString&) {
+        {"font", [](RowListView& list, QString&) {
              QFont f = list.font();
              f.setPointSizeF(f.pointSizeF() * 2);
              list.setFont(f);
@@ -230,7 +178,7 @@ TEST(MessageDelegateTest, ALanguageFontOrStyleChangeMeasuresTheRowsAgain) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MessageListModel model;
-        MessageListView list;
+        RowListView list;
         QString label = QStringLiteral("short");
         MessageDelegateParts parts;
         parts.bodyText = [&label](const ChatMessage&) { return label; };
@@ -258,7 +206,7 @@ TEST_F(ChatRoomViewTest, AnAppendAndItsAckMeasureOnlyTheirRowAndAWidthChangeMeas
     view.resize(480, 640);
     view.show();
     QCoreApplication::processEvents();
-    MessageListView* list = view.list();
+    RowListView* list = view.list();
     const int n = view.model().rowCount();
     ASSERT_GT(n, 10);
     // Rows are stacked by their heights: each row's rectangle follows the one above.
@@ -322,7 +270,7 @@ TEST_F(ChatRoomViewTest, TenThousandMessagesAddNoWidgetsAndAnOlderPageKeepsTheVi
     EXPECT_EQ(int(view.findChildren<QWidget*>().size()), widgets);
 
     // Scrolled to the middle, an older page goes in above: the same row stays at the top.
-    MessageListView* list = view.list();
+    RowListView* list = view.list();
     list->doItemsLayout();
     QScrollBar* bar = list->verticalScrollBar();
     bar->setValue(bar->maximum() / 2);
@@ -622,7 +570,7 @@ TEST_F(ChatRoomViewTest, TheOldestEndsNoteScrollsWithTheRowsAboveTheFirstDivider
 TEST_F(ChatRoomViewTest, TheListsHeaderFollowsItsTextWhileShown) {
     // "…" while loading, then the two lines of the history's end: the header
     // grows to show them whole, not cut to the one line it had.
-    MessageListView list;
+    RowListView list;
     auto* header = new QLabel(QStringLiteral("…"));
     header->setWordWrap(true);
     list.setHeader(header);

@@ -19,7 +19,7 @@
 
 #include <QBuffer>
 #include <QDir>
-#include "features/chat_room/ui/message_list_view.h"
+#include "widgets/ui/row_list_view.h"
 #include <QPainter>
 #include <QTemporaryDir>
 

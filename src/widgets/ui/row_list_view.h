@@ -1,45 +1,24 @@
-// The chat room's message list: one column of rows of their own heights,
-// drawn by the item delegate, no widget per message. Each row's height is
-// asked of the delegate once when the row comes, changes or its neighbour
-// above changes (its day divider depends on it), and again only when the
-// width changes; the heights sit in a running index, so the top of a row,
-// the row under a point and the total are found without walking the list.
-// A paint draws only the rows in view.
+// The kit's list of rows of their own heights: one column of the model's
+// rows, measured and drawn by the item delegate, no widget per row (chat
+// messages, comments, reviews, feed items). Each row's height is asked of
+// the delegate once when the row comes or changes (and, where a row's look
+// depends on the row above it, when that neighbour changes), and again only
+// when the width, font, style or language changes; the heights sit in a
+// running index, so the top of a row, the row under a point and the total
+// are found without walking the list, and an appended page measures only its
+// own rows. A paint draws only the rows in view.
 #pragma once
+
+#include "widgets/height_index.h"
 
 #include <QAbstractItemView>
 
-#include <vector>
-
 namespace zk {
 
-// Row heights with their running sums (a Fenwick tree): the top of a row and
-// the row at a height in log time; an append or a change of one height costs
-// log time, an insert or removal elsewhere rebuilds the sums once.
-class HeightIndex {
-public:
-    int size() const { return int(m_heights.size()); }
-    int heightAt(int row) const { return m_heights[size_t(row)]; }
-    // The sum of the heights of the rows above row (row may be size()).
-    int topOf(int row) const;
-    int total() const { return topOf(size()); }
-    // The row that holds y (0 <= y < total()); size() below the last row, 0 above the first.
-    int rowAt(int y) const;
-    void set(int row, int height);
-    void insert(int row, const std::vector<int>& heights);
-    void remove(int first, int count);
-    void assign(std::vector<int> heights);
-
-private:
-    void rebuild();
-    std::vector<int> m_heights;
-    std::vector<int> m_tree;  // 1-based
-};
-
-class MessageListView : public QAbstractItemView {
+class RowListView : public QAbstractItemView {
     Q_OBJECT
 public:
-    explicit MessageListView(QWidget* parent = nullptr);
+    explicit RowListView(QWidget* parent = nullptr);
 
     void setModel(QAbstractItemModel* model) override;
     QRect visualRect(const QModelIndex& index) const override;
@@ -49,6 +28,10 @@ public:
     // reset or reordered; otherwise the rows are current already.
     void doItemsLayout() override;
     void reset() override;
+
+    // Whether a row's height depends on the row above it (a chat's day divider):
+    // then a row's arrival, change or removal measures the row below it again too.
+    void setRowsFollowAbove(bool follow) { m_followAbove = follow; }
 
     int contentHeight() const { return m_index.total(); }
     // A widget above the oldest row that scrolls with the rows (the list takes it); its
@@ -94,6 +77,7 @@ private:
     int m_width = -1;  // the width the heights were measured at
     bool m_stale = true;
     const QAbstractItemDelegate* m_measuredBy = nullptr;
+    bool m_followAbove = false;
     mutable qint64 m_measures = 0;
 };
 

@@ -1,0 +1,112 @@
+// The kit's row list asks the delegate for a height only for rows that came,
+// changed or (where rows follow the row above) sit under one that did; a
+// paint draws only the rows in view, and points map to the rows under them.
+#include "widgets/ui/row_list_view.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+namespace zk {
+namespace {
+
+// Rows 20 + (number in the text) px high; counts what it measures and paints.
+class CountingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        measured.insert(index.row());
+        return {option.rect.width(), 20 + index.data().toString().toInt()};
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        painted.insert(index.row());
+        painter->drawText(option.rect, index.data().toString());
+    }
+    mutable std::set<int> measured;
+    mutable std::set<int> painted;
+};
+
+struct Shown {
+    explicit Shown(bool followAbove) {
+        for (int i = 0; i < 40; ++i) model.appendRow(new QStandardItem(QString::number(i % 5)));
+        list.setRowsFollowAbove(followAbove);
+        list.setItemDelegate(&delegate);
+        list.setModel(&model);
+        list.resize(300, 200);
+        list.show();
+        QApplication::processEvents();
+        delegate.measured.clear();
+    }
+    QStandardItemModel model;
+    CountingDelegate delegate;
+    RowListView list;
+};
+
+TEST(RowListViewTest, AnEditMeasuresOnlyItsRowsAndTheRowBelowWhereRowsFollowAbove) {
+    struct Case {
+        const char* name;
+        std::function<void(QStandardItemModel&)> edit;
+        std::set<int> alone;        // measured when rows stand alone
+        std::set<int> followAbove;  // measured when a row depends on the one above
+    };
+    const auto page = [](QStandardItemModel& m, int at) {
+        for (int i = 0; i < 3; ++i) m.insertRow(at + i, new QStandardItem(QStringLiteral("7")));
+    };
+    const std::vector<Case> cases = {
+        {"appended page", [&](QStandardItemModel& m) { page(m, 40); }, {40, 41, 42}, {40, 41, 42}},
+        {"older page on top", [&](QStandardItemModel& m) { page(m, 0); }, {0, 1, 2}, {0, 1, 2, 3}},
+        {"changed row", [](QStandardItemModel& m) { m.item(10)->setText(QStringLiteral("9")); }, {10}, {10, 11}},
+        {"removed rows", [](QStandardItemModel& m) { m.removeRows(5, 2); }, {}, {5}},
+    };
+    for (const bool follow : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (follow ? " following" : " alone"));
+            Shown s(follow);
+            c.edit(s.model);
+            QApplication::processEvents();
+            EXPECT_EQ(s.delegate.measured, follow ? c.followAbove : c.alone);
+            // The sums still match the rows as they now are.
+            int total = 0;
+            for (int row = 0; row < s.model.rowCount(); ++row) {
+                const QRect r = s.list.visualRect(s.model.index(row, 0));
+                ASSERT_EQ(r.top(), total - s.list.verticalScrollBar()->value()) << row;
+                ASSERT_EQ(r.height(), 20 + s.model.item(row)->text().toInt()) << row;
+                total += r.height();
+            }
+            EXPECT_EQ(s.list.contentHeight(), total);
+        }
+    }
+    // A new width measures every row again.
+    Shown s(false);
+    s.list.resize(220, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(int(s.delegate.measured.size()), 40);
+}
+
+TEST(RowListViewTest, APaintDrawsOnlyTheRowsInViewAndPointsFindTheirRow) {
+    Shown s(false);
+    s.list.verticalScrollBar()->setValue(s.list.verticalScrollBar()->maximum() / 2);
+    s.delegate.painted.clear();
+    s.list.viewport()->repaint();
+    ASSERT_FALSE(s.delegate.painted.empty());
+    const QModelIndex top = s.list.indexAt(QPoint(10, 0));
+    const QModelIndex bottom = s.list.indexAt(QPoint(10, s.list.viewport()->height() - 1));
+    ASSERT_TRUE(top.isValid());
+    ASSERT_TRUE(bottom.isValid());
+    EXPECT_EQ(*s.delegate.painted.begin(), top.row());
+    EXPECT_EQ(*s.delegate.painted.rbegin(), bottom.row());
+    EXPECT_LT(int(s.delegate.painted.size()), 40);
+    const QRect r = s.list.visualRect(s.model.index(top.row() + 1, 0));
+    EXPECT_EQ(s.list.indexAt(r.topLeft()).row(), top.row() + 1);
+    EXPECT_EQ(s.list.indexAt(r.bottomLeft()).row(), top.row() + 1);
+}
+
+}  // namespace
+}  // namespace zk
