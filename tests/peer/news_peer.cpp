@@ -168,6 +168,16 @@ void NewsPeer::installMedia(ObjectStore& store) {
     mediabase = store.baseUrl().toString() + QStringLiteral("/news");
 }
 
+void NewsPeer::servePictures(TestPeer& api) {
+    for (int i = 0; i < news_peer_detail::kPictures; ++i) {
+        api.on(QStringLiteral("/news/pic/%1.png").arg(i),
+               PeerReply::bytes(news_peer_detail::picture(i, 960, 540), "image/png"));
+        api.on(QStringLiteral("/news/thumb/%1.png").arg(i),
+               PeerReply::bytes(news_peer_detail::picture(i, 320, 180), "image/png"));
+    }
+    mediabase = api.baseUrl().toString() + QStringLiteral("/news");
+}
+
 QSet<QString> NewsPeer::followsOf(const QString& sn) {
     if (sn.isEmpty()) return {};
     auto it = m_follows.find(sn);

@@ -79,6 +79,8 @@ public:
     void installSorts(DataPeer& data) const;
     // Draws the demo pictures into the store's public paths and sets mediabase.
     void installMedia(ObjectStore& store);
+    // The same pictures from api's own plain paths below "/news/".
+    void servePictures(TestPeer& api);
     void install(TestPeer& api);
 
     // Adds one article by an author some account follows (any author when none); gives its newsid.

@@ -40,6 +40,21 @@ NewsFeedController::~NewsFeedController() {
     if (m_listened && m_unlisten) m_unlisten();
 }
 
+NewsConfig NewsFeedController::config() const {
+    return m_deps.service ? m_deps.service->config().get() : NewsConfig{};
+}
+
+bool NewsFeedController::isRead(const QString& newsid) const {
+    return m_deps.service && m_deps.service->isRead(newsid);
+}
+
+const Rx<int>* NewsFeedController::readRev() const { return m_deps.service ? &m_deps.service->readRev() : nullptr; }
+
+void NewsFeedController::openNews(const QString& newsid) {
+    if (m_deps.service) m_deps.service->markRead(newsid);
+    if (m_deps.openArticle) m_deps.openArticle(newsid);
+}
+
 FeedTab NewsFeedController::wholeFeed() { return {QString(), QString(), QStringLiteral("news"), true}; }
 
 FeedTab NewsFeedController::followingTab() {

@@ -50,6 +50,10 @@ struct NewsFeedDeps {
     DictService* dicts = nullptr;          // none: the two fixed tabs only
     std::function<bool()> signedIn;        // reloads after the cache was cleared only while true
     OneShotTimerFactory timers = [](qint64 ms, std::function<void()> fn) { return startOneShot(ms, std::move(fn)); };
+    // A thumbnail's bytes; persist: it may go to disk (published articles only). None: cards draw no pictures.
+    std::function<QCoro::Task<std::optional<QByteArray>>(QString url, bool persist)> thumbs;
+    // Opens the article page of an id; none: nothing opens.
+    std::function<void(const QString& newsid)> openArticle;
 };
 
 class NewsFeedController : public QObject, public NewsFeedSource {
@@ -96,6 +100,15 @@ public:
     const Rx<int>& freshCount() const { return m_freshCount; }
     const Rx<int>& pendingCount() const { return m_pendingCount; }
     double offset() const { return m_offset; }
+
+    // What the cards read of the news service: the settings (media base), the read marks.
+    NewsConfig config() const;
+    bool isRead(const QString& newsid) const;
+    // Rises with every new read mark; null without a news service.
+    const Rx<int>* readRev() const;
+    const NewsFeedDeps& deps() const { return m_deps; }
+    // Marks the article read, then opens it.
+    void openNews(const QString& newsid);
 
     static FeedTab wholeFeed();
     static FeedTab followingTab();

@@ -4,6 +4,7 @@
 // back behind the pill until the reader asks for them.
 #include "core/registry.h"
 #include "features/news/news_feed_controller.h"
+#include "features/news/ui/news_card_list.h"
 #include "support/composed_app_test.h"
 
 #include <QPushButton>
@@ -16,13 +17,18 @@ namespace news_feed_wiring_test {
 
 class NewsFeedWiringTest : public ComposedAppTest {
 protected:
-    QStringList cardsShown() const {
-        QStringList out;
-        const QString prefix = QStringLiteral("news_card_");
-        for (QWidget* w : window->findChildren<QWidget*>()) {
-            if (w->objectName().startsWith(prefix)) out << w->objectName().mid(prefix.size());
-        }
-        return out;
+    // The rows the feed's card list holds (drawn, not built of widgets).
+    int cardsShown() {
+        auto* list = dynamic_cast<NewsCardList*>(shown<QWidget>(QStringLiteral("news_cards")));
+        return list ? list->rowCount() : -1;
+    }
+    void shoot(const char* name) {
+        // The pictures a paint asked for, once they came.
+        window->repaint();
+        auto* list = dynamic_cast<NewsCardList*>(shown<QWidget>(QStringLiteral("news_cards")));
+        spinUntil([&] { return list && !list->picturesPending(); }, 15000);
+        QCoreApplication::processEvents();
+        window->grab().save(test::shotPath(QString::fromLatin1(name)));
     }
     QScrollArea* scroll() { return shown<QScrollArea>(QStringLiteral("dashboard_scroll"), 15000); }
 };
@@ -30,12 +36,14 @@ protected:
 TEST_F(NewsFeedWiringTest, FeedPagesToTheEndAndFreshCardsWaitBehindThePill) {
     peer::NewsPeer& news = freshAccount.newsPeer();
     for (int i = 0; i < 100; ++i) news.tick();
+    news.servePictures(peer);
     composeSignedInWithRoles(QStringLiteral("1001"), {});
     if (HasFatalFailure()) return;
     auto* feed = Registry::instance().tryFind<NewsFeedController>();
     ASSERT_NE(feed, nullptr);
     ASSERT_NE(shown<QWidget>(QStringLiteral("news_feed"), 15000), nullptr);
     ASSERT_TRUE(spinUntil([&] { return feed->items().get().size() == 20; }, 30000));
+    shoot("01-dashboard-feed");
 
     // Scrolling to the end asks for the next page until the feed holds 200 cards.
     while (feed->items().get().size() < NewsFeedController::kMaxCards) {
@@ -56,7 +64,7 @@ TEST_F(NewsFeedWiringTest, FeedPagesToTheEndAndFreshCardsWaitBehindThePill) {
         return out;
     }();
     EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 200);
-    ASSERT_TRUE(spinUntil([&] { return cardsShown().size() == 200; }, 30000));
+    ASSERT_TRUE(spinUntil([&] { return cardsShown() == 200; }, 30000));
     const int asked = news.count(QStringLiteral("/news/feed"));
     scroll()->verticalScrollBar()->setValue(scroll()->verticalScrollBar()->maximum());
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
@@ -67,11 +75,14 @@ TEST_F(NewsFeedWiringTest, FeedPagesToTheEndAndFreshCardsWaitBehindThePill) {
     ASSERT_TRUE(spinUntil([&] { return feed->offset() > 1; }));
     const QString fresh = news.tick();
     feed->refreshCurrent(true);  // what a return after the page's 300 s runs
-    ASSERT_TRUE(spinUntil([&] { return feed->pendingCount().get() == 1; }, 30000));
+    // The articles added while paging and the one just now wait above the list.
+    ASSERT_TRUE(spinUntil([&] { return feed->pendingCount().get() >= 1; }, 30000));
+    const int waiting = feed->pendingCount().get();
     EXPECT_EQ(feed->items().get().first().newsid, ids.first());
-    auto* pill = shown<QPushButton>(QStringLiteral("news_pending_button"));
+    auto* pill = shown<QPushButton>(QStringLiteral("news_fresh_pending"));
     ASSERT_NE(pill, nullptr);
-    EXPECT_TRUE(pill->text().contains(QLatin1String("1")));
+    EXPECT_TRUE(pill->text().contains(QString::number(waiting)));
+    shoot("02-fresh-pending-pill");
     pill->click();
     ASSERT_TRUE(spinUntil([&] { return !feed->items().get().isEmpty() && feed->items().get().first().newsid == fresh; }));
     EXPECT_EQ(feed->pendingCount().get(), 0);

@@ -1,5 +1,6 @@
 #include "core/cache/resident_cache.h"
 #include "core/kv_box.h"
+#include "core/registry.h"
 #include "services/news/news_feed_cache.h"
 #include "services/news/news_resident.h"
 #include "services/news/news_service.h"

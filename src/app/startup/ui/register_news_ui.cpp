@@ -9,6 +9,8 @@
 #include <QPointer>
 #include "repositories/news/news_repository.h"
 #include "routing/guards.h"
+#include "routing/navigation.h"
+#include "services/files/url_media_cache.h"
 #include "features/news/news_feed_controller.h"
 #include "services/news/news_service.h"
 #include "features/news/ui/news_feed_view.h"
@@ -48,6 +50,14 @@ NewsUi registerNewsUi(HomePageParts& pages, NewsUiDeps deps) {
     feed.dicts = deps.dicts;
     feed.signedIn = [] { return loggedInNow(); };
     feed.timers = time.oneShot;
+    if (UrlMediaCaches* media = deps.media) {
+        QPointer<UrlMediaCaches> caches = media;
+        feed.thumbs = [caches](QString url, bool persist) -> QCoro::Task<std::optional<QByteArray>> {
+            if (!caches) co_return std::nullopt;
+            co_return co_await caches->newsThumbs().load(std::move(url), DownloadCancel(), persist);
+        };
+    }
+    feed.openArticle = [](const QString& newsid) { openRoute(RouteId::newsDetail, {}, std::any(newsid)); };
     auto* controller = reg.put(std::make_unique<NewsFeedController>(std::move(feed)), {}, true);
     pages.newsFeed = controller;
     pages.newsPublish = reg.put(std::make_unique<register_news_ui_detail::PublishGate>(service), {}, true);

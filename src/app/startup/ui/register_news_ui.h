@@ -16,6 +16,7 @@ class HttpProvider;
 class NewsFeedController;
 class NewsService;
 class ResidentCache;
+class UrlMediaCaches;
 struct HomePageParts;
 
 struct NewsUiDeps {
@@ -24,6 +25,7 @@ struct NewsUiDeps {
     DictService* dicts = nullptr;          // the "news_sort" tabs; none: the two fixed tabs
     std::function<QString()> account;      // the signed-in account's sn, "" when none
     const TimeSource* time = nullptr;      // required
+    UrlMediaCaches* media = nullptr;       // the cards' thumbnails; none: cards draw no pictures
 };
 
 struct NewsUi {

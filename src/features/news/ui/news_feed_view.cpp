@@ -1,8 +1,8 @@
 #include "features/news/ui/news_feed_view.h"
 
-#include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/news/news_feed_controller.h"
+#include "features/news/ui/news_card_list.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/text_scale.h"
@@ -28,27 +28,6 @@ QLabel* label(const QString& text, qreal points, bool muted, QWidget* parent) {
     return l;
 }
 
-QWidget* cardRow(const NewsCard& card, QWidget* parent) {
-    auto* row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("news_card_") + card.newsid);
-    auto* col = new QVBoxLayout(row);
-    col->setContentsMargins(16, 10, 16, 10);
-    col->setSpacing(4);
-    QLabel* title = label(card.title, 15, false, row);
-    QFont f = title->font();
-    f.setWeight(QFont::DemiBold);
-    title->setFont(f);
-    col->addWidget(title);
-    QStringList meta;
-    if (!card.author.name.isEmpty()) meta << card.author.name;
-    meta << zk::tr(QStringLiteral("news_likes_n"), {{QStringLiteral("n"), compactCount(card.likes)}});
-    meta << zk::tr(QStringLiteral("news_comments_n"), {{QStringLiteral("n"), compactCount(card.comments)}});
-    const QString when = relativeTime(card.publishedat);
-    if (!when.isEmpty()) meta << when;
-    col->addWidget(label(meta.join(QStringLiteral("  ·  ")), 12, true, row));
-    return row;
-}
-
 class FeedSections : public QWidget {
 public:
     FeedSections(QWidget* parent, NewsFeedController& feed) : QWidget(parent), m_feed(&feed) {
@@ -60,10 +39,11 @@ public:
         m_subs->setLayout(new QHBoxLayout);
         m_subs->layout()->setContentsMargins(0, 0, 0, 0);
         col->addWidget(m_subs);
-        m_cards = new QWidget(this);
-        m_cardsCol = new QVBoxLayout(m_cards);
-        m_cardsCol->setContentsMargins(0, 0, 0, 0);
-        m_cardsCol->setSpacing(0);
+        m_fresh = label(QString(), 12, false, this);
+        m_fresh->setObjectName(QStringLiteral("news_fresh"));
+        m_fresh->setAlignment(Qt::AlignCenter);
+        col->addWidget(m_fresh, 0, Qt::AlignHCenter);
+        m_cards = new NewsCardList(feed, this);
         col->addWidget(m_cards);
         m_state = label(QString(), 13, true, this);
         m_state->setObjectName(QStringLiteral("news_feed_state"));
@@ -77,7 +57,16 @@ public:
 
         feed.subs().subscribe(this, [this](const QStringList&) { buildSubs(); });
         feed.subIndex().changes(this, [this](int) { buildSubs(); });
-        feed.items().subscribe(this, [this](const QList<NewsCard>&) { buildCards(); });
+        feed.items().subscribe(this, [this](const QList<NewsCard>&) {
+            m_cards->setCards(m_feed->items().get());
+            updateState();
+        });
+        feed.freshCount().subscribe(this, [this](int n) {
+            m_fresh->setText(zk::tr(QStringLiteral("news_fresh"), {{QStringLiteral("n"), QString::number(n)}}));
+            m_fresh->setVisible(n > 0);
+        });
+        // An opened article's title turns muted.
+        if (const Rx<int>* rev = feed.readRev()) rev->changes(this, [this](int) { m_cards->update(); });
         for (const Rx<bool>* flag : {&feed.loading(), &feed.loadingMore(), &feed.failed(), &feed.noMore()}) {
             flag->changes(this, [this](bool) { updateState(); });
         }
@@ -101,48 +90,41 @@ private:
         auto* strip = new AppTabStrip(labels, m_feed->subIndex().get(), [feed](int i) {
             if (feed) feed->selectSub(i);
         });
-        strip->setObjectName(QStringLiteral("news-subs"));
+        strip->setObjectName(QStringLiteral("news-subs-") + m_feed->top().key());
         m_subs->layout()->addWidget(strip);
-    }
-
-    void buildCards() {
-        const QList<NewsCard>& cards = m_feed->items().get();
-        // Appended pages keep the rows already built.
-        int keep = 0;
-        while (keep < m_shown.size() && keep < cards.size() && m_shown[keep] == cards[keep]) ++keep;
-        while (m_cardsCol->count() > keep) {
-            QLayoutItem* item = m_cardsCol->takeAt(m_cardsCol->count() - 1);
-            if (QWidget* w = item->widget()) w->deleteLater();
-            delete item;
-        }
-        m_shown = m_shown.mid(0, keep);
-        for (int i = keep; i < cards.size(); ++i) {
-            m_cardsCol->addWidget(cardRow(cards[i], m_cards));
-            m_shown << cards[i];
-        }
-        updateState();
     }
 
     void updateState() {
         const bool empty = m_feed->items().get().isEmpty();
+        const bool loading = m_feed->loading().get();
+        const bool failed = empty && !loading && m_feed->failed().get();
+        m_cards->setSkeleton(empty && loading);
         QString text;
-        if (empty && m_feed->loading().get()) text = zk::tr(QStringLiteral("loading"));
-        else if (empty && m_feed->failed().get()) text = zk::tr(QStringLiteral("msg_load_failed"));
-        else if (m_feed->loadingMore().get()) text = zk::tr(QStringLiteral("loading"));
-        else if (empty) text = zk::tr(QStringLiteral("news_empty"));
-        else if (m_feed->noMore().get()) text = zk::tr(QStringLiteral("news_no_more"));
+        QString key = QStringLiteral("news_feed_state");
+        if (failed) {
+            text = zk::tr(QStringLiteral("news_load_failed"));
+            key = QStringLiteral("news_feed_error");
+        } else if (empty && !loading) {
+            const bool following = m_feed->top().tab == QLatin1String("following");
+            text = zk::tr(following ? QStringLiteral("news_following_empty") : QStringLiteral("news_empty_title"));
+            key = following ? QStringLiteral("news_following_empty") : QStringLiteral("news_feed_empty");
+        } else if (!empty && m_feed->loadingMore().get()) {
+            text = zk::tr(QStringLiteral("loading"));
+        } else if (!empty && m_feed->noMore().get()) {
+            text = zk::tr(QStringLiteral("news_no_more"));
+        }
+        m_state->setObjectName(key);
         m_state->setText(text);
         m_state->setVisible(!text.isEmpty());
-        m_retry->setVisible(empty && m_feed->failed().get() && !m_feed->loading().get());
+        m_retry->setVisible(failed);
     }
 
     QPointer<NewsFeedController> m_feed;
     QWidget* m_subs = nullptr;
-    QWidget* m_cards = nullptr;
-    QVBoxLayout* m_cardsCol = nullptr;
+    QLabel* m_fresh = nullptr;
+    NewsCardList* m_cards = nullptr;
     QLabel* m_state = nullptr;
     QPushButton* m_retry = nullptr;
-    QList<NewsCard> m_shown;
 };
 
 }  // namespace news_feed_view_detail
@@ -158,12 +140,19 @@ QWidget* makeNewsPendingPill(QWidget* parent, NewsFeedController& feed) {
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     auto* pill = new QPushButton(box);
-    pill->setObjectName(QStringLiteral("news_pending_button"));
+    pill->setObjectName(QStringLiteral("news_fresh_pending"));
     pill->setCursor(Qt::PointingHandCursor);
     const ThemeColor& theme = presentThemeColor();
-    pill->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:14px;"
-                                       "padding:5px 14px;}")
-                            .arg(theme.primary().name(), theme.onPrimary().name()));
+    QColor tint = theme.primary();
+    tint.setAlphaF(theme.isDark() ? 0.22 : 0.10);
+    const QColor surface = theme.isDark() ? QColor(0x2c, 0x2c, 0x2c) : QColor(Qt::white);
+    // The tint over the raised surface, as one colour.
+    const QColor fill = QColor::fromRgbF(surface.redF() + (tint.redF() - surface.redF()) * tint.alphaF(),
+                                         surface.greenF() + (tint.greenF() - surface.greenF()) * tint.alphaF(),
+                                         surface.blueF() + (tint.blueF() - surface.blueF()) * tint.alphaF());
+    pill->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:16px;"
+                                       "padding:6px 16px;font-weight:600;}")
+                            .arg(fill.name(), theme.primary().name(), theme.divider().name()));
     row->addStretch(1);
     row->addWidget(pill);
     row->addStretch(1);
@@ -174,17 +163,10 @@ QWidget* makeNewsPendingPill(QWidget* parent, NewsFeedController& feed) {
     const auto refresh = [box, pill, f] {
         if (!f) return;
         const int pending = f->pendingCount().get();
-        const int fresh = f->freshCount().get();
-        if (pending > 0) {
-            pill->setText(zk::tr(QStringLiteral("news_pending_n"), {{QStringLiteral("n"), QString::number(pending)}}));
-        } else if (fresh > 0) {
-            pill->setText(zk::tr(QStringLiteral("news_fresh_n"), {{QStringLiteral("n"), QString::number(fresh)}}));
-        }
-        pill->setEnabled(pending > 0);
-        box->setVisible(pending > 0 || fresh > 0);
+        pill->setText(zk::tr(QStringLiteral("news_fresh_pending"), {{QStringLiteral("n"), QString::number(pending)}}));
+        box->setVisible(pending > 0);
     };
     feed.pendingCount().changes(box, [refresh](int) { refresh(); });
-    feed.freshCount().changes(box, [refresh](int) { refresh(); });
     refresh();
     return box;
 }
