@@ -15,7 +15,9 @@ namespace zk::peer {
 
 namespace news_peer_detail {
 
-std::string s(const QString& t) { return t.toStdString(); }
+std::string s(const QString& t) {
+    return t.toStdString();
+}
 
 QString textAt(const Json& body, const char* key) {
     if (!body.is_object()) return {};
@@ -38,7 +40,9 @@ bool flagAt(const Json& body, const char* key) {
     return it != body.end() && it->is_boolean() && it->get<bool>();
 }
 
-QString iso(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODate); }
+QString iso(qint64 ms) {
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODate);
+}
 
 constexpr int kPictures = 12;
 
@@ -93,16 +97,17 @@ void NewsPeer::seedDemo() {
                {QStringLiteral("70006"), QStringLiteral("Ken Watanabe"), false, true}};
     static const char* const sorts[] = {"11", "12", "21", "22", "3", "4"};
     static const char* const topics[] = {"Chips", "Phones", "Markets", "Tokens", "Cafés", "Derbies"};
-    static const char* const words[] = {"What changed this week in", "A quiet shift in", "Five things to know about",
-                                        "Why everyone talks about", "The numbers behind", "A closer look at"};
+    static const char* const words[] = {"What changed this week in", "A quiet shift in",   "Five things to know about",
+                                        "Why everyone talks about",  "The numbers behind", "A closer look at"};
     const qint64 now = m_now();
     for (int i = 0; i < 120; ++i) {
         const Author& au = authors[i % authors.size()];
         Article a;
         a.newsid = QString::number(m_nextId++);
         a.sortid = QString::fromLatin1(sorts[i % 6]);
-        a.title = QStringLiteral("%1 %2 #%3").arg(QString::fromLatin1(words[(i / 6) % 6]),
-                                                   QString::fromLatin1(topics[i % 6]), QString::number(i + 1));
+        a.title = QStringLiteral("%1 %2 #%3")
+                      .arg(QString::fromLatin1(words[(i / 6) % 6]), QString::fromLatin1(topics[i % 6]),
+                           QString::number(i + 1));
         a.authorKey = au.key();
         // Spread over the last 30 days, oldest first.
         a.publishedMs = now - qint64(120 - i) * 6 * 3600 * 1000;
@@ -114,7 +119,8 @@ void NewsPeer::seedDemo() {
         if (i % 3 != 2) {
             const int pic = i % news_peer_detail::kPictures;
             a.thumbs << QStringLiteral("thumb/%1.png").arg(pic);
-            a.blocks.push_back(Json{{"t", "p"}, {"text", news_peer_detail::s(a.title + QStringLiteral(": the short story."))}});
+            a.blocks.push_back(
+                Json{{"t", "p"}, {"text", news_peer_detail::s(a.title + QStringLiteral(": the short story."))}});
             a.blocks.push_back(Json{{"t", "img"},
                                     {"key", news_peer_detail::s(QStringLiteral("pic/%1.png").arg(pic))},
                                     {"thumb", news_peer_detail::s(QStringLiteral("thumb/%1.png").arg(pic))},
@@ -134,10 +140,10 @@ void NewsPeer::installSorts(DataPeer& data) const {
         const char* zh;
         const char* ms;
     };
-    static const Sort all[] = {{"1", "", "Tech", "科技", "Teknologi"},        {"11", "1", "Chips", "芯片", "Cip"},
-                               {"12", "1", "Phones", "手机", "Telefon"},      {"2", "", "Finance", "财经", "Kewangan"},
-                               {"21", "2", "Markets", "市场", "Pasaran"},     {"22", "2", "Tokens", "代币", "Token"},
-                               {"3", "", "Life", "生活", "Gaya hidup"},        {"4", "", "Sports", "体育", "Sukan"}};
+    static const Sort all[] = {{"1", "", "Tech", "科技", "Teknologi"},    {"11", "1", "Chips", "芯片", "Cip"},
+                               {"12", "1", "Phones", "手机", "Telefon"},  {"2", "", "Finance", "财经", "Kewangan"},
+                               {"21", "2", "Markets", "市场", "Pasaran"}, {"22", "2", "Tokens", "代币", "Token"},
+                               {"3", "", "Life", "生活", "Gaya hidup"},   {"4", "", "Sports", "体育", "Sukan"}};
     for (const char* lang : {"en_US", "zh_CN", "ms_MY"}) {
         const QByteArray l(lang);
         const auto nameOf = [&](const Sort& c) { return l.startsWith("zh") ? c.zh : l.startsWith("ms") ? c.ms : c.en; };
@@ -162,8 +168,8 @@ void NewsPeer::installMedia(ObjectStore& store) {
         const QByteArray tag = "\"news-" + QByteArray::number(i) + '"';
         store.servePlain(QStringLiteral("/news/pic/%1.png").arg(i), news_peer_detail::picture(i, 960, 540), tag,
                          "image/png");
-        store.servePlain(QStringLiteral("/news/thumb/%1.png").arg(i), news_peer_detail::picture(i, 320, 180),
-                         tag + "t", "image/png");
+        store.servePlain(QStringLiteral("/news/thumb/%1.png").arg(i), news_peer_detail::picture(i, 320, 180), tag + "t",
+                         "image/png");
     }
     mediabase = store.baseUrl().toString() + QStringLiteral("/news");
 }
@@ -227,28 +233,24 @@ Json NewsPeer::authorOf(const QString& key) const {
                         {"badge", a.badge}};
         }
     }
-    return Json{{"sn", news_peer_detail::s(key)}, {"name", news_peer_detail::s(QStringLiteral("User ") + key)},
-                {"avatar", ""}, {"official", false}, {"badge", false}};
+    return Json{{"sn", news_peer_detail::s(key)},
+                {"name", news_peer_detail::s(QStringLiteral("User ") + key)},
+                {"avatar", ""},
+                {"official", false},
+                {"badge", false}};
 }
 
 Json NewsPeer::cardOf(const Article& a, const QString& sn) const {
     using news_peer_detail::s;
     Json thumbs = Json::array();
     for (const QString& t : a.thumbs) thumbs.push_back(s(t));
-    Json card{{"newsid", s(a.newsid)},
-              {"title", s(a.title)},
-              {"cover", ""},
-              {"sortid", s(a.sortid)},
-              {"source", ""},
-              {"thumbs", thumbs},
-              {"videosec", 0},
-              {"heat", a.heat},
-              {"likes", a.likes},
-              {"comments", a.comments},
-              {"state", a.state},
-              {"author", authorOf(a.authorKey)}};
-    if (a.state == 2) card["publishedat"] = s(news_peer_detail::iso(a.publishedMs));
-    else card["publishedat"] = nullptr;
+    Json card{{"newsid", s(a.newsid)}, {"title", s(a.title)},    {"cover", ""},      {"sortid", s(a.sortid)},
+              {"source", ""},          {"thumbs", thumbs},       {"videosec", 0},    {"heat", a.heat},
+              {"likes", a.likes},      {"comments", a.comments}, {"state", a.state}, {"author", authorOf(a.authorKey)}};
+    if (a.state == 2)
+        card["publishedat"] = s(news_peer_detail::iso(a.publishedMs));
+    else
+        card["publishedat"] = nullptr;
     if (!sn.isEmpty()) card["liked"] = a.likedBy.contains(sn);
     return card;
 }
@@ -300,8 +302,10 @@ QString NewsPeer::addArticle(const QString& authorKey, const QString& sortid, co
     const int pic = int(m_nextId % news_peer_detail::kPictures);
     a.thumbs << QStringLiteral("thumb/%1.png").arg(pic);
     a.blocks.push_back(Json{{"t", "p"}, {"text", news_peer_detail::s(title)}});
-    a.blocks.push_back(Json{{"t", "img"}, {"key", news_peer_detail::s(QStringLiteral("pic/%1.png").arg(pic))},
-                            {"thumb", news_peer_detail::s(QStringLiteral("thumb/%1.png").arg(pic))}, {"w", 960},
+    a.blocks.push_back(Json{{"t", "img"},
+                            {"key", news_peer_detail::s(QStringLiteral("pic/%1.png").arg(pic))},
+                            {"thumb", news_peer_detail::s(QStringLiteral("thumb/%1.png").arg(pic))},
+                            {"w", 960},
                             {"h", 540}});
     articles << a;
     return a.newsid;
@@ -377,8 +381,10 @@ Json NewsPeer::answer(const QString& path, const QString& sn, const Json& body, 
         const QString key = flagAt(body, "official") ? QStringLiteral("official") : textAt(body, "sn");
         if (key == sn) return refuse(QStringLiteral("news.follow_self"), QStringLiteral("You cannot follow yourself."));
         followsOf(sn);
-        if (flagAt(body, "on")) m_follows[sn].insert(key);
-        else m_follows[sn].remove(key);
+        if (flagAt(body, "on"))
+            m_follows[sn].insert(key);
+        else
+            m_follows[sn].remove(key);
         return Json::object();
     }
     if (path == QLatin1String("/news/author")) {
@@ -443,7 +449,8 @@ Json NewsPeer::answer(const QString& path, const QString& sn, const Json& body, 
         Article* a = nullptr;
         if (path == QLatin1String("/news/update")) {
             a = find(newsid);
-            if (!a || a->owner != sn) return refuse(QStringLiteral("news.not_found"), QStringLiteral("No such article."));
+            if (!a || a->owner != sn)
+                return refuse(QStringLiteral("news.not_found"), QStringLiteral("No such article."));
         } else {
             articles << Article{};
             a = &articles.last();
@@ -457,7 +464,8 @@ Json NewsPeer::answer(const QString& path, const QString& sn, const Json& body, 
         a->blocks = blocks.is_array() ? blocks : Json::array();
         a->thumbs.clear();
         for (const Json& b : a->blocks) {
-            if (textAt(b, "t") == QLatin1String("img") && !textAt(b, "thumb").isEmpty()) a->thumbs << textAt(b, "thumb");
+            if (textAt(b, "t") == QLatin1String("img") && !textAt(b, "thumb").isEmpty())
+                a->thumbs << textAt(b, "thumb");
         }
         // Staff articles go out at once; others wait for review.
         a->state = official ? 2 : 1;
@@ -516,10 +524,10 @@ Json NewsPeer::answer(const QString& path, const QString& sn, const Json& body, 
 }
 
 void NewsPeer::install(TestPeer& api) {
-    for (const char* p : {"/news/feed", "/news/detail", "/news/view", "/news/share", "/news/like", "/news/liked",
-                          "/news/ranted", "/news/following", "/news/follow", "/news/author", "/news/mine",
-                          "/news/delete", "/news/config", "/news/consent", "/news/publish", "/news/update",
-                          "/admin/news/review/publish", "/report"}) {
+    for (const char* p :
+         {"/news/feed", "/news/detail", "/news/view", "/news/share", "/news/like", "/news/liked", "/news/ranted",
+          "/news/following", "/news/follow", "/news/author", "/news/mine", "/news/delete", "/news/config",
+          "/news/consent", "/news/publish", "/news/update", "/admin/news/review/publish", "/report"}) {
         const QString path = QString::fromLatin1(p);
         api.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const SealedCall& call) {
             SealedReply failure;

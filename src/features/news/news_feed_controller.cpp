@@ -48,14 +48,30 @@ bool NewsFeedController::isRead(const QString& newsid) const {
     return m_deps.service && m_deps.service->isRead(newsid);
 }
 
-const Rx<int>* NewsFeedController::readRev() const { return m_deps.service ? &m_deps.service->readRev() : nullptr; }
+const Rx<int>* NewsFeedController::readRev() const {
+    return m_deps.service ? &m_deps.service->readRev() : nullptr;
+}
+
+void NewsFeedController::loadThumb(const QString& url, bool persist, QObject* context,
+                                   std::function<void(std::optional<QByteArray>)> done) {
+    if (!m_deps.thumbs || !done) return;
+    runDetached(
+        [](std::function<QCoro::Task<std::optional<QByteArray>>(QString, bool)> load, QString url, bool persist,
+           QPointer<QObject> context, std::function<void(std::optional<QByteArray>)> done) -> QCoro::Task<> {
+            std::optional<QByteArray> bytes = co_await load(std::move(url), persist);
+            if (context) done(std::move(bytes));
+        }(m_deps.thumbs, url, persist, QPointer<QObject>(context), std::move(done)),
+        QStringLiteral("news card picture"));
+}
 
 void NewsFeedController::openNews(const QString& newsid) {
     if (m_deps.service) m_deps.service->markRead(newsid);
     if (m_deps.openArticle) m_deps.openArticle(newsid);
 }
 
-FeedTab NewsFeedController::wholeFeed() { return {QString(), QString(), QStringLiteral("news"), true}; }
+FeedTab NewsFeedController::wholeFeed() {
+    return {QString(), QString(), QStringLiteral("news"), true};
+}
 
 FeedTab NewsFeedController::followingTab() {
     return {QStringLiteral("following"), QString(), QStringLiteral("news_tab_following"), true};
@@ -72,11 +88,12 @@ std::optional<QList<FeedTab>> NewsFeedController::subTabs() const {
     const QList<DictItem> path = m_newsSort->path(t.sortid);
     if (path.isEmpty() || path.last().isLeaf()) return std::nullopt;
     QList<FeedTab> out{{QStringLiteral("hot"), t.sortid, QStringLiteral("dict_all"), true}};
-    for (const DictItem& child : path.last().children) out << FeedTab{QStringLiteral("hot"), child.id, child.name, false};
+    for (const DictItem& child : path.last().children)
+        out << FeedTab{QStringLiteral("hot"), child.id, child.name, false};
     return out;
 }
 
-FeedTab NewsFeedController::current() const {
+FeedTab NewsFeedController::currentTab() const {
     FeedTab t = top();
     if (t.tab == QLatin1String("following")) return t;
     if (const std::optional<QList<FeedTab>> subs = subTabs()) {
@@ -138,7 +155,7 @@ void NewsFeedController::init() {
 void NewsFeedController::applySorts(std::shared_ptr<const DictTree> tree) {
     if (!tree) return;
     const QString topKey = top().key();
-    const QString currentKey = current().key();
+    const QString currentKey = currentTab().key();
     m_newsSort = std::move(tree);
     m_tabs = {wholeFeed(), followingTab()};
     for (const DictItem& item : m_newsSort->items) m_tabs << FeedTab{QStringLiteral("hot"), item.id, item.name, false};
@@ -164,7 +181,7 @@ void NewsFeedController::applySorts(std::shared_ptr<const DictTree> tree) {
     }
     m_subIndex.set(sub);
     publishTabs();
-    if (current().key() != currentKey) switchTo();
+    if (currentTab().key() != currentKey) switchTo();
 }
 
 void NewsFeedController::restoreView() {
@@ -186,7 +203,7 @@ void NewsFeedController::restoreView() {
         break;
     }
     publishTabs();
-    if (current().key() != view->current) return;
+    if (currentTab().key() != view->current) return;
     const ResidentHit<NewsFeedPage> hit = m_deps.cache->read<NewsFeedPage>(NewsFeedCache::zone(), view->current);
     if (hit.value && !hit.stale) {
         m_offset = view->offset;
@@ -199,14 +216,15 @@ void NewsFeedController::leave() {
     m_flash.reset();
     m_freshCount.set(0);
     if (m_deps.cache && cached()) {
-        m_deps.cache->put(NewsFeedCache::zone(), NewsFeedCache::kViewKey, FeedView{top().key(), current().key(), m_offset});
+        m_deps.cache->put(NewsFeedCache::zone(), NewsFeedCache::kViewKey,
+                          FeedView{top().key(), currentTab().key(), m_offset});
         m_restoreOffset = m_offset;
     }
 }
 
 std::optional<NewsFeedPage> NewsFeedController::cached() const {
     if (!m_deps.cache) return std::nullopt;
-    return m_deps.cache->peek<NewsFeedPage>(NewsFeedCache::zone(), current().key());
+    return m_deps.cache->peek<NewsFeedPage>(NewsFeedCache::zone(), currentTab().key());
 }
 
 void NewsFeedController::selectTop(int index) {
@@ -247,11 +265,14 @@ void NewsFeedController::switchTo() {
 
 void NewsFeedController::revalidate() {
     if (!m_deps.cache) return;
-    const ResidentHit<NewsFeedPage> hit = m_deps.cache->read<NewsFeedPage>(NewsFeedCache::zone(), current().key());
-    if (!hit.value) refreshCurrent(false, false);
+    const ResidentHit<NewsFeedPage> hit = m_deps.cache->read<NewsFeedPage>(NewsFeedCache::zone(), currentTab().key());
+    if (!hit.value)
+        refreshCurrent(false, false);
     else if (!hit.fresh) {
-        if (hit.stale) refreshCurrent(false, true, true);
-        else refreshCurrent(true);
+        if (hit.stale)
+            refreshCurrent(false, true, true);
+        else
+            refreshCurrent(true);
     }
 }
 
@@ -267,7 +288,7 @@ void NewsFeedController::refreshCurrent(bool merge, bool showFresh, bool toTop) 
 QCoro::Task<> NewsFeedController::runRefresh(bool merge, bool showFresh, bool toTop) {
     if (!m_deps.cache || !m_deps.repository) co_return;
     const quint64 gen = ++m_gen;
-    const FeedTab tab = current();
+    const FeedTab tab = currentTab();
     QSet<QString> known;
     const std::optional<NewsFeedPage> before = cached();
     if (before) {
@@ -321,7 +342,7 @@ QCoro::Task<> NewsFeedController::runLoadMore() {
     const std::optional<NewsFeedPage> page = cached();
     if (!page) co_return;
     const quint64 gen = m_gen;
-    const FeedTab tab = current();
+    const FeedTab tab = currentTab();
     const QString cursor = page->next;
     m_loadingMore.set(true);
     QPointer<NewsFeedController> self = this;
@@ -332,8 +353,8 @@ QCoro::Task<> NewsFeedController::runLoadMore() {
     const Json& v = *r.value();
     const QString next = news_read::text(v, "next");
     const QList<NewsCard> cards = NewsListSnap<NewsCard>::parseItems(v.value("items", Json()), &NewsCard::fromMap);
-    const bool existed = m_deps.cache->update<NewsFeedPage>(
-        NewsFeedCache::zone(), tab.key(), [&](const NewsFeedPage& p) {
+    const bool existed =
+        m_deps.cache->update<NewsFeedPage>(NewsFeedCache::zone(), tab.key(), [&](const NewsFeedPage& p) {
             if (p.next != cursor) return p;  // a refresh replaced the page meanwhile
             NewsFeedPage copy = p;
             copy.appendPage(cursor, cards, next);
@@ -351,7 +372,7 @@ void NewsFeedController::applyPending(bool scrollTop) {
     if (!page || !page->hasPending()) return;
     const NewsFeedPage applied = page->withPendingApplied();
     const int added = int(page->pending.size());
-    m_deps.cache->update<NewsFeedPage>(NewsFeedCache::zone(), current().key(),
+    m_deps.cache->update<NewsFeedPage>(NewsFeedCache::zone(), currentTab().key(),
                                        [&applied](const NewsFeedPage&) { return applied; });
     show(applied);
     if (scrollTop) m_toTopTick.set(m_toTopTick.get() + 1);
@@ -387,14 +408,14 @@ void NewsFeedController::noteOffset(double offset) {
 
 void NewsFeedController::onCacheChange(const ResidentChange& change) {
     if (m_closed) return;
-    const FeedTab tab = current();
+    const FeedTab tab = currentTab();
     switch (change.kind) {
         case ResidentChangeKind::updated:
         case ResidentChangeKind::refreshed: {
             if (!change.touches(NewsFeedCache::zone(), tab.key())) return;
             const std::optional<NewsFeedPage> page = cached();
             if (!page) return;
-            if (m_shown && *m_shown == page->listId) {
+            if (m_shown && m_shown == page->listId) {
                 syncPending(*page);
                 // In-place changes (a like, a removed card) show too.
                 if (page->items != m_items.get()) m_items.set(page->items);
@@ -406,7 +427,8 @@ void NewsFeedController::onCacheChange(const ResidentChange& change) {
         case ResidentChangeKind::invalidated:
             if (change.touches(NewsFeedCache::zone(), tab.key())) refreshCurrent(false, true, true);
             return;
-        case ResidentChangeKind::removed: return;
+        case ResidentChangeKind::removed:
+            return;
         case ResidentChangeKind::cleared:
             ++m_gen;
             m_loading.set(false);

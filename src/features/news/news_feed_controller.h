@@ -90,7 +90,7 @@ public:
     FeedTab top() const;
     // None without sub-tabs.
     std::optional<QList<FeedTab>> subTabs() const;
-    FeedTab current() const;
+    FeedTab currentTab() const;
     const Rx<int>& subIndex() const { return m_subIndex; }
     const Rx<QList<NewsCard>>& items() const { return m_items; }
     const Rx<bool>& loading() const { return m_loading; }
@@ -107,6 +107,10 @@ public:
     // Rises with every new read mark; null without a news service.
     const Rx<int>* readRev() const;
     const NewsFeedDeps& deps() const { return m_deps; }
+    // Loads a card's picture; done runs with its bytes (none on failure) while context lives.
+    // Without a thumbnail source nothing runs.
+    void loadThumb(const QString& url, bool persist, QObject* context,
+                   std::function<void(std::optional<QByteArray>)> done);
     // Marks the article read, then opens it.
     void openNews(const QString& newsid);
 
@@ -150,7 +154,7 @@ private:
     std::shared_ptr<const DictTree> m_newsSort;
     quint64 m_gen = 0;
     bool m_hasPending = false;
-    std::optional<quint64> m_shown;
+    std::shared_ptr<const bool> m_shown;  // the list last shown; held, so its address stays its own
     int m_topUps = 0;
     std::unique_ptr<OneShotTimer> m_flash;
     std::function<void()> m_unlisten;

@@ -83,7 +83,9 @@ QStringList texts(const Json& map, const char* key) {
 namespace news_records_detail {
 using namespace news_read;
 
-std::string s(const QString& t) { return t.toStdString(); }
+std::string s(const QString& t) {
+    return t.toStdString();
+}
 }  // namespace news_records_detail
 
 NewsAuthor NewsAuthor::fromMap(const Json& m) {
@@ -206,7 +208,9 @@ NewsDetail NewsDetail::fromMap(const Json& m) {
     return d;
 }
 
-NewsActed NewsActed::fromMap(const Json& m) { return {NewsCard::fromMap(m), news_read::integer(m, "reason")}; }
+NewsActed NewsActed::fromMap(const Json& m) {
+    return {NewsCard::fromMap(m), news_read::integer(m, "reason")};
+}
 
 NewsMineItem NewsMineItem::fromMap(const Json& m) {
     using namespace news_read;

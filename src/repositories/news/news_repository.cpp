@@ -5,7 +5,9 @@
 namespace zk {
 
 namespace news_repository_detail {
-std::string s(const QString& t) { return t.toStdString(); }
+std::string s(const QString& t) {
+    return t.toStdString();
+}
 }  // namespace news_repository_detail
 
 QCoro::Task<Result> NewsRepository::feed(QString sortid, QString tab, QString cursor) {
@@ -39,23 +41,20 @@ QCoro::Task<Result> NewsRepository::remove(QString newsid) {
 }
 
 QCoro::Task<Result> NewsRepository::liked(QString cursor) {
-    return post(QStringLiteral("/news/liked"), Json{{"cursor", cursor.toStdString()}, {"limit", kLimit}},
-                            true);
+    return post(QStringLiteral("/news/liked"), Json{{"cursor", cursor.toStdString()}, {"limit", kLimit}}, true);
 }
 
 QCoro::Task<Result> NewsRepository::ranted(QString cursor) {
-    return post(QStringLiteral("/news/ranted"), Json{{"cursor", cursor.toStdString()}, {"limit", kLimit}},
-                            true);
+    return post(QStringLiteral("/news/ranted"), Json{{"cursor", cursor.toStdString()}, {"limit", kLimit}}, true);
 }
 
 QCoro::Task<Result> NewsRepository::following(QString cursor) {
-    return post(QStringLiteral("/news/following"),
-                            Json{{"cursor", cursor.toStdString()}, {"limit", kLimit}}, true);
+    return post(QStringLiteral("/news/following"), Json{{"cursor", cursor.toStdString()}, {"limit", kLimit}}, true);
 }
 
 QCoro::Task<Result> NewsRepository::follow(QString sn, bool official, bool on) {
-    return post(QStringLiteral("/news/follow"),
-                            Json{{"sn", sn.toStdString()}, {"official", official}, {"on", on}}, false);
+    return post(QStringLiteral("/news/follow"), Json{{"sn", sn.toStdString()}, {"official", official}, {"on", on}},
+                false);
 }
 
 QCoro::Task<Result> NewsRepository::author(QString sn, bool official, QString cursor) {

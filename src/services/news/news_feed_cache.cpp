@@ -1,11 +1,9 @@
 #include "services/news/news_feed_cache.h"
 
-#include "core/registry.h"
 #include "services/news/news_resident.h"
 #include "services/news/news_service.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace zk {
 
@@ -20,9 +18,8 @@ QSet<QString> idsOf(const QList<NewsCard>& cards) {
 
 }  // namespace news_feed_cache_detail
 
-quint64 NewsFeedPage::newListId() {
-    static std::atomic<quint64> next{0};
-    return ++next;
+std::shared_ptr<const bool> NewsFeedPage::newListId() {
+    return std::make_shared<const bool>(true);
 }
 
 NewsFeedPage NewsFeedPage::first(QList<NewsCard> items, QString next) {
@@ -91,8 +88,10 @@ NewsFeedPage NewsFeedPage::withPendingApplied() const {
     int goneSoFar = 0;
     for (const NewsCard& c : items) {
         goneBefore.append(goneSoFar);
-        if (gone.contains(c.newsid)) ++goneSoFar;
-        else out.items.append(c);
+        if (gone.contains(c.newsid))
+            ++goneSoFar;
+        else
+            out.items.append(c);
     }
     goneBefore.append(goneSoFar);
     const int added = int(pending.size());
@@ -135,8 +134,10 @@ bool NewsFeedPage::each(const QString& newsid, const std::function<std::optional
     }
     for (int i = 0; i < pending.size(); ++i) {
         if (pending[i].newsid != newsid) continue;
-        if (std::optional<NewsCard> next = fn(pending[i])) pending[i] = std::move(*next);
-        else pending.removeAt(i);
+        if (std::optional<NewsCard> next = fn(pending[i]))
+            pending[i] = std::move(*next);
+        else
+            pending.removeAt(i);
         changed = true;
         break;
     }
@@ -167,29 +168,39 @@ void NewsFeedCache::removeCard(ResidentCache& cache, const QString& newsid) {
 
 NewsCard NewsFeedCache::liked(const NewsCard& card, int delta) {
     constexpr qint64 kTop = qint64(1) << 31;
-    return card.copyWith(std::clamp<qint64>(card.heat + delta, 0, kTop), std::clamp<qint64>(card.likes + delta, 0, kTop));
+    return card.copyWith(std::clamp<qint64>(card.heat + delta, 0, kTop),
+                         std::clamp<qint64>(card.likes + delta, 0, kTop));
 }
 
 void NewsFeedCache::onNewsChange(ResidentCache& cache, const NewsChange& change) {
     switch (change.kind) {
-        case NewsChangeKind::follow: cache.invalidate(zone(), kFollowingKey); break;
+        case NewsChangeKind::follow:
+            cache.invalidate(zone(), kFollowingKey);
+            break;
         case NewsChangeKind::like: {
             const int delta = change.on ? 1 : -1;
             each(cache, change.id, [delta](const NewsCard& c) { return std::optional<NewsCard>(liked(c, delta)); });
             break;
         }
-        case NewsChangeKind::rant: break;
+        case NewsChangeKind::rant:
+            break;
     }
 }
 
-void NewsFeedCache::invalidateAll(ResidentCache& cache) { cache.invalidate(zone()); }
+void NewsFeedCache::invalidateAll(ResidentCache& cache) {
+    cache.invalidate(zone());
+}
 
-void notifyNewsChange(const NewsChange& change, const QString& sn) {
-    NewsService* service = NewsService::to();
+void NewsFeedSync::syncToFeed(ResidentCache& cache, const NewsCard& card) {
+    NewsFeedCache::replaceCard(cache, card);
+    NewsResident::replaceCard(cache, card);
+}
+
+void notifyNewsChange(const NewsChange& change, const QString& sn, ResidentCache* cache, NewsService* service) {
     const QString now = service ? service->account() : QString();
     // A reply that arrives after an account switch changes nothing.
     if (sn != now) return;
-    if (auto* cache = Registry::instance().tryFind<ResidentCache>()) {
+    if (cache) {
         NewsFeedCache::onNewsChange(*cache, change);
         NewsResident::onNewsChange(*cache, change);
     }

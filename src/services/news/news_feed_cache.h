@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zk {
@@ -29,8 +30,8 @@ struct NewsFeedPage {
     QSet<QString> gone;
     // (number of items before the page, cursor that fetched it) per appended page.
     QList<QPair<int, QString>> marks;
-    // Tells a new item list from an in-place change of the same one.
-    quint64 listId = 0;
+    // Tells a new item list from an in-place change of the same one (compared by address).
+    std::shared_ptr<const bool> listId;
 
     static NewsFeedPage first(QList<NewsCard> items, QString next);
     bool hasPending() const { return !pending.isEmpty() || !gone.isEmpty(); }
@@ -42,7 +43,7 @@ struct NewsFeedPage {
     // items and in the pending cards; true when either changed.
     bool each(const QString& newsid, const std::function<std::optional<NewsCard>(const NewsCard&)>& fn);
 
-    static quint64 newListId();
+    static std::shared_ptr<const bool> newListId();
 };
 
 class NewsFeedCache {
@@ -65,8 +66,18 @@ private:
                      const std::function<std::optional<NewsCard>(const NewsCard&)>& fn);
 };
 
+// How the article page writes its card back when it closes: every feed tab,
+// then the other cached lists.
+class NewsFeedSync {
+public:
+    static void syncToFeed(ResidentCache& cache, const NewsCard& card);
+};
+
+class NewsService;
+
 // Applies the change to every cache and the news service, only while sn is the
-// account signed in now (the caller read it before its request).
-void notifyNewsChange(const NewsChange& change, const QString& sn);
+// account signed in now as the service sees it (the caller read it before its
+// request). cache or service may be null; without a service nobody is signed in.
+void notifyNewsChange(const NewsChange& change, const QString& sn, ResidentCache* cache, NewsService* service);
 
 }  // namespace zk

@@ -51,8 +51,8 @@ std::optional<NewsAuthorSnap> NewsAuthorSnap::fromResult(const Result& r, const 
     }
     s.followers = std::max<qint64>(0, news_read::integer(v, "followers"));
     s.following = news_read::flag(v, "following");
-    s.list = NewsListSnap<NewsCard>::of(NewsListSnap<NewsCard>::parseItems(v.value("items", Json()), &NewsCard::fromMap),
-                                        news_read::text(v, "next"));
+    s.list = NewsListSnap<NewsCard>::of(
+        NewsListSnap<NewsCard>::parseItems(v.value("items", Json()), &NewsCard::fromMap), news_read::text(v, "next"));
     return s;
 }
 
@@ -131,7 +131,9 @@ void NewsResident::onNewsChange(ResidentCache& cache, const NewsChange& change) 
             });
             follow<NewsAuthor>(cache, kFollow, change, &authorId);
             break;
-        case NewsChangeKind::rant: follow<NewsActed>(cache, kRant, change, &actedId); break;
+        case NewsChangeKind::rant:
+            follow<NewsActed>(cache, kRant, change, &actedId);
+            break;
         case NewsChangeKind::like: {
             const int delta = change.on ? 1 : -1;
             cache.updateAll<NewsAuthorSnap>(

@@ -1,7 +1,6 @@
 #include "services/news/news_service.h"
 
 #include "core/kv_box.h"
-#include "core/registry.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "repositories/news/news_repository.h"
@@ -13,12 +12,11 @@ namespace zk {
 NewsService::NewsService(NewsRepository* repository, KvBox* box, std::function<QString()> account, QObject* parent)
     : QObject(parent), m_repository(repository), m_box(box), m_account(std::move(account)) {}
 
-NewsService* NewsService::to() { return Registry::instance().tryFind<NewsService>(); }
-
 QCoro::Task<bool> NewsService::ensure(bool force) {
     if (force) co_return co_await load();
     if (m_loaded) co_return true;
-    co_return co_await m_flight.run([this]() { return load(); });
+    std::function<QCoro::Task<bool>()> start = [this] { return load(); };
+    co_return co_await m_flight.run(std::move(start));
 }
 
 QCoro::Task<bool> NewsService::load() {

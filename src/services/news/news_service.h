@@ -31,9 +31,6 @@ public:
     // account: the signed-in account's sn, "" when none; box: the default box.
     NewsService(NewsRepository* repository, KvBox* box, std::function<QString()> account, QObject* parent = nullptr);
 
-    // The registered service, or null.
-    static NewsService* to();
-
     const Rx<NewsConfig>& config() const { return m_config; }
     const Rx<std::optional<NewsChange>>& lastChange() const { return m_lastChange; }
     const Rx<int>& readRev() const { return m_readRev; }

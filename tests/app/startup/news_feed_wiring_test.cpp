@@ -84,7 +84,8 @@ TEST_F(NewsFeedWiringTest, FeedPagesToTheEndAndFreshCardsWaitBehindThePill) {
     EXPECT_TRUE(pill->text().contains(QString::number(waiting)));
     shoot("02-fresh-pending-pill");
     pill->click();
-    ASSERT_TRUE(spinUntil([&] { return !feed->items().get().isEmpty() && feed->items().get().first().newsid == fresh; }));
+    ASSERT_TRUE(
+        spinUntil([&] { return !feed->items().get().isEmpty() && feed->items().get().first().newsid == fresh; }));
     EXPECT_EQ(feed->pendingCount().get(), 0);
     EXPECT_TRUE(spinUntil([&] { return scroll()->verticalScrollBar()->value() == 0; }, 30000));
 }

@@ -102,10 +102,11 @@ TEST_F(NewsFeedControllerTest, FailedFirstPageRetriesAndTabsKeepTheirCards) {
 
     // The followed authors' tab: only the two authors a new account follows.
     feed->selectTop(1);
-    EXPECT_EQ(feed->current().key(), QStringLiteral("following:"));
+    EXPECT_EQ(feed->currentTab().key(), QStringLiteral("following:"));
     ASSERT_TRUE(spinUntil([&] { return !feed->loading().get() && ids(*feed) != whole; }, 30000));
     for (const NewsCard& c : feed->items().get()) {
-        EXPECT_TRUE(c.author.sn == QLatin1String("70001") || c.author.sn == QLatin1String("70002")) << c.author.sn.toStdString();
+        EXPECT_TRUE(c.author.sn == QLatin1String("70001") || c.author.sn == QLatin1String("70002"))
+            << c.author.sn.toStdString();
     }
     // Back to the whole feed: its cached cards at once, no request while fresh.
     const int before = feeds();
@@ -127,8 +128,11 @@ TEST_F(NewsFeedControllerTest, SettingsLoadOnceAndPublishingFollowsAFreshCheck) 
         bool may;
         int configCalls;
     };
-    const Case cases[] = {{"", false, true, 1}, {"pro", true, true, 2}, {"pro", false, false, 2},
-                          {"rank", false, false, 2}, {"other", false, true, 2}};
+    const Case cases[] = {{"", false, true, 1},
+                          {"pro", true, true, 2},
+                          {"pro", false, false, 2},
+                          {"rank", false, false, 2},
+                          {"other", false, true, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.block);
         news.calls.clear();

@@ -7,7 +7,9 @@
 namespace zk {
 namespace news_records_test {
 
-Json v(const char* text) { return Json{{"v", Json::parse(text)}}; }
+Json v(const char* text) {
+    return Json{{"v", Json::parse(text)}};
+}
 
 TEST(NewsReaders, FlagsIntegersTextsAndLists) {
     struct Case {
@@ -17,11 +19,19 @@ TEST(NewsReaders, FlagsIntegersTextsAndLists) {
         const char* text;
     };
     const Case cases[] = {
-        {"true", true, 0, "true"},      {"1", false, 1, "1"},          {"\"1\"", false, 1, "1"},
-        {"\"true\"", false, 0, "true"}, {"false", false, 0, "false"},  {"null", false, 0, ""},
-        {"\"12\"", false, 12, "12"},    {"3.9", false, 3, "3.9"},      {"-3.9", false, -3, "-3.9"},
-        {"\"x\"", false, 0, "x"},       {"2147483648", false, 2147483648LL, "2147483648"},
-        {"1e300", false, 0, "1e+300"},  {"{}", false, 0, "{}"},
+        {"true", true, 0, "true"},
+        {"1", false, 1, "1"},
+        {"\"1\"", false, 1, "1"},
+        {"\"true\"", false, 0, "true"},
+        {"false", false, 0, "false"},
+        {"null", false, 0, ""},
+        {"\"12\"", false, 12, "12"},
+        {"3.9", false, 3, "3.9"},
+        {"-3.9", false, -3, "-3.9"},
+        {"\"x\"", false, 0, "x"},
+        {"2147483648", false, 2147483648LL, "2147483648"},
+        {"1e300", false, 0, "1e+300"},
+        {"{}", false, 0, "{}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -145,8 +155,9 @@ TEST(NewsRecords, BlockMapsInKeyOrder) {
     EXPECT_EQ(shop.kind, 0);
     EXPECT_EQ(shop.productid, QString());
     EXPECT_EQ(NewsBlock::fromShopData(shop.shopData()), shop);
-    EXPECT_EQ(NewsBlock::fromShopData({{"kind", "1"}, {"merchantid", "m"}, {"productid", "p"}}).shopData().value("kind"),
-              QStringLiteral("1"));
+    EXPECT_EQ(
+        NewsBlock::fromShopData({{"kind", "1"}, {"merchantid", "m"}, {"productid", "p"}}).shopData().value("kind"),
+        QStringLiteral("1"));
     EXPECT_TRUE(NewsBlock::fromMap(Json{{"t", "quote"}}).isText());
     EXPECT_FALSE(NewsBlock::fromMap(Json{{"t", "img"}}).isText());
     // Non-object blocks read as empty ones; an absent list gives none.

@@ -145,8 +145,8 @@ TEST(NewsListSnapRules, MergeCapsPendingAndForgivesReturningIds) {
     const Snap back = Snap::mergeFresh(whole, Snap::of(cards(100, 128), QStringLiteral("m")), idOf);
     EXPECT_EQ(back.pendingGone, (QSet<QString>{"129"}));
     // With times (author lists) an item inside the fresh window among the first 20 is gone.
-    const Snap timed = Snap::mergeFresh(old, Snap::of(cards(101, 110), QStringLiteral("m")), idOf,
-                                        &NewsResident::cardTime);
+    const Snap timed =
+        Snap::mergeFresh(old, Snap::of(cards(101, 110), QStringLiteral("m")), idOf, &NewsResident::cardTime);
     EXPECT_TRUE(timed.pendingGone.isEmpty()) << "card 100 is newer than the window";
     QList<NewsCard> gap = cards(100, 110);
     gap.removeAt(4);
@@ -203,11 +203,11 @@ protected:
 
 TEST_F(NewsChangeTest, ChangesApplyOnlyForTheAccountSignedInNow) {
     // A reply that arrives after an account switch changes nothing.
-    notifyNewsChange({NewsChangeKind::like, QStringLiteral("1"), true}, QStringLiteral("B"));
+    notifyNewsChange({NewsChangeKind::like, QStringLiteral("1"), true}, QStringLiteral("B"), cache, service);
     EXPECT_EQ(likesIn(QStringLiteral("hot:"), QStringLiteral("1")), 0);
     EXPECT_FALSE(service->lastChange().get());
 
-    notifyNewsChange({NewsChangeKind::like, QStringLiteral("1"), true}, QStringLiteral("A"));
+    notifyNewsChange({NewsChangeKind::like, QStringLiteral("1"), true}, QStringLiteral("A"), cache, service);
     EXPECT_EQ(likesIn(QStringLiteral("hot:"), QStringLiteral("1")), 1);
     EXPECT_EQ(likesIn(NewsFeedCache::kFollowingKey, QStringLiteral("1")), 1);
     EXPECT_EQ(cache->peek<NewsAuthorSnap>(NewsResident::authorZone(), QStringLiteral("77"))->list.items[0].likes, 1);
@@ -215,16 +215,16 @@ TEST_F(NewsChangeTest, ChangesApplyOnlyForTheAccountSignedInNow) {
     ASSERT_TRUE(service->lastChange().get());
     EXPECT_EQ(service->lastChange().get()->id, QStringLiteral("1"));
     // An unlike returns to the start and never goes below 0; the unliked card leaves the likes list.
-    notifyNewsChange({NewsChangeKind::like, QStringLiteral("2"), false}, QStringLiteral("A"));
+    notifyNewsChange({NewsChangeKind::like, QStringLiteral("2"), false}, QStringLiteral("A"), cache, service);
     EXPECT_EQ(likesIn(QStringLiteral("hot:"), QStringLiteral("2")), 0);
     EXPECT_EQ(ids(cache->peek<NewsListSnap<NewsCard>>(NewsResident::followZone(), NewsResident::kLike)->items),
               (QStringList{"1"}));
-    notifyNewsChange({NewsChangeKind::like, QStringLiteral("1"), false}, QStringLiteral("A"));
+    notifyNewsChange({NewsChangeKind::like, QStringLiteral("1"), false}, QStringLiteral("A"), cache, service);
     EXPECT_EQ(likesIn(QStringLiteral("hot:"), QStringLiteral("1")), 0);
 
     // A follow invalidates only the followed authors' tab and moves the author's count once.
-    notifyNewsChange({NewsChangeKind::follow, QStringLiteral("77"), true}, QStringLiteral("A"));
-    notifyNewsChange({NewsChangeKind::follow, QStringLiteral("77"), true}, QStringLiteral("A"));
+    notifyNewsChange({NewsChangeKind::follow, QStringLiteral("77"), true}, QStringLiteral("A"), cache, service);
+    notifyNewsChange({NewsChangeKind::follow, QStringLiteral("77"), true}, QStringLiteral("A"), cache, service);
     EXPECT_TRUE(cache->read<NewsFeedPage>(NewsFeedCache::zone(), NewsFeedCache::kFollowingKey).stale);
     EXPECT_FALSE(cache->read<NewsFeedPage>(NewsFeedCache::zone(), QStringLiteral("hot:")).stale);
     const std::optional<NewsAuthorSnap> author = cache->peek<NewsAuthorSnap>(NewsResident::authorZone(), "77");
@@ -234,13 +234,11 @@ TEST_F(NewsChangeTest, ChangesApplyOnlyForTheAccountSignedInNow) {
     // A replaced card reaches every tab and the lists; a removed one leaves them.
     NewsCard fresh = card(2);
     fresh.title = QStringLiteral("edited");
-    NewsFeedCache::replaceCard(*cache, fresh);
-    NewsResident::replaceCard(*cache, fresh);
+    NewsFeedSync::syncToFeed(*cache, fresh);
     EXPECT_EQ(cache->peek<NewsFeedPage>(NewsFeedCache::zone(), QStringLiteral("hot:"))->items[1].title, "edited");
     NewsFeedCache::removeCard(*cache, QStringLiteral("1"));
     NewsResident::removeCard(*cache, QStringLiteral("1"));
-    EXPECT_EQ(ids(cache->peek<NewsFeedPage>(NewsFeedCache::zone(), QStringLiteral("hot:"))->items),
-              (QStringList{"2"}));
+    EXPECT_EQ(ids(cache->peek<NewsFeedPage>(NewsFeedCache::zone(), QStringLiteral("hot:"))->items), (QStringList{"2"}));
     EXPECT_TRUE(cache->peek<NewsAuthorSnap>(NewsResident::authorZone(), "77")->list.items.isEmpty());
 }
 

@@ -32,12 +32,14 @@ protected:
             const QString path = req.path.mid(int(qstrlen("/api/v1")));
             // A call without data ("/news/config") carries no sealed body.
             Json body;
-            if (req.body.startsWith("FS")) body = parseJson(FakeSealer::open(req.body, FakeSession::kKey)).value_or(Json());
+            if (req.body.startsWith("FS"))
+                body = parseJson(FakeSealer::open(req.body, FakeSession::kKey)).value_or(Json());
             if (failNext.contains(path)) {
                 failNext.remove(path);
                 news.calls << peer::NewsPeer::Call{path, session.snValue, body};
                 return sealedJsonReply(
-                    peer::SealedReply::failure(ResponseCode::serverError, QStringLiteral("system.server_error"), {}).map);
+                    peer::SealedReply::failure(ResponseCode::serverError, QStringLiteral("system.server_error"), {})
+                        .map);
             }
             peer::SealedReply failure;
             bool failed = false;

@@ -85,7 +85,6 @@
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/register_home_ui.h"
 #include "app/startup/ui/register_news_ui.h"
-#include "core/cache/resident_cache.h"
 #include "app/startup/ui/register_groups_ui.h"
 #include "app/startup/ui/register_im_ui.h"
 #include "app/startup/ui/register_flow_ui.h"
@@ -289,7 +288,7 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     home.rooms = chatRoom.rooms;
     const HomeUi homeUi = registerHomeUi(extensions, std::move(home));
     // The news feed under the dashboard's tabs and the check before publishing.
-    registerNewsUi(homeUi.pages, NewsUiDeps{session.http, reg.tryFind<ResidentCache>(), app.appData.dicts,
+    registerNewsUi(homeUi.pages, NewsUiDeps{session.http, app.resident, app.appData.dicts,
                                             app.accountSn, &time, files.urlCaches});
     ImShellDeps imUi{&extensions.imCounts, &app.im, files.avatars, app.apps, &shells.im, time, chatRoom.rooms,
                      chatRoom.scopes};

@@ -20,12 +20,12 @@ class UrlMediaCaches;
 struct HomePageParts;
 
 struct NewsUiDeps {
-    HttpProvider* http = nullptr;          // required
-    ResidentCache* cache = nullptr;        // required
-    DictService* dicts = nullptr;          // the "news_sort" tabs; none: the two fixed tabs
-    std::function<QString()> account;      // the signed-in account's sn, "" when none
-    const TimeSource* time = nullptr;      // required
-    UrlMediaCaches* media = nullptr;       // the cards' thumbnails; none: cards draw no pictures
+    HttpProvider* http = nullptr;      // required
+    ResidentCache* cache = nullptr;    // required
+    DictService* dicts = nullptr;      // the "news_sort" tabs; none: the two fixed tabs
+    std::function<QString()> account;  // the signed-in account's sn, "" when none
+    const TimeSource* time = nullptr;  // required
+    UrlMediaCaches* media = nullptr;   // the cards' thumbnails; none: cards draw no pictures
 };
 
 struct NewsUi {

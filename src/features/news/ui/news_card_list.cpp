@@ -1,7 +1,6 @@
 #include "features/news/ui/news_card_list.h"
 
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "features/news/news_feed_controller.h"
 #include "themes/themes.h"
 
@@ -18,22 +17,6 @@ namespace news_card_list_detail {
 
 constexpr int kSkeletons = 4;
 constexpr int kMaxDecode = 1080;  // pixels wide at most
-
-QCoro::Task<> loadPicture(QPointer<NewsCardList> list, NewsFeedController* feed, QString url, bool persist,
-                          std::function<void(NewsCardList*, const QString&, QPixmap)> done) {
-    if (!feed || !feed->deps().thumbs) co_return;
-    const std::optional<QByteArray> bytes = co_await feed->deps().thumbs(url, persist);
-    if (!list) co_return;
-    QPixmap pixmap;
-    if (bytes) {
-        QImage img;
-        if (img.loadFromData(*bytes)) {
-            if (img.width() > kMaxDecode) img = img.scaledToWidth(kMaxDecode, Qt::SmoothTransformation);
-            pixmap = QPixmap::fromImage(img);
-        }
-    }
-    done(list, url, pixmap);
-}
 
 }  // namespace news_card_list_detail
 
@@ -96,9 +79,13 @@ void NewsCardList::setSkeleton(bool on) {
     }
 }
 
-QSize NewsCardList::sizeHint() const { return {320, m_index.total()}; }
+QSize NewsCardList::sizeHint() const {
+    return {320, m_index.total()};
+}
 
-int NewsCardList::heightForWidth(int) const { return m_index.total(); }
+int NewsCardList::heightForWidth(int) const {
+    return m_index.total();
+}
 
 void NewsCardList::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -125,14 +112,19 @@ QPixmap NewsCardList::picture(const QString& url, int row, bool persist) {
     if (it != m_pictures.constEnd()) return *it;
     if (m_loading.contains(url) || !m_feed || !m_feed->deps().thumbs) return {};
     m_loading.insert(url);
-    runDetached(news_card_list_detail::loadPicture(
-                    this, m_feed.data(), url, persist,
-                    [](NewsCardList* list, const QString& u, QPixmap pixmap) {
-                        list->m_loading.remove(u);
-                        list->m_pictures.insert(u, pixmap);
-                        list->update();
-                    }),
-                QStringLiteral("news card picture"));
+    m_feed->loadThumb(url, persist, this, [this, url](std::optional<QByteArray> bytes) {
+        QPixmap pixmap;
+        QImage img;
+        if (bytes && img.loadFromData(*bytes)) {
+            if (img.width() > news_card_list_detail::kMaxDecode) {
+                img = img.scaledToWidth(news_card_list_detail::kMaxDecode, Qt::SmoothTransformation);
+            }
+            pixmap = QPixmap::fromImage(img);
+        }
+        m_loading.remove(url);
+        m_pictures.insert(url, pixmap);
+        update();
+    });
     Q_UNUSED(row);
     return {};
 }
@@ -160,7 +152,8 @@ void NewsCardList::paintEvent(QPaintEvent* event) {
         tile.paint(p, rect, card, config, m_feed && m_feed->isRead(card.newsid),
                    [this, row, persist](const QString& url) { return picture(url, row, persist); });
         if (row + 1 < m_index.size()) {
-            p.fillRect(QRect(NewsCardTile::kPadX, rect.bottom(), width() - 2 * NewsCardTile::kPadX, 1), theme.divider());
+            p.fillRect(QRect(NewsCardTile::kPadX, rect.bottom(), width() - 2 * NewsCardTile::kPadX, 1),
+                       theme.divider());
         }
     }
 }

@@ -18,8 +18,8 @@ namespace zk {
 
 namespace news_card_tile_detail {
 
-constexpr int kGap = 12;      // title to pictures, pictures to meta, text to side thumbnail
-constexpr int kRowGap = 4;    // between the three thumbnails of a row
+constexpr int kGap = 12;    // title to pictures, pictures to meta, text to side thumbnail
+constexpr int kRowGap = 4;  // between the three thumbnails of a row
 constexpr int kMetaSpace = 10;
 const QColor kHeat(0xff, 0x78, 0x00);
 
@@ -46,7 +46,9 @@ QStringList linesOf(const QString& text, const QFont& font, int width, int maxLi
     return out;
 }
 
-int lineHeight(const QFont& font) { return int(std::ceil(QFontMetricsF(font).height() * 1.25)); }
+int lineHeight(const QFont& font) {
+    return int(std::ceil(QFontMetricsF(font).height() * 1.25));
+}
 
 QString authorText(const NewsAuthor& a) {
     if (a.official) return zk::tr(QStringLiteral("news_official"));
@@ -57,10 +59,10 @@ void flame(QPainter& p, const QRectF& box) {
     QPainterPath path;
     const double w = box.width(), h = box.height();
     path.moveTo(box.left() + w * 0.5, box.top());
-    path.cubicTo(box.left() + w * 0.95, box.top() + h * 0.35, box.left() + w, box.top() + h * 0.7,
-                 box.left() + w * 0.5, box.bottom());
-    path.cubicTo(box.left(), box.top() + h * 0.7, box.left() + w * 0.05, box.top() + h * 0.4,
-                 box.left() + w * 0.5, box.top());
+    path.cubicTo(box.left() + w * 0.95, box.top() + h * 0.35, box.left() + w, box.top() + h * 0.7, box.left() + w * 0.5,
+                 box.bottom());
+    path.cubicTo(box.left(), box.top() + h * 0.7, box.left() + w * 0.05, box.top() + h * 0.4, box.left() + w * 0.5,
+                 box.top());
     p.setPen(Qt::NoPen);
     p.setBrush(kHeat);
     p.drawPath(path);
@@ -75,7 +77,8 @@ int NewsCardTile::thumbWidth(double available) {
 
 QStringList NewsCardTile::pictureUrls(const NewsCard& card, const NewsConfig& config) {
     if (card.videosec >= 1) return {config.url(card.cover)};
-    if (card.thumbs.size() >= 3) return {config.url(card.thumbs[0]), config.url(card.thumbs[1]), config.url(card.thumbs[2])};
+    if (card.thumbs.size() >= 3)
+        return {config.url(card.thumbs[0]), config.url(card.thumbs[1]), config.url(card.thumbs[2])};
     if (!card.thumbs.isEmpty()) return {config.url(card.thumbs[0])};
     return {};
 }
@@ -108,21 +111,29 @@ int NewsCardTile::titleHeight(const NewsCard& card, int width) const {
     return std::max(1, lines) * news_card_tile_detail::lineHeight(m_title);
 }
 
-int NewsCardTile::metaHeight() const { return QFontMetrics(m_meta).height() + 4; }
+int NewsCardTile::metaHeight() const {
+    return QFontMetrics(m_meta).height() + 4;
+}
 
 int NewsCardTile::height(const NewsCard& card, int width) const {
     using namespace news_card_tile_detail;
     const int inner = std::max(1, width - 2 * kPadX);
     int h = 0;
     switch (formOf(card)) {
-        case Form::plain: h = titleHeight(card, inner) + kGap / 2 + metaHeight(); break;
-        case Form::video: h = titleHeight(card, inner) + kGap + inner * 9 / 16 + kGap + metaHeight(); break;
+        case Form::plain:
+            h = titleHeight(card, inner) + kGap / 2 + metaHeight();
+            break;
+        case Form::video:
+            h = titleHeight(card, inner) + kGap + inner * 9 / 16 + kGap + metaHeight();
+            break;
         case Form::row: {
             const int cell = (inner - 2 * kRowGap) / 3;
             h = titleHeight(card, inner) + kGap + cell * 3 / 4 + kGap + metaHeight();
             break;
         }
-        case Form::stacked: h = titleHeight(card, inner) + kGap + inner * 2 / 3 + kGap + metaHeight(); break;
+        case Form::stacked:
+            h = titleHeight(card, inner) + kGap + inner * 2 / 3 + kGap + metaHeight();
+            break;
         case Form::side: {
             const int tw = thumbWidth(inner);
             const int text = titleHeight(card, inner - tw - kGap) + kGap / 2 + metaHeight();
@@ -173,7 +184,9 @@ void NewsCardTile::paintMeta(QPainter& p, const QPoint& at, int width, const New
         x += fm.horizontalAdvance(shown) + 3;
         if (card.author.badge) {
             const int s = h;
-            p.drawPixmap(x, at.y() + 1, AppIcons::pixmap(AppIcon::verifiedUserFilled, theme.primary(), s, p.device()->devicePixelRatioF()));
+            p.drawPixmap(
+                x, at.y() + 1,
+                AppIcons::pixmap(AppIcon::verifiedUserFilled, theme.primary(), s, p.device()->devicePixelRatioF()));
             x += s;
         }
         x += kMetaSpace;
@@ -193,7 +206,8 @@ void NewsCardTile::paintMeta(QPainter& p, const QPoint& at, int width, const New
         x += fm.horizontalAdvance(heat) + kMetaSpace;
     }
     if (card.comments > 0 && x < right) {
-        p.drawPixmap(x, at.y() + 1, AppIcons::pixmap(AppIcon::chatBubble, theme.muted(), h, p.device()->devicePixelRatioF()));
+        p.drawPixmap(x, at.y() + 1,
+                     AppIcons::pixmap(AppIcon::chatBubble, theme.muted(), h, p.device()->devicePixelRatioF()));
         x += h + 3;
         p.drawText(QRect(x, at.y(), right - x, h + 2), Qt::AlignLeft | Qt::AlignVCenter, compactCount(card.comments));
     }
@@ -239,7 +253,9 @@ void NewsCardTile::paint(QPainter& p, const QRect& rect, const NewsCard& card, c
     paintTitle(p, QRect(inner.left(), inner.top(), inner.width(), th), card, read);
     int y = inner.top() + th;
     switch (form) {
-        case Form::plain: y += kGap / 2; break;
+        case Form::plain:
+            y += kGap / 2;
+            break;
         case Form::video: {
             y += kGap;
             const QRect cover(inner.left(), y, inner.width(), inner.width() * 9 / 16);
@@ -248,7 +264,8 @@ void NewsCardTile::paint(QPainter& p, const QRect& rect, const NewsCard& card, c
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(0, 0, 0, 115));
             p.drawEllipse(cover.center(), 24, 24);
-            p.drawPixmap(cover.center() - QPoint(12, 12), AppIcons::pixmap(AppIcon::play, Qt::white, 24, p.device()->devicePixelRatioF()));
+            p.drawPixmap(cover.center() - QPoint(12, 12),
+                         AppIcons::pixmap(AppIcon::play, Qt::white, 24, p.device()->devicePixelRatioF()));
             p.setFont(m_meta);
             const QString d = formatDuration(int(card.videosec));
             const QFontMetrics fm(m_meta);
@@ -275,7 +292,8 @@ void NewsCardTile::paint(QPainter& p, const QRect& rect, const NewsCard& card, c
             paintPicture(p, QRect(inner.left(), y, inner.width(), inner.width() * 2 / 3), picture(0), 8);
             y += inner.width() * 2 / 3 + kGap;
             break;
-        case Form::side: break;
+        case Form::side:
+            break;
     }
     paintMeta(p, QPoint(inner.left(), y), inner.width(), card);
 }

@@ -36,10 +36,11 @@ TEST(NewsCardTileRules, ThumbnailWidthAndPictures) {
         qint64 videosec;
         QStringList urls;
     };
-    const P cases[] = {{0, 0, {}},
-                       {2, 0, {"https://m.example/news/t/0.png"}},
-                       {4, 0, {"https://m.example/news/t/0.png", "https://m.example/news/t/1.png", "https://m.example/news/t/2.png"}},
-                       {3, 1, {"https://m.example/news/c.png"}}};
+    const P cases[] = {
+        {0, 0, {}},
+        {2, 0, {"https://m.example/news/t/0.png"}},
+        {4, 0, {"https://m.example/news/t/0.png", "https://m.example/news/t/1.png", "https://m.example/news/t/2.png"}},
+        {3, 1, {"https://m.example/news/c.png"}}};
     for (const P& c : cases) {
         EXPECT_EQ(NewsCardTile::pictureUrls(card(1, c.thumbs, c.videosec), config), c.urls) << c.thumbs << c.videosec;
     }
