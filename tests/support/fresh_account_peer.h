@@ -16,6 +16,7 @@
 #include "peer/im_keys_peer.h"
 #include "peer/im_privacy_peer.h"
 #include "peer/kyc_peer.h"
+#include "peer/news_peer.h"
 #include "peer/pay_code_peer.h"
 #include "peer/pay_method_peer.h"
 #include "peer/receive_peer.h"
@@ -47,6 +48,10 @@ public:
         payCodes.useLedger(&balance);
         flow.install(api);  // no applications yet, and no staff
         kyc.install(api);   // identity not verified, nothing started
+        // The news every server has: the demo authors' articles and the sorts.
+        news.seedDemo();
+        news.installSorts(data);
+        news.install(api);
         // The wallet module with nothing filed: chain settings, an empty
         // address book and no external wallets.
         for (const QString& path : peer::WalletPeer::paths()) {
@@ -61,6 +66,7 @@ public:
 
     // The dictionaries, places and address books a fresh account finds.
     peer::DataPeer& dataPeer() { return data; }
+    peer::NewsPeer& newsPeer() { return news; }
 
 private:
     // A fixed clock: nothing a fresh account sees carries a time.
@@ -82,6 +88,7 @@ private:
     peer::WalletPeer wallet;
     peer::FlowPeer flow{nullptr, &plans, [] { return nowSeconds() * 1000; }};
     peer::KycPeer kyc{nullptr, [] { return nowSeconds() * 1000; }};
+    peer::NewsPeer news{[] { return nowSeconds() * 1000; }};
 };
 
 }  // namespace zk::test

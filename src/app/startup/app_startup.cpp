@@ -193,6 +193,7 @@ QCoro::Task<StartupServices> AppStartup::init() {
 
     // The memory cache of server data; the session and the language switch empty it.
     auto* resident = reg.put(std::make_unique<ResidentCache>(time->clock), {}, true);
+    out.resident = resident;
     KvBox::open(QStringLiteral("langs"));
     auto* locales = reg.put(std::make_unique<Locales>(QLocale::system(), true), {}, true);
     reg.bind<Translator>(locales, {}, true, locales);

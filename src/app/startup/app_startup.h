@@ -39,6 +39,7 @@ class ShopPayServices;
 class Themes;
 class WalletLoginRepository;
 class WcVaultSource;
+class ResidentCache;
 class WindowForeground;
 struct AppExtensions;
 struct SessionArea;
@@ -56,6 +57,7 @@ struct FlowServices {
 struct StartupServices {
     AppExtensions* extensions = nullptr;
     const TimeSource* time = nullptr;  // the one clock and timers
+    ResidentCache* resident = nullptr;  // the memory cache of server data
     SessionArea* session = nullptr;
     // The signed-in account's sn ("" when none), read through the registered
     // gateway: composed tests stand a signed-in session in for the app's.

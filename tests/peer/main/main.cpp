@@ -41,6 +41,7 @@
 #include "peer/sys_msg_peer.h"
 #include "peer/system_peer.h"
 #include "peer/kex_peer.h"
+#include "peer/news_peer.h"
 #include "peer/test_peer.h"
 #include "peer/wallet_login_peer.h"
 #include "peer/wallet_peer.h"
@@ -657,12 +658,25 @@ int main(int argc, char** argv) {
     cloneClock.start(2000);
     // Orders of a scripted buyer in the store left to its owner, for the merchant order pages.
     QTextStream(stdout) << shop.morders.seedDemo() << '\n' << Qt::flush;
+    // The news: demo authors and articles, the sorts, pictures in the store's public paths; a new
+    // article by a followed author every 20 s.
+    zk::peer::NewsPeer news([] { return QDateTime::currentMSecsSinceEpoch(); });
+    news.seedDemo();
+    news.installSorts(data);
+    news.installMedia(store);
+    files.publicSorts.insert(QStringLiteral("news_image"));
+    files.publicSorts.insert(QStringLiteral("news_thumb"));
+    news.install(peer);
+    QTimer newsClock;
+    QObject::connect(&newsClock, &QTimer::timeout, [&news] { news.tick(); });
+    newsClock.start(20000);
     if (parser.isSet(accountOption)) {
         const QString name = parser.value(accountOption).trimmed();
         const QString verifier = QCoro::waitFor(zk::peer::AccountPeer::verifierOf(parser.value(passwordOption)));
         const QString sn = accounts.addAccount(name, verifier);
         if (parser.isSet(staffOption)) {
             admin.setStaff(sn, zk::peer::AdminPeer::demoCounts());
+            news.staff.insert(sn);
             balanceAdmin.seedDemo(sn);
             flow.seedDesk(sn, sn);  // its to-do count follows the instances
             // The balance types after the desk's older ones; a pending request of each.

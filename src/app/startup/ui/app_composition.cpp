@@ -88,6 +88,7 @@
 #include "app/startup/ui/register_balance_wallet_ui.h"
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/register_home_ui.h"
+#include "app/startup/ui/register_news_ui.h"
 #include "app/startup/ui/register_groups_ui.h"
 #include "app/startup/ui/register_im_ui.h"
 #include "app/startup/ui/register_flow_ui.h"
@@ -290,6 +291,9 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     home.vault = app.vault.channel;
     home.rooms = chatRoom.rooms;
     const HomeUi homeUi = registerHomeUi(extensions, std::move(home));
+    // The news feed under the dashboard's tabs and the check before publishing.
+    registerNewsUi(homeUi.pages, NewsUiDeps{session.http, app.resident, app.appData.dicts,
+                                            app.accountSn, &time, files.urlCaches});
     ImShellDeps imUi{&extensions.imCounts, &app.im, files.avatars, app.apps, &shells.im, time, chatRoom.rooms,
                      chatRoom.scopes};
     fillImShellParts(homeUi.shell, imUi);

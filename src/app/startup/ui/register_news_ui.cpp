@@ -1,0 +1,73 @@
+#include "app/startup/ui/register_news_ui.h"
+
+#include "app/startup/startup_part.h"
+#include "core/kv_box.h"
+#include "core/registry.h"
+#include "layout/home_page_ports.h"
+#include "layout/ui/home_page_parts.h"
+
+#include <QPointer>
+#include "repositories/news/news_repository.h"
+#include "routing/guards.h"
+#include "routing/navigation.h"
+#include "services/files/url_media_cache.h"
+#include "features/news/news_feed_controller.h"
+#include "services/news/news_service.h"
+#include "features/news/ui/news_feed_view.h"
+
+namespace zk {
+
+namespace register_news_ui_detail {
+
+// The home pages' check before publishing, over the news service.
+class PublishGate : public NewsPublishGate {
+public:
+    explicit PublishGate(NewsService* service) : m_service(service) {}
+    QCoro::Task<bool> canPublish() override {
+        QPointer<NewsService> service = m_service;
+        if (!service) co_return false;
+        co_return co_await service->canPublish();
+    }
+
+private:
+    QPointer<NewsService> m_service;
+};
+
+}  // namespace register_news_ui_detail
+
+NewsUi registerNewsUi(HomePageParts& pages, NewsUiDeps deps) {
+    Registry& reg = Registry::instance();
+    HttpProvider* http = &needPart(deps.http, "session.http");
+    ResidentCache* cache = &needPart(deps.cache, "files.resident");
+    const TimeSource& time = needPart(deps.time, "time");
+    auto* repository = reg.put(std::make_unique<NewsRepository>(http), {}, true);
+    auto* service =
+        reg.put(std::make_unique<NewsService>(repository, &KvBox::defaultBox(), std::move(deps.account)), {}, true);
+    NewsFeedDeps feed;
+    feed.repository = repository;
+    feed.cache = cache;
+    feed.service = service;
+    feed.dicts = deps.dicts;
+    feed.signedIn = [] { return loggedInNow(); };
+    feed.timers = time.oneShot;
+    if (UrlMediaCaches* media = deps.media) {
+        QPointer<UrlMediaCaches> caches = media;
+        feed.thumbs = [caches](QString url, bool persist) -> QCoro::Task<std::optional<QByteArray>> {
+            if (!caches) co_return std::nullopt;
+            co_return co_await caches->newsThumbs().load(std::move(url), DownloadCancel(), persist);
+        };
+    }
+    feed.openArticle = [](const QString& newsid) { openRoute(RouteId::newsDetail, {}, std::any(newsid)); };
+    auto* controller = reg.put(std::make_unique<NewsFeedController>(std::move(feed)), {}, true);
+    pages.newsFeed = controller;
+    pages.newsPublish = reg.put(std::make_unique<register_news_ui_detail::PublishGate>(service), {}, true);
+    pages.feedSections = [controller](QWidget* parent, NewsFeedSource&) {
+        return makeNewsFeedSections(parent, *controller);
+    };
+    pages.pendingPill = [controller](QWidget* parent, NewsFeedSource&) {
+        return makeNewsPendingPill(parent, *controller);
+    };
+    return NewsUi{service, controller};
+}
+
+}  // namespace zk

@@ -1,0 +1,542 @@
+#include "peer/news_peer.h"
+
+#include "peer/data_peer.h"
+#include "peer/object_store.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QImage>
+#include <QPainter>
+#include <QTimeZone>
+
+#include <algorithm>
+
+namespace zk::peer {
+
+namespace news_peer_detail {
+
+std::string s(const QString& t) {
+    return t.toStdString();
+}
+
+QString textAt(const Json& body, const char* key) {
+    if (!body.is_object()) return {};
+    auto it = body.find(key);
+    if (it == body.end() || it->is_null()) return {};
+    if (it->is_string()) return QString::fromStdString(it->get<std::string>());
+    return QString::fromStdString(it->dump());
+}
+
+qint64 numberAt(const Json& body, const char* key, qint64 fallback = 0) {
+    if (!body.is_object()) return fallback;
+    auto it = body.find(key);
+    if (it == body.end() || !it->is_number()) return fallback;
+    return it->is_number_float() ? qint64(it->get<double>()) : it->get<qint64>();
+}
+
+bool flagAt(const Json& body, const char* key) {
+    if (!body.is_object()) return false;
+    auto it = body.find(key);
+    return it != body.end() && it->is_boolean() && it->get<bool>();
+}
+
+QString iso(qint64 ms) {
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODate);
+}
+
+constexpr int kPictures = 12;
+
+QByteArray picture(int n, int w, int h) {
+    static const QColor colors[] = {QColor(0x2e, 0x7d, 0x32), QColor(0x15, 0x65, 0xc0), QColor(0xef, 0x6c, 0x00),
+                                    QColor(0x6a, 0x1b, 0x9a), QColor(0xc6, 0x28, 0x28), QColor(0x00, 0x83, 0x8f)};
+    QImage img(w, h, QImage::Format_RGB32);
+    QPainter p(&img);
+    QLinearGradient g(0, 0, w, h);
+    g.setColorAt(0, colors[n % 6]);
+    g.setColorAt(1, colors[(n + 2) % 6].darker(140));
+    p.fillRect(img.rect(), g);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 60));
+    for (int i = 0; i < 4; ++i) {
+        const int r = h / (3 + i);
+        p.drawEllipse(QPoint((w * (i + 1 + n % 3)) / 6, (h * (1 + (i + n) % 3)) / 4), r, r);
+    }
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setPixelSize(h / 6);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(img.rect(), Qt::AlignCenter, QStringLiteral("News %1").arg(n + 1));
+    p.end();
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return bytes;
+}
+
+SealedReply fail(const QString& key, const QString& message) {
+    return SealedReply::failure(ResponseCode::customError, key, message);
+}
+
+}  // namespace news_peer_detail
+
+NewsPeer::NewsPeer(std::function<qint64()> now) : m_now(std::move(now)) {}
+
+int NewsPeer::count(const QString& path) const {
+    return int(std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.path == path; }));
+}
+
+void NewsPeer::seedDemo() {
+    authors = {{QStringLiteral("official"), QStringLiteral("Zemko News"), true, true},
+               {QStringLiteral("70001"), QStringLiteral("Aisha Rahman"), false, true},
+               {QStringLiteral("70002"), QStringLiteral("Daniel Tan"), false, false},
+               {QStringLiteral("70003"), QStringLiteral("Mei Lin"), false, true},
+               {QStringLiteral("70004"), QStringLiteral("Omar Yusuf"), false, false},
+               {QStringLiteral("70005"), QStringLiteral("Sofia Marques"), false, false},
+               {QStringLiteral("70006"), QStringLiteral("Ken Watanabe"), false, true}};
+    static const char* const sorts[] = {"11", "12", "21", "22", "3", "4"};
+    static const char* const topics[] = {"Chips", "Phones", "Markets", "Tokens", "Cafés", "Derbies"};
+    static const char* const words[] = {"What changed this week in", "A quiet shift in",   "Five things to know about",
+                                        "Why everyone talks about",  "The numbers behind", "A closer look at"};
+    const qint64 now = m_now();
+    for (int i = 0; i < 120; ++i) {
+        const Author& au = authors[i % authors.size()];
+        Article a;
+        a.newsid = QString::number(m_nextId++);
+        a.sortid = QString::fromLatin1(sorts[i % 6]);
+        a.title = QStringLiteral("%1 %2 #%3")
+                      .arg(QString::fromLatin1(words[(i / 6) % 6]), QString::fromLatin1(topics[i % 6]),
+                           QString::number(i + 1));
+        a.authorKey = au.key();
+        // Spread over the last 30 days, oldest first.
+        a.publishedMs = now - qint64(120 - i) * 6 * 3600 * 1000;
+        a.createMs = a.publishedMs - 600'000;
+        a.likes = (i * 37) % 500;
+        a.comments = (i * 13) % 90;
+        a.heat = a.likes * 3 + a.comments * 5;
+        a.views = a.likes * 11;
+        if (i % 3 != 2) {
+            const int pic = i % news_peer_detail::kPictures;
+            a.thumbs << QStringLiteral("thumb/%1.png").arg(pic);
+            a.blocks.push_back(
+                Json{{"t", "p"}, {"text", news_peer_detail::s(a.title + QStringLiteral(": the short story."))}});
+            a.blocks.push_back(Json{{"t", "img"},
+                                    {"key", news_peer_detail::s(QStringLiteral("pic/%1.png").arg(pic))},
+                                    {"thumb", news_peer_detail::s(QStringLiteral("thumb/%1.png").arg(pic))},
+                                    {"w", 960},
+                                    {"h", 540}});
+        }
+        a.blocks.push_back(Json{{"t", "p"}, {"text", "More on this as it develops."}});
+        articles << a;
+    }
+}
+
+void NewsPeer::installSorts(DataPeer& data) const {
+    struct Sort {
+        const char* id;
+        const char* parent;
+        const char* en;
+        const char* zh;
+        const char* ms;
+    };
+    static const Sort all[] = {{"1", "", "Tech", "科技", "Teknologi"},    {"11", "1", "Chips", "芯片", "Cip"},
+                               {"12", "1", "Phones", "手机", "Telefon"},  {"2", "", "Finance", "财经", "Kewangan"},
+                               {"21", "2", "Markets", "市场", "Pasaran"}, {"22", "2", "Tokens", "代币", "Token"},
+                               {"3", "", "Life", "生活", "Gaya hidup"},   {"4", "", "Sports", "体育", "Sukan"}};
+    for (const char* lang : {"en_US", "zh_CN", "ms_MY"}) {
+        const QByteArray l(lang);
+        const auto nameOf = [&](const Sort& c) { return l.startsWith("zh") ? c.zh : l.startsWith("ms") ? c.ms : c.en; };
+        Json items = Json::array();
+        for (const Sort& root : all) {
+            if (*root.parent) continue;
+            Json children = Json::array();
+            for (const Sort& c : all) {
+                if (QByteArray(c.parent) == root.id) {
+                    children.push_back(Json{{"id", c.id}, {"name", nameOf(c)}, {"children", Json::array()}});
+                }
+            }
+            items.push_back(Json{{"id", root.id}, {"name", nameOf(root)}, {"children", children}});
+        }
+        data.putDict(QStringLiteral("news_sort"), QString::fromLatin1(lang),
+                     Json{{"name", "news_sort"}, {"version", "1"}, {"maxdepth", 2}, {"items", items}});
+    }
+}
+
+void NewsPeer::installMedia(ObjectStore& store) {
+    for (int i = 0; i < news_peer_detail::kPictures; ++i) {
+        const QByteArray tag = "\"news-" + QByteArray::number(i) + '"';
+        store.servePlain(QStringLiteral("/news/pic/%1.png").arg(i), news_peer_detail::picture(i, 960, 540), tag,
+                         "image/png");
+        store.servePlain(QStringLiteral("/news/thumb/%1.png").arg(i), news_peer_detail::picture(i, 320, 180), tag + "t",
+                         "image/png");
+    }
+    mediabase = store.baseUrl().toString() + QStringLiteral("/news");
+}
+
+void NewsPeer::servePictures(TestPeer& api) {
+    for (int i = 0; i < news_peer_detail::kPictures; ++i) {
+        api.on(QStringLiteral("/news/pic/%1.png").arg(i),
+               PeerReply::bytes(news_peer_detail::picture(i, 960, 540), "image/png"));
+        api.on(QStringLiteral("/news/thumb/%1.png").arg(i),
+               PeerReply::bytes(news_peer_detail::picture(i, 320, 180), "image/png"));
+    }
+    mediabase = api.baseUrl().toString() + QStringLiteral("/news");
+}
+
+QSet<QString> NewsPeer::followsOf(const QString& sn) {
+    if (sn.isEmpty()) return {};
+    auto it = m_follows.find(sn);
+    if (it == m_follows.end()) {
+        // A new account follows two authors.
+        QSet<QString> start;
+        if (authors.size() > 2) start = {authors[1].key(), authors[2].key()};
+        it = m_follows.insert(sn, start);
+    }
+    return *it;
+}
+
+QStringList NewsPeer::sortsUnder(const QString& sortid) const {
+    // The demo tree: a code's children are the two-digit codes it starts.
+    QStringList out{sortid};
+    if (sortid.size() == 1) {
+        for (const char* c : {"11", "12", "21", "22"}) {
+            if (QString::fromLatin1(c).startsWith(sortid)) out << QString::fromLatin1(c);
+        }
+    }
+    return out;
+}
+
+QList<const NewsPeer::Article*> NewsPeer::published(const QString& sortid, const QSet<QString>* authorKeys) const {
+    const QStringList sorts = sortid.isEmpty() ? QStringList() : sortsUnder(sortid);
+    QList<const Article*> out;
+    for (const Article& a : articles) {
+        if (a.state != 2) continue;
+        if (!sorts.isEmpty() && !sorts.contains(a.sortid)) continue;
+        if (authorKeys && !authorKeys->contains(a.authorKey)) continue;
+        out << &a;
+    }
+    std::sort(out.begin(), out.end(), [](const Article* x, const Article* y) {
+        if (x->publishedMs != y->publishedMs) return x->publishedMs > y->publishedMs;
+        return x->newsid > y->newsid;
+    });
+    return out;
+}
+
+Json NewsPeer::authorOf(const QString& key) const {
+    for (const Author& a : authors) {
+        if (a.key() == key) {
+            return Json{{"sn", news_peer_detail::s(a.official ? QString() : a.sn)},
+                        {"name", news_peer_detail::s(a.name)},
+                        {"avatar", ""},
+                        {"official", a.official},
+                        {"badge", a.badge}};
+        }
+    }
+    return Json{{"sn", news_peer_detail::s(key)},
+                {"name", news_peer_detail::s(QStringLiteral("User ") + key)},
+                {"avatar", ""},
+                {"official", false},
+                {"badge", false}};
+}
+
+Json NewsPeer::cardOf(const Article& a, const QString& sn) const {
+    using news_peer_detail::s;
+    Json thumbs = Json::array();
+    for (const QString& t : a.thumbs) thumbs.push_back(s(t));
+    Json card{{"newsid", s(a.newsid)}, {"title", s(a.title)},    {"cover", ""},      {"sortid", s(a.sortid)},
+              {"source", ""},          {"thumbs", thumbs},       {"videosec", 0},    {"heat", a.heat},
+              {"likes", a.likes},      {"comments", a.comments}, {"state", a.state}, {"author", authorOf(a.authorKey)}};
+    if (a.state == 2)
+        card["publishedat"] = s(news_peer_detail::iso(a.publishedMs));
+    else
+        card["publishedat"] = nullptr;
+    if (!sn.isEmpty()) card["liked"] = a.likedBy.contains(sn);
+    return card;
+}
+
+Json NewsPeer::pageOf(const QList<const Article*>& list, const QString& cursor, const QString& sn) const {
+    // The cursor names the last card sent ("ms|newsid"), so cards added on top never shift a page.
+    int start = 0;
+    if (!cursor.isEmpty()) {
+        const QStringList parts = cursor.split(QLatin1Char('|'));
+        const qint64 ms = parts.value(0).toLongLong();
+        const QString id = parts.value(1);
+        start = int(list.size());
+        for (int i = 0; i < list.size(); ++i) {
+            const Article* a = list[i];
+            if (a->publishedMs < ms || (a->publishedMs == ms && a->newsid < id)) {
+                start = i;
+                break;
+            }
+        }
+    }
+    Json items = Json::array();
+    const int end = std::min<int>(int(list.size()), start + kPageSize);
+    for (int i = start; i < end; ++i) items.push_back(cardOf(*list[i], sn));
+    Json page{{"items", items}};
+    if (end < list.size() && end > start) {
+        const Article* last = list[end - 1];
+        page["next"] = news_peer_detail::s(QString::number(last->publishedMs) + QLatin1Char('|') + last->newsid);
+    } else {
+        page["next"] = "";
+    }
+    return page;
+}
+
+NewsPeer::Article* NewsPeer::find(const QString& newsid) {
+    for (Article& a : articles) {
+        if (a.newsid == newsid) return &a;
+    }
+    return nullptr;
+}
+
+QString NewsPeer::addArticle(const QString& authorKey, const QString& sortid, const QString& title) {
+    Article a;
+    a.newsid = QString::number(m_nextId++);
+    a.authorKey = authorKey;
+    a.sortid = sortid;
+    a.title = title;
+    a.publishedMs = m_now();
+    a.createMs = a.publishedMs;
+    const int pic = int(m_nextId % news_peer_detail::kPictures);
+    a.thumbs << QStringLiteral("thumb/%1.png").arg(pic);
+    a.blocks.push_back(Json{{"t", "p"}, {"text", news_peer_detail::s(title)}});
+    a.blocks.push_back(Json{{"t", "img"},
+                            {"key", news_peer_detail::s(QStringLiteral("pic/%1.png").arg(pic))},
+                            {"thumb", news_peer_detail::s(QStringLiteral("thumb/%1.png").arg(pic))},
+                            {"w", 960},
+                            {"h", 540}});
+    articles << a;
+    return a.newsid;
+}
+
+QString NewsPeer::tick() {
+    ++m_ticks;
+    QStringList keys;
+    for (const QSet<QString>& f : std::as_const(m_follows)) {
+        for (const QString& k : f) {
+            if (!keys.contains(k)) keys << k;
+        }
+    }
+    std::sort(keys.begin(), keys.end());
+    if (keys.isEmpty() && !authors.isEmpty()) keys << authors[m_ticks % authors.size()].key();
+    if (keys.isEmpty()) return {};
+    const QString key = keys[m_ticks % keys.size()];
+    static const char* const sorts[] = {"11", "12", "21", "22", "3", "4"};
+    return addArticle(key, QString::fromLatin1(sorts[m_ticks % 6]),
+                      QStringLiteral("Breaking: update %1 from the newsroom").arg(m_ticks));
+}
+
+Json NewsPeer::answer(const QString& path, const QString& sn, const Json& body, SealedReply& failure, bool& failed) {
+    using namespace news_peer_detail;
+    calls << Call{path, sn, body};
+    failed = false;
+    const auto refuse = [&](const QString& key, const QString& message) {
+        failed = true;
+        failure = fail(key, message);
+        return Json();
+    };
+    const QString newsid = textAt(body, "newsid");
+    if (path == QLatin1String("/news/config")) {
+        return Json{{"mediabase", s(mediabase)},
+                    {"imagemaxsize", 5242880},
+                    {"imagemaxcount", 9},
+                    {"thumbmaxsize", 204800},
+                    {"imagetypes", {"jpg", "jpeg", "png", "webp", "gif"}},
+                    {"videomaxsize", 104857600},
+                    {"videomaxcount", 1},
+                    {"videotypes", {"mp4", "mov"}},
+                    {"titlemin", 5},
+                    {"titlemax", 80},
+                    {"contentmax", 20000},
+                    {"viewminseconds", 3},
+                    {"viewminscroll", 0.3},
+                    {"communityversion", 1},
+                    {"consented", m_consented.value(sn) >= 1},
+                    {"translate", true},
+                    {"publishblock", s(publishblock)},
+                    {"publishrank", publishrank}};
+    }
+    if (path == QLatin1String("/news/feed")) {
+        const QString tab = textAt(body, "tab");
+        if (tab == QLatin1String("following")) {
+            const QSet<QString> follows = followsOf(sn);
+            return pageOf(published({}, &follows), textAt(body, "cursor"), sn);
+        }
+        return pageOf(published(textAt(body, "sortid"), nullptr), textAt(body, "cursor"), sn);
+    }
+    if (path == QLatin1String("/news/consent")) {
+        m_consented.insert(sn, numberAt(body, "version", 1));
+        return Json::object();
+    }
+    if (path == QLatin1String("/news/following")) {
+        Json items = Json::array();
+        QStringList keys = followsOf(sn).values();
+        std::sort(keys.begin(), keys.end());
+        for (const QString& k : keys) items.push_back(authorOf(k));
+        return Json{{"items", items}, {"next", ""}};
+    }
+    if (path == QLatin1String("/news/follow")) {
+        const QString key = flagAt(body, "official") ? QStringLiteral("official") : textAt(body, "sn");
+        if (key == sn) return refuse(QStringLiteral("news.follow_self"), QStringLiteral("You cannot follow yourself."));
+        followsOf(sn);
+        if (flagAt(body, "on"))
+            m_follows[sn].insert(key);
+        else
+            m_follows[sn].remove(key);
+        return Json::object();
+    }
+    if (path == QLatin1String("/news/author")) {
+        const QString key = flagAt(body, "official") ? QStringLiteral("official") : textAt(body, "sn");
+        const QSet<QString> one{key};
+        int followers = 0;
+        for (const QSet<QString>& f : std::as_const(m_follows)) followers += f.contains(key) ? 1 : 0;
+        Json page = pageOf(published({}, &one), textAt(body, "cursor"), sn);
+        page["author"] = authorOf(key);
+        page["followers"] = followers;
+        page["following"] = followsOf(sn).contains(key);
+        return page;
+    }
+    if (path == QLatin1String("/news/liked") || path == QLatin1String("/news/ranted")) {
+        const bool likes = path == QLatin1String("/news/liked");
+        Json items = Json::array();
+        for (auto it = articles.crbegin(); it != articles.crend(); ++it) {
+            if (likes ? !it->likedBy.contains(sn) : !it->rantedBy.contains(sn)) continue;
+            Json card = cardOf(*it, sn);
+            if (!likes) card["reason"] = it->rantedBy.value(sn);
+            items.push_back(card);
+        }
+        Json page{{"items", items}, {"next", ""}};
+        if (!likes) page["reason_dict"] = "news_rant";
+        return page;
+    }
+    if (path == QLatin1String("/news/mine")) {
+        Json items = Json::array();
+        for (auto it = articles.crbegin(); it != articles.crend(); ++it) {
+            if (it->owner != sn || sn.isEmpty()) continue;
+            Json card = cardOf(*it, sn);
+            card["rejectreason"] = s(it->rejectreason);
+            card["views"] = it->views;
+            card["createtime"] = s(iso(it->createMs));
+            items.push_back(card);
+        }
+        return Json{{"items", items}, {"author", Json{{"submitted", items.size()}, {"approved", 0}, {"likes", 0}}}};
+    }
+    if (path == QLatin1String("/news/publish") || path == QLatin1String("/news/update") ||
+        path == QLatin1String("/admin/news/review/publish")) {
+        const bool official = path.startsWith(QLatin1String("/admin/"));
+        if (official && !staff.contains(sn)) {
+            return refuse(QStringLiteral("system.permission_denied"), QStringLiteral("Permission denied."));
+        }
+        if (!publishblock.isEmpty() && !official) {
+            return refuse(QStringLiteral("news.publish_blocked"), QStringLiteral("You may not publish yet."));
+        }
+        const Json blocks = body.value("blocks", Json::array());
+        if (blocks.is_array()) {
+            for (size_t i = 0; i < blocks.size(); ++i) {
+                const Json& b = blocks[i];
+                if (textAt(b, "t") != QLatin1String("shop")) continue;
+                const QString id = textAt(b, "merchantid") + QLatin1Char(':') + textAt(b, "productid");
+                if (numberAt(b, "kind") == 1 && !products.contains(id)) {
+                    failed = true;
+                    failure = fail(QStringLiteral("news.bad_shop_block"), QStringLiteral("A product is gone."));
+                    failure.map["value"] = Json{{"index", i}};
+                    return Json();
+                }
+            }
+        }
+        Article* a = nullptr;
+        if (path == QLatin1String("/news/update")) {
+            a = find(newsid);
+            if (!a || a->owner != sn)
+                return refuse(QStringLiteral("news.not_found"), QStringLiteral("No such article."));
+        } else {
+            articles << Article{};
+            a = &articles.last();
+            a->newsid = QString::number(m_nextId++);
+            a->owner = sn;
+            a->authorKey = official ? QStringLiteral("official") : sn;
+            a->createMs = m_now();
+        }
+        a->title = textAt(body, "title");
+        a->sortid = textAt(body, "sortid");
+        a->blocks = blocks.is_array() ? blocks : Json::array();
+        a->thumbs.clear();
+        for (const Json& b : a->blocks) {
+            if (textAt(b, "t") == QLatin1String("img") && !textAt(b, "thumb").isEmpty())
+                a->thumbs << textAt(b, "thumb");
+        }
+        // Staff articles go out at once; others wait for review.
+        a->state = official ? 2 : 1;
+        if (official) a->publishedMs = m_now();
+        return Json{{"newsid", s(a->newsid)}};
+    }
+    if (path == QLatin1String("/report")) {
+        if (numberAt(body, "reason") < 1 || numberAt(body, "reason") > 7) {
+            return refuse(QStringLiteral("report.bad_reason"), QStringLiteral("Choose a reason."));
+        }
+        return Json::object();
+    }
+    Article* a = find(newsid);
+    if (!a || (a->state != 2 && a->owner != sn)) {
+        return refuse(QStringLiteral("news.not_found"), QStringLiteral("This article is gone."));
+    }
+    if (path == QLatin1String("/news/detail")) {
+        Json d = cardOf(*a, sn);
+        d["blocks"] = a->blocks;
+        d["lang"] = s(a->lang);
+        d["sourceurl"] = "";
+        d["officialnote"] = "";
+        d["rejectreason"] = s(a->rejectreason);
+        d["views"] = a->views;
+        d["rants"] = a->rants;
+        d["liked"] = a->likedBy.contains(sn);
+        d["mine"] = !sn.isEmpty() && a->owner == sn;
+        d["translatable"] = true;
+        return d;
+    }
+    if (path == QLatin1String("/news/view")) {
+        ++a->views;
+        return Json::object();
+    }
+    if (path == QLatin1String("/news/share")) return Json::object();
+    if (path == QLatin1String("/news/like")) {
+        const bool on = flagAt(body, "on");
+        const bool was = a->likedBy.contains(sn);
+        if (on && !was) {
+            a->likedBy.insert(sn);
+            ++a->likes;
+            ++a->heat;
+        } else if (!on && was) {
+            a->likedBy.remove(sn);
+            a->likes = std::max<qint64>(0, a->likes - 1);
+            a->heat = std::max<qint64>(0, a->heat - 1);
+        }
+        return Json{{"likes", a->likes}};
+    }
+    if (path == QLatin1String("/news/delete")) {
+        if (a->owner != sn) return refuse(QStringLiteral("system.permission_denied"), QStringLiteral("Not yours."));
+        articles.removeIf([&](const Article& x) { return x.newsid == newsid; });
+        return Json::object();
+    }
+    return refuse(QStringLiteral("system.not_found"), QStringLiteral("Unknown call."));
+}
+
+void NewsPeer::install(TestPeer& api) {
+    for (const char* p :
+         {"/news/feed", "/news/detail", "/news/view", "/news/share", "/news/like", "/news/liked", "/news/ranted",
+          "/news/following", "/news/follow", "/news/author", "/news/mine", "/news/delete", "/news/config",
+          "/news/consent", "/news/publish", "/news/update", "/admin/news/review/publish", "/report"}) {
+        const QString path = QString::fromLatin1(p);
+        api.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const SealedCall& call) {
+            SealedReply failure;
+            bool failed = false;
+            Json value = answer(path, call.session.sn, call.body, failure, failed);
+            if (failed) return failure;
+            return SealedReply::success(value);
+        });
+    }
+}
+
+}  // namespace zk::peer
