@@ -106,7 +106,7 @@ void NewsPeer::seedDemo() {
         a.newsid = QString::number(m_nextId++);
         a.sortid = QString::fromLatin1(sorts[i % 6]);
         a.title = QStringLiteral("%1 %2 #%3")
-                      .arg(QString::fromLatin1(words[(i / 6) % 6]), QString::fromLatin1(topics[i % 6]),
+                      .arg(QString::fromLatin1(words[(i / 6) % 6]), QString::fromUtf8(topics[i % 6]),
                            QString::number(i + 1));
         a.authorKey = au.key();
         // Spread over the last 30 days, oldest first.

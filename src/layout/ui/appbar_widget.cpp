@@ -3,6 +3,7 @@
 #include "widgets/ui/text_scale.h"
 
 #include "routing/navigation.h"
+#include "routing/root_navigator.h"
 #include "core/translator.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
@@ -58,6 +59,12 @@ AppbarWidget::AppbarWidget(AppbarArgs args, QWidget* parent) : QWidget(parent), 
         connect(m_back, &QToolButton::clicked, this, [this] {
             if (m_args.backAction) {
                 m_args.backAction();
+                return;
+            }
+            // A bar that can be pressed while a plain page sits above the root
+            // stack is that page's own: it closes the page, not the route page under it.
+            if (RootNavigator* nav = rootNavigator(); nav && nav->canPop()) {
+                nav->pop();
                 return;
             }
             try {

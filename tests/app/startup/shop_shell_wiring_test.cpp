@@ -6,7 +6,9 @@
 #include "core/router/router.h"
 #include "features/shop/shell/ui/shop_msg_tab_view.h"
 #include "features/shop/shell/ui/shop_shell_view.h"
+#include "layout/ui/appbar_widget.h"
 #include "layout/ui/root_window.h"
+#include "models/shop/shop_notice.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "services/auth/auth_service.h"
@@ -14,8 +16,10 @@
 #include "support/test_util.h"
 #include "widgets/ui/app_swipe_delete.h"
 #include "widgets/ui/app_tab_strip.h"
+#include "widgets/ui/tap_target.h"
 
 #include <QAbstractButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +113,26 @@ TEST_F(ShopShellWiringTest, ARefusedRemovalComesBackAndASignOutDropsTheTab) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return tab.isNull();
     }, 10000));
+}
+
+TEST_F(ShopShellWiringTest, ANoticeCategoryOpensItsListWhoseBackClosesOnlyTheList) {
+    composeSignedIn(QString::fromLatin1(kSn));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(openRoute(RouteId::shopHome, {{QStringLiteral("tab"), QStringLiteral("msg")}}));
+    auto* row = shown<TapTarget>(QStringLiteral("shop_msg_") + shopMsgCatName(ShopMsgCat::promo), 10000);
+    ASSERT_NE(row, nullptr);
+    row->tap();
+    QPointer<QWidget> list = shown<QWidget>(QStringLiteral("shop_ntc_view"), 10000);
+    ASSERT_TRUE(list);
+    auto* bar = list->findChild<AppbarWidget*>();
+    ASSERT_TRUE(bar && bar->backButton());
+    bar->backButton()->click();
+    ASSERT_TRUE(test::spinUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return list.isNull() || !list->isVisible();
+    }, 10000)) << "the list closes";
+    EXPECT_TRUE(topLocation().startsWith(QStringLiteral("/shop/home"))) << topLocation().toStdString();
+    EXPECT_NE(shown<ShopMsgTabView>(QStringLiteral("shop_msg_tab"), 10000), nullptr) << "the shell stays";
 }
 
 TEST_F(ShopShellWiringTest, TheStoresContactOpensItsChat) {
