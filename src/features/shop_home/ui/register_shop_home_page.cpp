@@ -71,16 +71,4 @@ QWidget* makeShopHomePageOver(ShopServices& shop, std::function<bool()> signedIn
     return new register_shop_home_page_detail::OwnedHomePage(std::move(state), parent);
 }
 
-void registerShopHomePage(ShopHomeDeps deps) {
-    auto shared = std::make_shared<const ShopHomeDeps>(std::move(deps));
-    PageSpec entry;
-    // One state per visit, released with the route.
-    entry.bindings.push_back(bindController<ShopHomeBodyState>(
-        [shared] { return std::make_unique<ShopHomeBodyState>(*shared); }, DepMode::create));
-    entry.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
-        return new ShopHomePage(find<ShopHomeBodyState>(), parent);
-    };
-    AppPages::setPage(RouteId::shopHome, std::move(entry));
-}
-
 }  // namespace zk

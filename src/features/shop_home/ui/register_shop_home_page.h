@@ -1,6 +1,6 @@
-// The shop home's page "/shop/home", and what a shell that embeds the home
-// calls: the deps over the shop's services (a guest shell passes a signed-in
-// test that answers no) and makeShopHomeBody (shop_home_body.h) over them.
+// What the shop shell that embeds the home calls: the deps over the shop's
+// services (a guest shell passes a signed-in test that answers no) and
+// makeShopHomeBody (shop_home_body.h) over them.
 #pragma once
 
 #include "features/shop_home/shop_home_body_state.h"
@@ -22,7 +22,5 @@ QWidget* makeShopHomeBodyOver(ShopServices& shop, std::function<bool()> signedIn
 // The home's page (its frame and bar) with its state, as a shell's tab: the page owns the state.
 QWidget* makeShopHomePageOver(ShopServices& shop, std::function<bool()> signedIn, TimeSource time,
                               QWidget* parent = nullptr);
-
-void registerShopHomePage(ShopHomeDeps deps);
 
 }  // namespace zk
