@@ -2,7 +2,7 @@
 
 #include "core/translator.h"
 #include "features/shop/shell/shop_bcast_controller.h"
-#include "layout/ui/appbar_widget.h"
+#include "features/shop/shell/ui/shop_notice_frame.h"
 #include "services/shop/ui/shop_bcast_preview_card.h"
 #include "widgets/translate_handle.h"
 #include "widgets/ui/app_error_state.h"
@@ -21,15 +21,7 @@ ShopBcastView::ShopBcastView(ShopNoticePagesDeps deps, QString noticeid, QWidget
     : QWidget(parent), m_deps(deps), m_c(new ShopBcastController(std::move(deps), std::move(noticeid), this)) {
     setObjectName(QStringLiteral("shop_bcast_view"));
     m_title.set(zk::tr(QStringLiteral("shop_bcast_title")));
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
-    AppbarArgs bar;
-    bar.title = &m_title;
-    bar.homeRoute = routePath(RouteId::shopHome);
-    auto* appbar = new AppbarWidget(std::move(bar), this);
-    appbar->setObjectName(QStringLiteral("shop_bcast_back"));
-    m_column->addWidget(appbar);
+    m_column = shopNoticeColumn(this, &m_title, QStringLiteral("shop_bcast_back"));
     connect(m_c, &ShopBcastController::changed, this, [this] { m_redraw.request(); });
     m_c->start();
     rebuild();

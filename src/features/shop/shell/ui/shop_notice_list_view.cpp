@@ -2,7 +2,7 @@
 
 #include "core/translator.h"
 #include "features/shop/shell/shop_notice_list_controller.h"
-#include "layout/ui/appbar_widget.h"
+#include "features/shop/shell/ui/shop_notice_frame.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_logo_busy.h"
@@ -62,15 +62,7 @@ ShopNoticeListView::ShopNoticeListView(ShopNoticePagesDeps deps, ShopMsgCat cat,
     : QWidget(parent), m_deps(deps), m_c(new ShopNoticeListController(std::move(deps), cat, hasUnread, this)) {
     setObjectName(QStringLiteral("shop_ntc_view"));
     m_title.set(zk::tr(shopMsgCatLabelKey(cat)));
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
-    AppbarArgs bar;
-    bar.title = &m_title;
-    bar.homeRoute = routePath(RouteId::shopHome);
-    auto* appbar = new AppbarWidget(std::move(bar), this);
-    appbar->setObjectName(QStringLiteral("shop_ntc_back"));
-    m_column->addWidget(appbar);
+    m_column = shopNoticeColumn(this, &m_title, QStringLiteral("shop_ntc_back"));
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("shop_ntc_list"));

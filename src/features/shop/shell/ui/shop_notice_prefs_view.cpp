@@ -2,7 +2,7 @@
 
 #include "core/translator.h"
 #include "features/shop/shell/shop_notice_prefs_controller.h"
-#include "layout/ui/appbar_widget.h"
+#include "features/shop/shell/ui/shop_notice_frame.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_body.h"
@@ -35,15 +35,7 @@ ShopNoticePrefsView::ShopNoticePrefsView(ShopNoticePagesDeps deps, QWidget* pare
     : QWidget(parent), m_deps(deps), m_c(new ShopNoticePrefsController(std::move(deps), this)) {
     setObjectName(QStringLiteral("shop_ntc_prefs_view"));
     m_title.set(zk::tr(QStringLiteral("shop_me_notice")));
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
-    AppbarArgs bar;
-    bar.title = &m_title;
-    bar.homeRoute = routePath(RouteId::shopHome);
-    auto* appbar = new AppbarWidget(std::move(bar), this);
-    appbar->setObjectName(QStringLiteral("shop_ntc_prefs_back"));
-    m_column->addWidget(appbar);
+    m_column = shopNoticeColumn(this, &m_title, QStringLiteral("shop_ntc_prefs_back"));
     connect(m_c, &ShopNoticePrefsController::changed, this, [this] { m_redraw.request(); });
     m_c->retry();
     rebuild();
