@@ -152,8 +152,17 @@ SealedReply ImKeysPeer::answer(const QString& path, const SealedCall& call) {
 }
 
 QList<ImKeysPeer::Device> ImKeysPeer::listedDevices(const QString& sn) {
-    if (m_scripted && m_scripted->isFriend(sn)) friendKeys(sn);
+    if ((m_scripted && m_scripted->isFriend(sn)) || m_played.contains(sn)) friendKeys(sn);
     return m_accounts.value(sn).devices;
+}
+
+QByteArray ImKeysPeer::sealAsPlayed(const QString& from, const QString& to, const QString& text) {
+    if (!m_played.contains(from) || to.isEmpty()) return {};
+    friendKeys(from);
+    QMap<QString, QString> recipients;
+    for (const QString& sn : {to, from})
+        for (const Device& d : m_accounts.value(sn).devices) recipients.insert(sn + u':' + d.id, d.pub);
+    return sealFromFriend(from, text, recipients);
 }
 
 const ImKeysPeer::FriendKeys* ImKeysPeer::friendKeys(const QString& friendSn) {

@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +49,12 @@ public:
     // Gives every friend of the scripted friend a device and hands the friend
     // its sealing. ImFriend must outlive this.
     void serveFriend(ImFriend& scripted);
+    // An account the peer plays by itself (a store's contact): its device is
+    // made on first sight, like a scripted friend's.
+    void serveAccount(const QString& sn) { m_played.insert(sn); }
+    // A text from a played account to another: sealed for the other's devices
+    // and the played account's own; empty when from is not played.
+    QByteArray sealAsPlayed(const QString& from, const QString& to, const QString& text);
 
     QString identityOf(const QString& sn) const { return m_accounts.value(sn).identity; }
     QList<Device> devices(const QString& sn) const { return m_accounts.value(sn).devices; }
@@ -123,6 +130,7 @@ private:
     QHash<QString, QString> m_sessionDevice;  // session token -> device id
     QList<Call> m_calls;
     ImFriend* m_scripted = nullptr;
+    QSet<QString> m_played;
     qint64 m_nextDevice = 1;
 };
 

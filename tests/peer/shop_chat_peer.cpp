@@ -120,9 +120,12 @@ void ShopChatPeer::onChat(ImPeer& im, const ImPeerFrame& f) {
     if (merchantid.isEmpty() || f.sn == to) return;
     const QString buyer = f.sn;
     touch(buyer, merchantid);
-    // The contact's line, as its own socket would send it (a plain body: it lists no device).
+    // The contact's line, as its own socket would send it: sealed once the keys
+    // side plays the contact, else a plain body.
     QTimer::singleShot(0, this, [this, &im, buyer, to, merchantid] {
-        im.sendAs(to, Json{{"type", "chat"}, {"to", toStd(buyer)}, {"kind", 1}}, {answerText().toUtf8()});
+        QByteArray body = seal ? seal(to, buyer, answerText()) : QByteArray();
+        if (body.isEmpty()) body = answerText().toUtf8();
+        im.sendAs(to, Json{{"type", "chat"}, {"to", toStd(buyer)}, {"kind", 1}}, {body});
         touch(buyer, merchantid);
     });
 }

@@ -47,6 +47,8 @@ public:
     int refuseRemoves = 0;      // the next n removals fail with "shop.busy"
     bool featureOff = false;    // also when the marketplace's featureOff is set
     QHash<QString, QString> contacts;  // more stores with a contact: merchantid -> sn
+    // Seals the contact's line (contact sn, buyer sn, text); unset or empty: a plain body.
+    std::function<QByteArray(const QString&, const QString&, const QString&)> seal;
 
     // The stores of an account's list, newest first (merchantid, last activity).
     struct Chat {

@@ -1,9 +1,11 @@
 // The shop shell "/shop/home" as the composed app builds it, against the test
 // peer: a guest's tap on an account's tab opens the login that comes back to
 // that tab; a sign-out drops the messages page; a store chat whose removal
-// the server refuses comes back; the demo store's contact opens its chat.
+// the server refuses comes back; the demo store's contact opens its chat and
+// answers a text sealed for its device with one sealed for the buyer's.
 #include "core/registry.h"
 #include "core/router/router.h"
+#include "features/chat_room/ui/message_list_model.h"
 #include "features/shop/shell/ui/shop_msg_tab_view.h"
 #include "features/shop/shell/ui/shop_shell_view.h"
 #include "layout/ui/appbar_widget.h"
@@ -12,13 +14,18 @@
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "services/auth/auth_service.h"
+#include "peer/im_keys_peer.h"
+#include "peer/shop_chat_peer.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_swipe_delete.h"
 #include "widgets/ui/app_tab_strip.h"
+#include "widgets/ui/row_list_view.h"
 #include "widgets/ui/tap_target.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -31,6 +38,12 @@ class ShopShellWiringTest : public test::ComposedAppTest {
 protected:
     void installPeer() override {
         kex.setSessionSn(QString::fromLatin1(kSn));
+        keys.install(peer);
+        keys.serveAccount(QString::fromLatin1(peer::ShopChatPeer::kContactSn));
+        shop.chats.seal = [this](const QString& contact, const QString& buyer, const QString& text) {
+            return keys.sealAsPlayed(contact, buyer, text);
+        };
+        shop.chats.answerIn(defaultIm);
         // The notice digest of the messages tab, in case the shop's notices do not serve it.
         if (!peer.sealedHandlerOf(QStringLiteral("/api/v1/shop/notice/digest")))
             peer.onSealedCall(QStringLiteral("/api/v1/shop/notice/digest"),
@@ -49,6 +62,12 @@ protected:
         Router& router = find<Router>();
         return router.top() ? router.top()->location : QString();
     }
+    MessageListModel* shownMessages() {
+        RowListView* list = shown<RowListView>(QStringLiteral("chat_messages"), 0);
+        return list ? qobject_cast<MessageListModel*>(list->model()) : nullptr;
+    }
+
+    peer::ImKeysPeer keys;
 };
 
 TEST_F(ShopShellWiringTest, AGuestsTapOpensTheLoginThatComesBackToTheTab) {
@@ -135,7 +154,7 @@ TEST_F(ShopShellWiringTest, ANoticeCategoryOpensItsListWhoseBackClosesOnlyTheLis
     EXPECT_NE(shown<ShopMsgTabView>(QStringLiteral("shop_msg_tab"), 10000), nullptr) << "the shell stays";
 }
 
-TEST_F(ShopShellWiringTest, TheStoresContactOpensItsChat) {
+TEST_F(ShopShellWiringTest, TheStoresContactOpensItsChatAndAnswersSealed) {
     composeSignedIn(QString::fromLatin1(kSn));
     ASSERT_FALSE(HasFatalFailure());
     const QString store = shop.stores()[0].merchantid;
@@ -151,6 +170,26 @@ TEST_F(ShopShellWiringTest, TheStoresContactOpensItsChat) {
         << currentRouteName().toStdString();
     ASSERT_EQ(shop.chats.chatsOf(QString::fromLatin1(kSn)).size(), 1);
     EXPECT_EQ(shop.chats.chatsOf(QString::fromLatin1(kSn)).first().merchantid, store);
+
+    // A text to the store leaves sealed (the contact lists a device) and its answer opens.
+    const QString contactSn = QString::fromLatin1(peer::ShopChatPeer::kContactSn);
+    ASSERT_TRUE(test::spinUntil([&] { return !keys.devices(QString::fromLatin1(kSn)).isEmpty(); }, 15000));
+    auto* input = shown<QLineEdit>(QStringLiteral("chat_input"), 15000);
+    ASSERT_NE(input, nullptr);
+    input->setText(QStringLiteral("Is the kopi still on?"));
+    Q_EMIT input->textEdited(input->text());
+    shown<QPushButton>(QStringLiteral("chat_send"))->click();
+    MessageListModel* model = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        model = shownMessages();
+        for (int row = 0; model && row < model->rowCount(); ++row)
+            if (model->at(row).content == peer::ShopChatPeer::answerText() && model->at(row).fromsn == contactSn) return true;
+        return false;
+    }, 30000));
+    bool sentDone = false;
+    for (int row = 0; row < model->rowCount(); ++row)
+        sentDone = sentDone || (model->at(row).content == QLatin1String("Is the kopi still on?") && !model->at(row).pending);
+    EXPECT_TRUE(sentDone);
 }
 
 }  // namespace zk::shop_shell_wiring_test

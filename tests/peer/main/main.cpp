@@ -502,6 +502,11 @@ int main(int argc, char** argv) {
     shop.install(peer);
     // The demo store's contact answers the buyers who write to it.
     shop.chats.answerIn(imPeer);
+    // Its device is the peer's, so a buyer's text to it is sealed and its answer opens.
+    imKeys.serveAccount(QString::fromLatin1(zk::peer::ShopChatPeer::kContactSn));
+    shop.chats.seal = [&imKeys](const QString& contact, const QString& buyer, const QString& text) {
+        return imKeys.sealAsPlayed(contact, buyer, text);
+    };
     shop.storePay.attach(&plans);  // saving a method and binding a QR code ask for the authenticator code
     // Taking a member out of their place ends their work in the store (it wraps the store module's update).
     zk::peer::ShopStaffPeer shopStaff(&shop.manage);
