@@ -62,7 +62,6 @@ NOT_FOLLOWED = {
     ("features/system_pages/ui/system_views.cpp", "titleKey"),  # a page bar's argument, some from pick arguments
     ("features/system_pages/ui/system_views.cpp", "g.title"),  # a group of the system layout
     ("features/system_pages/ui/system_views.cpp", "QString::fromLatin1(look.label)"),  # a map of row looks
-    ("routing/app_pages.cpp", "QString::fromUtf8(title)"),  # the route table's titles, several tables
     ("app/startup/ui/app_composition.cpp", "entry->titleKey"),  # a route's title, from the route table
     ("app/ui/unavailable_page.cpp", "key"),  # a route's title, from the route table
     ("layout/ui/shell_outlet.cpp", "entry->titleKey"),  # a route's title, from the route table

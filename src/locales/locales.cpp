@@ -10,12 +10,13 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <cstring>
 #include <map>
+#include <unordered_map>
 
 namespace zk {
 
 namespace locales_detail {
-std::optional<LangPack> readBuiltin(const QString& code);
 
 QString languageOf(const QString& code) {
     for (qsizetype i = 0; i < code.size(); ++i) {
@@ -145,9 +146,13 @@ private:
 class FlatPackReader {
 public:
     explicit FlatPackReader(const QByteArray& json) : m_p(json.constData()), m_end(json.constData() + json.size()) {}
+    FlatPackReader(const char* from, const char* to) : m_p(from), m_end(to) {}
+    // One JSON string at the reader's start.
+    bool readString(QString& out) { return string(out); }
 
     std::optional<LangPack> read() {
         LangPack pack;
+        pack.reserve((m_end - m_p) / 48);  // about one entry per 50 bytes of a pack
         skipSpace();
         if (!take('{')) return std::nullopt;
         skipSpace();
@@ -191,6 +196,12 @@ private:
         out += decoder(QByteArrayView(from, to - from));
         return !decoder.hasError();
     }
+    // A run of plain ASCII needs no decoder (its set-up costs more than the copy).
+    bool appendRun(QString& out, const char* from, const char* to, bool ascii) {
+        if (!ascii) return appendUtf8(out, from, to);
+        out += QLatin1StringView(from, to - from);
+        return true;
+    }
     static int hexDigit(char c) {
         if (c >= '0' && c <= '9') return c - '0';
         if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -213,19 +224,22 @@ private:
     bool string(QString& out) {
         if (!take('"')) return false;
         const char* run = m_p;
+        bool ascii = true;  // whether the run so far is plain ASCII, as keys and most texts are
         while (m_p < m_end) {
             const auto c = static_cast<unsigned char>(*m_p);
             if (c == '"') {
-                if (!appendUtf8(out, run, m_p)) return false;
+                if (!appendRun(out, run, m_p, ascii)) return false;
                 ++m_p;
                 return true;
             }
             if (c < 0x20) return false;
             if (c != '\\') {
+                ascii = ascii && c < 0x80;
                 ++m_p;
                 continue;
             }
-            if (!appendUtf8(out, run, m_p)) return false;
+            if (!appendRun(out, run, m_p, ascii)) return false;
+            ascii = true;
             if (++m_p == m_end) return false;
             const char e = *m_p++;
             switch (e) {
@@ -302,19 +316,131 @@ std::optional<LangPack> Locales::decodePack(const QByteArray& json, bool strict)
     return pack;
 }
 
+namespace locales_detail {
+// A built-in pack as an index of its keys over its bytes. A start looks up a
+// few dozen of its thousands of texts, so decoding them all (and a string for
+// each) would be most of what the app does before its first frame. Only a flat
+// pack with plain ASCII keys is indexed; any other is decoded whole.
+class BuiltinPackIndex {
+public:
+    static std::unique_ptr<BuiltinPackIndex> open(QByteArray json) {
+        auto index = std::unique_ptr<BuiltinPackIndex>(new BuiltinPackIndex(std::move(json)));
+        if (!index->scan()) return nullptr;
+        return index;
+    }
+    bool isEmpty() const { return m_at.isEmpty(); }
+    // The text of key, decoded once; null when absent, empty or unreadable.
+    const QString* find(const QString& key) const {
+        if (const auto it = m_texts.find(key); it != m_texts.end()) return it->second.isEmpty() ? nullptr : &it->second;
+        const QByteArray raw = key.toUtf8();
+        const auto at = m_at.constFind(QByteArrayView(raw));
+        if (at == m_at.constEnd()) return nullptr;
+        QString text;
+        if (!FlatPackReader(m_json.constData() + *at, m_json.constData() + m_json.size()).readString(text)) text.clear();
+        const QString& kept = m_texts.emplace(key, std::move(text)).first->second;
+        return kept.isEmpty() ? nullptr : &kept;
+    }
+
+private:
+    explicit BuiltinPackIndex(QByteArray json) : m_json(std::move(json)) {}
+
+    bool scan() {
+        const char* p = m_json.constData();
+        const char* end = p + m_json.size();
+        auto space = [&] {
+            while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
+        };
+        auto take = [&](char c) {
+            if (p == end || *p != c) return false;
+            ++p;
+            return true;
+        };
+        space();
+        if (!take('{')) return false;
+        space();
+        if (take('}')) {
+            space();
+            return p == end;
+        }
+        m_at.reserve(m_json.size() / 48);
+        for (;;) {
+            if (!take('"')) return false;
+            const char* key = p;
+            while (p < end && *p != '"') {
+                const auto c = static_cast<unsigned char>(*p);
+                if (c < 0x20 || c >= 0x80 || c == '\\') return false;
+                ++p;
+            }
+            if (p == end) return false;
+            const QByteArrayView name(key, p - key);
+            ++p;
+            space();
+            if (!take(':')) return false;
+            space();
+            if (p == end || *p != '"') return false;
+            const qsizetype text = p - m_json.constData();
+            // To the closing quote: one not escaped by an odd run of backslashes.
+            // What lies between is checked when the text is decoded.
+            for (++p;;) {
+                const auto* quote = static_cast<const char*>(std::memchr(p, '"', end - p));
+                if (!quote) return false;
+                const char* b = quote;
+                while (b > p && b[-1] == '\\') --b;
+                p = quote + 1;
+                if ((quote - b) % 2 == 0) break;
+            }
+            m_at.insert(name, text);  // the last of a repeated key, as JSON reads it
+            space();
+            if (take(',')) {
+                space();
+                continue;
+            }
+            if (!take('}')) return false;
+            space();
+            return p == end;
+        }
+    }
+
+    QByteArray m_json;
+    QHash<QByteArrayView, qsizetype> m_at;  // key bytes -> offset of its text's opening quote
+    mutable std::unordered_map<QString, QString> m_texts;
+};
+
+QByteArray readBuiltinBytes(const QString& code) {
+    QFile f(Locales::resourcePath(Locales::builtinAssetPath(code)));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+}  // namespace locales_detail
+
 const LangPack* Locales::packOf(const QString& code) const {
     auto it = m_table.find(code);
-    // A built-in pack joins the table the first time it is asked for: a start in
-    // one language reads one pack (and English once a text is missing from it).
-    if (it == m_table.end() && m_builtinPacks && isBuiltin(code)) {
-        std::optional<LangPack> pack = locales_detail::readBuiltin(code);
-        if (!pack) qWarning() << "locales: built-in pack unreadable:" << code;
-        it = m_table.emplace(code, pack ? std::move(*pack) : LangPack()).first;
-    }
     return it == m_table.end() || it->second.isEmpty() ? nullptr : &it->second;
 }
 
+// A built-in pack is indexed the first time it is asked for: a start in one
+// language reads one pack (and English once a text is missing from it). One
+// the index cannot take is decoded whole into the table.
+const locales_detail::BuiltinPackIndex* Locales::indexOf(const QString& code) const {
+    if (!m_builtinPacks || !isBuiltin(code) || m_table.count(code)) return nullptr;
+    auto it = m_indexed.find(code);
+    if (it == m_indexed.end()) {
+        QByteArray bytes = locales_detail::readBuiltinBytes(code);
+        std::unique_ptr<locales_detail::BuiltinPackIndex> index = locales_detail::BuiltinPackIndex::open(bytes);
+        if (!index) {
+            std::optional<LangPack> pack = decodePack(bytes, false);
+            if (!pack) qWarning() << "locales: built-in pack unreadable:" << code;
+            m_table.emplace(code, pack ? std::move(*pack) : LangPack());
+            return nullptr;
+        }
+        it = m_indexed.emplace(code, std::move(index)).first;
+    }
+    return it->second.get();
+}
+
 const QString* Locales::textIn(const QString& code, const QString& key) const {
+    if (const locales_detail::BuiltinPackIndex* index = indexOf(code)) return index->find(key);
     const LangPack* pack = packOf(code);
     if (!pack) return nullptr;
     auto it = pack->constFind(key);
@@ -322,13 +448,6 @@ const QString* Locales::textIn(const QString& code, const QString& key) const {
     return &*it;
 }
 
-namespace locales_detail {
-std::optional<LangPack> readBuiltin(const QString& code) {
-    QFile f(Locales::resourcePath(Locales::builtinAssetPath(code)));
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    return Locales::decodePack(f.readAll(), false);
-}
-}  // namespace locales_detail
 
 void Locales::loadBuiltinPacks() {
     auto& t = m_table;
@@ -341,11 +460,22 @@ void Locales::loadBuiltinPacks() {
     }
 }
 
-bool Locales::isLoaded(const QString& code) const { return packOf(code) != nullptr; }
+// A built-in pack counts as loaded before it is read: it is read on its first
+// text, which at a start comes after the splash's first frame.
+bool Locales::isLoaded(const QString& code) const {
+    if (m_builtinPacks && isBuiltin(code) && !m_table.count(code)) {
+        const auto it = m_indexed.find(code);
+        return it == m_indexed.end() || !it->second->isEmpty();
+    }
+    return packOf(code) != nullptr;
+}
 
 QStringList Locales::loadedCodes() const {
     QStringList codes;
     for (const auto& [code, pack] : m_table) codes << code;
+    for (const auto& [code, index] : m_indexed)
+        if (!m_table.count(code)) codes << code;
+    codes.sort();
     return codes;
 }
 

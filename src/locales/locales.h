@@ -33,6 +33,10 @@ namespace zk {
 using LangPack = QHash<QString, QString>;
 
 // A built-in pack that cannot be read or decoded.
+namespace locales_detail {
+class BuiltinPackIndex;
+}
+
 class LanguagePackError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -145,6 +149,10 @@ private:
     // same-language fallback is stable. Built-in packs join it when first asked
     // for, so a start reads the present language's pack only.
     mutable std::map<QString, LangPack> m_table;
+    // Built-in packs read so far as indexes over their bytes: a text is decoded
+    // the first time it is asked for (a pack in the table comes first).
+    mutable std::map<QString, std::unique_ptr<locales_detail::BuiltinPackIndex>> m_indexed;
+    const locales_detail::BuiltinPackIndex* indexOf(const QString& code) const;
     bool m_builtinPacks = false;
     std::function<void()> m_forLanguage;
 

@@ -409,7 +409,9 @@ RouteEntryPtr makeEntry(const QString& name, const QString& fullPath, const char
                         QSet<QString> guestAllowed = {}) {
     auto e = std::make_shared<RouteEntry>();
     e->name = name;
-    if (title) e->title = *title ? zk::tr(QString::fromUtf8(title)) : QString();
+    // The key only: its text is read where the title shows, in the language of
+    // that moment (reading a pack here would come before the first frame).
+    if (title) e->title = QString();
     if (title) e->titleKey = QString::fromUtf8(title);
     if (guard == Guard::none && needsSignIn(fullPath)) guard = Guard::auth;
     if (guard == Guard::auth || guard == Guard::staff)

@@ -434,7 +434,7 @@ TEST(RootWindowTest, ClosingTheWindowAnswersOpenPlainPagesWithNothing) {
     EXPECT_FALSE(got->has_value());
 }
 
-TEST(RootWindowTest, TheTitleFollowsTheLanguage) {
+TEST(RootWindowTest, TheTitleComesAfterTheFirstFrameAndFollowsTheLanguage) {
     struct Table : Translator {
         QString lang = QStringLiteral("en_US");
         QString languageCode() const override { return lang; }
@@ -445,9 +445,14 @@ TEST(RootWindowTest, TheTitleFollowsTheLanguage) {
     ShellFixture f;
     Registry::instance().bind<Translator>(&table);
     kitPorts().translator = &table;
+    // The title comes after the first frame: nothing in that frame reads a text.
+    EXPECT_TRUE(f.window->windowTitle().isEmpty());
+    f.window->show();
+    EXPECT_TRUE(test::spinUntil([&] { return f.window->windowTitle() == QStringLiteral("title@en_US"); }, 30000));
+    table.lang = QStringLiteral("zh_CN");
     QEvent first(QEvent::LanguageChange);
     QCoreApplication::sendEvent(f.window.get(), &first);
-    EXPECT_EQ(f.window->windowTitle(), QStringLiteral("title@en_US"));
+    EXPECT_EQ(f.window->windowTitle(), QStringLiteral("title@zh_CN"));
     table.lang = QStringLiteral("ms_MY");
     QEvent change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(qApp, &change);  // as a language switch does; windows hear it posted

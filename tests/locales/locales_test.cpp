@@ -208,6 +208,24 @@ TEST_F(LocalesTest, AStartReadsThePresentLanguagesPackOnly) {
     EXPECT_EQ(m_locales->loadedCodes(), (QStringList{"en_US", "ms_MY", "zh_CN"}));
 }
 
+// A built-in pack is read as an index over its bytes, each text decoded when
+// first asked for: every text reads as the whole pack's decoding reads it.
+TEST_F(LocalesTest, EachBuiltInTextReadsAsTheWholePacksDecoding) {
+    Locales& locales = restart(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const QString& code : Locales::builtinLangCodes()) {
+        QFile f(Locales::resourcePath(Locales::builtinAssetPath(code)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const std::optional<LangPack> pack = Locales::decodePack(f.readAll(), true);
+        ASSERT_TRUE(pack);
+        locales.updateLocale(code);
+        for (auto it = pack->begin(); it != pack->end(); ++it) {
+            ASSERT_EQ(locales.lookup(it.key()), it.value()) << code.toStdString() << " " << it.key().toStdString();
+            ASSERT_EQ(locales.lookup(it.key()), it.value()) << "asked again: " << it.key().toStdString();
+        }
+    }
+    EXPECT_EQ(locales.lookup(QStringLiteral("no_such_key_anywhere")), std::nullopt);
+}
+
 TEST_F(LocalesTest, DownloadedPackIsCachedAndUsedAfterRestart) {
     Locales& loc = make();
     auto src = std::make_shared<FakePackSource>();
@@ -344,6 +362,7 @@ TEST(LangPackDecode, TextsReadAsTheJsonReaderReadsThem) {
         "{\"\xe4\xb8\xad\":\"\xe4\xb8\xad\xe6\x96\x87 \xf0\x9f\x98\x80 \xef\xbf\xbf\"}",
         " \t\r\n{ \"a\" : \"x\" ,\n \"b\":\"\" } \n",
         R"({"a":"first","a":"last","b":"@name \u0040n"})",
+        "{\"k\":\"plain \\\" then caf\xc3\xa9 \\n and plain\"}",
     };
     for (const QByteArray& doc : read) {
         SCOPED_TRACE(doc.toStdString());

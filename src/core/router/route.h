@@ -43,8 +43,8 @@ struct RouteEntry {
     QString name;  // own path, relative to the parent shell
     // Builds the page's view; parent is the outlet it will sit in.
     std::function<QWidget*(const RoutePage& page, QWidget* parent)> page;
-    std::optional<QString> title;  // translated once when the table is built
-    QString titleKey;              // the title's text key, for a title in the present language
+    std::optional<QString> title;  // set for a page with a title: its text, or "" when titleKey names it
+    QString titleKey;              // the title's text key, read in the present language where it shows
     std::vector<RouteGuardPtr> guards;
     std::vector<RouteBinding> bindings;
     std::vector<std::shared_ptr<RouteEntry>> children;

@@ -21,6 +21,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace zk {
 
@@ -35,7 +36,6 @@ struct RootWindow::Plain {
 
 RootWindow::RootWindow(Router* router, AreaWrapper areaWrapper, QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("root_window"));
-    setWindowTitle(zk::tr(QStringLiteral("title")));
     m_router = router;
     m_pages = new PageViewHost(m_router, this);
 
@@ -260,8 +260,26 @@ bool RootWindow::systemBack() {
     return m_router && m_router->back();
 }
 
+void RootWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_titleAsked) return;
+    m_titleAsked = true;
+    QWindow* handle = windowHandle();
+    if (!handle || handle->isExposed()) {
+        setWindowTitle(zk::tr(QStringLiteral("title")));
+        return;
+    }
+    m_titleWaits = true;  // the application-wide filter below sees the expose
+}
+
 bool RootWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type t = event->type();
+    if (m_titleWaits && t == QEvent::Expose && watched == windowHandle()) {
+        // The expose paints the first frame; the title follows it.
+        m_titleWaits = false;
+        QTimer::singleShot(0, this, [this] { setWindowTitle(zk::tr(QStringLiteral("title"))); });
+        return false;
+    }
     if (t != QEvent::KeyPress && t != QEvent::MouseButtonRelease) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this) return false;

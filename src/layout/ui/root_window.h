@@ -76,6 +76,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The title follows the language the user picks.
     void changeEvent(QEvent* event) override;
+    // The title comes in the turn after the first frame: its text would read
+    // the language pack, which nothing in that frame needs.
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct Plain;
@@ -94,6 +97,8 @@ private:
     bool m_refreshing = false;
     bool m_refreshAgain = false;
     bool m_redrawPending = false;
+    bool m_titleAsked = false;
+    bool m_titleWaits = false;
 };
 
 }  // namespace zk

@@ -1,12 +1,12 @@
 #include "widgets/ui/image_rotation_widget.h"
 
-#include "core/translator.h"
 #include "themes/themes.h"
 #include "widgets/kit_animation.h"
 
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 
 #include <cmath>
 
@@ -59,14 +59,16 @@ void ImageRotationWidget::paintEvent(QPaintEvent*) {
         p.drawPixmap(QRectF(-m_w / 2, -m_h / 2, m_w, m_h), m_picture, QRectF(m_picture.rect()));
         return;
     }
-    const QString name = zk::tr(QStringLiteral("title")).trimmed();
-    if (name.isEmpty()) return;
-    QFont f = font();
-    f.setBold(true);
-    f.setPixelSize(std::max(8, int(d * 9 / 20)));
-    p.setFont(f);
-    p.setPen(tc.onPrimary());
-    p.drawText(badge, Qt::AlignCenter, name.left(1).toUpper());
+    // The logo's initial, drawn from the mark's outline (deploy/linux/zemko.svg,
+    // a 256 box whose circle has radius 120) rather than from a font: this is
+    // the splash's first frame, and a font would start the font system first.
+    static const QPolygonF mark({{80, 78}, {176, 78}, {176, 98}, {110, 160}, {176, 160},
+                                 {176, 180}, {80, 180}, {80, 160}, {146, 98}, {80, 98}});
+    QTransform toBadge;
+    toBadge.scale(d / 240.0, d / 240.0);
+    toBadge.translate(-128, -128);
+    p.setBrush(tc.onPrimary());
+    p.drawPolygon(toBadge.map(mark));
 }
 
 }  // namespace zk

@@ -1,7 +1,7 @@
 // The app's logo as a round badge in the skin colour that, while told to,
 // turns about its centre once every 3 seconds; stopping puts it back upright.
 // The picture comes from an image path; without one (or when it cannot be
-// read) the badge shows the app's initial, as the logo does.
+// read) the badge shows the app's initial, drawn as the logo draws it.
 #pragma once
 
 #include "core/clock.h"

@@ -15,6 +15,8 @@
 #include "widgets/ui/elided_label.h"
 #include "widgets/ui/icon_badges.h"
 #include "widgets/ui/icon_label.h"
+#include "widgets/ui/image_rotation_widget.h"
+#include "widgets/ui/loading_widget.h"
 #include "widgets/ui/tier_badge.h"
 #include "widgets/ui/tx_summary_card.h"
 
@@ -778,4 +780,28 @@ TEST(CatalogGridTest, TilesFillTheColumnsAndOnlyActiveOnesAnswer) {
 }
 
 }  // namespace
+}  // namespace zk
+
+namespace zk {
+
+// The loading view's first frame is the logo alone: its words start the font
+// system, so they come in the turn after that paint, and the logo stays put.
+TEST(LoadingWidgetTest, TheWordsComeAfterTheLogosFirstPaintAndTheLogoStaysCentred) {
+    LoadingWidget view;
+    view.resize(600, 400);
+    view.show();
+    EXPECT_EQ(view.texts(), nullptr);
+    const QRect logoBefore = view.logo()->geometry();
+    EXPECT_LE((logoBefore.center() - QRect(0, 0, 600, 400).center()).manhattanLength(), 2);
+    QImage frame(view.size(), QImage::Format_ARGB32_Premultiplied);
+    view.render(&frame);
+    EXPECT_EQ(view.texts(), nullptr);  // asked for by the paint, not made in it
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.texts() != nullptr; }, 30000));
+    EXPECT_EQ(view.logo()->geometry(), logoBefore);
+    auto* title = view.findChild<QLabel*>(QStringLiteral("loading_title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_GT(view.texts()->geometry().top(), logoBefore.bottom());
+    EXPECT_GE(view.sizeHint().height(), 48 + 2 * view.texts()->sizeHint().height());
+}
+
 }  // namespace zk
