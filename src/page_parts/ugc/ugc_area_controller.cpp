@@ -137,6 +137,11 @@ void UgcAreaController::ownerReplied(const UgcPost& review, const UgcPost& reply
     replace(review.copyWith(change));
 }
 
+void UgcAreaController::openHistory(const UgcPost& post) {
+    if (!m_deps.showHistory || !post.mine) return;
+    launch(m_deps.showHistory(UgcPostRef{post.postid, m_target, m_type}));
+}
+
 void UgcAreaController::changed() {
     if (onChanged) onChanged();
 }

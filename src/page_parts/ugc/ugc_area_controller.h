@@ -17,6 +17,7 @@
 #include "page_parts/ugc/ugc_area_rules.h"
 #include "services/ugc/ugc_area_openers.h"
 #include "services/ugc/ugc_note_rules.h"
+#include "repositories/ugc/ugc_repository.h"
 #include "services/ugc/ugc_post_actions.h"
 
 #include <QList>
@@ -43,6 +44,8 @@ struct UgcAreaDeps {
     std::function<void(const UgcFailure&)> toastFailure;
     // A success toast of a translated text.
     std::function<void(const QString&)> toastDone;
+    // The earlier versions of a post; completes when closed. Empty: edits do not open.
+    std::function<QCoro::Task<>(UgcPostRef post)> showHistory;
 };
 
 struct UgcAreaView {
@@ -91,6 +94,9 @@ public:
     QCoro::Task<> runMenu(QObject* context, UgcPost post);
     // The owner answered a review: the reply hangs on it at once.
     void ownerReplied(const UgcPost& review, const UgcPost& reply);
+    // The history of an own edited post.
+    void openHistory(const UgcPost& post);
+    bool historyOffered() const { return static_cast<bool>(m_deps.showHistory); }
     void writeNote() { launch(sendNote()); }
     QCoro::Task<> sendNote();
     void tagTap(QObject* context, const UgcTag& tag);

@@ -2,7 +2,6 @@
 
 #include "core/snackbar_util.h"
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "services/ugc/ugc_services.h"
 #include "services/ugc/ugc_texts.h"
 #include "services/ugc/ui/ugc_author_view.h"
@@ -96,6 +95,10 @@ UgcAreaDeps ugcAreaDepsOf(UgcServices& ugc) {
     deps.pickNote = &pickUgcNote;
     deps.toastFailure = &ugcToastFailure;
     deps.toastDone = [](const QString& text) { SnackbarUtil::show(Result::fromSuccess(text)); };
+    UgcRepository* repo = deps.repo;
+    deps.showHistory = [repo](UgcPostRef post) {
+        return showUgcHistory(repo, std::move(post.postid), std::move(post.target), post.type);
+    };
     return deps;
 }
 
@@ -144,12 +147,7 @@ QWidget* UgcArea::rowOf(const UgcPost& post, const UgcAreaData& data) {
         a.paint = m_parts.paint;
         a.media = m_parts.media;
         a.repo = m_repo;
-        if (m_repo) {
-            UgcRepository* repo = m_repo;
-            a.openHistory = [repo, target = data.target, type = data.type](const UgcPost& p) {
-                runDetached(showUgcHistory(repo, p.postid, target, type), QStringLiteral("ugcHistory"));
-            };
-        }
+        if (c->historyOffered()) a.openHistory = [c](const UgcPost& p) { c->openHistory(p); };
         return new UgcReviewTile(std::move(a));
     }
     if (kind == QLatin1String("note")) {
