@@ -539,7 +539,8 @@ SealedReply UgcPeer::create(const Json& body, const QString& sn) {
     if (form != 1 && form != 2 && form != 4) return ud::failure(QStringLiteral("ugc.not_allowed"));
     // A reply files under its root's kind: an answer to a review is the review's.
     const Post* to = form == 2 ? post(ud::text(body, "reply_to")) : nullptr;
-    if (form == 2 && (!to || to->deleted || to->target != a->target)) return ud::failure(QStringLiteral("ugc.not_found"));
+    if (form == 2 && (!to || to->deleted || to->target != a->target))
+        return ud::failure(QStringLiteral("ugc.not_found"));
     const Post* top = to && !to->root.isEmpty() ? post(to->root) : to;
     const QString kind = top && top->form == 3 ? QStringLiteral("review") : kindOf(form);
     if (closeOnPost.remove(kind)) a->states[kind] = QStringLiteral("closed");

@@ -85,8 +85,9 @@ protected:
 TEST_F(UgcAreaViewTest, TheStoresReviewsShowWithTheSummaryAndTakeALike) {
     UgcArea* area = nullptr;
     QList<UgcAreaData> handed;
-    auto w = host(area, {17, test::kAreaStore, QStringLiteral("review"), 0, {}, [&](const UgcAreaData& a) { handed << a; }},
-                  deps(&reader, true));
+    auto w =
+        host(area, {17, test::kAreaStore, QStringLiteral("review"), 0, {}, [&](const UgcAreaData& a) { handed << a; }},
+             deps(&reader, true));
     ASSERT_TRUE(test::spinUntil([&] { return area->rows().size() == 3; }, 30000));
     EXPECT_EQ(handed.size(), 1);
     auto* block = area->findChild<QWidget*>(QStringLiteral("ugc-area-review"));
@@ -119,10 +120,12 @@ TEST_F(UgcAreaViewTest, TheStoresReviewsShowWithTheSummaryAndTakeALike) {
     tile = qobject_cast<UgcReviewTile*>(area->rows()[0]);  // drawn again by the reloads
     const int likes = tile->painter().post().likes;
     area->findChild<QPushButton*>(QStringLiteral("ugc-like-") + id)->click();
-    ASSERT_TRUE(test::spinUntil([&] {
-        auto* t = qobject_cast<UgcReviewTile*>(area->rows().value(0));
-        return t && t->painter().post().liked;
-    }, 30000));
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            auto* t = qobject_cast<UgcReviewTile*>(area->rows().value(0));
+            return t && t->painter().post().liked;
+        },
+        30000));
     EXPECT_EQ(qobject_cast<UgcReviewTile*>(area->rows()[0])->painter().post().likes, likes + 1);
     const peer::UgcPeer::Post* stored = nullptr;
     for (const auto& p : peer.ugc.posts)
@@ -149,10 +152,12 @@ TEST_F(UgcAreaViewTest, TheOwnerAnswersAReviewInPlace) {
     ASSERT_TRUE(tile->replyField()->send()->isEnabled());
     const QString id = tile->painter().post().postid;
     tile->replyField()->send()->click();
-    ASSERT_TRUE(test::spinUntil([&] {
-        auto* t = qobject_cast<UgcReviewTile*>(area->rows().value(1));
-        return t && t->painter().post().ownerReply;
-    }, 30000));
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            auto* t = qobject_cast<UgcReviewTile*>(area->rows().value(1));
+            return t && t->painter().post().ownerReply;
+        },
+        30000));
     auto* answered = qobject_cast<UgcReviewTile*>(area->rows()[1]);
     EXPECT_EQ(answered->painter().post().ownerReply->content, QStringLiteral("Thanks for coming back to tell us!"));
     EXPECT_EQ(answered->replyField(), nullptr);
@@ -183,7 +188,9 @@ TEST_F(UgcAreaViewTest, CommentsAndNotesOfAnArticle) {
             skin(dark ? Skins::dark : Skins::light);
             area->controller().reload();
             ASSERT_TRUE(test::spinUntil([&] { return area->rows().size() == c.rows; }, 30000));
-            shoot(*w, QStringLiteral("ugc_area_%1_%2").arg(c.kind, dark ? QStringLiteral("dark") : QStringLiteral("light")));
+            shoot(
+                *w,
+                QStringLiteral("ugc_area_%1_%2").arg(c.kind, dark ? QStringLiteral("dark") : QStringLiteral("light")));
         }
         skin(Skins::light);
     }
@@ -192,8 +199,8 @@ TEST_F(UgcAreaViewTest, CommentsAndNotesOfAnArticle) {
 TEST_F(UgcAreaViewTest, TheSheetClosingReloadsAndTellsTheHost) {
     UgcArea* area = nullptr;
     int changed = 0;
-    auto w = host(area, {1, QStringLiteral("1"), QStringLiteral("comment"), 0, [&] { ++changed; }, {}},
-                  deps(&reader, true));
+    auto w =
+        host(area, {1, QStringLiteral("1"), QStringLiteral("comment"), 0, [&] { ++changed; }, {}}, deps(&reader, true));
     ASSERT_TRUE(test::spinUntil([&] { return area->rows().size() == 3; }, 30000));
     const int before = peer.answered;
     area->findChild<QPushButton*>(QStringLiteral("ugc-area-write"))->click();

@@ -71,13 +71,16 @@ TEST_F(UgcReviewRulesTest, OwnerBadgeTakesTheTypesOwnKeyFirst) {
 
 TEST_F(UgcReviewRulesTest, DimensionLineFollowsTheCapsAndFallsBackToTheKey) {
     UgcPost post;
-    post.dims = {{QStringLiteral("service"), 4}, {QStringLiteral("quality"), 5}, {QStringLiteral("fit"), 3},
+    post.dims = {{QStringLiteral("service"), 4},
+                 {QStringLiteral("quality"), 5},
+                 {QStringLiteral("fit"), 3},
                  {QStringLiteral("smell"), 1}};
     const UgcCaps caps = reviews(true, 0, false, false).capsOf(QStringLiteral("review"));
     EXPECT_EQ(ugcDimLine(post, caps), QStringLiteral("Quality 5 · fit 3 · Service 4"))
         << "caps' order, untranslated key raw, unlisted key left out";
     post.dims.remove(QStringLiteral("fit"));
-    EXPECT_EQ(ugcDimLine(post, caps), QStringLiteral("Quality 5 · Service 4")) << "a listed key without a score is skipped";
+    EXPECT_EQ(ugcDimLine(post, caps), QStringLiteral("Quality 5 · Service 4"))
+        << "a listed key without a score is skipped";
     EXPECT_EQ(ugcDimLine(UgcPost{}, caps), QString());
     UgcRating r;
     r.dims = {{QStringLiteral("quality"), QStringLiteral("4.5")}, {QStringLiteral("zz"), QStringLiteral("3.0")}};

@@ -57,17 +57,20 @@ TEST_F(UgcReviewTileTest, PartsFollowTheReviewAndTheArea) {
     };
     const std::vector<Case> cases = {
         {"plain, reader", [](UgcPost&) {}, true, false, "", true, false, false, true, false},
-        {"staff pin and featured", [](UgcPost& p) {
+        {"staff pin and featured",
+         [](UgcPost& p) {
              p.pinned = 2;
              p.featured = true;
-         }, true, false,
-         "Pinned by staff Featured", true, false, false, true, false},
-        {"owner pin, no stars", [](UgcPost& p) {
+         },
+         true, false, "Pinned by staff Featured", true, false, false, true, false},
+        {"owner pin, no stars",
+         [](UgcPost& p) {
              p.pinned = 1;
              p.stars = 0;
-         }, true, false, "Pinned", false, false,
-         false, true, false},
-        {"edited with a spec", [](UgcPost& p) {
+         },
+         true, false, "Pinned", false, false, false, true, false},
+        {"edited with a spec",
+         [](UgcPost& p) {
              p.editedMs = 1;
              p.editCount = 3;
              p.attrs.insert(QStringLiteral("spec"), QStringLiteral("Blue, M"));
@@ -144,9 +147,11 @@ TEST_F(UgcReviewTileTest, TheDelegatesRowsMeasureAsThePainterAndTapsReachTheHost
     QStandardItemModel model;
     for (int i = 0; i < posts.size(); ++i) model.appendRow(new QStandardItem(posts[i].postid));
     QList<std::pair<int, UgcReviewPart>> taps;
-    UgcReviewDelegate delegate(
-        {[&](const QModelIndex& i) { return &posts[i.row()]; }, [&] { return &data; }, {}},
-        {[&](const QModelIndex& i, UgcReviewHit h) { taps.append({i.row(), h.part}); }}, {});
+    UgcReviewDelegate delegate({[&](const QModelIndex& i) { return &posts[i.row()]; }, [&] { return &data; }, {}},
+                               {[&](const QModelIndex& i, UgcReviewHit h) {
+                                   taps.append({i.row(), h.part});
+                               }},
+                               {});
     RowListView list;
     list.setItemDelegate(&delegate);
     list.setModel(&model);

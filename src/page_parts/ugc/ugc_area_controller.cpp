@@ -146,7 +146,9 @@ void UgcAreaController::changed() {
     if (onChanged) onChanged();
 }
 
-void UgcAreaController::menu(QObject* context, const UgcPost& post) { launch(runMenu(context, post)); }
+void UgcAreaController::menu(QObject* context, const UgcPost& post) {
+    launch(runMenu(context, post));
+}
 
 QCoro::Task<> UgcAreaController::runMenu(QObject* context, UgcPost post) {
     QPointer guard = this;
@@ -156,48 +158,48 @@ QCoro::Task<> UgcAreaController::runMenu(QObject* context, UgcPost post) {
     const std::optional<UgcPostAction> picked = co_await acts.pickAction(context, post, data);
     if (!guard || isClosed() || !picked) co_return;
     switch (*picked) {
-    case UgcPostAction::reply:
-    case UgcPostAction::quote:
-    case UgcPostAction::edit:
-        co_await runComments(context);
-        co_return;
-    case UgcPostAction::copy:
-        acts.copy(post);
-        co_return;
-    case UgcPostAction::followup: {
-        UgcCaps caps = data.capsOf(m_kind);
-        const std::optional<UgcPost> added = co_await acts.followup(context, post, std::move(caps));
-        if (!guard || isClosed() || !added) co_return;
-        UgcPostChange change;
-        change.followup = *added;
-        replace(post.copyWith(change));
-        co_return;
-    }
-    case UgcPostAction::pin: {
-        const bool done = co_await acts.pin(post);
-        if (!guard || isClosed() || !done) co_return;
-        reload();
-        co_return;
-    }
-    case UgcPostAction::mute: {
-        const bool done = co_await acts.mute(post);
-        if (!guard || isClosed() || !done) co_return;
-        reload();
-        co_return;
-    }
-    case UgcPostAction::block:
-        co_await acts.block(post);
-        co_return;
-    case UgcPostAction::report:
-        co_await acts.report(context, post);
-        co_return;
-    case UgcPostAction::remove: {
-        const bool done = co_await acts.remove(post);
-        if (!guard || isClosed() || !done) co_return;
-        reload();
-        changed();
-        co_return;
-    }
+        case UgcPostAction::reply:
+        case UgcPostAction::quote:
+        case UgcPostAction::edit:
+            co_await runComments(context);
+            co_return;
+        case UgcPostAction::copy:
+            acts.copy(post);
+            co_return;
+        case UgcPostAction::followup: {
+            UgcCaps caps = data.capsOf(m_kind);
+            const std::optional<UgcPost> added = co_await acts.followup(context, post, std::move(caps));
+            if (!guard || isClosed() || !added) co_return;
+            UgcPostChange change;
+            change.followup = *added;
+            replace(post.copyWith(change));
+            co_return;
+        }
+        case UgcPostAction::pin: {
+            const bool done = co_await acts.pin(post);
+            if (!guard || isClosed() || !done) co_return;
+            reload();
+            co_return;
+        }
+        case UgcPostAction::mute: {
+            const bool done = co_await acts.mute(post);
+            if (!guard || isClosed() || !done) co_return;
+            reload();
+            co_return;
+        }
+        case UgcPostAction::block:
+            co_await acts.block(post);
+            co_return;
+        case UgcPostAction::report:
+            co_await acts.report(context, post);
+            co_return;
+        case UgcPostAction::remove: {
+            const bool done = co_await acts.remove(post);
+            if (!guard || isClosed() || !done) co_return;
+            reload();
+            changed();
+            co_return;
+        }
     }
 }
 
@@ -247,7 +249,9 @@ QCoro::Task<> UgcAreaController::sendNote() {
     if (other) std::rethrow_exception(other);
 }
 
-void UgcAreaController::tagTap(QObject* context, const UgcTag& tag) { launch(runTagTap(context, tag)); }
+void UgcAreaController::tagTap(QObject* context, const UgcTag& tag) {
+    launch(runTagTap(context, tag));
+}
 
 QCoro::Task<> UgcAreaController::runTagTap(QObject* context, UgcTag tag) {
     QPointer guard = this;
@@ -257,12 +261,15 @@ QCoro::Task<> UgcAreaController::runTagTap(QObject* context, UgcTag tag) {
     UgcCaps caps = data.capsOf(m_kind);
     QList<UgcTag> hot = data.hotTags(m_kind);
     UgcFilter none;
-    const std::optional<UgcFilter> filter = co_await pick(context, std::move(caps), std::move(hot), std::move(none), tag.id);
+    const std::optional<UgcFilter> filter =
+        co_await pick(context, std::move(caps), std::move(hot), std::move(none), tag.id);
     if (!guard || isClosed() || !filter) co_return;
     co_await runOpenAll(context, *filter);
 }
 
-void UgcAreaController::openAll(QObject* context, UgcFilter filter) { launch(runOpenAll(context, std::move(filter))); }
+void UgcAreaController::openAll(QObject* context, UgcFilter filter) {
+    launch(runOpenAll(context, std::move(filter)));
+}
 
 QCoro::Task<> UgcAreaController::runOpenAll(QObject* context, UgcFilter filter) {
     QPointer guard = this;

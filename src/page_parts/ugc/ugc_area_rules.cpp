@@ -27,10 +27,12 @@ UgcAreaShows ugcAreaShowsOf(const QString& kind, const UgcAreaData& data, bool h
     s.viewAll = !note && (hasPosts || comment) && canOpenAll;
     s.closed = form.state == UgcAreaState::closed;
     s.summary = review && data.rating.has_value();
-    s.tagsTappable = s.summary && reach.filter && reach.list && data.capsOf(kind).filters.contains(QStringLiteral("tag"));
+    s.tagsTappable =
+        s.summary && reach.filter && reach.list && data.capsOf(kind).filters.contains(QStringLiteral("tag"));
     if (form.state == UgcAreaState::open && !form.canPost && !form.postHint.isEmpty())
         s.hint = ugcServerText(form.postHint);
-    if (!hasPosts && !review) s.emptyKey = note ? QStringLiteral("ugc_note_empty") : QStringLiteral("ugc_comment_empty");
+    if (!hasPosts && !review)
+        s.emptyKey = note ? QStringLiteral("ugc_note_empty") : QStringLiteral("ugc_comment_empty");
     s.writeComment = comment && form.state == UgcAreaState::open && form.canPost && reach.comments;
     s.writeNote = note && form.canEnter() && !data.owner.has_value();
     return s;

@@ -22,8 +22,7 @@ namespace zk {
 struct UgcAreaOpeners {
     // The target's comment sheet; completes when it closes. onChanged is told
     // of every change made inside.
-    std::function<QCoro::Task<>(QObject* context, int type, QString target, std::function<void()> onChanged)>
-        comments;
+    std::function<QCoro::Task<>(QObject* context, int type, QString target, std::function<void()> onChanged)> comments;
     // The full list of one kind ("review", "note") under the filter; completes when the page closes.
     std::function<QCoro::Task<>(QObject* context, int type, QString target, QString kind, UgcFilter filter,
                                 std::function<void()> onChanged)>

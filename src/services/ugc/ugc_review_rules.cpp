@@ -24,7 +24,8 @@ QString ugcOwnerBadge(const UgcTypes* types, int type, int form) {
         if (const std::optional<UgcTypeSpec> spec = types->of(type); spec && !spec->ownerBadge.isEmpty())
             return zk::tr(spec->ownerBadge);
     }
-    return zk::tr(form == 3 || form == 7 ? QStringLiteral("ugc_owner_reply_badge") : QStringLiteral("ugc_owner_author"));
+    return zk::tr(form == 3 || form == 7 ? QStringLiteral("ugc_owner_reply_badge")
+                                         : QStringLiteral("ugc_owner_author"));
 }
 
 QString ugcPinnedKey(int pinned) {
@@ -92,16 +93,25 @@ QString ugcTagLine(const QList<UgcTag>& tags) {
     return names.join(ugc_review_rules_detail::kDot);
 }
 
-QList<UgcTag> ugcShownHotTags(const QList<UgcTag>& tags) { return tags.mid(0, ugc_review_rules_detail::kHotTagsShown); }
-
-bool ugcReviewsOpen(const UgcAreaData& area) { return area.form(ugc_review_rules_detail::kReview).state == UgcAreaState::open; }
-
-bool ugcOwnerMayReply(const UgcPost& post, const UgcAreaData& area) {
-    return ugcReviewsOpen(area) && !post.ownerReply && area.capsOf(ugc_review_rules_detail::kReview).replyMode == 2 && area.isOwner();
+QList<UgcTag> ugcShownHotTags(const QList<UgcTag>& tags) {
+    return tags.mid(0, ugc_review_rules_detail::kHotTagsShown);
 }
 
-bool ugcReviewLikeShown(const UgcAreaData& area) { return ugcReviewsOpen(area) && area.capsOf(ugc_review_rules_detail::kReview).like; }
+bool ugcReviewsOpen(const UgcAreaData& area) {
+    return area.form(ugc_review_rules_detail::kReview).state == UgcAreaState::open;
+}
 
-int ugcOwnerReplyMax(int replyMax) { return replyMax < 1 ? ugc_review_rules_detail::kReplyMaxDefault : replyMax; }
+bool ugcOwnerMayReply(const UgcPost& post, const UgcAreaData& area) {
+    return ugcReviewsOpen(area) && !post.ownerReply && area.capsOf(ugc_review_rules_detail::kReview).replyMode == 2 &&
+           area.isOwner();
+}
+
+bool ugcReviewLikeShown(const UgcAreaData& area) {
+    return ugcReviewsOpen(area) && area.capsOf(ugc_review_rules_detail::kReview).like;
+}
+
+int ugcOwnerReplyMax(int replyMax) {
+    return replyMax < 1 ? ugc_review_rules_detail::kReplyMaxDefault : replyMax;
+}
 
 }  // namespace zk

@@ -32,8 +32,8 @@ TEST_F(UgcAreaWiringTest, TheStoresAreaShowsTheThreeLatestReviewsAndTheSummary) 
     if (HasFatalFailure()) return;
     UgcServices& services = find<AppExtensions>().ugc;
     QList<UgcAreaData> handed;
-    UgcAreaArgs args{17, QStringLiteral("1001"), QStringLiteral("review"), 0, {},
-                     [&](const UgcAreaData& a) { handed << a; }};
+    UgcAreaArgs args{
+        17, QStringLiteral("1001"), QStringLiteral("review"), 0, {}, [&](const UgcAreaData& a) { handed << a; }};
     auto area = std::make_unique<UgcArea>(std::move(args), ugcAreaDepsOf(services), ugcAreaPartsOf(services, nullptr));
     area->resize(420, 1600);
     area->show();

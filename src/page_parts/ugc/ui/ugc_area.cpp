@@ -124,7 +124,9 @@ UgcArea::UgcArea(UgcAreaArgs args, UgcAreaDeps deps, UgcAreaParts parts, QWidget
     if (args.refresh == 0) m_controller->reload();
 }
 
-UgcArea::~UgcArea() { m_controller->onClose(); }
+UgcArea::~UgcArea() {
+    m_controller->onClose();
+}
 
 void UgcArea::setArgs(int type, const QString& target, const QString& kind, int refresh) {
     m_controller->update(type, target, kind, refresh);

@@ -65,9 +65,13 @@ QLabel* dimLabel(const QString& text, double size, QWidget* parent) {
 
 }  // namespace ugc_review_parts_detail
 
-QColor ugcRatingColor() { return QColor(0xFF, 0x98, 0x00); }
+QColor ugcRatingColor() {
+    return QColor(0xFF, 0x98, 0x00);
+}
 
-qreal ugcStarsWidth(qreal size, int count) { return count * size + (count - 1) * size * 0.15; }
+qreal ugcStarsWidth(qreal size, int count) {
+    return count * size + (count - 1) * size * 0.15;
+}
 
 void paintUgcStars(QPainter& p, QPointF topLeft, qreal size, double value, int count) {
     namespace d = ugc_review_parts_detail;
@@ -115,7 +119,8 @@ void UgcEditedMark::mouseReleaseEvent(QMouseEvent* e) {
 
 // ---- the rating summary ----
 
-UgcRatingSummary::UgcRatingSummary(UgcRatingSummaryArgs args, QWidget* parent) : QWidget(parent), m_args(std::move(args)) {
+UgcRatingSummary::UgcRatingSummary(UgcRatingSummaryArgs args, QWidget* parent)
+    : QWidget(parent), m_args(std::move(args)) {
     namespace d = ugc_review_parts_detail;
     setObjectName(QStringLiteral("ugc-rating"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -159,7 +164,9 @@ QString UgcRatingSummary::countText() const {
     return zk::tr(QStringLiteral("ugc_review_count"), {{QStringLiteral("n"), QString::number(m_args.rating.n)}});
 }
 
-QStringList UgcRatingSummary::dimTexts() const { return ugcDimAverages(m_args.rating); }
+QStringList UgcRatingSummary::dimTexts() const {
+    return ugcDimAverages(m_args.rating);
+}
 
 int UgcRatingSummary::topHeight() const {
     const int left = (m_score ? m_score->sizeHint().height() : 0) + 4 + 16 + 4 +
@@ -194,7 +201,9 @@ int UgcRatingSummary::heightForWidth(int w) const {
     return topHeight() + 10 + flow(w, false);
 }
 
-QSize UgcRatingSummary::sizeHint() const { return QSize(360, heightForWidth(width() > 0 ? width() : 360)); }
+QSize UgcRatingSummary::sizeHint() const {
+    return QSize(360, heightForWidth(width() > 0 ? width() : 360));
+}
 
 void UgcRatingSummary::place(int width) {
     if (m_empty) {

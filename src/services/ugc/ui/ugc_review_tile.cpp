@@ -83,9 +83,13 @@ Laid layText(const QString& content, const QList<UgcRichSeg>& rich, const QFont&
     return out;
 }
 
-QColor textColor() { return QApplication::palette().color(QPalette::Text); }
+QColor textColor() {
+    return QApplication::palette().color(QPalette::Text);
+}
 
-int lineHeight(const QFont& f) { return QFontMetrics(f).height(); }
+int lineHeight(const QFont& f) {
+    return QFontMetrics(f).height();
+}
 
 QList<QSize> sizesOf(const QList<UgcMedia>& visual) {
     QList<QSize> sizes;
@@ -140,8 +144,7 @@ void paintMedia(QPainter& p, const QList<UgcMedia>& media, const QList<QRect>& c
         p.drawRoundedRect(row, row.height() / 2.0, row.height() / 2.0);
         paintUgcGlyph(p, UgcGlyph::wave, row.adjusted(8, 0, -40, 0), row.height() - 12, theme.primary());
         p.setPen(theme.soft());
-        p.drawText(row.adjusted(0, 0, -10, 0), Qt::AlignRight | Qt::AlignVCenter,
-                   QStringLiteral("%1\"").arg(v.sec));
+        p.drawText(row.adjusted(0, 0, -10, 0), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1\"").arg(v.sec));
         y += kVoiceRow;
     }
 }
@@ -201,19 +204,29 @@ QString UgcReviewPainter::badgeText() const {
     return parts.join(QLatin1Char(' '));
 }
 
-QString UgcReviewPainter::editedText() const { return m_post.editedMs > 0 ? ugcEditedText(m_post.editCount) : QString(); }
+QString UgcReviewPainter::editedText() const {
+    return m_post.editedMs > 0 ? ugcEditedText(m_post.editCount) : QString();
+}
 
 QString UgcReviewPainter::dimLine() const {
     return ugcDimLine(m_post, m_area.capsOf(ugc_review_tile_detail::kReview));
 }
 
-QString UgcReviewPainter::specText() const { return m_post.attrs.value(QStringLiteral("spec")); }
+QString UgcReviewPainter::specText() const {
+    return m_post.attrs.value(QStringLiteral("spec"));
+}
 
-QString UgcReviewPainter::tagLine() const { return ugcTagLine(m_post.tags); }
+QString UgcReviewPainter::tagLine() const {
+    return ugcTagLine(m_post.tags);
+}
 
-bool UgcReviewPainter::showsLike() const { return ugcReviewLikeShown(m_area); }
+bool UgcReviewPainter::showsLike() const {
+    return ugcReviewLikeShown(m_area);
+}
 
-bool UgcReviewPainter::showsReplyField() const { return ugcOwnerMayReply(m_post, m_area); }
+bool UgcReviewPainter::showsReplyField() const {
+    return ugcOwnerMayReply(m_post, m_area);
+}
 
 UgcReviewLayout UgcReviewPainter::layout(int width, const UgcReviewOptions& options) const {
     namespace d = ugc_review_tile_detail;
@@ -258,8 +271,8 @@ UgcReviewLayout UgcReviewPainter::layout(int width, const UgcReviewOptions& opti
         y = l.spec.bottom() + 1 + kGap;
     }
     if (!m_post.content.isEmpty()) {
-        const d::Laid laid = d::layText(m_post.content, m_post.rich, sized(14), w,
-                                        options.unfolded ? 0 : kMaxLines, QColor());
+        const d::Laid laid =
+            d::layText(m_post.content, m_post.rich, sized(14), w, options.unfolded ? 0 : kMaxLines, QColor());
         l.text = QRect(x, y, w, laid.height);
         l.textLines = laid.lines;
         y = l.text.bottom() + 1;
@@ -269,7 +282,8 @@ UgcReviewLayout UgcReviewPainter::layout(int width, const UgcReviewOptions& opti
         l.folded = laid.cut;
         if (longText) {
             const QFont f = sized(13);
-            const QString label = zk::tr(options.unfolded ? QStringLiteral("ugc_collapse") : QStringLiteral("ugc_expand"));
+            const QString label =
+                zk::tr(options.unfolded ? QStringLiteral("ugc_collapse") : QStringLiteral("ugc_expand"));
             l.fold = QRect(x, y + 2, QFontMetrics(f).horizontalAdvance(label) + 4, d::lineHeight(f));
             y = l.fold.bottom() + 1;
         }
@@ -296,8 +310,7 @@ UgcReviewLayout UgcReviewPainter::layout(int width, const UgcReviewOptions& opti
         const int inner = w - 2 * d::kBoxPad;
         int by = y + d::kBoxPad;
         by += d::lineHeight(sized(12, true)) + 4;
-        if (!f.content.isEmpty())
-            by += d::layText(f.content, f.rich, sized(13), inner, kMaxLines, {}).height + 4;
+        if (!f.content.isEmpty()) by += d::layText(f.content, f.rich, sized(13), inner, kMaxLines, {}).height + 4;
         if (!f.media.isEmpty()) {
             const int h = d::placeMedia(f.media, x + d::kBoxPad, by, inner, l.followupCells);
             if (h > 0) {
@@ -357,7 +370,8 @@ void UgcReviewPainter::paint(QPainter& p, const QRect& rect, const UgcReviewOpti
         p.setPen(theme.onPrimary());
         p.setFont(sized(14, true));
         const QString name = ugcAuthorName(m_post.author);
-        p.drawText(l.avatar, Qt::AlignCenter, m_post.author.anon || name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper());
+        p.drawText(l.avatar, Qt::AlignCenter,
+                   m_post.author.anon || name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper());
     }
     p.setFont(sized(13, true));
     p.setPen(dim);
@@ -376,7 +390,8 @@ void UgcReviewPainter::paint(QPainter& p, const QRect& rect, const UgcReviewOpti
         }
         if (m_post.featured) {
             const QString t = zk::tr(QStringLiteral("ugc_featured"));
-            d::paintBadge(p, QRect(bx, l.badges.top(), l.badges.right() - bx, l.badges.height()), t, theme.primary(), bf);
+            d::paintBadge(p, QRect(bx, l.badges.top(), l.badges.right() - bx, l.badges.height()), t, theme.primary(),
+                          bf);
         }
     }
     if (options.controls) {
@@ -451,7 +466,8 @@ void UgcReviewPainter::paint(QPainter& p, const QRect& rect, const UgcReviewOpti
         if (!r.content.isEmpty()) {
             const d::Laid laid = d::layText(r.content, r.rich, sized(13), inner.width(), kMaxLines, theme.primary());
             p.setPen(text);
-            for (int i = 0; i < laid.lines; ++i) laid.layout->lineAt(i).draw(&p, QPointF(inner.left(), inner.top() + 22));
+            for (int i = 0; i < laid.lines; ++i)
+                laid.layout->lineAt(i).draw(&p, QPointF(inner.left(), inner.top() + 22));
         }
     }
     if (!l.like.isNull() && options.controls) {
@@ -513,9 +529,10 @@ UgcReviewTile::UgcReviewTile(UgcReviewTileArgs args, QWidget* parent)
         QPalette pal = m_like->palette();
         pal.setColor(QPalette::ButtonText, c);
         m_like->setPalette(pal);
-        m_like->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;color:%1;padding-left:22px;"
-                                             "text-align:left;}")
-                                  .arg(c.name(QColor::HexArgb)));
+        m_like->setStyleSheet(
+            QStringLiteral("QPushButton{border:none;background:transparent;color:%1;padding-left:22px;"
+                           "text-align:left;}")
+                .arg(c.name(QColor::HexArgb)));
         connect(m_like, &QPushButton::clicked, this, [this] {
             if (m_args.onLike) m_args.onLike();
         });
@@ -567,11 +584,17 @@ UgcReviewOptions UgcReviewTile::optionsAt(int width) const {
     return o;
 }
 
-int UgcReviewTile::heightForWidth(int w) const { return m_painter.heightFor(w, optionsAt(w)); }
+int UgcReviewTile::heightForWidth(int w) const {
+    return m_painter.heightFor(w, optionsAt(w));
+}
 
-QSize UgcReviewTile::sizeHint() const { return QSize(360, heightForWidth(360)); }
+QSize UgcReviewTile::sizeHint() const {
+    return QSize(360, heightForWidth(360));
+}
 
-QSize UgcReviewTile::minimumSizeHint() const { return QSize(200, heightForWidth(width() > 0 ? width() : 360)); }
+QSize UgcReviewTile::minimumSizeHint() const {
+    return QSize(200, heightForWidth(width() > 0 ? width() : 360));
+}
 
 void UgcReviewTile::place() {
     const UgcReviewLayout l = m_painter.layout(width(), optionsAt(width()));
@@ -671,8 +694,8 @@ bool UgcReviewDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QS
     const auto tile = painterOf(option, index);
     if (!tile) return false;
     const auto* me = static_cast<QMouseEvent*>(event);
-    const UgcReviewHit h = tile->hit(me->position().toPoint() - option.rect.topLeft(), option.rect.width(),
-                                     optionsOf(index));
+    const UgcReviewHit h =
+        tile->hit(me->position().toPoint() - option.rect.topLeft(), option.rect.width(), optionsOf(index));
     if (h.part == UgcReviewPart::none) return false;
     if (m_taps.onTap) m_taps.onTap(index, h);
     return true;

@@ -52,8 +52,8 @@ struct UgcReviewHit {
 // Where the parts of one review sit at one width (tile coordinates).
 struct UgcReviewLayout {
     int height = 0;
-    QRect avatar, name, more, badges, stars, time, edited, dims, spec, text, fold, tags, media, followup,
-        followupMedia, ownerReply, replyField, like;
+    QRect avatar, name, more, badges, stars, time, edited, dims, spec, text, fold, tags, media, followup, followupMedia,
+        ownerReply, replyField, like;
     QList<QRect> cells;          // the visual media (when the painter draws them)
     QList<QRect> followupCells;  // the follow-up's
     int textLines = 0;           // lines drawn of the text
@@ -62,9 +62,9 @@ struct UgcReviewLayout {
 
 struct UgcReviewOptions {
     bool unfolded = false;
-    int mediaHeight = -1;       // the widget's own strip height; -1: the painter draws the media
-    int replyFieldHeight = 0;   // room for the widget's reply field
-    bool controls = true;       // the painter draws the more and like buttons and the edited mark
+    int mediaHeight = -1;      // the widget's own strip height; -1: the painter draws the media
+    int replyFieldHeight = 0;  // room for the widget's reply field
+    bool controls = true;      // the painter draws the more and like buttons and the edited mark
 };
 
 class UgcReviewPainter {
@@ -86,7 +86,7 @@ public:
 
     // The texts the tile shows (tests and accessibility).
     QString likeText() const;
-    QString badgeText() const;  // the pinned and featured badges, "" for none
+    QString badgeText() const;   // the pinned and featured badges, "" for none
     QString editedText() const;  // "" without an edit
     QString dimLine() const;
     QString specText() const;
