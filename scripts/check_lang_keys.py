@@ -37,6 +37,7 @@ ALLOWED = {
     ("features/shop_clone/ui/shop_clone_view.cpp", "m.key"),  # a pre-check's block or warning key, shown without its text
     ("features/shop_catalog/shop_catalog_rules.cpp", "result.key"),  # a catalogue entry's failure the server names
     ("services/ugc/ugc_texts.cpp", "underscored"),  # a user-content failure or hint key the server names
+    ("services/ugc/ugc_review_rules.cpp", "spec->ownerBadge"),  # the owner badge key a target type registers
 }
 
 # tr() sites this checker cannot follow yet, each with the way its key travels. The list only

@@ -537,14 +537,24 @@ SealedReply UgcPeer::create(const Json& body, const QString& sn) {
     if (!a) return ud::failure(QStringLiteral("ugc.not_found"));
     const int form = static_cast<int>(ud::integer(body, "form", 1));
     if (form != 1 && form != 2 && form != 4) return ud::failure(QStringLiteral("ugc.not_allowed"));
-    const QString kind = kindOf(form);
+    // A reply files under its root's kind: an answer to a review is the review's.
+    const Post* to = form == 2 ? post(ud::text(body, "reply_to")) : nullptr;
+    if (form == 2 && (!to || to->deleted || to->target != a->target))
+        return ud::failure(QStringLiteral("ugc.not_found"));
+    const Post* top = to && !to->root.isEmpty() ? post(to->root) : to;
+    const QString kind = top && top->form == 3 ? QStringLiteral("review") : kindOf(form);
     if (closeOnPost.remove(kind)) a->states[kind] = QStringLiteral("closed");
     if (a->states.value(kind) != QLatin1String("open")) return ud::failure(QStringLiteral("ugc.closed"));
     if (blocked(*a, sn)) return ud::failure(QStringLiteral("ugc.blocked"));
+    // Reviews in reply mode 2 take one answer, from the target's owner.
+    if (kind == QLatin1String("review") && form == 2) {
+        const Json caps = capsOf(*a, kind);
+        const Json& reply = caps.contains("reply") && caps["reply"].is_object() ? caps["reply"] : Json::object();
+        if (ud::integer(reply, "mode", 0) == 2 && (sn != a->ownerSn || !top->ownerReplyId.isEmpty()))
+            return ud::failure(QStringLiteral("ugc.not_allowed"));
+    }
     Post p;
     if (form == 2) {
-        const Post* to = post(ud::text(body, "reply_to"));
-        if (!to || to->deleted || to->target != a->target) return ud::failure(QStringLiteral("ugc.not_found"));
         p.root = to->root.isEmpty() ? to->postid : to->root;
         p.replyTo = to->postid;
     }
@@ -1018,7 +1028,42 @@ QStringList UgcPeer::seedDemo(const QString& store, const QStringList& products,
             for (int k = 0; k < (6 - i) % 4; ++k) post(id)->likers.insert(authors[k].sn);
         }
     };
-    if (!store.isEmpty()) seedReviews(kStoreType, store);
+    if (!store.isEmpty()) {
+        seedReviews(kStoreType, store);
+        // The store's newest review has its owner's answer, the next one its author's follow-up and an edit.
+        const Area* a = area(kStoreType, store);
+        QList<Post*> latest;
+        for (Post& p : posts)
+            if (p.type == kStoreType && p.target == store && p.form == 3) latest.append(&p);
+        if (latest.size() >= 2) {
+            const QString first = latest[0]->postid, second = latest[1]->postid;
+            if (a && !a->ownerSn.isEmpty()) {
+                Post reply;
+                reply.type = kStoreType;
+                reply.target = store;
+                reply.form = 2;
+                reply.root = reply.replyTo = first;
+                reply.authorSn = a->ownerSn;
+                reply.content = QStringLiteral("Thank you! Glad it arrived early, see you next time.");
+                reply.createMs = post(first)->createMs + 3'600'000;
+                const QString id = add(reply);
+                post(first)->ownerReplyId = id;
+            }
+            Post f;
+            f.type = kStoreType;
+            f.target = store;
+            f.form = 7;
+            f.root = second;
+            f.authorSn = post(second)->authorSn;
+            f.content = QStringLiteral("Two weeks on: still holding up well after daily use.");
+            f.createMs = post(second)->createMs + 2 * ud::kDayMs;
+            const QString fid = add(f);
+            Post* reviewed = post(second);
+            reviewed->followupId = fid;
+            reviewed->editedMs = reviewed->createMs + 600'000;
+            reviewed->history.append({reviewed->content, reviewed->stars, reviewed->createMs});
+        }
+    }
     for (const QString& pid : targets) seedReviews(kProductType, pid);
     for (const QString& target : newsTargets) {
         area(kNewsType, target);

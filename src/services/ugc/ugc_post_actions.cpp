@@ -139,7 +139,8 @@ QCoro::Task<> UgcPostActions::like(UgcPost post, std::function<void(const UgcPos
     if (onChange) onChange(next);
     if (!p.repo) co_return;
     try {
-        co_await p.repo->like(next.liked, UgcPostRef{post.postid, self.m_target, self.m_type});
+        UgcPostRef ref{post.postid, self.m_target, self.m_type};
+        co_await p.repo->like(next.liked, std::move(ref));
     } catch (const UgcFailure& f) {
         if (onChange) onChange(post);
         if (p.toastFailure) p.toastFailure(f);
@@ -154,7 +155,8 @@ QCoro::Task<> UgcPostActions::vote(UgcPost post, int value, std::function<void(c
     if (onChange) onChange(next);
     if (!p.repo) co_return;
     try {
-        co_await p.repo->noteVote(UgcPostRef{post.postid, self.m_target, self.m_type}, next.vote);
+        UgcPostRef ref{post.postid, self.m_target, self.m_type};
+        co_await p.repo->noteVote(std::move(ref), next.vote);
     } catch (const UgcFailure& f) {
         if (onChange) onChange(post);
         if (p.toastFailure) p.toastFailure(f);
@@ -170,7 +172,8 @@ QCoro::Task<bool> UgcPostActions::pin(UgcPost post) const {
     const UgcActionPorts& p = *self.m_ports;
     if (!p.repo) co_return false;
     try {
-        co_await p.repo->pin(post.pinned == 0, UgcPostRef{post.postid, self.m_target, self.m_type});
+        UgcPostRef ref{post.postid, self.m_target, self.m_type};
+        co_await p.repo->pin(post.pinned == 0, std::move(ref));
         co_return true;
     } catch (const UgcFailure& f) {
         if (p.toastFailure) p.toastFailure(f);
@@ -191,7 +194,8 @@ QCoro::Task<bool> UgcPostActions::rel(UgcRelKind kind, UgcPost post, QString don
     const UgcActionPorts& p = *self.m_ports;
     if (!p.repo) co_return false;
     try {
-        co_await p.repo->addRel(kind, UgcPostRef{post.postid, self.m_target, self.m_type});
+        UgcPostRef ref{post.postid, self.m_target, self.m_type};
+        co_await p.repo->addRel(kind, std::move(ref));
     } catch (const UgcFailure& f) {
         if (p.toastFailure) p.toastFailure(f);
         co_return false;
@@ -240,8 +244,8 @@ QCoro::Task<std::optional<UgcPost>> UgcPostActions::followup(QObject* context, U
     UgcActionPorts::FollowupSubmit submit = [self, ports, result, root = post.postid](
                                                 UgcFollowupDraft draft) -> QCoro::Task<bool> {
         try {
-            UgcPost made = co_await ports->repo->followup(UgcFollowupInput{draft.content, draft.media, draft.rich, root,
-                                                                           self.target(), self.type()});
+            UgcFollowupInput in{draft.content, draft.media, draft.rich, root, self.target(), self.type()};
+            UgcPost made = co_await ports->repo->followup(std::move(in));
             if (made.pending()) {
                 if (ports->toastDone) ports->toastDone(zk::tr(QStringLiteral("ugc_followup_pending")));
             } else {

@@ -7,6 +7,7 @@
 
 #include "core/clock.h"
 #include "repositories/ugc/ugc_repository.h"
+#include "services/ugc/ugc_area_openers.h"
 #include "services/ugc/ugc_hooks.h"
 #include "services/ugc/ugc_post_actions.h"
 #include "services/ugc/ugc_shape_diag.h"
@@ -28,6 +29,8 @@ struct UgcServices {
     // The post menu's reach (menu sheet, delete question, clipboard, report hook, toasts), for
     // every list's UgcPostActions; filled with the user-content pages.
     std::shared_ptr<const UgcActionPorts> actionPorts;
+    // What every area opens: the comment sheet, the full list and the filter sheet.
+    UgcAreaOpeners areaOpeners;
 
     // Milliseconds since the epoch, as every edit window and follow-up window reads it.
     qint64 ugcNowMs() const { return time.clock->nowMs(); }
