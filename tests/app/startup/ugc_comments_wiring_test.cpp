@@ -5,6 +5,8 @@
 #include "core/uncaught_error.h"
 #include "page_parts/ugc/ui/ugc_comment_sheet.h"
 #include "page_parts/ugc/ui/ugc_comment_tiles.h"
+#include "page_parts/ugc/ui/ugc_composer.h"
+#include "widgets/ui/row_list_view.h"
 #include "peer/ugc_peer.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
@@ -27,6 +29,10 @@ protected:
         ugc.install(peer);
         ugc.seedDemo(QStringLiteral("1001"), {}, {kArticle});
         ugc.seedAccount(kSn);
+        ugc.lookup = [](const QString& sn) -> std::optional<peer::UgcPeer::Account> {
+            if (sn != kSn) return std::nullopt;
+            return peer::UgcPeer::Account{kSn, QStringLiteral("Noor Haddad"), QString()};
+        };
     }
     peer::UgcPeer ugc;
 };
@@ -65,15 +71,19 @@ TEST_F(UgcCommentsWiringTest, ACommentOnAnArticleIsConfirmedByTheServer) {
     const UgcPost& made = sheet->thread().items()[0];
     EXPECT_EQ(made.content, "Read it on the ferry this morning");
     EXPECT_TRUE(made.mine);
+    EXPECT_EQ(made.author.name, "Noor Haddad");
     EXPECT_GE(sheet->rows()->find(made.postid), 0);
     EXPECT_EQ(*changes, QList<int>{1});
     if (!qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty())
         window->grab().save(test::shotPath(QStringLiteral("ugc_comments_app")));
 
+    EXPECT_FALSE(sheet->thread().guarded());
     auto* close = shown<QToolButton>(QStringLiteral("ugc_comment_close"));
     ASSERT_TRUE(close);
     close->click();
-    ASSERT_TRUE(test::spinUntil([&] { return sheet.isNull(); }, 30000));
+    ASSERT_TRUE(test::spinUntil([&] { return !sheet || !sheet->isVisible(); }, 30000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sheet.isNull()) << "the closed sheet goes with its entry";
 }
 
 }  // namespace zk::ugc_comments_wiring_test
