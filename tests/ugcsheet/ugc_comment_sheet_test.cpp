@@ -4,6 +4,7 @@
 // click outside answer while a picture is attached.
 #include "page_parts/ugc/ui/ugc_comment_sheet.h"
 
+#include "core/async_util.h"
 #include "core/cache/resident_cache.h"
 #include "core/uncaught_error.h"
 #include "page_parts/ugc/ui/ugc_comment_tiles.h"
@@ -44,7 +45,6 @@ protected:
         host = std::make_unique<OverlayHost>(&window);
         kitPorts().overlay = host.get();
         window.show();
-        gate.setSingleShot(true);
     }
     void TearDown() override {
         while (host->closeTop()) {
@@ -57,7 +57,7 @@ protected:
 
     UgcRepository as(const QString& sn) {
         return UgcRepository([this, sn](QString path, Json body, bool) -> QCoro::Task<Result> {
-            if (path == QLatin1String("/ugc/post") && shut) co_await qCoro(&gate, &QTimer::timeout);
+            if (path == QLatin1String("/ugc/post") && shut) co_await qCoro(&gate, &FlightSignal::done);
             peer::SealedCall call;
             call.body = std::move(body);
             call.session.sn = sn;
@@ -121,7 +121,7 @@ protected:
 
     peer::TestPeer api;
     peer::UgcPeer ugc;
-    QTimer gate;
+    FlightSignal gate;
     bool shut = false;
     UgcRepository repo = as(kAnn);
     test::ManualClock clock;
@@ -169,7 +169,7 @@ TEST_F(UgcCommentSheetTest, AThreadAPendingCommentTheEditBarAndTheLeaveGuard) {
         sheet->list()->scrollTo(sheet->rows()->index(0));
         shot(QStringLiteral("ugc_comment_pending"), dark);
         shut = false;
-        gate.start(0);
+        Q_EMIT gate.done();
         ASSERT_TRUE(test::spinUntil([&] { return t.pending().isEmpty(); }, 30000));
         EXPECT_LT(sheet->rows()->find(pendingKey), 0);
         ASSERT_FALSE(t.items().isEmpty());

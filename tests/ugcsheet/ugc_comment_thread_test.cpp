@@ -5,6 +5,7 @@
 // survives the sheet as the target's draft.
 #include "page_parts/ugc/ugc_comment_thread.h"
 
+#include "core/async_util.h"
 #include "core/cache/resident_cache.h"
 #include "peer/ugc_peer.h"
 #include "repositories/ugc/ugc_failure.h"
@@ -39,7 +40,7 @@ protected:
     // The client of an account; posts wait at the gate while it is shut.
     UgcRepository as(const QString& sn) {
         return UgcRepository([this, sn](QString path, Json body, bool) -> QCoro::Task<Result> {
-            if (path == QLatin1String("/ugc/post") && shut) co_await qCoro(&gate, &QTimer::timeout);
+            if (path == QLatin1String("/ugc/post") && shut) co_await qCoro(&gate, &FlightSignal::done);
             peer::SealedCall call;
             call.body = std::move(body);
             call.session.sn = sn;
@@ -50,7 +51,7 @@ protected:
     }
     void open() {
         shut = false;
-        gate.start(0);
+        Q_EMIT gate.done();
     }
 
     std::unique_ptr<UgcCommentThread> thread() {
@@ -88,7 +89,7 @@ protected:
 
     peer::TestPeer api;
     peer::UgcPeer ugc;
-    QTimer gate;
+    FlightSignal gate;
     bool shut = false;
     UgcRepository repo = as(kAnn);
     test::ManualClock clock;
@@ -106,7 +107,6 @@ TEST_F(UgcCommentThreadTest, ACommentIsPendingUntilTheServerTakesIt) {
     cache.put(UgcResident::draftZone(), t->draftKey(), UgcDraftSnap{"old", {}});
     type(*t, "  Nice read  ");
     shut = true;
-    gate.setSingleShot(true);
     QCoro::Task<> sending = t->send();
 
     ASSERT_EQ(t->pending().size(), 1);
@@ -177,7 +177,6 @@ TEST_F(UgcCommentThreadTest, RefusedSendsEndByTheirKey) {
         const int seq = t->pending()[0].seq;
         ugc.refusePaths.clear();
         shut = true;
-        gate.setSingleShot(true);
         QCoro::Task<> first = t->send(seq);
         QCoro::Task<> second = t->send(seq);
         open();
@@ -195,7 +194,6 @@ TEST_F(UgcCommentThreadTest, NewMediaAttachedMeanwhileDropTheRefusedOnes) {
     attachPicture(*t->media());
     type(*t, "forbidden pictures");
     shut = true;
-    gate.setSingleShot(true);
     QCoro::Task<> sending = t->send();
     ASSERT_EQ(t->pending().size(), 1);
     EXPECT_FALSE(t->guarded()) << "the composer got a fresh media draft";
@@ -219,7 +217,6 @@ TEST_F(UgcCommentThreadTest, AReplyToAReplyFilesUnderItsRoot) {
     ASSERT_TRUE(t->replyTo());
     type(*t, "Agreed");
     shut = true;
-    gate.setSingleShot(true);
     QCoro::Task<> sending = t->send();
     ASSERT_EQ(t->pending().size(), 1);
     EXPECT_EQ(t->pending()[0].replyTo, answer.postid);

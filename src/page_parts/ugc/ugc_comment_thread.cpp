@@ -3,6 +3,7 @@
 #include "core/cache/resident_cache.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
+#include "core/uncaught_error.h"
 #include "repositories/ugc/ugc_failure.h"
 #include "repositories/ugc/ugc_repository.h"
 #include "services/ugc/ugc_media_draft.h"
@@ -16,17 +17,16 @@
 
 namespace zk {
 
-namespace ugc_comment_thread_detail {
+namespace {
 
-const QString kKind = QStringLiteral("comment");
+const QString kUcCommentKind = QStringLiteral("comment");
 
-bool sameAuthor(const UgcPost& p, const UgcAuthor& a) {
+bool ucSameAuthor(const UgcPost& p, const UgcAuthor& a) {
     if (p.author.anon) return false;
     return (!a.userid.isEmpty() && p.author.userid == a.userid) || (!a.sn.isEmpty() && p.author.sn == a.sn);
 }
 
-}  // namespace ugc_comment_thread_detail
-using namespace ugc_comment_thread_detail;
+}  // namespace
 
 UgcCommentThread::UgcCommentThread(int type, QString target, UgcCommentThreadDeps deps,
                                    std::function<void(int)> onChanged, QObject* parent)
@@ -48,10 +48,10 @@ QString UgcCommentThread::draftKey() const {
 }
 
 UgcCaps UgcCommentThread::caps() const {
-    return m_area ? m_area->capsOf(kKind) : UgcCaps{};
+    return m_area ? m_area->capsOf(kUcCommentKind) : UgcCaps{};
 }
 UgcFormArea UgcCommentThread::form() const {
-    return m_area ? m_area->form(kKind) : UgcFormArea{};
+    return m_area ? m_area->form(kUcCommentKind) : UgcFormArea{};
 }
 bool UgcCommentThread::hidden() const {
     return m_area && form().state == UgcAreaState::hidden;
@@ -78,7 +78,7 @@ QList<UgcPost> UgcCommentThread::shownReplies(const UgcPost& root) const {
 }
 
 UgcPostActions& UgcCommentThread::actions() {
-    if (!m_acts) m_acts = std::make_unique<UgcPostActions>(m_type, m_target, kKind, m_deps.actions);
+    if (!m_acts) m_acts = std::make_unique<UgcPostActions>(m_type, m_target, kUcCommentKind, m_deps.actions);
     return *m_acts;
 }
 
@@ -117,7 +117,7 @@ QCoro::Task<> UgcCommentThread::load() {
     m_failed = m_loadingMore = m_moreFailed = false;
     Q_EMIT changed();
     UgcListQuery q;
-    q.form = kKind;
+    q.form = kUcCommentKind;
     q.target = m_target;
     q.type = m_type;
     q.sort = m_sort;
@@ -157,7 +157,7 @@ QCoro::Task<> UgcCommentThread::loadMore(bool retry) {
     m_moreFailed = false;
     Q_EMIT changed();
     UgcListQuery q;
-    q.form = kKind;
+    q.form = kUcCommentKind;
     q.target = m_target;
     q.type = m_type;
     q.sort = m_sort;
@@ -456,9 +456,50 @@ QCoro::Task<> UgcCommentThread::saveEdit() {
 QCoro::Task<> UgcCommentThread::like(UgcPost post) {
     if (!canLike() || m_closed) co_return;
     QPointer<UgcCommentThread> self(this);
-    co_await actions().like(std::move(post), [self](const UgcPost& p) {
+    std::function<void(const UgcPost&)> show = [self](const UgcPost& p) {
         if (self && !self->m_closed) self->replace(p);
-    });
+    };
+    co_await actions().like(std::move(post), std::move(show));
+}
+
+void UgcCommentThread::sendNow() {
+    runDetached(send(), QStringLiteral("ugc.comments"));
+}
+void UgcCommentThread::retry(int seq) {
+    runDetached(send(seq), QStringLiteral("ugc.comments"));
+}
+void UgcCommentThread::likeNow(const UgcPost& post) {
+    runDetached(like(post), QStringLiteral("ugc.comments"));
+}
+void UgcCommentThread::expandNow(const QString& rootId) {
+    runDetached(expand(rootId), QStringLiteral("ugc.comments"));
+}
+void UgcCommentThread::loadMoreNow(bool retry) {
+    runDetached(loadMore(retry), QStringLiteral("ugc.comments"));
+}
+void UgcCommentThread::reload() {
+    runDetached(load(), QStringLiteral("ugc.comments"));
+}
+void UgcCommentThread::openMenu(QObject* context, const UgcPost& post) {
+    runDetached(menu(context, post), QStringLiteral("ugc.comments"));
+}
+
+void UgcCommentThread::requestLeave(std::function<void()> close) {
+    if (!guarded() || !m_deps.confirmDropMedia) {
+        close();
+        return;
+    }
+    if (m_asking) return;
+    runDetached(askLeave(std::move(close)), QStringLiteral("ugc.comments"));
+}
+
+QCoro::Task<> UgcCommentThread::askLeave(std::function<void()> close) {
+    m_asking = true;
+    QPointer<UgcCommentThread> self(this);
+    const bool drop = co_await m_deps.confirmDropMedia();
+    if (!self) co_return;
+    m_asking = false;
+    if (drop && !m_closed) close();
 }
 
 void UgcCommentThread::replace(const UgcPost& post) {
@@ -500,9 +541,9 @@ void UgcCommentThread::removed(const UgcPost& post) {
 }
 
 void UgcCommentThread::dropAuthor(const UgcAuthor& author) {
-    m_items.removeIf([&](const UgcPost& p) { return sameAuthor(p, author); });
+    m_items.removeIf([&](const UgcPost& p) { return ucSameAuthor(p, author); });
     for (auto it = m_expanded.begin(); it != m_expanded.end(); ++it)
-        it->removeIf([&](const UgcPost& p) { return sameAuthor(p, author); });
+        it->removeIf([&](const UgcPost& p) { return ucSameAuthor(p, author); });
     Q_EMIT changed();
 }
 
@@ -531,27 +572,34 @@ QCoro::Task<> UgcCommentThread::act(QObject* context, UgcPostAction action, UgcP
             break;
         case UgcPostAction::followup:
             break;
-        case UgcPostAction::pin:
-            if (co_await actions().pin(post) && self && !m_closed) co_await load();
+        case UgcPostAction::pin: {
+            const bool done = co_await actions().pin(post);
+            if (!self || m_closed) co_return;
+            if (done) co_await load();
             break;
-        case UgcPostAction::mute:
-            if (co_await actions().mute(post) && self && !m_closed) {
-                dropAuthor(post.author);
-                co_await load();
-            }
+        }
+        case UgcPostAction::mute: {
+            const bool done = co_await actions().mute(post);
+            if (!self || m_closed) co_return;
+            if (!done) break;
+            dropAuthor(post.author);
+            co_await load();
             break;
+        }
         case UgcPostAction::block:
             co_await actions().block(post);
             break;
         case UgcPostAction::report:
             co_await actions().report(context, post);
             break;
-        case UgcPostAction::remove:
-            if (co_await actions().remove(post) && self && !m_closed) {
-                removed(post);
-                if (m_onChanged) m_onChanged(-1);
-            }
+        case UgcPostAction::remove: {
+            const bool done = co_await actions().remove(post);
+            if (!self || m_closed) co_return;
+            if (!done) break;
+            removed(post);
+            if (m_onChanged) m_onChanged(-1);
             break;
+        }
     }
 }
 

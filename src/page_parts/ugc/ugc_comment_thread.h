@@ -63,6 +63,8 @@ struct UgcCommentThreadDeps {
     std::function<void(const QString& text)> say;
     // A refusal shown by the transport's rule (ugcToastFailure by default).
     std::function<void(const UgcFailure&)> toastFailure;
+    // Asks before attached media are dropped; true only when confirmed. Empty: leaving never asks.
+    std::function<QCoro::Task<bool>()> confirmDropMedia;
 };
 
 class UgcCommentThread : public QObject {
@@ -99,6 +101,19 @@ public:
     // Runs a menu action on a post (the sheet shows the menu).
     QCoro::Task<> act(QObject* context, UgcPostAction action, UgcPost post);
     QCoro::Task<> menu(QObject* context, UgcPost post);
+
+    // What the sheet asks for, each left to run by itself.
+    void sendNow();
+    void retry(int seq);
+    void likeNow(const UgcPost& post);
+    void expandNow(const QString& rootId);
+    void loadMoreNow(bool retry = false);
+    void reload();
+    void openMenu(QObject* context, const UgcPost& post);
+    // Every way out of the sheet: close runs at once, or once the question
+    // was confirmed while media are attached (one question at a time).
+    void requestLeave(std::function<void()> close);
+    bool asking() const { return m_asking; }
 
     // Keeps the draft, lets every media draft go and ends all updates.
     void close();
@@ -146,6 +161,7 @@ Q_SIGNALS:
     void guardChanged(bool guarded);
 
 private:
+    QCoro::Task<> askLeave(std::function<void()> close);
     QCoro::Task<> post(int seq);
     UgcPendingComment* pendingOf(int seq);
     void dropPending(int seq);
@@ -184,6 +200,7 @@ private:
     std::unique_ptr<UgcPostActions> m_acts;
     bool m_guard = false;
     bool m_closed = false;
+    bool m_asking = false;
 };
 
 }  // namespace zk

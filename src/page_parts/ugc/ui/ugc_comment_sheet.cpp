@@ -21,6 +21,7 @@
 #include "widgets/ui/overlay/overlay_dialogs.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/row_list_view.h"
+#include "widgets/ui/text_scale.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -80,7 +81,7 @@ QCoro::Task<bool> ugcConfirmDropMedia() {
     args.content = zk::tr(QStringLiteral("ugc_media_discard_desc"));
     args.confirmText = zk::tr(QStringLiteral("ugc_media_discard_confirm"));
     args.danger = true;
-    co_return co_await confirmDialog(args);
+    return confirmDialog(args);
 }
 
 UgcCommentSheetDeps ugcCommentSheetDeps(const UgcServices& ugc, int type, FileService* files) {
@@ -88,22 +89,22 @@ UgcCommentSheetDeps ugcCommentSheetDeps(const UgcServices& ugc, int type, FileSe
     d.thread.repo = ugc.repository.get();
     d.thread.resident = ugc.resident;
     d.thread.actions = ugc.actionPorts;
+    d.thread.confirmDropMedia = [] { return ugcConfirmDropMedia(); };
     d.thread.makeMedia = [files](std::function<UgcCaps()> caps, std::function<void()> changed) {
         UgcMediaDraftDeps deps;
         deps.files = files;
         return std::make_shared<UgcMediaDraft>(std::move(caps), std::move(changed), deps);
     };
     if (ugc.repository) d.pick = ugcMentionSheet(ugcMentionPickerOver(ugc.repository.get()));
-    if (auto spec = ugc.types.of(type)) d.ownerBadge = spec->ownerBadge;
     return d;
 }
 
-namespace ugc_comment_sheet_detail {
+namespace {
 
-QLabel* faintLabel(const QString& text, QWidget* parent) {
+QLabel* ucFaintLabel(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     QFont f = l->font();
-    f.setPixelSize(12);
+    f.setPixelSize(KitTextScale::pixels(12));
     l->setFont(f);
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, presentThemeColor().onSurfaceFaint());
@@ -112,13 +113,13 @@ QLabel* faintLabel(const QString& text, QWidget* parent) {
 }
 
 // The bar above the composer while editing or replying.
-QWidget* modeBar(const QString& text, const QString& cancelKey, std::function<void()> onCancel) {
+QWidget* ucModeBar(const QString& text, const QString& cancelKey, std::function<void()> onCancel) {
     auto* bar = new QWidget;
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     auto* label = new ElidedLabel(text, bar);
     QFont f = label->font();
-    f.setPixelSize(12);
+    f.setPixelSize(KitTextScale::pixels(12));
     label->setFont(f);
     row->addWidget(label, 1);
     auto* cancel = new QToolButton(bar);
@@ -131,14 +132,14 @@ QWidget* modeBar(const QString& text, const QString& cancelKey, std::function<vo
     return bar;
 }
 
-}  // namespace ugc_comment_sheet_detail
-using namespace ugc_comment_sheet_detail;
+}  // namespace
 
 UgcCommentSheet::UgcCommentSheet(int type, QString target, UgcCommentSheetDeps deps, std::function<void(int)> onChanged,
                                  QWidget* parent)
     : QWidget(parent), m_deps(std::move(deps)) {
     setObjectName(QStringLiteral("ugc_comment_sheet"));
     setAutoFillBackground(true);
+    if (!m_deps.thread.confirmDropMedia) m_deps.thread.confirmDropMedia = [] { return ugcConfirmDropMedia(); };
     m_thread = new UgcCommentThread(type, std::move(target), m_deps.thread, std::move(onChanged), this);
     m_rows = new UgcCommentRows(*m_thread, this);
 
@@ -152,7 +153,7 @@ UgcCommentSheet::UgcCommentSheet(int type, QString target, UgcCommentSheetDeps d
     auto* titleText = new QLabel(zk::tr(QStringLiteral("ugc_comment_title")), title);
     QFont tf = titleText->font();
     tf.setBold(true);
-    tf.setPixelSize(16);
+    tf.setPixelSize(KitTextScale::pixels(16));
     titleText->setFont(tf);
     titleRow->addWidget(titleText);
     titleRow->addStretch(1);
@@ -173,7 +174,7 @@ UgcCommentSheet::UgcCommentSheet(int type, QString target, UgcCommentSheetDeps d
     m_busy->setObjectName(QStringLiteral("ugc_comment_loading"));
     AppErrorStateArgs err;
     err.message = zk::tr(QStringLiteral("msg_load_failed"));
-    err.onRetry = [this] { runDetached(m_thread->load(), QStringLiteral("ugc.comments")); };
+    err.onRetry = [this] { m_thread->reload(); };
     m_failed = new AppErrorState(err, m_body);
     m_failed->setObjectName(QStringLiteral("ugc_comment_failed"));
     m_hidden = new AppEmptyState(AppIcon::forum, zk::tr(QStringLiteral("ugc_area_gone")), m_body);
@@ -292,7 +293,7 @@ void UgcCommentSheet::syncComposer() {
     delete m_hint;
     m_hint = nullptr;
     if (mode.startsWith(QLatin1String("hint|"))) {
-        m_hint = faintLabel(ugcServerText(t.form().postHint), m_bottom->parentWidget());
+        m_hint = ucFaintLabel(ugcServerText(t.form().postHint), m_bottom->parentWidget());
         m_hint->setObjectName(QStringLiteral("ugc_comment_hint"));
         m_hint->setWordWrap(true);
         m_hint->setMaximumHeight(m_hint->fontMetrics().height() * 2 + 2);
@@ -303,7 +304,7 @@ void UgcCommentSheet::syncComposer() {
     UgcComposerArgs args;
     args.draft = &t.draft();
     args.caps = t.caps();
-    args.onSend = [this] { runDetached(m_thread->send(), QStringLiteral("ugc.comments")); };
+    args.onSend = [this] { m_thread->sendNow(); };
     args.minChars = t.minChars();
     args.busy = t.saving();
     args.inputKey = QStringLiteral("ugc_comment_input");
@@ -311,13 +312,13 @@ void UgcCommentSheet::syncComposer() {
     args.pick = m_deps.pick;
     if (t.editing()) {
         args.hint = zk::tr(QStringLiteral("ugc_editing_hint"));
-        args.header = modeBar(zk::tr(QStringLiteral("ugc_editing")), QStringLiteral("ugc_comment_edit_cancel"),
-                              [this] { m_thread->cancelEdit(); });
+        args.header = ucModeBar(zk::tr(QStringLiteral("ugc_editing")), QStringLiteral("ugc_comment_edit_cancel"),
+                                [this] { m_thread->cancelEdit(); });
     } else if (t.replyTo()) {
         const QString name = ugcAuthorName(t.replyTo()->author);
         args.hint = zk::tr(QStringLiteral("ugc_reply_to"), {{"name", name}});
-        args.header = modeBar(zk::tr(QStringLiteral("ugc_replying"), {{"name", name}}),
-                              QStringLiteral("ugc_comment_reply_cancel"), [this] { m_thread->cancelReply(); });
+        args.header = ucModeBar(zk::tr(QStringLiteral("ugc_replying"), {{"name", name}}),
+                                QStringLiteral("ugc_comment_reply_cancel"), [this] { m_thread->cancelReply(); });
     } else {
         args.hint = zk::tr(QStringLiteral("ugc_comment_placeholder"));
     }
@@ -333,8 +334,7 @@ void UgcCommentSheet::syncComposer() {
 
 void UgcCommentSheet::onScroll() {
     const QScrollBar* bar = m_list->verticalScrollBar();
-    if (std::max(0, bar->maximum() - bar->value()) < kPreloadPx)
-        runDetached(m_thread->loadMore(), QStringLiteral("ugc.comments"));
+    if (std::max(0, bar->maximum() - bar->value()) < kPreloadPx) m_thread->loadMoreNow();
 }
 
 void UgcCommentSheet::clickAt(const QPoint& at) {
@@ -344,22 +344,22 @@ void UgcCommentSheet::clickAt(const QPoint& at) {
     using Part = UgcCommentDelegate::Part;
     switch (m_delegate->partAt(m_list->visualRect(index), index, at)) {
         case Part::like:
-            runDetached(m_thread->like(row.post), QStringLiteral("ugc.comments"));
+            m_thread->likeNow(row.post);
             break;
         case Part::expand:
-            runDetached(m_thread->expand(row.post.postid), QStringLiteral("ugc.comments"));
+            m_thread->expandNow(row.post.postid);
             break;
         case Part::collapse:
             m_thread->collapse(row.post.postid);
             break;
         case Part::retry:
-            runDetached(m_thread->send(row.seq), QStringLiteral("ugc.comments"));
+            m_thread->retry(row.seq);
             break;
         case Part::fold:
             m_rows->toggleFold(row.post.postid);
             break;
         case Part::moreRetry:
-            runDetached(m_thread->loadMore(true), QStringLiteral("ugc.comments"));
+            m_thread->loadMoreNow(true);
             break;
         case Part::body:
             m_thread->startReply(row.post);
@@ -374,7 +374,7 @@ void UgcCommentSheet::pressLong(const QPoint& at) {
     if (!index.isValid()) return;
     const UgcCommentRow& row = m_rows->rowAt(index.row());
     if (row.kind != UgcCommentRow::Kind::comment || row.post.deleted) return;
-    runDetached(m_thread->menu(this, row.post), QStringLiteral("ugc.comments"));
+    m_thread->openMenu(this, row.post);
 }
 
 bool UgcCommentSheet::eventFilter(QObject* watched, QEvent* event) {
@@ -412,26 +412,11 @@ bool UgcCommentSheet::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void UgcCommentSheet::requestClose() {
-    if (m_thread->guarded()) {
-        runDetached(askLeave(), QStringLiteral("ugc.comments"));
-        return;
-    }
-    if (OverlayEntry* entry = OverlayHost::entryOf(this)) entry->finish();
-}
-
-QCoro::Task<> UgcCommentSheet::askLeave() {
-    if (m_asking) co_return;
-    m_asking = true;
     QPointer<UgcCommentSheet> self(this);
-    bool drop = false;
-    if (m_deps.confirmDropMedia)
-        drop = co_await m_deps.confirmDropMedia();
-    else
-        drop = co_await ugcConfirmDropMedia();
-    if (!self) co_return;
-    m_asking = false;
-    if (!drop) co_return;
-    if (OverlayEntry* entry = OverlayHost::entryOf(this)) entry->finish();
+    m_thread->requestLeave([self] {
+        if (!self) return;
+        if (OverlayEntry* entry = OverlayHost::entryOf(self)) entry->finish();
+    });
 }
 
 // ---- frame

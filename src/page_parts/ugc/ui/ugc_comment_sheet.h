@@ -42,16 +42,15 @@ struct UgcServices;
 struct UgcCommentSheetDeps {
     UgcCommentThreadDeps thread;
     UgcMentionPick pick;  // empty: no mention picker
-    QString ownerBadge;   // translation key of the type's owner badge
-    // Asks before media are dropped; empty: ugcConfirmDropMedia.
-    std::function<QCoro::Task<bool>()> confirmDropMedia;
+    // The translated badge of a post by the target's owner; empty: no badge.
+    std::function<QString(const UgcPost&)> ownerBadge;
 };
 
 // The question before attached media are dropped; true only when confirmed.
 QCoro::Task<bool> ugcConfirmDropMedia();
 
 // What the app's user-content services give a sheet of a target type; files
-// carry voice clips (none: clips fail to go up).
+// carry voice clips (none: clips fail to go up). The owner badge is left to the host.
 UgcCommentSheetDeps ugcCommentSheetDeps(const UgcServices& ugc, int type, FileService* files = nullptr);
 
 class UgcCommentSheet : public QWidget {
@@ -59,6 +58,7 @@ class UgcCommentSheet : public QWidget {
 public:
     static constexpr int kPreloadPx = 400;
 
+    // deps.thread.confirmDropMedia empty: ugcConfirmDropMedia.
     UgcCommentSheet(int type, QString target, UgcCommentSheetDeps deps, std::function<void(int)> onChanged = {},
                     QWidget* parent = nullptr);
     ~UgcCommentSheet() override;
@@ -71,7 +71,7 @@ public:
 
     // Every way out: closes the overlay entry, after asking while media are attached.
     void requestClose();
-    bool asking() const { return m_asking; }
+    bool asking() const { return m_thread->asking(); }
     // A click at a point of the list's viewport, and a long press (the post menu).
     void clickAt(const QPoint& at);
     void pressLong(const QPoint& at);
@@ -80,7 +80,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QCoro::Task<> askLeave();
     void sync();
     void syncComposer();
     void syncSort();
@@ -109,7 +108,6 @@ private:
     QTimer* m_press = nullptr;
     QPoint m_pressAt;
     bool m_longFired = false;
-    bool m_asking = false;
 };
 
 // The frame over the window's overlay: the sheet at its right edge, the rest

@@ -6,6 +6,7 @@
 #include "services/ugc/ugc_rich_rules.h"
 #include "services/ugc/ugc_texts.h"
 #include "themes/themes.h"
+#include "widgets/ui/text_scale.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -16,47 +17,47 @@
 
 namespace zk {
 
-namespace ugc_comment_tiles_detail {
+namespace {
 
-using Kind = UgcCommentRow::Kind;
+using UcRowKind = UgcCommentRow::Kind;
 
-constexpr int kPadX = 16;
-constexpr int kMedia = 64;
-constexpr int kGap = 6;
-constexpr int kLikeW = 44;
-constexpr int kThreadH = 32;
-constexpr int kFooterH = 44;
+constexpr int kUcPadX = 16;
+constexpr int kUcMedia = 64;
+constexpr int kUcGap = 6;
+constexpr int kUcLikeW = 44;
+constexpr int kUcThreadH = 32;
+constexpr int kUcFooterH = 44;
 
-quint64 mix(quint64 h, quint64 v) {
+quint64 ucMix(quint64 h, quint64 v) {
     return (h ^ v) * 1099511628211ull;
 }
-quint64 mix(quint64 h, const QString& s) {
-    return mix(h, quint64(qHash(s)));
+quint64 ucMix(quint64 h, const QString& s) {
+    return ucMix(h, quint64(qHash(s)));
 }
 
-quint64 stampOf(const UgcPost& p) {
+quint64 ucStampOf(const UgcPost& p) {
     quint64 h = 1469598103934665603ull;
-    h = mix(h, p.postid);
-    h = mix(h, p.content);
-    h = mix(h, quint64(p.likes));
-    h = mix(h, quint64(p.liked));
-    h = mix(h, quint64(p.deleted));
-    h = mix(h, quint64(p.replies));
-    h = mix(h, quint64(p.pinned));
-    h = mix(h, quint64(p.editCount));
-    h = mix(h, quint64(p.media.size()));
+    h = ucMix(h, p.postid);
+    h = ucMix(h, p.content);
+    h = ucMix(h, quint64(p.likes));
+    h = ucMix(h, quint64(p.liked));
+    h = ucMix(h, quint64(p.deleted));
+    h = ucMix(h, quint64(p.replies));
+    h = ucMix(h, quint64(p.pinned));
+    h = ucMix(h, quint64(p.editCount));
+    h = ucMix(h, quint64(p.media.size()));
     return h;
 }
 
-QFont sized(const QFont& base, int px, bool bold = false, bool italic = false) {
+QFont ucSized(const QFont& base, int px, bool bold = false, bool italic = false) {
     QFont f = base;
-    f.setPixelSize(px);
+    f.setPixelSize(KitTextScale::pixels(px));
     f.setBold(bold);
     f.setItalic(italic);
     return f;
 }
 
-QColor mutedOf(const QPalette& pal) {
+QColor ucMutedOf(const QPalette& pal) {
     QColor c = pal.color(QPalette::Text);
     c.setAlpha(pal.color(QPalette::Window).lightness() < 128 ? 200 : 160);
     return c;
@@ -64,16 +65,16 @@ QColor mutedOf(const QPalette& pal) {
 
 // Lays out text at width in lines of lineHeight; at most maxLines (0: all).
 // Answers the height used and whether lines were left out.
-struct Laid {
+struct UcLaid {
     std::unique_ptr<QTextLayout> layout;
     int height = 0;
     int lines = 0;
     bool cut = false;
 };
 
-Laid layText(const QString& text, const QList<QTextLayout::FormatRange>& formats, const QFont& font, int width,
-             qreal lineHeight, int maxLines) {
-    Laid out;
+UcLaid ucLayText(const QString& text, const QList<QTextLayout::FormatRange>& formats, const QFont& font, int width,
+                 qreal lineHeight, int maxLines) {
+    UcLaid out;
     out.layout = std::make_unique<QTextLayout>(text, font);
     QTextOption opt;
     opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -101,8 +102,7 @@ Laid layText(const QString& text, const QList<QTextLayout::FormatRange>& formats
     return out;
 }
 
-}  // namespace ugc_comment_tiles_detail
-using namespace ugc_comment_tiles_detail;
+}  // namespace
 
 // ---- rows
 
@@ -118,7 +118,7 @@ int UgcCommentRows::rowCount(const QModelIndex& parent) const {
 QVariant UgcCommentRows::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(m_rows.size())) return {};
     const UgcCommentRow& r = m_rows[size_t(index.row())];
-    if (role == Qt::DisplayRole) return r.kind == Kind::pending ? r.text : r.post.content;
+    if (role == Qt::DisplayRole) return r.kind == UcRowKind::pending ? r.text : r.post.content;
     if (role == Qt::AccessibleTextRole) return r.key;
     return {};
 }
@@ -142,20 +142,20 @@ std::vector<UgcCommentRow> UgcCommentRows::build() const {
     const bool like = t.canLike();
     if (t.form().state == UgcAreaState::closed) {
         UgcCommentRow r;
-        r.kind = Kind::closed;
+        r.kind = UcRowKind::closed;
         r.key = QStringLiteral("closed");
         rows.push_back(r);
     }
     auto pendingRow = [&](const UgcPendingComment& p, bool nested) {
         UgcCommentRow r;
-        r.kind = Kind::pending;
+        r.kind = UcRowKind::pending;
         r.nested = nested;
         r.seq = p.seq;
         r.text = p.text;
         r.replyName = p.replyName;
         r.failed = p.failed;
         r.key = QStringLiteral("p%1").arg(p.seq);
-        r.stamp = mix(quint64(p.seq), quint64(p.failed));
+        r.stamp = ucMix(quint64(p.seq), quint64(p.failed));
         rows.push_back(r);
     };
     for (const UgcPendingComment& p : t.pending())
@@ -164,40 +164,40 @@ std::vector<UgcCommentRow> UgcCommentRows::build() const {
     if (noRoots) return rows;
     for (const UgcPost& root : t.items()) {
         UgcCommentRow r;
-        r.kind = Kind::comment;
+        r.kind = UcRowKind::comment;
         r.post = root;
         r.like = like;
         r.key = root.postid;
-        r.stamp = mix(stampOf(root), quint64(like));
+        r.stamp = ucMix(ucStampOf(root), quint64(like));
         rows.push_back(r);
         const QList<UgcPost> shown = t.shownReplies(root);
         for (const UgcPost& reply : shown) {
             UgcCommentRow c;
-            c.kind = Kind::comment;
+            c.kind = UcRowKind::comment;
             c.nested = true;
             c.post = reply;
             c.like = like;
             c.key = reply.postid;
-            c.stamp = mix(stampOf(reply), quint64(like));
+            c.stamp = ucMix(ucStampOf(reply), quint64(like));
             rows.push_back(c);
         }
         // Newest last under its thread, as the thread will show it once taken.
         for (auto it = t.pending().crbegin(); it != t.pending().crend(); ++it)
             if (it->root == root.postid) pendingRow(*it, true);
         UgcCommentRow ctl;
-        ctl.kind = Kind::thread;
+        ctl.kind = UcRowKind::thread;
         ctl.post = root;
         ctl.more = std::max(0, root.replies - int(shown.size()));
         ctl.expanding = t.expanding(root.postid);
         ctl.collapsible = t.expanded().contains(root.postid) && shown.size() >= UgcCommentThread::kCollapseFrom;
         if (ctl.more > 0 || ctl.collapsible) {
             ctl.key = QStringLiteral("t") + root.postid;
-            ctl.stamp = mix(mix(quint64(ctl.more), quint64(ctl.expanding)), quint64(ctl.collapsible));
+            ctl.stamp = ucMix(ucMix(quint64(ctl.more), quint64(ctl.expanding)), quint64(ctl.collapsible));
             rows.push_back(ctl);
         }
     }
     UgcCommentRow footer;
-    footer.kind = Kind::footer;
+    footer.kind = UcRowKind::footer;
     footer.key = QStringLiteral("footer");
     const int state = t.loadingMore() ? 1 : t.moreFailed() ? 2 : !t.cursor().isEmpty() ? 3 : 4;
     footer.stamp = quint64(state);
@@ -261,7 +261,7 @@ struct UgcCommentDelegate::Layout {
     QRect header;
     QRect quote;
     QPoint textAt;
-    Laid text;
+    UcLaid text;
     QRect fold;
     QList<QRect> media;
     QRect footer;
@@ -279,58 +279,58 @@ UgcCommentDelegate::UgcCommentDelegate(const UgcCommentRows& rows, QObject* pare
 UgcCommentDelegate::Layout UgcCommentDelegate::layoutOf(const QRect& rect, const UgcCommentRow& row,
                                                         const QFont& base) const {
     Layout l;
-    const int left = rect.left() + kPadX + (row.nested ? kIndent : 0);
-    const int right = rect.right() - kPadX;
+    const int left = rect.left() + kUcPadX + (row.nested ? kIndent : 0);
+    const int right = rect.right() - kUcPadX;
     switch (row.kind) {
-        case Kind::closed:
+        case UcRowKind::closed:
             l.height = 56;
             return l;
-        case Kind::footer:
-            l.height = kFooterH;
+        case UcRowKind::footer:
+            l.height = kUcFooterH;
             if (row.more == 2) {
-                const QFontMetrics fm(sized(base, 13));
+                const QFontMetrics fm(ucSized(base, 13));
                 const int w = fm.horizontalAdvance(zk::tr(QStringLiteral("ugc_more_failed"))) + 24;
-                l.moreRetry = QRect(rect.center().x() - w / 2, rect.top() + 8, w, kFooterH - 16);
+                l.moreRetry = QRect(rect.center().x() - w / 2, rect.top() + 8, w, kUcFooterH - 16);
             }
             return l;
-        case Kind::thread: {
-            l.height = kThreadH;
-            const QFontMetrics fm(sized(base, 12, true));
-            const int indent = rect.left() + kPadX + kIndent;
+        case UcRowKind::thread: {
+            l.height = kUcThreadH;
+            const QFontMetrics fm(ucSized(base, 12, true));
+            const int indent = rect.left() + kUcPadX + kIndent;
             int x = indent;
             if (row.more > 0) {
                 const int w = row.expanding ? 24
                                             : fm.horizontalAdvance(zk::tr(QStringLiteral("ugc_expand_replies"),
                                                                           {{"n", QString::number(row.more)}})) +
                                                   8;
-                l.expand = QRect(x, rect.top() + 4, w, kThreadH - 8);
+                l.expand = QRect(x, rect.top() + 4, w, kUcThreadH - 8);
                 x += w + 16;
             }
             if (row.collapsible) {
                 const int w = fm.horizontalAdvance(zk::tr(QStringLiteral("ugc_collapse"))) + 8;
-                l.collapse = QRect(x, rect.top() + 4, w, kThreadH - 8);
+                l.collapse = QRect(x, rect.top() + 4, w, kUcThreadH - 8);
             }
             return l;
         }
-        case Kind::pending: {
+        case UcRowKind::pending: {
             const int pad = row.nested ? 6 : 10;
-            const QFont f = sized(base, row.nested ? 13 : 14);
+            const QFont f = ucSized(base, row.nested ? 13 : 14);
             l.prefix = row.replyName.isEmpty() ? QString()
                                                : zk::tr(QStringLiteral("ugc_reply_prefix"), {{"name", row.replyName}});
             QList<QTextLayout::FormatRange> formats;
-            l.text = layText(l.prefix + row.text, formats, f, right - 30 - left, 1.5, 0);
+            l.text = ucLayText(l.prefix + row.text, formats, f, right - 30 - left, 1.5, 0);
             l.textAt = QPoint(left, rect.top() + pad);
             l.retry = QRect(right - 24, rect.top() + pad, 28, 28);
             l.height = std::max(l.text.height, 28) + 2 * pad;
             return l;
         }
-        case Kind::comment:
+        case UcRowKind::comment:
             break;
     }
     const UgcPost& p = row.post;
     const int pad = row.nested ? 6 : 10;
     if (p.deleted) {
-        const QFontMetrics fm(sized(base, 13, false, true));
+        const QFontMetrics fm(ucSized(base, 13, false, true));
         l.textAt = QPoint(left, rect.top() + pad);
         l.height = fm.height() + 2 * pad;
         return l;
@@ -338,16 +338,16 @@ UgcCommentDelegate::Layout UgcCommentDelegate::layoutOf(const QRect& rect, const
     const int r = row.nested ? 12 : 16;
     l.avatar = QRect(left, rect.top() + pad, 2 * r, 2 * r);
     const int x = left + 2 * r + 10;
-    const int w = std::max(40, right - (row.like ? kLikeW : 0) - x);
+    const int w = std::max(40, right - (row.like ? kUcLikeW : 0) - x);
     int y = rect.top() + pad;
-    const QFontMetrics name(sized(base, 12, true));
+    const QFontMetrics name(ucSized(base, 12, true));
     l.header = QRect(x, y, w, name.height() + 2);
     y += l.header.height() + 2;
     if (p.quote) {
         l.quote = QRect(x, y, w, 44);
         y += 44 + 4;
     }
-    const QFont tf = sized(base, row.nested ? 13 : 14);
+    const QFont tf = ucSized(base, row.nested ? 13 : 14);
     l.prefix = p.replyName.isEmpty() ? QString() : zk::tr(QStringLiteral("ugc_reply_prefix"), {{"name", p.replyName}});
     QList<QTextLayout::FormatRange> formats;
     const ThemeColor& colors = presentThemeColor();
@@ -368,13 +368,13 @@ UgcCommentDelegate::Layout UgcCommentDelegate::layoutOf(const QRect& rect, const
         at += int(piece.text.size());
     }
     const bool unfolded = m_rows.unfolded(p.postid);
-    l.text = layText(l.prefix + p.content, formats, tf, w, 1.35, unfolded ? 0 : kMaxLines);
+    l.text = ucLayText(l.prefix + p.content, formats, tf, w, 1.35, unfolded ? 0 : kMaxLines);
     l.textAt = QPoint(x, y);
     y += l.text.height;
     if (l.text.cut || unfolded) {
-        const Laid probe = unfolded ? layText(l.prefix + p.content, {}, tf, w, 1.35, kMaxLines) : Laid{};
+        const UcLaid probe = unfolded ? ucLayText(l.prefix + p.content, {}, tf, w, 1.35, kMaxLines) : UcLaid{};
         if (l.text.cut || probe.cut) {
-            const QFontMetrics fm(sized(base, 12, true));
+            const QFontMetrics fm(ucSized(base, 12, true));
             const QString label = zk::tr(unfolded ? QStringLiteral("ugc_collapse") : QStringLiteral("ugc_expand"));
             l.fold = QRect(x, y + 2, fm.horizontalAdvance(label) + 8, fm.height() + 4);
             y += l.fold.height() + 2;
@@ -383,16 +383,16 @@ UgcCommentDelegate::Layout UgcCommentDelegate::layoutOf(const QRect& rect, const
     if (!p.media.isEmpty()) {
         y += 6;
         int mx = x;
-        for (int i = 0; i < p.media.size() && mx + kMedia <= x + w; ++i) {
-            l.media << QRect(mx, y, kMedia, kMedia);
-            mx += kMedia + kGap;
+        for (int i = 0; i < p.media.size() && mx + kUcMedia <= x + w; ++i) {
+            l.media << QRect(mx, y, kUcMedia, kUcMedia);
+            mx += kUcMedia + kUcGap;
         }
-        y += kMedia;
+        y += kUcMedia;
     }
-    const QFontMetrics small(sized(base, 11));
+    const QFontMetrics small(ucSized(base, 11));
     l.footer = QRect(x, y + 4, w, small.height());
     y = l.footer.bottom() + 1;
-    if (row.like) l.like = QRect(right - kLikeW + 2, rect.top() + pad, 40, 40);
+    if (row.like) l.like = QRect(right - kUcLikeW + 2, rect.top() + pad, 40, 40);
     l.height = std::max(y, l.avatar.bottom() + 1) - rect.top() + pad;
     return l;
 }
@@ -409,25 +409,25 @@ void UgcCommentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const ThemeColor& colors = presentThemeColor();
     const QPalette& pal = option.palette;
     const QColor text = pal.color(QPalette::Text);
-    const QColor muted = mutedOf(pal);
+    const QColor muted = ucMutedOf(pal);
     const QColor faint = colors.onSurfaceFaint();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QFont base = option.font;
     switch (row.kind) {
-        case Kind::closed: {
-            const QRect box = option.rect.adjusted(kPadX, 8, -kPadX, -8);
+        case UcRowKind::closed: {
+            const QRect box = option.rect.adjusted(kUcPadX, 8, -kUcPadX, -8);
             painter->setPen(Qt::NoPen);
             painter->setBrush(colors.warnBg());
             painter->drawRoundedRect(box, 8, 8);
             painter->setPen(colors.warnText());
-            painter->setFont(sized(base, 13));
+            painter->setFont(ucSized(base, 13));
             painter->drawText(box.adjusted(14, 0, -14, 0), Qt::AlignVCenter | Qt::AlignLeft,
                               QStringLiteral("\U0001F512  ") + zk::tr(QStringLiteral("ugc_closed_comment")));
             break;
         }
-        case Kind::footer: {
-            painter->setFont(sized(base, 13));
+        case UcRowKind::footer: {
+            painter->setFont(ucSized(base, 13));
             if (row.more == 1) {
                 QPen pen(colors.primary(), 2);
                 painter->setPen(pen);
@@ -442,8 +442,8 @@ void UgcCommentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             }
             break;
         }
-        case Kind::thread: {
-            painter->setFont(sized(base, 12, true));
+        case UcRowKind::thread: {
+            painter->setFont(ucSized(base, 12, true));
             painter->setPen(colors.primary());
             if (row.more > 0) {
                 if (row.expanding) {
@@ -461,7 +461,7 @@ void UgcCommentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             }
             break;
         }
-        case Kind::pending: {
+        case UcRowKind::pending: {
             painter->setOpacity(row.failed ? 1.0 : 0.6);
             if (!l.prefix.isEmpty()) {
                 QTextCharFormat f;
@@ -475,7 +475,7 @@ void UgcCommentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                 painter->setPen(QPen(colors.dangerAction(), 2));
                 painter->setBrush(Qt::NoBrush);
                 painter->drawEllipse(icon.adjusted(1, 1, -1, -1));
-                painter->setFont(sized(base, 12, true));
+                painter->setFont(ucSized(base, 12, true));
                 painter->drawText(icon, Qt::AlignCenter, QStringLiteral("!"));
             } else {
                 painter->setPen(QPen(colors.primary(), 2));
@@ -484,10 +484,10 @@ void UgcCommentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             }
             break;
         }
-        case Kind::comment: {
+        case UcRowKind::comment: {
             const UgcPost& p = row.post;
             if (p.deleted) {
-                painter->setFont(sized(base, 13, false, true));
+                painter->setFont(ucSized(base, 13, false, true));
                 painter->setPen(faint);
                 painter->drawText(QRect(l.textAt, QSize(option.rect.width(), option.rect.height())),
                                   Qt::AlignLeft | Qt::AlignTop, zk::tr(QStringLiteral("ugc_deleted")));
@@ -498,11 +498,11 @@ void UgcCommentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             painter->setBrush(p.author.anon || p.author.gone ? faint : colors.avatarBg());
             painter->drawEllipse(l.avatar);
             painter->setPen(colors.onPrimary());
-            painter->setFont(sized(base, l.avatar.height() / 2, true));
+            painter->setFont(ucSized(base, l.avatar.height() / 2, true));
             const QString name = ugcAuthorName(p.author);
             if (!p.author.anon && !p.author.gone) painter->drawText(l.avatar, Qt::AlignCenter, name.left(1).toUpper());
             // Header: name and badges.
-            const QFont nameFont = sized(base, 12, true);
+            const QFont nameFont = ucSized(base, 12, true);
             painter->setFont(nameFont);
             painter->setPen(muted);
             const QFontMetrics nfm(nameFont);
@@ -510,7 +510,7 @@ void UgcCommentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             painter->drawText(l.header, Qt::AlignLeft | Qt::AlignVCenter, shownName);
             int bx = l.header.left() + nfm.horizontalAdvance(shownName) + 6;
             auto badge = [&](const QString& label, const QColor& tone) {
-                const QFont bf = sized(base, 10, true);
+                const QFont bf = ucSized(base, 10, true);
                 const int bw = QFontMetrics(bf).horizontalAdvance(label) + 10;
                 const QRect b(bx, l.header.top() + 1, bw, l.header.height() - 2);
                 QColor fill = tone;
@@ -523,8 +523,8 @@ void UgcCommentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                 painter->drawText(b, Qt::AlignCenter, label);
                 bx += bw + 4;
             };
-            const QString& owner = m_ownerBadge;
-            if (p.byOwner && !owner.isEmpty()) badge(zk::tr(owner), colors.primary());
+            const QString owner = p.byOwner && m_ownerBadge ? m_ownerBadge(p) : QString();
+            if (!owner.isEmpty()) badge(owner, colors.primary());
             if (p.pinned > 0)
                 badge(zk::tr(p.pinned == 2 ? QStringLiteral("ugc_pinned_ops") : QStringLiteral("ugc_pinned")),
                       colors.warnText());
@@ -535,11 +535,11 @@ void UgcCommentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                 painter->setBrush(colors.primary());
                 painter->drawRect(QRect(l.quote.left(), l.quote.top() + 4, 3, l.quote.height() - 8));
                 const QRect inner = l.quote.adjusted(10, 4, -8, -4);
-                painter->setFont(sized(base, 12, true));
+                painter->setFont(ucSized(base, 12, true));
                 painter->setPen(muted);
                 const UgcQuote& q = *p.quote;
                 if (q.deleted || q.muted) {
-                    painter->setFont(sized(base, 12, false, true));
+                    painter->setFont(ucSized(base, 12, false, true));
                     painter->drawText(
                         inner, Qt::AlignLeft | Qt::AlignVCenter,
                         zk::tr(q.deleted ? QStringLiteral("ugc_quote_deleted") : QStringLiteral("ugc_quote_muted")));
@@ -547,7 +547,7 @@ void UgcCommentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                     const int half = inner.height() / 2;
                     painter->drawText(QRect(inner.left(), inner.top(), inner.width(), half),
                                       Qt::AlignLeft | Qt::AlignVCenter, ugcAuthorName(q.author()));
-                    painter->setFont(sized(base, 12));
+                    painter->setFont(ucSized(base, 12));
                     const QFontMetrics qfm(painter->font());
                     painter->drawText(QRect(inner.left(), inner.top() + half, inner.width(), half),
                                       Qt::AlignLeft | Qt::AlignVCenter,
@@ -557,7 +557,7 @@ void UgcCommentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             painter->setPen(text);
             l.text.layout->draw(painter, l.textAt);
             if (!l.fold.isNull()) {
-                painter->setFont(sized(base, 12, true));
+                painter->setFont(ucSized(base, 12, true));
                 painter->setPen(colors.primary());
                 painter->drawText(
                     l.fold, Qt::AlignLeft | Qt::AlignVCenter,
@@ -569,26 +569,26 @@ void UgcCommentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                 painter->setBrush(colors.fieldFill());
                 painter->drawRoundedRect(l.media[i], 8, 8);
                 painter->setPen(muted);
-                painter->setFont(sized(base, 18));
+                painter->setFont(ucSized(base, 18));
                 const QString glyph = m.isVideo()   ? QStringLiteral("\u25B6")
                                       : m.isVoice() ? QStringLiteral("\U0001F3A4 %1\"").arg(m.sec)
                                                     : QStringLiteral("\U0001F5BC");
-                if (m.isVoice()) painter->setFont(sized(base, 12));
+                if (m.isVoice()) painter->setFont(ucSized(base, 12));
                 painter->drawText(l.media[i], Qt::AlignCenter, glyph);
             }
-            painter->setFont(sized(base, 11));
+            painter->setFont(ucSized(base, 11));
             painter->setPen(faint);
             QString foot = relativeTime(p.createTime());
             if (p.editedMs > 0) foot += QStringLiteral("  \u00B7  ") + zk::tr(QStringLiteral("ugc_comment_edited"));
             painter->drawText(l.footer, Qt::AlignLeft | Qt::AlignVCenter, foot);
             if (!l.like.isNull()) {
                 const QRect heart(l.like.left(), l.like.top(), l.like.width(), 22);
-                painter->setFont(sized(base, 18));
+                painter->setFont(ucSized(base, 18));
                 painter->setPen(p.liked ? colors.dangerAction() : faint);
                 painter->drawText(heart, Qt::AlignCenter,
                                   p.liked ? QStringLiteral("\u2665") : QStringLiteral("\u2661"));
                 if (p.likes > 0) {
-                    painter->setFont(sized(base, 11));
+                    painter->setFont(ucSized(base, 11));
                     painter->setPen(muted);
                     painter->drawText(QRect(l.like.left() - 4, heart.bottom(), l.like.width() + 8, 16), Qt::AlignCenter,
                                       compactCount(p.likes));
@@ -611,13 +611,13 @@ QRect UgcCommentDelegate::partRect(const QRect& rowRect, const QModelIndex& inde
         case Part::collapse:
             return l.collapse;
         case Part::retry:
-            return row.kind == Kind::pending && row.failed ? l.retry : QRect();
+            return row.kind == UcRowKind::pending && row.failed ? l.retry : QRect();
         case Part::fold:
             return l.fold;
         case Part::moreRetry:
             return l.moreRetry;
         case Part::body:
-            return row.kind == Kind::comment && !row.post.deleted ? rowRect : QRect();
+            return row.kind == UcRowKind::comment && !row.post.deleted ? rowRect : QRect();
         case Part::none:
             break;
     }

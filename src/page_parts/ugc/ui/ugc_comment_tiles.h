@@ -22,6 +22,7 @@
 #include <QSet>
 #include <QStyledItemDelegate>
 
+#include <functional>
 #include <vector>
 
 namespace zk {
@@ -90,8 +91,8 @@ public:
     QRect partRect(const QRect& rowRect, const QModelIndex& index, Part part) const;
     // The view's font, for finding parts outside a paint.
     void setFont(const QFont& font) { m_font = font; }
-    // The translation key of the owner's badge of this target type ("" for none).
-    void setOwnerBadge(const QString& key) { m_ownerBadge = key; }
+    // The translated badge of a post by the target's owner ("" for none).
+    void setOwnerBadge(std::function<QString(const UgcPost&)> badge) { m_ownerBadge = std::move(badge); }
 
 private:
     struct Layout;
@@ -99,7 +100,7 @@ private:
 
     const UgcCommentRows& m_rows;
     QFont m_font;
-    QString m_ownerBadge;
+    std::function<QString(const UgcPost&)> m_ownerBadge;
 };
 
 }  // namespace zk
