@@ -195,7 +195,7 @@ QCoro::Task<> UgcCommentThread::expand(QString rootId) {
     auto running = m_expanding.run(rootId, [repo, after, rootId, target, type]() -> QCoro::Task<UgcPage> {
         co_return co_await repo->replies(after, rootId, target, type);
     });
-    Q_EMIT changed();  // the spinner
+    if (m_expanding.running(rootId)) Q_EMIT changed();  // the spinner, while the answer is out
     std::optional<UgcPage> page;
     try {
         page = co_await std::move(running);

@@ -13,6 +13,7 @@
 
 #include "page_parts/ugc/ugc_comment_thread.h"
 #include "page_parts/ugc/ugc_compose_flow.h"
+#include "page_parts/ugc/ui/ugc_composer.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -35,7 +36,6 @@ class FileService;
 class RowListView;
 class UgcCommentDelegate;
 class UgcCommentRows;
-class UgcComposer;
 class UgcSheetMedia;
 struct UgcServices;
 

@@ -37,8 +37,10 @@ quint64 ucMix(quint64 h, const QString& s) {
 
 quint64 ucStampOf(const UgcPost& p) {
     quint64 h = 1469598103934665603ull;
+    // Text changes only by an edit or a removal, both counted below.
     h = ucMix(h, p.postid);
-    h = ucMix(h, p.content);
+    h = ucMix(h, quint64(p.content.size()));
+    h = ucMix(h, quint64(p.editedMs));
     h = ucMix(h, quint64(p.likes));
     h = ucMix(h, quint64(p.liked));
     h = ucMix(h, quint64(p.deleted));
@@ -108,7 +110,13 @@ UcLaid ucLayText(const QString& text, const QList<QTextLayout::FormatRange>& for
 
 UgcCommentRows::UgcCommentRows(UgcCommentThread& thread, QObject* parent)
     : QAbstractListModel(parent), m_thread(thread) {
-    m_rows = build();
+    for (UgcCommentRow& r : build()) m_rows.push_back(taken(std::move(r)));
+}
+
+UgcCommentRow UgcCommentRows::taken(UgcCommentRow&& row) {
+    if (row.source) row.post = *row.source;
+    row.source = nullptr;
+    return std::move(row);
 }
 
 int UgcCommentRows::rowCount(const QModelIndex& parent) const {
@@ -165,17 +173,18 @@ std::vector<UgcCommentRow> UgcCommentRows::build() const {
     for (const UgcPost& root : t.items()) {
         UgcCommentRow r;
         r.kind = UcRowKind::comment;
-        r.post = root;
+        r.source = &root;
         r.like = like;
         r.key = root.postid;
         r.stamp = ucMix(ucStampOf(root), quint64(like));
         rows.push_back(r);
-        const QList<UgcPost> shown = t.shownReplies(root);
+        const QList<UgcPost>& shown =
+            t.expanded().contains(root.postid) ? *t.expanded().find(root.postid) : root.preview;
         for (const UgcPost& reply : shown) {
             UgcCommentRow c;
             c.kind = UcRowKind::comment;
             c.nested = true;
-            c.post = reply;
+            c.source = &reply;
             c.like = like;
             c.key = reply.postid;
             c.stamp = ucMix(ucStampOf(reply), quint64(like));
@@ -186,7 +195,7 @@ std::vector<UgcCommentRow> UgcCommentRows::build() const {
             if (it->root == root.postid) pendingRow(*it, true);
         UgcCommentRow ctl;
         ctl.kind = UcRowKind::thread;
-        ctl.post = root;
+        ctl.source = &root;
         ctl.more = std::max(0, root.replies - int(shown.size()));
         ctl.expanding = t.expanding(root.postid);
         ctl.collapsible = t.expanded().contains(root.postid) && shown.size() >= UgcCommentThread::kCollapseFrom;
@@ -213,44 +222,38 @@ void UgcCommentRows::sync() {
     while (head < n && head < m && m_rows[head].key == next[head].key) ++head;
     size_t tail = 0;
     while (tail < n - head && tail < m - head && m_rows[n - 1 - tail].key == next[m - 1 - tail].key) ++tail;
-    // Rows kept in place: repaint those that changed.
-    auto refresh = [&](size_t from, size_t to, size_t shift) {
+    // Rows kept in place: only those that changed are taken again and repainted.
+    auto refresh = [&](size_t oldFrom, size_t newFrom, size_t count) {
         std::optional<int> first;
         int last = -1;
-        for (size_t i = from; i < to; ++i) {
-            const bool same = m_rows[i].stamp == next[i + shift].stamp;
-            m_rows[i] = std::move(next[i + shift]);
-            if (same) continue;
-            if (!first) first = int(i);
-            last = int(i);
+        for (size_t i = 0; i < count; ++i) {
+            UgcCommentRow& was = m_rows[oldFrom + i];
+            UgcCommentRow& now = next[newFrom + i];
+            if (was.stamp == now.stamp) continue;
+            was = taken(std::move(now));
+            if (!first) first = int(oldFrom + i);
+            last = int(oldFrom + i);
         }
         if (first) Q_EMIT dataChanged(index(*first), index(last));
     };
     const size_t oldMid = n - head - tail, newMid = m - head - tail;
-    refresh(0, head, 0);
+    refresh(0, 0, head);
     if (oldMid > 0) {
         beginRemoveRows({}, int(head), int(head + oldMid - 1));
         m_rows.erase(m_rows.begin() + long(head), m_rows.begin() + long(head + oldMid));
         endRemoveRows();
     }
     if (newMid > 0) {
+        std::vector<UgcCommentRow> added;
+        added.reserve(newMid);
+        for (size_t i = head; i < head + newMid; ++i) added.push_back(taken(std::move(next[i])));
         beginInsertRows({}, int(head), int(head + newMid - 1));
-        m_rows.insert(m_rows.begin() + long(head), std::make_move_iterator(next.begin() + long(head)),
-                      std::make_move_iterator(next.begin() + long(head + newMid)));
+        m_rows.insert(m_rows.begin() + long(head), std::make_move_iterator(added.begin()),
+                      std::make_move_iterator(added.end()));
         endInsertRows();
     }
     // The tail now sits after the new middle in both lists.
-    const size_t at = head + newMid;
-    std::optional<int> first;
-    int last = -1;
-    for (size_t i = 0; i < tail; ++i) {
-        const bool same = m_rows[at + i].stamp == next[at + i].stamp;
-        m_rows[at + i] = std::move(next[at + i]);
-        if (same) continue;
-        if (!first) first = int(at + i);
-        last = int(at + i);
-    }
-    if (first) Q_EMIT dataChanged(index(*first), index(last));
+    refresh(head + newMid, head + newMid, tail);
 }
 
 // ---- delegate

@@ -44,6 +44,7 @@ struct UgcCommentRow {
     bool like = false;  // comment: the like control shows
     QString key;        // stable identity across changes
     quint64 stamp = 0;  // what is drawn; a change repaints and measures again
+    const UgcPost* source = nullptr;  // while rows are built: the thread's post, copied only when needed
 };
 
 class UgcCommentRows : public QAbstractListModel {
@@ -67,6 +68,8 @@ public:
 
 private:
     std::vector<UgcCommentRow> build() const;
+    // A built row taken in: its post copied from the thread.
+    static UgcCommentRow taken(UgcCommentRow&& row);
 
     UgcCommentThread& m_thread;
     std::vector<UgcCommentRow> m_rows;
