@@ -40,7 +40,7 @@ Json post(const QString& id, const QString& root, int i) {
                 {"form", root.isEmpty() ? 1 : 2},
                 {"root", zk::toStd(root)},
                 {"author", author(i)},
-                {"content", zk::toStd(QStringLiteral("Comment %1: the harbour piece was worth the read, and the "
+                {"content", zk::toStd(QStringLiteral("Comment %1: the harbour article was worth the read, and the "
                                                      "pictures of the morning ferry even more so.")
                                           .arg(i))},
                 {"likes", i % 7},
