@@ -324,7 +324,7 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     systemPages.shell = &shells.main;
     registerSyspagesPages(extensions.systemPage, std::move(systemPages));
     // The user-content pages: the system page's muted users and the post menu's reach.
-    registerUgcPagesUi(extensions.ugc, extensions.systemPage, session.auth);
+    registerUgcPagesUi(extensions.ugc, extensions.systemPage, session.auth, files.files);
     // The storefront's card pictures and category browsing.
     const ShopListUi shopList = app.shop ? registerShopListUi(reg, *app.shop) : ShopListUi{};
     // The shop's row of the system page (the metered-picture switch), the storefront's parts and pages.

@@ -6,6 +6,7 @@
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "page_parts/ugc/ugc_rel_controller.h"
+#include "page_parts/ugc/ui/ugc_comment_sheet.h"
 #include "page_parts/ugc/ugc_stats_controller.h"
 #include "page_parts/ugc/ui/ugc_rel_list_view.h"
 #include "page_parts/ugc/ui/ugc_stats_view.h"
@@ -13,6 +14,7 @@
 #include "services/system_pages/system_page_parts.h"
 #include "services/ugc/ugc_post_actions.h"
 #include "services/ugc/ugc_resident.h"
+#include "services/ugc/ugc_review_rules.h"
 #include "services/ugc/ugc_services.h"
 #include "services/ugc/ugc_texts.h"
 #include "widgets/ui/app_select_sheet.h"
@@ -67,7 +69,7 @@ QCoro::Task<bool> confirmDelete() {
 
 }  // namespace register_ugc_pages_ui_detail
 
-void registerUgcPagesUi(UgcServices& ugc, SystemPageParts& systemPage, AuthService* auth) {
+void registerUgcPagesUi(UgcServices& ugc, SystemPageParts& systemPage, AuthService* auth, FileService* files) {
     namespace d = register_ugc_pages_ui_detail;
     UgcServices* services = &ugc;
     const QPointer<AuthService> session(auth);
@@ -93,6 +95,17 @@ void registerUgcPagesUi(UgcServices& ugc, SystemPageParts& systemPage, AuthServi
     };
     ports->reportOffered = [services] { return static_cast<bool>(services->hooks.report); };
     ugc.actionPorts = ports;
+
+    // Every area's comment entry opens the target's sheet.
+    ugc.areaOpeners.comments = [services, files](QObject* context, int type, QString target,
+                                                  std::function<void()> onChanged) -> QCoro::Task<> {
+        UgcCommentSheetDeps deps = ugcCommentSheetDeps(*services, type, files);
+        deps.ownerBadge = [services, type](const UgcPost& post) { return ugcOwnerBadge(&services->types, type, post.form); };
+        return openUgcCommentSheet(qobject_cast<QWidget*>(context), type, std::move(target), std::move(deps),
+                                   [onChanged](int) {
+                                       if (onChanged) onChanged();
+                                   });
+    };
 
     // Muting reads and writes the account's own list: signed in only.
     systemPage.ugcMutesOn = [session] {

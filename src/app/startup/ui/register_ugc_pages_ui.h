@@ -14,11 +14,12 @@
 namespace zk {
 
 class AuthService;
+class FileService;
 struct SystemPageParts;
 struct UgcServices;
 
 // After registerUgc and before any page; the pages need the window's navigator when they open.
-void registerUgcPagesUi(UgcServices& ugc, SystemPageParts& systemPage, AuthService* auth);
+void registerUgcPagesUi(UgcServices& ugc, SystemPageParts& systemPage, AuthService* auth, FileService* files);
 
 // The hosts' openers (a news article's "more" menu); each completes when its page closes.
 QCoro::Task<std::any> openUgcStats(UgcServices& ugc, QString target);
