@@ -206,7 +206,11 @@ QWidget* ShopStoreView::body() {
     auto* items = itemsTab();
     items->setObjectName(QStringLiteral("shop_store_tab_items"));
     stack->addWidget(items);
-    auto* review = new QWidget(stack);
+    // The reviews load only once their tab is shown.
+    QWidget* reviews = m_page.tab().get() == ShopStoreController::reviewTab && m_parts.reviews
+                           ? m_parts.reviews(m_page.merchantId(), &m_page.reloadTick(), stack)
+                           : nullptr;
+    auto* review = reviews ? reviews : new QWidget(stack);
     review->setObjectName(QStringLiteral("shop_store_tab_review"));
     stack->addWidget(review);
     stack->setCurrentIndex(m_page.tab().get());
