@@ -25,11 +25,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
 
 constexpr int kReviews = 1000;
+
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 constexpr int kPage = 20;
 
 QByteArray picture(int seed) {
@@ -51,20 +58,24 @@ zk::Json review(int i) {
     zk::Json media = zk::Json::array();
     for (int k = 0; k < 1 + i % 4; ++k)
         media.push_back({{"kind", "image"},
-                         {"key", "r" + std::to_string(i) + "_" + std::to_string(k)},
-                         {"thumb", "https://pics.example/r" + std::to_string(i % 50) + "_" + std::to_string(k) + ".jpg"},
+                         {"key", QStringLiteral("r%1_%2").arg(i).arg(k).toStdString()},
+                         {"thumb", QStringLiteral("https://pics.example/r%1_%2.jpg").arg(i % 50).arg(k).toStdString()},
                          {"w", 480},
                          {"h", 360}});
     zk::Json tags = zk::Json::array();
     if (i % 3 == 0) tags.push_back({{"id", "t1"}, {"name", "Fast delivery"}});
-    return {{"postid", "p" + std::to_string(i)},
+    return {{"postid", QStringLiteral("p%1").arg(i).toStdString()},
             {"type", 17},
             {"target", "1001"},
             {"form", 3},
-            {"author", {{"userid", std::to_string(7700 + i % 6)}, {"name", "Reviewer " + std::to_string(i % 6)}}},
-            {"content", "Review " + std::to_string(i) +
-                            ": arrived quickly and well packed, the colour is a little darker than the photos but the "
-                            "quality is good for the price. Would order again from this store."},
+            {"author",
+             {{"userid", QString::number(7700 + i % 6).toStdString()},
+              {"name", QStringLiteral("Reviewer %1").arg(i % 6).toStdString()}}},
+            {"content", QStringLiteral("Review %1: arrived quickly and well packed, the colour is a little darker than "
+                                       "the photos but the quality is good for the price. Would order again from this "
+                                       "store.")
+                            .arg(i)
+                            .toStdString()},
             {"stars", 1 + i % 5},
             {"dims", {{"quality", 1 + i % 5}, {"service", 5}}},
             {"tags", tags},
@@ -77,7 +88,7 @@ zk::Json pageOf(int from) {
     zk::Json items = zk::Json::array();
     for (int i = from; i < std::min(kReviews, from + kPage); ++i) items.push_back(review(i));
     zk::Json out{{"items", items},
-                 {"cursor", from + kPage < kReviews ? std::to_string(from + kPage) : ""},
+                 {"cursor", from + kPage < kReviews ? QString::number(from + kPage).toStdString() : std::string()},
                  {"sort", "latest"}};
     if (from == 0)
         out["area"] = {{"type", 17},
@@ -139,19 +150,22 @@ void BM_ScrollFrame(benchmark::State& state) {
     Tab tab;
     tab.loadUpTo(kReviews);
     QScrollBar* bar = tab.body->rows()->verticalScrollBar();
-    double worst = 0;
+    double worst = 0, worstCpu = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
+        const double cpu0 = threadCpuMs();
         const int next = bar->value() + 120;
         bar->setValue(next > bar->maximum() ? 0 : next);
         tab.frame();
         worst = std::max(worst, t.nsecsElapsed() / 1e6);
+        worstCpu = std::max(worstCpu, threadCpuMs() - cpu0);
     }
+    state.counters["worst_cpu_ms"] = worstCpu;
     state.counters["rows"] = double(tab.body->list().posts().size());
     state.counters["worst_ms"] = worst;
 }
-BENCHMARK(BM_ScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(600)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(3400)->Repetitions(3)->ReportAggregatesOnly(true);
 
 void BM_AppendPage(benchmark::State& state) {
     for (auto _ : state) {

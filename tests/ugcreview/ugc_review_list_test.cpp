@@ -6,12 +6,13 @@
 // not, a follow-up held for review leaves the review as it was).
 #include "page_parts/ugc/ugc_review_list.h"
 
+#include "core/async_util.h"
+#include "core/ready_task.h"
 #include "repositories/ugc/ugc_failure.h"
 #include "support/test_util.h"
 #include "ugcreview/ugc_review_peer.h"
 
 #include <QSignalSpy>
-#include <QTimer>
 
 #include <qcoro/qcorosignal.h>
 
@@ -28,6 +29,7 @@ struct Fixture {
     QStringList notices;
     std::shared_ptr<UgcActionPorts> ports = std::make_shared<UgcActionPorts>();
     int changedByUser = 0;
+    decltype(UgcReviewListDeps::pickFilter) pick;
 
     Fixture() { ports->repo = &repo; }
 
@@ -37,7 +39,7 @@ struct Fixture {
         args.target = UgcReviewPeer::kStore;
         args.filter = std::move(filter);
         args.onChanged = [this] { ++changedByUser; };
-        UgcReviewListDeps deps{&repo, ports, [this](const QString& t) { notices << t; }};
+        UgcReviewListDeps deps{&repo, ports, [this](const QString& t) { notices << t; }, pick};
         return std::make_unique<UgcReviewListController>(std::move(args), std::move(deps));
     }
     static QStringList ids(const UgcReviewListController& c) {
@@ -111,14 +113,14 @@ TEST(UgcReviewListTest, FiltersTravelAsBodiesAndAnEmptyMatchSaysSo) {
 struct Scripted {
     QList<Json> replies;  // answered in order; a string answers as that failure key
     QList<Json> bodies;
-    QList<std::shared_ptr<QTimer>> holds;  // a reply waits for its gate's timeout
+    QList<std::shared_ptr<FlightSignal>> holds;  // a reply waits for its gate's done
     UgcRepository repo{[this](QString, Json body, bool) -> QCoro::Task<Result> {
         bodies << body;
         const int n = int(bodies.size()) - 1;
         const Json reply = n < replies.size() ? replies[n] : Json::object();
         if (n < holds.size() && holds[n]) {
-            const std::shared_ptr<QTimer> gate = holds[n];
-            co_await qCoro(gate.get(), &QTimer::timeout);
+            const std::shared_ptr<FlightSignal> gate = holds[n];
+            co_await qCoro(gate.get(), &FlightSignal::done);
         }
         if (reply.is_string())
             co_return Result::fromMap(Json{{"state", -1}, {"key", reply.get<std::string>()}, {"message", "no"}});
@@ -148,7 +150,7 @@ struct ScriptedList {
         args.type = 17;
         args.target = "1001";
         list = std::make_unique<UgcReviewListController>(
-            args, UgcReviewListDeps{&server.repo, nullptr, [this](const QString& t) { notices << t; }});
+            args, UgcReviewListDeps{&server.repo, nullptr, [this](const QString& t) { notices << t; }, {}});
     }
 };
 
@@ -208,13 +210,12 @@ TEST(UgcReviewListTest, AnAnsweredSortOtherThanThePickedOneIsToldOnce) {
 
 TEST(UgcReviewListTest, AReplyOfAnOlderLoadIsDropped) {
     ScriptedList s({page({"old"}, "", "latest"), page({"new"}, "", "latest")});
-    auto gate = std::make_shared<QTimer>();
-    gate->setSingleShot(true);
+    auto gate = std::make_shared<FlightSignal>();
     s.server.holds = {gate};
     auto first = s.list->load();
     ASSERT_TRUE(test::spinUntil([&] { return s.server.bodies.size() == 1; }, kWaitMs));
     test::await(s.list->load());
-    gate->start(0);
+    Q_EMIT gate->done();
     test::await(std::move(first));
     EXPECT_EQ(Fixture::ids(*s.list), QStringList{"new"});
 }
@@ -280,7 +281,7 @@ TEST(UgcReviewListTest, ADeleteNeverTakesTheCountBelowZero) {
     UgcReviewListArgs args;
     args.type = 17;
     args.target = "1001";
-    UgcReviewListController list(args, UgcReviewListDeps{&s.server.repo, ports, {}});
+    UgcReviewListController list(args, UgcReviewListDeps{&s.server.repo, ports, {}, {}});
     test::await(list.load());
     test::await(list.run(nullptr, UgcPostAction::remove, list.posts().first()));
     EXPECT_TRUE(list.posts().isEmpty());
@@ -325,6 +326,44 @@ TEST(UgcReviewListTest, AFollowUpHeldForReviewLeavesTheReviewAsItWas) {
             EXPECT_EQ(list->posts().first().followup->content, "Still works after a month");
             EXPECT_TRUE(done.isEmpty());
         }
+    }
+}
+
+TEST(UgcReviewListTest, TheFilterSheetAppliesOnlyAChangedFilter) {
+    Fixture f;
+    f.peer.seedStoreReviews(6);
+    std::optional<UgcFilter> answer;
+    UgcFilter shownWith;
+    QString preset;
+    f.pick = [&](QObject*, UgcCaps, QList<UgcTag>, UgcFilter filter, QString tag) {
+        shownWith = ugcFilterStart(filter, tag);
+        preset = tag;
+        return readyTask(answer);
+    };
+    UgcFilter start;
+    start.stars = {1, 2};
+    auto list = f.open(start);
+    test::await(list->load());
+    const int lists = f.peer.count("/ugc/list");
+    // The same stars in another order: no reload.
+    answer = UgcFilter{};
+    answer->stars = {2, 1};
+    test::await(list->openFilter(nullptr));
+    EXPECT_EQ(f.peer.count("/ugc/list"), lists);
+    // Closed without confirming: nothing.
+    answer.reset();
+    test::await(list->openFilter(nullptr, "Fast delivery"));
+    EXPECT_EQ(preset, "Fast delivery");
+    EXPECT_EQ(shownWith.tags, QStringList{"Fast delivery"});
+    EXPECT_EQ(f.peer.count("/ugc/list"), lists);
+    // A changed one reloads from the first page with it.
+    answer = shownWith;
+    test::await(list->openFilter(nullptr, "Fast delivery"));
+    EXPECT_EQ(f.peer.count("/ugc/list"), lists + 1);
+    EXPECT_EQ(list->filter().tags, QStringList{"Fast delivery"});
+    for (const UgcPost& p : list->posts()) {
+        EXPECT_TRUE(p.stars == 1 || p.stars == 2);
+        ASSERT_FALSE(p.tags.isEmpty());
     }
 }
 

@@ -83,7 +83,7 @@ TEST_F(UgcReviewShotsTest, TheComposePageWithASavedAndARefusedCard) {
                                    {19, "p2", "l:12", "Stoneware plate", "", {}},
                                    {17, "1001", "", "Kopi Kampung", "The store", {}}},
                                   UgcReviewPeer::kOrder, deps);
-        page.resize(420, 1500);
+        page.resize(420, 1000);
         page.show();
         ASSERT_TRUE(test::spinUntil([&] { return !page.flow().loading(); }, 30000));
         UgcReviewComposeFlow& flow = page.flow();

@@ -1,6 +1,7 @@
 #include "page_parts/ugc/ugc_review_compose.h"
 
 #include "core/translator.h"
+#include "core/uncaught_error.h"
 #include "repositories/ugc/ugc_failure.h"
 #include "repositories/ugc/ugc_repository.h"
 #include "services/ugc/ugc_media_draft.h"
@@ -320,5 +321,11 @@ QCoro::Task<> UgcReviewComposeFlow::back() {
     }
     if (m_deps.close) m_deps.close(anySaved());
 }
+
+void UgcReviewComposeFlow::start() { runDetached(load(), QStringLiteral("ugc.review_compose")); }
+
+void UgcReviewComposeFlow::requestSubmit() { runDetached(submit(), QStringLiteral("ugc.review_compose_submit")); }
+
+void UgcReviewComposeFlow::requestBack() { runDetached(back(), QStringLiteral("ugc.review_compose_back")); }
 
 }  // namespace zk

@@ -126,6 +126,10 @@ public:
     QList<UgcBatchItem> batchItems() const;
     // A close request: nothing while sending, asks first when input would be lost, else closes.
     QCoro::Task<> back();
+    // The same, started for a view's tap and left to run.
+    void start();
+    void requestSubmit();
+    void requestBack();
 
 Q_SIGNALS:
     void changed();

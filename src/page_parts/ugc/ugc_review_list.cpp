@@ -30,6 +30,16 @@ QString UgcReviewListController::footerKey() const {
     return m_cursor.isEmpty() && !m_posts.isEmpty() ? QStringLiteral("ugc_no_more") : QString();
 }
 
+QString UgcReviewListController::footerText() const {
+    if (m_loadingMore) return zk::tr(QStringLiteral("loading"));
+    if (m_moreFailed) return zk::tr(QStringLiteral("ugc_more_failed"));
+    return m_cursor.isEmpty() && !m_posts.isEmpty() ? zk::tr(QStringLiteral("ugc_no_more")) : QString();
+}
+
+QString UgcReviewListController::emptyText() const {
+    return m_filter.activeCount() > 0 ? zk::tr(QStringLiteral("ugc_no_match")) : zk::tr(QStringLiteral("ugc_no_review"));
+}
+
 QString UgcReviewListController::emptyKey() const {
     return m_filter.activeCount() > 0 ? QStringLiteral("ugc_no_match") : QStringLiteral("ugc_no_review");
 }
@@ -244,7 +254,46 @@ void UgcReviewListController::removed(const QString& postid) {
     if (m_args.onChanged) m_args.onChanged();
 }
 
+QCoro::Task<> UgcReviewListController::openFilter(QObject* context, QString presetTag) {
+    if (!m_area || !m_deps.pickFilter) co_return;
+    QPointer<UgcReviewListController> guard(this);
+    auto picking = m_deps.pickFilter(context, caps(), hotTags(), m_filter, presetTag);
+    const std::optional<UgcFilter> picked = co_await std::move(picking);
+    if (!guard || !picked || *picked == m_filter) co_return;
+    auto applying = apply(*picked);
+    co_await std::move(applying);
+}
+
+void UgcReviewListController::start() { runDetached(load(), QStringLiteral("ugc.review_list")); }
+
+void UgcReviewListController::requestMore(bool retry) {
+    runDetached(loadMore(retry), QStringLiteral("ugc.review_more"));
+}
+
+void UgcReviewListController::requestApply(std::optional<UgcFilter> filter, std::optional<QString> sort) {
+    runDetached(apply(std::move(filter), std::move(sort)), QStringLiteral("ugc.review_list"));
+}
+
+void UgcReviewListController::requestLike(UgcPost post) {
+    runDetached(like(std::move(post)), QStringLiteral("ugc.review_like"));
+}
+
+void UgcReviewListController::requestMenu(QObject* context, UgcPost post) {
+    runDetached(menu(context, std::move(post)), QStringLiteral("ugc.review_menu"));
+}
+
+void UgcReviewListController::requestFilter(QObject* context, QString presetTag) {
+    runDetached(openFilter(context, std::move(presetTag)), QStringLiteral("ugc.review_filter"));
+}
+
 // ---- the filter sheet's groups
+
+QString ugcMediaKindText(const QString& kind) {
+    if (kind == QLatin1String("image")) return zk::tr(QStringLiteral("ugc_has_image"));
+    if (kind == QLatin1String("video")) return zk::tr(QStringLiteral("ugc_has_video"));
+    if (kind == QLatin1String("voice")) return zk::tr(QStringLiteral("ugc_has_voice"));
+    return kind;
+}
 
 UgcFilter ugcFilterStart(const UgcFilter& filter, const QString& presetTag) {
     UgcFilter out = filter;
@@ -257,7 +306,7 @@ QList<UgcFilterGroup> ugcFilterGroups(const UgcCaps& caps, const QList<UgcTag>& 
     const QStringList& f = caps.filters;
     if (f.contains(QStringLiteral("stars"))) {
         UgcFilterGroup g{UgcFilterGroup::Kind::stars, QStringLiteral("ugc_filter_stars"),
-                         QStringLiteral("ugc_filter_star_"), {}, {}};
+                         zk::tr(QStringLiteral("ugc_filter_stars")), QStringLiteral("ugc_filter_star_"), {}, {}};
         for (int n = 5; n >= 1; --n)
             g.options.append({QString::number(n), zk::tr(QStringLiteral("ugc_star_n"), {{"n", QString::number(n)}})});
         for (int s : pending.stars) g.selected << QString::number(s);
@@ -268,13 +317,14 @@ QList<UgcFilterGroup> ugcFilterGroups(const UgcCaps& caps, const QList<UgcTag>& 
         if (e.startsWith(QLatin1String("media:")) && e.size() > 6 && !kinds.contains(e.mid(6))) kinds << e.mid(6);
     if (!kinds.isEmpty()) {
         UgcFilterGroup g{UgcFilterGroup::Kind::media, QStringLiteral("ugc_filter_media"),
-                         QStringLiteral("ugc_filter_media_"), {}, pending.media};
-        for (const QString& k : kinds) g.options.append({k, zk::tr(QStringLiteral("ugc_has_") + k)});
+                         zk::tr(QStringLiteral("ugc_filter_media")), QStringLiteral("ugc_filter_media_"), {},
+                         pending.media};
+        for (const QString& k : kinds) g.options.append({k, ugcMediaKindText(k)});
         out << g;
     }
     if (f.contains(QStringLiteral("tag")) && !hotTags.isEmpty()) {
         UgcFilterGroup g{UgcFilterGroup::Kind::tags, QStringLiteral("ugc_filter_tags"),
-                         QStringLiteral("ugc_filter_tag_"), {}, pending.tags};
+                         zk::tr(QStringLiteral("ugc_filter_tags")), QStringLiteral("ugc_filter_tag_"), {}, pending.tags};
         for (const UgcTag& t : hotTags) g.options.append({t.id, t.name});
         out << g;
     }
@@ -282,7 +332,7 @@ QList<UgcFilterGroup> ugcFilterGroups(const UgcCaps& caps, const QList<UgcTag>& 
     const bool featured = f.contains(QStringLiteral("featured"));
     if (followup || featured) {
         UgcFilterGroup g{UgcFilterGroup::Kind::only, QStringLiteral("ugc_filter_only"),
-                         QStringLiteral("ugc_filter_only_"), {}, {}};
+                         zk::tr(QStringLiteral("ugc_filter_only")), QStringLiteral("ugc_filter_only_"), {}, {}};
         if (followup) g.options.append({QStringLiteral("followup"), zk::tr(QStringLiteral("ugc_only_followup"))});
         if (featured) g.options.append({QStringLiteral("featured"), zk::tr(QStringLiteral("ugc_only_featured"))});
         if (pending.followup) g.selected << QStringLiteral("followup");

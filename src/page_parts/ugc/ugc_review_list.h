@@ -44,6 +44,10 @@ struct UgcReviewListDeps {
     std::shared_ptr<const UgcActionPorts> ports;
     // A note in the success style ("ugc_sort_degraded").
     std::function<void(const QString&)> notice;
+    // The filter sheet over context (presetTag: a tapped hot tag); none when closed without confirming.
+    std::function<QCoro::Task<std::optional<UgcFilter>>(QObject* context, UgcCaps caps, QList<UgcTag> hotTags,
+                                                         UgcFilter filter, QString presetTag)>
+        pickFilter;
 };
 
 class UgcReviewListController : public QObject {
@@ -80,6 +84,9 @@ public:
     QString footerKey() const;
     // The empty state's text key.
     QString emptyKey() const;
+    // Their texts; the footer says "loading" or "ugc_more_failed" while that is so.
+    QString footerText() const;
+    QString emptyText() const;
     const UgcPostActions* actions() const { return m_acts.get(); }
 
     // The first page (a reload keeps the shown reviews until the answer).
@@ -97,6 +104,16 @@ public:
     // The menu of a post, and what the list does with the picked action.
     QCoro::Task<> menu(QObject* context, UgcPost post);
     QCoro::Task<> run(QObject* context, UgcPostAction action, UgcPost post);
+    // The filter sheet; a confirmed filter other than the list's applies.
+    QCoro::Task<> openFilter(QObject* context, QString presetTag = {});
+
+    // The same, started for a view's tap and left to run.
+    void start();
+    void requestMore(bool retry = false);
+    void requestApply(std::optional<UgcFilter> filter, std::optional<QString> sort = std::nullopt);
+    void requestLike(UgcPost post);
+    void requestMenu(QObject* context, UgcPost post);
+    void requestFilter(QObject* context, QString presetTag = {});
 
 Q_SIGNALS:
     // Busy, failed, area, sort or footer changed.
@@ -135,11 +152,14 @@ struct UgcFilterGroup {
     enum class Kind { stars, media, tags, only };
     Kind kind = Kind::stars;
     QString titleKey;
+    QString title;  // its translation
     QString keyPrefix;
     QList<std::pair<QString, QString>> options;  // value as text, translated label
     QStringList selected;                        // of the pending filter
 };
 
+// The label of a media kind in the filter ("ugc_has_" and the kind).
+QString ugcMediaKindText(const QString& kind);
 // The pending filter the sheet starts with: the preset tag appended when not there yet.
 UgcFilter ugcFilterStart(const UgcFilter& filter, const QString& presetTag);
 // The groups on offer for these capabilities and hot tags, with what the pending filter selects.

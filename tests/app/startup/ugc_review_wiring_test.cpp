@@ -63,7 +63,9 @@ TEST_F(UgcReviewWiringTest, TheStoresReviewTabListsThePeersReviewsAndFilters) {
     // One painted row per review and the footer; no widget per review.
     EXPECT_EQ(body->rows()->model()->rowCount(), seeded + 1);
     EXPECT_GT(body->rows()->contentHeight(), 0);
+    // The page's rebuilds keep the tab: it asked once.
     EXPECT_EQ(ugc.posted(QStringLiteral("/ugc/list")), 1);
+    const QPointer<UgcReviewListBody> kept(body);
     if (!qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty())
         window->grab().save(test::shotPath(QStringLiteral("ugc_review_tab_app")));
 
@@ -79,6 +81,7 @@ TEST_F(UgcReviewWiringTest, TheStoresReviewTabListsThePeersReviewsAndFilters) {
     ASSERT_TRUE(test::spinUntil([&] {
         return ugc.posted(QStringLiteral("/ugc/list")) == 2 && !body->list().loading();
     }, 30000));
+    ASSERT_TRUE(kept);
     EXPECT_EQ(body->list().filter().stars, QList<int>{5});
     ASSERT_FALSE(body->list().posts().isEmpty());
     for (const UgcPost& p : body->list().posts()) EXPECT_EQ(p.stars, 5);

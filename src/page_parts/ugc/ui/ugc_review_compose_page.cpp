@@ -8,7 +8,7 @@
 #include "core/ready_task.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
-#include "core/uncaught_error.h"
+#include "page_parts/ugc/ugc_compose_flow.h"
 #include "routing/navigation.h"
 #include "routing/root_navigator.h"
 #include "services/ugc/ugc_media_draft.h"
@@ -132,7 +132,7 @@ UgcReviewComposePage::UgcReviewComposePage(QList<UgcComposeItem> items, QString 
     m_loading->setObjectName(QStringLiteral("ugc_compose_loading"));
     AppErrorStateArgs err;
     err.message = zk::tr(QStringLiteral("msg_load_failed"));
-    err.onRetry = [this] { runDetached(m_flow->load(), QStringLiteral("ugc.review_compose")); };
+    err.onRetry = [this] { m_flow->start(); };
     m_failed = new AppErrorState(err, m_stack);
     m_failed->setObjectName(QStringLiteral("ugc_compose_failed"));
     m_form = new QWidget(m_stack);
@@ -196,7 +196,7 @@ UgcReviewComposePage::UgcReviewComposePage(QList<UgcComposeItem> items, QString 
     new AppBackGuard(
         this, [this] { return !m_flow->mayPop(); }, [this] { back(); });
     sync();
-    runDetached(m_flow->load(), QStringLiteral("ugc.review_compose"));
+    m_flow->start();
 }
 
 UgcReviewComposePage::~UgcReviewComposePage() {
@@ -205,9 +205,9 @@ UgcReviewComposePage::~UgcReviewComposePage() {
     for (Card* c : std::as_const(m_cardState)) delete c;
 }
 
-void UgcReviewComposePage::back() { runDetached(m_flow->back(), QStringLiteral("ugc.review_compose_back")); }
+void UgcReviewComposePage::back() { m_flow->requestBack(); }
 
-void UgcReviewComposePage::submit() { runDetached(m_flow->submit(), QStringLiteral("ugc.review_compose_submit")); }
+void UgcReviewComposePage::submit() { m_flow->requestSubmit(); }
 
 void UgcReviewComposePage::buildCards() {
     for (Card* c : std::as_const(m_cardState)) {
@@ -266,7 +266,10 @@ void UgcReviewComposePage::syncCard(int index, Card& card) {
     const UgcCaps caps = it.caps();
     if (mode != card.mode) {
         card.mode = mode;
-        if (card.body) card.body->deleteLater();
+        if (card.body) {
+            card.body->hide();
+            card.body->deleteLater();
+        }
         card.error = nullptr;
         card.stars = nullptr;
         card.dims.clear();
@@ -379,14 +382,22 @@ void UgcReviewComposePage::syncCard(int index, Card& card) {
                 next->setObjectName(card.error->objectName());
                 next->setProperty("zkText", e.message);
                 static_cast<QVBoxLayout*>(card.body->layout())->replaceWidget(card.error, next);
+                card.error->setObjectName(QString());
+                card.error->hide();
                 card.error->deleteLater();
                 card.error = next;
             }
         }
         card.error->setVisible(shown);
     }
-    if (card.stars) card.stars->setEnabled(!busy);
-    for (auto& [key, r] : card.dims) r->setEnabled(!busy);
+    if (card.stars) {
+        card.stars->setEnabled(!busy);
+        if (card.stars->current() != it.stars) card.stars->setValue(it.stars);
+    }
+    for (auto& [key, r] : card.dims) {
+        r->setEnabled(!busy);
+        if (r->current() != it.dims.value(key)) r->setValue(it.dims.value(key));
+    }
     if (card.text) {
         card.text->setEnabled(!busy);
         const int chars = it.chars();
@@ -432,19 +443,11 @@ void UgcReviewComposePage::sync() {
 QCoro::Task<bool> UgcReviewComposePage::open(QWidget* context, QList<UgcComposeItem> items, QString sourceRef,
                                              UgcReviewComposePageDeps deps) {
     RootNavigator* nav = context ? nearestNavigator(context) : rootNavigator();
-    if (!nav) co_return false;
+    if (!nav) return readyTask(false);
     deps.close = [nav](bool ok) { nav->pop(std::any(ok)); };
     auto* page = new UgcReviewComposePage(std::move(items), std::move(sourceRef), std::move(deps));
     page->setAutoFillBackground(true);
-    std::any result;
-    try {
-        auto pushing = nav->pushPlain(QStringLiteral("ugc_review_compose"), {}, page, {});
-        result = co_await std::move(pushing);
-    } catch (const std::exception&) {
-        co_return false;
-    }
-    const bool* ok = std::any_cast<bool>(&result);
-    co_return ok != nullptr && *ok;
+    return ugcPushComposePage(nav, page);
 }
 
 }  // namespace zk

@@ -3,7 +3,7 @@
 #include "page_parts/ugc/ui/ugc_review_row.h"
 
 #include "core/translator.h"
-#include "core/uncaught_error.h"
+#include "core/ready_task.h"
 #include "routing/navigation.h"
 #include "routing/root_navigator.h"
 #include "services/ugc/ugc_media_grid.h"
@@ -11,6 +11,7 @@
 #include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_filter_button.h"
+#include "widgets/ui/app_filter_group.h"
 #include "widgets/ui/app_filter_sheet.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
@@ -62,7 +63,7 @@ QCoro::Task<std::optional<UgcFilter>> openUgcFilter(QWidget* context, UgcCaps ca
         for (int i = 0; i < groups.size(); ++i) {
             const UgcFilterGroup& g = groups[i];
             AppFilterChoice<QString>::Args a;
-            a.title = zk::tr(g.titleKey);
+            a.title = g.title;
             for (const auto& [value, label] : g.options) a.options.append({value, label});
             a.keyPrefix = g.keyPrefix;
             a.first = i == 0;
@@ -74,9 +75,7 @@ QCoro::Task<std::optional<UgcFilter>> openUgcFilter(QWidget* context, UgcCaps ca
         }
         return out;
     };
-    auto sheet = showAppFilterSheet<UgcFilter>(context, std::move(builder), QStringLiteral("ugc_filter"), UgcFilter{},
-                                               start);
-    co_return co_await std::move(sheet);
+    return showAppFilterSheet<UgcFilter>(context, std::move(builder), QStringLiteral("ugc_filter"), UgcFilter{}, start);
 }
 
 // ---- the sort and filter row
@@ -101,17 +100,7 @@ UgcSortFilterBar::UgcSortFilterBar(UgcSortFilterBarArgs args, QWidget* parent) :
             sorts, m_args.sort, this));
     }
     if (m_args.showFilter && !m_args.caps.filters.isEmpty()) {
-        QPointer<UgcSortFilterBar> guard(this);
-        m_filter = new AppFilterButton(m_args.filter.activeCount(), [guard] {
-            if (!guard) return;
-            auto run = [](QPointer<UgcSortFilterBar> bar) -> QCoro::Task<> {
-                const UgcSortFilterBarArgs a = bar->m_args;
-                auto sheet = openUgcFilter(bar, a.caps, a.hotTags, a.filter);
-                const std::optional<UgcFilter> picked = co_await std::move(sheet);
-                if (picked && !(*picked == a.filter) && a.onFilter) a.onFilter(*picked);
-            };
-            runDetached(run(guard), QStringLiteral("ugc.review_filter"));
-        }, true, this);
+        m_filter = new AppFilterButton(m_args.filter.activeCount(), m_args.onOpenFilter, true, this);
         m_filter->setObjectName(QStringLiteral("ugc_filter_open"));
         row->addWidget(m_filter);
     }
@@ -156,13 +145,7 @@ UgcReviewListModel::UgcReviewListModel(UgcReviewListController* list, UgcReviewR
 
 int UgcReviewListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows + 1; }
 
-QString UgcReviewListModel::footerText() const {
-    if (!m_list) return {};
-    if (m_list->loadingMore()) return zk::tr(QStringLiteral("loading"));
-    if (m_list->moreFailed()) return zk::tr(QStringLiteral("ugc_more_failed"));
-    const QString key = m_list->footerKey();
-    return key.isEmpty() ? QString() : zk::tr(key);
-}
+QString UgcReviewListModel::footerText() const { return m_list ? m_list->footerText() : QString(); }
 
 QVariant UgcReviewListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !m_list) return {};
@@ -182,7 +165,13 @@ UgcReviewListBody::UgcReviewListBody(UgcReviewListBodyArgs args, UgcReviewListBo
     : QWidget(parent), m_args(std::move(args)), m_deps(std::move(deps)) {
     setObjectName(QStringLiteral("ugc_review_list"));
     UgcReviewListArgs la{m_args.type, m_args.target, m_args.filter, m_args.onChanged, m_args.onArea};
-    m_list = new UgcReviewListController(std::move(la), m_deps.list, this);
+    UgcReviewListDeps listDeps = m_deps.list;
+    if (!listDeps.pickFilter)
+        listDeps.pickFilter = [](QObject* context, UgcCaps caps, QList<UgcTag> hot, UgcFilter filter, QString preset) {
+            return openUgcFilter(qobject_cast<QWidget*>(context), std::move(caps), std::move(hot), std::move(filter),
+                                 std::move(preset));
+        };
+    m_list = new UgcReviewListController(std::move(la), std::move(listDeps), this);
     m_pictures = m_deps.pictures ? m_deps.pictures : UgcReviewPictures::over(m_deps.caches, this);
     UgcReviewRowParts parts;
     parts.time = m_deps.time;
@@ -232,7 +221,7 @@ UgcReviewListBody::UgcReviewListBody(UgcReviewListBodyArgs args, UgcReviewListBo
     m_loading->setObjectName(QStringLiteral("ugc_list_loading"));
     AppErrorStateArgs err;
     err.message = zk::tr(QStringLiteral("msg_load_failed"));
-    err.onRetry = [this] { runDetached(m_list->load(), QStringLiteral("ugc.review_list")); };
+    err.onRetry = [this] { m_list->start(); };
     m_failed = new AppErrorState(err, m_stack);
     m_failed->setObjectName(QStringLiteral("ugc_list_failed"));
     m_hidden = new AppEmptyState(AppIcon::feedback, zk::tr(QStringLiteral("ugc_area_gone")), m_stack);
@@ -268,7 +257,7 @@ UgcReviewListBody::UgcReviewListBody(UgcReviewListBodyArgs args, UgcReviewListBo
     connect(m_list, &UgcReviewListController::postsReset, this, &UgcReviewListBody::sync);
     connect(m_list, &UgcReviewListController::postRemoved, this, &UgcReviewListBody::sync);
     sync();
-    runDetached(m_list->load(), QStringLiteral("ugc.review_list"));
+    m_list->start();
 }
 
 UgcReviewListBody::~UgcReviewListBody() {
@@ -286,19 +275,10 @@ QString UgcReviewListBody::face() const {
 void UgcReviewListBody::setReloadTick(int tick) {
     if (tick == m_args.reloadTick) return;
     m_args.reloadTick = tick;
-    runDetached(m_list->load(), QStringLiteral("ugc.review_list"));
+    m_list->start();
 }
 
-QCoro::Task<> UgcReviewListBody::openFilter(QString presetTag) {
-    if (!m_list->area()) co_return;
-    QPointer<UgcReviewListBody> guard(this);
-    const UgcFilter before = m_list->filter();
-    auto sheet = openUgcFilter(this, m_list->caps(), m_list->hotTags(), before, presetTag);
-    const std::optional<UgcFilter> picked = co_await std::move(sheet);
-    if (!guard || !picked || *picked == m_list->filter()) co_return;
-    auto applying = m_list->apply(*picked);
-    co_await std::move(applying);
-}
+void UgcReviewListBody::openFilter(QString presetTag) { m_list->requestFilter(this, std::move(presetTag)); }
 
 void UgcReviewListBody::sync() {
     const QString f = face();
@@ -309,9 +289,8 @@ void UgcReviewListBody::sync() {
     if (m_barFilterBox) {
         const bool offered = m_list->filterOffered();
         if (offered && !m_barFilter) {
-            m_barFilter = new AppFilterButton(m_list->filter().activeCount(), [this] {
-                runDetached(openFilter(), QStringLiteral("ugc.review_filter"));
-            }, false, m_barFilterBox);
+            m_barFilter = new AppFilterButton(m_list->filter().activeCount(), [this] { openFilter(); }, false,
+                                              m_barFilterBox);
             m_barFilter->setObjectName(QStringLiteral("ugc_list_filter"));
             m_barFilterBox->layout()->addWidget(m_barFilter);
         }
@@ -331,7 +310,7 @@ QWidget* UgcReviewListBody::summary(QWidget* parent) {
     if (m_list->caps().filters.contains(QStringLiteral("tag"))) {
         QPointer<UgcReviewListBody> guard(this);
         onTag = [guard](UgcTag tag) {
-            if (guard) runDetached(guard->openFilter(tag.id), QStringLiteral("ugc.review_filter"));
+            if (guard) guard->openFilter(tag.id);
         };
     }
     if (m_deps.ratingSummary) return m_deps.ratingSummary(rating, hot, onTag, parent);
@@ -372,11 +351,9 @@ QWidget* UgcReviewListBody::summary(QWidget* parent) {
             const UgcTag t = hot[i];
             const QString text = t.name + QLatin1Char(' ') + QString::number(t.count);
             if (onTag) {
-                auto* b = new QPushButton(text, tags);
+                auto* b = new AppFilterChip(text, m_list->filter().tags.contains(t.id), [onTag, t] { onTag(t); }, tags);
                 b->setObjectName(QStringLiteral("ugc-hot-tag-") + t.id);
-                b->setProperty("variant", QStringLiteral("tonal"));
                 b->setCursor(Qt::PointingHandCursor);
-                connect(b, &QPushButton::clicked, box, [onTag, t] { onTag(t); });
                 wrap->addWidget(b);
             } else {
                 QLabel* l = d::faintLabel(text, 12, tags);
@@ -428,11 +405,12 @@ void UgcReviewListBody::rebuildHeader() {
     bar.sort = m_list->sort();
     QPointer<UgcReviewListController> list(m_list);
     bar.onSort = [list](QString sort) {
-        if (list) runDetached(list->apply(std::nullopt, sort), QStringLiteral("ugc.review_list"));
+        if (list) list->requestApply(std::nullopt, sort);
     };
     bar.filter = m_list->filter();
-    bar.onFilter = [list](UgcFilter filter) {
-        if (list) runDetached(list->apply(filter), QStringLiteral("ugc.review_list"));
+    QPointer<UgcReviewListBody> self(this);
+    bar.onOpenFilter = [self] {
+        if (self) self->openFilter();
     };
     bar.total = form.count;
     bar.hotTags = m_list->hotTags();
@@ -440,12 +418,13 @@ void UgcReviewListBody::rebuildHeader() {
     col->addWidget(new UgcSortFilterBar(bar, m_headerParts));
     if (empty) {
         auto* none = new AppEmptyState(
-            AppIcon::feedback, zk::tr(m_list->emptyKey()), m_headerParts);
+            AppIcon::feedback, m_list->emptyText(), m_headerParts);
         none->setObjectName(QStringLiteral("ugc_list_empty"));
         col->addWidget(none);
     }
     m_headerCol->addWidget(m_headerParts);
-    m_rows->setHeader(m_header);
+    // The view follows the header's new height through its layout request.
+    m_header->updateGeometry();
 }
 
 void UgcReviewListBody::clickAt(QPoint at) {
@@ -453,7 +432,7 @@ void UgcReviewListBody::clickAt(QPoint at) {
     if (!index.isValid()) return;
     const QRect rect = m_rows->visualRect(index);
     if (index.row() == m_model->footerRow()) {
-        if (m_list->moreFailed()) runDetached(m_list->loadMore(true), QStringLiteral("ugc.review_more"));
+        if (m_list->moreFailed()) m_list->requestMore(true);
         return;
     }
     const auto* post = index.data(UgcReviewRowDelegate::kPostRole).value<const UgcPost*>();
@@ -462,10 +441,10 @@ void UgcReviewListBody::clickAt(QPoint at) {
     int cell = -1;
     switch (m_delegate->hitAt(copy, rect.width(), m_rows->font(), at - rect.topLeft(), &cell)) {
     case UgcReviewRowDelegate::Hit::more:
-        runDetached(m_list->menu(this, copy), QStringLiteral("ugc.review_menu"));
+        m_list->requestMenu(this, copy);
         break;
     case UgcReviewRowDelegate::Hit::like:
-        runDetached(m_list->like(copy), QStringLiteral("ugc.review_like"));
+        m_list->requestLike(copy);
         break;
     case UgcReviewRowDelegate::Hit::cell: {
         const QList<UgcMedia> visual = ugcVisualMedia(copy.media);
@@ -501,10 +480,10 @@ bool UgcReviewListBody::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- the page form
 
-QCoro::Task<> UgcReviewListPage::open(QWidget* context, int type, QString target, UgcFilter filter,
-                                      std::function<void()> onChanged, UgcReviewListBodyDeps deps) {
+QCoro::Task<std::any> UgcReviewListPage::open(QWidget* context, int type, QString target, UgcFilter filter,
+                                              std::function<void()> onChanged, UgcReviewListBodyDeps deps) {
     RootNavigator* nav = context ? nearestNavigator(context) : rootNavigator();
-    if (!nav) co_return;
+    if (!nav) return readyTask(std::any());
     UgcReviewListBodyArgs args;
     args.type = type;
     args.target = std::move(target);
@@ -514,11 +493,7 @@ QCoro::Task<> UgcReviewListPage::open(QWidget* context, int type, QString target
     args.onBack = [nav] { nav->pop(std::any()); };
     auto* page = new UgcReviewListBody(std::move(args), std::move(deps));
     page->setAutoFillBackground(true);
-    try {
-        auto pushing = nav->pushPlain(QStringLiteral("ugc_review_list"), {}, page, {});
-        co_await std::move(pushing);
-    } catch (const std::exception&) {
-    }
+    return nav->pushPlain(QStringLiteral("ugc_review_list"), {}, page, {});
 }
 
 }  // namespace zk

@@ -22,6 +22,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <any>
 #include <functional>
 #include <optional>
 
@@ -48,7 +49,8 @@ struct UgcSortFilterBarArgs {
     QString sort;
     std::function<void(QString)> onSort;
     UgcFilter filter;
-    std::function<void(UgcFilter)> onFilter;
+    // The filter button: the host opens the sheet and applies a changed filter.
+    std::function<void()> onOpenFilter;
     int total = 0;
     QList<UgcTag> hotTags;
     bool showFilter = true;
@@ -128,8 +130,8 @@ public:
     QString face() const;
     // A host's new tick reloads the list; the same one does nothing.
     void setReloadTick(int tick);
-    // The filter sheet (presetTag: a tapped hot tag); applies a changed filter.
-    QCoro::Task<> openFilter(QString presetTag = {});
+    // The filter sheet (presetTag: a tapped hot tag); a changed filter applies.
+    void openFilter(QString presetTag = {});
     // A click on a row at a point of the list's viewport.
     void clickAt(QPoint viewportPoint);
 
@@ -164,7 +166,7 @@ private:
 class UgcReviewListPage {
 public:
     // Pushes the page over the context's navigator; completes when it closes.
-    static QCoro::Task<> open(QWidget* context, int type, QString target, UgcFilter filter,
+    static QCoro::Task<std::any> open(QWidget* context, int type, QString target, UgcFilter filter,
                               std::function<void()> onChanged, UgcReviewListBodyDeps deps);
 };
 

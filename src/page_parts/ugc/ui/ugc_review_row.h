@@ -10,6 +10,7 @@
 #include "core/clock.h"
 #include "models/ugc/ugc_area.h"
 #include "models/ugc/ugc_post.h"
+#include "page_parts/ugc/ugc_review_pictures.h"
 
 #include <QCache>
 #include <QHash>
@@ -26,35 +27,6 @@
 #include <optional>
 
 namespace zk {
-
-class UrlMediaCaches;
-
-// Decoded thumbnails by address: at once from memory, else loaded once.
-class UgcReviewPictures : public QObject {
-    Q_OBJECT
-public:
-    static constexpr int kCap = 240;
-    using Memory = std::function<std::optional<QByteArray>(const QString& url)>;
-    using Load = std::function<QCoro::Task<std::optional<QByteArray>>(QString url)>;
-
-    UgcReviewPictures(Memory memory, Load load, QObject* parent = nullptr);
-    // Over the user-content thumbnail cache; null caches: nothing loads.
-    static UgcReviewPictures* over(UrlMediaCaches* caches, QObject* parent = nullptr);
-
-    // The picture, or a null image while it loads or when it cannot.
-    QImage picture(const QString& url);
-
-Q_SIGNALS:
-    void arrived();
-
-private:
-    QCoro::Task<> fetch(QString url);
-
-    Memory m_memory;
-    Load m_load;
-    QCache<QString, QImage> m_decoded;
-    QSet<QString> m_asked;
-};
 
 // Where the parts of one review row sit, at one width.
 struct UgcReviewRowLayout {
