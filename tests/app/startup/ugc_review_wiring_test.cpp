@@ -13,6 +13,7 @@
 #include "widgets/ui/row_list_view.h"
 
 #include <QAbstractButton>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,9 @@ TEST_F(UgcReviewWiringTest, TheStoresReviewTabListsThePeersReviewsAndFilters) {
     // One painted row per review and the footer; no widget per review.
     EXPECT_EQ(body->rows()->model()->rowCount(), seeded + 1);
     EXPECT_GT(body->rows()->contentHeight(), 0);
+    // The list opens at its top: the rating and the sort and filter row above the first review.
+    ASSERT_TRUE(test::spinUntil([&] { return body->rows()->verticalScrollBar()->value() == 0; }, 30000));
+    EXPECT_GT(body->rows()->headerHeight(), 0);
     // The page's rebuilds keep the tab: it asked once.
     EXPECT_EQ(ugc.posted(QStringLiteral("/ugc/list")), 1);
     const QPointer<UgcReviewListBody> kept(body);

@@ -255,6 +255,12 @@ UgcReviewListBody::UgcReviewListBody(UgcReviewListBodyArgs args, UgcReviewListBo
     connect(m_pictures, &UgcReviewPictures::arrived, m_rows->viewport(), qOverload<>(&QWidget::update));
     connect(m_list, &UgcReviewListController::changed, this, &UgcReviewListBody::sync);
     connect(m_list, &UgcReviewListController::postsReset, this, &UgcReviewListBody::sync);
+    // A new first page starts at the top, under the rating and the sort and filter row; queued, so the
+    // header's new height is in place first.
+    connect(m_list, &UgcReviewListController::postsReset, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { m_rows->verticalScrollBar()->setValue(0); }, Qt::QueuedConnection);
+    });
     connect(m_list, &UgcReviewListController::postRemoved, this, &UgcReviewListBody::sync);
     sync();
     m_list->start();
