@@ -108,7 +108,8 @@ struct Tab {
     QHash<QString, QByteArray> bytes;
     zk::UgcRepository repo{[](QString, zk::Json body, bool) -> QCoro::Task<zk::Result> {
         const std::string cursor = body.value("cursor", std::string());
-        co_return zk::Result::fromMap(zk::Json{{"state", 1}, {"value", pageOf(cursor.empty() ? 0 : std::stoi(cursor))}});
+        co_return zk::Result::fromMap(
+            zk::Json{{"state", 1}, {"value", pageOf(cursor.empty() ? 0 : std::stoi(cursor))}});
     }};
     std::unique_ptr<zk::UgcReviewPictures> pictures;
     std::unique_ptr<zk::UgcReviewListBody> body;
@@ -189,8 +190,9 @@ BENCHMARK(BM_AppendPage)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetiti
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    std::printf("goal: 1,000 reviews with pictures (bytes in memory), one scroll frame (120 units and the viewport "
-                "drawn) within 16 ms; a page of 20 appended to 980, for information\n");
+    std::printf(
+        "goal: 1,000 reviews with pictures (bytes in memory), one scroll frame (120 units and the viewport "
+        "drawn) within 16 ms; a page of 20 appended to 980, for information\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -18,7 +18,9 @@ using test::UgcReviewPeer;
 using Item = UgcReviewComposeFlow::Item;
 
 QList<UgcComposeItem> orderItems() {
-    return {{19, "p1", "l:11", "Mug", "Blue", {}}, {19, "p2", "l:12", "Plate", "", {}}, {17, "1001", "", "The shop", "", {}}};
+    return {{19, "p1", "l:11", "Mug", "Blue", {}},
+            {19, "p2", "l:12", "Plate", "", {}},
+            {17, "1001", "", "The shop", "", {}}};
 }
 
 struct Fixture {
@@ -95,7 +97,8 @@ TEST(UgcReviewComposeTest, ACardIsCompleteWithStarsEveryDimensionAndEnoughText) 
         {"required text, one character", 0, true, 500, 4, both, "a", 1, true},
         {"required text, blanks", 0, true, 500, 4, both, "          ", 1, false},
         {"ten at least, three typed", 10, false, 500, 4, both, "abc", 10, false},
-        {"ten at least, an emoji counts once", 10, false, 500, 4, both, QString::fromUtf8("abcdefghi\xF0\x9F\x91\x8D"), 10, true},
+        {"ten at least, an emoji counts once", 10, false, 500, 4, both, QString::fromUtf8("abcdefghi\xF0\x9F\x91\x8D"),
+         10, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

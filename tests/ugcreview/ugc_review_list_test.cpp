@@ -155,8 +155,8 @@ struct ScriptedList {
 };
 
 TEST(UgcReviewListTest, NextPagesSkipWhatIsShownAndAFailureWaitsForItsRetry) {
-    ScriptedList s({page({"a", "b"}, "c1", ""), page({"b", "c"}, "c2", "", false), Json("ugc.busy"),
-                    page({"d"}, "", "", false)});
+    ScriptedList s(
+        {page({"a", "b"}, "c1", ""), page({"b", "c"}, "c2", "", false), Json("ugc.busy"), page({"d"}, "", "", false)});
     test::await(s.list->load());
     // No sort answered: the first of the capabilities' sorts.
     EXPECT_EQ(s.list->sort(), "useful");

@@ -35,7 +35,8 @@ struct UgcReviewPeer {
             return QList<peer::UgcPeer::Account>{{kAnn, "Ann", ""}, {kBob, "Bob", ""}, {kOwner, "Olga", ""}};
         };
         ugc.ownerOf = [](int, const QString&) { return kOwner; };
-        ugc.deliveredLines = [](const QString& sn, const QString& ref) -> std::optional<QList<peer::UgcPeer::OrderLine>> {
+        ugc.deliveredLines = [](const QString& sn,
+                                const QString& ref) -> std::optional<QList<peer::UgcPeer::OrderLine>> {
             if (sn != kAnn || ref != kOrder) return std::nullopt;
             return QList<peer::UgcPeer::OrderLine>{{kStore, "p1", "11"}, {kStore, "p2", "12"}};
         };

@@ -41,7 +41,9 @@ QByteArray drawn(const QString& url) {
     return out;
 }
 
-QString suffix(Skins s) { return s == Skins::dark ? QStringLiteral("_dark") : QStringLiteral("_light"); }
+QString suffix(Skins s) {
+    return s == Skins::dark ? QStringLiteral("_dark") : QStringLiteral("_light");
+}
 
 class UgcReviewShotsTest : public test::UgcSkinnedTest {};
 
@@ -107,7 +109,8 @@ TEST_F(UgcReviewShotsTest, TheComposePageWithASavedAndARefusedCard) {
         test::await(flow.submit());
         ASSERT_EQ(flow.pending(), QList<int>{1});
         // The saved card turns into its notice; the refused one keeps its text and says why.
-        ASSERT_TRUE(test::spinUntil([&] { return page.findChild<QWidget*>("ugc-compose-saved-p1") != nullptr; }, 30000));
+        ASSERT_TRUE(
+            test::spinUntil([&] { return page.findChild<QWidget*>("ugc-compose-saved-p1") != nullptr; }, 30000));
         auto* error = page.findChild<QWidget*>("ugc-compose-error-p2");
         ASSERT_TRUE(error);
         EXPECT_FALSE(error->isHidden());

@@ -20,7 +20,9 @@ bool UgcReviewComposeFlow::Item::open() const {
     return area && area->form(kKind).state == UgcAreaState::open;
 }
 
-UgcCaps UgcReviewComposeFlow::Item::caps() const { return area ? area->capsOf(kKind) : UgcCaps{}; }
+UgcCaps UgcReviewComposeFlow::Item::caps() const {
+    return area ? area->capsOf(kKind) : UgcCaps{};
+}
 
 int UgcReviewComposeFlow::Item::minChars() const {
     const UgcCaps c = caps();
@@ -28,7 +30,9 @@ int UgcReviewComposeFlow::Item::minChars() const {
     return c.textRequired ? 1 : 0;
 }
 
-int UgcReviewComposeFlow::Item::chars() const { return ugcGraphemes(text.trimmed()); }
+int UgcReviewComposeFlow::Item::chars() const {
+    return ugcGraphemes(text.trimmed());
+}
 
 int UgcReviewComposeFlow::Item::textMax() const {
     const int max = caps().textMax;
@@ -44,7 +48,8 @@ bool UgcReviewComposeFlow::Item::complete() const {
 
 bool UgcReviewComposeFlow::Item::dirty() const {
     if (saved()) return false;
-    return stars >= 1 || !dims.isEmpty() || !text.trimmed().isEmpty() || !tags.isEmpty() || (media && !media->isEmpty());
+    return stars >= 1 || !dims.isEmpty() || !text.trimmed().isEmpty() || !tags.isEmpty() ||
+           (media && !media->isEmpty());
 }
 
 QString UgcReviewComposeFlow::Item::key() const {
@@ -187,8 +192,8 @@ QCoro::Task<> UgcReviewComposeFlow::load() {
     for (int n = 0; n < m_items.size(); ++n) {
         Item& i = m_items[n];
         const auto byTarget = areas.value(i.item.type);
-        i.area = byTarget.contains(i.item.target) ? std::optional<UgcAreaData>(byTarget.value(i.item.target))
-                                                  : std::nullopt;
+        i.area =
+            byTarget.contains(i.item.target) ? std::optional<UgcAreaData>(byTarget.value(i.item.target)) : std::nullopt;
         if (i.open() && !i.media && m_deps.makeMedia) {
             const QString key = i.key();
             auto caps = [guard, key]() -> UgcCaps {
@@ -322,10 +327,16 @@ QCoro::Task<> UgcReviewComposeFlow::back() {
     if (m_deps.close) m_deps.close(anySaved());
 }
 
-void UgcReviewComposeFlow::start() { runDetached(load(), QStringLiteral("ugc.review_compose")); }
+void UgcReviewComposeFlow::start() {
+    runDetached(load(), QStringLiteral("ugc.review_compose"));
+}
 
-void UgcReviewComposeFlow::requestSubmit() { runDetached(submit(), QStringLiteral("ugc.review_compose_submit")); }
+void UgcReviewComposeFlow::requestSubmit() {
+    runDetached(submit(), QStringLiteral("ugc.review_compose_submit"));
+}
 
-void UgcReviewComposeFlow::requestBack() { runDetached(back(), QStringLiteral("ugc.review_compose_back")); }
+void UgcReviewComposeFlow::requestBack() {
+    runDetached(back(), QStringLiteral("ugc.review_compose_back"));
+}
 
 }  // namespace zk

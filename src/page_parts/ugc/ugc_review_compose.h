@@ -32,7 +32,6 @@ class UgcFailure;
 class UgcMediaDraft;
 class UgcRepository;
 
-
 // One target to review, as the caller builds it.
 struct UgcComposeItem {
     int type = 0;  // 19 product, 17 store

@@ -20,11 +20,17 @@ UgcReviewListController::UgcReviewListController(UgcReviewListArgs args, UgcRevi
 
 UgcReviewListController::~UgcReviewListController() = default;
 
-UgcCaps UgcReviewListController::caps() const { return m_area ? m_area->capsOf(kKind) : UgcCaps{}; }
+UgcCaps UgcReviewListController::caps() const {
+    return m_area ? m_area->capsOf(kKind) : UgcCaps{};
+}
 
-UgcFormArea UgcReviewListController::form() const { return m_area ? m_area->form(kKind) : UgcFormArea{}; }
+UgcFormArea UgcReviewListController::form() const {
+    return m_area ? m_area->form(kKind) : UgcFormArea{};
+}
 
-QList<UgcTag> UgcReviewListController::hotTags() const { return m_area ? m_area->hotTags(kKind) : QList<UgcTag>{}; }
+QList<UgcTag> UgcReviewListController::hotTags() const {
+    return m_area ? m_area->hotTags(kKind) : QList<UgcTag>{};
+}
 
 QString UgcReviewListController::footerKey() const {
     return m_cursor.isEmpty() && !m_posts.isEmpty() ? QStringLiteral("ugc_no_more") : QString();
@@ -37,7 +43,8 @@ QString UgcReviewListController::footerText() const {
 }
 
 QString UgcReviewListController::emptyText() const {
-    return m_filter.activeCount() > 0 ? zk::tr(QStringLiteral("ugc_no_match")) : zk::tr(QStringLiteral("ugc_no_review"));
+    return m_filter.activeCount() > 0 ? zk::tr(QStringLiteral("ugc_no_match"))
+                                      : zk::tr(QStringLiteral("ugc_no_review"));
 }
 
 QString UgcReviewListController::emptyKey() const {
@@ -264,7 +271,9 @@ QCoro::Task<> UgcReviewListController::openFilter(QObject* context, QString pres
     co_await std::move(applying);
 }
 
-void UgcReviewListController::start() { runDetached(load(), QStringLiteral("ugc.review_list")); }
+void UgcReviewListController::start() {
+    runDetached(load(), QStringLiteral("ugc.review_list"));
+}
 
 void UgcReviewListController::requestMore(bool retry) {
     runDetached(loadMore(retry), QStringLiteral("ugc.review_more"));
@@ -305,8 +314,12 @@ QList<UgcFilterGroup> ugcFilterGroups(const UgcCaps& caps, const QList<UgcTag>& 
     QList<UgcFilterGroup> out;
     const QStringList& f = caps.filters;
     if (f.contains(QStringLiteral("stars"))) {
-        UgcFilterGroup g{UgcFilterGroup::Kind::stars, QStringLiteral("ugc_filter_stars"),
-                         zk::tr(QStringLiteral("ugc_filter_stars")), QStringLiteral("ugc_filter_star_"), {}, {}};
+        UgcFilterGroup g{UgcFilterGroup::Kind::stars,
+                         QStringLiteral("ugc_filter_stars"),
+                         zk::tr(QStringLiteral("ugc_filter_stars")),
+                         QStringLiteral("ugc_filter_star_"),
+                         {},
+                         {}};
         for (int n = 5; n >= 1; --n)
             g.options.append({QString::number(n), zk::tr(QStringLiteral("ugc_star_n"), {{"n", QString::number(n)}})});
         for (int s : pending.stars) g.selected << QString::number(s);
@@ -316,23 +329,34 @@ QList<UgcFilterGroup> ugcFilterGroups(const UgcCaps& caps, const QList<UgcTag>& 
     for (const QString& e : f)
         if (e.startsWith(QLatin1String("media:")) && e.size() > 6 && !kinds.contains(e.mid(6))) kinds << e.mid(6);
     if (!kinds.isEmpty()) {
-        UgcFilterGroup g{UgcFilterGroup::Kind::media, QStringLiteral("ugc_filter_media"),
-                         zk::tr(QStringLiteral("ugc_filter_media")), QStringLiteral("ugc_filter_media_"), {},
+        UgcFilterGroup g{UgcFilterGroup::Kind::media,
+                         QStringLiteral("ugc_filter_media"),
+                         zk::tr(QStringLiteral("ugc_filter_media")),
+                         QStringLiteral("ugc_filter_media_"),
+                         {},
                          pending.media};
         for (const QString& k : kinds) g.options.append({k, ugcMediaKindText(k)});
         out << g;
     }
     if (f.contains(QStringLiteral("tag")) && !hotTags.isEmpty()) {
-        UgcFilterGroup g{UgcFilterGroup::Kind::tags, QStringLiteral("ugc_filter_tags"),
-                         zk::tr(QStringLiteral("ugc_filter_tags")), QStringLiteral("ugc_filter_tag_"), {}, pending.tags};
+        UgcFilterGroup g{UgcFilterGroup::Kind::tags,
+                         QStringLiteral("ugc_filter_tags"),
+                         zk::tr(QStringLiteral("ugc_filter_tags")),
+                         QStringLiteral("ugc_filter_tag_"),
+                         {},
+                         pending.tags};
         for (const UgcTag& t : hotTags) g.options.append({t.id, t.name});
         out << g;
     }
     const bool followup = f.contains(QStringLiteral("followup"));
     const bool featured = f.contains(QStringLiteral("featured"));
     if (followup || featured) {
-        UgcFilterGroup g{UgcFilterGroup::Kind::only, QStringLiteral("ugc_filter_only"),
-                         zk::tr(QStringLiteral("ugc_filter_only")), QStringLiteral("ugc_filter_only_"), {}, {}};
+        UgcFilterGroup g{UgcFilterGroup::Kind::only,
+                         QStringLiteral("ugc_filter_only"),
+                         zk::tr(QStringLiteral("ugc_filter_only")),
+                         QStringLiteral("ugc_filter_only_"),
+                         {},
+                         {}};
         if (followup) g.options.append({QStringLiteral("followup"), zk::tr(QStringLiteral("ugc_only_followup"))});
         if (featured) g.options.append({QStringLiteral("featured"), zk::tr(QStringLiteral("ugc_only_featured"))});
         if (pending.followup) g.selected << QStringLiteral("followup");
@@ -345,23 +369,23 @@ QList<UgcFilterGroup> ugcFilterGroups(const UgcCaps& caps, const QList<UgcTag>& 
 UgcFilter ugcFilterWith(const UgcFilter& pending, UgcFilterGroup::Kind kind, const QStringList& values) {
     UgcFilterChange c;
     switch (kind) {
-    case UgcFilterGroup::Kind::stars: {
-        QList<int> stars;
-        for (const QString& v : values)
-            if (const int n = v.toInt(); n >= 1 && n <= 5 && !stars.contains(n)) stars << n;
-        c.stars = stars;
-        break;
-    }
-    case UgcFilterGroup::Kind::media:
-        c.media = values;
-        break;
-    case UgcFilterGroup::Kind::tags:
-        c.tags = values;
-        break;
-    case UgcFilterGroup::Kind::only:
-        c.followup = values.contains(QStringLiteral("followup"));
-        c.featured = values.contains(QStringLiteral("featured"));
-        break;
+        case UgcFilterGroup::Kind::stars: {
+            QList<int> stars;
+            for (const QString& v : values)
+                if (const int n = v.toInt(); n >= 1 && n <= 5 && !stars.contains(n)) stars << n;
+            c.stars = stars;
+            break;
+        }
+        case UgcFilterGroup::Kind::media:
+            c.media = values;
+            break;
+        case UgcFilterGroup::Kind::tags:
+            c.tags = values;
+            break;
+        case UgcFilterGroup::Kind::only:
+            c.followup = values.contains(QStringLiteral("followup"));
+            c.featured = values.contains(QStringLiteral("featured"));
+            break;
     }
     return pending.copyWith(c);
 }

@@ -46,7 +46,7 @@ struct UgcReviewListDeps {
     std::function<void(const QString&)> notice;
     // The filter sheet over context (presetTag: a tapped hot tag); none when closed without confirming.
     std::function<QCoro::Task<std::optional<UgcFilter>>(QObject* context, UgcCaps caps, QList<UgcTag> hotTags,
-                                                         UgcFilter filter, QString presetTag)>
+                                                        UgcFilter filter, QString presetTag)>
         pickFilter;
 };
 

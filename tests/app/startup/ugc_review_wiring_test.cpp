@@ -28,12 +28,14 @@ protected:
     template <typename T>
     T* visible(const QString& name, int waitMs = 15000) {
         T* found = nullptr;
-        test::spinUntil([&] {
-            found = nullptr;
-            for (T* w : window->findChildren<T*>(name))
-                if (w->isVisible()) found = w;
-            return found != nullptr;
-        }, waitMs);
+        test::spinUntil(
+            [&] {
+                found = nullptr;
+                for (T* w : window->findChildren<T*>(name))
+                    if (w->isVisible()) found = w;
+                return found != nullptr;
+            },
+            waitMs);
         return found;
     }
     peer::UgcPeer ugc;
@@ -50,12 +52,14 @@ TEST_F(UgcReviewWiringTest, TheStoresReviewTabListsThePeersReviewsAndFilters) {
     tabs->tab(2)->click();
 
     UgcReviewListBody* body = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] {
-        body = nullptr;
-        for (UgcReviewListBody* b : window->findChildren<UgcReviewListBody*>())
-            if (b->isVisible()) body = b;
-        return body && body->face() == QLatin1String("list") && !body->list().posts().isEmpty();
-    }, 30000));
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            body = nullptr;
+            for (UgcReviewListBody* b : window->findChildren<UgcReviewListBody*>())
+                if (b->isVisible()) body = b;
+            return body && body->face() == QLatin1String("list") && !body->list().posts().isEmpty();
+        },
+        30000));
     const int seeded = int(std::count_if(ugc.posts.begin(), ugc.posts.end(), [](const peer::UgcPeer::Post& p) {
         return p.type == peer::UgcPeer::kStoreType && p.target == QLatin1String("1001") && p.root.isEmpty();
     }));
@@ -82,9 +86,8 @@ TEST_F(UgcReviewWiringTest, TheStoresReviewTabListsThePeersReviewsAndFilters) {
     QAbstractButton* confirm = visible<QAbstractButton>(QStringLiteral("ugc_filter_confirm"));
     ASSERT_TRUE(confirm);
     confirm->click();
-    ASSERT_TRUE(test::spinUntil([&] {
-        return ugc.posted(QStringLiteral("/ugc/list")) == 2 && !body->list().loading();
-    }, 30000));
+    ASSERT_TRUE(test::spinUntil([&] { return ugc.posted(QStringLiteral("/ugc/list")) == 2 && !body->list().loading(); },
+                                30000));
     ASSERT_TRUE(kept);
     EXPECT_EQ(body->list().filter().stars, QList<int>{5});
     ASSERT_FALSE(body->list().posts().isEmpty());

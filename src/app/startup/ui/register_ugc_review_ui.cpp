@@ -14,9 +14,7 @@
 
 namespace zk {
 
-namespace register_ugc_review_ui_detail {
-
-UgcReviewListBodyDeps listDeps(UgcServices& ugc, const UgcReviewUiDeps& deps) {
+UgcReviewListBodyDeps ugcReviewListDeps(UgcServices& ugc, const UgcReviewUiDeps& deps) {
     UgcReviewListBodyDeps d;
     d.list.repo = ugc.repository.get();
     d.list.ports = ugc.actionPorts;
@@ -34,6 +32,8 @@ UgcReviewListBodyDeps listDeps(UgcServices& ugc, const UgcReviewUiDeps& deps) {
     return d;
 }
 
+namespace register_ugc_review_ui_detail {
+
 auto mediaFactory(FileService* files) {
     QPointer<FileService> service(files);
     return [service](std::function<UgcCaps()> caps, std::function<void()> changed) {
@@ -46,7 +46,6 @@ auto mediaFactory(FileService* files) {
 }  // namespace register_ugc_review_ui_detail
 
 void registerUgcReviewUi(UgcServices& ugc, ShopStorefrontParts& storefront, UgcReviewUiDeps deps) {
-    namespace d = register_ugc_review_ui_detail;
     UgcServices* services = &ugc;
     storefront.reviewsTab = [services, deps](int contentType, QString targetId, const Rx<int>* revision,
                                              QWidget* parent) -> QWidget* {
@@ -54,7 +53,7 @@ void registerUgcReviewUi(UgcServices& ugc, ShopStorefrontParts& storefront, UgcR
         args.type = contentType;
         args.target = std::move(targetId);
         args.reloadTick = revision ? revision->get() : 0;
-        auto* body = new UgcReviewListBody(std::move(args), d::listDeps(*services, deps), parent);
+        auto* body = new UgcReviewListBody(std::move(args), ugcReviewListDeps(*services, deps), parent);
         if (revision) {
             QPointer<UgcReviewListBody> guard(body);
             revision->changes(body, [guard](const int& tick) {

@@ -28,7 +28,9 @@ UgcComposeMediaState UgcComposeMediaDraft::state() const {
     return s;
 }
 
-QList<UgcMedia> UgcComposeMediaDraft::toMedia() const { return m_draft->toMedia(); }
+QList<UgcMedia> UgcComposeMediaDraft::toMedia() const {
+    return m_draft->toMedia();
+}
 
 QWidget* UgcComposeMediaDraft::tile(int index, bool enabled, QWidget* parent) {
     const auto& items = m_draft->items().get();
@@ -44,7 +46,9 @@ QWidget* UgcComposeMediaDraft::picker(bool enabled, const QString& keyPrefix, bo
     return new UgcMediaPicker(*m_draft, args, parent);
 }
 
-void UgcComposeMediaDraft::setOnChanged(std::function<void()> onChanged) { *m_changed = std::move(onChanged); }
+void UgcComposeMediaDraft::setOnChanged(std::function<void()> onChanged) {
+    *m_changed = std::move(onChanged);
+}
 
 UgcComposeMediaFactory UgcComposeMediaDraft::factory(UgcMediaDraftDeps deps) {
     return [deps](const UgcCaps& caps, std::function<void()> changed) -> std::unique_ptr<UgcComposeMedia> {

@@ -42,7 +42,7 @@
 namespace zk {
 
 struct UgcReviewComposePage::Card {
-    QWidget* box = nullptr;  // the card
+    QWidget* box = nullptr;   // the card
     QWidget* body = nullptr;  // what follows the header, rebuilt when the mode changes
     QString mode;
     AppNotice* error = nullptr;
@@ -160,8 +160,8 @@ UgcReviewComposePage::UgcReviewComposePage(QList<UgcComposeItem> items, QString 
     anonRow->setContentsMargins(0, 0, 0, 0);
     auto* anonText = new QVBoxLayout;
     anonText->setSpacing(2);
-    anonText->addWidget(ugc_review_compose_page_detail::label(zk::tr(QStringLiteral("ugc_compose_anon")), 14, false,
-                                                              m_anonRow));
+    anonText->addWidget(
+        ugc_review_compose_page_detail::label(zk::tr(QStringLiteral("ugc_compose_anon")), 14, false, m_anonRow));
     auto* hint = ugc_review_compose_page_detail::label(QString(), 12, true, m_anonRow);
     hint->setWordWrap(true);
     m_anonHint = hint;
@@ -205,9 +205,13 @@ UgcReviewComposePage::~UgcReviewComposePage() {
     for (Card* c : std::as_const(m_cardState)) delete c;
 }
 
-void UgcReviewComposePage::back() { m_flow->requestBack(); }
+void UgcReviewComposePage::back() {
+    m_flow->requestBack();
+}
 
-void UgcReviewComposePage::submit() { m_flow->requestSubmit(); }
+void UgcReviewComposePage::submit() {
+    m_flow->requestSubmit();
+}
 
 void UgcReviewComposePage::buildCards() {
     for (Card* c : std::as_const(m_cardState)) {
@@ -326,7 +330,8 @@ void UgcReviewComposePage::syncCard(int index, Card& card) {
         }
         AppTextFieldArgs field;
         const int min = it.minChars();
-        field.label = zk::tr(min >= 1 ? QStringLiteral("ugc_compose_text_required") : QStringLiteral("ugc_compose_text"));
+        field.label =
+            zk::tr(min >= 1 ? QStringLiteral("ugc_compose_text_required") : QStringLiteral("ugc_compose_text"));
         field.icon = AppIcons::themed(AppIcon::editNote);
         if (min >= 2) field.helperText = zk::tr(QStringLiteral("ugc_compose_text_min"), {{"n", QString::number(min)}});
         field.minLines = 3;

@@ -80,13 +80,15 @@ QCoro::Task<std::optional<UgcFilter>> openUgcFilter(QWidget* context, UgcCaps ca
 
 // ---- the sort and filter row
 
-UgcSortFilterBar::UgcSortFilterBar(UgcSortFilterBarArgs args, QWidget* parent) : QWidget(parent), m_args(std::move(args)) {
+UgcSortFilterBar::UgcSortFilterBar(UgcSortFilterBarArgs args, QWidget* parent)
+    : QWidget(parent), m_args(std::move(args)) {
     namespace d = ugc_review_list_body_detail;
     setObjectName(QStringLiteral("ugc_sort_bar"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(8);
-    QLabel* total = d::faintLabel(zk::tr(QStringLiteral("ugc_total"), {{"n", QString::number(m_args.total)}}), 13, this);
+    QLabel* total =
+        d::faintLabel(zk::tr(QStringLiteral("ugc_total"), {{"n", QString::number(m_args.total)}}), 13, this);
     total->setObjectName(QStringLiteral("ugc_total"));
     row->addWidget(total, 1);
     const QStringList sorts = ugcSortToggleKeys(m_args.caps);
@@ -138,14 +140,17 @@ UgcReviewListModel::UgcReviewListModel(UgcReviewListController* list, UgcReviewR
         --m_rows;
         endRemoveRows();
     });
-    connect(list, &UgcReviewListController::changed, this, [this] {
-        Q_EMIT dataChanged(index(footerRow()), index(footerRow()));
-    });
+    connect(list, &UgcReviewListController::changed, this,
+            [this] { Q_EMIT dataChanged(index(footerRow()), index(footerRow())); });
 }
 
-int UgcReviewListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows + 1; }
+int UgcReviewListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_rows + 1;
+}
 
-QString UgcReviewListModel::footerText() const { return m_list ? m_list->footerText() : QString(); }
+QString UgcReviewListModel::footerText() const {
+    return m_list ? m_list->footerText() : QString();
+}
 
 QVariant UgcReviewListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !m_list) return {};
@@ -249,9 +254,8 @@ UgcReviewListBody::UgcReviewListBody(UgcReviewListBodyArgs args, UgcReviewListBo
     col->addWidget(m_stack, 1);
 
     m_rows->viewport()->installEventFilter(this);
-    connect(m_rows->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        m_list->scrolled(m_rows->verticalScrollBar()->maximum() - value);
-    });
+    connect(m_rows->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int value) { m_list->scrolled(m_rows->verticalScrollBar()->maximum() - value); });
     connect(m_pictures, &UgcReviewPictures::arrived, m_rows->viewport(), qOverload<>(&QWidget::update));
     connect(m_list, &UgcReviewListController::changed, this, &UgcReviewListBody::sync);
     connect(m_list, &UgcReviewListController::postsReset, this, &UgcReviewListBody::sync);
@@ -284,7 +288,9 @@ void UgcReviewListBody::setReloadTick(int tick) {
     m_list->start();
 }
 
-void UgcReviewListBody::openFilter(QString presetTag) { m_list->requestFilter(this, std::move(presetTag)); }
+void UgcReviewListBody::openFilter(QString presetTag) {
+    m_list->requestFilter(this, std::move(presetTag));
+}
 
 void UgcReviewListBody::sync() {
     const QString f = face();
@@ -295,8 +301,8 @@ void UgcReviewListBody::sync() {
     if (m_barFilterBox) {
         const bool offered = m_list->filterOffered();
         if (offered && !m_barFilter) {
-            m_barFilter = new AppFilterButton(m_list->filter().activeCount(), [this] { openFilter(); }, false,
-                                              m_barFilterBox);
+            m_barFilter = new AppFilterButton(
+                m_list->filter().activeCount(), [this] { openFilter(); }, false, m_barFilterBox);
             m_barFilter->setObjectName(QStringLiteral("ugc_list_filter"));
             m_barFilterBox->layout()->addWidget(m_barFilter);
         }
@@ -346,7 +352,8 @@ QWidget* UgcReviewListBody::summary(QWidget* parent) {
     stars.value = rating.value();
     stars.size = 16;
     right->addWidget(new AppStarRating(stars, box));
-    right->addWidget(d::faintLabel(zk::tr(QStringLiteral("ugc_review_count"), {{"n", QString::number(rating.n)}}), 12, box));
+    right->addWidget(
+        d::faintLabel(zk::tr(QStringLiteral("ugc_review_count"), {{"n", QString::number(rating.n)}}), 12, box));
     row->addLayout(right);
     row->addStretch(1);
     col->addLayout(row);
@@ -357,7 +364,8 @@ QWidget* UgcReviewListBody::summary(QWidget* parent) {
             const UgcTag t = hot[i];
             const QString text = t.name + QLatin1Char(' ') + QString::number(t.count);
             if (onTag) {
-                auto* b = new AppFilterChip(text, m_list->filter().tags.contains(t.id), [onTag, t] { onTag(t); }, tags);
+                auto* b = new AppFilterChip(
+                    text, m_list->filter().tags.contains(t.id), [onTag, t] { onTag(t); }, tags);
                 b->setObjectName(QStringLiteral("ugc-hot-tag-") + t.id);
                 b->setCursor(Qt::PointingHandCursor);
                 wrap->addWidget(b);
@@ -423,8 +431,7 @@ void UgcReviewListBody::rebuildHeader() {
     bar.showFilter = !m_args.standalone;
     col->addWidget(new UgcSortFilterBar(bar, m_headerParts));
     if (empty) {
-        auto* none = new AppEmptyState(
-            AppIcon::feedback, m_list->emptyText(), m_headerParts);
+        auto* none = new AppEmptyState(AppIcon::feedback, m_list->emptyText(), m_headerParts);
         none->setObjectName(QStringLiteral("ugc_list_empty"));
         col->addWidget(none);
     }
@@ -446,33 +453,33 @@ void UgcReviewListBody::clickAt(QPoint at) {
     const UgcPost copy = *post;
     int cell = -1;
     switch (m_delegate->hitAt(copy, rect.width(), m_rows->font(), at - rect.topLeft(), &cell)) {
-    case UgcReviewRowDelegate::Hit::more:
-        m_list->requestMenu(this, copy);
-        break;
-    case UgcReviewRowDelegate::Hit::like:
-        m_list->requestLike(copy);
-        break;
-    case UgcReviewRowDelegate::Hit::cell: {
-        const QList<UgcMedia> visual = ugcVisualMedia(copy.media);
-        if (cell < 0 || cell >= visual.size()) break;
-        const QString base = m_list->area() ? m_list->area()->mediaBase : QString();
-        const UgcMedia& m = visual[cell];
-        if (m.isVideo()) {
-            if (m_deps.video) m_deps.video(this, m.url, m.thumb, base);
+        case UgcReviewRowDelegate::Hit::more:
+            m_list->requestMenu(this, copy);
+            break;
+        case UgcReviewRowDelegate::Hit::like:
+            m_list->requestLike(copy);
+            break;
+        case UgcReviewRowDelegate::Hit::cell: {
+            const QList<UgcMedia> visual = ugcVisualMedia(copy.media);
+            if (cell < 0 || cell >= visual.size()) break;
+            const QString base = m_list->area() ? m_list->area()->mediaBase : QString();
+            const UgcMedia& m = visual[cell];
+            if (m.isVideo()) {
+                if (m_deps.video) m_deps.video(this, m.url, m.thumb, base);
+                break;
+            }
+            if (!m_deps.images) break;
+            QStringList urls, thumbs;
+            for (const UgcMedia& v : visual) {
+                if (!v.isImage()) continue;
+                urls << v.url;
+                thumbs << ugcMediaAddress(v.thumb, base);
+            }
+            m_deps.images(this, urls, thumbs, ugcImageInitial(visual, cell));
             break;
         }
-        if (!m_deps.images) break;
-        QStringList urls, thumbs;
-        for (const UgcMedia& v : visual) {
-            if (!v.isImage()) continue;
-            urls << v.url;
-            thumbs << ugcMediaAddress(v.thumb, base);
-        }
-        m_deps.images(this, urls, thumbs, ugcImageInitial(visual, cell));
-        break;
-    }
-    case UgcReviewRowDelegate::Hit::none:
-        break;
+        case UgcReviewRowDelegate::Hit::none:
+            break;
     }
 }
 

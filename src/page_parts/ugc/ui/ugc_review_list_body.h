@@ -68,9 +68,8 @@ private:
 };
 
 // The rating summary a host supplies (score, stars, distribution, hot tags; onTag empty: tags not tappable).
-using UgcRatingSummaryFactory =
-    std::function<QWidget*(const UgcRating& rating, QList<UgcTag> hotTags, std::function<void(UgcTag)> onTag,
-                           QWidget* parent)>;
+using UgcRatingSummaryFactory = std::function<QWidget*(const UgcRating& rating, QList<UgcTag> hotTags,
+                                                       std::function<void(UgcTag)> onTag, QWidget* parent)>;
 
 struct UgcReviewListBodyDeps {
     UgcReviewListDeps list;
@@ -167,7 +166,7 @@ class UgcReviewListPage {
 public:
     // Pushes the page over the context's navigator; completes when it closes.
     static QCoro::Task<std::any> open(QWidget* context, int type, QString target, UgcFilter filter,
-                              std::function<void()> onChanged, UgcReviewListBodyDeps deps);
+                                      std::function<void()> onChanged, UgcReviewListBodyDeps deps);
 };
 
 }  // namespace zk

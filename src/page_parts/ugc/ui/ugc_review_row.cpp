@@ -125,11 +125,12 @@ UgcReviewRowLayout UgcReviewRowDelegate::build(const UgcPost& post, int width, c
         l.stars = QRect(x, y, 5 * 16, 14);
         x = l.stars.right() + 9;
     }
-    l.timeText = relativeTime(post.createTime(), TimeBasis{QDateTime::fromMSecsSinceEpoch(m_parts.time.clock->nowMs()), QTimeZone::systemTimeZone()});
+    l.timeText = relativeTime(post.createTime(), TimeBasis{QDateTime::fromMSecsSinceEpoch(m_parts.time.clock->nowMs()),
+                                                           QTimeZone::systemTimeZone()});
     if (post.editedMs > 0)
-        l.timeText += QStringLiteral(" · ") +
-                      (post.editCount < 2 ? zk::tr(QStringLiteral("ugc_edited"))
-                                          : zk::tr(QStringLiteral("ugc_edited_n"), {{"n", QString::number(post.editCount)}}));
+        l.timeText += QStringLiteral(" · ") + (post.editCount < 2 ? zk::tr(QStringLiteral("ugc_edited"))
+                                                                  : zk::tr(QStringLiteral("ugc_edited_n"),
+                                                                           {{"n", QString::number(post.editCount)}}));
     l.time = QRect(x, y - 1, std::max(0, width - pad - x), m12.height());
     y += std::max(14, m12.height()) + 6;
     // Dimensions, spec.
@@ -203,7 +204,8 @@ UgcReviewRowLayout UgcReviewRowDelegate::build(const UgcPost& post, int width, c
 
 const UgcReviewRowLayout& UgcReviewRowDelegate::layoutOf(const UgcPost& post, int width, const QFont& font) const {
     auto it = m_layouts.find(post.postid);
-    if (it == m_layouts.end() || it->width != width) it = m_layouts.insert(post.postid, Kept{width, build(post, width, font)});
+    if (it == m_layouts.end() || it->width != width)
+        it = m_layouts.insert(post.postid, Kept{width, build(post, width, font)});
     return it->layout;
 }
 
@@ -258,8 +260,9 @@ void UgcReviewRowDelegate::paintPost(QPainter* p, const QRect& r, const UgcPost&
     if (!l.badge.isEmpty()) {
         const QFont f12 = d::sized(option.font, 12);
         const int w = QFontMetrics(f12).horizontalAdvance(l.badge) + 12;
-        const QRect b(l.name.left() + std::min(l.name.width(), QFontMetrics(p->font()).horizontalAdvance(l.nameText)) + 8,
-                      l.name.center().y() - 10, w, 20);
+        const QRect b(
+            l.name.left() + std::min(l.name.width(), QFontMetrics(p->font()).horizontalAdvance(l.nameText)) + 8,
+            l.name.center().y() - 10, w, 20);
         QColor fg = l.badgeWarn ? theme.warnText() : theme.primary();
         QColor bg = fg;
         bg.setAlpha(40);
@@ -316,7 +319,8 @@ void UgcReviewRowDelegate::paintPost(QPainter* p, const QRect& r, const UgcPost&
             p->save();
             p->setClipPath(clip);
             p->fillRect(cell, theme.fieldFill());
-            const QImage image = m_parts.pictures ? m_parts.pictures->picture(ugcCellAddress(visual[i], base)) : QImage();
+            const QImage image =
+                m_parts.pictures ? m_parts.pictures->picture(ugcCellAddress(visual[i], base)) : QImage();
             if (!image.isNull()) {
                 // Cover: the middle of the picture at the cell's shape.
                 const QSizeF s = QSizeF(image.size()).scaled(cell.size(), Qt::KeepAspectRatioByExpanding);
