@@ -80,8 +80,8 @@ Json reviewCaps() {
                 {"media", m},
                 {"tags", {{"max_pick", 3}}},
                 {"like", {{"on", true}, {"label", "useful"}}},
-                {"sorts", {"default", "new", "hot"}},
-                {"filters", {"tag", "star", "media", "followup"}},
+                {"sorts", {"latest", "useful", "hot"}},
+                {"filters", {"stars", "media:image", "media:video", "tag", "followup"}},
                 {"followup", {{"on", true}, {"within_days", 90}, {"media", media("image", 3)}}},
                 {"edit", {{"minutes", 30}, {"stars", true}}},
                 {"delete", {{"self", true}, {"owner", false}, {"appeal", true}}},
@@ -492,7 +492,7 @@ SealedReply UgcPeer::list(const Json& body, const QString& sn) {
     }
     std::stable_sort(shown.begin(), shown.end(), [&](const Post* x, const Post* y) {
         if (x->pinned != y->pinned) return x->pinned > y->pinned;
-        if (sort == QLatin1String("hot") && x->likers.size() != y->likers.size())
+        if ((sort == QLatin1String("hot") || sort == QLatin1String("useful")) && x->likers.size() != y->likers.size())
             return x->likers.size() > y->likers.size();
         return x->createMs > y->createMs;
     });
@@ -504,7 +504,7 @@ SealedReply UgcPeer::list(const Json& body, const QString& sn) {
     const bool more = from + limit < shown.size();
     Json out{{"items", items},
              {"cursor", more ? toStd(QString::number(from + limit)) : ""},
-             {"sort", toStd(sort.isEmpty() ? QStringLiteral("default") : sort)}};
+             {"sort", toStd(sort.isEmpty() ? (kind == QLatin1String("review") ? QStringLiteral("latest") : QStringLiteral("default")) : sort)}};
     if (from == 0) out["area"] = areaJson(*a, sn);
     return ud::ok(out);
 }

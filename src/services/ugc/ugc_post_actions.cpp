@@ -139,8 +139,9 @@ QCoro::Task<> UgcPostActions::like(UgcPost post, std::function<void(const UgcPos
     if (onChange) onChange(next);
     if (!p.repo) co_return;
     try {
-        UgcPostRef ref{post.postid, self.m_target, self.m_type};
-        co_await p.repo->like(next.liked, std::move(ref));
+        const UgcPostRef ref{post.postid, self.m_target, self.m_type};
+        auto asking = p.repo->like(next.liked, ref);
+        co_await std::move(asking);
     } catch (const UgcFailure& f) {
         if (onChange) onChange(post);
         if (p.toastFailure) p.toastFailure(f);
@@ -155,8 +156,9 @@ QCoro::Task<> UgcPostActions::vote(UgcPost post, int value, std::function<void(c
     if (onChange) onChange(next);
     if (!p.repo) co_return;
     try {
-        UgcPostRef ref{post.postid, self.m_target, self.m_type};
-        co_await p.repo->noteVote(std::move(ref), next.vote);
+        const UgcPostRef ref{post.postid, self.m_target, self.m_type};
+        auto asking = p.repo->noteVote(ref, next.vote);
+        co_await std::move(asking);
     } catch (const UgcFailure& f) {
         if (onChange) onChange(post);
         if (p.toastFailure) p.toastFailure(f);
@@ -172,8 +174,9 @@ QCoro::Task<bool> UgcPostActions::pin(UgcPost post) const {
     const UgcActionPorts& p = *self.m_ports;
     if (!p.repo) co_return false;
     try {
-        UgcPostRef ref{post.postid, self.m_target, self.m_type};
-        co_await p.repo->pin(post.pinned == 0, std::move(ref));
+        const UgcPostRef ref{post.postid, self.m_target, self.m_type};
+        auto asking = p.repo->pin(post.pinned == 0, ref);
+        co_await std::move(asking);
         co_return true;
     } catch (const UgcFailure& f) {
         if (p.toastFailure) p.toastFailure(f);
@@ -194,8 +197,9 @@ QCoro::Task<bool> UgcPostActions::rel(UgcRelKind kind, UgcPost post, QString don
     const UgcActionPorts& p = *self.m_ports;
     if (!p.repo) co_return false;
     try {
-        UgcPostRef ref{post.postid, self.m_target, self.m_type};
-        co_await p.repo->addRel(kind, std::move(ref));
+        const UgcPostRef ref{post.postid, self.m_target, self.m_type};
+        auto asking = p.repo->addRel(kind, ref);
+        co_await std::move(asking);
     } catch (const UgcFailure& f) {
         if (p.toastFailure) p.toastFailure(f);
         co_return false;
@@ -244,8 +248,11 @@ QCoro::Task<std::optional<UgcPost>> UgcPostActions::followup(QObject* context, U
     UgcActionPorts::FollowupSubmit submit = [self, ports, result, root = post.postid](
                                                 UgcFollowupDraft draft) -> QCoro::Task<bool> {
         try {
-            UgcFollowupInput in{draft.content, draft.media, draft.rich, root, self.target(), self.type()};
-            UgcPost made = co_await ports->repo->followup(std::move(in));
+            // The input is built before the wait: a braced temporary inside the awaited
+            // expression is destroyed twice by the compiler, and root's text with it.
+            UgcFollowupInput input{draft.content, draft.media, draft.rich, root, self.target(), self.type()};
+            auto sending = ports->repo->followup(std::move(input));
+            UgcPost made = co_await std::move(sending);
             if (made.pending()) {
                 if (ports->toastDone) ports->toastDone(zk::tr(QStringLiteral("ugc_followup_pending")));
             } else {

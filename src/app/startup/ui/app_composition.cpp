@@ -60,6 +60,7 @@
 #include "app/startup/ui/register_verify_ui.h"
 #include "app/startup/ui/register_syspages_ui.h"
 #include "app/startup/ui/register_ugc_pages_ui.h"
+#include "app/startup/ui/register_ugc_review_ui.h"
 #include "features/screen_unlock/app_lock_recheck.h"
 
 #include "app/startup/app_extensions.h"
@@ -338,6 +339,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
                                           [shopScan]() -> ScanPicker* { return *shopScan; }});
     // The store promotion block the storefront embeds and the buyer's coupons page.
     registerShopPromoUi(shopParts, app.shop, &time);
+    // The storefront's review tab and the follow-up page under a review.
+    registerUgcReviewUi(extensions.ugc, shopParts, UgcReviewUiDeps{files.files, files.urlCaches, &time});
     // Sharing products and stores (the sheet, the news "shop" block) and shop cards and links in chats.
     registerShopC10(reg, extensions,
                     ShopC10Deps{app.shop, app.im.service, chatRoom.engine, session.routes, &shopParts,

@@ -95,6 +95,10 @@ ShopStoreViewParts shopStoreViewParts(ShopCardPictures* pictures, const ShopStor
             parts.promoBlock = [storefront](const QString& merchantid, const Rx<int>* revision, QWidget* parent) {
                 return storefront->promoBlock(merchantid, QString(), revision, parent);
             };
+        if (storefront->reviewsTab)
+            parts.reviews = [storefront](const QString& merchantid, const Rx<int>* revision, QWidget* parent) {
+                return storefront->reviewsTab(17, merchantid, revision, parent);
+            };
     }
     const auto entries = deps ? deps->qrEntries : decltype(ShopStorePageDeps::qrEntries){};
     const auto qrArgs = [shop, entries](const ShopStoreInfo& info) {

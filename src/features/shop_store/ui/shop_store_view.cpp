@@ -206,7 +206,20 @@ QWidget* ShopStoreView::body() {
     auto* items = itemsTab();
     items->setObjectName(QStringLiteral("shop_store_tab_items"));
     stack->addWidget(items);
-    auto* review = new QWidget(stack);
+    // The reviews load once their tab is first shown and stay while the page rebuilds.
+    QWidget* review = nullptr;
+    if (m_page.tab().get() == ShopStoreController::reviewTab && m_parts.reviews) {
+        if (!m_reviews) m_reviews = m_parts.reviews(m_page.merchantId(), &m_page.reloadTick(), stack);
+        if (m_reviews) {
+            m_reviews->setParent(stack);
+            m_reviews->show();  // a new parent leaves it hidden
+            review = m_reviews;
+        }
+    } else if (m_reviews) {
+        m_reviews->hide();
+        m_reviews->setParent(this);
+    }
+    if (!review) review = new QWidget(stack);
     review->setObjectName(QStringLiteral("shop_store_tab_review"));
     stack->addWidget(review);
     stack->setCurrentIndex(m_page.tab().get());

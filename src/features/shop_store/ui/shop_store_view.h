@@ -57,6 +57,8 @@ private:
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_itemsHolder;
     QPointer<QWidget> m_promo;
+    // The review tab: kept across rebuilds and tab changes, so its filter and place stay.
+    QPointer<QWidget> m_reviews;
     bool m_fillingContent = false;
     Rx<std::optional<TitleAvatar>> m_avatar;
     Rx<QList<MenuItem>> m_menus;  // the bar's: the store's link and QR card once its profile is there

@@ -52,6 +52,8 @@ struct ShopStoreViewParts {
     std::function<void(const ShopStoreInfo& info)> contact;
     // The store's promotions block ("shop_store_promo"), reloading on the revision; none until it is there.
     std::function<QWidget*(const QString& merchantid, const Rx<int>* revision, QWidget* parent)> promoBlock;
+    // The store's reviews (the review tab); empty: the tab stays blank.
+    std::function<QWidget*(const QString& merchantid, const Rx<int>* revision, QWidget* parent)> reviews;
     // The rows that copy the store's link and show its QR card; empty without links.
     std::function<QList<QWidget*>(const ShopStoreInfo& info, QWidget* parent)> linkRows;
     // The clone button under a store that may be cloned; none until the clone area is there.
