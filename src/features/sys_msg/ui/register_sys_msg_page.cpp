@@ -73,6 +73,10 @@ std::unique_ptr<SysMsgController> makeController(SysMsgDeps deps) {
 
 }  // namespace register_sys_msg_page_detail
 
+std::unique_ptr<SysMsgController> makeSysMsgController(SysMsgDeps deps) {
+    return register_sys_msg_page_detail::makeController(std::move(deps));
+}
+
 void registerSysMsgPage(std::shared_ptr<const SysMsgDeps> deps) {
     PageSpec entry;
     // One controller per visit: revealed codes go with it.

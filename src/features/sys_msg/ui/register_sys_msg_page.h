@@ -11,6 +11,9 @@ namespace zk {
 // deps: what each visit's controller is built with. The reveal dialog and the
 // refresh icon are the page's own when left empty.
 void registerSysMsgPage(std::shared_ptr<const SysMsgDeps> deps);
+// One visit's controller as the page makes it (the page's own dialog and icon
+// where deps leave them empty), for pages that show the system messages inside them.
+std::unique_ptr<SysMsgController> makeSysMsgController(SysMsgDeps deps);
 
 // The reveal dialog: the tip, the account and the authenticator code of the
 // signed-in account sn (its own authenticator offers the code).
