@@ -4,6 +4,7 @@
 #include "core/registry.h"
 #include "core/uncaught_error.h"
 #include "models/common/json_read.h"
+#include "models/notice/notice_copy.h"
 #include "models/news/news_records.h"
 #include "repositories/news/notice_repository.h"
 
@@ -63,39 +64,7 @@ QString NoticeService::storageKey(int kind) const {
 }
 
 QString NoticeService::encodeCopy(const QString& version, const QList<NoticeItem>& items, const NoticeMark& mark) {
-    Json list = Json::array();
-    for (const NoticeItem& n : items) list.push_back(n.toMap());
-    Json v = Json::object();
-    v["version"] = version.toStdString();
-    v["items"] = std::move(list);
-    v["mark"] = mark.toMap();
-    return QString::fromUtf8(jsonBytes(v));
-}
-
-NoticeService::Copy NoticeService::decodeCopy(const QString& text) {
-    const Json v = parseJsonOrThrow(text.toUtf8());
-    if (!v.is_object()) throw ModelTypeError("a stored notice copy must be a map");
-    Copy c;
-    const auto version = v.find("version");
-    if (version != v.end() && !version->is_null()) {
-        if (!version->is_string()) throw ModelTypeError("\"version\" must be a text");
-        c.version = QString::fromStdString(version->get<std::string>());
-    }
-    const auto items = v.find("items");
-    if (items != v.end() && !items->is_null()) {
-        if (!items->is_array()) throw ModelTypeError("\"items\" must be a list");
-        for (const Json& e : *items) {
-            c.items << NoticeItem::fromMap(e);
-            if (!e.contains("lang")) c.lacksLang = true;
-        }
-    }
-    const auto mark = v.find("mark");
-    if (mark != v.end() && !mark->is_null()) {
-        if (!mark->is_object()) throw ModelTypeError("\"mark\" must be a map");
-        c.mark = NoticeMark::fromMap(*mark);
-    }
-    if (c.lacksLang) c.version.clear();
-    return c;
+    return NoticeCopy{version, items, mark, false}.encode();
 }
 
 void NoticeService::loadLocal(int kind) {
@@ -108,7 +77,7 @@ void NoticeService::loadLocal(int kind) {
         return;
     }
     try {
-        Copy c = decodeCopy(QString::fromStdString(stored->get<std::string>()));
+        NoticeCopy c = NoticeCopy::decode(QString::fromStdString(stored->get<std::string>()));
         Kind& k = slot(kind);
         k.version = c.version;
         k.items.set(std::move(c.items));

@@ -93,15 +93,8 @@ public:
 
     // sn + ":notice:" + kind + ":" + language; "" without an account.
     QString storageKey(int kind) const;
-    // The stored value of one kind, and its reading (throws on a malformed copy).
+    // The stored value of one kind.
     static QString encodeCopy(const QString& version, const QList<NoticeItem>& items, const NoticeMark& mark);
-    struct Copy {
-        QString version;
-        QList<NoticeItem> items;
-        NoticeMark mark;
-        bool lacksLang = false;
-    };
-    static Copy decodeCopy(const QString& text);
 
 private:
     struct Kind {

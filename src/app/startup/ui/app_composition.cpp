@@ -89,6 +89,7 @@
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/register_home_ui.h"
 #include "app/startup/ui/register_news_ui.h"
+#include "app/startup/ui/register_notice_ui.h"
 #include "app/startup/ui/register_groups_ui.h"
 #include "app/startup/ui/register_im_ui.h"
 #include "app/startup/ui/register_flow_ui.h"
@@ -447,6 +448,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     // The address book and its editor.
     registerAddressPages(AddressPagesDeps{session.http, time});
     const SigninUiDeps signin = signinUiDeps(app);
+    // The notices' stored copies load with the other local start-up steps.
+    splash.localSteps.push_back(noticeStartupStep());
     registerFoundationPages(std::move(splash), shellParts, shells, signin);
     // The storage page and the account settings pages, before the route tree is first read.
     registerSettingsPages(app, &extensions.stepUp, &shells.main);
@@ -479,6 +482,25 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerWalletExtUi(wallet, &shells.main);
     SessionPages sessionPages = registerSessionPages(session, &shells.main);  // the device page and the authenticator
     registerApprovalPagesUi(session, &shells.main);  // "/main/approval" and "/main/qr_login"
+    // The notice service (the bell's and tiles' counts, approvals, session step) and the notice centre,
+    // announcement and inbox pages, with the system messages as the centre's first tab.
+    {
+        NoticeUiDeps notices;
+        notices.http = session.http;
+        notices.resident = app.resident;
+        notices.locales = app.locales;
+        notices.devices = session.devices;
+        notices.account = app.accountSn;
+        notices.time = time;
+        notices.mainShell = &shells.main;
+        notices.translate = app.appData.translate;
+        notices.pages = &homeUi.pages;
+        notices.push = &extensions.push;
+        notices.session = &extensions.session;
+        notices.sysMsg = sessionPages.sysMsg;
+        notices.ugcTypes = &extensions.ugc.types;
+        registerNoticeUi(std::move(notices));
+    }
     // The saved accounts' page; the wallet's clean-up asks before an account's wallet goes.
     registerAccountSwitchUi(session, app.wallet.cleanup, files.avatars, &shells.main);
     registerContactsUi(reg, imUi, app.lifecycle, extensions.kit.session.get(), qrSharePortsOf(qrShare));

@@ -1,6 +1,5 @@
 #include "app/startup/ui/register_notice_ui.h"
 
-#include "app/startup/splash_controller.h"
 #include "core/registry.h"
 #include "core/uncaught_error.h"
 #include "features/notice/ui/notice_pages.h"
@@ -25,18 +24,21 @@ namespace register_notice_ui_detail {
 
 QCoro::Task<> done() { co_return; }
 
-QCoro::Task<Result> approvals(QPointer<DeviceRepository> devices) {
-    if (!devices) co_return Result();
+// The device client is a permanent registry entry: it outlives every call.
+QCoro::Task<Result> approvals(DeviceRepository* devices) {
     Reply<PendingApprovals> reply = co_await devices->pendingApprovals(true);
     co_return reply.result;
 }
 
-QCoro::Task<> initNotices(QPointer<NoticeService> service) {
+QCoro::Task<> initNotices() {
+    NoticeService* service = Registry::instance().tryFind<NoticeService>();
     if (!service) co_return;
     co_await service->init();
 }
 
 }  // namespace register_notice_ui_detail
+
+std::function<QCoro::Task<>()> noticeStartupStep() { return &register_notice_ui_detail::initNotices; }
 
 NoticeService* registerNoticeUi(NoticeUiDeps deps) {
     namespace d = register_notice_ui_detail;
@@ -48,7 +50,7 @@ NoticeService* registerNoticeUi(NoticeUiDeps deps) {
     sd.account = deps.account;
     sd.language = deps.locales ? &deps.locales->present() : nullptr;
     sd.resident = deps.resident;
-    if (QPointer<DeviceRepository> devices = deps.devices) sd.pendingApprovals = [devices] { return d::approvals(devices); };
+    if (DeviceRepository* devices = deps.devices) sd.pendingApprovals = [devices] { return d::approvals(devices); };
     Locales* locales = deps.locales;
     sd.needsTranslation = [locales](const QString& lang) {
         return ServerTranslateService::needs(lang, locales ? locales->present().get() : QString());
@@ -56,6 +58,8 @@ NoticeService* registerNoticeUi(NoticeUiDeps deps) {
     sd.time = deps.time;
     NoticeService* service = reg.put(std::make_unique<NoticeService>(std::move(sd)), {}, true);
     QPointer<NoticeService> guard = service;
+    // The services tiles find the counts by their interface.
+    reg.bind<NoticeBadges>(service, {}, true);
 
     if (deps.pages) deps.pages->noticeBadges = service;
     if (deps.push) {
@@ -74,7 +78,6 @@ NoticeService* registerNoticeUi(NoticeUiDeps deps) {
             return d::done();
         });
     }
-    if (deps.splash) deps.splash->localSteps.push_back([guard] { return d::initNotices(guard); });
 
     NoticePagesDeps pages;
     pages.notices = service;

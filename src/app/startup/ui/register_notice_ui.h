@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 #include <memory>
 
@@ -24,7 +26,6 @@ class SessionHooks;
 class ShellSlot;
 class TranslateService;
 class UgcTypes;
-struct SplashDeps;
 struct SysMsgDeps;
 
 struct NoticeUiDeps {
@@ -41,10 +42,11 @@ struct NoticeUiDeps {
     SessionHooks* session = nullptr;
     std::shared_ptr<SysMsgDeps> sysMsg;  // the system messages' controller deps; none: no first tab
     const UgcTypes* ugcTypes = nullptr;
-    SplashDeps* splash = nullptr;
 };
 
 // Before the route tree is first read.
 NoticeService* registerNoticeUi(NoticeUiDeps deps);
+// The splash's local step: the registered notice service's stored copies.
+std::function<QCoro::Task<>()> noticeStartupStep();
 
 }  // namespace zk

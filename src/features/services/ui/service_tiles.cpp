@@ -1,8 +1,11 @@
 #include "features/services/ui/service_tiles.h"
 
+#include "core/registry.h"
 #include "core/translator.h"
 #include "features/services/services_rules.h"
 #include "features/services/services_catalog.h"
+#include "layout/home_page_ports.h"
+#include "routing/app_pages.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/service_box_icon.h"
@@ -71,6 +74,19 @@ void ServiceCountBadge::paintEvent(QPaintEvent*) {
 }
 
 QWidget* makeServiceBadged(const ServiceEntry& entry, QWidget* icon, const ServicePendingCounts* pending, QWidget* parent) {
+    // The notice centre's and the announcements' tiles carry their unread counts.
+    const int noticeKind = !entry.item                                        ? 0
+                           : entry.item->route == routePath(RouteId::mainNotice)   ? 1
+                           : entry.item->route == routePath(RouteId::mainAnnounce) ? 2
+                                                                                   : 0;
+    if (noticeKind > 0) {
+        if (NoticeBadges* notices = Registry::instance().tryFind<NoticeBadges>()) {
+            auto* badge = new ServiceCountBadge(icon, 0, parent);
+            badge->setObjectName(QStringLiteral("svc_notice_") + QString::number(noticeKind));
+            notices->badgeOf(noticeKind).subscribe(badge, [badge](const int& n) { badge->setCount(n); });
+            return badge;
+        }
+    }
     if (!entry.item || !pending || !ServicePendingCounts::hasRoute(entry.item->route)) {
         if (parent) icon->setParent(parent);
         return icon;
