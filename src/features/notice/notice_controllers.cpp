@@ -84,6 +84,12 @@ void NoticeController::onInit() {
     launch(loadInboxUnread());
 }
 
+const Rx<QList<NoticeItem>>& NoticeController::items() const { return m_deps.notices->itemsOf(NoticeService::kSystem); }
+
+const Rx<NoticeMark>& NoticeController::mark() const { return m_deps.notices->markOf(NoticeService::kSystem); }
+
+bool NoticeController::canTranslate(const NoticeItem& notice) const { return m_deps.notices->canTranslate(notice); }
+
 const Rx<int>& NoticeController::unread() const { return m_deps.notices->unreadOf(NoticeService::kSystem); }
 
 QList<NoticeItem> NoticeController::ordered() const {
@@ -156,7 +162,7 @@ void AnnounceController::onInit() {
     BaseController::onInit();
     m_chrome->enterPage();
     m_chrome->setTitle(zk::tr(QStringLiteral("announce_title")));
-    if (const std::optional<NoticeItem> c = current()) {
+    if (const std::optional<NoticeItem> c = announcement()) {
         launch(m_deps.notices->markRead(NoticeService::kAnnounce, c->id));
         return;
     }
@@ -169,13 +175,21 @@ void AnnounceController::onInit() {
     launch(enter());
 }
 
+const Rx<QList<NoticeItem>>& AnnounceController::items() const {
+    return m_deps.notices->itemsOf(NoticeService::kAnnounce);
+}
+
+const Rx<NoticeMark>& AnnounceController::mark() const { return m_deps.notices->markOf(NoticeService::kAnnounce); }
+
+bool AnnounceController::canTranslate(const NoticeItem& notice) const { return m_deps.notices->canTranslate(notice); }
+
 QList<NoticeItem> AnnounceController::ordered() const {
     const NoticeService& s = *m_deps.notices;
     return NoticeService::order(s.itemsOf(NoticeService::kAnnounce).get(), s.markOf(NoticeService::kAnnounce).get(),
                                 true);
 }
 
-std::optional<NoticeItem> AnnounceController::current() const {
+std::optional<NoticeItem> AnnounceController::announcement() const {
     if (!m_id) return std::nullopt;
     for (const NoticeItem& n : m_deps.notices->itemsOf(NoticeService::kAnnounce).get()) {
         if (n.id == *m_id) return n;
@@ -224,7 +238,7 @@ void AnnounceDetailController::onInit() {
 
 TranslateHandle* AnnounceDetailController::translate() {
     if (!m_handle) {
-        const std::optional<NoticeItem> c = current();
+        const std::optional<NoticeItem> c = announcement();
         m_handle = new TranslateHandle(TranslateHandle::notice, c ? QString::number(c->id) : QStringLiteral("0"),
                                        m_deps.translate, this);
     }
@@ -336,6 +350,10 @@ void InboxListState::readAll() {
     Q_EMIT changed();
     runDetached(mapTask(m_repo->read(QStringList()), [](const Result&) {}), QStringLiteral("inbox read all"));
 }
+
+void InboxListState::start() { runDetached(load(), QStringLiteral("inbox load")); }
+
+void InboxListState::tapDelete(const QString& msgid) { runDetached(remove(msgid), QStringLiteral("inbox delete")); }
 
 void InboxListState::scrolled(int left) {
     if (std::max(0, left) < kMoreWithin) runDetached(loadMore(), QStringLiteral("inbox more"));

@@ -74,12 +74,17 @@ public:
     const Rx<int>& unread() const;
     QList<NoticeItem> ordered() const;
     TranslateHandle* translateOf(const NoticeItem& notice);
-    NoticeService& service() const { return *m_deps.notices; }
     const NoticePagesDeps& deps() const { return m_deps; }
+    // The system notices and their mark, for the view to follow.
+    const Rx<QList<NoticeItem>>& items() const;
+    const Rx<NoticeMark>& mark() const;
+    bool canTranslate(const NoticeItem& notice) const;
 
     QCoro::Task<> reload();
     QCoro::Task<> readAll();
     QCoro::Task<> toggle(qint64 id);
+    // The view's taps.
+    void tapToggle(qint64 id) { launch(toggle(id)); }
 
 private:
     QCoro::Task<> enter();
@@ -104,9 +109,11 @@ public:
 
     QList<NoticeItem> ordered() const;
     // The announcement the arguments name, when the list holds it.
-    std::optional<NoticeItem> current() const;
-    NoticeService& service() const { return *m_deps.notices; }
+    std::optional<NoticeItem> announcement() const;
     const NoticePagesDeps& deps() const { return m_deps; }
+    const Rx<QList<NoticeItem>>& items() const;
+    const Rx<NoticeMark>& mark() const;
+    bool canTranslate(const NoticeItem& notice) const;
 
     QCoro::Task<> reload();
     QCoro::Task<> readAll();
@@ -152,6 +159,9 @@ public:
 
     QCoro::Task<> load();
     QCoro::Task<> loadMore();
+    // The view's intents: the first load, a delete.
+    void start();
+    void tapDelete(const QString& msgid);
     // Marks the item read (sent without waiting); answers whether it was unread.
     bool markOpened(const QString& msgid);
     QCoro::Task<> remove(QString msgid);

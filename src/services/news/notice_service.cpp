@@ -1,7 +1,6 @@
 #include "services/news/notice_service.h"
 
 #include "core/kv_box.h"
-#include "core/registry.h"
 #include "core/uncaught_error.h"
 #include "models/common/json_read.h"
 #include "models/notice/notice_copy.h"
@@ -50,8 +49,6 @@ NoticeService::NoticeService(NoticeServiceDeps deps, QObject* parent) : QObject(
 }
 
 NoticeService::~NoticeService() = default;
-
-NoticeService& NoticeService::to() { return Registry::instance().find<NoticeService>(); }
 
 KvBox* NoticeService::box() const { return &KvBox::open(kBox); }
 
@@ -254,7 +251,7 @@ void NoticeService::recount() {
     }
 }
 
-const Rx<int>& NoticeService::badgeOf(int kind) { return slot(kind).badge; }
+const Rx<int>& NoticeService::badgeOf(int kind) const { return slot(kind).badge; }
 
 const Rx<int>& NoticeService::unreadOf(int kind) const { return slot(kind).unread; }
 

@@ -11,7 +11,6 @@
 #include "core/clock.h"
 #include "core/result.h"
 #include "core/rx.h"
-#include "layout/home_page_ports.h"
 #include "models/notice/notice_item.h"
 
 #include <QList>
@@ -44,7 +43,7 @@ struct NoticeServiceDeps {
     TimeSource time;
 };
 
-class NoticeService : public QObject, public NoticeBadges {
+class NoticeService : public QObject {
     Q_OBJECT
 public:
     static constexpr int kSystem = 1;
@@ -55,9 +54,6 @@ public:
 
     explicit NoticeService(NoticeServiceDeps deps, QObject* parent = nullptr);
     ~NoticeService() override;
-
-    // The registered one; throws when none is.
-    static NoticeService& to();
 
     // Opens the box, drops copies of the layout without the account, loads both
     // local copies and starts following the language.
@@ -72,12 +68,13 @@ public:
     QCoro::Task<bool> reload(int kind);
     // The cache's read-through of the kind: the cached version when fresh.
     QCoro::Task<std::optional<QString>> enter(int kind);
-    QCoro::Task<> refreshBadges(bool force = false) override;
+    // Skipped within 15 s of the last one unless forced.
+    QCoro::Task<> refreshBadges(bool force = false);
     QCoro::Task<> refreshApprovals();
     void setPendingApprovals(int count, std::optional<qint64> expireInSec);
     int pendingApprovalsLive() const;
 
-    const Rx<int>& badgeOf(int kind) override;
+    const Rx<int>& badgeOf(int kind) const;
     const Rx<int>& unreadOf(int kind) const;
     static int unreadCount(const QList<NoticeItem>& list, const NoticeMark& mark);
     const Rx<QList<NoticeItem>>& itemsOf(int kind) const { return slot(kind).items; }

@@ -308,6 +308,20 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     SplashDeps splash;
     splash.localStartup = mediaStartupHooks(files.mediaStore, files.maintenance);
     splash.firstFrameRelease = release;
+    // The notice service: the bell's and tiles' counts, approvals, a session step; its stored copies load
+    // with the splash's local steps.
+    NoticeUiDeps noticeDeps;
+    noticeDeps.http = session.http;
+    noticeDeps.resident = app.resident;
+    noticeDeps.locales = app.locales;
+    noticeDeps.devices = session.devices;
+    noticeDeps.account = app.accountSn;
+    noticeDeps.time = time;
+    noticeDeps.pages = &homeUi.pages;
+    noticeDeps.push = &extensions.push;
+    noticeDeps.session = &extensions.session;
+    noticeDeps.splash = &splash;
+    const NoticeUi noticeUi = registerNoticeUi(std::move(noticeDeps));
     const WebServices& web = app.web;
     registerWebPages(web, homeUi.webMoreHeader);
     // The error log and the system pages, before the foundation pages.
@@ -448,8 +462,6 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     // The address book and its editor.
     registerAddressPages(AddressPagesDeps{session.http, time});
     const SigninUiDeps signin = signinUiDeps(app);
-    // The notices' stored copies load with the other local start-up steps.
-    splash.localSteps.push_back(noticeStartupStep());
     registerFoundationPages(std::move(splash), shellParts, shells, signin);
     // The storage page and the account settings pages, before the route tree is first read.
     registerSettingsPages(app, &extensions.stepUp, &shells.main);
@@ -482,25 +494,9 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerWalletExtUi(wallet, &shells.main);
     SessionPages sessionPages = registerSessionPages(session, &shells.main);  // the device page and the authenticator
     registerApprovalPagesUi(session, &shells.main);  // "/main/approval" and "/main/qr_login"
-    // The notice service (the bell's and tiles' counts, approvals, session step) and the notice centre,
-    // announcement and inbox pages, with the system messages as the centre's first tab.
-    {
-        NoticeUiDeps notices;
-        notices.http = session.http;
-        notices.resident = app.resident;
-        notices.locales = app.locales;
-        notices.devices = session.devices;
-        notices.account = app.accountSn;
-        notices.time = time;
-        notices.mainShell = &shells.main;
-        notices.translate = app.appData.translate;
-        notices.pages = &homeUi.pages;
-        notices.push = &extensions.push;
-        notices.session = &extensions.session;
-        notices.sysMsg = sessionPages.sysMsg;
-        notices.ugcTypes = &extensions.ugc.types;
-        registerNoticeUi(std::move(notices));
-    }
+    // The notice centre, announcement and inbox pages, with the system messages as the centre's first tab.
+    registerNoticePagesUi(noticeUi, NoticePagesUiDeps{&shells.main, time, app.appData.translate, sessionPages.sysMsg,
+                                                      &extensions.ugc.types});
     // The saved accounts' page; the wallet's clean-up asks before an account's wallet goes.
     registerAccountSwitchUi(session, app.wallet.cleanup, files.avatars, &shells.main);
     registerContactsUi(reg, imUi, app.lifecycle, extensions.kit.session.get(), qrSharePortsOf(qrShare));

@@ -1,10 +1,11 @@
 #include "app/startup/ui/register_notice_ui.h"
 
+#include "app/startup/splash_controller.h"
 #include "core/registry.h"
 #include "core/uncaught_error.h"
-#include "features/notice/ui/notice_pages.h"
+#include "features/notice/ui/register_notice_pages.h"
 #include "features/sys_msg/ui/register_sys_msg_page.h"
-#include "features/sys_msg/ui/sys_msg_view.h"
+#include "layout/home_page_ports.h"
 #include "layout/ui/home_page_parts.h"
 #include "locales/locales.h"
 #include "repositories/device/device_repository.h"
@@ -27,20 +28,34 @@ QCoro::Task<> done() { co_return; }
 // The device client is a permanent registry entry: it outlives every call.
 QCoro::Task<Result> approvals(DeviceRepository* devices) {
     Reply<PendingApprovals> reply = co_await devices->pendingApprovals(true);
-    co_return reply.result;
+    Result out = std::move(reply.result);
+    co_return out;
 }
 
-QCoro::Task<> initNotices() {
-    NoticeService* service = Registry::instance().tryFind<NoticeService>();
+QCoro::Task<> initNotices(QPointer<NoticeService> service) {
     if (!service) co_return;
     co_await service->init();
 }
 
+// The home pages' badges over the notice service.
+class Badges : public NoticeBadges {
+public:
+    explicit Badges(NoticeService* service) : m_service(service) {}
+    const Rx<int>& badgeOf(int kind) override { return m_service ? m_service->badgeOf(kind) : m_none; }
+    QCoro::Task<> refreshBadges(bool force) override {
+        QPointer<NoticeService> service = m_service;
+        if (!service) co_return;
+        co_await service->refreshBadges(force);
+    }
+
+private:
+    QPointer<NoticeService> m_service;
+    Rx<int> m_none{0};
+};
+
 }  // namespace register_notice_ui_detail
 
-std::function<QCoro::Task<>()> noticeStartupStep() { return &register_notice_ui_detail::initNotices; }
-
-NoticeService* registerNoticeUi(NoticeUiDeps deps) {
+NoticeUi registerNoticeUi(NoticeUiDeps deps) {
     namespace d = register_notice_ui_detail;
     Registry& reg = Registry::instance();
     auto* notices = reg.put(std::make_unique<NoticeRepository>(deps.http), {}, true);
@@ -58,18 +73,12 @@ NoticeService* registerNoticeUi(NoticeUiDeps deps) {
     sd.time = deps.time;
     NoticeService* service = reg.put(std::make_unique<NoticeService>(std::move(sd)), {}, true);
     QPointer<NoticeService> guard = service;
-    // The services tiles find the counts by their interface.
-    reg.bind<NoticeBadges>(service, {}, true);
-
-    if (deps.pages) deps.pages->noticeBadges = service;
+    // The bell, the dashboard and the services tiles read the counts by their interface.
+    NoticeBadges* badges = reg.put<NoticeBadges>(std::make_unique<d::Badges>(service), {}, true);
+    if (deps.pages) deps.pages->noticeBadges = badges;
     if (deps.push) {
         deps.push->refreshApprovals = [guard] {
             if (guard) runDetached(guard->refreshApprovals(), QStringLiteral("notice approvals"));
-        };
-    }
-    if (deps.sysMsg) {
-        deps.sysMsg->pendingApprovals = [guard](int count, std::optional<qint64> left) {
-            if (guard) guard->setPendingApprovals(count, left);
         };
     }
     if (deps.session) {
@@ -78,24 +87,28 @@ NoticeService* registerNoticeUi(NoticeUiDeps deps) {
             return d::done();
         });
     }
+    if (deps.splash) deps.splash->localSteps.push_back([guard] { return d::initNotices(guard); });
+    return NoticeUi{service, inbox};
+}
 
+void registerNoticePagesUi(const NoticeUi& notices, NoticePagesUiDeps deps) {
+    QPointer<NoticeService> guard = notices.service;
     NoticePagesDeps pages;
-    pages.notices = service;
-    pages.inbox = inbox;
+    pages.notices = notices.service;
+    pages.inbox = notices.inbox;
     pages.shell = deps.mainShell;
     pages.time = deps.time;
     pages.translate = deps.translate;
-    if (std::shared_ptr<const SysMsgDeps> sys = deps.sysMsg) {
-        // The system messages' controller lives with the centre's visit, as on its own page.
-        pages.mineBindings.push_back(
-            bindController<SysMsgController>([sys] { return makeSysMsgController(*sys); }, DepMode::create));
-        pages.minePage = [](QWidget* parent, std::function<void(int)> onCount) -> QWidget* {
-            SysMsgController* c = Registry::instance().tryFind<SysMsgController>();
-            if (!c) return nullptr;
-            auto* view = new SysMsgView(*c, parent);
-            c->approval().subscribe(view, [onCount](const std::optional<ApprovalEvent>& a) { onCount(a ? 1 : 0); });
-            return view;
+    if (std::shared_ptr<SysMsgDeps> sys = deps.sysMsg) {
+        // The system messages tell the notice badge about the approval in focus.
+        sys->pendingApprovals = [guard](int count, std::optional<qint64> left) {
+            if (guard) guard->setPendingApprovals(count, left);
         };
+        // Their controller lives with the centre's visit, as on its own page.
+        std::shared_ptr<const SysMsgDeps> shared = sys;
+        pages.mineBindings.push_back(
+            bindController<SysMsgController>([shared] { return makeSysMsgController(*shared); }, DepMode::create));
+        pages.minePage = &makeSysMsgTab;
     }
     if (const UgcTypes* types = deps.ugcTypes) {
         pages.openTarget = [types](QObject* context, int type, const QString& id) {
@@ -106,7 +119,6 @@ NoticeService* registerNoticeUi(NoticeUiDeps deps) {
         };
     }
     registerNoticePages(std::move(pages));
-    return service;
 }
 
 }  // namespace zk

@@ -1,13 +1,8 @@
 #include "features/notice/ui/notice_pages.h"
 
-#include "core/registry.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "features/notice/notice_controllers.h"
-#include "routing/app_pages.h"
-#include "routing/route_binding.h"
-#include "services/news/notice_service.h"
 #include "themes/themes.h"
 #include "widgets/translate_handle.h"
 #include "widgets/ui/app_badge.h"
@@ -171,9 +166,8 @@ NoticeSystemList::NoticeSystemList(NoticeController& controller, QWidget* parent
     : QWidget(parent), m_c(controller), m_box(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("notice_system"));
     m_box->setContentsMargins(0, 0, 0, 0);
-    NoticeService& s = m_c.service();
-    s.itemsOf(NoticeService::kSystem).changes(this, [this](const QList<NoticeItem>&) { rebuild(); });
-    s.markOf(NoticeService::kSystem).changes(this, [this](const NoticeMark&) { rebuild(); });
+    m_c.items().changes(this, [this](const QList<NoticeItem>&) { rebuild(); });
+    m_c.mark().changes(this, [this](const NoticeMark&) { rebuild(); });
     m_c.expanded().changes(this, [this](const std::optional<qint64>&) { rebuild(); });
     rebuild();
 }
@@ -192,14 +186,14 @@ void NoticeSystemList::rebuild() {
     QWidget* host = col->parentWidget();
     NoticeController* c = &m_c;
     new PullRefresh(scroll, [c] { return c->reload(); });
-    const NoticeMark mark = m_c.service().markOf(NoticeService::kSystem).get();
+    const NoticeMark mark = m_c.mark().get();
     const std::optional<qint64> open = m_c.expanded().get();
     for (qsizetype i = 0; i < list.size(); ++i) {
         const NoticeItem& n = list[i];
         if (i > 0) col->addWidget(d::divider(host));
         const bool read = mark.isRead(n.id);
         const bool expanded = open == n.id;
-        const bool translatable = expanded && m_c.service().canTranslate(n);
+        const bool translatable = expanded && m_c.canTranslate(n);
         TranslateHandle* handle = translatable ? m_c.translateOf(n) : nullptr;
         if (handle && !handle->property("zk_followed").toBool()) {
             handle->setProperty("zk_followed", true);
@@ -232,7 +226,7 @@ void NoticeSystemList::rebuild() {
             args.extras << d::indented(exp, 16, 6, host);
         }
         const qint64 id = n.id;
-        args.onTap = [c, id] { c->launch(c->toggle(id)); };
+        args.onTap = [c, id] { c->tapToggle(id); };
         auto* row = new AppNoticeRow(std::move(args), host);
         row->setObjectName(QStringLiteral("notice_row_") + QString::number(n.id));
         col->addWidget(row);
@@ -258,7 +252,7 @@ void InboxList::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (m_started) return;
     m_started = true;
-    runDetached(m_state->load(), QStringLiteral("inbox load"));
+    m_state->start();
 }
 
 void InboxList::nearEnd() {
@@ -334,7 +328,7 @@ void InboxList::rebuild() {
         row->setObjectName(QStringLiteral("inbox_row_") + item.msgid);
         AppSwipeDeleteArgs swipe;
         const QString id = item.msgid;
-        swipe.onDelete = [s, id] { runDetached(s->remove(id), QStringLiteral("inbox delete")); };
+        swipe.onDelete = [s, id] { s->tapDelete(id); };
         swipe.child = row;
         swipe.longPress = true;
         swipe.time = m_deps.time;
@@ -419,9 +413,8 @@ AnnounceView::AnnounceView(AnnounceController& controller, QWidget* parent)
     : QWidget(parent), m_c(controller), m_box(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("announce_view"));
     m_box->setContentsMargins(0, 0, 0, 0);
-    NoticeService& s = m_c.service();
-    s.itemsOf(NoticeService::kAnnounce).changes(this, [this](const QList<NoticeItem>&) { rebuild(); });
-    s.markOf(NoticeService::kAnnounce).changes(this, [this](const NoticeMark&) { rebuild(); });
+    m_c.items().changes(this, [this](const QList<NoticeItem>&) { rebuild(); });
+    m_c.mark().changes(this, [this](const NoticeMark&) { rebuild(); });
     rebuild();
 }
 
@@ -439,7 +432,7 @@ void AnnounceView::rebuild() {
     QWidget* host = col->parentWidget();
     AnnounceController* c = &m_c;
     new PullRefresh(scroll, [c] { return c->reload(); });
-    const NoticeMark mark = m_c.service().markOf(NoticeService::kAnnounce).get();
+    const NoticeMark mark = m_c.mark().get();
     const ThemeColor& tc = presentThemeColor();
     for (qsizetype i = 0; i < list.size(); ++i) {
         const NoticeItem n = list[i];
@@ -469,7 +462,7 @@ AnnounceDetailView::AnnounceDetailView(NoticePagesDeps deps, std::any args, QWid
     setObjectName(QStringLiteral("announce_detail_view"));
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
-    const std::optional<NoticeItem> cur = m_c->current();
+    const std::optional<NoticeItem> cur = m_c->announcement();
     if (!cur) {
         box->addWidget(d::emptyState(AppIcon::campaign, QStringLiteral("announce_empty"),
                                      QStringLiteral("announce_detail_empty"), this));
@@ -499,7 +492,7 @@ AnnounceDetailView::AnnounceDetailView(NoticePagesDeps deps, std::any args, QWid
     QLabel* when = d::mutedText(localShortTimeText(cur->at * 1000), 12, host);
     when->setObjectName(QStringLiteral("announce_detail_time"));
     col->addWidget(when);
-    if (m_c->service().canTranslate(*cur)) {
+    if (m_c->canTranslate(*cur)) {
         col->addSpacing(12);
         auto* bar = new AppTranslateBar(handle, {}, host);
         bar->setObjectName(QStringLiteral("announce_translate"));
@@ -529,35 +522,5 @@ AnnounceDetailView::AnnounceDetailView(NoticePagesDeps deps, std::any args, QWid
 }
 
 AnnounceDetailView::~AnnounceDetailView() { m_c->onClose(); }
-
-void registerNoticePages(NoticePagesDeps deps) {
-    if (deps.readAllIcon.isNull()) deps.readAllIcon = AppIcons::themed(AppIcon::checkCircle);
-    {
-        PageSpec spec;
-        spec.bindings = deps.mineBindings;
-        spec.bindings.push_back(bindController<NoticeController>(
-            [deps] { return std::make_unique<NoticeController>(deps); }, DepMode::create));
-        spec.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
-            return new NoticeView(find<NoticeController>(), parent);
-        };
-        AppPages::setPage(RouteId::mainNotice, std::move(spec));
-    }
-    {
-        PageSpec spec;
-        spec.bindings.push_back(bindController<AnnounceController>(
-            [deps] { return std::make_unique<AnnounceController>(deps); }, DepMode::create));
-        spec.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
-            return new AnnounceView(find<AnnounceController>(), parent);
-        };
-        AppPages::setPage(RouteId::mainAnnounce, std::move(spec));
-    }
-    {
-        PageSpec spec;
-        spec.page = [deps](const RoutePage& page, QWidget* parent) -> QWidget* {
-            return new AnnounceDetailView(deps, page.arguments, parent);
-        };
-        AppPages::setPage(RouteId::mainAnnounceDetail, std::move(spec));
-    }
-}
 
 }  // namespace zk

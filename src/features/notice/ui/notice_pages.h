@@ -98,7 +98,4 @@ private:
     AnnounceDetailController* m_c;
 };
 
-// Sets the pages of the three routes.
-void registerNoticePages(NoticePagesDeps deps);
-
 }  // namespace zk
