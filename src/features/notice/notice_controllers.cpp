@@ -73,6 +73,12 @@ NoticeController::~NoticeController() = default;
 void NoticeController::onInit() {
     BaseController::onInit();
     m_chrome->enterPage();
+    claimChrome();
+    launch(enter());
+    launch(loadInboxUnread());
+}
+
+void NoticeController::claimChrome() {
     m_chrome->setTitle(zk::tr(QStringLiteral("notice_title")));
     QPointer<NoticeController> self = this;
     m_chrome->setActions({ActionItem(m_deps.readAllIcon,
@@ -80,8 +86,6 @@ void NoticeController::onInit() {
                                          if (self) self->launch(self->readAll());
                                      },
                                      zk::tr(QStringLiteral("inbox_read_all")))});
-    launch(enter());
-    launch(loadInboxUnread());
 }
 
 const Rx<QList<NoticeItem>>& NoticeController::items() const { return m_deps.notices->itemsOf(NoticeService::kSystem); }

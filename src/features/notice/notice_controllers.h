@@ -85,6 +85,9 @@ public:
     QCoro::Task<> toggle(qint64 id);
     // The view's taps.
     void tapToggle(qint64 id) { launch(toggle(id)); }
+    // The bar's title and read-all action again: the system messages' controller,
+    // bound beside this one, sets its own when it starts.
+    void claimChrome();
 
 private:
     QCoro::Task<> enter();

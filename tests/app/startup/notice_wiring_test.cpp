@@ -12,6 +12,7 @@
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_notice_row.h"
+#include "widgets/ui/app_tab_strip.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -61,13 +62,17 @@ TEST_F(NoticeWiringTest, BellCountsOpenTheCentreAndReadingAnAnnouncementCountsDo
             [&] { return badgeText(QStringLiteral("notice_tab_inbox_count")) == QStringLiteral("2"); }, 30000));
         shot(QStringLiteral("notice_centre_") + suffix);
 
-        QTest::mouseClick(shown<QWidget>(QStringLiteral("app_tab_1")), Qt::LeftButton);
-        ASSERT_NE(shown<QWidget>(QStringLiteral("inbox_row_") + notices.inboxOf(QStringLiteral("1001")).first().msgid,
-                                 30000),
-                  nullptr);
+        auto* tabs = shown<AppTabStrip>(QStringLiteral("notice_tabs"));
+        ASSERT_NE(tabs, nullptr);
+        QTest::mouseClick(tabs->tab(1), Qt::LeftButton);
+        ASSERT_TRUE(spinUntil([&] { return tabs->index() == 1; }, 15000));
+        // The account the peer's session names.
+        ASSERT_FALSE(notices.calls.isEmpty());
+        const QString sn = notices.calls.last().sn;
+        ASSERT_NE(shown<QWidget>(QStringLiteral("inbox_row_") + notices.inboxOf(sn).first().msgid, 30000), nullptr);
         shot(QStringLiteral("notice_inbox_") + suffix);
 
-        QTest::mouseClick(shown<QWidget>(QStringLiteral("app_tab_2")), Qt::LeftButton);
+        QTest::mouseClick(tabs->tab(2), Qt::LeftButton);
         const qint64 first = NoticeService::order(service->itemsOf(1).get(), service->markOf(1).get(), false).first().id;
         auto* row = shown<AppNoticeRow>(QStringLiteral("notice_row_") + QString::number(first), 15000);
         ASSERT_NE(row, nullptr);

@@ -399,6 +399,7 @@ NoticeView::NoticeView(NoticeController& controller, QWidget* parent) : QWidget(
     m_c.inboxUnread().changes(this, [this](int) { recount(); });
     m_c.unread().changes(this, [this](int) { recount(); });
     recount();
+    m_c.claimChrome();
 }
 
 void NoticeView::recount() {
