@@ -28,7 +28,8 @@ QString fullLang(const QString& code) {
 
 QHash<QString, NoticePeer::Text> texts(const QString& en, const QString& enBody, const QString& zh,
                                        const QString& zhBody, const QString& ms, const QString& msBody) {
-    return {{QStringLiteral("en"), {en, enBody}}, {QStringLiteral("zh"), {zh, zhBody}},
+    return {{QStringLiteral("en"), {en, enBody}},
+            {QStringLiteral("zh"), {zh, zhBody}},
             {QStringLiteral("ms"), {ms, msBody}}};
 }
 
@@ -77,9 +78,7 @@ void NoticePeer::seedDemo() {
     using notice_peer_detail::texts;
     const qint64 day = 24 * 3600;
     const qint64 now = m_now() / 1000;
-    const auto back = [&](qint64 secs) {
-        m_notices[0].last().at = now - secs;
-    };
+    const auto back = [&](qint64 secs) { m_notices[0].last().at = now - secs; };
     addNotice(1, 1,
               texts(QStringLiteral("Welcome to Zemko"),
                     QStringLiteral("Your account is ready. Chats, the wallet and the shop are one tap away."),
@@ -105,7 +104,8 @@ void NoticePeer::seedDemo() {
     addNotice(2, 2,
               texts(QStringLiteral("Fees change on the 1st"),
                     QStringLiteral("Card top-ups cost 0.5 % from next month. Wallet transfers stay free."),
-                    QStringLiteral("下月 1 日起费用调整"), QStringLiteral("下月起银行卡充值收取 0.5% 手续费，钱包转账仍免费。"),
+                    QStringLiteral("下月 1 日起费用调整"),
+                    QStringLiteral("下月起银行卡充值收取 0.5% 手续费，钱包转账仍免费。"),
                     QStringLiteral("Yuran berubah pada 1 haribulan"),
                     QStringLiteral("Tambah nilai kad dikenakan 0.5 % mulai bulan depan.")));
     backA(2 * day);
@@ -125,7 +125,9 @@ void NoticePeer::seedDemo() {
     backA(9 * day);
 }
 
-NoticePeer::Mark& NoticePeer::markOf(int kind, const QString& sn) { return m_marks[kind == 2 ? 1 : 0][sn]; }
+NoticePeer::Mark& NoticePeer::markOf(int kind, const QString& sn) {
+    return m_marks[kind == 2 ? 1 : 0][sn];
+}
 
 Json NoticePeer::markJson(int kind, const QString& sn) {
     const Mark& m = markOf(kind, sn);
@@ -242,8 +244,9 @@ Json NoticePeer::answer(const QString& path, const QString& sn, const QString& l
         return Json();
     }
     if (path == QLatin1String("/notice/list")) {
-        const QString version =
-            body.contains("version") && body["version"].is_string() ? QString::fromStdString(body["version"]) : QString();
+        const QString version = body.contains("version") && body["version"].is_string()
+                                    ? QString::fromStdString(body["version"])
+                                    : QString();
         return listOf(kind, sn, lang, version);
     }
     if (path == QLatin1String("/notice/read")) {
@@ -269,18 +272,19 @@ Json NoticePeer::answer(const QString& path, const QString& sn, const QString& l
                 actors.push_back(a);
                 names.push_back(a.value("sn", ""));
             }
-            out.push_back(Json{{"msgid", s(m.msgid)},
-                               {"kind", m.kind},
-                               {"actorcount", m.actorcount},
-                               {"actors", std::move(names)},
-                               {"targettype", m.targettype},
-                               {"targetid", s(m.targetid)},
-                               {"refid", s(m.refid)},
-                               {"preview", s(m.preview)},
-                               {"unread", m.unread},
-                               {"updatetime", s(QDateTime::fromMSecsSinceEpoch(m.updateMs, QTimeZone::utc())
-                                                    .toString(Qt::ISODateWithMs))},
-                               {"actorinfo", std::move(actors)}});
+            out.push_back(
+                Json{{"msgid", s(m.msgid)},
+                     {"kind", m.kind},
+                     {"actorcount", m.actorcount},
+                     {"actors", std::move(names)},
+                     {"targettype", m.targettype},
+                     {"targetid", s(m.targetid)},
+                     {"refid", s(m.refid)},
+                     {"preview", s(m.preview)},
+                     {"unread", m.unread},
+                     {"updatetime",
+                      s(QDateTime::fromMSecsSinceEpoch(m.updateMs, QTimeZone::utc()).toString(Qt::ISODateWithMs))},
+                     {"actorinfo", std::move(actors)}});
         }
         return out;
     }

@@ -30,8 +30,8 @@ public:
     struct Notice {
         qint64 id = 0;
         qint64 level = 1;
-        qint64 at = 0;   // seconds
-        qint64 exp = 0;  // seconds, 0 none
+        qint64 at = 0;               // seconds
+        qint64 exp = 0;              // seconds, 0 none
         QHash<QString, Text> texts;  // by language code ("en", "zh", "ms"); "en" is the fallback
     };
     struct Mark {

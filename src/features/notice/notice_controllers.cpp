@@ -81,20 +81,29 @@ void NoticeController::onInit() {
 void NoticeController::claimChrome() {
     m_chrome->setTitle(zk::tr(QStringLiteral("notice_title")));
     QPointer<NoticeController> self = this;
-    m_chrome->setActions({ActionItem(m_deps.readAllIcon,
-                                     [self] {
-                                         if (self) self->launch(self->readAll());
-                                     },
-                                     zk::tr(QStringLiteral("inbox_read_all")))});
+    m_chrome->setActions({ActionItem(
+        m_deps.readAllIcon,
+        [self] {
+            if (self) self->launch(self->readAll());
+        },
+        zk::tr(QStringLiteral("inbox_read_all")))});
 }
 
-const Rx<QList<NoticeItem>>& NoticeController::items() const { return m_deps.notices->itemsOf(NoticeService::kSystem); }
+const Rx<QList<NoticeItem>>& NoticeController::items() const {
+    return m_deps.notices->itemsOf(NoticeService::kSystem);
+}
 
-const Rx<NoticeMark>& NoticeController::mark() const { return m_deps.notices->markOf(NoticeService::kSystem); }
+const Rx<NoticeMark>& NoticeController::mark() const {
+    return m_deps.notices->markOf(NoticeService::kSystem);
+}
 
-bool NoticeController::canTranslate(const NoticeItem& notice) const { return m_deps.notices->canTranslate(notice); }
+bool NoticeController::canTranslate(const NoticeItem& notice) const {
+    return m_deps.notices->canTranslate(notice);
+}
 
-const Rx<int>& NoticeController::unread() const { return m_deps.notices->unreadOf(NoticeService::kSystem); }
+const Rx<int>& NoticeController::unread() const {
+    return m_deps.notices->unreadOf(NoticeService::kSystem);
+}
 
 QList<NoticeItem> NoticeController::ordered() const {
     const NoticeService& s = *m_deps.notices;
@@ -141,7 +150,9 @@ QCoro::Task<> NoticeController::loadInboxUnread() {
     self->m_inboxUnread.set(int(news_read::integer(*r.value(), "unread")));
 }
 
-QCoro::Task<> NoticeController::readAll() { co_await m_deps.notices->markAllRead(NoticeService::kSystem); }
+QCoro::Task<> NoticeController::readAll() {
+    co_await m_deps.notices->markAllRead(NoticeService::kSystem);
+}
 
 QCoro::Task<> NoticeController::toggle(qint64 id) {
     if (m_expanded.get() == id) {
@@ -171,11 +182,12 @@ void AnnounceController::onInit() {
         return;
     }
     QPointer<AnnounceController> self = this;
-    m_chrome->setActions({ActionItem(m_deps.readAllIcon,
-                                     [self] {
-                                         if (self) self->launch(self->readAll());
-                                     },
-                                     zk::tr(QStringLiteral("inbox_read_all")))});
+    m_chrome->setActions({ActionItem(
+        m_deps.readAllIcon,
+        [self] {
+            if (self) self->launch(self->readAll());
+        },
+        zk::tr(QStringLiteral("inbox_read_all")))});
     launch(enter());
 }
 
@@ -183,9 +195,13 @@ const Rx<QList<NoticeItem>>& AnnounceController::items() const {
     return m_deps.notices->itemsOf(NoticeService::kAnnounce);
 }
 
-const Rx<NoticeMark>& AnnounceController::mark() const { return m_deps.notices->markOf(NoticeService::kAnnounce); }
+const Rx<NoticeMark>& AnnounceController::mark() const {
+    return m_deps.notices->markOf(NoticeService::kAnnounce);
+}
 
-bool AnnounceController::canTranslate(const NoticeItem& notice) const { return m_deps.notices->canTranslate(notice); }
+bool AnnounceController::canTranslate(const NoticeItem& notice) const {
+    return m_deps.notices->canTranslate(notice);
+}
 
 QList<NoticeItem> AnnounceController::ordered() const {
     const NoticeService& s = *m_deps.notices;
@@ -225,7 +241,9 @@ QCoro::Task<> AnnounceController::reload() {
     if (self && !self->isClosed()) self->loading().set(false);
 }
 
-QCoro::Task<> AnnounceController::readAll() { co_await m_deps.notices->markAllRead(NoticeService::kAnnounce); }
+QCoro::Task<> AnnounceController::readAll() {
+    co_await m_deps.notices->markAllRead(NoticeService::kAnnounce);
+}
 
 void AnnounceController::open(const NoticeItem& item) {
     if (m_deps.openAnnounce) {
@@ -254,7 +272,9 @@ TranslateHandle* AnnounceDetailController::translate() {
 InboxListState::InboxListState(InboxRepository* repo, std::function<void(int)> onUnread, QObject* parent)
     : QObject(parent), m_repo(repo), m_onUnread(std::move(onUnread)) {}
 
-InboxListState::~InboxListState() { m_closed = true; }
+InboxListState::~InboxListState() {
+    m_closed = true;
+}
 
 bool InboxListState::anyUnread() const {
     return std::any_of(m_items.begin(), m_items.end(), [](const InboxItem& i) { return i.unread; });
@@ -355,9 +375,13 @@ void InboxListState::readAll() {
     runDetached(mapTask(m_repo->read(QStringList()), [](const Result&) {}), QStringLiteral("inbox read all"));
 }
 
-void InboxListState::start() { runDetached(load(), QStringLiteral("inbox load")); }
+void InboxListState::start() {
+    runDetached(load(), QStringLiteral("inbox load"));
+}
 
-void InboxListState::tapDelete(const QString& msgid) { runDetached(remove(msgid), QStringLiteral("inbox delete")); }
+void InboxListState::tapDelete(const QString& msgid) {
+    runDetached(remove(msgid), QStringLiteral("inbox delete"));
+}
 
 void InboxListState::scrolled(int left) {
     if (std::max(0, left) < kMoreWithin) runDetached(loadMore(), QStringLiteral("inbox more"));

@@ -62,51 +62,65 @@ InboxHeadline inboxHeadline(const InboxItem& item) {
         }
     };
     switch (item.kind) {
-    case 1:
-        withWho("inbox_reply");
-        break;
-    case 2:
-        if (item.actorcount <= 1) {
-            withWho("inbox_like");
-        } else {
-            withWho("inbox_like_many");
-            h.n = QString::number(item.actorcount);
-        }
-        break;
-    case 3: {
-        const qint64 code = codeOf(item.refid);
-        if (item.targettype == 8) {
-            h.key = code == 2 ? QStringLiteral("inbox_app_ok") : QStringLiteral("inbox_app_rejected");
-        } else {
-            switch (code) {
-            case 2: h.key = QStringLiteral("inbox_audit_ok"); break;
-            case 3: h.key = QStringLiteral("inbox_audit_rejected"); break;
-            case 4: h.key = QStringLiteral("inbox_audit_hidden"); break;
-            case 6: h.key = QStringLiteral("inbox_audit_deleted"); break;
-            default: h.key = QStringLiteral("inbox_audit"); break;
+        case 1:
+            withWho("inbox_reply");
+            break;
+        case 2:
+            if (item.actorcount <= 1) {
+                withWho("inbox_like");
+            } else {
+                withWho("inbox_like_many");
+                h.n = QString::number(item.actorcount);
             }
+            break;
+        case 3: {
+            const qint64 code = codeOf(item.refid);
+            if (item.targettype == 8) {
+                h.key = code == 2 ? QStringLiteral("inbox_app_ok") : QStringLiteral("inbox_app_rejected");
+            } else {
+                switch (code) {
+                    case 2:
+                        h.key = QStringLiteral("inbox_audit_ok");
+                        break;
+                    case 3:
+                        h.key = QStringLiteral("inbox_audit_rejected");
+                        break;
+                    case 4:
+                        h.key = QStringLiteral("inbox_audit_hidden");
+                        break;
+                    case 6:
+                        h.key = QStringLiteral("inbox_audit_deleted");
+                        break;
+                    default:
+                        h.key = QStringLiteral("inbox_audit");
+                        break;
+                }
+            }
+            break;
         }
-        break;
-    }
-    case 4:
-        h.key = item.refid == QLatin1String("2") ? QStringLiteral("inbox_report_upheld")
-                                                   : QStringLiteral("inbox_report_dismissed");
-        break;
-    case 5:
-        h.key = QStringLiteral("inbox_note_ok");
-        break;
-    case 6:
-        h.key = QStringLiteral("inbox_tip");
-        break;
-    case 8:
-        if (item.refid == QLatin1String("1")) h.key = QStringLiteral("inbox_ugc_audit_ok");
-        else if (item.refid == QLatin1String("6")) h.key = QStringLiteral("inbox_ugc_audit_deleted");
-        else if (item.refid == QLatin1String("7")) h.key = QStringLiteral("inbox_ugc_audit_rejected");
-        else h.key = QStringLiteral("inbox_audit");
-        break;
-    default:
-        h.key = QStringLiteral("inbox_other");
-        break;
+        case 4:
+            h.key = item.refid == QLatin1String("2") ? QStringLiteral("inbox_report_upheld")
+                                                     : QStringLiteral("inbox_report_dismissed");
+            break;
+        case 5:
+            h.key = QStringLiteral("inbox_note_ok");
+            break;
+        case 6:
+            h.key = QStringLiteral("inbox_tip");
+            break;
+        case 8:
+            if (item.refid == QLatin1String("1"))
+                h.key = QStringLiteral("inbox_ugc_audit_ok");
+            else if (item.refid == QLatin1String("6"))
+                h.key = QStringLiteral("inbox_ugc_audit_deleted");
+            else if (item.refid == QLatin1String("7"))
+                h.key = QStringLiteral("inbox_ugc_audit_rejected");
+            else
+                h.key = QStringLiteral("inbox_audit");
+            break;
+        default:
+            h.key = QStringLiteral("inbox_other");
+            break;
     }
     return h;
 }

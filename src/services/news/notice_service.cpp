@@ -50,9 +50,13 @@ NoticeService::NoticeService(NoticeServiceDeps deps, QObject* parent) : QObject(
 
 NoticeService::~NoticeService() = default;
 
-KvBox* NoticeService::box() const { return &KvBox::open(kBox); }
+KvBox* NoticeService::box() const {
+    return &KvBox::open(kBox);
+}
 
-QString NoticeService::language() const { return m_deps.language ? m_deps.language->get() : QString(); }
+QString NoticeService::language() const {
+    return m_deps.language ? m_deps.language->get() : QString();
+}
 
 QString NoticeService::storageKey(int kind) const {
     const QString sn = m_deps.account ? m_deps.account() : QString();
@@ -236,7 +240,9 @@ void NoticeService::setPendingApprovals(int count, std::optional<qint64> expireI
     }
 }
 
-int NoticeService::pendingApprovalsLive() const { return m_pendingLive.get(); }
+int NoticeService::pendingApprovalsLive() const {
+    return m_pendingLive.get();
+}
 
 int NoticeService::unreadCount(const QList<NoticeItem>& list, const NoticeMark& mark) {
     return int(std::count_if(list.begin(), list.end(), [&](const NoticeItem& n) { return !mark.isRead(n.id); }));
@@ -251,9 +257,13 @@ void NoticeService::recount() {
     }
 }
 
-const Rx<int>& NoticeService::badgeOf(int kind) const { return slot(kind).badge; }
+const Rx<int>& NoticeService::badgeOf(int kind) const {
+    return slot(kind).badge;
+}
 
-const Rx<int>& NoticeService::unreadOf(int kind) const { return slot(kind).unread; }
+const Rx<int>& NoticeService::unreadOf(int kind) const {
+    return slot(kind).unread;
+}
 
 void NoticeService::applyMark(int kind, const Result& r) {
     if (!r.value() || !r.value()->is_object()) return;

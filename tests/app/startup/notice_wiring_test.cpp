@@ -73,7 +73,8 @@ TEST_F(NoticeWiringTest, BellCountsOpenTheCentreAndReadingAnAnnouncementCountsDo
         shot(QStringLiteral("notice_inbox_") + suffix);
 
         QTest::mouseClick(tabs->tab(2), Qt::LeftButton);
-        const qint64 first = NoticeService::order(service->itemsOf(1).get(), service->markOf(1).get(), false).first().id;
+        const qint64 first =
+            NoticeService::order(service->itemsOf(1).get(), service->markOf(1).get(), false).first().id;
         auto* row = shown<AppNoticeRow>(QStringLiteral("notice_row_") + QString::number(first), 15000);
         ASSERT_NE(row, nullptr);
         if (suffix == QLatin1String("light")) {

@@ -6,7 +6,8 @@
 namespace zk::test {
 namespace {
 
-InboxItem item(qint64 kind, qint64 targettype, const char* refid, qint64 actorcount = 1, QList<NewsAuthor> actors = {}) {
+InboxItem item(qint64 kind, qint64 targettype, const char* refid, qint64 actorcount = 1,
+               QList<NewsAuthor> actors = {}) {
     InboxItem i;
     i.kind = kind;
     i.targettype = targettype;
@@ -58,17 +59,21 @@ TEST(InboxHeadlineTest, KindsOutcomesAndActors) {
 }
 
 TEST(InboxItemTest, ReadsTheReplyLeniently) {
-    const Json value = Json::array(
-        {Json{{"msgid", 5001}, {"kind", 2.9}, {"actors", Json::array({"a", 7})}, {"unread", 1},
-              {"updatetime", "2026-12-30T01:00:00Z"}, {"actorinfo", Json::array({Json{{"sn", "9"}}, 3})}},
-         "not a message", Json{{"unread", true}}});
+    const Json value = Json::array({Json{{"msgid", 5001},
+                                         {"kind", 2.9},
+                                         {"actors", Json::array({"a", 7})},
+                                         {"unread", 1},
+                                         {"updatetime", "2026-12-30T01:00:00Z"},
+                                         {"actorinfo", Json::array({Json{{"sn", "9"}}, 3})}},
+                                    "not a message", Json{{"unread", true}}});
     const QList<InboxItem> items = inboxItemsOf(value);
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0].msgid, QStringLiteral("5001"));
     EXPECT_EQ(items[0].kind, 2);
     EXPECT_EQ(items[0].actors, (QStringList{QStringLiteral("a"), QStringLiteral("7")}));
     EXPECT_FALSE(items[0].unread);  // only the boolean true
-    EXPECT_EQ(items[0].beforeMs(), QDateTime::fromString(QStringLiteral("2026-12-30T01:00:00Z"), Qt::ISODate).toMSecsSinceEpoch());
+    EXPECT_EQ(items[0].beforeMs(),
+              QDateTime::fromString(QStringLiteral("2026-12-30T01:00:00Z"), Qt::ISODate).toMSecsSinceEpoch());
     ASSERT_EQ(items[0].actorinfo.size(), 2);
     EXPECT_TRUE(items[0].actorinfo[1].sn.isEmpty());
     EXPECT_TRUE(items[1].unread);

@@ -89,7 +89,7 @@ protected:
     ManualTime time;
     Rx<QString> lang{QStringLiteral("en_US")};
     peer::NoticePeer notices{[this] { return time.clock.nowMs(); }};
-    QSet<QString> failNext;       // paths whose next call fails
+    QSet<QString> failNext;        // paths whose next call fails
     QHash<QString, Json> replace;  // paths whose next reply value is this
     std::function<void(const QString& path)> beforeReply;
     std::unique_ptr<ResidentCache> cache;

@@ -38,8 +38,8 @@ TEST_F(NoticeServiceTest, StorageKeyNamesAccountKindAndLanguage) {
 }
 
 TEST_F(NoticeServiceTest, OrderRanksImportantUnreadThenUnreadThenReadNewestFirst) {
-    const QList<NoticeItem> list{notice(1, 1, 100), notice(2, 2, 50),  notice(3, 2, 300), notice(4, 1, 400),
-                                 notice(5, 2, 500), notice(6, 1, 200)};
+    const QList<NoticeItem> list{notice(1, 1, 100), notice(2, 2, 50),  notice(3, 2, 300),
+                                 notice(4, 1, 400), notice(5, 2, 500), notice(6, 1, 200)};
     const NoticeMark mark(0, {4, 5});
     const auto idsOf = [](const QList<NoticeItem>& l) {
         QList<qint64> out;
@@ -92,7 +92,9 @@ TEST_F(NoticeServiceTest, ApprovalsAreReadFromTheDeviceReply) {
     };
     for (const Case& c : cases) {
         NoticeServiceDeps d = deps();
-        d.pendingApprovals = [v = c.value]() -> QCoro::Task<Result> { co_return Result::fromMap(Json{{"state", 1}, {"value", v}}); };
+        d.pendingApprovals = [v = c.value]() -> QCoro::Task<Result> {
+            co_return Result::fromMap(Json{{"state", 1}, {"value", v}});
+        };
         NoticeService s(d);
         zk::test::await(s.refreshApprovals());
         EXPECT_EQ(s.pendingApprovalsLive(), c.live) << c.value.dump();
@@ -233,7 +235,7 @@ TEST_F(NoticeServiceTest, MarksComeFromTheServerAndReadOnesSendNothing) {
 
     zk::test::await(s.markAllRead(2));
     EXPECT_EQ(s.unreadOf(2).get(), 0);
-    EXPECT_EQ(s.unreadOf(1).get(), 0);  // kind 1 was never loaded
+    EXPECT_EQ(s.unreadOf(1).get(), 0);       // kind 1 was never loaded
     zk::test::await(s.markRead(2, all[0]));  // at or below readmax
     EXPECT_EQ(notices.count(QStringLiteral("/notice/read")), 2);
 }

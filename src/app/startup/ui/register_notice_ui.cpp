@@ -23,7 +23,9 @@ namespace zk {
 
 namespace register_notice_ui_detail {
 
-QCoro::Task<> done() { co_return; }
+QCoro::Task<> done() {
+    co_return;
+}
 
 // The device client is a permanent registry entry: it outlives every call.
 QCoro::Task<Result> approvals(DeviceRepository* devices) {

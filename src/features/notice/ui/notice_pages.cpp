@@ -137,7 +137,8 @@ private:
 QString headlineText(const InboxItem& item) {
     const InboxHeadline h = inboxHeadline(item);
     QMap<QString, QString> params;
-    if (h.usesWho) params.insert(QStringLiteral("who"), h.who.isEmpty() ? zk::tr(QStringLiteral("inbox_someone")) : h.who);
+    if (h.usesWho)
+        params.insert(QStringLiteral("who"), h.who.isEmpty() ? zk::tr(QStringLiteral("inbox_someone")) : h.who);
     if (!h.n.isEmpty()) params.insert(QStringLiteral("n"), h.n);
     return zk::tr(h.key, params);
 }
@@ -176,8 +177,9 @@ void NoticeSystemList::rebuild() {
     namespace d = notice_pages_detail;
     const QList<NoticeItem> list = m_c.ordered();
     if (list.isEmpty()) {
-        d::replaceContent(m_box, m_content, d::emptyState(AppIcon::notifications, QStringLiteral("notice_empty"),
-                                                          QStringLiteral("notice_empty"), this));
+        d::replaceContent(m_box, m_content,
+                          d::emptyState(AppIcon::notifications, QStringLiteral("notice_empty"),
+                                        QStringLiteral("notice_empty"), this));
         return;
     }
     QVBoxLayout* col = nullptr;
@@ -238,7 +240,9 @@ void NoticeSystemList::rebuild() {
 // --- the inbox ---
 
 InboxList::InboxList(const NoticePagesDeps& deps, std::function<void(int)> onUnread, QWidget* parent)
-    : QWidget(parent), m_deps(deps), m_state(new InboxListState(deps.inbox, std::move(onUnread), this)),
+    : QWidget(parent),
+      m_deps(deps),
+      m_state(new InboxListState(deps.inbox, std::move(onUnread), this)),
       m_box(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("inbox_list"));
     m_box->setContentsMargins(0, 0, 0, 0);
@@ -246,7 +250,9 @@ InboxList::InboxList(const NoticePagesDeps& deps, std::function<void(int)> onUnr
     rebuild();
 }
 
-InboxList::~InboxList() { m_state->close(); }
+InboxList::~InboxList() {
+    m_state->close();
+}
 
 void InboxList::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
@@ -281,7 +287,8 @@ void InboxList::rebuild() {
     new PullRefresh(scroll, [s] { return s->load(); });
     if (s->items().isEmpty()) {
         col->addSpacing(24);
-        col->addWidget(d::emptyState(AppIcon::notifications, QStringLiteral("inbox_empty"), QStringLiteral("inbox_empty"), host));
+        col->addWidget(
+            d::emptyState(AppIcon::notifications, QStringLiteral("inbox_empty"), QStringLiteral("inbox_empty"), host));
         col->addStretch(1);
         d::replaceContent(m_box, m_content, scroll);
         return;
@@ -364,14 +371,15 @@ NoticeView::NoticeView(NoticeController& controller, QWidget* parent) : QWidget(
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     m_pages = new QStackedWidget(this);
-    m_tabs = new AppTabStrip({zk::tr(QStringLiteral("notice_tab_mine")), zk::tr(QStringLiteral("notice_tab_inbox")),
-                              zk::tr(QStringLiteral("notice_tab_system"))},
-                             0,
-                             [this](int i) {
-                                 m_tabs->setIndex(i);
-                                 m_pages->setCurrentIndex(i);
-                             },
-                             true, {}, m_c.deps().time, this);
+    m_tabs = new AppTabStrip(
+        {zk::tr(QStringLiteral("notice_tab_mine")), zk::tr(QStringLiteral("notice_tab_inbox")),
+         zk::tr(QStringLiteral("notice_tab_system"))},
+        0,
+        [this](int i) {
+            m_tabs->setIndex(i);
+            m_pages->setCurrentIndex(i);
+        },
+        true, {}, m_c.deps().time, this);
     m_tabs->setObjectName(QStringLiteral("notice_tabs"));
     col->addWidget(m_tabs);
     col->addWidget(m_pages, 1);
@@ -390,7 +398,8 @@ NoticeView::NoticeView(NoticeController& controller, QWidget* parent) : QWidget(
     }
     m_pages->addWidget(mine);
     NoticeController* c = &m_c;
-    m_inbox = new InboxList(m_c.deps(), [c](int n) { c->setInboxUnread(n); }, m_pages);
+    m_inbox = new InboxList(
+        m_c.deps(), [c](int n) { c->setInboxUnread(n); }, m_pages);
     m_pages->addWidget(m_inbox);
     m_pages->addWidget(new NoticeSystemList(m_c, m_pages));
     const QStringList keys{QStringLiteral("notice_tab_mine_count"), QStringLiteral("notice_tab_inbox_count"),
@@ -423,8 +432,9 @@ void AnnounceView::rebuild() {
     namespace d = notice_pages_detail;
     const QList<NoticeItem> list = m_c.ordered();
     if (list.isEmpty()) {
-        d::replaceContent(m_box, m_content, d::emptyState(AppIcon::campaign, QStringLiteral("announce_empty"),
-                                                          QStringLiteral("announce_empty"), this));
+        d::replaceContent(
+            m_box, m_content,
+            d::emptyState(AppIcon::campaign, QStringLiteral("announce_empty"), QStringLiteral("announce_empty"), this));
         return;
     }
     QVBoxLayout* col = nullptr;
@@ -522,6 +532,8 @@ AnnounceDetailView::AnnounceDetailView(NoticePagesDeps deps, std::any args, QWid
     m_c->onInit();
 }
 
-AnnounceDetailView::~AnnounceDetailView() { m_c->onClose(); }
+AnnounceDetailView::~AnnounceDetailView() {
+    m_c->onClose();
+}
 
 }  // namespace zk

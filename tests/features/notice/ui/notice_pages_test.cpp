@@ -35,10 +35,20 @@ TEST_F(NoticePagesTest, OneNoticeOpensAtATimeAndOpeningReadsIt) {
     const qint64 exp = time.clock.nowMs() / 1000 + 3600;
     const Json list = Json{{"translate", false},
                            {"version", "v1"},
-                           {"items", Json::array({Json{{"id", 1}, {"level", 1}, {"title", "A"}, {"content", "Body A"},
-                                                       {"at", 100}, {"exp", exp}, {"lang", "en_US"}},
-                                                  Json{{"id", 2}, {"level", 1}, {"title", "B"}, {"content", ""},
-                                                       {"at", 200}, {"exp", 0}, {"lang", "en_US"}}})}};
+                           {"items", Json::array({Json{{"id", 1},
+                                                       {"level", 1},
+                                                       {"title", "A"},
+                                                       {"content", "Body A"},
+                                                       {"at", 100},
+                                                       {"exp", exp},
+                                                       {"lang", "en_US"}},
+                                                  Json{{"id", 2},
+                                                       {"level", 1},
+                                                       {"title", "B"},
+                                                       {"content", ""},
+                                                       {"at", 200},
+                                                       {"exp", 0},
+                                                       {"lang", "en_US"}}})}};
     replace.insert(QStringLiteral("/notice/list"), list);
     ASSERT_TRUE(zk::test::await(s.refresh(1)));
     NoticeController c(pageDeps());
