@@ -17,6 +17,7 @@
 #include "peer/im_privacy_peer.h"
 #include "peer/kyc_peer.h"
 #include "peer/news_peer.h"
+#include "peer/notice_peer.h"
 #include "peer/pay_code_peer.h"
 #include "peer/pay_method_peer.h"
 #include "peer/receive_peer.h"
@@ -52,6 +53,9 @@ public:
         news.seedDemo();
         news.installSorts(data);
         news.install(api);
+        // System notices, announcements and an inbox for every account.
+        notices.seedDemo();
+        notices.install(api);
         // The wallet module with nothing filed: chain settings, an empty
         // address book and no external wallets.
         for (const QString& path : peer::WalletPeer::paths()) {
@@ -67,6 +71,7 @@ public:
     // The dictionaries, places and address books a fresh account finds.
     peer::DataPeer& dataPeer() { return data; }
     peer::NewsPeer& newsPeer() { return news; }
+    peer::NoticePeer& noticePeer() { return notices; }
 
 private:
     // A fixed clock: nothing a fresh account sees carries a time.
@@ -89,6 +94,7 @@ private:
     peer::FlowPeer flow{nullptr, &plans, [] { return nowSeconds() * 1000; }};
     peer::KycPeer kyc{nullptr, [] { return nowSeconds() * 1000; }};
     peer::NewsPeer news{[] { return nowSeconds() * 1000; }};
+    peer::NoticePeer notices{[] { return nowSeconds() * 1000; }};
 };
 
 }  // namespace zk::test

@@ -10,6 +10,7 @@
 #include "services/apps/apps_service.h"
 #include "services/auth/session_hooks.h"
 #include "services/home_bar/home_bar_service.h"
+#include "services/news/notice_service.h"
 
 #include <QPointer>
 
@@ -89,7 +90,11 @@ QCoro::Task<AppsService*> registerHomeCatalog(HomeCatalogDeps deps, HomeContext 
     context.hooks->addClearAccount(QStringLiteral("apps"), forget);
     context.hooks->addWipeAccount(QStringLiteral("apps"), forget);
     // The storage page's "appcache" row: the catalogue's, the notices' and the error log's boxes.
-    if (deps.storage) deps.storage->add(appCacheStorageSource(deps.errorLog, service));
+    // Clearing it has the notices start again from their emptied copies.
+    if (deps.storage)
+        deps.storage->add(appCacheStorageSource(deps.errorLog, service, [] {
+            if (auto* notices = Registry::instance().tryFind<NoticeService>()) notices->forSession();
+        }));
     co_return service;
 }
 

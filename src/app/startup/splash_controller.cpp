@@ -34,6 +34,7 @@ void SplashController::retry() { launch(boot()); }
 QCoro::Task<> SplashController::initServices() {
     // A copy: the hooks run after waits that may outlive this page.
     const LocalStartupHooks h = m_deps.localStartup;
+    const std::vector<std::function<QCoro::Task<>()>> steps = m_deps.localSteps;
     PlatformPC& pf = PlatformService::to().pf();
     co_await pf.initDb();
     if (!isRegistered<StorageService>()) Registry::instance().put(std::make_unique<StorageService>(), {}, true);
@@ -49,6 +50,11 @@ QCoro::Task<> SplashController::initServices() {
     }
     if (h.markMediaCachesReady) h.markMediaCachesReady();
     if (h.scheduleMediaMaintenance) h.scheduleMediaMaintenance();
+    for (const auto& step : steps) {
+        if (!step) continue;
+        auto run = step();
+        co_await run;
+    }
 }
 
 QCoro::Task<> SplashController::boot() {

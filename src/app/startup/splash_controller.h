@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <vector>
 
 namespace zk {
 
@@ -24,6 +25,8 @@ struct LocalStartupHooks {
 // What the splash is built with (the composition root's).
 struct SplashDeps {
     LocalStartupHooks localStartup;
+    // Further local steps (the notices' stored copies), awaited in order after the media caches.
+    std::vector<std::function<QCoro::Task<>()>> localSteps;
     // Lets the window draw its first frame (the start-up withholds it).
     std::function<void()> firstFrameRelease;
     // Shortest time the splash shows.

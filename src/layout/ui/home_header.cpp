@@ -3,11 +3,14 @@
 #include "core/registry.h"
 #include "core/router/router.h"
 #include "core/translator.h"
+#include "core/uncaught_error.h"
+#include "layout/home_page_ports.h"
 #include "layout/ui/home_layout_view.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
+#include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/avatar_widget.h"
@@ -42,7 +45,7 @@ public:
 
 }  // namespace home_header_detail
 
-HomeHeader::HomeHeader(QWidget* parent) : QWidget(parent) {
+HomeHeader::HomeHeader(QWidget* parent, NoticeBadges* badges) : QWidget(parent), m_badges(badges) {
     namespace d = home_header_detail;
     setObjectName(QStringLiteral("home_header"));
     setFixedHeight(56);
@@ -70,6 +73,26 @@ HomeHeader::HomeHeader(QWidget* parent) : QWidget(parent) {
     bell->setCursor(Qt::PointingHandCursor);
     connect(bell, &QToolButton::clicked, this, [] { d::go(routePath(RouteId::mainNotice)); });
     row->addWidget(bell);
+    if (!m_badges) return;
+    auto* count = new AppBadge(QString(), BadgeTone::critical, std::nullopt, bell);
+    count->setObjectName(QStringLiteral("home_notice_count"));
+    count->setAttribute(Qt::WA_TransparentForMouseEvents);
+    count->setLabelPoints(9);
+    m_badges->badgeOf(1).subscribe(count, [count, bell](const int& n) {
+        count->setText(n >= 100 ? QStringLiteral("99+") : QString::number(n));
+        count->setVisible(n > 0);
+        const QSize hint = count->sizeHint();
+        count->setGeometry(bell->width() - hint.width() - 2, 2, hint.width(), hint.height());
+        bell->setAccessibleName(n > 0 ? zk::tr(QStringLiteral("notice_title")) + QLatin1Char(' ') + count->text()
+                                      : zk::tr(QStringLiteral("notice_title")));
+    });
+}
+
+void HomeHeader::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (m_shown || !m_badges) return;
+    m_shown = true;
+    runDetached(m_badges->refreshBadges(false), QStringLiteral("home header notice badges"));
 }
 
 bool HomeHeader::openDrawer() {

@@ -54,17 +54,21 @@ QCoro::Task<> clear(QPointer<ErrorReportService> log, QPointer<AppsService> apps
     if (apps) apps->forSession();
 }
 
+QCoro::Task<> clearThen(QPointer<ErrorReportService> log, QPointer<AppsService> apps, std::function<void()> cleared) {
+    co_await clear(log, apps);
+    if (cleared) cleared();
+}
+
 }  // namespace app_cache_storage_detail
 
-StorageCategorySource appCacheStorageSource(ErrorReportService* log, AppsService* apps) {
+StorageCategorySource appCacheStorageSource(ErrorReportService* log, AppsService* apps, std::function<void()> cleared) {
     StorageCategorySource source;
     source.id = QStringLiteral("appcache");
     source.titleKey = QStringLiteral("storage_appcache");
     source.descKey = QStringLiteral("storage_appcache_desc");
     source.measure = &app_cache_storage_detail::measure;
-    source.clear = [log = QPointer<ErrorReportService>(log), apps = QPointer<AppsService>(apps)](bool) {
-        return app_cache_storage_detail::clear(log, apps);
-    };
+    source.clear = [log = QPointer<ErrorReportService>(log), apps = QPointer<AppsService>(apps),
+                    cleared = std::move(cleared)](bool) { return app_cache_storage_detail::clearThen(log, apps, cleared); };
     return source;
 }
 

@@ -6,13 +6,17 @@
 
 #include "services/files/storage_usage_service.h"
 
+#include <functional>
+
 namespace zk {
 
 class AppsService;
 class ErrorReportService;
 
 // log and apps may be null (nothing running to empty or reload); they must
-// outlive the source.
-StorageCategorySource appCacheStorageSource(ErrorReportService* log, AppsService* apps);
+// outlive the source. cleared runs after the boxes were emptied (the notices
+// reload their session state); may be empty.
+StorageCategorySource appCacheStorageSource(ErrorReportService* log, AppsService* apps,
+                                            std::function<void()> cleared = {});
 
 }  // namespace zk

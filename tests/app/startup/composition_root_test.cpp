@@ -757,10 +757,10 @@ TEST_F(CompositionRootTest, SystemPageTakesItsTitleBackFromThePageAboveIt) {
     ASSERT_TRUE(test::spinUntil([&] { return title() == zk::tr(QStringLiteral("home_bar")); })) << title().toStdString();
     router.back();
     EXPECT_TRUE(test::spinUntil([&] { return title() == zk::tr(QStringLiteral("system")); })) << title().toStdString();
-    // A page of the shell that is not part of this build names itself in the bar too.
+    // A page of the shell whose own controller sets the bar names itself there too.
     router.open(QStringLiteral("/main/announce"));
     ASSERT_TRUE(test::spinUntil([&] {
-        for (auto* v : window->findChildren<QWidget*>(QStringLiteral("page_unavailable_view")))
+        for (auto* v : window->findChildren<QWidget*>(QStringLiteral("announce_view")))
             if (v->isVisible()) return true;
         return false;
     })) << router.currentLocation().toStdString();

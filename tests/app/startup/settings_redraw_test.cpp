@@ -211,6 +211,11 @@ const std::set<RouteId> kNotVisited = {
     RouteId::mainWalletRelayWait,
     RouteId::mainWalletRelayList,
     RouteId::mainWalletSendRelay,
+    // The notice pages read the notice calls, which this suite's peer leaves out
+    // (NoticeWiringTest draws them in both skins against the notice peer).
+    RouteId::mainNotice,
+    RouteId::mainAnnounce,
+    RouteId::mainAnnounceDetail,
     // The external wallet page leaves when its address is not bound (WalletExtWiringTest draws a bound one).
     RouteId::mainWalletExtDetail,
     // The connect page asks the wallet relay for a pairing each time it opens

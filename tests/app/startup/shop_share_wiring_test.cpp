@@ -10,6 +10,7 @@
 
 #include "app/startup/app_extensions.h"
 #include "app/startup/im_sign_in_fixture.h"
+#include "core/uncaught_error.h"
 #include "core/feature_gate/feature_gate.h"
 #include "core/registry.h"
 #include "core/router/router.h"

@@ -42,6 +42,7 @@
 #include "peer/system_peer.h"
 #include "peer/kex_peer.h"
 #include "peer/news_peer.h"
+#include "peer/notice_peer.h"
 #include "peer/test_peer.h"
 #include "peer/wallet_login_peer.h"
 #include "peer/wallet_peer.h"
@@ -675,6 +676,29 @@ int main(int argc, char** argv) {
     QTimer newsClock;
     QObject::connect(&newsClock, &QTimer::timeout, [&news] { news.tick(); });
     newsClock.start(20000);
+    // The notices: system notices and announcements in the three languages, an inbox for every
+    // account; now and then an announcement, and a demo author liking each user's newest article.
+    zk::peer::NoticePeer notices([] { return QDateTime::currentMSecsSinceEpoch(); });
+    notices.seedDemo();
+    notices.install(peer);
+    QObject::connect(&newsClock, &QTimer::timeout, [&news, &notices] {
+        notices.tick();
+        QHash<QString, const zk::peer::NewsPeer::Article*> newest;
+        for (const zk::peer::NewsPeer::Article& a : news.articles) {
+            if (!a.owner.isEmpty() && a.state == 2) newest.insert(a.owner, &a);
+        }
+        if (news.authors.isEmpty()) return;
+        const zk::peer::NewsPeer::Author& fan = news.authors.first();
+        for (auto it = newest.begin(); it != newest.end(); ++it) {
+            zk::peer::NoticePeer::InboxMsg like;
+            like.kind = 2;
+            like.actorinfo = {zk::Json{{"sn", fan.sn.toStdString()}, {"name", fan.name.toStdString()}, {"avatar", ""}}};
+            like.targettype = zk::peer::UgcPeer::kNewsType;
+            like.targetid = it.value()->newsid;
+            like.preview = it.value()->title;
+            notices.addInbox(it.key(), like);
+        }
+    });
     if (parser.isSet(accountOption)) {
         const QString name = parser.value(accountOption).trimmed();
         const QString verifier = QCoro::waitFor(zk::peer::AccountPeer::verifierOf(parser.value(passwordOption)));

@@ -90,6 +90,7 @@
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/register_home_ui.h"
 #include "app/startup/ui/register_news_ui.h"
+#include "app/startup/ui/register_notice_ui.h"
 #include "app/startup/ui/register_groups_ui.h"
 #include "app/startup/ui/register_im_ui.h"
 #include "app/startup/ui/register_flow_ui.h"
@@ -308,6 +309,20 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     SplashDeps splash;
     splash.localStartup = mediaStartupHooks(files.mediaStore, files.maintenance);
     splash.firstFrameRelease = release;
+    // The notice service: the bell's and tiles' counts, approvals, a session step; its stored copies load
+    // with the splash's local steps.
+    NoticeUiDeps noticeDeps;
+    noticeDeps.http = session.http;
+    noticeDeps.resident = app.resident;
+    noticeDeps.locales = app.locales;
+    noticeDeps.devices = session.devices;
+    noticeDeps.account = app.accountSn;
+    noticeDeps.time = time;
+    noticeDeps.pages = &homeUi.pages;
+    noticeDeps.push = &extensions.push;
+    noticeDeps.session = &extensions.session;
+    noticeDeps.splash = &splash;
+    const NoticeUi noticeUi = registerNoticeUi(std::move(noticeDeps));
     const WebServices& web = app.web;
     registerWebPages(web, homeUi.webMoreHeader);
     // The error log and the system pages, before the foundation pages.
@@ -482,6 +497,9 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerWalletExtUi(wallet, &shells.main);
     SessionPages sessionPages = registerSessionPages(session, &shells.main);  // the device page and the authenticator
     registerApprovalPagesUi(session, &shells.main);  // "/main/approval" and "/main/qr_login"
+    // The notice centre, announcement and inbox pages, with the system messages as the centre's first tab.
+    registerNoticePagesUi(noticeUi, NoticePagesUiDeps{&shells.main, time, app.appData.translate, sessionPages.sysMsg,
+                                                      &extensions.ugc.types});
     // The saved accounts' page; the wallet's clean-up asks before an account's wallet goes.
     registerAccountSwitchUi(session, app.wallet.cleanup, files.avatars, &shells.main);
     registerContactsUi(reg, imUi, app.lifecycle, extensions.kit.session.get(), qrSharePortsOf(qrShare));

@@ -39,6 +39,7 @@
 #include "services/shop/ui/shop_storefront_parts.h"
 #include "services/step_up/step_up_entry.h"
 #include "widgets/kit_ports.h"
+#include "widgets/ui/overlay/overlay_dialogs.h"
 #include "widgets/ui/app_dict_field.h"
 #include "widgets/ui/app_filter_sheet.h"
 

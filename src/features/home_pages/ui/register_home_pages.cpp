@@ -56,7 +56,7 @@ void fillHomePageParts(HomePageParts& parts, const HomePagePorts& shared) {
     // What the other home page features offer, read when the dashboard and
     // search ask for it, so the order of registration does not matter.
     const HomePagePorts* ports = &shared;
-    parts.header = [](QWidget* parent) -> QWidget* { return new HomeHeader(parent); };
+    parts.header = [p = &parts](QWidget* parent) -> QWidget* { return new HomeHeader(parent, p->noticeBadges.get()); };
     parts.favourites = [ports](QWidget* parent) -> QWidget* {
         return ports->favMenu ? ports->favMenu(parent) : new QWidget(parent);
     };

@@ -1,5 +1,8 @@
 #include "features/services/ui/register_services_page.h"
 
+#include "core/registry.h"
+#include "layout/home_page_ports.h"
+
 #include "core/uncaught_error.h"
 #include "features/services/services_catalog.h"
 #include "features/services/services_controller.h"
@@ -43,7 +46,8 @@ void registerServicesPage(ServicesPageDeps deps, HomePagePorts& ports) {
         showRecentPanel(std::move(context), *catalog, std::move(closed));
     };
     ports.serviceTile = [catalog](const ServiceEntry& entry, std::function<void()> onTap, QWidget* parent) -> QWidget* {
-        auto* tile = new ServiceTile(entry, catalog->pending(), parent);
+        // The notice tiles carry the unread counts once the notice area registered them.
+        auto* tile = new ServiceTile(entry, catalog->pending(), parent, Registry::instance().tryFind<NoticeBadges>());
         tile->setFixedHeight(services_rules::tileHeight(KitTextScale::of(parent)));
         tile->setOnTap(std::move(onTap));
         return tile;

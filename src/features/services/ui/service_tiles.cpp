@@ -3,6 +3,8 @@
 #include "core/translator.h"
 #include "features/services/services_rules.h"
 #include "features/services/services_catalog.h"
+#include "layout/home_page_ports.h"
+#include "routing/app_pages.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/service_box_icon.h"
@@ -70,7 +72,21 @@ void ServiceCountBadge::paintEvent(QPaintEvent*) {
     p.drawText(r, Qt::AlignCenter, label);
 }
 
-QWidget* makeServiceBadged(const ServiceEntry& entry, QWidget* icon, const ServicePendingCounts* pending, QWidget* parent) {
+QWidget* makeServiceBadged(const ServiceEntry& entry, QWidget* icon, const ServicePendingCounts* pending, QWidget* parent,
+                           NoticeBadges* notices) {
+    // The notice centre's and the announcements' tiles carry their unread counts.
+    const int noticeKind = !entry.item                                        ? 0
+                           : entry.item->route == routePath(RouteId::mainNotice)   ? 1
+                           : entry.item->route == routePath(RouteId::mainAnnounce) ? 2
+                                                                                   : 0;
+    if (noticeKind > 0) {
+        if (notices) {
+            auto* badge = new ServiceCountBadge(icon, 0, parent);
+            badge->setObjectName(QStringLiteral("svc_notice_") + QString::number(noticeKind));
+            notices->badgeOf(noticeKind).subscribe(badge, [badge](const int& n) { badge->setCount(n); });
+            return badge;
+        }
+    }
     if (!entry.item || !pending || !ServicePendingCounts::hasRoute(entry.item->route)) {
         if (parent) icon->setParent(parent);
         return icon;
@@ -88,13 +104,14 @@ QWidget* makeServiceBadged(const ServiceEntry& entry, QWidget* icon, const Servi
 
 // ---------------------------------------------------------------- ServiceTile
 
-ServiceTile::ServiceTile(const ServiceEntry& entry, const ServicePendingCounts* pending, QWidget* parent)
+ServiceTile::ServiceTile(const ServiceEntry& entry, const ServicePendingCounts* pending, QWidget* parent,
+                         NoticeBadges* notices)
     : TapTarget(parent), m_entry(entry) {
     setAccessibleName(entry.name);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(4, 14, 4, 14);
     col->setSpacing(0);
-    QWidget* icon = makeServiceBadged(entry, makeServiceIcon(entry, 28, false), pending, this);
+    QWidget* icon = makeServiceBadged(entry, makeServiceIcon(entry, 28, false), pending, this, notices);
     col->addWidget(icon, 0, Qt::AlignHCenter);
     col->addSpacing(8);
     auto* name = new ScaledLabel(entry.name, 9, this);

@@ -24,6 +24,7 @@ class QLabel;
 
 namespace zk {
 
+class NoticeBadges;
 class ServicePendingCounts;
 
 // A child with a small count badge at its top right, shown while the count is above 0.
@@ -46,18 +47,20 @@ private:
     int m_count = 0;
 };
 
-// The entry's icon with the count that belongs on it: the staff's pending work
-// for an admin service's page (while the staff counts run);
+// The entry's icon with the count that belongs on it: the unread notices on
+// the notice centre's and the announcements' (with notices), the staff's
+// pending work for an admin service's page (while the staff counts run);
 // otherwise the icon alone.
 QWidget* makeServiceBadged(const ServiceEntry& entry, QWidget* icon, const ServicePendingCounts* pending,
-                           QWidget* parent = nullptr);
+                           QWidget* parent = nullptr, NoticeBadges* notices = nullptr);
 
 // A card (radius 12, the low surface colour) holding the entry's 28-point
 // plain icon with its badge over its name on one 12-point line.
 class ServiceTile : public TapTarget {
     Q_OBJECT
 public:
-    ServiceTile(const ServiceEntry& entry, const ServicePendingCounts* pending, QWidget* parent = nullptr);
+    ServiceTile(const ServiceEntry& entry, const ServicePendingCounts* pending, QWidget* parent = nullptr,
+                NoticeBadges* notices = nullptr);
     const ServiceEntry& entry() const { return m_entry; }
 
 protected:

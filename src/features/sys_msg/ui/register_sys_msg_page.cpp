@@ -1,5 +1,7 @@
 #include "features/sys_msg/ui/register_sys_msg_page.h"
 
+#include "core/registry.h"
+
 #include "core/controller/base_binding.h"
 #include "core/ready_task.h"
 #include "core/translator.h"
@@ -72,6 +74,20 @@ std::unique_ptr<SysMsgController> makeController(SysMsgDeps deps) {
 }
 
 }  // namespace register_sys_msg_page_detail
+
+std::unique_ptr<SysMsgController> makeSysMsgController(SysMsgDeps deps) {
+    return register_sys_msg_page_detail::makeController(std::move(deps));
+}
+
+QWidget* makeSysMsgTab(QWidget* parent, std::function<void(int)> onCount) {
+    SysMsgController* c = Registry::instance().tryFind<SysMsgController>();
+    if (!c) return nullptr;
+    auto* view = new SysMsgView(*c, parent);
+    c->approval().subscribe(view, [onCount = std::move(onCount)](const std::optional<ApprovalEvent>& a) {
+        if (onCount) onCount(a ? 1 : 0);
+    });
+    return view;
+}
 
 void registerSysMsgPage(std::shared_ptr<const SysMsgDeps> deps) {
     PageSpec entry;
