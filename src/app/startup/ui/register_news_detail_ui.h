@@ -1,0 +1,51 @@
+// The article page "/news_detail" over the news client, with its report sheet,
+// reason sheet, gallery and video page; the same report sheet for the
+// storefront's and the shared catalogue's report actions; the user-content
+// hooks of news (type 1, reports, pictures, videos).
+#pragma once
+
+#include "core/clock.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace zk {
+
+class AppLifecycle;
+class AppsService;
+class NewsService;
+class ResidentCache;
+class UrlMediaCaches;
+struct AppExtensions;
+struct ShopStorefrontParts;
+
+// What the article page borrows from areas built beside it; read when a page
+// opens, so they may be filled after registration.
+struct NewsDetailSeams {
+    // The shared user-content area of one target and kind; none: the areas' place stays empty.
+    std::function<QWidget*(int type, const QString& target, const QString& kind, QWidget* parent)> ugcArea;
+    // Makes an area ugcArea built load again.
+    std::function<void(QWidget* area)> refreshArea;
+    // The threaded comment sheet of a target; each change of the count goes to changed.
+    // Completes when the sheet closes. None: the page offers no comment box.
+    std::function<void(QWidget* context, int type, const QString& target, std::function<void(qint64 change)> changed,
+                       std::function<void(bool anyChange)> closed)>
+        openComments;
+};
+
+struct NewsDetailUiDeps {
+    NewsService* service = nullptr;  // required
+    ResidentCache* cache = nullptr;
+    const TimeSource* time = nullptr;  // required
+    AppsService* apps = nullptr;       // the staff check; none: no staff actions
+    UrlMediaCaches* media = nullptr;
+    AppLifecycle* lifecycle = nullptr;
+    ShopStorefrontParts* storefront = nullptr;  // gets the report sheet
+};
+
+NewsDetailSeams& registerNewsDetailUi(AppExtensions& extensions, NewsDetailUiDeps deps);
+
+}  // namespace zk
