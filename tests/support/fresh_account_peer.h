@@ -67,6 +67,7 @@ public:
     // The dictionaries, places and address books a fresh account finds.
     peer::DataPeer& dataPeer() { return data; }
     peer::NewsPeer& newsPeer() { return news; }
+    peer::AppsPeer& appsPeer() { return apps; }
 
 private:
     // A fixed clock: nothing a fresh account sees carries a time.

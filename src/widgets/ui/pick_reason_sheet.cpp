@@ -46,7 +46,8 @@ AppFormSheet* makePickReasonSheet(PickReasonArgs args) {
     sa.footer = ok;
     auto* sheet = new AppFormSheet(std::move(sa));
     sheet->setObjectName(QStringLiteral("pick_reason_sheet"));
-    text->text().subscribe(ok, [ok, required](const QString& t) { ok->setEnabled(!required || !t.trimmed().isEmpty()); });
+    text->text().subscribe(ok,
+                           [ok, required](const QString& t) { ok->setEnabled(!required || !t.trimmed().isEmpty()); });
     QObject::connect(ok, &QPushButton::clicked, sheet, [sheet, text, required] {
         const QString reason = text->value().trimmed();
         if (required && reason.isEmpty()) return;
@@ -59,7 +60,7 @@ AppFormSheet* makePickReasonSheet(PickReasonArgs args) {
 
 QCoro::Task<std::optional<QString>> pickReason(PickReasonArgs args, OverlayHost* host) {
     const std::any answer = co_await AppFormSheet::open(makePickReasonSheet(std::move(args)), host);
-    if (const auto* reason = std::any_cast<QString>(&answer)) co_return *reason;
+    if (const auto* reason = std::any_cast<QString>(&answer)) co_return QString(*reason);
     co_return std::nullopt;
 }
 

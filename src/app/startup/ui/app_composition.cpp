@@ -446,8 +446,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
                         ShopShellUiDeps{app.shop, session.auth, app.im.service, chatRoom.rooms, app.homeBar, &time,
                                         homeUi.myHeader, &shopNotices});
     // The article page, the report sheet of the shop's report actions and the news hooks of user content.
-    registerNewsDetailUi(extensions, NewsDetailUiDeps{newsUi.service, app.resident, &time, app.apps, files.urlCaches,
-                                                      app.lifecycle, &shopParts});
+    registerNewsDetailUi(extensions, NewsDetailUiDeps{newsUi.service, session.http, app.resident, &time, app.apps,
+                                                      files.urlCaches, app.lifecycle, files.videoPlayers, &shopParts});
     // The address book and its editor.
     registerAddressPages(AddressPagesDeps{session.http, time});
     const SigninUiDeps signin = signinUiDeps(app);

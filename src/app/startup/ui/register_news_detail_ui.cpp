@@ -7,6 +7,7 @@
 #include "core/registry.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
+#include "core/uncaught_error.h"
 #include "features/news/detail/news_detail_controller.h"
 #include "features/news/detail/ui/news_detail_view.h"
 #include "page_parts/shop_catalog/ui/shop_catalog_pages.h"
@@ -24,6 +25,8 @@
 #include "services/shop/ui/shop_storefront_parts.h"
 #include "services/translate/server_translate_service.h"
 #include "services/ugc/ugc_loaders.h"
+#include "widgets/ui/app_form_sheet.h"
+#include "widgets/ui/app_icons.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/pick_reason_sheet.h"
@@ -58,7 +61,7 @@ const ShopCatalogPages* catalogPagesIn(const AppExtensions& extensions) {
 NewsMediaPorts mediaPorts(const NewsDetailUiDeps& deps) {
     NewsMediaPorts ports;
     ports.caches = deps.media;
-    ports.players = Registry::instance().tryFind<VideoPlayerSource>();
+    ports.players = deps.players;
     ports.lifecycle = deps.lifecycle;
     ports.time = *deps.time;
     return ports;
@@ -76,8 +79,8 @@ NewsDetailSeams& registerNewsDetailUi(AppExtensions& extensions, NewsDetailUiDep
 
     // User content under articles, and the report sheet for the shop's report actions.
     registerNewsUgcHooks(extensions.ugc, NewsUgcHookDeps{media, [](QString newsid) {
-                                                            openRoute(RouteId::newsDetail, {}, std::any(newsid));
-                                                        }});
+                                                             openRoute(RouteId::newsDetail, {}, std::any(newsid));
+                                                         }});
     if (deps.storefront && !deps.storefront->reportSheet) {
         deps.storefront->reportSheet = []() -> QCoro::Task<std::optional<ShopReport>> {
             const std::optional<ReportInput> input = co_await pickReport();
@@ -85,7 +88,8 @@ NewsDetailSeams& registerNewsDetailUi(AppExtensions& extensions, NewsDetailUiDep
             co_return ShopReport{QString::number(input->reason), input->detail, input->evidenceurl};
         };
     }
-    if (auto* catalog = const_cast<ShopCatalogPages*>(d::catalogPagesIn(extensions)); catalog && !catalog->reportSheet) {
+    if (auto* catalog = const_cast<ShopCatalogPages*>(d::catalogPagesIn(extensions));
+        catalog && !catalog->reportSheet) {
         catalog->reportSheet = []() -> QCoro::Task<std::optional<ShopCatalogReport>> {
             const std::optional<ReportInput> input = co_await pickReport();
             if (!input) co_return std::nullopt;
@@ -93,19 +97,21 @@ NewsDetailSeams& registerNewsDetailUi(AppExtensions& extensions, NewsDetailUiDep
         };
     }
 
+    // The staff calls' own client, as long as the route table keeps the page.
+    auto admin = std::make_shared<AdminRepository>(&needPart(deps.http, "session.http"));
     UgcServices* ugc = &extensions.ugc;
     ResidentCache* cache = deps.cache;
     AppsService* apps = deps.apps;
     NewsDetailSeams* parts = &seams;
     PageSpec entry;
-    entry.bindings.push_back(RouteBinding{[service, cache, time, ugc, apps](const RoutePage& page) {
+    entry.bindings.push_back(RouteBinding{[service, cache, time, ugc, apps, admin](const RoutePage& page) {
         Registry& registry = routeRegistry(page);
         const QString tag = QString::number(page.id);
         if (routeScopeHolds<NewsDetailController>(registry, tag)) return;
         const QString* arg = std::any_cast<QString>(&page.arguments);
         const QString newsid = arg ? *arg : QString();
         BaseBinding<NewsDetailController>(
-            [service, cache, time, ugc, apps, newsid] {
+            [service, cache, time, ugc, apps, admin, newsid] {
                 NewsDetailDeps dd;
                 dd.repository = &Registry::instance().find<NewsRepository>();
                 dd.service = service;
@@ -116,15 +122,11 @@ NewsDetailSeams& registerNewsDetailUi(AppExtensions& extensions, NewsDetailUiDep
                     UgcShapeDiag* diag = &ugc->shapeDiag;
                     dd.loadArea = [repo, diag](QString id) { return loadUgcArea(repo, diag, std::move(id)); };
                 }
-                dd.moderate = [](QString id, int action, QString reason) -> QCoro::Task<Result> {
-                    auto* admin = Registry::instance().tryFind<AdminRepository>();
-                    if (!admin) co_return Result();
-                    co_return co_await admin->moderate(std::move(id), action, std::move(reason));
+                dd.moderate = [admin](QString id, int action, QString reason) {
+                    return admin->moderate(std::move(id), action, std::move(reason));
                 };
-                dd.officialNote = [](QString id, Json note) -> QCoro::Task<Result> {
-                    auto* admin = Registry::instance().tryFind<AdminRepository>();
-                    if (!admin) co_return Result();
-                    co_return co_await admin->officialNote(std::move(id), std::move(note));
+                dd.officialNote = [admin](QString id, Json note) {
+                    return admin->officialNote(std::move(id), std::move(note));
                 };
                 QPointer<AppsService> staff = apps;
                 dd.canOperate = [staff] { return register_news_detail_ui_detail::holdsNewsReview(staff); };
@@ -139,10 +141,13 @@ NewsDetailSeams& registerNewsDetailUi(AppExtensions& extensions, NewsDetailUiDep
                 dd.openExternal = [](QString url) {
                     runDetached(ExternalBrowserLauncher::openExternalUrl(url), QStringLiteral("news source"));
                 };
-                dd.pickReport = [] { return pickReport(); };
-                dd.pickReason = [](QString titleKey) {
-                    return pickReason(PickReasonArgs{zk::tr(titleKey), {}, true});
+                dd.pickMore = [](QStringList entries) -> QCoro::Task<std::optional<QString>> {
+                    const std::any answer = co_await AppFormSheet::open(makeNewsMoreSheet(entries));
+                    if (const auto* entry = std::any_cast<QString>(&answer)) co_return QString(*entry);
+                    co_return std::nullopt;
                 };
+                dd.pickReport = [] { return pickReport(); };
+                dd.pickReason = [](QString titleKey) { return pickReason(PickReasonArgs{zk::tr(titleKey), {}, true}); };
                 dd.promptNote = [](QString current) {
                     PromptOptions o;
                     o.icon = AppIcons::themed(AppIcon::verifiedUser);
@@ -185,13 +190,14 @@ NewsDetailSeams& registerNewsDetailUi(AppExtensions& extensions, NewsDetailUiDep
             QPointer<NewsDetailController> alive = ctl;
             vp.openComments = [open, alive] {
                 if (!alive) return;
-                open(nullptr, 1, alive->newsid(),
-                     [alive](qint64 change) {
-                         if (alive) alive->onCommentsChanged(change);
-                     },
-                     [alive](bool any) {
-                         if (alive && any) alive->bumpAreaRev();
-                     });
+                open(
+                    nullptr, 1, alive->newsid(),
+                    [alive](qint64 change) {
+                        if (alive) alive->onCommentsChanged(change);
+                    },
+                    [alive](bool any) {
+                        if (alive && any) alive->bumpAreaRev();
+                    });
             };
         }
         vp.back = [] { safeBack(routePath(RouteId::home)); };

@@ -16,9 +16,11 @@ namespace zk {
 
 class AppLifecycle;
 class AppsService;
+class HttpProvider;
 class NewsService;
 class ResidentCache;
 class UrlMediaCaches;
+class VideoPlayerSource;
 struct AppExtensions;
 struct ShopStorefrontParts;
 
@@ -38,11 +40,13 @@ struct NewsDetailSeams {
 
 struct NewsDetailUiDeps {
     NewsService* service = nullptr;  // required
+    HttpProvider* http = nullptr;    // required: the staff calls
     ResidentCache* cache = nullptr;
     const TimeSource* time = nullptr;  // required
     AppsService* apps = nullptr;       // the staff check; none: no staff actions
     UrlMediaCaches* media = nullptr;
     AppLifecycle* lifecycle = nullptr;
+    VideoPlayerSource* players = nullptr;       // none: videos do not play
     ShopStorefrontParts* storefront = nullptr;  // gets the report sheet
 };
 

@@ -98,9 +98,8 @@ void NewsDetailController::reportView() {
     m_viewed = true;
     m_viewTimer.reset();
     // Not waited for: a failed report is not repeated.
-    [](NewsRepository* repository, QString newsid) -> QCoro::Task<> {
-        co_await repository->view(std::move(newsid));
-    }(m_deps.repository, m_newsid);
+    [](NewsRepository* repository, QString newsid) -> QCoro::Task<> { co_await repository->view(std::move(newsid)); }(
+                                                       m_deps.repository, m_newsid);
 }
 
 void NewsDetailController::onScrolled(double offset, double maxExtent) {
@@ -145,7 +144,7 @@ void NewsDetailController::onRant(const UgcFormArea& rant, int previous) {
     }
     const QString sn = m_deps.service ? m_deps.service->account() : QString();
     notifyNewsChange(NewsChange{NewsChangeKind::rant, m_newsid, rant.mine != 0}, sn, m_deps.cache, m_deps.service);
-    if (rant.mine != 0) toast(QStringLiteral("news_rant_done"), MessageType::success);
+    if (rant.mine != 0) toast(zk::tr(QStringLiteral("news_rant_done")), MessageType::success);
 }
 
 qint64 NewsDetailController::onCommentsChanged(qint64 change) {
@@ -176,9 +175,8 @@ QCoro::Task<> NewsDetailController::onSwitched(std::optional<UgcAreaData> area) 
 bool NewsDetailController::share() {
     const auto& d = m_detail.get();
     if (!d) return false;
-    [](NewsRepository* repository, QString newsid) -> QCoro::Task<> {
-        co_await repository->share(std::move(newsid));
-    }(m_deps.repository, m_newsid);
+    [](NewsRepository* repository, QString newsid) -> QCoro::Task<> { co_await repository->share(std::move(newsid)); }(
+                                                       m_deps.repository, m_newsid);
     const QString text = d->card.title + QLatin1Char('\n') + zk::tr(QStringLiteral("news_share_from"));
     if (m_deps.share) m_deps.share(text);
     return true;
@@ -186,10 +184,10 @@ bool NewsDetailController::share() {
 
 QCoro::Task<bool> NewsDetailController::report(QString targetid, int reason, QString detail, QString evidenceurl) {
     QPointer<NewsDetailController> self = this;
-    const Result r = co_await m_deps.repository->report(std::move(targetid), reason, std::move(detail),
-                                                        std::move(evidenceurl));
+    const Result r =
+        co_await m_deps.repository->report(std::move(targetid), reason, std::move(detail), std::move(evidenceurl));
     if (!self) co_return r.isSuccess();
-    if (r.isSuccess()) toast(QStringLiteral("report_done"), MessageType::success);
+    if (r.isSuccess()) toast(zk::tr(QStringLiteral("report_done")), MessageType::success);
     co_return r.isSuccess();
 }
 
@@ -214,7 +212,7 @@ QCoro::Task<bool> NewsDetailController::operate(int action, QString reason) {
     if (!self) co_return r.isSuccess();
     if (r.isSuccess()) {
         removeEverywhere();
-        toast(QStringLiteral("admin_done"), MessageType::success);
+        toast(zk::tr(QStringLiteral("admin_done")), MessageType::success);
     }
     co_return r.isSuccess();
 }
@@ -233,7 +231,9 @@ QCoro::Task<> NewsDetailController::setOfficialNote(QString note) {
     co_await load();
 }
 
-bool NewsDetailController::canOperate() const { return m_deps.canOperate && m_deps.canOperate(); }
+bool NewsDetailController::canOperate() const {
+    return m_deps.canOperate && m_deps.canOperate();
+}
 
 std::optional<NewsCard> NewsDetailController::writeBackCard() const {
     const auto& d = m_detail.get();
@@ -249,7 +249,9 @@ QString NewsDetailController::sourceName(const NewsDetail& detail) {
     return newsSourceName(detail.card.source, detail.sourceurl);
 }
 
-bool NewsDetailController::sourceOpens(const NewsDetail& detail) { return newsSourceOpens(detail.sourceurl); }
+bool NewsDetailController::sourceOpens(const NewsDetail& detail) {
+    return newsSourceOpens(detail.sourceurl);
+}
 
 bool NewsDetailController::openSource() {
     const auto& d = m_detail.get();
@@ -278,6 +280,15 @@ QStringList NewsDetailController::moreEntries() const {
     return out;
 }
 
+QCoro::Task<> NewsDetailController::moreTask() {
+    const QStringList entries = moreEntries();
+    if (entries.isEmpty() || !m_deps.pickMore) co_return;
+    QPointer<NewsDetailController> self = this;
+    const std::optional<QString> entry = co_await m_deps.pickMore(entries);
+    if (!self || isClosed() || !entry) co_return;
+    co_await act(*entry);
+}
+
 QCoro::Task<> NewsDetailController::act(QString entry) {
     QPointer<NewsDetailController> self = this;
     const auto& d = m_detail.get();
@@ -302,16 +313,19 @@ QCoro::Task<> NewsDetailController::act(QString entry) {
         co_await setOfficialNote(*text);
     } else if ((entry == news_more::hide || entry == news_more::remove) && m_deps.pickReason) {
         const bool hide = entry == news_more::hide;
-        const std::optional<QString> reason =
-            co_await m_deps.pickReason(hide ? QStringLiteral("admin_hide") : QStringLiteral("admin_delete"));
+        const QString title = hide ? QStringLiteral("admin_hide") : QStringLiteral("admin_delete");
+        const int action = hide ? kHide : kDelete;
+        const std::optional<QString> reason = co_await m_deps.pickReason(title);
         if (!self || !reason) co_return;
-        if (co_await operate(hide ? kHide : kDelete, *reason)) leave();
+        if (co_await operate(action, *reason)) leave();
     } else if (entry == news_more::edit && m_deps.openEdit) {
-        const bool may = m_deps.canPublish ? co_await m_deps.canPublish() : true;
+        bool may = true;
+        if (m_deps.canPublish) may = co_await m_deps.canPublish();
         if (!self || !may) co_return;
         m_deps.openEdit(detail);
     } else if (entry == news_more::mine) {
-        const bool sure = m_deps.confirmDelete ? co_await m_deps.confirmDelete() : false;
+        bool sure = false;
+        if (m_deps.confirmDelete) sure = co_await m_deps.confirmDelete();
         if (!self || !sure) co_return;
         if (co_await deleteMine()) leave();
     }
@@ -325,8 +339,8 @@ void NewsDetailController::onClose() {
     BaseController::onClose();
 }
 
-void NewsDetailController::toast(const QString& key, MessageType type) const {
-    if (m_deps.toast) m_deps.toast(zk::tr(key), type);
+void NewsDetailController::toast(const QString& text, MessageType type) const {
+    if (m_deps.toast) m_deps.toast(text, type);
 }
 
 }  // namespace zk

@@ -56,6 +56,8 @@ struct NewsDetailDeps {
     // The translation service; null: the one registered when asked.
     TranslateService* translate = nullptr;
 
+    // The more sheet over these entries; the one chosen, none when dismissed.
+    std::function<QCoro::Task<std::optional<QString>>(QStringList entries)> pickMore;
     // What the more sheet's entries open; an empty one leaves its entry out.
     std::function<QCoro::Task<std::optional<ReportInput>>()> pickReport;
     std::function<QCoro::Task<std::optional<QString>>(QString titleKey)> pickReason;
@@ -143,6 +145,9 @@ public:
     QStringList moreEntries() const;
     // Runs one of them (after the sheet closed).
     QCoro::Task<> act(QString entry);
+    // The more button: the sheet, then the chosen entry.
+    void more() { launch(moreTask()); }
+    QCoro::Task<> moreTask();
 
     // The card the page hands back to the feed caches when it closes.
     std::optional<NewsCard> writeBackCard() const;
@@ -150,7 +155,7 @@ public:
 private:
     void reportView();
     void removeEverywhere();
-    void toast(const QString& key, MessageType type) const;
+    void toast(const QString& text, MessageType type) const;
 
     NewsDetailDeps m_deps;
     QString m_newsid;

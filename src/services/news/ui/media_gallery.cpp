@@ -4,6 +4,7 @@
 #include "services/news/ui/news_image.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/overlay/overlay_host.h"
+#include "widgets/ui/text_scale.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -100,10 +101,7 @@ MediaGallery::MediaGallery(MediaGalleryArgs args, QWidget* parent) : QGraphicsVi
     if (count() > 1) {
         m_counter = new QLabel(m_top);
         m_counter->setObjectName(QStringLiteral("media_gallery_counter"));
-        QFont f = m_counter->font();
-        f.setPixelSize(14);
-        f.setStyleHint(QFont::Monospace);
-        m_counter->setFont(f);
+        m_counter->setFont(KitTextScale::sized(m_counter->font(), 14));
         m_counter->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
         row->addWidget(m_counter);
     }
@@ -245,10 +243,18 @@ void MediaGallery::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void MediaGallery::keyPressEvent(QKeyEvent* e) {
     switch (e->key()) {
-    case Qt::Key_Left: setIndex(m_index - 1); break;
-    case Qt::Key_Right: setIndex(m_index + 1); break;
-    case Qt::Key_Escape: Q_EMIT closeRequested(); break;
-    default: QGraphicsView::keyPressEvent(e); return;
+        case Qt::Key_Left:
+            setIndex(m_index - 1);
+            break;
+        case Qt::Key_Right:
+            setIndex(m_index + 1);
+            break;
+        case Qt::Key_Escape:
+            Q_EMIT closeRequested();
+            break;
+        default:
+            QGraphicsView::keyPressEvent(e);
+            return;
     }
     e->accept();
 }
@@ -267,7 +273,8 @@ QCoro::Task<std::any> MediaGallery::open(QWidget* context, MediaGalleryArgs args
         if (alive) alive->finish();
     });
     gallery->setFocus();
-    co_return co_await OverlayResultAwaiter{entry->outcome()};
+    OverlayResultAwaiter answer{entry->outcome()};
+    co_return co_await answer;
 }
 
 }  // namespace zk

@@ -21,10 +21,11 @@ void openNewsGallery(QWidget* context, const NewsMediaPorts& ports, int initial,
     a.initial = initial;
     a.persist = persist;
     a.caches = ports.caches;
-    runDetached([](QPointer<QWidget> ctx, MediaGalleryArgs args) -> QCoro::Task<> {
-        co_await MediaGallery::open(ctx, std::move(args));
-    }(context, std::move(a)),
-                QStringLiteral("news gallery"));
+    runDetached(
+        [](QPointer<QWidget> ctx, MediaGalleryArgs args) -> QCoro::Task<> {
+            co_await MediaGallery::open(ctx, std::move(args));
+        }(context, std::move(a)),
+        QStringLiteral("news gallery"));
 }
 
 void openNewsVideo(QWidget* context, const NewsMediaPorts& ports, QString url, QString cover, QString mediaBase,
@@ -39,10 +40,11 @@ void openNewsVideo(QWidget* context, const NewsMediaPorts& ports, QString url, Q
     a.lifecycle = ports.lifecycle;
     a.localFile = ports.localFile;
     a.time = ports.time;
-    runDetached([](QPointer<QWidget> ctx, NewsVideoPageArgs args) -> QCoro::Task<> {
-        co_await NewsVideoPage::open(ctx, std::move(args));
-    }(context, std::move(a)),
-                QStringLiteral("news video"));
+    runDetached(
+        [](QPointer<QWidget> ctx, NewsVideoPageArgs args) -> QCoro::Task<> {
+            co_await NewsVideoPage::open(ctx, std::move(args));
+        }(context, std::move(a)),
+        QStringLiteral("news video"));
 }
 
 QList<QWidget*> newsBlockWidgets(QWidget* context, const QList<NewsBlock>& blocks, const NewsConfig& config,

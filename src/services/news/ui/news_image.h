@@ -27,9 +27,9 @@ struct NewsImageArgs {
     QString url;
     bool full = false;  // the full-size cache, else the thumbnails
     NewsImageFit fit = NewsImageFit::cover;
-    int cap = 1080;     // decode bound in either direction, pixels
+    int cap = 1080;  // decode bound in either direction, pixels
     int radius = 0;
-    QString label;      // accessibility text
+    QString label;        // accessibility text
     bool persist = true;  // the cache may keep the bytes on disk
 };
 

@@ -28,7 +28,9 @@ void NewsReportForm::choose(int reason) {
     Q_EMIT changed();
 }
 
-bool NewsReportForm::canSubmit() const { return NewsReportRules::canSubmit(m_reason, m_evidence->value()); }
+bool NewsReportForm::canSubmit() const {
+    return NewsReportRules::canSubmit(m_reason, m_evidence->value());
+}
 
 ReportInput NewsReportForm::input() const {
     return NewsReportRules::input(m_reason, m_detail->value(), m_evidence->value());
@@ -108,7 +110,7 @@ AppFormSheet* makeNewsReportSheet() {
 QCoro::Task<std::optional<ReportInput>> pickReport(OverlayHost* host) {
     AppFormSheet* sheet = makeNewsReportSheet();
     const std::any answer = co_await AppFormSheet::open(sheet, host);
-    if (const auto* input = std::any_cast<ReportInput>(&answer)) co_return *input;
+    if (const auto* input = std::any_cast<ReportInput>(&answer)) co_return ReportInput(*input);
     co_return std::nullopt;
 }
 

@@ -49,10 +49,11 @@ void registerNewsUgcHooks(UgcServices& ugc, NewsUgcHookDeps deps) {
                 i.cap = full ? 2048 : 1080;
                 return new UgcImage(caches, i, parent);
             };
-            runDetached([](QPointer<QWidget> ctx, MediaGalleryArgs args) -> QCoro::Task<> {
-                co_await MediaGallery::open(ctx, std::move(args));
-            }(context, std::move(a)),
-                        QStringLiteral("ugc gallery"));
+            runDetached(
+                [](QPointer<QWidget> ctx, MediaGalleryArgs args) -> QCoro::Task<> {
+                    co_await MediaGallery::open(ctx, std::move(args));
+                }(context, std::move(a)),
+                QStringLiteral("ugc gallery"));
         };
     }
     if (!hooks.ugcVideoHook) {

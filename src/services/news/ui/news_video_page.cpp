@@ -112,7 +112,8 @@ NewsVideoPage::NewsVideoPage(NewsVideoPageArgs args, QWidget* parent) : QWidget(
     if (m_args.lifecycle) {
         connect(m_args.lifecycle, &AppLifecycle::stateChanged, this, [this](AppLifecycle::State s) {
             // Leaving the foreground pauses; coming back does not resume.
-            if (s != AppLifecycle::State::resumed && m_player) runDetached(m_player->pause(), QStringLiteral("news video pause"));
+            if (s != AppLifecycle::State::resumed && m_player)
+                runDetached(m_player->pause(), QStringLiteral("news video pause"));
         });
     }
     if (!m_args.players) {
@@ -165,9 +166,8 @@ QCoro::Task<> NewsVideoPage::init() {
         fail(QStringLiteral("init: ") + QString::fromUtf8(e.what()));
         co_return;
     }
-    m_player->setOnFrame([this](const QImage& frame) {
-        static_cast<news_video_page_detail::Surface*>(m_surface)->setFrame(frame);
-    });
+    m_player->setOnFrame(
+        [this](const QImage& frame) { static_cast<news_video_page_detail::Surface*>(m_surface)->setFrame(frame); });
     m_listener = m_player->addListener([this] { onTick(); });
     m_initTimer = m_args.time.oneShot(kInitMs, [this, alive] {
         if (!alive.expired() && m_state == State::starting) fail(QStringLiteral("init_timeout"));
@@ -254,7 +254,8 @@ QCoro::Task<std::any> NewsVideoPage::open(QWidget* context, NewsVideoPageArgs ar
     connect(page, &NewsVideoPage::closeRequested, entry, [alive] {
         if (alive) alive->finish();
     });
-    co_return co_await OverlayResultAwaiter{entry->outcome()};
+    OverlayResultAwaiter answer{entry->outcome()};
+    co_return co_await answer;
 }
 
 }  // namespace zk

@@ -168,8 +168,7 @@ TEST_F(NewsDetailControllerTest, MoreEntriesFollowWhoReads) {
     auto c = loaded(newsid);
     EXPECT_EQ(c->moreEntries(), QStringList{news_more::report});
     staff = true;
-    EXPECT_EQ(c->moreEntries(),
-              (QStringList{news_more::report, news_more::note, news_more::hide, news_more::remove}));
+    EXPECT_EQ(c->moreEntries(), (QStringList{news_more::report, news_more::note, news_more::hide, news_more::remove}));
 }
 
 TEST_F(NewsDetailControllerTest, StaffCallsAreRefusedToOthersAndHideRemovesTheArticle) {

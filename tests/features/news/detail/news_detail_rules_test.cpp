@@ -72,9 +72,12 @@ TEST(NewsReportRulesTest, SubmitWaitsForAReasonAndAnHttpsLinkForTheEvidenceReaso
         bool ok;
     };
     const Case cases[] = {
-        {0, "", false},           {1, "", true},
-        {7, "", true},            {8, "", false},
-        {6, "", false},           {6, "http://proof.example.com", false},
+        {0, "", false},
+        {1, "", true},
+        {7, "", true},
+        {8, "", false},
+        {6, "", false},
+        {6, "http://proof.example.com", false},
         {6, "  https://proof.example.com  ", true},
         {6, "https:/proof", false},
     };
@@ -103,8 +106,12 @@ TEST(NewsBlocksTest, PicturesCountTheirOwnOrdinalsAndShopBlocksCarryTheirData) {
     shop.kind = 1;
     shop.merchantid = QStringLiteral("m1");
     shop.productid = QStringLiteral("p9");
-    const QList<NewsBlock> body{video, block("img", "p/1.png", "t/1.png"), block("p"), block("img", "p/2.png"),
-                                block("img", "p/3.png", "t/3.png"), shop};
+    const QList<NewsBlock> body{video,
+                                block("img", "p/1.png", "t/1.png"),
+                                block("p"),
+                                block("img", "p/2.png"),
+                                block("img", "p/3.png", "t/3.png"),
+                                shop};
     const NewsPictureUrls pics = newsPictureUrls(body, config);
     EXPECT_EQ(pics.urls, (QStringList{kBase + "/p/1.png", kBase + "/p/2.png", kBase + "/p/3.png"}));
     // An empty thumb gives an empty address; the full picture still loads.

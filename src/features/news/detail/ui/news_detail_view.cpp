@@ -79,7 +79,8 @@ QWidget* officialNote(const QString& note) {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("news_official_note"));
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#news_official_note { border: 1px solid palette(highlight); border-radius: 10px; }"));
+    box->setStyleSheet(
+        QStringLiteral("#news_official_note { border: 1px solid palette(highlight); border-radius: 10px; }"));
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(12, 10, 12, 10);
     auto* head = new QHBoxLayout;
@@ -186,6 +187,7 @@ NewsDetailView::NewsDetailView(NewsDetailController& controller, NewsDetailViewP
     box->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 12px; border-radius: 18px; }"));
     m_commentBox = box;
     row->addWidget(box, 1);
+    row->addStretch(0);  // keeps the counts on the right while the box is hidden
     m_like = d::countButton(QStringLiteral("news_like"), AppIcon::checkCircle, d::t("news_like"));
     connect(m_like, &QToolButton::clicked, this, [c] { c->launch(c->toggleLike()); });
     row->addWidget(m_like);
@@ -245,8 +247,8 @@ void NewsDetailView::refreshCounts() {
     m_like->setAccessibleName(liked ? d::t("news_unlike") : d::t("news_like"));
     m_like->setChecked(liked);
     const auto& area = m_c.area().get();
-    const bool commentsOpen = m_parts.openComments && area &&
-                              area->form(QStringLiteral("comment")).state == UgcAreaState::open;
+    const bool commentsOpen =
+        m_parts.openComments && area && area->form(QStringLiteral("comment")).state == UgcAreaState::open;
     m_commentBox->setVisible(commentsOpen);
     m_commentCount->setVisible(commentsOpen);
     m_commentCount->setText(compactCount(m_c.comments().get()));
@@ -314,8 +316,7 @@ QWidget* NewsDetailView::body() {
     author->setFlat(true);
     auto* ar = new QHBoxLayout(author);
     ar->setContentsMargins(0, 0, 0, 0);
-    auto* avatar = new QLabel(a.card.author.official ? QStringLiteral("✓")
-                                                    : a.card.author.name.left(1).toUpper());
+    auto* avatar = new QLabel(a.card.author.official ? QStringLiteral("✓") : a.card.author.name.left(1).toUpper());
     avatar->setFixedSize(36, 36);
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setStyleSheet(QStringLiteral("QLabel { border-radius: 18px; background: palette(midlight); }"));
@@ -334,7 +335,7 @@ QWidget* NewsDetailView::body() {
     author->setMinimumHeight(44);
     const NewsAuthor who2 = a.card.author;
     const bool opens = (who2.official || !who2.sn.isEmpty()) && m_parts.openAuthor;
-    author->setEnabled(opens);
+    author->setFocusPolicy(opens ? Qt::StrongFocus : Qt::NoFocus);
     if (opens) {
         const auto open = m_parts.openAuthor;
         connect(author, &QPushButton::clicked, author, [open, who2] { open(who2); });
@@ -415,8 +416,10 @@ QWidget* NewsDetailView::body() {
 }
 
 void NewsDetailView::openMore() {
-    const QStringList entries = m_c.moreEntries();
-    if (entries.isEmpty()) return;
+    m_c.more();
+}
+
+AppFormSheet* makeNewsMoreSheet(const QStringList& entries) {
     auto* list = new QWidget;
     auto* col = new QVBoxLayout(list);
     col->setContentsMargins(0, 0, 0, 0);
@@ -434,22 +437,15 @@ void NewsDetailView::openMore() {
         b->setMinimumHeight(48);
         QString style = QStringLiteral("QPushButton { text-align: left; padding: 0 16px; }");
         if (entry == news_more::hide) style += QStringLiteral("QPushButton { color: #FF7800; }");
-        if (entry == news_more::remove || entry == news_more::mine) b->setProperty("textRole", QStringLiteral("danger"));
-        if (entry == news_more::remove || entry == news_more::mine)
-            style += QStringLiteral("QPushButton { color: palette(bright-text); }");
+        if (entry == news_more::remove || entry == news_more::mine) {
+            b->setProperty("textRole", QStringLiteral("danger"));
+            style += QStringLiteral("QPushButton { color: #E53935; }");
+        }
         b->setStyleSheet(style);
-        connect(b, &QPushButton::clicked, sheet, [sheet, entry] { sheet->finish(std::any(entry)); });
+        QObject::connect(b, &QPushButton::clicked, sheet, [sheet, entry] { sheet->finish(std::any(entry)); });
         col->addWidget(b);
     }
-    QPointer<NewsDetailView> self = this;
-    runDetached(
-        [](QPointer<NewsDetailView> view, AppFormSheet* s) -> QCoro::Task<> {
-            const std::any answer = co_await AppFormSheet::open(s, OverlayHost::of(view));
-            const auto* entry = std::any_cast<QString>(&answer);
-            if (!view || !entry) co_return;
-            co_await view->m_c.act(*entry);
-        }(self, sheet),
-        QStringLiteral("news more"));
+    return sheet;
 }
 
 }  // namespace zk

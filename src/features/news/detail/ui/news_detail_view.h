@@ -26,6 +26,7 @@ class QVBoxLayout;
 
 namespace zk {
 
+class AppFormSheet;
 class NewsDetailController;
 
 struct NewsDetailViewParts {
@@ -73,5 +74,9 @@ private:
     QLabel* m_rants = nullptr;
     QPointer<QWidget> m_commentArea;
 };
+
+// The more sheet: one row per entry (results of NewsDetailController::moreEntries),
+// a divider before the staff's; it closes with the chosen entry.
+AppFormSheet* makeNewsMoreSheet(const QStringList& entries);
 
 }  // namespace zk
