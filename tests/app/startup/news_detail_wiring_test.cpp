@@ -34,7 +34,7 @@ protected:
         spinUntil(
             [&] {
                 for (NewsImage* image : window->findChildren<NewsImage*>())
-                    if (image->isVisible() && image->state() == NewsImage::State::loading) return false;
+                    if (image->isVisible() && !image->settled()) return false;
                 return true;
             },
             15000);

@@ -93,6 +93,7 @@ MediaGallery::MediaGallery(MediaGalleryArgs args, QWidget* parent) : QGraphicsVi
     m_close->setIcon(AppIcons::icon(AppIcon::close, Qt::white, 24));
     m_close->setIconSize(QSize(24, 24));
     m_close->setAutoRaise(true);
+    m_close->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; }"));
     m_close->setToolTip(zk::tr(QStringLiteral("close")));
     m_close->setAccessibleName(zk::tr(QStringLiteral("close")));
     connect(m_close, &QToolButton::clicked, this, &MediaGallery::closeRequested);

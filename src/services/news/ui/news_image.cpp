@@ -37,6 +37,8 @@ NewsImage::State NewsImage::state() const {
     return State::loading;
 }
 
+bool NewsImage::settled() const { return state() != State::loading && m_fade->value() >= 1; }
+
 void NewsImage::setArgs(NewsImageArgs args) {
     const bool again = args.url != m_args.url || args.full != m_args.full || args.persist != m_args.persist;
     const bool redecode = args.cap != m_args.cap;

@@ -47,6 +47,8 @@ public:
     void setArgs(NewsImageArgs args);
     const NewsImageArgs& args() const { return m_args; }
     State state() const;
+    // Loaded or failed, and its fade-in (if any) has ended.
+    bool settled() const;
     const QImage& image() const { return m_image; }
 
 Q_SIGNALS:

@@ -71,6 +71,7 @@ NewsVideoPage::NewsVideoPage(NewsVideoPageArgs args, QWidget* parent) : QWidget(
     m_close->setObjectName(QStringLiteral("news_video_close"));
     m_close->setIcon(AppIcons::icon(AppIcon::close, Qt::white, 24));
     m_close->setAutoRaise(true);
+    m_close->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; }"));
     m_close->setToolTip(zk::tr(QStringLiteral("close")));
     m_close->setAccessibleName(zk::tr(QStringLiteral("close")));
     connect(m_close, &QToolButton::clicked, this, &NewsVideoPage::closeRequested);

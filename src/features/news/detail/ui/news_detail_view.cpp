@@ -319,7 +319,7 @@ QWidget* NewsDetailView::body() {
     auto* avatar = new QLabel(a.card.author.official ? QStringLiteral("✓") : a.card.author.name.left(1).toUpper());
     avatar->setFixedSize(36, 36);
     avatar->setAlignment(Qt::AlignCenter);
-    avatar->setStyleSheet(QStringLiteral("QLabel { border-radius: 18px; background: palette(midlight); }"));
+    avatar->setStyleSheet(QStringLiteral("QLabel { border-radius: 18px; background: rgba(128, 128, 128, 70); }"));
     ar->addWidget(avatar);
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
