@@ -184,6 +184,7 @@ NewsDetailSeams& registerNewsDetailUi(AppExtensions& extensions, NewsDetailUiDep
         };
         vp.ugcArea = parts->ugcArea;
         vp.refreshArea = parts->refreshArea;
+        vp.rantButton = parts->rantButton;
         if (parts->openComments) {
             NewsDetailController* ctl = &c;
             const auto open = parts->openComments;

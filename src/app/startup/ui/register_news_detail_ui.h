@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/clock.h"
+#include "models/ugc/ugc_area.h"
 
 #include <QString>
 
@@ -31,6 +32,11 @@ struct NewsDetailSeams {
     std::function<QWidget*(int type, const QString& target, const QString& kind, QWidget* parent)> ugcArea;
     // Makes an area ugcArea built load again.
     std::function<void(QWidget* area)> refreshArea;
+    // The rant button over an area; each accepted change goes to accepted (the new
+    // rant form area, the previous reason). None: the page offers no rant button.
+    std::function<QWidget*(QWidget* parent, const UgcAreaData& area,
+                           std::function<void(const UgcFormArea& rant, int previous)> accepted)>
+        rantButton;
     // The threaded comment sheet of a target; each change of the count goes to changed.
     // Completes when the sheet closes. None: the page offers no comment box.
     std::function<void(QWidget* context, int type, const QString& target, std::function<void(qint64 change)> changed,

@@ -191,6 +191,11 @@ NewsDetailView::NewsDetailView(NewsDetailController& controller, NewsDetailViewP
     m_like = d::countButton(QStringLiteral("news_like"), AppIcon::checkCircle, d::t("news_like"));
     connect(m_like, &QToolButton::clicked, this, [c] { c->launch(c->toggleLike()); });
     row->addWidget(m_like);
+    m_rantSlot = new QWidget;
+    m_rantSlot->setObjectName(QStringLiteral("news_rant_slot"));
+    auto* rantRow = new QHBoxLayout(m_rantSlot);
+    rantRow->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_rantSlot);
     m_commentCount = d::countButton(QStringLiteral("news_comment_count"), AppIcon::chatBubble, QString());
     row->addWidget(m_commentCount);
     barCol->addLayout(row);
@@ -208,7 +213,10 @@ NewsDetailView::NewsDetailView(NewsDetailController& controller, NewsDetailViewP
     controller.liked().changes(this, [this](bool) { refreshCounts(); });
     controller.rants().changes(this, [this](qint64) { refreshCounts(); });
     controller.comments().changes(this, [this](qint64) { refreshCounts(); });
-    controller.area().changes(this, [this](const auto&) { refreshCounts(); });
+    controller.area().changes(this, [this](const auto&) {
+        refreshCounts();
+        refreshRant();
+    });
     controller.areaRev().changes(this, [this](int) {
         if (m_commentArea && m_parts.refreshArea) m_parts.refreshArea(m_commentArea);
     });
@@ -232,6 +240,21 @@ void NewsDetailView::rebuild() {
     m_body = fresh;
     if (m_scroll && scrolled > 0) m_scroll->verticalScrollBar()->setValue(scrolled);
     refreshCounts();
+}
+
+void NewsDetailView::refreshRant() {
+    QLayout* slot = m_rantSlot->layout();
+    while (QLayoutItem* item = slot->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    const auto& area = m_c.area().get();
+    const bool open = m_parts.rantButton && area && area->form(QStringLiteral("rant")).state == UgcAreaState::open;
+    m_rantSlot->setVisible(open);
+    if (!open) return;
+    NewsDetailController* c = &m_c;
+    slot->addWidget(m_parts.rantButton(m_rantSlot, *area,
+                                       [c](const UgcFormArea& rant, int previous) { c->onRant(rant, previous); }));
 }
 
 void NewsDetailView::refreshCounts() {

@@ -13,6 +13,7 @@
 
 #include "core/clock.h"
 #include "models/news/news_records.h"
+#include "models/ugc/ugc_area.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -38,6 +39,11 @@ struct NewsDetailViewParts {
     std::function<QWidget*(int type, const QString& target, const QString& kind, QWidget* parent)> ugcArea;
     // Makes an area that ugcArea built load again.
     std::function<void(QWidget* area)> refreshArea;
+    // The user-content rant button over the area; it reports each accepted change
+    // (the new rant form area, the previous reason). None: no rant button.
+    std::function<QWidget*(QWidget* parent, const UgcAreaData& area,
+                           std::function<void(const UgcFormArea& rant, int previous)> accepted)>
+        rantButton;
     // The comment sheet; none: no comment box or count button.
     std::function<void()> openComments;
     std::function<void(const NewsAuthor& author)> openAuthor;
@@ -69,6 +75,8 @@ private:
     QToolButton* m_like = nullptr;
     QToolButton* m_commentCount = nullptr;
     QWidget* m_commentBox = nullptr;
+    QWidget* m_rantSlot = nullptr;
+    void refreshRant();
     QLabel* m_heat = nullptr;
     QLabel* m_likes = nullptr;
     QLabel* m_rants = nullptr;
