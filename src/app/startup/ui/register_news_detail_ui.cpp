@@ -2,6 +2,7 @@
 
 #include "app/startup/app_extensions.h"
 #include "app/startup/startup_part.h"
+#include "app/startup/ui/register_ugc_pages_ui.h"
 #include "core/controller/base_binding.h"
 #include "core/controller/ui/view_scope.h"
 #include "core/registry.h"
@@ -171,6 +172,11 @@ NewsDetailSeams& registerNewsDetailUi(AppExtensions& extensions, NewsDetailUiDep
                 };
                 dd.openEdit = [](NewsDetail detail) { openRoute(RouteId::newsPublish, {}, std::any(detail)); };
                 dd.back = [] { safeBack(routePath(RouteId::home)); };
+                // The owner's statistics and blocked users, the user-content pages' own.
+                dd.openStats = [ugc](QString id) {
+                    runDetached(openUgcStats(*ugc, std::move(id)), QStringLiteral("news stats"));
+                };
+                dd.openBlocks = [ugc] { runDetached(openUgcBlocks(*ugc), QStringLiteral("news blocks")); };
                 return std::make_unique<NewsDetailController>(std::move(dd), newsid);
             },
             DepMode::create, tag)
