@@ -185,8 +185,13 @@ set(ZK_TEST_WARNINGS -Wno-dangling-else)
 # One test executable from every source below the folders; CTest runs it once
 # per test suite (a failure names its test in the output).
 function(zk_test_area name)
-  cmake_parse_arguments(A "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DIRS;EXCLUDE;DEPS" ${ARGN})
   zk_collect_sources(_logic _ui ${A_DIRS})
+  # A folder inside DIRS that another test target builds.
+  foreach(_x ${A_EXCLUDE})
+    list(FILTER _logic EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${_x}/")
+    list(FILTER _ui EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${_x}/")
+  endforeach()
   # An area's tests join once its first test file does.
   if(NOT _logic AND NOT _ui)
     return()

@@ -478,7 +478,26 @@ Json NewsPeer::answer(const QString& path, const QString& sn, const Json& body, 
         }
         return Json::object();
     }
+    if (path.startsWith(QLatin1String("/admin/news/review/")) && !staff.contains(sn)) {
+        return refuse(QStringLiteral("system.permission_denied"), QStringLiteral("Staff only."));
+    }
     Article* a = find(newsid);
+    if (a && path == QLatin1String("/admin/news/review/moderate")) {
+        const qint64 action = numberAt(body, "action");
+        if ((action == 3 || action == 5) && textAt(body, "reason").trimmed().isEmpty()) {
+            return refuse(QStringLiteral("news.reason_required"), QStringLiteral("Give a reason."));
+        }
+        if (action == 3) a->state = 4;
+        if (action == 5) articles.removeIf([&](const Article& x) { return x.newsid == newsid; });
+        return Json::object();
+    }
+    if (a && path == QLatin1String("/admin/news/review/official-note")) {
+        const Json note = body.contains("note") && body["note"].is_object() ? body["note"] : Json::object();
+        a->officialnote = note.empty() || !note.begin().value().is_string()
+                              ? QString()
+                              : toQString(note.begin().value().get<std::string>());
+        return Json::object();
+    }
     if (!a || (a->state != 2 && a->owner != sn)) {
         return refuse(QStringLiteral("news.not_found"), QStringLiteral("This article is gone."));
     }
@@ -486,8 +505,8 @@ Json NewsPeer::answer(const QString& path, const QString& sn, const Json& body, 
         Json d = cardOf(*a, sn);
         d["blocks"] = a->blocks;
         d["lang"] = s(a->lang);
-        d["sourceurl"] = "";
-        d["officialnote"] = "";
+        d["sourceurl"] = s(a->sourceurl);
+        d["officialnote"] = s(a->officialnote);
         d["rejectreason"] = s(a->rejectreason);
         d["views"] = a->views;
         d["rants"] = a->rants;
@@ -527,7 +546,8 @@ void NewsPeer::install(TestPeer& api) {
     for (const char* p :
          {"/news/feed", "/news/detail", "/news/view", "/news/share", "/news/like", "/news/liked", "/news/ranted",
           "/news/following", "/news/follow", "/news/author", "/news/mine", "/news/delete", "/news/config",
-          "/news/consent", "/news/publish", "/news/update", "/admin/news/review/publish", "/report"}) {
+          "/news/consent", "/news/publish", "/news/update", "/admin/news/review/publish", "/report",
+          "/admin/news/review/moderate", "/admin/news/review/official-note"}) {
         const QString path = QString::fromLatin1(p);
         api.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const SealedCall& call) {
             SealedReply failure;

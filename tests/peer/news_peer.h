@@ -47,6 +47,8 @@ public:
         qint64 state = 2;
         qint64 likes = 0, comments = 0, heat = 0, views = 0, rants = 0;
         QString rejectreason;
+        QString sourceurl;
+        QString officialnote;  // the staff's note, in the language it was written in
         QSet<QString> likedBy;
         QHash<QString, qint64> rantedBy;
     };

@@ -72,6 +72,7 @@ public:
     peer::DataPeer& dataPeer() { return data; }
     peer::NewsPeer& newsPeer() { return news; }
     peer::NoticePeer& noticePeer() { return notices; }
+    peer::AppsPeer& appsPeer() { return apps; }
 
 private:
     // A fixed clock: nothing a fresh account sees carries a time.

@@ -68,7 +68,7 @@ void registerVideoAndVoice(Registry& reg, AppTempFiles* temp, AppLifecycle* life
     out.videoPrepare = reg.put(std::make_unique<VideoPrepareService>(std::move(deps)), {}, true);
     reg.bind<VideoPrepare>(out.videoPrepare, {}, true, out.videoPrepare);
     // Video views open the backend's players; the module loads with the first one.
-    reg.put<VideoPlayerSource>(std::make_unique<BackendVideoPlayers>(), {}, true);
+    out.videoPlayers = reg.put<VideoPlayerSource>(std::make_unique<BackendVideoPlayers>(), {}, true);
     // Voice notes are recorded into the app's temporary files; the backend loads with the first recording.
     reg.put<VoiceRecordEngineSource>(
         std::make_unique<BackendVoiceRecordEngines>(BackendVoiceRecordEngine::appDeps(temp, time)), {}, true);

@@ -15,6 +15,7 @@ namespace zk {
 class AppLifecycle;
 class AppTempFiles;
 class AppVoicePlayback;
+class VideoPlayerSource;
 class AuthService;
 class BlockMediaPlatform;
 class Dialogs;
@@ -71,6 +72,7 @@ struct FilesServices {
     StorageUsageService* storage = nullptr;
     VideoPrepareService* videoPrepare = nullptr;
     AppVoicePlayback* voicePlayback = nullptr;
+    VideoPlayerSource* videoPlayers = nullptr;  // the backend's players of video views
     // The block editor's picking and media (KitPorts::blockMedia); null without a host.
     BlockMediaPlatform* blockMedia = nullptr;
 };

@@ -221,6 +221,8 @@ const std::set<RouteId> kNotVisited = {
     // The connect page asks the wallet relay for a pairing each time it opens
     // (WalletExtConnectWiringTest draws it against the peer's relay and wallet).
     RouteId::mainWalletExtConnect,
+    // The article page shows an article named by its argument (NewsDetailWiringTest draws one in both skins).
+    RouteId::newsDetail,
     // The staff console turns a session without staff roles away
     // (BalanceAdminWiringTest draws its pages as staff).
     RouteId::adminBalanceRecon,

@@ -91,6 +91,7 @@
 #include "app/startup/ui/register_home_ui.h"
 #include "app/startup/ui/register_news_ui.h"
 #include "app/startup/ui/register_notice_ui.h"
+#include "app/startup/ui/register_news_detail_ui.h"
 #include "app/startup/ui/register_groups_ui.h"
 #include "app/startup/ui/register_im_ui.h"
 #include "app/startup/ui/register_flow_ui.h"
@@ -294,7 +295,7 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     home.rooms = chatRoom.rooms;
     const HomeUi homeUi = registerHomeUi(extensions, std::move(home));
     // The news feed under the dashboard's tabs and the check before publishing.
-    registerNewsUi(homeUi.pages, NewsUiDeps{session.http, app.resident, app.appData.dicts,
+    const NewsUi newsUi = registerNewsUi(homeUi.pages, NewsUiDeps{session.http, app.resident, app.appData.dicts,
                                             app.accountSn, &time, files.urlCaches});
     ImShellDeps imUi{&extensions.imCounts, &app.im, files.avatars, app.apps, &shells.im, time, chatRoom.rooms,
                      chatRoom.scopes};
@@ -462,6 +463,9 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerShopShellUi(shopParts, homeUi.guest,
                         ShopShellUiDeps{app.shop, session.auth, app.im.service, chatRoom.rooms, app.homeBar, &time,
                                         homeUi.myHeader, &shopNotices});
+    // The article page, the report sheet of the shop's report actions and the news hooks of user content.
+    registerNewsDetailUi(extensions, NewsDetailUiDeps{newsUi.service, session.http, app.resident, &time, app.apps,
+                                                      files.urlCaches, app.lifecycle, files.videoPlayers, &shopParts});
     // The address book and its editor.
     registerAddressPages(AddressPagesDeps{session.http, time});
     const SigninUiDeps signin = signinUiDeps(app);

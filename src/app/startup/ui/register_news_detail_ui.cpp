@@ -1,0 +1,221 @@
+#include "app/startup/ui/register_news_detail_ui.h"
+
+#include "app/startup/app_extensions.h"
+#include "app/startup/startup_part.h"
+#include "app/startup/ui/register_ugc_pages_ui.h"
+#include "core/controller/base_binding.h"
+#include "core/controller/ui/view_scope.h"
+#include "core/registry.h"
+#include "core/snackbar_util.h"
+#include "core/translator.h"
+#include "core/uncaught_error.h"
+#include "features/news/detail/news_detail_controller.h"
+#include "features/news/detail/ui/news_detail_view.h"
+#include "page_parts/shop_catalog/ui/shop_catalog_pages.h"
+#include "platform/oauth/external_launchers.h"
+#include "repositories/admin/admin_repository.h"
+#include "repositories/news/news_repository.h"
+#include "routing/app_pages.h"
+#include "routing/navigation.h"
+#include "routing/route_binding.h"
+#include "services/apps/apps_service.h"
+#include "services/news/news_service.h"
+#include "services/news/ui/news_block_widgets.h"
+#include "services/news/ui/news_report_sheet.h"
+#include "services/news/ui/news_ugc_hooks.h"
+#include "services/shop/ui/shop_storefront_parts.h"
+#include "services/translate/server_translate_service.h"
+#include "services/ugc/ugc_loaders.h"
+#include "widgets/ui/app_form_sheet.h"
+#include "widgets/ui/app_icons.h"
+#include "widgets/ui/overlay/overlay_dialogs.h"
+#include "widgets/ui/overlay/overlay_host.h"
+#include "widgets/ui/pick_reason_sheet.h"
+#include "widgets/video_player_port.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
+
+namespace zk {
+
+namespace register_news_detail_ui_detail {
+
+// A staff account has a service that opens the news review.
+bool holdsNewsReview(AppsService* apps) {
+    if (!apps) return false;
+    const QString review = routePath(RouteId::adminNews);
+    for (const ServiceSort& sort : apps->sorts().get()) {
+        for (const ServiceItem& item : sort.services) {
+            if (item.route == review) return true;
+        }
+    }
+    return false;
+}
+
+const ShopCatalogPages* catalogPagesIn(const AppExtensions& extensions) {
+    for (const std::unique_ptr<ExtensionBag>& bag : extensions.windowBags)
+        if (auto* pages = dynamic_cast<const ShopCatalogPages*>(bag.get())) return pages;
+    return nullptr;
+}
+
+NewsMediaPorts mediaPorts(const NewsDetailUiDeps& deps) {
+    NewsMediaPorts ports;
+    ports.caches = deps.media;
+    ports.players = deps.players;
+    ports.lifecycle = deps.lifecycle;
+    ports.time = *deps.time;
+    return ports;
+}
+
+}  // namespace register_news_detail_ui_detail
+
+NewsDetailSeams& registerNewsDetailUi(AppExtensions& extensions, NewsDetailUiDeps deps) {
+    namespace d = register_news_detail_ui_detail;
+    Registry& reg = Registry::instance();
+    NewsDetailSeams& seams = *reg.put(std::make_unique<NewsDetailSeams>(), {}, true);
+    NewsService* service = &needPart(deps.service, "news.service");
+    const TimeSource time = needPart(deps.time, "time");
+    const NewsMediaPorts media = d::mediaPorts(deps);
+
+    // User content under articles, and the report sheet for the shop's report actions.
+    registerNewsUgcHooks(extensions.ugc, NewsUgcHookDeps{media, [](QString newsid) {
+                                                             openRoute(RouteId::newsDetail, {}, std::any(newsid));
+                                                         }});
+    if (deps.storefront && !deps.storefront->reportSheet) {
+        deps.storefront->reportSheet = []() -> QCoro::Task<std::optional<ShopReport>> {
+            const std::optional<ReportInput> input = co_await pickReport();
+            if (!input) co_return std::nullopt;
+            co_return ShopReport{QString::number(input->reason), input->detail, input->evidenceurl};
+        };
+    }
+    if (auto* catalog = const_cast<ShopCatalogPages*>(d::catalogPagesIn(extensions));
+        catalog && !catalog->reportSheet) {
+        catalog->reportSheet = []() -> QCoro::Task<std::optional<ShopCatalogReport>> {
+            const std::optional<ReportInput> input = co_await pickReport();
+            if (!input) co_return std::nullopt;
+            co_return ShopCatalogReport{input->reason, input->detail, input->evidenceurl};
+        };
+    }
+
+    // The staff calls' own client, as long as the route table keeps the page.
+    auto admin = std::make_shared<AdminRepository>(&needPart(deps.http, "session.http"));
+    UgcServices* ugc = &extensions.ugc;
+    ResidentCache* cache = deps.cache;
+    AppsService* apps = deps.apps;
+    NewsDetailSeams* parts = &seams;
+    PageSpec entry;
+    entry.bindings.push_back(RouteBinding{[service, cache, time, ugc, apps, admin](const RoutePage& page) {
+        Registry& registry = routeRegistry(page);
+        const QString tag = QString::number(page.id);
+        if (routeScopeHolds<NewsDetailController>(registry, tag)) return;
+        const QString* arg = std::any_cast<QString>(&page.arguments);
+        const QString newsid = arg ? *arg : QString();
+        BaseBinding<NewsDetailController>(
+            [service, cache, time, ugc, apps, admin, newsid] {
+                NewsDetailDeps dd;
+                dd.repository = &Registry::instance().find<NewsRepository>();
+                dd.service = service;
+                dd.cache = cache;
+                dd.time = time;
+                if (ugc->repository) {
+                    UgcRepository* repo = ugc->repository.get();
+                    UgcShapeDiag* diag = &ugc->shapeDiag;
+                    dd.loadArea = [repo, diag](QString id) { return loadUgcArea(repo, diag, std::move(id)); };
+                }
+                dd.moderate = [admin](QString id, int action, QString reason) {
+                    return admin->moderate(std::move(id), action, std::move(reason));
+                };
+                dd.officialNote = [admin](QString id, Json note) {
+                    return admin->officialNote(std::move(id), std::move(note));
+                };
+                QPointer<AppsService> staff = apps;
+                dd.canOperate = [staff] { return register_news_detail_ui_detail::holdsNewsReview(staff); };
+                dd.appLang = [] { return ServerTranslateService::appLang(); };
+                dd.needsTranslation = [](QString lang) { return ServerTranslateService::needs(lang); };
+                dd.toast = [](QString text, MessageType type) { SnackbarUtil::say(text, type); };
+                // This host has no share sheet: the text goes to the clipboard.
+                dd.share = [](QString text) {
+                    if (QClipboard* board = QGuiApplication::clipboard()) board->setText(text);
+                    SnackbarUtil::say(zk::tr(QStringLiteral("news_share_copied")), MessageType::success);
+                };
+                dd.openExternal = [](QString url) {
+                    runDetached(ExternalBrowserLauncher::openExternalUrl(url), QStringLiteral("news source"));
+                };
+                dd.pickMore = [](QStringList entries) -> QCoro::Task<std::optional<QString>> {
+                    const std::any answer = co_await AppFormSheet::open(makeNewsMoreSheet(entries));
+                    if (const auto* entry = std::any_cast<QString>(&answer)) co_return QString(*entry);
+                    co_return std::nullopt;
+                };
+                dd.pickReport = [] { return pickReport(); };
+                dd.pickReason = [](QString titleKey) { return pickReason(PickReasonArgs{zk::tr(titleKey), {}, true}); };
+                dd.promptNote = [](QString current) {
+                    PromptOptions o;
+                    o.icon = AppIcons::themed(AppIcon::verifiedUser);
+                    o.initial = std::move(current);
+                    o.maxLength = 500;
+                    o.maxLines = 5;
+                    return promptDialog(zk::tr(QStringLiteral("admin_official_note")), std::move(o));
+                };
+                dd.confirmDelete = [] {
+                    ConfirmDialogArgs a;
+                    a.title = zk::tr(QStringLiteral("news_delete_title"));
+                    a.content = zk::tr(QStringLiteral("news_delete_desc"));
+                    a.confirmText = zk::tr(QStringLiteral("delete"));
+                    a.danger = true;
+                    return confirmDialog(std::move(a));
+                };
+                QPointer<NewsService> news = service;
+                dd.canPublish = [news]() -> QCoro::Task<bool> {
+                    if (!news) co_return false;
+                    co_return co_await news->canPublish();
+                };
+                dd.openEdit = [](NewsDetail detail) { openRoute(RouteId::newsPublish, {}, std::any(detail)); };
+                dd.back = [] { safeBack(routePath(RouteId::home)); };
+                // The owner's statistics and blocked users, the user-content pages' own.
+                dd.openStats = [ugc](QString id) {
+                    runDetached(openUgcStats(*ugc, std::move(id)), QStringLiteral("news stats"));
+                };
+                dd.openBlocks = [ugc] { runDetached(openUgcBlocks(*ugc), QStringLiteral("news blocks")); };
+                return std::make_unique<NewsDetailController>(std::move(dd), newsid);
+            },
+            DepMode::create, tag)
+            .apply(registry);
+    }});
+    entry.page = [media, time, parts](const RoutePage& page, QWidget* parent) -> QWidget* {
+        auto& c = Registry::instance().find<NewsDetailController>(QString::number(page.id));
+        NewsDetailViewParts vp;
+        vp.blocks = [media](QWidget* context, const QList<NewsBlock>& blocks, const NewsConfig& config, bool persist) {
+            return newsBlockWidgets(context, blocks, config, persist, media);
+        };
+        vp.ugcArea = parts->ugcArea;
+        vp.refreshArea = parts->refreshArea;
+        vp.rantButton = parts->rantButton;
+        if (parts->openComments) {
+            NewsDetailController* ctl = &c;
+            const auto open = parts->openComments;
+            QPointer<NewsDetailController> alive = ctl;
+            vp.openComments = [open, alive] {
+                if (!alive) return;
+                open(
+                    nullptr, 1, alive->newsid(),
+                    [alive](qint64 change) {
+                        if (alive) alive->onCommentsChanged(change);
+                    },
+                    [alive](bool any) {
+                        if (alive && any) alive->bumpAreaRev();
+                    });
+            };
+        }
+        vp.back = [] { safeBack(routePath(RouteId::home)); };
+        vp.time = time;
+        auto* view = new NewsDetailView(c, std::move(vp));
+        auto* scope = new ViewScope(&c, view, parent);
+        scope->setObjectName(QStringLiteral("news_detail_scope"));
+        return scope;
+    };
+    AppPages::setPage(RouteId::newsDetail, std::move(entry));
+    return seams;
+}
+
+}  // namespace zk
