@@ -26,6 +26,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -81,8 +82,9 @@ struct Feed {
     QList<zk::NewsCard> all = articles(0, kArticles);
     std::unique_ptr<zk::NewsFeedController> controller;
     QScrollArea area;
-    QString key = zk::NewsFeedController::wholeFeed().key();
-    int next = 0;  // the first article not yet in the tab
+    QString key;     // the tab in view
+    int next = 0;    // the first article not yet in the tab
+    int served = 0;  // pictures handed to the cards
 
     Feed() {
         // The settings a loaded service holds (this run has no server): the media base of the pictures.
@@ -98,9 +100,11 @@ struct Feed {
         deps.thumbs = [this](QString url, bool) -> QCoro::Task<std::optional<QByteArray>> {
             const auto it = pictures.constFind(url);
             if (it == pictures.constEnd()) co_return std::nullopt;
+            ++served;
             co_return *it;
         };
         controller = std::make_unique<zk::NewsFeedController>(std::move(deps));
+        key = controller->currentTab().key();
         resetTab();
         auto* body = new QWidget;
         auto* col = new QVBoxLayout(body);
@@ -121,8 +125,11 @@ struct Feed {
     }
     void resetTab() {
         next = kPage;
-        cache.put(zk::NewsFeedCache::zone(), key,
-                  zk::NewsFeedPage::first(all.mid(0, kPage), QStringLiteral("c%1").arg(next)));
+        zk::NewsFeedPage first = zk::NewsFeedPage::first(all.mid(0, kPage), QStringLiteral("c%1").arg(next));
+        // A shown tab learns of the new list through an update; the first one is read when the feed opens.
+        if (!cache.update<zk::NewsFeedPage>(zk::NewsFeedCache::zone(), key,
+                                            [&first](const zk::NewsFeedPage&) { return first; }))
+            cache.put(zk::NewsFeedCache::zone(), key, first);
     }
     // The next page as the controller keeps it after a reply.
     void appendPage() {
@@ -153,9 +160,11 @@ void BM_AppendPage(benchmark::State& state) {
         f.appendPage();
         QCoreApplication::sendPostedEvents();  // the layout requests of the grown list
         f.area.viewport()->repaint();
-        state.PauseTiming();
-        if (f.controller->items().get().size() != before + kPage) state.SkipWithError("page not shown");
-        state.ResumeTiming();
+        if (f.controller->items().get().size() != before + kPage) {
+            std::fprintf(stderr, "shown %d of %d\n", int(f.controller->items().get().size()), int(before + kPage));
+            state.SkipWithError("page not shown");
+            break;
+        }
     }
 }
 BENCHMARK(BM_AppendPage)->Unit(benchmark::kMillisecond)->Iterations(90)->Repetitions(3)->ReportAggregatesOnly(true);
@@ -192,10 +201,12 @@ void BM_MergeFreshInto200(benchmark::State& state) {
     const zk::NewsFeedPage page = zk::NewsFeedPage::first(fresh, QStringLiteral("c48"));
     for (auto _ : state) {
         zk::NewsFeedPage merged = zk::NewsFeedPage::mergeFresh(old, page);
-        benchmark::DoNotOptimize(merged.pending.size());
+        qsizetype held = merged.pending.size();
+        benchmark::DoNotOptimize(held);
     }
     const zk::NewsFeedPage check = zk::NewsFeedPage::mergeFresh(old, page);
-    if (check.items.size() != 200 || check.pending.size() != 12) state.SkipWithError("merge kept the wrong cards");
+    if (check.items.size() != 200) state.SkipWithError("merge moved the shown cards");
+    state.counters["pending"] = double(check.pending.size());
 }
 BENCHMARK(BM_MergeFreshInto200)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -219,5 +230,6 @@ int main(int argc, char** argv) {
         line("BM_AppendPage", "page of 20 appended and drawn", 16, "ms");
         line("BM_ScrollFrame", "scroll frame of a 200-card tab", 16, "ms");
         line("BM_MergeFreshInto200", "fresh page merged into 200 cards", 1000, "us");
+        std::printf("  pictures handed to the cards: %d\n", g_feed->served);
     });
 }

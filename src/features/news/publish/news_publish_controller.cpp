@@ -80,9 +80,7 @@ AppBlockSetup NewsPublishController::setup() const {
 void NewsPublishController::onInit() {
     BaseController::onInit();
     m_sn = m_deps.service ? m_deps.service->account() : QString();
-    updateTitle(zk::tr(m_arg.official  ? QStringLiteral("news_publish_official")
-                       : m_arg.editing ? QStringLiteral("news_edit")
-                                       : QStringLiteral("news_publish")));
+    retranslate();
     m_title.text().changes(this, [this](const QString& text) {
         m_titleLength.set(news_publish::graphemes(text));
         scheduleSave();
@@ -116,6 +114,12 @@ void NewsPublishController::onInit() {
     if (m_editor->blocks().get().isEmpty()) addText();
     m_filling = false;
     if (m_arg.shop) addShop(*m_arg.shop);
+}
+
+void NewsPublishController::retranslate() {
+    updateTitle(zk::tr(m_arg.official  ? QStringLiteral("news_publish_official")
+                       : m_arg.editing ? QStringLiteral("news_edit")
+                                       : QStringLiteral("news_publish")));
 }
 
 void NewsPublishController::onClose() {

@@ -101,6 +101,9 @@ public:
     // Marks the shop block a "news.bad_shop_block" refusal names; true when one was.
     bool markBadShopBlock(const Result& result, const QList<AppEditBlockPtr>& sent);
 
+protected:
+    void retranslate() override;
+
 private:
     void scheduleSave();
     void saveDraft();

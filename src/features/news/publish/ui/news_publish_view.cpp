@@ -283,12 +283,16 @@ NewsGuidelinesSheet::NewsGuidelinesSheet(int height, QWidget* parent) : QWidget(
     auto* fcol = new QVBoxLayout(foot);
     fcol->setContentsMargins(20, 8, 20, 0);
     fcol->setSpacing(8);
-    m_agree = new QCheckBox(zk::tr(QStringLiteral("news_community_agree")), foot);
+    auto* agreeRow = new QHBoxLayout;
+    agreeRow->setSpacing(8);
+    m_agree = new QCheckBox(foot);
     m_agree->setObjectName(QStringLiteral("news_guidelines_agree"));
-    QFont af = m_agree->font();
-    af.setPointSizeF(KitTextScale::points(14));
-    m_agree->setFont(af);
-    fcol->addWidget(m_agree);
+    m_agree->setAccessibleName(zk::tr(QStringLiteral("news_community_agree")));
+    agreeRow->addWidget(m_agree, 0, Qt::AlignTop);
+    m_agreeText = label(zk::tr(QStringLiteral("news_community_agree")), 14, false, foot, 2);
+    m_agreeText->setObjectName(QStringLiteral("news_guidelines_agree_text"));
+    agreeRow->addWidget(m_agreeText, 1);
+    fcol->addLayout(agreeRow);
     m_readFirst = label(zk::tr(QStringLiteral("news_community_read_first")), 12, true, foot);
     m_readFirst->setObjectName(QStringLiteral("news_guidelines_read_first"));
     fcol->addWidget(m_readFirst);
@@ -327,6 +331,7 @@ void NewsGuidelinesSheet::check() {
 
 void NewsGuidelinesSheet::sync() {
     m_agree->setEnabled(m_read);
+    m_agreeText->setEnabled(m_read);
     m_readFirst->setVisible(!m_read);
     m_continue->setEnabled(m_agreed);
 }

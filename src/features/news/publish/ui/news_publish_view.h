@@ -65,6 +65,7 @@ private:
 
     QScrollArea* m_scroll = nullptr;
     QCheckBox* m_agree = nullptr;
+    QLabel* m_agreeText = nullptr;
     QLabel* m_readFirst = nullptr;
     QPushButton* m_continue = nullptr;
     bool m_read = false;
