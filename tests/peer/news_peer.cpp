@@ -245,7 +245,7 @@ Json NewsPeer::cardOf(const Article& a, const QString& sn) const {
     Json thumbs = Json::array();
     for (const QString& t : a.thumbs) thumbs.push_back(s(t));
     Json card{{"newsid", s(a.newsid)}, {"title", s(a.title)},    {"cover", ""},      {"sortid", s(a.sortid)},
-              {"source", ""},          {"thumbs", thumbs},       {"videosec", 0},    {"heat", a.heat},
+              {"source", s(a.source)}, {"thumbs", thumbs},       {"videosec", 0},    {"heat", a.heat},
               {"likes", a.likes},      {"comments", a.comments}, {"state", a.state}, {"author", authorOf(a.authorKey)}};
     if (a.state == 2)
         card["publishedat"] = s(news_peer_detail::iso(a.publishedMs));
@@ -438,10 +438,12 @@ Json NewsPeer::answer(const QString& path, const QString& sn, const Json& body, 
                 const Json& b = blocks[i];
                 if (textAt(b, "t") != QLatin1String("shop")) continue;
                 const QString id = textAt(b, "merchantid") + QLatin1Char(':') + textAt(b, "productid");
-                if (numberAt(b, "kind") == 1 && !products.contains(id)) {
+                const bool exists = productExists ? productExists(textAt(b, "merchantid"), textAt(b, "productid"))
+                                                  : products.contains(id);
+                if (numberAt(b, "kind") == 1 && !exists) {
                     failed = true;
                     failure = fail(QStringLiteral("news.bad_shop_block"), QStringLiteral("A product is gone."));
-                    failure.map["value"] = Json{{"index", i}};
+                    failure.map["value"] = Json{{"args", Json{{"index", i}}}};
                     return Json();
                 }
             }
@@ -461,6 +463,9 @@ Json NewsPeer::answer(const QString& path, const QString& sn, const Json& body, 
         }
         a->title = textAt(body, "title");
         a->sortid = textAt(body, "sortid");
+        a->lang = textAt(body, "lang");
+        a->source = textAt(body, "source");
+        a->sourceurl = textAt(body, "sourceurl");
         a->blocks = blocks.is_array() ? blocks : Json::array();
         a->thumbs.clear();
         for (const Json& b : a->blocks) {

@@ -47,7 +47,7 @@ public:
         qint64 state = 2;
         qint64 likes = 0, comments = 0, heat = 0, views = 0, rants = 0;
         QString rejectreason;
-        QString sourceurl;
+        QString source, sourceurl;
         QString officialnote;  // the staff's note, in the language it was written in
         QSet<QString> likedBy;
         QHash<QString, qint64> rantedBy;
@@ -62,6 +62,8 @@ public:
     QSet<QString> staff;
     // Product ids that exist ("merchantid:productid"); a shop block naming another is refused.
     QSet<QString> products;
+    // When set, asked instead of products (the shop's own catalogue).
+    std::function<bool(const QString& merchantid, const QString& productid)> productExists;
     QString mediabase;
     QString publishblock;  // "pro" or "rank" stops publishing
     qint64 publishrank = 0;

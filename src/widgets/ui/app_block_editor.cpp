@@ -504,6 +504,10 @@ AppBlockToolbar::AppBlockToolbar(AppBlockEditing& editing, bool media, QWidget* 
     m_counter = new QLabel(this);
     m_counter->setObjectName(QStringLiteral("block-counter"));
     m_counter->setTextFormat(Qt::PlainText);
+    // 11 pixels at the base text size, growing with it.
+    QFont counterFont = m_counter->font();
+    counterFont.setPointSizeF(KitTextScale::points(8.25));
+    m_counter->setFont(counterFont);
     row->addWidget(m_counter);
     m_editing.blocks().changes(this, [this](const QList<AppEditBlockPtr>&) { sync(); });
     m_editing.textRevision().changes(this, [this](int) { sync(); });
@@ -521,7 +525,7 @@ void AppBlockToolbar::sync() {
     m_over = max > 0 && length > max;
     const ThemeColor& tc = presentThemeColor();
     m_counter->setText(counterText(length, max));
-    m_counter->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;")
+    m_counter->setStyleSheet(QStringLiteral("color: %1;")
                                  .arg(theme_colors::css((m_over ? tc.dangerAction() : tc.onSurfaceFaint()).rgba())));
     if (m_image) {
         const int images = m_editing.imageCount();

@@ -182,6 +182,7 @@ const PageCase kPages[] = {
     {"/shop/paymethod", true},     // without a store: the error state
     {"/shop/license", true},       // without a store: the error state
     {"/address", true},       // the peer's seeded default address
+    {"/news_publish", true},  // a new article: one empty paragraph
     {"/address/edit", true},  // without an id: a new address
     {"/guide/login", false},
     {"/guide/registrar", false},
@@ -246,6 +247,9 @@ const std::set<RouteId> kNotVisited = {
 // title, which the shell takes for its own and retitles "messages".
 // The chat room keeps the title it was opened with likewise.
 const std::set<QString> kOldTitlePages = {"/im/friend", "/im/group", "/im/chat"};
+// The article editor keeps the article's language it opened with (the app's
+// language then), where a fresh editor takes the new app language.
+const std::set<QString> kLanguageKept = {"/news_publish"};
 
 
 // What a user sees of the page: its texts, and the sizes they are drawn at.
@@ -622,8 +626,12 @@ void SettingsRedrawTest::languageRedraw(Shard part) {
                      << "English texts left on the page: "
                      << stale(now, QStringLiteral("en_US"), QStringLiteral("zh_CN")).join(QStringLiteral(" | ")).toStdString();
              },
-             kOldTitlePages, part,
-             [](const Seen& now) { return stale(now, QStringLiteral("en_US"), QStringLiteral("zh_CN")).isEmpty(); });
+             [] {
+                 std::set<QString> skip = kOldTitlePages;
+                 skip.insert(kLanguageKept.begin(), kLanguageKept.end());
+                 return skip;
+             }(),
+             part, [](const Seen& now) { return stale(now, QStringLiteral("en_US"), QStringLiteral("zh_CN")).isEmpty(); });
 }
 
 void SettingsRedrawTest::skinRedraw(Shard part) {

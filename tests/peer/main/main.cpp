@@ -672,6 +672,12 @@ int main(int argc, char** argv) {
     news.installMedia(store);
     files.publicSorts.insert(QStringLiteral("news_image"));
     files.publicSorts.insert(QStringLiteral("news_thumb"));
+    // A shop block names a product of the shop's catalogue; a gone one is refused.
+    news.productExists = [&shop](const QString& merchantid, const QString& productid) {
+        for (const auto& p : shop.products())
+            if (p.merchantid == merchantid && p.productid == productid) return true;
+        return false;
+    };
     news.install(peer);
     QTimer newsClock;
     QObject::connect(&newsClock, &QTimer::timeout, [&news] { news.tick(); });

@@ -8,12 +8,18 @@
 
 #include <QPointer>
 #include "repositories/news/news_repository.h"
+#include "core/controller/ui/view_scope.h"
 #include "routing/guards.h"
 #include "routing/navigation.h"
 #include "services/files/url_media_cache.h"
 #include "features/news/news_feed_controller.h"
 #include "services/news/news_service.h"
 #include "features/news/ui/news_feed_view.h"
+#include "features/news/publish/news_publish_controller.h"
+#include "features/news/publish/ui/news_publish_view.h"
+#include "routing/app_pages.h"
+#include "routing/route_binding.h"
+#include "services/translate/server_translate_service.h"
 
 namespace zk {
 
@@ -32,6 +38,47 @@ public:
 private:
     QPointer<NewsService> m_service;
 };
+
+// The article editor on "/news_publish": a controller per opening, over the route's argument.
+void registerPublishPage(NewsRepository* repository, NewsService* service, ResidentCache* cache,
+                         const TimeSource& time, UrlMediaCaches* media) {
+    NewsPublishDeps deps;
+    deps.repository = repository;
+    deps.service = service;
+    deps.cache = cache;
+    deps.box = &KvBox::defaultBox();
+    deps.time = time;
+    deps.appLang = [] { return ServerTranslateService::appLang(); };
+    deps.guidelines = [] { return showCommunityGuidelines(); };
+    deps.leave = [](bool official) {
+        if (official) {
+            safeBack(routePath(RouteId::adminNews));
+        } else {
+            replaceRoute(RouteId::newsMine);
+        }
+    };
+    if (media) {
+        QPointer<UrlMediaCaches> caches = media;
+        deps.picture = [caches](QString url) -> QCoro::Task<std::optional<QByteArray>> {
+            if (!caches) co_return std::nullopt;
+            co_return co_await caches->newsThumbs().load(std::move(url), DownloadCancel(), false);
+        };
+    }
+    PageSpec spec;
+    spec.bindings.push_back(RouteBinding{[deps](const RoutePage& page) {
+        Registry& registry = routeRegistry(page);
+        if (routeScopeHolds<NewsPublishController>(registry, {})) return;
+        const NewsPublishArg arg = NewsPublishArg::of(page.arguments);
+        BaseBinding<NewsPublishController>([deps, arg] { return std::make_unique<NewsPublishController>(deps, arg); },
+                                           DepMode::create)
+            .apply(registry);
+    }});
+    spec.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
+        NewsPublishController& c = find<NewsPublishController>();
+        return new ViewScope(&c, new NewsPublishView(c), parent);
+    };
+    AppPages::setPage(RouteId::newsPublish, std::move(spec));
+}
 
 }  // namespace register_news_ui_detail
 
@@ -61,6 +108,7 @@ NewsUi registerNewsUi(HomePageParts& pages, NewsUiDeps deps) {
     auto* controller = reg.put(std::make_unique<NewsFeedController>(std::move(feed)), {}, true);
     pages.newsFeed = controller;
     pages.newsPublish = reg.put(std::make_unique<register_news_ui_detail::PublishGate>(service), {}, true);
+    register_news_ui_detail::registerPublishPage(repository, service, cache, time, deps.media);
     pages.feedSections = [controller](QWidget* parent, NewsFeedSource&) {
         return makeNewsFeedSections(parent, *controller);
     };
