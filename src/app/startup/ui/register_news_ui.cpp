@@ -14,6 +14,12 @@
 #include "features/news/news_feed_controller.h"
 #include "services/news/news_service.h"
 #include "features/news/ui/news_feed_view.h"
+#include "core/snackbar_util.h"
+#include "features/news/ui/register_news_pages.h"
+#include "features/wallet_send/wallet_send_entry.h"
+#include "services/ugc/ugc_owner_controls.h"
+#include "services/ugc/ugc_services.h"
+#include "services/ugc/ugc_texts.h"
 
 namespace zk {
 
@@ -32,6 +38,17 @@ public:
 private:
     QPointer<NewsService> m_service;
 };
+
+QCoro::Task<bool> refused() {
+    co_return false;
+}
+
+// Publishing opens once the news service allows it (it says why not itself).
+QCoro::Task<> publish(QPointer<NewsService> service) {
+    if (!service) co_return;
+    const bool allowed = co_await service->canPublish();
+    if (allowed) openRoute(RouteId::newsPublish);
+}
 
 }  // namespace register_news_ui_detail
 
@@ -57,6 +74,7 @@ NewsUi registerNewsUi(HomePageParts& pages, NewsUiDeps deps) {
             co_return co_await caches->newsThumbs().load(std::move(url), DownloadCancel(), persist);
         };
     }
+    const auto thumbs = feed.thumbs;
     feed.openArticle = [](const QString& newsid) { openRoute(RouteId::newsDetail, {}, std::any(newsid)); };
     auto* controller = reg.put(std::make_unique<NewsFeedController>(std::move(feed)), {}, true);
     pages.newsFeed = controller;
@@ -67,6 +85,35 @@ NewsUi registerNewsUi(HomePageParts& pages, NewsUiDeps deps) {
     pages.pendingPill = [controller](QWidget* parent, NewsFeedSource&) {
         return makeNewsPendingPill(parent, *controller);
     };
+    // The author page, the follows, likes and rants, and my articles.
+    NewsPagesDeps pagesDeps;
+    pagesDeps.author.repository = repository;
+    pagesDeps.author.cache = cache;
+    pagesDeps.author.service = service;
+    pagesDeps.author.tip = [](const QString& sn, const QString& name) {
+        return startWalletTransferWith(Registry::instance().tryFind<WalletTransferStart>(), sn, name,
+                                       QStringLiteral("news"));
+    };
+    pagesDeps.follow.repository = repository;
+    pagesDeps.follow.cache = cache;
+    pagesDeps.follow.service = service;
+    pagesDeps.follow.dicts = deps.dicts;
+    pagesDeps.follow.said = [](const QString& text) { SnackbarUtil::say(text, MessageType::success); };
+    if (UgcServices* ugc = deps.ugc) {
+        pagesDeps.follow.unrant = [ugc](QString newsid) -> QCoro::Task<bool> {
+            if (!ugc->repository) return register_news_ui_detail::refused();
+            return ugcSetRant(UgcControlPorts{ugc->repository.get(), &ugcToastFailure, {}}, std::move(newsid));
+        };
+    }
+    pagesDeps.mine.repository = repository;
+    pagesDeps.mine.cache = cache;
+    pagesDeps.view.thumbs = thumbs;
+    pagesDeps.view.config = &service->config();
+    pagesDeps.view.time = time;
+    pagesDeps.view.publish = [service]() {
+        runDetached(register_news_ui_detail::publish(QPointer<NewsService>(service)), QStringLiteral("news publish"));
+    };
+    registerNewsPages(std::move(pagesDeps));
     return NewsUi{service, controller};
 }
 
