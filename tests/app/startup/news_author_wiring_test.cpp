@@ -22,6 +22,8 @@ namespace news_author_wiring_test {
 
 class NewsAuthorWiringTest : public ComposedAppTest {
 protected:
+    // The peer knows the signed-in account, whose follows and articles it keeps.
+    void installPeer() override { kex.setSessionSn(QStringLiteral("1001")); }
     // Both skins, once the pictures a paint asked for came.
     void shot(const QString& name, const QString& list) {
         if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
@@ -66,6 +68,8 @@ TEST_F(NewsAuthorWiringTest, AnAuthorFollowedIsListedAndMyArticlesShowTheirState
     EXPECT_EQ(follow->text(), zk::tr(QStringLiteral("news_follow")));
     shot(QStringLiteral("news-author"), QStringLiteral("news_author_list"));
 
+    follow = shown<QPushButton>(QStringLiteral("news_author_follow"));  // the header is built anew on changes
+    ASSERT_NE(follow, nullptr);
     follow->click();
     ASSERT_TRUE(spinUntil([&] { return news.followsOf(QStringLiteral("1001")).contains(writer.key()); }, 30000));
     ASSERT_TRUE(spinUntil(
@@ -89,18 +93,28 @@ TEST_F(NewsAuthorWiringTest, AnAuthorFollowedIsListedAndMyArticlesShowTheirState
     shot(QStringLiteral("news-follow"), QStringLiteral("news_follow_authors"));
     auto* page = Registry::instance().tryFind<NewsFollowController>();
     ASSERT_NE(page, nullptr);
+    page = Registry::instance().tryFind<NewsFollowController>();
     page->select(1);
-    auto* liked = shown<NewsRowList>(QStringLiteral("news_follow_liked"), 30000);
-    ASSERT_TRUE(spinUntil([&] { return liked && liked->rows().size() == 3; }, 30000));
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            auto* liked = shown<NewsRowList>(QStringLiteral("news_follow_liked"), 100);
+            return liked && liked->rows().size() == 3;
+        },
+        30000));
     shot(QStringLiteral("news-follow-liked"), QStringLiteral("news_follow_liked"));
     page->select(2);
-    auto* ranted = shown<NewsRowList>(QStringLiteral("news_follow_ranted"), 30000);
-    ASSERT_TRUE(spinUntil([&] { return ranted && ranted->rows().size() == 2 && !ranted->rows()[0].note.isEmpty(); },
-                          30000));
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            auto* ranted = shown<NewsRowList>(QStringLiteral("news_follow_ranted"), 100);
+            return ranted && ranted->rows().size() == 2 && !ranted->rows()[0].note.isEmpty();
+        },
+        30000));
     shot(QStringLiteral("news-follow-ranted"), QStringLiteral("news_follow_ranted"));
 
-    // Unfollowing from the list: the row goes, and the author page would offer to follow again.
+    // Unfollowing from the list: the row goes.
     page->select(0);
+    follows = shown<NewsRowList>(QStringLiteral("news_follow_authors"), 30000);
+    ASSERT_NE(follows, nullptr);
     ASSERT_TRUE(spinUntil([&] { return follows->isVisible(); }, 30000));
     tap(follows, follows->rowOfKey(row), true);
     ASSERT_TRUE(spinUntil([&] { return !news.followsOf(QStringLiteral("1001")).contains(writer.key()); }, 30000));
@@ -115,6 +129,7 @@ TEST_F(NewsAuthorWiringTest, AnAuthorFollowedIsListedAndMyArticlesShowTheirState
     EXPECT_EQ(states, (QSet<qint64>{1, 2, 3, 4}));
     ASSERT_NE(shown<QWidget>(QStringLiteral("news_score_card")), nullptr);
     shot(QStringLiteral("news-mine"), QStringLiteral("news_mine_list"));
+    mine = shown<NewsRowList>(QStringLiteral("news_mine_list"));
     auto* rejected = shown<QPushButton>(QStringLiteral("news_mine_filter_3"));
     ASSERT_NE(rejected, nullptr);
     rejected->click();

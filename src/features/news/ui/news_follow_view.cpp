@@ -111,6 +111,7 @@ NewsFollowView::NewsFollowView(NewsFollowController& controller, NewsViewDeps de
                 if (tab == 2) guard->ranted().retryMore();
             }
         };
+        list->onAuthor = [](const NewsAuthor& author) { openNewsAuthor(author); };
         list->onAction = [guard](const NewsRow& row) {
             if (!guard) return;
             if (row.kind == NewsRow::Kind::author) guard->unfollow(row.author);

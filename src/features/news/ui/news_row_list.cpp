@@ -420,6 +420,11 @@ void NewsRowList::mouseReleaseEvent(QMouseEvent* event) {
         if (onAction) onAction(row);
         return;
     }
+    if (row.kind == NewsRow::Kind::card && (row.card.author.official || !row.card.author.sn.isEmpty()) &&
+        NewsCardTile(this).authorRect(visualRect(index), row.card).contains(at) && onAuthor) {
+        onAuthor(row.card.author);
+        return;
+    }
     if (onTap) onTap(row);
 }
 

@@ -74,6 +74,8 @@ public:
 
     std::function<void(const NewsRow&)> onTap;
     std::function<void(const NewsRow&)> onAction;
+    // A card's author name was tapped; none: the tap opens the card.
+    std::function<void(const NewsAuthor&)> onAuthor;
     // The distance left to the end changed (the page asks for more near it).
     std::function<void(int offset, int remaining)> onScrolled;
 
