@@ -2,6 +2,7 @@
 
 #include "core/feature_gate/feature_gate.h"
 #include "core/translator.h"
+#include "features/news/news_open.h"
 #include "repositories/news/news_repository.h"
 #include "services/news/news_feed_cache.h"
 #include "services/news/news_service.h"
@@ -41,6 +42,26 @@ bool NewsAuthorController::same(const NewsAuthor& a, const NewsAuthor& b) {
 NewsAuthor NewsAuthorController::argAuthor(const std::any& arguments) {
     if (const auto* a = std::any_cast<NewsAuthor>(&arguments)) return *a;
     return {};
+}
+
+NewsConfig NewsAuthorController::config() const {
+    return m_deps.service ? m_deps.service->config().get() : NewsConfig{};
+}
+
+bool NewsAuthorController::isRead(const QString& newsid) const {
+    return m_deps.service && m_deps.service->isRead(newsid);
+}
+
+const Rx<int>* NewsAuthorController::readRev() const {
+    return m_deps.service ? &m_deps.service->readRev() : nullptr;
+}
+
+const Rx<NewsConfig>* NewsAuthorController::configRx() const {
+    return m_deps.service ? &m_deps.service->config() : nullptr;
+}
+
+void NewsAuthorController::openArticle(const QString& newsid) const {
+    openNews(m_deps.service, newsid);
 }
 
 QString NewsAuthorController::account() const {

@@ -52,6 +52,8 @@ public:
     void onClose() override;
 
     void load();
+    // The full reload pull to refresh waits for.
+    QCoro::Task<> reload() { return refresh(false); }
     void loadMore();
     void onScroll(double offset);
     void onShown();
@@ -74,7 +76,12 @@ public:
     // Rises with every change the page shows.
     const Rx<int>& revision() const { return m_rev; }
     QString key() const { return NewsChange::authorKey(m_author.get()); }
-    NewsService* service() const { return m_deps.service; }
+    // What the list reads of the news service: the settings, the read marks (rising with each), the opening.
+    NewsConfig config() const;
+    bool isRead(const QString& newsid) const;
+    const Rx<int>* readRev() const;
+    const Rx<NewsConfig>* configRx() const;
+    void openArticle(const QString& newsid) const;
 
 private:
     void enter();

@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "features/news/news_open.h"
 #include "repositories/news/news_repository.h"
 #include "services/news/news_feed_cache.h"
 #include "services/news/news_service.h"
@@ -39,6 +40,22 @@ NewsFollowController::NewsFollowController(NewsFollowDeps deps, QObject* parent)
 
 NewsFollowController::~NewsFollowController() {
     if (m_unlisten) m_unlisten();
+}
+
+bool NewsFollowController::isRead(const QString& newsid) const {
+    return m_deps.service && m_deps.service->isRead(newsid);
+}
+
+const Rx<int>* NewsFollowController::readRev() const {
+    return m_deps.service ? &m_deps.service->readRev() : nullptr;
+}
+
+const Rx<NewsConfig>* NewsFollowController::configRx() const {
+    return m_deps.service ? &m_deps.service->config() : nullptr;
+}
+
+void NewsFollowController::openArticle(const QString& newsid) const {
+    openNews(m_deps.service, newsid);
 }
 
 QString NewsFollowController::account() const {

@@ -56,7 +56,10 @@ public:
     NewsPagedList<NewsAuthor>& follows() { return *m_follows; }
     NewsPagedList<NewsCard>& liked() { return *m_liked; }
     NewsPagedList<NewsActed>& ranted() { return *m_ranted; }
-    NewsService* service() const { return m_deps.service; }
+    bool isRead(const QString& newsid) const;
+    const Rx<int>* readRev() const;
+    const Rx<NewsConfig>* configRx() const;
+    void openArticle(const QString& newsid) const;
     DictService* dicts() const { return m_deps.dicts; }
 
 private:

@@ -37,6 +37,8 @@ public:
     void onClose() override;
 
     void load();
+    // The full reload pull to refresh waits for.
+    QCoro::Task<> reload() { return refresh(false); }
     void loadMore();
     void onScroll(double offset);
     // 0 all, else one review state (1 pending, 2 published, 3 rejected, 4 hidden).

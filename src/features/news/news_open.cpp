@@ -1,10 +1,13 @@
 #include "features/news/news_open.h"
 
 #include "core/router/router.h"
+#include "core/uncaught_error.h"
 #include "features/news/news_author_controller.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "services/news/news_service.h"
+
+#include <QPointer>
 
 #include <any>
 
@@ -41,6 +44,33 @@ void openNews(NewsService* service, const QString& newsid) {
 void openNewsDetail(const QString& newsid) {
     if (newsid.isEmpty()) return;
     openRoute(RouteId::newsDetail, {}, std::any(newsid));
+}
+
+}  // namespace zk
+
+namespace zk {
+
+namespace news_open_detail {
+
+constexpr int kMaxDecode = 1080;
+
+QCoro::Task<> picture(NewsPictureLoad load, QString url, bool persist, QPointer<QObject> context,
+                      std::function<void(QImage)> done) {
+    const std::optional<QByteArray> bytes = co_await load(url, persist);
+    if (!context) co_return;
+    QImage img;
+    if (bytes && img.loadFromData(*bytes) && img.width() > kMaxDecode)
+        img = img.scaledToWidth(kMaxDecode, Qt::SmoothTransformation);
+    done(bytes ? img : QImage());
+}
+
+}  // namespace news_open_detail
+
+void loadNewsPicture(const NewsPictureLoad& load, const QString& url, bool persist, QObject* context,
+                     std::function<void(QImage)> done) {
+    if (!load || url.isEmpty()) return;
+    runDetached(news_open_detail::picture(load, url, persist, QPointer<QObject>(context), std::move(done)),
+                QStringLiteral("news picture"));
 }
 
 }  // namespace zk

@@ -86,6 +86,8 @@ public:
         if (!hit.fresh) m_launch(refresh(!hit.stale));
     }
     void load() { m_launch(refresh(false)); }
+    // The full reload pull to refresh waits for.
+    QCoro::Task<> reload() { return refresh(false); }
     void markStale() { m_entered = false; }
 
     void loadMore() {

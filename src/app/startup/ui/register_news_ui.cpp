@@ -91,8 +91,8 @@ NewsUi registerNewsUi(HomePageParts& pages, NewsUiDeps deps) {
     pagesDeps.author.cache = cache;
     pagesDeps.author.service = service;
     pagesDeps.author.tip = [](const QString& sn, const QString& name) {
-        return startWalletTransferWith(Registry::instance().tryFind<WalletTransferStart>(), sn, name,
-                                       QStringLiteral("news"));
+        // The registered start, through startWalletTransferWith (one transfer start at a time).
+        return startWalletTransfer(sn, name, QStringLiteral("news"));
     };
     pagesDeps.follow.repository = repository;
     pagesDeps.follow.cache = cache;

@@ -7,8 +7,6 @@
 #include "features/news/news_open.h"
 #include "features/news/ui/news_row_list.h"
 #include "layout/ui/appbar_widget.h"
-#include "services/news/news_service.h"
-#include "services/news/ui/author_label.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
@@ -19,8 +17,10 @@
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/visibility_gate.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -29,10 +29,43 @@ namespace zk {
 
 namespace news_author_view_detail {
 
-QCoro::Task<> reload(QPointer<NewsAuthorController> c) {
-    if (c) c->load();
-    co_return;
-}
+// The avatar of the header: an official author's verified mark on a tinted
+// circle, else the name's first letter on the avatar colour.
+class Avatar : public QWidget {
+public:
+    Avatar(NewsAuthor author, int radius, QWidget* parent)
+        : QWidget(parent), m_author(std::move(author)), m_radius(radius) {
+        setFixedSize(2 * radius, 2 * radius);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const ThemeColor& theme = presentThemeColor();
+        const QRect box = rect();
+        p.setPen(Qt::NoPen);
+        p.setBrush(theme.avatarBg());
+        p.drawEllipse(box);
+        if (m_author.official) {
+            const int icon = m_radius;
+            p.drawPixmap(box.center() - QPoint(icon / 2, icon / 2) + QPoint(1, 1),
+                         AppIcons::pixmap(AppIcon::verifiedUserFilled, theme.primary(), icon, devicePixelRatioF()));
+            return;
+        }
+        QFont f = font();
+        f.setPixelSize(std::max(8, m_radius));
+        f.setWeight(QFont::DemiBold);
+        p.setFont(f);
+        p.setPen(theme.onPrimary());
+        const QString name = m_author.name.isEmpty() ? m_author.sn : m_author.name;
+        p.drawText(box, Qt::AlignCenter, name.left(1).toUpper());
+    }
+
+private:
+    NewsAuthor m_author;
+    int m_radius;
+};
 
 QString footerText(const NewsAuthorController& c) {
     if (c.loadingMore().get()) return zk::tr(QStringLiteral("loading"));
@@ -62,11 +95,10 @@ NewsAuthorView::NewsAuthorView(NewsAuthorController& controller, NewsViewDeps de
     m_list->setHeader(m_header);
     column->addWidget(m_list, 1);
     NewsAuthorController* c = &controller;
-    NewsService* service = controller.service();
-    m_list->setPictures({service ? service->config().get() : NewsConfig{}, m_deps.thumbs});
+    m_list->setPictures({controller.config(), m_deps.thumbs});
     QPointer<NewsAuthorController> guard = c;
-    m_list->onTap = [service, guard](const NewsRow& row) {
-        if (row.kind == NewsRow::Kind::card) openNews(service, row.card.newsid);
+    m_list->onTap = [guard](const NewsRow& row) {
+        if (row.kind == NewsRow::Kind::card && guard) guard->openArticle(row.card.newsid);
         if (row.kind == NewsRow::Kind::footer && row.footerError && guard) guard->loadMore();
     };
     m_list->onScrolled = [guard](int offset, int remaining) {
@@ -74,7 +106,7 @@ NewsAuthorView::NewsAuthorView(NewsAuthorController& controller, NewsViewDeps de
         guard->onScroll(offset);
         if (remaining < 400) guard->loadMore();
     };
-    new PullRefresh(m_list, [guard] { return d::reload(guard); });
+    new PullRefresh(m_list, [c] { return c->reload(); });
     auto* gate = new VisibilityGate(content, {}, [guard] {
         if (guard) guard->onShown();
     });
@@ -82,14 +114,24 @@ NewsAuthorView::NewsAuthorView(NewsAuthorController& controller, NewsViewDeps de
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(new ViewScope(&controller, gate, this));
     controller.revision().changes(this, [this](int) { rebuild(); });
-    if (service) {
-        service->readRev().changes(this, [this](int) { rebuild(); });
-        service->config().changes(this, [this, service](const NewsConfig& cfg) {
-            m_list->setPictures({cfg, m_deps.thumbs});
-            Q_UNUSED(service);
-        });
+    // The header lays its columns and buttons out by the list's width.
+    m_list->viewport()->installEventFilter(this);
+    if (const Rx<int>* read = controller.readRev()) read->changes(this, [this](int) { rebuild(); });
+    if (const Rx<NewsConfig>* config = controller.configRx()) {
+        config->changes(this, [this](const NewsConfig& cfg) { m_list->setPictures({cfg, m_deps.thumbs}); });
     }
     rebuild();
+}
+
+bool NewsAuthorView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize) {
+        const int width = m_list->viewport()->width();
+        if (width != m_laidOutWidth) {
+            m_laidOutWidth = width;
+            rebuild();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget* NewsAuthorView::headerCard(QWidget* parent) {
@@ -97,12 +139,13 @@ QWidget* NewsAuthorView::headerCard(QWidget* parent) {
     auto* card = new AppFormCard({}, QMargins(16, 16, 16, 16), parent);
     card->setObjectName(QStringLiteral("news_author_header"));
     auto* top = new QWidget(card);
-    const int available = std::max(0, m_list->viewport()->width() - 32);
+    m_laidOutWidth = m_list->viewport()->width();
+    const int available = std::max(0, m_laidOutWidth - 32);
     const bool side = available - 68 >= 4 * KitTextScale::points(20);
     QBoxLayout* topBox = side ? static_cast<QBoxLayout*>(new QHBoxLayout(top)) : new QVBoxLayout(top);
     topBox->setContentsMargins(0, 0, 0, 0);
     topBox->setSpacing(12);
-    auto* avatar = new NewsAuthorAvatar(a, 28, top);
+    auto* avatar = new news_author_view_detail::Avatar(a, 28, top);
     topBox->addWidget(avatar, 0, side ? Qt::AlignVCenter : Qt::AlignLeft);
     auto* names = new QWidget(top);
     auto* namesBox = new QVBoxLayout(names);
@@ -219,12 +262,11 @@ void NewsAuthorView::rebuild() {
         m_headerBox->addSpacing(24);
     }
     QList<NewsRow> rows;
-    NewsService* service = m_c.service();
     for (const NewsCard& card : items) {
         NewsRow r;
         r.kind = NewsRow::Kind::card;
         r.card = card;
-        r.read = service && service->isRead(card.newsid);
+        r.read = m_c.isRead(card.newsid);
         r.key = QStringLiteral("news_author_card_") + card.newsid;
         rows << r;
     }

@@ -19,6 +19,9 @@ public:
     NewsAuthorView(NewsAuthorController& controller, NewsViewDeps deps, QWidget* parent = nullptr);
     NewsRowList* list() const { return m_list; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void rebuild();
     QWidget* headerCard(QWidget* parent);
@@ -28,6 +31,7 @@ private:
     NewsRowList* m_list = nullptr;
     QWidget* m_header = nullptr;
     QBoxLayout* m_headerBox = nullptr;
+    int m_laidOutWidth = -1;
 };
 
 }  // namespace zk

@@ -6,7 +6,6 @@
 #include "features/news/news_open.h"
 #include "features/news/ui/news_row_list.h"
 #include "layout/ui/appbar_widget.h"
-#include "services/news/news_service.h"
 #include "widgets/dict_service.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_icons.h"
@@ -21,11 +20,6 @@
 namespace zk {
 
 namespace news_follow_view_detail {
-
-QCoro::Task<> reload(std::function<void()> run) {
-    run();
-    co_return;
-}
 
 template <typename T>
 NewsRow footerOf(const NewsPagedList<T>& list) {
@@ -92,7 +86,7 @@ NewsFollowView::NewsFollowView(NewsFollowController& controller, NewsViewDeps de
     m_stack = new QStackedWidget(content);
     column->addWidget(m_stack, 1);
     static const char* const kNames[3] = {"news_follow_authors", "news_follow_liked", "news_follow_ranted"};
-    NewsService* service = controller.service();
+    NewsFollowController* c = &controller;
     for (int tab = 0; tab < 3; ++tab) {
         auto* list = new NewsRowList(m_stack);
         list->setObjectName(QString::fromLatin1(kNames[tab]));
@@ -100,11 +94,13 @@ NewsFollowView::NewsFollowView(NewsFollowController& controller, NewsViewDeps de
         m_states[tab] = new QVBoxLayout(header);
         m_states[tab]->setContentsMargins(16, 0, 16, 0);
         list->setHeader(header);
-        list->setPictures({service ? service->config().get() : NewsConfig{}, m_deps.thumbs});
-        list->onTap = [guard, service, tab](const NewsRow& row) {
+        if (const Rx<NewsConfig>* config = controller.configRx()) {
+            config->subscribe(list, [list, this](const NewsConfig& cfg) { list->setPictures({cfg, m_deps.thumbs}); });
+        }
+        list->onTap = [guard, tab](const NewsRow& row) {
             if (!guard) return;
             if (row.kind == NewsRow::Kind::author && !row.author.unavailable) openNewsAuthor(row.author);
-            if (row.kind == NewsRow::Kind::card) openNews(service, row.card.newsid);
+            if (row.kind == NewsRow::Kind::card) guard->openArticle(row.card.newsid);
             if (row.kind == NewsRow::Kind::footer && row.footerError) {
                 if (tab == 0) guard->follows().retryMore();
                 if (tab == 1) guard->liked().retryMore();
@@ -130,13 +126,10 @@ NewsFollowView::NewsFollowView(NewsFollowController& controller, NewsViewDeps de
             if (tab == 1) step(guard->liked());
             if (tab == 2) step(guard->ranted());
         };
-        new PullRefresh(list, [guard, tab] {
-            return d::reload([guard, tab] {
-                if (!guard) return;
-                if (tab == 0) guard->follows().load();
-                if (tab == 1) guard->liked().load();
-                if (tab == 2) guard->ranted().load();
-            });
+        new PullRefresh(list, [c, tab] {
+            if (tab == 1) return c->liked().reload();
+            if (tab == 2) return c->ranted().reload();
+            return c->follows().reload();
         });
         m_lists[tab] = list;
         m_stack->addWidget(list);
@@ -151,8 +144,8 @@ NewsFollowView::NewsFollowView(NewsFollowController& controller, NewsViewDeps de
         m_tabs->setIndex(t);
         m_stack->setCurrentIndex(t);
     });
-    if (service) {
-        service->readRev().changes(this, [this](int) {
+    if (const Rx<int>* read = controller.readRev()) {
+        read->changes(this, [this](int) {
             for (int t = 0; t < 3; ++t) rebuild(t);
         });
     }
@@ -171,7 +164,6 @@ void NewsFollowView::rebuild(int tab) {
         delete item;
     }
     QWidget* host = states->parentWidget();
-    NewsService* service = m_c.service();
     QList<NewsRow> rows;
     bool empty = true;
     QWidget* state = nullptr;
@@ -195,7 +187,7 @@ void NewsFollowView::rebuild(int tab) {
             NewsRow r;
             r.kind = NewsRow::Kind::card;
             r.card = c;
-            r.read = service && service->isRead(c.newsid);
+            r.read = m_c.isRead(c.newsid);
             r.action = zk::tr(QStringLiteral("news_unlike"));
             r.key = QStringLiteral("news_unlike_") + c.newsid;
             rows << r;
@@ -209,7 +201,7 @@ void NewsFollowView::rebuild(int tab) {
             NewsRow r;
             r.kind = NewsRow::Kind::card;
             r.card = a.card;
-            r.read = service && service->isRead(a.card.newsid);
+            r.read = m_c.isRead(a.card.newsid);
             r.note = m_c.rantNote(a.reason);
             r.action = zk::tr(QStringLiteral("news_rant_cancel"));
             r.key = QStringLiteral("news_unrant_") + a.card.newsid;

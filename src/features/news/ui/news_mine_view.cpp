@@ -27,11 +27,6 @@ namespace zk {
 
 namespace news_mine_view_detail {
 
-QCoro::Task<> reload(QPointer<NewsMineController> c) {
-    if (c) c->load();
-    co_return;
-}
-
 QString filterLabel(int value) {
     switch (value) {
         case 1: return zk::tr(QStringLiteral("news_state_pending_short"));
@@ -121,7 +116,8 @@ NewsMineView::NewsMineView(NewsMineController& controller, NewsViewDeps deps, QW
         guard->onScroll(offset);
         if (remaining < 400) guard->loadMore();
     };
-    new PullRefresh(m_list, [guard] { return d::reload(guard); });
+    NewsMineController* c = &controller;
+    new PullRefresh(m_list, [c] { return c->reload(); });
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(new ViewScope(&controller, content, this));
@@ -188,7 +184,7 @@ QWidget* NewsMineView::chips(QWidget* parent) {
         chip->setObjectName(QStringLiteral("news_mine_filter_") + QString::number(value));
         chip->setCheckable(true);
         chip->setChecked(m_c.filter().get() == value);
-        chip->setProperty("variant", QStringLiteral("chip"));
+        chip->setFixedHeight(32);
         connect(chip, &QPushButton::clicked, this, [c, value] { c->setFilter(value); });
         h->addWidget(chip);
     }

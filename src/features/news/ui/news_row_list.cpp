@@ -2,7 +2,7 @@
 
 #include "core/text/time_format.h"
 #include "core/translator.h"
-#include "core/uncaught_error.h"
+#include "features/news/news_open.h"
 #include "features/news/ui/news_card_tile.h"
 #include "themes/themes.h"
 #include "widgets/badge_tone.h"
@@ -28,7 +28,6 @@ constexpr int kAuthorHeight = 64;
 constexpr int kFooterHeight = 48;
 constexpr int kThumbW = 72;
 constexpr int kThumbH = 54;
-constexpr int kMaxDecode = 1080;
 
 QFont sized(const QWidget* w, double points, QFont::Weight weight = QFont::Normal) {
     QFont f = KitTextScale::sized(w->font(), points);
@@ -364,22 +363,6 @@ QRect NewsRowList::actionRect(int row) const {
     return news_row_list_detail::actionBox(this, line, r.action);
 }
 
-namespace news_row_list_detail {
-
-QCoro::Task<> fetch(QPointer<NewsRowList> list, std::function<QCoro::Task<std::optional<QByteArray>>(QString, bool)> load,
-                    QString url, bool persist, std::function<void(QPixmap)> done) {
-    const std::optional<QByteArray> bytes = co_await load(url, persist);
-    if (!list) co_return;
-    QPixmap pixmap;
-    QImage img;
-    if (bytes && img.loadFromData(*bytes)) {
-        if (img.width() > kMaxDecode) img = img.scaledToWidth(kMaxDecode, Qt::SmoothTransformation);
-        pixmap = QPixmap::fromImage(img);
-    }
-    done(pixmap);
-}
-
-}  // namespace news_row_list_detail
 
 QPixmap NewsRowList::picture(const QString& url, bool persist) const {
     if (url.isEmpty()) return {};
@@ -388,14 +371,11 @@ QPixmap NewsRowList::picture(const QString& url, bool persist) const {
     if (m_loading.contains(url) || !m_pictures.load) return {};
     m_loading.insert(url);
     auto* self = const_cast<NewsRowList*>(this);
-    QPointer<NewsRowList> guard = self;
-    runDetached(news_row_list_detail::fetch(guard, m_pictures.load, url, persist,
-                                            [self, url](QPixmap pixmap) {
-                                                self->m_loading.remove(url);
-                                                self->m_cache.insert(url, pixmap);
-                                                self->viewport()->update();
-                                            }),
-                QStringLiteral("news picture"));
+    loadNewsPicture(m_pictures.load, url, persist, self, [self, url](QImage img) {
+        self->m_loading.remove(url);
+        self->m_cache.insert(url, img.isNull() ? QPixmap() : QPixmap::fromImage(img));
+        self->viewport()->update();
+    });
     return {};
 }
 

@@ -75,37 +75,4 @@ void AuthorLabel::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
 }
 
-NewsAuthorAvatar::NewsAuthorAvatar(NewsAuthor author, int radius, QWidget* parent)
-    : QWidget(parent), m_author(std::move(author)), m_radius(radius) {
-    setFixedSize(2 * radius, 2 * radius);
-}
-
-void NewsAuthorAvatar::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const ThemeColor& theme = presentThemeColor();
-    const QRect box = rect();
-    const int icon = m_radius;
-    const QPoint at = box.center() - QPoint(icon / 2, icon / 2) + QPoint(1, 1);
-    p.setPen(Qt::NoPen);
-    if (m_author.unavailable) {
-        p.setBrush(theme.fieldFill());
-        p.drawEllipse(box);
-        p.drawPixmap(at, AppIcons::pixmap(AppIcon::personOff, theme.muted(), icon, devicePixelRatioF()));
-    } else if (m_author.official) {
-        p.setBrush(theme.avatarBg());
-        p.drawEllipse(box);
-        p.drawPixmap(at, AppIcons::pixmap(AppIcon::verifiedUserFilled, theme.primary(), icon, devicePixelRatioF()));
-    } else {
-        p.setBrush(theme.avatarBg());
-        p.drawEllipse(box);
-        QFont f = font();
-        f.setPixelSize(std::max(8, m_radius));
-        f.setWeight(QFont::DemiBold);
-        p.setFont(f);
-        p.setPen(theme.onPrimary());
-        p.drawText(box, Qt::AlignCenter, AuthorLabel::nameOf(m_author).left(1).toUpper());
-    }
-}
-
 }  // namespace zk

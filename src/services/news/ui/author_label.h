@@ -1,7 +1,7 @@
 // How a news author appears in every news list and page: an official author as
 // the "news_official" badge whatever its name; anyone else as the name (the sn
 // without one) in one muted line, with a verified mark when the author has the
-// badge. NewsAuthorAvatar is the round picture of an author's rows and header.
+// badge.
 #pragma once
 
 #include "models/news/news_records.h"
@@ -34,22 +34,6 @@ private:
     NewsAuthor m_author;
     double m_points;
     std::function<void()> m_onTap;
-};
-
-// An official author: a verified mark on a tinted circle; an unavailable one: a
-// faint person-off circle; anyone else: the name's first letter on the avatar colour.
-class NewsAuthorAvatar : public QWidget {
-    Q_OBJECT
-public:
-    NewsAuthorAvatar(NewsAuthor author, int radius, QWidget* parent = nullptr);
-    QSize sizeHint() const override { return {2 * m_radius, 2 * m_radius}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    NewsAuthor m_author;
-    int m_radius;
 };
 
 }  // namespace zk
