@@ -80,6 +80,10 @@ void NewsAuthorController::onInit() {
     enter();
 }
 
+void NewsAuthorController::retranslate() {
+    updateTitle(zk::tr(QStringLiteral("news_author_title")));
+}
+
 void NewsAuthorController::onClose() {
     if (m_unlisten) {
         m_unlisten();

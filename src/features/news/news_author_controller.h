@@ -83,6 +83,9 @@ public:
     const Rx<NewsConfig>* configRx() const;
     void openArticle(const QString& newsid) const;
 
+protected:
+    void retranslate() override;
+
 private:
     void enter();
     QCoro::Task<> refresh(bool merge);

@@ -75,6 +75,10 @@ void NewsFollowController::onInit() {
     m_follows->enter();
 }
 
+void NewsFollowController::retranslate() {
+    updateTitle(zk::tr(QStringLiteral("news_my_follow")));
+}
+
 void NewsFollowController::onClose() {
     if (m_unlisten) {
         m_unlisten();

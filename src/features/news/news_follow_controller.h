@@ -62,6 +62,9 @@ public:
     void openArticle(const QString& newsid) const;
     DictService* dicts() const { return m_deps.dicts; }
 
+protected:
+    void retranslate() override;
+
 private:
     template <typename T>
     QCoro::Task<> cancel(NewsPagedList<T>* list, QString id, NewsChangeKind kind, std::function<QCoro::Task<bool>()> call);

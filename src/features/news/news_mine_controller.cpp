@@ -26,6 +26,10 @@ void NewsMineController::onInit() {
     enter();
 }
 
+void NewsMineController::retranslate() {
+    updateTitle(zk::tr(QStringLiteral("news_mine")));
+}
+
 void NewsMineController::onClose() {
     // What was paged in beyond the cached part goes with the page.
     if (m_snap) m_snap->dropOverflow();

@@ -54,6 +54,9 @@ public:
     // Rises with every change the page shows.
     const Rx<int>& revision() const { return m_rev; }
 
+protected:
+    void retranslate() override;
+
 private:
     void enter();
     QCoro::Task<> refresh(bool merge);
