@@ -34,8 +34,8 @@ NewsFollowController::NewsFollowController(NewsFollowDeps deps, QObject* parent)
         &NewsResident::mergeLiked, launcher);
     m_ranted = std::make_unique<NewsPagedList<NewsActed>>(
         m_deps.cache, NewsResident::followZone(), NewsResident::kRant,
-        [repo](QString cursor) { return repo->ranted(std::move(cursor)); }, &NewsActed::fromMap,
-        &NewsResident::actedId, &NewsResident::mergeRanted, launcher);
+        [repo](QString cursor) { return repo->ranted(std::move(cursor)); }, &NewsActed::fromMap, &NewsResident::actedId,
+        &NewsResident::mergeRanted, launcher);
 }
 
 NewsFollowController::~NewsFollowController() {

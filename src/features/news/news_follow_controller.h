@@ -67,7 +67,8 @@ protected:
 
 private:
     template <typename T>
-    QCoro::Task<> cancel(NewsPagedList<T>* list, QString id, NewsChangeKind kind, std::function<QCoro::Task<bool>()> call);
+    QCoro::Task<> cancel(NewsPagedList<T>* list, QString id, NewsChangeKind kind,
+                         std::function<QCoro::Task<bool>()> call);
     void loadRantDict(const QString& name);
     void onCache(const ResidentChange& change);
     QString account() const;

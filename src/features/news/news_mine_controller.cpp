@@ -46,7 +46,8 @@ void NewsMineController::onClose() {
 }
 
 void NewsMineController::enter() {
-    const ResidentHit<NewsMineSnap> hit = m_deps.cache->read<NewsMineSnap>(NewsResident::mineZone(), NewsMineSnap::kKey);
+    const ResidentHit<NewsMineSnap> hit =
+        m_deps.cache->read<NewsMineSnap>(NewsResident::mineZone(), NewsMineSnap::kKey);
     if (!hit.value) {
         launch(refresh(false));
         return;

@@ -152,8 +152,9 @@ QWidget* NewsAuthorView::headerCard(QWidget* parent) {
     namesBox->setContentsMargins(0, 0, 0, 0);
     namesBox->setSpacing(4);
     if (a.official) {
-        namesBox->addWidget(new AppBadge(zk::tr(QStringLiteral("news_official")), BadgeTone::primary, std::nullopt, names),
-                            0, Qt::AlignLeft);
+        namesBox->addWidget(
+            new AppBadge(zk::tr(QStringLiteral("news_official")), BadgeTone::primary, std::nullopt, names), 0,
+            Qt::AlignLeft);
     } else {
         auto* row = new QWidget(names);
         auto* rowBox = new QHBoxLayout(row);
@@ -167,8 +168,8 @@ QWidget* NewsAuthorView::headerCard(QWidget* parent) {
         rowBox->addWidget(name);
         if (a.badge) {
             auto* badge = new QLabel(row);
-            badge->setPixmap(AppIcons::pixmap(AppIcon::verifiedUserFilled, presentThemeColor().primary(), 20,
-                                              devicePixelRatioF()));
+            badge->setPixmap(
+                AppIcons::pixmap(AppIcon::verifiedUserFilled, presentThemeColor().primary(), 20, devicePixelRatioF()));
             badge->setToolTip(zk::tr(QStringLiteral("news_badge")));
             badge->setAccessibleName(zk::tr(QStringLiteral("news_badge")));
             rowBox->addWidget(badge);
@@ -276,7 +277,8 @@ void NewsAuthorView::rebuild() {
         footer.footer = d::footerText(m_c);
         footer.footerBusy = m_c.loadingMore().get();
         footer.footerError = m_c.moreFailed().get() && !footer.footerBusy;
-        footer.key = footer.footerError ? QStringLiteral("news_author_page_error") : QStringLiteral("news_author_footer");
+        footer.key =
+            footer.footerError ? QStringLiteral("news_author_page_error") : QStringLiteral("news_author_footer");
         rows << footer;
     }
     m_list->setRows(rows);

@@ -27,8 +27,8 @@ NewsRow footerOf(const NewsPagedList<T>& list) {
     f.kind = NewsRow::Kind::footer;
     f.footerBusy = list.loadingMore().get();
     f.footerError = !f.footerBusy && list.moreFailed().get();
-    f.footer = f.footerBusy    ? zk::tr(QStringLiteral("loading"))
-               : f.footerError ? zk::tr(QStringLiteral("msg_load_failed"))
+    f.footer = f.footerBusy          ? zk::tr(QStringLiteral("loading"))
+               : f.footerError       ? zk::tr(QStringLiteral("msg_load_failed"))
                : list.noMore().get() ? zk::tr(QStringLiteral("news_no_more"))
                                      : QString();
     f.key = f.footerError ? QStringLiteral("news_follow_page_error") : QStringLiteral("news_follow_footer");
@@ -74,13 +74,14 @@ NewsFollowView::NewsFollowView(NewsFollowController& controller, NewsViewDeps de
     bar.title = &controller.title();
     column->addWidget(new AppbarWidget(std::move(bar), content));
     QPointer<NewsFollowController> guard = &controller;
-    m_tabs = new AppTabStrip({zk::tr(QStringLiteral("news_tab_following")), zk::tr(QStringLiteral("news_like")),
-                              zk::tr(QStringLiteral("news_rant"))},
-                             controller.tab().get(),
-                             [guard](int i) {
-                                 if (guard) guard->select(i);
-                             },
-                             true, {}, m_deps.time);
+    m_tabs = new AppTabStrip(
+        {zk::tr(QStringLiteral("news_tab_following")), zk::tr(QStringLiteral("news_like")),
+         zk::tr(QStringLiteral("news_rant"))},
+        controller.tab().get(),
+        [guard](int i) {
+            if (guard) guard->select(i);
+        },
+        true, {}, m_deps.time);
     m_tabs->setObjectName(QStringLiteral("news_follow_tabs"));
     column->addWidget(m_tabs);
     m_stack = new QStackedWidget(content);
@@ -178,8 +179,10 @@ void NewsFollowView::rebuild(int tab) {
             r.key = QStringLiteral("news_follow_author_") + NewsChange::authorKey(a);
             rows << r;
         }
-        if (empty) state = d::stateOf(l, AppIcon::groups, QStringLiteral("news_my_follow_empty"), m_deps.time, host);
-        else rows << d::footerOf(l);
+        if (empty)
+            state = d::stateOf(l, AppIcon::groups, QStringLiteral("news_my_follow_empty"), m_deps.time, host);
+        else
+            rows << d::footerOf(l);
     } else if (tab == 1) {
         NewsPagedList<NewsCard>& l = m_c.liked();
         empty = l.items().get().isEmpty();
@@ -192,8 +195,10 @@ void NewsFollowView::rebuild(int tab) {
             r.key = QStringLiteral("news_unlike_") + c.newsid;
             rows << r;
         }
-        if (empty) state = d::stateOf(l, AppIcon::checkCircle, QStringLiteral("news_my_liked_empty"), m_deps.time, host);
-        else rows << d::footerOf(l);
+        if (empty)
+            state = d::stateOf(l, AppIcon::checkCircle, QStringLiteral("news_my_liked_empty"), m_deps.time, host);
+        else
+            rows << d::footerOf(l);
     } else {
         NewsPagedList<NewsActed>& l = m_c.ranted();
         empty = l.items().get().isEmpty();
@@ -207,8 +212,10 @@ void NewsFollowView::rebuild(int tab) {
             r.key = QStringLiteral("news_unrant_") + a.card.newsid;
             rows << r;
         }
-        if (empty) state = d::stateOf(l, AppIcon::block, QStringLiteral("news_my_ranted_empty"), m_deps.time, host);
-        else rows << d::footerOf(l);
+        if (empty)
+            state = d::stateOf(l, AppIcon::block, QStringLiteral("news_my_ranted_empty"), m_deps.time, host);
+        else
+            rows << d::footerOf(l);
     }
     if (state) {
         states->addSpacing(48);

@@ -29,11 +29,16 @@ namespace news_mine_view_detail {
 
 QString filterLabel(int value) {
     switch (value) {
-        case 1: return zk::tr(QStringLiteral("news_state_pending_short"));
-        case 2: return zk::tr(QStringLiteral("news_state_published_short"));
-        case 3: return zk::tr(QStringLiteral("news_state_rejected_short"));
-        case 4: return zk::tr(QStringLiteral("news_state_hidden_short"));
-        default: return zk::tr(QStringLiteral("news_filter_all"));
+        case 1:
+            return zk::tr(QStringLiteral("news_state_pending_short"));
+        case 2:
+            return zk::tr(QStringLiteral("news_state_published_short"));
+        case 3:
+            return zk::tr(QStringLiteral("news_state_rejected_short"));
+        case 4:
+            return zk::tr(QStringLiteral("news_state_hidden_short"));
+        default:
+            return zk::tr(QStringLiteral("news_filter_all"));
     }
 }
 
@@ -105,7 +110,9 @@ NewsMineView::NewsMineView(NewsMineController& controller, NewsViewDeps deps, QW
     m_list->setHeader(header);
     column->addWidget(m_list, 1);
     if (m_deps.config) {
-        m_deps.config->subscribe(this, [this](const NewsConfig& config) { m_list->setPictures({config, m_deps.thumbs}); });
+        m_deps.config->subscribe(this, [this](const NewsConfig& config) {
+            m_list->setPictures({config, m_deps.thumbs});
+        });
     }
     QPointer<NewsMineController> guard = &controller;
     m_list->onTap = [](const NewsRow& row) {
@@ -142,8 +149,8 @@ QWidget* NewsMineView::scoreCard(QWidget* parent) {
     sr->addWidget(d::text(QStringLiteral("/ 100"), 14, false, theme.soft(), scoreRow), 0, Qt::AlignBottom);
     sr->addStretch(1);
     if (s.badge) {
-        auto* badge = new AppBadge(zk::tr(QStringLiteral("news_badge")), BadgeTone::primary, AppIcon::verifiedUserFilled,
-                                   scoreRow);
+        auto* badge = new AppBadge(zk::tr(QStringLiteral("news_badge")), BadgeTone::primary,
+                                   AppIcon::verifiedUserFilled, scoreRow);
         badge->setObjectName(QStringLiteral("news_score_badge"));
         sr->addWidget(badge, 0, Qt::AlignVCenter);
     }

@@ -71,19 +71,27 @@ int badgeWidth(const QWidget* w, const QString& text) {
 
 BadgeTone stateTone(qint64 state) {
     switch (state) {
-        case 1: return BadgeTone::primary;
-        case 2: return BadgeTone::success;
-        case 3: return BadgeTone::critical;
-        default: return BadgeTone::warn;
+        case 1:
+            return BadgeTone::primary;
+        case 2:
+            return BadgeTone::success;
+        case 3:
+            return BadgeTone::critical;
+        default:
+            return BadgeTone::warn;
     }
 }
 
 QString stateKey(qint64 state) {
     switch (state) {
-        case 1: return QStringLiteral("news_state_pending_short");
-        case 2: return QStringLiteral("news_state_published_short");
-        case 3: return QStringLiteral("news_state_rejected_short");
-        default: return QStringLiteral("news_state_hidden_short");
+        case 1:
+            return QStringLiteral("news_state_pending_short");
+        case 2:
+            return QStringLiteral("news_state_published_short");
+        case 3:
+            return QStringLiteral("news_state_rejected_short");
+        default:
+            return QStringLiteral("news_state_hidden_short");
     }
 }
 
@@ -99,9 +107,12 @@ public:
                 const NewsCardTile tile(m_list);
                 return {width, tile.height(row.card, width) + (row.action.isEmpty() ? 0 : actionLine(m_list))};
             }
-            case NewsRow::Kind::author: return {width, kAuthorHeight};
-            case NewsRow::Kind::mine: return {width, mineHeight(row, width)};
-            case NewsRow::Kind::footer: return {width, kFooterHeight};
+            case NewsRow::Kind::author:
+                return {width, kAuthorHeight};
+            case NewsRow::Kind::mine:
+                return {width, mineHeight(row, width)};
+            case NewsRow::Kind::footer:
+                return {width, kFooterHeight};
         }
         return {width, 0};
     }
@@ -113,10 +124,18 @@ public:
         const ThemeColor& theme = presentThemeColor();
         p->save();
         switch (row.kind) {
-            case NewsRow::Kind::card: paintCard(*p, r, row); break;
-            case NewsRow::Kind::author: paintAuthor(*p, r, row); break;
-            case NewsRow::Kind::mine: paintMine(*p, r, row); break;
-            case NewsRow::Kind::footer: paintFooter(*p, r, row); break;
+            case NewsRow::Kind::card:
+                paintCard(*p, r, row);
+                break;
+            case NewsRow::Kind::author:
+                paintAuthor(*p, r, row);
+                break;
+            case NewsRow::Kind::mine:
+                paintMine(*p, r, row);
+                break;
+            case NewsRow::Kind::footer:
+                paintFooter(*p, r, row);
+                break;
         }
         const bool last = index.row() + 1 >= rows.size() || rows.at(index.row() + 1).kind == NewsRow::Kind::footer;
         if (row.kind != NewsRow::Kind::footer && !last)
@@ -171,7 +190,8 @@ private:
         if (a.unavailable) {
             p.setBrush(theme.fieldFill());
             p.drawEllipse(avatar);
-            p.drawPixmap(avatar.center() - QPoint(11, 11), AppIcons::pixmap(AppIcon::personOff, theme.muted(), 22, dpr));
+            p.drawPixmap(avatar.center() - QPoint(11, 11),
+                         AppIcons::pixmap(AppIcon::personOff, theme.muted(), 22, dpr));
         } else if (a.official) {
             QColor tint = theme.primary();
             tint.setAlphaF(0.16);
@@ -187,8 +207,8 @@ private:
             const QString name = a.name.isEmpty() ? a.sn : a.name;
             p.drawText(avatar, Qt::AlignCenter, name.left(1).toUpper());
         }
-        const QRect box = row.action.isEmpty() ? QRect(r.right(), r.top(), 0, r.height())
-                                               : actionBox(m_list, r, row.action);
+        const QRect box =
+            row.action.isEmpty() ? QRect(r.right(), r.top(), 0, r.height()) : actionBox(m_list, r, row.action);
         const int x = avatar.right() + 13;
         const int room = std::max(1, box.left() - 8 - x);
         if (a.unavailable) {
@@ -224,9 +244,9 @@ private:
         p.setFont(sized(m_list, 14, QFont::DemiBold));
         p.setPen(m_list->palette().color(QPalette::WindowText));
         const QFontMetrics tf(p.font());
-        const int titleH = std::min(
-            tf.boundingRect(QRect(0, 0, std::max(1, textW), 10000), Qt::TextWordWrap, c.title).height(),
-            tf.lineSpacing() * 2);
+        const int titleH =
+            std::min(tf.boundingRect(QRect(0, 0, std::max(1, textW), 10000), Qt::TextWordWrap, c.title).height(),
+                     tf.lineSpacing() * 2);
         p.save();
         p.setClipRect(QRect(inner.left(), y, textW, titleH));
         p.drawText(QRect(inner.left(), y, textW, titleH), Qt::TextWordWrap, c.title);
@@ -299,9 +319,12 @@ QVariant NewsRowModel::data(const QModelIndex& index, int role) const {
         const NewsRow& r = m_rows[index.row()];
         switch (r.kind) {
             case NewsRow::Kind::card:
-            case NewsRow::Kind::mine: return r.card.title;
-            case NewsRow::Kind::author: return r.author.name.isEmpty() ? r.author.sn : r.author.name;
-            case NewsRow::Kind::footer: return r.footer;
+            case NewsRow::Kind::mine:
+                return r.card.title;
+            case NewsRow::Kind::author:
+                return r.author.name.isEmpty() ? r.author.sn : r.author.name;
+            case NewsRow::Kind::footer:
+                return r.footer;
         }
     }
     return {};
@@ -362,7 +385,6 @@ QRect NewsRowList::actionRect(int row) const {
     const QRect line(rect.left(), rect.top() + th - 8, rect.width(), news_row_list_detail::actionLine(this));
     return news_row_list_detail::actionBox(this, line, r.action);
 }
-
 
 QPixmap NewsRowList::picture(const QString& url, bool persist) const {
     if (url.isEmpty()) return {};

@@ -32,7 +32,8 @@ void registerNewsPages(NewsPagesDeps deps) {
         if (routeScopeHolds<NewsAuthorController>(registry, tag)) return;
         const NewsAuthor shown = NewsAuthorController::argAuthor(page.arguments);
         BaseBinding<NewsAuthorController>(
-            [shared, shown] { return std::make_unique<NewsAuthorController>(shared->author, shown); }, DepMode::put, tag)
+            [shared, shown] { return std::make_unique<NewsAuthorController>(shared->author, shown); }, DepMode::put,
+            tag)
             .apply(registry);
     }});
     author.page = [shared](const RoutePage& page, QWidget* parent) -> QWidget* {

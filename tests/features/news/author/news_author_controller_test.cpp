@@ -22,12 +22,10 @@ TEST(NewsAuthorSame, OfficialAuthorsShareOnePageAndEmptySnsNever) {
         bool same;
     };
     const Case cases[] = {
-        {person("", true), person("x", true), true},       // every official author is one page
-        {person("7", true), person("7"), false},           // official and not never
-        {person("7"), person("7", true), false},
-        {person("7"), person("7"), true},
-        {person("7"), person("8"), false},
-        {person(""), person(""), false},                   // no sn: not the same page
+        {person("", true), person("x", true), true},  // every official author is one page
+        {person("7", true), person("7"), false},      // official and not never
+        {person("7"), person("7", true), false},     {person("7"), person("7"), true},
+        {person("7"), person("8"), false},           {person(""), person(""), false},  // no sn: not the same page
     };
     for (const Case& c : cases) {
         EXPECT_EQ(NewsAuthorController::same(c.a, c.b), c.same) << c.a.sn.toStdString() << "/" << c.b.sn.toStdString();
@@ -128,7 +126,8 @@ TEST_F(NewsAuthorControllerTest, UnfollowingNeverShowsANegativeCount) {
 }
 
 TEST_F(NewsAuthorControllerTest, PagesStopAtTwoHundredEvenWithACursor) {
-    for (int i = 0; i < 200; ++i) news.addArticle(QStringLiteral("70004"), QStringLiteral("3"), QStringLiteral("More %1").arg(i));
+    for (int i = 0; i < 200; ++i)
+        news.addArticle(QStringLiteral("70004"), QStringLiteral("3"), QStringLiteral("More %1").arg(i));
     auto page = make(person("70004"));
     ASSERT_TRUE(loaded(*page));
     while (!page->noMore().get()) {
@@ -145,7 +144,8 @@ TEST_F(NewsAuthorControllerTest, PagesStopAtTwoHundredEvenWithACursor) {
 }
 
 TEST_F(NewsAuthorControllerTest, AFailedPageRetriesOnTheNextScroll) {
-    for (int i = 0; i < 30; ++i) news.addArticle(QStringLiteral("70005"), QStringLiteral("3"), QStringLiteral("Note %1").arg(i));
+    for (int i = 0; i < 30; ++i)
+        news.addArticle(QStringLiteral("70005"), QStringLiteral("3"), QStringLiteral("Note %1").arg(i));
     auto page = make(person("70005"));
     ASSERT_TRUE(loaded(*page));
     ASSERT_EQ(page->items().get().size(), 20);

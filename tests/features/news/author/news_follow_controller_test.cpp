@@ -78,7 +78,8 @@ TEST_F(NewsFollowControllerTest, CancelRemovesAtOnceAndARefusalRestoresTheRowInP
 }
 
 TEST_F(NewsFollowControllerTest, AFailedPageWaitsForItsRetryAndTwoHundredEndsTheList) {
-    for (int i = 0; i < 110; ++i) news.addArticle(QStringLiteral("70006"), QStringLiteral("4"), QStringLiteral("Liked %1").arg(i));
+    for (int i = 0; i < 110; ++i)
+        news.addArticle(QStringLiteral("70006"), QStringLiteral("4"), QStringLiteral("Liked %1").arg(i));
     for (auto& a : news.articles) a.likedBy.insert(QStringLiteral("1001"));
     auto page = make();
     page->select(1);
