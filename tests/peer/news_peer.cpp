@@ -160,6 +160,14 @@ void NewsPeer::installSorts(DataPeer& data) const {
         }
         data.putDict(QStringLiteral("news_sort"), QString::fromLatin1(lang),
                      Json{{"name", "news_sort"}, {"version", "1"}, {"maxdepth", 2}, {"items", items}});
+        // The reasons of a rant.
+        static const Sort rants[] = {{"1", "", "Misleading", "误导", "Mengelirukan"},
+                                     {"2", "", "Low quality", "质量差", "Kualiti rendah"},
+                                     {"3", "", "Advertising", "广告", "Iklan"}};
+        Json reasons = Json::array();
+        for (const Sort& r : rants) reasons.push_back(Json{{"id", r.id}, {"name", nameOf(r)}, {"children", Json::array()}});
+        data.putDict(QStringLiteral("news_rant"), QString::fromLatin1(lang),
+                     Json{{"name", "news_rant"}, {"version", "1"}, {"maxdepth", 1}, {"items", reasons}});
     }
 }
 
@@ -328,9 +336,59 @@ QString NewsPeer::tick() {
                       QStringLiteral("Breaking: update %1 from the newsroom").arg(m_ticks));
 }
 
+namespace news_peer_detail {
+
+// A page of a plain list: the cursor is the index of the first item.
+Json offsetPage(const Json& all, const QString& cursor) {
+    const int start = std::max(0, cursor.toInt());
+    Json items = Json::array();
+    const int end = std::min<int>(int(all.size()), start + NewsPeer::kPageSize);
+    for (int i = start; i < end; ++i) items.push_back(all[size_t(i)]);
+    return Json{{"items", items}, {"next", end < int(all.size()) ? QString::number(end).toStdString() : std::string()}};
+}
+
+}  // namespace news_peer_detail
+
+void NewsPeer::seedAccount(const QString& sn) {
+    if (sn.isEmpty() || m_seeded.contains(sn)) return;
+    m_seeded.insert(sn);
+    followsOf(sn);  // counted among the followers from the first call on
+    // A new account has liked two articles, ranted one and written one in each review state.
+    const QList<const Article*> shown = published({}, nullptr);
+    if (shown.size() > 6) {
+        for (int i : {1, 4}) {
+            Article* a = find(shown[i]->newsid);
+            a->likedBy.insert(sn);
+            ++a->likes;
+        }
+        Article* ranted = find(shown[6]->newsid);
+        ranted->rantedBy.insert(sn, 2);
+        ++ranted->rants;
+    }
+    static const char* const kTitles[4] = {"My first look at the new chip fabs", "Markets after the holiday week",
+                                           "Ten tokens to watch (draft)", "Weekend match notes"};
+    for (int state = 1; state <= 4; ++state) {
+        articles << Article{};
+        Article& a = articles.last();
+        a.newsid = QString::number(m_nextId++);
+        a.owner = sn;
+        a.authorKey = sn;
+        a.title = QString::fromLatin1(kTitles[state - 1]);
+        a.sortid = QString::number(state);
+        a.createMs = m_now() - qint64(5 - state) * 3'600'000;
+        a.publishedMs = state == 2 ? a.createMs : 0;
+        a.state = state;
+        a.views = state == 2 ? 1280 : 0;
+        a.heat = state == 2 ? 342 : 0;
+        if (state == 2) a.thumbs = QStringList{QStringLiteral("thumb/2.png")};
+        if (state == 3) a.rejectreason = QStringLiteral("The title does not match the article.");
+    }
+}
+
 Json NewsPeer::answer(const QString& path, const QString& sn, const Json& body, SealedReply& failure, bool& failed) {
     using namespace news_peer_detail;
     calls << Call{path, sn, body};
+    seedAccount(sn);
     failed = false;
     const auto refuse = [&](const QString& key, const QString& message) {
         failed = true;
@@ -375,7 +433,7 @@ Json NewsPeer::answer(const QString& path, const QString& sn, const Json& body, 
         QStringList keys = followsOf(sn).values();
         std::sort(keys.begin(), keys.end());
         for (const QString& k : keys) items.push_back(authorOf(k));
-        return Json{{"items", items}, {"next", ""}};
+        return offsetPage(items, textAt(body, "cursor"));
     }
     if (path == QLatin1String("/news/follow")) {
         const QString key = flagAt(body, "official") ? QStringLiteral("official") : textAt(body, "sn");
@@ -407,21 +465,32 @@ Json NewsPeer::answer(const QString& path, const QString& sn, const Json& body, 
             if (!likes) card["reason"] = it->rantedBy.value(sn);
             items.push_back(card);
         }
-        Json page{{"items", items}, {"next", ""}};
+        Json page = offsetPage(items, textAt(body, "cursor"));
         if (!likes) page["reason_dict"] = "news_rant";
         return page;
     }
     if (path == QLatin1String("/news/mine")) {
         Json items = Json::array();
+        const qint64 before = numberAt(body, "before", 0);
+        qint64 submitted = 0, approved = 0, likes = 0;
         for (auto it = articles.crbegin(); it != articles.crend(); ++it) {
             if (it->owner != sn || sn.isEmpty()) continue;
+            ++submitted;
+            if (it->state == 2) ++approved;
+            likes += it->likes;
+            // "before": only articles made earlier than that time, newest first, 20 a page.
+            if (before > 0 && it->createMs >= before) continue;
+            if (items.size() >= size_t(kPageSize)) continue;
             Json card = cardOf(*it, sn);
+            card["cover"] = s(it->thumbs.value(0));
             card["rejectreason"] = s(it->rejectreason);
             card["views"] = it->views;
             card["createtime"] = s(iso(it->createMs));
             items.push_back(card);
         }
-        return Json{{"items", items}, {"author", Json{{"submitted", items.size()}, {"approved", 0}, {"likes", 0}}}};
+        return Json{{"items", items},
+                    {"author", Json{{"submitted", submitted}, {"approved", approved}, {"likes", likes},
+                                    {"score", std::min<qint64>(100, 60 + approved * 5)}, {"badge", approved >= 3}}}};
     }
     if (path == QLatin1String("/news/publish") || path == QLatin1String("/news/update") ||
         path == QLatin1String("/admin/news/review/publish")) {

@@ -8,7 +8,9 @@
 // and updating (a shop block of a gone product is "news.bad_shop_block");
 // the settings and the community consent. Staff calls are refused to others.
 // A clock (tests call tick(), zemko-peer every 20 s) adds articles by the
-// authors accounts follow.
+// authors accounts follow. Each new account has liked two articles, ranted one
+// and has written one in each review state; the follow, like and rant lists
+// page by 20, my articles by creation time.
 #pragma once
 
 #include "core/json.h"
@@ -93,6 +95,8 @@ public:
     QString addArticle(const QString& authorKey, const QString& sortid, const QString& title);
 
     QSet<QString> followsOf(const QString& sn);
+    // A new account's likes, rant and own articles (one in each review state); once per account.
+    void seedAccount(const QString& sn);
     Json answer(const QString& path, const QString& sn, const Json& body, SealedReply& failure, bool& failed);
 
 private:
@@ -106,6 +110,7 @@ private:
     std::function<qint64()> m_now;
     QHash<QString, QSet<QString>> m_follows;  // sn -> author keys
     QHash<QString, qint64> m_consented;       // sn -> version
+    QSet<QString> m_seeded;
     qint64 m_nextId = 100000;
     int m_ticks = 0;
 };

@@ -23,6 +23,11 @@ QCoro::Task<std::optional<NewsAuthorSnap>> authorPage(NewsRepository* repository
     co_return NewsAuthorSnap::fromResult(r, author);
 }
 
+QCoro::Task<std::optional<NewsMineSnap>> minePage(NewsRepository* repository) {
+    const Result r = co_await repository->mine(0);
+    co_return NewsMineSnap::fromResult(r);
+}
+
 // The follow-list step: on invalidates the list (the server places the new item), off drops it at once.
 template <typename T>
 void follow(ResidentCache& cache, const QString& key, const NewsChange& change,
@@ -60,6 +65,76 @@ NewsAuthorSnap NewsAuthorSnap::merge(const NewsAuthorSnap& old, const NewsAuthor
     NewsAuthorSnap s = fresh;
     s.list = NewsListSnap<NewsCard>::mergeFresh(old.list, fresh.list, &NewsResident::cardId, &NewsResident::cardTime);
     return s;
+}
+
+QList<NewsMineItem> NewsMineSnap::parseItems(const Json& value) {
+    return NewsListSnap<NewsMineItem>::parseItems(value.is_object() ? value.value("items", Json()) : Json(),
+                                                  &NewsMineItem::fromMap);
+}
+
+std::optional<NewsMineSnap> NewsMineSnap::fromResult(const Result& r) {
+    if (!r.isSuccess() || !r.value() || !r.value()->is_object()) return std::nullopt;
+    NewsMineSnap s;
+    s.stats = AuthorStats::fromMap(news_read::object(*r.value(), "author"));
+    const QList<NewsMineItem> items = parseItems(*r.value());
+    s.list = NewsListSnap<NewsMineItem>::of(items, {}, items.size() < kPageSize);
+    return s;
+}
+
+NewsMineSnap NewsMineSnap::merge(const NewsMineSnap& old, const NewsMineSnap& fresh) {
+    NewsMineSnap s = old;
+    s.stats = fresh.stats;
+    s.list = NewsListSnap<NewsMineItem>::mergeFresh(old.list, fresh.list, &idOf, &timeOf);
+    return s;
+}
+
+QList<NewsMineItem> NewsMineSnap::all() const {
+    return list.items + overflow;
+}
+
+void NewsMineSnap::append(const QList<NewsMineItem>& page, bool done) {
+    QSet<QString> known;
+    for (const QList<NewsMineItem>* l : {&list.items, &list.pending, &overflow}) {
+        for (const NewsMineItem& i : *l) known.insert(idOf(i));
+    }
+    for (const NewsMineItem& i : page) {
+        const QString id = idOf(i);
+        if (known.contains(id)) continue;
+        known.insert(id);
+        if (overflow.isEmpty() && list.items.size() < NewsListSnap<NewsMineItem>::kMaxItems)
+            list.items << i;
+        else
+            overflow << i;
+    }
+    if (overflow.isEmpty())
+        list.done = done;
+    else
+        overflowDone = done;
+}
+
+void NewsMineSnap::applyPending() {
+    if (!list.hasPending()) return;
+    list = list.withPendingApplied(&idOf);
+    constexpr int kMax = NewsListSnap<NewsMineItem>::kMaxItems;
+    if (list.items.size() <= kMax) return;
+    if (overflow.isEmpty()) {
+        list.done = false;
+    } else {
+        overflow = list.items.mid(kMax) + overflow;
+    }
+    list.items.resize(kMax);
+}
+
+bool NewsMineSnap::removeId(const QString& newsid) {
+    const bool cached = list.removeId(newsid, &idOf);
+    const auto n = overflow.size();
+    overflow.removeIf([&](const NewsMineItem& i) { return idOf(i) == newsid; });
+    return cached || overflow.size() != n;
+}
+
+void NewsMineSnap::dropOverflow() {
+    overflow.clear();
+    overflowDone = false;
 }
 
 const ResidentZone& NewsResident::authorZone() {
@@ -115,6 +190,10 @@ ResidentCache::Loader<NewsListSnap<NewsAuthor>> NewsResident::followingLoader(Ne
 
 ResidentCache::Loader<NewsAuthorSnap> NewsResident::authorLoader(NewsRepository* repository, NewsAuthor author) {
     return [repository, author] { return news_resident_detail::authorPage(repository, author); };
+}
+
+ResidentCache::Loader<NewsMineSnap> NewsResident::mineLoader(NewsRepository* repository) {
+    return [repository] { return news_resident_detail::minePage(repository); };
 }
 
 void NewsResident::onNewsChange(ResidentCache& cache, const NewsChange& change) {
@@ -193,6 +272,11 @@ void NewsResident::removeCard(ResidentCache& cache, const QString& newsid) {
     cache.update<NewsListSnap<NewsActed>>(followZone(), kRant, [&](const NewsListSnap<NewsActed>& snap) {
         NewsListSnap<NewsActed> s = snap;
         s.removeId(newsid, &actedId);
+        return s;
+    });
+    cache.update<NewsMineSnap>(mineZone(), NewsMineSnap::kKey, [&](const NewsMineSnap& snap) {
+        NewsMineSnap s = snap;
+        s.removeId(newsid);
         return s;
     });
 }

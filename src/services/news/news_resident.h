@@ -167,6 +167,37 @@ struct NewsAuthorSnap {
     static NewsAuthorSnap merge(const NewsAuthorSnap& old, const NewsAuthorSnap& fresh);
 };
 
+// My articles in the "news_mine" entry: the cached part (200 at most), then the
+// articles paged in beyond it while the page is open (the overflow). Pages are
+// 20 long; a shorter one ends the list.
+struct NewsMineSnap {
+    static constexpr int kPageSize = 20;
+    static inline const QString kKey = QStringLiteral("mine");
+
+    AuthorStats stats;
+    NewsListSnap<NewsMineItem> list;
+    QList<NewsMineItem> overflow;
+    bool overflowDone = false;
+
+    static QString idOf(const NewsMineItem& i) { return i.card.newsid; }
+    static std::optional<QDateTime> timeOf(const NewsMineItem& i) { return i.createtime; }
+    static QList<NewsMineItem> parseItems(const Json& value);
+    static std::optional<NewsMineSnap> fromResult(const Result& r);
+    static NewsMineSnap merge(const NewsMineSnap& old, const NewsMineSnap& fresh);
+
+    // The cached part followed by the overflow.
+    QList<NewsMineItem> all() const;
+    // With an overflow its own end decides, else the cached part's.
+    bool canMore() const { return overflow.isEmpty() ? !list.done : !overflowDone; }
+    // Adds the articles not held yet: into the cached part up to 200, the rest to the overflow.
+    void append(const QList<NewsMineItem>& page, bool done);
+    // Fresh articles on top; the cached part is cut back to 200 (what falls off
+    // heads the overflow, or is fetched again by the next page).
+    void applyPending();
+    bool removeId(const QString& newsid);
+    void dropOverflow();
+};
+
 class NewsResident {
 public:
     // "news_author" (300 s, 16), "news_follow" (300 s, 3), "news_mine" (300 s, 1).
@@ -193,6 +224,7 @@ public:
     static ResidentCache::Loader<NewsListSnap<NewsActed>> rantedLoader(NewsRepository* repository);
     static ResidentCache::Loader<NewsListSnap<NewsAuthor>> followingLoader(NewsRepository* repository);
     static ResidentCache::Loader<NewsAuthorSnap> authorLoader(NewsRepository* repository, NewsAuthor author);
+    static ResidentCache::Loader<NewsMineSnap> mineLoader(NewsRepository* repository);
 
     static void onNewsChange(ResidentCache& cache, const NewsChange& change);
     static void replaceCard(ResidentCache& cache, const NewsCard& card);

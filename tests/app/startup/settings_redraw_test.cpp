@@ -184,6 +184,8 @@ const PageCase kPages[] = {
     {"/address", true},       // the peer's seeded default address
     {"/news_publish", true},  // a new article: one empty paragraph
     {"/address/edit", true},  // without an id: a new address
+    {"/news_follow", true, true},     // the followed authors a new account starts with
+    {"/news_mine", true, true},       // the score card and its defaults
     {"/guide/login", false},
     {"/guide/registrar", false},
     {"/guide/reset_password", false},
@@ -198,6 +200,7 @@ const std::set<RouteId> kNotVisited = {
     RouteId::splash,      // the start; it leaves on its own
     RouteId::featureOff,  // a message page opened with its reason
     RouteId::web,         // the web engine's page: outside the widgets' drawing
+    RouteId::newsAuthor,  // opened only with an author (NewsAuthorWiringTest draws one)
     // On this vault the create page's gate replaces it by the software-wallet
     // notice (visited above) unless the notice's acceptance comes with it.
     RouteId::mainWalletCreate,

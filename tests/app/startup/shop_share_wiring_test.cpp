@@ -15,6 +15,7 @@
 #include "core/registry.h"
 #include "core/router/router.h"
 #include "core/translator.h"
+#include "core/uncaught_error.h"
 #include "features/chat_room/chat_room_controller.h"
 #include "features/chat_room/ui/chat_room_view.h"
 #include "features/chat_room/ui/message_delegate.h"

@@ -296,7 +296,7 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     const HomeUi homeUi = registerHomeUi(extensions, std::move(home));
     // The news feed under the dashboard's tabs and the check before publishing.
     const NewsUi newsUi = registerNewsUi(homeUi.pages, NewsUiDeps{session.http, app.resident, app.appData.dicts,
-                                            app.accountSn, &time, files.urlCaches});
+                                                                  app.accountSn, &time, files.urlCaches, &extensions.ugc});
     ImShellDeps imUi{&extensions.imCounts, &app.im, files.avatars, app.apps, &shells.im, time, chatRoom.rooms,
                      chatRoom.scopes};
     fillImShellParts(homeUi.shell, imUi);

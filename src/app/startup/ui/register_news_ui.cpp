@@ -20,6 +20,12 @@
 #include "routing/app_pages.h"
 #include "routing/route_binding.h"
 #include "services/translate/server_translate_service.h"
+#include "core/snackbar_util.h"
+#include "features/news/ui/register_news_pages.h"
+#include "features/wallet_send/wallet_send_entry.h"
+#include "services/ugc/ugc_owner_controls.h"
+#include "services/ugc/ugc_services.h"
+#include "services/ugc/ugc_texts.h"
 
 namespace zk {
 
@@ -80,6 +86,17 @@ void registerPublishPage(NewsRepository* repository, NewsService* service, Resid
     AppPages::setPage(RouteId::newsPublish, std::move(spec));
 }
 
+QCoro::Task<bool> refused() {
+    co_return false;
+}
+
+// Publishing opens once the news service allows it (it says why not itself).
+QCoro::Task<> publish(QPointer<NewsService> service) {
+    if (!service) co_return;
+    const bool allowed = co_await service->canPublish();
+    if (allowed) openRoute(RouteId::newsPublish);
+}
+
 }  // namespace register_news_ui_detail
 
 NewsUi registerNewsUi(HomePageParts& pages, NewsUiDeps deps) {
@@ -104,6 +121,7 @@ NewsUi registerNewsUi(HomePageParts& pages, NewsUiDeps deps) {
             co_return co_await caches->newsThumbs().load(std::move(url), DownloadCancel(), persist);
         };
     }
+    const auto thumbs = feed.thumbs;
     feed.openArticle = [](const QString& newsid) { openRoute(RouteId::newsDetail, {}, std::any(newsid)); };
     auto* controller = reg.put(std::make_unique<NewsFeedController>(std::move(feed)), {}, true);
     pages.newsFeed = controller;
@@ -115,6 +133,35 @@ NewsUi registerNewsUi(HomePageParts& pages, NewsUiDeps deps) {
     pages.pendingPill = [controller](QWidget* parent, NewsFeedSource&) {
         return makeNewsPendingPill(parent, *controller);
     };
+    // The author page, the follows, likes and rants, and my articles.
+    NewsPagesDeps pagesDeps;
+    pagesDeps.author.repository = repository;
+    pagesDeps.author.cache = cache;
+    pagesDeps.author.service = service;
+    pagesDeps.author.tip = [](const QString& sn, const QString& name) {
+        // The registered start, through startWalletTransferWith (one transfer start at a time).
+        return startWalletTransfer(sn, name, QStringLiteral("news"));
+    };
+    pagesDeps.follow.repository = repository;
+    pagesDeps.follow.cache = cache;
+    pagesDeps.follow.service = service;
+    pagesDeps.follow.dicts = deps.dicts;
+    pagesDeps.follow.said = [](const QString& text) { SnackbarUtil::say(text, MessageType::success); };
+    if (UgcServices* ugc = deps.ugc) {
+        pagesDeps.follow.unrant = [ugc](QString newsid) -> QCoro::Task<bool> {
+            if (!ugc->repository) return register_news_ui_detail::refused();
+            return ugcSetRant(UgcControlPorts{ugc->repository.get(), &ugcToastFailure, {}}, std::move(newsid));
+        };
+    }
+    pagesDeps.mine.repository = repository;
+    pagesDeps.mine.cache = cache;
+    pagesDeps.view.thumbs = thumbs;
+    pagesDeps.view.config = &service->config();
+    pagesDeps.view.time = time;
+    pagesDeps.view.publish = [service]() {
+        runDetached(register_news_ui_detail::publish(QPointer<NewsService>(service)), QStringLiteral("news publish"));
+    };
+    registerNewsPages(std::move(pagesDeps));
     return NewsUi{service, controller};
 }
 

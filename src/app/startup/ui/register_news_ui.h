@@ -16,6 +16,7 @@ class HttpProvider;
 class NewsFeedController;
 class NewsService;
 class ResidentCache;
+struct UgcServices;
 class UrlMediaCaches;
 struct HomePageParts;
 
@@ -26,6 +27,7 @@ struct NewsUiDeps {
     std::function<QString()> account;  // the signed-in account's sn, "" when none
     const TimeSource* time = nullptr;  // required
     UrlMediaCaches* media = nullptr;   // the cards' thumbnails; none: cards draw no pictures
+    UgcServices* ugc = nullptr;        // withdrawing a rant from the rants list; none: rants stay
 };
 
 struct NewsUi {

@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "features/news/news_feed_controller.h"
+#include "features/news/news_open.h"
 #include "themes/themes.h"
 
 #include <QImage>
@@ -169,9 +170,17 @@ void NewsCardList::mousePressEvent(QMouseEvent* event) {
 void NewsCardList::mouseReleaseEvent(QMouseEvent* event) {
     const int row = m_index.rowAt(int(event->position().y()));
     if (event->button() == Qt::LeftButton && row == m_pressRow && row >= 0 && row < m_cards.size() && m_feed) {
-        const QString id = m_cards[row].newsid;
+        const NewsCard& card = m_cards[row];
         m_pressRow = -1;
-        m_feed->openNews(id);
+        const NewsCardTile tile(this);
+        const QRect rect(0, m_index.topOf(row), width(), m_index.heightAt(row));
+        // The author's name opens the author page (only for an author one can open).
+        if ((card.author.official || !card.author.sn.isEmpty()) &&
+            tile.authorRect(rect, card).contains(event->position().toPoint())) {
+            openNewsAuthor(card.author);
+            return;
+        }
+        m_feed->openNews(card.newsid);
         update();
         return;
     }

@@ -232,6 +232,35 @@ void NewsCardTile::paintPicture(QPainter& p, const QRect& box, const QPixmap& pi
     p.restore();
 }
 
+QRect NewsCardTile::authorRect(const QRect& rect, const NewsCard& card) const {
+    using namespace news_card_tile_detail;
+    const QString author = authorText(card.author);
+    if (author.isEmpty()) return {};
+    const QRect inner = rect.adjusted(kPadX, kPadY, -kPadX, -kPadY);
+    const QFontMetrics fm(m_meta);
+    QPoint at;
+    int width = inner.width();
+    const Form form = formOf(card);
+    if (form == Form::side) {
+        width = inner.width() - thumbWidth(inner.width()) - kGap;
+        at = QPoint(inner.left(), inner.top() + titleHeight(card, width) + kGap / 2);
+    } else {
+        int y = inner.top() + titleHeight(card, inner.width());
+        switch (form) {
+            case Form::video: y += kGap + inner.width() * 9 / 16 + kGap; break;
+            case Form::row: y += kGap + (inner.width() - 2 * kRowGap) / 3 * 3 / 4 + kGap; break;
+            case Form::stacked: y += kGap + inner.width() * 2 / 3 + kGap; break;
+            default: y += kGap / 2; break;
+        }
+        at = QPoint(inner.left(), y);
+    }
+    const int w = card.author.official
+                      ? fm.horizontalAdvance(author) + 12
+                      : fm.horizontalAdvance(fm.elidedText(author, Qt::ElideRight, std::max(40, width / 2))) +
+                            (card.author.badge ? fm.height() + 3 : 0);
+    return QRect(at.x(), at.y(), w, fm.height() + 2);
+}
+
 void NewsCardTile::paint(QPainter& p, const QRect& rect, const NewsCard& card, const NewsConfig& config, bool read,
                          const Pictures& pictures) const {
     using namespace news_card_tile_detail;

@@ -37,6 +37,8 @@ public:
     int height(const NewsCard& card, int width) const;
     void paint(QPainter& p, const QRect& rect, const NewsCard& card, const NewsConfig& config, bool read,
                const Pictures& pictures) const;
+    // Where the meta row draws the author (the tap that opens the author page); empty without one.
+    QRect authorRect(const QRect& rect, const NewsCard& card) const;
     // The placeholder card of a first page under way.
     int skeletonHeight(int width, bool thumb) const;
     void paintSkeleton(QPainter& p, const QRect& rect, bool thumb) const;
