@@ -29,7 +29,40 @@ void HeightIndex::set(int row, int height) {
     const int delta = height - m_heights[size_t(row)];
     if (delta == 0) return;
     m_heights[size_t(row)] = height;
+    add(row, delta);
+}
+
+void HeightIndex::add(int row, int delta) {
     for (int i = row + 1; i <= size(); i += i & -i) m_tree[size_t(i)] += delta;
+}
+
+void HeightIndex::move(int first, int count, int before) {
+    const int n = size();
+    if (first < 0 || count <= 0 || first + count > n || before < 0 || before > n) return;
+    if (before >= first && before <= first + count) return;
+    // The span that changes places: [lo, hi), with the rows of [lo, mid) and
+    // [mid, hi) swapping sides.
+    const int lo = std::min(first, before);
+    const int hi = std::max(first + count, before);
+    const int mid = before < first ? first : first + count;
+    // Row lo + k takes the height of row `from(k)` before the move.
+    const auto from = [&](int row) { return row < lo + (hi - mid) ? row + (mid - lo) : row - (hi - mid); };
+    // Past this many changed rows one rebuild is cheaper than the updates.
+    int budget = 1;
+    for (int k = n; k > 1; k /= 2) ++budget;
+    budget = std::max(1, n / budget);
+    bool rebuilt = false;
+    for (int row = lo; row < hi; ++row) {
+        const int delta = m_heights[size_t(from(row))] - m_heights[size_t(row)];
+        if (delta == 0) continue;
+        if (--budget < 0) {
+            rebuilt = true;
+            break;
+        }
+        add(row, delta);
+    }
+    std::rotate(m_heights.begin() + lo, m_heights.begin() + mid, m_heights.begin() + hi);
+    if (rebuilt) rebuild();
 }
 
 void HeightIndex::insert(int row, const std::vector<int>& heights) {
