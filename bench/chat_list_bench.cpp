@@ -7,7 +7,9 @@
 //   a phone-like size, the push, the view's layout and one frame of the list
 //   drawn. Goal: at 5,000 within 2x of the same at 100; 100,000 for
 //   information, and a plain list view of rows of their own heights (what the
-//   page showed before) beside it as the anchor.
+//   page showed before) beside it as the anchor. The frame (the eleven rows
+//   in view painted) is most of a push's cost, so the same without the frame
+//   is printed too: the view's own share, what grew with the list.
 #include "features/chat_list/chat_list_controller.h"
 #include "features/chat_list/ui/chat_list_view.h"
 #include "models/im/conv_order.h"
@@ -18,6 +20,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLayout>
 #include <QListView>
 
 #include <memory>
@@ -133,17 +136,20 @@ struct ShownPage {
     }
     // What the event loop does before the next frame (the queued slots, a
     // delayed layout), then the list's frame.
-    void frame() {
+    void frame(bool draw = true) {
         QCoreApplication::sendPostedEvents();
         view->doItemsLayout();
+        if (!draw) return;
         if (image.size() != view->viewport()->size())
             image = QImage(view->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
         view->viewport()->render(&image);
     }
 };
 
-void pushOnPage(benchmark::State& state, bool plainView) {
+void pushOnPage(benchmark::State& state, bool plainView, bool draw = true) {
     ShownPage shown(int(state.range(0)), plainView);
+    auto* rows = qobject_cast<zk::RowListView*>(shown.view);
+    const qint64 measuredBefore = rows ? rows->measures() : 0;
     int moves = 0;
     QObject::connect(&shown.controller->listModel(), &QAbstractItemModel::rowsMoved, [&moves] { ++moves; });
     const qsizetype from = state.range(0) / 2;
@@ -154,11 +160,10 @@ void pushOnPage(benchmark::State& state, bool plainView) {
         c.unread += 1;
         c.lastmsgtime = QStringLiteral("2026-12-19 %1").arg(++tick, 9, 10, QLatin1Char('0'));
         shown.engine.replace(from, c);
-        shown.frame();
+        shown.frame(draw);
     }
     state.counters["moves/push"] = double(moves) / double(state.iterations());
-    if (auto* rows = qobject_cast<zk::RowListView*>(shown.view))
-        state.counters["measures"] = double(rows->measures());
+    if (rows) state.counters["measures/push"] = double(rows->measures() - measuredBefore) / double(state.iterations());
 }
 
 void BM_PushOnPage(benchmark::State& state) { pushOnPage(state, false); }
@@ -167,6 +172,14 @@ BENCHMARK(BM_PushOnPage)->Arg(100)->Arg(5000)->Arg(100000)->Unit(benchmark::kMic
 
 void BM_PushOnPlainListView(benchmark::State& state) { pushOnPage(state, true); }
 BENCHMARK(BM_PushOnPlainListView)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The same without the frame: the push, the queued slots and the view's layout.
+void BM_PushOnPageNoFrame(benchmark::State& state) { pushOnPage(state, false, false); }
+BENCHMARK(BM_PushOnPageNoFrame)->Arg(100)->Arg(5000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+void BM_PushOnPlainListViewNoFrame(benchmark::State& state) { pushOnPage(state, true, false); }
+BENCHMARK(BM_PushOnPlainListViewNoFrame)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
@@ -179,13 +192,20 @@ int main(int argc, char** argv) {
                 "heights)\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        reporter.ratio("push, model, 5,000 vs 100", "BM_PushReorders/5000", "BM_PushReorders/100", 0);
+        reporter.ratio("push, model, full compare, 5,000 vs 100", "BM_PushReorders/5000", "BM_PushReorders/100", 0);
         reporter.ratio("push on the page, 5,000 vs 100", "BM_PushOnPage/5000", "BM_PushOnPage/100", 2.0);
         reporter.ratio("push on the page, 100,000 vs 100", "BM_PushOnPage/100000", "BM_PushOnPage/100", 0);
         reporter.ratio("plain list view, 5,000 vs 100", "BM_PushOnPlainListView/5000", "BM_PushOnPlainListView/100", 0);
         reporter.ratio("page vs plain list view, 5,000", "BM_PushOnPage/5000", "BM_PushOnPlainListView/5000", 0);
+        std::printf("  without the frame:\n");
+        reporter.ratio("push on the page, 5,000 vs 100", "BM_PushOnPageNoFrame/5000", "BM_PushOnPageNoFrame/100", 2.0);
+        reporter.ratio("push on the page, 100,000 vs 100", "BM_PushOnPageNoFrame/100000", "BM_PushOnPageNoFrame/100", 0);
+        reporter.ratio("plain list view, 5,000 vs 100", "BM_PushOnPlainListViewNoFrame/5000",
+                       "BM_PushOnPlainListViewNoFrame/100", 0);
         const auto& cpu = reporter.cpu();
-        for (const char* name : {"BM_PushOnPage/100", "BM_PushOnPage/5000", "BM_PushOnPage/100000"})
+        for (const char* name : {"BM_PushOnPage/100", "BM_PushOnPage/5000", "BM_PushOnPage/100000", "BM_PushOnPageNoFrame/100",
+                                 "BM_PushOnPageNoFrame/5000", "BM_PushOnPageNoFrame/100000", "BM_PushOnPlainListView/5000",
+                                 "BM_PushOnPlainListViewNoFrame/100", "BM_PushOnPlainListViewNoFrame/5000"})
             if (const auto at = cpu.find(name); at != cpu.end())
                 std::printf("  %-36s %8.1f us per push\n", name, at->second);
     });

@@ -40,29 +40,33 @@ void HeightIndex::move(int first, int count, int before) {
     const int n = size();
     if (first < 0 || count <= 0 || first + count > n || before < 0 || before > n) return;
     if (before >= first && before <= first + count) return;
-    // The span that changes places: [lo, hi), with the rows of [lo, mid) and
-    // [mid, hi) swapping sides.
+    // The span that changes places: [lo, hi), its parts [lo, mid) and [mid, hi)
+    // swapping sides. Row `row` then holds the height of row `row + up` (for
+    // row < split) or of row `row - down` (from split on) before the move.
     const int lo = std::min(first, before);
     const int hi = std::max(first + count, before);
     const int mid = before < first ? first : first + count;
-    // Row lo + k takes the height of row `from(k)` before the move.
-    const auto from = [&](int row) { return row < lo + (hi - mid) ? row + (mid - lo) : row - (hi - mid); };
-    // Past this many changed rows one rebuild is cheaper than the updates.
-    int budget = 1;
-    for (int k = n; k > 1; k /= 2) ++budget;
-    budget = std::max(1, n / budget);
-    bool rebuilt = false;
-    for (int row = lo; row < hi; ++row) {
-        const int delta = m_heights[size_t(from(row))] - m_heights[size_t(row)];
-        if (delta == 0) continue;
-        if (--budget < 0) {
-            rebuilt = true;
-            break;
+    const int up = mid - lo;
+    const int down = hi - mid;
+    const int split = lo + down;
+    const int* h = m_heights.data();
+    // Counted without branches first: in the usual list (rows of one height)
+    // nothing differs and the sums stay as they are.
+    int changed = 0;
+    for (int row = lo; row < split; ++row) changed += h[row + up] != h[row];
+    for (int row = split; row < hi; ++row) changed += h[row - down] != h[row];
+    // Past about n / log n changed rows one rebuild is cheaper than the updates.
+    int log = 1;
+    for (int k = n; k > 1; k /= 2) ++log;
+    const bool rebuildAll = changed > n / log;
+    if (changed > 0 && !rebuildAll) {
+        for (int row = lo; row < hi; ++row) {
+            const int delta = h[row < split ? row + up : row - down] - h[row];
+            if (delta != 0) add(row, delta);
         }
-        add(row, delta);
     }
     std::rotate(m_heights.begin() + lo, m_heights.begin() + mid, m_heights.begin() + hi);
-    if (rebuilt) rebuild();
+    if (rebuildAll) rebuild();
 }
 
 void HeightIndex::insert(int row, const std::vector<int>& heights) {
