@@ -28,8 +28,6 @@
 #include <QPainter>
 #include <QScrollBar>
 
-#include <qcoro/qcorotask.h>
-
 #include <memory>
 
 namespace {
@@ -141,9 +139,9 @@ void BM_OlderPageAndFrame(benchmark::State& state) {
 BENCHMARK(BM_OlderPageAndFrame)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// The room's timeline over an engine in memory holding n stored messages (the
-// own ones read and delivered), its writes taken by the page's model and view
-// as the page takes them.
+// The room's timeline over an engine in memory, holding n messages (the own
+// ones read and delivered, written as a merged page is), its writes taken by
+// the page's model and view as the page takes them.
 struct Timeline {
     zk::test::FakeRoomEngine engine;
     std::unique_ptr<zk::ChatRoomTimeline> timeline;
@@ -155,7 +153,6 @@ struct Timeline {
         QList<zk::ChatMessage> stored = range(1, n);
         for (zk::ChatMessage& m : stored)
             if (m.fromsn == QLatin1String("me")) m.readByPeer = m.deliveredToPeer = true;
-        engine.stored[QStringLiteral("1:42")] = stored;
         zk::ChatRoomScope scope;
         scope.engine = &engine;
         scope.convType = 1;
@@ -167,7 +164,7 @@ struct Timeline {
             room.view.doItemsLayout();
         });
         timeline->start();
-        QCoro::waitFor(timeline->openStored());
+        timeline->writeMessages(stored);
         room.view.scrollToBottom();
     }
     ~Timeline() { timeline->close(); }
