@@ -1,9 +1,10 @@
 // The memory caches per operation at 1,000 and 100,000 entries: ByteLru get
 // (held and absent keys), containsKey and put, ResidentCache read and put. Look-ups walk
 // the keys in one shuffled order, built before the timed loop, so both sizes
-// see the same pattern. The anchor is a bare std::unordered_map find of the
-// same keys in the same run; the goal is ByteLru get and ResidentCache read
-// within 1.5x of it at 100,000 entries. There a random look-up reads the
+// see the same pattern. The anchor is the faster of two plain tables' find
+// of the same keys in the same run, std::unordered_map and QHash (at each
+// size, whichever is faster there); the goal is ByteLru get and ResidentCache
+// read within 1.5x of it at 1,000 and at 100,000 entries. At 100,000 a random look-up reads the
 // table cell, the entry and the stored key's text from memory rather than
 // cache, which is what dominates (the use-order update costs little beside it).
 #include "core/cache/byte_lru.h"
@@ -148,6 +149,22 @@ void unorderedFind(benchmark::State& state, V value) {
     }
 }
 
+// The other plain table: QHash's find of the same keys in the same order.
+template <typename V>
+void qhashFind(benchmark::State& state, V value) {
+    const int n = int(state.range(0));
+    QHash<QString, V> map;
+    map.reserve(n);
+    for (const QString& k : inOrder(0, n)) map.insert(k, value);
+    const std::vector<QString> keys = accessOrder(0, n);
+    size_t i = 0;
+    for (auto _ : state) {
+        auto it = map.constFind(keys[i]);
+        benchmark::DoNotOptimize(it == map.constEnd() ? V() : it.value());
+        if (++i == keys.size()) i = 0;
+    }
+}
+
 }  // namespace
 
 constexpr int kRepetitions = 5;
@@ -157,6 +174,12 @@ BENCHMARK_CAPTURE(unorderedFind, bytes, QByteArray(64, 'x'))
     ->Arg(100'000)
     ->Repetitions(kRepetitions);
 BENCHMARK_CAPTURE(unorderedFind, int, 42)->Name("unordered_map/find/int")->Arg(1'000)->Arg(100'000)->Repetitions(kRepetitions);
+BENCHMARK_CAPTURE(qhashFind, bytes, QByteArray(64, 'x'))
+    ->Name("QHash/find/bytes")
+    ->Arg(1'000)
+    ->Arg(100'000)
+    ->Repetitions(kRepetitions);
+BENCHMARK_CAPTURE(qhashFind, int, 42)->Name("QHash/find/int")->Arg(1'000)->Arg(100'000)->Repetitions(kRepetitions);
 BENCHMARK(byteLruGet)->Arg(1'000)->Arg(100'000)->Repetitions(kRepetitions);
 BENCHMARK(byteLruContains)->Arg(1'000)->Arg(100'000);
 BENCHMARK(byteLruMiss)->Arg(1'000)->Arg(100'000);
@@ -178,22 +201,26 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     void printRatios() const {
-        std::printf("\nratios (median CPU time per look-up, against std::unordered_map::find of the same keys):\n");
+        std::printf("\nratios (median CPU time per look-up, against the faster of std::unordered_map::find and "
+                    "QHash::find of the same keys):\n");
         for (const char* n : {"1000", "100000"}) {
-            ratio(std::string("ByteLru get, ") + n + " entries", std::string("byteLruGet/") + n,
-                  std::string("unordered_map/find/bytes/") + n);
-            ratio(std::string("ResidentCache read, ") + n + " entries", std::string("residentRead/") + n,
-                  std::string("unordered_map/find/int/") + n);
+            ratio(std::string("ByteLru get, ") + n + " entries", std::string("byteLruGet/") + n, "bytes/", n);
+            ratio(std::string("ResidentCache read, ") + n + " entries", std::string("residentRead/") + n, "int/", n);
         }
     }
 
 private:
-    void ratio(const std::string& what, const std::string& name, const std::string& base) const {
+    void ratio(const std::string& what, const std::string& name, const std::string& kind, const std::string& n) const {
         const auto a = m_cpu.find(name);
-        const auto b = m_cpu.find(base);
-        if (a == m_cpu.end() || b == m_cpu.end() || b->second <= 0) return;
-        const double r = a->second / b->second;
-        std::printf("  %-36s %6.2fx  (goal <= 1.50x)  %s\n", what.c_str(), r, r <= 1.5 ? "met" : "MISSED");
+        const auto plain = m_cpu.find("unordered_map/find/" + kind + n);
+        const auto qt = m_cpu.find("QHash/find/" + kind + n);
+        if (a == m_cpu.end() || plain == m_cpu.end() || qt == m_cpu.end() || plain->second <= 0 || qt->second <= 0) return;
+        const bool qtFaster = qt->second < plain->second;
+        const double base = qtFaster ? qt->second : plain->second;
+        const double r = a->second / base;
+        std::printf("  %-36s %6.2fx  against %-18s (%.1f ns; the other %.1f ns)  (goal <= 1.50x)  %s\n", what.c_str(), r,
+                    qtFaster ? "QHash::find" : "unordered_map::find", base, qtFaster ? plain->second : qt->second,
+                    r <= 1.5 ? "met" : "MISSED");
     }
 
     std::map<std::string, double> m_cpu;

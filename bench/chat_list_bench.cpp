@@ -1,13 +1,29 @@
 // The conversation list for one push: the engine's new order (one conversation
 // lifted to the top) through the page's filter, its rows and the list model's
-// diff, which moves one row. Goal: at 5,000 conversations within 2× of the
-// same at 100 per row moved (the walk is linear, the move is one), printed
-// with the figures.
+// diff, which moves one row.
+// - The model alone: at 5,000 conversations within 2x of the same at 100 per
+//   row moved (the walk is linear, the move is one).
+// - The page as it shows it: the list page with its row delegate laid out at
+//   a phone-like size, the push, the view's layout and one frame of the list
+//   drawn. Goal: at 5,000 within 2x of the same at 100; 100,000 for
+//   information, and a plain list view of rows of their own heights (what the
+//   page showed before) beside it as the anchor. The frame (the eleven rows
+//   in view painted) is most of a push's cost, so the same without the frame
+//   is printed too: the view's own share, what grew with the list.
 #include "features/chat_list/chat_list_controller.h"
+#include "features/chat_list/ui/chat_list_view.h"
+#include "models/im/conv_order.h"
+#include "ratio_reporter.h"
+#include "services/im/ui/conv_tile.h"
+#include "services/im/ui/im_avatar.h"
+#include "widgets/ui/row_list_view.h"
 
-#include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QImage>
+#include <QLayout>
+#include <QListView>
 
-#include <QCoreApplication>
+#include <memory>
 
 namespace {
 
@@ -55,15 +71,142 @@ void BM_PushReorders(benchmark::State& state) {
     }
     state.counters["moves/push"] = double(page.moves) / double(state.iterations());
 }
-BENCHMARK(BM_PushReorders)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PushReorders)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The engine's side of a push, as ImService writes it: the list edited in
+// place and the edit naming the one conversation that changed.
+struct ConvEngine {
+    zk::Rx<zk::ConvList> list;
+    zk::ConvListEdit edit;
+    quint64 serial = 0;
+    void replace(qsizetype index, const zk::Conversation& c) {
+        list.update([&](zk::ConvList& l) {
+            const qsizetype to = zk::ConvOrder::replaceIn(l, index, c);
+            edit = zk::ConvListEdit{zk::ConvListEdit::Kind::replace, index, to, ++serial};
+        });
+    }
+};
+
+// The page's controller over the engine's list, shown by the page itself
+// (plain: by a plain list view of rows of their own heights instead, with the
+// page's delegate).
+struct ShownPage {
+    ConvEngine engine;
+    std::unique_ptr<zk::ChatListController> controller;
+    std::unique_ptr<zk::ChatListView> page;
+    std::unique_ptr<QListView> plain;
+    zk::ImAvatarImages images{zk::ImAvatarPorts{}};
+    std::unique_ptr<zk::ConvTileDelegate> delegate;
+    QAbstractItemView* view = nullptr;
+    QImage image;
+
+    ShownPage(int n, bool plainView) {
+        engine.list.set(conversations(n));
+        zk::ChatListDeps deps;
+        deps.conversations = &engine.list;
+        deps.conversationsEdit = [this] { return engine.edit; };
+        deps.friendRemark = [](const QString&) { return QString(); };
+        controller = std::make_unique<zk::ChatListController>(deps);
+        controller->onInit();
+        if (plainView) {
+            delegate = std::make_unique<zk::ConvTileDelegate>(&images, [] { return zk::TimeBasis::system(); });
+            plain = std::make_unique<QListView>();
+            plain->setItemDelegate(delegate.get());
+            plain->setModel(&controller->listModel());
+            plain->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+            plain->setUniformItemSizes(false);
+            plain->resize(420, 760);
+            view = plain.get();
+        } else {
+            zk::ChatListViewParts parts;
+            parts.delegate = new zk::ConvTileDelegate(&images, [] { return zk::TimeBasis::system(); });
+            page = std::make_unique<zk::ChatListView>(*controller, std::move(parts));
+            page->resize(420, 800);
+            page->ensurePolished();
+            page->layout()->activate();
+            view = page->list();
+        }
+        view->doItemsLayout();
+        frame();
+    }
+    ~ShownPage() {
+        page.reset();
+        plain.reset();
+    }
+    // What the event loop does before the next frame (the queued slots, a
+    // delayed layout), then the list's frame.
+    void frame(bool draw = true) {
+        QCoreApplication::sendPostedEvents();
+        view->doItemsLayout();
+        if (!draw) return;
+        if (image.size() != view->viewport()->size())
+            image = QImage(view->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        view->viewport()->render(&image);
+    }
+};
+
+void pushOnPage(benchmark::State& state, bool plainView, bool draw = true) {
+    ShownPage shown(int(state.range(0)), plainView);
+    auto* rows = qobject_cast<zk::RowListView*>(shown.view);
+    const qint64 measuredBefore = rows ? rows->measures() : 0;
+    int moves = 0;
+    QObject::connect(&shown.controller->listModel(), &QAbstractItemModel::rowsMoved, [&moves] { ++moves; });
+    const qsizetype from = state.range(0) / 2;
+    qint64 tick = 0;
+    for (auto _ : state) {
+        // The conversation in the middle gets a message and goes to the top.
+        zk::Conversation c = shown.engine.list.get().at(from);
+        c.unread += 1;
+        c.lastmsgtime = QStringLiteral("2026-12-19 %1").arg(++tick, 9, 10, QLatin1Char('0'));
+        shown.engine.replace(from, c);
+        shown.frame(draw);
+    }
+    state.counters["moves/push"] = double(moves) / double(state.iterations());
+    if (rows) state.counters["measures/push"] = double(rows->measures() - measuredBefore) / double(state.iterations());
+}
+
+void BM_PushOnPage(benchmark::State& state) { pushOnPage(state, false); }
+BENCHMARK(BM_PushOnPage)->Arg(100)->Arg(5000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_PushOnPlainListView(benchmark::State& state) { pushOnPage(state, true); }
+BENCHMARK(BM_PushOnPlainListView)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The same without the frame: the push, the queued slots and the view's layout.
+void BM_PushOnPageNoFrame(benchmark::State& state) { pushOnPage(state, false, false); }
+BENCHMARK(BM_PushOnPageNoFrame)->Arg(100)->Arg(5000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+void BM_PushOnPlainListViewNoFrame(benchmark::State& state) { pushOnPage(state, true, false); }
+BENCHMARK(BM_PushOnPlainListViewNoFrame)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    std::printf("goal: a push reorders a 5,000-conversation list by one row move; per push within "
-                "2x of the per-row cost at 100 (the walk is linear), moves/push = 1\n");
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    QApplication app(argc, argv);
+    std::printf("goals: a push reorders a 5,000-conversation list by one row move, per push within 2x of the "
+                "per-row cost at 100 (the walk is linear), moves/push = 1; the same on the page with its view laid "
+                "out and one frame drawn, 5,000 within 2x of 100 (anchor: a plain list view of rows of their own "
+                "heights)\n");
+    zk::bench::RatioReporter reporter;
+    return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
+        reporter.ratio("push, model, full compare, 5,000 vs 100", "BM_PushReorders/5000", "BM_PushReorders/100", 0);
+        reporter.ratio("push on the page, 5,000 vs 100", "BM_PushOnPage/5000", "BM_PushOnPage/100", 2.0);
+        reporter.ratio("push on the page, 100,000 vs 100", "BM_PushOnPage/100000", "BM_PushOnPage/100", 0);
+        reporter.ratio("plain list view, 5,000 vs 100", "BM_PushOnPlainListView/5000", "BM_PushOnPlainListView/100", 0);
+        reporter.ratio("page vs plain list view, 5,000", "BM_PushOnPage/5000", "BM_PushOnPlainListView/5000", 0);
+        std::printf("  without the frame:\n");
+        reporter.ratio("push on the page, 5,000 vs 100", "BM_PushOnPageNoFrame/5000", "BM_PushOnPageNoFrame/100", 2.0);
+        reporter.ratio("push on the page, 100,000 vs 100", "BM_PushOnPageNoFrame/100000", "BM_PushOnPageNoFrame/100", 0);
+        reporter.ratio("plain list view, 5,000 vs 100", "BM_PushOnPlainListViewNoFrame/5000",
+                       "BM_PushOnPlainListViewNoFrame/100", 0);
+        const auto& cpu = reporter.cpu();
+        for (const char* name : {"BM_PushOnPage/100", "BM_PushOnPage/5000", "BM_PushOnPage/100000", "BM_PushOnPageNoFrame/100",
+                                 "BM_PushOnPageNoFrame/5000", "BM_PushOnPageNoFrame/100000", "BM_PushOnPlainListView/5000",
+                                 "BM_PushOnPlainListViewNoFrame/100", "BM_PushOnPlainListViewNoFrame/5000"})
+            if (const auto at = cpu.find(name); at != cpu.end())
+                std::printf("  %-36s %8.1f us per push\n", name, at->second);
+    });
 }

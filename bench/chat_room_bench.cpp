@@ -6,10 +6,17 @@
 //   below).
 // - A 50-message older page put on top at 10,000 messages with the view's
 //   layout and one frame of the viewport: goal within 16 ms.
+// - The room's own paths for the engine's events, as the timeline follows
+//   them and the page's model and view take its writes: an own message
+//   echoed while its local copy is pending (the copy goes, the server's copy
+//   comes), and a read receipt and a delivery receipt for the newest own
+//   message. Goal: each at 10,000 within 2x of the same at 100.
 // - A push that lifts one conversation of 5,000 to the top of the
 //   conversation list: one row move, within 2x of the same at 100; and the
 //   same beside archived conversations (a filtered list), for information.
 #include "features/chat_list/chat_list_controller.h"
+#include "features/chat_room/chat_room_timeline.h"
+#include "features/chat_room/fake_room_engine.h"
 #include "features/chat_room/ui/message_delegate.h"
 #include "features/chat_room/ui/message_list_model.h"
 #include "widgets/ui/row_list_view.h"
@@ -132,6 +139,83 @@ void BM_OlderPageAndFrame(benchmark::State& state) {
 BENCHMARK(BM_OlderPageAndFrame)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// The room's timeline over an engine in memory, holding n messages (the own
+// ones read and delivered, written as a merged page is), its writes taken by
+// the page's model and view as the page takes them.
+struct Timeline {
+    zk::test::FakeRoomEngine engine;
+    std::unique_ptr<zk::ChatRoomTimeline> timeline;
+    Room room;
+    QObject ctx;
+    int seq = 0;
+
+    explicit Timeline(int n) : seq(n) {
+        QList<zk::ChatMessage> stored = range(1, n);
+        for (zk::ChatMessage& m : stored)
+            if (m.fromsn == QLatin1String("me")) m.readByPeer = m.deliveredToPeer = true;
+        zk::ChatRoomScope scope;
+        scope.engine = &engine;
+        scope.convType = 1;
+        scope.convId = QStringLiteral("42");
+        scope.log = [](const QString&) {};
+        timeline = std::make_unique<zk::ChatRoomTimeline>(scope, zk::ChatRoomTimelineDeps{});
+        timeline->messages().subscribe(&ctx, [this](const QList<zk::ChatMessage>& list) {
+            room.model.setMessages(list, timeline->lastEdit());
+            room.view.doItemsLayout();
+        });
+        timeline->start();
+        timeline->writeMessages(stored);
+        room.view.scrollToBottom();
+    }
+    ~Timeline() { timeline->close(); }
+    // The server's copy of the next own message.
+    zk::ChatMessage next() {
+        zk::ChatMessage m = message(++seq, true);
+        m.fromsn = engine.me;
+        return m;
+    }
+    // Keeps the list at its size: the oldest goes, as a page would cap it.
+    void dropOldest() { timeline->dropMessage(timeline->messages().get().first().id); }
+};
+
+void BM_OwnEchoOfAPendingCopy(benchmark::State& state) {
+    Timeline t(int(state.range(0)));
+    for (auto _ : state) {
+        // The bubble the composer shows while the message goes out, then the
+        // server's copy of it (with the local id as its cid) replaces it.
+        zk::ChatMessage echo = t.next();
+        const QString local = QStringLiteral("local:%1").arg(t.seq);
+        t.timeline->appendMessage(t.timeline->localMessage(local, echo.kind, echo.content, {}, {}));
+        echo.cid = local;
+        Q_EMIT t.engine.message(echo);
+        state.PauseTiming();
+        t.dropOldest();
+        state.ResumeTiming();
+    }
+    state.counters["resets"] = t.room.model.resets();
+    state.counters["rows"] = t.room.model.rowCount();
+}
+BENCHMARK(BM_OwnEchoOfAPendingCopy)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_ReadAndDeliveredReceipts(benchmark::State& state) {
+    Timeline t(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const zk::ChatMessage sent = t.next();
+        Q_EMIT t.engine.message(sent);
+        t.dropOldest();
+        state.ResumeTiming();
+        Q_EMIT t.engine.delivered(zk::ImDelivered{QStringLiteral("42"), 1, sent.id});
+        Q_EMIT t.engine.read(zk::ImRead{QStringLiteral("42"), 1, sent.seq});
+    }
+    state.counters["resets"] = t.room.model.resets();
+    const zk::ChatMessage& last = t.timeline->messages().get().last();
+    state.counters["newest read"] = last.readByPeer && last.deliveredToPeer ? 1 : 0;
+}
+BENCHMARK(BM_ReadAndDeliveredReceipts)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 QList<zk::Conversation> conversations(int n) {
     QList<zk::Conversation> out;
     out.reserve(n);
@@ -200,11 +284,15 @@ BENCHMARK(BM_PushReordersBesideArchived)->Arg(100)->Arg(5000)->Unit(benchmark::k
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    std::printf("goals: append + ack at 10,000 messages within 2x of 100; a 50-message older page with layout and one "
+    std::printf("goals: append + ack, an own echo of a pending copy, and a read and delivery receipt, each at 10,000 "
+                "messages within 2x of 100; a 50-message older page with layout and one "
                 "frame at 10,000 within 16 ms; a push reorders 5,000 conversations by one row move within 2x of 100\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         reporter.ratio("append + ack, 10,000 vs 100", "BM_AppendAndAck/10000", "BM_AppendAndAck/100", 2.0);
+        reporter.ratio("own echo of a pending copy", "BM_OwnEchoOfAPendingCopy/10000", "BM_OwnEchoOfAPendingCopy/100", 2.0);
+        reporter.ratio("read + delivered receipts", "BM_ReadAndDeliveredReceipts/10000",
+                       "BM_ReadAndDeliveredReceipts/100", 2.0);
         reporter.ratio("push reorder, 5,000 vs 100", "BM_PushReorders/5000", "BM_PushReorders/100", 2.0);
         reporter.ratio("the same beside archived ones", "BM_PushReordersBesideArchived/5000", "BM_PushReordersBesideArchived/100", 0);
         const auto page = reporter.cpu().find("BM_OlderPageAndFrame/10000");

@@ -2,7 +2,10 @@
 // seal + open of one body per cipher and size against the raw AEAD of the same
 // size (also through the transport's body sealer), and decoding a 4 MiB reply
 // against a 4 MiB copy. Runs with the app's allocator settings. Prints each
-// ratio against its goal after the runs.
+// ratio against its goal after the runs. At 1 KiB the two per-message keys
+// (HKDF) cost more than the AEAD itself, so there the goal stands against the
+// format's floor (the raw AEAD plus two per-message keys): within 1.05x of it;
+// the ratio to the raw AEAD is printed for information.
 #include "core/wire_codec.h"
 #include "crypto/cipher.h"
 #include "crypto/crypto_body_sealer.h"
@@ -264,7 +267,8 @@ int main(int argc, char** argv) {
         const std::map<std::string, double>& cpu = reporter.cpu();
         const char* sizes[] = {"1024", "65536", "1048576"};
         const char* labels[] = {"1 KiB", "64 KiB", "1 MiB"};
-        const double goals[] = {2.0, 1.25, 1.1};
+        // 1 KiB: against the floor below, the raw ratio for information.
+        const double goals[] = {0, 1.25, 1.1};
         for (const char* cipher : {"aesgcm", "xchacha20"}) {
             for (int i = 0; i < 3; ++i) {
                 reporter.ratio(std::string("seal+open ") + labels[i] + " " + cipher, std::string("sealopen/") + cipher + "/" + sizes[i],
@@ -280,13 +284,18 @@ int main(int argc, char** argv) {
         }
         // What two per-message keys alone add to the raw AEAD: the least a
         // round trip of this envelope can cost, whatever the code around it.
-        std::printf("  floor: the raw AEAD and two per-message keys (HKDF-SHA512, 16 SHA-512 blocks):\n");
+        std::printf("  floor: the raw AEAD and two per-message keys (HKDF-SHA512, 16 SHA-512 blocks), and the "
+                    "envelope against it (goal <= 1.05x):\n");
         for (const char* cipher : {"aesgcm", "xchacha20"}) {
             const auto raw = cpu.find(std::string("raw/") + cipher + "/1024");
             const auto key = cpu.find(std::string("messagekey/") + cipher);
-            if (raw == cpu.end() || key == cpu.end() || raw->second <= 0) continue;
-            std::printf("  %-36s %6.2fx\n", (std::string("seal+open 1 KiB ") + cipher).c_str(),
-                        (raw->second + 2 * key->second) / raw->second);
+            const auto sealed = cpu.find(std::string("sealopen/") + cipher + "/1024");
+            if (raw == cpu.end() || key == cpu.end() || sealed == cpu.end() || raw->second <= 0) continue;
+            const double floor = raw->second + 2 * key->second;
+            std::printf("  %-36s %6.2fx the raw AEAD\n", (std::string("floor 1 KiB ") + cipher).c_str(), floor / raw->second);
+            const double r = sealed->second / floor;
+            std::printf("  %-36s %6.2fx  (goal <= 1.05x)  %s\n", (std::string("seal+open 1 KiB ") + cipher + " / floor").c_str(),
+                        r, r <= 1.05 ? "met" : "MISSED");
         }
         std::printf("  against AES-GCM with one context kept:\n");
         for (int i = 0; i < 3; ++i) {

@@ -1,5 +1,8 @@
 // WalletConnect: seal and open of a 1 KiB relay envelope (type 0, Base64 text
-// around ChaCha20-Poly1305) against the bare AEAD calls on the same bytes; and
+// around ChaCha20-Poly1305) against the bare AEAD calls on the same bytes,
+// each making the buffers the envelope makes (the sealed bytes, its text, the
+// decoded bytes and the opened ones) so the ratio is the format's work alone,
+// the median of five runs; and
 // one vault write of a 1 MiB store (encode, AES-256-GCM seal, atomic private
 // file write with fsync, data key from the in-memory keyring).
 #include "crypto/wc_crypto.h"
@@ -16,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 #include <sodium.h>
+
+#include <cstring>
 
 namespace {
 
@@ -36,16 +41,26 @@ void bare(benchmark::State& state) {
     unsigned char key[32];
     randombytes_buf(key, sizeof key);
     const QByteArray plain(1024, 'x');
-    std::vector<unsigned char> sealed(plain.size() + 16), opened(plain.size());
-    unsigned char iv[12];
+    const auto uc = [](QByteArray& b) { return reinterpret_cast<unsigned char*>(b.data()); };
+    constexpr qsizetype kHead = 1 + 12;  // type and nonce
     for (auto _ : state) {
-        randombytes_buf(iv, sizeof iv);
+        // The envelope's buffers: type, nonce, sealed text and tag; the Base64
+        // text of that (allocated, not written); the bytes decoded from it (copied here); the
+        // opened text.
+        QByteArray sealed(kHead + plain.size() + 16, Qt::Uninitialized);
+        sealed[0] = 0;
+        randombytes_buf(sealed.data() + 1, 12);
         unsigned long long n = 0;
-        crypto_aead_chacha20poly1305_ietf_encrypt(sealed.data(), &n, reinterpret_cast<const unsigned char*>(plain.data()),
-                                                  plain.size(), nullptr, 0, nullptr, iv, key);
+        crypto_aead_chacha20poly1305_ietf_encrypt(uc(sealed) + kHead, &n, reinterpret_cast<const unsigned char*>(plain.data()),
+                                                  plain.size(), nullptr, 0, nullptr, uc(sealed) + 1, key);
+        QString text((sealed.size() + 2) / 3 * 4, Qt::Uninitialized);
+        benchmark::DoNotOptimize(text.data());
+        QByteArray decoded(sealed.size(), Qt::Uninitialized);
+        std::memcpy(decoded.data(), sealed.constData(), size_t(sealed.size()));
+        QByteArray opened(plain.size(), Qt::Uninitialized);
         unsigned long long m = 0;
-        const int status =
-            crypto_aead_chacha20poly1305_ietf_decrypt(opened.data(), &m, nullptr, sealed.data(), n, nullptr, 0, iv, key);
+        const int status = crypto_aead_chacha20poly1305_ietf_decrypt(uc(opened), &m, nullptr, uc(decoded) + kHead, n,
+                                                                     nullptr, 0, uc(decoded) + 1, key);
         if (status != 0) state.SkipWithError("open failed");
         benchmark::DoNotOptimize(opened);
     }

@@ -29,7 +29,44 @@ void HeightIndex::set(int row, int height) {
     const int delta = height - m_heights[size_t(row)];
     if (delta == 0) return;
     m_heights[size_t(row)] = height;
+    add(row, delta);
+}
+
+void HeightIndex::add(int row, int delta) {
     for (int i = row + 1; i <= size(); i += i & -i) m_tree[size_t(i)] += delta;
+}
+
+void HeightIndex::move(int first, int count, int before) {
+    const int n = size();
+    if (first < 0 || count <= 0 || first + count > n || before < 0 || before > n) return;
+    if (before >= first && before <= first + count) return;
+    // The span that changes places: [lo, hi), its parts [lo, mid) and [mid, hi)
+    // swapping sides. Row `row` then holds the height of row `row + up` (for
+    // row < split) or of row `row - down` (from split on) before the move.
+    const int lo = std::min(first, before);
+    const int hi = std::max(first + count, before);
+    const int mid = before < first ? first : first + count;
+    const int up = mid - lo;
+    const int down = hi - mid;
+    const int split = lo + down;
+    const int* h = m_heights.data();
+    // Counted without branches first: in the usual list (rows of one height)
+    // nothing differs and the sums stay as they are.
+    int changed = 0;
+    for (int row = lo; row < split; ++row) changed += h[row + up] != h[row];
+    for (int row = split; row < hi; ++row) changed += h[row - down] != h[row];
+    // Past about n / log n changed rows one rebuild is cheaper than the updates.
+    int log = 1;
+    for (int k = n; k > 1; k /= 2) ++log;
+    const bool rebuildAll = changed > n / log;
+    if (changed > 0 && !rebuildAll) {
+        for (int row = lo; row < hi; ++row) {
+            const int delta = h[row < split ? row + up : row - down] - h[row];
+            if (delta != 0) add(row, delta);
+        }
+    }
+    std::rotate(m_heights.begin() + lo, m_heights.begin() + mid, m_heights.begin() + hi);
+    if (rebuildAll) rebuild();
 }
 
 void HeightIndex::insert(int row, const std::vector<int>& heights) {

@@ -8,7 +8,9 @@ namespace zk {
 
 // Row heights with their running sums (a Fenwick tree): the top of a row and
 // the row at a height in log time; an append or a change of one height costs
-// log time, an insert or removal elsewhere rebuilds the sums once.
+// log time, an insert or removal elsewhere rebuilds the sums once; a move
+// touches the sums only where a row's height differs from the one it takes
+// the place of, so a row lifted over rows of its own height costs no sum.
 class HeightIndex {
 public:
     int size() const { return int(m_heights.size()); }
@@ -22,9 +24,13 @@ public:
     void insert(int row, const std::vector<int>& heights);
     void remove(int first, int count);
     void assign(std::vector<int> heights);
+    // Rows first..first+count-1 go before row `before`, numbered as before the
+    // move (as a model's rowsMoved tells it); a move onto itself does nothing.
+    void move(int first, int count, int before);
 
 private:
     void rebuild();
+    void add(int row, int delta);
     std::vector<int> m_heights;
     std::vector<int> m_tree;  // 1-based
 };

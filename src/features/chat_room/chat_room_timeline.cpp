@@ -204,6 +204,8 @@ QCoro::Task<> ChatRoomTimeline::markRead(qint64 seq) {
 // --- writes
 
 std::optional<qsizetype> ChatRoomTimeline::indexOf(const QString& id) const {
+    ensureTally();
+    if (!m_ids.contains(id)) return std::nullopt;
     const QList<ChatMessage>& list = m_messages.get();
     for (qsizetype i = list.size() - 1; i >= 0; --i)
         if (list[i].id == id) return i;
@@ -211,16 +213,21 @@ std::optional<qsizetype> ChatRoomTimeline::indexOf(const QString& id) const {
 }
 
 void ChatRoomTimeline::writeMessages(QList<ChatMessage> list) {
+    // Counted again when an event next needs it: pages often come several at once.
+    m_tallyStale = true;
     m_lastEdit = MessageListEdit{MessageListEdit::Kind::unknown, 0, ++m_editSerial};
     m_messages.set(std::move(list));
 }
 
 void ChatRoomTimeline::appendMessage(const ChatMessage& message) {
+    noteRow(message, 1);
     m_lastEdit = MessageListEdit{MessageListEdit::Kind::append, m_messages.get().size(), ++m_editSerial};
     m_messages.update([&](QList<ChatMessage>& list) { list << message; });
 }
 
 void ChatRoomTimeline::replaceAt(qsizetype index, const ChatMessage& message) {
+    noteRow(m_messages.get()[index], -1);
+    noteRow(message, 1);
     m_lastEdit = MessageListEdit{MessageListEdit::Kind::replace, index, ++m_editSerial};
     m_messages.update([&](QList<ChatMessage>& list) { list[index] = message; });
 }
@@ -228,8 +235,58 @@ void ChatRoomTimeline::replaceAt(qsizetype index, const ChatMessage& message) {
 void ChatRoomTimeline::dropMessage(const QString& id) {
     const std::optional<qsizetype> at = indexOf(id);
     if (!at) return;
+    noteRow(m_messages.get()[*at], -1);
     m_lastEdit = MessageListEdit{MessageListEdit::Kind::remove, *at, ++m_editSerial};
     m_messages.update([&](QList<ChatMessage>& list) { list.remove(*at); });
+}
+
+void ChatRoomTimeline::rewriteRows(const QList<qsizetype>& rows, const std::function<void(ChatMessage&)>& edit) {
+    if (rows.isEmpty()) return;
+    m_lastEdit = MessageListEdit{MessageListEdit::Kind::replaceRange, rows.first(), ++m_editSerial,
+                                 rows.last() - rows.first() + 1};
+    m_messages.update([&](QList<ChatMessage>& list) {
+        for (const qsizetype i : rows) {
+            noteRow(list[i], -1);
+            edit(list[i]);
+            noteRow(list[i], 1);
+        }
+    });
+}
+
+void ChatRoomTimeline::noteRow(const ChatMessage& m, int sign) const {
+    if (m_tallyStale) return;
+    int& held = m_ids[m.id];
+    held += sign;
+    if (held <= 0) m_ids.remove(m.id);
+    const bool own = m.isOwn(m_tallySn);
+    m_tally.local += sign * qsizetype(MessagePaging::isLocal(m.id));
+    m_tally.unreadOwn += sign * qsizetype(own && !m.readByPeer);
+    m_tally.undelivered += sign * qsizetype(own && !m.deliveredToPeer);
+}
+
+void ChatRoomTimeline::ensureTally() const {
+    const QString sn = m_scope.engine ? m_scope.engine->mySn() : QString();
+    if (!m_tallyStale && sn == m_tallySn) return;
+    m_tallySn = sn;
+    m_tally = Tally{};
+    m_ids.clear();
+    m_ids.reserve(m_messages.get().size());
+    m_tallyStale = false;
+    for (const ChatMessage& m : m_messages.get()) noteRow(m, 1);
+}
+
+QList<qsizetype> ChatRoomTimeline::ownRowsBack(qsizetype left, const std::function<bool(const ChatMessage&)>& candidate,
+                                               const std::function<bool(const ChatMessage&)>& writes) const {
+    QList<qsizetype> rows;
+    const QList<ChatMessage>& list = m_messages.get();
+    for (qsizetype i = list.size() - 1; i >= 0 && left > 0; --i) {
+        const ChatMessage& m = list[i];
+        if (!candidate(m)) continue;
+        --left;
+        if (writes(m)) rows << i;
+    }
+    std::reverse(rows.begin(), rows.end());
+    return rows;
 }
 
 void ChatRoomTimeline::setBubble(const QString& id, bool failed, bool pending) {
@@ -312,9 +369,20 @@ void ChatRoomTimeline::onIncoming(const ChatMessage& message) {
     const QString me = m_scope.engine->mySn();
     const bool own = !me.isEmpty() && message.fromsn == me;
     if (own) {
-        const QList<ChatMessage> before = m_messages.get();
-        const QList<ChatMessage> after = dropLocalDuplicates(before, {message}, me);
-        if (after.size() != before.size()) writeMessages(after);
+        // The local copies this echo replaces go, each as its own removal (as
+        // dropLocalDuplicates has it: by cid, else by content and reply target).
+        ensureTally();
+        const QList<qsizetype> copies = ownRowsBack(
+            m_tally.local, [](const ChatMessage& m) { return MessagePaging::isLocal(m.id); },
+            [&message](const ChatMessage& m) {
+                return message.cid.isEmpty() ? message.content == m.content && message.replyto == m.replyto
+                                             : message.cid == m.id;
+            });
+        for (qsizetype k = copies.size() - 1; k >= 0; --k) {
+            noteRow(m_messages.get()[copies[k]], -1);
+            m_lastEdit = MessageListEdit{MessageListEdit::Kind::remove, copies[k], ++m_editSerial};
+            m_messages.update([at = copies[k]](QList<ChatMessage>& list) { list.remove(at); });
+        }
     }
     if (const auto at = indexOf(message.id)) {
         replaceAt(*at, message);
@@ -362,29 +430,24 @@ QCoro::Task<> ChatRoomTimeline::storeAck(QString cid, ChatMessage acked) {
 
 void ChatRoomTimeline::onRead(const ImRead& receipt) {
     if (receipt.convType != m_scope.convType || receipt.from != m_scope.convId || receipt.seq <= 0) return;
-    QList<ChatMessage> list = m_messages.get();
-    bool changed = false;
-    for (ChatMessage& m : list) {
-        if (m_scope.isOwn(m) && !m.readByPeer && m.seq != 0 && m.seq <= receipt.seq) {
-            m.readByPeer = true;
-            changed = true;
-        }
-    }
-    if (changed) writeMessages(list);
+    ensureTally();
+    const QString& me = m_tallySn;
+    const QList<qsizetype> rows = ownRowsBack(
+        m_tally.unreadOwn, [&me](const ChatMessage& m) { return m.isOwn(me) && !m.readByPeer; },
+        [&receipt](const ChatMessage& m) { return m.seq != 0 && m.seq <= receipt.seq; });
+    rewriteRows(rows, [](ChatMessage& m) { m.readByPeer = true; });
 }
 
 void ChatRoomTimeline::onDelivered(const ImDelivered& receipt) {
     if (receipt.convType != m_scope.convType || receipt.from != m_scope.convId || receipt.msgId.isEmpty()) return;
-    QList<ChatMessage> list = m_messages.get();
-    bool changed = false;
-    for (ChatMessage& m : list) {
-        if (m_scope.isOwn(m) && !m.deliveredToPeer && !m.pending && !m.failed && !MessagePaging::isLocal(m.id) &&
-            compareMsgId(m.id, receipt.msgId) <= 0) {
-            m.deliveredToPeer = true;
-            changed = true;
-        }
-    }
-    if (changed) writeMessages(list);
+    ensureTally();
+    const QString& me = m_tallySn;
+    const QList<qsizetype> rows = ownRowsBack(
+        m_tally.undelivered, [&me](const ChatMessage& m) { return m.isOwn(me) && !m.deliveredToPeer; },
+        [&receipt](const ChatMessage& m) {
+            return !m.pending && !m.failed && !MessagePaging::isLocal(m.id) && compareMsgId(m.id, receipt.msgId) <= 0;
+        });
+    rewriteRows(rows, [](ChatMessage& m) { m.deliveredToPeer = true; });
 }
 
 void ChatRoomTimeline::onReplaced(const ChatMessage& message) {

@@ -4,8 +4,12 @@
 // change messages (arrivals, acks, receipts, refusals, recalls and burns).
 //
 // Every write of messages goes through writeMessages/appendMessage/replaceAt/
-// dropMessage, each noting its edit for the list model. Every step that waits
-// finds its messages again by id afterwards and stops once the room closed.
+// dropMessage/rewriteRows, each noting its edit for the list model. Every step
+// that waits finds its messages again by id afterwards and stops once the room
+// closed. The engine's events edit only the rows they touch: the ids held and
+// a count of the rows an event looks for (local copies, own rows not yet read
+// or delivered) follow every write, so an event walks back from the newest
+// row only as far as the last such row, and never copies the list.
 #pragma once
 
 #include "core/result.h"
@@ -14,6 +18,7 @@
 #include "features/chat_room/message_list_edit.h"
 #include "features/chat_room/recall_tracker.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -84,6 +89,9 @@ public:
     void appendMessage(const ChatMessage& message);
     void replaceAt(qsizetype index, const ChatMessage& message);
     void dropMessage(const QString& id);
+    // Rewrites the rows at `rows` (ascending) in place by edit, as one write of
+    // the span from the first to the last; edit keeps each row's id.
+    void rewriteRows(const QList<qsizetype>& rows, const std::function<void(ChatMessage&)>& edit);
     // Writes the list again as it is (the bubbles' sender names changed).
     void repaint() { writeMessages(m_messages.get()); }
     void setBubble(const QString& id, bool failed, bool pending);
@@ -119,6 +127,20 @@ private:
     QCoro::Task<QList<ChatMessage>> keepLocal(QList<ChatMessage> page);
     QList<ChatMessage> messagesOf(const Result& reply) const;
     void launch(QCoro::Task<> task);
+    // The rows an event looks for, and the ids held, for the list as it stands.
+    struct Tally {
+        qsizetype local = 0;        // local ids: copies pending or failed
+        qsizetype unreadOwn = 0;    // own rows the peer has not read
+        qsizetype undelivered = 0;  // own rows not delivered to the peer
+    };
+    // Counts the list again when a full write made the counts stale or the
+    // signed-in sn changed.
+    void ensureTally() const;
+    void noteRow(const ChatMessage& m, int sign) const;
+    // Own rows from the newest back until `left` rows `candidate` holds for were
+    // seen; those `writes` holds for, ascending.
+    QList<qsizetype> ownRowsBack(qsizetype left, const std::function<bool(const ChatMessage&)>& candidate,
+                                 const std::function<bool(const ChatMessage&)>& writes) const;
 
     ChatRoomScope m_scope;
     ChatRoomTimelineDeps m_deps;
@@ -127,6 +149,10 @@ private:
     Rx<QList<ChatMessage>> m_messages;
     MessageListEdit m_lastEdit;
     quint64 m_editSerial = 0;
+    mutable Tally m_tally;
+    mutable QHash<QString, int> m_ids;  // id -> rows holding it
+    mutable QString m_tallySn;
+    mutable bool m_tallyStale = true;
     Rx<bool> m_loadingMore{false};
     Rx<bool> m_noMore{false};
     Rx<QString> m_highlightId;

@@ -1,6 +1,7 @@
 #include "widgets/ui/row_list_view.h"
 
 #include <QEvent>
+#include <QHoverEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -24,13 +25,21 @@ void RowListView::setModel(QAbstractItemModel* next) {
     connect(next, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex& parent, int first, int last) {
         if (!parent.isValid()) rowsRemoved(first, last);
     });
+    // Moved rows keep their heights; those of a row that now sits under another
+    // are measured again where rows follow the one above.
+    connect(next, &QAbstractItemModel::rowsMoved, this,
+            [this](const QModelIndex& parent, int first, int last, const QModelIndex& destination, int before) {
+                if (!parent.isValid() && !destination.isValid()) rowsMoved(first, last, before);
+                else if (parent.isValid() != destination.isValid()) {
+                    m_stale = true;
+                    layoutAll();
+                }
+            });
     // A new order says nothing of which rows moved where: every row again.
-    const auto relayout = [this] {
+    connect(next, &QAbstractItemModel::layoutChanged, this, [this] {
         m_stale = true;
         layoutAll();
-    };
-    connect(next, &QAbstractItemModel::rowsMoved, this, relayout);
-    connect(next, &QAbstractItemModel::layoutChanged, this, relayout);
+    });
     layoutAll();
 }
 
@@ -108,6 +117,23 @@ void RowListView::rowsRemoved(int first, int last) {
     viewport()->update();
 }
 
+void RowListView::rowsMoved(int first, int last, int before) {
+    if (!current(0)) {
+        layoutAll();
+        return;
+    }
+    const int count = last - first + 1;
+    m_index.move(first, count, before);
+    if (m_followAbove) {
+        // The block's first row and the rows now under the block and under the gap it left.
+        const int at = before < first ? before : before - count;
+        for (const int row : {at, at + count, before < first ? last + 1 : first})
+            if (row >= 0 && row < m_index.size()) m_index.set(row, measure(row));
+    }
+    updateGeometries();
+    viewport()->update();
+}
+
 void RowListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>&) {
     if (!topLeft.isValid() || topLeft.parent() != rootIndex()) return;
     if (!current(0)) {
@@ -152,7 +178,31 @@ bool RowListView::eventFilter(QObject* watched, QEvent* event) {
     return QAbstractItemView::eventFilter(watched, event);
 }
 
+void RowListView::setHoverRows(bool hover) {
+    m_hoverRows = hover;
+    viewport()->setAttribute(Qt::WA_Hover, hover || viewport()->testAttribute(Qt::WA_Hover));
+    if (!hover) m_hover = QPersistentModelIndex();
+    viewport()->update();
+}
+
+void RowListView::hoverAt(const QPoint& point) {
+    const QModelIndex now = point.x() < 0 ? QModelIndex() : indexAt(point);
+    if (now == m_hover) return;
+    if (m_hover.isValid()) viewport()->update(visualRect(m_hover));
+    m_hover = now;
+    if (now.isValid()) viewport()->update(visualRect(now));
+}
+
 bool RowListView::viewportEvent(QEvent* event) {
+    if (m_hoverRows) {
+        switch (event->type()) {
+        case QEvent::HoverEnter:
+        case QEvent::HoverMove: hoverAt(static_cast<QHoverEvent*>(event)->position().toPoint()); break;
+        case QEvent::HoverLeave:
+        case QEvent::Leave: hoverAt(QPoint(-1, -1)); break;
+        default: break;
+        }
+    }
     // The header's text changed while shown (its label asks the viewport to
     // lay out again): its height follows, so no line of it is cut.
     if (event->type() == QEvent::LayoutRequest && m_header && !m_header->isHidden()) updateGeometries();
@@ -242,7 +292,10 @@ void RowListView::paintEvent(QPaintEvent* event) {
     for (; row < m_index.size() && top <= area.bottom(); ++row) {
         const int height = m_index.heightAt(row);
         option.rect = QRect(0, top, width, height);
-        itemDelegate()->paint(&painter, option, model()->index(row, 0, rootIndex()));
+        const QModelIndex index = model()->index(row, 0, rootIndex());
+        if (m_hoverRows && index == m_hover) option.state |= QStyle::State_MouseOver;
+        else option.state &= ~QStyle::State_MouseOver;
+        itemDelegate()->paint(&painter, option, index);
         top += height;
     }
 }

@@ -6,7 +6,8 @@
 // when the width, font, style or language changes; the heights sit in a
 // running index, so the top of a row, the row under a point and the total
 // are found without walking the list, and an appended page measures only its
-// own rows. A paint draws only the rows in view.
+// own rows; a move of rows carries their heights along, measuring nothing.
+// A paint draws only the rows in view.
 #pragma once
 
 #include "widgets/height_index.h"
@@ -24,14 +25,17 @@ public:
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint& point) const override;
-    // Lays out every row again only when the width changed or the model was
-    // reset or reordered; otherwise the rows are current already.
+    // Lays out every row again only when the width changed, the model was
+    // reset or its layout changed; otherwise the rows are current already.
     void doItemsLayout() override;
     void reset() override;
 
     // Whether a row's height depends on the row above it (a chat's day divider):
     // then a row's arrival, change or removal measures the row below it again too.
     void setRowsFollowAbove(bool follow) { m_followAbove = follow; }
+    // Whether the row under the pointer is painted hovered (State_MouseOver), as a
+    // plain list view paints it; off by default.
+    void setHoverRows(bool hover);
 
     int contentHeight() const { return m_index.total(); }
     // A widget above the oldest row that scrolls with the rows (the list takes it); its
@@ -62,6 +66,8 @@ protected Q_SLOTS:
 
 private:
     void rowsRemoved(int first, int last);
+    void rowsMoved(int first, int last, int before);
+    void hoverAt(const QPoint& point);
     void layoutAll();
     int measure(int row) const;
     // Measures rows first..last again; repaints what moved or changed in view.
@@ -78,6 +84,8 @@ private:
     bool m_stale = true;
     const QAbstractItemDelegate* m_measuredBy = nullptr;
     bool m_followAbove = false;
+    bool m_hoverRows = false;
+    QPersistentModelIndex m_hover;
     mutable qint64 m_measures = 0;
 };
 

@@ -33,7 +33,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QPushButton>
 #include <QTest>
 
@@ -98,7 +98,7 @@ TEST_F(SysMsgWiringTest, TheSysmsgRowOpensTheDemoApprovalAndCodeBothSignedByThis
     ChatListController* list = nullptr;
     ASSERT_TRUE(test::spinUntil([&] { return (list = tryFind<ChatListController>()) && list->listModel().rowCount() > 0; }, 5000));
     ASSERT_EQ(list->listModel().at(0).key, QStringLiteral("#sysmsg"));
-    auto* rows = shown<QListView>(QStringLiteral("chat_list"));
+    auto* rows = shown<QAbstractItemView>(QStringLiteral("chat_list"));
     ASSERT_TRUE(rows);
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(0, 0)).center());
     ASSERT_TRUE(test::spinUntil([&] { return router.currentLocation().startsWith(routePath(RouteId::mainSysMsg)); }, 5000))

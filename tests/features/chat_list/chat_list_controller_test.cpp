@@ -1,7 +1,8 @@
 // The conversation list against a scripted engine: rows in the engine's order
 // with the system and archive entries, the archive view and menus, the quiet
 // period of the message search with stale answers dropped, flag toggles and a
-// failed delete's toast; the page's swipe pane offers pin and delete.
+// failed delete's toast; the page's swipe pane offers pin and delete, and a
+// push moves the page's row and measures only that row.
 #include "features/chat_list/chat_list_controller.h"
 #include "features/chat_list/ui/chat_list_view.h"
 #include "layout/im_layout_controller.h"
@@ -10,11 +11,13 @@
 #include "support/manual_time.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_swipe_delete.h"
+#include "widgets/ui/row_list_view.h"
 
 #include <QAbstractButton>
 #include <QListView>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -400,6 +403,45 @@ TEST_F(ChatListControllerTest, TheSwipePaneOffersPinAndDeleteAndTheMenuItsFiveRo
     menu->close();
     EXPECT_FALSE(view.openMenu(0, QPoint())) << "entry rows have no menu";
     view.list()->viewport()->grab().save(test::shotPath(QStringLiteral("chat-list-swipe")));
+}
+
+// A push lifts its conversation on the shown page: its row moves with its
+// height and only that row, whose text changed, is measured again; the rows, the hovered pane and clicks
+// follow the new order, and a new width measures every row again.
+TEST_F(ChatListControllerTest, APushOnThePageMovesItsRowAndMeasuresOnlyThatRow) {
+    ChatListViewParts parts;
+    parts.delegate = new ConvTileDelegate(nullptr, [] { return TimeBasis::system(); });
+    parts.time = time.source();
+    ChatListView view(*controller, std::move(parts));
+    view.resize(420, 640);
+    view.show();
+    RowListView* list = view.list();
+    ConvListModel& rows = controller->listModel();
+    ASSERT_EQ(rowKeys(rows), (QStringList{"#sysmsg", "#archive", "1:p", "1:b", "1:s"}));
+    const QRect entry = list->visualRect(rows.index(1));
+    const QRect top = list->visualRect(rows.index(2));
+    ASSERT_GT(entry.height(), 0);
+    view.placeSwipe(4);  // "s", hovered
+    const qint64 measured = list->measures();
+
+    Conversation s = engine.conversations.get().at(2);
+    s.lastmsgtime = QStringLiteral("2026-12-18 10:00:00");
+    s.unread += 1;
+    engine.replace(2, s);  // unpinned: it goes above "b"
+    ASSERT_EQ(rowKeys(rows), (QStringList{"#sysmsg", "#archive", "1:p", "1:s", "1:b"}));
+    EXPECT_EQ(list->measures(), measured + 1) << "a move carries the heights along; the changed row alone is measured";
+    EXPECT_EQ(list->visualRect(rows.index(1)), entry);
+    EXPECT_EQ(list->visualRect(rows.index(2)), top);
+    EXPECT_EQ(list->indexAt(list->visualRect(rows.index(3)).center()).row(), 3);
+    EXPECT_TRUE(test::spinUntil([&] { return view.swipe()->geometry() == list->visualRect(rows.index(3)); }))
+        << "the pane follows its conversation";
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(rows.index(4)).center());
+    ASSERT_TRUE(test::spinUntil([&] { return !engine.opened.isEmpty(); }));
+    EXPECT_EQ(engine.opened.last().id, QStringLiteral("b"));
+
+    view.resize(300, 640);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->measures(), measured + 1 + rows.rowCount()) << "a new width measures each row once";
 }
 
 }  // namespace zk::chat_list_controller_test

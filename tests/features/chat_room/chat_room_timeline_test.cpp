@@ -6,6 +6,7 @@
 #include "core/translator.h"
 #include "features/chat_room/fake_room_engine.h"
 #include "features/chat_room/room_parts.h"
+#include "features/chat_room/ui/message_list_model.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
 
@@ -183,6 +184,84 @@ TEST_F(ChatRoomTimelineTest, ARecallShowsRecallingUntilThePushOrTheBoundedWaitEn
     EXPECT_TRUE(t.recalling().get().isEmpty());
     EXPECT_EQ(room.toasts, QStringList{QStringLiteral("!") + zk::tr(QStringLiteral("chat_recall_unconfirmed"))});
     EXPECT_EQ(room.find(QStringLiteral("6"))->state, MsgState::normal);
+}
+
+// The engine's events write only the rows they touch, each write naming its
+// rows, and a list model that follows the writes as the page's does ends with
+// the same rows without a full compare, changing only those rows. The counts
+// the events rely on follow full writes too (an own row read later than
+// newer ones, a second local copy).
+TEST_F(ChatRoomTimelineTest, EngineEventsEditOnlyTheRowsTheyTouch) {
+    using Kind = MessageListEdit::Kind;
+    QList<ChatMessage> stored = serverRange(1, 40, QStringLiteral("42"));
+    for (int seq : {10, 30, 38, 39}) stored[seq - 1].fromsn = QStringLiteral("me");
+    for (int seq : {10, 30}) stored[seq - 1].readByPeer = stored[seq - 1].deliveredToPeer = true;
+    engine.stored[key()] = stored;
+    engine.outcome = SendOutcome::queued;
+    RoomParts room(engine, time.source());
+    room.open();
+    ChatRoomTimeline& t = *room.timeline;
+    for (const char* text : {"a", "b"}) test::await(room.composer->sendText(QString::fromLatin1(text)));
+
+    MessageListModel model;
+    QStringList changedRows;  // by id
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, &model,
+                     [&](const QModelIndex& a, const QModelIndex& b) {
+                         for (int r = a.row(); r <= b.row(); ++r) changedRows << model.at(r).id;
+                     });
+    QList<Kind> kinds;
+    QObject ctx;
+    model.setMessages(t.messages().get(), t.lastEdit());
+    t.messages().changes(&ctx, [&](const QList<ChatMessage>& list) {
+        kinds << t.lastEdit().kind;
+        model.setMessages(list, t.lastEdit());
+    });
+
+    ChatMessage echo = msg("41", engine.me, 41, QStringLiteral("a"));
+    echo.cid = QStringLiteral("local:t-1");
+    echo.convkey = key();
+    struct Step {
+        const char* name;
+        std::function<void()> event;
+        QList<Kind> kinds;
+        QStringList changed;  // rows the model reported changed, by id
+    };
+    const QList<Step> steps{
+        {"own echo", [&] { Q_EMIT engine.message(echo); }, {Kind::remove, Kind::append}, {}},
+        {"read up to 38", [&] { Q_EMIT engine.read(ImRead{QStringLiteral("42"), 1, 38}); }, {Kind::replaceRange}, {"38"}},
+        {"read again", [&] { Q_EMIT engine.read(ImRead{QStringLiteral("42"), 1, 38}); }, {}, {}},
+        {"delivered up to 39", [&] { Q_EMIT engine.delivered(ImDelivered{QStringLiteral("42"), 1, QStringLiteral("39")}); },
+         {Kind::replaceRange}, {"38", "39"}},
+        {"read all", [&] { Q_EMIT engine.read(ImRead{QStringLiteral("42"), 1, 99}); }, {Kind::replaceRange}, {"39", "41"}},
+        {"a full write", [&] {
+             // An own row far back, not read yet (as a page written in full may bring).
+             QList<ChatMessage> list = t.messages().get();
+             list[4].fromsn = QStringLiteral("me");
+             list[4].readByPeer = false;
+             t.writeMessages(list);
+         }, {Kind::unknown}, {"15"}},
+        {"read of the far row", [&] { Q_EMIT engine.read(ImRead{QStringLiteral("42"), 1, 99}); }, {Kind::replaceRange},
+         {"15"}},
+    };
+    for (const Step& s : steps) {
+        kinds.clear();
+        changedRows.clear();
+        s.event();
+        EXPECT_EQ(kinds, s.kinds) << s.name;
+        EXPECT_EQ(changedRows, s.changed) << s.name;
+        ASSERT_EQ(model.rowCount(), t.messages().get().size()) << s.name;
+        for (int r = 0; r < model.rowCount(); ++r) ASSERT_EQ(model.at(r), t.messages().get()[r]) << s.name << " row " << r;
+    }
+    EXPECT_EQ(model.resets(), 0);
+    EXPECT_FALSE(room.find(QStringLiteral("local:t-1")));
+    EXPECT_TRUE(room.find(QStringLiteral("local:t-2"))->pending) << "the other local copy stays";
+    EXPECT_FALSE(room.find(QStringLiteral("local:t-2"))->readByPeer) << "a copy without a number is never read";
+    for (const char* id : {"15", "30", "38", "39", "41"}) {
+        const ChatMessage* m = room.find(QString::fromLatin1(id));
+        ASSERT_TRUE(m) << id;
+        EXPECT_TRUE(m->readByPeer) << id;
+    }
+    EXPECT_FALSE(room.find(QStringLiteral("37"))->readByPeer) << "the peer's own rows are not marked";
 }
 
 // The list model applies a known edit to its row alone; a write it cannot

@@ -1,12 +1,14 @@
 // The kit's row list asks the delegate for a height only for rows that came,
 // changed or (where rows follow the row above) sit under one that did; a
-// paint draws only the rows in view, and points map to the rows under them.
+// paint draws only the rows in view, and points map to the rows under them;
+// moved rows keep their heights, and hovered rows are painted hovered.
 #include "widgets/ui/row_list_view.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStringListModel>
 #include <QStyledItemDelegate>
 
 #include <gtest/gtest.h>
@@ -27,10 +29,12 @@ public:
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         painted.insert(index.row());
+        if (option.state & QStyle::State_MouseOver) hovered.insert(index.row());
         painter->drawText(option.rect, index.data().toString());
     }
     mutable std::set<int> measured;
     mutable std::set<int> painted;
+    mutable std::set<int> hovered;
 };
 
 struct Shown {
@@ -88,6 +92,66 @@ TEST(RowListViewTest, AnEditMeasuresOnlyItsRowsAndTheRowBelowWhereRowsFollowAbov
     s.list.resize(220, 200);
     QApplication::processEvents();
     EXPECT_EQ(int(s.delegate.measured.size()), 40);
+}
+
+TEST(RowListViewTest, AMoveCarriesTheHeightsAndMeasuresOnlyNewNeighboursWhereRowsFollowAbove) {
+    struct Case {
+        const char* name;
+        int first, count, before;   // as a model's move names it
+        std::set<int> followAbove;  // measured when a row depends on the one above (alone: none)
+    };
+    const std::vector<Case> cases = {
+        {"lifted to the top", 30, 1, 0, {0, 1, 31}},
+        {"a block down", 2, 3, 20, {2, 17, 20}},
+        {"the last row up one", 39, 1, 38, {38, 39}},
+    };
+    for (const bool follow : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (follow ? " following" : " alone"));
+            QStringList texts;
+            for (int i = 0; i < 40; ++i) texts << QString::number(i % 7);
+            QStringListModel model(texts);
+            CountingDelegate delegate;
+            RowListView list;
+            list.setRowsFollowAbove(follow);
+            list.setItemDelegate(&delegate);
+            list.setModel(&model);
+            list.resize(300, 200);
+            list.show();
+            QApplication::processEvents();
+            delegate.measured.clear();
+            ASSERT_TRUE(model.moveRows({}, c.first, c.count, {}, c.before));
+            QApplication::processEvents();
+            EXPECT_EQ(delegate.measured, follow ? c.followAbove : std::set<int>{});
+            int total = 0;
+            for (int row = 0; row < model.rowCount(); ++row) {
+                const QRect r = list.visualRect(model.index(row, 0));
+                ASSERT_EQ(r.top(), total - list.verticalScrollBar()->value()) << row;
+                ASSERT_EQ(r.height(), 20 + model.index(row, 0).data().toInt()) << row;
+                total += r.height();
+            }
+            EXPECT_EQ(list.contentHeight(), total);
+        }
+    }
+}
+
+TEST(RowListViewTest, HoveredRowsArePaintedHoveredOnlyWhereTheListAsks) {
+    for (const bool hover : {false, true}) {
+        SCOPED_TRACE(hover ? "asked" : "not asked");
+        Shown s(false);
+        s.list.setHoverRows(hover);
+        const QRect r = s.list.visualRect(s.model.index(3, 0));
+        QHoverEvent move(QEvent::HoverMove, QPointF(r.center()), QPointF(s.list.viewport()->mapToGlobal(r.center())), QPointF(-1, -1));
+        QApplication::sendEvent(s.list.viewport(), &move);
+        s.delegate.hovered.clear();
+        s.list.viewport()->repaint();
+        EXPECT_EQ(s.delegate.hovered, hover ? std::set<int>{3} : std::set<int>{});
+        QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), QPointF(r.center()));
+        QApplication::sendEvent(s.list.viewport(), &leave);
+        s.delegate.hovered.clear();
+        s.list.viewport()->repaint();
+        EXPECT_TRUE(s.delegate.hovered.empty());
+    }
 }
 
 TEST(RowListViewTest, APaintDrawsOnlyTheRowsInViewAndPointsFindTheirRow) {

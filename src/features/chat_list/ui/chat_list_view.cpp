@@ -7,10 +7,10 @@
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/app_swipe_delete.h"
 #include "widgets/ui/pull_refresh.h"
+#include "widgets/ui/row_list_view.h"
 
 #include <QAbstractItemDelegate>
 #include <QContextMenuEvent>
-#include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,7 +27,7 @@ namespace chat_list_view_detail {
 // The face of the swipe pane: the row under it, painted by the list's delegate.
 class RowFace : public QWidget {
 public:
-    RowFace(QListView* list, QWidget* parent) : QWidget(parent), m_list(list) {
+    RowFace(RowListView* list, QWidget* parent) : QWidget(parent), m_list(list) {
         setObjectName(QStringLiteral("chat_swipe_face"));
         setAttribute(Qt::WA_Hover);
     }
@@ -60,23 +60,19 @@ protected:
     void enterEvent(QEnterEvent*) override { update(); }
 
 private:
-    QPointer<QListView> m_list;
+    QPointer<RowListView> m_list;
     QPersistentModelIndex m_index;
 };
 
-QListView* makeList(const QString& name, QAbstractItemModel* model, QAbstractItemDelegate* delegate, QWidget* parent) {
-    auto* list = new QListView(parent);
+RowListView* makeList(const QString& name, QAbstractItemModel* model, QAbstractItemDelegate* delegate, QWidget* parent) {
+    auto* list = new RowListView(parent);
     list->setObjectName(name);
-    list->setModel(model);
     if (delegate) list->setItemDelegate(delegate);
+    list->setModel(model);
     list->setFrameShape(QFrame::NoFrame);
-    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setSelectionMode(QAbstractItemView::NoSelection);
-    list->setUniformItemSizes(false);
+    list->setHoverRows(true);
     list->setMouseTracking(true);
     list->viewport()->setMouseTracking(true);
-    list->viewport()->setAttribute(Qt::WA_Hover);
     return list;
 }
 
@@ -121,8 +117,8 @@ ChatListView::ChatListView(ChatListController& controller, ChatListViewParts par
     col->addWidget(m_stack, 1);
     m_pull = new PullRefresh(m_list, [this] { return m_c.syncNow(); });
 
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& i) { m_c.activateListRow(i.row()); });
-    connect(m_results, &QListView::clicked, this, [this](const QModelIndex& i) { m_c.activateResultRow(i.row()); });
+    connect(m_list, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { m_c.activateListRow(i.row()); });
+    connect(m_results, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { m_c.activateResultRow(i.row()); });
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         openMenu(m_list->indexAt(at).row(), m_list->viewport()->mapToGlobal(at));

@@ -1,7 +1,9 @@
 // The conversation list page: the sync strip, the search box, and either the
 // list (entry rows, conversations, pull to refresh, a swipe pane with pin and
 // delete, a menu on long press or right click) or the search results. Both
-// lists are list views over the controller's models, painted by one delegate.
+// lists are the kit's row lists over the controller's models, painted by one
+// delegate: a push that lifts a conversation moves its height along and
+// measures no row.
 //
 // Object names: "chat_list_page", "chat_sync_bar", "chat_list", "chat_results",
 // "chat_swipe" (the swipe pane over the hovered conversation: its actions
@@ -20,7 +22,6 @@
 #include <memory>
 
 class QAbstractItemDelegate;
-class QListView;
 class QMenu;
 class QProgressBar;
 class QStackedWidget;
@@ -30,6 +31,7 @@ namespace zk {
 class AppSwipeDelete;
 class OneShotTimer;
 class PullRefresh;
+class RowListView;
 
 struct ChatListViewParts {
     QAbstractItemDelegate* delegate = nullptr;  // paints every row; taken over (none: the default)
@@ -44,8 +46,8 @@ public:
     ChatListView(ChatListController& controller, ChatListViewParts parts = {}, QWidget* parent = nullptr);
     ~ChatListView() override;
 
-    QListView* list() const { return m_list; }
-    QListView* results() const { return m_results; }
+    RowListView* list() const { return m_list; }
+    RowListView* results() const { return m_results; }
     AppSwipeDelete* swipe() const { return m_swipe; }
     PullRefresh* pullRefresh() const { return m_pull; }
     // Puts the swipe pane over a conversation row (what hovering does).
@@ -64,8 +66,8 @@ private:
     TimeSource m_time;
     QProgressBar* m_sync = nullptr;
     QStackedWidget* m_stack = nullptr;
-    QListView* m_list = nullptr;
-    QListView* m_results = nullptr;
+    RowListView* m_list = nullptr;
+    RowListView* m_results = nullptr;
     PullRefresh* m_pull = nullptr;
     AppSwipeDelete* m_swipe = nullptr;
     QWidget* m_face = nullptr;

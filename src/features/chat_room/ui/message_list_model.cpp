@@ -101,6 +101,20 @@ void MessageListModel::setMessages(const QList<ChatMessage>& next, const Message
             m_rows[at] = Row{next[at], m_nextRevision++};
             Q_EMIT dataChanged(index(int(at)), index(int(at)));
         }
+    } else if (follows && edit.kind == K::replaceRange && next.size() == n && at >= 0 && edit.count >= 0 &&
+               at + edit.count <= n) {
+        qsizetype first = -1;
+        for (qsizetype i = at; i <= at + edit.count; ++i) {
+            const bool differs =
+                i < at + edit.count && !message_list_model_detail::sameMessage(m_rows[i].message, next[i]);
+            if (differs) {
+                m_rows[i] = Row{next[i], m_nextRevision++};
+                if (first < 0) first = i;
+            } else if (first >= 0) {
+                Q_EMIT dataChanged(index(int(first)), index(int(i - 1)));
+                first = -1;
+            }
+        }
     } else if (follows && edit.kind == K::remove && next.size() == n - 1 && at >= 0 && at < n &&
                (at == n - 1 || next[at].id == m_rows[at + 1].message.id)) {
         beginRemoveRows({}, int(at), int(at));

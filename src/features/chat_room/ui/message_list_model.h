@@ -2,7 +2,8 @@
 // becomes row removals, insertions and changes by message id, so an append,
 // an ack or an older page never resets the view; only a reordering of rows
 // that were already shown does. A write that says what it did (one row
-// appended, replaced or removed) touches only that row.
+// appended, replaced or removed, or a span of rows rewritten) touches only
+// those rows.
 #pragma once
 
 #include "features/chat_room/message_list_edit.h"
