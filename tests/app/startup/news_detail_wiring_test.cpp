@@ -6,6 +6,8 @@
 #include "core/registry.h"
 #include "core/text/time_format.h"
 #include "features/news/news_feed_controller.h"
+#include "page_parts/ugc/ugc_area_controller.h"
+#include "page_parts/ugc/ui/ugc_area.h"
 #include "peer/ugc_peer.h"
 #include "services/news/ui/news_image.h"
 #include "support/composed_app_test.h"
@@ -80,8 +82,16 @@ TEST_F(NewsDetailWiringTest, AFeedCardOpensItsArticleAndALikeReachesTheServer) {
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), card.title);
     EXPECT_NE(shown<QWidget>(QStringLiteral("news_source")), nullptr);
-    // The user-content areas' places, empty until their component is lent.
-    EXPECT_NE(window->findChild<QWidget*>(QStringLiteral("news-comment")), nullptr);
+    // The article's comment and note areas are the user-content module's, loaded for type 1.
+    QWidget* place = window->findChild<QWidget*>(QStringLiteral("news-comment"));
+    ASSERT_NE(place, nullptr);
+    UgcArea* comments = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (UgcArea* a : window->findChildren<UgcArea*>())
+            if (a->controller().kind() == QLatin1String("comment") && a->controller().target() == card.newsid) comments = a;
+        return comments != nullptr;
+    }, 30000));
+    EXPECT_EQ(comments->controller().type(), 1);
 
     auto* like = shown<QToolButton>(QStringLiteral("news_like"));
     ASSERT_NE(like, nullptr);

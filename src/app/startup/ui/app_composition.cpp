@@ -465,7 +465,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
                                         homeUi.myHeader, &shopNotices});
     // The article page, the report sheet of the shop's report actions and the news hooks of user content.
     registerNewsDetailUi(extensions, NewsDetailUiDeps{newsUi.service, session.http, app.resident, &time, app.apps,
-                                                      files.urlCaches, app.lifecycle, files.videoPlayers, &shopParts});
+                                                      files.urlCaches, app.lifecycle, files.videoPlayers, &shopParts,
+                                                      files.files});
     // The address book and its editor.
     registerAddressPages(AddressPagesDeps{session.http, time});
     const SigninUiDeps signin = signinUiDeps(app);

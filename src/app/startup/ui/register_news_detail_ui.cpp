@@ -26,6 +26,12 @@
 #include "services/shop/ui/shop_storefront_parts.h"
 #include "services/translate/server_translate_service.h"
 #include "services/ugc/ugc_loaders.h"
+#include "services/ugc/ugc_owner_controls.h"
+#include "services/ugc/ugc_review_rules.h"
+#include "services/ugc/ugc_texts.h"
+#include "services/ugc/ui/ugc_owner_tiles.h"
+#include "page_parts/ugc/ui/ugc_area.h"
+#include "page_parts/ugc/ui/ugc_comment_sheet.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
@@ -70,10 +76,59 @@ NewsMediaPorts mediaPorts(const NewsDetailUiDeps& deps) {
 
 }  // namespace register_news_detail_ui_detail
 
+// The article's user content: the note and comment areas, the rant button
+// and the comment sheet, all from the user-content module.
+void fillUgcSeams(NewsDetailSeams& seams, UgcServices* ugc, UrlMediaCaches* caches, FileService* files) {
+    seams.ugcArea = [ugc, caches](int type, const QString& target, const QString& kind, QWidget* parent) -> QWidget* {
+        UgcAreaArgs args;
+        args.type = type;
+        args.target = target;
+        args.kind = kind;
+        args.onArea = [](const UgcAreaData&) {};
+        auto* area = new UgcArea(std::move(args), ugcAreaDepsOf(*ugc), ugcAreaPartsOf(*ugc, caches), parent);
+        area->setProperty("zk_ugc_refresh", 0);
+        return area;
+    };
+    seams.refreshArea = [](QWidget* widget) {
+        auto* area = qobject_cast<UgcArea*>(widget);
+        if (!area) return;
+        const int next = area->property("zk_ugc_refresh").toInt() + 1;
+        area->setProperty("zk_ugc_refresh", next);
+        const UgcAreaController& c = area->controller();
+        area->setArgs(c.type(), c.target(), c.kind(), next);
+    };
+    seams.rantButton = [ugc](QWidget* parent, const UgcAreaData& data,
+                             std::function<void(const UgcFormArea&, int)> accepted) -> QWidget* {
+        auto* control = new UgcRantControl(data, &pickUgcRantReason, std::move(accepted),
+                                           UgcControlPorts{ugc->repository.get(), &ugcToastFailure, {}});
+        auto* button = new UgcRantButton(control, ugc->time, parent);
+        control->setParent(button);
+        return button;
+    };
+    seams.openComments = [ugc, files](QWidget* context, int type, const QString& target,
+                                      std::function<void(qint64)> changed, std::function<void(bool)> closed) {
+        UgcCommentSheetDeps deps = ugcCommentSheetDeps(*ugc, type, files);
+        deps.ownerBadge = [ugc, type](const UgcPost& post) { return ugcOwnerBadge(&ugc->types, type, post.form); };
+        auto any = std::make_shared<bool>(false);
+        auto run = [](QWidget* context, int type, QString target, UgcCommentSheetDeps deps,
+                      std::function<void(qint64)> changed, std::function<void(bool)> closed,
+                      std::shared_ptr<bool> any) -> QCoro::Task<> {
+            co_await openUgcCommentSheet(context, type, std::move(target), std::move(deps), [changed, any](int delta) {
+                *any = true;
+                if (changed) changed(delta);
+            });
+            if (closed) closed(*any);
+        };
+        runDetached(run(context, type, target, std::move(deps), std::move(changed), std::move(closed), any),
+                    QStringLiteral("news comments"));
+    };
+}
+
 NewsDetailSeams& registerNewsDetailUi(AppExtensions& extensions, NewsDetailUiDeps deps) {
     namespace d = register_news_detail_ui_detail;
     Registry& reg = Registry::instance();
     NewsDetailSeams& seams = *reg.put(std::make_unique<NewsDetailSeams>(), {}, true);
+    if (extensions.ugc.repository) fillUgcSeams(seams, &extensions.ugc, deps.media, deps.files);
     NewsService* service = &needPart(deps.service, "news.service");
     const TimeSource time = needPart(deps.time, "time");
     const NewsMediaPorts media = d::mediaPorts(deps);

@@ -15,6 +15,8 @@ class QWidget;
 
 namespace zk {
 
+class FileService;
+
 class AppLifecycle;
 class AppsService;
 class HttpProvider;
@@ -54,6 +56,7 @@ struct NewsDetailUiDeps {
     AppLifecycle* lifecycle = nullptr;
     VideoPlayerSource* players = nullptr;       // none: videos do not play
     ShopStorefrontParts* storefront = nullptr;  // gets the report sheet
+    FileService* files = nullptr;               // voice clips of comments; none: they fail to go up
 };
 
 NewsDetailSeams& registerNewsDetailUi(AppExtensions& extensions, NewsDetailUiDeps deps);
