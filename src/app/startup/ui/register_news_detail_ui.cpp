@@ -113,10 +113,12 @@ void fillUgcSeams(NewsDetailSeams& seams, UgcServices* ugc, UrlMediaCaches* cach
         auto run = [](QWidget* context, int type, QString target, UgcCommentSheetDeps deps,
                       std::function<void(qint64)> changed, std::function<void(bool)> closed,
                       std::shared_ptr<bool> any) -> QCoro::Task<> {
-            co_await openUgcCommentSheet(context, type, std::move(target), std::move(deps), [changed, any](int delta) {
+            std::function<void(int)> told = [changed, any](int delta) {
                 *any = true;
                 if (changed) changed(delta);
-            });
+            };
+            auto sheet = openUgcCommentSheet(context, type, std::move(target), std::move(deps), std::move(told));
+            co_await std::move(sheet);
             if (closed) closed(*any);
         };
         runDetached(run(context, type, target, std::move(deps), std::move(changed), std::move(closed), any),
