@@ -381,6 +381,10 @@ void NewsPeer::seedAccount(const QString& sn) {
         a.views = state == 2 ? 1280 : 0;
         a.heat = state == 2 ? 342 : 0;
         if (state == 2) a.thumbs = QStringList{QStringLiteral("thumb/2.png")};
+        // A body as the editor writes one: text, and the picture of the published one.
+        a.blocks.push_back(Json{{"t", "p"}, {"text", news_peer_detail::s(a.title + QStringLiteral(": my notes."))}});
+        if (state == 2)
+            a.blocks.push_back(Json{{"t", "img"}, {"key", "pic/2.png"}, {"thumb", "thumb/2.png"}, {"w", 960}, {"h", 540}});
         if (state == 3) a.rejectreason = QStringLiteral("The title does not match the article.");
     }
 }

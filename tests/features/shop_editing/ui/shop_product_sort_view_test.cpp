@@ -126,8 +126,9 @@ TEST(ShopProductSortViewTest, SelectionTicksTheRowsAndABatchShowsItsProgressThen
         auto* tick = p.view->findChild<QCheckBox*>("shop_product_check_4");
         return tick && tick->isChecked() && p.view->findChild<QWidget*>("shop_product_selrow_4");
     }));
+    // The bar follows the selection in a later turn.
+    ASSERT_TRUE(test::spinUntil([&] { return visible(p.view.get(), "shop_product_select_act") != nullptr; }));
     EXPECT_EQ(visible(p.view.get(), "shop_product_new"), nullptr) << "the publish bar replaces the new button";
-    ASSERT_NE(visible(p.view.get(), "shop_product_select_act"), nullptr);
     p.c->publish();
     ASSERT_TRUE(test::spinUntil([&] { return p.view->findChild<QProgressBar*>() != nullptr; }));
     EXPECT_FALSE(p.view->findChild<QCheckBox*>("shop_product_check_1")->isEnabled()) << "ticks are locked during the batch";

@@ -420,12 +420,17 @@ QWidget* NewsDetailView::body() {
     col->addLayout(inner);
 
     if (a.card.state == 2) {
+        // The areas line up with the article's text.
+        auto* areas = new QVBoxLayout;
+        areas->setContentsMargins(16, 16, 16, 0);
+        areas->setSpacing(16);
+        col->addLayout(areas);
         for (const char* kind : {"note", "comment"}) {
             const QString k = QString::fromLatin1(kind);
             QWidget* area = m_parts.ugcArea ? m_parts.ugcArea(1, m_c.newsid(), k, content) : nullptr;
             if (!area) area = new QWidget(content);  // the area's place, empty
             area->setObjectName(QStringLiteral("news-") + k);
-            col->addWidget(area);
+            areas->addWidget(area);
             if (k == QLatin1String("comment")) m_commentArea = area;
         }
     }
