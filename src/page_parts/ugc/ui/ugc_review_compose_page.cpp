@@ -1,4 +1,5 @@
 #include "page_parts/ugc/ui/ugc_review_compose_page.h"
+#include "page_parts/ugc/ui/ugc_load_states.h"
 
 #include "page_parts/ugc/ui/ugc_compose_media.h"
 #include "page_parts/ugc/ui/ugc_media_picker.h"
@@ -124,17 +125,9 @@ UgcReviewComposePage::UgcReviewComposePage(QList<UgcComposeItem> items, QString 
     col->addWidget(bar);
 
     m_stack = new QStackedWidget(this);
-    AppLogoBusyArgs busy;
-    busy.captionKey = QStringLiteral("loading");
-    busy.caption = zk::tr(QStringLiteral("loading"));
-    busy.time = m_deps.time;
-    m_loading = new AppLogoBusy(busy, m_stack);
-    m_loading->setObjectName(QStringLiteral("ugc_compose_loading"));
-    AppErrorStateArgs err;
-    err.message = zk::tr(QStringLiteral("msg_load_failed"));
-    err.onRetry = [this] { m_flow->start(); };
-    m_failed = new AppErrorState(err, m_stack);
-    m_failed->setObjectName(QStringLiteral("ugc_compose_failed"));
+    const UgcLoadStates states = ugcLoadStates(m_stack, m_deps.time, [this] { m_flow->start(); }, QStringLiteral("ugc_compose"));
+    m_loading = states.loading;
+    m_failed = states.failed;
     m_form = new QWidget(m_stack);
     auto* formCol = new QVBoxLayout(m_form);
     formCol->setContentsMargins(0, 0, 0, 0);

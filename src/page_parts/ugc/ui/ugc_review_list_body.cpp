@@ -1,5 +1,6 @@
 #include "page_parts/ugc/ui/ugc_review_list_body.h"
 
+#include "page_parts/ugc/ui/ugc_load_states.h"
 #include "page_parts/ugc/ui/ugc_review_row.h"
 
 #include "core/translator.h"
@@ -218,17 +219,9 @@ UgcReviewListBody::UgcReviewListBody(UgcReviewListBodyArgs args, UgcReviewListBo
         col->addWidget(bar);
     }
     m_stack = new QStackedWidget(this);
-    AppLogoBusyArgs busy;
-    busy.captionKey = QStringLiteral("loading");
-    busy.caption = zk::tr(QStringLiteral("loading"));
-    busy.time = m_deps.time;
-    m_loading = new AppLogoBusy(busy, m_stack);
-    m_loading->setObjectName(QStringLiteral("ugc_list_loading"));
-    AppErrorStateArgs err;
-    err.message = zk::tr(QStringLiteral("msg_load_failed"));
-    err.onRetry = [this] { m_list->start(); };
-    m_failed = new AppErrorState(err, m_stack);
-    m_failed->setObjectName(QStringLiteral("ugc_list_failed"));
+    const UgcLoadStates states = ugcLoadStates(m_stack, m_deps.time, [this] { m_list->start(); }, QStringLiteral("ugc_list"));
+    m_loading = states.loading;
+    m_failed = states.failed;
     m_hidden = new AppEmptyState(AppIcon::feedback, zk::tr(QStringLiteral("ugc_area_gone")), m_stack);
     m_hidden->setObjectName(QStringLiteral("ugc_list_hidden"));
     m_rows = new RowListView(m_stack);
