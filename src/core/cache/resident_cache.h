@@ -202,6 +202,7 @@ private:
 
     static QString idOf(const QString& zone, const QString& key) { return zone + QChar(u'\0') + key; }
     bool freshOf(const ResidentZone& zone, const Entry& e) const;
+    Zone* zoneOf(const QString& zone);
     Entry* touch(const QString& zone, const QString& key);
     Entry* lookup(const QString& zone, const QString& key);
     void putAny(const ResidentZone& zone, const QString& key, std::any value);
@@ -222,11 +223,17 @@ private:
     }
 
     const Clock* m_clock;
+    // With the real clock a coarse reading settles most freshness checks.
+    bool m_systemClock = false;
     // The account accountChanged last saw.
     QString m_account;
     std::map<quint64, Listener> m_listeners;
     quint64 m_nextListener = 0;
     QHash<QString, Zone> m_buckets;
+    // The zone last looked up: reads come in runs on one zone. Any insertion
+    // into m_buckets may move its values, so putAny and clearAll reset it.
+    QString m_hotName;
+    Zone* m_hotZone = nullptr;
     QHash<QString, std::shared_ptr<Flight>> m_flights;
     QHash<QString, quint64> m_zoneTags;
     QHash<QString, quint64> m_keyTags;

@@ -186,6 +186,53 @@ TEST_F(ResidentCacheTest, FreshnessOrderAndTypes) {
     EXPECT_EQ(cache.keys(one), QStringList{"y"});
 }
 
+// On the real clock freshness must agree with the wall clock's age at every
+// ttl, including ones at or within a second of the entry's age.
+TEST(ResidentCacheSystemClockTest, FreshnessFollowsTheWallClock) {
+    ResidentCache cache;
+    struct Case {
+        qint64 ttlMs;
+        bool fresh;
+    };
+    const Case cases[] = {{-5'000, false}, {0, false}, {3'600'000, true}, {600'000'000'000, true}};
+    for (const Case& c : cases) {
+        const ResidentZone zone{QStringLiteral("ttl%1").arg(c.ttlMs), c.ttlMs, 4};
+        cache.put(zone, "k", 1);
+        EXPECT_EQ(cache.read<int>(zone, "k").fresh, c.fresh) << c.ttlMs;
+        EXPECT_EQ(cache.isFresh(zone, "k"), c.fresh) << c.ttlMs;
+    }
+    // A short ttl: fresh until the wall clock has moved past it, then never again.
+    const ResidentZone shortLived{"short", 30, 4};
+    cache.put(shortLived, "k", 1);
+    const qint64 stored = *cache.read<int>(shortLived, "k").fetchedAtMs;
+    ASSERT_TRUE(test::spinUntil([&] { return !cache.read<int>(shortLived, "k").fresh; }, 60'000));
+    EXPECT_GE(QDateTime::currentMSecsSinceEpoch() - stored, shortLived.ttlMs);
+    EXPECT_FALSE(cache.isFresh(shortLived, "k"));
+}
+
+// Reads alternate between zones while new zones are added and the cache is
+// emptied; each read sees its own zone's entry and nothing survives a clear.
+TEST_F(ResidentCacheTest, ReadsAcrossManyZonesAndClears) {
+    const ResidentZone a{"a", 300'000, 8};
+    cache.put(a, "k", 1);
+    EXPECT_EQ(cache.peek<int>(a, "k"), 1);
+    for (int i = 0; i < 200; ++i) {
+        const ResidentZone z{QStringLiteral("zone%1").arg(i), 300'000, 8};
+        cache.put(z, "k", 100 + i);
+        ASSERT_EQ(cache.peek<int>(a, "k"), 1) << i;
+        ASSERT_EQ(cache.peek<int>(z, "k"), 100 + i) << i;
+        // An equal name built apart finds the same zone.
+        ASSERT_EQ(cache.peek<int>(ResidentZone{QStringLiteral("zone") + QString::number(i), 300'000, 8}, "k"), 100 + i);
+    }
+    EXPECT_EQ(cache.peek<int>(ResidentZone{"zone7", 300'000, 8}, "k"), 107);
+    cache.clearAll(ResidentClearReason::session);
+    EXPECT_EQ(cache.peek<int>(a, "k"), std::nullopt);
+    EXPECT_EQ(cache.length(a), 0);
+    cache.put(ResidentZone{"zone7", 300'000, 8}, "k", 7);
+    EXPECT_EQ(cache.peek<int>(a, "k"), std::nullopt);
+    EXPECT_EQ(cache.peek<int>(ResidentZone{"zone7", 300'000, 8}, "k"), 7);
+}
+
 TEST_F(ResidentCacheTest, ChangeEventsOfRemoveUpdateAndHooks) {
     cache.remove(kZone, QStringLiteral("none"));  // no bucket
     cache.put(kZone, "p/1", 1);
