@@ -2,14 +2,14 @@
 
 namespace zk {
 
-const UgcTypeSpec& UgcTypes::add(UgcTypeSpec spec) {
+const UgcTypeSpec& UgcTypes::add(UgcTypeSpec entry) {
     for (UgcTypeSpec& s : m_specs) {
-        if (s.type == spec.type) {
-            s = std::move(spec);
+        if (s.type == entry.type) {
+            s = std::move(entry);
             return s;
         }
     }
-    m_specs.append(std::move(spec));
+    m_specs.append(std::move(entry));
     return m_specs.last();
 }
 

@@ -25,9 +25,9 @@ struct UgcTypeSpec {
 
 class UgcTypes {
 public:
-    // Stores the spec under its type; a spec of a type registered before
-    // replaces the old one in its place.
-    const UgcTypeSpec& add(UgcTypeSpec spec);
+    // Keeps the entry under its type number; a type registered again has its
+    // old entry replaced where it stood.
+    const UgcTypeSpec& add(UgcTypeSpec entry);
     std::optional<UgcTypeSpec> of(int type) const;
     // In registration order.
     const QList<UgcTypeSpec>& all() const { return m_specs; }
