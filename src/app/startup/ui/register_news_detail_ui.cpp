@@ -27,7 +27,6 @@
 #include "services/translate/server_translate_service.h"
 #include "services/ugc/ugc_loaders.h"
 #include "services/ugc/ugc_owner_controls.h"
-#include "services/ugc/ugc_review_rules.h"
 #include "services/ugc/ugc_texts.h"
 #include "services/ugc/ui/ugc_owner_tiles.h"
 #include "page_parts/ugc/ui/ugc_area.h"
@@ -108,7 +107,6 @@ void fillUgcSeams(NewsDetailSeams& seams, UgcServices* ugc, UrlMediaCaches* cach
     seams.openComments = [ugc, files](QWidget* context, int type, const QString& target,
                                       std::function<void(qint64)> changed, std::function<void(bool)> closed) {
         UgcCommentSheetDeps deps = ugcCommentSheetDeps(*ugc, type, files);
-        deps.ownerBadge = [ugc, type](const UgcPost& post) { return ugcOwnerBadge(&ugc->types, type, post.form); };
         auto any = std::make_shared<bool>(false);
         auto run = [](QWidget* context, int type, QString target, UgcCommentSheetDeps deps,
                       std::function<void(qint64)> changed, std::function<void(bool)> closed,

@@ -14,7 +14,6 @@
 #include "services/system_pages/system_page_parts.h"
 #include "services/ugc/ugc_post_actions.h"
 #include "services/ugc/ugc_resident.h"
-#include "services/ugc/ugc_review_rules.h"
 #include "services/ugc/ugc_services.h"
 #include "services/ugc/ugc_texts.h"
 #include "widgets/ui/app_select_sheet.h"
@@ -99,9 +98,8 @@ void registerUgcPagesUi(UgcServices& ugc, SystemPageParts& systemPage, AuthServi
     // Every area's comment entry opens the target's sheet.
     ugc.areaOpeners.comments = [services, files](QObject* context, int type, QString target,
                                                   std::function<void()> onChanged) -> QCoro::Task<> {
-        UgcCommentSheetDeps deps = ugcCommentSheetDeps(*services, type, files);
-        deps.ownerBadge = [services, type](const UgcPost& post) { return ugcOwnerBadge(&services->types, type, post.form); };
-        return openUgcCommentSheet(qobject_cast<QWidget*>(context), type, std::move(target), std::move(deps),
+        return openUgcCommentSheet(qobject_cast<QWidget*>(context), type, std::move(target),
+                                   ugcCommentSheetDeps(*services, type, files),
                                    [onChanged](int) {
                                        if (onChanged) onChanged();
                                    });

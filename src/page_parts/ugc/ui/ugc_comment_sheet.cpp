@@ -1,4 +1,5 @@
 #include "page_parts/ugc/ui/ugc_comment_sheet.h"
+#include "services/ugc/ugc_review_rules.h"
 
 #include "core/controller/dialogs.h"
 #include "core/translator.h"
@@ -96,6 +97,8 @@ UgcCommentSheetDeps ugcCommentSheetDeps(const UgcServices& ugc, int type, FileSe
         return std::make_shared<UgcMediaDraft>(std::move(caps), std::move(changed), deps);
     };
     if (ugc.repository) d.pick = ugcMentionSheet(ugcMentionPickerOver(ugc.repository.get()));
+    const UgcTypes* types = &ugc.types;
+    d.ownerBadge = [types, type](const UgcPost& post) { return ugcOwnerBadge(types, type, post.form); };
     return d;
 }
 

@@ -50,7 +50,7 @@ struct UgcCommentSheetDeps {
 QCoro::Task<bool> ugcConfirmDropMedia();
 
 // What the app's user-content services give a sheet of a target type; files
-// carry voice clips (none: clips fail to go up). The owner badge is left to the host.
+// carry voice clips (none: clips fail to go up); the owner badge is the registered type's.
 UgcCommentSheetDeps ugcCommentSheetDeps(const UgcServices& ugc, int type, FileService* files = nullptr);
 
 class UgcCommentSheet : public QWidget {
