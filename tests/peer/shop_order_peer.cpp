@@ -477,6 +477,24 @@ Json ShopOrderPeer::detailOf(const Order& o, const QStringList& actions) const {
              {"note", toStd(o.note)},       {"close_reason", o.closeReason},
              {"invoice", Json{{"state", o.invoiceState}}}};
     if (o.address.is_object()) out["addr_hint"] = addressOf(o, true)["hint"];
+    // A completed order is reviewed line by line and as a store, for 30 days.
+    if (o.state == kCompleted) {
+        Json items = Json::array();
+        for (const Json& l : o.lines) {
+            const auto text = [&l](const char* key) {
+                const Json v = l.value(key, Json());
+                return v.is_string() ? v.get<std::string>() : v.is_number() ? v.dump() : std::string();
+            };
+            const std::string lineid = text("lineid");
+            const std::string productid = text("productid");
+            if (productid.empty()) continue;
+            items.push_back(Json{{"type", 19}, {"target", productid}, {"source_sub", "l:" + lineid}, {"lineid", lineid}});
+        }
+        items.push_back(Json{{"type", 17}, {"target", toStd(o.merchantid)}});
+        out["review"] = Json{{"source_ref", toStd(QStringLiteral("o:%1:%2").arg(o.merchantid, o.orderid))},
+                             {"until_ms", nowMs() + 30LL * 24 * 3600 * 1000},
+                             {"items", items}};
+    }
     return out;
 }
 

@@ -19,6 +19,7 @@
 #include "peer/im_peer.h"
 #include "peer/kex_peer.h"
 #include "peer/shop_peer.h"
+#include "peer/ugc_peer.h"
 #include "peer/test_peer.h"
 #include "peer/wc_relay_peer.h"
 #include "routing/boot_state.h"
@@ -80,6 +81,8 @@ protected:
         // The other pages' answers to a fresh account, likewise.
         freshAccount.install(peer);
         shop.install(peer);
+        // The reviews the product and store pages show; fixtures that need some install their own over it.
+        reviews.install(peer);
         installPeer();
         kex.setFreshTokens(true);
         Constants::overrideServer(peer.baseUrl());
@@ -190,6 +193,7 @@ protected:
     peer::ImHttpPeer defaultImHttp;
     FreshAccountPeer freshAccount{&defaultIm, &defaultImHttp};
     peer::ShopPeer shop;  // the demo marketplace
+    peer::UgcPeer reviews;  // no posts: every target's area with its type's defaults
     peer::TestPeer peer;
     peer::WcRelayPeer relay;
     QPointer<RootWindow> window;

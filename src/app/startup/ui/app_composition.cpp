@@ -57,6 +57,7 @@
 #include "app/startup/ui/register_shop_shell_ui.h"
 #include "app/startup/ui/register_shop_ui.h"
 #include "app/startup/ui/register_shop_c10.h"
+#include "app/startup/ui/register_shop_c15b.h"
 #include "app/startup/ui/register_verify_ui.h"
 #include "app/startup/ui/register_syspages_ui.h"
 #include "app/startup/ui/register_ugc_pages_ui.h"
@@ -371,6 +372,9 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerShopConsoleRows(extensions, app.shop);
     // The after-sale actions and hooks, before the order actions adopt their points.
     registerShopC15a(extensions, ShopRefundUiDeps{app.shop, app.shopOrders, files.files, &time, &app, session.clipboard});
+    // Reviews of products and stores: their types, the order action "review", the product page's block, the console row.
+    registerShopC15b(extensions, shopParts,
+                     ShopC15bDeps{app.shop, app.accountSn, UgcReviewUiDeps{files.files, files.urlCaches, &time}});
     // The buyer order actions' dialogs, pages and chat, before any order page.
     registerShopOrderActionsUi(extensions, app.shop, chatRoom.rooms);
     // The buyer's order list and order page over the one order client.

@@ -21,6 +21,7 @@
 #include "services/shop/shop_services.h"
 #include "services/shop/ui/shop_console.h"
 #include "services/shop_resource/ui/shop_res_pages.h"
+#include "widgets/ui/overlay/overlay_dialogs.h"
 
 #include <QPointer>
 #include <QPushButton>

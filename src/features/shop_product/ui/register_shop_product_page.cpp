@@ -134,6 +134,13 @@ ShopProductViewParts viewParts(const ShopProductPageDeps& deps, ShopProductContr
                                      &controller->refreshTick(), parent);
         };
     }
+    if (parts && parts->reviewBlock) {
+        QPointer<ShopProductController> controller(&c);
+        v.reviewBlock = [parts, controller](QWidget* parent) -> QWidget* {
+            if (!controller) return nullptr;
+            return parts->reviewBlock(19, controller->args().productid, &controller->refreshTick(), parent);
+        };
+    }
     v.openStore = [](const QString& merchantid, const QString& locationid) {
         QVariantMap args{{QStringLiteral("merchantid"), merchantid}};
         if (!locationid.isEmpty()) args.insert(QStringLiteral("locationid"), locationid);

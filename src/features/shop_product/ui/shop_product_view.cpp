@@ -156,6 +156,15 @@ QWidget* ShopProductView::productBody() {
     m_columns->addWidget(buyingColumn(detail), 1, Qt::AlignTop);
     box->addWidget(m_wideRow);
     box->addWidget(rest(detail));
+    // Like the promotions, one block for the page's life.
+    if (!m_reviews && m_parts.reviewBlock) {
+        m_reviews = m_parts.reviewBlock(list);
+    }
+    if (m_reviews) {
+        m_reviews->setParent(list);
+        box->addWidget(m_reviews);
+        m_reviews->show();
+    }
     box->addStretch(1);
     scroll->setWidget(list);
     pageBox->addWidget(scroll, 1);

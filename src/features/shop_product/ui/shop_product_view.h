@@ -44,6 +44,8 @@ struct ShopProductViewParts {
     std::function<QWidget*(QWidget* parent)> pickPanel;
     // The store's promotions block for this product ("shop_product_promo"); none until it is there.
     std::function<QWidget*(QWidget* parent)> promoBlock;
+    // The product's latest reviews; none until they are there.
+    std::function<QWidget*(QWidget* parent)> reviewBlock;
     std::function<void(const QString& merchantid, const QString& locationid)> openStore;
     std::function<void()> back;
 };
@@ -87,6 +89,7 @@ private:
     QBoxLayout* m_pickBox = nullptr;
     QWidget* m_pickPanel = nullptr;
     QPointer<QWidget> m_promo;
+    QPointer<QWidget> m_reviews;
     std::tuple<bool, int, bool> m_pickFlags;  // errors shown, error tick, adding: a change redraws the panel
     QString m_shownKey;
     bool m_wide = false;

@@ -50,6 +50,9 @@ struct ShopStorefrontParts : ExtensionBag {
     // The reviews': a block of the newest reviews of a product (content type 19) or store (17).
     Ext<QWidget*(int contentType, QString targetId, const Rx<int>* revision, QWidget* parent)> reviewsTab{
         this, "reviewsTab"};
+    // The reviews': the latest reviews of a product (19) or store (17) with their tools.
+    Ext<QWidget*(int contentType, QString targetId, const Rx<int>* revision, QWidget* parent)> reviewBlock{
+        this, "reviewBlock"};
     // The shell's: whether the share sheet has an action for a target, and the sheet.
     Ext<bool(const ShopShareTarget& target)> shareAvailable{this, "shareAvailable"};
     Ext<void(ShopShareTarget target)> share{this, "share"};
