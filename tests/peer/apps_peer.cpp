@@ -50,6 +50,7 @@ const QList<Sort>& table() {
          {{45, "/im", "message", "Chats", "聊天", "Sembang"},
           {44, "/home/dashboard", "newspaper", "News", "资讯", "Berita"},
           {82, "/main/notice", "notifications", "Notices", "通知", "Notis"},
+          {84, "/main/announce", "campaign", "Announcements", "公告", "Pengumuman"},
           {83, "/im/backup", "backup", "Chat backup", "聊天备份", "Sandaran sembang"},
           {46, "/home/my", "person", "Me", "我的", "Saya"}}},
         {3, false, "Pay", "支付", "Bayar",

@@ -106,6 +106,7 @@ SealedReply FilePeer::commit(const SealedCall& call) {
     it->contenttype = text(call.body, "contenttype");
     it->name = text(call.body, "name");
     it->etag = QString::fromLatin1(QCryptographicHash::hash(*stored, QCryptographicHash::Md5).toHex());
+    if (it->isPublic && onPublicCommit) onPublicCommit(*it, *stored);
     return SealedReply::success(recordOf(*it));
 }
 

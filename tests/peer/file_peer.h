@@ -16,6 +16,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 namespace zk::peer {
 
 struct PeerFile {
@@ -64,6 +66,9 @@ public:
     // The "plain" field of scoped presign replies; null: absent.
     Json scopedPlain = nullptr;
     int expiresSec = 900;
+    // Called once a public file is committed, with what the store holds (the news
+    // serves its sorts under its media base).
+    std::function<void(const PeerFile& file, const QByteArray& bytes)> onPublicCommit;
     int failCommits = 0;      // the next n commits fail
     bool failPresign = false;  // every presign fails
 

@@ -98,7 +98,8 @@ ShopRefundPeer::ShopRefundPeer(ShopPeer* shop, ShopOrderPeer* orders) : m_shop(s
     m_orders->onBuyer = [this](const QString& sn) {
         if (!demoForNew || m_seen.contains(sn)) return;
         m_seen.insert(sn);
-        seedDelivered(sn);
+        const QStringList delivered = seedDelivered(sn);
+        if (!delivered.isEmpty()) seedReceived(sn, delivered.first());
     };
     m_orders->onSettle = [this] { settle(); };
 }
@@ -743,6 +744,33 @@ QStringList ShopRefundPeer::seedDelivered(const QString& sn) {
         m_orders->orders().append(o);
     }
     return ids;
+}
+
+QString ShopRefundPeer::seedReceived(const QString& sn, const QString& fromOrderid) {
+    const ShopOrderPeer::Order* from = m_orders->order(fromOrderid);
+    if (!from || from->sn != sn) return {};
+    ShopOrderPeer::Order o = *from;
+    o.orderid = QString::number(++m_next);
+    o.no = QStringLiteral("M%1").arg(o.orderid.toLongLong() + 2026000000000000LL, 16, 10, QLatin1Char('0'));
+    const qint64 back = 4 * rpd::kDayMs;
+    for (qint64* at : {&o.createMs, &o.paidMs, &o.acceptedMs, &o.shippedMs, &o.deliveredMs}) *at -= back;
+    o.state = ShopOrderPeer::kCompleted;
+    o.deadlineMs = 0;
+    for (ShopOrderPeer::Fulfil& f : o.fulfils) {
+        f.stateKey = QStringLiteral("received");
+        for (Json& parcel : f.parcels)
+            if (parcel.contains("ship_ms") && parcel["ship_ms"].is_number())
+                parcel["ship_ms"] = parcel["ship_ms"].get<qint64>() - back;
+    }
+    Json timeline = Json::array();
+    for (Json step : o.timeline) {
+        if (step.contains("at_ms") && step["at_ms"].is_number()) step["at_ms"] = step["at_ms"].get<qint64>() - back;
+        timeline.push_back(step);
+    }
+    timeline.push_back(Json{{"step", "completed"}, {"actor", "buyer"}, {"at_ms", o.deliveredMs + 3600000}, {"args", Json::object()}});
+    o.timeline = timeline;
+    m_orders->orders().append(o);
+    return o.orderid;
 }
 
 SealedReply ShopRefundPeer::answer(const QString& path, const SealedCall& call) {

@@ -130,6 +130,8 @@ public:
     // from the balance, one in crypto and one offline, then one in the owner's store
     // (from the balance); their ids.
     QStringList seedDelivered(const QString& sn);
+    // A received copy of one of those orders, so a new buyer has one to review; its id.
+    QString seedReceived(const QString& sn, const QString& fromOrderid);
 
     // Hooks of the dispute peer. openDispute: a new dispute over the refund with
     // the note; its id ("" refuses). addrStep: the whole "addr" call of a leg

@@ -672,6 +672,11 @@ int main(int argc, char** argv) {
     news.installMedia(store);
     files.publicSorts.insert(QStringLiteral("news_image"));
     files.publicSorts.insert(QStringLiteral("news_thumb"));
+    files.onPublicCommit = [&store](const zk::peer::PeerFile& f, const QByteArray& bytes) {
+        if (!f.sort.startsWith(QLatin1String("news_"))) return;
+        const QByteArray type = f.contenttype.isEmpty() ? QByteArray("application/octet-stream") : f.contenttype.toLatin1();
+        store.servePlain(QStringLiteral("/news/") + f.filekey, bytes, '"' + f.etag.toLatin1() + '"', type);
+    };
     // A shop block names a product of the shop's catalogue; a gone one is refused.
     news.productExists = [&shop](const QString& merchantid, const QString& productid) {
         for (const auto& p : shop.products())
@@ -760,10 +765,12 @@ int main(int argc, char** argv) {
     ugc.install(peer);
     ugc.putReasons(data);
     ugc.answerAfterMs = 4000;
-    ugc.lookup = [&accounts](const QString& sn) -> std::optional<zk::peer::UgcPeer::Account> {
+    ugc.lookup = [&accounts, &accountSettings](const QString& sn) -> std::optional<zk::peer::UgcPeer::Account> {
         const auto a = accounts.accountBySn(sn);
         if (!a) return std::nullopt;
-        return zk::peer::UgcPeer::Account{a->sn, a->name, QString()};
+        // Others see the profile's name, never the e-mail address or phone an account signs in with.
+        const bool address = a->name.contains(QLatin1Char('@')) || a->name.startsWith(QLatin1Char('+'));
+        return zk::peer::UgcPeer::Account{a->sn, address ? accountSettings.of(sn).name : a->name, QString()};
     };
     ugc.mediaExists = [&files](const QString& key) {
         const auto it = files.files().constFind(key);
