@@ -242,7 +242,7 @@ Json NewsPeer::authorOf(const QString& key) const {
         }
     }
     return Json{{"sn", news_peer_detail::s(key)},
-                {"name", news_peer_detail::s(QStringLiteral("User ") + key)},
+                {"name", news_peer_detail::s(displayName ? displayName(key) : QStringLiteral("User ") + key)},
                 {"avatar", ""},
                 {"official", false},
                 {"badge", false}};

@@ -66,6 +66,8 @@ public:
     QSet<QString> products;
     // When set, asked instead of products (the shop's own catalogue).
     std::function<bool(const QString& merchantid, const QString& productid)> productExists;
+    // The profile name of an account that is not a demo author ("User <sn>" when unset).
+    std::function<QString(const QString& sn)> displayName;
     QString mediabase;
     QString publishblock;  // "pro" or "rank" stops publishing
     qint64 publishrank = 0;

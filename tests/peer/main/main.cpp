@@ -677,6 +677,7 @@ int main(int argc, char** argv) {
         const QByteArray type = f.contenttype.isEmpty() ? QByteArray("application/octet-stream") : f.contenttype.toLatin1();
         store.servePlain(QStringLiteral("/news/") + f.filekey, bytes, '"' + f.etag.toLatin1() + '"', type);
     };
+    news.displayName = [&accountSettings](const QString& sn) { return accountSettings.of(sn).name; };
     // A shop block names a product of the shop's catalogue; a gone one is refused.
     news.productExists = [&shop](const QString& merchantid, const QString& productid) {
         for (const auto& p : shop.products())
