@@ -1001,6 +1001,16 @@ void draw(QPainter& p, AppIcon kind) {
             p.drawEllipse(QPointF(14.5, 12.5), 1.1, 1.1);
             p.restore();
             break;
+        case AppIcon::favorite: {
+            // A heart's outline: two lobes meeting in a point at the bottom.
+            QPainterPath heart(QPointF(12, 20.5));
+            heart.cubicTo(QPointF(6, 16), QPointF(2.5, 12.5), QPointF(3, 8.5));
+            heart.cubicTo(QPointF(3.5, 5), QPointF(8.5, 3.5), QPointF(12, 7.5));
+            heart.cubicTo(QPointF(15.5, 3.5), QPointF(20.5, 5), QPointF(21, 8.5));
+            heart.cubicTo(QPointF(21.5, 12.5), QPointF(18, 16), QPointF(12, 20.5));
+            p.drawPath(heart);
+            break;
+        }
     }
 }
 

@@ -52,9 +52,11 @@ enum class AppIcon {
     swapHorizontal,
     // The store console's shipping and resources rows.
     localShipping, meetingRoom,
+    // Favourites.
+    favorite,
 };
 // Number of glyphs (keep it after the last one).
-inline constexpr int kAppIconCount = int(AppIcon::meetingRoom) + 1;
+inline constexpr int kAppIconCount = int(AppIcon::favorite) + 1;
 
 class AppIcons {
 public:

@@ -69,7 +69,7 @@ void ShopMeTab::rebuildEntries() {
     });
     rows << d::row(AppIcon::storefront, zk::tr(QStringLiteral("shopm_mine")), QStringLiteral("shop_me_mine"),
                    [] { openRoute(RouteId::shopMine); });
-    rows << d::row(AppIcon::premium, zk::tr(QStringLiteral("shopfav_title")), QStringLiteral("shop_me_fav"),
+    rows << d::row(AppIcon::favorite, zk::tr(QStringLiteral("shopfav_title")), QStringLiteral("shop_me_fav"),
                    [] { openRoute(RouteId::shopFav); });
     rows << d::row(AppIcon::listAlt, zk::tr(QStringLiteral("shopo_orders_title")), QStringLiteral("shop_me_orders"),
                    [] { openRoute(RouteId::shopOrders); });
