@@ -245,6 +245,19 @@ void NewsPeer::writeInMalay(Article& a, const QString& topic, const QString& n) 
     }
 }
 
+QByteArray NewsPeer::mediaBytes(const QString& key) {
+    const QStringList parts = key.split(QLatin1Char('/'));
+    if (parts.size() != 2) return {};
+    bool ok = false;
+    const int n = parts[1].section(QLatin1Char('.'), 0, 0).toInt(&ok);
+    if (!ok || n < 0) return {};
+    if (parts[0] == QLatin1String("pic") && n < news_peer_detail::kPictures) return news_peer_detail::picture(n, 960, 540);
+    if (parts[0] == QLatin1String("thumb") && n < news_peer_detail::kPictures)
+        return news_peer_detail::picture(n, 320, 180);
+    if (parts[0] == QLatin1String("video") && n < news_peer_detail::kClips) return news_peer_detail::clip(n);
+    return {};
+}
+
 Json NewsPeer::translationOf(const QString& newsid, const QString& lang) const {
     return m_texts.value(newsid).value(lang, Json::object());
 }

@@ -95,6 +95,9 @@ public:
     // Adds an article now by the author of that key.
     QString addArticle(const QString& authorKey, const QString& sortid, const QString& title);
 
+    // The bytes of a demo picture or clip by its key ("pic/1.png", "thumb/1.png",
+    // "video/0.mp4"), for other servers to serve; empty for another key.
+    static QByteArray mediaBytes(const QString& key);
     // An article's translated texts into lang by field key; an empty object when there are none.
     Json translationOf(const QString& newsid, const QString& lang) const;
     QSet<QString> followsOf(const QString& sn);

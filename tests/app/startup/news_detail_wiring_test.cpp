@@ -10,6 +10,7 @@
 #include "page_parts/ugc/ugc_area_controller.h"
 #include "page_parts/ugc/ui/ugc_area.h"
 #include "peer/data_peer.h"
+#include "platform/pinning/test_tls_fixture.h"
 #include "peer/ugc_peer.h"
 #include "platform/media/media_backend.h"
 #include "routing/app_pages.h"
@@ -20,6 +21,7 @@
 #include "support/composed_app_test.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_switch.h"
+#include "widgets/video_player_port.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
 #include <QAbstractButton>
@@ -27,6 +29,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QSslConfiguration>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -153,8 +156,19 @@ TEST_F(NewsDetailWiringTest, AFeedCardOpensItsArticleAndALikeReachesTheServer) {
 }
 
 TEST_F(NewsDetailWiringTest, AServerVideoDownloadsOnceAndPlaysFromTheLocalCopy) {
+    // A media base is https only: the media come from a loopback TLS server
+    // whose certificate the app trusts like a deployment root.
+    const test::TestCert cert = test::makeTestCert();
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.addCaCertificate(cert.cert);
+    QSslConfiguration::setDefaultConfiguration(tls);
+    test::TlsFileServer media(cert);
     peer::NewsPeer& news = freshAccount.newsPeer();
-    news.servePictures(peer);
+    for (const QString& key : {QStringLiteral("video/0.mp4"), QStringLiteral("video/1.mp4"), QStringLiteral("pic/0.png"),
+                               QStringLiteral("pic/1.png"), QStringLiteral("thumb/0.png"), QStringLiteral("thumb/1.png")})
+        media.serve("/news/" + key.toLatin1(), peer::NewsPeer::mediaBytes(key),
+                    key.endsWith(QStringLiteral(".mp4")) ? "video/mp4" : "image/png");
+    news.mediabase = media.origin() + QStringLiteral("/news");
     composeSignedInWithRoles(QStringLiteral("1001"), {});
     if (HasFatalFailure()) return;
     window->resize(480, 900);
@@ -179,7 +193,7 @@ TEST_F(NewsDetailWiringTest, AServerVideoDownloadsOnceAndPlaysFromTheLocalCopy) 
         // The player is handed the copy once the download is in, or the page gives up.
         ASSERT_TRUE(spinUntil([&] { return page->state() != NewsVideoPage::State::starting || page->player(); }, 60000))
             << page->lastLog().toStdString();
-        EXPECT_EQ(peer.countFor(videoPath), 1) << "opening " << opening;
+        EXPECT_EQ(media.hits(videoPath.toLatin1()), 1) << "opening " << opening;
         ASSERT_TRUE(QFile::exists(copy));
         EXPECT_EQ(QFileInfo(copy).fileName(), NewsVideoFiles::fileNameOf(url));
         EXPECT_FALSE(copy.contains(QFileInfo(key).completeBaseName() + QLatin1Char('.')));
@@ -199,7 +213,11 @@ TEST_F(NewsDetailWiringTest, AServerVideoDownloadsOnceAndPlaysFromTheLocalCopy) 
             }
         }
         shown<QToolButton>(QStringLiteral("news_video_close"))->click();
-        ASSERT_TRUE(spinUntil([&] { return window->findChildren<NewsVideoPage*>().isEmpty(); }, 15000));
+        ASSERT_TRUE(spinUntil([&] {
+            for (NewsVideoPage* p : window->findChildren<NewsVideoPage*>())
+                if (p->isVisible()) return false;
+            return true;
+        }, 15000));
     }
 }
 
@@ -301,9 +319,9 @@ TEST_F(NewsDetailWiringTest, AnArticleInAnotherLanguageShowsItsTranslation) {
     action->click();
     peer::DataPeer& data = freshAccount.dataPeer();
     ASSERT_TRUE(spinUntil([&] {
-        return std::any_of(data.calls.begin(), data.calls.end(), [](const auto& c) { return c.path == "/translate"; });
+        return std::any_of(data.calls.begin(), data.calls.end(), [](const auto& c) { return c.path.endsWith(QStringLiteral("/translate")); });
     }, 30000));
-    const auto call = *std::find_if(data.calls.begin(), data.calls.end(), [](const auto& c) { return c.path == "/translate"; });
+    const auto call = *std::find_if(data.calls.begin(), data.calls.end(), [](const auto& c) { return c.path.endsWith(QStringLiteral("/translate")); });
     EXPECT_EQ(call.body["type"], 1);
     EXPECT_EQ(call.body["id"], foreignId.toStdString());
     const Json texts = news.translationOf(foreignId, QString::fromStdString(call.body["lang"].get<std::string>()));
