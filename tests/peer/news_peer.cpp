@@ -82,11 +82,14 @@ QByteArray be32(quint32 v) {
     for (int i = 0; i < 4; ++i) b[i] = char((v >> (24 - 8 * i)) & 0xFF);
     return b;
 }
-QByteArray be16(quint16 v) { return QByteArray(1, char(v >> 8)) + char(v & 0xFF); }
-QByteArray box(const char* type, const QByteArray& body) { return be32(quint32(8 + body.size())) + type + body; }
+QByteArray be16(quint16 v) {
+    return QByteArray(1, char(v >> 8)) + char(v & 0xFF);
+}
+QByteArray box(const char* type, const QByteArray& body) {
+    return be32(quint32(8 + body.size())) + type + body;
+}
 QByteArray matrix() {
-    return be32(0x10000) + be32(0) + be32(0) + be32(0) + be32(0x10000) + be32(0) + be32(0) + be32(0) +
-           be32(0x40000000);
+    return be32(0x10000) + be32(0) + be32(0) + be32(0) + be32(0x10000) + be32(0) + be32(0) + be32(0) + be32(0x40000000);
 }
 
 QByteArray clip(int n) {
@@ -104,21 +107,23 @@ QByteArray clip(int n) {
         frames << jpeg;
     }
     const quint32 duration = kFrames * kDelta;
-    const QByteArray mvhd = box("mvhd", be32(0) + be32(0) + be32(0) + be32(kScale) + be32(duration) + be32(0x10000) +
-                                            be16(0x100) + QByteArray(10, '\0') + matrix() + QByteArray(24, '\0') +
-                                            be32(2));
-    const QByteArray tkhd = box("tkhd", be32(3) + be32(0) + be32(0) + be32(1) + be32(0) + be32(duration) +
-                                            QByteArray(8, '\0') + be16(0) + be16(0) + be16(0) + be16(0) + matrix() +
-                                            be32(quint32(kW) << 16) + be32(quint32(kH) << 16));
-    const QByteArray mdhd = box("mdhd", be32(0) + be32(0) + be32(0) + be32(kScale) + be32(duration) + be16(0) + be16(0));
-    const QByteArray hdlr = box("hdlr", be32(0) + QByteArray("mhlr") + "vide" + QByteArray(12, '\0') + QByteArray(1, '\0'));
+    const QByteArray mvhd =
+        box("mvhd", be32(0) + be32(0) + be32(0) + be32(kScale) + be32(duration) + be32(0x10000) + be16(0x100) +
+                        QByteArray(10, '\0') + matrix() + QByteArray(24, '\0') + be32(2));
+    const QByteArray tkhd =
+        box("tkhd", be32(3) + be32(0) + be32(0) + be32(1) + be32(0) + be32(duration) + QByteArray(8, '\0') + be16(0) +
+                        be16(0) + be16(0) + be16(0) + matrix() + be32(quint32(kW) << 16) + be32(quint32(kH) << 16));
+    const QByteArray mdhd =
+        box("mdhd", be32(0) + be32(0) + be32(0) + be32(kScale) + be32(duration) + be16(0) + be16(0));
+    const QByteArray hdlr =
+        box("hdlr", be32(0) + QByteArray("mhlr") + "vide" + QByteArray(12, '\0') + QByteArray(1, '\0'));
     QByteArray compressor(32, '\0');
     compressor[0] = 12;
     compressor.replace(1, 12, "Photo - JPEG");
-    const QByteArray entry = box("jpeg", QByteArray(6, '\0') + be16(1) + be16(0) + be16(0) + QByteArray("appl") +
-                                             be32(0) + be32(512) + be16(kW) + be16(kH) + be32(0x00480000) +
-                                             be32(0x00480000) + be32(0) + be16(1) + compressor + be16(24) +
-                                             be16(0xFFFF));
+    const QByteArray entry =
+        box("jpeg", QByteArray(6, '\0') + be16(1) + be16(0) + be16(0) + QByteArray("appl") + be32(0) + be32(512) +
+                        be16(kW) + be16(kH) + be32(0x00480000) + be32(0x00480000) + be32(0) + be16(1) + compressor +
+                        be16(24) + be16(0xFFFF));
     QByteArray sizes;
     for (const QByteArray& f : frames) sizes += be32(quint32(f.size()));
     const auto stbl = [&](quint32 offset) {
@@ -131,7 +136,8 @@ QByteArray clip(int n) {
     const QByteArray vmhd = box("vmhd", be32(1) + QByteArray(8, '\0'));
     const QByteArray dinf = box("dinf", box("dref", be32(0) + be32(1) + box("url ", be32(1))));
     const auto moov = [&](quint32 offset) {
-        return box("moov", mvhd + box("trak", tkhd + box("mdia", mdhd + hdlr + box("minf", vmhd + dinf + stbl(offset)))));
+        return box("moov",
+                   mvhd + box("trak", tkhd + box("mdia", mdhd + hdlr + box("minf", vmhd + dinf + stbl(offset)))));
     };
     const QByteArray ftyp = box("ftyp", QByteArray("qt  ") + be32(0x200) + "qt  ");
     const quint32 offset = quint32(ftyp.size() + moov(0).size() + 8);
@@ -217,12 +223,13 @@ void NewsPeer::writeInMalay(Article& a, const QString& topic, const QString& n) 
     struct Text {
         QString ms, en, zh;
     };
-    QList<std::pair<QString, Text>> texts{
-        {QStringLiteral("title"),
-         {QStringLiteral("Kisah minggu ini: %1 #%2").arg(topic, n), QStringLiteral("This week's story: %1 #%2").arg(topic, n),
-          QStringLiteral("本周故事：%1 #%2").arg(topic, n)}}};
+    QList<std::pair<QString, Text>> texts{{QStringLiteral("title"),
+                                           {QStringLiteral("Kisah minggu ini: %1 #%2").arg(topic, n),
+                                            QStringLiteral("This week's story: %1 #%2").arg(topic, n),
+                                            QStringLiteral("本周故事：%1 #%2").arg(topic, n)}}};
     const Text story{QStringLiteral("Cerita pendek tentang %1.").arg(topic),
-                     QStringLiteral("A short story about %1.").arg(topic), QStringLiteral("关于%1的短故事。").arg(topic)};
+                     QStringLiteral("A short story about %1.").arg(topic),
+                     QStringLiteral("关于%1的短故事。").arg(topic)};
     const Text alt{QStringLiteral("Gambar hiasan"), QStringLiteral("An illustration"), QStringLiteral("插图")};
     const Text more{QStringLiteral("Berita lanjut akan menyusul."), QStringLiteral("More news will follow."),
                     QStringLiteral("更多消息稍后发布。")};
@@ -251,7 +258,8 @@ QByteArray NewsPeer::mediaBytes(const QString& key) {
     bool ok = false;
     const int n = parts[1].section(QLatin1Char('.'), 0, 0).toInt(&ok);
     if (!ok || n < 0) return {};
-    if (parts[0] == QLatin1String("pic") && n < news_peer_detail::kPictures) return news_peer_detail::picture(n, 960, 540);
+    if (parts[0] == QLatin1String("pic") && n < news_peer_detail::kPictures)
+        return news_peer_detail::picture(n, 960, 540);
     if (parts[0] == QLatin1String("thumb") && n < news_peer_detail::kPictures)
         return news_peer_detail::picture(n, 320, 180);
     if (parts[0] == QLatin1String("video") && n < news_peer_detail::kClips) return news_peer_detail::clip(n);

@@ -1,16 +1,17 @@
 // The news of the demo server, below "/api/v1": about 120 articles by six
 // authors and the official one, in the sorts of the "news_sort" dictionary
 // (with sub-sorts), pictures drawn on the peer and two short clips (every
-// tenth article ends with one) served from the object store's public paths; the feed by tab ("hot", "following") and sort with a
-// cursor that stays put when articles are added; article detail, views,
-// shares, likes, rants and reports; follows (each new account follows two
-// authors); author pages; the user's own articles in every state, publishing
-// and updating (a shop block of a gone product is "news.bad_shop_block");
-// the settings and the community consent. Staff calls are refused to others.
-// A clock (tests call tick(), zemko-peer every 20 s) adds articles by the
-// authors accounts follow. Each new account has liked two articles, ranted one
-// and has written one in each review state; the follow, like and rant lists
-// page by 20, my articles by creation time.
+// tenth article ends with one) served from the object store's public paths;
+// the feed by tab ("hot", "following") and sort with a cursor that stays put
+// when articles are added; article detail, views, shares, likes, rants and
+// reports; follows (each new account follows two authors); author pages; the
+// user's own articles in every state, publishing and updating (a shop block of
+// a gone product is "news.bad_shop_block"); the settings and the community
+// consent. Staff calls are refused to others. A clock (tests call tick(),
+// zemko-peer every 20 s) adds articles by the authors accounts follow. Each
+// new account has liked two articles, ranted one and has written one in each
+// review state; the follow, like and rant lists page by 20, my articles by
+// creation time.
 #pragma once
 
 #include "core/json.h"

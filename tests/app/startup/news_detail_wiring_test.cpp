@@ -164,8 +164,9 @@ TEST_F(NewsDetailWiringTest, AServerVideoDownloadsOnceAndPlaysFromTheLocalCopy) 
     QSslConfiguration::setDefaultConfiguration(tls);
     test::TlsFileServer media(cert);
     peer::NewsPeer& news = freshAccount.newsPeer();
-    for (const QString& key : {QStringLiteral("video/0.mp4"), QStringLiteral("video/1.mp4"), QStringLiteral("pic/0.png"),
-                               QStringLiteral("pic/1.png"), QStringLiteral("thumb/0.png"), QStringLiteral("thumb/1.png")})
+    for (const QString& key :
+         {QStringLiteral("video/0.mp4"), QStringLiteral("video/1.mp4"), QStringLiteral("pic/0.png"),
+          QStringLiteral("pic/1.png"), QStringLiteral("thumb/0.png"), QStringLiteral("thumb/1.png")})
         media.serve("/news/" + key.toLatin1(), peer::NewsPeer::mediaBytes(key),
                     key.endsWith(QStringLiteral(".mp4")) ? "video/mp4" : "image/png");
     news.mediabase = media.origin() + QStringLiteral("/news");
@@ -213,11 +214,13 @@ TEST_F(NewsDetailWiringTest, AServerVideoDownloadsOnceAndPlaysFromTheLocalCopy) 
             }
         }
         shown<QToolButton>(QStringLiteral("news_video_close"))->click();
-        ASSERT_TRUE(spinUntil([&] {
-            for (NewsVideoPage* p : window->findChildren<NewsVideoPage*>())
-                if (p->isVisible()) return false;
-            return true;
-        }, 15000));
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                for (NewsVideoPage* p : window->findChildren<NewsVideoPage*>())
+                    if (p->isVisible()) return false;
+                return true;
+            },
+            15000));
     }
 }
 
@@ -269,12 +272,14 @@ TEST_F(NewsDetailWiringTest, TheOwnersSwitchSheetClosesCommentsAndARefusalPutsTh
     ASSERT_NE(toggleOf(QStringLiteral("comment")), nullptr);
     ASSERT_TRUE(toggleOf(QStringLiteral("comment"))->isChecked());
     toggleOf(QStringLiteral("comment"))->click();
-    ASSERT_TRUE(spinUntil([&] { return ugc.areas.value(area).states.value(QStringLiteral("comment")) == "closed"; },
-                          30000));
-    EXPECT_TRUE(spinUntil([&] {
-        auto* box = window->findChild<QWidget*>(QStringLiteral("news_comment_box"));
-        return box && !box->isVisible();
-    }, 30000));
+    ASSERT_TRUE(
+        spinUntil([&] { return ugc.areas.value(area).states.value(QStringLiteral("comment")) == "closed"; }, 30000));
+    EXPECT_TRUE(spinUntil(
+        [&] {
+            auto* box = window->findChild<QWidget*>(QStringLiteral("news_comment_box"));
+            return box && !box->isVisible();
+        },
+        30000));
 
     // A refused switch returns to where it was.
     ugc.refusePaths.insert(QStringLiteral("/ugc/target/switch"));
@@ -283,10 +288,10 @@ TEST_F(NewsDetailWiringTest, TheOwnersSwitchSheetClosesCommentsAndARefusalPutsTh
     ASSERT_TRUE(rant->isChecked());
     const int asked = peer.countFor(QStringLiteral("/api/v1/ugc/target/switch"));
     rant->click();
-    ASSERT_TRUE(spinUntil([&] { return peer.countFor(QStringLiteral("/api/v1/ugc/target/switch")) == asked + 1; },
-                          30000));
-    EXPECT_TRUE(spinUntil([&] { return toggleOf(QStringLiteral("rant")) && toggleOf(QStringLiteral("rant"))->isChecked(); },
-                          30000));
+    ASSERT_TRUE(
+        spinUntil([&] { return peer.countFor(QStringLiteral("/api/v1/ugc/target/switch")) == asked + 1; }, 30000));
+    EXPECT_TRUE(spinUntil(
+        [&] { return toggleOf(QStringLiteral("rant")) && toggleOf(QStringLiteral("rant"))->isChecked(); }, 30000));
     EXPECT_EQ(ugc.areas.value(area).states.value(QStringLiteral("rant")), QStringLiteral("open"));
     closeSheets();
 }
@@ -318,10 +323,14 @@ TEST_F(NewsDetailWiringTest, AnArticleInAnotherLanguageShowsItsTranslation) {
     ASSERT_NE(action, nullptr);
     action->click();
     peer::DataPeer& data = freshAccount.dataPeer();
-    ASSERT_TRUE(spinUntil([&] {
-        return std::any_of(data.calls.begin(), data.calls.end(), [](const auto& c) { return c.path.endsWith(QStringLiteral("/translate")); });
-    }, 30000));
-    const auto call = *std::find_if(data.calls.begin(), data.calls.end(), [](const auto& c) { return c.path.endsWith(QStringLiteral("/translate")); });
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return std::any_of(data.calls.begin(), data.calls.end(),
+                               [](const auto& c) { return c.path.endsWith(QStringLiteral("/translate")); });
+        },
+        30000));
+    const auto call = *std::find_if(data.calls.begin(), data.calls.end(),
+                                    [](const auto& c) { return c.path.endsWith(QStringLiteral("/translate")); });
     EXPECT_EQ(call.body["type"], 1);
     EXPECT_EQ(call.body["id"], foreignId.toStdString());
     const Json texts = news.translationOf(foreignId, QString::fromStdString(call.body["lang"].get<std::string>()));

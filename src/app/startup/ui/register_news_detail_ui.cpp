@@ -77,8 +77,7 @@ NewsVideoFiles* videoFiles(const NewsDetailUiDeps& deps) {
         if (!files) co_return FetchResult::of(FetchStatus::network);
         co_return co_await files->fetchUrl(std::move(url), std::move(cancel), maxBytes, {}, part);
     };
-    const QString dir =
-        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/news_video");
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/news_video");
     return Registry::instance().put(std::make_unique<NewsVideoFiles>(dir, std::move(fetch)), {}, true);
 }
 
@@ -103,7 +102,7 @@ NewsMediaPorts mediaPorts(const NewsDetailUiDeps& deps) {
 // The owner's switch sheet of an article: one switch row per kind, each
 // putting itself back when the server refuses.
 std::function<void(UgcAreaData, std::function<void(std::optional<UgcAreaData>)>)> ugcSettings(UgcServices* ugc,
-                                                                                               QString newsid) {
+                                                                                              QString newsid) {
     return [ugc, newsid](UgcAreaData area, std::function<void(std::optional<UgcAreaData>)> onSwitched) {
         const auto tile = [ugc, newsid, onSwitched](const QString& kind, bool value) -> QWidget* {
             UgcSwitchControl::Args a{1, newsid, kind, value, onSwitched};
