@@ -75,6 +75,79 @@ QByteArray picture(int n, int w, int h) {
     return bytes;
 }
 
+// A short clip the player can decode: a QuickTime movie of JPEG frames
+// (a moving bar over the picture), moov ahead of mdat.
+QByteArray be32(quint32 v) {
+    QByteArray b(4, '\0');
+    for (int i = 0; i < 4; ++i) b[i] = char((v >> (24 - 8 * i)) & 0xFF);
+    return b;
+}
+QByteArray be16(quint16 v) {
+    return QByteArray(1, char(v >> 8)) + char(v & 0xFF);
+}
+QByteArray box(const char* type, const QByteArray& body) {
+    return be32(quint32(8 + body.size())) + type + body;
+}
+QByteArray matrix() {
+    return be32(0x10000) + be32(0) + be32(0) + be32(0) + be32(0x10000) + be32(0) + be32(0) + be32(0) + be32(0x40000000);
+}
+
+QByteArray clip(int n) {
+    constexpr int kW = 160, kH = 96, kFrames = 12, kScale = 600, kDelta = 100;  // 6 frames a second
+    QList<QByteArray> frames;
+    for (int i = 0; i < kFrames; ++i) {
+        QImage img = QImage::fromData(picture(n, kW, kH)).convertToFormat(QImage::Format_RGB32);
+        QPainter p(&img);
+        p.fillRect(QRect(i * kW / kFrames, kH - 12, kW / kFrames, 12), Qt::white);
+        p.end();
+        QByteArray jpeg;
+        QBuffer buf(&jpeg);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "JPG", 70);
+        frames << jpeg;
+    }
+    const quint32 duration = kFrames * kDelta;
+    const QByteArray mvhd =
+        box("mvhd", be32(0) + be32(0) + be32(0) + be32(kScale) + be32(duration) + be32(0x10000) + be16(0x100) +
+                        QByteArray(10, '\0') + matrix() + QByteArray(24, '\0') + be32(2));
+    const QByteArray tkhd =
+        box("tkhd", be32(3) + be32(0) + be32(0) + be32(1) + be32(0) + be32(duration) + QByteArray(8, '\0') + be16(0) +
+                        be16(0) + be16(0) + be16(0) + matrix() + be32(quint32(kW) << 16) + be32(quint32(kH) << 16));
+    const QByteArray mdhd =
+        box("mdhd", be32(0) + be32(0) + be32(0) + be32(kScale) + be32(duration) + be16(0) + be16(0));
+    const QByteArray hdlr =
+        box("hdlr", be32(0) + QByteArray("mhlr") + "vide" + QByteArray(12, '\0') + QByteArray(1, '\0'));
+    QByteArray compressor(32, '\0');
+    compressor[0] = 12;
+    compressor.replace(1, 12, "Photo - JPEG");
+    const QByteArray entry =
+        box("jpeg", QByteArray(6, '\0') + be16(1) + be16(0) + be16(0) + QByteArray("appl") + be32(0) + be32(512) +
+                        be16(kW) + be16(kH) + be32(0x00480000) + be32(0x00480000) + be32(0) + be16(1) + compressor +
+                        be16(24) + be16(0xFFFF));
+    QByteArray sizes;
+    for (const QByteArray& f : frames) sizes += be32(quint32(f.size()));
+    const auto stbl = [&](quint32 offset) {
+        return box("stbl", box("stsd", be32(0) + be32(1) + entry) +
+                               box("stts", be32(0) + be32(1) + be32(kFrames) + be32(kDelta)) +
+                               box("stsc", be32(0) + be32(1) + be32(1) + be32(kFrames) + be32(1)) +
+                               box("stsz", be32(0) + be32(0) + be32(kFrames) + sizes) +
+                               box("stco", be32(0) + be32(1) + be32(offset)));
+    };
+    const QByteArray vmhd = box("vmhd", be32(1) + QByteArray(8, '\0'));
+    const QByteArray dinf = box("dinf", box("dref", be32(0) + be32(1) + box("url ", be32(1))));
+    const auto moov = [&](quint32 offset) {
+        return box("moov",
+                   mvhd + box("trak", tkhd + box("mdia", mdhd + hdlr + box("minf", vmhd + dinf + stbl(offset)))));
+    };
+    const QByteArray ftyp = box("ftyp", QByteArray("qt  ") + be32(0x200) + "qt  ");
+    const quint32 offset = quint32(ftyp.size() + moov(0).size() + 8);
+    QByteArray mdat;
+    for (const QByteArray& f : frames) mdat += f;
+    return ftyp + moov(offset) + box("mdat", mdat);
+}
+
+constexpr int kClips = 2;
+
 SealedReply fail(const QString& key, const QString& message) {
     return SealedReply::failure(ResponseCode::customError, key, message);
 }
@@ -128,11 +201,79 @@ void NewsPeer::seedDemo() {
                                     {"h", 540}});
         }
         a.blocks.push_back(Json{{"t", "p"}, {"text", "More on this as it develops."}});
+        if (i % 8 == 5) writeInMalay(a, QString::fromUtf8(topics[i % 6]), QString::number(i + 1));
+        if (i % 10 == 0) {
+            const int c = (i / 10) % news_peer_detail::kClips;
+            a.blocks.push_back(Json{{"t", "video"},
+                                    {"key", news_peer_detail::s(QStringLiteral("video/%1.mp4").arg(c))},
+                                    {"cover", news_peer_detail::s(QStringLiteral("pic/%1.png").arg(c))},
+                                    {"w", 160},
+                                    {"h", 96},
+                                    {"sec", 2}});
+        }
         articles << a;
     }
 }
 
+// Some authors write in Malay: the article's texts by their field keys
+// ("title", "b" and the block's index, ".alt" for a caption) in the two other languages.
+void NewsPeer::writeInMalay(Article& a, const QString& topic, const QString& n) {
+    using news_peer_detail::s;
+    a.lang = QStringLiteral("ms_MY");
+    struct Text {
+        QString ms, en, zh;
+    };
+    QList<std::pair<QString, Text>> texts{{QStringLiteral("title"),
+                                           {QStringLiteral("Kisah minggu ini: %1 #%2").arg(topic, n),
+                                            QStringLiteral("This week's story: %1 #%2").arg(topic, n),
+                                            QStringLiteral("本周故事：%1 #%2").arg(topic, n)}}};
+    const Text story{QStringLiteral("Cerita pendek tentang %1.").arg(topic),
+                     QStringLiteral("A short story about %1.").arg(topic),
+                     QStringLiteral("关于%1的短故事。").arg(topic)};
+    const Text alt{QStringLiteral("Gambar hiasan"), QStringLiteral("An illustration"), QStringLiteral("插图")};
+    const Text more{QStringLiteral("Berita lanjut akan menyusul."), QStringLiteral("More news will follow."),
+                    QStringLiteral("更多消息稍后发布。")};
+    a.title = texts[0].second.ms;
+    for (std::size_t i = 0; i < a.blocks.size(); ++i) {
+        Json& b = a.blocks[i];
+        const QString key = QStringLiteral("b%1").arg(i);
+        if (b["t"] == "img") {
+            b["alt"] = s(alt.ms);
+            texts.append({key + QStringLiteral(".alt"), alt});
+        } else if (b["t"] == "p") {
+            const Text& t = i == 0 ? story : more;
+            b["text"] = s(t.ms);
+            texts.append({key, t});
+        }
+    }
+    for (const auto& [field, t] : texts) {
+        m_texts[a.newsid][QStringLiteral("en_US")][s(field)] = s(t.en);
+        m_texts[a.newsid][QStringLiteral("zh_CN")][s(field)] = s(t.zh);
+    }
+}
+
+QByteArray NewsPeer::mediaBytes(const QString& key) {
+    const QStringList parts = key.split(QLatin1Char('/'));
+    if (parts.size() != 2) return {};
+    bool ok = false;
+    const int n = parts[1].section(QLatin1Char('.'), 0, 0).toInt(&ok);
+    if (!ok || n < 0) return {};
+    if (parts[0] == QLatin1String("pic") && n < news_peer_detail::kPictures)
+        return news_peer_detail::picture(n, 960, 540);
+    if (parts[0] == QLatin1String("thumb") && n < news_peer_detail::kPictures)
+        return news_peer_detail::picture(n, 320, 180);
+    if (parts[0] == QLatin1String("video") && n < news_peer_detail::kClips) return news_peer_detail::clip(n);
+    return {};
+}
+
+Json NewsPeer::translationOf(const QString& newsid, const QString& lang) const {
+    return m_texts.value(newsid).value(lang, Json::object());
+}
+
 void NewsPeer::installSorts(DataPeer& data) const {
+    for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it) {
+        for (auto lang = it->cbegin(); lang != it->cend(); ++lang) data.putTexts(1, it.key(), lang.key(), *lang);
+    }
     struct Sort {
         const char* id;
         const char* parent;
@@ -179,6 +320,10 @@ void NewsPeer::installMedia(ObjectStore& store) {
         store.servePlain(QStringLiteral("/news/thumb/%1.png").arg(i), news_peer_detail::picture(i, 320, 180), tag + "t",
                          "image/png");
     }
+    for (int i = 0; i < news_peer_detail::kClips; ++i) {
+        store.servePlain(QStringLiteral("/news/video/%1.mp4").arg(i), news_peer_detail::clip(i),
+                         "\"news-video-" + QByteArray::number(i) + '"', "video/mp4");
+    }
     mediabase = store.baseUrl().toString() + QStringLiteral("/news");
 }
 
@@ -189,6 +334,8 @@ void NewsPeer::servePictures(TestPeer& api) {
         api.on(QStringLiteral("/news/thumb/%1.png").arg(i),
                PeerReply::bytes(news_peer_detail::picture(i, 320, 180), "image/png"));
     }
+    for (int i = 0; i < news_peer_detail::kClips; ++i)
+        api.on(QStringLiteral("/news/video/%1.mp4").arg(i), PeerReply::bytes(news_peer_detail::clip(i), "video/mp4"));
     mediabase = api.baseUrl().toString() + QStringLiteral("/news");
 }
 

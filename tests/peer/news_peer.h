@@ -1,16 +1,17 @@
 // The news of the demo server, below "/api/v1": about 120 articles by six
 // authors and the official one, in the sorts of the "news_sort" dictionary
-// (with sub-sorts), pictures drawn on the peer and served from the object
-// store's public paths; the feed by tab ("hot", "following") and sort with a
-// cursor that stays put when articles are added; article detail, views,
-// shares, likes, rants and reports; follows (each new account follows two
-// authors); author pages; the user's own articles in every state, publishing
-// and updating (a shop block of a gone product is "news.bad_shop_block");
-// the settings and the community consent. Staff calls are refused to others.
-// A clock (tests call tick(), zemko-peer every 20 s) adds articles by the
-// authors accounts follow. Each new account has liked two articles, ranted one
-// and has written one in each review state; the follow, like and rant lists
-// page by 20, my articles by creation time.
+// (with sub-sorts), pictures drawn on the peer and two short clips (every
+// tenth article ends with one) served from the object store's public paths;
+// the feed by tab ("hot", "following") and sort with a cursor that stays put
+// when articles are added; article detail, views, shares, likes, rants and
+// reports; follows (each new account follows two authors); author pages; the
+// user's own articles in every state, publishing and updating (a shop block of
+// a gone product is "news.bad_shop_block"); the settings and the community
+// consent. Staff calls are refused to others. A clock (tests call tick(),
+// zemko-peer every 20 s) adds articles by the authors accounts follow. Each
+// new account has liked two articles, ranted one and has written one in each
+// review state; the follow, like and rant lists page by 20, my articles by
+// creation time.
 #pragma once
 
 #include "core/json.h"
@@ -83,11 +84,12 @@ public:
 
     // The demo authors and about 120 articles.
     void seedDemo();
-    // The "news_sort" tree in the three languages.
+    // The "news_sort" tree in the three languages, and the translations of the
+    // articles written in Malay (every eighth) into English and Chinese.
     void installSorts(DataPeer& data) const;
-    // Draws the demo pictures into the store's public paths and sets mediabase.
+    // Draws the demo pictures and clips into the store's public paths and sets mediabase.
     void installMedia(ObjectStore& store);
-    // The same pictures from api's own plain paths below "/news/".
+    // The same pictures and clips from api's own plain paths below "/news/".
     void servePictures(TestPeer& api);
     void install(TestPeer& api);
 
@@ -96,12 +98,18 @@ public:
     // Adds an article now by the author of that key.
     QString addArticle(const QString& authorKey, const QString& sortid, const QString& title);
 
+    // The bytes of a demo picture or clip by its key ("pic/1.png", "thumb/1.png",
+    // "video/0.mp4"), for other servers to serve; empty for another key.
+    static QByteArray mediaBytes(const QString& key);
+    // An article's translated texts into lang by field key; an empty object when there are none.
+    Json translationOf(const QString& newsid, const QString& lang) const;
     QSet<QString> followsOf(const QString& sn);
     // A new account's likes, rant and own articles (one in each review state); once per account.
     void seedAccount(const QString& sn);
     Json answer(const QString& path, const QString& sn, const Json& body, SealedReply& failure, bool& failed);
 
 private:
+    void writeInMalay(Article& a, const QString& topic, const QString& n);
     Json cardOf(const Article& a, const QString& sn) const;
     Json authorOf(const QString& key) const;
     QList<const Article*> published(const QString& sortid, const QSet<QString>* authorKeys) const;
@@ -113,6 +121,7 @@ private:
     QHash<QString, QSet<QString>> m_follows;  // sn -> author keys
     QHash<QString, qint64> m_consented;       // sn -> version
     QSet<QString> m_seeded;
+    QHash<QString, QHash<QString, Json>> m_texts;  // newsid -> language -> field -> text
     qint64 m_nextId = 100000;
     int m_ticks = 0;
 };

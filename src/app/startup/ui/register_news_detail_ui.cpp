@@ -19,7 +19,9 @@
 #include "routing/navigation.h"
 #include "routing/route_binding.h"
 #include "services/apps/apps_service.h"
+#include "services/files/file_service.h"
 #include "services/news/news_service.h"
+#include "services/news/news_video_files.h"
 #include "services/news/ui/news_block_widgets.h"
 #include "services/news/ui/news_report_sheet.h"
 #include "services/news/ui/news_ugc_hooks.h"
@@ -41,6 +43,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QStandardPaths>
 
 namespace zk {
 
@@ -64,13 +67,55 @@ const ShopCatalogPages* catalogPagesIn(const AppExtensions& extensions) {
     return nullptr;
 }
 
+// Server videos play from a copy in the app's cache folder, fetched through
+// the file service (its pinning applies) under the settings' media base and size cap.
+NewsVideoFiles* videoFiles(const NewsDetailUiDeps& deps) {
+    if (!deps.files) return nullptr;
+    QPointer<FileService> files = deps.files;
+    NewsVideoFiles::Fetch fetch = [files](QString url, DownloadCancel cancel, qint64 maxBytes,
+                                          MediaPartFile* part) -> QCoro::Task<FetchResult> {
+        if (!files) co_return FetchResult::of(FetchStatus::network);
+        co_return co_await files->fetchUrl(std::move(url), std::move(cancel), maxBytes, {}, part);
+    };
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/news_video");
+    return Registry::instance().put(std::make_unique<NewsVideoFiles>(dir, std::move(fetch)), {}, true);
+}
+
 NewsMediaPorts mediaPorts(const NewsDetailUiDeps& deps) {
     NewsMediaPorts ports;
     ports.caches = deps.media;
     ports.players = deps.players;
     ports.lifecycle = deps.lifecycle;
     ports.time = *deps.time;
+    if (NewsVideoFiles* videos = videoFiles(deps)) {
+        QPointer<NewsVideoFiles> alive = videos;
+        QPointer<NewsService> news = deps.service;
+        ports.localFile = [alive, news](QString url) -> QCoro::Task<std::optional<QString>> {
+            if (!alive || !news) co_return std::nullopt;
+            const NewsConfig config = news->config().get();
+            co_return co_await alive->localFile(std::move(url), config.mediabase, config.videomaxsize);
+        };
+    }
     return ports;
+}
+
+// The owner's switch sheet of an article: one switch row per kind, each
+// putting itself back when the server refuses.
+std::function<void(UgcAreaData, std::function<void(std::optional<UgcAreaData>)>)> ugcSettings(UgcServices* ugc,
+                                                                                              QString newsid) {
+    return [ugc, newsid](UgcAreaData area, std::function<void(std::optional<UgcAreaData>)> onSwitched) {
+        const auto tile = [ugc, newsid, onSwitched](const QString& kind, bool value) -> QWidget* {
+            UgcSwitchControl::Args a{1, newsid, kind, value, onSwitched};
+            auto* control =
+                new UgcSwitchControl(std::move(a), UgcControlPorts{ugc->repository.get(), &ugcToastFailure, {}});
+            auto* row = new UgcSwitchTile(control, ugc->time);
+            control->setParent(row);
+            return row;
+        };
+        AppFormSheet* sheet = makeNewsUgcSettingsSheet(area, tile);
+        runDetached([](AppFormSheet* s) -> QCoro::Task<> { co_await AppFormSheet::open(s); }(sheet),
+                    QStringLiteral("news ugc settings"));
+    };
 }
 
 }  // namespace register_news_detail_ui_detail
@@ -232,6 +277,7 @@ NewsDetailSeams& registerNewsDetailUi(AppExtensions& extensions, NewsDetailUiDep
                     runDetached(openUgcStats(*ugc, std::move(id)), QStringLiteral("news stats"));
                 };
                 dd.openBlocks = [ugc] { runDetached(openUgcBlocks(*ugc), QStringLiteral("news blocks")); };
+                if (ugc->repository) dd.openSettings = register_news_detail_ui_detail::ugcSettings(ugc, newsid);
                 return std::make_unique<NewsDetailController>(std::move(dd), newsid);
             },
             DepMode::create, tag)

@@ -302,7 +302,11 @@ QCoro::Task<> NewsDetailController::act(QString entry) {
         if (!self || !input) co_return;
         co_await report(m_newsid, input->reason, input->detail, input->evidenceurl);
     } else if (entry == news_more::ugc && m_deps.openSettings) {
-        m_deps.openSettings();
+        const auto& area = m_area.get();
+        if (!area) co_return;
+        m_deps.openSettings(*area, [self](std::optional<UgcAreaData> switched) {
+            if (self && !self->isClosed()) self->launch(self->onSwitched(std::move(switched)));
+        });
     } else if (entry == news_more::stats && m_deps.openStats) {
         m_deps.openStats(m_newsid);
     } else if (entry == news_more::blocks && m_deps.openBlocks) {

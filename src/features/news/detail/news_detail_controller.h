@@ -67,7 +67,8 @@ struct NewsDetailDeps {
     std::function<void(NewsDetail detail)> openEdit;
     std::function<void(QString newsid)> openStats;
     std::function<void()> openBlocks;
-    std::function<void()> openSettings;  // the owner's switch sheet
+    // The owner's switch sheet over the area; each switch's outcome goes to onSwitched.
+    std::function<void(UgcAreaData area, std::function<void(std::optional<UgcAreaData>)> onSwitched)> openSettings;
     // Leaves the page after a delete or a staff action.
     std::function<void()> back;
 };

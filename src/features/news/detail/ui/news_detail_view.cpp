@@ -12,6 +12,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/app_sheet_title.h"
 #include "widgets/ui/app_translate_bar.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/text_scale.h"
@@ -473,6 +474,34 @@ AppFormSheet* makeNewsMoreSheet(const QStringList& entries) {
         QObject::connect(b, &QPushButton::clicked, sheet, [sheet, entry] { sheet->finish(std::any(entry)); });
         col->addWidget(b);
     }
+    return sheet;
+}
+
+QStringList newsUgcSettingsKinds(const UgcAreaData& area) {
+    QStringList out;
+    if (!area.owner) return out;
+    for (const char* kind : {"comment", "rant", "review", "qa"})
+        if (area.owner->switches.contains(QLatin1String(kind))) out << QLatin1String(kind);
+    return out;
+}
+
+AppFormSheet* makeNewsUgcSettingsSheet(const UgcAreaData& area,
+                                       const std::function<QWidget*(const QString& kind, bool value)>& tile) {
+    auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("news_ugc_switches"));
+    auto* col = new QVBoxLayout(list);
+    col->setContentsMargins(0, 0, 0, 8);
+    col->setSpacing(0);
+    for (const QString& kind : newsUgcSettingsKinds(area)) {
+        if (!tile) break;
+        if (QWidget* row = tile(kind, area.owner->switches.value(kind, true))) col->addWidget(row);
+    }
+    AppFormSheetArgs a;
+    a.title = d::t("news_ugc_settings");
+    a.children = {list};
+    auto* sheet = new AppFormSheet(std::move(a));
+    sheet->setObjectName(QStringLiteral("news_ugc_settings_sheet"));
+    if (auto* close = sheet->titleRow()->closeButton()) close->setObjectName(QStringLiteral("app_sheet_close"));
     return sheet;
 }
 

@@ -87,4 +87,12 @@ private:
 // a divider before the staff's; it closes with the chosen entry.
 AppFormSheet* makeNewsMoreSheet(const QStringList& entries);
 
+// The kinds the owner's switch sheet offers: "comment", "rant", "review" and
+// "qa", in this order, those the area's owner view has a switch for.
+QStringList newsUgcSettingsKinds(const UgcAreaData& area);
+// The owner's switch sheet ("news_ugc_settings"): one row per kind, made by
+// tile with the switch's value (on when the server names none).
+AppFormSheet* makeNewsUgcSettingsSheet(const UgcAreaData& area,
+                                       const std::function<QWidget*(const QString& kind, bool value)>& tile);
+
 }  // namespace zk

@@ -91,11 +91,13 @@ TEST(MediaGalleryTest, ZoomStopsPagingAndDragsCloseOnlyWhenFarOrFast) {
 // Counts the players asked for; none should be for a refused address.
 class CountingPlayers : public VideoPlayerSource {
 public:
-    std::unique_ptr<OpenedVideoPlayer> open(const QString&) override {
+    std::unique_ptr<OpenedVideoPlayer> open(const QString& path) override {
         ++opened;
+        paths << path;
         throw std::runtime_error("no player in this test");
     }
     int opened = 0;
+    QStringList paths;
 };
 
 TEST(NewsVideoPageTest, RefusedAddressesNeverReachThePlayer) {
@@ -127,6 +129,24 @@ TEST(NewsVideoPageTest, RefusedAddressesNeverReachThePlayer) {
     good.players = &players;
     NewsVideoPage failing(good);
     EXPECT_TRUE(spinUntil([&] { return failing.state() == NewsVideoPage::State::failed; }, 30000));
+    EXPECT_EQ(players.opened, 1);
+}
+
+TEST(NewsVideoPageTest, ThePlayerOpensTheLocalCopyAndNoCopyFailsWithoutOne) {
+    CountingPlayers players;
+    NewsVideoPageArgs a;
+    a.url = QStringLiteral("https://m.example.com/pub/a.mp4");
+    a.mediaBase = QStringLiteral("https://m.example.com/pub");
+    a.players = &players;
+    a.localFile = [](QString) -> QCoro::Task<std::optional<QString>> {
+        co_return QStringLiteral("/cache/news_video/0a1b.mp4");
+    };
+    NewsVideoPage copied(a);
+    ASSERT_TRUE(spinUntil([&] { return players.opened == 1; }, 30000));
+    EXPECT_EQ(players.paths, QStringList{QStringLiteral("/cache/news_video/0a1b.mp4")});
+    a.localFile = [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+    NewsVideoPage missing(a);
+    ASSERT_TRUE(spinUntil([&] { return missing.state() == NewsVideoPage::State::failed; }, 30000));
     EXPECT_EQ(players.opened, 1);
 }
 
