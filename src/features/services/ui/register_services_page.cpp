@@ -1,6 +1,5 @@
 #include "features/services/ui/register_services_page.h"
 
-#include "core/registry.h"
 #include "layout/home_page_ports.h"
 
 #include "core/uncaught_error.h"
@@ -25,7 +24,8 @@ void registerServicesPage(ServicesPageDeps deps, HomePagePorts& ports) {
     // Made when the page first asks for it, released with the route.
     entry.bindings.push_back(bindController<ServicesController>([deps] {
         return std::make_unique<ServicesController>(
-            ServicesDeps{deps.apps, deps.pending, deps.dialogs ? deps.dialogs() : nullptr});
+            ServicesDeps{deps.apps, deps.pending, deps.dialogs ? deps.dialogs() : nullptr,
+                         deps.notices ? deps.notices() : nullptr});
     }));
     HomePagePorts* shared = &ports;
     entry.page = [shared](const RoutePage&, QWidget* parent) -> QWidget* {
@@ -45,9 +45,11 @@ void registerServicesPage(ServicesPageDeps deps, HomePagePorts& ports) {
     ports.showRecentPanel = [catalog](QPointer<QWidget> context, std::function<void()> closed) {
         showRecentPanel(std::move(context), *catalog, std::move(closed));
     };
-    ports.serviceTile = [catalog](const ServiceEntry& entry, std::function<void()> onTap, QWidget* parent) -> QWidget* {
-        // The notice tiles carry the unread counts once the notice area registered them.
-        auto* tile = new ServiceTile(entry, catalog->pending(), parent, Registry::instance().tryFind<NoticeBadges>());
+    std::function<NoticeBadges*()> notices = deps.notices;
+    ports.serviceTile = [catalog, notices](const ServiceEntry& entry, std::function<void()> onTap,
+                                           QWidget* parent) -> QWidget* {
+        // The notice tiles carry the unread counts once the notice area lent them.
+        auto* tile = new ServiceTile(entry, catalog->pending(), parent, notices ? notices() : nullptr);
         tile->setFixedHeight(services_rules::tileHeight(KitTextScale::of(parent)));
         tile->setOnTap(std::move(onTap));
         return tile;
