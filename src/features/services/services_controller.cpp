@@ -24,7 +24,8 @@ void ServicesController::onInit() {
 void ServicesController::attachView() {
     BaseController::attachView();
     if (m_attachedBefore && m_deps.pending) runDetached(m_deps.pending->refresh(false), "services: pending counts");
-    if (m_attachedBefore && m_deps.notices) runDetached(m_deps.notices->refreshBadges(false), "services: notice counts");
+    if (m_attachedBefore && m_deps.notices)
+        runDetached(m_deps.notices->refreshBadges(false), "services: notice counts");
     m_attachedBefore = true;
 }
 

@@ -92,7 +92,8 @@ NoticeSystemList::NoticeSystemList(NoticeController& controller, QWidget* parent
     setObjectName(QStringLiteral("notice_system"));
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
-    m_empty = d::emptyState(AppIcon::notifications, QStringLiteral("notice_empty"), QStringLiteral("notice_empty"), this);
+    m_empty =
+        d::emptyState(AppIcon::notifications, QStringLiteral("notice_empty"), QStringLiteral("notice_empty"), this);
     box->addWidget(m_empty, 1);
     m_list = new NoticeRowList(this);
     m_list->setObjectName(QStringLiteral("notice_system_list"));
@@ -101,7 +102,7 @@ NoticeSystemList::NoticeSystemList(NoticeController& controller, QWidget* parent
     NoticeController* c = &m_c;
     new PullRefresh(m_list, [c] { return c->reload(); });
     m_list->onActivate = [c](const NoticeRow& row) {
-        c->tapToggle(row.key.mid(int(qstrlen("notice_row_"))).toLongLong());
+        c->tapToggle(row.name.mid(int(qstrlen("notice_row_"))).toLongLong());
     };
     m_c.items().changes(this, [this](const QList<NoticeItem>&) { rebuild(); });
     m_c.mark().changes(this, [this](const NoticeMark&) { rebuild(); });
@@ -129,15 +130,14 @@ void NoticeSystemList::rebuild() {
             handle->translations().changes(this, [this](const auto&) { rebuild(); });
         }
         NoticeRow row;
-        row.key = QStringLiteral("notice_row_") + QString::number(n.id);
-        row.dotKey = QStringLiteral("notice_dot_") + QString::number(n.id);
+        row.name = QStringLiteral("notice_row_") + QString::number(n.id);
         row.title = handle ? handle->t(QStringLiteral("title"), n.title) : n.title;
         row.unread = !mark.isRead(n.id);
         row.time = n.at;
         row.fullTitle = expanded;
         if (handle) {
             barHandle = handle;
-            barKey = row.key;
+            barKey = row.name;
         }
         if (expanded) {
             row.content = handle ? handle->t(QStringLiteral("content"), n.content) : n.content;
@@ -162,7 +162,7 @@ void NoticeSystemList::rebuild() {
         bar->ensurePolished();
         const int height = bar->sizeHint().height();
         for (NoticeRow& row : rows)
-            if (row.key == barKey) row.barHeight = std::max(1, height);
+            if (row.name == barKey) row.barHeight = std::max(1, height);
         m_list->setOverlay(barKey, bar);
     }
     m_list->setRows(rows);
@@ -220,8 +220,7 @@ private:
 
 NoticeRow inboxRow(const InboxItem& item) {
     NoticeRow row;
-    row.key = QStringLiteral("inbox_row_") + item.msgid;
-    row.dotKey = QStringLiteral("inbox_dot_") + item.msgid;
+    row.name = QStringLiteral("inbox_row_") + item.msgid;
     row.title = headlineText(item);
     row.unread = item.unread;
     row.time = item.timeSec();
@@ -288,13 +287,12 @@ InboxList::InboxList(const NoticePagesDeps& deps, std::function<void(int)> onUnr
     connect(m_readAll, &QToolButton::clicked, this, [s] { s->readAll(); });
     topRow->addWidget(m_readAll);
     m_list->setHeader(top);
-    m_list->onActivate = [this](const NoticeRow& row) { open(row.key.mid(int(qstrlen("inbox_row_")))); };
-    m_list->onDelete = [s](const NoticeRow& row) { s->tapDelete(row.key.mid(int(qstrlen("inbox_row_")))); };
+    m_list->onActivate = [this](const NoticeRow& row) { open(row.name.mid(int(qstrlen("inbox_row_")))); };
+    m_list->onDelete = [s](const NoticeRow& row) { s->tapDelete(row.name.mid(int(qstrlen("inbox_row_")))); };
     m_list->onScrolled = [this](int) { askMore(); };
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        openMenu(m_list->indexAt(at).row(), m_list->viewport()->mapToGlobal(at));
-    });
+    connect(m_list, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { openMenu(m_list->indexAt(at).row(), m_list->viewport()->mapToGlobal(at)); });
 
     // One swipe pane, laid over the row under the pointer.
     auto* face = new d::RowFace(m_list);
@@ -329,7 +327,7 @@ void InboxList::showEvent(QShowEvent* e) {
 
 QString InboxList::msgidAt(int row) const {
     if (row < 0 || row >= m_list->rows().size() || m_list->rows()[row].footer) return {};
-    return m_list->rows()[row].key.mid(int(qstrlen("inbox_row_")));
+    return m_list->rows()[row].name.mid(int(qstrlen("inbox_row_")));
 }
 
 void InboxList::open(const QString& msgid) {
@@ -337,7 +335,8 @@ void InboxList::open(const QString& msgid) {
         if (item.msgid != msgid) continue;
         const InboxItem target = item;
         m_state->markOpened(target.msgid);
-        if (m_deps.openTarget && !target.targetid.isEmpty()) m_deps.openTarget(this, int(target.targettype), target.targetid);
+        if (m_deps.openTarget && !target.targetid.isEmpty())
+            m_deps.openTarget(this, int(target.targettype), target.targetid);
         return;
     }
 }
@@ -355,7 +354,7 @@ void InboxList::rebuild() {
     for (const InboxItem& item : s->items()) rows << notice_pages_detail::inboxRow(item);
     if (s->loadingMore()) {
         NoticeRow more;
-        more.key = QStringLiteral("inbox_more");
+        more.name = QStringLiteral("inbox_more");
         more.footer = true;
         rows << more;
     }
@@ -370,8 +369,10 @@ void InboxList::rebuild() {
     // The pane follows its row; a row that went takes it along.
     if (m_swipe->isVisible()) {
         const int row = m_list->rowOfKey(QStringLiteral("inbox_row_") + m_swipeId);
-        if (row < 0) m_swipe->hide();
-        else m_swipe->setGeometry(m_list->visualRect(m_list->rowModel().index(row)));
+        if (row < 0)
+            m_swipe->hide();
+        else
+            m_swipe->setGeometry(m_list->visualRect(m_list->rowModel().index(row)));
         m_face->update();
     }
     // A first page too short to scroll asks for the next at once.
@@ -422,13 +423,14 @@ QMenu* InboxList::openMenu(int row, const QPoint& pos) {
     menu->setObjectName(QStringLiteral("inbox_menu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const ThemeColor& theme = presentThemeColor();
-    QAction* read = menu->addAction(AppIcons::icon(AppIcon::checkCircle, theme.muted()),
-                                    zk::tr(QStringLiteral("inbox_mark_read")));
+    QAction* read =
+        menu->addAction(AppIcons::icon(AppIcon::checkCircle, theme.muted()), zk::tr(QStringLiteral("inbox_mark_read")));
     read->setObjectName(QStringLiteral("inbox_menu_read"));
     read->setEnabled(unread);
     InboxListState* s = m_state;
     connect(read, &QAction::triggered, this, [s, id] { s->markOpened(id); });
-    QAction* del = menu->addAction(AppIcons::icon(AppIcon::trash, theme.dangerAction()), zk::tr(QStringLiteral("delete")));
+    QAction* del =
+        menu->addAction(AppIcons::icon(AppIcon::trash, theme.dangerAction()), zk::tr(QStringLiteral("delete")));
     del->setObjectName(QStringLiteral("inbox_menu_delete"));
     connect(del, &QAction::triggered, this, [s, id] { s->tapDelete(id); });
     m_menu = menu;
@@ -505,7 +507,8 @@ AnnounceView::AnnounceView(AnnounceController& controller, QWidget* parent) : QW
     setObjectName(QStringLiteral("announce_view"));
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
-    m_empty = d::emptyState(AppIcon::campaign, QStringLiteral("announce_empty"), QStringLiteral("announce_empty"), this);
+    m_empty =
+        d::emptyState(AppIcon::campaign, QStringLiteral("announce_empty"), QStringLiteral("announce_empty"), this);
     box->addWidget(m_empty, 1);
     m_list = new NoticeRowList(this);
     m_list->setObjectName(QStringLiteral("announce_list"));
@@ -514,7 +517,7 @@ AnnounceView::AnnounceView(AnnounceController& controller, QWidget* parent) : QW
     AnnounceController* c = &m_c;
     new PullRefresh(m_list, [c] { return c->reload(); });
     m_list->onActivate = [c](const NoticeRow& row) {
-        const qint64 id = row.key.mid(int(qstrlen("announce_row_"))).toLongLong();
+        const qint64 id = row.name.mid(int(qstrlen("announce_row_"))).toLongLong();
         for (const NoticeItem& n : c->items().get()) {
             if (n.id != id) continue;
             c->open(n);
@@ -537,8 +540,7 @@ void AnnounceView::rebuild() {
     for (const NoticeItem& n : list) {
         const bool read = mark.isRead(n.id);
         NoticeRow row;
-        row.key = QStringLiteral("announce_row_") + QString::number(n.id);
-        row.dotKey = QStringLiteral("announce_dot_") + QString::number(n.id);
+        row.name = QStringLiteral("announce_row_") + QString::number(n.id);
         row.title = n.title;
         row.unread = !read;
         row.time = n.at;

@@ -204,7 +204,8 @@ void paintLead(QPainter& p, const QRect& box, const NoticeRow& row, const QWidge
     if (!icon) {
         p.setPen(Qt::white);
         p.setFont(sized(w, 15, QFont::DemiBold));
-        p.drawText(box, Qt::AlignCenter, row.initialOf.isEmpty() ? QStringLiteral("?") : row.initialOf.left(1).toUpper());
+        p.drawText(box, Qt::AlignCenter,
+                   row.initialOf.isEmpty() ? QStringLiteral("?") : row.initialOf.left(1).toUpper());
         return;
     }
     if (row.lead == NoticeRow::Lead::heart) {
@@ -265,8 +266,7 @@ public:
             p->fillPath(path, colors.background);
             p->setPen(colors.foreground);
             p->setFont(sized(m_list, 11, QFont::DemiBold));
-            p->drawText(g.badge.adjusted(kBadgePadX, 0, -kBadgePadX, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                        g.badgeText);
+            p->drawText(g.badge.adjusted(kBadgePadX, 0, -kBadgePadX, 0), Qt::AlignLeft | Qt::AlignVCenter, g.badgeText);
         }
         p->setPen(m_list->palette().color(QPalette::WindowText));
         p->setFont(sized(m_list, 14, row.unread ? QFont::DemiBold : QFont::Normal));
@@ -277,8 +277,8 @@ public:
             p->drawText(g.time, Qt::AlignRight | Qt::AlignTop, g.timeText);
         }
         if (!g.chevron.isEmpty())
-            p->drawPixmap(g.chevron,
-                          AppIcons::pixmap(AppIcon::chevronRight, tc.muted(), kChevron, p->device()->devicePixelRatioF()));
+            p->drawPixmap(g.chevron, AppIcons::pixmap(AppIcon::chevronRight, tc.muted(), kChevron,
+                                                      p->device()->devicePixelRatioF()));
         p->setPen(tc.muted());
         if (!g.summaryLines.isEmpty()) {
             p->setFont(sized(m_list, 13));
@@ -327,7 +327,7 @@ void NoticeRowModel::setRows(const QList<NoticeRow>& rows) {
     const int newMid = newN - head - tail;
     if (oldMid == 0 && newMid == 0) return;
     bool inPlace = oldMid == newMid;
-    for (int i = 0; inPlace && i < oldMid; ++i) inPlace = m_rows[head + i].key == rows[head + i].key;
+    for (int i = 0; inPlace && i < oldMid; ++i) inPlace = m_rows[head + i].name == rows[head + i].name;
     if (inPlace) {
         m_rows = rows;
         Q_EMIT dataChanged(index(head), index(head + oldMid - 1));
@@ -370,7 +370,7 @@ void NoticeRowList::setRows(const QList<NoticeRow>& rows) {
 int NoticeRowList::rowOfKey(const QString& key) const {
     const QList<NoticeRow>& all = rows();
     for (int i = 0; i < all.size(); ++i)
-        if (all[i].key == key) return i;
+        if (all[i].name == key) return i;
     return -1;
 }
 

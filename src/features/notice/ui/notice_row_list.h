@@ -23,8 +23,7 @@ namespace zk {
 
 struct NoticeRow {
     enum class Lead { none, heart, megaphone, initial };
-    QString key;  // the row's name: "notice_row_<id>", "inbox_row_<msgid>", "announce_row_<id>"
-    QString dotKey;
+    QString name;  // the row's name: "notice_row_<id>", "inbox_row_<msgid>", "announce_row_<id>"
     QString title;
     bool unread = false;
     qint64 time = 0;  // seconds; 0 hides it

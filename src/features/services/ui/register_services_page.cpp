@@ -23,9 +23,8 @@ void registerServicesPage(ServicesPageDeps deps, HomePagePorts& ports) {
     PageSpec entry;
     // Made when the page first asks for it, released with the route.
     entry.bindings.push_back(bindController<ServicesController>([deps] {
-        return std::make_unique<ServicesController>(
-            ServicesDeps{deps.apps, deps.pending, deps.dialogs ? deps.dialogs() : nullptr,
-                         deps.notices ? deps.notices() : nullptr});
+        return std::make_unique<ServicesController>(ServicesDeps{
+            deps.apps, deps.pending, deps.dialogs ? deps.dialogs() : nullptr, deps.notices ? deps.notices() : nullptr});
     }));
     HomePagePorts* shared = &ports;
     entry.page = [shared](const RoutePage&, QWidget* parent) -> QWidget* {

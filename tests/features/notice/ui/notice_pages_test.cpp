@@ -159,7 +159,7 @@ TEST_F(NoticePagesTest, AnnouncementsPutImportantUnreadFirstWithAnAccent) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     NoticeRowList* rows = view.list();
     QStringList order;
-    for (const NoticeRow& r : rows->rows()) order << r.key;
+    for (const NoticeRow& r : rows->rows()) order << r.name;
     EXPECT_EQ(order, (QStringList{"announce_row_2", "announce_row_1", "announce_row_4", "announce_row_3"}));
     struct Case {
         const char* key;
@@ -169,14 +169,14 @@ TEST_F(NoticePagesTest, AnnouncementsPutImportantUnreadFirstWithAnAccent) {
     } const cases[] = {
         {"announce_row_2", BadgeTone::critical, true, true},  // important, unread
         {"announce_row_1", BadgeTone::warn, true, false},
-        {"announce_row_4", BadgeTone::success, true, false},  // a level of its own
+        {"announce_row_4", BadgeTone::success, true, false},    // a level of its own
         {"announce_row_3", BadgeTone::critical, false, false},  // important but read
     };
     for (const Case& k : cases) {
         const NoticeRow* r = rowOf(rows, QString::fromLatin1(k.key));
         ASSERT_NE(r, nullptr) << k.key;
         EXPECT_EQ(r->badgeTone, k.tone) << k.key;
-        EXPECT_EQ(rows->dotShown(r->key), k.dot) << k.key;
+        EXPECT_EQ(rows->dotShown(r->name), k.dot) << k.key;
         EXPECT_EQ(r->accent.isValid(), k.accent) << k.key;
         EXPECT_TRUE(r->chevron) << k.key;
     }
@@ -193,9 +193,12 @@ TEST_F(NoticePagesTest, AnnouncementsPutImportantUnreadFirstWithAnAccent) {
     }
     EXPECT_EQ(notices.count(QStringLiteral("/notice/read")), 1);
     // Read, it loses its accent and moves among the read ones.
-    ASSERT_TRUE(spinUntil([&] { return rows->rows().last().key == QLatin1String("announce_row_2") &&
-                                       !rowOf(rows, QStringLiteral("announce_row_2"))->accent.isValid(); },
-                          30000));
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return rows->rows().last().name == QLatin1String("announce_row_2") &&
+                   !rowOf(rows, QStringLiteral("announce_row_2"))->accent.isValid();
+        },
+        30000));
     AnnounceDetailView missing(pageDeps(), std::any(QVariantMap{{QStringLiteral("id"), 99}}));
     EXPECT_NE(child<QWidget>(&missing, QStringLiteral("announce_detail_empty")), nullptr);
 }
@@ -225,7 +228,7 @@ protected:
         view->show();
         return view;
     }
-    QString keyOf(int row, InboxList& view) const { return view.list()->rows()[row].key; }
+    QString keyOf(int row, InboxList& view) const { return view.list()->rows()[row].name; }
     QList<int> unread;
 };
 

@@ -156,6 +156,10 @@ TEST_F(ServicesViewTest, NoticeTilesShowTheUnreadCountsAndFollowThem) {
         return b ? b->shownText() : QStringLiteral("<no badge>");
     };
     EXPECT_EQ(shownOn("services_base_11", 1), QStringLiteral("3"));
+    // The base grid filled after the page's first layout, and its tiles show whole.
+    auto* baseTile = view.findChild<QWidget*>(QStringLiteral("services_base_11"));
+    ASSERT_NE(baseTile, nullptr);
+    EXPECT_EQ(baseTile->visibleRegion().boundingRect().height(), baseTile->height());
     // The system tab builds its categories when it is shown.
     view.selectTab(1);
     settle();
