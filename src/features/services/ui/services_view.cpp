@@ -187,9 +187,8 @@ void ServicesView::buildContent() {
     col->addWidget(base);
     // The frame places its box by hand, so a base grid that fills later reaches the
     // page's layout only when the frame says its size changed (after the grid's own turn).
-    m_controller.catalog().sorts().changes(base, [this, base](const auto&) {
-        later(base, "zkRelayout", [base] { base->updateGeometry(); });
-    });
+    m_controller.catalog().sorts().changes(
+        base, [this, base](const auto&) { later(base, "zkRelayout", [base] { base->updateGeometry(); }); });
 
     QStringList labels{zk::tr(QStringLiteral("services_tab_mine")), zk::tr(QStringLiteral("services_tab_system"))};
     if (appsOn) labels << zk::tr(QStringLiteral("services_tab_apps"));
