@@ -107,6 +107,39 @@ TEST_F(NoticePagesTest, OneNoticeOpensAtATimeAndOpeningReadsIt) {
     EXPECT_EQ(notices.calls.last().body.value("kind", 0), 1);
 }
 
+TEST_F(NoticePagesTest, OnlyTheOpenNoticeInAnotherLanguageCarriesTheTranslationBar) {
+    NoticeService& s = make();
+    replace.insert(
+        QStringLiteral("/notice/list"),
+        Json{{"translate", true},
+             {"version", "v1"},
+             {"items",
+              Json::array({Json{{"id", 1}, {"title", "Zh"}, {"content", "Body"}, {"at", 100}, {"lang", "zh_CN"}},
+                           Json{{"id", 2}, {"title", "En"}, {"at", 200}, {"lang", "en_US"}}})}});
+    ASSERT_TRUE(zk::test::await(s.refresh(1)));
+    NoticeController c(pageDeps());
+    NoticeSystemList view(c);
+    view.resize(400, 600);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    NoticeRowList* rows = view.list();
+    EXPECT_EQ(rows->overlay(), nullptr);
+    // Open in its own language: no bar.
+    zk::test::await(c.toggle(2));
+    EXPECT_EQ(rows->overlay(), nullptr);
+    // Open in another one: the bar lies over the room its row keeps, inside the row.
+    zk::test::await(c.toggle(1));
+    QWidget* bar = rows->overlay();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->objectName(), QStringLiteral("notice_translate"));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GT(rowOf(rows, QStringLiteral("notice_row_1"))->barHeight, 0);
+    EXPECT_TRUE(rows->rowRect(QStringLiteral("notice_row_1")).contains(bar->geometry()));
+    // Closed, the bar goes.
+    zk::test::await(c.toggle(1));
+    EXPECT_EQ(rows->overlay(), nullptr);
+}
+
 TEST_F(NoticePagesTest, TabCountsShowTheNumberOr99Plus) {
     NoticeService& s = make();
     Json items = Json::array();
