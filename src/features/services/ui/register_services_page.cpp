@@ -34,17 +34,17 @@ void registerServicesPage(ServicesPageDeps deps, HomePagePorts& ports) {
 
     // The dashboard's and search's parts read the catalogue through one view of it, kept by the parts.
     auto catalog = std::make_shared<ServicesCatalog>(*deps.apps, deps.pending);
-    ports.favMenu = [catalog, shared](QWidget* parent) -> QWidget* {
+    std::function<NoticeBadges*()> notices = deps.notices;
+    ports.favMenu = [catalog, shared, notices](QWidget* parent) -> QWidget* {
         auto longPress = [parent = QPointer<QWidget>(parent), shared](const ServiceEntry& e) {
             if (shared->addToHomeBar)
                 runDetached(shared->addToHomeBar(parent, e), QStringLiteral("favourites: add to home bar"));
         };
-        return new HomeFavMenu(*catalog, longPress, parent);
+        return new HomeFavMenu(*catalog, longPress, parent, notices ? notices() : nullptr);
     };
-    ports.showRecentPanel = [catalog](QPointer<QWidget> context, std::function<void()> closed) {
-        showRecentPanel(std::move(context), *catalog, std::move(closed));
+    ports.showRecentPanel = [catalog, notices](QPointer<QWidget> context, std::function<void()> closed) {
+        showRecentPanel(std::move(context), *catalog, std::move(closed), nullptr, notices ? notices() : nullptr);
     };
-    std::function<NoticeBadges*()> notices = deps.notices;
     ports.serviceTile = [catalog, notices](const ServiceEntry& entry, std::function<void()> onTap,
                                            QWidget* parent) -> QWidget* {
         // The notice tiles carry the unread counts once the notice area lent them.

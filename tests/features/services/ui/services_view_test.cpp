@@ -134,6 +134,7 @@ public:
 
 TEST_F(ServicesViewTest, NoticeTilesShowTheUnreadCountsAndFollowThem) {
     sorts[2]["services"].push_back(item(24, "/main/announce", "campaign"));
+    mine = {11};
     ScriptedBadges badges;
     badges.system.set(3);
     badges.announce.set(120);
@@ -160,6 +161,17 @@ TEST_F(ServicesViewTest, NoticeTilesShowTheUnreadCountsAndFollowThem) {
     auto* baseTile = view.findChild<QWidget*>(QStringLiteral("services_base_11"));
     ASSERT_NE(baseTile, nullptr);
     EXPECT_EQ(baseTile->visibleRegion().boundingRect().height(), baseTile->height());
+    // The dashboard's favourites card counts on the same tile.
+    HomeFavMenu favourites(controller.catalog(), {}, nullptr, &badges);
+    favourites.resize(360, 400);
+    favourites.show();
+    favourites.rebuild();
+    settle();
+    auto* fav = favourites.findChild<QWidget*>(QStringLiteral("home_fav_11"));
+    ASSERT_NE(fav, nullptr);
+    auto* favBadge = fav->findChild<ServiceCountBadge*>(QStringLiteral("svc_notice_1"));
+    ASSERT_NE(favBadge, nullptr);
+    EXPECT_EQ(favBadge->shownText(), QStringLiteral("3"));
     // The system tab builds its categories when it is shown.
     view.selectTab(1);
     settle();
