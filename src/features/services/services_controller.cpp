@@ -3,6 +3,7 @@
 #include "core/controller/dialogs.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "layout/home_page_ports.h"
 #include "services/admin_pending/admin_pending_service.h"
 #include "services/apps/apps_service.h"
 
@@ -23,10 +24,13 @@ void ServicesController::onInit() {
 void ServicesController::attachView() {
     BaseController::attachView();
     if (m_attachedBefore && m_deps.pending) runDetached(m_deps.pending->refresh(false), "services: pending counts");
+    if (m_attachedBefore && m_deps.notices)
+        runDetached(m_deps.notices->refreshBadges(false), "services: notice counts");
     m_attachedBefore = true;
 }
 
 QCoro::Task<> ServicesController::reload(bool force) {
+    if (m_deps.notices) runDetached(m_deps.notices->refreshBadges(force), "services: notice counts");
     if (m_deps.pending) runDetached(m_deps.pending->refresh(force), "services: pending counts");
     AppsService& apps = *m_deps.apps;
     // Started together; each applies its own reply when it arrives.

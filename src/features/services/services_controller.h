@@ -23,6 +23,7 @@ namespace zk {
 class AdminPendingService;
 class AppsService;
 class Dialogs;
+class NoticeBadges;
 
 // The sheets the page shows for the controller; the view that asks owns it,
 // and a sheet asked after it is gone answers nothing.
@@ -42,6 +43,7 @@ struct ServicesDeps {
     AppsService* apps = nullptr;             // required
     AdminPendingService* pending = nullptr;  // none: no staff counts
     Dialogs* dialogs = nullptr;              // none: an own mini-app cannot be deleted
+    NoticeBadges* notices = nullptr;         // none: the notice tiles show no counts
 };
 
 class ServicesController : public BaseController {
@@ -52,18 +54,21 @@ public:
 
     // Reloads once (not forced).
     void onInit() override;
-    // A view coming back refreshes the staff counts (throttled by their service).
+    // A view coming back refreshes the staff counts and the notice counts
+    // (each throttled by its service).
     void attachView() override;
 
     // What the page's views read of the catalogue.
     const ServicesCatalog& catalog() const { return *m_catalog; }
     // Null without the staff counts service.
     const ServicePendingCounts* pending() const { return m_catalog->pending(); }
+    // Null without the notice counts.
+    NoticeBadges* notices() const { return m_deps.notices; }
     // The mine list's cap, for its messages.
     static int mineLimit();
 
     // The four refreshes of the catalogue service side by side; forced
-    // refreshes of the counts with it.
+    // refreshes of the staff and notice counts with it.
     QCoro::Task<> reload(bool force = false);
 
     void open(const ServiceEntry& entry);

@@ -480,7 +480,7 @@ TEST_F(CompositionRootTest, TheServicesPageShowsTheServersCatalogue) {
     test::await(AppStartup::init());
     HomePagePorts ports;
     // As the window phase does, after the first phase.
-    registerServicesPage(ServicesPageDeps{&find<AppsService>(), tryFind<AdminPendingService>(), {}}, ports);
+    registerServicesPage(ServicesPageDeps{&find<AppsService>(), tryFind<AdminPendingService>(), {}, {}}, ports);
     SignedInAs signedIn(find<AuthService>(), QStringLiteral("1001"));
     Registry::instance().bind<SessionGateway>(&signedIn);
     find<AppsService>().forSession();

@@ -154,7 +154,10 @@ HomeUi registerHomeUi(AppExtensions& extensions, HomeUiDeps deps) {
     support.chatRoom = [rooms] { return rooms; };
     registerSupportPage(std::move(support));
     // The window's dialogs come after the pages are registered.
-    registerServicesPage(ServicesPageDeps{deps.apps, deps.pending, [] { return windowDialogs(); }}, ports);
+    // The notice tiles count what the notice area lends the home pages' bell.
+    registerServicesPage(ServicesPageDeps{deps.apps, deps.pending, [] { return windowDialogs(); },
+                                          [p = &pages] { return p->noticeBadges.get(); }},
+                         ports);
     registerHomePages(HomePagesDeps{deps.apps, deps.account}, pages);
     registerGuestPage(&guest);
     // The public apps page, the icons of its views and the current app's card in the web page's more sheet.

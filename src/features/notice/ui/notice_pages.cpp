@@ -3,13 +3,13 @@
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/notice/notice_controllers.h"
+#include "features/notice/ui/notice_row_list.h"
 #include "themes/themes.h"
 #include "widgets/translate_handle.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
-#include "widgets/ui/app_notice_row.h"
 #include "widgets/ui/app_swipe_delete.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/app_translate_bar.h"
@@ -18,6 +18,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -27,23 +29,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace zk {
 
 namespace notice_pages_detail {
-
-QWidget* divider(QWidget* parent) {
-    auto* host = new QWidget(parent);
-    auto* h = new QHBoxLayout(host);
-    h->setContentsMargins(16, 0, 0, 0);
-    auto* line = new QWidget(host);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette p = line->palette();
-    p.setColor(QPalette::Window, presentThemeColor().divider());
-    line->setPalette(p);
-    h->addWidget(line);
-    return host;
-}
 
 // A scroll area holding a column; the column's layout is handed back.
 QScrollArea* scrollColumn(QWidget* parent, QVBoxLayout** column, int top, int bottom) {
@@ -78,62 +68,6 @@ QLabel* mutedText(const QString& text, qreal points, QWidget* parent) {
     return l;
 }
 
-QWidget* indented(QWidget* child, int left, int top, QWidget* parent) {
-    auto* host = new QWidget(parent);
-    auto* h = new QHBoxLayout(host);
-    h->setContentsMargins(left, top, 0, 0);
-    h->addWidget(child);
-    return host;
-}
-
-// The leading circle of an inbox row: a heart for likes, a megaphone otherwise,
-// or the first actor's initial.
-class InboxAvatar : public QWidget {
-public:
-    InboxAvatar(bool icon, bool heart, QString name, QWidget* parent)
-        : QWidget(parent), m_icon(icon), m_heart(heart), m_name(std::move(name)) {
-        setFixedSize(40, 40);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor skin = presentThemeColor().primary();
-        QColor bg = skin;
-        bg.setAlphaF(m_icon ? 0.12 : 0.85);
-        p.setPen(Qt::NoPen);
-        p.setBrush(bg);
-        p.drawEllipse(rect());
-        if (!m_icon) {
-            p.setPen(Qt::white);
-            QFont f = font();
-            f.setPointSizeF(KitTextScale::points(15));
-            f.setWeight(QFont::DemiBold);
-            p.setFont(f);
-            p.drawText(rect(), Qt::AlignCenter, m_name.isEmpty() ? QStringLiteral("?") : m_name.left(1).toUpper());
-            return;
-        }
-        if (m_heart) {
-            QPainterPath heart;
-            const QRectF r(10, 11, 20, 18);
-            heart.moveTo(r.center().x(), r.bottom());
-            heart.cubicTo(r.left() - 2, r.top() + r.height() * 0.55, r.left() + 2, r.top() - 3, r.center().x(),
-                          r.top() + r.height() * 0.25);
-            heart.cubicTo(r.right() - 2, r.top() - 3, r.right() + 2, r.top() + r.height() * 0.55, r.center().x(),
-                          r.bottom());
-            p.setBrush(skin);
-            p.drawPath(heart);
-            return;
-        }
-        p.drawPixmap(10, 10, AppIcons::pixmap(AppIcon::campaign, skin, 20, devicePixelRatioF()));
-    }
-
-private:
-    bool m_icon, m_heart;
-    QString m_name;
-};
-
 QString headlineText(const InboxItem& item) {
     const InboxHeadline h = inboxHeadline(item);
     QMap<QString, QString> params;
@@ -141,16 +75,6 @@ QString headlineText(const InboxItem& item) {
         params.insert(QStringLiteral("who"), h.who.isEmpty() ? zk::tr(QStringLiteral("inbox_someone")) : h.who);
     if (!h.n.isEmpty()) params.insert(QStringLiteral("n"), h.n);
     return zk::tr(h.key, params);
-}
-
-void replaceContent(QVBoxLayout* box, QWidget*& content, QWidget* next) {
-    if (content) {
-        box->removeWidget(content);
-        content->hide();
-        content->deleteLater();
-    }
-    content = next;
-    box->addWidget(next, 1);
 }
 
 }  // namespace notice_pages_detail
@@ -163,10 +87,23 @@ AppBadge* announceLevelBadge(qint64 level, QWidget* parent) {
 
 // --- system notices ---
 
-NoticeSystemList::NoticeSystemList(NoticeController& controller, QWidget* parent)
-    : QWidget(parent), m_c(controller), m_box(new QVBoxLayout(this)) {
+NoticeSystemList::NoticeSystemList(NoticeController& controller, QWidget* parent) : QWidget(parent), m_c(controller) {
+    namespace d = notice_pages_detail;
     setObjectName(QStringLiteral("notice_system"));
-    m_box->setContentsMargins(0, 0, 0, 0);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    m_empty =
+        d::emptyState(AppIcon::notifications, QStringLiteral("notice_empty"), QStringLiteral("notice_empty"), this);
+    box->addWidget(m_empty, 1);
+    m_list = new NoticeRowList(this);
+    m_list->setObjectName(QStringLiteral("notice_system_list"));
+    m_list->setEdges(8, 8);
+    box->addWidget(m_list, 1);
+    NoticeController* c = &m_c;
+    new PullRefresh(m_list, [c] { return c->reload(); });
+    m_list->onActivate = [c](const NoticeRow& row) {
+        c->tapToggle(row.name.mid(int(qstrlen("notice_row_"))).toLongLong());
+    };
     m_c.items().changes(this, [this](const QList<NoticeItem>&) { rebuild(); });
     m_c.mark().changes(this, [this](const NoticeMark&) { rebuild(); });
     m_c.expanded().changes(this, [this](const std::optional<qint64>&) { rebuild(); });
@@ -174,26 +111,16 @@ NoticeSystemList::NoticeSystemList(NoticeController& controller, QWidget* parent
 }
 
 void NoticeSystemList::rebuild() {
-    namespace d = notice_pages_detail;
     const QList<NoticeItem> list = m_c.ordered();
-    if (list.isEmpty()) {
-        d::replaceContent(m_box, m_content,
-                          d::emptyState(AppIcon::notifications, QStringLiteral("notice_empty"),
-                                        QStringLiteral("notice_empty"), this));
-        return;
-    }
-    QVBoxLayout* col = nullptr;
-    QScrollArea* scroll = d::scrollColumn(this, &col, 8, 8);
-    scroll->setObjectName(QStringLiteral("notice_system_list"));
-    QWidget* host = col->parentWidget();
-    NoticeController* c = &m_c;
-    new PullRefresh(scroll, [c] { return c->reload(); });
+    m_empty->setVisible(list.isEmpty());
+    m_list->setVisible(!list.isEmpty());
     const NoticeMark mark = m_c.mark().get();
     const std::optional<qint64> open = m_c.expanded().get();
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        const NoticeItem& n = list[i];
-        if (i > 0) col->addWidget(d::divider(host));
-        const bool read = mark.isRead(n.id);
+    QList<NoticeRow> rows;
+    rows.reserve(list.size());
+    TranslateHandle* barHandle = nullptr;
+    QString barKey;
+    for (const NoticeItem& n : list) {
         const bool expanded = open == n.id;
         const bool translatable = expanded && m_c.canTranslate(n);
         TranslateHandle* handle = translatable ? m_c.translateOf(n) : nullptr;
@@ -202,50 +129,187 @@ void NoticeSystemList::rebuild() {
             handle->showing().changes(this, [this](bool) { rebuild(); });
             handle->translations().changes(this, [this](const auto&) { rebuild(); });
         }
-        const QString title = handle ? handle->t(QStringLiteral("title"), n.title) : n.title;
-        const QString content = handle ? handle->t(QStringLiteral("content"), n.content) : n.content;
-        AppNoticeRowArgs args;
-        args.title = title;
-        args.unread = !read;
-        args.time = n.at;
-        args.fullTitle = expanded;
-        args.dotKey = QStringLiteral("notice_dot_") + QString::number(n.id);
+        NoticeRow row;
+        row.name = QStringLiteral("notice_row_") + QString::number(n.id);
+        row.title = handle ? handle->t(QStringLiteral("title"), n.title) : n.title;
+        row.unread = !mark.isRead(n.id);
+        row.time = n.at;
+        row.fullTitle = expanded;
         if (handle) {
-            auto* bar = new AppTranslateBar(handle, QMargins(16, 8, 0, 0), host);
-            bar->setObjectName(QStringLiteral("notice_translate"));
-            args.extras << bar;
+            barHandle = handle;
+            barKey = row.name;
         }
-        if (expanded && !content.isEmpty()) {
-            QLabel* body = d::mutedText(content, 14, host);
-            body->setObjectName(QStringLiteral("notice_content"));
-            args.extras << d::indented(body, 16, 8, host);
+        if (expanded) {
+            row.content = handle ? handle->t(QStringLiteral("content"), n.content) : n.content;
+            if (n.exp > 0)
+                row.expiry = zk::tr(QStringLiteral("notice_expires"),
+                                    {{QStringLiteral("time"), localShortTimeText(n.exp * 1000)}});
         }
-        if (expanded && n.exp > 0) {
-            QLabel* exp = d::mutedText(
-                zk::tr(QStringLiteral("notice_expires"), {{QStringLiteral("time"), localShortTimeText(n.exp * 1000)}}),
-                11, host);
-            exp->setObjectName(QStringLiteral("notice_expiry"));
-            args.extras << d::indented(exp, 16, 6, host);
-        }
-        const qint64 id = n.id;
-        args.onTap = [c, id] { c->tapToggle(id); };
-        auto* row = new AppNoticeRow(std::move(args), host);
-        row->setObjectName(QStringLiteral("notice_row_") + QString::number(n.id));
-        col->addWidget(row);
+        rows << row;
     }
-    col->addStretch(1);
-    d::replaceContent(m_box, m_content, scroll);
+    // The open notice's translation bar lies over the room its row keeps for it.
+    if (!barHandle) {
+        m_barHandle = nullptr;
+        m_list->setOverlay({}, nullptr);
+    } else {
+        if (m_barHandle != barHandle || !m_list->overlay()) {
+            auto* bar = new AppTranslateBar(barHandle, QMargins(16, 8, 0, 0));
+            bar->setObjectName(QStringLiteral("notice_translate"));
+            m_barHandle = barHandle;
+            m_list->setOverlay(barKey, bar);
+        }
+        QWidget* bar = m_list->overlay();
+        bar->ensurePolished();
+        const int height = bar->sizeHint().height();
+        for (NoticeRow& row : rows)
+            if (row.name == barKey) row.barHeight = std::max(1, height);
+        m_list->setOverlay(barKey, bar);
+    }
+    m_list->setRows(rows);
 }
 
 // --- the inbox ---
+
+namespace notice_pages_detail {
+
+// The face of the swipe pane: the row under it, painted by the list's delegate.
+class RowFace : public QWidget {
+public:
+    explicit RowFace(NoticeRowList* list) : m_list(list) {
+        setObjectName(QStringLiteral("inbox_swipe_face"));
+        setAttribute(Qt::WA_Hover);
+        setCursor(Qt::PointingHandCursor);
+    }
+    void setRow(const QString& key) {
+        m_key = key;
+        update();
+    }
+    std::function<void(const QString& key)> onTap;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().window());
+        const int row = m_list ? m_list->rowOfKey(m_key) : -1;
+        if (row < 0) return;
+        QStyleOptionViewItem option;
+        option.initFrom(this);
+        option.rect = rect();
+        if (underMouse()) option.state |= QStyle::State_MouseOver;
+        m_list->itemDelegate()->paint(&p, option, m_list->rowModel().index(row));
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) m_pressed = m_key;
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        const QString pressed = std::exchange(m_pressed, QString());
+        // A long press deleted the row already: its release opens nothing.
+        if (e->button() != Qt::LeftButton || pressed.isEmpty() || pressed != m_key || !m_list ||
+            m_list->rowOfKey(pressed) < 0)
+            return;
+        if (onTap) onTap(pressed);
+    }
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
+
+private:
+    QPointer<NoticeRowList> m_list;
+    QString m_key;
+    QString m_pressed;
+};
+
+NoticeRow inboxRow(const InboxItem& item) {
+    NoticeRow row;
+    row.name = QStringLiteral("inbox_row_") + item.msgid;
+    row.title = headlineText(item);
+    row.unread = item.unread;
+    row.time = item.timeSec();
+    row.summary = item.preview;
+    if (inboxLeadsWithIcon(item)) {
+        row.lead = item.kind == 2 ? NoticeRow::Lead::heart : NoticeRow::Lead::megaphone;
+    } else {
+        row.lead = NoticeRow::Lead::initial;
+        const NewsAuthor& who = item.actorinfo.first();
+        row.initialOf = who.name.isEmpty() ? who.sn : who.name;
+    }
+    return row;
+}
+
+}  // namespace notice_pages_detail
 
 InboxList::InboxList(const NoticePagesDeps& deps, std::function<void(int)> onUnread, QWidget* parent)
     : QWidget(parent),
       m_deps(deps),
       m_state(new InboxListState(deps.inbox, std::move(onUnread), this)),
       m_box(new QVBoxLayout(this)) {
+    namespace d = notice_pages_detail;
     setObjectName(QStringLiteral("inbox_list"));
     m_box->setContentsMargins(0, 0, 0, 0);
+    InboxListState* s = m_state;
+
+    AppLogoBusyArgs busy;
+    busy.caption = zk::tr(QStringLiteral("loading"));
+    busy.time = m_deps.time;
+    m_busy = new AppLogoBusy(std::move(busy), this);
+    m_busy->setObjectName(QStringLiteral("inbox_loading"));
+    m_box->addWidget(m_busy, 1);
+
+    // No items: the empty state under a pull that loads again.
+    QVBoxLayout* col = nullptr;
+    QScrollArea* empty = d::scrollColumn(this, &col, 0, 8);
+    empty->setObjectName(QStringLiteral("inbox_empty_scroll"));
+    new PullRefresh(empty, [s] { return s->load(); });
+    col->addSpacing(24);
+    col->addWidget(d::emptyState(AppIcon::notifications, QStringLiteral("inbox_empty"), QStringLiteral("inbox_empty"),
+                                 col->parentWidget()));
+    col->addStretch(1);
+    m_empty = empty;
+    m_box->addWidget(m_empty, 1);
+
+    m_list = new NoticeRowList(this);
+    m_list->setObjectName(QStringLiteral("inbox_scroll"));
+    m_list->setEdges(0, 8);
+    m_box->addWidget(m_list, 1);
+    new PullRefresh(m_list, [s] { return s->load(); });
+    auto* top = new QWidget;
+    auto* topRow = new QHBoxLayout(top);
+    topRow->setContentsMargins(0, 4, 8, 0);
+    topRow->addStretch(1);
+    m_readAll = new QToolButton(top);
+    m_readAll->setObjectName(QStringLiteral("inbox_read_all"));
+    m_readAll->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_readAll->setAutoRaise(true);
+    m_readAll->setIcon(AppIcons::icon(AppIcon::checkCircle, presentThemeColor().primary(), 16));
+    m_readAll->setText(zk::tr(QStringLiteral("inbox_read_all")));
+    QFont f = m_readAll->font();
+    f.setPointSizeF(KitTextScale::points(12));
+    m_readAll->setFont(f);
+    connect(m_readAll, &QToolButton::clicked, this, [s] { s->readAll(); });
+    topRow->addWidget(m_readAll);
+    m_list->setHeader(top);
+    m_list->onActivate = [this](const NoticeRow& row) { open(row.name.mid(int(qstrlen("inbox_row_")))); };
+    m_list->onDelete = [s](const NoticeRow& row) { s->tapDelete(row.name.mid(int(qstrlen("inbox_row_")))); };
+    m_list->onScrolled = [this](int) { askMore(); };
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { openMenu(m_list->indexAt(at).row(), m_list->viewport()->mapToGlobal(at)); });
+
+    // One swipe pane, laid over the row under the pointer.
+    auto* face = new d::RowFace(m_list);
+    m_face = face;
+    face->onTap = [this](const QString& key) { open(key.mid(int(qstrlen("inbox_row_")))); };
+    AppSwipeDeleteArgs swipe;
+    swipe.child = face;
+    swipe.longPress = true;
+    swipe.time = m_deps.time;
+    swipe.onDelete = [this, s] {
+        if (!m_swipeId.isEmpty()) s->tapDelete(m_swipeId);
+    };
+    m_swipe = new AppSwipeDelete(std::move(swipe), m_list->viewport());
+    m_swipe->hide();
+    m_list->viewport()->installEventFilter(this);
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { m_swipe->hide(); });
+
     connect(m_state, &InboxListState::changed, this, [this] { rebuild(); });
     rebuild();
 }
@@ -261,106 +325,125 @@ void InboxList::showEvent(QShowEvent* e) {
     m_state->start();
 }
 
-void InboxList::nearEnd() {
-    if (!m_scroll || !m_scroll->isVisible()) return;
-    const QScrollBar* bar = m_scroll->verticalScrollBar();
-    m_state->scrolled(bar->maximum() - bar->value());
+QString InboxList::msgidAt(int row) const {
+    if (row < 0 || row >= m_list->rows().size() || m_list->rows()[row].footer) return {};
+    return m_list->rows()[row].name.mid(int(qstrlen("inbox_row_")));
+}
+
+void InboxList::open(const QString& msgid) {
+    for (const InboxItem& item : m_state->items()) {
+        if (item.msgid != msgid) continue;
+        const InboxItem target = item;
+        m_state->markOpened(target.msgid);
+        if (m_deps.openTarget && !target.targetid.isEmpty())
+            m_deps.openTarget(this, int(target.targettype), target.targetid);
+        return;
+    }
 }
 
 void InboxList::rebuild() {
-    namespace d = notice_pages_detail;
     InboxListState* s = m_state;
-    m_scroll = nullptr;
-    if (s->loading()) {
-        AppLogoBusyArgs busy;
-        busy.caption = zk::tr(QStringLiteral("loading"));
-        busy.time = m_deps.time;
-        auto* w = new AppLogoBusy(std::move(busy), this);
-        w->setObjectName(QStringLiteral("inbox_loading"));
-        d::replaceContent(m_box, m_content, w);
-        return;
-    }
-    QVBoxLayout* col = nullptr;
-    QScrollArea* scroll = d::scrollColumn(this, &col, 0, 8);
-    scroll->setObjectName(QStringLiteral("inbox_scroll"));
-    QWidget* host = col->parentWidget();
-    new PullRefresh(scroll, [s] { return s->load(); });
-    if (s->items().isEmpty()) {
-        col->addSpacing(24);
-        col->addWidget(
-            d::emptyState(AppIcon::notifications, QStringLiteral("inbox_empty"), QStringLiteral("inbox_empty"), host));
-        col->addStretch(1);
-        d::replaceContent(m_box, m_content, scroll);
-        return;
-    }
-    auto* readAll = new QToolButton(host);
-    readAll->setObjectName(QStringLiteral("inbox_read_all"));
-    readAll->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    readAll->setAutoRaise(true);
-    readAll->setIcon(AppIcons::icon(AppIcon::checkCircle, presentThemeColor().primary(), 16));
-    readAll->setText(zk::tr(QStringLiteral("inbox_read_all")));
-    QFont f = readAll->font();
-    f.setPointSizeF(KitTextScale::points(12));
-    readAll->setFont(f);
-    readAll->setEnabled(s->anyUnread());
-    connect(readAll, &QToolButton::clicked, this, [s] { s->readAll(); });
-    auto* top = new QHBoxLayout;
-    top->setContentsMargins(0, 4, 8, 0);
-    top->addStretch(1);
-    top->addWidget(readAll);
-    col->addLayout(top);
-    QPointer<InboxList> self = this;
-    for (qsizetype i = 0; i < s->items().size(); ++i) {
-        const InboxItem item = s->items()[i];
-        if (i > 0) col->addWidget(d::divider(host));
-        AppNoticeRowArgs args;
-        args.title = d::headlineText(item);
-        args.unread = item.unread;
-        args.dotKey = QStringLiteral("inbox_dot_") + item.msgid;
-        args.time = item.timeSec();
-        args.summary = item.preview;
-        const bool icon = inboxLeadsWithIcon(item);
-        QString name;
-        if (!item.actorinfo.isEmpty()) {
-            name = item.actorinfo.first().name.isEmpty() ? item.actorinfo.first().sn : item.actorinfo.first().name;
-        }
-        args.leading = new d::InboxAvatar(icon, item.kind == 2, name, host);
-        args.onTap = [self, item] {
-            if (!self) return;
-            self->m_state->markOpened(item.msgid);
-            if (self->m_deps.openTarget && !item.targetid.isEmpty())
-                self->m_deps.openTarget(self, int(item.targettype), item.targetid);
-        };
-        auto* row = new AppNoticeRow(std::move(args));
-        row->setObjectName(QStringLiteral("inbox_row_") + item.msgid);
-        AppSwipeDeleteArgs swipe;
-        const QString id = item.msgid;
-        swipe.onDelete = [s, id] { s->tapDelete(id); };
-        swipe.child = row;
-        swipe.longPress = true;
-        swipe.time = m_deps.time;
-        auto* cell = new AppSwipeDelete(std::move(swipe), host);
-        cell->setObjectName(QStringLiteral("inbox-") + item.msgid);
-        col->addWidget(cell);
-    }
+    const bool loading = s->loading();
+    const bool none = !loading && s->items().isEmpty();
+    m_busy->setVisible(loading);
+    m_empty->setVisible(none);
+    m_list->setVisible(!loading && !none);
+    m_readAll->setEnabled(s->anyUnread());
+    QList<NoticeRow> rows;
+    rows.reserve(s->items().size() + 1);
+    for (const InboxItem& item : s->items()) rows << notice_pages_detail::inboxRow(item);
     if (s->loadingMore()) {
-        auto* more = new AppInlineSpinner(m_deps.time, host);
-        more->setObjectName(QStringLiteral("inbox_more"));
-        col->addSpacing(12);
-        col->addWidget(more, 0, Qt::AlignHCenter);
+        NoticeRow more;
+        more.name = QStringLiteral("inbox_more");
+        more.footer = true;
+        rows << more;
     }
-    col->addStretch(1);
-    const int keep = m_content && m_content->inherits("QScrollArea")
-                         ? static_cast<QScrollArea*>(m_content)->verticalScrollBar()->value()
-                         : 0;
-    d::replaceContent(m_box, m_content, scroll);
-    m_scroll = scroll;
-    scroll->verticalScrollBar()->setValue(keep);
-    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) { nearEnd(); });
-    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this, keep](int, int max) {
-        if (m_scroll && keep > 0 && keep <= max) m_scroll->verticalScrollBar()->setValue(keep);
-        nearEnd();
-    });
+    if (s->loadingMore() && !m_list->overlay()) {
+        auto* spinner = new AppInlineSpinner(m_deps.time);
+        spinner->setObjectName(QStringLiteral("inbox_more"));
+        m_list->setOverlay(QStringLiteral("inbox_more"), spinner);
+    } else if (!s->loadingMore() && m_list->overlay()) {
+        m_list->setOverlay({}, nullptr);
+    }
+    m_list->setRows(rows);
+    // The pane follows its row; a row that went takes it along.
+    if (m_swipe->isVisible()) {
+        const int row = m_list->rowOfKey(QStringLiteral("inbox_row_") + m_swipeId);
+        if (row < 0)
+            m_swipe->hide();
+        else
+            m_swipe->setGeometry(m_list->visualRect(m_list->rowModel().index(row)));
+        m_face->update();
+    }
+    // A first page too short to scroll asks for the next at once.
+    if (!loading) askMore();
+}
+
+// On the next turn, once: the list is laid out by then, and no page lands inside a change of the rows.
+void InboxList::askMore() {
+    if (m_moreAsked) return;
+    m_moreAsked = true;
+    QPointer<InboxList> self = this;
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (!self) return;
+            self->m_moreAsked = false;
+            if (!self->m_list->isVisible()) return;
+            const QScrollBar* bar = self->m_list->verticalScrollBar();
+            self->m_state->scrolled(bar->maximum() - bar->value());
+        },
+        Qt::QueuedConnection);
+}
+
+void InboxList::placeSwipe(int row) {
+    const QString id = msgidAt(row);
+    if (id.isEmpty()) {
+        if (!m_swipe->isOpen()) m_swipe->hide();
+        return;
+    }
+    if (m_swipe->isVisible() && m_swipeId == id) return;
+    m_swipe->close();
+    m_swipeId = id;
+    m_swipe->setObjectName(QStringLiteral("inbox-") + id);
+    static_cast<notice_pages_detail::RowFace*>(m_face)->setRow(QStringLiteral("inbox_row_") + id);
+    m_swipe->setGeometry(m_list->visualRect(m_list->rowModel().index(row)));
+    m_swipe->show();
+    m_swipe->raise();
+}
+
+QMenu* InboxList::openMenu(int row, const QPoint& pos) {
+    const QString id = msgidAt(row);
+    if (id.isEmpty()) return nullptr;
+    bool unread = false;
+    for (const InboxItem& i : m_state->items())
+        if (i.msgid == id) unread = i.unread;
+    if (m_menu) m_menu->deleteLater();
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("inbox_menu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const ThemeColor& theme = presentThemeColor();
+    QAction* read =
+        menu->addAction(AppIcons::icon(AppIcon::checkCircle, theme.muted()), zk::tr(QStringLiteral("inbox_mark_read")));
+    read->setObjectName(QStringLiteral("inbox_menu_read"));
+    read->setEnabled(unread);
+    InboxListState* s = m_state;
+    connect(read, &QAction::triggered, this, [s, id] { s->markOpened(id); });
+    QAction* del =
+        menu->addAction(AppIcons::icon(AppIcon::trash, theme.dangerAction()), zk::tr(QStringLiteral("delete")));
+    del->setObjectName(QStringLiteral("inbox_menu_delete"));
+    connect(del, &QAction::triggered, this, [s, id] { s->tapDelete(id); });
+    m_menu = menu;
+    menu->popup(pos);
+    return menu;
+}
+
+bool InboxList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseMove && !m_swipe->isOpen()) {
+        const auto* e = static_cast<QMouseEvent*>(event);
+        placeSwipe(m_list->indexAt(e->position().toPoint()).row());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // --- the centre ---
@@ -419,52 +502,56 @@ void NoticeView::recount() {
 
 // --- announcements ---
 
-AnnounceView::AnnounceView(AnnounceController& controller, QWidget* parent)
-    : QWidget(parent), m_c(controller), m_box(new QVBoxLayout(this)) {
+AnnounceView::AnnounceView(AnnounceController& controller, QWidget* parent) : QWidget(parent), m_c(controller) {
+    namespace d = notice_pages_detail;
     setObjectName(QStringLiteral("announce_view"));
-    m_box->setContentsMargins(0, 0, 0, 0);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    m_empty =
+        d::emptyState(AppIcon::campaign, QStringLiteral("announce_empty"), QStringLiteral("announce_empty"), this);
+    box->addWidget(m_empty, 1);
+    m_list = new NoticeRowList(this);
+    m_list->setObjectName(QStringLiteral("announce_list"));
+    m_list->setEdges(8, 8);
+    box->addWidget(m_list, 1);
+    AnnounceController* c = &m_c;
+    new PullRefresh(m_list, [c] { return c->reload(); });
+    m_list->onActivate = [c](const NoticeRow& row) {
+        const qint64 id = row.name.mid(int(qstrlen("announce_row_"))).toLongLong();
+        for (const NoticeItem& n : c->items().get()) {
+            if (n.id != id) continue;
+            c->open(n);
+            return;
+        }
+    };
     m_c.items().changes(this, [this](const QList<NoticeItem>&) { rebuild(); });
     m_c.mark().changes(this, [this](const NoticeMark&) { rebuild(); });
     rebuild();
 }
 
 void AnnounceView::rebuild() {
-    namespace d = notice_pages_detail;
     const QList<NoticeItem> list = m_c.ordered();
-    if (list.isEmpty()) {
-        d::replaceContent(
-            m_box, m_content,
-            d::emptyState(AppIcon::campaign, QStringLiteral("announce_empty"), QStringLiteral("announce_empty"), this));
-        return;
-    }
-    QVBoxLayout* col = nullptr;
-    QScrollArea* scroll = d::scrollColumn(this, &col, 8, 8);
-    scroll->setObjectName(QStringLiteral("announce_list"));
-    QWidget* host = col->parentWidget();
-    AnnounceController* c = &m_c;
-    new PullRefresh(scroll, [c] { return c->reload(); });
+    m_empty->setVisible(list.isEmpty());
+    m_list->setVisible(!list.isEmpty());
     const NoticeMark mark = m_c.mark().get();
     const ThemeColor& tc = presentThemeColor();
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        const NoticeItem n = list[i];
-        if (i > 0) col->addWidget(d::divider(host));
+    QList<NoticeRow> rows;
+    rows.reserve(list.size());
+    for (const NoticeItem& n : list) {
         const bool read = mark.isRead(n.id);
-        AppNoticeRowArgs args;
-        args.title = n.title;
-        args.unread = !read;
-        args.time = n.at;
-        args.summary = n.content;
-        args.dotKey = QStringLiteral("announce_dot_") + QString::number(n.id);
-        args.badge = announceLevelBadge(n.level);
-        args.trailingIcon = AppIcons::icon(AppIcon::chevronRight, tc.muted(), 16);
-        if (!read && n.level == 2) args.accent = badgeColors(tc, announceLevelTone(n.level)).foreground;
-        args.onTap = [c, n] { c->open(n); };
-        auto* row = new AppNoticeRow(std::move(args), host);
-        row->setObjectName(QStringLiteral("announce_row_") + QString::number(n.id));
-        col->addWidget(row);
+        NoticeRow row;
+        row.name = QStringLiteral("announce_row_") + QString::number(n.id);
+        row.title = n.title;
+        row.unread = !read;
+        row.time = n.at;
+        row.summary = n.content;
+        row.badge = zk::tr(announceLevelKey(n.level));
+        row.badgeTone = announceLevelTone(n.level);
+        row.chevron = true;
+        if (!read && n.level == 2) row.accent = badgeColors(tc, announceLevelTone(n.level)).foreground;
+        rows << row;
     }
-    col->addStretch(1);
-    d::replaceContent(m_box, m_content, scroll);
+    m_list->setRows(rows);
 }
 
 AnnounceDetailView::AnnounceDetailView(NoticePagesDeps deps, std::any args, QWidget* parent)

@@ -45,8 +45,8 @@ private:
 }  // namespace home_fav_menu_detail
 
 HomeFavMenu::HomeFavMenu(const ServicesCatalog& apps, std::function<void(const ServiceEntry&)> onLongPress,
-                         QWidget* parent)
-    : QWidget(parent), m_apps(apps), m_onLongPress(std::move(onLongPress)) {
+                         QWidget* parent, NoticeBadges* notices)
+    : QWidget(parent), m_apps(apps), m_onLongPress(std::move(onLongPress)), m_notices(notices) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 4, 16, 8);
     outer->setSpacing(0);
@@ -123,6 +123,7 @@ void HomeFavMenu::rebuild() {
             longPress, pending);
         grid->setTilePrefix(QStringLiteral("home_fav_"));
         grid->setColumns(m_cols);
+        grid->setNotices(m_notices);
         grid->setEntries(slice);
         m_pages->addWidget(grid);
     }

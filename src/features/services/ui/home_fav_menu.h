@@ -20,14 +20,16 @@ class QStackedWidget;
 namespace zk {
 
 class AppFormCard;
+class NoticeBadges;
 class ServicesCatalog;
 
 class HomeFavMenu : public QWidget {
     Q_OBJECT
 public:
     // onLongPress: the home bar add sheet for a catalogue service (none: no long press).
+    // notices: the unread counts of the notice tiles (none: no counts).
     HomeFavMenu(const ServicesCatalog& apps, std::function<void(const ServiceEntry&)> onLongPress,
-                QWidget* parent = nullptr);
+                QWidget* parent = nullptr, NoticeBadges* notices = nullptr);
 
     int page() const { return m_page; }
     int pageCount() const { return m_pageCount; }
@@ -48,6 +50,7 @@ private:
 
     const ServicesCatalog& m_apps;
     std::function<void(const ServiceEntry&)> m_onLongPress;
+    NoticeBadges* m_notices = nullptr;
     AppFormCard* m_card;
     QStackedWidget* m_pages;
     QWidget* m_dots;

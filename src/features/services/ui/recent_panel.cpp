@@ -16,7 +16,7 @@
 namespace zk {
 
 void showRecentPanel(QPointer<QWidget> context, const ServicesCatalog& given, std::function<void()> closed,
-                     OverlayHost* host) {
+                     OverlayHost* host, NoticeBadges* notices) {
     const ServicesCatalog* apps = &given;
     if (!context) {
         if (closed) closed();
@@ -36,11 +36,13 @@ void showRecentPanel(QPointer<QWidget> context, const ServicesCatalog& given, st
     auto* base = new ServiceGrid(QStringLiteral("services_mine_empty"), tap, {}, pending);
     base->setObjectName(QStringLiteral("recent_base_grid"));
     base->setTilePrefix(QStringLiteral("recent_base_"));
+    base->setNotices(notices);
     col->addWidget(base);
     col->addWidget(new AppFormSection(zk::tr(QStringLiteral("recent_title"))));
     auto* recent = new ServiceGrid(QStringLiteral("recent_empty"), tap, {}, pending);
     recent->setObjectName(QStringLiteral("recent_grid"));
     recent->setTilePrefix(QStringLiteral("recent_"));
+    recent->setNotices(notices);
     col->addWidget(recent);
     const ServicesCatalog* service = apps;
     const std::function<void()> update = [base, recent, service] {

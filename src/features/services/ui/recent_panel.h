@@ -12,12 +12,14 @@
 
 namespace zk {
 
+class NoticeBadges;
 class OverlayHost;
 class ServicesCatalog;
 
 // Runs closed on the turn after the sheet closes (once the tapped entry was
-// asked to open), or at once when there is no sheet to show. apps must outlive the sheet.
+// asked to open), or at once when there is no sheet to show. apps must outlive the sheet;
+// notices (the notice tiles' unread counts; none: no counts) too.
 void showRecentPanel(QPointer<QWidget> context, const ServicesCatalog& apps, std::function<void()> closed,
-                     OverlayHost* host = nullptr);
+                     OverlayHost* host = nullptr, NoticeBadges* notices = nullptr);
 
 }  // namespace zk

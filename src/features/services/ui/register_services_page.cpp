@@ -1,6 +1,5 @@
 #include "features/services/ui/register_services_page.h"
 
-#include "core/registry.h"
 #include "layout/home_page_ports.h"
 
 #include "core/uncaught_error.h"
@@ -24,8 +23,8 @@ void registerServicesPage(ServicesPageDeps deps, HomePagePorts& ports) {
     PageSpec entry;
     // Made when the page first asks for it, released with the route.
     entry.bindings.push_back(bindController<ServicesController>([deps] {
-        return std::make_unique<ServicesController>(
-            ServicesDeps{deps.apps, deps.pending, deps.dialogs ? deps.dialogs() : nullptr});
+        return std::make_unique<ServicesController>(ServicesDeps{
+            deps.apps, deps.pending, deps.dialogs ? deps.dialogs() : nullptr, deps.notices ? deps.notices() : nullptr});
     }));
     HomePagePorts* shared = &ports;
     entry.page = [shared](const RoutePage&, QWidget* parent) -> QWidget* {
@@ -35,19 +34,21 @@ void registerServicesPage(ServicesPageDeps deps, HomePagePorts& ports) {
 
     // The dashboard's and search's parts read the catalogue through one view of it, kept by the parts.
     auto catalog = std::make_shared<ServicesCatalog>(*deps.apps, deps.pending);
-    ports.favMenu = [catalog, shared](QWidget* parent) -> QWidget* {
+    std::function<NoticeBadges*()> notices = deps.notices;
+    ports.favMenu = [catalog, shared, notices](QWidget* parent) -> QWidget* {
         auto longPress = [parent = QPointer<QWidget>(parent), shared](const ServiceEntry& e) {
             if (shared->addToHomeBar)
                 runDetached(shared->addToHomeBar(parent, e), QStringLiteral("favourites: add to home bar"));
         };
-        return new HomeFavMenu(*catalog, longPress, parent);
+        return new HomeFavMenu(*catalog, longPress, parent, notices ? notices() : nullptr);
     };
-    ports.showRecentPanel = [catalog](QPointer<QWidget> context, std::function<void()> closed) {
-        showRecentPanel(std::move(context), *catalog, std::move(closed));
+    ports.showRecentPanel = [catalog, notices](QPointer<QWidget> context, std::function<void()> closed) {
+        showRecentPanel(std::move(context), *catalog, std::move(closed), nullptr, notices ? notices() : nullptr);
     };
-    ports.serviceTile = [catalog](const ServiceEntry& entry, std::function<void()> onTap, QWidget* parent) -> QWidget* {
-        // The notice tiles carry the unread counts once the notice area registered them.
-        auto* tile = new ServiceTile(entry, catalog->pending(), parent, Registry::instance().tryFind<NoticeBadges>());
+    ports.serviceTile = [catalog, notices](const ServiceEntry& entry, std::function<void()> onTap,
+                                           QWidget* parent) -> QWidget* {
+        // The notice tiles carry the unread counts once the notice area lent them.
+        auto* tile = new ServiceTile(entry, catalog->pending(), parent, notices ? notices() : nullptr);
         tile->setFixedHeight(services_rules::tileHeight(KitTextScale::of(parent)));
         tile->setOnTap(std::move(onTap));
         return tile;

@@ -10,6 +10,7 @@ namespace zk {
 class AdminPendingService;
 class AppsService;
 class Dialogs;
+class NoticeBadges;
 struct HomePagePorts;
 
 struct ServicesPageDeps {
@@ -17,6 +18,9 @@ struct ServicesPageDeps {
     AdminPendingService* pending = nullptr;  // none: no staff counts
     // The window's dialogs, asked for when a page is built (none: no delete confirmation).
     std::function<Dialogs*()> dialogs;
+    // The unread notice counts the notice tiles show, asked for when a page or tile is
+    // built (none, or answering null: the tiles show no counts).
+    std::function<NoticeBadges*()> notices;
 };
 
 // ports: what the other home features offer the page, and where this one puts its own parts.

@@ -167,6 +167,12 @@ void ServiceGrid::setEntries(const QList<ServiceEntry>& entries) {
     rebuild();
 }
 
+void ServiceGrid::setNotices(NoticeBadges* notices) {
+    if (notices == m_notices) return;
+    m_notices = notices;
+    if (!m_entries.isEmpty()) rebuild();
+}
+
 void ServiceGrid::setColumns(int cols) {
     if (cols == m_cols || cols < 1) return;
     m_cols = cols;
@@ -189,7 +195,7 @@ void ServiceGrid::rebuild() {
     const int h = services_rules::tileHeight(KitTextScale::of(this));
     for (int i = 0; i < m_entries.size(); ++i) {
         const ServiceEntry entry = m_entries[i];
-        auto* tile = new ServiceTile(entry, m_pending, m_grid->parentWidget());
+        auto* tile = new ServiceTile(entry, m_pending, m_grid->parentWidget(), m_notices);
         tile->setObjectName(m_prefix + QString::number(entry.id));
         tile->setFixedHeight(h);
         tile->setMinimumWidth(0);

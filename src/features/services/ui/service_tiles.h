@@ -84,6 +84,8 @@ public:
     QList<ServiceTile*> tiles() const { return m_tiles; }
     // Prefix of the tiles' object names ("service_tile_" unless set), then the id.
     void setTilePrefix(const QString& prefix) { m_prefix = prefix; }
+    // The unread notice counts of the notice tiles (none: no counts); builds the tiles again.
+    void setNotices(NoticeBadges* notices);
     // Columns, the fixed count unless set (the favourites menu sets its own).
     void setColumns(int cols);
     int columns() const { return m_cols; }
@@ -94,6 +96,7 @@ private:
     Action m_tap;
     Action m_longPress;
     const ServicePendingCounts* m_pending;
+    NoticeBadges* m_notices = nullptr;
     QString m_prefix = QStringLiteral("service_tile_");
     QList<ServiceEntry> m_entries;
     QList<ServiceTile*> m_tiles;

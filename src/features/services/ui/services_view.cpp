@@ -183,7 +183,12 @@ void ServicesView::buildContent() {
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    col->addWidget(new AppPageFrame(buildBase(), QMargins(16, 0, 16, 0)));
+    auto* base = new AppPageFrame(buildBase(), QMargins(16, 0, 16, 0));
+    col->addWidget(base);
+    // The frame places its box by hand, so a base grid that fills later reaches the
+    // page's layout only when the frame says its size changed (after the grid's own turn).
+    m_controller.catalog().sorts().changes(
+        base, [this, base](const auto&) { later(base, "zkRelayout", [base] { base->updateGeometry(); }); });
 
     QStringList labels{zk::tr(QStringLiteral("services_tab_mine")), zk::tr(QStringLiteral("services_tab_system"))};
     if (appsOn) labels << zk::tr(QStringLiteral("services_tab_apps"));
@@ -223,6 +228,7 @@ QWidget* ServicesView::buildBase() {
         [this](const ServiceEntry& e) { m_controller.longPress(m_sheets, e); }, c.pending(), box);
     grid->setObjectName(QStringLiteral("services_base_grid"));
     grid->setTilePrefix(QStringLiteral("services_base_"));
+    grid->setNotices(c.notices());
     col->addWidget(grid);
     const ServicesCatalog& apps = c.catalog();
     auto update = [grid, &apps] { grid->setEntries(services_rules::withoutSelf(apps.fixedEntries())); };
@@ -268,6 +274,7 @@ QWidget* ServicesView::buildMineTab() {
         [this](const ServiceEntry& e) { m_controller.longPress(m_sheets, e); }, c.pending(), body);
     grid->setObjectName(QStringLiteral("services_mine_grid"));
     grid->setTilePrefix(QStringLiteral("services_mine_"));
+    grid->setNotices(c.notices());
     col->addWidget(grid);
 
     // Entries of the list this device does not show, or the server hid.
@@ -368,7 +375,8 @@ QWidget* ServicesView::buildSystemTab() {
                 int(items.size()),
                 [this, &c, items](int i, QWidget* parent) -> QWidget* {
                     const ServiceEntry entry = ServiceEntry::ofItem(items[i]);
-                    QWidget* icon = makeServiceBadged(entry, makeServiceIcon(entry, 44, true), c.pending());
+                    QWidget* icon =
+                        makeServiceBadged(entry, makeServiceIcon(entry, 44, true), c.pending(), nullptr, c.notices());
                     const qint64 id = entry.id;
                     std::function<void()> onAdd;
                     if (!c.inMine(id)) onAdd = [&c, id] { c.toggleMine(id); };

@@ -3,6 +3,7 @@
 #include "features/services/ui/home_fav_menu.h"
 #include "features/services/ui/service_tiles.h"
 #include "features/services/ui/services_view.h"
+#include "layout/home_page_ports.h"
 #include "layout/ui/home_page_ports.h"
 #include "themes/theme_data.h"
 #include "widgets/ui/app_form_sheet.h"
@@ -116,6 +117,77 @@ TEST_F(ServicesViewTest, ThePageShowsTheCatalogueButNeverItself) {
     QCoreApplication::sendEvent(list->viewport(), &wheel);
     // The reload's requests go out one after another: wait for both.
     EXPECT_TRUE(spinUntil([&] { return count("/apps/catalog") > catalogs && count("/apps/mine/get") > 1; }));
+}
+
+// Unread counts a test sets, and the refreshes it was asked for.
+class ScriptedBadges : public NoticeBadges {
+public:
+    const Rx<int>& badgeOf(int kind) override { return kind == 1 ? system : announce; }
+    QCoro::Task<> refreshBadges(bool force) override {
+        refreshes << force;
+        co_return;
+    }
+    Rx<int> system{0};
+    Rx<int> announce{0};
+    QList<bool> refreshes;
+};
+
+TEST_F(ServicesViewTest, NoticeTilesShowTheUnreadCountsAndFollowThem) {
+    sorts[2]["services"].push_back(item(24, "/main/announce", "campaign"));
+    mine = {11};
+    ScriptedBadges badges;
+    badges.system.set(3);
+    badges.announce.set(120);
+    ServicesDeps deps;
+    deps.apps = apps;
+    deps.notices = &badges;
+    ServicesController controller(deps);
+    controller.onInit();
+    HomePagePorts ports;
+    ServicesView view(controller, &ports);
+    view.resize(900, 700);
+    view.show();
+    ASSERT_TRUE(spinUntil([&] { return !apps->sorts().get().isEmpty(); }));
+    settle();
+    // The badges are painted over the icon: their text is what they show.
+    const auto shownOn = [&view](const char* tile, int kind) -> QString {
+        auto* t = view.findChild<QWidget*>(QString::fromLatin1(tile));
+        if (!t) return QStringLiteral("<no tile>");
+        auto* b = t->findChild<ServiceCountBadge*>(QStringLiteral("svc_notice_") + QString::number(kind));
+        return b ? b->shownText() : QStringLiteral("<no badge>");
+    };
+    EXPECT_EQ(shownOn("services_base_11", 1), QStringLiteral("3"));
+    // The base grid filled after the page's first layout, and its tiles show whole.
+    auto* baseTile = view.findChild<QWidget*>(QStringLiteral("services_base_11"));
+    ASSERT_NE(baseTile, nullptr);
+    EXPECT_EQ(baseTile->visibleRegion().boundingRect().height(), baseTile->height());
+    // The dashboard's favourites card counts on the same tile.
+    HomeFavMenu favourites(controller.catalog(), {}, nullptr, &badges);
+    favourites.resize(360, 400);
+    favourites.show();
+    favourites.rebuild();
+    settle();
+    auto* fav = favourites.findChild<QWidget*>(QStringLiteral("home_fav_11"));
+    ASSERT_NE(fav, nullptr);
+    auto* favBadge = fav->findChild<ServiceCountBadge*>(QStringLiteral("svc_notice_1"));
+    ASSERT_NE(favBadge, nullptr);
+    EXPECT_EQ(favBadge->shownText(), QStringLiteral("3"));
+    // The system tab builds its categories when it is shown.
+    view.selectTab(1);
+    settle();
+    EXPECT_EQ(shownOn("catalog_tile_24", 2), QStringLiteral("99+"));
+    EXPECT_EQ(shownOn("catalog_tile_21", 1), QStringLiteral("<no badge>"));
+    badges.system.set(0);
+    badges.announce.set(7);
+    EXPECT_EQ(shownOn("services_base_11", 1), QString());
+    EXPECT_EQ(shownOn("catalog_tile_24", 2), QStringLiteral("7"));
+
+    // Opening asks for the counts, a forced reload forces them, a view coming back asks again.
+    EXPECT_EQ(badges.refreshes, QList<bool>{false});
+    await(controller.reload(true));
+    controller.attachView();
+    EXPECT_EQ(badges.refreshes, (QList<bool>{false, true, false}));
+    controller.detachView();
 }
 
 TEST_F(ServicesViewTest, OwnMiniAppsShowTheirHostAndReviewState) {
