@@ -248,6 +248,19 @@ int main(int argc, char** argv) {
     imKeys.serveFriend(imFriend);
     // "/dev/im/friend-key?sn=ACCOUNT": the friend's device key changes, as after a reinstall.
     imKeys.installFriendKeyControl(peer, imPeer);
+    // "/dev/im/friend-write?sn=ACCOUNT&text=TEXT": the friend writes to that account at once.
+    peer.on(QStringLiteral("/dev/im/friend-write"), [&imFriend](const zk::peer::PeerRequest& r) {
+        const QUrlQuery query(r.query);
+        const QString sn = query.queryItemValue(QStringLiteral("sn"));
+        QString text = query.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded);
+        if (text.isEmpty()) text = QStringLiteral("Are you there?");
+        const QString id = imFriend.write(sn, text);
+        zk::peer::PeerReply reply = zk::peer::PeerReply::bytes(
+            (id.isEmpty() ? QStringLiteral("no friend of that account") : QStringLiteral("wrote ") + id).toUtf8() + '\n',
+            "text/plain; charset=utf-8");
+        if (id.isEmpty()) reply.status = 404;
+        return reply;
+    });
     // Group content keys: each member device's copy, member epochs, rotation.
     zk::peer::ImGroupKeyPeer imGroupKeys(imKeys, [&imGroups](const QString& id) {
         QStringList sns;
@@ -816,7 +829,8 @@ int main(int argc, char** argv) {
                         << zk::peer::AccountPeer::kInvitationMax << " digits, e.g. 123456; then the e-mail code printed "
                         << "as \"code email <account> <code>\"\n";
     QTextStream(stdout) << "im: " << peer.baseUrl().toString() << "/dev/im/friend-key?sn=<account> gives the "
-                        << "scripted friend Echo a new device key (its chat then warns that the keys changed)\n";
+                        << "scripted friend Echo a new device key (its chat then warns that the keys changed); "
+                        << "/dev/im/friend-write?sn=<account>&text=<text> has Echo write to it\n";
     QTextStream(stdout) << "qr login: " << peer.baseUrl().toString() << "/dev/qrlogin shows a browser's sign-in code "
                         << "(a picture for the scanner); ?id=ID follows it to \"allowed for <sn>\"\n";
     QTextStream(stdout) << "walletconnect relay on " << wcRelay.url() << "; its fake wallet at "
