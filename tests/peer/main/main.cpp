@@ -3,7 +3,7 @@
 // socket on "/api/v1/im/ws" and sealed replies on the same port, and the file
 // area with its object store on a second loopback port.
 // Usage: zemko-peer [--port N] [--sn SN] [--kex ID] [--cipher ID] [--account NAME --password TEXT [--staff]]
-//                   [--plans FILE] [--auto-approve N] [--friend-every N]
+//                   [--plans FILE] [--auto-approve N] [--friend-every N] [--quiet-friend]
 // Every account has a scripted friend (im_friend.h) who greets it when its IM
 // socket first opens.
 // Verification codes of sign-in, registration and reset are printed as
@@ -177,6 +177,10 @@ int main(int argc, char** argv) {
                                                         "account is connected (default 0: only its greeting)."),
                                          QStringLiteral("N"), QStringLiteral("0"));
     parser.addOption(friendEveryOption);
+    QCommandLineOption quietFriendOption(QStringLiteral("quiet-friend"),
+                                         QStringLiteral("The scripted friend does not greet (it writes when "
+                                                        "\"/dev/im/friend-write\" or --friend-every ask)."));
+    parser.addOption(quietFriendOption);
     QCommandLineOption dropTransferOption(QStringLiteral("drop-transfer-reply"),
                                           QStringLiteral("The first balance transfer is paid, then its answer is "
                                                          "dropped (the app cannot know whether it went through)."));
@@ -213,6 +217,7 @@ int main(int argc, char** argv) {
     // Every account's scripted friend, who writes, receipts and types.
     zk::peer::ImFriend imFriend(imPeer);
     imFriend.setRepeat(*friendEvery * 1000);
+    imFriend.setGreets(!parser.isSet(quietFriendOption));
     QObject::connect(&imFriend, &zk::peer::ImFriend::wrote, [&imFriend](const QString& sn, const QString& id) {
         QTextStream(stdout) << "im friend " << imFriend.friendOf(sn) << " wrote " << id << " to " << sn << '\n' << Qt::flush;
     });
