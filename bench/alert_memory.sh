@@ -8,7 +8,9 @@
 # the line that says the alert's sound was handed on, lets it settle and reads
 # VmRSS again; it also counts the media libraries the process has mapped.
 # Each run also starts the anchor: the same, with the alert's sound played
-# through the media module (Qt Multimedia) as alerts were before.
+# through the media module (Qt Multimedia) as alerts were before. Where
+# PulseAudio is installed each start gets a sound service of its own (a null
+# sink), so the sounds really play.
 #
 #   cmake --preset bench && cmake --build --preset bench \
 #     --target zk_bench_alert_memory_app zemko-peer zk_media_qt
@@ -25,7 +27,7 @@ peer=$build/peer/zemko-peer
 runs=${1:-3}
 goal_mb=80
 sn=700100
-settle_s=${ZK_BENCH_SETTLE_S:-3}
+settle_s=${ZK_BENCH_SETTLE_S:-5}
 
 for f in "$app" "$peer"; do
   [ -x "$f" ] || { echo "missing $f: build the bench preset first" >&2; exit 1; }
@@ -70,6 +72,16 @@ one_run() {
   pids+=("$peer_pid")
   wait_line "$home/peer.log" '^zemko-peer listening' 60 >/dev/null
 
+  # A sound service of the run's own (PulseAudio into a null sink), so both
+  # sounds really play; ZK_BENCH_NO_SOUND=1 measures without one.
+  if [ -z "${ZK_BENCH_NO_SOUND:-}" ] && command -v pulseaudio >/dev/null; then
+    HOME=$home/home XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/runtime \
+      pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=stderr \
+      -L module-null-sink -L module-native-protocol-unix >"$home/pulse.log" 2>&1 &
+    pids+=("$!")
+    for _ in $(seq 200); do [ -S "$home/runtime/pulse/native" ] && break; sleep 0.05; done
+  fi
+
   local extra=()
   [ "$mode" = media ] && extra=(media)
   HOME=$home/home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache \
@@ -93,8 +105,8 @@ one_run() {
 
   echo "run $run, $mode: at the dashboard $(mb "$before") MB (media libraries mapped: $media_before)," \
     "after the first alert $(mb "$after") MB (media libraries mapped: $media_after); ${line#alert-done }${sound:+; $sound}" >&2
-  kill "$app_pid" "$peer_pid" 2>/dev/null || true
-  wait "$app_pid" "$peer_pid" 2>/dev/null || true
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
   pids=()
   echo "$before $after"
 }
