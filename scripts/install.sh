@@ -17,6 +17,7 @@ PACKAGES=(
   libqrencode-dev libzxing-dev libicu-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  libcanberra-dev libcanberra0 libcanberra-pulse sound-theme-freedesktop
   xvfb xauth fonts-dejavu-core fonts-noto-cjk fonts-noto-color-emoji
 )
 if [ "${1:-}" = "--fuzz" ]; then

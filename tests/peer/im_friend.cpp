@@ -134,7 +134,7 @@ void ImFriend::onConnected(const QString& sn) {
     if (sn.isEmpty() || isFriend(sn)) return;
     befriend(sn);
     Conv& conv = m_convs[sn];
-    if (!conv.greeted) {
+    if (!conv.greeted && m_greets) {
         conv.greeted = true;
         conv.nextLine = 1;
         // Typing first, then the greeting.

@@ -81,6 +81,8 @@ public:
     // Every ms while sn is connected, the friend writes its next scripted line
     // (0, the default: only the greeting).
     void setRepeat(int ms);
+    // Whether the friend greets an account when its socket first opens (the default).
+    void setGreets(bool greets) { m_greets = greets; }
 
     // Answering texts: open a body the account sealed for the friend, seal the
     // answer for the account. Either unset: texts are receipted, not answered.
@@ -134,6 +136,7 @@ private:
     QHash<QString, QTimer*> m_repeat;     // by connected account
     int m_paceMs = 1500;
     int m_repeatMs = 0;
+    bool m_greets = true;
     qint64 m_nextSn = 900001;
     Sealing m_sealing;
 };

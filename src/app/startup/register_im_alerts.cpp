@@ -6,21 +6,25 @@
 #include "core/registry.h"
 #include "core/snackbar_util.h"
 #include "platform/desktop_tray.h"
-#include "platform/media/media_backend.h"
+#include "platform/sound/event_sounds.h"
 #include "routing/chat_room.h"
 #include "services/display/screen_service.h"
 #include "services/im/im_alert_sound.h"
 #include "services/im/im_notifier.h"
 
+#include <QGuiApplication>
 #include <QPointer>
 #include <QStandardPaths>
 
 namespace zk {
 
 ImNotifier* registerImNotifier(Registry& reg, ImAlertsDeps deps) {
-    const QString soundDir =
-        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/sounds");
-    auto* sound = reg.put(std::make_unique<MediaAlertSound>(soundDir, [] { return mediaBackend(); }), {}, true);
+    // The sound plays through the desktop's event-sound service, its theme in
+    // the user's "sounds" data folder, where that service looks.
+    const QString themesDir =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/sounds");
+    auto* sound = reg.put(
+        std::make_unique<ThemeAlertSound>(themesDir, canberraLoader(QGuiApplication::desktopFileName())), {}, true);
     ImNotifierDeps n;
     n.settings = &KvBox::defaultBox();
     n.time = deps.time;

@@ -1,40 +1,35 @@
 // The chat alert sound (assets/sound/notifi.wav, made for this app; see the
-// README there) played through the media module. The module and its player are
-// made at the first play; the sound is copied out of the resources into dir
-// once, since the player opens files.
+// README there) played as a desktop event sound: the entry
+// "message-new-instant" of the app's own XDG sound theme, which the sound is
+// written into below themesDir (a "sounds" folder the event-sound service
+// searches) at the first play. The written file is also the fallback should
+// the service find no theme. No media module is loaded for it.
 #pragma once
 
+#include "platform/sound/event_sounds.h"
 #include "services/im/im_notifier.h"
 
 #include <QString>
 
-#include <memory>
-
 namespace zk {
 
-class MediaBackend;
-class SoundEffect;
-class VideoPlayer;
-
-class MediaAlertSound : public AlertSound {
+class ThemeAlertSound : public AlertSound {
 public:
-    using BackendSource = std::function<MediaBackend*()>;
-    // dir: where the sound's file goes; backend: the media module (none or
-    // null: the sound cannot play, which is logged).
-    MediaAlertSound(QString dir, BackendSource backend);
-    ~MediaAlertSound() override;
+    static constexpr const char* kEventId = "message-new-instant";
+    static constexpr const char* kTheme = "zemko";
+
+    // themesDir: where the theme's folder goes; loader: the event-sound service.
+    ThemeAlertSound(QString themesDir, EventSoundLoader loader);
 
     void play() override;
+    const EventSounds& sounds() const { return m_sounds; }
     // The resource of the sound.
     static QString resourcePath() { return QStringLiteral(":/assets/sound/notifi.wav"); }
-    // Copies the resource to dir (unless there already); the file's path, "" on failure.
-    static QString fileIn(const QString& dir);
 
 private:
-    QString m_dir;
-    BackendSource m_backend;
-    std::unique_ptr<SoundEffect> m_effect;  // when the backend has one
-    std::unique_ptr<VideoPlayer> m_player;
+    QString m_themesDir;
+    QString m_file;  // the theme's entry once written
+    EventSounds m_sounds;
 };
 
 }  // namespace zk

@@ -3,7 +3,7 @@
 // socket on "/api/v1/im/ws" and sealed replies on the same port, and the file
 // area with its object store on a second loopback port.
 // Usage: zemko-peer [--port N] [--sn SN] [--kex ID] [--cipher ID] [--account NAME --password TEXT [--staff]]
-//                   [--plans FILE] [--auto-approve N] [--friend-every N]
+//                   [--plans FILE] [--auto-approve N] [--friend-every N] [--quiet-friend]
 // Every account has a scripted friend (im_friend.h) who greets it when its IM
 // socket first opens.
 // Verification codes of sign-in, registration and reset are printed as
@@ -177,6 +177,10 @@ int main(int argc, char** argv) {
                                                         "account is connected (default 0: only its greeting)."),
                                          QStringLiteral("N"), QStringLiteral("0"));
     parser.addOption(friendEveryOption);
+    QCommandLineOption quietFriendOption(QStringLiteral("quiet-friend"),
+                                         QStringLiteral("The scripted friend does not greet (it writes when "
+                                                        "\"/dev/im/friend-write\" or --friend-every ask)."));
+    parser.addOption(quietFriendOption);
     QCommandLineOption dropTransferOption(QStringLiteral("drop-transfer-reply"),
                                           QStringLiteral("The first balance transfer is paid, then its answer is "
                                                          "dropped (the app cannot know whether it went through)."));
@@ -213,6 +217,7 @@ int main(int argc, char** argv) {
     // Every account's scripted friend, who writes, receipts and types.
     zk::peer::ImFriend imFriend(imPeer);
     imFriend.setRepeat(*friendEvery * 1000);
+    imFriend.setGreets(!parser.isSet(quietFriendOption));
     QObject::connect(&imFriend, &zk::peer::ImFriend::wrote, [&imFriend](const QString& sn, const QString& id) {
         QTextStream(stdout) << "im friend " << imFriend.friendOf(sn) << " wrote " << id << " to " << sn << '\n' << Qt::flush;
     });
@@ -248,6 +253,19 @@ int main(int argc, char** argv) {
     imKeys.serveFriend(imFriend);
     // "/dev/im/friend-key?sn=ACCOUNT": the friend's device key changes, as after a reinstall.
     imKeys.installFriendKeyControl(peer, imPeer);
+    // "/dev/im/friend-write?sn=ACCOUNT&text=TEXT": the friend writes to that account at once.
+    peer.on(QStringLiteral("/dev/im/friend-write"), [&imFriend](const zk::peer::PeerRequest& r) {
+        const QUrlQuery query(r.query);
+        const QString sn = query.queryItemValue(QStringLiteral("sn"));
+        QString text = query.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded);
+        if (text.isEmpty()) text = QStringLiteral("Are you there?");
+        const QString id = imFriend.write(sn, text);
+        zk::peer::PeerReply reply = zk::peer::PeerReply::bytes(
+            (id.isEmpty() ? QStringLiteral("no friend of that account") : QStringLiteral("wrote ") + id).toUtf8() + '\n',
+            "text/plain; charset=utf-8");
+        if (id.isEmpty()) reply.status = 404;
+        return reply;
+    });
     // Group content keys: each member device's copy, member epochs, rotation.
     zk::peer::ImGroupKeyPeer imGroupKeys(imKeys, [&imGroups](const QString& id) {
         QStringList sns;
@@ -824,7 +842,8 @@ int main(int argc, char** argv) {
                         << zk::peer::AccountPeer::kInvitationMax << " digits, e.g. 123456; then the e-mail code printed "
                         << "as \"code email <account> <code>\"\n";
     QTextStream(stdout) << "im: " << peer.baseUrl().toString() << "/dev/im/friend-key?sn=<account> gives the "
-                        << "scripted friend Echo a new device key (its chat then warns that the keys changed)\n";
+                        << "scripted friend Echo a new device key (its chat then warns that the keys changed); "
+                        << "/dev/im/friend-write?sn=<account>&text=<text> has Echo write to it\n";
     QTextStream(stdout) << "qr login: " << peer.baseUrl().toString() << "/dev/qrlogin shows a browser's sign-in code "
                         << "(a picture for the scanner); ?id=ID follows it to \"allowed for <sn>\"\n";
     QTextStream(stdout) << "walletconnect relay on " << wcRelay.url() << "; its fake wallet at "

@@ -1,14 +1,15 @@
 // The chat alerts: which messages alert, what their banners say, one sound per
-// 3 s, the badge after 500 ms of quiet, the kept settings and the sound file.
+// 3 s, the badge after 500 ms of quiet, the kept settings and the sound's theme entry.
 #include "services/im/im_notifier.h"
 
 #include "core/kv_box.h"
-#include "platform/media/media_backend.h"
 #include "services/im/im_alert_sound.h"
 #include "support/manual_time.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -227,91 +228,71 @@ TEST_F(ImNotifierTest, TheSettingsAreKeptAndOnWhenAbsent) {
     EXPECT_TRUE(make()->showPreview().get());
 }
 
-// A media module whose player records what it was asked.
-class RecordingPlayer : public VideoPlayer {
+// The service's side of the alert: what each play asked for.
+class RecordingOutput : public EventSoundOutput {
 public:
-    explicit RecordingPlayer(int* plays) : m_plays(plays) {}
-    QCoro::Task<> dispose() override { co_return; }
-    VideoPlayerReading reading() const override { return {}; }
-    void setOnChange(std::function<void()>) override {}
-    void setOnFrame(std::function<void(const QImage&)>) override {}
-    void play() override { ++*m_plays; }
-    void pause() override {}
-    void seek(qint64) override {}
-    void setVolume(double) override {}
+    explicit RecordingOutput(std::vector<EventSoundRequest>* asked) : m_asked(asked) {}
+    std::optional<QString> play(const EventSoundRequest& request) override {
+        m_asked->push_back(request);
+        return std::nullopt;
+    }
 
 private:
-    int* m_plays;
+    std::vector<EventSoundRequest>* m_asked;
 };
 
-class RecordingBackend : public MediaBackend {
-public:
-    std::unique_ptr<VideoPlayer> openPlayer(const QString& path) override {
-        paths << path;
-        if (refuse) throw std::runtime_error("cannot play");
-        return std::make_unique<RecordingPlayer>(&plays);
-    }
-    std::unique_ptr<VideoFrameGrabber> frameGrabber(int) override { return nullptr; }
-    std::unique_ptr<CameraDevice> camera() override { return nullptr; }
-    QStringList paths;
-    int plays = 0;
-    bool refuse = false;
-};
-
-TEST(MediaAlertSoundTest, TheSoundIsOurWaveFileCopiedOnceAndPlayedThroughTheModule) {
+TEST(ThemeAlertSoundTest, OurWaveFileIsTheThemesEntryForTheEventAndItsFallback) {
     QTemporaryDir dir;
-    QFile resource(MediaAlertSound::resourcePath());
+    QFile resource(ThemeAlertSound::resourcePath());
     ASSERT_TRUE(resource.open(QIODevice::ReadOnly));
     const QByteArray bytes = resource.readAll();
     EXPECT_TRUE(bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WAVE");
 
-    RecordingBackend backend;
-    MediaAlertSound sound(dir.filePath(QStringLiteral("sounds")), [&] { return &backend; });
-    sound.play();
-    sound.play();
-    ASSERT_EQ(backend.paths.size(), 1) << "one player for every play";
-    EXPECT_EQ(backend.plays, 2);
-    QFile copy(backend.paths.front());
-    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
-    EXPECT_EQ(copy.readAll(), bytes);
-
-    // Without a module, or when the player refuses, nothing breaks and the next play tries again.
-    MediaAlertSound none(dir.path(), [] { return static_cast<MediaBackend*>(nullptr); });
-    none.play();
-    RecordingBackend refusing;
-    refusing.refuse = true;
-    MediaAlertSound refused(dir.path(), [&] { return &refusing; });
-    refused.play();
-    refused.play();
-    EXPECT_EQ(refusing.paths.size(), 2);
-    EXPECT_EQ(refusing.plays, 0);
-}
-
-// A backend with a sound effect plays the alert through it and opens no media player.
-class EffectBackend : public RecordingBackend {
-public:
-    struct Effect : SoundEffect {
-        explicit Effect(int* plays) : m_plays(plays) {}
-        void play() override { ++*m_plays; }
-        int* m_plays;
+    const struct {
+        const char* name;
+        QString themesDir;
+        bool themed;  // the theme's entry written and named
+    } cases[] = {
+        {"the theme written below the sounds folder", dir.filePath(QStringLiteral("sounds")), true},
+        {"no folder for the theme: the desktop's own sound of that name", QString(), false},
     };
-    std::unique_ptr<SoundEffect> openSound(const QString& path) override {
-        sounds << path;
-        return std::make_unique<Effect>(&effectPlays);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<EventSoundRequest> asked;
+        int opens = 0;
+        ThemeAlertSound sound(c.themesDir, [&](QString*) -> std::unique_ptr<EventSoundOutput> {
+            ++opens;
+            return std::make_unique<RecordingOutput>(&asked);
+        });
+        sound.play();
+        sound.play();
+        EXPECT_EQ(opens, 1);
+        ASSERT_EQ(asked.size(), 2u);
+        const EventSoundRequest& r = asked.front();
+        EXPECT_EQ(r.eventId, QStringLiteral("message-new-instant"));
+        if (!c.themed) {
+            EXPECT_TRUE(r.themeName.isEmpty());
+            EXPECT_TRUE(r.fallbackFile.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(r.themeName, QStringLiteral("zemko"));
+        EXPECT_EQ(r.fallbackFile, c.themesDir + QStringLiteral("/zemko/stereo/message-new-instant.wav"));
+        QFile entry(r.fallbackFile);
+        ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+        EXPECT_EQ(entry.readAll(), bytes);
+        EXPECT_TRUE(QFile::exists(c.themesDir + QStringLiteral("/zemko/index.theme")));
     }
-    QStringList sounds;
-    int effectPlays = 0;
-};
 
-TEST(MediaAlertSoundTest, ASoundEffectIsPreferredToAMediaPlayer) {
-    QTemporaryDir dir;
-    EffectBackend backend;
-    MediaAlertSound sound(dir.path(), [&] { return &backend; });
-    sound.play();
-    sound.play();
-    EXPECT_EQ(backend.sounds.size(), 1);
-    EXPECT_EQ(backend.effectPlays, 2);
-    EXPECT_TRUE(backend.paths.isEmpty()) << "no media player";
+    // Without a sound service nothing breaks and nothing more is tried.
+    int opens = 0;
+    ThemeAlertSound silent(dir.path(), [&](QString*) -> std::unique_ptr<EventSoundOutput> {
+        ++opens;
+        return nullptr;
+    });
+    silent.play();
+    silent.play();
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(silent.sounds().state(), EventSounds::State::unavailable);
 }
 
 }  // namespace zk::im_notifier_test

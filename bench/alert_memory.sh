@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Resident memory of the app signed in at the dashboard, before and after the
+# first chat alert (goal: <= 80 MB after it). Each run starts the test peer and
+# the app (zk_bench_alert_memory_app: the app composed as its main() composes
+# it, in a throw-away home, offscreen), sets the lock and signs the peer's
+# account in, reads VmRSS at the dashboard once the start has settled, has the
+# peer's scripted friend write one message ("/dev/im/friend-write"), waits for
+# the line that says the alert's sound was handed on, lets it settle and reads
+# VmRSS again; it also counts the media libraries the process has mapped.
+# Each run also starts the anchor: the same, with the alert's sound played
+# through the media module (Qt Multimedia) as alerts were before. Where
+# PulseAudio is installed each start gets a sound service of its own (a null
+# sink), so the sounds really play.
+#
+#   cmake --preset bench && cmake --build --preset bench \
+#     --target zk_bench_alert_memory_app zemko-peer zk_media_qt
+#   bench/alert_memory.sh [runs]          (default 3)
+#
+# ZK_BENCH_BUILD names another build folder (default build-bench).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${ZK_BENCH_BUILD:-build-bench}
+app=$build/bench/zk_bench_alert_memory_app
+peer=$build/peer/zemko-peer
+[ -x "$peer" ] || peer=$build/tests/peer/zemko-peer
+runs=${1:-3}
+goal_mb=80
+sn=700100
+settle_s=${ZK_BENCH_SETTLE_S:-5}
+
+for f in "$app" "$peer"; do
+  [ -x "$f" ] || { echo "missing $f: build the bench preset first" >&2; exit 1; }
+done
+
+scratch=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# Waits until file has a line matching pattern (cap in seconds); the line, or fails.
+wait_line() {
+  local file=$1 pattern=$2 cap=$3 i
+  for ((i = 0; i < cap * 20; i++)); do
+    if grep -m1 -E "$pattern" "$file" 2>/dev/null; then return 0; fi
+    sleep 0.05
+  done
+  echo "no line /$pattern/ in $file after ${cap} s:" >&2
+  tail -20 "$file" >&2
+  return 1
+}
+
+rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
+media_libs() { grep -cE 'zk_media_qt|libQt6Multimedia|libgst' "/proc/$1/maps" || true; }
+mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+
+# One start of the app: "BEFORE_KB AFTER_KB" on the last line. mode: event
+# (the app's own alert) or media (the anchor: the same sound through the media module).
+one_run() {
+  local run=$1 mode=$2 home port peer_pid app_pid before after media_before media_after line sound
+  home=$scratch/$mode$run
+  mkdir -p "$home/home" "$home/config" "$home/data" "$home/cache" "$home/runtime"
+  chmod 700 "$home/runtime"
+  # A free loopback port for the peer.
+  port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  "$peer" --port "$port" --sn "$sn" --quiet-friend >"$home/peer.log" 2>&1 &
+  peer_pid=$!
+  pids+=("$peer_pid")
+  wait_line "$home/peer.log" '^zemko-peer listening' 60 >/dev/null
+
+  # A sound service of the run's own (PulseAudio into a null sink), so both
+  # sounds really play; ZK_BENCH_NO_SOUND=1 measures without one.
+  if [ -z "${ZK_BENCH_NO_SOUND:-}" ] && command -v pulseaudio >/dev/null; then
+    HOME=$home/home XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/runtime \
+      pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=stderr \
+      -L module-null-sink -L module-native-protocol-unix >"$home/pulse.log" 2>&1 &
+    pids+=("$!")
+    for _ in $(seq 200); do [ -S "$home/runtime/pulse/native" ] && break; sleep 0.05; done
+  fi
+
+  local extra=()
+  [ "$mode" = media ] && extra=(media)
+  HOME=$home/home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache \
+    XDG_RUNTIME_DIR=$home/runtime QT_QPA_PLATFORM=offscreen \
+    "$app" "http://127.0.0.1:$port" "$sn" ${extra[@]+"${extra[@]}"} >"$home/app.log" 2>&1 &
+  app_pid=$!
+  pids+=("$app_pid")
+  wait_line "$home/app.log" '^at-dashboard|^failed' 180 | grep -q '^at-dashboard' || exit 1
+  # The dashboard's first loads come in meanwhile (the friend is told not to greet).
+  sleep "$settle_s"
+  before=$(rss_kb "$app_pid")
+  media_before=$(media_libs "$app_pid")
+
+  curl -fsS "http://127.0.0.1:$port/dev/im/friend-write?sn=$sn&text=Are%20you%20there%3F" >/dev/null
+  line=$(wait_line "$home/app.log" '^alert-done|^failed' 120)
+  case $line in alert-done*) ;; *) echo "run $run ($mode): $line" >&2; exit 1 ;; esac
+  sleep "$settle_s"
+  after=$(rss_kb "$app_pid")
+  media_after=$(media_libs "$app_pid")
+  sound=$(grep -m1 '^sound:' "$home/app.log" || true)
+
+  echo "run $run, $mode: at the dashboard $(mb "$before") MB (media libraries mapped: $media_before)," \
+    "after the first alert $(mb "$after") MB (media libraries mapped: $media_after); ${line#alert-done }${sound:+; $sound}" >&2
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  pids=()
+  echo "$before $after"
+}
+
+befores=()
+afters=()
+anchors=()
+for run in $(seq "$runs"); do
+  read -r before after < <(one_run "$run" event | tail -1)
+  befores+=("$before")
+  afters+=("$after")
+  read -r _ anchor < <(one_run "$run" media | tail -1)
+  anchors+=("$anchor")
+done
+
+range() { printf '%s\n' "$@" | sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.1f-%.1f", lo / 1024, hi / 1024 }'; }
+worst=$(printf '%s\n' "${afters[@]}" | sort -n | tail -1)
+verdict=$(awk -v k="$worst" -v g="$goal_mb" 'BEGIN { print (k / 1024 <= g) ? "met" : "not met" }')
+echo "resident memory signed in at the dashboard: $(range "${befores[@]}") MB"
+echo "resident memory after the first alert: $(range "${afters[@]}") MB (goal <= $goal_mb MB: $verdict)"
+echo "the anchor, the same alert played through the media module: $(range "${anchors[@]}") MB"
+echo "$runs runs, load $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
