@@ -125,6 +125,28 @@ void NoticePeer::seedDemo() {
     backA(9 * day);
 }
 
+qint64 NoticePeer::addUntranslated(const QString& lang, const Text& text, const QHash<QString, Text>& translations) {
+    const qint64 id = addNotice(1, 1, {{lang, text}});
+    m_translations.insert(id, translations);
+    return id;
+}
+
+void NoticePeer::putTranslations(DataPeer& data) const {
+    using namespace notice_peer_detail;
+    for (const QList<Notice>& list : m_notices) {
+        for (const Notice& n : list) {
+            QHash<QString, Text> all = m_translations.value(n.id);
+            for (auto it = n.texts.begin(); it != n.texts.end(); ++it) all.insert(it.key(), it.value());
+            for (auto it = all.begin(); it != all.end(); ++it) {
+                const Json texts{{"title", s(it->title)}, {"content", s(it->content)}};
+                // The app asks in its language with or without the territory ("en_US", "en").
+                data.putTexts(7, QString::number(n.id), it.key(), texts);
+                data.putTexts(7, QString::number(n.id), fullLang(it.key()), texts);
+            }
+        }
+    }
+}
+
 NoticePeer::Mark& NoticePeer::markOf(int kind, const QString& sn) {
     return m_marks[kind == 2 ? 1 : 0][sn];
 }
@@ -155,15 +177,21 @@ Json NoticePeer::listOf(int kind, const QString& sn, const QString& lang, const 
     for (const Notice& n : notices(kind)) {
         if (n.exp > 0 && n.exp <= now) continue;
         // A notice without a text in the language comes in English, marked so.
-        const bool has = n.texts.contains(code);
-        const Text t = has ? n.texts.value(code) : n.texts.value(QStringLiteral("en"));
+        // One written in a single other language comes in that one.
+        QString in = n.texts.contains(code) ? code : QStringLiteral("en");
+        if (!n.texts.contains(in) && !n.texts.isEmpty()) {
+            QStringList langs = n.texts.keys();
+            langs.sort();
+            in = langs.first();
+        }
+        const Text t = n.texts.value(in);
         items.push_back(Json{{"id", n.id},
                              {"level", n.level},
                              {"title", s(t.title)},
                              {"content", s(t.content)},
                              {"at", n.at},
                              {"exp", n.exp},
-                             {"lang", s(fullLang(has ? code : QStringLiteral("en")))}});
+                             {"lang", s(fullLang(in))}});
     }
     out["items"] = std::move(items);
     return out;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "peer/data_peer.h"
 #include "peer/test_peer.h"
 
 #include <QHash>
@@ -63,6 +64,12 @@ public:
 
     // A few system notices and announcements of both levels, one expiring.
     void seedDemo();
+    // A system notice written in one language only, with what the translation service
+    // answers for it in the others (put by putTranslations); gives its id.
+    qint64 addUntranslated(const QString& lang, const Text& text, const QHash<QString, Text>& translations);
+    // The notices' translations for "/translate" (kind 7): each notice's own texts, and
+    // the translations of those written in one language.
+    void putTranslations(DataPeer& data) const;
     // Adds a notice of kind 1 or 2 (moving that list's version); gives its id.
     qint64 addNotice(int kind, qint64 level, const QHash<QString, Text>& texts, qint64 exp = 0);
     // Adds a message at the top of an account's inbox; gives its msgid.
@@ -87,6 +94,7 @@ private:
 
     std::function<qint64()> m_now;
     QList<Notice> m_notices[2];
+    QHash<qint64, QHash<QString, Text>> m_translations;
     int m_rev[2] = {1, 1};
     QHash<QString, Mark> m_marks[2];
     QHash<QString, QList<InboxMsg>> m_inbox;

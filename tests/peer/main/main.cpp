@@ -706,10 +706,20 @@ int main(int argc, char** argv) {
     QTimer newsClock;
     QObject::connect(&newsClock, &QTimer::timeout, [&news] { news.tick(); });
     newsClock.start(20000);
-    // The notices: system notices and announcements in the three languages, an inbox for every
-    // account; now and then an announcement, and a demo author liking each user's newest article.
+    // The notices: system notices and announcements in the three languages (one in Malay only,
+    // translated on request), an inbox for every account; now and then an announcement, and a
+    // demo author liking each user's newest article.
     zk::peer::NoticePeer notices([] { return QDateTime::currentMSecsSinceEpoch(); });
     notices.seedDemo();
+    notices.addUntranslated(
+        QStringLiteral("ms"),
+        {QStringLiteral("Kaunter bank ditutup Ahad ini"),
+         QStringLiteral("Pengeluaran tunai ke bank diproses semula pada hari Isnin.")},
+        {{QStringLiteral("en"),
+          {QStringLiteral("Bank counters close this Sunday"),
+           QStringLiteral("Cash withdrawals to banks are processed again on Monday.")}},
+         {QStringLiteral("zh"), {QStringLiteral("本周日银行柜台休息"), QStringLiteral("提现到银行将于周一恢复处理。")}}});
+    notices.putTranslations(data);
     notices.install(peer);
     QObject::connect(&newsClock, &QTimer::timeout, [&news, &notices] {
         notices.tick();
