@@ -66,6 +66,9 @@ public:
     QSet<QString> products;
     // When set, asked instead of products (the shop's own catalogue).
     std::function<bool(const QString& merchantid, const QString& productid)> productExists;
+    // The comments under an article as its comment area counts them for a viewer; when set, cards
+    // carry this count instead of the article's own.
+    std::function<qint64(const QString& newsid, const QString& viewer)> commentCount;
     QString mediabase;
     QString publishblock;  // "pro" or "rank" stops publishing
     qint64 publishrank = 0;

@@ -157,6 +157,31 @@ void ShopUgcBlock::placeTools() {
     m_col->addWidget(m_tools);
 }
 
+ShopUgcToolsHeader::ShopUgcToolsHeader(int type, QString target, ShopUgcDeps deps, std::function<void()> onReload,
+                                       QWidget* parent)
+    : QWidget(parent), m_type(type), m_target(std::move(target)), m_deps(std::move(deps)), m_onReload(std::move(onReload)) {
+    setObjectName(QStringLiteral("shop_ugc_tab_tools"));
+    m_col = new QVBoxLayout(this);
+    m_col->setContentsMargins(0, 0, 0, 0);
+}
+
+void ShopUgcToolsHeader::setArea(const UgcAreaData& area) {
+    if (m_tools) m_tools->deleteLater();
+    ShopUgcTools::Args t;
+    t.type = m_type;
+    t.target = m_target;
+    t.area = area;
+    QPointer<ShopUgcToolsHeader> self(this);
+    t.onArea = [self](const UgcAreaData& data) {
+        if (self) QMetaObject::invokeMethod(self, [self, data] { if (self) self->setArea(data); }, Qt::QueuedConnection);
+    };
+    t.onReload = [self] {
+        if (self && self->m_onReload) self->m_onReload();
+    };
+    m_tools = new ShopUgcTools(std::move(t), m_deps, this);
+    m_col->addWidget(m_tools);
+}
+
 ShopMReviewView::ShopMReviewView(QString merchantid, ShopUgcDeps deps, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("shop_mreview"));
     auto* col = new QVBoxLayout(this);
