@@ -3,11 +3,17 @@
 // a buyer's delivered order offers "review" in the order list, which composes
 // only what is left to review, and the posted review shows under the product.
 #include "features/shop/review/ui/shop_ugc_block.h"
+#include "app/startup/app_extensions.h"
 #include "page_parts/ugc/ui/ugc_area.h"
 #include "page_parts/ugc/ui/ugc_review_compose_page.h"
+#include "peer/file_peer.h"
+#include "peer/object_store.h"
 #include "peer/shop_order_peer.h"
 #include "peer/ugc_peer.h"
+#include "services/ugc/ui/ugc_image.h"
+#include "services/ugc/ui/ugc_media_strip.h"
 #include "services/ugc/ui/ugc_review_tile.h"
+#include "services/ugc/ui/ugc_row_pictures.h"
 #include "themes/themes.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
@@ -58,6 +64,14 @@ TEST_F(ShopReviewWiringTest, AProductPageShowsItsReviewBlockWithThePeersReviews)
     ASSERT_GT(seeded, 0);
     EXPECT_EQ(block->area()->rows().size(), std::min(seeded, 3));
     EXPECT_EQ(block->area()->controller().target(), productid);
+    // A review with pictures shows them once they arrive from under the area's media base.
+    UgcImage* picture = nullptr;
+    for (QWidget* row : block->area()->rows())
+        if (auto* tile = qobject_cast<UgcReviewTile*>(row); tile && tile->mediaStrip() && !picture)
+            for (UgcMediaCell* cell : tile->mediaStrip()->cells())
+                if (cell->image() && !picture) picture = cell->image();
+    ASSERT_TRUE(picture) << "the seeded reviews of the product carry pictures";
+    EXPECT_TRUE(test::spinUntil([&] { return picture->state() == UgcImage::State::shown; }, 30000));
     if (!qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty())
         window->grab().save(test::shotPath(QStringLiteral("shop_product_reviews_app")));
 }
@@ -69,8 +83,17 @@ protected:
     static constexpr const char* kOrder = "7101";
 
     void installPeer() override {
+        ASSERT_TRUE(objects.listen(0));
         kex.setSessionSn(QString::fromLatin1(kSn));
         ugc.install(peer);
+        // The authors' pictures are account pictures of the file area; the buyer is named.
+        ugc.keepAvatar = [this](const QString& sn, const QByteArray& png) {
+            return files.seed(peer::PeerFile::of(QStringLiteral("avatar"), sn, true), png);
+        };
+        ugc.lookup = [](const QString& sn) -> std::optional<peer::UgcPeer::Account> {
+            if (sn != QLatin1String(kSn)) return std::nullopt;
+            return peer::UgcPeer::Account{sn, QStringLiteral("Noor Haddad"), QString()};
+        };
         const QString owner = shop.merchant.ownerSn;
         ugc.ownerOf = [owner](int, const QString&) { return owner; };
         for (const peer::ShopPeer::Product& p : shop.products())
@@ -140,15 +163,28 @@ protected:
         for (const bool dark : {false, true}) {
             themes.updateTheme(dark ? Skins::dark : Skins::light);
             QWidget* shown = nullptr;
+            // Found, and its pictures arrived.
             test::spinUntil([&] {
                 QCoreApplication::processEvents();
                 shown = what();
-                return shown != nullptr;
+                if (!shown) return false;
+                for (UgcImage* image : shown->findChildren<UgcImage*>())
+                    if (image->isVisible() && image->state() == UgcImage::State::loading) return false;
+                return true;
             }, 30000);
             for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
             if (shown) shown->grab().save(test::shotPath(QStringLiteral("%1_%2").arg(name, dark ? "dark" : "light")));
         }
         themes.updateTheme(Skins::light);
+    }
+    // Whether every seeded author's account picture is in memory (asking starts the loads).
+    bool authorsPictured() {
+        UgcRowPictures* pictures = find<AppExtensions>().ugc.rowPictures.get();
+        if (!pictures) return false;
+        bool all = true;
+        for (const peer::UgcPeer::Account& a : ugc.authors)
+            all = !pictures->avatar(UgcAuthor{a.sn, a.sn, a.name, a.avatar, false, false, {}}).isNull() && all;
+        return all;
     }
     // The visible review block of that type with rows, else none.
     ShopUgcBlock* blockOf(int type) const {
@@ -159,6 +195,8 @@ protected:
 
     QStringList products;
     peer::UgcPeer ugc;
+    peer::ObjectStore objects;
+    peer::FilePeer files{peer, objects};
 };
 
 TEST_F(ShopOrderReviewWiringTest, TheOrdersReviewActionComposesWhatIsLeftAndThePostedReviewShowsUnderTheProduct) {
@@ -224,6 +262,7 @@ TEST_F(ShopOrderReviewWiringTest, TheOrdersReviewActionComposesWhatIsLeftAndTheP
     ASSERT_TRUE(first);
     EXPECT_EQ(first->painter().post().content, QStringLiteral("Crisp toast and plenty of kaya on it"));
     EXPECT_TRUE(first->painter().post().mine);
+    if (!qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) test::spinUntil([&] { return authorsPictured(); }, 30000);
     shot([this] { return blockOf(19); }, QStringLiteral("shop_product_review_block"));
 }
 
@@ -249,6 +288,7 @@ TEST_F(ShopStoreReviewsWiringTest, TheStoresReviewTabAndTheConsolesPageShowTheOw
     ASSERT_TRUE(tools) << "the review tab's header holds the tools";
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("shop_ugc_settings"), 30000)) << "the owner may switch kinds";
     ASSERT_TRUE(test::spinUntil([&] { return ugc.posted(QStringLiteral("/ugc/list")) >= 1; }, 30000));
+    EXPECT_TRUE(test::spinUntil([&] { return authorsPictured(); }, 30000)) << "the authors' account pictures arrive";
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
     shot([this]() -> QWidget* { return window; }, QStringLiteral("shop_store_review_tab"));
 

@@ -205,17 +205,28 @@ ShopMReviewView::ShopMReviewView(QString merchantid, ShopUgcDeps deps, QWidget* 
     connect(reload, &QPushButton::clicked, this, &ShopMReviewView::refresh);
     bar->addWidget(reload);
     col->addLayout(bar);
-    auto* hint = new QLabel(zk::tr(QStringLiteral("shopv_ugc_manage_hint")), this);
+    // The hint and the store's block scroll under the bar; the page keeps the window's height.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("shop_mreview_scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget(scroll);
+    auto* bodyCol = new QVBoxLayout(body);
+    bodyCol->setContentsMargins(0, 0, 0, 0);
+    auto* hint = new QLabel(zk::tr(QStringLiteral("shopv_ugc_manage_hint")), body);
     hint->setObjectName(QStringLiteral("shop_mreview_hint"));
     hint->setWordWrap(true);
-    col->addWidget(hint);
-    auto* card = new QWidget(this);
+    bodyCol->addWidget(hint);
+    auto* card = new QWidget(body);
     card->setObjectName(QStringLiteral("shop_mreview_store"));
     auto* inner = new QVBoxLayout(card);
     m_block = new ShopUgcBlock(ShopUgcBlock::Args{17, std::move(merchantid), 0, 3, {}}, std::move(deps), card);
     inner->addWidget(m_block);
-    col->addWidget(card);
-    col->addStretch(1);
+    bodyCol->addWidget(card);
+    bodyCol->addStretch(1);
+    scroll->setWidget(body);
+    col->addWidget(scroll, 1);
 }
 
 void ShopMReviewView::refresh() { m_block->setRefresh(++m_refresh); }
