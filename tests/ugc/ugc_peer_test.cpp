@@ -268,7 +268,8 @@ TEST_F(UgcPeerTest, ANewsCardCountsTheCommentsItsAreaServes) {
     auto cardCount = [&](const QString& sn) {
         peer::SealedReply failure;
         bool failed = false;
-        const Json d = news.answer(QStringLiteral("/news/detail"), sn, Json{{"newsid", toStd(newsid)}}, failure, failed);
+        const Json d =
+            news.answer(QStringLiteral("/news/detail"), sn, Json{{"newsid", toStd(newsid)}}, failure, failed);
         EXPECT_FALSE(failed);
         return d.value("comments", Json(-1)).get<qint64>();
     };

@@ -100,16 +100,16 @@ protected:
             if (p.merchantid == QLatin1String("1001")) products << p.productid;
         ugc.seedDemo(QStringLiteral("1001"), products, {});
         // Reviews of an order come from its buyer once it was delivered, as the server checks.
-        ugc.deliveredLines = [this](const QString& sn, const QString& ref)
-            -> std::optional<QList<peer::UgcPeer::OrderLine>> {
+        ugc.deliveredLines = [this](const QString& sn,
+                                    const QString& ref) -> std::optional<QList<peer::UgcPeer::OrderLine>> {
             const QStringList parts = ref.split(QLatin1Char(':'));
             if (parts.size() != 3 || parts[0] != QLatin1String("o")) return std::nullopt;
             for (const peer::ShopOrderPeer::Order& o : shop.orders.orders()) {
                 if (o.orderid != parts[2] || o.merchantid != parts[1] || o.sn != sn || o.deliveredMs <= 0) continue;
                 QList<peer::UgcPeer::OrderLine> lines;
                 for (const Json& l : o.lines)
-                    lines.append({o.merchantid, jsonText(l.value("productid", Json())),
-                                  jsonText(l.value("lineid", Json()))});
+                    lines.append(
+                        {o.merchantid, jsonText(l.value("productid", Json())), jsonText(l.value("lineid", Json()))});
                 return lines;
             }
             return std::nullopt;
@@ -132,10 +132,17 @@ protected:
         o.deliveredMs = o.createMs + 86'400'000LL;
         const Json myr = Json{{"fiat", "MYR"}, {"amount", "2400"}, {"decimals", 2}};
         o.total = myr;
-        o.lines = Json::array({Json{{"lineid", "9101"}, {"productid", toStd(products[0])}, {"title", "Kopi O"},
-                                    {"spec", "Large"}, {"qty", "1"}, {"line", myr}},
-                               Json{{"lineid", "9102"}, {"productid", toStd(products[1])}, {"title", "Kaya toast"},
-                                    {"qty", "2"}, {"line", myr}}});
+        o.lines = Json::array({Json{{"lineid", "9101"},
+                                    {"productid", toStd(products[0])},
+                                    {"title", "Kopi O"},
+                                    {"spec", "Large"},
+                                    {"qty", "1"},
+                                    {"line", myr}},
+                               Json{{"lineid", "9102"},
+                                    {"productid", toStd(products[1])},
+                                    {"title", "Kaya toast"},
+                                    {"qty", "2"},
+                                    {"line", myr}}});
         o.amounts = Json{{"goods", myr}, {"payable", myr}, {"paid", myr}};
         o.timeline = Json::array({Json{{"step", "created"}, {"actor", "buyer"}, {"at_ms", o.createMs}},
                                   Json{{"step", "delivered"}, {"actor", "store"}, {"at_ms", o.deliveredMs}}});
@@ -164,14 +171,16 @@ protected:
             themes.updateTheme(dark ? Skins::dark : Skins::light);
             QWidget* shown = nullptr;
             // Found, and its pictures arrived.
-            test::spinUntil([&] {
-                QCoreApplication::processEvents();
-                shown = what();
-                if (!shown) return false;
-                for (UgcImage* image : shown->findChildren<UgcImage*>())
-                    if (image->isVisible() && image->state() == UgcImage::State::loading) return false;
-                return true;
-            }, 30000);
+            test::spinUntil(
+                [&] {
+                    QCoreApplication::processEvents();
+                    shown = what();
+                    if (!shown) return false;
+                    for (UgcImage* image : shown->findChildren<UgcImage*>())
+                        if (image->isVisible() && image->state() == UgcImage::State::loading) return false;
+                    return true;
+                },
+                30000);
             for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
             if (shown) shown->grab().save(test::shotPath(QStringLiteral("%1_%2").arg(name, dark ? "dark" : "light")));
         }
@@ -228,7 +237,8 @@ TEST_F(ShopOrderReviewWiringTest, TheOrdersReviewActionComposesWhatIsLeftAndTheP
     for (int i = 0; i < flow.items().size(); ++i) {
         flow.setStars(i, 4);
         for (const QString& dim : flow.items()[i].caps().dims) flow.setDim(i, dim, 5);
-        auto* edit = page->findChild<QPlainTextEdit*>(QStringLiteral("ugc-compose-text-") + flow.items()[i].item.target);
+        auto* edit =
+            page->findChild<QPlainTextEdit*>(QStringLiteral("ugc-compose-text-") + flow.items()[i].item.target);
         ASSERT_TRUE(edit);
         edit->setPlainText(i == 0 ? QStringLiteral("Crisp toast and plenty of kaya on it")
                                   : QStringLiteral("Friendly shop, quick to deliver"));

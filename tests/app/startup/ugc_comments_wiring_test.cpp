@@ -184,8 +184,7 @@ TEST_F(UgcCommentsWiringTest, ACommentWithAPictureShowsItAndTheScriptedAnswerIsL
     EXPECT_EQ(made.media[0].key, key);
     sheet->list()->scrollToTop();
     EXPECT_TRUE(test::spinUntil(
-        [&] { return sheet && pixelsNear(sheet->list()->viewport()->grab().toImage(), kPictureColour) > 1000; },
-        30000))
+        [&] { return sheet && pixelsNear(sheet->list()->viewport()->grab().toImage(), kPictureColour) > 1000; }, 30000))
         << "the comment's row does not show its picture";
     // The preview was named by its key and came from under the area's media base.
     ASSERT_TRUE(sheet->thread().area());

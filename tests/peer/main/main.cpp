@@ -800,8 +800,7 @@ int main(int argc, char** argv) {
         QStringList newest;
         for (auto it = news.articles.crbegin(); it != news.articles.crend() && newest.size() < 3; ++it)
             if (it->state == 2 && it->owner.isEmpty()) newest << it->newsid;
-        for (const QString& line : ugc.seedDemo(demoStore, demoProducts, newest))
-            QTextStream(stdout) << line << '\n';
+        for (const QString& line : ugc.seedDemo(demoStore, demoProducts, newest)) QTextStream(stdout) << line << '\n';
     }
     // The feed's comment counts are the comment areas' own.
     news.commentCount = [&ugc](const QString& newsid, const QString& viewer) -> qint64 {

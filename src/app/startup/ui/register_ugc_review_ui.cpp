@@ -48,8 +48,8 @@ UgcReviewListBodyDeps ugcReviewListDeps(UgcServices& ugc, const UgcReviewUiDeps&
 }
 
 UgcReviewListBody* ugcReviewsTab(UgcServices& ugc, const UgcReviewUiDeps& deps, int type, QString target,
-                                 const Rx<int>* revision, QWidget* header, std::function<void(const UgcAreaData&)> onArea,
-                                 QWidget* parent) {
+                                 const Rx<int>* revision, QWidget* header,
+                                 std::function<void(const UgcAreaData&)> onArea, QWidget* parent) {
     UgcReviewListBodyArgs args;
     args.type = type;
     args.target = std::move(target);

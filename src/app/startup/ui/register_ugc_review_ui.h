@@ -37,8 +37,8 @@ void registerUgcReviewUi(UgcServices& ugc, ShopStorefrontParts& storefront, UgcR
 // A target's review list as a host's tab: header shown first in the list's header (taken; null: none),
 // onArea told every area the list reports; a new revision reloads it.
 UgcReviewListBody* ugcReviewsTab(UgcServices& ugc, const UgcReviewUiDeps& deps, int type, QString target,
-                                 const Rx<int>* revision, QWidget* header, std::function<void(const UgcAreaData&)> onArea,
-                                 QWidget* parent);
+                                 const Rx<int>* revision, QWidget* header,
+                                 std::function<void(const UgcAreaData&)> onArea, QWidget* parent);
 
 // What a review list needs from the module (client, post menu, pictures, gallery hooks), for the
 // hosts that open UgcReviewListPage.

@@ -1,7 +1,5 @@
 #include "page_parts/ugc/ui/ugc_area.h"
 
-#include "services/ugc/ui/ugc_row_pictures.h"
-
 #include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "services/ugc/ugc_services.h"
@@ -10,6 +8,7 @@
 #include "services/ugc/ui/ugc_notes.h"
 #include "services/ugc/ui/ugc_review_parts.h"
 #include "services/ugc/ui/ugc_rich_text.h"
+#include "services/ugc/ui/ugc_row_pictures.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_icons.h"

@@ -1,7 +1,7 @@
 #include "page_parts/ugc/ui/ugc_comment_sheet.h"
 
-#include "services/ugc/ui/ugc_row_pictures.h"
 #include "services/ugc/ugc_review_rules.h"
+#include "services/ugc/ui/ugc_row_pictures.h"
 
 #include "core/controller/dialogs.h"
 #include "core/translator.h"
@@ -99,8 +99,8 @@ UgcCommentSheetDeps ugcCommentSheetDeps(const UgcServices& ugc, int type, FileSe
         return std::make_shared<UgcMediaDraft>(std::move(caps), std::move(changed), deps);
     };
     if (ugc.repository)
-        d.pick = ugcMentionSheet(ugcMentionPickerOver(ugc.repository.get(),
-                                                      ugc.rowPictures ? ugc.rowPictures->avatarPorts() : ImAvatarPorts{}));
+        d.pick = ugcMentionSheet(ugcMentionPickerOver(
+            ugc.repository.get(), ugc.rowPictures ? ugc.rowPictures->avatarPorts() : ImAvatarPorts{}));
     const UgcTypes* types = &ugc.types;
     d.ownerBadge = [types, type](const UgcPost& post) { return ugcOwnerBadge(types, type, post.form); };
     if (ugc.rowPictures) d.pictures = ugc.rowPictures->ports(types);
@@ -208,8 +208,10 @@ UgcCommentSheet::UgcCommentSheet(int type, QString target, UgcCommentSheetDeps d
     m_delegate->setFont(m_list->font());
     m_delegate->setOwnerBadge(m_deps.ownerBadge);
     UgcCommentThread* thread = m_thread;
-    m_delegate->setPictures(m_deps.pictures, [thread] { return thread->area() ? thread->area()->mediaBase : QString(); });
-    if (m_deps.pictures.onArrived) m_deps.pictures.onArrived(m_list->viewport(), [view = m_list->viewport()] { view->update(); });
+    m_delegate->setPictures(m_deps.pictures,
+                            [thread] { return thread->area() ? thread->area()->mediaBase : QString(); });
+    if (m_deps.pictures.onArrived)
+        m_deps.pictures.onArrived(m_list->viewport(), [view = m_list->viewport()] { view->update(); });
     m_list->setItemDelegate(m_delegate);
     m_list->setModel(m_rows);
     m_list->viewport()->installEventFilter(this);

@@ -507,8 +507,8 @@ void UgcCommentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                 round.addEllipse(QRectF(l.avatar));
                 painter->save();
                 painter->setClipPath(round);
-                painter->drawImage(l.avatar, face.scaled(l.avatar.size(), Qt::KeepAspectRatioByExpanding,
-                                                          Qt::SmoothTransformation));
+                painter->drawImage(
+                    l.avatar, face.scaled(l.avatar.size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
                 painter->restore();
             } else {
                 painter->setPen(Qt::NoPen);

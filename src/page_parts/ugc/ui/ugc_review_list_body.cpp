@@ -283,7 +283,9 @@ void UgcReviewListBody::setReloadTick(int tick) {
     m_list->start();
 }
 
-void UgcReviewListBody::reload() { m_list->start(); }
+void UgcReviewListBody::reload() {
+    m_list->start();
+}
 
 void UgcReviewListBody::openFilter(QString presetTag) {
     m_list->requestFilter(this, std::move(presetTag));

@@ -370,7 +370,8 @@ void UgcReviewPainter::paint(QPainter& p, const QRect& rect, const UgcReviewOpti
         p.setPen(theme.onPrimary());
         p.setFont(sized(14, true));
         const QString name = ugcAuthorName(m_post.author);
-        p.drawText(l.avatar, Qt::AlignCenter, !account || name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper());
+        p.drawText(l.avatar, Qt::AlignCenter,
+                   !account || name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper());
     }
     p.setFont(sized(13, true));
     p.setPen(dim);

@@ -10,7 +10,9 @@ namespace zk {
 
 namespace {
 
-int kibOf(const QImage& image) { return std::max(1, int(image.sizeInBytes() / 1024)); }
+int kibOf(const QImage& image) {
+    return std::max(1, int(image.sizeInBytes() / 1024));
+}
 
 }  // namespace
 

@@ -3,11 +3,11 @@
 // rows when it lands and then paints; a failed fetch is not asked again.
 #include "services/ugc/ui/ugc_row_pictures.h"
 
+#include "core/async_util.h"
 #include "support/test_util.h"
 
 #include <QBuffer>
 #include <QSignalSpy>
-#include <QTimer>
 
 #include <qcoro/qcorosignal.h>
 
@@ -26,8 +26,7 @@ QByteArray png(const QColor& colour, int w = 40, int h = 30) {
 }
 
 TEST(UgcRowPicturesTest, MemoryAtOnceAMissFetchedOnceAndAFailureNotAskedAgain) {
-    QTimer gate;  // the fetches land when it fires
-    gate.setSingleShot(true);
+    FlightSignal gate;  // the fetches land when it fires
     QStringList loads;
     const QHash<QString, QByteArray> memory{{"held", png(Qt::red)}, {"wide", png(Qt::red, 3000, 100)}};
     UgcRowPictures pictures(
@@ -37,7 +36,7 @@ TEST(UgcRowPicturesTest, MemoryAtOnceAMissFetchedOnceAndAFailureNotAskedAgain) {
         },
         [&](QString url) -> QCoro::Task<std::optional<QByteArray>> {
             loads << url;
-            co_await qCoro(&gate, &QTimer::timeout);
+            co_await qCoro(&gate, &FlightSignal::done);
             if (url == QLatin1String("gone")) co_return std::nullopt;
             co_return png(Qt::blue);
         },
@@ -53,7 +52,7 @@ TEST(UgcRowPicturesTest, MemoryAtOnceAMissFetchedOnceAndAFailureNotAskedAgain) {
     }
     EXPECT_EQ(loads, (QStringList{"new", "gone"})) << "one fetch per address, none for what memory holds";
 
-    gate.start(0);
+    Q_EMIT gate.done();
     ASSERT_TRUE(test::spinUntil([&] { return !changed.isEmpty(); }, 30000));
     EXPECT_EQ(pictures.picture("new").pixelColor(5, 5), QColor(Qt::blue));
     EXPECT_TRUE(pictures.picture("gone").isNull());

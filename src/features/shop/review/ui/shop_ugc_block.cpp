@@ -159,7 +159,11 @@ void ShopUgcBlock::placeTools() {
 
 ShopUgcToolsHeader::ShopUgcToolsHeader(int type, QString target, ShopUgcDeps deps, std::function<void()> onReload,
                                        QWidget* parent)
-    : QWidget(parent), m_type(type), m_target(std::move(target)), m_deps(std::move(deps)), m_onReload(std::move(onReload)) {
+    : QWidget(parent),
+      m_type(type),
+      m_target(std::move(target)),
+      m_deps(std::move(deps)),
+      m_onReload(std::move(onReload)) {
     setObjectName(QStringLiteral("shop_ugc_tab_tools"));
     m_col = new QVBoxLayout(this);
     m_col->setContentsMargins(0, 0, 0, 0);
@@ -173,7 +177,13 @@ void ShopUgcToolsHeader::setArea(const UgcAreaData& area) {
     t.area = area;
     QPointer<ShopUgcToolsHeader> self(this);
     t.onArea = [self](const UgcAreaData& data) {
-        if (self) QMetaObject::invokeMethod(self, [self, data] { if (self) self->setArea(data); }, Qt::QueuedConnection);
+        if (self)
+            QMetaObject::invokeMethod(
+                self,
+                [self, data] {
+                    if (self) self->setArea(data);
+                },
+                Qt::QueuedConnection);
     };
     t.onReload = [self] {
         if (self && self->m_onReload) self->m_onReload();
