@@ -402,6 +402,7 @@ Json NewsPeer::cardOf(const Article& a, const QString& sn) const {
     Json card{{"newsid", s(a.newsid)}, {"title", s(a.title)},    {"cover", ""},      {"sortid", s(a.sortid)},
               {"source", s(a.source)}, {"thumbs", thumbs},       {"videosec", 0},    {"heat", a.heat},
               {"likes", a.likes},      {"comments", a.comments}, {"state", a.state}, {"author", authorOf(a.authorKey)}};
+    if (commentCount) card["comments"] = commentCount(a.newsid, sn);
     if (a.state == 2)
         card["publishedat"] = s(news_peer_detail::iso(a.publishedMs));
     else

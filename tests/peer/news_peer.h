@@ -69,6 +69,9 @@ public:
     std::function<bool(const QString& merchantid, const QString& productid)> productExists;
     // The profile name of an account that is not a demo author ("User <sn>" when unset).
     std::function<QString(const QString& sn)> displayName;
+    // The comments under an article as its comment area counts them for a viewer; when set, cards
+    // carry this count instead of the article's own.
+    std::function<qint64(const QString& newsid, const QString& viewer)> commentCount;
     QString mediabase;
     QString publishblock;  // "pro" or "rank" stops publishing
     qint64 publishrank = 0;

@@ -254,16 +254,23 @@ bool UgcPeer::visible(const Post& p, const QString& viewer) const {
     return viewer.isEmpty() || p.authorSn == viewer || !muted(viewer, p.authorSn);
 }
 
+int UgcPeer::count(int type, const QString& target, const QString& kind, const QString& viewer) const {
+    int n = 0;
+    for (const Post& p : posts)
+        if (p.type == type && p.target == target && p.root.isEmpty() && kindOf(p.form) == kind && visible(p, viewer))
+            ++n;
+    return n;
+}
+
 Json UgcPeer::areaJson(const Area& a, const QString& viewer) const {
     Json forms = Json::object();
     for (auto it = a.states.cbegin(); it != a.states.cend(); ++it) {
         const QString& kind = it.key();
-        int count = 0, mine = 0;
+        const int count = this->count(a.type, a.target, kind, viewer);
+        int mine = 0;
         for (const Post& p : posts) {
             if (p.type != a.type || p.target != a.target || !p.root.isEmpty() || kindOf(p.form) != kind) continue;
-            if (!visible(p, viewer)) continue;
-            ++count;
-            if (p.authorSn == viewer) ++mine;
+            if (visible(p, viewer) && p.authorSn == viewer) ++mine;
         }
         const bool open = it.value() == QLatin1String("open");
         Json f{{"state", toStd(it.value())},
@@ -973,9 +980,10 @@ QStringList UgcPeer::seedDemo(const QString& store, const QStringList& products,
     authors.clear();
     for (int i = 0; i < 6; ++i) {
         const QString sn = QStringLiteral("7700%1").arg(i + 1);
-        authors.append({sn, QString::fromUtf8(names[i]), m_base + QStringLiteral("/dev/ugc/avatar/%1.png").arg(i + 1)});
-        servePicture(QStringLiteral("avatar/%1.png").arg(i + 1), colours[i], QString::fromUtf8(names[i]).left(1), 96,
-                     96);
+        // An author's picture is an account picture, where the app's avatars come from.
+        const QString initial = QString::fromUtf8(names[i]).left(1);
+        const QString avatar = keepAvatar ? keepAvatar(sn, ud::picture(colours[i], initial, 96, 96)) : QString();
+        authors.append({sn, QString::fromUtf8(names[i]), avatar});
     }
     const qint64 t0 = now();
     auto add = [&](Post p) {

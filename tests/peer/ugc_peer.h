@@ -109,6 +109,10 @@ public:
     std::function<std::optional<QByteArray>(const QString& key)> mediaBytes;
     // The lines of sn's delivered order that sourceRef names; none when it names none.
     std::function<std::optional<QList<OrderLine>>(const QString& sn, const QString& sourceRef)> deliveredLines;
+    // Keeps a seeded author's account picture where the app's avatars come from (the file area's
+    // avatar of that sn); gives its file key, which the author then carries. Unset: the seeded
+    // authors have no picture.
+    std::function<QString(const QString& sn, const QByteArray& png)> keepAvatar;
     // The owner of a target (stores and products: the merchant's owner).
     std::function<QString(int type, const QString& target)> ownerOf;
 
@@ -131,13 +135,16 @@ public:
     // What was asked, per path.
     int posted(const QString& path) const { return m_posts.value(path); }
 
+    // The posts of a kind under a target as its area counts them for viewer: the
+    // visible roots (not deleted, not held for another's review, not by an author the viewer muted).
+    int count(int type, const QString& target, const QString& kind, const QString& viewer) const;
     // The area of a target, made with the defaults of its type on first use;
     // none for a type that carries no user content.
     Area* area(int type, const QString& target);
     // The reasons offered for rants (code, name per language).
     void putReasons(DataPeer& data) const;
 
-    // Six authors with avatars; reviews with stars, tags and pictures on the
+    // Six authors (with pictures through keepAvatar); reviews with stars, tags and pictures on the
     // store and its products; threads under the news targets. The lines to print.
     QStringList seedDemo(const QString& store, const QStringList& products, const QStringList& newsTargets);
     // What a new account finds: two muted authors.
@@ -165,7 +172,7 @@ private:
                     bool mayBeEmpty = false) const;
     // The posted files of media below the media base (keys, and thumbs that are keys).
     void serveMedia(const Json& media);
-    // A drawn picture below "/dev/ugc/" (avatars, review photos).
+    // A drawn picture below "/dev/ugc/" (review photos).
     void servePicture(const QString& name, const QColor& colour, const QString& label, int w, int h);
     void scheduleAnswer(const QString& postid);
 

@@ -7,6 +7,7 @@
 // alone and the reviewed state follows.
 #include "repositories/ugc/ugc_repository.h"
 
+#include "peer/news_peer.h"
 #include "peer/ugc_peer.h"
 #include "services/ugc/ugc_loaders.h"
 #include "services/ugc/ugc_shape_diag.h"
@@ -248,6 +249,56 @@ TEST_F(UgcPeerTest, BatchReviewsOfADeliveredOrderAndAFollowUpHeldForReview) {
     EXPECT_FALSE(test::await(bob.list(reviews)).items.value(0).followup) << "others do not, until it is taken";
     reviews.filter.stars = {3};
     EXPECT_EQ(test::await(bob.list(reviews)).items.size(), 0);
+}
+
+}  // namespace zk::ugc_peer_test
+
+namespace zk::ugc_peer_test {
+
+// The feed's comment counts come from the comment areas: a card says what the
+// article's area says, for the same viewer, after a post and after a mute.
+TEST_F(UgcPeerTest, ANewsCardCountsTheCommentsItsAreaServes) {
+    peer::NewsPeer news([this] { return nowMs; });
+    news.seedDemo();
+    news.commentCount = [this](const QString& newsid, const QString& viewer) -> qint64 {
+        return ugc.count(peer::UgcPeer::kNewsType, newsid, QStringLiteral("comment"), viewer);
+    };
+    ASSERT_FALSE(news.articles.isEmpty());
+    const QString newsid = news.articles.last().newsid;
+    auto cardCount = [&](const QString& sn) {
+        peer::SealedReply failure;
+        bool failed = false;
+        const Json d =
+            news.answer(QStringLiteral("/news/detail"), sn, Json{{"newsid", toStd(newsid)}}, failure, failed);
+        EXPECT_FALSE(failed);
+        return d.value("comments", Json(-1)).get<qint64>();
+    };
+    auto areaCount = [&](const QString& sn) {
+        UgcRepository repo = as(sn);
+        const QList<UgcAreaData> areas = test::await(repo.area(1, {newsid}));
+        return areas.isEmpty() ? -1 : qint64(areas[0].form(QStringLiteral("comment")).count);
+    };
+    EXPECT_EQ(cardCount(kBob), 0) << "no comments yet, whatever the seeded article says";
+
+    UgcRepository ann = as(kAnn), bob = as(kBob);
+    UgcPostInput in = comment("Read it twice");
+    in.target = newsid;
+    const UgcPost root = test::await(ann.post(in));
+    in.content = "And once more";
+    test::await(bob.post(in));
+    UgcPostInput reply = in;
+    reply.content = "Me too";
+    reply.form = 2;
+    reply.replyTo = root.postid;
+    test::await(bob.post(reply));
+    for (const QString& sn : {kAnn, kBob, QString()}) {
+        EXPECT_EQ(cardCount(sn), 2) << "the roots only, as the area counts them: " << sn.toStdString();
+        EXPECT_EQ(cardCount(sn), areaCount(sn));
+    }
+    test::await(bob.addRel(UgcRelKind::mute, UgcPostRef{root.postid, newsid, 1}));
+    EXPECT_EQ(cardCount(kBob), 1) << "a muted author's comment leaves the viewer's count";
+    EXPECT_EQ(cardCount(kBob), areaCount(kBob));
+    EXPECT_EQ(cardCount(kAnn), 2);
 }
 
 }  // namespace zk::ugc_peer_test

@@ -18,6 +18,7 @@
 namespace zk {
 
 class ResidentCache;
+class UgcRowPictures;
 
 struct UgcServices {
     std::unique_ptr<UgcRepository> repository;  // null until registered
@@ -31,6 +32,9 @@ struct UgcServices {
     std::shared_ptr<const UgcActionPorts> actionPorts;
     // What every area opens: the comment sheet, the full list and the filter sheet.
     UgcAreaOpeners areaOpeners;
+    // The avatars and media previews painted rows draw; filled with the user-content pages (null:
+    // initials and placeholders).
+    std::shared_ptr<UgcRowPictures> rowPictures;
 
     // Milliseconds since the epoch, as every edit window and follow-up window reads it.
     qint64 ugcNowMs() const { return time.clock->nowMs(); }

@@ -806,6 +806,10 @@ int main(int argc, char** argv) {
         return it != files.files().cend() && it->committed;
     };
     ugc.mediaBytes = [&store](const QString& key) { return store.object(key); };
+    // The seeded authors' pictures are their account pictures, as the app's avatars load them.
+    ugc.keepAvatar = [&files](const QString& sn, const QByteArray& png) {
+        return files.seed(zk::peer::PeerFile::of(QStringLiteral("avatar"), sn, true), png);
+    };
     ugc.ownerOf = [&shop](int type, const QString&) {
         return type == zk::peer::UgcPeer::kNewsType ? QString() : shop.merchant.ownerSn;
     };
@@ -828,9 +832,16 @@ int main(int argc, char** argv) {
         QStringList demoProducts;
         for (const zk::peer::ShopPeer::Product& p : shop.products())
             if (p.merchantid == demoStore) demoProducts << p.productid;
-        for (const QString& line : ugc.seedDemo(demoStore, demoProducts, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}))
-            QTextStream(stdout) << line << '\n';
+        // Threads under the three newest articles, so the top of the feed opens onto comments.
+        QStringList newest;
+        for (auto it = news.articles.crbegin(); it != news.articles.crend() && newest.size() < 3; ++it)
+            if (it->state == 2 && it->owner.isEmpty()) newest << it->newsid;
+        for (const QString& line : ugc.seedDemo(demoStore, demoProducts, newest)) QTextStream(stdout) << line << '\n';
     }
+    // The feed's comment counts are the comment areas' own.
+    news.commentCount = [&ugc](const QString& newsid, const QString& viewer) -> qint64 {
+        return ugc.count(zk::peer::UgcPeer::kNewsType, newsid, QStringLiteral("comment"), viewer);
+    };
     accounts.onAccountAdded = [added = accounts.onAccountAdded, &ugc](const QString& sn) {
         if (added) added(sn);
         ugc.seedAccount(sn);

@@ -342,7 +342,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     systemPages.shell = &shells.main;
     registerSyspagesPages(extensions.systemPage, std::move(systemPages));
     // The user-content pages: the system page's muted users and the post menu's reach.
-    registerUgcPagesUi(extensions.ugc, extensions.systemPage, session.auth, files.files);
+    registerUgcPagesUi(extensions.ugc, extensions.systemPage, session.auth, files.files,
+                       UgcPicturesDeps{files.urlCaches, files.avatars});
     // The storefront's card pictures and category browsing.
     const ShopListUi shopList = app.shop ? registerShopListUi(reg, *app.shop) : ShopListUi{};
     // The shop's row of the system page (the metered-picture switch), the storefront's parts and pages.

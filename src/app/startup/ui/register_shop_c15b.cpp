@@ -1,5 +1,7 @@
 #include "app/startup/ui/register_shop_c15b.h"
 
+#include "app/startup/ui/register_ugc_review_ui.h"
+
 #include "app/startup/app_extensions.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
@@ -178,6 +180,24 @@ std::shared_ptr<ShopReviewed> registerShopC15b(AppExtensions& extensions, ShopSt
             });
         }
         return widget;
+    };
+    // The store's review tab, headed by the tools (a visitor's rant button, the owner's count and switches).
+    const UgcReviewUiDeps listDeps = deps.review;
+    storefront.reviewsTab = [ugc, listDeps, block](int type, QString target, const Rx<int>* revision,
+                                                   QWidget* parent) -> QWidget* {
+        auto* header = new ShopUgcToolsHeader(type, target, block, {});
+        QPointer<ShopUgcToolsHeader> tools(header);
+        UgcReviewListBody* body = ugcReviewsTab(
+            *ugc, listDeps, type, std::move(target), revision, header,
+            [tools](const UgcAreaData& area) {
+                if (tools) tools->setArea(area);
+            },
+            parent);
+        QPointer<UgcReviewListBody> list(body);
+        header->setOnReload([list] {
+            if (list) list->reload();
+        });
+        return body;
     };
     for (const std::unique_ptr<ExtensionBag>& bag : extensions.windowBags)
         if (auto* rows = dynamic_cast<ShopConsoleRows*>(bag.get())) {

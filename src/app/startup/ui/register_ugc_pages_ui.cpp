@@ -16,6 +16,8 @@
 #include "services/ugc/ugc_resident.h"
 #include "services/ugc/ugc_services.h"
 #include "services/ugc/ugc_texts.h"
+#include "services/ugc/ui/ugc_author_view.h"
+#include "services/ugc/ui/ugc_row_pictures.h"
 #include "widgets/ui/app_select_sheet.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
@@ -37,6 +39,10 @@ UgcRelViewParts relParts(UgcServices& ugc) {
     UgcRelViewParts parts;
     parts.authorName = &ugcAuthorName;
     parts.time = ugc.time;
+    const ImAvatarPorts avatars = ugc.rowPictures ? ugc.rowPictures->avatarPorts() : ImAvatarPorts{};
+    parts.avatar = [avatars](const UgcAuthor& author, int radius) -> QWidget* {
+        return new UgcAuthorAvatar(author, radius, avatars);
+    };
     return parts;
 }
 
@@ -68,10 +74,15 @@ QCoro::Task<bool> confirmDelete() {
 
 }  // namespace register_ugc_pages_ui_detail
 
-void registerUgcPagesUi(UgcServices& ugc, SystemPageParts& systemPage, AuthService* auth, FileService* files) {
+void registerUgcPagesUi(UgcServices& ugc, SystemPageParts& systemPage, AuthService* auth, FileService* files,
+                        UgcPicturesDeps pictures) {
     namespace d = register_ugc_pages_ui_detail;
     UgcServices* services = &ugc;
     const QPointer<AuthService> session(auth);
+    // One source of previews and account pictures for every area, sheet and list.
+    ImAvatarPorts avatars{pictures.avatars,
+                          [session] { return session && session->isLoggedIn() ? session->sn() : QString(); }};
+    ugc.rowPictures = UgcRowPictures::over(pictures.caches, std::move(avatars));
     // The post menu's reach for every list that shows posts.
     auto ports = std::make_shared<UgcActionPorts>();
     ports->repo = ugc.repository.get();

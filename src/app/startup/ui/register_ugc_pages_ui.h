@@ -14,12 +14,21 @@
 namespace zk {
 
 class AuthService;
+class AvatarCache;
 class FileService;
+class UrlMediaCaches;
 struct SystemPageParts;
 struct UgcServices;
 
+// What the rows of every list paint with: media previews through caches, authors' pictures through avatars.
+struct UgcPicturesDeps {
+    UrlMediaCaches* caches = nullptr;  // null: placeholders
+    AvatarCache* avatars = nullptr;    // null: initials
+};
+
 // After registerUgc and before any page; the pages need the window's navigator when they open.
-void registerUgcPagesUi(UgcServices& ugc, SystemPageParts& systemPage, AuthService* auth, FileService* files);
+void registerUgcPagesUi(UgcServices& ugc, SystemPageParts& systemPage, AuthService* auth, FileService* files,
+                        UgcPicturesDeps pictures = {});
 
 // The hosts' openers (a news article's "more" menu); each completes when its page closes.
 QCoro::Task<std::any> openUgcStats(UgcServices& ugc, QString target);

@@ -10,6 +10,7 @@
 #include "services/ugc/ugc_media_draft.h"
 #include "services/ugc/ugc_services.h"
 #include "services/ugc/ui/ugc_review_parts.h"
+#include "services/ugc/ui/ugc_row_pictures.h"
 
 #include <QPointer>
 
@@ -21,6 +22,11 @@ UgcReviewListBodyDeps ugcReviewListDeps(UgcServices& ugc, const UgcReviewUiDeps&
     d.list.ports = ugc.actionPorts;
     d.list.notice = [](const QString& text) { SnackbarUtil::show(Result::fromSuccess(text)); };
     d.caches = deps.caches;
+    if (ugc.rowPictures) {
+        const UgcReviewPaintPorts paint = ugc.rowPictures->ports(&ugc.types);
+        d.avatar = paint.avatar;
+        d.onAvatar = paint.onArrived;
+    }
     d.time = deps.time ? *deps.time : ugc.time;
     // Asked when a picture is tapped, so a gallery filled after start-up is heard.
     UgcServices* services = &ugc;
@@ -41,6 +47,25 @@ UgcReviewListBodyDeps ugcReviewListDeps(UgcServices& ugc, const UgcReviewUiDeps&
     return d;
 }
 
+UgcReviewListBody* ugcReviewsTab(UgcServices& ugc, const UgcReviewUiDeps& deps, int type, QString target,
+                                 const Rx<int>* revision, QWidget* header,
+                                 std::function<void(const UgcAreaData&)> onArea, QWidget* parent) {
+    UgcReviewListBodyArgs args;
+    args.type = type;
+    args.target = std::move(target);
+    args.reloadTick = revision ? revision->get() : 0;
+    args.header = header;
+    args.onArea = std::move(onArea);
+    auto* body = new UgcReviewListBody(std::move(args), ugcReviewListDeps(ugc, deps), parent);
+    if (revision) {
+        QPointer<UgcReviewListBody> guard(body);
+        revision->changes(body, [guard](const int& tick) {
+            if (guard) guard->setReloadTick(tick);
+        });
+    }
+    return body;
+}
+
 namespace register_ugc_review_ui_detail {
 
 auto mediaFactory(FileService* files) {
@@ -58,18 +83,7 @@ void registerUgcReviewUi(UgcServices& ugc, ShopStorefrontParts& storefront, UgcR
     UgcServices* services = &ugc;
     storefront.reviewsTab = [services, deps](int contentType, QString targetId, const Rx<int>* revision,
                                              QWidget* parent) -> QWidget* {
-        UgcReviewListBodyArgs args;
-        args.type = contentType;
-        args.target = std::move(targetId);
-        args.reloadTick = revision ? revision->get() : 0;
-        auto* body = new UgcReviewListBody(std::move(args), ugcReviewListDeps(*services, deps), parent);
-        if (revision) {
-            QPointer<UgcReviewListBody> guard(body);
-            revision->changes(body, [guard](const int& tick) {
-                if (guard) guard->setReloadTick(tick);
-            });
-        }
-        return body;
+        return ugcReviewsTab(*services, deps, contentType, std::move(targetId), revision, nullptr, {}, parent);
     };
 
     // Every area's way to its full list and to the filter sheet a hot tag opens.

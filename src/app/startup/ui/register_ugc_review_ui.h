@@ -4,11 +4,14 @@
 // review.
 #pragma once
 
+#include "core/rx.h"
 #include "page_parts/ugc/ugc_review_compose.h"
 #include "page_parts/ugc/ui/ugc_review_list_body.h"
 
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 #include <qcoro/qcorotask.h>
 
@@ -30,6 +33,12 @@ struct UgcReviewUiDeps {
 
 // After registerUgcPagesUi (it completes the post menu's reach) and registerShopUi.
 void registerUgcReviewUi(UgcServices& ugc, ShopStorefrontParts& storefront, UgcReviewUiDeps deps);
+
+// A target's review list as a host's tab: header shown first in the list's header (taken; null: none),
+// onArea told every area the list reports; a new revision reloads it.
+UgcReviewListBody* ugcReviewsTab(UgcServices& ugc, const UgcReviewUiDeps& deps, int type, QString target,
+                                 const Rx<int>* revision, QWidget* header,
+                                 std::function<void(const UgcAreaData&)> onArea, QWidget* parent);
 
 // What a review list needs from the module (client, post menu, pictures, gallery hooks), for the
 // hosts that open UgcReviewListPage.

@@ -8,6 +8,7 @@
 #include "services/ugc/ui/ugc_notes.h"
 #include "services/ugc/ui/ugc_review_parts.h"
 #include "services/ugc/ui/ugc_rich_text.h"
+#include "services/ugc/ui/ugc_row_pictures.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_icons.h"
@@ -29,7 +30,8 @@ namespace ugc_area_detail {
 // thread, a long press (or the context menu) the post's menu.
 class CommentLine : public QWidget {
 public:
-    CommentLine(const UgcPost& post, std::function<void()> onTap, std::function<void()> onMenu)
+    CommentLine(const UgcPost& post, const ImAvatarPorts& avatars, std::function<void()> onTap,
+                std::function<void()> onMenu)
         : m_onTap(std::move(onTap)), m_onMenu(std::move(onMenu)) {
         setObjectName(QStringLiteral("ugc-area-comment-") + post.postid);
         setCursor(Qt::PointingHandCursor);
@@ -38,7 +40,7 @@ public:
         col->setSpacing(2);
         auto* head = new QHBoxLayout;
         head->setSpacing(6);
-        head->addWidget(new UgcAuthorAvatar(post.author, 12));
+        head->addWidget(new UgcAuthorAvatar(post.author, 12, avatars));
         head->addWidget(new UgcAuthorName(post.author, 12), 1);
         col->addLayout(head);
         UgcRichTextArgs a;
@@ -105,6 +107,10 @@ UgcAreaDeps ugcAreaDepsOf(UgcServices& ugc) {
 UgcAreaParts ugcAreaPartsOf(UgcServices& ugc, UrlMediaCaches* caches) {
     UgcAreaParts parts;
     parts.paint.types = &ugc.types;
+    if (ugc.rowPictures) {
+        parts.paint = ugc.rowPictures->ports(&ugc.types);
+        parts.avatars = ugc.rowPictures->avatarPorts();
+    }
     parts.media = ugcMediaStripPorts(ugc.hooks, caches);
     parts.media.time = ugc.time;
     return parts;
@@ -172,7 +178,7 @@ QWidget* UgcArea::rowOf(const UgcPost& post, const UgcAreaData& data) {
         return new UgcNoteCard(std::move(a));
     }
     return new d::CommentLine(
-        post,
+        post, m_parts.avatars,
         [c, self] {
             if (self) c->openAll(self);
         },

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "page_parts/ugc/ugc_area_controller.h"
+#include "services/im/ui/im_avatar.h"
 #include "services/ugc/ui/ugc_media_strip.h"
 #include "services/ugc/ui/ugc_review_tile.h"
 
@@ -33,6 +34,7 @@ struct UgcServices;
 struct UgcAreaParts {
     UgcReviewPaintPorts paint;  // the owner badge's type registry, pictures in memory
     UgcMediaStripPorts media;   // the media strips' caches and the host's gallery and video hooks
+    ImAvatarPorts avatars;      // the comment lines' account pictures; empty: initials
     // Opens an https address outside the app (a note's source); plain text without it.
     std::function<void(const QString& url)> openUrl;
 };

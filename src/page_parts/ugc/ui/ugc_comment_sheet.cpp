@@ -1,5 +1,7 @@
 #include "page_parts/ugc/ui/ugc_comment_sheet.h"
+
 #include "services/ugc/ugc_review_rules.h"
+#include "services/ugc/ui/ugc_row_pictures.h"
 
 #include "core/controller/dialogs.h"
 #include "core/translator.h"
@@ -96,9 +98,12 @@ UgcCommentSheetDeps ugcCommentSheetDeps(const UgcServices& ugc, int type, FileSe
         deps.files = files;
         return std::make_shared<UgcMediaDraft>(std::move(caps), std::move(changed), deps);
     };
-    if (ugc.repository) d.pick = ugcMentionSheet(ugcMentionPickerOver(ugc.repository.get()));
+    if (ugc.repository)
+        d.pick = ugcMentionSheet(ugcMentionPickerOver(
+            ugc.repository.get(), ugc.rowPictures ? ugc.rowPictures->avatarPorts() : ImAvatarPorts{}));
     const UgcTypes* types = &ugc.types;
     d.ownerBadge = [types, type](const UgcPost& post) { return ugcOwnerBadge(types, type, post.form); };
+    if (ugc.rowPictures) d.pictures = ugc.rowPictures->ports(types);
     return d;
 }
 
@@ -202,6 +207,11 @@ UgcCommentSheet::UgcCommentSheet(int type, QString target, UgcCommentSheetDeps d
     m_delegate = new UgcCommentDelegate(*m_rows, m_list);
     m_delegate->setFont(m_list->font());
     m_delegate->setOwnerBadge(m_deps.ownerBadge);
+    UgcCommentThread* thread = m_thread;
+    m_delegate->setPictures(m_deps.pictures,
+                            [thread] { return thread->area() ? thread->area()->mediaBase : QString(); });
+    if (m_deps.pictures.onArrived)
+        m_deps.pictures.onArrived(m_list->viewport(), [view = m_list->viewport()] { view->update(); });
     m_list->setItemDelegate(m_delegate);
     m_list->setModel(m_rows);
     m_list->viewport()->installEventFilter(this);

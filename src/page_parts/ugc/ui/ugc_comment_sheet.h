@@ -14,6 +14,7 @@
 #include "page_parts/ugc/ugc_comment_thread.h"
 #include "page_parts/ugc/ugc_compose_flow.h"
 #include "page_parts/ugc/ui/ugc_composer.h"
+#include "services/ugc/ui/ugc_review_tile.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -44,6 +45,8 @@ struct UgcCommentSheetDeps {
     UgcMentionPick pick;  // empty: no mention picker
     // The translated badge of a post by the target's owner; empty: no badge.
     std::function<QString(const UgcPost&)> ownerBadge;
+    // The rows' avatars and media previews; empty: initials and placeholders.
+    UgcReviewPaintPorts pictures;
 };
 
 // The question before attached media are dropped; true only when confirmed.

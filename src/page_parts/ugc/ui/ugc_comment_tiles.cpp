@@ -3,6 +3,7 @@
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "page_parts/ugc/ugc_comment_thread.h"
+#include "services/ugc/ugc_media_grid.h"
 #include "services/ugc/ugc_rich_rules.h"
 #include "services/ugc/ugc_texts.h"
 #include "themes/themes.h"
@@ -496,14 +497,27 @@ void UgcCommentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                                   Qt::AlignLeft | Qt::AlignTop, zk::tr(QStringLiteral("ugc_deleted")));
                 break;
             }
-            // Avatar: the account's initial on the placeholder, an outline when anonymous.
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(p.author.anon || p.author.gone ? faint : colors.avatarBg());
-            painter->drawEllipse(l.avatar);
-            painter->setPen(colors.onPrimary());
-            painter->setFont(ucSized(base, l.avatar.height() / 2, true));
+            // Avatar: the account's picture once it is in memory, else its initial on a colour; a plain
+            // circle when anonymous or gone.
+            const bool account = !p.author.anon && !p.author.gone;
+            const QImage face = account && m_pictures.avatar ? m_pictures.avatar(p.author) : QImage();
             const QString name = ugcAuthorName(p.author);
-            if (!p.author.anon && !p.author.gone) painter->drawText(l.avatar, Qt::AlignCenter, name.left(1).toUpper());
+            if (!face.isNull()) {
+                QPainterPath round;
+                round.addEllipse(QRectF(l.avatar));
+                painter->save();
+                painter->setClipPath(round);
+                painter->drawImage(
+                    l.avatar, face.scaled(l.avatar.size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+                painter->restore();
+            } else {
+                painter->setPen(Qt::NoPen);
+                painter->setBrush(account ? colors.avatarBg() : faint);
+                painter->drawEllipse(l.avatar);
+                painter->setPen(colors.onPrimary());
+                painter->setFont(ucSized(base, l.avatar.height() / 2, true));
+                if (account) painter->drawText(l.avatar, Qt::AlignCenter, name.left(1).toUpper());
+            }
             // Header: name and badges.
             const QFont nameFont = ucSized(base, 12, true);
             painter->setFont(nameFont);
@@ -566,11 +580,29 @@ void UgcCommentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                     l.fold, Qt::AlignLeft | Qt::AlignVCenter,
                     zk::tr(m_rows.unfolded(p.postid) ? QStringLiteral("ugc_collapse") : QStringLiteral("ugc_expand")));
             }
+            const QString mediaBase = m_mediaBase ? m_mediaBase() : QString();
             for (int i = 0; i < l.media.size(); ++i) {
                 const UgcMedia& m = p.media[i];
                 painter->setPen(Qt::NoPen);
                 painter->setBrush(colors.fieldFill());
                 painter->drawRoundedRect(l.media[i], 8, 8);
+                const QString address = m.isVoice() ? QString() : ugcCellAddress(m, mediaBase);
+                const QImage shot = m_pictures.picture && !address.isEmpty() ? m_pictures.picture(address) : QImage();
+                if (!shot.isNull()) {
+                    // Cover: the middle of the picture at the cell's shape.
+                    QPainterPath cell;
+                    cell.addRoundedRect(QRectF(l.media[i]), 8, 8);
+                    const QSize scaled = shot.size().scaled(l.media[i].size(), Qt::KeepAspectRatioByExpanding);
+                    const QRect src((scaled.width() - l.media[i].width()) / 2,
+                                    (scaled.height() - l.media[i].height()) / 2, l.media[i].width(),
+                                    l.media[i].height());
+                    painter->save();
+                    painter->setClipPath(cell);
+                    painter->drawImage(l.media[i], shot.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                                       src);
+                    painter->restore();
+                    if (!m.isVideo()) continue;
+                }
                 painter->setPen(muted);
                 painter->setFont(ucSized(base, 18));
                 const QString glyph = m.isVideo()   ? QStringLiteral("\u25B6")

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "models/ugc/ugc_post.h"
+#include "services/ugc/ui/ugc_review_tile.h"
 
 #include <QAbstractListModel>
 #include <QFont>
@@ -96,6 +97,13 @@ public:
     void setFont(const QFont& font) { m_font = font; }
     // The translated badge of a post by the target's owner ("" for none).
     void setOwnerBadge(std::function<QString(const UgcPost&)> badge) { m_ownerBadge = std::move(badge); }
+    // Where avatars and media previews come from; previews named by a key are
+    // placed under the target's media base. Without them rows draw initials
+    // and placeholders.
+    void setPictures(UgcReviewPaintPorts ports, std::function<QString()> mediaBase) {
+        m_pictures = std::move(ports);
+        m_mediaBase = std::move(mediaBase);
+    }
 
 private:
     struct Layout;
@@ -104,6 +112,8 @@ private:
     const UgcCommentRows& m_rows;
     QFont m_font;
     std::function<QString(const UgcPost&)> m_ownerBadge;
+    UgcReviewPaintPorts m_pictures;
+    std::function<QString()> m_mediaBase;
 };
 
 }  // namespace zk

@@ -182,6 +182,7 @@ UgcReviewListBody::UgcReviewListBody(UgcReviewListBodyArgs args, UgcReviewListBo
     UgcReviewRowParts parts;
     parts.time = m_deps.time;
     parts.pictures = m_pictures;
+    parts.avatar = m_deps.avatar;
     parts.area = [list = QPointer<UgcReviewListController>(m_list)]() -> const UgcAreaData* {
         return list && list->area() ? &*list->area() : nullptr;
     };
@@ -250,6 +251,7 @@ UgcReviewListBody::UgcReviewListBody(UgcReviewListBodyArgs args, UgcReviewListBo
     connect(m_rows->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int value) { m_list->scrolled(m_rows->verticalScrollBar()->maximum() - value); });
     connect(m_pictures, &UgcReviewPictures::arrived, m_rows->viewport(), qOverload<>(&QWidget::update));
+    if (m_deps.onAvatar) m_deps.onAvatar(m_rows->viewport(), [view = m_rows->viewport()] { view->update(); });
     connect(m_list, &UgcReviewListController::changed, this, &UgcReviewListBody::sync);
     connect(m_list, &UgcReviewListController::postsReset, this, &UgcReviewListBody::sync);
     // A new first page starts at the top, under the rating and the sort and filter row; queued, so the
@@ -278,6 +280,10 @@ QString UgcReviewListBody::face() const {
 void UgcReviewListBody::setReloadTick(int tick) {
     if (tick == m_args.reloadTick) return;
     m_args.reloadTick = tick;
+    m_list->start();
+}
+
+void UgcReviewListBody::reload() {
     m_list->start();
 }
 

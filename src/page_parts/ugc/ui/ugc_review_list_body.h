@@ -76,6 +76,9 @@ struct UgcReviewListBodyDeps {
     UrlMediaCaches* caches = nullptr;  // the rows' pictures; null: placeholders
     // Or a picture source of its own (wins over caches).
     UgcReviewPictures* pictures = nullptr;
+    // The authors' pictures in memory and the repaint when one arrives; empty: initials.
+    std::function<QImage(const UgcAuthor& author)> avatar;
+    std::function<void(QObject* receiver, std::function<void()> repaint)> onAvatar;
     TimeSource time;
     // Empty: the list's own compact summary.
     UgcRatingSummaryFactory ratingSummary;
@@ -129,6 +132,8 @@ public:
     QString face() const;
     // A host's new tick reloads the list; the same one does nothing.
     void setReloadTick(int tick);
+    // Loads the first page again (a host's tools changed what it shows).
+    void reload();
     // The filter sheet (presetTag: a tapped hot tag); a changed filter applies.
     void openFilter(QString presetTag = {});
     // A click on a row at a point of the list's viewport.

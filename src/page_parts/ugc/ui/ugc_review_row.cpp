@@ -240,14 +240,25 @@ void UgcReviewRowDelegate::paintPost(QPainter* p, const QRect& r, const UgcPost&
     p->translate(r.topLeft());
     p->setRenderHint(QPainter::Antialiasing, true);
 
-    // Avatar: a round letter (anonymous and gone accounts an outline).
-    p->setPen(Qt::NoPen);
-    p->setBrush(theme.avatarBg());
-    p->drawEllipse(l.avatar);
-    p->setPen(text);
-    p->setFont(d::sized(option.font, 13, true));
-    const QString initial = post.author.anon || post.author.gone ? QStringLiteral("?") : l.nameText.left(1).toUpper();
-    p->drawText(l.avatar, Qt::AlignCenter, initial);
+    // Avatar: the account's picture once it is in memory, else a round letter ("?" for anonymous and
+    // gone accounts).
+    const bool account = !post.author.anon && !post.author.gone;
+    const QImage face = account && m_parts.avatar ? m_parts.avatar(post.author) : QImage();
+    if (!face.isNull()) {
+        QPainterPath round;
+        round.addEllipse(QRectF(l.avatar));
+        p->save();
+        p->setClipPath(round);
+        p->drawImage(l.avatar, face.scaled(l.avatar.size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+        p->restore();
+    } else {
+        p->setPen(Qt::NoPen);
+        p->setBrush(theme.avatarBg());
+        p->drawEllipse(l.avatar);
+        p->setPen(text);
+        p->setFont(d::sized(option.font, 13, true));
+        p->drawText(l.avatar, Qt::AlignCenter, account ? l.nameText.left(1).toUpper() : QStringLiteral("?"));
+    }
     p->setFont(d::sized(option.font, 13));
     p->drawText(l.name, Qt::AlignVCenter | Qt::AlignLeft,
                 QFontMetrics(p->font()).elidedText(l.nameText, Qt::ElideRight, l.name.width()));

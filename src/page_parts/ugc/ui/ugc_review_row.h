@@ -51,6 +51,8 @@ struct UgcReviewRowParts {
     // The area the rows were listed under (caps, media base, type); none: defaults.
     std::function<const UgcAreaData*()> area;
     UgcReviewPictures* pictures = nullptr;  // null: cells show their placeholder
+    // The author's account picture as far as it is in memory; empty or a null image: the initial.
+    std::function<QImage(const UgcAuthor& author)> avatar;
 };
 
 class UgcReviewRowDelegate : public QStyledItemDelegate {

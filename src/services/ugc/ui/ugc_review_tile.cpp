@@ -356,8 +356,8 @@ void UgcReviewPainter::paint(QPainter& p, const QRect& rect, const UgcReviewOpti
     const QColor dim = theme.soft();
 
     // Avatar: the picture when it is in memory, else the initial.
-    const QString avatarUrl = m_post.author.anon || m_post.author.gone ? QString() : m_post.author.avatar;
-    const QImage face = m_ports.picture && !avatarUrl.isEmpty() ? m_ports.picture(avatarUrl) : QImage();
+    const bool account = !m_post.author.anon && !m_post.author.gone;
+    const QImage face = account && m_ports.avatar ? m_ports.avatar(m_post.author) : QImage();
     QPainterPath round;
     round.addEllipse(l.avatar);
     if (!face.isNull()) {
@@ -371,7 +371,7 @@ void UgcReviewPainter::paint(QPainter& p, const QRect& rect, const UgcReviewOpti
         p.setFont(sized(14, true));
         const QString name = ugcAuthorName(m_post.author);
         p.drawText(l.avatar, Qt::AlignCenter,
-                   m_post.author.anon || name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper());
+                   !account || name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper());
     }
     p.setFont(sized(13, true));
     p.setPen(dim);
@@ -504,6 +504,8 @@ UgcReviewTile::UgcReviewTile(UgcReviewTileArgs args, QWidget* parent)
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     if (!m_painter.specText().isEmpty()) setProperty("ugc-spec", m_painter.specText());
+    // The avatar and the follow-up's pictures are painted; they show once they arrive.
+    if (m_args.paint.onArrived) m_args.paint.onArrived(this, [this] { update(); });
     const ThemeColor& theme = presentThemeColor();
 
     m_more = new QToolButton(this);

@@ -39,6 +39,10 @@ struct UgcReviewPaintPorts {
     const UgcTypes* types = nullptr;  // the owner badge of the target's type
     // A picture by address, as far as it is in memory; a null image draws the placeholder.
     std::function<QImage(const QString& address)> picture;
+    // The author's account picture, as far as it is in memory; a null image draws the initial.
+    std::function<QImage(const UgcAuthor& author)> avatar;
+    // Repaints receiver whenever a picture asked for above arrives; empty: nothing arrives later.
+    std::function<void(QObject* receiver, std::function<void()> repaint)> onArrived;
 };
 
 // What a point of the tile falls on.

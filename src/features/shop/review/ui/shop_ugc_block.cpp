@@ -157,6 +157,41 @@ void ShopUgcBlock::placeTools() {
     m_col->addWidget(m_tools);
 }
 
+ShopUgcToolsHeader::ShopUgcToolsHeader(int type, QString target, ShopUgcDeps deps, std::function<void()> onReload,
+                                       QWidget* parent)
+    : QWidget(parent),
+      m_type(type),
+      m_target(std::move(target)),
+      m_deps(std::move(deps)),
+      m_onReload(std::move(onReload)) {
+    setObjectName(QStringLiteral("shop_ugc_tab_tools"));
+    m_col = new QVBoxLayout(this);
+    m_col->setContentsMargins(0, 0, 0, 0);
+}
+
+void ShopUgcToolsHeader::setArea(const UgcAreaData& area) {
+    if (m_tools) m_tools->deleteLater();
+    ShopUgcTools::Args t;
+    t.type = m_type;
+    t.target = m_target;
+    t.area = area;
+    QPointer<ShopUgcToolsHeader> self(this);
+    t.onArea = [self](const UgcAreaData& data) {
+        if (self)
+            QMetaObject::invokeMethod(
+                self,
+                [self, data] {
+                    if (self) self->setArea(data);
+                },
+                Qt::QueuedConnection);
+    };
+    t.onReload = [self] {
+        if (self && self->m_onReload) self->m_onReload();
+    };
+    m_tools = new ShopUgcTools(std::move(t), m_deps, this);
+    m_col->addWidget(m_tools);
+}
+
 ShopMReviewView::ShopMReviewView(QString merchantid, ShopUgcDeps deps, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("shop_mreview"));
     auto* col = new QVBoxLayout(this);
@@ -180,17 +215,28 @@ ShopMReviewView::ShopMReviewView(QString merchantid, ShopUgcDeps deps, QWidget* 
     connect(reload, &QPushButton::clicked, this, &ShopMReviewView::refresh);
     bar->addWidget(reload);
     col->addLayout(bar);
-    auto* hint = new QLabel(zk::tr(QStringLiteral("shopv_ugc_manage_hint")), this);
+    // The hint and the store's block scroll under the bar; the page keeps the window's height.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("shop_mreview_scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget(scroll);
+    auto* bodyCol = new QVBoxLayout(body);
+    bodyCol->setContentsMargins(0, 0, 0, 0);
+    auto* hint = new QLabel(zk::tr(QStringLiteral("shopv_ugc_manage_hint")), body);
     hint->setObjectName(QStringLiteral("shop_mreview_hint"));
     hint->setWordWrap(true);
-    col->addWidget(hint);
-    auto* card = new QWidget(this);
+    bodyCol->addWidget(hint);
+    auto* card = new QWidget(body);
     card->setObjectName(QStringLiteral("shop_mreview_store"));
     auto* inner = new QVBoxLayout(card);
     m_block = new ShopUgcBlock(ShopUgcBlock::Args{17, std::move(merchantid), 0, 3, {}}, std::move(deps), card);
     inner->addWidget(m_block);
-    col->addWidget(card);
-    col->addStretch(1);
+    bodyCol->addWidget(card);
+    bodyCol->addStretch(1);
+    scroll->setWidget(body);
+    col->addWidget(scroll, 1);
 }
 
 void ShopMReviewView::refresh() { m_block->setRefresh(++m_refresh); }

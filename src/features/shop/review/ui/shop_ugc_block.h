@@ -4,7 +4,8 @@
 // reviews page.
 //
 // Object names: "shop_ugc_" and the type (the block), "shop_ugc_owner_tools",
-// "shop_ugc_rant_count", "shop_ugc_settings", "shop_mreview_back",
+// "shop_ugc_rant_count", "shop_ugc_settings", "shop_ugc_tab_tools" (the list's
+// tools header), "shop_mreview_back",
 // "shop_mreview_hint", "shop_mreview_store".
 #pragma once
 
@@ -98,6 +99,27 @@ private:
     std::optional<UgcAreaData> m_data;
     QVBoxLayout* m_col = nullptr;
     UgcArea* m_area = nullptr;
+    QPointer<ShopUgcTools> m_tools;
+};
+
+// The tools heading a list of a target's reviews (the store's review tab):
+// nothing until the list reports its area, then ShopUgcTools for it; an area
+// changed by the tools shows at once, a reload goes to the list.
+class ShopUgcToolsHeader : public QWidget {
+    Q_OBJECT
+public:
+    ShopUgcToolsHeader(int type, QString target, ShopUgcDeps deps, std::function<void()> onReload,
+                       QWidget* parent = nullptr);
+    void setArea(const UgcAreaData& area);
+    void setOnReload(std::function<void()> onReload) { m_onReload = std::move(onReload); }
+    ShopUgcTools* tools() const { return m_tools; }
+
+private:
+    int m_type = 0;
+    QString m_target;
+    ShopUgcDeps m_deps;
+    std::function<void()> m_onReload;
+    QVBoxLayout* m_col = nullptr;
     QPointer<ShopUgcTools> m_tools;
 };
 
