@@ -82,6 +82,16 @@ protected:
     QStringList opened;
 };
 
+// One review is counted in the singular.
+TEST(UgcRatingSummaryTest, CountsOneReviewInTheSingular) {
+    for (const auto& [n, text] : {std::pair{1, "1 review"}, std::pair{2, "2 reviews"}}) {
+        UgcRatingSummaryArgs args;
+        args.rating.avg = QStringLiteral("5.0");
+        args.rating.n = n;
+        EXPECT_EQ(UgcRatingSummary(args).countText(), QString::fromLatin1(text));
+    }
+}
+
 TEST_F(UgcAreaViewTest, TheStoresReviewsShowWithTheSummaryAndTakeALike) {
     UgcArea* area = nullptr;
     QList<UgcAreaData> handed;

@@ -89,7 +89,9 @@ UgcSortFilterBar::UgcSortFilterBar(UgcSortFilterBarArgs args, QWidget* parent)
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(8);
     QLabel* total =
-        d::faintLabel(zk::tr(QStringLiteral("ugc_total"), {{"n", QString::number(m_args.total)}}), 13, this);
+        d::faintLabel(zk::tr(m_args.total == 1 ? QStringLiteral("ugc_total_one") : QStringLiteral("ugc_total"),
+                             {{"n", QString::number(m_args.total)}}),
+                      13, this);
     total->setObjectName(QStringLiteral("ugc_total"));
     row->addWidget(total, 1);
     const QStringList sorts = ugcSortToggleKeys(m_args.caps);
@@ -220,7 +222,8 @@ UgcReviewListBody::UgcReviewListBody(UgcReviewListBodyArgs args, UgcReviewListBo
         col->addWidget(bar);
     }
     m_stack = new QStackedWidget(this);
-    const UgcLoadStates states = ugcLoadStates(m_stack, m_deps.time, [this] { m_list->start(); }, QStringLiteral("ugc_list"));
+    const UgcLoadStates states = ugcLoadStates(
+        m_stack, m_deps.time, [this] { m_list->start(); }, QStringLiteral("ugc_list"));
     m_loading = states.loading;
     m_failed = states.failed;
     m_hidden = new AppEmptyState(AppIcon::feedback, zk::tr(QStringLiteral("ugc_area_gone")), m_stack);
@@ -351,8 +354,10 @@ QWidget* UgcReviewListBody::summary(QWidget* parent) {
     stars.value = rating.value();
     stars.size = 16;
     right->addWidget(new AppStarRating(stars, box));
-    right->addWidget(
-        d::faintLabel(zk::tr(QStringLiteral("ugc_review_count"), {{"n", QString::number(rating.n)}}), 12, box));
+    right->addWidget(d::faintLabel(
+        zk::tr(rating.n == 1 ? QStringLiteral("ugc_review_count_one") : QStringLiteral("ugc_review_count"),
+               {{"n", QString::number(rating.n)}}),
+        12, box));
     row->addLayout(right);
     row->addStretch(1);
     col->addLayout(row);

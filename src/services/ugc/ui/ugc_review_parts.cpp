@@ -161,7 +161,9 @@ UgcRatingSummary::UgcRatingSummary(UgcRatingSummaryArgs args, QWidget* parent)
 }
 
 QString UgcRatingSummary::countText() const {
-    return zk::tr(QStringLiteral("ugc_review_count"), {{QStringLiteral("n"), QString::number(m_args.rating.n)}});
+    const int n = m_args.rating.n;
+    return zk::tr(n == 1 ? QStringLiteral("ugc_review_count_one") : QStringLiteral("ugc_review_count"),
+                  {{QStringLiteral("n"), QString::number(n)}});
 }
 
 QStringList UgcRatingSummary::dimTexts() const {
