@@ -136,8 +136,9 @@ QCoro::Task<QByteArray> HybridX25519MlKemExchanger::exchangeRaw(QByteArray serve
                            "encapsulation key), got %1")
                 .arg(serverValue.size()));
     }
-    const QByteArray spk = serverValue.left(32);
-    const QByteArray ek = serverValue.mid(32);
+    // Views on the server value (held by this frame until the end): no copies.
+    const QByteArray spk = QByteArray::fromRawData(serverValue.constData(), 32);
+    const QByteArray ek = QByteArray::fromRawData(serverValue.constData() + 32, serverValue.size() - 32);
     primitives::RawKeyPair own = primitives::x25519KeyPair();
     const QByteArray cpk = own.publicKey;
     QByteArray ssx = primitives::x25519(own.privateKey, spk);
