@@ -354,7 +354,8 @@ public:
             if (a == m_cpu.end() || b == m_cpu.end() || b->second <= 0) continue;
             const double r = a->second / b->second;
             std::printf("  %-28s %6.2fx  (goal <= 1.10x)  %s\n",
-                        std::strcmp(scheme, "exchange") == 0 ? "whole exchange (X25519)" : (std::string("agreement ") + scheme).c_str(),
+                        std::strcmp(scheme, "exchange") == 0 ? "whole exchange (X25519)"
+                                                             : (std::string("agreement ") + scheme).c_str(),
                         r, r <= 1.1 ? "met" : "MISSED");
         }
     }
