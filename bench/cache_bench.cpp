@@ -5,8 +5,9 @@
 // of the same keys in the same run, std::unordered_map and QHash (at each
 // size, whichever is faster there); the goal is ByteLru get and ResidentCache
 // read within 1.5x of it at 1,000 and at 100,000 entries. At 100,000 a random look-up reads the
-// table cell, the entry and the stored key's text from memory rather than
-// cache, which is what dominates (the use-order update costs little beside it).
+// table cell, the entry (one cache line) and the stored key's text from memory
+// rather than cache, which is what dominates; the use-order update writes the
+// two neighbours' lines beside the key comparison.
 #include "core/cache/byte_lru.h"
 #include "core/cache/resident_cache.h"
 

@@ -121,9 +121,21 @@ Pkey ecKey(const EcCurve& c, const QByteArray& encodedPoint, const BIGNUM* d) {
 
 Pkey ecPublicKey(const EcCurve& c, const QByteArray& xy) {
     if (xy.size() != 2 * c.width) throw CryptoArgumentError("EC public key has the wrong length");
-    QByteArray encoded(1, '\x04');
-    encoded += xy;
-    Pkey key = ecKey(c, encoded, nullptr);
+    // 0x04 || x || y on the stack, handed over as fixed parameters: no builder.
+    unsigned char encoded[1 + 2 * 66];
+    encoded[0] = 0x04;
+    std::memcpy(encoded + 1, xy.constData(), size_t(xy.size()));
+    OSSL_PARAM params[] = {
+        OSSL_PARAM_construct_utf8_string(OSSL_PKEY_PARAM_GROUP_NAME, const_cast<char*>(c.name), 0),
+        OSSL_PARAM_construct_octet_string(OSSL_PKEY_PARAM_PUB_KEY, encoded, size_t(1 + xy.size())),
+        OSSL_PARAM_construct_end()};
+    PkeyCtx ctx(EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr));
+    EVP_PKEY* raw = nullptr;
+    if (!ctx || EVP_PKEY_fromdata_init(ctx.get()) <= 0 ||
+        EVP_PKEY_fromdata(ctx.get(), &raw, EVP_PKEY_PUBLIC_KEY, params) <= 0) {
+        fail("EC key not usable");
+    }
+    Pkey key(raw);
     // fromdata decodes the point on the curve; check the full public key as well.
     PkeyCtx check(EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr));
     if (!check || EVP_PKEY_public_check(check.get()) != 1) fail("EC public point not valid");
@@ -695,24 +707,46 @@ QByteArray ecPublicFromPrivate(const EcCurve& curve, const QByteArray& d) {
     return publicXY(curve, key.get());
 }
 
+namespace prim_detail {
+
+// The x coordinate of own * peer, fixed width.
+QByteArray ecDerive(const EcCurve& curve, EVP_PKEY* own, const QByteArray& peerXY) {
+    Pkey peer = ecPublicKey(curve, peerXY);
+    PkeyCtx ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, own, nullptr));
+    // The x coordinate is at most one coordinate wide: no length query.
+    unsigned char shared[66];
+    size_t len = sizeof shared;
+    if (!ctx || EVP_PKEY_derive_init(ctx.get()) != 1 || EVP_PKEY_derive_set_peer(ctx.get(), peer.get()) != 1 ||
+        EVP_PKEY_derive(ctx.get(), shared, &len) != 1 || len > size_t(curve.width)) {
+        sodium_memzero(shared, sizeof shared);
+        fail("ECDH");
+    }
+    QByteArray secret(curve.width, '\0');
+    std::memcpy(secret.data() + (curve.width - qsizetype(len)), shared, len);
+    sodium_memzero(shared, sizeof shared);
+    return secret;
+}
+
+}  // namespace prim_detail
+
 QByteArray ecdh(const EcCurve& curve, const QByteArray& d, const QByteArray& peerXY) {
     // A curve of the table keeps its order; any other makes its group here.
     const BIGNUM* order = orderOf(curve);
     Bn ownOrder(order ? nullptr : orderCopy(curve));
     Pkey own = ecScalarKey(curve, d, order ? order : ownOrder.get());
-    Pkey peer = ecPublicKey(curve, peerXY);
-    PkeyCtx ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, own.get(), nullptr));
-    size_t len = 0;
-    if (!ctx || EVP_PKEY_derive_init(ctx.get()) != 1 || EVP_PKEY_derive_set_peer(ctx.get(), peer.get()) != 1 ||
-        EVP_PKEY_derive(ctx.get(), nullptr, &len) != 1) {
-        fail("ECDH");
-    }
-    QByteArray secret(static_cast<qsizetype>(len), Qt::Uninitialized);
-    if (EVP_PKEY_derive(ctx.get(), uc(secret), &len) != 1) fail("ECDH");
-    secret.resize(static_cast<qsizetype>(len));
-    if (secret.size() < curve.width) secret.prepend(QByteArray(curve.width - secret.size(), '\0'));
-    return secret;
+    return ecDerive(curve, own.get(), peerXY);
 }
+
+EcAgreementKey::EcAgreementKey(const EcCurve& curve) : m_curve(curve) {
+    m_key = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", curve.name);
+    if (!m_key) fail("EC key generation");
+}
+
+EcAgreementKey::~EcAgreementKey() { EVP_PKEY_free(m_key); }
+
+QByteArray EcAgreementKey::publicXY() const { return prim_detail::publicXY(m_curve, m_key); }
+
+QByteArray EcAgreementKey::agree(const QByteArray& peerXY) const { return ecDerive(m_curve, m_key, peerXY); }
 
 QByteArray ecdsaSign(const EcCurve& curve, const QByteArray& d, const QByteArray& message) {
     Pkey key = ecPrivateKey(curve, d);

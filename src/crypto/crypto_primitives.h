@@ -9,6 +9,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+struct evp_pkey_st;
+
 namespace zk::primitives {
 
 // Digests by OpenSSL name ("SHA256", "SHA3-256", "SHA512-256", "BLAKE2S-256"...).
@@ -76,6 +78,26 @@ RawKeyPair ecGenerate(const EcCurve& curve);
 QByteArray ecPublicFromPrivate(const EcCurve& curve, const QByteArray& d);
 // SEC 1 ECDH: x coordinate of d * peer, fixed width.
 QByteArray ecdh(const EcCurve& curve, const QByteArray& d, const QByteArray& peerXY);
+// A generated key pair kept as the library's key object for the one agreement
+// it was made for: the agreement uses it as generated, instead of rebuilding a
+// key from the private scalar's bytes. The library clears the scalar when it goes.
+class EcAgreementKey {
+public:
+    explicit EcAgreementKey(const EcCurve& curve);
+    ~EcAgreementKey();
+    EcAgreementKey(const EcAgreementKey&) = delete;
+    EcAgreementKey& operator=(const EcAgreementKey&) = delete;
+
+    // x || y, each fixed width.
+    QByteArray publicXY() const;
+    // SEC 1 ECDH with the peer's x || y (checked as a full public key): the x
+    // coordinate of the shared point, fixed width; the bytes of ecdh.
+    QByteArray agree(const QByteArray& peerXY) const;
+
+private:
+    const EcCurve& m_curve;
+    evp_pkey_st* m_key = nullptr;
+};
 // ECDSA over the curve's digest; signature r || s, each fixed width.
 QByteArray ecdsaSign(const EcCurve& curve, const QByteArray& d, const QByteArray& message);
 bool ecdsaVerify(const EcCurve& curve, const QByteArray& publicXY, const QByteArray& message, const QByteArray& rs);

@@ -182,10 +182,18 @@ QCoro::Task<bool> CryptoUtil::verifyForHandshake(QByteArray signedBytes, QString
 
 QCoro::Task<bool> CryptoUtil::verifyForHandshakeWith(QByteArray signedBytes, QString signature, QString serverKey) {
     if (signedBytes.size() <= 3) co_return false;
-    auto signer = Signer::create(QString::number(static_cast<uint8_t>(signedBytes.at(3))));
-    auto task = signer->verify(signedBytes, signature, serverKey);
-    const bool ok = co_await task;
-    co_return ok;
+    co_return verifyHandshakeBytes(signedBytes, keybytes::fromBase64(signature), keybytes::fromBase64(serverKey));
+}
+
+bool CryptoUtil::verifyHandshakeBytes(const QByteArray& signedBytes, const QByteArray& signature,
+                                      const QByteArray& serverKey) {
+    if (signedBytes.size() <= 3) return false;
+    return Signer::verifyBytes(static_cast<uint8_t>(signedBytes.at(3)), signedBytes, signature, serverKey);
+}
+
+const QByteArray& CryptoUtil::handshakeKeyBytes() {
+    static const QByteArray key = keybytes::fromBase64(handshakeKey());
+    return key;
 }
 
 QString CryptoUtil::appKeyText() { return QString::fromUtf8(deployment::kAppKey); }

@@ -56,7 +56,13 @@ public:
     // Verifies against the compiled-in server key.
     static QCoro::Task<bool> verifyForHandshake(QByteArray signedBytes, QString signature);
     static QCoro::Task<bool> verifyForHandshakeWith(QByteArray signedBytes, QString signature, QString serverKey);
+    // The same over bytes: the scheme from byte 3 of the signed part, the raw
+    // signature and the decoded server key; nothing is encoded or decoded.
+    static bool verifyHandshakeBytes(const QByteArray& signedBytes, const QByteArray& signature,
+                                     const QByteArray& serverKey);
     static QString handshakeKey();
+    // The compiled-in server key decoded, once per process.
+    static const QByteArray& handshakeKeyBytes();
 
     // Hashing.
     static QString appKeyText();

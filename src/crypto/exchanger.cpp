@@ -92,20 +92,18 @@ QCoro::Task<QByteArray> X25519Exchanger::exchangeRaw(QByteArray serverValue) {
 
 BrainpoolExchanger::BrainpoolExchanger(QString curveName, int width) : m_curveName(std::move(curveName)), m_width(width) {}
 
-BrainpoolExchanger::~BrainpoolExchanger() { keybytes::wipe(m_privateKey); }
+BrainpoolExchanger::~BrainpoolExchanger() = default;
 
 QCoro::Task<QByteArray> BrainpoolExchanger::generateKeyPairRaw() {
-    primitives::RawKeyPair kp = primitives::ecGenerate(primitives::ecCurve(m_curveName));
-    keybytes::wipe(m_privateKey);
-    m_privateKey = QByteArray(kp.privateKey.constData(), kp.privateKey.size());
-    co_return QByteArray(kp.publicKey);
+    m_key = std::make_unique<primitives::EcAgreementKey>(primitives::ecCurve(m_curveName));
+    co_return m_key->publicXY();
 }
 
 QCoro::Task<QByteArray> BrainpoolExchanger::exchangeRaw(QByteArray serverValue) {
     if (serverValue.size() != 2 * m_width)
         throw KexPeerDataError(exchanger_detail::lengthMessage(m_curveName, 2 * m_width, serverValue.size()));
-    if (m_privateKey.isEmpty()) throw std::runtime_error("ECDH: no private key (generateKeyPair first)");
-    co_return primitives::ecdh(primitives::ecCurve(m_curveName), m_privateKey, serverValue);
+    if (!m_key) throw std::runtime_error("ECDH: no private key (generateKeyPair first)");
+    co_return m_key->agree(serverValue);
 }
 
 // ML-KEM
@@ -138,8 +136,9 @@ QCoro::Task<QByteArray> HybridX25519MlKemExchanger::exchangeRaw(QByteArray serve
                            "encapsulation key), got %1")
                 .arg(serverValue.size()));
     }
-    const QByteArray spk = serverValue.left(32);
-    const QByteArray ek = serverValue.mid(32);
+    // Views on the server value (held by this frame until the end): no copies.
+    const QByteArray spk = QByteArray::fromRawData(serverValue.constData(), 32);
+    const QByteArray ek = QByteArray::fromRawData(serverValue.constData() + 32, serverValue.size() - 32);
     primitives::RawKeyPair own = primitives::x25519KeyPair();
     const QByteArray cpk = own.publicKey;
     QByteArray ssx = primitives::x25519(own.privateKey, spk);

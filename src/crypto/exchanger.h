@@ -14,6 +14,10 @@
 
 namespace zk {
 
+namespace primitives {
+class EcAgreementKey;
+}
+
 // A server value of the wrong length.
 
 class Exchanger {
@@ -62,7 +66,8 @@ public:
 private:
     QString m_curveName;
     int m_width;
-    QByteArray m_privateKey;
+    // The generated pair as the library holds it, used as it is by the agreement.
+    std::unique_ptr<primitives::EcAgreementKey> m_key;
 };
 
 class MlKemExchanger : public Exchanger {

@@ -50,6 +50,21 @@ std::unique_ptr<Signer> Signer::create(const QString& idOrName) {
     return std::make_unique<Ed25519Signer>();
 }
 
+bool Signer::verifyBytes(int id, const QByteArray& message, const QByteArray& signature, const QByteArray& publicKey) {
+    for (int i = 0; i < 6; ++i) {
+        if (id == signer_detail::kEcdsa[i].id)
+            return primitives::ecdsaVerify(primitives::ecCurve(QLatin1String(signer_detail::kEcdsaCurves[i])), publicKey,
+                                           message, signature);
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (id == signer_detail::kMlDsa[i].id)
+            return MlDsaImpl::verifyBytes(QLatin1String(signer_detail::kMlDsaSets[i]), message, signature, publicKey);
+    }
+    if (id >= 150 && id < 162)
+        throw UnimplementedError(std::string(signer_detail::kSlhDsa[id - 150]) + ": SLH-DSA is not yet available");
+    return primitives::ed25519Verify(publicKey, message, signature);
+}
+
 // Ed25519
 
 Ed25519Signer::~Ed25519Signer() { keybytes::wipe(m_seed); }

@@ -24,6 +24,8 @@ public:
 
     // A new member for the id or name (lower-cased); unknown texts give Ed25519.
     static std::unique_ptr<Signer> create(const QString& idOrName);
+    // verify of create's member for the numeric id, over raw bytes.
+    static bool verifyBytes(int id, const QByteArray& message, const QByteArray& signature, const QByteArray& publicKey);
 
     virtual QString scheme() const = 0;
     virtual QCoro::Task<KeyPairBase64> generateKeyPair() = 0;

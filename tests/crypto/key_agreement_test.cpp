@@ -144,5 +144,44 @@ TEST(HandshakeVerification, MlDsa87SignatureOfTheTestServer) {
     EXPECT_FALSE(test::settle(CryptoUtil::verifyForHandshakeWith(QByteArray("\x00\x01\x01", 3), sig, pub)));
 }
 
+// The check over bytes (what the exchange runs) and the one over Base64 text
+// answer alike for each scheme id: a good signature, a changed frame, another
+// scheme's key, and a scheme that is not available.
+TEST(HandshakeVerification, BytesAndTextFormsAgreeForEveryScheme) {
+    struct Case {
+        int id;
+        const char* signer;
+    };
+    const Case cases[] = {{1, "ed25519"}, {20, "ecdsa_p256"}, {102, "mldsa87"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signer);
+        auto signer = Signer::create(QString::fromLatin1(c.signer));
+        const KeyPairBase64 pair = test::settle(signer->generateKeyPair());
+        test::settle(signer->setPrivateKey(pair.privateKey));
+        QByteArray frame("\x00\x01\x01", 3);
+        frame += char(c.id);
+        frame += QByteArray(37, '\x2a');
+        const QString sig = test::settle(signer->sign(frame));
+        const QByteArray sigBytes = keybytes::fromBase64(sig);
+        const QByteArray key = keybytes::fromBase64(pair.publicKey);
+        EXPECT_TRUE(CryptoUtil::verifyHandshakeBytes(frame, sigBytes, key));
+        EXPECT_TRUE(test::settle(CryptoUtil::verifyForHandshakeWith(frame, sig, pair.publicKey)));
+        QByteArray changed = frame;
+        changed[20] = '\x2b';
+        EXPECT_FALSE(CryptoUtil::verifyHandshakeBytes(changed, sigBytes, key));
+        EXPECT_FALSE(test::settle(CryptoUtil::verifyForHandshakeWith(changed, sig, pair.publicKey)));
+    }
+    // An ML-DSA-44 id over an ML-DSA-87 key is an error, not a refusal; SLH-DSA is not available.
+    const QByteArray key87(2592, '\x01');
+    QByteArray frame("\x00\x01\x01\x64", 4);
+    EXPECT_THROW(CryptoUtil::verifyHandshakeBytes(frame, QByteArray(100, '\x02'), key87), CryptoArgumentError);
+    frame[3] = char(150);
+    EXPECT_THROW(CryptoUtil::verifyHandshakeBytes(frame, QByteArray(100, '\x02'), key87), UnimplementedError);
+    EXPECT_THROW(test::settle(CryptoUtil::verifyForHandshakeWith(frame, keybytes::toBase64(QByteArray(100, '\x02')),
+                                                                  keybytes::toBase64(key87))),
+                 UnimplementedError);
+    EXPECT_FALSE(CryptoUtil::verifyHandshakeBytes(QByteArray("\x00\x01\x01", 3), QByteArray(64, '\x02'), key87));
+}
+
 }  // namespace
 }  // namespace zk

@@ -38,8 +38,11 @@ public:
         const qsizetype c = cellOf(key, hashOf(key));
         if (c < 0) return nullptr;
         const int at = m_cells[size_t(c)].slot;
-        unlink(at);
-        linkBack(at);
+        // The most recent entry already: its links stay as they are.
+        if (at != m_tail) {
+            unlink(at);
+            linkBack(at);
+        }
         return &m_slots[size_t(at)].value;
     }
     // Stores value as the most recent entry. When the key had one, its value
@@ -56,7 +59,6 @@ public:
             return true;
         }
         const int at = allocate(key, std::move(value));
-        m_slots[size_t(at)].hash = h;
         insertCell(h, at);
         linkBack(at);
         return false;
@@ -99,12 +101,15 @@ public:
 
 private:
     static constexpr int kNone = -1;
-    struct Slot {
+    // One cache line: a look-up reads the key and the value, and moving the
+    // entry to the back its links, so all of it comes in with one fetch (a
+    // wider entry straddled two lines in most places). The hash lives in the
+    // entry's cell alone; an eviction hashes the key again to find that cell.
+    struct alignas(64) Slot {
         QString key;
         V value{};
         int prev = kNone;
         int next = kNone;
-        quint32 hash = 0;
     };
     struct Cell {
         quint32 hash = 0;
@@ -122,7 +127,7 @@ private:
         }
     }
     qsizetype cellOfSlot(int at) const {
-        for (size_t i = m_slots[size_t(at)].hash & mask();; i = (i + 1) & mask())
+        for (size_t i = hashOf(m_slots[size_t(at)].key) & mask();; i = (i + 1) & mask())
             if (m_cells[i].slot == at) return qsizetype(i);
     }
     void insertCell(quint32 h, int at) {

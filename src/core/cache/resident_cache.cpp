@@ -23,23 +23,6 @@ bool ResidentChange::touches(const ResidentZone& z, const QString& k) const {
     return *key == k;
 }
 
-namespace {
-
-// How far the coarse wall clock may lag the precise one: it is the time of the
-// last timekeeping tick (a few milliseconds behind); the margin is generous.
-constexpr qint64 kCoarseLagMs = 1000;
-
-// The wall clock as of the last tick, never ahead of QDateTime's and a
-// fraction of its cost; none where the system has no such clock.
-std::optional<qint64> coarseWallMs() {
-#ifdef CLOCK_REALTIME_COARSE
-    timespec ts;
-    if (clock_gettime(CLOCK_REALTIME_COARSE, &ts) == 0) return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
-#endif
-    return std::nullopt;
-}
-
-}  // namespace
 
 ResidentCache::ResidentCache(const Clock* clock, QObject* parent)
     : QObject(parent), m_clock(clock), m_systemClock(clock == &Clock::system()) {}
@@ -68,25 +51,12 @@ std::function<void()> ResidentCache::listen(Listener fn) {
     };
 }
 
-bool ResidentCache::freshOf(const ResidentZone& zone, const Entry& e) const {
-    if (e.stale) return false;
-    if (m_systemClock) {
-        // The coarse reading is never later than the precise one, so an age past
-        // the ttl by it is past by both; only an entry within the lag of its end
-        // needs the precise reading.
-        if (const std::optional<qint64> coarse = coarseWallMs()) {
-            const qint64 age = *coarse - e.fetchedAtMs;
-            if (age >= zone.ttlMs) return false;
-            if (age < zone.ttlMs - kCoarseLagMs) return true;
-        }
-    }
+bool ResidentCache::preciseFresh(const ResidentZone& zone, const Entry& e) const {
     return m_clock->nowMs() - e.fetchedAtMs < zone.ttlMs;
 }
 
-ResidentCache::Zone* ResidentCache::zoneOf(const QString& zone) {
-    if (m_hotZone && ((zone.constData() == m_hotName.constData() && zone.size() == m_hotName.size()) ||
-                      zone == m_hotName))
-        return m_hotZone;
+ResidentCache::Zone* ResidentCache::findZone(const QString& zone) {
+    if (m_hotZone && zone == m_hotName) return m_hotZone;
     auto z = m_buckets.find(zone);
     if (z == m_buckets.end()) return nullptr;
     m_hotName = zone;
@@ -97,11 +67,6 @@ ResidentCache::Zone* ResidentCache::zoneOf(const QString& zone) {
 ResidentCache::Entry* ResidentCache::lookup(const QString& zone, const QString& key) {
     Zone* z = zoneOf(zone);
     return z ? z->find(key) : nullptr;
-}
-
-ResidentCache::Entry* ResidentCache::touch(const QString& zone, const QString& key) {
-    Zone* z = zoneOf(zone);
-    return z ? z->touch(key) : nullptr;
 }
 
 bool ResidentCache::isFresh(const ResidentZone& zone, const QString& key) const {

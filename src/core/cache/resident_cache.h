@@ -19,6 +19,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <time.h>
+
 #include <any>
 #include <functional>
 #include <map>
@@ -201,9 +203,43 @@ private:
     using AnyMerge = std::function<std::optional<std::any>(const std::any&, const std::any&)>;
 
     static QString idOf(const QString& zone, const QString& key) { return zone + QChar(u'\0') + key; }
-    bool freshOf(const ResidentZone& zone, const Entry& e) const;
-    Zone* zoneOf(const QString& zone);
-    Entry* touch(const QString& zone, const QString& key);
+    // Inline, as a read's whole path is: with the real clock most checks are
+    // settled by the coarse wall clock, a fraction of the precise one's cost.
+    bool freshOf(const ResidentZone& zone, const Entry& e) const {
+        if (e.stale) return false;
+        if (m_systemClock) {
+            if (const std::optional<qint64> coarse = coarseWallMs()) {
+                const qint64 age = *coarse - e.fetchedAtMs;
+                if (age >= zone.ttlMs) return false;
+                if (age < zone.ttlMs - kCoarseLagMs) return true;
+            }
+        }
+        return preciseFresh(zone, e);
+    }
+    bool preciseFresh(const ResidentZone& zone, const Entry& e) const;
+    // How far the coarse wall clock may lag the precise one: it is the time of
+    // the last timekeeping tick (a few milliseconds behind); the margin is generous.
+    static constexpr qint64 kCoarseLagMs = 1000;
+    // The wall clock as of the last tick, never ahead of QDateTime's; none
+    // where the system has no such clock.
+    static std::optional<qint64> coarseWallMs() {
+#ifdef CLOCK_REALTIME_COARSE
+        timespec ts;
+        if (clock_gettime(CLOCK_REALTIME_COARSE, &ts) == 0) return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+#endif
+        return std::nullopt;
+    }
+    // The zone last looked up when the name is the same text object (a
+    // caller's kept zone), else the look-up.
+    Zone* zoneOf(const QString& zone) {
+        if (m_hotZone && zone.constData() == m_hotName.constData() && zone.size() == m_hotName.size()) return m_hotZone;
+        return findZone(zone);
+    }
+    Zone* findZone(const QString& zone);
+    Entry* touch(const QString& zone, const QString& key) {
+        Zone* z = zoneOf(zone);
+        return z ? z->touch(key) : nullptr;
+    }
     Entry* lookup(const QString& zone, const QString& key);
     void putAny(const ResidentZone& zone, const QString& key, std::any value);
     quint64 tagOf(const QString& zone, const QString& key) const;

@@ -9,7 +9,6 @@
 #include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "core/waker.h"
-#include "crypto/crypto_util.h"
 #include "models/account/device_info_text.h"
 #include "platform/keys/key_bytes.h"
 #include "services/session/hs_frame.h"
@@ -31,9 +30,6 @@ struct SocketDeleter {
         socket->deleteLater();
     }
 };
-
-// A deep copy: wiping it must not touch (or leave behind) a shared buffer.
-QByteArray ownCopy(const QByteArray& bytes) { return QByteArray(bytes.constData(), bytes.size()); }
 
 }  // namespace key_exchange_detail
 
@@ -331,21 +327,25 @@ QCoro::Task<> KeyExchangeClient::onBinary(QPointer<KeyExchangeClient> self, std:
 
 QCoro::Task<> KeyExchangeClient::onKeFrame(QPointer<KeyExchangeClient> self, std::shared_ptr<Run> run, QByteArray bytes) {
     if (run->keTaken) co_return;
-    NetStage stage = NetStage::keConnect;
-    run->stage = stage;
+    run->stage = NetStage::keConnect;
     try {
         const auto frame = parseKeFrame(bytes);
         if (!frame) co_return;  // too short for what it states: not taken
         run->keTaken = true;
         run->temp.emplace();
-        stage = NetStage::keVerify;
-        run->stage = stage;
         run->temp->handshakeSignAlgoId = frame->handshakeSignAlgoId;
-        const QString signature = keybytes::toBase64(frame->signature);
-        auto verifyTask = run->hooks.verify ? run->hooks.verify(frame->signedPart, signature)
-                                            : CryptoUtil::verifyForHandshake(frame->signedPart, signature);
-        const bool verified = co_await verifyTask;
-        if (!verified) {
+        run->temp->kexAlgoId = frame->kexAlgoId;
+        KexSignatureCheck check;
+        if (run->hooks.verify) {
+            // A replaced check takes the signature as Base64 text.
+            check = [verify = run->hooks.verify](QByteArray signedPart, QByteArray signature) {
+                return verify(std::move(signedPart), keybytes::toBase64(signature));
+            };
+        }
+        auto answerTask = answerKeFrame(*frame, deviceIdAndType(run->device).toUtf8(), std::move(check),
+                                        run->hooks.exchanger, &run->stage);
+        std::optional<KexAnswer> answer = co_await answerTask;
+        if (!answer) {
             if (!run->done && !run->failure) {
                 run->failure = recordKexVerifyFalse();
                 run->result = KeyExchangeResult::rejected;
@@ -354,38 +354,18 @@ QCoro::Task<> KeyExchangeClient::onKeFrame(QPointer<KeyExchangeClient> self, std
             run->close();
             co_return;
         }
-
-        stage = NetStage::keKem;
-        run->stage = stage;
-        run->temp->kexAlgoId = frame->kexAlgoId;
-        auto agreeTask = runKexAgreement(run->hooks.exchanger, frame->kexAlgoId, frame->serverValue);
-        KexAgreement agreed = co_await agreeTask;
-        run->temp->sessionKey = key_exchange_detail::ownCopy(agreed.sessionKey);
-        keybytes::wipe(agreed.sessionKey);
-
-        stage = NetStage::keSeal;
-        run->stage = stage;
+        run->temp->sessionKey = std::move(answer->sessionKey);
         run->temp->cryptoAlgoId = frame->cryptoAlgoId;
         run->temp->passAlgoId = frame->passAlgoId;
         run->temp->hashAlgoId = frame->hashAlgoId;
-        QByteArray keyCopy = key_exchange_detail::ownCopy(run->temp->sessionKey);
-        QByteArray sealed;
-        try {
-            auto sealTask = CryptoUtil::sealData(deviceIdAndType(run->device).toUtf8(), keyCopy, frame->cryptoAlgoId);
-            sealed = co_await sealTask;
-        } catch (...) {
-            keybytes::wipe(keyCopy);
-            throw;
-        }
-        keybytes::wipe(keyCopy);
-        const QByteArray hs = buildClientHsFrame(agreed.clientValue, sealed);
         if (run->done) {
             run->temp->wipe();
             co_return;
         }
-        run->socket->sendBinaryMessage(hs);
+        run->socket->sendBinaryMessage(answer->hsFrame);
     } catch (...) {
-        run->failWith(stage, std::current_exception());
+        // The step under way, as answerKeFrame left it.
+        run->failWith(run->stage, std::current_exception());
         run->close();
     }
 }
@@ -402,26 +382,10 @@ QCoro::Task<> KeyExchangeClient::onHsFrame(QPointer<KeyExchangeClient> self, std
             run->close();
             co_return;
         }
-        if (!frame->payload.isEmpty()) {
-            QByteArray keyCopy = key_exchange_detail::ownCopy(run->temp->sessionKey);
-            fromPeer = true;
-            try {
-                auto openTask = CryptoUtil::openData(frame->payload, keyCopy);
-                QByteArray opened = co_await openTask;
-                keybytes::wipe(opened);
-            } catch (...) {
-                keybytes::wipe(keyCopy);
-                throw;
-            }
-            keybytes::wipe(keyCopy);
-            fromPeer = false;
-        }
-        if (isStale(self, *run) || !run->temp || run->temp->sessionKey.isEmpty()) {
-            if (!run->done) run->result = KeyExchangeResult::stale;
-            run->close();
-            co_return;
-        }
-        run->temp->token = frame->token();
+        fromPeer = !frame->payload.isEmpty();
+        QString token = acceptHsFrame(*frame, run->temp->sessionKey);
+        fromPeer = false;
+        run->temp->token = std::move(token);
         if (self->m_store) self->m_store->adoptTransport(*run->temp);
         run->temp->wipe();
         run->adopted = true;

@@ -53,7 +53,7 @@ struct KexHooks {
     using Notice = std::function<void(const QString& text)>;
 
     KexExchangerFactory exchanger;  // default: Exchanger::create of the id's decimal text
-    Verify verify;                  // default: CryptoUtil::verifyForHandshake (compiled-in key)
+    Verify verify;                  // default: the compiled-in key over the bytes (CryptoUtil::verifyHandshakeBytes)
     DeviceSource deviceInfo;        // default: fails (the start-up wiring provides the host's)
     NetworkCheck hasNetwork;        // default: NetworkUtil::hasNetwork
     Notice showFailure;             // default: a failure snackbar
