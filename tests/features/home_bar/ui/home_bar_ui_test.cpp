@@ -241,7 +241,7 @@ TEST_F(HomeBarUiTest, EditorShowsRowsBadgesAndDisablesEverythingWhileBusy) {
     // inactive but not dimmed, the rest addable.
     const QStringList ready = {
         QStringLiteral("Base services: 60+ 61+ 62+ 49="),
-        QStringLiteral("Messages: 45+ 44= 82+ 83+ 46="),
+        QStringLiteral("Messages: 45+ 44= 82+ 83+ 46= 84+"),
         QStringLiteral("Pay: 3+ 80+ 81+"),
         QStringLiteral("Help: 70+ 71+"),
         QStringLiteral("Shop: 90+ 91+ 92+"),  // the shop, "My stores" and "My coupons"
@@ -298,7 +298,7 @@ TEST_F(HomeBarUiTest, AFullBarDimsEveryTileNotInItAndTapsDoNothing) {
     view.resize(420, 900);
     view.show();
     EXPECT_TRUE(spinUntil([&] { return !controller.busy().get() && view.findChild<QLabel*>(QStringLiteral("home_bar_full")); }));
-    EXPECT_TRUE(spinUntil([&] { return addSection(view).value(1) == QStringLiteral("Messages: 45~ 44= 82~ 83~ 46="); }));
+    EXPECT_TRUE(spinUntil([&] { return addSection(view).value(1) == QStringLiteral("Messages: 45~ 44= 82~ 83~ 46= 84~"); }));
     EXPECT_EQ(addSection(view).value(3), QStringLiteral("Help: 70~ 71~"));
     auto* tile = view.findChild<CatalogTile*>(QStringLiteral("home_bar_add_row_70"));
     ASSERT_TRUE(tile);
