@@ -1,5 +1,7 @@
 #include "platform/image/qr_image_decoder.h"
 
+#include "platform/codes/code_reader.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -8,10 +10,25 @@
 
 #include <qcoro/qcorofuture.h>
 
-#define ZX_USE_UTF8 1  // text() gives UTF-8
-#include <ZXing/ReadBarcode.h>
-
 namespace zk {
+
+namespace qr_image_decoder_detail {
+
+// The texts the reader finds in image, read as opaque 32-bit pixels (in
+// memory, little endian, B, G, R, X); none without the reader's module.
+QStringList readCodes(const QImage& image, unsigned kinds, bool firstOnly) {
+    QStringList out;
+    if (image.isNull()) return out;
+    CodeReader* reader = codeReader();
+    if (!reader) return out;
+    const QImage px = image.convertToFormat(QImage::Format_RGB32);
+    for (const std::string& text :
+         reader->read(px.constBits(), px.width(), px.height(), int(px.bytesPerLine()), kinds, firstOnly))
+        out << QString::fromStdString(text);
+    return out;
+}
+
+}  // namespace qr_image_decoder_detail
 
 std::optional<QImage> qrPrepareImage(const QByteArray& bytes) {
     QByteArray copy = bytes;
@@ -36,39 +53,21 @@ std::optional<QImage> qrPrepareImage(const QByteArray& bytes) {
 }
 
 QString decodeQrImage(const QImage& image) {
-    if (image.isNull()) return {};
     try {
-        // Opaque 32-bit pixels; in memory (little endian) they read B, G, R, X.
-        const QImage px = image.convertToFormat(QImage::Format_RGB32);
-        ZXing::ImageView view(px.constBits(), px.width(), px.height(), ZXing::ImageFormat::BGRX,
-                              static_cast<int>(px.bytesPerLine()));
-        ZXing::DecodeHints hints;
-        hints.setFormats(ZXing::BarcodeFormat::QRCode);
-        hints.setBinarizer(ZXing::Binarizer::LocalAverage);
-        const auto result = ZXing::ReadBarcode(view, hints);
-        if (!result.isValid()) return {};
-        return QString::fromStdString(result.text());
+        const QStringList texts = qr_image_decoder_detail::readCodes(image, unsigned(CodeKind::qr), true);
+        return texts.isEmpty() ? QString() : texts.front();
     } catch (...) {
         return {};
     }
 }
 
 QStringList decodeScanFrame(const QImage& frame, bool withCode128) {
-    QStringList out;
-    if (frame.isNull()) return out;
     try {
-        const QImage px = frame.convertToFormat(QImage::Format_RGB32);
-        ZXing::ImageView view(px.constBits(), px.width(), px.height(), ZXing::ImageFormat::BGRX,
-                              static_cast<int>(px.bytesPerLine()));
-        ZXing::DecodeHints hints;
-        hints.setFormats(withCode128 ? (ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::Code128)
-                                     : ZXing::BarcodeFormats(ZXing::BarcodeFormat::QRCode));
-        hints.setBinarizer(ZXing::Binarizer::LocalAverage);
-        for (const auto& r : ZXing::ReadBarcodes(view, hints))
-            if (r.isValid()) out << QString::fromStdString(r.text());
+        const unsigned kinds = unsigned(CodeKind::qr) | (withCode128 ? unsigned(CodeKind::code128) : 0u);
+        return qr_image_decoder_detail::readCodes(frame, kinds, false);
     } catch (...) {
+        return {};
     }
-    return out;
 }
 
 QString decodeQrBytesCapped(const QByteArray& bytes) {

@@ -1,11 +1,11 @@
-// The device position through Qt Positioning, with the platform's refusals
-// turned into LocationException. Qt 6.4 has no permission API: the source's
-// errors stand for the answers of a permission dialogue.
+// The device position as the app's PositionSource. The platform's source (Qt
+// Positioning) lives in a module loaded on the first request
+// (platform/position/position_backend.h); one source serves every request,
+// so a refusal is remembered. Without the module the service counts as off.
 #pragma once
 
 #include "core/text/position_source.h"
 
-#include <QGeoPositionInfoSource>
 #include <QObject>
 
 #include <functional>
@@ -16,24 +16,19 @@ namespace zk {
 class LocationUtil : public QObject, public PositionSource {
     Q_OBJECT
 public:
-    // Makes the platform's position source; null when the machine has none.
-    using SourceFactory = std::function<std::unique_ptr<QGeoPositionInfoSource>()>;
+    // Makes the source on the first request; null when there is none.
+    using SourceFactory = std::function<std::unique_ptr<PositionSource>()>;
 
     explicit LocationUtil(SourceFactory factory = {}, QObject* parent = nullptr);
+    ~LocationUtil() override;
 
-    // Without a time limit the source's default settings; with one, every
-    // positioning method and that limit. No source, or a source without
-    // methods, is the location service being off; a time-out or another
-    // error of the source is thrown as std::runtime_error.
+    // The source's answer; LocationException(serviceOff) when there is no source.
     QCoro::Task<GeoPosition> determinePosition(std::optional<std::chrono::milliseconds> timeLimit) override;
-
-    // The refusal a source error stands for, none for errors that are no refusal.
-    // An access error is a refusal this time, and a lasting one once refused before.
-    static std::optional<LocationFailReason> denialOf(QGeoPositionInfoSource::Error error, bool refusedBefore);
 
 private:
     SourceFactory m_factory;
-    bool m_refused = false;
+    std::shared_ptr<PositionSource> m_source;
+    bool m_made = false;
 };
 
 }  // namespace zk

@@ -1,6 +1,8 @@
 #include "core/kv_box.h"
 #include "core/net/net_test_doubles.h"
 #include "peer/data_peer.h"
+#include "platform/position/position_backend.h"
+#include "platform/position/qt_position/qt_position_source.h"
 #include "repositories/location/location_repository.h"
 #include "services/location/location_places.h"
 #include "services/location/location_util.h"
@@ -176,14 +178,19 @@ TEST(LocationUtilTest, PositionsAndRefusals) {
     QList<std::function<void(FakeSource&)>> script;
     bool noSource = false;
     bool noMethods = false;
-    LocationUtil util([&]() -> std::unique_ptr<QGeoPositionInfoSource> {
-        if (noSource) return nullptr;
-        auto s = std::make_unique<FakeSource>([&](FakeSource& src, int timeout) {
-            lastTimeout = timeout;
-            script.takeFirst()(src);
+    int made = 0;
+    // The app's service over the module's source, which meets the platform's source the test answers.
+    LocationUtil util([&]() -> std::unique_ptr<PositionSource> {
+        ++made;
+        return std::make_unique<QtPositionSource>([&]() -> std::unique_ptr<QGeoPositionInfoSource> {
+            if (noSource) return nullptr;
+            auto s = std::make_unique<FakeSource>([&](FakeSource& src, int timeout) {
+                lastTimeout = timeout;
+                script.takeFirst()(src);
+            });
+            if (noMethods) s->methods = QGeoPositionInfoSource::NoPositioningMethods;
+            return s;
         });
-        if (noMethods) s->methods = QGeoPositionInfoSource::NoPositioningMethods;
-        return s;
     });
     auto denialOf = [&](std::function<void(FakeSource&)> step) -> std::optional<LocationFailReason> {
         script.append(std::move(step));
@@ -212,6 +219,30 @@ TEST(LocationUtilTest, PositionsAndRefusals) {
     EXPECT_EQ(denialOf([](FakeSource&) {}), LocationFailReason::serviceOff);
     noSource = true;
     EXPECT_EQ(denialOf([](FakeSource&) {}), LocationFailReason::serviceOff);
+    EXPECT_EQ(made, 1) << "one source serves every request, so a refusal is remembered";
+}
+
+TEST(LocationUtilTest, TheModuleLoadsOnTheFirstRequestAndNoneMeansOff) {
+    // No source at all (the module missing): the service is off, and stays so without asking again.
+    int asked = 0;
+    LocationUtil none([&]() -> std::unique_ptr<PositionSource> {
+        ++asked;
+        return nullptr;
+    });
+    for (int i = 0; i < 2; ++i) {
+        try {
+            zk::test::await(none.determinePosition(std::nullopt));
+            ADD_FAILURE() << "a position without a source";
+        } catch (const LocationException& e) {
+            EXPECT_EQ(e.reason(), LocationFailReason::serviceOff);
+        }
+    }
+    EXPECT_EQ(asked, 1);
+
+    // The platform's source comes from the module, found in the build's module folder.
+    EXPECT_FALSE(positionModuleLoaded()) << "nothing before the first request maps Qt Positioning";
+    EXPECT_NE(systemPositionSource(), nullptr);
+    EXPECT_TRUE(positionModuleLoaded());
 }
 
 TEST(LocationSettingsTest, OpensTheDesktopPanelOfTheDenial) {
