@@ -12,7 +12,8 @@ if [ -z "${ZK_NO_PEER:-}" ] && [ -x build/tests/peer/zemko-peer ]; then
   # The peer prints the codes it sends ("code email alice 123456"); they also
   # go to build/zemko-peer.log, to find them among the app's own lines.
   # ZK_PEER_ARGS passes more options, for example a staff account with a desk of
-  # flow to-dos: ZK_PEER_ARGS="--account staff --password Staffpass#1 --staff".
+  # flow to-dos: ZK_PEER_ARGS="--account staff --password Staffpass#1 --staff", or a chat
+  # list of 5,000 conversations: ZK_PEER_ARGS="--account alice --password Alice#2024 --conversations 5000".
   read -ra peer_args <<< "${ZK_PEER_ARGS:-}"
   build/tests/peer/zemko-peer --port 18080 ${peer_args[@]+"${peer_args[@]}"} > >(tee build/zemko-peer.log) &
   peer_pid=$!

@@ -5,8 +5,11 @@
 
 #include "peer/im_friend.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace zk::peer {
 
@@ -73,6 +76,34 @@ void ImHttpPeer::putFriend(const QString& sn, Json row) {
     put(m_friends[sn], key, std::move(row), ++m_rev);
 }
 
+void ImHttpPeer::putAll(QList<Entry>& entries, QList<Json> rows, const std::function<QString(const Json&)>& keyOf) {
+    QSet<QString> keys;
+    QList<Entry> added;
+    added.reserve(rows.size());
+    for (Json& row : rows) {
+        QString key = keyOf(row);
+        keys.insert(key);
+        added.append(Entry{++m_rev, std::move(key), std::move(row)});
+    }
+    entries.removeIf([&](const Entry& e) { return keys.contains(e.key); });
+    // A key given twice keeps its last row.
+    QSet<QString> seen;
+    for (auto it = added.rbegin(); it != added.rend(); ++it) {
+        if (seen.contains(it->key)) it->key.clear();
+        seen.insert(it->key);
+    }
+    added.removeIf([](const Entry& e) { return e.key.isEmpty(); });
+    entries.append(std::move(added));
+}
+
+void ImHttpPeer::putConversations(const QString& sn, QList<Json> rows) {
+    putAll(m_convs[sn], std::move(rows), convKeyOf);
+}
+
+void ImHttpPeer::putFriends(const QString& sn, QList<Json> rows) {
+    putAll(m_friends[sn], std::move(rows), [](const Json& row) { return hd::textAt(row, "sn"); });
+}
+
 void ImHttpPeer::setOnline(const QString& sn, bool online, qint64 lastseen) {
     m_presence.insert(sn, Json{{"sn", toStd(sn)}, {"online", online}, {"lastseen", lastseen}});
 }
@@ -84,15 +115,18 @@ int ImHttpPeer::callsOf(const QString& path) const {
 SealedReply ImHttpPeer::listPage(QList<Entry>& entries, const Json& body) {
     const QString since = hd::textAt(body, "since");
     const qint64 after = since.toLongLong();
-    QList<Entry> sorted = entries;
-    std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return a.rev < b.rev; });
+    // Ordered by pointer: a long list is not copied for each page.
+    std::vector<const Entry*> sorted;
+    sorted.reserve(size_t(entries.size()));
+    for (const Entry& e : entries)
+        if (e.rev > after) sorted.push_back(&e);
+    std::sort(sorted.begin(), sorted.end(), [](const Entry* a, const Entry* b) { return a->rev < b->rev; });
     Json list = Json::array();
     qint64 last = after;
-    for (const Entry& e : sorted) {
-        if (e.rev <= after) continue;
+    for (const Entry* e : sorted) {
         if (int(list.size()) >= pageSize) break;
-        list.push_back(e.row);
-        last = e.rev;
+        list.push_back(e->row);
+        last = e->rev;
     }
     const QString next = repeatCursor ? since : (list.empty() ? since : QString::number(last));
     return SealedReply::success(Json{{"list", list}, {"next", toStd(next)}});
@@ -125,11 +159,19 @@ SealedReply ImHttpPeer::messagePage(const QString& sn, const Json& body) const {
     // Server ids: the shorter is older; ids of one length compare as texts.
     const auto older = [](const QString& a, const QString& b) { return a.size() != b.size() ? a.size() < b.size() : a < b; };
     SealedReply none = SealedReply::success(Json{{"list", Json::array()}});
-    if (!m_scripted || body.value("convtype", 1) != 1 || hd::textAt(body, "id") != m_scripted->friendOf(sn)) return none;
+    if (body.value("convtype", 1) != 1) return none;
+    const QString peerId = hd::textAt(body, "id");
+    std::optional<QList<ImFriend::Message>> all;
+    if (m_scripted && peerId == m_scripted->friendOf(sn)) {
+        all = m_scripted->messages(sn);
+    } else if (playedMessages) {
+        all = playedMessages(sn, peerId);
+    }
+    if (!all) return none;
     const QString before = hd::textAt(body, "before");
     const QString after = hd::textAt(body, "after");
     QList<ImFriend::Message> picked;
-    for (const ImFriend::Message& m : m_scripted->messages(sn)) {
+    for (const ImFriend::Message& m : *all) {
         const QString id = hd::textAt(m.map, "id");
         if (!after.isEmpty() ? older(after, id) : before.isEmpty() || older(id, before)) picked.append(m);
     }

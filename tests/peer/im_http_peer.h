@@ -13,6 +13,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "peer/im_friend.h"
 #include "peer/test_peer.h"
 
 #include <QHash>
@@ -26,7 +27,6 @@
 
 namespace zk::peer {
 
-class ImFriend;
 class ImPeer;
 
 class ImHttpPeer {
@@ -36,6 +36,10 @@ public:
     // The scripted friend whose rows and messages the lists carry; null: none.
     // A recall of a message in its conversation is pushed back as the server does.
     void listFriendOf(ImFriend* scripted) { m_scripted = scripted; }
+    // The messages of sn's direct conversation with another account the peer
+    // plays (oldest first, bodies sealed), paged by "/im/msg/list" like the
+    // scripted friend's; nullopt: none of its own. Unset: only the friend's.
+    std::function<std::optional<QList<ImFriend::Message>>(const QString& sn, const QString& peerId)> playedMessages;
     // Messages per page of "/im/msg/list".
     int messagePageSize = 30;
 
@@ -55,6 +59,9 @@ public:
     void putConversation(const QString& sn, Json row);
     Json conversation(const QString& sn, const QString& convKey) const;
     void putFriend(const QString& sn, Json row);
+    // Many rows at once, in order, in one pass over the stored ones.
+    void putConversations(const QString& sn, QList<Json> rows);
+    void putFriends(const QString& sn, QList<Json> rows);
     void setRequests(const QString& sn, QList<Json> rows) { m_requests[sn] = std::move(rows); }
     void setInvites(const QString& sn, QList<Json> rows) { m_invites[sn] = std::move(rows); }
     void setApplies(const QString& sn, QList<Json> rows) { m_applies[sn] = std::move(rows); }
@@ -102,6 +109,7 @@ private:
     SealedReply answer(const QString& path, const SealedCall& call);
     SealedReply listPage(QList<Entry>& entries, const Json& body);
     static void put(QList<Entry>& entries, const QString& key, Json row, qint64 rev);
+    void putAll(QList<Entry>& entries, QList<Json> rows, const std::function<QString(const Json&)>& keyOf);
     static QString convKeyOf(const Json& row);
     Json* convRow(const QString& sn, const Json& body);
     // The scripted friend's rows of sn, put again when they changed.

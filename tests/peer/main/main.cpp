@@ -4,6 +4,7 @@
 // area with its object store on a second loopback port.
 // Usage: zemko-peer [--port N] [--sn SN] [--kex ID] [--cipher ID] [--account NAME --password TEXT [--staff]]
 //                   [--plans FILE] [--auto-approve N] [--friend-every N] [--quiet-friend]
+//                   [--conversations N [--conversation-push-every S]]
 // Every account has a scripted friend (im_friend.h) who greets it when its IM
 // socket first opens.
 // Verification codes of sign-in, registration and reset are printed as
@@ -36,6 +37,7 @@
 #include "peer/im_http_peer.h"
 #include "peer/im_keys_peer.h"
 #include "peer/im_privacy_peer.h"
+#include "peer/im_seed_peer.h"
 #include "peer/im_peer.h"
 #include "peer/object_store.h"
 #include "peer/sys_msg_peer.h"
@@ -185,6 +187,17 @@ int main(int argc, char** argv) {
                                           QStringLiteral("The first balance transfer is paid, then its answer is "
                                                          "dropped (the app cannot know whether it went through)."));
     parser.addOption(dropTransferOption);
+    QCommandLineOption conversationsOption(QStringLiteral("conversations"),
+                                           QStringLiteral("Every new account (and --account's) has N more conversations, "
+                                                          "one with each of N scripted contacts (0 to 100000, default 0)."),
+                                           QStringLiteral("N"), QStringLiteral("0"));
+    QCommandLineOption conversationPushOption(QStringLiteral("conversation-push-every"),
+                                              QStringLiteral("With --conversations, a random one of those contacts writes "
+                                                             "every S seconds while the account is connected (default 3, "
+                                                             "0: never)."),
+                                              QStringLiteral("S"), QStringLiteral("3"));
+    parser.addOption(conversationsOption);
+    parser.addOption(conversationPushOption);
     parser.process(app);
     if (parser.isSet(accountOption) != parser.isSet(passwordOption)) {
         QTextStream(stderr) << "--account and --password go together\n";
@@ -195,7 +208,9 @@ int main(int argc, char** argv) {
     const auto kex = intOption(parser, kexOption, 1, 255);
     const auto cipher = intOption(parser, cipherOption, 1, 2);
     const auto friendEvery = intOption(parser, friendEveryOption, 0, 86400);
-    if (!port || !kex || !cipher || !friendEvery) return 2;
+    const auto conversations = intOption(parser, conversationsOption, 0, zk::peer::ImSeedPeer::kMaxCount);
+    const auto conversationPush = intOption(parser, conversationPushOption, 0, 86400);
+    if (!port || !kex || !cipher || !friendEvery || !conversations || !conversationPush) return 2;
 
     zk::peer::KexPeer kexPeer;
     kexPeer.setKexAlgoId(*kex);
@@ -266,6 +281,23 @@ int main(int argc, char** argv) {
         if (id.isEmpty()) reply.status = 404;
         return reply;
     });
+    // --conversations: a crowd of scripted contacts in every new account's chat list.
+    zk::peer::ImSeedPeer imSeed(imPeer, imHttp, imKeys);
+    imSeed.setCount(*conversations);
+    imSeed.setPushEvery(*conversationPush * 1000);
+    imHttp.playedMessages = [&imSeed](const QString& sn, const QString& peerId) { return imSeed.messages(sn, peerId); };
+    if (*conversations > 0) {
+        // The client reads at most 50 pages per sync: pages grow with the crowd.
+        imHttp.pageSize = std::max(imHttp.pageSize, *conversations / 40 + 20);
+        if (parser.isSet(snOption)) imSeed.seed(parser.value(snOption));
+        QTextStream(stdout) << "im: every new account has " << *conversations << " conversations with scripted contacts "
+                            << zk::peer::ImSeedPeer::contactSn(0) << " to "
+                            << zk::peer::ImSeedPeer::contactSn(*conversations - 1) << " (one message each); "
+                            << (*conversationPush > 0 ? QStringLiteral("a random one writes every %1 s while it is connected")
+                                                            .arg(*conversationPush)
+                                                      : QStringLiteral("none writes again"))
+                            << '\n' << Qt::flush;
+    }
     // Group content keys: each member device's copy, member epochs, rotation.
     zk::peer::ImGroupKeyPeer imGroupKeys(imKeys, [&imGroups](const QString& id) {
         QStringList sns;
@@ -739,6 +771,10 @@ int main(int argc, char** argv) {
             notices.addInbox(it.key(), like);
         }
     });
+    accounts.onAccountAdded = [added = accounts.onAccountAdded, &imSeed](const QString& sn) {
+        if (added) added(sn);
+        imSeed.seed(sn);
+    };
     if (parser.isSet(accountOption)) {
         const QString name = parser.value(accountOption).trimmed();
         const QString verifier = QCoro::waitFor(zk::peer::AccountPeer::verifierOf(parser.value(passwordOption)));
