@@ -235,6 +235,20 @@ TEST_F(UgcCommentThreadTest, AReplyToAReplyFilesUnderItsRoot) {
     EXPECT_EQ(deltas, QList<int>{1});
 }
 
+// A reply shown under its root, before the thread is expanded, takes its like in place.
+TEST_F(UgcCommentThreadTest, ALikedReplyUnderItsRootShowsLiked) {
+    const UgcPost root = seed("Root");
+    seed("Answer", root.postid);
+    auto t = thread();
+    ASSERT_EQ(t->items().size(), 1);
+    const QList<UgcPost> shown = t->shownReplies(t->items()[0]);
+    ASSERT_EQ(shown.size(), 1);
+    ASSERT_FALSE(shown[0].liked);
+    t->likeNow(shown[0]);
+    ASSERT_TRUE(test::spinUntil([&] { return t->shownReplies(t->items()[0]).value(0).liked; }, 30000));
+    EXPECT_EQ(t->shownReplies(t->items()[0])[0].likes, 1);
+}
+
 // What the next opening of the sheet finds in the target's draft.
 TEST_F(UgcCommentThreadTest, TheDraftKeptOnCloseHoldsWhatWouldOtherwiseBeLost) {
     struct Case {

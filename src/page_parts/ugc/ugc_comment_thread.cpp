@@ -504,8 +504,12 @@ QCoro::Task<> UgcCommentThread::askLeave(std::function<void()> close) {
 
 void UgcCommentThread::replace(const UgcPost& post) {
     bool hit = false;
-    for (UgcPost& p : m_items)
+    for (UgcPost& p : m_items) {
         if (p.postid == post.postid) p = post, hit = true;
+        // A reply shown under its root before the thread is expanded lives in the root's preview.
+        for (UgcPost& r : p.preview)
+            if (r.postid == post.postid) r = post, hit = true;
+    }
     for (auto it = m_expanded.begin(); it != m_expanded.end(); ++it)
         for (UgcPost& p : *it)
             if (p.postid == post.postid) p = post, hit = true;
