@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLibrary>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,6 +51,22 @@ bool loadTrustedModule(const char* name, const QStringList& dirs,
     if (reasons.isEmpty()) reasons << QStringLiteral("%1 not found").arg(QLatin1String(name));
     if (failures) *failures = reasons.join(QStringLiteral("; "));
     return false;
+}
+
+ModuleEntry loadTrustedEntry(const char* name, const QStringList& dirs, const char* entry, QString* failures) {
+    ModuleEntry found = nullptr;
+    auto open = [&found, entry](const QString& path, QString* why) {
+        QLibrary library(path);
+        library.setLoadHints(QLibrary::PreventUnloadHint);
+        if (!library.load()) {
+            *why = library.errorString();
+            return false;
+        }
+        found = reinterpret_cast<ModuleEntry>(library.resolve(entry));
+        if (!found) *why = QStringLiteral("no entry point");
+        return found != nullptr;
+    };
+    return loadTrustedModule(name, dirs, open, failures) ? found : nullptr;
 }
 
 }  // namespace zk

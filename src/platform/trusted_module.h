@@ -22,4 +22,9 @@ QStringList moduleCandidates(const char* name, const QStringList& dirs);
 bool loadTrustedModule(const char* name, const QStringList& dirs,
                        const std::function<bool(const QString& path, QString* why)>& open, QString* failures);
 
+// The first trusted candidate of name that loads and has the C function entry,
+// kept loaded for the process; null otherwise (failures as above).
+using ModuleEntry = void (*)();
+ModuleEntry loadTrustedEntry(const char* name, const QStringList& dirs, const char* entry, QString* failures);
+
 }  // namespace zk

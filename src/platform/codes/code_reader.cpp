@@ -3,7 +3,6 @@
 #include "platform/trusted_module.h"
 
 #include <QDebug>
-#include <QLibrary>
 
 #include <atomic>
 
@@ -26,24 +25,14 @@ CodeReader* load() {
 #ifdef ZK_CODES_MODULE_DIR
     dirs << QStringLiteral(ZK_CODES_MODULE_DIR);
 #endif
-    CodeReader* found = nullptr;
-    auto open = [&found](const QString& path, QString* why) {
-        QLibrary library(path);
-        library.setLoadHints(QLibrary::PreventUnloadHint);
-        if (!library.load()) {
-            *why = library.errorString();
-            return false;
-        }
-        auto entry = reinterpret_cast<ZkCodeReaderEntry>(library.resolve("zk_code_reader"));
-        found = entry ? entry() : nullptr;
-        if (!found) *why = QStringLiteral("no entry point");
-        return found != nullptr;
-    };
     QString failures;
-    if (loadTrustedModule(kModuleName, dirs, open, &failures)) {
+    auto entry = reinterpret_cast<ZkCodeReaderEntry>(loadTrustedEntry(kModuleName, dirs, "zk_code_reader", &failures));
+    CodeReader* found = entry ? entry() : nullptr;
+    if (found) {
         loaded() = true;
         return found;
     }
+    if (entry) failures = QStringLiteral("the module's entry point gave nothing");
     qWarning().noquote() << "codes: no barcode reader:" << failures;
     return nullptr;
 }
@@ -56,6 +45,8 @@ CodeReader* codeReader() {
     return reader;
 }
 
-bool codeReaderLoaded() { return code_reader_detail::loaded(); }
+bool codeReaderLoaded() {
+    return code_reader_detail::loaded();
+}
 
 }  // namespace zk

@@ -3,7 +3,6 @@
 #include "platform/trusted_module.h"
 
 #include <QDebug>
-#include <QLibrary>
 
 namespace zk {
 
@@ -24,24 +23,15 @@ MediaBackend* load() {
 #ifdef ZK_MEDIA_MODULE_DIR
     dirs << QStringLiteral(ZK_MEDIA_MODULE_DIR);
 #endif
-    MediaBackend* found = nullptr;
-    auto open = [&found](const QString& path, QString* why) {
-        QLibrary library(path);
-        library.setLoadHints(QLibrary::PreventUnloadHint);
-        if (!library.load()) {
-            *why = library.errorString();
-            return false;
-        }
-        auto entry = reinterpret_cast<ZkMediaBackendEntry>(library.resolve("zk_media_backend"));
-        found = entry ? entry() : nullptr;
-        if (!found) *why = QStringLiteral("no entry point");
-        return found != nullptr;
-    };
     QString failures;
-    if (loadTrustedModule(kModuleName, dirs, open, &failures)) {
+    auto entry =
+        reinterpret_cast<ZkMediaBackendEntry>(loadTrustedEntry(kModuleName, dirs, "zk_media_backend", &failures));
+    MediaBackend* found = entry ? entry() : nullptr;
+    if (found) {
         loaded() = true;
         return found;
     }
+    if (entry) failures = QStringLiteral("the module's entry point gave nothing");
     qWarning().noquote() << "media: no video or camera backend:" << failures;
     return nullptr;
 }
@@ -53,6 +43,8 @@ MediaBackend* mediaBackend() {
     return backend;
 }
 
-bool mediaBackendLoaded() { return media_backend_detail::loaded(); }
+bool mediaBackendLoaded() {
+    return media_backend_detail::loaded();
+}
 
 }  // namespace zk

@@ -3,7 +3,6 @@
 #include "platform/trusted_module.h"
 
 #include <QDebug>
-#include <QLibrary>
 
 namespace zk {
 
@@ -24,20 +23,10 @@ ZkPositionSourceEntry load() {
 #ifdef ZK_POSITION_MODULE_DIR
     dirs << QStringLiteral(ZK_POSITION_MODULE_DIR);
 #endif
-    ZkPositionSourceEntry found = nullptr;
-    auto open = [&found](const QString& path, QString* why) {
-        QLibrary library(path);
-        library.setLoadHints(QLibrary::PreventUnloadHint);
-        if (!library.load()) {
-            *why = library.errorString();
-            return false;
-        }
-        found = reinterpret_cast<ZkPositionSourceEntry>(library.resolve("zk_position_source"));
-        if (!found) *why = QStringLiteral("no entry point");
-        return found != nullptr;
-    };
     QString failures;
-    if (loadTrustedModule(kModuleName, dirs, open, &failures)) {
+    auto found =
+        reinterpret_cast<ZkPositionSourceEntry>(loadTrustedEntry(kModuleName, dirs, "zk_position_source", &failures));
+    if (found) {
         loaded() = true;
         return found;
     }
@@ -52,6 +41,8 @@ std::unique_ptr<PositionSource> systemPositionSource() {
     return entry ? std::unique_ptr<PositionSource>(entry()) : nullptr;
 }
 
-bool positionModuleLoaded() { return position_backend_detail::loaded(); }
+bool positionModuleLoaded() {
+    return position_backend_detail::loaded();
+}
 
 }  // namespace zk
