@@ -6,7 +6,10 @@
 # account in, reads VmRSS at the dashboard once the start has settled, has the
 # peer's scripted friend write one message ("/dev/im/friend-write"), waits for
 # the line that says the alert's sound was handed on, lets it settle and reads
-# VmRSS again; it also counts the media libraries the process has mapped.
+# VmRSS again; it also counts the media libraries the process has mapped and,
+# at the dashboard, splits VmRSS into the heap and other private memory
+# (RssAnon), the app's executable file pages and the shared libraries' and
+# fonts' file pages.
 # Each run also starts the anchor: the same, with the alert's sound played
 # through the media module (Qt Multimedia) as alerts were before. Where
 # PulseAudio is installed each start gets a sound service of its own (a null
@@ -56,12 +59,19 @@ wait_line() {
 
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 media_libs() { grep -cE 'zk_media_qt|libQt6Multimedia|libgst' "/proc/$1/maps" || true; }
+# "ANON_KB EXE_KB" : private memory, and the executable's own file pages mapped.
+split_kb() {
+  local exe
+  exe=$(readlink "/proc/$1/exe")
+  awk '/^RssAnon:/ { print $2 }' "/proc/$1/status" | tr '\n' ' '
+  awk -v exe="$exe" '/^[0-9a-f]+-[0-9a-f]+ / { mine = ($6 == exe) } mine && /^Rss:/ { kb += $2 } END { print kb + 0 }' "/proc/$1/smaps"
+}
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
 # One start of the app: "BEFORE_KB AFTER_KB" on the last line. mode: event
 # (the app's own alert) or media (the anchor: the same sound through the media module).
 one_run() {
-  local run=$1 mode=$2 home port peer_pid app_pid before after media_before media_after line sound
+  local run=$1 mode=$2 anon exe home port peer_pid app_pid before after media_before media_after line sound
   home=$scratch/$mode$run
   mkdir -p "$home/home" "$home/config" "$home/data" "$home/cache" "$home/runtime"
   chmod 700 "$home/runtime"
@@ -93,6 +103,7 @@ one_run() {
   # The dashboard's first loads come in meanwhile (the friend is told not to greet).
   sleep "$settle_s"
   before=$(rss_kb "$app_pid")
+  read -r anon exe < <(split_kb "$app_pid")
   media_before=$(media_libs "$app_pid")
 
   curl -fsS "http://127.0.0.1:$port/dev/im/friend-write?sn=$sn&text=Are%20you%20there%3F" >/dev/null
@@ -103,7 +114,8 @@ one_run() {
   media_after=$(media_libs "$app_pid")
   sound=$(grep -m1 '^sound:' "$home/app.log" || true)
 
-  echo "run $run, $mode: at the dashboard $(mb "$before") MB (media libraries mapped: $media_before)," \
+  echo "run $run, $mode: at the dashboard $(mb "$before") MB (private $(mb "$anon") MB, the executable's pages" \
+    "$(mb "$exe") MB, libraries and fonts $(mb $((before - anon - exe))) MB; media libraries mapped: $media_before)," \
     "after the first alert $(mb "$after") MB (media libraries mapped: $media_after); ${line#alert-done }${sound:+; $sound}" >&2
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
