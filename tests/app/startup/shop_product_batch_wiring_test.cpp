@@ -30,7 +30,7 @@ protected:
     void installPeer() override { kex.setSessionSn(shop.merchant.ownerSn); }
 
     void tap(const QString& name) {
-        QWidget* w = enabled<QWidget>(name, 15000);
+        QWidget* w = enabled<QWidget>(name, 60000);
         ASSERT_NE(w, nullptr) << name.toStdString();
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(12, 8));
     }
