@@ -164,6 +164,7 @@ namespace zk {
 namespace app_composition_detail {
 
 QMainWindow* showStandalone(QWidget* page) {
+    setAppIcon();
     auto* w = new QMainWindow;
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setWindowTitle(QStringLiteral("Zem Ko"));
@@ -616,7 +617,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     installPlatformUi(app.platform->pf(), [window = QPointer<QWidget>(window)]() -> QWidget* { return window; });
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->resize(1180, 780);
-    window->setWindowIcon(QIcon(QStringLiteral(":/deploy/linux/zemko.svg")));
+    // The icon is the app's, for every window; it follows the first frame.
+    window->afterFirstFrame(setAppIcon);
     bootState().bootGateArmed = true;
     router->open(routePath(RouteId::root));
     const QString deepLink = routeOfLocation(options.deepLink);
@@ -624,6 +626,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     QTimer::singleShot(3000, window, release);
     return window;
 }
+
+void setAppIcon() { QApplication::setWindowIcon(QIcon(QStringLiteral(":/deploy/linux/zemko.svg"))); }
 
 void closeComposition() {
     // What the pages left for later goes now, while there is an event loop.
