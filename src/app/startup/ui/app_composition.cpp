@@ -1,5 +1,6 @@
 #include "app/startup/ui/app_composition.h"
 #include "app/startup/ui/register_account_pages_ui.h"
+#include "services/app_lock/app_lock_service.h"
 #include "services/wallet/wallet_local_cleanup.h"
 #include "app/startup/ui/register_balance_read_ui.h"
 #include "app/startup/ui/register_balance_admin_ui.h"
@@ -619,6 +620,9 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     window->resize(1180, 780);
     // The icon is the app's, for every window; it follows the first frame.
     window->afterFirstFrame(setAppIcon);
+    window->afterFirstFrame([lock = QPointer<AppLockService>(session.appLock)] {
+        if (lock) lock->loadOnce();
+    });
     bootState().bootGateArmed = true;
     router->open(routePath(RouteId::root));
     const QString deepLink = routeOfLocation(options.deepLink);
