@@ -5,6 +5,7 @@
 // switching "options" on shows the options section in the product editor.
 #include "app/startup/app_extensions.h"
 #include "core/registry.h"
+#include "core/uncaught_error.h"
 #include "features/shop_editing/shop_product_edit_controller.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"

@@ -631,7 +631,9 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     return window;
 }
 
-void setAppIcon() { QApplication::setWindowIcon(QIcon(QStringLiteral(":/deploy/linux/zemko.svg"))); }
+void setAppIcon() {
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/deploy/linux/zemko.svg")));
+}
 
 void closeComposition() {
     // What the pages left for later goes now, while there is an event loop.
