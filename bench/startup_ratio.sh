@@ -15,7 +15,7 @@
 #   bench/startup_ratio.sh [runs]          (default 15)
 #
 # ZK_BENCH_BUILD names another build folder (default build-bench), ZK_BENCH_APP
-# another app binary.
+# another app binary, ZK_BENCH_DISPLAY the first X display number to try (99).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -41,7 +41,7 @@ if ! diff -q <(libs "$app") <(libs "$floor") >/dev/null; then
 fi
 
 # A display of our own and a throw-away home, so nothing of the user's is read.
-display=99
+display=${ZK_BENCH_DISPLAY:-99}
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
 scratch=$(mktemp -d)
 Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &

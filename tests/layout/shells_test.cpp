@@ -434,7 +434,7 @@ TEST(RootWindowTest, ClosingTheWindowAnswersOpenPlainPagesWithNothing) {
     EXPECT_FALSE(got->has_value());
 }
 
-TEST(RootWindowTest, TheTitleComesAfterTheFirstFrameAndFollowsTheLanguage) {
+TEST(RootWindowTest, TheTitleAndTheLateStepsComeAfterTheFirstFrameAndTheTitleFollowsTheLanguage) {
     struct Table : Translator {
         QString lang = QStringLiteral("en_US");
         QString languageCode() const override { return lang; }
@@ -446,9 +446,23 @@ TEST(RootWindowTest, TheTitleComesAfterTheFirstFrameAndFollowsTheLanguage) {
     Registry::instance().bind<Translator>(&table);
     kitPorts().translator = &table;
     // The title comes after the first frame: nothing in that frame reads a text.
+    // The steps asked for before it run in the same turn as the title, in order.
+    QStringList late;
+    f.window->afterFirstFrame([&] { late << f.window->windowTitle(); });
+    f.window->afterFirstFrame([&] { late << QStringLiteral("second"); });
     EXPECT_TRUE(f.window->windowTitle().isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(late.isEmpty()) << "nothing runs before the window shows";
     f.window->show();
     EXPECT_TRUE(test::spinUntil([&] { return f.window->windowTitle() == QStringLiteral("title@en_US"); }, 30000));
+    EXPECT_EQ(late, (QStringList{QStringLiteral("title@en_US"), QStringLiteral("second")}));
+    // Once the frame has come, a step runs at once; a second show runs nothing again.
+    f.window->afterFirstFrame([&] { late << QStringLiteral("after"); });
+    f.window->hide();
+    f.window->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(late.size(), 3);
+    EXPECT_EQ(late.last(), QStringLiteral("after"));
     table.lang = QStringLiteral("zh_CN");
     QEvent first(QEvent::LanguageChange);
     QCoreApplication::sendEvent(f.window.get(), &first);

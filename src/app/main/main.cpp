@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QMainWindow>
 
 #include <qcoro/qcorotask.h>
@@ -38,10 +37,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Zem Ko"));
     QApplication::setApplicationVersion(QStringLiteral(ZK_APP_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("zemko"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/deploy/linux/zemko.svg")));
 
     if (zk::AppStartup::tlsBlocked()) {
         // Nothing else starts in this process.
+        zk::setAppIcon();
         auto* w = new QMainWindow;
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->setWindowTitle(QStringLiteral("Zem Ko"));

@@ -113,8 +113,11 @@ SessionArea& registerSessionCore(Registry& reg, AppExtensions& ext, const TimeSo
 
     // The app lock runs the biometric prompts; the session's life cycle excuses the focus they take.
     area.bioPrompts = reg.put(std::make_unique<BioPromptGuard>(time.clock), {}, true);
-    auto* lock = reg.put(
-        std::make_unique<AppLockService>(secureStore, AppLockKdf::standard(), nullptr, area.bioPrompts), {}, true);
+    auto lockService = std::make_unique<AppLockService>(secureStore, AppLockKdf::standard(), nullptr, area.bioPrompts);
+    // Its store is the system keychain: the start-up gate or the window's
+    // first frame reads it first, whichever comes sooner.
+    lockService->deferFirstLoad();
+    auto* lock = reg.put(std::move(lockService), {}, true);
     area.appLock = lock;
     reg.bind<UnlockBiometrics>(lock, {}, true, lock);  // the lock screen's biometric step asks the app lock
     // Saved sessions live in the local database, opened by the splash.

@@ -23,6 +23,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <utility>
+
 namespace zk {
 
 struct RootWindow::Plain {
@@ -266,10 +268,25 @@ void RootWindow::showEvent(QShowEvent* event) {
     m_titleAsked = true;
     QWindow* handle = windowHandle();
     if (!handle || handle->isExposed()) {
-        setWindowTitle(zk::tr(QStringLiteral("title")));
+        runLateSteps();
         return;
     }
     m_titleWaits = true;  // the application-wide filter below sees the expose
+}
+
+void RootWindow::afterFirstFrame(std::function<void()> step) {
+    if (!step) return;
+    if (m_lateDone) {
+        step();
+        return;
+    }
+    m_lateSteps.push_back(std::move(step));
+}
+
+void RootWindow::runLateSteps() {
+    m_lateDone = true;
+    setWindowTitle(zk::tr(QStringLiteral("title")));
+    for (auto& step : std::exchange(m_lateSteps, {})) step();
 }
 
 bool RootWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -277,7 +294,7 @@ bool RootWindow::eventFilter(QObject* watched, QEvent* event) {
     if (m_titleWaits && t == QEvent::Expose && watched == windowHandle()) {
         // The expose paints the first frame; the title follows it.
         m_titleWaits = false;
-        QTimer::singleShot(0, this, [this] { setWindowTitle(zk::tr(QStringLiteral("title"))); });
+        QTimer::singleShot(0, this, [this] { runLateSteps(); });
         return false;
     }
     if (t != QEvent::KeyPress && t != QEvent::MouseButtonRelease) return false;

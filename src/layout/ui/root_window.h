@@ -72,6 +72,12 @@ public:
                                     std::function<void()> onDisposed) override;
     int plainCount() const;
 
+    // Runs step in the turn after the window's first frame, with the title;
+    // at once when that frame has already come. For what the first frame does
+    // not show and would pay for before it (the window's icon loads Qt's SVG
+    // icon engine).
+    void afterFirstFrame(std::function<void()> step);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The title follows the language the user picks.
@@ -84,6 +90,7 @@ private:
     struct Plain;
     void build();
     void closePlain(Plain* plain, std::any result);
+    void runLateSteps();
 
     QPointer<Router> m_router;
     PageViewHost* m_pages;
@@ -99,6 +106,8 @@ private:
     bool m_redrawPending = false;
     bool m_titleAsked = false;
     bool m_titleWaits = false;
+    bool m_lateDone = false;
+    std::vector<std::function<void()>> m_lateSteps;
 };
 
 }  // namespace zk

@@ -98,7 +98,13 @@ AppLockService::AppLockService(std::shared_ptr<SecureKeyStorage> store, AppLockK
 AppLockService::~AppLockService() { keybytes::wipe(m_lockKey); }
 
 
-void AppLockService::onInit() { runDetached(load(), QStringLiteral("AppLockService::load")); }
+void AppLockService::onInit() {
+    if (!m_deferFirstLoad) runDetached(load(), QStringLiteral("AppLockService::load"));
+}
+
+void AppLockService::loadOnce() {
+    if (m_loadGen == 0) runDetached(load(), QStringLiteral("AppLockService::load"));
+}
 
 QCoro::Task<> AppLockService::load() {
     auto task = loadGeneration(++m_loadGen);

@@ -101,6 +101,12 @@ public:
     ~AppLockService() override;
 
     void onInit() override;
+    // Leaves the first read of the store to the first load asked for (the
+    // start-up gate's, or loadOnce after the window's first frame) instead of
+    // onInit: reaching the system keychain costs start-up time.
+    void deferFirstLoad() { m_deferFirstLoad = true; }
+    // Loads unless a load has already started.
+    void loadOnce();
 
     QCoro::Task<> load();
     // Completes when the store could be read, else throws AppLockStoreUnavailable.
@@ -193,6 +199,7 @@ private:
     Rx<int> m_wrongEntries{0};
     bool m_available = true;
     int m_loadGen = 0;
+    bool m_deferFirstLoad = false;
 };
 
 }  // namespace zk

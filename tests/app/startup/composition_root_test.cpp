@@ -103,6 +103,7 @@
 #include "support/signed_in_gateway.h"
 #include "support/test_util.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFileDialog>
 #include <QPushButton>
@@ -111,6 +112,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QFile>
+#include <QIcon>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -730,6 +732,21 @@ TEST_F(CompositionRootTest, TheLoginPageLeadsAGuestIntoTheGuestShell) {
     browse->click();
     EXPECT_TRUE(test::spinUntil([&] { return router.currentLocation() == QStringLiteral("/guest"); }))
         << router.currentLocation().toStdString();
+    window->close();
+    QCoreApplication::processEvents();
+}
+
+// The app's icon follows the window's first frame: reading its SVG loads Qt's
+// SVG icon engine, which that frame does not need.
+TEST_F(CompositionRootTest, TheAppsIconComesAfterTheWindowsFirstFrame) {
+    QApplication::setWindowIcon(QIcon());
+    QPointer<RootWindow> window = test::await(composeApp({}));
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(QApplication::windowIcon().isNull());
+    window->show();
+    ASSERT_TRUE(test::spinUntil([] { return !QApplication::windowIcon().isNull(); }, 30000));
+    EXPECT_FALSE(window->windowTitle().isEmpty()) << "the icon comes in the title's turn";
+    EXPECT_FALSE(window->windowIcon().pixmap(32, 32).isNull()) << "the window shows the app's icon";
     window->close();
     QCoreApplication::processEvents();
 }

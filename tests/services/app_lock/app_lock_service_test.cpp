@@ -8,12 +8,15 @@
 #include "support/manual_time.h"
 #include "support/test_util.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QSignalSpy>
 
 #include <qcoro/qcorosignal.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -196,6 +199,70 @@ TEST_F(AppLockServiceTest, AServiceGoneWhileItsLoadWaitsIsNotTouched) {
         Q_EMIT held->release.done();
         return ended;
     }));
+}
+
+// Counts the reads that reach it.
+class CountedHeldStore : public HeldSecureStore {
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override {
+        ++reads;
+        return HeldSecureStore::read(std::move(key));
+    }
+    int reads = 0;
+};
+
+// A deferred first load reads nothing on init; whichever of the start-up
+// gate and the window's first frame asks first loads, and the other one starts
+// no second load (a second would leave the gate's without its answer).
+TEST_F(AppLockServiceTest, ADeferredFirstLoadWaitsForTheGateOrTheFirstFrame) {
+    test::await(make()->setPin(QStringLiteral("right"), UnlockType::password));
+    const auto heldCopy = [&] {
+        auto held = std::make_shared<CountedHeldStore>();
+        for (auto it = store->entries().cbegin(); it != store->entries().cend(); ++it)
+            test::await(held->write(it.key(), it.value()));
+        return held;
+    };
+    const auto released = [](CountedHeldStore& held, const std::function<bool()>& done) {
+        return test::spinUntil([&] {
+            Q_EMIT held.release.done();
+            return done();
+        });
+    };
+
+    auto held = heldCopy();
+    AppLockService gated(held, test::fastAppLockKdf());
+    gated.deferFirstLoad();
+    gated.onInit();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(held->reads, 0) << "nothing reaches the keychain on init";
+    bool gateDone = false;
+    bool gateFailed = false;
+    auto runGate = [&]() -> QCoro::Task<> {
+        try {
+            auto load = gated.loadForStartup();
+            co_await load;
+        } catch (const AppLockStoreUnavailable&) {
+            gateFailed = true;
+        }
+        gateDone = true;
+    };
+    auto gate = runGate();
+    gated.loadOnce();  // the first frame comes while the gate's reads wait
+    ASSERT_TRUE(released(*held, [&] { return gateDone; }));
+    EXPECT_FALSE(gateFailed);
+    EXPECT_TRUE(gated.hasPin());
+    const int oneLoad = held->reads;
+    gated.loadOnce();
+    EXPECT_EQ(held->reads, oneLoad);
+
+    // No gate: the first frame's load alone reads the lock.
+    auto alone = heldCopy();
+    AppLockService framed(alone, test::fastAppLockKdf());
+    framed.deferFirstLoad();
+    framed.onInit();
+    framed.loadOnce();
+    ASSERT_TRUE(released(*alone, [&] { return framed.hasPin(); }));
+    EXPECT_EQ(framed.unlockType(), UnlockType::password);
 }
 
 TEST_F(AppLockServiceTest, UnreadableStoreMakesTheLockUnavailable) {

@@ -1,5 +1,6 @@
 #include "app/startup/ui/app_composition.h"
 #include "app/startup/ui/register_account_pages_ui.h"
+#include "services/app_lock/app_lock_service.h"
 #include "services/wallet/wallet_local_cleanup.h"
 #include "app/startup/ui/register_balance_read_ui.h"
 #include "app/startup/ui/register_balance_admin_ui.h"
@@ -164,6 +165,7 @@ namespace zk {
 namespace app_composition_detail {
 
 QMainWindow* showStandalone(QWidget* page) {
+    setAppIcon();
     auto* w = new QMainWindow;
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setWindowTitle(QStringLiteral("Zem Ko"));
@@ -616,13 +618,21 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     installPlatformUi(app.platform->pf(), [window = QPointer<QWidget>(window)]() -> QWidget* { return window; });
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->resize(1180, 780);
-    window->setWindowIcon(QIcon(QStringLiteral(":/deploy/linux/zemko.svg")));
+    // The icon is the app's, for every window; it follows the first frame.
+    window->afterFirstFrame(setAppIcon);
+    window->afterFirstFrame([lock = QPointer<AppLockService>(session.appLock)] {
+        if (lock) lock->loadOnce();
+    });
     bootState().bootGateArmed = true;
     router->open(routePath(RouteId::root));
     const QString deepLink = routeOfLocation(options.deepLink);
     if (!deepLink.isEmpty()) router->open(deepLink);
     QTimer::singleShot(3000, window, release);
     return window;
+}
+
+void setAppIcon() {
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/deploy/linux/zemko.svg")));
 }
 
 void closeComposition() {

@@ -35,6 +35,10 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
 // destructor), then every service in reverse order.
 void closeComposition();
 
+// Gives every window the app's icon. Its SVG loads Qt's SVG icon engine, so
+// the composed window asks for it after its first frame.
+void setAppIcon();
+
 // The route of a location: "/main/system" as it is, "zemko://main/system" as
 // "/main/system"; "" for anything else.
 QString routeOfLocation(const QString& location);

@@ -46,7 +46,9 @@ void registerKitUi(Registry& reg, KitPorts& kit, RootWindow* window, WindowForeg
     auto themed = [themes] { return themes != nullptr; };
     auto* presenter = new SnackbarPresenter(window->overlay(), &foreground.value(), themed, window);
     reg.bind<SnackbarHost>(presenter, {}, true, presenter);
-    followDesktopMotion(foreground);
+    // Reading the desktop's setting starts a process; the splash's first frame
+    // comes before it.
+    window->afterFirstFrame([fg = &foreground] { followDesktopMotion(*fg); });
 }
 
 }  // namespace zk
