@@ -6,6 +6,7 @@
 // Pictures of each kind, light and dark.
 #include "page_parts/ugc/ui/ugc_area.h"
 
+#include "core/translator.h"
 #include "services/ugc/ui/ugc_review_parts.h"
 #include "support/test_util.h"
 #include "ugcarea/ugc_area_peer.h"
@@ -84,11 +85,12 @@ protected:
 
 // One review is counted in the singular.
 TEST(UgcRatingSummaryTest, CountsOneReviewInTheSingular) {
-    for (const auto& [n, text] : {std::pair{1, "1 review"}, std::pair{2, "2 reviews"}}) {
+    for (const auto& [n, key] : {std::pair{1, "ugc_review_count_one"}, std::pair{2, "ugc_review_count"}}) {
         UgcRatingSummaryArgs args;
         args.rating.avg = QStringLiteral("5.0");
         args.rating.n = n;
-        EXPECT_EQ(UgcRatingSummary(args).countText(), QString::fromLatin1(text));
+        EXPECT_EQ(UgcRatingSummary(args).countText(),
+                  zk::tr(QString::fromLatin1(key), {{QStringLiteral("n"), QString::number(n)}}));
     }
 }
 
