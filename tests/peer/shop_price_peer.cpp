@@ -255,7 +255,7 @@ QList<ShopPricePeer::SkuFacts> ShopPricePeer::skusOf(const QString& merchantid, 
     }
     const Json record = held ? held->record : Json::object();
     const QStringList sections = d::texts(record.value("sections", Json::array()));
-    // The spec's value names, by dimension and value id.
+    // The variant options' value names, by dimension and value id.
     QHash<QString, QString> names;
     for (const Json& dim : record.value("specs", Json::array()))
         for (const Json& v : dim.value("values", Json::array()))
