@@ -10,6 +10,9 @@
 //   one of the 100 most recent conversations gets a newer message. Goal: the
 //   larger list within 2x of the smaller. A push to any conversation of the
 //   list is shown beside it (the shift then grows with the list).
+// - The write-behind of one pushed conversation (putConvs of that one) into a
+//   stored list of 1,000 and of 10,000, on the GUI thread as the app runs it.
+//   Goal: under 8 ms at 10,000 (half a frame: it runs on the GUI thread).
 // Times are CPU time (the medians of 5 runs); the durable commits' waits for
 // the disk are wall time and show in the console table beside them.
 #include "models/im/conv_order.h"
@@ -172,6 +175,20 @@ void placePush(benchmark::State& state) {
     }
 }
 
+void writePush(benchmark::State& state) {
+    const int n = int(state.range(0));
+    Fixture f;
+    QList<zk::Conversation> list = conversations(n);
+    QCoro::waitFor(f.store->putConvs(list));
+    int i = 0;
+    for (auto _ : state) {
+        zk::Conversation pushed = list.at(i++ % n);
+        pushed.unread += 1;
+        pushed.lastmsgtime = QStringLiteral("2027-01-01 00:00:%1.000").arg(i % 60, 2, 10, QLatin1Char('0'));
+        QCoro::waitFor(f.store->putConvs({std::move(pushed)}));
+    }
+}
+
 constexpr int kRepetitions = 5;
 BENCHMARK(storePages)->Name("store/10000_in_pages_of_50")->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions);
 BENCHMARK(bareRows)->Name("bare/10000_rows_one_tx")->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions);
@@ -185,6 +202,12 @@ BENCHMARK(placePush)
     ->Args({10'000, 100})
     ->Args({1'000, 10'000})
     ->Args({10'000, 10'000})
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(kRepetitions);
+BENCHMARK(writePush)
+    ->Name("convs/write_push")
+    ->Arg(1'000)
+    ->Arg(10'000)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(kRepetitions);
 
@@ -212,6 +235,8 @@ public:
         limit("10,000 conversations from buckets, ordered", "convs/load_and_order_10000", 0.200);
         ratio("one push placed, 10,000 against 1,000", "convs/place_push/10000/100", "convs/place_push/1000/100", 2.0);
         ratio("  (a push to any conversation of the list)", "convs/place_push/10000/10000", "convs/place_push/1000/10000", 0);
+        limit("one push written behind, 10,000 stored", "convs/write_push/10000", 0.008);
+        ratio("  against 1,000 stored", "convs/write_push/10000", "convs/write_push/1000", 0);
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "services/im/im_rows.h"
 
+#include <cstdio>
+
 #include "models/common/json_read.h"
 #include "models/im/conv_key.h"
 #include "models/im/im_json.h"
@@ -36,9 +38,22 @@ int bucketOf(const QString& memberKey) {
     return int(h % kBuckets);
 }
 
-Json listRow(const QList<Json>& items) {
+int convBucketOf(int convtype, const QString& id) {
+    quint64 h = 0;
+    char digits[16];
+    const int n = std::snprintf(digits, sizeof digits, "%d", convtype);
+    for (int i = 0; i < n; ++i) h = (h * 31 + quint64(uchar(digits[i]))) % (quint64(1) << 31);
+    h = (h * 31 + ':') % (quint64(1) << 31);
+    for (QChar u : id) h = (h * 31 + u.unicode()) % (quint64(1) << 31);
+    return int(h % kBuckets);
+}
+
+Json listRow(const QList<Json>& items) { return listRow(QList<Json>(items)); }
+
+Json listRow(QList<Json>&& items) {
     Json list = Json::array();
-    for (const Json& item : items) list.push_back(item);
+    list.get_ref<Json::array_t&>().reserve(std::size_t(items.size()));
+    for (Json& item : items) list.push_back(std::move(item));
     return im_rows_detail::textRow(list.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 

@@ -22,9 +22,12 @@ inline constexpr int kBuckets = 16;
 // The bucket (0 to 15) of a list member by its key (a conversation key or a
 // friend's sn): h = h * 31 + each UTF-16 unit, modulo 2^31; then h modulo 16.
 int bucketOf(const QString& memberKey);
+// The bucket of the conversation key convKeyOf(convtype, id), without making the key.
+int convBucketOf(int convtype, const QString& id);
 
 // {"v": the JSON text of the array}.
 Json listRow(const QList<Json>& items);
+Json listRow(QList<Json>&& items);
 // The objects of a list row, in order; empty when the row is missing, its "v"
 // is not a non-empty text, or the text is not a JSON array.
 QList<Json> objectsOf(const std::optional<Json>& row);

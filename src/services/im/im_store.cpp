@@ -86,28 +86,39 @@ QList<Json> ImStore::bucketedRows(Batch& b, const QString& list) {
     return rows;
 }
 
-void ImStore::saveBucketed(Batch& b, const QString& list, const QList<QPair<QString, Json>>& rows,
+void ImStore::saveBucketed(Batch& b, const QString& list, QList<QPair<QString, Json>> rows,
                            const std::optional<QSet<int>>& dirty) {
     QList<Json> groups[ImRows::kBuckets];
-    for (const auto& [memberKey, row] : rows) groups[ImRows::bucketOf(memberKey)] << row;
+    for (auto& [memberKey, row] : rows) {
+        const int bucket = ImRows::bucketOf(memberKey);
+        if (!dirty || dirty->contains(bucket)) groups[bucket] << std::move(row);
+    }
     for (int i = 0; i < ImRows::kBuckets; ++i) {
         if (dirty && !dirty->contains(i)) continue;
-        b.put(k(list + QStringLiteral(":b") + QString::number(i)), ImRows::listRow(groups[i]));
+        b.put(k(list + QStringLiteral(":b") + QString::number(i)), ImRows::listRow(std::move(groups[i])));
     }
 }
 
+// Only the rows of the buckets written are made: a push into a long list
+// rewrites one bucket, not the whole list.
 void ImStore::writeConvs(Batch& b, const QList<Conversation>& list, const std::optional<QSet<int>>& dirty) {
     QList<QPair<QString, Json>> rows;
-    rows.reserve(list.size());
-    for (const Conversation& c : list) rows.append({c.key(), c.toRow()});
-    saveBucketed(b, QStringLiteral("convs"), rows, dirty);
+    rows.reserve(dirty ? list.size() / ImRows::kBuckets * (dirty->size() + 1) : list.size());
+    for (const Conversation& c : list) {
+        if (dirty && !dirty->contains(ImRows::convBucketOf(c.convtype, c.id))) continue;
+        rows.append({c.key(), c.toRow()});
+    }
+    saveBucketed(b, QStringLiteral("convs"), std::move(rows), dirty);
 }
 
 void ImStore::writeFriends(Batch& b, const QList<Friend>& list, const std::optional<QSet<int>>& dirty) {
     QList<QPair<QString, Json>> rows;
-    rows.reserve(list.size());
-    for (const Friend& f : list) rows.append({f.sn, f.toRow()});
-    saveBucketed(b, QStringLiteral("friends"), rows, dirty);
+    rows.reserve(dirty ? list.size() / ImRows::kBuckets * (dirty->size() + 1) : list.size());
+    for (const Friend& f : list) {
+        if (dirty && !dirty->contains(ImRows::bucketOf(f.sn))) continue;
+        rows.append({f.sn, f.toRow()});
+    }
+    saveBucketed(b, QStringLiteral("friends"), std::move(rows), dirty);
 }
 
 QList<Conversation> ImStore::convsIn(Batch& b) {
@@ -172,22 +183,31 @@ bool floorClearsPreview(const Conversation& stored, const Conversation& incoming
 QList<Conversation> ImStore::putConvsNow(const QList<Conversation>& list, bool keepLocal) {
     Batch b(db());
     QList<Conversation> merged = convsIn(b);
+    // A push brings one or two: those are looked for in place; a sync's many by an index.
+    constexpr qsizetype kScanned = 8;
     QHash<QString, qsizetype> at;
-    for (qsizetype i = 0; i < merged.size(); ++i) at.insert(merged[i].key(), i);
+    if (list.size() > kScanned)
+        for (qsizetype i = 0; i < merged.size(); ++i) at.insert(merged[i].key(), i);
+    const auto find = [&](const Conversation& c) -> qsizetype {
+        if (list.size() > kScanned) return at.value(c.key(), -1);
+        for (qsizetype i = 0; i < merged.size(); ++i)
+            if (merged[i].convtype == c.convtype && merged[i].id == c.id) return i;
+        return -1;
+    };
     QSet<int> dirty;
     for (Conversation incoming : list) {
         const QString key = incoming.key();
-        const auto it = at.constFind(key);
-        if (it != at.cend()) {
-            const Conversation& stored = merged[*it];
+        const qsizetype found = find(incoming);
+        if (found >= 0) {
+            const Conversation& stored = merged[found];
             if (keepLocal) {
                 if (!stored.preview.isEmpty() && !im_store_detail::floorClearsPreview(stored, incoming))
                     incoming.preview = stored.preview;
                 if (!stored.draft.isEmpty()) incoming.draft = stored.draft;
             }
-            merged[*it] = std::move(incoming);
+            merged[found] = std::move(incoming);
         } else {
-            at.insert(key, merged.size());
+            if (list.size() > kScanned) at.insert(key, merged.size());
             merged << std::move(incoming);
         }
         dirty << ImRows::bucketOf(key);

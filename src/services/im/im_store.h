@@ -177,7 +177,7 @@ private:
     QList<Conversation> convsIn(Batch& b);
     QList<Friend> friendsIn(Batch& b);
     QList<Json> bucketedRows(Batch& b, const QString& list);
-    void saveBucketed(Batch& b, const QString& list, const QList<QPair<QString, Json>>& rows,
+    void saveBucketed(Batch& b, const QString& list, QList<QPair<QString, Json>> rows,
                       const std::optional<QSet<int>>& dirty);
     void writeConvs(Batch& b, const QList<Conversation>& list, const std::optional<QSet<int>>& dirty);
     void writeFriends(Batch& b, const QList<Friend>& list, const std::optional<QSet<int>>& dirty);

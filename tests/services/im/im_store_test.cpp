@@ -1,6 +1,7 @@
 #include "services/im/im_store.h"
 
 #include "im_store_fixture.h"
+#include "models/im/conv_key.h"
 
 #include <sqlite3.h>
 
@@ -58,6 +59,14 @@ TEST_F(ImStoreTest, ListMembersLieInTheBucketOfTheirKey) {
     EXPECT_EQ(allKeys(), (QStringList{QStringLiteral("convs:b15"), QStringLiteral("convs:b7")}));  // only touched buckets
     // A long key keeps h below 2^31 at every step.
     EXPECT_GE(ImRows::bucketOf(QString(500, QChar(0xFFFF))), 0);
+    // A conversation's bucket, found without making its key, is its key's.
+    const struct {
+        int type;
+        QString id;
+    } convs[] = {{1, QStringLiteral("42")}, {2, QStringLiteral("7")}, {0, QString()}, {-3, QStringLiteral("x")},
+                 {2147483647, QStringLiteral("sn-\u00e9\u4e2d")}, {12, QString(300, QChar(0xFFFF))}};
+    for (const auto& c : convs)
+        EXPECT_EQ(ImRows::convBucketOf(c.type, c.id), ImRows::bucketOf(convKeyOf(c.type, c.id))) << c.type;
 }
 
 TEST_F(ImStoreTest, MergeKeepsStoredPreviewAndDraftButPutReplacesThem) {
@@ -92,6 +101,14 @@ TEST_F(ImStoreTest, AMergeWritesOnlyTheBucketsItTouchedAndARemovalOne) {
     await(store->removeConv(QStringLiteral("2:7")));
     EXPECT_EQ(writtenSince(t2), QStringList{QStringLiteral("convs:b15")});
     EXPECT_EQ(await(store->loadConvs()).size(), 41);
+    // A push of one rewrites its bucket with every other member of it kept.
+    await(store->putConvs({conv(1, QStringLiteral("7"), QStringLiteral("pushed"))}));
+    reopen();
+    const QList<Conversation> stored = await(store->loadConvs());
+    EXPECT_EQ(stored.size(), 41);
+    const auto pushed = std::find_if(stored.begin(), stored.end(), [](const Conversation& c) { return c.id == QStringLiteral("7"); });
+    ASSERT_NE(pushed, stored.end());
+    EXPECT_EQ(pushed->preview, QStringLiteral("pushed"));
 }
 
 TEST_F(ImStoreTest, FriendsInAnotherStateAreRemovedAndTheirBucketRewritten) {
