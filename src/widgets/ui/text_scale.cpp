@@ -34,4 +34,10 @@ QFont KitTextScale::sized(QFont f, double points) {
     return f;
 }
 
+QFont KitTextScale::sized(const QWidget* w, double points, QFont::Weight weight) {
+    QFont f = sized(w->font(), points);
+    f.setWeight(weight);
+    return f;
+}
+
 }  // namespace zk

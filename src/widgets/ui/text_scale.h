@@ -23,6 +23,8 @@ public:
     static int pixels(int pixels);
     // f at points, scaled.
     static QFont sized(QFont f, double points);
+    // w's font at points, scaled, in weight (painted rows' texts).
+    static QFont sized(const QWidget* w, double points, QFont::Weight weight = QFont::Normal);
 };
 
 }  // namespace zk

@@ -29,33 +29,27 @@ constexpr int kFooterHeight = 48;
 constexpr int kThumbW = 72;
 constexpr int kThumbH = 54;
 
-QFont sized(const QWidget* w, double points, QFont::Weight weight = QFont::Normal) {
-    QFont f = KitTextScale::sized(w->font(), points);
-    f.setWeight(weight);
-    return f;
-}
-
 int actionLine(const QWidget* w) {
-    return QFontMetrics(sized(w, 12)).height() + 16;
+    return QFontMetrics(KitTextScale::sized(w, 12)).height() + 16;
 }
 
 // The cancel action's box at the right end of a line.
 QRect actionBox(const QWidget* w, const QRect& line, const QString& label) {
-    const QFontMetrics fm(sized(w, 13, QFont::Medium));
+    const QFontMetrics fm(KitTextScale::sized(w, 13, QFont::Medium));
     const int width = std::min(fm.horizontalAdvance(label) + 24, std::max(1, line.width() * 2 / 5));
     return QRect(line.right() - kPadX - width + 1, line.top() + (line.height() - 32) / 2, width, 32);
 }
 
 void paintAction(QPainter& p, const QWidget* w, const QRect& box, const QString& label) {
     const ThemeColor& theme = presentThemeColor();
-    p.setFont(sized(w, 13, QFont::Medium));
+    p.setFont(KitTextScale::sized(w, 13, QFont::Medium));
     p.setPen(theme.soft());
     p.drawText(box, Qt::AlignCenter, QFontMetrics(p.font()).elidedText(label, Qt::ElideRight, box.width() - 8));
 }
 
 void paintBadge(QPainter& p, const QWidget* w, const QPoint& at, const QString& text, BadgeTone tone, int h) {
     const BadgeColors colors = badgeColors(presentThemeColor(), tone);
-    p.setFont(sized(w, 11, QFont::Medium));
+    p.setFont(KitTextScale::sized(w, 11, QFont::Medium));
     const int width = QFontMetrics(p.font()).horizontalAdvance(text) + 12;
     const QRect box(at.x(), at.y(), width, h);
     p.setPen(Qt::NoPen);
@@ -66,7 +60,7 @@ void paintBadge(QPainter& p, const QWidget* w, const QPoint& at, const QString& 
 }
 
 int badgeWidth(const QWidget* w, const QString& text) {
-    return QFontMetrics(sized(w, 11, QFont::Medium)).horizontalAdvance(text) + 12;
+    return QFontMetrics(KitTextScale::sized(w, 11, QFont::Medium)).horizontalAdvance(text) + 12;
 }
 
 BadgeTone stateTone(qint64 state) {
@@ -146,16 +140,16 @@ public:
 private:
     int mineHeight(const NewsRow& row, int width) const {
         const int text = width - 2 * kPadX - (row.card.cover.isEmpty() ? 0 : kThumbW + 12);
-        const QFontMetrics title(sized(m_list, 14, QFont::DemiBold));
+        const QFontMetrics title(KitTextScale::sized(m_list, 14, QFont::DemiBold));
         const QRect t = title.boundingRect(QRect(0, 0, std::max(1, text), 10000), Qt::TextWordWrap, row.card.title);
-        int h = std::min(t.height(), title.lineSpacing() * 2) + 6 + QFontMetrics(sized(m_list, 12)).height() + 6;
+        int h = std::min(t.height(), title.lineSpacing() * 2) + 6 + QFontMetrics(KitTextScale::sized(m_list, 12)).height() + 6;
         if (row.card.state == 3 && !row.mine.rejectreason.isEmpty())
-            h += std::min(QFontMetrics(sized(m_list, 12))
+            h += std::min(QFontMetrics(KitTextScale::sized(m_list, 12))
                               .boundingRect(QRect(0, 0, std::max(1, text), 10000), Qt::TextWordWrap,
                                             zk::tr(QStringLiteral("news_reject_reason"),
                                                    {{QStringLiteral("reason"), row.mine.rejectreason}}))
                               .height(),
-                          QFontMetrics(sized(m_list, 12)).lineSpacing() * 2) +
+                          QFontMetrics(KitTextScale::sized(m_list, 12)).lineSpacing() * 2) +
                  4;
         return std::max(h, row.card.cover.isEmpty() ? 0 : kThumbH) + 24;
     }
@@ -171,7 +165,7 @@ private:
         const QRect line(r.left(), r.top() + th - 8, r.width(), actionLine(m_list));
         const QRect box = actionBox(m_list, line, row.action);
         if (!row.note.isEmpty()) {
-            p.setFont(sized(m_list, 12));
+            p.setFont(KitTextScale::sized(m_list, 12));
             p.setPen(presentThemeColor().soft());
             const QRect noteBox(kPadX, line.top(), box.left() - kPadX - 8, line.height());
             p.drawText(noteBox, Qt::AlignLeft | Qt::AlignVCenter,
@@ -203,7 +197,7 @@ private:
             p.setBrush(theme.avatarBg());
             p.drawEllipse(avatar);
             p.setPen(theme.onPrimary());
-            p.setFont(sized(m_list, 16, QFont::DemiBold));
+            p.setFont(KitTextScale::sized(m_list, 16, QFont::DemiBold));
             const QString name = a.name.isEmpty() ? a.sn : a.name;
             p.drawText(avatar, Qt::AlignCenter, name.left(1).toUpper());
         }
@@ -212,7 +206,7 @@ private:
         const int x = avatar.right() + 13;
         const int room = std::max(1, box.left() - 8 - x);
         if (a.unavailable) {
-            p.setFont(sized(m_list, 16));
+            p.setFont(KitTextScale::sized(m_list, 16));
             p.setPen(theme.soft());
             p.drawText(QRect(x, r.top(), room, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
                        zk::tr(QStringLiteral("account_unavailable")));
@@ -220,7 +214,7 @@ private:
             paintBadge(p, m_list, QPoint(x, r.center().y() - 11), zk::tr(QStringLiteral("news_official")),
                        BadgeTone::primary, 22);
         } else {
-            p.setFont(sized(m_list, 16, QFont::DemiBold));
+            p.setFont(KitTextScale::sized(m_list, 16, QFont::DemiBold));
             p.setPen(m_list->palette().color(QPalette::WindowText));
             const QFontMetrics fm(p.font());
             const QString name = fm.elidedText(a.name.isEmpty() ? a.sn : a.name, Qt::ElideRight, room - 20);
@@ -241,7 +235,7 @@ private:
         const QRect inner = r.adjusted(kPadX, 12, -kPadX, -12);
         const int textW = inner.width() - (thumb ? kThumbW + 12 : 0);
         int y = inner.top();
-        p.setFont(sized(m_list, 14, QFont::DemiBold));
+        p.setFont(KitTextScale::sized(m_list, 14, QFont::DemiBold));
         p.setPen(m_list->palette().color(QPalette::WindowText));
         const QFontMetrics tf(p.font());
         const int titleH =
@@ -252,7 +246,7 @@ private:
         p.drawText(QRect(inner.left(), y, textW, titleH), Qt::TextWordWrap, c.title);
         p.restore();
         y += titleH + 6;
-        const QFontMetrics mf(sized(m_list, 12));
+        const QFontMetrics mf(KitTextScale::sized(m_list, 12));
         const int mh = mf.height();
         const QString state = zk::tr(stateKey(c.state));
         paintBadge(p, m_list, QPoint(inner.left(), y), state, stateTone(c.state), mh);
@@ -262,7 +256,7 @@ private:
             meta << zk::tr(QStringLiteral("news_views"), {{QStringLiteral("n"), compactCount(row.mine.views)}})
                  << zk::tr(QStringLiteral("news_heat"), {{QStringLiteral("n"), compactCount(c.heat)}});
         }
-        p.setFont(sized(m_list, 12));
+        p.setFont(KitTextScale::sized(m_list, 12));
         p.setPen(theme.soft());
         for (const QString& m : meta) {
             if (m.isEmpty() || x >= inner.left() + textW) continue;
@@ -303,7 +297,7 @@ private:
 
     void paintFooter(QPainter& p, const QRect& r, const NewsRow& row) const {
         const ThemeColor& theme = presentThemeColor();
-        p.setFont(sized(m_list, 12));
+        p.setFont(KitTextScale::sized(m_list, 12));
         p.setPen(row.footerError ? theme.dangerAction() : theme.onSurfaceFaint());
         p.drawText(r, Qt::AlignCenter, row.footer);
     }

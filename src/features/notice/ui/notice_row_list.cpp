@@ -37,12 +37,6 @@ constexpr double kTimeShare = 0.35;
 constexpr int kFooter = 42;
 constexpr int kSpinner = 18;
 
-QFont sized(const QWidget* w, double points, QFont::Weight weight = QFont::Normal) {
-    QFont f = KitTextScale::sized(w->font(), points);
-    f.setWeight(weight);
-    return f;
-}
-
 // The text broken into lines of width; with maxLines the last one takes the rest, elided.
 QStringList linesOf(const QString& text, const QFont& font, int width, int maxLines) {
     QStringList out;
@@ -115,7 +109,7 @@ Geometry geometryOf(const QWidget* w, const NoticeRow& row, int width) {
     }
     int lineH = 0;
     if (!row.badge.isEmpty()) {
-        const QFontMetrics fm(sized(w, 11, QFont::DemiBold));
+        const QFontMetrics fm(KitTextScale::sized(w, 11, QFont::DemiBold));
         const int full = fm.horizontalAdvance(row.badge) + 2 * kBadgePadX + 1;
         const int bw = std::min(full, int(lineW * kBadgeShare));
         g.badge = QRect(x, top, bw, fm.height() + 2 * kBadgePadY);
@@ -131,7 +125,7 @@ Geometry geometryOf(const QWidget* w, const NoticeRow& row, int width) {
         lineH = std::max(lineH, kChevron);
     }
     if (row.time > 0) {
-        const QFontMetrics fm(sized(w, 12));
+        const QFontMetrics fm(KitTextScale::sized(w, 12));
         const int room = int(lineW * kTimeShare);
         g.timeText = timeText(row.time, fm, room);
         const int tw = std::min(fm.horizontalAdvance(g.timeText), room);
@@ -140,7 +134,7 @@ Geometry geometryOf(const QWidget* w, const NoticeRow& row, int width) {
         end -= kGap;
         lineH = std::max(lineH, fm.height());
     }
-    const QFont titleFont = sized(w, 14, row.unread ? QFont::DemiBold : QFont::Normal);
+    const QFont titleFont = KitTextScale::sized(w, 14, row.unread ? QFont::DemiBold : QFont::Normal);
     const int titleW = std::max(1, end - x);
     g.titleLines = linesOf(row.title, titleFont, titleW, row.fullTitle ? 0 : 2);
     g.titleStep = QFontMetrics(titleFont).lineSpacing();
@@ -148,7 +142,7 @@ Geometry geometryOf(const QWidget* w, const NoticeRow& row, int width) {
     lineH = std::max(lineH, g.title.height());
     int y = top + lineH;
     if (!row.summary.isEmpty()) {
-        const QFont f = sized(w, 13);
+        const QFont f = KitTextScale::sized(w, 13);
         const int sx = lead ? lineX : left + kDotSlot + kGap;
         const int sw = std::max(1, right - sx);
         g.summaryLines = linesOf(row.summary, f, sw, 2);
@@ -166,7 +160,7 @@ Geometry geometryOf(const QWidget* w, const NoticeRow& row, int width) {
     const int textX = left + 16;
     const int textW = std::max(1, right - textX);
     if (!row.content.isEmpty()) {
-        const QFont f = sized(w, 14);
+        const QFont f = KitTextScale::sized(w, 14);
         g.contentLines = linesOf(row.content, f, textW, 0);
         g.contentStep = QFontMetrics(f).lineSpacing();
         y += kColumnGap + 8;
@@ -174,7 +168,7 @@ Geometry geometryOf(const QWidget* w, const NoticeRow& row, int width) {
         y += g.content.height();
     }
     if (!row.expiry.isEmpty()) {
-        const QFont f = sized(w, 11);
+        const QFont f = KitTextScale::sized(w, 11);
         g.expiryLines = linesOf(row.expiry, f, textW, 0);
         g.expiryStep = QFontMetrics(f).lineSpacing();
         y += kColumnGap + 6;
@@ -203,7 +197,7 @@ void paintLead(QPainter& p, const QRect& box, const NoticeRow& row, const QWidge
     p.drawEllipse(box);
     if (!icon) {
         p.setPen(Qt::white);
-        p.setFont(sized(w, 15, QFont::DemiBold));
+        p.setFont(KitTextScale::sized(w, 15, QFont::DemiBold));
         p.drawText(box, Qt::AlignCenter,
                    row.initialOf.isEmpty() ? QStringLiteral("?") : row.initialOf.left(1).toUpper());
         return;
@@ -265,15 +259,15 @@ public:
             path.addRoundedRect(QRectF(g.badge), 6, 6);
             p->fillPath(path, colors.background);
             p->setPen(colors.foreground);
-            p->setFont(sized(m_list, 11, QFont::DemiBold));
+            p->setFont(KitTextScale::sized(m_list, 11, QFont::DemiBold));
             p->drawText(g.badge.adjusted(kBadgePadX, 0, -kBadgePadX, 0), Qt::AlignLeft | Qt::AlignVCenter, g.badgeText);
         }
         p->setPen(m_list->palette().color(QPalette::WindowText));
-        p->setFont(sized(m_list, 14, row.unread ? QFont::DemiBold : QFont::Normal));
+        p->setFont(KitTextScale::sized(m_list, 14, row.unread ? QFont::DemiBold : QFont::Normal));
         drawLines(*p, g.title, g.titleLines, g.titleStep);
         if (!g.time.isEmpty()) {
             p->setPen(tc.muted());
-            p->setFont(sized(m_list, 12));
+            p->setFont(KitTextScale::sized(m_list, 12));
             p->drawText(g.time, Qt::AlignRight | Qt::AlignTop, g.timeText);
         }
         if (!g.chevron.isEmpty())
@@ -281,15 +275,15 @@ public:
                                                       p->device()->devicePixelRatioF()));
         p->setPen(tc.muted());
         if (!g.summaryLines.isEmpty()) {
-            p->setFont(sized(m_list, 13));
+            p->setFont(KitTextScale::sized(m_list, 13));
             drawLines(*p, g.summary, g.summaryLines, g.summaryStep);
         }
         if (!g.contentLines.isEmpty()) {
-            p->setFont(sized(m_list, 14));
+            p->setFont(KitTextScale::sized(m_list, 14));
             drawLines(*p, g.content, g.contentLines, g.contentStep);
         }
         if (!g.expiryLines.isEmpty()) {
-            p->setFont(sized(m_list, 11));
+            p->setFont(KitTextScale::sized(m_list, 11));
             drawLines(*p, g.expiry, g.expiryLines, g.expiryStep);
         }
         if (m_list->hasFocus() && m_list->currentIndex() == index && m_list->keyed()) {

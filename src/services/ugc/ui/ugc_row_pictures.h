@@ -7,32 +7,26 @@
 #pragma once
 
 #include "models/ugc/ugc_post.h"
+#include "services/files/decoded_pictures.h"
 #include "services/im/ui/im_avatar.h"
 #include "services/ugc/ui/ugc_review_tile.h"
 
-#include <QByteArray>
-#include <QCache>
 #include <QImage>
 #include <QObject>
-#include <QSet>
 #include <QString>
 
-#include <qcoro/qcorotask.h>
-
-#include <functional>
-#include <optional>
+#include <memory>
 
 namespace zk {
 
-class UrlMediaCaches;
 class UgcTypes;
 
 class UgcRowPictures : public QObject {
     Q_OBJECT
 public:
     static constexpr int kCap = 1080;
-    using Memory = std::function<std::optional<QByteArray>(const QString& url)>;
-    using Load = std::function<QCoro::Task<std::optional<QByteArray>>(QString url)>;
+    using Memory = DecodedPictures::Memory;
+    using Load = DecodedPictures::Load;
 
     UgcRowPictures(Memory memory, Load load, ImAvatarPorts avatars, QObject* parent = nullptr);
     // Previews through the user-content thumbnail cache (null: none load).
@@ -52,14 +46,9 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QCoro::Task<> fetch(QString url);
-
-    Memory m_memory;
-    Load m_load;
+    DecodedPictures* m_previews = nullptr;
     ImAvatarPorts m_avatarPorts;
     ImAvatarImages* m_avatars = nullptr;
-    QCache<QString, QImage> m_decoded;  // cost: kibibytes
-    QSet<QString> m_asked;
 };
 
 }  // namespace zk
