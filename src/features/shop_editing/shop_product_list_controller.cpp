@@ -264,6 +264,11 @@ QList<QPair<QString, QString>> ShopProductListController::sectionChoices() const
 QCoro::Task<> ShopProductListController::openFilter() {
     if (m_select.locked() || !m_deps.pickFilter) co_return;
     QPointer guard = this;
+    // A filter opened before the sections came would offer none of them.
+    if (!m_sectionsKnown) {
+        co_await loadSections();
+        if (!guard) co_return;
+    }
     QList<QPair<QString, QString>> categories;
     if (m_deps.categories) {
         categories = co_await m_deps.categories();
@@ -336,6 +341,7 @@ QCoro::Task<> ShopProductListController::loadSections() {
     }
     if (!guard) co_return;
     m_sections = std::move(sections);
+    m_sectionsKnown = true;
     m_state.refresh();
 }
 

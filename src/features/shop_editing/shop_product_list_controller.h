@@ -202,6 +202,7 @@ private:
     QString m_category;
     QString m_stock;
     QList<ShopSection> m_sections;
+    bool m_sectionsKnown = false;  // the sections' answer came
     ShopListSelect m_select;
     LoadGeneration m_gen;
     std::function<void()> m_unlisten;

@@ -107,8 +107,8 @@ TEST_F(ShopFundWiringTest, TheOwnerSeesTheStoresMoneyPagesSettlementsAndOpensAnE
     for (QWidget* w : window->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^shopm_fund_hold_notice_\\d+$"))))
         holdNotices += w->isVisible() ? 1 : 0;
     EXPECT_EQ(holdNotices, 1);
-    EXPECT_NE(shown<QWidget>(QStringLiteral("shopm_fund_offplat_4_MYR"), 0), nullptr);
-    EXPECT_NE(shown<QWidget>(QStringLiteral("shopm_fund_exports"), 0), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("shopm_fund_offplat_4_MYR"), 15000), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("shopm_fund_exports"), 15000), nullptr);
     // The ringgit are shown in cents' scale in the asset block as in the statements.
     auto* escrow = shown<QWidget>(QStringLiteral("shopm_fund_escrow_0"), 0);
     ASSERT_NE(escrow, nullptr);

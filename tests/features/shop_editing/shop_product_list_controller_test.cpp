@@ -182,6 +182,34 @@ TEST_F(ShopProductListTest, SearchAndFilterAlwaysAskTheServerWithTheirNarrowing)
     EXPECT_EQ(server.calls.size(), 3) << "a dismissed sheet changes nothing";
 }
 
+TEST_F(ShopProductListTest, AFilterOpenedBeforeTheSectionsCameWaitsForThemOnce) {
+    ShopProductListDeps d = deps();
+    int asked = 0;
+    d.sections = [&asked](QString) -> QCoro::Task<QList<ShopSection>> {
+        ++asked;
+        ShopSection s;
+        s.sectionid = QStringLiteral("503");
+        co_return QList<ShopSection>{s};
+    };
+    QStringList offeredSections;
+    d.pickFilter = [&offeredSections](ShopProductFilter, QList<QPair<QString, QString>> sections,
+                                      QList<QPair<QString, QString>>) {
+        offeredSections.clear();
+        for (const auto& [id, name] : sections) offeredSections << id;
+        return ready(std::optional<ShopProductFilter>());
+    };
+    ShopManage store;
+    store.merchantid = QStringLiteral("7");
+    store.my.rel = 1;
+    ShopProductListController list(std::move(d), store, QStringLiteral("on"));
+    // Opened before the list's own start asked for the sections.
+    test::await(list.openFilter());
+    EXPECT_EQ(offeredSections, QStringList{QStringLiteral("503")});
+    test::await(list.openFilter());
+    EXPECT_EQ(asked, 1) << "known sections are not asked for again";
+    EXPECT_EQ(offeredSections, QStringList{QStringLiteral("503")});
+}
+
 TEST_F(ShopProductListTest, AnAnswerOfAnOlderLoadIsDropped) {
     auto list = make();
     server.hold = true;
