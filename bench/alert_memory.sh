@@ -36,26 +36,8 @@ for f in "$app" "$peer"; do
   [ -x "$f" ] || { echo "missing $f: build the bench preset first" >&2; exit 1; }
 done
 
-scratch=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-# Waits until file has a line matching pattern (cap in seconds); the line, or fails.
-wait_line() {
-  local file=$1 pattern=$2 cap=$3 i
-  for ((i = 0; i < cap * 20; i++)); do
-    if grep -m1 -E "$pattern" "$file" 2>/dev/null; then return 0; fi
-    sleep 0.05
-  done
-  echo "no line /$pattern/ in $file after ${cap} s:" >&2
-  tail -20 "$file" >&2
-  return 1
-}
+# shellcheck source=flow_common.sh
+. bench/flow_common.sh
 
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 media_libs() { grep -cE 'zk_media_qt|libQt6Multimedia|libgst' "/proc/$1/maps" || true; }

@@ -1,4 +1,4 @@
-// The app as src/app/main/main.cpp starts it (allocator settings, the
+// The app as the launcher and its module start it (allocator settings, names,
 // composition root), driven through a first start and a sign-in against a
 // running test peer, for bench/alert_memory.sh: the lock is set as a first
 // start sets it, the account of the peer's --sn signs in with a session of the
@@ -12,6 +12,7 @@
 // effect when the message has come in (the unread count rose), as alerts
 // were played before they became event sounds.
 // Usage: zk_bench_alert_memory_app SERVER_URL SN [media]
+#include "app/main/app_identity.h"
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/app_composition.h"
 #include "core/json.h"
@@ -160,9 +161,7 @@ QCoro::Task<> drive(QString sn, bool media) {
 int main(int argc, char** argv) {
     zk::applyHeapSettings();  // before the first allocation of size
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Zem Ko"));
-    QApplication::setApplicationName(QStringLiteral("Zem Ko"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("zemko"));
+    zk::nameApplication();
     const QStringList args = QApplication::arguments();
     if (args.size() != 3 && !(args.size() == 4 && args.at(3) == QLatin1String("media"))) {
         std::fprintf(stderr, "usage: %s SERVER_URL SN [media]\n", argv[0]);

@@ -1,10 +1,12 @@
 // Preloaded into a Qt program (LD_PRELOAD) by startup_ratio.sh: once the first
-// top-level window has drawn and flushed its first frame, prints the wall time
+// top-level window has drawn and flushed its first frame (or, with
+// ZK_PROBE_SKIP_WINDOWS=N, the first after N others), prints the wall time
 // since ZK_PROBE_T0_NS (the launch, in ns since the epoch), the process's CPU
 // time (user and system) and its page faults, then ends the process. The app and the bare window are measured
 // the same way, without a hook of their own.
 #include <QCoreApplication>
 #include <QEvent>
+#include <QSet>
 #include <QWindow>
 
 #include <cstdio>
@@ -23,6 +25,11 @@ public:
         if (event->type() != QEvent::Expose || !watched->isWindowType()) return false;
         auto* window = static_cast<QWindow*>(watched);
         if (window->parent() || !window->isExposed()) return false;
+        if (m_skipped.contains(window)) return false;
+        if (m_skipped.size() < m_skip) {
+            m_skipped.insert(window);
+            return false;
+        }
         // Deliver the expose now: the window paints and flushes its first frame.
         QCoreApplication::instance()->removeEventFilter(this);
         static_cast<QObject*>(window)->event(event);
@@ -31,6 +38,9 @@ public:
     }
 
 private:
+    const qsizetype m_skip = qEnvironmentVariableIntValue("ZK_PROBE_SKIP_WINDOWS");
+    QSet<QWindow*> m_skipped;
+
     static void report() {
         timespec now {};
         clock_gettime(CLOCK_REALTIME, &now);

@@ -9,7 +9,10 @@
 #                  pays the font system's start as the app's splash does
 #   text + libs    the text window linked to every library the app needs at
 #                  start: what the app pays before any code of its own runs
-#   app            the app, until its splash has drawn
+#   app            the app, until its first window (the launcher's start-up
+#                  card) has drawn
+#   app's window   the app again, until its own window (the splash page, drawn
+#                  once the launcher has loaded the app's module) has drawn
 #
 #   cmake --preset bench && cmake --build --preset bench
 #   bench/startup_ratio.sh [runs]          (default 15)
@@ -21,6 +24,7 @@ cd "$(dirname "$0")/.."
 
 build=${ZK_BENCH_BUILD:-build-bench}
 app=${ZK_BENCH_APP:-$build/src/zemko}
+module=${ZK_BENCH_MODULE:-$build/lib/zemko_app.so}
 bare=$build/bench/zk_bench_bare_window
 label=$build/bench/zk_bench_label_window
 floor=$build/bench/zk_bench_label_window_app_libs
@@ -28,16 +32,16 @@ probe=$(realpath "$build/bench/libzk_first_frame_probe.so")
 runs=${1:-15}
 cpu_goal=1.5
 
-for f in "$app" "$bare" "$label" "$floor" "$probe"; do
+for f in "$app" "$module" "$bare" "$label" "$floor" "$probe"; do
   [ -x "$f" ] || [ -f "$f" ] || { echo "missing $f: build the bench preset first" >&2; exit 1; }
 done
 command -v Xvfb >/dev/null || { echo "Xvfb is required (scripts/install.sh installs it)" >&2; exit 1; }
 
-# The floor stands for the app only while both load the same libraries.
+# The floor stands for the app's module only while both load the same libraries.
 libs() { ldd "$1" | awk '/=>/ { print $1 }' | sort; }
-if ! diff -q <(libs "$app") <(libs "$floor") >/dev/null; then
-  echo "note: the libraries of $floor differ from the app's (bench/CMakeLists.txt lists them):" >&2
-  diff <(libs "$app") <(libs "$floor") | grep '^[<>]' >&2 || true
+if ! diff -q <(libs "$module") <(libs "$floor") >/dev/null; then
+  echo "note: the libraries of $floor differ from the app module's (bench/CMakeLists.txt lists them):" >&2
+  diff <(libs "$module") <(libs "$floor") | grep '^[<>]' >&2 || true
 fi
 
 # A display of our own and a throw-away home, so nothing of the user's is read.
@@ -55,23 +59,26 @@ export XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-# One launch to the first frame: "wall cpu user sys faults".
+# One launch to the first frame: "wall cpu user sys faults". skip: the
+# windows to let draw before the one measured.
 measure() {
-  local t0 line
+  local skip=$1 t0 line
+  shift
   t0=$(date +%s%N)
-  line=$(ZK_PROBE_T0_NS=$t0 LD_PRELOAD=$probe timeout 60 "$@" 2>/dev/null | grep '^first_frame' || true)
+  line=$(ZK_PROBE_SKIP_WINDOWS=$skip ZK_PROBE_T0_NS=$t0 LD_PRELOAD=$probe timeout 60 "$@" 2>/dev/null | grep '^first_frame' || true)
   [ -n "$line" ] || { echo "no first frame from $*" >&2; exit 1; }
   echo "$line" | sed -E 's/.*wall_ms=([0-9.]+) cpu_ms=([0-9.]+) user_ms=([0-9.]+) sys_ms=([0-9.]+) faults=([0-9]+).*/\1 \2 \3 \4 \5/'
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-names=(bare label floor app)
-declare -A prog=([bare]=$bare [label]=$label [floor]=$floor [app]=$app)
+names=(bare label floor app window)
+declare -A prog=([bare]=$bare [label]=$label [floor]=$floor [app]=$app [window]=$app)
+declare -A skip=([bare]=0 [label]=0 [floor]=0 [app]=0 [window]=1)
 # Warm the page cache (and the app's first-run files), then alternate.
-for n in "${names[@]}"; do measure "${prog[$n]}" >/dev/null; : >"$scratch/$n"; done
+for n in "${names[@]}"; do measure "${skip[$n]}" "${prog[$n]}" >/dev/null; : >"$scratch/$n"; done
 for _ in $(seq "$runs"); do
-  for n in "${names[@]}"; do measure "${prog[$n]}" >>"$scratch/$n"; done
+  for n in "${names[@]}"; do measure "${skip[$n]}" "${prog[$n]}" >>"$scratch/$n"; done
 done
 
 declare -A wall cpu user sys faults
@@ -99,8 +106,10 @@ echo "start to first frame, median of $runs launches of each under Xvfb"
 row "empty window (anchor)" bare
 row "text window" label
 row "text window + app's libraries" floor
-row "app (splash)" app
+row "app (start-up card)" app
+row "app's window (splash page)" window
 echo "ratios:"
 ratio "app / empty window" app bare "$cpu_goal"
 ratio "app / text window" app label
+ratio "app's window / empty window" window bare
 ratio "text + libraries / empty window" floor bare

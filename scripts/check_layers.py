@@ -257,7 +257,7 @@ def check(src):
                         mine, theirs = rel.split("/")[1], inc.split("/")[1]
                         if mine != theirs:
                             errors.append(f"{where}: {top}/{mine} may not include {top}/{theirs}")
-                    if is_view(inc) and not is_view(rel) and rel != "app/main/main.cpp":
+                    if is_view(inc) and not is_view(rel) and not rel.startswith("app/main/"):
                         errors.append(f"{where}: logic may not include a view")
                     if top == "widgets" and itop in KIT_MAY_NOT:
                         errors.append(f"{where}: the UI kit may not include {itop}/")

@@ -2,13 +2,13 @@
 # Installs the Debian packages the build and the tests need. Idempotent: only
 # missing packages are installed, and apt-get update runs only when needed.
 # With --fuzz, also the compiler of the fuzz preset (clang 14 and libFuzzer);
-# with --dev, the tools that regenerate test fixtures (python3-pycryptodome for
-# tests/data/wallet_login/make_fixtures.py).
+# with --dev, the tools that regenerate test fixtures and the code order (python3-pycryptodome for
+# tests/data/wallet_login/make_fixtures.py, valgrind for bench/code_order.sh).
 set -euo pipefail
 
 PACKAGES=(
   ca-certificates
-  cmake ninja-build g++ ccache pkg-config
+  cmake ninja-build g++ lld ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins
   qt6-websockets-dev qt6-httpserver-dev qt6-multimedia-dev qt6-positioning-dev qt6-webengine-dev
   qcoro-qt6-dev qtkeychain-qt6-dev
@@ -24,7 +24,7 @@ if [ "${1:-}" = "--fuzz" ]; then
   PACKAGES+=(clang clang-14 libclang-rt-14-dev)
 fi
 if [ "${1:-}" = "--dev" ]; then
-  PACKAGES+=(python3-pycryptodome)
+  PACKAGES+=(python3-pycryptodome valgrind)
 fi
 
 missing=()

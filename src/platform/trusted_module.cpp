@@ -31,6 +31,17 @@ bool trustedModuleFile(const QString& path, QString* why) {
     return ownedAndClosed(file, "module") && ownedAndClosed(dir, "module folder");
 }
 
+QStringList moduleDirs() {
+    QStringList dirs;
+#ifdef ZK_MODULE_INSTALL_DIR
+    dirs << QStringLiteral(ZK_MODULE_INSTALL_DIR);
+#endif
+#ifdef ZK_MODULE_BUILD_DIR
+    dirs << QStringLiteral(ZK_MODULE_BUILD_DIR);
+#endif
+    return dirs;
+}
+
 QStringList moduleCandidates(const char* name, const QStringList& dirs) {
     QStringList candidates;
     if (QCoreApplication::instance())

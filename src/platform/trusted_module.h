@@ -13,6 +13,10 @@ namespace zk {
 // change, in a folder nobody else may change. why says what failed.
 bool trustedModuleFile(const QString& path, QString* why);
 
+// The places the build gives for modules after the binary's own folder: the
+// installed lib/zemko, then the build's module folder.
+QStringList moduleDirs();
+
 // The places to look for module name, in order: beside the binary, then dirs.
 QStringList moduleCandidates(const char* name, const QStringList& dirs);
 

@@ -1,6 +1,6 @@
-# The app's executable does not name Qt Multimedia among the libraries mapped
+# The app's module does not name Qt Multimedia among the libraries mapped
 # at start; the backend module that does is built beside the build's modules.
-#   cmake -DBINARY=<zemko> -DMODULE=<zk_media_qt.so> -P no_media_at_start_test.cmake
+#   cmake -DBINARY=<zemko_app.so> -DMODULE=<zk_media_qt.so> -P no_media_at_start_test.cmake
 find_program(READELF readelf REQUIRED)
 execute_process(COMMAND ${READELF} -d ${BINARY} RESULT_VARIABLE rc OUTPUT_VARIABLE out)
 if(NOT rc EQUAL 0)

@@ -1,6 +1,6 @@
-# Neither the app's executable nor anything it needs at start names Qt
+# Neither the app's module nor anything it needs at start names Qt
 # WebEngine; the web view module that does is built beside the build's modules.
-#   cmake -DBINARY=<zemko> -DMODULE=<zk_webview.so> -P no_webengine_at_start_test.cmake
+#   cmake -DBINARY=<zemko_app.so> -DMODULE=<zk_webview.so> -P no_webengine_at_start_test.cmake
 find_program(LDD ldd REQUIRED)
 find_program(READELF readelf REQUIRED)
 execute_process(COMMAND ${LDD} ${BINARY} RESULT_VARIABLE rc OUTPUT_VARIABLE out)

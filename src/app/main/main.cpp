@@ -1,68 +1,66 @@
-// The process entry: error hooks, the pins-missing check, then the composition
-// root. The splash page takes it from there.
-#include "app/startup/app_startup.h"
-#include "app/startup/single_instance.h"
-#include "app/startup/ui/app_composition.h"
-#include "app/startup/ui/startup_pages.h"
-#include "core/uncaught_error.h"
+// The process entry, a launcher: allocator settings, the application, and a
+// start-up window drawn before anything else is mapped. In the turn after that
+// window's first frame it loads the app's module (app_module.h), which maps
+// the rest and composes the app; the window goes when the app's window shows.
+#include "app/main/app_identity.h"
+#include "app/main/app_module.h"
+#include "app/main/startup_splash.h"
 #include "crypto/heap_settings.h"
-#include "layout/ui/root_window.h"
+#include "platform/trusted_module.h"
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QMainWindow>
-
-#include <qcoro/qcorotask.h>
+#include <QDebug>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
-// An exception escaping an event handler is reported like every uncaught
-// error and the event counts as not handled; the app goes on.
+ZkAppLaunch g_launch{sizeof(ZkAppLaunch), ZK_APP_VERSION, nullptr, nullptr};
+
+bool deliver(QObject* receiver, QEvent* event) { return qApp->QApplication::notify(receiver, event); }
+
+// Once the module is in, an exception escaping an event handler is reported
+// like every uncaught error and the event counts as not handled; the app goes on.
 class GuardedApplication : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override {
-        return zk::UncaughtError::guard([&] { return QApplication::notify(receiver, event); }, false,
-                                        QStringLiteral("event"));
+        if (g_launch.guardEvent) return g_launch.guardEvent(receiver, event, deliver);
+        return QApplication::notify(receiver, event);
     }
 };
+
+void startModule() {
+    QString failures;
+    auto start =
+        reinterpret_cast<ZkAppStartEntry>(zk::loadTrustedEntry("zemko_app.so", zk::moduleDirs(), "zk_app_start", &failures));
+    if (start && start(&g_launch)) return;
+    if (start) failures = QStringLiteral("the module refused to start (see the lines above)");
+    qCritical().noquote() << "the app cannot start:" << failures;
+    QMessageBox::critical(nullptr, QStringLiteral("Zem Ko"),
+                          QStringLiteral("Zem Ko cannot start: its installation is incomplete or was changed.\n\n") +
+                              failures);
+    QCoreApplication::exit(1);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     zk::applyHeapSettings();  // before the first allocation of size
-    zk::UncaughtError::installToolkitHook();
     GuardedApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Zem Ko"));
-    QApplication::setApplicationName(QStringLiteral("Zem Ko"));
+    zk::nameApplication();
     QApplication::setApplicationVersion(QStringLiteral(ZK_APP_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("zemko"));
 
-    if (zk::AppStartup::tlsBlocked()) {
-        // Nothing else starts in this process.
-        zk::setAppIcon();
-        auto* w = new QMainWindow;
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        w->setWindowTitle(QStringLiteral("Zem Ko"));
-        w->setCentralWidget(new zk::TlsPinMissingView());
-        w->resize(960, 680);
-        w->show();
-        return app.exec();
+    QPointer<StartupSplash> splash;
+    if (anotherCopyAnswers()) {
+        QTimer::singleShot(0, &app, startModule);
+    } else {
+        splash = new StartupSplash(startModule);
+        splash->show();
     }
-    const QStringList args = QApplication::arguments();
-    const QString location = args.size() > 1 && zk::SingleInstance::acceptable(args.at(1)) ? args.at(1) : QString();
-    // One running copy per user: a later start hands its link over and quits.
-    zk::SingleInstance single(zk::SingleInstance::defaultFolder(), zk::SingleInstance::defaultName());
-    if (single.handOff(location)) return 0;
-    if (single.listen()) QObject::connect(&single, &zk::SingleInstance::received, &app, &zk::openLocation);
-
-    zk::CompositionOptions options;
-    options.deepLink = location;
-    options.exitAfterFirstFrame = qEnvironmentVariable("ZK_EXIT_AFTER_FIRST_FRAME") == QLatin1String("1");
-    // What the window's phase lets escape is reported like any uncaught error.
-    zk::runDetached(zk::composeApp(std::move(options)), QStringLiteral("start-up"));
     const int code = app.exec();
-    // The window, the router and the services go while the application is still there.
-    zk::closeComposition();
+    if (g_launch.finish) g_launch.finish();
+    delete splash.data();
     return code;
 }

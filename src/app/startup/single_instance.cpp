@@ -23,18 +23,6 @@ SingleInstance::SingleInstance(QString folder, QString name, QObject* parent)
 
 SingleInstance::~SingleInstance() = default;
 
-QString SingleInstance::defaultName() { return QStringLiteral("zemko-%1.sock").arg(::getuid()); }
-
-QString SingleInstance::defaultFolder() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) return runtime;
-    // Without a runtime folder: a private folder of the app's own (0700).
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    QDir().mkpath(dir);
-    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return dir;
-}
-
 QString SingleInstance::socketPath() const { return QDir(m_folder).filePath(m_name); }
 
 bool SingleInstance::acceptable(const QString& location) {

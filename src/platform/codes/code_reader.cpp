@@ -18,13 +18,7 @@ std::atomic<bool>& loaded() {
 }
 
 CodeReader* load() {
-    QStringList dirs;
-#ifdef ZK_CODES_INSTALL_DIR
-    dirs << QStringLiteral(ZK_CODES_INSTALL_DIR);
-#endif
-#ifdef ZK_CODES_MODULE_DIR
-    dirs << QStringLiteral(ZK_CODES_MODULE_DIR);
-#endif
+    const QStringList dirs = moduleDirs();
     QString failures;
     auto entry = reinterpret_cast<ZkCodeReaderEntry>(loadTrustedEntry(kModuleName, dirs, "zk_code_reader", &failures));
     CodeReader* found = entry ? entry() : nullptr;

@@ -16,13 +16,7 @@ bool& loaded() {
 }
 
 MediaBackend* load() {
-    QStringList dirs;
-#ifdef ZK_MEDIA_INSTALL_DIR
-    dirs << QStringLiteral(ZK_MEDIA_INSTALL_DIR);
-#endif
-#ifdef ZK_MEDIA_MODULE_DIR
-    dirs << QStringLiteral(ZK_MEDIA_MODULE_DIR);
-#endif
+    const QStringList dirs = moduleDirs();
     QString failures;
     auto entry =
         reinterpret_cast<ZkMediaBackendEntry>(loadTrustedEntry(kModuleName, dirs, "zk_media_backend", &failures));

@@ -16,13 +16,7 @@ bool& loaded() {
 }
 
 ZkPositionSourceEntry load() {
-    QStringList dirs;
-#ifdef ZK_POSITION_INSTALL_DIR
-    dirs << QStringLiteral(ZK_POSITION_INSTALL_DIR);
-#endif
-#ifdef ZK_POSITION_MODULE_DIR
-    dirs << QStringLiteral(ZK_POSITION_MODULE_DIR);
-#endif
+    const QStringList dirs = moduleDirs();
     QString failures;
     auto found =
         reinterpret_cast<ZkPositionSourceEntry>(loadTrustedEntry(kModuleName, dirs, "zk_position_source", &failures));

@@ -17,13 +17,7 @@ WebViewFactory*& factory() {
 }
 
 WebViewFactory* load() {
-    QStringList dirs;
-#ifdef ZK_WEBVIEW_INSTALL_DIR
-    dirs << QStringLiteral(ZK_WEBVIEW_INSTALL_DIR);
-#endif
-#ifdef ZK_WEBVIEW_MODULE_DIR
-    dirs << QStringLiteral(ZK_WEBVIEW_MODULE_DIR);
-#endif
+    const QStringList dirs = moduleDirs();
     WebViewFactory* found = nullptr;
     auto open = [&found](const QString& path, QString* why) {
         QPluginLoader loader(path);
