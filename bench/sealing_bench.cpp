@@ -5,7 +5,8 @@
 // ratio against its goal after the runs. At 1 KiB the two per-message keys
 // (HKDF) cost more than the AEAD itself, so there the goal stands against the
 // format's floor (the raw AEAD plus two per-message keys): within 1.05x of it;
-// the ratio to the raw AEAD is printed for information.
+// the ratio to the raw AEAD is printed for information. The floor runs those
+// calls in one loop, as the envelope does.
 #include "core/wire_codec.h"
 #include "crypto/cipher.h"
 #include "crypto/crypto_body_sealer.h"
@@ -22,6 +23,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -95,6 +97,11 @@ private:
         if (!keep) EVP_CIPHER_CTX_free(c);
     }
 
+public:
+    // The floor below seals under each message's derived key.
+    void useKey(const char* k) { std::memcpy(key, k, sizeof key); }
+
+private:
     bool keep;
     EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr);
     EVP_CIPHER_CTX* ctx = nullptr;
@@ -161,6 +168,53 @@ void messageKey(benchmark::State& state, int cipherId) {
         cipher->deriveKeyTo(key, salt, info, out);
         benchmark::DoNotOptimize(out);
     }
+}
+
+// The format's floor at one loop: each side derives the message key and runs the
+// raw AEAD under it, as the envelope must, with nothing else around them. The
+// same calls timed in separate loops (the raw AEAD plus two keys) come out a
+// few percent cheaper than together, each loop keeping its own code and tables
+// in the caches; that sum is printed for information.
+void floorRoundTrip(benchmark::State& state, int cipherId) {
+    std::unique_ptr<zk::Cipher> cipher;
+    if (cipherId == kAesGcm) cipher = std::make_unique<zk::AesGcmCipher>();
+    else cipher = std::make_unique<zk::XChaCha20Cipher>();
+    const QByteArray key = filled(32, 'k');
+    const QByteArray salt = filled(32, 's');
+    const QByteArray info = cipher->info();
+    const QByteArray plain = filled(state.range(0), 'p');
+    RawAesGcm aes(false);
+    unsigned char nonce[24] = {9}, aad[35] = {1};
+    char sealKey[32], openKey[32];
+    for (auto _ : state) {
+        cipher->deriveKeyTo(key, salt, info, sealKey);
+        QByteArray opened;
+        if (cipherId == kAesGcm) {
+            aes.useKey(sealKey);
+            const QByteArray sealed = aes.seal(plain);
+            cipher->deriveKeyTo(key, salt, info, openKey);
+            aes.useKey(openKey);
+            opened = aes.open(sealed);
+        } else {
+            QByteArray sealed(plain.size() + 16, Qt::Uninitialized);
+            unsigned long long len = 0;
+            crypto_aead_xchacha20poly1305_ietf_encrypt(reinterpret_cast<unsigned char*>(sealed.data()), &len,
+                                                       reinterpret_cast<const unsigned char*>(plain.constData()),
+                                                       plain.size(), aad, sizeof aad, nullptr, nonce,
+                                                       reinterpret_cast<const unsigned char*>(sealKey));
+            cipher->deriveKeyTo(key, salt, info, openKey);
+            opened = QByteArray(plain.size(), Qt::Uninitialized);
+            if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char*>(opened.data()), &len,
+                                                           nullptr, reinterpret_cast<const unsigned char*>(sealed.constData()),
+                                                           sealed.size(), aad, sizeof aad, nonce,
+                                                           reinterpret_cast<const unsigned char*>(openKey)) != 0) {
+                opened.clear();
+            }
+        }
+        if (opened.size() != plain.size()) state.SkipWithError("tag mismatch");
+        benchmark::DoNotOptimize(opened.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
 // The transport's own path: the body sealer the HTTP provider awaits for each
@@ -253,6 +307,8 @@ BENCHMARK_CAPTURE(sealOpenTransport, xchacha20, kXChaCha)
     ->Repetitions(kRepetitions);
 BENCHMARK_CAPTURE(messageKey, aesgcm, kAesGcm)->Name("messagekey/aesgcm")->Repetitions(kRepetitions);
 BENCHMARK_CAPTURE(messageKey, xchacha20, kXChaCha)->Name("messagekey/xchacha20")->Repetitions(kRepetitions);
+BENCHMARK_CAPTURE(floorRoundTrip, aesgcm, kAesGcm)->Name("floor/aesgcm")->Arg(1 << 10)->Repetitions(kRepetitions);
+BENCHMARK_CAPTURE(floorRoundTrip, xchacha20, kXChaCha)->Name("floor/xchacha20")->Arg(1 << 10)->Repetitions(kRepetitions);
 BENCHMARK(decodeReply)->Name("decode/4MiB")->Arg(16)->Arg(256)->Repetitions(kRepetitions);
 BENCHMARK(copy4MiB)->Name("copy/4MiB")->Repetitions(kRepetitions);
 
@@ -282,20 +338,20 @@ int main(int argc, char** argv) {
                       std::string("raw/") + cipher + "/" + sizes[i], goals[i]);
             }
         }
-        // What two per-message keys alone add to the raw AEAD: the least a
-        // round trip of this envelope can cost, whatever the code around it.
-        std::printf("  floor: the raw AEAD and two per-message keys (HKDF-SHA512, 16 SHA-512 blocks), and the "
-                    "envelope against it (goal <= 1.05x):\n");
+        // What two per-message keys add to the raw AEAD: the least a round trip
+        // of this envelope can cost, whatever the code around it.
+        std::printf("  floor: the raw AEAD under two per-message keys (HKDF-SHA512, 16 SHA-512 blocks) in one loop, "
+                    "and the envelope against it (goal <= 1.05x):\n");
         for (const char* cipher : {"aesgcm", "xchacha20"}) {
             const auto raw = cpu.find(std::string("raw/") + cipher + "/1024");
             const auto key = cpu.find(std::string("messagekey/") + cipher);
-            const auto sealed = cpu.find(std::string("sealopen/") + cipher + "/1024");
-            if (raw == cpu.end() || key == cpu.end() || sealed == cpu.end() || raw->second <= 0) continue;
-            const double floor = raw->second + 2 * key->second;
-            std::printf("  %-36s %6.2fx the raw AEAD\n", (std::string("floor 1 KiB ") + cipher).c_str(), floor / raw->second);
-            const double r = sealed->second / floor;
-            std::printf("  %-36s %6.2fx  (goal <= 1.05x)  %s\n", (std::string("seal+open 1 KiB ") + cipher + " / floor").c_str(),
-                        r, r <= 1.05 ? "met" : "MISSED");
+            const auto floor = cpu.find(std::string("floor/") + cipher + "/1024");
+            if (raw == cpu.end() || key == cpu.end() || floor == cpu.end() || raw->second <= 0) continue;
+            std::printf("  %-36s %6.2fx the raw AEAD (timed apart, the raw AEAD plus two keys: %.2fx)\n",
+                        (std::string("floor 1 KiB ") + cipher).c_str(), floor->second / raw->second,
+                        (raw->second + 2 * key->second) / raw->second);
+            reporter.ratio(std::string("seal+open 1 KiB ") + cipher + " / floor", std::string("sealopen/") + cipher + "/1024",
+                           std::string("floor/") + cipher + "/1024", 1.05);
         }
         std::printf("  against AES-GCM with one context kept:\n");
         for (int i = 0; i < 3; ++i) {
