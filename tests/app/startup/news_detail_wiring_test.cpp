@@ -127,7 +127,7 @@ TEST_F(NewsDetailWiringTest, AFeedCardOpensItsArticleAndALikeReachesTheServer) {
     // The server counts the like once.
     ASSERT_TRUE(spinUntil([&] { return article->likes == before + 1; }, 30000));
     EXPECT_EQ(news.count(QStringLiteral("/news/like")), 1);
-    EXPECT_TRUE(spinUntil([&] { return like->text() == compactCount(before + 1); }));
+    EXPECT_TRUE(spinUntil([&] { return like->text() == compactCount(before + 1); }, 30000));
 
     for (const auto& [skin, suffix] :
          {std::pair{Skins::light, QStringLiteral("light")}, std::pair{Skins::dark, QStringLiteral("dark")}}) {
@@ -342,13 +342,17 @@ TEST_F(NewsDetailWiringTest, AnArticleInAnotherLanguageShowsItsTranslation) {
             if (l->isVisible() && l->text() == want) return true;
         return false;
     };
+    // The blocks take their texts as their own answers come.
     ASSERT_TRUE(spinUntil([&] { return showing(texts["title"]); }, 30000));
-    EXPECT_TRUE(showing(texts["b0"]));
-    EXPECT_TRUE(showing(texts["b1.alt"]));
-    EXPECT_TRUE(showing(texts["b2"]));
+    EXPECT_TRUE(spinUntil([&] { return showing(texts["b0"]) && showing(texts["b1.alt"]) && showing(texts["b2"]); }, 30000));
     // Shown again as written.
     enabled<QAbstractButton>(QStringLiteral("app-translate-action"))->click();
-    EXPECT_TRUE(spinUntil([&] { return shown<QLabel>(QStringLiteral("news_detail_title"))->text() == original; }));
+    EXPECT_TRUE(spinUntil(
+        [&] {
+            const QLabel* title = shown<QLabel>(QStringLiteral("news_detail_title"));
+            return title && title->text() == original;
+        },
+        30000));
 }
 
 }  // namespace news_detail_wiring_test
