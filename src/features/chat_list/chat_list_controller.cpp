@@ -66,6 +66,7 @@ void ChatListController::refreshChrome() {
 void ChatListController::onClose() {
     m_closed = true;
     m_searchTimer.reset();
+    m_previewTimer.reset();
     BaseController::onClose();
 }
 
@@ -262,6 +263,28 @@ void ChatListController::activateResultRow(int row) {
     const ChatListRow r = m_resultsModel.at(row);
     if (r.kind == ChatListRow::Kind::conv) openConv(r.conv);
     if (r.kind == ChatListRow::Kind::hit) openHit(r.convKey);
+}
+
+void ChatListController::showingRows(int first, int last) {
+    if (m_closed || !m_deps.fillPreviews) return;
+    m_shownFirst = first;
+    m_shownLast = last;
+    // Scrolling on restarts the wait: rows passed by asks nothing.
+    QPointer<ChatListController> self(this);
+    m_previewTimer = m_deps.time.oneShot(kPreviewQuietMs, [self] {
+        if (self) self->askShownPreviews();
+    });
+}
+
+void ChatListController::askShownPreviews() {
+    QStringList keys;
+    const int last = std::min(m_shownLast, m_listModel.rowCount() - 1);
+    for (int row = std::max(m_shownFirst, 0); row <= last; ++row) {
+        const ChatListRow& r = m_listModel.at(row);
+        if (r.kind == ChatListRow::Kind::conv && r.conv.preview.isEmpty() && !r.conv.lastmsgid.isEmpty())
+            keys.append(r.conv.key());
+    }
+    if (!keys.isEmpty()) m_deps.fillPreviews(keys);
 }
 
 std::optional<Conversation> ChatListController::convAtListRow(int row) const {

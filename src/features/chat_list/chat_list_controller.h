@@ -54,6 +54,9 @@ struct ChatListDeps {
     const Rx<QSet<QString>>* keyChanged = nullptr;
     std::function<QCoro::Task<>(bool force)> syncAll;
     std::function<QCoro::Task<>()> syncConversations;
+    // Asks the previews of the conversations of keys that have none (the server
+    // lists conversations without them); none: rows show what the engine holds.
+    std::function<void(const QStringList& keys)> fillPreviews;
     std::function<QCoro::Task<>(int convtype, QString id, qint64 bit)> toggleFlag;
     std::function<QCoro::Task<Result>(int convtype, QString id)> softDelete;
     std::function<QCoro::Task<bool>(int convtype, QString id, int scope)> clearHistory;
@@ -75,6 +78,8 @@ class ChatListController : public BaseController {
     Q_OBJECT
 public:
     static constexpr qint64 kSearchQuietMs = 250;
+    // How long the list stays still before its shown rows' previews are asked.
+    static constexpr qint64 kPreviewQuietMs = 150;
 
     explicit ChatListController(ChatListDeps deps, QObject* parent = nullptr);
     ~ChatListController() override;
@@ -118,6 +123,10 @@ public:
     // A tap on a row of the list or of the search results.
     void activateListRow(int row);
     void activateResultRow(int row);
+    // The list shows rows first to last (a scroll, a resize, rows come): once it
+    // stays still for kPreviewQuietMs, the conversations among them without a
+    // preview are asked for theirs.
+    void showingRows(int first, int last);
     // The conversation of a list row; none for the other rows.
     std::optional<Conversation> convAtListRow(int row) const;
 
@@ -159,6 +168,10 @@ private:
     Rx<bool> m_searching{false};
     Rx<bool> m_notSyncing{false};
     std::unique_ptr<OneShotTimer> m_searchTimer;
+    void askShownPreviews();
+    std::unique_ptr<OneShotTimer> m_previewTimer;
+    int m_shownFirst = 0;
+    int m_shownLast = -1;
     ConvListModel m_listModel;
     ConvListModel m_resultsModel;
     bool m_closed = false;

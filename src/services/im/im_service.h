@@ -245,6 +245,9 @@ public:
     // first and at most kPreviewFills of them.
     static constexpr int kPreviewFills = 20;
     QCoro::Task<> fillPreviews();
+    // The same for conversations a list shows as the user scrolls to them: those
+    // of keys still without a preview, each asked once per newest message.
+    void fillShownPreviews(const QStringList& keys);
     QCoro::Task<> saveDraft(int convtype, QString id, QString draft);
     // Queues one conversation for the write-behind (200 ms, last value per key).
     void persistConv(const Conversation& conversation);
@@ -285,6 +288,8 @@ private:
     void log(const QString& line) const;
     qint64 serverNow() const;
     void background(QString label, QCoro::Task<> task);
+    // Asks each conversation's newest message and takes its preview.
+    QCoro::Task<> fillPreviewList(QList<Conversation> missing);
     // Sets e2eReady from the own keys' set-up; a failure arms the next try.
     QCoro::Task<> readyKeys(Run run);
     QCoro::Task<> guarded(QString label, QCoro::Task<> task);

@@ -98,16 +98,34 @@ QCoro::Task<> ImService::syncConversations() {
 }
 
 QCoro::Task<> ImService::fillPreviews() {
-    QPointer<ImService> self(this);
-    const Run run = currentRun();
     QList<Conversation> missing;
     for (const Conversation& c : m_conversations.get()) {
         if (c.preview.isEmpty() && !c.lastmsgid.isEmpty() && m_previewAsked.value(c.key()) != c.lastmsgid) missing.append(c);
         if (missing.size() >= kPreviewFills) break;
     }
+    co_await fillPreviewList(std::move(missing));
+}
+
+void ImService::fillShownPreviews(const QStringList& keys) {
+    QList<Conversation> missing;
+    for (const QString& key : keys) {
+        const qsizetype index = indexOfConv(key);
+        if (index < 0) continue;
+        const Conversation& c = m_conversations.get().at(index);
+        if (c.preview.isEmpty() && !c.lastmsgid.isEmpty() && m_previewAsked.value(key) != c.lastmsgid) missing.append(c);
+        if (missing.size() >= kPreviewFills) break;
+    }
+    if (!missing.isEmpty()) background(QStringLiteral("previews"), fillPreviewList(std::move(missing)));
+}
+
+QCoro::Task<> ImService::fillPreviewList(QList<Conversation> missing) {
+    QPointer<ImService> self(this);
+    const Run run = currentRun();
+    // Marked before the first answer, so a list that asks again while these run
+    // asks none of them twice.
+    for (const Conversation& c : missing) m_previewAsked.insert(c.key(), c.lastmsgid);
     for (const Conversation& c : missing) {
         const QString key = c.key();
-        m_previewAsked.insert(key, c.lastmsgid);
         const Result r = co_await m_deps.repo->history(c.convtype, c.id, QString());
         if (!self || !isCurrent(run)) co_return;
         // The sealed bodies come as blobs, one per entry of the list, in its order.

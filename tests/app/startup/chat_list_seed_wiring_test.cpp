@@ -1,7 +1,8 @@
 // The composed app against the peer's seeded crowd of contacts: the chat list
 // syncs every seeded conversation through the real lists, the newest ones
 // show their message's preview (opened from its sealed body), and a message
-// a contact writes meanwhile lifts that conversation to the top with its text.
+// a contact writes meanwhile lifts that conversation to the top with its text;
+// the oldest take theirs when scrolled to.
 #include "app/startup/ui/app_composition.h"
 
 #include "core/router/router.h"
@@ -15,6 +16,9 @@
 #include "services/im/im_service.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
+#include "widgets/ui/row_list_view.h"
+
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -61,7 +65,8 @@ TEST_F(ChatListSeedWiringTest, TheListShowsTheSeededConversationsAndAPushLiftsOn
             return (controller = tryFind<ChatListController>()) && controller->listModel().rowCount() == kCount + 1;
         },
         15000));
-    ASSERT_NE(test::ComposedAppTest::shown<ChatListView>(QStringLiteral("chat_list_page"), 15000), nullptr);
+    ChatListView* page = test::ComposedAppTest::shown<ChatListView>(QStringLiteral("chat_list_page"), 15000);
+    ASSERT_NE(page, nullptr);
     // Below the system messages' row, newest first: contact 0 wrote last.
     EXPECT_EQ(controller->listModel().at(1).key, key(0));
     EXPECT_EQ(controller->listModel().at(kCount).key, key(kCount - 1));
@@ -87,6 +92,20 @@ TEST_F(ChatListSeedWiringTest, TheListShowsTheSeededConversationsAndAPushLiftsOn
         << controller->listModel().at(1).conv.shownPreview().toStdString();
     EXPECT_EQ(controller->listModel().at(2).key, key(0)) << "the others keep their order";
     EXPECT_GE(shownRow(*controller, key(12))->unread, 1);
+
+    // The oldest come without their text (the sync fills the newest only);
+    // scrolled to, they show it.
+    ASSERT_TRUE(shownRow(*controller, key(kCount - 1)));
+    EXPECT_TRUE(shownRow(*controller, key(kCount - 1))->preview.isEmpty());
+    QScrollBar* bar = page->list()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    EXPECT_TRUE(test::spinUntil(
+        [&] {
+            const std::optional<Conversation> c = shownRow(*controller, key(kCount - 1));
+            return c && !c->shownPreview().isEmpty();
+        },
+        30000));
 }
 
 }  // namespace zk::chat_list_seed_wiring_test

@@ -62,6 +62,7 @@ struct Engine {
     QList<RouteId> went;
     std::optional<int> scope;
     Rx<QSet<QString>> keyChanged;
+    QList<QStringList> previewAsks;
 
     ChatListDeps deps(test::ManualTime& time) {
         ChatListDeps d;
@@ -95,6 +96,7 @@ struct Engine {
             co_return answer;
         };
         d.conversationsEdit = [this] { return edit; };
+        d.fillPreviews = [this](const QStringList& keys) { previewAsks << keys; };
         d.friendRemark = [this](const QString& sn) {
             ++remarkLookups;
             return sn == QLatin1String("b") ? QStringLiteral("Bee") : QString();
@@ -333,6 +335,39 @@ TEST_F(ChatListControllerTest, SearchWaitsForQuietAndDropsStaleAnswers) {
     EXPECT_FALSE(controller->inSearch());
     EXPECT_TRUE(controller->msgHits().get().isEmpty());
     EXPECT_TRUE(engine.searches[1].second()) << "the stop test sees the changed text";
+}
+
+// Rows the list shows without a preview are asked for theirs once the list is
+// still; rows scrolled past are not, nor rows that have one.
+TEST_F(ChatListControllerTest, TheShownRowsWithoutAPreviewAreAskedForThemOnceTheListIsStill) {
+    QList<Conversation> list;
+    for (const char* id : {"a", "b", "c", "d", "e"}) {
+        Conversation c = conv(QString::fromLatin1(id));
+        c.lastmsgid = QStringLiteral("9") + c.id;
+        c.preview.clear();
+        list << c;
+    }
+    list[2].preview = QStringLiteral("has one");
+    list[3].lastmsgid.clear();  // nothing was ever written there
+    engine.setAll(list);
+    ASSERT_EQ(rowKeys(controller->listModel()).first(), "#sysmsg");
+    controller->showingRows(0, 2);
+    time.advance(ChatListController::kPreviewQuietMs - 1);
+    controller->showingRows(2, 5);  // scrolled on: rows 0 to 2 are behind
+    time.advance(ChatListController::kPreviewQuietMs - 1);
+    EXPECT_TRUE(engine.previewAsks.isEmpty());
+    time.advance(1);
+    ASSERT_EQ(engine.previewAsks.size(), 1);
+    EXPECT_EQ(engine.previewAsks[0], (QStringList{"1:b", "1:e"}));
+    // Past the end the rows that are there count; a closed page asks nothing.
+    controller->showingRows(4, 40);
+    time.advance(ChatListController::kPreviewQuietMs);
+    ASSERT_EQ(engine.previewAsks.size(), 2);
+    EXPECT_EQ(engine.previewAsks[1], (QStringList{"1:e"}));
+    controller->showingRows(0, 5);
+    controller->onClose();
+    time.advance(ChatListController::kPreviewQuietMs);
+    EXPECT_EQ(engine.previewAsks.size(), 2);
 }
 
 TEST_F(ChatListControllerTest, FlagsClearAndDeleteGoToTheEngine) {

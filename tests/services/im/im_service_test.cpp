@@ -482,5 +482,43 @@ TEST_F(ImServiceTest, APreviewFilledFromHistoryOutlivesASyncThatListsItsConversa
     EXPECT_EQ(stored.first().preview, QStringLiteral("see you"));
 }
 
+
+// Past the newest conversations the sync fills, a list asks for the previews of
+// the rows it shows: each is asked once, those with a preview not at all.
+TEST_F(ImServiceTest, ShownConversationsBeyondTheNewestAskTheirPreviewsOnce) {
+    const int count = ImService::kPreviewFills + 2;
+    for (int i = 0; i < count; ++i) {
+        Json row = conv(1, QString::number(2000 + i), QStringLiteral("2023-11-15 06:%1:00.000").arg(59 - i, 2, 10, QLatin1Char('0')));
+        row["lastmsgid"] = std::to_string(100000 + i);
+        imHttp.putConversation("1001", row);
+    }
+    QStringList asked;
+    http.onSealedCall(QStringLiteral("/api/v1/im/msg/list"), [&](const peer::SealedCall& call) {
+        const QString id = QString::fromStdString(call.body.value("id", std::string()));
+        asked << id;
+        return peer::SealedReply::success(Json{{"list", Json::array({Json{
+            {"id", std::to_string(100000 + id.toInt() - 2000)}, {"fromsn", id.toStdString()}, {"kind", 1},
+            {"content", ("text of " + id).toStdString()}}})}});
+    });
+    test::await(service->syncConversations());
+    ASSERT_TRUE(settle([&] { return asked.size() == ImService::kPreviewFills; }));
+    drain();
+    const QString last = QString::number(2000 + count - 1);
+    const QString next = QString::number(2000 + count - 2);
+    EXPECT_FALSE(asked.contains(last)) << "the oldest are left to the list";
+    ASSERT_TRUE(convOf("1:" + last));
+    EXPECT_TRUE(convOf("1:" + last)->preview.isEmpty());
+
+    asked.clear();
+    service->fillShownPreviews({"1:2000", "1:" + next, "1:" + last, "1:gone"});
+    service->fillShownPreviews({"1:" + next, "1:" + last});  // asked again while the first runs
+    ASSERT_TRUE(settle([&] { return convOf("1:" + last) && !convOf("1:" + last)->preview.isEmpty(); }));
+    drain();
+    EXPECT_EQ(convOf("1:" + last)->preview, "text of " + last);
+    EXPECT_EQ(convOf("1:" + next)->preview, "text of " + next);
+    asked.sort();
+    EXPECT_EQ(asked, (QStringList{next, last}));
+}
+
 }  // namespace
 }  // namespace zk

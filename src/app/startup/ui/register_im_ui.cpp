@@ -100,6 +100,9 @@ void registerImPages(ImShellDeps deps) {
     list.syncConversations = [svc]() -> QCoro::Task<> {
         if (svc) co_await svc->syncConversations();
     };
+    list.fillPreviews = [svc](const QStringList& keys) {
+        if (svc) svc->fillShownPreviews(keys);
+    };
     list.toggleFlag = [svc](int convtype, QString id, qint64 bit) -> QCoro::Task<> {
         if (svc) co_await svc->toggleConvFlag(convtype, std::move(id), bit);
     };

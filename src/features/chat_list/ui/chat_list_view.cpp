@@ -20,6 +20,8 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zk {
 
 namespace chat_list_view_detail {
@@ -157,10 +159,19 @@ ChatListView::ChatListView(ChatListController& controller, ChatListViewParts par
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         m_longPress.reset();
         m_swipe->hide();
+        noteShownRows();
     });
     QAbstractItemModel* model = &m_c.listModel();
-    connect(model, &QAbstractItemModel::rowsMoved, this, [this] { refreshSwipe(); }, Qt::QueuedConnection);
-    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { refreshSwipe(); }, Qt::QueuedConnection);
+    // A push lifting a row from below the shown ones shifts them: one more comes in on top.
+    connect(model, &QAbstractItemModel::rowsMoved, this, [this] {
+        refreshSwipe();
+        noteShownRows();
+    }, Qt::QueuedConnection);
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] {
+        refreshSwipe();
+        noteShownRows();
+    }, Qt::QueuedConnection);
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { noteShownRows(); }, Qt::QueuedConnection);
     connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { refreshSwipe(); }, Qt::QueuedConnection);
     connect(model, &QAbstractItemModel::dataChanged, this, [this] { refreshSwipe(); });
 
@@ -169,6 +180,25 @@ ChatListView::ChatListView(ChatListController& controller, ChatListViewParts par
 }
 
 ChatListView::~ChatListView() = default;
+
+void ChatListView::noteShownRows() {
+    if (!isVisible() || m_c.inSearch()) return;
+    const QWidget* port = m_list->viewport();
+    const int first = m_list->indexAt(QPoint(1, 1)).row();
+    const QModelIndex bottom = m_list->indexAt(QPoint(1, port->height() - 1));
+    const int last = bottom.isValid() ? bottom.row() : m_c.listModel().rowCount() - 1;
+    m_c.showingRows(std::max(first, 0), last);
+}
+
+void ChatListView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    noteShownRows();
+}
+
+void ChatListView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    noteShownRows();
+}
 
 void ChatListView::showBody() {
     const bool results = m_c.inSearch();

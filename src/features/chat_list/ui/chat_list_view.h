@@ -57,9 +57,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void showBody();
+    // Tells the controller which rows the list shows now.
+    void noteShownRows();
     void refreshSwipe();
 
     ChatListController& m_c;
