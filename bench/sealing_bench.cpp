@@ -122,24 +122,47 @@ void rawAesGcm(benchmark::State& state, bool keep) {
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-void rawXChaCha(benchmark::State& state) {
-    unsigned char key[32] = {7}, nonce[24] = {9}, aad[35] = {1};
-    const QByteArray plain = filled(state.range(0), 'p');
-    for (auto _ : state) {
+// The raw XChaCha20-Poly1305 of one body: a new buffer for the sealed bytes and
+// one for the opened bytes; an empty result when the tag does not match.
+struct RawXChaCha {
+    QByteArray seal(const QByteArray& plain, const unsigned char* key) const {
         QByteArray sealed(plain.size() + 16, Qt::Uninitialized);
         unsigned long long len = 0;
         crypto_aead_xchacha20poly1305_ietf_encrypt(reinterpret_cast<unsigned char*>(sealed.data()), &len,
                                                    reinterpret_cast<const unsigned char*>(plain.constData()),
                                                    plain.size(), aad, sizeof aad, nullptr, nonce, key);
-        QByteArray opened(plain.size(), Qt::Uninitialized);
+        return sealed;
+    }
+    QByteArray open(const QByteArray& sealed, const unsigned char* key) const {
+        QByteArray opened(sealed.size() - 16, Qt::Uninitialized);
+        unsigned long long len = 0;
         if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char*>(opened.data()), &len, nullptr,
                                                        reinterpret_cast<const unsigned char*>(sealed.constData()),
                                                        sealed.size(), aad, sizeof aad, nonce, key) != 0) {
-            state.SkipWithError("tag mismatch");
+            return {};
         }
+        return opened;
+    }
+
+    unsigned char nonce[24] = {9};
+    unsigned char aad[35] = {1};
+};
+
+void rawXChaCha(benchmark::State& state) {
+    const RawXChaCha raw;
+    const unsigned char key[32] = {7};
+    const QByteArray plain = filled(state.range(0), 'p');
+    for (auto _ : state) {
+        const QByteArray opened = raw.open(raw.seal(plain, key), key);
+        if (opened.size() != plain.size()) state.SkipWithError("tag mismatch");
         benchmark::DoNotOptimize(opened.constData());
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+std::unique_ptr<zk::Cipher> cipherOf(int cipherId) {
+    if (cipherId == kAesGcm) return std::make_unique<zk::AesGcmCipher>();
+    return std::make_unique<zk::XChaCha20Cipher>();
 }
 
 void sealOpen(benchmark::State& state, int cipherId) {
@@ -157,9 +180,7 @@ void sealOpen(benchmark::State& state, int cipherId) {
 // and for XChaCha20 an HChaCha20 step after it): sealing derives one and
 // opening derives it again, so a round trip's floor is the raw AEAD plus two.
 void messageKey(benchmark::State& state, int cipherId) {
-    std::unique_ptr<zk::Cipher> cipher;
-    if (cipherId == kAesGcm) cipher = std::make_unique<zk::AesGcmCipher>();
-    else cipher = std::make_unique<zk::XChaCha20Cipher>();
+    const std::unique_ptr<zk::Cipher> cipher = cipherOf(cipherId);
     const QByteArray key = filled(32, 'k');
     const QByteArray salt = filled(32, 's');
     const QByteArray info = cipher->info();
@@ -176,16 +197,16 @@ void messageKey(benchmark::State& state, int cipherId) {
 // few percent cheaper than together, each loop keeping its own code and tables
 // in the caches; that sum is printed for information.
 void floorRoundTrip(benchmark::State& state, int cipherId) {
-    std::unique_ptr<zk::Cipher> cipher;
-    if (cipherId == kAesGcm) cipher = std::make_unique<zk::AesGcmCipher>();
-    else cipher = std::make_unique<zk::XChaCha20Cipher>();
+    const std::unique_ptr<zk::Cipher> cipher = cipherOf(cipherId);
     const QByteArray key = filled(32, 'k');
     const QByteArray salt = filled(32, 's');
     const QByteArray info = cipher->info();
     const QByteArray plain = filled(state.range(0), 'p');
     RawAesGcm aes(false);
-    unsigned char nonce[24] = {9}, aad[35] = {1};
+    const RawXChaCha xchacha;
     char sealKey[32], openKey[32];
+    const auto* sealBytes = reinterpret_cast<const unsigned char*>(sealKey);
+    const auto* openBytes = reinterpret_cast<const unsigned char*>(openKey);
     for (auto _ : state) {
         cipher->deriveKeyTo(key, salt, info, sealKey);
         QByteArray opened;
@@ -196,20 +217,9 @@ void floorRoundTrip(benchmark::State& state, int cipherId) {
             aes.useKey(openKey);
             opened = aes.open(sealed);
         } else {
-            QByteArray sealed(plain.size() + 16, Qt::Uninitialized);
-            unsigned long long len = 0;
-            crypto_aead_xchacha20poly1305_ietf_encrypt(reinterpret_cast<unsigned char*>(sealed.data()), &len,
-                                                       reinterpret_cast<const unsigned char*>(plain.constData()),
-                                                       plain.size(), aad, sizeof aad, nullptr, nonce,
-                                                       reinterpret_cast<const unsigned char*>(sealKey));
+            const QByteArray sealed = xchacha.seal(plain, sealBytes);
             cipher->deriveKeyTo(key, salt, info, openKey);
-            opened = QByteArray(plain.size(), Qt::Uninitialized);
-            if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char*>(opened.data()), &len,
-                                                           nullptr, reinterpret_cast<const unsigned char*>(sealed.constData()),
-                                                           sealed.size(), aad, sizeof aad, nonce,
-                                                           reinterpret_cast<const unsigned char*>(openKey)) != 0) {
-                opened.clear();
-            }
+            opened = xchacha.open(sealed, openBytes);
         }
         if (opened.size() != plain.size()) state.SkipWithError("tag mismatch");
         benchmark::DoNotOptimize(opened.constData());
