@@ -32,20 +32,26 @@ Json textRow(std::string text) {
 
 }  // namespace im_rows_detail
 
-int bucketOf(const QString& memberKey) {
-    quint64 h = 0;
-    for (QChar u : memberKey) h = (h * 31 + u.unicode()) % (quint64(1) << 31);
-    return int(h % kBuckets);
+namespace {
+
+// h * 31 + one UTF-16 unit, modulo 2^31.
+quint64 step(quint64 h, char16_t unit) { return (h * 31 + unit) % (quint64(1) << 31); }
+
+quint64 hashOn(quint64 h, QStringView units) {
+    for (QChar u : units) h = step(h, u.unicode());
+    return h;
 }
 
+}  // namespace
+
+int bucketOf(const QString& memberKey) { return int(hashOn(0, memberKey) % kBuckets); }
+
 int convBucketOf(int convtype, const QString& id) {
-    quint64 h = 0;
     char digits[16];
     const int n = std::snprintf(digits, sizeof digits, "%d", convtype);
-    for (int i = 0; i < n; ++i) h = (h * 31 + quint64(uchar(digits[i]))) % (quint64(1) << 31);
-    h = (h * 31 + ':') % (quint64(1) << 31);
-    for (QChar u : id) h = (h * 31 + u.unicode()) % (quint64(1) << 31);
-    return int(h % kBuckets);
+    quint64 h = 0;
+    for (int i = 0; i < n; ++i) h = step(h, uchar(digits[i]));
+    return int(hashOn(step(h, u':'), id) % kBuckets);
 }
 
 Json listRow(const QList<Json>& items) { return listRow(QList<Json>(items)); }
