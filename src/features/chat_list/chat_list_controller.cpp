@@ -281,8 +281,7 @@ void ChatListController::askShownPreviews() {
     const int last = std::min(m_shownLast, m_listModel.rowCount() - 1);
     for (int row = std::max(m_shownFirst, 0); row <= last; ++row) {
         const ChatListRow& r = m_listModel.at(row);
-        if (r.kind == ChatListRow::Kind::conv && r.conv.preview.isEmpty() && !r.conv.lastmsgid.isEmpty())
-            keys.append(r.conv.key());
+        if (r.kind == ChatListRow::Kind::conv && r.conv.lacksPreview()) keys.append(r.conv.key());
     }
     if (!keys.isEmpty()) m_deps.fillPreviews(keys);
 }

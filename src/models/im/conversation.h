@@ -48,6 +48,8 @@ struct Conversation {
     QString display() const;
     bool pinned() const { return (flags & ConvFlag::pinned) != 0; }
     bool hasFlag(int bit) const { return (flags & bit) != 0; }
+    // Listed without the preview of a message it has (the server's lists carry none).
+    bool lacksPreview() const { return preview.isEmpty() && !lastmsgid.isEmpty(); }
 
     // The one-line preview of a message: the recalled or burned mark, a
     // translated word for the kind, or the content itself (texts and kinds

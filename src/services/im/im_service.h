@@ -288,6 +288,8 @@ private:
     void log(const QString& line) const;
     qint64 serverNow() const;
     void background(QString label, QCoro::Task<> task);
+    // Without a preview, and not asked for it since its newest message came.
+    bool previewToAsk(const Conversation& c) const;
     // Asks each conversation's newest message and takes its preview.
     QCoro::Task<> fillPreviewList(QList<Conversation> missing);
     // Sets e2eReady from the own keys' set-up; a failure arms the next try.

@@ -100,10 +100,14 @@ QCoro::Task<> ImService::syncConversations() {
 QCoro::Task<> ImService::fillPreviews() {
     QList<Conversation> missing;
     for (const Conversation& c : m_conversations.get()) {
-        if (c.preview.isEmpty() && !c.lastmsgid.isEmpty() && m_previewAsked.value(c.key()) != c.lastmsgid) missing.append(c);
+        if (previewToAsk(c)) missing.append(c);
         if (missing.size() >= kPreviewFills) break;
     }
     co_await fillPreviewList(std::move(missing));
+}
+
+bool ImService::previewToAsk(const Conversation& c) const {
+    return c.lacksPreview() && m_previewAsked.value(c.key()) != c.lastmsgid;
 }
 
 void ImService::fillShownPreviews(const QStringList& keys) {
@@ -112,7 +116,7 @@ void ImService::fillShownPreviews(const QStringList& keys) {
         const qsizetype index = indexOfConv(key);
         if (index < 0) continue;
         const Conversation& c = m_conversations.get().at(index);
-        if (c.preview.isEmpty() && !c.lastmsgid.isEmpty() && m_previewAsked.value(key) != c.lastmsgid) missing.append(c);
+        if (previewToAsk(c)) missing.append(c);
         if (missing.size() >= kPreviewFills) break;
     }
     if (!missing.isEmpty()) background(QStringLiteral("previews"), fillPreviewList(std::move(missing)));
