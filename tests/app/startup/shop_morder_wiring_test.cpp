@@ -68,7 +68,11 @@ TEST_F(ShopMOrderWiringTest, AcceptOnTheRowThenAClaimConfirmedOnItsCard) {
     ASSERT_TRUE(openOrders());
     const QString accept = QStringLiteral("shopm_ord_act_") + accepting.orderid + QStringLiteral("_accept");
     QTest::mouseClick(enabled<QPushButton>(accept), Qt::LeftButton);
-    ASSERT_TRUE(test::spinUntil([&] { return shown<QPushButton>(accept, 0) == nullptr; })) << paths().toStdString();
+    // The tile is built again busy while the accept is on its way: wait for the
+    // answer, then for the button to be gone.
+    ASSERT_TRUE(test::spinUntil([&] {
+        return shop.morders.posts(QStringLiteral("/shop/m/order/accept")) >= 1 && shown<QPushButton>(accept, 0) == nullptr;
+    }, 30000)) << paths().toStdString();
     EXPECT_EQ(shop.morders.posts(QStringLiteral("/shop/m/order/accept")), 1);
     EXPECT_EQ(shop.orders.order(accepting.orderid)->state, peer::ShopOrderPeer::kAwaitShip);
 
