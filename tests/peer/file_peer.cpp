@@ -76,7 +76,7 @@ SealedReply FilePeer::presignUpload(const SealedCall& call, bool im) {
                   {"filekey", toStd(f.filekey)},
                   {"contentkey", f.contentKey.toBase64().toStdString()},
                   {"expires", QDateTime::currentSecsSinceEpoch() + expiresSec},
-                  {"public", f.isPublic},
+                  {"public", f.isPublic || markedPublic.contains(f.sort)},
                   {"headers", headers}};
     if (scoped && !scopedPlain.is_null()) reply["plain"] = scopedPlain;
     return SealedReply::success(reply);
@@ -95,7 +95,7 @@ SealedReply FilePeer::commit(const SealedCall& call) {
     // A sealed object is the asked length plus the sealing overhead; only a
     // public or plain file may be stored as it is.
     const bool sealedOk = stored->size() == it->size + 51;
-    const bool plainOk = (it->isPublic || it->plain) && stored->size() == it->size;
+    const bool plainOk = (it->isPublic || it->plain || markedPublic.contains(it->sort)) && stored->size() == it->size;
     if (!sealedOk && !plainOk) {
         return SealedReply::failure(ResponseCode::customError, "file.size_mismatch", "size does not match");
     }

@@ -61,6 +61,9 @@ public:
     // Sorts stored plain and fetched without a key.
     QSet<QString> publicSorts = {"avatar",      "gavatar",   "shop_store", "shop_category", "bank_logo",
                                  "wallet_icon", "ugc_image", "ugc_thumb",  "ugc_video",     "ugc_voice"};
+    // Sorts whose upload presigns say "public" while still giving a content key
+    // (a server that mislabels a private sort); their files stay keyed.
+    QSet<QString> markedPublic;
     // Headers every presigned PUT must carry (told in the reply's "headers").
     QMap<QString, QString> putHeaders = {{"x-amz-meta-client", "zemko"}};
     // The "plain" field of scoped presign replies; null: absent.

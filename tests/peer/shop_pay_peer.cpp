@@ -222,6 +222,7 @@ SealedReply ShopPayPeer::points(const SealedCall& call) {
     if (!c || c->sn != call.session.sn) return spd::failure(QStringLiteral("shop.not_found"));
     if (c->ptsTotal.is_null() || !m_balance)
         return spd::failure(QStringLiteral("shop.pay_points_failed"), Json{{"why", "none"}});
+    if (!pointsWhy.isEmpty()) return spd::failure(QStringLiteral("shop.pay_points_failed"), Json{{"why", toStd(pointsWhy)}});
     const QString idem = spd::text(call.body, "idem");
     BalancePeer::StepPay pay;
     pay.path = QStringLiteral("/shop/pay/points");

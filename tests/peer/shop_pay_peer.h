@@ -45,6 +45,9 @@ public:
     QHash<QString, int> dropNext;
     // Every call of a path fails with the key.
     QHash<QString, QString> refuse;
+    // Points payments are refused with this reason ("insufficient", "cooldown"...)
+    // before any step; empty: they are taken.
+    QString pointsWhy;
     // The store's receiving address per family.
     QHash<QString, QString> payTo{{"evm", "0x52908400098527886E0F7030069857D2E4169EE7"},
                                   {"tron", "TNPeeaaFB7K9cmo4uQpcU32zGK8G1NYqeL"},

@@ -219,4 +219,56 @@ TEST(ShopPromoFormTest, APromotionOpensAsItsFormAndTheBodyGoesInKeyOrder) {
     EXPECT_FALSE(shopPromoParseLocal("2027-3-1 09:00"));
 }
 
+// Amounts whose "decimals" is missing or is not the currency's still open in
+// the scale a save reads them in: renamed and saved, each goes out as loaded.
+TEST(ShopPromoFormTest, ARenamedPromotionSavesTheAmountsItLoaded) {
+    struct Opened {
+        const char* what;
+        const char* json;
+        const char* field;  // how the form shows the first amount
+        const char* shown;
+        Json action;
+        Json min;  // null: none sent
+        const char* budget;
+    };
+    const std::vector<Opened> cases = {
+        {"an amount off without decimals", R"({"kind": 1, "rule": {"min": {"fiat": "MYR", "amount": "5000"},
+            "off": {"fiat": "MYR", "amount": "1000"}}, "budget": {"fiat": "MYR", "amount": "100000", "decimals": 0}})",
+         "off", "10.00", Json{{"off", "1000"}}, "5000", "100000"},
+        {"a cap of three decimals", R"({"kind": 3, "rule": {"bps": 1000, "cap": {"fiat": "MYR", "amount": "2500", "decimals": 3}}})",
+         "cap", "25.00", Json{{"bps", 1000}, {"cap", "2500"}}, nullptr, ""},
+        {"tiers of decimals 0 and 4", R"({"kind": 2, "rule": {"tiers": [
+            {"min": {"fiat": "MYR", "amount": "10000", "decimals": 0}, "off": {"fiat": "MYR", "amount": "1000", "decimals": 4}},
+            {"min": {"fiat": "MYR", "amount": "20000"}, "off": {"fiat": "MYR", "amount": "3000"}}]}})",
+         "tier0", "100.00",
+         Json{{"tiers", Json::array({Json{{"min", "10000"}, {"off", "1000"}}, Json{{"min", "20000"}, {"off", "3000"}}})}},
+         nullptr, ""},
+    };
+    for (const Opened& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json j = Json::parse(c.json);
+        j["promoid"] = "p7";
+        j["name"] = "Old name";
+        j["start"] = "2027-03-01 09:00";
+        j["end"] = "2027-03-09 21:30";
+        const ShopPromo p = ShopPromo::fromJson(j);
+        ShopPromoForm f = ShopPromoForm::of(p, kCur);
+        const QString field = QString::fromLatin1(c.field);
+        EXPECT_EQ(field == "off" ? f.off : field == "cap" ? f.cap : f.tiers.value(0).min, QString::fromLatin1(c.shown));
+        f.name = QStringLiteral("New name");
+        const ShopPromoBuilt built = shopPromoBuild(f, p, false, kCur);
+        const auto* body = std::get_if<ShopPromoSaveBody>(&built);
+        ASSERT_NE(body, nullptr) << std::get<ShopPromoFieldError>(built).key.toStdString();
+        EXPECT_EQ(body->action, c.action);
+        EXPECT_EQ(body->cond.value("min", Json()), c.min);
+        EXPECT_EQ(body->budget, QString::fromLatin1(c.budget));
+    }
+    // Typed finer than the currency allows: the field's own error.
+    runCases({
+        {"an amount off of three decimals", 1, [](ShopPromoForm& f) { f.off = "10.005"; }, "off", "spromo_err_amount"},
+        {"a tier of three decimals", 2, [](ShopPromoForm& f) { f.tiers = {{"100", "10.001"}}; }, "tier0", "spromo_err_amount"},
+        {"a budget of three decimals", 3, [](ShopPromoForm& f) { f.budget = "5.125"; }, "budget", "spromo_err_amount"},
+    });
+}
+
 }  // namespace zk::shop_promo_form_test

@@ -13,6 +13,8 @@ class PathPicker : public FilePickerHost {
 public:
     QString path;
     int picks = 0;
+    bool keepRead = false;  // read gets a copy sharing each buffer handed out, so it shows its zeros
+    QList<QByteArray> read;
     QCoro::Task<QList<PickedFile>> pick(PickFileType, QStringList, bool) override {
         ++picks;
         PickedFile f;
@@ -24,7 +26,9 @@ public:
     QCoro::Task<QByteArray> readBytes(PickedFile file) override {
         QFile in(file.path);
         if (!in.open(QIODevice::ReadOnly)) co_return QByteArray();
-        co_return in.readAll();
+        QByteArray bytes = in.readAll();
+        if (keepRead) read << bytes;
+        co_return bytes;
     }
 };
 

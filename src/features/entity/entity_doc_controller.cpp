@@ -19,6 +19,16 @@ namespace entity_doc_controller_detail {
 
 const QString kDict = QStringLiteral("entity_doc");
 
+// The file keys a save body points at.
+QSet<QString> keysOf(const Json& body) {
+    QSet<QString> keys;
+    for (const char* k : {"files", "auth_files"}) {
+        if (!body.contains(k) || !body[k].is_array()) continue;
+        for (const Json& v : body[k]) keys.insert(jsonText(v));
+    }
+    return keys;
+}
+
 }  // namespace entity_doc_controller_detail
 
 EntityDocController::EntityDocController(EntityDeps deps, EntityDocArgs args, QObject* parent)
@@ -73,7 +83,9 @@ void EntityDocController::onClose() {
         m_release();
         m_release = nullptr;
     }
-    m_uploads.dropAllBut();
+    // Unsaved uploads go, except what a save still in flight sent: should that
+    // save land, its record must not point at deleted pictures.
+    m_uploads.dropAllBut(m_sending);
     for (bool auth : {false, true}) {
         QList<EntityImage> images = list(auth).get();
         list(auth) = QList<EntityImage>();
@@ -374,20 +386,17 @@ QCoro::Task<> EntityDocController::saveTask() {
         if (!self || isClosed()) co_return;
         if (uploaded) {
             const Json body = payload();
+            m_sending = entity_doc_controller_detail::keysOf(body);
             auto saving = m_deps.repo->save(body);
             const Result r = co_await saving;
             if (!self || isClosed()) co_return;
+            m_sending.clear();
             if (r.isSuccess()) {
                 QString saved;
                 if (r.value() && r.value()->is_object() && r.value()->contains("saved"))
                     saved = entity_read::text(*r.value(), "saved");
                 m_dirty = false;
-                QSet<QString> kept;
-                for (const char* k : {"files", "auth_files"}) {
-                    if (!body.contains(k) || !body[k].is_array()) continue;
-                    for (const Json& v : body[k]) kept.insert(jsonText(v));
-                }
-                m_uploads.dropAllBut(kept);
+                m_uploads.dropAllBut(entity_doc_controller_detail::keysOf(body));
                 m_uploads.saved();
                 if (saved.isEmpty()) saved = m_args.app ? m_args.app->entityid : QString();
                 m_saving = false;
@@ -397,7 +406,10 @@ QCoro::Task<> EntityDocController::saveTask() {
             m_error = entityErrorText(r, EntityAction::save);
         }
     } catch (...) {
-        if (self && !isClosed()) m_saving = false;
+        if (self && !isClosed()) {
+            m_sending.clear();
+            m_saving = false;
+        }
         throw;
     }
     m_saving = false;

@@ -142,6 +142,8 @@ private:
     Rx<bool> m_dictLoading{false};
     Rx<bool> m_dictFailed{false};
     VerifyDocFiles m_uploads;
+    // The keys a save in flight sent: never deleted by this page.
+    QSet<QString> m_sending;
     std::function<void()> m_release;  // the secure-screen hold
     std::shared_ptr<const std::function<QCoro::Task<bool>()>> m_guard;
     int m_nextImage = 1;

@@ -60,6 +60,10 @@ void KycDocController::onClose() {
     m_files.dropAllBut(m_sending);
     wipe(true);
     wipe(false);
+    // The typed document number goes as the photos do: zero-filled where it is.
+    QString idno = m_idno.value();
+    m_idno.clear();
+    keybytes::wipe(idno);
     BaseController::onClose();
 }
 
@@ -148,9 +152,12 @@ QCoro::Task<> KycDocController::captureTask(bool front) {
         auto picking = m_deps.pick();
         picked = co_await picking;
     }
+    // However this ends (the page gone mid-upload, a failure, an error), the
+    // picked buffer is zero-filled unless the form took it below.
+    std::optional<WipeGuard> wiping;
+    if (picked) wiping.emplace(picked->bytes);
     if (!self) co_return;
     if (!picked || isClosed()) {
-        if (picked) keybytes::wipe(picked->bytes);
         if (!isClosed()) busy = false;
         co_return;
     }
@@ -168,14 +175,12 @@ QCoro::Task<> KycDocController::captureTask(bool front) {
     }
     if (!self) co_return;
     if (key.isEmpty()) {
-        keybytes::wipe(picked->bytes);
         if (!isClosed()) busy = false;
         co_return;
     }
     m_files.add(key);
     if (isClosed()) {
         m_files.drop(key);
-        keybytes::wipe(picked->bytes);
         co_return;
     }
     Rx<QString>& keyRx = front ? m_frontKey : m_backKey;

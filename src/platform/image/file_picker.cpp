@@ -1,7 +1,9 @@
 #include "platform/image/file_picker.h"
 #include "platform/image/img_fmt.h"
+#include "platform/keys/key_bytes.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <utility>
 
 #include <QFileInfo>
@@ -13,6 +15,13 @@ namespace file_picker_detail {
 QString extOf(const QString& name) {
     const auto dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+// A buffer the pick is done with: zero-filled where it is when the pick asked
+// for it, unless it is the very buffer that goes on.
+void spend(QByteArray& spent, const QByteArray& kept, bool wipe) {
+    if (wipe && !(spent.constData() == kept.constData() && !kept.isEmpty())) keybytes::wipe(spent);
+    else spent = QByteArray();
 }
 
 }  // namespace file_picker_detail
@@ -56,6 +65,8 @@ QCoro::Task<QList<PickedFileData>> FilePicker::pickFiles(PickFileType type, Pick
         if (size <= 0) continue;
         QByteArray bytes = co_await m_host->readBytes(file);
         if (bytes.isEmpty()) continue;
+        // Whatever is refused below leaves no readable copy behind on a pick that asks so.
+        auto drop = qScopeGuard([&bytes, wipe = opts.wipeSpent] { file_picker_detail::spend(bytes, {}, wipe); });
         QString name = file.name;
         QString ext = extOf(name);
         // A picture is told by its content, never by its name: anything else is refused here.
@@ -72,6 +83,7 @@ QCoro::Task<QList<PickedFileData>> FilePicker::pickFiles(PickFileType type, Pick
             auto conv = co_await convertImageForUpload(bytes, ext, opts.height, opts.imageQuality, opts.width,
                                                        opts.forceJpeg);
             if (!conv) continue;  // already reported
+            file_picker_detail::spend(bytes, conv->bytes, opts.wipeSpent);
             bytes = conv->bytes;
             if (conv->extension != ext.toLower()) {
                 name = nameWithImageExt(name, conv->extension);
@@ -81,8 +93,10 @@ QCoro::Task<QList<PickedFileData>> FilePicker::pickFiles(PickFileType type, Pick
 
         if (opts.maxSize > 0 && bytes.size() > opts.maxSize) {
             if (imageExtensions().contains(normImageExt(ext))) {
-                bytes = co_await shrinkUnder(bytes, ext, opts.maxSize, opts.width, opts.height, opts.forceJpeg,
-                                             m_compressor);
+                QByteArray smaller = co_await shrinkUnder(bytes, ext, opts.maxSize, opts.width, opts.height,
+                                                          opts.forceJpeg, m_compressor);
+                file_picker_detail::spend(bytes, smaller, opts.wipeSpent);
+                bytes = std::move(smaller);
                 const ImgFmt got = sniffImage(bytes);
                 const QString newExt = got == ImgFmt::png ? QStringLiteral("png")
                                        : got == ImgFmt::jpeg ? QStringLiteral("jpg")
@@ -100,7 +114,7 @@ QCoro::Task<QList<PickedFileData>> FilePicker::pickFiles(PickFileType type, Pick
                 continue;
             }
         }
-        out.append(PickedFileData{name, bytes, ext});
+        out.append(PickedFileData{name, std::exchange(bytes, QByteArray()), ext});
         if (!opts.allowMultiple) break;
     }
     co_return out;

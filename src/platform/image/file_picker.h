@@ -67,6 +67,9 @@ struct PickOptions {
     qint64 maxSize = 0;  // 0: no limit
     bool shouldCompress = true;
     int width = 640;
+    // The file as read, and what a conversion made of it before the bytes
+    // handed out, are zero-filled once spent (documents of identity).
+    bool wipeSpent = false;
 };
 
 // The app's file picker as pages reach it: the host object implements it and

@@ -22,6 +22,14 @@ Result mismatch() { return Result::fromMap(Json{{"state", -1}, {"key", "balance.
 // without a server key.
 Result unanswered() { return Result::fromError(tr(QStringLiteral("network_unavailable"))); }
 
+// A refusal is a verification plan only when it names steps or a summary to
+// sign; any other map is the server's reason and stays the refusal it is.
+std::optional<SbsvInfo> planIn(const Result& refused) {
+    const std::optional<Json>& v = refused.value();
+    if (!v || !v->is_object() || (!v->contains("steps") && !v->contains("tx"))) return std::nullopt;
+    return SbsvInfo::planOf(refused);
+}
+
 // Where a step-up call stands: the dialog's callbacks and its closing race for
 // it, and the first to arrive wins.
 struct Pending {
@@ -84,7 +92,7 @@ QCoro::Task<std::optional<Json>> BalanceApi::stepUp(QString path, Json body, Val
         }
         co_return std::nullopt;
     }
-    if (const std::optional<SbsvInfo> plan = SbsvInfo::planOf(first)) {
+    if (const std::optional<SbsvInfo> plan = d::planIn(first)) {
         if (guard && !guard(plan->tx())) throw BalanceApiError(d::mismatch());
         auto pending = std::make_shared<d::Pending>();
         StepUpRequest request = StepUpRequest::of(path, body, type);

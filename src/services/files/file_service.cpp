@@ -159,7 +159,7 @@ QCoro::Task<std::optional<FileRecord>> FileService::upload(QByteArray bytes, QSt
         return repo->commit(contentType, convId, convType, std::move(fileKey), name, sort);
     };
     auto task = uploadWith(std::move(bytes), std::move(commit), std::move(options.onProgress), std::move(presign),
-                           false, std::move(options.contentKey), std::move(options.onSealed));
+                           false, std::move(options.contentKey), std::move(options.onSealed), options.sealed);
     co_return co_await task;
 }
 
@@ -181,7 +181,7 @@ QCoro::Task<std::optional<FileRecord>> FileService::uploadScoped(bool allowPlain
 QCoro::Task<std::optional<FileRecord>> FileService::uploadWith(QByteArray bytes, Commit commit, Progress onProgress,
                                                                Step presign, bool allowPlain,
                                                                std::optional<QByteArray> contentKey,
-                                                               OnSealed onSealed) {
+                                                               OnSealed onSealed, bool sealed) {
     using namespace file_service_detail;
     QPointer<FileService> guard = this;
     reportProgress(onProgress, 0.0);
@@ -209,9 +209,9 @@ QCoro::Task<std::optional<FileRecord>> FileService::uploadWith(QByteArray bytes,
     bool plain = false;
     if (contentKey && !contentKey->isEmpty()) {
         key = QByteArray(contentKey->constData(), contentKey->size());
-    } else if (p.isPublic) {
+    } else if (p.isPublic && !sealed) {
         plain = true;
-    } else if (allowPlain && presigned->plain) {
+    } else if (allowPlain && presigned->plain && !sealed) {
         plain = true;
     } else if (!p.contentkey.isEmpty()) {
         key = decodeKey(p.contentkey);

@@ -2,7 +2,8 @@
 // server: each transfer asks FileRepository for a presigned object-store
 // address, then PUTs or GETs the bytes there. Uploads are sealed under a content
 // key (the caller's own, else the one in the presign reply) unless no key is
-// given and the server marks the file public or plain; downloads are opened
+// given, the caller did not ask for a sealed upload and the server marks the
+// file public or plain; downloads are opened
 // the same way. Every presigned GET goes through one streaming engine that
 // gives a FetchResult and never throws.
 #pragma once
@@ -43,6 +44,9 @@ using FileOnSealed = std::function<QCoro::Task<>(QByteArray sealed, FileRecord r
 
 struct FileUploadOptions {
     std::optional<QByteArray> contentKey;  // the caller's own key: always seals
+    // Never stored plain, whatever the presign says of "public": sealed with the
+    // presign's key, and without one nothing is sent.
+    bool sealed = false;
     QString convId;
     int convType = 0;
     FileProgress onProgress;
@@ -127,7 +131,8 @@ private:
     using Commit = std::function<QCoro::Task<Reply<FileRecord>>(QString fileKey)>;
     QCoro::Task<std::optional<FileRecord>> uploadWith(QByteArray bytes, Commit commit, Progress onProgress,
                                                       Step presign, bool allowPlain,
-                                                      std::optional<QByteArray> contentKey, OnSealed onSealed);
+                                                      std::optional<QByteArray> contentKey, OnSealed onSealed,
+                                                      bool sealed = false);
     QCoro::Task<FetchResult> fetch(QString url, bool allowEmpty, std::optional<DownloadCancel> cancel,
                                    OnBytes onBytes, std::optional<qint64> maxBytes, MediaPartFile* toFile);
     QCoro::Task<std::optional<QByteArray>> avatarBytes(Reply<QString> presigned);

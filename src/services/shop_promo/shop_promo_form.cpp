@@ -32,9 +32,13 @@ std::optional<qint64> whole(const QString& typed) {
     return t.toLongLong();
 }
 
+// Shown in the scale a save reads it back in (the currency's), whatever
+// decimals the amount came with: a save that touched no money sends what it loaded.
+QString money(const QString& minor, const QString& currency) { return ShopMoney::input(minor, currency); }
+
 QString money(const std::optional<ShopAmount>& amount, const QString& currency) {
     if (!amount) return {};
-    return ShopMoney::input(amount->amount, currency, amount->decimals);
+    return money(amount->amount, currency);
 }
 
 BigInt amountValue(const std::optional<ShopAmount>& amount) {
@@ -68,8 +72,7 @@ ShopPromoForm ShopPromoForm::of(const ShopPromo& p, const QString& currency) {
     f.validDays = p.validDays >= 1 ? QString::number(p.validDays) : QString();
     f.tiers.clear();
     for (const ShopPromoTier& t : p.rule.tiers)
-        f.tiers.append({ShopMoney::input(t.min.amount, currency, t.min.decimals),
-                        ShopMoney::input(t.off.amount, currency, t.off.decimals)});
+        f.tiers.append({d::money(t.min.amount, currency), d::money(t.off.amount, currency)});
     if (f.tiers.isEmpty()) f.tiers.append(ShopPromoTierText{});
     for (const ShopPromoGift& g : p.rule.gifts) f.gifts.append({g.productid, g.skuid, QString(), g.qty});
     if (!p.scope.products.isEmpty())

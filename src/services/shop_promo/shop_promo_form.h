@@ -54,7 +54,7 @@ struct ShopPromoForm {
     QString start;  // "yyyy-MM-dd HH:mm" in the store's time zone; empty when unset
     QString end;
 
-    // The form a promotion opens with; amounts in the store currency with their own decimals.
+    // The form a promotion opens with; amounts in the store currency's scale, the one a save reads.
     static ShopPromoForm of(const ShopPromo& promo, const QString& currency);
     bool operator==(const ShopPromoForm&) const = default;
 };

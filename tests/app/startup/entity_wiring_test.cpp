@@ -10,6 +10,7 @@
 
 #include "core/registry.h"
 #include "core/feature_gate/feature_gate.h"
+#include "crypto/crypto_util.h"
 #include "features/entity/entity_controller.h"
 #include "features/entity/entity_doc_controller.h"
 #include "features/entity/entity_list_controller.h"
@@ -190,6 +191,8 @@ protected:
 };
 
 TEST_F(EntityWiringTest, ANewApplicationResumesItsUploadsWhereTheFailedOneStopped) {
+    // A presign calling the documents public changes nothing: they go sealed.
+    files.markedPublic.insert(QStringLiteral("entity"));
     start();
     openList();
     shot(QStringLiteral("entity-01-list-empty"));
@@ -233,6 +236,13 @@ TEST_F(EntityWiringTest, ANewApplicationResumesItsUploadsWhereTheFailedOneStoppe
     EXPECT_EQ(body["files"][0], toStd(firstKey));  // not uploaded again
     EXPECT_EQ(body["auth_files"].size(), 2u);
     EXPECT_EQ(body["rep_self"], false);
+    for (const char* list : {"files", "auth_files"})
+        for (const Json& k : body[list]) {
+            const QString key = jsonText(k);
+            const std::optional<QByteArray> object = store.object(key);
+            ASSERT_TRUE(object) << key.toStdString();
+            EXPECT_EQ(object->size(), files.files().value(key).size + CryptoUtil::kOverhead) << key.toStdString();
+        }
     app = appPage();
     ASSERT_TRUE(test::spinUntil([&] { return tryFind<EntityDocController>() == nullptr; }, 10000));
     ASSERT_NE(app, nullptr);

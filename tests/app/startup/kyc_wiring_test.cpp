@@ -9,6 +9,7 @@
 #include "core/registry.h"
 #include "core/router/router.h"
 #include "core/translator.h"
+#include "crypto/crypto_util.h"
 #include "features/kyc/kyc_controller.h"
 #include "features/kyc/kyc_doc_controller.h"
 #include "features/kyc/ui/kyc_doc_view.h"
@@ -318,6 +319,35 @@ TEST_F(KycWiringTest, ReplacedAndUnsavedPhotosAreDeletedAtThePeerAndTheirBytesZe
     EXPECT_TRUE(allZero(frontBytes));
     EXPECT_TRUE(allZero(backBytes));
     EXPECT_TRUE(kyc.saved.isEmpty());
+}
+
+// Documents of identity never rest in the clear: stored sealed though the
+// presign calls them public, and once the page goes neither the file as the
+// picker read it nor the typed document number is left readable.
+TEST_F(KycWiringTest, APhotoGoesSealedWhateverThePresignSaysAndLeavingZeroesTheFileAndTheNumber) {
+    files.markedPublic.insert(QStringLiteral("id"));
+    pictures->keepRead = true;
+    start();
+    KycDocController& doc = openDocument();
+    doc.onPickCountry(QStringLiteral("MY"));
+    doc.onPickDocType(1);
+    const QString key = takePhoto(true, picture(QStringLiteral("front.png"), QColor(40, 90, 160)));
+    ASSERT_TRUE(files.files().contains(key));
+    const QByteArray held = doc.bytes(true).get();
+    ASSERT_FALSE(held.isEmpty());
+    EXPECT_EQ(CryptoUtil::openDataSync(store.object(key).value_or(QByteArray()), files.files().value(key).contentKey), held);
+    ASSERT_EQ(pictures->read.size(), 1);
+    const QByteArray read = pictures->read.first();
+    type(QStringLiteral("kyc_doc_idno"), QStringLiteral("900101011234"));
+    const QString typed = doc.text(KycDocField::idno).get();
+    ASSERT_EQ(typed, QStringLiteral("900101011234"));
+
+    click(QStringLiteral("appbar_back"));
+    click(QStringLiteral("confirm_dialog_ok"));
+    ASSERT_TRUE(test::spinUntil([] { return tryFind<KycDocController>() == nullptr; }, 10000));
+    EXPECT_TRUE(allZero(read));
+    EXPECT_TRUE(allZero(held));
+    EXPECT_EQ(typed, QString(typed.size(), QChar(0)));
 }
 
 }  // namespace kyc_wiring_test_detail

@@ -107,6 +107,40 @@ TEST(EntityDocController, UnsavedAndReplacedUploadsAreDeletedAndKeysOutOfTheBody
     }
 }
 
+// A page closed while its save is in flight keeps the pictures that save
+// points at; an upload the save left out still goes.
+TEST(EntityDocController, ClosedWhileSavingDeletesOnlyWhatTheSaveDidNotSend) {
+    EntityFixture f;
+    f.dict.loaded = true;
+    EntityDocController doc(f.deps(), EntityDocArgs{});
+    doc.onInit();
+    f.fillNew(doc);
+    await(doc.addImageTask(false));
+    doc.onRepSelf(false);
+    await(doc.addImageTask(true));
+    f.entity.personBusy.insert(f.sn);
+    await(doc.saveTask());  // refused, after both uploads
+    f.entity.personBusy.clear();
+    const QString docKey = doc.files(false).get()[0].filekey;
+    const QString authKey = doc.files(true).get()[0].filekey;
+    ASSERT_FALSE(docKey.isEmpty());
+    ASSERT_FALSE(authKey.isEmpty());
+    doc.onRepSelf(true);  // the next body names no authorisation
+
+    f.repo.holdPath = QStringLiteral("/user/entity/save");
+    doc.onSave();
+    ASSERT_TRUE(spinUntil([&] { return f.repo.held; }));
+    doc.onClose();
+    EXPECT_EQ(f.removed, QStringList{authKey});
+    f.repo.release();
+    ASSERT_TRUE(spinUntil([&] { return !f.repo.held; }));
+    ASSERT_EQ(f.entity.saves.size(), 2);
+    EXPECT_EQ(f.entity.saves.last()["files"], Json::array({toStd(docKey)}));
+    EXPECT_EQ(f.removed, QStringList{authKey});
+    EXPECT_EQ(f.entity.open(f.sn).size(), 1);  // the save landed, its picture kept
+    EXPECT_TRUE(f.backs.isEmpty());  // nothing done on a closed page
+}
+
 TEST(EntityDocController, ACorrectionKeepsStoredFilesAndSendsNoRegistrationNumber) {
     EntityFixture f;
     f.dict.loaded = true;

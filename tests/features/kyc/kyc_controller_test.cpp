@@ -68,6 +68,12 @@ struct Fixture {
     int backs = 0;
     bool answerYes = true;
     int picks = 0;
+    bool keepPicked = false;   // picked gets a copy sharing each picked buffer, so it shows its zeros
+    QList<QByteArray> picked;
+    bool holdUpload = false;   // the next upload waits for releaseUpload()
+    bool uploadHeld = false;
+    FlightSignal uploadGate;
+    void releaseUpload() { Q_EMIT uploadGate.done(); }
     std::function<QCoro::Task<>(RouteId)> openAndWait;
 
     KycDeps deps() {
@@ -81,10 +87,18 @@ struct Fixture {
         d.back = [this] { ++backs; };
         d.pick = [this]() -> QCoro::Task<std::optional<KycPicked>> {
             ++picks;
-            co_return KycPicked{QByteArray(64, char('A' + picks % 26)), QStringLiteral("photo.png"), QStringLiteral("png")};
+            QByteArray bytes(64, char('A' + picks % 26));
+            if (keepPicked) picked << bytes;
+            co_return KycPicked{std::move(bytes), QStringLiteral("photo.png"), QStringLiteral("png")};
         };
         // Stands in for the sealing upload: the store gets new bytes, never the picked buffer.
         d.upload = [this](QByteArray bytes, QString, QString name) -> QCoro::Task<QString> {
+            if (holdUpload) {
+                holdUpload = false;
+                uploadHeld = true;
+                co_await qCoro(&uploadGate, &FlightSignal::done);
+                uploadHeld = false;
+            }
             peer::PeerFile f = peer::PeerFile::of(QStringLiteral("id"), sn);
             f.name = name;
             QByteArray sealed(bytes.size(), Qt::Uninitialized);
@@ -286,6 +300,37 @@ TEST(KycDocController, ClosedWhileSavingDeletesNoneOfTheSentKeys) {
     EXPECT_TRUE(f.files.files().contains(front));
     EXPECT_TRUE(f.files.files().contains(back));
     EXPECT_EQ(f.backs, 0);  // nothing done on a closed page
+}
+
+bool allZero(const QByteArray& bytes) { return bytes.count('\0') == bytes.size(); }
+
+// The page going while a photo still uploads: the typed document number and
+// that photo's buffer are zero-filled, also when the controller is gone
+// before the upload answers.
+TEST(KycDocController, ThePageGoingZeroesTheTypedNumberAndAPhotoStillUploading) {
+    KycFixture f;
+    f.keepPicked = true;
+    auto doc = std::make_unique<KycDocController>(f.deps());
+    doc->onInit();
+    doc->onPickCountry(QStringLiteral("MY"));
+    doc->onPickDocType(1);
+    await(doc->captureTask(true));
+    doc->setText(KycDocField::idno, QString::fromLatin1("900101-01-1234"));  // typed, not a literal
+    const QString typed = doc->text(KycDocField::idno).get();
+    f.holdUpload = true;
+    QCoro::Task<> capturing = doc->captureTask(false);
+    ASSERT_TRUE(f.uploadHeld);
+    ASSERT_EQ(f.picked.size(), 2);
+    const QByteArray uploading = f.picked.last();
+
+    doc->onClose();
+    EXPECT_TRUE(doc->text(KycDocField::idno).get().isEmpty());
+    EXPECT_EQ(typed, QString(typed.size(), QChar(0)));
+    EXPECT_TRUE(allZero(f.picked.first()));  // the photo the form held
+    doc.reset();
+    f.releaseUpload();
+    await(std::move(capturing));
+    EXPECT_TRUE(allZero(uploading));
 }
 
 TEST(KycDocController, FieldChecksAndLeaving) {

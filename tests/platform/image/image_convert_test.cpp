@@ -194,6 +194,37 @@ TEST(FilePickerTest, PicksConvertsAndReports) {
     EXPECT_EQ(shown, QStringList{"no access to photos"});
 }
 
+// A pick that asks for it zero-fills the file as it was read once converted,
+// and all of a file it refuses; an ordinary pick leaves them as they were.
+TEST(FilePickerTest, ADocumentPickLeavesNoSpentCopyOfTheFile) {
+    FakePickerHost host;
+    FilePicker picker(&host, &compressImageOnWorker, {}, {});
+    const QByteArray png = encode(300, 300, "PNG");
+    struct Case {
+        const char* what;
+        bool wipeSpent;
+        qint64 maxSize;
+        bool handedOut;
+        bool zeroed;
+    };
+    for (const Case& c : {Case{"converted", true, 0, true, true}, Case{"refused as too large", true, 64, false, true},
+                          Case{"an ordinary pick", false, 0, true, false}}) {
+        SCOPED_TRACE(c.what);
+        host.files = {{"id.png", "", 10}};  // the host hands its list out
+        host.contents = {{"id.png", QByteArray(png.constData(), png.size())}};
+        const QByteArray read = host.contents.value("id.png");  // the buffer the host hands out
+        PickOptions o;
+        o.forceJpeg = true;
+        o.wipeSpent = c.wipeSpent;
+        o.maxSize = c.maxSize;
+        const QList<PickedFileData> got = test::await(picker.pickFiles(PickFileType::image, o));
+        ASSERT_EQ(got.size(), c.handedOut ? 1 : 0);
+        if (c.handedOut) EXPECT_EQ(sniffImage(got[0].bytes), ImgFmt::jpeg);
+        EXPECT_EQ(read.count('\0') == read.size(), c.zeroed);
+        if (!c.zeroed) EXPECT_EQ(read, png);
+    }
+}
+
 TEST(FilePickerTest, SaveToFolderNeverThrows) {
     SaveFileWriter ok = [](QByteArray, QString name) -> QCoro::Task<QString> { co_return "/save/" + name; };
     SaveFileWriter bad = [](QByteArray, QString) -> QCoro::Task<QString> {

@@ -122,6 +122,26 @@ TEST_F(FileServiceTest, PublicAndScopedPlainAnswers) {
     EXPECT_EQ(sealedCalls, 0);
 }
 
+// A sealed upload ignores what the presign says of "public": the presign's
+// key seals it, and without a key nothing leaves the device.
+TEST_F(FileServiceTest, ASealedUploadIsNeverStoredPlain) {
+    const QByteArray plain = pattern(1500);
+    FileService::UploadOptions sealed;
+    sealed.sealed = true;
+    files.markedPublic.insert("id");
+    const auto asSaid = await(service->upload(plain, "image/png", "id.png", "id"));
+    ASSERT_TRUE(asSaid);
+    EXPECT_EQ(stored(*asSaid), plain) << "the presign's word is taken without the option";
+    const auto kept = await(service->upload(plain, "image/png", "id.png", "id", sealed));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(CryptoUtil::openDataSync(stored(*kept), fileOf(*kept).contentKey), plain);
+
+    files.publicSorts.insert("id");  // public and no key at all
+    store.http().clearRequests();
+    EXPECT_FALSE(await(service->upload(plain, "image/png", "id.png", "id", sealed)));
+    EXPECT_TRUE(storeRequests("PUT").isEmpty());
+}
+
 TEST_F(FileServiceTest, CommitRetryAndRefusedUploads) {
     const QByteArray plain = pattern(800);
     files.failCommits = 1;

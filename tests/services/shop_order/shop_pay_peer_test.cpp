@@ -223,6 +223,31 @@ TEST_F(ShopPayPeerTest, AlteredPointsSummaryIsRefusedBeforeAnyDialog) {
     EXPECT_EQ(ledger.paysCommitted(), 0);
 }
 
+// A refusal's reason map is no plan: the page hears the server's reason, and
+// no dialog opens for it.
+TEST_F(ShopPayPeerTest, APointsRefusalReachesThePageWithItsReason) {
+    start();
+    const QString checkoutid = checkoutOf({productOfStore(1)}, 1, 1, true);
+    const ShopPayCheckout c = await(services->calls().get(checkoutid));
+    ASSERT_TRUE(c.hasPoints());
+    const QString idem = BalanceApi::newIdem();
+    for (const QString& why : {QStringLiteral("cooldown"), QStringLiteral("insufficient")}) {
+        SCOPED_TRACE(why.toStdString());
+        shop.pay.pointsWhy = why;
+        try {
+            await(services->calls().payPoints(checkoutid, idem, ShopPayTxExpect::of(*c.ptsTotal, idem)));
+            ADD_FAILURE() << "paid";
+        } catch (const ShopOrderFailure& f) {
+            EXPECT_EQ(f.key(), "shop.pay_points_failed");
+            EXPECT_EQ(f.why(), why);
+        } catch (const BalanceApiError& e) {
+            ADD_FAILURE() << "read as a plan: " << e.key().toStdString();
+        }
+    }
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(ledger.paysCommitted(), 0);
+}
+
 TEST_F(ShopPayPeerTest, OfflineSubmitRetriesSurvivesARestartSealedAndGoesOutByTheNextFlush) {
     start();
     const QString checkoutid = checkoutOf({productOfStore(1)}, 3);

@@ -46,6 +46,7 @@ QCoro::Task<std::optional<EntityPicked>> pick() {
     options.height = 1600;
     options.maxSize = FileSort::maxSizeOf(kSort);
     options.shouldCompress = true;
+    options.wipeSpent = true;
     try {
         auto picking = picker->pickFiles(PickFileType::image, options);
         QList<PickedFileData> files = co_await picking;
@@ -103,7 +104,11 @@ void registerEntityUi(EntityUiDeps ui) {
     QPointer<FileService> files(ui.files);
     deps->upload = [files](QByteArray bytes, QString contentType, QString name) -> QCoro::Task<QString> {
         if (!files) co_return QString();
-        auto uploading = files->upload(std::move(bytes), std::move(contentType), std::move(name), d::kSort);
+        // An entity's documents are stored sealed, whatever the presign says.
+        FileUploadOptions sealed;
+        sealed.sealed = true;
+        auto uploading = files->upload(std::move(bytes), std::move(contentType), std::move(name), d::kSort,
+                                       std::move(sealed));
         const std::optional<FileRecord> record = co_await uploading;
         co_return record ? record->filekey : QString();
     };

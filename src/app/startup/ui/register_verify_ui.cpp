@@ -34,6 +34,7 @@ QCoro::Task<std::optional<KycPicked>> pickPhoto() {
     o.height = 1600;
     o.shouldCompress = true;
     o.maxSize = FileSort::maxSizeOf(kIdSort);
+    o.wipeSpent = true;
     QList<PickedFileData> picked;
     try {
         auto picking = picker->pickFiles(PickFileType::image, o);
@@ -49,7 +50,10 @@ QCoro::Task<std::optional<KycPicked>> pickPhoto() {
 
 QCoro::Task<QString> uploadPhoto(QPointer<FileService> files, QByteArray bytes, QString type, QString name) {
     if (!files) co_return QString();
-    auto uploading = files->upload(std::move(bytes), std::move(type), std::move(name), kIdSort);
+    // A document of identity is stored sealed, whatever the presign says.
+    FileUploadOptions sealed;
+    sealed.sealed = true;
+    auto uploading = files->upload(std::move(bytes), std::move(type), std::move(name), kIdSort, std::move(sealed));
     const std::optional<FileRecord> record = co_await uploading;
     co_return record ? QString(record->filekey) : QString();
 }
