@@ -4,9 +4,11 @@
 1. A lambda written inside a co_await expression: g++ 12 destroys its captures
    twice (memory corruption). Bind the lambda, or the future/task built from it,
    to a named local first.
-   The same holds for an awaiter built in place (co_await Awaiter{...}) and
-   for a conditional (a ? b : c) inside the co_await expression: its temporary
-   is destroyed twice. Bind the value to a named local first.
+   The same holds for an awaiter built in place (co_await Awaiter{...}), for
+   a braced temporary with arguments anywhere in the co_await expression
+   (co_await f(Type{a, b}), co_await f({a, b})) and for a conditional
+   (a ? b : c) inside it: its temporary is destroyed twice. Bind the value to
+   a named local first. Empty braces (Type{}, {}) build nothing to free.
 2. co_return of a member, a dereference or a member access: QCoro 0.8 takes a
    non-const lvalue by forwarding reference and moves from it, emptying the
    original. Return a copy (std::as_const(x)) or move explicitly (std::move(x)).
@@ -337,6 +339,39 @@ def unchecked_reads(texts):
     return bad
 
 
+# A braced temporary inside an expression: a type (optionally qualified or a
+# template) followed by "{", or a bare "{" opening an argument.
+TYPED_BRACES = re.compile(r"(?<![\w:>])(?:::)?[A-Za-z_]\w*(?:::\w+)*(?:<[^;{}()]*>)?\s*\{")
+BARE_BRACES = re.compile(r"[(,]\s*\{")
+
+
+def braced_with_arguments(expr):
+    """The first braced temporary of expr that holds something, or None."""
+    for m in list(TYPED_BRACES.finditer(expr)) + list(BARE_BRACES.finditer(expr)):
+        inner = braced(expr, m.end() - 1)
+        if inner[1:-1].strip():
+            return m.group(0).lstrip("(,").strip()
+    return None
+
+
+def awaited_temporaries(path, text):
+    """Lambdas, braced temporaries and conditionals inside co_await expressions."""
+    bad = []
+    for m in re.finditer(r"\bco_await\b", text):
+        expr = expression_after(text, m.end())
+        line = text.count("\n", 0, m.start()) + 1
+        if re.match(r"\s*[\w:]+\s*\{", expr):
+            bad.append(f"{path}:{line}: brace-initialised temporary awaited by co_await")
+        elif LAMBDA.search(expr):
+            bad.append(f"{path}:{line}: lambda inside a co_await expression")
+        elif braced_with_arguments(expr):
+            bad.append(f"{path}:{line}: braced temporary {braced_with_arguments(expr)}...}} inside a co_await "
+                       "expression: bind it to a named local first")
+        elif "?" in expr:
+            bad.append(f"{path}:{line}: conditional (?:) inside a co_await expression")
+    return bad
+
+
 def stripped(path):
     text = COMMENT.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), path.read_text(errors="replace"))
     return LITERAL.sub(lambda m: '"' + " " * (len(m.group(0)) - 2) + '"', text)
@@ -361,17 +396,7 @@ def main(roots):
                 line = text.count("\n", 0, m.start()) + 1
                 bad.append(f"{path}:{line}: QCoro awaits {pointer.group(1)}::{pointer.group(2)}, {why}; "
                            "await a public signal (FlightSignal::done)")
-        for m in re.finditer(r"\bco_await\b", text):
-            expr = expression_after(text, m.end())
-            if re.match(r"\s*[\w:]+\s*\{", expr):
-                line = text.count("\n", 0, m.start()) + 1
-                bad.append(f"{path}:{line}: brace-initialised temporary awaited by co_await")
-            elif LAMBDA.search(expr):
-                line = text.count("\n", 0, m.start()) + 1
-                bad.append(f"{path}:{line}: lambda inside a co_await expression")
-            elif "?" in expr:
-                line = text.count("\n", 0, m.start()) + 1
-                bad.append(f"{path}:{line}: conditional (?:) inside a co_await expression")
+        bad += awaited_temporaries(path, text)
         for m in re.finditer(r"\bco_return\b", text):
             expr = expression_after(text, m.end())
             if LVALUE_RETURN.match(expr):

@@ -7,6 +7,8 @@ that keeps a guard and reads a member after a co_await without checking it again
 is named, wherever the read sits (after a loop's await, after a try's handlers,
 inside a lambda that takes this along);
 a check, a path that ends, another branch and a lambda's own await are not.
+And a braced temporary with arguments inside a co_await expression is named;
+empty braces and a named local are not.
 Usage: coawait_members_test.py <scripts dir>
 """
 import pathlib
@@ -76,6 +78,32 @@ GUARD_CASES = [
 ]
 
 
+# The braced-temporary check: name, statement, expected findings
+BRACED_CASES = [
+    ("a typed temporary with arguments", "auto r = co_await pick(cur, Filter{loc, false}, locs);", 1),
+    ("a qualified template temporary", "co_await run(std::pair<int, int>{1, 2});", 1),
+    ("a bare list with arguments", "auto r = co_await pick({a, b});", 1),
+    ("nested in a call's argument", "co_await post(path, wrap(Body{k}));", 1),
+    ("empty braces", "co_await push(name, {}, page, QStringList{});", 0),
+    ("a named local", "const Filter reset{loc, false};\nauto r = co_await pick(cur, reset, locs);", 0),
+    ("braces after the await's statement", "auto r = co_await pick(cur);\nFilter f{loc, false};", 0),
+    ("an awaited condition", "if (co_await ready(k)) {\n    x = Filter{loc, true};\n}", 0),
+]
+
+
+def braced_cases(lint):
+    failed = 0
+    for name, statement, expected in BRACED_CASES:
+        with tempfile.TemporaryDirectory() as root:
+            path = pathlib.Path(root) / "flow.cpp"
+            path.write_text("QCoro::Task<> run() {\n" + statement + "\n}\n")
+            found = lint.awaited_temporaries(path, lint.stripped(path))
+        if len(found) != expected:
+            failed += 1
+            print(f"{name}: expected {expected} finding(s), got {found}")
+    return failed
+
+
 def guard_cases(lint):
     failed = 0
     for name, body, expected in GUARD_CASES:
@@ -112,7 +140,8 @@ def main():
             failed += 1
             print(f"{name}: unexpected text {found[0]}")
     failed += guard_cases(lint)
-    print(f"{len(CASES) + len(GUARD_CASES) - failed} passed, {failed} failed")
+    failed += braced_cases(lint)
+    print(f"{len(CASES) + len(GUARD_CASES) + len(BRACED_CASES) - failed} passed, {failed} failed")
     return 1 if failed else 0
 
 

@@ -325,7 +325,8 @@ TEST(UgcPostActionsTest, AFollowUpHeldForReviewIsNoneAndARefusedTextKeepsThePage
         UgcCaps seen;
         ports->composeFollowup = [&](QObject*, UgcCaps caps, UgcActionPorts::FollowupSubmit submit) -> QCoro::Task<> {
             seen = caps;
-            answered = co_await submit(UgcFollowupDraft{QStringLiteral("later"), {}, {}});
+            const UgcFollowupDraft draft{QStringLiteral("later"), {}, {}};
+            answered = co_await submit(draft);
         };
         const UgcPostActions actions(1, QStringLiteral("901"), QStringLiteral("review"), ports);
         UgcCaps caps;

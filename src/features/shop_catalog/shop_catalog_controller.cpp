@@ -193,7 +193,8 @@ QCoro::Task<> ShopCatalogController::filterTask() {
     if (!m_deps.pickFilter) co_return;
     QPointer guard = this;
     const ShopCatalogQuery q = m_state.get().query;
-    const std::optional<QPair<QString, QString>> picked = co_await m_deps.pickFilter({q.form, q.tier});
+    const QPair<QString, QString> present{q.form, q.tier};
+    const std::optional<QPair<QString, QString>> picked = co_await m_deps.pickFilter(present);
     if (!guard || !picked) co_return;
     setQuery(m_state.get().query.copyWith(std::nullopt, std::nullopt, std::nullopt, picked->first, picked->second));
 }

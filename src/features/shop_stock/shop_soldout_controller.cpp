@@ -130,7 +130,8 @@ QCoro::Task<> ShopSoldoutController::loadMore() {
 QCoro::Task<> ShopSoldoutController::openFilter() {
     if (!m_deps.pickFilter) co_return;
     QPointer guard = this;
-    const auto picked = co_await m_deps.pickFilter(filter(), ShopSoldoutFilter{defaultLoc(), false}, locChoices());
+    const ShopSoldoutFilter reset{defaultLoc(), false};
+    const auto picked = co_await m_deps.pickFilter(filter(), reset, locChoices());
     if (!guard || !picked || *picked == filter()) co_return;
     m_loc = picked->loc;
     m_only = picked->only;

@@ -158,8 +158,8 @@ QCoro::Task<> ShopStockListController::open(QString stockid) {
 QCoro::Task<> ShopStockListController::openFilter() {
     if (!m_deps.pickFilter) co_return;
     QPointer guard = this;
-    const std::optional<ShopStockFilter> picked =
-        co_await m_deps.pickFilter(filter(), ShopStockFilter{m_read.first(), false, -1}, locChoices());
+    const ShopStockFilter reset{m_read.first(), false, -1};
+    const std::optional<ShopStockFilter> picked = co_await m_deps.pickFilter(filter(), reset, locChoices());
     if (!guard || !picked || *picked == filter()) co_return;
     m_loc = picked->loc;
     m_low = picked->low;

@@ -1,5 +1,6 @@
 #include "page_parts/step_up/device_step_kind.h"
 
+#include "core/diag/app_diag.h"
 #include "core/one_shot_timer.h"
 #include "core/translator.h"
 #include "models/common/json_read.h"
@@ -35,8 +36,14 @@ QCoro::Task<std::optional<QString>> DeviceStepKind::value(QString, QString) {
     }
     const QPointer<ValidateController> self = guard();
     const QString sn = planSn();
-    const QString message = step_up::approvalMessage(sn, args().validType, plan().challenge, plan().tx());
-    auto signing = ports().sign(account(), sn, message);
+    const CheckedSignText message = step_up::approvalMessage(sn, args().validType, plan().challenge, plan().tx());
+    if (!message.text) {
+        AppDiag::failDetached(AppDiagArea::deviceSign, QStringLiteral("sign_refused"),
+                              QStringLiteral("step_up.") + message.refusal);
+        m_error.set(zk::tr(QStringLiteral("approval_sign_refused")));
+        co_return std::nullopt;
+    }
+    auto signing = ports().sign(account(), sn, *message.text);
     const SignOutcome outcome = co_await signing;
     if (!self || gone()) co_return std::nullopt;
     if (!outcome.sign) {

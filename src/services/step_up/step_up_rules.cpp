@@ -177,9 +177,9 @@ Json restartBody(const Json& baseParams) {
     return body;
 }
 
-QString approvalMessage(const QString& sn, ValidateType type, const QString& challenge,
-                        const std::optional<TxSummary>& tx) {
-    return approvalChallengeTx(sn, purposeWord(type), challenge, TxSummary::textOf(tx));
+CheckedSignText approvalMessage(const QString& sn, ValidateType type, const QString& challenge,
+                                const std::optional<TxSummary>& tx) {
+    return approvalSignText(sn, purposeWord(type), challenge, TxSummary::textOf(tx));
 }
 
 QString deviceLabelOf(const QString& name, const QString& osVersion, const QString& model) {

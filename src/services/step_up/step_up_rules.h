@@ -7,6 +7,7 @@
 #include "core/json.h"
 #include "models/account/send_channel.h"
 #include "models/step_up/sbsv_info.h"
+#include "services/step_up/approval_challenge.h"
 #include "services/step_up/validate_type.h"
 
 #include <QList>
@@ -106,8 +107,10 @@ Json stepPostBody(const QString& passwordHash, const QString& stepName, const QS
 // The restart post: empty "stepname", "stepvalue", "stepexp", then the caller's entries.
 Json restartBody(const Json& baseParams);
 
-// sn|purpose|challenge, then |summary when the summary is present and valid.
-QString approvalMessage(const QString& sn, ValidateType type, const QString& challenge,
+// sn|purpose|challenge, then |summary when the summary is present and valid;
+// refused (as every approval page refuses) without an sn or when the sn or the
+// challenge holds "|": such a challenge could carry another operation's fields.
+CheckedSignText approvalMessage(const QString& sn, ValidateType type, const QString& challenge,
                         const std::optional<TxSummary>& tx);
 
 // What the device step names this device by: its name, OS version and model,

@@ -1,7 +1,8 @@
 // Reviews of the shop through the composed app against the test peer: under a
 // product the review block shows the peer's latest reviews of that product;
 // a buyer's delivered order offers "review" in the order list, which composes
-// only what is left to review, and the posted review shows under the product.
+// only what is left to review, and the posted review shows under the product;
+// a review started from a card that goes while the order loads opens nothing.
 #include "features/shop/review/ui/shop_ugc_block.h"
 #include "app/startup/app_extensions.h"
 #include "page_parts/ugc/ui/ugc_area.h"
@@ -10,6 +11,8 @@
 #include "peer/object_store.h"
 #include "peer/shop_order_peer.h"
 #include "peer/ugc_peer.h"
+#include "services/shop_order/shop_order_actions.h"
+#include "services/shop_order/shop_order_services.h"
 #include "services/ugc/ui/ugc_image.h"
 #include "services/ugc/ui/ugc_media_strip.h"
 #include "services/ugc/ui/ugc_review_tile.h"
@@ -274,6 +277,34 @@ TEST_F(ShopOrderReviewWiringTest, TheOrdersReviewActionComposesWhatIsLeftAndTheP
     EXPECT_TRUE(first->painter().post().mine);
     if (!qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) test::spinUntil([&] { return authorsPictured(); }, 30000);
     shot([this] { return blockOf(19); }, QStringLiteral("shop_product_review_block"));
+}
+
+TEST_F(ShopOrderReviewWiringTest, AReviewWhoseCardGoesWhileTheOrderLoadsOpensNothing) {
+    composeSignedIn(QString::fromLatin1(kSn));
+    if (HasFatalFailure()) return;
+    seedOrder();
+    if (HasFatalFailure()) return;
+    ShopOrderPoints& points = find<AppExtensions>().shopOrders;
+    ASSERT_TRUE(points.review);
+    const ShopOrderAction action = points.review();
+    // The card's button bar: the list redraws (dropping it) once the server has the detail call,
+    // so the answer arrives after it is gone.
+    auto* bar = new QWidget(window);
+    const int asked = shop.orders.posts(QStringLiteral("/shop/order/detail"));
+    const auto chained = shop.orders.onBuyer;
+    shop.orders.onBuyer = [&, chained](const QString& sn) {
+        if (chained) chained(sn);
+        if (bar && shop.orders.posts(QStringLiteral("/shop/order/detail")) > asked) delete std::exchange(bar, nullptr);
+    };
+    ShopOrderActionCtx ctx;
+    ctx.context = bar;
+    ctx.card.merchantid = QStringLiteral("1001");
+    ctx.card.orderid = QString::fromLatin1(kOrder);
+    ctx.api = &find<ShopOrderServices>().api();
+    test::await(action.run(ctx));
+    shop.orders.onBuyer = chained;
+    EXPECT_FALSE(bar) << "the detail call reached the server";
+    EXPECT_FALSE(window->findChild<UgcReviewComposePage*>()) << "no review page over a card that is gone";
 }
 
 // The store's owner: the store page's review tab is headed by the owner's tools, and the console's

@@ -2,7 +2,8 @@
 // entries, count line and quota, the editor's location by scope, a slow reply
 // overtaken by a newer load; the board's optimistic switch, the server's until
 // time, a failure putting the row back, and an option switched under every
-// product that lists it.
+// product that lists it. Both filter sheets for a staff member held to some
+// locations, with the page kept and with the page gone while the sheet is open.
 #include "features/shop_stock/shop_soldout_controller.h"
 #include "features/shop_stock/shop_stock_list_controller.h"
 
@@ -154,6 +155,94 @@ TEST(ShopSoldoutTest, AFailedSwitchOfAnOptionRestoresItUnderEveryProduct) {
         EXPECT_EQ(r->untilMs, 500) << pid;
     }
     EXPECT_TRUE(c.state().get().busy.isEmpty());
+}
+
+// Stock rights at two locations only; the ids are built at run time so that
+// their texts live on the heap, where a text freed twice is seen.
+ShopManage locationLimited() {
+    return storeWith([](ShopMy& m) {
+        m.perms = {QStringLiteral("order")};
+        for (const int id : {9, 10}) {
+            m.permsByLocation.append({QString::number(id), {QStringLiteral("stock")}});
+            m.locations.append(QString::number(id));
+        }
+    });
+}
+
+// The sheet's answer after the gate opens; a free coroutine, since the deps
+// holding the caller's lambda go with a closed page.
+template <typename F>
+QCoro::Task<std::optional<F>> answerAfter(std::shared_ptr<Waker> gate, F answer) {
+    co_await gate->next();
+    co_return answer;
+}
+
+TEST(ShopStockFilterTest, ALocationLimitedFilterSheetResetsToTheFirstLocationAndOutlivesItsPage) {
+    const QString first = QString::number(10);  // "10" sorts before "9"
+    const QString other = QString::number(9);
+    for (const bool closeFirst : {false, true}) {
+        SCOPED_TRACE(closeFirst ? "page gone while the sheet is open" : "page kept");
+        auto gate = std::make_shared<Waker>();
+        QStringList listedAt;
+        std::optional<ShopStockFilter> reset;
+        ShopStockListDeps d;
+        d.list = [&](QString, QString, QString loc, std::optional<qint64>, bool, QString) {
+            listedAt << loc;
+            return ready(page(1, 1, 0));
+        };
+        d.pickFilter = [&](ShopStockFilter, ShopStockFilter r, QList<QPair<QString, QString>>) {
+            reset = r;
+            return answerAfter(gate, ShopStockFilter{other, true, -1});
+        };
+        auto c = std::make_unique<ShopStockListController>(std::move(d), locationLimited(), QList<ShopLocation>{});
+        QCoro::Task<> sheet = c->openFilter();
+        ASSERT_TRUE(reset.has_value());
+        EXPECT_EQ(*reset, (ShopStockFilter{first, false, -1}));
+        if (closeFirst) c.reset();
+        gate->notify();
+        test::await(std::move(sheet));
+        if (closeFirst) {
+            EXPECT_TRUE(listedAt.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(listedAt, QStringList{other});
+        EXPECT_EQ(c->filterCount(), 2);
+        EXPECT_EQ(c->filter(), (ShopStockFilter{other, true, -1}));
+    }
+}
+
+TEST(ShopStockFilterTest, ALocationLimitedSoldOutSheetResetsToTheFirstLocationAndOutlivesItsPage) {
+    const QString first = QString::number(10);
+    const QString other = QString::number(9);
+    for (const bool closeFirst : {false, true}) {
+        SCOPED_TRACE(closeFirst ? "page gone while the sheet is open" : "page kept");
+        auto gate = std::make_shared<Waker>();
+        QStringList listedAt;
+        std::optional<ShopSoldoutFilter> reset;
+        ShopSoldoutDeps d;
+        d.soldouts = [&](QString, QString loc, QString, bool, QString) {
+            listedAt << loc;
+            return ready(board());
+        };
+        d.pickFilter = [&](ShopSoldoutFilter, ShopSoldoutFilter r, QList<QPair<QString, QString>>) {
+            reset = r;
+            return answerAfter(gate, ShopSoldoutFilter{other, true});
+        };
+        auto c = std::make_unique<ShopSoldoutController>(std::move(d), locationLimited(), QList<ShopLocation>{});
+        QCoro::Task<> sheet = c->openFilter();
+        ASSERT_TRUE(reset.has_value());
+        EXPECT_EQ(*reset, (ShopSoldoutFilter{first, false}));
+        if (closeFirst) c.reset();
+        gate->notify();
+        test::await(std::move(sheet));
+        if (closeFirst) {
+            EXPECT_TRUE(listedAt.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(listedAt, QStringList{other});
+        EXPECT_EQ(c->filterCount(), 2);
+        EXPECT_EQ(c->defaultLoc(), first);
+    }
 }
 
 }  // namespace shop_stock_board_test

@@ -45,8 +45,12 @@ void checkPlan(const SbsvInfo& plan, const Json& reply) {
                                      !plan.steps.totpcode);
             }
         }
-        const QString message = step_up::approvalMessage(plan.sn, type, plan.challenge, plan.tx());
-        ZK_FUZZ_CHECK(message.startsWith(plan.sn + QLatin1Char('|') + purposeWord(type) + QLatin1Char('|')));
+        const CheckedSignText message = step_up::approvalMessage(plan.sn, type, plan.challenge, plan.tx());
+        ZK_FUZZ_CHECK(message.text.has_value() == message.refusal.isEmpty());
+        if (message.text) {
+            ZK_FUZZ_CHECK(message.text->startsWith(plan.sn + QLatin1Char('|') + purposeWord(type) + QLatin1Char('|')));
+            ZK_FUZZ_CHECK(!plan.sn.contains(QLatin1Char('|')) && !plan.challenge.contains(QLatin1Char('|')));
+        }
     }
     const auto shown = step_up::shownTx(plan, {});
     ZK_FUZZ_CHECK(!step_up::txRejected(plan, {}) || (shown && !shown->valid()));

@@ -398,6 +398,27 @@ TEST_F(ValidateControllerTest, ChangedSummaryRefusesEveryStep) {
     EXPECT_EQ(controller->deviceError().get(), QStringLiteral("approval_tx_invalid"));
 }
 
+TEST_F(ValidateControllerTest, ChallengeHoldingTheSeparatorIsNeverSigned) {
+    // Signed as it is, this sign-in challenge would read as a payment approval.
+    const char* challenge = "abc|tx2|transfer|USDT|150|12****78|0123456789abcdef";
+    fakes.sn = QStringLiteral("10001");
+    open(plan(stepsToDo({"devicesign", "emailcode"}), {{"trusted", true}, {"sn", "10001"}, {"challenge", challenge}}),
+         ValidateType::oauthLogin);
+    await(controller->autoSignTask());
+    show(verify_name::devicesign);
+    await(controller->submitStep(verify_name::devicesign));
+    EXPECT_TRUE(fakes.signedTexts.isEmpty());
+    EXPECT_TRUE(fakes.posts.isEmpty());
+    EXPECT_EQ(controller->deviceError().get(), QStringLiteral("approval_sign_refused"));
+
+    // The same plan with a plain challenge signs.
+    open(plan(stepsToDo({"devicesign", "emailcode"}), {{"trusted", true}, {"sn", "10001"}, {"challenge", "abc"}}),
+         ValidateType::oauthLogin);
+    fakes.replies = {failure("verify.required", plan(stepsToDo({"emailcode"})))};
+    await(controller->submitStep(verify_name::devicesign));
+    EXPECT_EQ(fakes.signedTexts, QStringList{"10001|oauthlogin|abc"});
+}
+
 TEST_F(ValidateControllerTest, ClosedMidPostRunsNothingAndWipesBlobs) {
     QList<QByteArray> gotBlobs;
     args.onFinishBlobs = [&gotBlobs](const QList<QByteArray>& b) { gotBlobs = b; };

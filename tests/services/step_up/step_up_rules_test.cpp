@@ -283,13 +283,32 @@ TEST(StepUpRulesTest, StepPostsMatchTheGoldenBodies) {
 
 TEST(StepUpRulesTest, ApprovalMessage) {
     const auto tx = TxSummary::maybeFromJson(goodTx());
-    EXPECT_EQ(approvalMessage("sn-1", ValidateType::verifyTrading, "ch", tx),
+    EXPECT_EQ(approvalMessage("sn-1", ValidateType::verifyTrading, "ch", tx).text,
               QStringLiteral("sn-1|trading|ch|tx2|transfer|USDT|1500000|12****78|0123456789abcdef"));
     Json broken = goodTx();
     broken["amount"] = "1";
-    EXPECT_EQ(approvalMessage("sn-1", ValidateType::verifyAppLock, "ch", TxSummary::maybeFromJson(broken)),
+    EXPECT_EQ(approvalMessage("sn-1", ValidateType::verifyAppLock, "ch", TxSummary::maybeFromJson(broken)).text,
               QStringLiteral("sn-1|applock|ch"));
-    EXPECT_EQ(approvalMessage("sn-1", ValidateType::verifyLogin, "ch", std::nullopt), QStringLiteral("sn-1|login|ch"));
+    EXPECT_EQ(approvalMessage("sn-1", ValidateType::verifyLogin, "ch", std::nullopt).text,
+              QStringLiteral("sn-1|login|ch"));
+
+    // A separator in the sn or the challenge would let one text read as another operation's.
+    struct Refused {
+        const char* sn;
+        const char* challenge;
+        const char* why;
+    } refused[] = {
+        {"10001", "abc|tx2|transfer|USDT|150|12****78|0123456789abcdef", "pipe"},
+        {"10001", "|", "pipe"},
+        {"100|01", "abc", "pipe"},
+        {"", "abc", "no_sn"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.challenge);
+        const CheckedSignText text = approvalMessage(r.sn, ValidateType::oauthLogin, r.challenge, tx);
+        EXPECT_FALSE(text.text);
+        EXPECT_EQ(text.refusal, QString::fromLatin1(r.why));
+    }
 }
 
 TEST(StepUpRulesTest, DeviceLabel) {

@@ -68,6 +68,8 @@ struct Reach {
 };
 
 QCoro::Task<> review(std::shared_ptr<const Reach> reach, ShopOrderActionCtx ctx) {
+    // Taken before the first suspension: the card's bar may go while the detail loads.
+    QPointer<QWidget> context(ctx.context);
     ShopOrderDetail detail;
     try {
         if (!ctx.api) throw std::runtime_error("no order client");
@@ -76,7 +78,6 @@ QCoro::Task<> review(std::shared_ptr<const Reach> reach, ShopOrderActionCtx ctx)
         SnackbarUtil::say(zk::tr(QStringLiteral("sys_load_failed")), MessageType::warn);
         co_return;
     }
-    QPointer<QWidget> context(ctx.context);
     if (!detail.review) {
         SnackbarUtil::say(zk::tr(QStringLiteral("shopo_review_unavailable")), MessageType::warn);
     } else {
