@@ -156,9 +156,9 @@ Json walletSignPlan(const QString& nonce, bool external) {
 
 WalletLoginPeer::WalletLoginPeer(TestPeer& peer) : m_peer(peer) {}
 
-void WalletLoginPeer::addAccount(const QString& address, const QString& sn, int source) {
+void WalletLoginPeer::addAccount(const QString& address, const QString& sn, int source, const QString& wallet) {
     m_accounts.insert(address.toLower(), sn);
-    m_rows[sn] << Row{address.toLower(), source};
+    m_rows[sn] << Row{address.toLower(), source, wallet};
 }
 
 Json WalletLoginPeer::plan(const QString& nonce) const { return evm::walletSignPlan(nonce, !external.is_null()); }
@@ -229,7 +229,7 @@ std::optional<Json> WalletLoginPeer::answer(const QString& path, const Json& bod
     if (path == QLatin1String("/wallet-login/list")) {
         Json logins = Json::array();
         for (const Row& r : m_rows.value(session.sn))
-            logins.push_back(Json{{"address", toStd(r.address)}, {"source", r.source}, {"wallet", ""}});
+            logins.push_back(Json{{"address", toStd(r.address)}, {"source", r.source}, {"wallet", toStd(r.wallet)}});
         return wlp::success(Json{{"logins", logins}, {"max", kMaxLogins}});
     }
     if (path == QLatin1String("/wallet-login/challenge")) {

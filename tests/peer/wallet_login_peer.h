@@ -58,8 +58,8 @@ public:
     // Refuse the next registration.
     bool refuseRegister = false;
 
-    // An account whose wallet login is address (any case).
-    void addAccount(const QString& address, const QString& sn, int source = 1);
+    // An account whose wallet login is address (any case), signed by the wallet app named wallet.
+    void addAccount(const QString& address, const QString& sn, int source = 1, const QString& wallet = {});
     QString snOf(const QString& address) const { return m_accounts.value(address.toLower()); }
     int proofsRefused() const { return m_refused; }
     // The wallet logins of sn (lower-case addresses).
@@ -72,6 +72,7 @@ private:
     struct Row {
         QString address;
         int source = 1;
+        QString wallet;
     };
     Json plan(const QString& nonce) const;
     // The proof's signer when it signed nonce; "" otherwise.

@@ -18,6 +18,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace zk {
@@ -74,7 +75,9 @@ QCoro::Task<> AccountLinkController::loadWallet() {
     const bool enabled = config.value && config.value->enable;
     const QList<WalletLoginRow> found = rows.value.value_or(QList<WalletLoginRow>{});
     if (enabled || !found.isEmpty()) {
-        auto probing = probeSigners(config.value && config.value->external.has_value());
+        const bool externalRows =
+            std::any_of(found.begin(), found.end(), [](const WalletLoginRow& r) { return r.source != 1; });
+        auto probing = probeSigners(config.value && config.value->external.has_value(), externalRows);
         co_await probing;
         if (!self || isClosed()) co_return;
     }
@@ -87,7 +90,7 @@ QCoro::Task<> AccountLinkController::loadWallet() {
     m_localAddable.set(!m_localAddress.isEmpty() && !wallet_sign::isWalletLoginAddress(m_localAddress, found));
 }
 
-QCoro::Task<> AccountLinkController::probeSigners(bool externalAllowed) {
+QCoro::Task<> AccountLinkController::probeSigners(bool externalAllowed, bool externalRows) {
     QPointer<AccountLinkController> self(this);
     m_externalUsable.set(externalAllowed);
     QString address;
@@ -95,7 +98,21 @@ QCoro::Task<> AccountLinkController::probeSigners(bool externalAllowed) {
         auto reading = m_deps.localAddress();
         address = co_await reading;
     }
-    if (self) m_localAddress = address;
+    if (!self) co_return;
+    m_localAddress = address;
+    if (!externalRows || !m_deps.loadCurated) co_return;
+    // Only for the rows' logos: a list that cannot be read leaves the initials.
+    try {
+        auto loading = m_deps.loadCurated();
+        co_await loading;
+    } catch (...) {
+    }
+}
+
+QString AccountLinkController::walletLogo(const WalletLoginRow& row) const {
+    const QString name = row.wallet.trimmed();
+    if (row.source == 1 || name.isEmpty() || !m_deps.curatedLogo) return {};
+    return m_deps.curatedLogo(name);
 }
 
 bool AccountLinkController::walletAddAllowed() const {

@@ -41,6 +41,10 @@ struct AccountLinkDeps {
     std::function<std::shared_ptr<WalletSignSource>(const QString& kind)> signSource;
     // The account's local wallet address, lower-cased, "" when none; none: no local wallet.
     std::function<QCoro::Task<QString>()> localAddress;
+    // The curated wallet apps, read once so that their logos can be found; none: no logos.
+    std::function<QCoro::Task<>()> loadCurated;
+    // The logo asset of the curated app a wallet names itself as; "" when none matches.
+    std::function<QString(const QString& walletName)> curatedLogo;
     // The add sheet offering the kinds that are available; the kind picked, none when closed.
     std::function<QCoro::Task<std::optional<QString>>(bool local, bool external)> pickAdd;
     PageChrome* chrome = nullptr;      // default: one over shell
@@ -67,6 +71,8 @@ public:
     bool walletAtLimit() const { return m_walletRows.get().size() >= m_walletMax.get(); }
     // The server offers wallet login and the feature is on.
     bool walletAddAllowed() const;
+    // The logo asset of the row's wallet app; "" for this device's wallet, an unnamed or an unknown app.
+    QString walletLogo(const WalletLoginRow& row) const;
 
     void load();
     void onLink(const QString& provider);
@@ -88,7 +94,7 @@ private:
     QCoro::Task<> stepUp(Result first, QString path, Json body, int type, std::function<QCoro::Task<>()> after,
                          bool walletStep = false);
     QCoro::Task<> addWalletSteps(QString kind);
-    QCoro::Task<> probeSigners(bool externalAllowed);
+    QCoro::Task<> probeSigners(bool externalAllowed, bool externalRows);
     QCoro::Task<> walletChanged();
 
     AccountLinkDeps m_deps;

@@ -135,6 +135,42 @@ std::optional<QString> ShopProductEditController::err(const QString& path) const
     return std::nullopt;
 }
 
+QString ShopProductEditController::translated(const QString& field) const {
+    if (!m_trHandle || !m_trHandle->showing().get()) return {};
+    const std::optional<QMap<QString, QString>>& t = m_trHandle->translations().get();
+    return t ? t->value(field) : QString();
+}
+
+QString ShopProductEditController::fillLang() const {
+    const QString ui = m_deps.uiLang ? m_deps.uiLang() : QString();
+    if (!ShopLabels::langs().contains(ui) || ui == m_args.store.lang) return {};
+    return ui;
+}
+
+void ShopProductEditController::fillTranslation(const QString& field) {
+    const QString lang = fillLang();
+    const QString text = translated(field);
+    if (lang.isEmpty() || text.isEmpty() || !m_product) return;
+    ShopLabels& labels = field == QLatin1String("subtitle") ? m_subtitle : m_title;
+    labels = labels.withLang(lang, text);
+    // The inputs are made again from the texts.
+    relayout();
+    touch();
+}
+
+// Only a saved product has texts the server can translate; one handle per product.
+void ShopProductEditController::offerTranslation() {
+    if (!m_product || m_product->isNew() || !m_deps.translate || !m_deps.needsTranslation) return;
+    if (m_trHandle && m_trHandle->id() == m_product->productid) return;
+    if (!m_deps.needsTranslation(m_args.store.lang)) return;
+    if (m_trHandle) m_trHandle->deleteLater();
+    m_trHandle = new TranslateHandle(TranslateHandle::product, m_product->productid, m_deps.translate, this);
+    // The lines under the inputs follow the handle; its bar follows it by itself.
+    const auto redraw = [this] { relayout(); };
+    m_trHandle->showing().changes(this, [redraw](bool) { redraw(); });
+    m_trHandle->translations().changes(this, [redraw](const std::optional<QMap<QString, QString>>&) { redraw(); });
+}
+
 void ShopProductEditController::edit(const std::function<void(ShopProductEditState&)>& change) {
     ShopProductEditState s = m_state.get();
     change(s);
@@ -318,6 +354,7 @@ void ShopProductEditController::apply(ShopProductEdit fresh, bool keepEdits) {
     for (const ShopDescLang& lang : m_product->desc)
         for (const ShopDescBlock& b : lang.blocks)
             if (b.media && !b.media->k.isEmpty()) m_mediaByKey.insert(b.media->k, *b.media);
+    offerTranslation();
     QList<std::pair<QString, std::pair<QString, QString>>> clashes;
     for (const ShopEditorClash& c : std::as_const(m_clashes)) clashes.append({c.field, {c.mine, c.theirs}});
     edit([keepEdits, clashes](ShopProductEditState& s) {

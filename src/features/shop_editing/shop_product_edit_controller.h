@@ -16,9 +16,11 @@
 #include "models/shop/shop_product_edit.h"
 #include "services/shop/shop_product_api.h"
 #include "widgets/app_block_editing.h"
+#include "widgets/translate_handle.h"
 
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -30,6 +32,7 @@
 
 namespace zk {
 
+class TranslateService;
 
 struct ShopProductEditArgs {
     ShopManage store;
@@ -89,6 +92,10 @@ struct ShopProductEditDeps {
     // Leaves the page; true after a publish.
     std::function<void(bool published)> close;
     std::function<QString()> uiLang;  // "zh", "en", "ms" or another code
+    // The translation service; null: the saved title and subtitle are never offered translated.
+    TranslateService* translate = nullptr;
+    // Whether text written in the store's language is offered translated to this reader.
+    std::function<bool(const QString& lang)> needsTranslation;
     // The product as buyers will see it (merchantid, productid); ends when the page closes.
     std::function<QCoro::Task<>(QString merchantid, QString productid)> preview;
     // The shared catalogue's menu of a saved product: whether the store offers it, and the menu
@@ -152,6 +159,16 @@ public:
 
     // The error text of a path, or of the first path below it.
     std::optional<QString> err(const QString& path) const;
+
+    // The translation of the saved title and subtitle; null unless offered.
+    TranslateHandle* translation() const { return m_trHandle; }
+    // A field's translated text ("title" or "subtitle") while the translation shows; "" otherwise.
+    QString translated(const QString& field) const;
+    // The input a translation may be copied into: the interface language when it is a shop
+    // language other than the store's; "" otherwise.
+    QString fillLang() const;
+    // Copies the field's translation into the fillLang input.
+    void fillTranslation(const QString& field);
 
     // The text fields: read when a save collects them.
     const ShopLabels& titleText() const { return m_title; }
@@ -217,6 +234,7 @@ private:
     void apply(ShopProductEdit product, bool keepEdits);
     void applyTexts();
     void fillMedia();
+    void offerTranslation();
     void collectTexts();
     bool collect();
     bool uploading() const;
@@ -251,6 +269,7 @@ private:
     ShopLabels m_title, m_subtitle;
     QString m_priceText, m_unitNameText;
     std::unique_ptr<AppBlockEditing> m_media;
+    QPointer<TranslateHandle> m_trHandle;
     QMap<QString, std::shared_ptr<AppBlockEditing>> m_imgEdits;
     std::optional<QString> m_savedPid;
     quint64 m_gen = 0;  // raised by every touch

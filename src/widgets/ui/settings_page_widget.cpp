@@ -97,8 +97,13 @@ SettingsHeaderWidget::SettingsHeaderWidget(QWidget* parent) : QFrame(parent) {
     col->addWidget(anti);
     row->addLayout(col, 1);
     fill();
+    KitSession* s = kitPort(kitPorts().session);
+    if (!s) return;
     // A saved profile or phrase shows at once on every page that is open.
-    if (KitSession* s = kitPort(kitPorts().session)) s->profileRevision().changes(this, [this](int) { fill(); });
+    s->profileRevision().changes(this, [this](int) { fill(); });
+    // A session that has not read its profile yet (a sign-in's reply names no one) reads it, so
+    // that the header names the account rather than the placeholder.
+    if (s->loggedIn().get() && s->account().name.isEmpty()) s->refreshProfile();
 }
 
 void SettingsHeaderWidget::fill() {

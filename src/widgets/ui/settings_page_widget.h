@@ -35,7 +35,8 @@ class SettingsHeaderWidget : public QFrame {
     Q_OBJECT
 public:
     // Reads the registered KitSession's account as it builds, and again at
-    // every change of its profile revision.
+    // every change of its profile revision; asks for the profile when the
+    // signed-in account's name is not known yet.
     explicit SettingsHeaderWidget(QWidget* parent = nullptr);
 
 protected:

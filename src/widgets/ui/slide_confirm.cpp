@@ -6,6 +6,7 @@
 #include "widgets/kit_motion.h"
 #include "widgets/ui/app_icons.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -91,6 +92,25 @@ QRectF SlideConfirm::knobRect() const {
     const QRectF track = trackRect();
     const double knob = m_height - 8;
     return QRectF(track.left() + travel() * progress() + 4 + hintNudge(), track.top() + 4, knob, knob);
+}
+
+QRectF SlideConfirm::labelRect() const { return trackRect().adjusted(m_height, 0, -m_height / 2.0, 0); }
+
+QFont SlideConfirm::labelFont() const {
+    QFont f = font();
+    f.setWeight(QFont::Normal);
+    const double full = KitTextScale::points(kLabelPoints);
+    const double least = full * kLabelFloor;
+    const double room = labelRect().width();
+    // Half a point at a time: the largest size at which the whole label fits.
+    for (double size = full;; size -= 0.5) {
+        f.setPointSizeF(std::max(size, least));
+        if (size <= least || QFontMetricsF(f).horizontalAdvance(m_label) <= room) return f;
+    }
+}
+
+QString SlideConfirm::shownLabel() const {
+    return QFontMetricsF(labelFont()).elidedText(m_label, Qt::ElideRight, labelRect().width());
 }
 
 QSize SlideConfirm::sizeHint() const { return QSize(kMaxWidth, m_height); }
@@ -195,15 +215,10 @@ void SlideConfirm::paintEvent(QPaintEvent*) {
 
     const double labelOpacity = std::clamp(1 - 1.6 * p, 0.0, 1.0);
     if (labelOpacity > 0) {
-        QFont f = font();
-        f.setPointSizeF(KitTextScale::points(14));
-        f.setWeight(QFont::Normal);
-        painter.setFont(f);
+        painter.setFont(labelFont());
         painter.setOpacity(labelOpacity);
         painter.setPen(enabled ? tc.primary() : tc.onSurfaceFaint());
-        const QRectF textRect = track.adjusted(m_height, 0, -m_height / 2.0, 0);
-        painter.drawText(textRect, Qt::AlignCenter,
-                         QFontMetrics(f).elidedText(m_label, Qt::ElideRight, int(textRect.width())));
+        painter.drawText(labelRect(), Qt::AlignCenter, shownLabel());
         painter.setOpacity(1);
     }
 

@@ -38,6 +38,9 @@ public:
     static constexpr qint64 kFireMs = 140;
     static constexpr qint64 kHintMs = 1200;
     static constexpr int kHintPasses = 3;
+    static constexpr double kLabelPoints = 14;
+    // A long label is drawn smaller to fit whole, down to this share of its size, before it is elided.
+    static constexpr double kLabelFloor = 0.75;
 
     explicit SlideConfirm(SlideConfirmArgs args, QWidget* parent = nullptr);
     ~SlideConfirm() override;
@@ -57,6 +60,11 @@ public:
     double travel() const;
     QRectF trackRect() const;
     QRectF knobRect() const;
+    // Where the label stands: right of the resting knob, clear of the far end.
+    QRectF labelRect() const;
+    // The label's font and text as the track shows them at the present width.
+    QFont labelFont() const;
+    QString shownLabel() const;
 
     // The reject button beside the control stretched to the same width (at
     // most 300, centred); the returned holder owns it.

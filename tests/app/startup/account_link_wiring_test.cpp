@@ -1,6 +1,7 @@
 // The account link page against the test peer's identity provider and wallet
 // logins: the rows in their fixed order, an identity unlinked after its
-// question, a wallet login that goes only while another way in remains, and
+// question, a wallet login that goes only while another way in remains (one of
+// a curated wallet app with that app's logo), and
 // one added by signing the peer's challenge with this device's wallet.
 #include "app/startup/ui/app_composition.h"
 
@@ -27,6 +28,7 @@
 
 #include <QAbstractButton>
 #include <QDateTime>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -130,10 +132,16 @@ TEST_F(AccountLinkWiringTest, AWalletLoginGoesOnlyWhileAnotherWayInRemains) {
     ASSERT_TRUE(test::spinUntil([&] { return toasts.contains(zk::tr(QStringLiteral("wallet_login_unbind_needs_method"))); }));
     EXPECT_EQ(wallets.loginsOf(sn).size(), 1);
 
-    // With a second wallet login the first may go.
-    wallets.addAccount(QStringLiteral("0x2222222222222222222222222222222222222222"), sn, 2);
+    // With a second wallet login the first may go; the second came from a curated wallet app, whose logo it shows.
+    const QString curated = QStringLiteral("0x2222222222222222222222222222222222222222");
+    wallets.addAccount(curated, sn, 2, QStringLiteral("Lumen Wallet"));
     test::await(c.loadWallet());
     ASSERT_EQ(c.walletRows().get().size(), 2);
+    EXPECT_EQ(c.walletLogo(c.walletRows().get().at(0)), QString()) << "no app name: the WalletConnect icon";
+    EXPECT_EQ(c.walletLogo(c.walletRows().get().at(1)), QStringLiteral("assets/wallets/lumen.png"));
+    auto* name = shown<QLabel>(QStringLiteral("wallet-login-name-") + curated, 5000);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("Lumen Wallet"));
     shot(QStringLiteral("settings-09-wallet-logins"));
     click(QStringLiteral("wallet-login-unlink-") + only);
     click(QStringLiteral("confirm_dialog_ok"));

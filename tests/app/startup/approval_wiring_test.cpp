@@ -1,7 +1,7 @@
 // The approval, QR login and account switching pages in the composed app
-// against the test peer: a browser's QR code that runs out on manual time, is
-// allowed once however often the slide goes, or names another account (never
-// signed); an approval whose summary was altered can only be rejected; the
+// against the test peer: a browser's QR code, under a header naming the
+// account, that runs out on manual time, is allowed once however often the
+// slide goes, or names another account (never signed); an approval whose summary was altered can only be rejected; the
 // saved accounts switched, removed and added to, and a removal that also
 // asks about the account's wallet that was never backed up.
 #include "app/startup/ui/app_composition.h"
@@ -12,6 +12,7 @@
 #include "core/translator.h"
 #include "features/account_switch/account_switch_controller.h"
 #include "features/approval/qr_login_confirm_controller.h"
+#include "peer/default_endpoints.h"
 #include "peer/im_http_peer.h"
 #include "peer/im_keys_peer.h"
 #include "peer/im_peer.h"
@@ -84,6 +85,14 @@ protected:
         s->setFocus();
         QTest::keyClick(s, Qt::Key_Return);
     }
+    // The page's header names the account, once it has read the profile a sign-in's reply leaves out.
+    bool headerNames(const QString& sn) {
+        const QString name = QString::fromStdString(peer::DefaultEndpoints::profileFor(sn).value("name", std::string()));
+        return test::spinUntil([&] {
+            auto* header = shown<QLabel>(QStringLiteral("settings_header_name"), 0);
+            return header && header->text() == name;
+        }, 10000);
+    }
     void shot(const QString& name) {
         if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
         // The toasts of the sign-ins' own background calls are not the page's.
@@ -129,6 +138,7 @@ TEST_F(ApprovalWiringTest, AQrCodeRunsOutIsAllowedOnceAndAnotherAccountsCodeIsNe
     EXPECT_EQ(c->remaining().get(), 3);
     EXPECT_TRUE(c->trusted().get());
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("qrlogin_remain")));
+    EXPECT_TRUE(headerNames(QStringLiteral("1001")));
     shot(QStringLiteral("settings-qrlogin-waiting"));
     manual.advance(2000);
     EXPECT_EQ(c->remaining().get(), 1);
@@ -192,6 +202,7 @@ TEST_F(ApprovalWiringTest, AnApprovalWhoseSummaryWasAlteredCanOnlyBeRejected) {
     auto* approve = shown<QPushButton>(QStringLiteral("approval_approve"));
     ASSERT_TRUE(approve);
     EXPECT_FALSE(approve->isEnabled());
+    EXPECT_TRUE(headerNames(QStringLiteral("1001")));
     shot(QStringLiteral("settings-approval-altered"));
     auto* reject = enabled<QPushButton>(QStringLiteral("approval_reject"));
     ASSERT_TRUE(reject);

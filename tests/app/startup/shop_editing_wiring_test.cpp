@@ -1,10 +1,12 @@
 // The way into a store's products as the composed app builds it, against the
 // test peer: Services lists "My stores", a store opens its console with the
 // product rows, and the product editor the console's pages open saves a new
-// product's draft and reads it back by its new id.
+// product's draft and reads it back by its new id; a saved product of a store
+// writing in another language offers its title translated.
 #include "app/startup/app_extensions.h"
 #include "core/uncaught_error.h"
 #include "core/registry.h"
+#include "peer/data_peer.h"
 #include "features/shop_editing/shop_product_edit_controller.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
@@ -13,6 +15,8 @@
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -123,6 +127,52 @@ TEST_F(ShopEditingWiringTest, ASavedProductsPicturesShowInTheEditor) {
         for (ShopMediaImage::State s : states()) out += std::to_string(int(s)) + " ";
         return out + "of " + std::to_string(product->pictureKeys.size());
     }();
+}
+
+// The app reads in English; the store writes in Malay: the saved title comes translated from the
+// server and goes into the English input on request.
+TEST_F(ShopEditingWiringTest, ASavedProductOfAStoreInAnotherLanguageOffersItsTitleTranslated) {
+    const peer::ShopPeer::Store& first = shop.stores().at(0);
+    const peer::ShopPeer::Product* product = nullptr;
+    for (const peer::ShopPeer::Product& p : shop.products())
+        if (p.merchantid == first.merchantid) {
+            product = &p;
+            break;
+        }
+    ASSERT_NE(product, nullptr);
+    const QString productid = product->productid;
+    peer::DataPeer& data = freshAccount.dataPeer();
+    for (const char* lang : {"en", "en_US"})
+        data.putTexts(19, productid, QString::fromLatin1(lang), Json{{"title", "Kopi from the hills"}});
+    composeSignedInWithRoles(shop.merchant.ownerSn, {});
+    if (HasFatalFailure()) return;
+    const ShopProductPages* pages = productPages();
+    ASSERT_TRUE(pages && pages->editor);
+    ShopManage store;
+    store.merchantid = first.merchantid;
+    store.currency = first.currency;
+    store.lang = QStringLiteral("ms");
+    store.my.rel = 1;
+    runDetached(pages->editor(store, productid), QStringLiteral("editor"));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_edit_translate"), 15000), nullptr);
+    auto* action = enabled<QAbstractButton>(QStringLiteral("app-translate-action"), 15000);
+    ASSERT_NE(action, nullptr);
+    action->click();
+    auto* line = shown<QLabel>(QStringLiteral("shop_edit_tr_title"), 15000);
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->text().contains(QStringLiteral("Kopi from the hills"))) << line->text().toStdString();
+    const auto asked = std::find_if(data.calls.begin(), data.calls.end(),
+                                    [](const auto& c) { return c.path.endsWith(QStringLiteral("/translate")); });
+    ASSERT_NE(asked, data.calls.end());
+    EXPECT_EQ(asked->body["type"], 19);
+    EXPECT_EQ(asked->body["id"], productid.toStdString());
+    auto* fill = enabled<QAbstractButton>(QStringLiteral("shop_edit_tr_fill_title"), 15000);
+    ASSERT_NE(fill, nullptr);
+    fill->click();
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* en = shown<QLineEdit>(QStringLiteral("shop_edit_title_en"), 0);
+        return en && en->text() == QStringLiteral("Kopi from the hills");
+    }, 15000));
 }
 
 }  // namespace zk::shop_editing_wiring_test

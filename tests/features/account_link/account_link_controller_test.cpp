@@ -117,6 +117,15 @@ protected:
             sheets << QStringLiteral("%1 %2").arg(local).arg(external);
             co_return picked;
         };
+        d.loadCurated = [this]() -> QCoro::Task<> {
+            ++curatedLoads;
+            co_return;
+        };
+        d.curatedLogo = [this](const QString& name) {
+            // Curated apps are known once their list is read.
+            return curatedLoads > 0 && name == QLatin1String("Lumen Wallet") ? QStringLiteral("assets/wallets/lumen.png")
+                                                                               : QString();
+        };
         d.chrome = &chrome;
         controller = std::make_unique<AccountLinkController>(std::move(d));
         test::await(controller->loadWallet());
@@ -138,6 +147,7 @@ protected:
     bool featureOn = true;
     std::optional<QString> picked;
     QStringList kinds, toasts, sheets;
+    int curatedLoads = 0;
     ShellChrome chrome;
     std::unique_ptr<AccountLinkController> controller;
 };
@@ -271,6 +281,28 @@ TEST_F(AccountLinkControllerTest, TheLimitIsTheListsWholeNumberAndAtItTheSheetSt
     }
     // A sheet closed without a pick asks for no challenge.
     EXPECT_EQ(wallets.count(QStringLiteral("/wallet-login/challenge")), 0);
+}
+
+// A row signed by a curated wallet app shows that app's logo; the list is read only when a row needs it.
+TEST_F(AccountLinkControllerTest, AnExternalWalletLoginOfACuratedAppShowsItsLogo) {
+    wallets.replies[QStringLiteral("/wallet-login/list")] = {
+        ok(Json{{"logins", Json::array({Json{{"address", toStd(kLocal)}, {"source", 1}, {"wallet", "Lumen Wallet"}}})}})};
+    make();
+    EXPECT_EQ(curatedLoads, 0) << "this device's wallet needs no app list";
+
+    Json rows = Json::array();
+    rows.push_back(Json{{"address", toStd(kLocal)}, {"source", 1}, {"wallet", "Lumen Wallet"}});
+    rows.push_back(Json{{"address", "0x01"}, {"source", 2}, {"wallet", " Lumen Wallet "}});
+    rows.push_back(Json{{"address", "0x02"}, {"source", 2}, {"wallet", "  "}});
+    rows.push_back(Json{{"address", "0x03"}, {"source", 3}, {"wallet", "Lumen Wallet"}});
+    rows.push_back(Json{{"address", "0x04"}, {"source", 2}, {"wallet", "Some Other Wallet"}});
+    wallets.replies[QStringLiteral("/wallet-login/list")] = {ok(Json{{"logins", rows}})};
+    AccountLinkController& c = make();
+    EXPECT_EQ(curatedLoads, 1);
+    QStringList logos;
+    for (const WalletLoginRow& r : c.walletRows().get()) logos << c.walletLogo(r);
+    EXPECT_EQ(logos, (QStringList{QString(), QStringLiteral("assets/wallets/lumen.png"), QString(),
+                                  QStringLiteral("assets/wallets/lumen.png"), QString()}));
 }
 
 }  // namespace

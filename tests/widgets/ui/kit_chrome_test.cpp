@@ -352,6 +352,28 @@ TEST_F(AvatarTest, SettingsHeaderShowsTheAntiPhishingCodeOrTheHint) {
     }
 }
 
+// A session that has not read its profile yet shows the placeholder only until the profile it asks for comes.
+TEST_F(AvatarTest, SettingsHeaderAsksForAnUnknownNameAndShowsItWhenItComes) {
+    KitAccountInfo info;
+    info.sn = QStringLiteral("S56");
+    sess().setProfile(info);
+    sess().signedIn.set(true);
+    SettingsHeaderWidget header;
+    auto* name = header.findChild<QLabel*>(QStringLiteral("settings_header_name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), zk::tr(QStringLiteral("nick")));
+    EXPECT_EQ(sess().refreshes, 1);
+    info.name = QStringLiteral("Mei Tan");
+    sess().setProfile(info);
+    EXPECT_EQ(name->text(), QStringLiteral("Mei Tan"));
+
+    // A known name, or nobody signed in: nothing to ask.
+    SettingsHeaderWidget named;
+    sess().signedIn.set(false);
+    SettingsHeaderWidget guest;
+    EXPECT_EQ(sess().refreshes, 1);
+}
+
 
 // ---- State panels
 

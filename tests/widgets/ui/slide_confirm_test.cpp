@@ -2,8 +2,10 @@
 #include "widgets/kit_animation.h"
 #include "widgets/kit_motion.h"
 #include "widgets/ui/slide_confirm.h"
+#include "widgets/ui/text_scale.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -207,6 +209,40 @@ TEST_F(SlideConfirmTest, SameWidthStretchesTheButtonToAtMostThreeHundred) {
     // The control itself keeps its track within 300 and centred.
     auto host = make([] {}, 500);
     EXPECT_EQ(slider(host.get())->trackRect(), QRectF(100, 0, 300, 45));
+}
+
+// A label longer than the room beside the knob is drawn smaller and whole; only one that would
+// need more than a quarter off its size is cut.
+TEST_F(SlideConfirmTest, ALongLabelIsDrawnSmallerAndWholeBeforeItIsCut) {
+    const double full = KitTextScale::points(SlideConfirm::kLabelPoints);
+    struct Case {
+        const char* label;
+        bool whole;
+    } cases[] = {{"Slide to approve", true},
+                 {"Slide to allow the sign-in", true},
+                 {"Slide to allow the sign-in on the browser you opened a moment ago", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString label = QString::fromUtf8(c.label);
+        auto host = make([] {}, 300, label);
+        SlideConfirm* s = slider(host.get());
+        const QFont f = s->labelFont();
+        const double room = s->labelRect().width();
+        EXPECT_LE(f.pointSizeF(), full);
+        EXPECT_GE(f.pointSizeF(), full * SlideConfirm::kLabelFloor);
+        if (c.whole) {
+            EXPECT_EQ(s->shownLabel(), label);
+            EXPECT_LE(QFontMetricsF(f).horizontalAdvance(label), room);
+            // Not smaller than it needs to be.
+            QFont larger = f;
+            larger.setPointSizeF(f.pointSizeF() + 0.5);
+            if (f.pointSizeF() < full) EXPECT_GT(QFontMetricsF(larger).horizontalAdvance(label), room);
+        } else {
+            EXPECT_NE(s->shownLabel(), label);
+            EXPECT_DOUBLE_EQ(f.pointSizeF(), full * SlideConfirm::kLabelFloor);
+        }
+        EXPECT_EQ(s->accessibleName(), label) << "announced whole";
+    }
 }
 
 }  // namespace

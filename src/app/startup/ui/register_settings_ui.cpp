@@ -30,6 +30,8 @@
 #include "services/step_up/wallet_sign_source.h"
 #include "services/wallet/wallet_local_cleanup.h"
 #include "services/wallet/wallet_removal_confirm.h"
+#include "services/wallet_ext/curated_wallets.h"
+#include "services/wallet_ext/ext_wallet_service.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
 #include <QPointer>
@@ -102,6 +104,13 @@ std::function<WalletSignDeps()> accountWalletSign(const StartupServices& app) {
     };
 }
 
+// The curated wallet apps the external wallets know, read once for the wallet logins' logos.
+QCoro::Task<> loadCuratedWallets(QPointer<ExtWalletService> service) {
+    if (!service) co_return;
+    auto loading = service->curatedWallets();
+    co_await loading;
+}
+
 }  // namespace register_settings_ui_detail
 
 void registerSettingsPages(const StartupServices& app, const StepUpParts* stepUp, const ShellSlot* mainShell) {
@@ -127,6 +136,14 @@ void registerSettingsPages(const StartupServices& app, const StepUpParts* stepUp
     const std::function<WalletSignDeps()> walletSign = d::accountWalletSign(app);
     link.signSource = [walletSign](const QString& kind) { return wallet_sign::defaultAccountSource(walletSign(), kind); };
     link.localAddress = [walletSign] { return wallet_sign::accountLocalAddress(walletSign()); };
+    if (ExtWalletService* ext = app.walletExt.service) {
+        QPointer<ExtWalletService> service(ext);
+        link.loadCurated = [service] { return d::loadCuratedWallets(service); };
+        link.curatedLogo = [service](const QString& name) {
+            const std::optional<CuratedWallet> app = service ? service->curatedByPeer(name) : std::nullopt;
+            return app ? app->logo : QString();
+        };
+    }
     registerAccountLinkPage(std::move(link));
 }
 

@@ -28,6 +28,8 @@
 #include "services/shop/ui/shop_media_image.h"
 #include "services/shop/ui/shop_product_entries.h"
 #include "services/shop_editing/shop_edit_merge.h"
+#include "services/translate/server_translate_service.h"
+#include "widgets/kit_ports.h"
 
 #include <QVBoxLayout>
 
@@ -123,6 +125,8 @@ ShopProductEditDeps editDeps(ShopServices* shop, const ShopEditSlots* slots) {
     d.toast = [](QString text, MessageType kind) { SnackbarUtil::say(text, kind); };
     d.confirmLeave = &shopConfirmLeave;
     d.uiLang = [shop] { return uiLang(shop); };
+    d.translate = kitPort(kitPorts().translate);
+    d.needsTranslation = [](const QString& lang) { return ServerTranslateService::needs(lang); };
     d.preview = [shop](QString merchantid, QString productid) {
         return openShopProductPreview(shop, std::move(merchantid), std::move(productid));
     };

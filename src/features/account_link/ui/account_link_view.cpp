@@ -188,7 +188,8 @@ void AccountLinkView::rebuild() {
                 text.selectable = true;
                 auto* address = new WalletAddressText(std::move(text));
                 const QString at = w.address;
-                rows << alv::row(QStringLiteral("wallet-login-") + at, walletSourceIcon(alv::sourceOf(w), 40), name, address,
+                QWidget* icon = walletSourceIcon(alv::sourceOf(w), 40, c.walletLogo(w));
+                rows << alv::row(QStringLiteral("wallet-login-") + at, icon, name, address,
                                  alv::action(zk::tr(QStringLiteral("account_wallet_login_unlink")),
                                              QStringLiteral("wallet-login-unlink-") + at, true, !c.walletBusy().get(),
                                              [&c, at] { c.onUnlinkWalletLogin(at); }),

@@ -17,6 +17,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/app_translate_bar.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
@@ -355,6 +356,18 @@ QWidget* ShopProductEditView::requiredCard() {
         rows << line;
     }
     if (const auto e = c->err(QStringLiteral("media"))) rows << d::errorLine(*e, QStringLiteral("shop_edit_media_error"));
+    if (TranslateHandle* handle = c->translation()) {
+        auto* bar = new AppTranslateBar(handle);
+        bar->setObjectName(QStringLiteral("shop_edit_translate"));
+        rows << bar;
+    }
+    // A field's translation under its inputs, while the translation shows.
+    auto translatedLine = [c, &rows](const QString& field) {
+        const QString text = c->translated(field);
+        if (text.isEmpty()) return;
+        rows << shopTranslatedLine(text, QStringLiteral("shop_edit_tr_") + field, c->fillLang(),
+                                   QStringLiteral("shop_edit_tr_fill_") + field, [c, field] { c->fillTranslation(field); });
+    };
 
     const QString lang = c->store().lang;
     const int titleMax = int(p.limits.titleMax > 0 ? p.limits.titleMax : 120);
@@ -378,6 +391,7 @@ QWidget* ShopProductEditView::requiredCard() {
     ShopLangControllers* titles = m_titles.get();
     title.onTyped = [c, titles] { c->setTitles(titles->read()); };
     rows << new ShopLangFields(std::move(title));
+    translatedLine(QStringLiteral("title"));
     ShopLangFieldsArgs subtitle;
     subtitle.controllers = m_subtitles.get();
     subtitle.mainLang = lang;
@@ -389,6 +403,7 @@ QWidget* ShopProductEditView::requiredCard() {
     ShopLangControllers* subtitles = m_subtitles.get();
     subtitle.onTyped = [c, subtitles] { c->setSubtitles(subtitles->read()); };
     rows << new ShopLangFields(std::move(subtitle));
+    translatedLine(QStringLiteral("subtitle"));
 
     bool values = false;
     for (const ShopSpecDim& dim : p.specs)

@@ -5,7 +5,9 @@
 // form's make-up changes and keeps its text fields across those builds.
 //
 // Object names: "shop_edit_view", "shop_edit_required", "shop_edit_title_<lang>",
-// "shop_edit_subtitle_<lang>", "shop_edit_price", "shop_edit_more", the group
+// "shop_edit_subtitle_<lang>", "shop_edit_translate" (the translation bar of a saved product),
+// "shop_edit_tr_title" and "shop_edit_tr_subtitle" (their translations, with
+// "shop_edit_tr_fill_title" / "_subtitle"), "shop_edit_price", "shop_edit_more", the group
 // keys ("shop_edit_specs" ... "shop_edit_aftersale") and the slots' ids,
 // "shop_edit_draft", "shop_edit_publish", the notices ("shop_edit_published_unsaved",
 // "shop_edit_violations", "shop_edit_clash_<field>" with "_mine" and "_theirs").

@@ -2,8 +2,12 @@
 
 #include "core/translator.h"
 #include "locales/lang_table.h"
+#include "services/shop/ui/shop_form_rows.h"
 #include "widgets/ui/app_text_field.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -40,6 +44,29 @@ ShopLangFields::ShopLangFields(ShopLangFieldsArgs args, QWidget* parent) : QWidg
         m_fields.insert(lang, field);
         col->addWidget(field);
     }
+}
+
+QWidget* shopTranslatedLine(const QString& text, const QString& lineKey, const QString& fillLang, const QString& fillKey,
+                            std::function<void()> onFill) {
+    auto* box = new QWidget;
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(8);
+    QLabel* line = shopFormLine(zk::tr(QStringLiteral("shopm_tr_line"), {{QStringLiteral("t"), text}}), "muted", 4);
+    line->setObjectName(lineKey);
+    h->addWidget(line, 1);
+    if (!fillLang.isEmpty()) {
+        auto* fill = new QPushButton(
+            zk::tr(QStringLiteral("shopm_tr_fill"), {{QStringLiteral("lang"), langNativeName(fillLang, true)}}));
+        fill->setObjectName(fillKey);
+        fill->setProperty("variant", QStringLiteral("text"));
+        fill->setProperty("compact", true);
+        QObject::connect(fill, &QPushButton::clicked, box, [onFill = std::move(onFill)] {
+            if (onFill) onFill();
+        });
+        h->addWidget(fill, 0, Qt::AlignTop);
+    }
+    return box;
 }
 
 }  // namespace zk

@@ -45,4 +45,10 @@ private:
     QMap<QString, AppTextField*> m_fields;
 };
 
+// A text's machine translation under its inputs ("shopm_tr_line", object name lineKey) and, when
+// fillLang is a shop language, a button that copies it into that language's input ("shopm_tr_fill",
+// object name fillKey) by calling onFill.
+QWidget* shopTranslatedLine(const QString& text, const QString& lineKey, const QString& fillLang, const QString& fillKey,
+                            std::function<void()> onFill);
+
 }  // namespace zk

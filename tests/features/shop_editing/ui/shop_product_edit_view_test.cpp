@@ -2,7 +2,9 @@
 // product without picture, title and category lists the three faults at the
 // top and sends nothing; the "more" groups end with the after-sale terms, whose
 // days appear only for a policy that takes returns; typing into the fields
-// reaches the editor. Pictures of both go to ZK_TEST_SHOTS.
+// reaches the editor; a saved product of a store writing in another language
+// offers its title and subtitle translated, each copied into the reader's
+// input on request. Pictures of both go to ZK_TEST_SHOTS.
 #include "features/shop_editing/shop_product_edit_controller.h"
 #include "features/shop_editing/ui/shop_product_edit_view.h"
 
@@ -15,6 +17,8 @@
 #include "support/test_util.h"
 #include "themes/theme_data.h"
 #include "themes/themes.h"
+#include "widgets/translate_handle.h"
+#include "widgets/translate_service.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,6 +36,20 @@ namespace zk {
 namespace shop_product_edit_view_test {
 
 using EnglishTexts = ::zk::test::EnglishPack;
+
+// The server's machine translation of every product: its title and subtitle.
+class ProductTranslations : public TranslateService {
+public:
+    QCoro::Task<std::optional<QMap<QString, QString>>> fetch(int kind, QString id) override {
+        asked << QStringLiteral("%1:%2").arg(kind).arg(id);
+        co_return QMap<QString, QString>{{QStringLiteral("title"), QStringLiteral("咖啡样品")},
+                                         {QStringLiteral("subtitle"), QStringLiteral("三种烘焙")}};
+    }
+    QCoro::Task<bool> remembered(int, QString) override { co_return false; }
+    QCoro::Task<> remember(int, QString) override { co_return; }
+    QCoro::Task<> forget(int, QString) override { co_return; }
+    QStringList asked;
+};
 
 template <typename W>
 W* visible(QWidget* root, const QString& name) {
@@ -224,6 +242,102 @@ TEST_F(ShopProductEditViewTest, AFieldBothSidesChangedShowsBothValuesAndThePicke
         return field && field->text() == QStringLiteral("Theirs");
     }));
     EXPECT_EQ(editor->titleText().of("en"), QStringLiteral("Theirs"));
+}
+
+// The store writes in English; a reader of another language may see the saved title and subtitle
+// translated and copy a translation into the input of the reader's language, when that is a shop
+// language other than the store's.
+TEST_F(ShopProductEditViewTest, ASavedProductOffersItsTitleAndSubtitleTranslatedAndCopiesThemOnRequest) {
+    ProductTranslations translations;
+    const auto offered = [&](const QString& ui) {
+        return [&translations, ui](ShopProductEditDeps& d) {
+            d.translate = &translations;
+            d.needsTranslation = [](const QString& lang) { return lang != QLatin1String("zh"); };
+            d.uiLang = [ui] { return ui; };
+        };
+    };
+    // A new product has nothing saved to translate.
+    open(QStringLiteral("0"), 760, offered(QStringLiteral("zh")));
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(visible<QWidget>(page.get(), QStringLiteral("shop_edit_translate")), nullptr);
+    EXPECT_EQ(editor->translation(), nullptr);
+    page.reset();
+    editor.reset();
+
+    const QString id = savedProduct();
+    open(id, 760, offered(QStringLiteral("zh")));
+    if (HasFatalFailure()) return;
+    ASSERT_NE(visible<QWidget>(page.get(), QStringLiteral("shop_edit_translate")), nullptr);
+    EXPECT_EQ(visible<QWidget>(page.get(), QStringLiteral("shop_edit_tr_title")), nullptr) << "nothing shown before asked";
+    click(QStringLiteral("app-translate-action"));
+    if (HasFatalFailure()) return;
+    QLabel* line = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (line = visible<QLabel>(page.get(), QStringLiteral("shop_edit_tr_title"))); }));
+    EXPECT_EQ(translations.asked, QStringList{QStringLiteral("19:") + id});
+    EXPECT_EQ(line->text(), zk::tr(QStringLiteral("shopm_tr_line"), {{QStringLiteral("t"), QStringLiteral("咖啡样品")}}));
+    auto* sub = visible<QLabel>(page.get(), QStringLiteral("shop_edit_tr_subtitle"));
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->text(), zk::tr(QStringLiteral("shopm_tr_line"), {{QStringLiteral("t"), QStringLiteral("三种烘焙")}}));
+    // The line stands under the title's inputs, above the subtitle's.
+    auto* zhTitle = visible<QLineEdit>(page.get(), QStringLiteral("shop_edit_title_zh"));
+    auto* enSubtitle = visible<QLineEdit>(page.get(), QStringLiteral("shop_edit_subtitle_en"));
+    ASSERT_TRUE(zhTitle && enSubtitle);
+    const auto top = [&](QWidget* w) { return w->mapTo(page.get(), QPoint(0, 0)).y(); };
+    EXPECT_GT(top(line), top(zhTitle));
+    EXPECT_LT(top(line), top(enSubtitle));
+    EXPECT_FALSE(editor->state().get().dirty);
+    shot("shop_edit_translated");
+
+    click(QStringLiteral("shop_edit_tr_fill_title"));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* field = visible<QLineEdit>(page.get(), QStringLiteral("shop_edit_title_zh"));
+        return field && field->text() == QStringLiteral("咖啡样品");
+    }));
+    EXPECT_EQ(editor->titleText().of("zh"), QStringLiteral("咖啡样品"));
+    EXPECT_EQ(editor->titleText().of("en"), QStringLiteral("Kopi sampler")) << "the store's own text stays";
+    EXPECT_TRUE(editor->subtitleText().of("zh").isEmpty());
+    EXPECT_TRUE(editor->state().get().dirty);
+
+    // Switched back to the original, the lines go.
+    click(QStringLiteral("app-translate-action"));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::spinUntil([&] { return visible<QWidget>(page.get(), QStringLiteral("shop_edit_tr_title")) == nullptr; }));
+}
+
+// The copy button is there only for a reader's language the product has an input of, other than the store's.
+TEST_F(ShopProductEditViewTest, TheTranslationIsCopiedOnlyIntoAnotherShopLanguage) {
+    const QString id = savedProduct();
+    struct Case {
+        const char* ui;
+        bool fill;
+    };
+    for (const Case& k : {Case{"ms", true}, Case{"fr", false}, Case{"en", false}}) {
+        SCOPED_TRACE(k.ui);
+        ProductTranslations translations;
+        const QString ui = QString::fromLatin1(k.ui);
+        open(id, 760, [&translations, ui](ShopProductEditDeps& d) {
+            d.translate = &translations;
+            d.needsTranslation = [](const QString&) { return true; };
+            d.uiLang = [ui] { return ui; };
+        });
+        if (HasFatalFailure()) return;
+        click(QStringLiteral("app-translate-action"));
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(test::spinUntil([&] { return visible<QWidget>(page.get(), QStringLiteral("shop_edit_tr_title")) != nullptr; }));
+        EXPECT_EQ(visible<QWidget>(page.get(), QStringLiteral("shop_edit_tr_fill_title")) != nullptr, k.fill);
+        EXPECT_EQ(visible<QWidget>(page.get(), QStringLiteral("shop_edit_tr_fill_subtitle")) != nullptr, k.fill);
+        page.reset();
+        editor.reset();
+    }
+    // A store writing in the reader's language is not offered translated.
+    ProductTranslations translations;
+    open(id, 760, [&translations](ShopProductEditDeps& d) {
+        d.translate = &translations;
+        d.needsTranslation = [](const QString& lang) { return lang != QLatin1String("en"); };
+    });
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(visible<QWidget>(page.get(), QStringLiteral("shop_edit_translate")), nullptr);
 }
 
 }  // namespace shop_product_edit_view_test

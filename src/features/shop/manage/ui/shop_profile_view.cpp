@@ -138,24 +138,8 @@ QWidget* ShopProfileView::translatedLine(const QString& field) {
     const QString text = m_c.translated(field);
     if (text.isEmpty()) return nullptr;
     ShopProfileController* c = &m_c;
-    auto* box = new QWidget;
-    auto* h = new QHBoxLayout(box);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(8);
-    QLabel* line = shopFormLine(zk::tr(QStringLiteral("shopm_tr_line"), {{QStringLiteral("t"), text}}), "muted", 4);
-    line->setObjectName(QStringLiteral("shop_profile_tr_") + field);
-    h->addWidget(line, 1);
-    const QString lang = m_c.fillLang();
-    if (!lang.isEmpty()) {
-        auto* fill = new QPushButton(
-            zk::tr(QStringLiteral("shopm_tr_fill"), {{QStringLiteral("lang"), langNativeName(lang, true)}}));
-        fill->setObjectName(QStringLiteral("shop_profile_tr_fill_") + field);
-        fill->setProperty("variant", QStringLiteral("text"));
-        fill->setProperty("compact", true);
-        connect(fill, &QPushButton::clicked, this, [c, field] { c->fill(field); });
-        h->addWidget(fill, 0, Qt::AlignTop);
-    }
-    return box;
+    return shopTranslatedLine(text, QStringLiteral("shop_profile_tr_") + field, m_c.fillLang(),
+                              QStringLiteral("shop_profile_tr_fill_") + field, [c, field] { c->fill(field); });
 }
 
 QList<QWidget*> ShopProfileView::basicSection() {
