@@ -269,6 +269,10 @@ void TestPeer::answer(QTcpSocket* socket, const PeerRequest& request) {
     } else {
         reply = m_fallback ? m_fallback(request) : PeerReply::json({}, 404);
     }
+    if (m_dropNext.value(request.path) > 0) {
+        --m_dropNext[request.path];
+        reply.cutAfter = 0;
+    }
     QPointer<QTcpSocket> guard(socket);
     if (reply.dropConnection) {
         socket->abort();

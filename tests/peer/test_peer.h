@@ -138,6 +138,12 @@ public:
     void rotateTokenOnNextReply(const QString& token = {});
     PeerSessionTable& sessions() { return *m_sessions; }
 
+    // The next times answers of path are worked out as usual (their effects stay),
+    // then break off after their headers, so the client cannot know the outcome.
+    // (A connection closed before any answer would make the HTTP client send the
+    // request again by itself.)
+    void dropNextReply(const QString& path, int times = 1) { m_dropNext[path] += times; }
+
     const QList<PeerRequest>& requests() const { return m_requests; }
     int countFor(const QString& path) const;
     void clearRequests() { m_requests.clear(); }
@@ -163,6 +169,7 @@ private:
     PeerHandler m_fallback;
     QList<PeerRequest> m_requests;
     QStringList m_unserved;
+    QHash<QString, int> m_dropNext;
     QHash<QTcpSocket*, std::shared_ptr<Connection>> m_connections;
     QPointer<KexPeer> m_kex;
     QString m_kexPath;

@@ -214,9 +214,19 @@ private:
             co_return;
         }
         const QString id = idOf(recordOf(*m_form));
+        bool merged = false;
         for (const T& theirs : std::as_const(*fresh))
-            if (id != QLatin1String("0") && idOf(theirs) == id) m_form->merge(theirs);
-        if (m_ports.toast) m_ports.toast(zk::tr(QStringLiteral("shopm_conflict_merged")), MessageType::warn);
+            if (id != QLatin1String("0") && idOf(theirs) == id) {
+                m_form->merge(theirs);
+                merged = true;
+            }
+        // "Merged" only when their copy was there: a record deleted meanwhile says so.
+        QString key = QStringLiteral("shopm_conflict_merged");
+        if (!merged)
+            key = id == QLatin1String("0") ? QStringLiteral("shopm_conflict_unmerged") : QStringLiteral("shopm_conflict_gone");
+        else if (!m_form->clashes.isEmpty())
+            key = QStringLiteral("shopr_conflict_clash");
+        if (m_ports.toast) m_ports.toast(zk::tr(key), MessageType::warn);
     }
 
     ShopLibSheetPorts<T> m_ports;

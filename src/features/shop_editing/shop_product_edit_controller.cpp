@@ -34,6 +34,15 @@ int intIn(const Json& map, const char* key) {
     return ok ? n : 0;
 }
 
+// The SKUs' prices of a write form, in order.
+Json pricesOf(const Json& form) {
+    Json out = Json::array();
+    const Json skus = form.is_object() ? form.value("skus", Json::array()) : Json::array();
+    if (skus.is_array())
+        for (const Json& sku : skus) out.push_back(sku.is_object() ? sku.value("price", Json()) : Json());
+    return out;
+}
+
 QStringList mediaKeys(const QList<ShopMedia>& media) {
     QStringList out;
     for (const ShopMedia& m : media) out << m.k;
@@ -314,6 +323,7 @@ QCoro::Task<> ShopProductEditController::load(bool keepEdits, bool afterSave) {
 
 void ShopProductEditController::apply(ShopProductEdit fresh, bool keepEdits) {
     namespace d = shop_product_edit_controller_detail;
+    ++m_applied;
     const QString category = m_product ? m_product->category : QString();
     if (keepEdits) {
         collectTexts();
@@ -535,8 +545,16 @@ QCoro::Task<> ShopProductEditController::saveTask(QString intent) {
     }
     const quint64 gen = m_gen;
     edit([](ShopProductEditState& s) { s.saving = true; });
-    ShopProductEdit sent = *m_product;
     bool failed = false;
+    if (m_create.open() && m_product->isNew()) {
+        const bool go = co_await checkCreate(intent);
+        if (!self || isClosed()) co_return;
+        if (!go) {
+            edit([](ShopProductEditState& s) { s.saving = false; });
+            co_return;
+        }
+    }
+    ShopProductEdit sent = *m_product;
     try {
         if (publish) {
             const ShopProductCheck checked = co_await m_deps.check(sent);
@@ -550,10 +568,18 @@ QCoro::Task<> ShopProductEditController::saveTask(QString intent) {
         }
         const Result r = co_await m_deps.save(sent, intent);
         if (!self || isClosed()) co_return;
+        if (sent.isNew()) {
+            m_create.answered(shopReplyUncertain(r), sent.toWrite(intent));
+            m_lostSent = m_create.open() ? std::optional<ShopProductEdit>(sent) : std::nullopt;
+        }
         if (r.key() == QLatin1String("shop.conflict")) {
+            const quint64 applied = m_applied;
             co_await load(true);
             if (!self || isClosed()) co_return;
-            say(QStringLiteral("shopm_conflict_merged"), MessageType::warn);
+            // "Merged" only when their copy came in; a field both changed is named as such.
+            if (m_applied == applied) say(QStringLiteral("shopm_conflict_refresh_failed"), MessageType::warn);
+            else if (!m_clashes.isEmpty()) say(QStringLiteral("shopr_conflict_clash"), MessageType::warn);
+            else say(QStringLiteral("shopm_conflict_merged"), MessageType::warn);
             edit([](ShopProductEditState& s) { s.saving = false; });
             co_return;
         }
@@ -614,6 +640,59 @@ QCoro::Task<> ShopProductEditController::saveTask(QString intent) {
         say(QStringLiteral("sys_load_failed"), MessageType::fail);
         edit([](ShopProductEditState& s) { s.saving = false; });
     }
+}
+
+QCoro::Task<bool> ShopProductEditController::checkCreate(QString intent) {
+    namespace d = shop_product_edit_controller_detail;
+    QPointer<ShopProductEditController> self = this;
+    const Json sent = m_create.sent();
+    const QString merchantid = m_args.store.merchantid;
+    const auto find = m_deps.find;
+    const auto get = m_deps.get;
+    if (!find || !get || !m_lostSent) co_return true;
+    QString keyword;
+    for (const QString& lang : {m_args.store.lang, QStringLiteral("en"), QStringLiteral("zh"), QStringLiteral("ms")})
+        if (keyword.isEmpty()) keyword = m_lostSent->title.of(lang).trimmed();
+    // The products listed under the title, each read whole to compare with what went.
+    const std::function<QCoro::Task<QList<ShopProductEdit>>()> list = [find, get, merchantid,
+                                                                        keyword]() -> QCoro::Task<QList<ShopProductEdit>> {
+        const QList<ShopProductBrief> briefs = co_await find(merchantid, keyword);
+        QList<ShopProductEdit> out;
+        for (const ShopProductBrief& b : briefs) {
+            if (out.size() == 5) break;
+            ShopProductEdit p = co_await get(merchantid, b.productid);
+            out.append(std::move(p));
+        }
+        co_return out;
+    };
+    const std::function<bool(const ShopProductEdit&)> matches = [sent, intent](const ShopProductEdit& p) {
+        const Json form = p.toWrite(intent);
+        return !p.isNew() && shopCreateSame(form, sent, {"kind", "form", "category", "title", "subtitle"}) &&
+               d::pricesOf(form) == d::pricesOf(sent);
+    };
+    auto looking = ShopCreateCheck::lookUp<ShopProductEdit>(list, matches);
+    const ShopCreateLookup<ShopProductEdit> seen = co_await looking;
+    if (!self || isClosed()) co_return false;
+    say(shopCreateSeenKey(seen.seen), seen.seen == ShopCreateSeen::unknown ? MessageType::warn : MessageType::info);
+    if (seen.seen == ShopCreateSeen::unknown) co_return false;
+    const bool same = m_create.same(m_product->toWrite(intent));
+    m_create.forget();
+    const ShopProductEdit lost = *std::exchange(m_lostSent, std::nullopt);
+    if (!seen.record) co_return true;
+    // The product was made: the page holds it from now on, merged over what went with it, so
+    // only what was changed since stays unsaved.
+    m_savedPid = seen.record->productid;
+    m_base = lost;
+    m_product->productid = seen.record->productid;
+    if (m_deps.changed) m_deps.changed(merchantid, seen.record->productid);
+    if (same && intent == QLatin1String("publish")) {
+        edit([](ShopProductEditState& s) { s.dirty = false; });
+        if (m_deps.close) m_deps.close(true);
+        co_return false;
+    }
+    if (same) edit([](ShopProductEditState& s) { s.dirty = false; });
+    co_await load(!same, true);
+    co_return false;
 }
 
 void ShopProductEditController::retryRefresh() {

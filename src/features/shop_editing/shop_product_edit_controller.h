@@ -6,6 +6,8 @@
 // someone else's newer copy merges against the copy this editor loaded: what
 // only the other side changed is taken, what only this user changed is kept,
 // and a field both changed waits for the user to pick one of the two values.
+// A new product whose save got no answer is looked for among the store's
+// products before it goes again, so a lost answer never makes it twice.
 #pragma once
 
 #include "core/async_util.h"
@@ -14,6 +16,7 @@
 #include "models/shop/shop_category.h"
 #include "models/shop/shop_manage.h"
 #include "models/shop/shop_product_edit.h"
+#include "services/shop/shop_create_check.h"
 #include "services/shop/shop_product_api.h"
 #include "widgets/app_block_editing.h"
 #include "widgets/translate_handle.h"
@@ -65,6 +68,8 @@ struct ShopProductEditDeps {
     std::function<QCoro::Task<ShopProductCheck>(ShopProductEdit product)> check;
     // The transport's Result; the value of a success reads with ShopSaveResult::fromJson.
     std::function<QCoro::Task<Result>(ShopProductEdit product, QString intent)> save;
+    // The store's products whose titles hold keyword (the first page); throws on failure.
+    std::function<QCoro::Task<QList<ShopProductBrief>>(QString merchantid, QString keyword)> find;
     std::function<QCoro::Task<QList<ShopOptGroup>>(QString merchantid)> optGroups;
     std::function<QCoro::Task<QList<ShopCField>>(QString merchantid)> cfields;
     std::function<QCoro::Task<QList<ShopSection>>(QString merchantid)> sections;
@@ -250,6 +255,8 @@ private:
     QCoro::Task<> loadCatTree();
     QCoro::Task<> leaveTask();
     QCoro::Task<> refreshTask();
+    // The new product of a save that got no answer: true when this save goes on.
+    QCoro::Task<bool> checkCreate(QString intent);
 
     ShopProductEditDeps m_deps;
     ShopProductEditArgs m_args;
@@ -272,6 +279,10 @@ private:
     QPointer<TranslateHandle> m_trHandle;
     QMap<QString, std::shared_ptr<AppBlockEditing>> m_imgEdits;
     std::optional<QString> m_savedPid;
+    // A new product's save without an answer, and the product it sent.
+    ShopCreateCheck m_create;
+    std::optional<ShopProductEdit> m_lostSent;
+    quint64 m_applied = 0;  // raised by every copy of the server's taken in
     quint64 m_gen = 0;  // raised by every touch
     bool m_refreshing = false;
     bool m_started = false;

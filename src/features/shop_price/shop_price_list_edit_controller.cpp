@@ -20,6 +20,14 @@ ShopPriceList fresh() {
     return l;  // the record's defaults: 100 %, one minor unit, on, version "0", unbound
 }
 
+// What a new list is recognised by among the store's lists.
+Json createForm(const ShopPriceList& l) {
+    Json locations = Json::array();
+    for (const QString& id : l.locations) locations.push_back(toStd(id));
+    return Json{{"name", toStd(l.name)}, {"adjust_bp", l.adjustBp}, {"round_to", toStd(l.roundTo)}, {"state", l.state},
+                {"locations", locations}};
+}
+
 }  // namespace shop_price_list_edit_detail
 
 ShopPriceListEditController::ShopPriceListEditController(ShopPriceListEditDeps deps, ShopManage store,
@@ -197,8 +205,17 @@ QCoro::Task<> ShopPriceListEditController::save() {
         co_return;
     }
     m_state.update([](ShopPriceListEditState& s) { s.busy = true; });
-    const ShopPriceList list = edited();
     QPointer guard = this;
+    if (m_create.open()) {
+        const bool go = co_await checkCreate();
+        if (!guard) co_return;
+        if (!go) {
+            m_state.update([](ShopPriceListEditState& s) { s.busy = false; });
+            co_return;
+        }
+    }
+    const ShopPriceList list = edited();
+    const bool creating = m_isNew;
     std::optional<Result> r;
     if (m_merchant) {
         auto saving = m_deps.save(m_store.merchantid, list, QString(), list.locations);
@@ -208,6 +225,7 @@ QCoro::Task<> ShopPriceListEditController::save() {
         r = co_await saving;
     }
     if (!guard) co_return;
+    if (creating) m_create.answered(shopReplyUncertain(*r), shop_price_list_edit_detail::createForm(list));
     m_state.update([](ShopPriceListEditState& s) { s.busy = false; });
     if (stale(*r)) {
         co_await refreshVersion();
@@ -236,6 +254,39 @@ QCoro::Task<> ShopPriceListEditController::remove() {
         m_state.update([](ShopPriceListEditState& s) { s.dirty = false; });
         Q_EMIT finished(true);
     }
+}
+
+QCoro::Task<bool> ShopPriceListEditController::checkCreate() {
+    namespace d = shop_price_list_edit_detail;
+    QPointer guard = this;
+    const Json sent = m_create.sent();
+    const QString merchantid = m_store.merchantid;
+    const auto lists = m_deps.lists;
+    if (!lists) co_return true;
+    const std::function<QCoro::Task<QList<ShopPriceList>>()> list = [lists, merchantid] { return lists(merchantid); };
+    const std::function<bool(const ShopPriceList&)> matches = [sent](const ShopPriceList& l) {
+        return !l.plid.isEmpty() && l.plid != QLatin1String("0") &&
+               shopCreateSame(d::createForm(l), sent, {"name", "adjust_bp", "round_to", "state", "locations"});
+    };
+    auto looking = ShopCreateCheck::lookUp<ShopPriceList>(list, matches);
+    const ShopCreateLookup<ShopPriceList> seen = co_await looking;
+    if (!guard) co_return false;
+    say(shopCreateSeenKey(seen.seen), seen.seen == ShopCreateSeen::unknown ? MessageType::warn : MessageType::info);
+    if (seen.seen == ShopCreateSeen::unknown) co_return false;
+    const bool same = m_create.same(d::createForm(edited()));
+    m_create.forget();
+    if (!seen.record) co_return true;
+    // The list was made: the page edits it from now on.
+    const ShopPriceList made = *seen.record;
+    m_isNew = false;
+    m_state.update([&made](ShopPriceListEditState& s) {
+        s.orig = made;
+        s.changed = true;
+    });
+    if (!same) co_return true;  // what was changed since goes to it
+    m_state.update([](ShopPriceListEditState& s) { s.dirty = false; });
+    Q_EMIT finished(true);
+    co_return false;
 }
 
 QCoro::Task<> ShopPriceListEditController::refreshVersion() {

@@ -8,7 +8,8 @@
 // the other person's values, this user's edits stay, and a field both changed
 // is listed (with their value) and must be decided before the next save. A list
 // deleted meanwhile (the save or delete answered "shop.conflict" or
-// "shop.not_found") closes the page with "shopr_pl_gone".
+// "shop.not_found") closes the page with "shopr_pl_gone". A new list whose save
+// got no answer is looked for among the store's lists before it goes again.
 #pragma once
 
 #include "core/controller/base_controller.h"
@@ -17,6 +18,7 @@
 #include "models/shop/shop_manage.h"
 #include "models/shop/shop_place.h"
 #include "models/shop/shop_price.h"
+#include "services/shop/shop_create_check.h"
 #include "widgets/text_controller.h"
 
 #include <QList>
@@ -117,6 +119,8 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> refreshVersion();
+    // A new list whose last save got no answer: true when this save goes on.
+    QCoro::Task<bool> checkCreate();
     // The copy the page holds is no longer the server's: outdated, or the list is gone.
     bool stale(const Result& r) const;
     ShopPriceListFields fields() const;
@@ -137,6 +141,7 @@ private:
     Rx<ShopPriceListEditState> m_state;
     // The server's copy that made the last clashes.
     std::optional<ShopPriceList> m_theirs;
+    ShopCreateCheck m_create;
     bool m_filling = false;
 };
 

@@ -27,6 +27,13 @@ QString checkText(const QString& key) {
     return zk::tr(QStringLiteral("sys_load_failed"));
 }
 
+// What a new rule is recognised by among the store's rules: all it holds but its ids.
+Json createForm(const ShopPriceRule& r) {
+    Json j = r.toJson();
+    for (const char* key : {"ruleid", "version", "seq"}) j.erase(key);
+    return j;
+}
+
 QString onOff(bool on) { return zk::tr(on ? QStringLiteral("shopr_clash_on") : QStringLiteral("shopr_clash_off")); }
 
 }  // namespace shop_price_rule_edit_detail
@@ -403,8 +410,20 @@ QCoro::Task<> ShopPriceRuleEditController::save() {
     }
     QPointer guard = this;
     m_state.update([](ShopPriceRuleEditState& s) { s.saving = true; });
-    const Result r = co_await m_deps.api->saveRule(m_store.merchantid, rule);
+    if (m_create.open()) {
+        const bool go = co_await checkCreate();
+        if (!guard) co_return;
+        if (!go) {
+            m_state.update([](ShopPriceRuleEditState& s) { s.saving = false; });
+            co_return;
+        }
+    }
+    const ShopPriceRule sent = edited();
+    const bool creating = isNew();
+    auto saving = m_deps.api->saveRule(m_store.merchantid, sent);
+    const Result r = co_await saving;
     if (!guard) co_return;
+    if (creating) m_create.answered(shopReplyUncertain(r), shop_price_rule_edit_detail::createForm(sent));
     m_state.update([](ShopPriceRuleEditState& s) { s.saving = false; });
     if (r.key() == QLatin1String("shop.conflict")) {
         co_await refreshVersion();
@@ -440,6 +459,35 @@ QCoro::Task<> ShopPriceRuleEditController::remove() {
         m_state.update([](ShopPriceRuleEditState& s) { s.dirty = false; });
         Q_EMIT closeWith(true);
     }
+}
+
+QCoro::Task<bool> ShopPriceRuleEditController::checkCreate() {
+    namespace d = shop_price_rule_edit_detail;
+    QPointer guard = this;
+    const Json sent = m_create.sent();
+    const QString merchantid = m_store.merchantid;
+    ShopPriceApi* api = m_deps.api;
+    const std::function<QCoro::Task<QList<ShopPriceRule>>()> list = [api, merchantid] { return api->rules(merchantid); };
+    const std::function<bool(const ShopPriceRule&)> matches = [sent](const ShopPriceRule& r) {
+        return !r.ruleid.isEmpty() && r.ruleid != QLatin1String("0") && d::createForm(r) == sent;
+    };
+    auto looking = ShopCreateCheck::lookUp<ShopPriceRule>(list, matches);
+    const ShopCreateLookup<ShopPriceRule> seen = co_await looking;
+    if (!guard) co_return false;
+    say(shopCreateSeenKey(seen.seen), seen.seen == ShopCreateSeen::unknown ? MessageType::warn : MessageType::info);
+    if (seen.seen == ShopCreateSeen::unknown) co_return false;
+    const bool same = m_create.same(d::createForm(edited()));
+    m_create.forget();
+    if (!seen.record) co_return true;
+    // The rule was made: the editor changes it from now on.
+    m_orig = *seen.record;
+    if (!same) co_return true;  // what was changed since goes to it
+    m_state.update([](ShopPriceRuleEditState& s) {
+        s.dirty = false;
+        s.saved = true;
+    });
+    Q_EMIT closeWith(true);
+    co_return false;
 }
 
 QCoro::Task<> ShopPriceRuleEditController::refreshVersion() {

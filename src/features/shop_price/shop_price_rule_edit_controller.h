@@ -9,7 +9,8 @@
 // the server's copy in (shop_price_rule_form.h): fields only another staff
 // member changed take their value, this user's edits stay, and a field both
 // changed stays this user's and is listed with their value until the user keeps
-// one, so the next save never overwrites their change unseen.
+// one, so the next save never overwrites their change unseen. A new rule whose
+// save got no answer is looked for among the store's rules before it goes again.
 #pragma once
 
 #include "core/controller/base_controller.h"
@@ -19,6 +20,7 @@
 #include "models/shop/shop_manage.h"
 #include "models/shop/shop_price.h"
 #include "repositories/shop/shop_price_repository.h"
+#include "services/shop/shop_create_check.h"
 #include "services/shop_price/shop_price_check.h"
 #include "services/shop/shop_lang_controllers.h"
 #include "widgets/app_select_option.h"
@@ -168,6 +170,8 @@ private:
     void typed();
     void setForm(const ShopPriceRuleForm& form);
     QCoro::Task<> refreshVersion();
+    // A new rule whose last save got no answer: true when this save goes on.
+    QCoro::Task<bool> checkCreate();
     // The rule was deleted meanwhile: the editor closes without asking and the list reloads.
     void closeGone();
     QCoro::Task<> pickProduct(bool skus);
@@ -187,6 +191,7 @@ private:
     TextController m_excl;
     TextController m_floor;
     Rx<ShopPriceRuleEditState> m_state;
+    ShopCreateCheck m_create;
     ShopPriceRuleRefs* m_refs;
     bool m_picking = false;
     bool m_filling = false;

@@ -437,8 +437,8 @@ QCoro::Task<> ShopMPromoEditController::pickTimeTask(bool isStart) {
 
 QCoro::Task<> ShopMPromoEditController::save() {
     if (m_state.get().busy || m_picking || !acts().save) co_return;
-    const std::optional<ShopPromo> loaded = m_state.get().promo;
-    const ShopPromoBuilt built = shopPromoBuild(form(), loaded, acts().limited, m_store.currency);
+    std::optional<ShopPromo> loaded = m_state.get().promo;
+    ShopPromoBuilt built = shopPromoBuild(form(), loaded, acts().limited, m_store.currency);
     if (const auto* err = std::get_if<ShopPromoFieldError>(&built)) {
         const ShopPromoFieldError e = *err;
         m_state.update([&e](ShopMPromoEditState& s) { s.error = e; });
@@ -446,19 +446,41 @@ QCoro::Task<> ShopMPromoEditController::save() {
         co_return;
     }
     if (!m_deps.save) co_return;
-    const ShopPromoSaveBody body = std::get<ShopPromoSaveBody>(built);
     QPointer guard = this;
+    if (m_create.open() && !loaded) {
+        m_state.update([](ShopMPromoEditState& s) { s.busy = true; });
+        const bool go = co_await checkCreate(std::get<ShopPromoSaveBody>(built));
+        if (!guard) co_return;
+        m_state.update([](ShopMPromoEditState& s) { s.busy = false; });
+        if (!go) co_return;
+        // Found with later changes: they go to that promotion, under its rules.
+        loaded = m_state.get().promo;
+        if (loaded) {
+            built = shopPromoBuild(form(), loaded, acts().limited, m_store.currency);
+            if (const auto* err = std::get_if<ShopPromoFieldError>(&built)) {
+                const ShopPromoFieldError e = *err;
+                m_state.update([&e](ShopMPromoEditState& s) { s.error = e; });
+                if (m_deps.toast) m_deps.toast(shop_mpromo_edit_detail::checkText(e.key), MessageType::error);
+                co_return;
+            }
+        }
+    }
+    const ShopPromoSaveBody body = std::get<ShopPromoSaveBody>(built);
     m_state.update([](ShopMPromoEditState& s) { s.busy = true; });
     QString savedId;
     bool reloadLoaded = false;
+    bool uncertain = false;
     try {
         savedId = co_await m_deps.save(m_store.merchantid, body);
     } catch (const ShopPromoFailure& f) {
         reloadLoaded = loaded && (f.key() == QLatin1String("shop.conflict") || f.key() == QLatin1String("shop.promo_locked"));
+        uncertain = f.key().isEmpty();  // no answer of the server's came back
     } catch (const std::exception&) {
         // Shown by the transport; the edits stay.
+        uncertain = true;
     }
     if (!guard) co_return;
+    if (!loaded) m_create.answered(uncertain, body.toJson(m_store.merchantid));
     // Changed or locked meanwhile: the server's copy replaces the edits.
     if (reloadLoaded) co_await reload(loaded->promoid);
     if (!guard) co_return;
@@ -467,6 +489,36 @@ QCoro::Task<> ShopMPromoEditController::save() {
     m_state.update([](ShopMPromoEditState& s) { s.changed = true; });
     say(QStringLiteral("spromo_saved"), MessageType::success);
     co_await reload(savedId);
+}
+
+QCoro::Task<bool> ShopMPromoEditController::checkCreate(ShopPromoSaveBody body) {
+    QPointer guard = this;
+    const QString merchantid = m_store.merchantid;
+    const Json sent = m_create.sent();
+    const auto read = m_deps.list;
+    if (!read) co_return true;
+    const std::function<QCoro::Task<QList<ShopPromo>>()> list = [read, merchantid] { return read(merchantid); };
+    const std::function<bool(const ShopPromo&)> matches = [sent](const ShopPromo& p) {
+        const Json form{{"kind", p.kind}, {"name", toStd(p.name)}, {"start", toStd(p.start)}, {"end", toStd(p.end)}};
+        return !p.promoid.isEmpty() && p.promoid != QLatin1String("0") && shopCreateSame(form, sent, {"kind", "name", "start", "end"});
+    };
+    auto looking = ShopCreateCheck::lookUp<ShopPromo>(list, matches);
+    const ShopCreateLookup<ShopPromo> seen = co_await looking;
+    if (!guard) co_return false;
+    say(shopCreateSeenKey(seen.seen), seen.seen == ShopCreateSeen::unknown ? MessageType::warn : MessageType::info);
+    if (seen.seen == ShopCreateSeen::unknown) co_return false;
+    const bool same = m_create.same(body.toJson(merchantid));
+    m_create.forget();
+    if (!seen.record) co_return true;
+    const ShopPromo made = *seen.record;
+    m_state.update([](ShopMPromoEditState& s) { s.changed = true; });
+    if (same) {
+        // The promotion was made: the page turns into its editor, as after a save.
+        co_await reload(made.promoid);
+        co_return false;
+    }
+    m_state.update([&made](ShopMPromoEditState& s) { s.promo = made; });
+    co_return true;
 }
 
 QCoro::Task<> ShopMPromoEditController::act(QString action) {

@@ -6,7 +6,8 @@
 // checked first (shopPromoBuild), and a failed check shows under its field
 // and as a toast until the next edit. "shop.conflict" and "shop.promo_locked"
 // reload the promotion and drop the edits: a running promotion's terms are the
-// server's to keep.
+// server's to keep. A new promotion whose save got no answer is looked for
+// among the store's promotions before it goes again.
 #pragma once
 
 #include "core/clock.h"
@@ -15,6 +16,7 @@
 #include "core/snackbar_util.h"
 #include "models/shop/shop_manage.h"
 #include "models/shop_promo/shop_promo.h"
+#include "services/shop/shop_create_check.h"
 #include "services/shop_promo/shop_promo_form.h"
 #include "widgets/app_select_option.h"
 #include "widgets/text_controller.h"
@@ -42,6 +44,8 @@ struct ShopMPromoEditDeps {
     std::function<QCoro::Task<ShopPromo>(QString merchantid, QString promoid)> get;
     // The saved promotion's id, empty when the reply names none.
     std::function<QCoro::Task<QString>(QString merchantid, ShopPromoSaveBody body)> save;
+    // The store's promotions of every state (the first page); throws on failure.
+    std::function<QCoro::Task<QList<ShopPromo>>(QString merchantid)> list;
     // action: "start", "stop" or "delete"; sends the promotion's id and version.
     std::function<QCoro::Task<>(QString action, QString merchantid, ShopPromo promo)> act;
     // The store's menu sections; throws on failure.
@@ -181,6 +185,8 @@ private:
     void watch(TextController& text);
     void say(const QString& key, MessageType type);
     QString scopeNameOfSection(const ShopSection& section) const;
+    // A new promotion whose last save got no answer: true when this save goes on.
+    QCoro::Task<bool> checkCreate(ShopPromoSaveBody body);
 
     ShopMPromoEditDeps m_deps;
     ShopManage m_store;
@@ -198,6 +204,7 @@ private:
     // Inputs of rows removed or refilled, kept while the page lives: fields drawn over them may still stand.
     std::vector<std::shared_ptr<void>> m_retired;
     Rx<ShopMPromoEditState> m_state;
+    ShopCreateCheck m_create;
     bool m_filling = false;
     bool m_started = false;
     bool m_picking = false;

@@ -17,6 +17,9 @@ ShopShipTpl fresh() {
     return ShopShipTpl{};
 }
 
+// The keys a new template is recognised by among the store's templates.
+constexpr std::initializer_list<const char*> kCreateKeys = {"name", "kind", "calc", "min_order", "pack", "state"};
+
 std::optional<qint64> wholeIn(const QString& typed, qint64 low, qint64 high) {
     const QString text = typed.trimmed();
     if (text.isEmpty()) return std::nullopt;
@@ -422,11 +425,23 @@ QCoro::Task<> ShopShipTplEditController::save() {
     if (!m_deps.save) co_return;
     QPointer guard = this;
     m_state.update([](ShopShipEditState& s) { s.busy = true; });
-    const Result r = co_await m_deps.save(m_store.merchantid, *built);
+    ShopShipTpl sent = *built;
+    if (m_create.open()) {
+        const bool go = co_await checkCreate(sent);
+        if (!guard) co_return;
+        if (!go) {
+            m_state.update([](ShopShipEditState& s) { s.busy = false; });
+            co_return;
+        }
+        sent = build().value_or(sent);  // under the id of a template found meanwhile
+    }
+    const bool creating = sent.tplid == QLatin1String("0");
+    const Result r = co_await m_deps.save(m_store.merchantid, sent);
     if (!guard) co_return;
+    if (creating) m_create.answered(shopReplyUncertain(r), sent.toJson(m_store.merchantid));
     m_state.update([](ShopShipEditState& s) { s.busy = false; });
     if (r.key() == QLatin1String("shop.conflict")) {
-        co_await rebase(*built);
+        co_await rebase(sent);
         co_return;
     }
     if (r.state() >= 1) {
@@ -434,6 +449,41 @@ QCoro::Task<> ShopShipTplEditController::save() {
         Q_EMIT closeWith(true);
     }
     // Any other failure: the client has shown it; the edits stay.
+}
+
+QCoro::Task<bool> ShopShipTplEditController::checkCreate(ShopShipTpl built) {
+    namespace d = shop_ship_edit_detail;
+    QPointer guard = this;
+    const Json sent = m_create.sent();
+    const QString merchantid = m_store.merchantid;
+    const auto read = m_deps.list;
+    if (!read) co_return true;
+    const std::function<QCoro::Task<QList<ShopShipTpl>>()> list = [read, merchantid]() -> QCoro::Task<QList<ShopShipTpl>> {
+        ShopShipTplList all = co_await read(merchantid);
+        co_return std::move(all.tpls);
+    };
+    const std::function<bool(const ShopShipTpl&)> matches = [sent, merchantid](const ShopShipTpl& t) {
+        return t.tplid != QLatin1String("0") && !t.tplid.isEmpty() && shopCreateSame(t.toJson(merchantid), sent, d::kCreateKeys);
+    };
+    auto looking = ShopCreateCheck::lookUp<ShopShipTpl>(list, matches);
+    const ShopCreateLookup<ShopShipTpl> seen = co_await looking;
+    if (!guard) co_return false;
+    say(shopCreateSeenKey(seen.seen), seen.seen == ShopCreateSeen::unknown ? MessageType::warn : MessageType::info);
+    if (seen.seen == ShopCreateSeen::unknown) co_return false;
+    const bool same = m_create.same(built.toJson(merchantid));
+    m_create.forget();
+    if (!seen.record) co_return true;
+    // The template was made: the page changes it from now on.
+    const ShopShipTpl made = *seen.record;
+    m_base = made;
+    m_state.update([&made](ShopShipEditState& s) {
+        s.tpl.tplid = made.tplid;
+        s.tpl.version = made.version;
+    });
+    if (!same) co_return true;  // what was changed since goes to it
+    m_state.update([](ShopShipEditState& s) { s.dirty = false; });
+    Q_EMIT closeWith(true);
+    co_return false;
 }
 
 QCoro::Task<> ShopShipTplEditController::rebase(ShopShipTpl mine) {

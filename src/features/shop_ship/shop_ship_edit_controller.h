@@ -7,7 +7,8 @@
 // newer version reads the store's list again and rebases the copy on it: what
 // this user changed since loading stays theirs, every other field takes the
 // stored value, and the next save goes under the stored version. A save or a
-// delete that went through closes the page with true.
+// delete that went through closes the page with true. A new template whose save
+// got no answer is looked for among the store's templates before it goes again.
 #pragma once
 
 #include "core/controller/base_controller.h"
@@ -18,6 +19,7 @@
 #include "models/shop/shop_place.h"
 #include "models/shop_ship/shop_ship_sim.h"
 #include "models/shop_ship/shop_ship_tpl.h"
+#include "services/shop/shop_create_check.h"
 #include "widgets/text_controller.h"
 
 #include <QList>
@@ -168,6 +170,8 @@ private:
     void fail(const QString& text);
     void say(const QString& key, MessageType type);
     QCoro::Task<> rebase(ShopShipTpl mine);
+    // A new template whose last save got no answer: true when this save goes on.
+    QCoro::Task<bool> checkCreate(ShopShipTpl built);
     // Puts into the controllers the texts of the fields where merged differs from mine.
     void refill(const ShopShipTpl& mine, const ShopShipTpl& merged);
 
@@ -180,6 +184,7 @@ private:
     TextController m_packFee;
     ShopShipFeeForm m_dflt;
     Rx<ShopShipEditState> m_state;
+    ShopCreateCheck m_create;
     bool m_filling = false;
     bool m_started = false;
     bool m_asking = false;  // a sheet or a question is open

@@ -303,6 +303,11 @@ QCoro::Task<> ShopStockEditController::save() {
     if (!m_state.get().pool || m_state.get().busy) co_return;
     m_state.update([](ShopStockEditState& s) { s.tried = true; });
     if (localError(*m_state.get().pool)) co_return;
+    // A field both changed is decided first, so no save writes over theirs unseen.
+    if (!m_state.get().clashes.isEmpty()) {
+        say(QStringLiteral("shopp_conflict_pick"), MessageType::warn);
+        co_return;
+    }
     // Past exceptions go only against the location's own today: a device a day
     // ahead must never delete one that is still live there.
     if (const auto today = m_state.get().today) {
@@ -318,12 +323,21 @@ QCoro::Task<> ShopStockEditController::save() {
     }
     m_state.update([](ShopStockEditState& s) { s.busy = true; });
     QPointer guard = this;
-    const Result r = co_await m_deps.save(m_store.merchantid, *m_state.get().pool);
+    if (m_create.open()) {
+        const bool go = co_await checkCreate();
+        if (!guard) co_return;
+        if (!go) {
+            m_state.update([](ShopStockEditState& s) { s.busy = false; });
+            co_return;
+        }
+    }
+    const ShopStockItem sent = *m_state.get().pool;
+    const Result r = co_await m_deps.save(m_store.merchantid, sent);
     if (!guard) co_return;
+    if (sent.isNew()) m_create.answered(shopReplyUncertain(r), sent.toWrite(m_store.merchantid));
     m_state.update([](ShopStockEditState& s) { s.busy = false; });
     if (r.key() == QLatin1String("shop.conflict")) {
-        say(QStringLiteral("shopm_conflict_merged"), MessageType::warn);
-        co_await load(true);
+        co_await mergeConflict();
     } else if (r.key() == QLatin1String("shop.bad_stock")) {
         const QString path = shopStockErrPath(r);
         m_state.update([&](ShopStockEditState& s) {
@@ -358,12 +372,62 @@ QCoro::Task<> ShopStockEditController::remove() {
     if (r.key() == QLatin1String("shop.stock_in_use")) {
         sayInUse(r);
     } else if (r.key() == QLatin1String("shop.conflict")) {
-        say(QStringLiteral("shopm_conflict_merged"), MessageType::warn);
-        co_await load(true);
+        co_await mergeConflict();
     } else if (r.isSuccess()) {
         m_state.update([](ShopStockEditState& s) { s.dirty = false; });
         Q_EMIT closeWith(true);
     }
+}
+
+QCoro::Task<> ShopStockEditController::mergeConflict() {
+    QPointer guard = this;
+    co_await load(true);
+    if (!guard) co_return;
+    // "Merged" only when their copy came in; a field both changed is named as such.
+    if (m_state.get().loadFailed)
+        say(QStringLiteral("shopm_conflict_refresh_failed"), MessageType::warn);
+    else if (!m_state.get().clashes.isEmpty())
+        say(QStringLiteral("shopr_conflict_clash"), MessageType::warn);
+    else
+        say(QStringLiteral("shopm_conflict_merged"), MessageType::warn);
+}
+
+QCoro::Task<bool> ShopStockEditController::checkCreate() {
+    namespace d = shop_stock_edit_detail;
+    QPointer guard = this;
+    const QString merchantid = m_store.merchantid;
+    const Json sent = m_create.sent();
+    const auto find = m_deps.find;
+    if (!find) co_return true;
+    const QString locationid = toQString(sent.value("locationid", std::string()));
+    const QString name = toQString(sent.value("name", std::string()));
+    const std::function<QCoro::Task<QList<ShopStockItem>>()> list = [find, merchantid, locationid, name] {
+        return find(merchantid, locationid, name);
+    };
+    const std::function<bool(const ShopStockItem&)> matches = [merchantid, sent](const ShopStockItem& p) {
+        return !p.isNew() && shopCreateSame(p.toWrite(merchantid), sent, {"locationid", "name", "mode"});
+    };
+    auto looking = ShopCreateCheck::lookUp<ShopStockItem>(list, matches);
+    const ShopCreateLookup<ShopStockItem> seen = co_await looking;
+    if (!guard) co_return false;
+    say(shopCreateSeenKey(seen.seen), seen.seen == ShopCreateSeen::unknown ? MessageType::warn : MessageType::info);
+    if (seen.seen == ShopCreateSeen::unknown) co_return false;
+    const bool same = m_create.same(m_state.get().pool->toWrite(merchantid));
+    m_create.forget();
+    if (!seen.record) co_return true;
+    // The pool was made: this page edits it from now on.
+    const ShopStockItem made = d::withDefaults(*seen.record);
+    m_stockid = made.stockid;
+    m_base = made;
+    m_theirs = made;
+    m_state.update([&made](ShopStockEditState& s) {
+        s.pool->stockid = made.stockid;
+        s.pool->version = made.version;
+    });
+    if (!same) co_return true;  // what was changed since goes to it
+    m_state.update([](ShopStockEditState& s) { s.dirty = false; });
+    Q_EMIT closeWith(true);
+    co_return false;
 }
 
 QCoro::Task<> ShopStockEditController::leave() {

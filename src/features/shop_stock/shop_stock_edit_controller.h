@@ -4,9 +4,10 @@
 // server names (or is toasted when the page has no such field). A save or
 // delete answered "shop.conflict" merges the server's copy in: fields only
 // another staff member changed take their value, this user's edits stay, and a
-// field both changed is listed until the user keeps one. Adjusting, binding and
-// unbinding write at once and reload the pool with the same merge, so unsaved
-// edits survive them.
+// field both changed is listed, and holds the next save, until the user keeps
+// one. Adjusting, binding and unbinding write at once and reload the pool with
+// the same merge, so unsaved edits survive them. A new pool whose save got no
+// answer is looked for among the location's pools before it is sent again.
 #pragma once
 
 #include "core/controller/base_controller.h"
@@ -15,6 +16,7 @@
 #include "models/shop/shop_place.h"
 #include "models/shop/shop_stock_pool.h"
 #include "repositories/shop/shop_stock_repository.h"
+#include "services/shop/shop_create_check.h"
 #include "widgets/text_controller.h"
 
 #include <QDate>
@@ -35,6 +37,8 @@ struct ShopStockEditDeps {
     std::function<QCoro::Task<ShopStockItem>(QString merchantid, QString stockid)> get;
     std::function<QCoro::Task<Result>(QString merchantid, ShopStockItem pool)> save;
     std::function<QCoro::Task<Result>(QString merchantid, QString stockid, QString version)> remove;
+    // The location's pools whose names hold name (the first page); throws on failure.
+    std::function<QCoro::Task<QList<ShopStockItem>>(QString merchantid, QString locationid, QString name)> find;
     // Throws on failure.
     std::function<QCoro::Task<QList<ShopResGroupBrief>>(QString merchantid, QString locationid)> resGroups;
     // The location's today from its opening hours; none when unknown. Throws on failure.
@@ -144,6 +148,10 @@ private:
     void sayInUse(const Result& r);
     void say(const QString& key, MessageType type);
     void fillInputs(const ShopStockItem& pool);
+    // After a conflict: the merging reload, then what it came to.
+    QCoro::Task<> mergeConflict();
+    // A new pool whose last save got no answer: true when the save goes on.
+    QCoro::Task<bool> checkCreate();
 
     ShopStockEditDeps m_deps;
     ShopManage m_store;
@@ -155,6 +163,7 @@ private:
     // The server's copy the screen's edits started from (the merge's base).
     std::optional<ShopStockItem> m_base;
     std::optional<ShopStockItem> m_theirs;
+    ShopCreateCheck m_create;
     bool m_started = false;
 };
 

@@ -80,6 +80,34 @@ Json partOf(const Json& form, const MergeField& field) {
     return out;
 }
 
+// A SKU's stock as the server holds it: its binding, pools and quantities.
+Json serverStock(const ShopSku& sku) {
+    if (!sku.stock) return Json();
+    Json items = Json::array();
+    for (const ShopSkuStockItem& i : sku.stock->items)
+        items.push_back(Json{{"stockid", toStd(i.stockid)}, {"mode", i.mode}, {"qty", toStd(i.qty)}, {"factor", toStd(i.factor)}});
+    return Json{{"op", toStd(sku.stock->op)}, {"items", items}, {"overrides", sku.stock->overrides}};
+}
+
+// A SKU this user gave a stock change whose stock the server changed since the
+// editor loaded it: sending the change would undo what happened there (a pool
+// made or sold from), so the user decides.
+bool pendingStockMoved(const ShopProductEdit& base, const ShopProductEdit& theirs, const ShopProductEdit& mine) {
+    auto find = [](const ShopProductEdit& p, const QString& skuid) -> const ShopSku* {
+        for (const ShopSku& s : p.skus)
+            if (s.skuid == skuid) return &s;
+        return nullptr;
+    };
+    for (const ShopSku& m : mine.skus) {
+        if (!m.stock || !m.stock->pending) continue;
+        const ShopSku* b = find(base, m.skuid);
+        const ShopSku* t = find(theirs, m.skuid);
+        if (!t) continue;  // a SKU they removed differs in the form already
+        if (serverStock(*t) != (b ? serverStock(*b) : Json())) return true;
+    }
+    return false;
+}
+
 const MergeField* fieldNamed(const QString& name) {
     for (const MergeField& f : mergeFields())
         if (name == QLatin1String(f.name)) return &f;
@@ -106,6 +134,10 @@ ShopEditMerged shopEditMerge(const ShopProductEdit& base, const ShopProductEdit&
     out.product.takeServerFields(theirs);
     for (const MergeField& f : mergeFields()) {
         const Json b = partOf(baseForm, f), t = partOf(theirForm, f), m = partOf(myForm, f);
+        if (QLatin1String(f.name) == QLatin1String("skus") && pendingStockMoved(base, theirs, mine)) {
+            out.clashes.append({QString::fromLatin1(f.name), t, m});
+            continue;
+        }
         if (t == b || t == m) continue;  // nothing of theirs, or the same as mine
         if (m == b) f.copy(out.product, theirs);
         else out.clashes.append({QString::fromLatin1(f.name), t, m});

@@ -3,6 +3,9 @@
 // (mine). Field by field, what only they changed takes their value, what only
 // this user changed keeps it, and what both changed differently stays mine and
 // is listed, so the user picks before the next save and no edit is lost unseen.
+// A SKU given a stock change here whose stock the server changed meanwhile (a
+// pool made, stock sold) makes "skus" a clash too: sending the change again
+// would undo what happened there.
 #pragma once
 
 #include "core/json.h"

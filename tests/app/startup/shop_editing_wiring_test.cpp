@@ -1,8 +1,9 @@
 // The way into a store's products as the composed app builds it, against the
 // test peer: Services lists "My stores", a store opens its console with the
 // product rows, and the product editor the console's pages open saves a new
-// product's draft and reads it back by its new id; a saved product of a store
-// writing in another language offers its title translated.
+// product's draft and reads it back by its new id; a draft whose answer was
+// lost on the way is found among the store's products, not made twice; a saved
+// product of a store writing in another language offers its title translated.
 #include "app/startup/app_extensions.h"
 #include "core/uncaught_error.h"
 #include "core/registry.h"
@@ -87,6 +88,44 @@ TEST_F(ShopEditingWiringTest, ServicesMyStoresTheStoreAndANewProductsDraft) {
     auto* c = window->findChild<ShopProductEditController*>();
     ASSERT_NE(c, nullptr);
     EXPECT_NE(c->product()->productid, QStringLiteral("0"));
+    EXPECT_FALSE(c->state().get().dirty);
+}
+
+TEST_F(ShopEditingWiringTest, ANewProductsDraftWhoseAnswerWasLostIsNotMadeTwice) {
+    composeSignedInWithRoles(shop.merchant.ownerSn, {});
+    if (HasFatalFailure()) return;
+    const ShopProductPages* pages = productPages();
+    ASSERT_TRUE(pages && pages->editor);
+    ShopManage store;
+    store.merchantid = shop.stores().at(0).merchantid;
+    store.currency = shop.stores().at(0).currency;
+    store.lang = QStringLiteral("en");
+    store.my.rel = 1;
+    runDetached(pages->editor(store, QStringLiteral("0")), QStringLiteral("editor"));
+    auto* title = enabled<QLineEdit>(QStringLiteral("shop_edit_title_en"), 15000);
+    ASSERT_NE(title, nullptr);
+    QTest::keyClicks(title, QStringLiteral("Kaya toast set"));
+    auto* price = enabled<QLineEdit>(QStringLiteral("shop_edit_price_input"), 15000);
+    ASSERT_NE(price, nullptr);
+    QTest::keyClicks(price, QStringLiteral("6.80"));
+    // The server makes the product, and its answer never arrives.
+    peer.dropNextReply(QStringLiteral("/api/v1/shop/product/save"));
+    tap(QStringLiteral("shop_edit_draft"));
+    if (HasFatalFailure()) return;
+    auto* c = window->findChild<ShopProductEditController*>();
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return shop.merchant.saveBodies.size() == 1 && !c->state().get().saving; }, 15000))
+        << shop.merchant.saveBodies.size() << " saving " << c->state().get().saving;
+    EXPECT_EQ(c->product()->productid, QStringLiteral("0")) << "no answer: still the new product";
+    EXPECT_TRUE(c->state().get().dirty);
+    // Saved again: the editor looks the product up and takes it instead of making a second one.
+    tap(QStringLiteral("shop_edit_draft"));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::spinUntil([&] { return c->product()->productid != QLatin1String("0") && !c->state().get().saving; }, 15000));
+    EXPECT_EQ(shop.merchant.saveBodies.size(), 1) << "one product save reached the server";
+    EXPECT_GE(shop.merchant.posts(QStringLiteral("/shop/product/list")), 1);
+    EXPECT_TRUE(shop.merchant.record(store.merchantid, c->product()->productid).has_value());
+    EXPECT_EQ(c->titleText().of("en"), QStringLiteral("Kaya toast set"));
     EXPECT_FALSE(c->state().get().dirty);
 }
 

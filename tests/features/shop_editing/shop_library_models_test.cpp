@@ -75,7 +75,7 @@ TEST(ShopLibSheetTest, AConflictMergesAndTheNextSaveOverwritesNothingUnseen) {
     f.name.of(QStringLiteral("en"))->setText(QStringLiteral("Milks"));
     f.optionPrice(f.g.options[1]).setText(QStringLiteral("0.50"));
     test::await(sheet->save());
-    EXPECT_EQ(rig.toasts, QStringList{"shopm_conflict_merged"});
+    EXPECT_EQ(rig.toasts, QStringList{"shopr_conflict_clash"});
     EXPECT_FALSE(rig.done);
     ASSERT_EQ(f.clashes.size(), 1) << "both changed the second option's price";
 
@@ -108,7 +108,7 @@ TEST(ShopLibSheetTest, ConflictsWithoutACopyToMergeAndTheBlockedInput) {
     test::await(sheet->save());
     EXPECT_EQ(f.g.version, "0") << "a new group has nothing to merge";
     EXPECT_TRUE(f.clashes.isEmpty());
-    EXPECT_EQ(rig.toasts, QStringList{"shopm_conflict_merged"});
+    EXPECT_EQ(rig.toasts, QStringList{"shopm_conflict_unmerged"}) << "nothing was merged";
     test::await(sheet->save());
     EXPECT_TRUE(f.isBlocked(QStringLiteral("options[1].name")));
     EXPECT_FALSE(f.isBlocked(QStringLiteral("options[0].name")));
@@ -124,6 +124,15 @@ TEST(ShopLibSheetTest, ConflictsWithoutACopyToMergeAndTheBlockedInput) {
     test::await(other->save());
     EXPECT_EQ(offline.toasts, QStringList{"shopm_conflict_refresh_failed"});
     EXPECT_EQ(other->form().g.version, "1");
+
+    // Deleted meanwhile: their list has no such group, and the sheet says so.
+    SheetRig gone;
+    gone.answers = {reply("shop.conflict")};
+    gone.server = QList<ShopOptGroup>{};
+    auto deleted = gone.sheet(milk(gone.numbers));
+    test::await(deleted->save());
+    EXPECT_EQ(gone.toasts, QStringList{"shopm_conflict_gone"});
+    EXPECT_EQ(deleted->form().g.version, "1");
 }
 
 TEST(ShopLibPageTest, ReReviewCountsDeletesAndWhoMayWrite) {

@@ -3,7 +3,8 @@
 // product's draft reloads by the id the server gave it, a closed category marks
 // the category field, typing while a publish runs keeps the page open with its
 // notice and the typing, a save waits for pictures still uploading, and a save
-// that meets another staff member's newer copy keeps both sides' changes.
+// that meets another staff member's newer copy keeps both sides' changes; a
+// new product whose save got no answer is looked for before it goes again.
 #include "features/shop_editing/shop_product_edit_controller.h"
 
 #include "core/async_util.h"
@@ -45,6 +46,9 @@ protected:
     QStringList toasts;
     QStringList held;  // paths whose answers wait for release()
     QMap<QString, Json> scripted;  // paths answered with these maps instead of the peer's
+    // Paths whose next answer is lost on the way back: true after the server did the work.
+    QMap<QString, bool> lost;
+    QMap<QString, int> posted;  // every call, by path
     std::shared_ptr<FlightSignal> gate = std::make_shared<FlightSignal>();
 
     QCoro::Task<Result> post(QString path, Json body) {
@@ -52,9 +56,14 @@ protected:
         call.body = body;
         call.request.path = QStringLiteral("/api/v1") + path;
         call.session.sn = shop.merchant.ownerSn;
+        posted[path] += 1;
         if (held.contains(path)) {
             auto waiting = gate;
             co_await qCoro(waiting.get(), &FlightSignal::done);
+        }
+        if (lost.contains(path)) {
+            if (lost.take(path)) (void)shop.merchant.answer(path, call);
+            co_return Result::fromError(QStringLiteral("unable to connect"));
         }
         if (scripted.contains(path)) {
             const peer::SealedReply r = shop.merchant.answer(path, call);  // counted, not stored
@@ -84,6 +93,13 @@ protected:
         d.meta = [a](QString m, QString c) { return a->meta(std::move(m), std::move(c)); };
         d.check = [a](ShopProductEdit p) -> QCoro::Task<ShopProductCheck> { co_return co_await a->check(p); };
         d.save = [a](ShopProductEdit p, QString intent) -> QCoro::Task<Result> { co_return co_await a->save(p, intent); };
+        d.find = [a](QString m, QString keyword) -> QCoro::Task<QList<ShopProductBrief>> {
+            ShopProductListArgs args;
+            args.keyword = keyword;
+            auto listing = a->list(m, QStringLiteral("all"), args);
+            ShopProductPage page = co_await listing;
+            co_return std::move(page.items);
+        };
         d.toast = [this](QString text, MessageType) { toasts << text; };
         d.close = [this](bool published) { closed = published ? 1 : 0; };
         d.mediaSetup = [](QString merchantid, int images, int videos) {
@@ -326,6 +342,55 @@ TEST_F(ShopProductEditTest, AConflictKeepsTheEditsUnderTheNewerVersionAndTheNext
     EXPECT_EQ(toasts.last(), QStringLiteral("[shopp_draft_saved]"));
     EXPECT_EQ(saved().value("skus", Json::array()).at(0).value("price", ""), "1250");
     EXPECT_FALSE(mine->state().get().dirty);
+}
+
+TEST_F(ShopProductEditTest, AConflictWhoseReloadFailsSaysSoAndKeepsTheEdits) {
+    const QString id = demoProduct();
+    auto mine = open(id);
+    ASSERT_TRUE(shop.productEdit.otherStaffSaves(store().merchantid, id, [](Json& record) { record["title"]["en"] = "Theirs"; }));
+    scripted[QStringLiteral("/shop/product/get")] = Json{{"state", -1}, {"key", "system.error"}, {"message", "down"}};
+    toasts.clear();
+    mine->setPriceText(QStringLiteral("12.50"));
+    mine->save(QStringLiteral("draft"));
+    ASSERT_TRUE(test::spinUntil([&] { return !toasts.isEmpty() && !mine->state().get().saving; }));
+    EXPECT_EQ(toasts, QStringList{"[shopm_conflict_refresh_failed]"}) << "nothing of theirs was merged";
+    EXPECT_EQ(mine->priceText(), QStringLiteral("12.50"));
+    EXPECT_TRUE(mine->state().get().dirty);
+}
+
+TEST_F(ShopProductEditTest, ANewProductWhoseSaveGotNoAnswerIsLookedForBeforeItGoesAgain) {
+    struct Case {
+        const char* name;
+        bool made;  // the lost save went through
+        const char* toast;
+        int saves;
+    };
+    for (const Case& k : {Case{"made", true, "[shop_create_found]", 1}, Case{"not made", false, "[shop_create_absent]", 2}}) {
+        SCOPED_TRACE(k.name);
+        posted.clear();
+        toasts.clear();
+        const QString title = QStringLiteral("Teh tarik ") + QString::fromLatin1(k.name);
+        auto c = open();
+        c->setTitle(QStringLiteral("en"), title);
+        c->setPriceText(QStringLiteral("4.50"));
+        lost[QStringLiteral("/shop/product/save")] = k.made;
+        c->save(QStringLiteral("draft"));
+        ASSERT_TRUE(test::spinUntil([&] { return !c->state().get().saving; }));
+        EXPECT_TRUE(c->state().get().dirty);
+        EXPECT_EQ(c->product()->productid, QStringLiteral("0"));
+        toasts.clear();
+        c->save(QStringLiteral("draft"));
+        ASSERT_TRUE(test::spinUntil([&] { return !c->state().get().saving && !toasts.isEmpty(); }));
+        EXPECT_EQ(toasts.value(0), QLatin1String(k.toast));
+        EXPECT_EQ(posted.value(QStringLiteral("/shop/product/save")), k.saves) << "a product made once is not made again";
+        const QString id = c->product()->productid;
+        ASSERT_NE(id, QStringLiteral("0"));
+        const std::optional<Json> record = shop.merchant.record(store().merchantid, id);
+        ASSERT_TRUE(record.has_value());
+        EXPECT_EQ(record->value("title", Json::object()).value("en", ""), title.toStdString());
+        EXPECT_FALSE(c->state().get().dirty);
+        EXPECT_EQ(c->titleText().of("en"), title);
+    }
 }
 
 // A stand-in merge over the title and the first price only: enough to show

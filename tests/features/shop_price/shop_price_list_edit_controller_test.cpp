@@ -2,7 +2,8 @@
 // field checks, what a store-wide and a location-limited save send, the
 // conflict merge (the other person's change of a field this user left stays,
 // a field both changed holds the next save until decided), a list deleted
-// meanwhile, leaving and a locked store.
+// meanwhile, a new list whose save got no answer looked for before it goes
+// again, leaving and a locked store.
 #include "features/shop_price/shop_price_list_edit_controller.h"
 
 #include "core/translator.h"
@@ -283,6 +284,55 @@ TEST_F(ShopPriceListEditTest, AListGoneMeanwhileClosesAndAFailedRefreshStays) {
     await(fresh->save());
     EXPECT_TRUE(server.closed.isEmpty());
     EXPECT_TRUE(server.toasts.isEmpty());
+}
+
+TEST_F(ShopPriceListEditTest, ANewListWhoseSaveGotNoAnswerIsLookedForBeforeItGoesAgain) {
+    ShopPriceList made = list("44", {});
+    made.name = QStringLiteral("Outlet");
+    made.adjustBp = 10000;
+    made.roundTo = QStringLiteral("1");
+    ShopPriceList other = made;  // another list of the store, made by someone else
+    other.plid = QStringLiteral("45");
+    other.adjustBp = 9000;
+    struct Case {
+        const char* name;
+        std::optional<QList<ShopPriceList>> lists;
+        bool editedSince;
+        const char* toast;
+        int saves;
+        const char* secondId;  // the list the second save names
+        bool closed;
+    };
+    const QList<Case> cases{
+        {"made, nothing changed since", QList<ShopPriceList>{other, made}, false, "shop_create_found", 1, "", true},
+        {"made, changed since", QList<ShopPriceList>{made}, true, "shop_create_found", 2, "44", true},
+        {"not made", QList<ShopPriceList>{other}, false, "shop_create_absent", 2, "0", true},
+        {"the look-up fails", std::nullopt, false, "shop_create_unknown", 1, "", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        server = Server{};
+        server.saveReplies = {Result::fromError(QStringLiteral("unable to connect")), Result::fromSuccess({})};
+        server.fresh = k.lists;
+        auto c = open(std::nullopt);
+        c->nameInput().setText(QStringLiteral("Outlet"));
+        await(c->save());
+        ASSERT_EQ(server.saves.size(), 1);
+        EXPECT_TRUE(server.closed.isEmpty()) << "no answer: the page stays";
+        if (k.editedSince) c->roundInput().setText(QStringLiteral("0.10"));
+        await(c->save());
+        EXPECT_EQ(server.toasts.value(0), zk::tr(QString::fromLatin1(k.toast)));
+        ASSERT_EQ(server.saves.size(), k.saves);
+        if (k.saves == 2) {
+            EXPECT_EQ(server.saves.last().list.plid, QLatin1String(k.secondId));
+            if (k.editedSince) {
+                EXPECT_EQ(server.saves.last().list.version, QStringLiteral("3"));
+                EXPECT_EQ(server.saves.last().list.roundTo, QStringLiteral("10"));
+            }
+        }
+        EXPECT_EQ(server.closed, k.closed ? QList<std::optional<bool>>{true} : QList<std::optional<bool>>{});
+        EXPECT_FALSE(c->state().get().busy);
+    }
 }
 
 TEST_F(ShopPriceListEditTest, LeavingAsksOnlyWithEditsAndALockedStoreWritesNothing) {

@@ -2,7 +2,8 @@
 // body a save sends, the busy flag that holds every action while it runs, the
 // local check's error at its field until the next edit, a conflict merged with
 // the server's fresh copy (a field both changed listed before the next save),
-// a rule gone meanwhile, the scope's pickers and names, the condition list,
+// a rule gone meanwhile, a new rule whose save got no answer looked for before
+// it goes again, the scope's pickers and names, the condition list,
 // leaving with edits and a locked store.
 #include "features/shop_price/shop_price_rule_edit_controller.h"
 
@@ -296,6 +297,40 @@ TEST_F(ShopPriceRuleEditTest, AConflictKeepsMineTakesTheirsAndShowsWhatBothChang
     EXPECT_EQ(saves[1].value("priority", 0), 5);
     EXPECT_EQ(saves[1]["action"], (Json{{"a", "pct"}, {"bp", 8000}}));
     EXPECT_EQ(closedWith, true);
+}
+
+TEST_F(ShopPriceRuleEditTest, ANewRuleWhoseSaveGotNoAnswerIsLookedForBeforeItGoesAgain) {
+    const Json made = ruleJson("1", Json{{"ruleid", "9"}, {"scope", {{"all", true}}}, {"conds", Json::array()},
+                                         {"action", {{"a", "pct"}, {"bp", 9000}}}, {"priority", 100}});
+    const Json namesake = ruleJson("1", Json{{"ruleid", "8"}, {"scope", {{"all", true}}}, {"conds", Json::array()},
+                                             {"action", {{"a", "pct"}, {"bp", 8000}}}, {"priority", 100}});
+    struct Case {
+        const char* name;
+        Json rules;
+        const char* toast;
+        int saves;
+    };
+    for (const Case& k : {Case{"made", Json::array({namesake, made}), "shop_create_found", 1},
+                          Case{"not made", Json::array({namesake}), "shop_create_absent", 2}}) {
+        SCOPED_TRACE(k.name);
+        server = Server{};
+        toasts.clear();
+        closedWith.reset();
+        server.replies[QStringLiteral("/shop/pricerule/save")] = {Result::fromError(QStringLiteral("unable to connect")), ok()};
+        server.replies[QStringLiteral("/shop/pricerule/list")] = {ok(Json{{"rules", k.rules}})};
+        auto c = open(std::nullopt);
+        c->nameInputs().of(QStringLiteral("en"))->setText(QStringLiteral("Two or more"));
+        c->actValueInput().setText(QStringLiteral("90"));
+        test::await(c->save());
+        EXPECT_FALSE(closedWith);
+        test::await(c->save());
+        ASSERT_FALSE(toasts.isEmpty());
+        EXPECT_EQ(toasts.first().first, zk::tr(QString::fromLatin1(k.toast)));
+        const QList<Json> saves = server.bodies(QStringLiteral("/shop/pricerule/save"));
+        ASSERT_EQ(saves.size(), k.saves) << "a rule made once is not made again";
+        EXPECT_EQ(saves.last().value("ruleid", ""), "0");
+        EXPECT_EQ(closedWith, true);
+    }
 }
 
 TEST_F(ShopPriceRuleEditTest, AConflictWithoutAClashSaysMergedAndAGoneRuleClosesTheEditor) {

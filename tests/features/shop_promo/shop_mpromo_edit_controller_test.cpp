@@ -1,6 +1,7 @@
 // The merchant promotion editor over the promotion client and scripted
 // replies: a new promotion's form and its edits, the scope and gift pickers,
-// a save checked first and then sent and reloaded, a conflict or a locked
+// a save checked first and then sent and reloaded, a new promotion whose save
+// got no answer looked for before it goes again, a conflict or a locked
 // promotion reloaded with the edits dropped, a running promotion's limited
 // fields, start/stop/delete held behind unsaved edits and confirmed, kind 1's
 // delete locked until its end, and leaving with edits.
@@ -73,6 +74,10 @@ protected:
         ShopMPromoEditDeps d;
         d.get = [this](QString m, QString p) { return api.mGet(std::move(m), std::move(p)); };
         d.save = [this](QString m, ShopPromoSaveBody b) { return api.mSave(std::move(m), std::move(b)); };
+        d.list = [this](QString m) -> QCoro::Task<QList<ShopPromo>> {
+            ShopPromoPage page = co_await api.mList(std::move(m), 0);
+            co_return std::move(page.items);
+        };
         d.act = [this](QString a, QString m, ShopPromo p) -> QCoro::Task<> {
             if (a == QLatin1String("start")) co_await api.mStart(m, p);
             else if (a == QLatin1String("stop")) co_await api.mStop(m, p);
@@ -278,6 +283,42 @@ TEST_F(ShopMPromoEditTest, ASaveIsCheckedThenSentAndTheSavedPromotionReloaded) {
     EXPECT_TRUE(toasts.isEmpty());
     EXPECT_EQ(server.bodies("/shop/m/promo/get").size(), 1);
     EXPECT_TRUE(c->state().get().dirty);
+}
+
+TEST_F(ShopMPromoEditTest, ANewPromotionWhoseSaveGotNoAnswerIsLookedForBeforeItGoesAgain) {
+    const Json made = promoJson(1, 1, Json{{"promoid", "p9"}, {"name", "Ten off"}, {"start", "2027-02-01 09:00"},
+                                          {"end", "2027-02-28 21:00"}});
+    const Json earlier = promoJson(1, 1, Json{{"promoid", "p8"}, {"name", "Ten off"}});  // another period
+    struct Case {
+        const char* name;
+        Json items;
+        const char* toast;
+        int saves;
+    };
+    for (const Case& k : {Case{"made", Json::array({earlier, made}), "shop_create_found", 1},
+                          Case{"not made", Json::array({earlier}), "shop_create_absent", 2}}) {
+        SCOPED_TRACE(k.name);
+        server = Server{};
+        toasts.clear();
+        auto c = open(std::nullopt);
+        fillValid(*c);
+        server.replies["/shop/m/promo/save"] = {Result::fromError(QStringLiteral("unable to connect")), ok(Json{{"promoid", "p9"}})};
+        server.replies["/shop/m/promo/list"] = {ok(Json{{"items", k.items}})};
+        server.replies["/shop/m/promo/get"] = {ok(made)};
+        test::await(c->save());
+        EXPECT_TRUE(c->isNew());
+        EXPECT_TRUE(c->state().get().dirty) << "no answer: the edits stay";
+        toasts.clear();
+        test::await(c->save());
+        EXPECT_EQ(toasts.value(0), zk::tr(QString::fromLatin1(k.toast)));
+        const QList<Json> saved = server.bodies("/shop/m/promo/save");
+        ASSERT_EQ(saved.size(), k.saves) << "a promotion made once is not made again";
+        EXPECT_EQ(saved.last()["promoid"], "0");
+        EXPECT_FALSE(c->isNew()) << "the page edits the promotion made";
+        EXPECT_EQ(c->state().get().promo->promoid, "p9");
+        EXPECT_FALSE(c->state().get().dirty);
+        EXPECT_TRUE(c->state().get().changed);
+    }
 }
 
 TEST_F(ShopMPromoEditTest, AConflictOrALockedPromotionReloadsAndDropsTheEdits) {

@@ -1,7 +1,8 @@
 // The shipping template editor over scripted calls: what a new template is,
 // what switching its kind keeps, which texts stop a save and how the radius
 // shapes the tiers, how sheets' answers land in the working copy, and how a
-// save that meets a newer version rebases the edits on the stored record.
+// save that meets a newer version rebases the edits on the stored record; a
+// new template whose save got no answer is looked for before it goes again.
 #include "features/shop_ship/shop_ship_edit_controller.h"
 
 #include "core/ready_task.h"
@@ -375,6 +376,46 @@ TEST_F(ShopShipEditControllerTest, AConflictOfAGoneOrNeverSavedTemplateOrAFailed
         EXPECT_EQ(toasts.last(), zk::tr(QString::fromLatin1(k.toast)));
         EXPECT_EQ(c->tpl().version, version);
         EXPECT_EQ(c->nameInput().value(), "Mine");
+    }
+}
+
+TEST_F(ShopShipEditControllerTest, ANewTemplateWhoseSaveGotNoAnswerIsLookedForBeforeItGoesAgain) {
+    ShopShipTpl made = saved(QStringLiteral("12"), QStringLiteral("1"));
+    made.name = QStringLiteral("West coast");
+    const ShopShipTpl other = saved(QStringLiteral("11"), QStringLiteral("4"));  // "Peninsular"
+    struct Case {
+        const char* name;
+        QList<ShopShipTpl> tpls;
+        bool editedSince;
+        const char* toast;
+        int saves;
+        const char* secondId;
+    };
+    const Case cases[] = {{"made, nothing changed since", {other, made}, false, "shop_create_found", 1, ""},
+                          {"made, changed since", {made}, true, "shop_create_found", 2, "12"},
+                          {"not made", {other}, false, "shop_create_absent", 2, "0"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        sent.clear();
+        toasts.clear();
+        closed.clear();
+        ShopShipTplList list;
+        list.tpls = k.tpls;
+        listed = list;
+        replies = {Result::fromError(QStringLiteral("unable to connect")), ok()};
+        auto c = editor();
+        c->nameInput().setText(QStringLiteral("West coast"));
+        test::await(c->save());
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_TRUE(closed.isEmpty()) << "no answer: the page stays";
+        if (k.editedSince) c->minOrderInput().setText(QStringLiteral("30"));
+        test::await(c->save());
+        ASSERT_FALSE(toasts.isEmpty());
+        EXPECT_EQ(toasts.first(), zk::tr(QString::fromLatin1(k.toast)));
+        ASSERT_EQ(sent.size(), k.saves) << "a template made once is not made again";
+        if (k.saves == 2) EXPECT_EQ(sent.last().tplid, QLatin1String(k.secondId));
+        if (k.editedSince) EXPECT_EQ(sent.last().minOrder, "3000");
+        EXPECT_EQ(closed, (QList<std::optional<bool>>{true}));
     }
 }
 

@@ -2,7 +2,8 @@
 // attempt, the server's rejected field at its field or toasted, a conflict
 // merged field by field, "in use" with its counts, the unbind flow's guards,
 // ship days kept in range and past slot exceptions dropped only against the
-// location's own today.
+// location's own today; a clash holds the save until it is decided, and a new
+// pool whose save got no answer is looked for before it goes again.
 #include "features/shop_stock/shop_stock_edit_controller.h"
 
 #include "core/translator.h"
@@ -54,6 +55,9 @@ ShopManage store(bool productWide = true) {
 struct Server {
     QList<ShopStockItem> gets;  // answered in turn; the last one again
     int getCalls = 0;
+    int failGetsFrom = -1;  // >= 0: the reads from this one on fail
+    std::optional<QList<ShopStockItem>> pools;  // what a look-up finds; none: it fails
+    QStringList finds;      // the names looked up
     QList<ShopStockItem> saved;
     QList<Result> saveReplies{Result::fromSuccess({})};
     Result removeReply = Result::fromSuccess({});
@@ -67,6 +71,10 @@ struct Server {
 };
 
 QCoro::Task<ShopStockItem> got(Server* s) {
+    if (s->failGetsFrom >= 0 && s->getCalls >= s->failGetsFrom) {
+        ++s->getCalls;
+        throw std::runtime_error("offline");
+    }
     const ShopStockItem p = s->gets.value(std::min<qsizetype>(s->getCalls, s->gets.size() - 1));
     ++s->getCalls;
     co_return p;
@@ -84,6 +92,11 @@ protected:
             return ready(r);
         };
         d.remove = [s](QString, QString, QString) { return ready(s->removeReply); };
+        d.find = [s](QString, QString, QString name) -> QCoro::Task<QList<ShopStockItem>> {
+            s->finds << name;
+            if (!s->pools) throw std::runtime_error("offline");
+            co_return QList<ShopStockItem>(*s->pools);
+        };
         d.resGroups = [](QString, QString) { return ready(QList<ShopResGroupBrief>{}); };
         d.today = [s](QString, QString) { return ready(s->today); };
         d.bindGroup = [s](QString, QString, qint64, QString) { return ready(s->group); };
@@ -175,7 +188,11 @@ TEST_F(ShopStockEditTest, AConflictKeepsBothStaffMembersChangesAndListsAFieldBot
     EXPECT_EQ(c->state().get().clashes, QStringList{QStringLiteral("low_at")});
     EXPECT_EQ(c->theirText(QStringLiteral("low_at")), QStringLiteral("4"));
     EXPECT_TRUE(c->state().get().dirty);
-    EXPECT_EQ(server.toasts, QStringList{zk::tr(QStringLiteral("shopm_conflict_merged"))});
+    EXPECT_EQ(server.toasts, QStringList{zk::tr(QStringLiteral("shopr_conflict_clash"))});
+    // The clash holds the save: nothing of theirs is overwritten unseen.
+    test::await(c->save());
+    EXPECT_EQ(server.saved.size(), 1);
+    EXPECT_EQ(server.toasts.last(), zk::tr(QStringLiteral("shopp_conflict_pick")));
     // Taking theirs of the clash, the next save sends both staff members' changes.
     c->keepTheirs(QStringLiteral("low_at"));
     EXPECT_TRUE(c->state().get().clashes.isEmpty());
@@ -185,6 +202,100 @@ TEST_F(ShopStockEditTest, AConflictKeepsBothStaffMembersChangesAndListsAFieldBot
     EXPECT_EQ(server.saved.last().showLeft, QStringLiteral("5"));
     EXPECT_EQ(server.saved.last().lowAt, QStringLiteral("4"));
     EXPECT_EQ(server.saved.last().version, QStringLiteral("4"));
+}
+
+TEST_F(ShopStockEditTest, AConflictSaysMergedOnlyWhenTheirCopyWasMergedIn) {
+    ShopStockItem theirs = pool();
+    theirs.oversell = true;
+    theirs.version = QStringLiteral("4");
+    struct Case {
+        const char* name;
+        bool reloadFails;
+        bool remove;
+        const char* toast;
+    };
+    for (const Case& k : {Case{"merged on save", false, false, "shopm_conflict_merged"},
+                          Case{"reload failed on save", true, false, "shopm_conflict_refresh_failed"},
+                          Case{"reload failed on delete", true, true, "shopm_conflict_refresh_failed"}}) {
+        SCOPED_TRACE(k.name);
+        server = Server{};
+        server.gets = {pool(), theirs};
+        if (k.reloadFails) server.failGetsFrom = 1;
+        server.saveReplies = {failure("shop.conflict")};
+        server.removeReply = failure("shop.conflict");
+        auto c = open(QStringLiteral("7"));
+        test::await(c->load());
+        c->touch([](ShopStockItem& p) { p.showLeft = QStringLiteral("5"); });
+        test::await(k.remove ? c->remove() : c->save());
+        EXPECT_EQ(server.toasts, QStringList{zk::tr(QString::fromLatin1(k.toast))});
+        EXPECT_EQ(c->state().get().pool->showLeft, QStringLiteral("5"));
+        EXPECT_EQ(c->state().get().pool->version, QLatin1String(k.reloadFails ? "3" : "4"));
+    }
+}
+
+TEST_F(ShopStockEditTest, ANewPoolWhoseSaveGotNoAnswerIsLookedForBeforeItGoesAgain) {
+    ShopStockItem made = pool("31", "5");
+    made.name = QStringLiteral("Milk");
+    ShopStockItem namesake = made;  // the same name at another location is another pool
+    namesake.stockid = QStringLiteral("32");
+    namesake.locationid = QStringLiteral("6");
+    struct Case {
+        const char* name;
+        std::optional<QList<ShopStockItem>> pools;
+        bool editedSince;
+        const char* toast;
+        int saves;              // in all, the lost one included
+        const char* resentId;   // the pool the second save names
+        bool closed;
+    };
+    const QList<Case> cases{
+        {"made, nothing changed since", QList<ShopStockItem>{namesake, made}, false, "shop_create_found", 1, "", true},
+        {"made, changed since", QList<ShopStockItem>{made}, true, "shop_create_found", 2, "31", true},
+        {"not made", QList<ShopStockItem>{namesake}, false, "shop_create_absent", 2, "0", true},
+        {"the look-up fails", std::nullopt, false, "shop_create_unknown", 1, "", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        server = Server{};
+        server.saveReplies = {Result::fromError(QStringLiteral("unable to connect")), Result::fromSuccess({})};
+        server.pools = k.pools;
+        auto c = open(QStringLiteral("0"));
+        c->nameInput().setText(QStringLiteral("Milk"));
+        c->touch([](ShopStockItem& p) { p.qty = QStringLiteral("10"); });
+        test::await(c->save());
+        ASSERT_EQ(server.saved.size(), 1);
+        EXPECT_FALSE(server.closedWith) << "no answer: the page stays";
+        if (k.editedSince) c->touch([](ShopStockItem& p) { p.lowAt = QStringLiteral("2"); });
+        test::await(c->save());
+        EXPECT_EQ(server.finds, QStringList{QStringLiteral("Milk")});
+        EXPECT_EQ(server.toasts.value(0), zk::tr(QString::fromLatin1(k.toast)));
+        ASSERT_EQ(server.saved.size(), k.saves);
+        if (k.saves == 2) {
+            EXPECT_EQ(server.saved.last().stockid, QLatin1String(k.resentId));
+            if (QLatin1String(k.resentId) == QLatin1String("31")) {
+                EXPECT_EQ(server.saved.last().version, QStringLiteral("3"));
+                EXPECT_EQ(server.saved.last().lowAt, QStringLiteral("2"));
+            }
+        }
+        EXPECT_EQ(server.closedWith.value_or(false), k.closed);
+        EXPECT_FALSE(c->state().get().busy);
+        // Nothing known yet: the next save looks again.
+        if (!k.closed) {
+            server.pools = QList<ShopStockItem>{};
+            test::await(c->save());
+            EXPECT_EQ(server.finds.size(), 2);
+            EXPECT_EQ(server.saved.size(), 2);
+        }
+    }
+    // A refusal with the server's reason is an answer: the next save goes without a look-up.
+    server = Server{};
+    server.saveReplies = {failure("shop.bad_stock", Json{{"path", "qty"}}), Result::fromSuccess({})};
+    auto c = open(QStringLiteral("0"));
+    c->nameInput().setText(QStringLiteral("Milk"));
+    test::await(c->save());
+    test::await(c->save());
+    EXPECT_TRUE(server.finds.isEmpty());
+    EXPECT_EQ(server.saved.size(), 2);
 }
 
 TEST_F(ShopStockEditTest, DeletingAPoolInUseWarnsWithItsCounts) {

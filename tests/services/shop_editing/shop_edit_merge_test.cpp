@@ -90,4 +90,53 @@ TEST(ShopEditMergeTest, DimensionsAndTheirSKUsMoveTogether) {
     EXPECT_EQ(merged.product.attrs, (Json{{"fit", "slim"}}));
 }
 
+// A stock change sent again after its first save went through (the answer lost) would
+// reset the pool that save made, and undo what was sold from it since.
+TEST(ShopEditMergeTest, ASkuWhoseServerStockChangedUnderAPendingStockChangeIsAClash) {
+    ShopSkuStockEdit fresh;
+    fresh.op = "new";
+    fresh.fresh.qty = "10";
+    ShopSkuStockItem pool;
+    pool.stockid = "700";
+    pool.qty = "8";
+    ShopSkuStock made;
+    made.op = "dedicated";
+    made.items = {pool};
+    struct Case {
+        const char* name;
+        bool pending;  // this user gave the SKU a stock change
+        std::optional<ShopSkuStock> theirStock;
+        bool clash;
+    };
+    ShopSkuStock sold = made;
+    sold.items.first().qty = "7";
+    for (const Case& k : {Case{"a pool made meanwhile", true, made, true},
+                          Case{"sold from since it was loaded", true, sold, true},
+                          Case{"no stock change here", false, made, false},
+                          Case{"their stock as loaded", true, std::nullopt, false}}) {
+        SCOPED_TRACE(k.name);
+        ShopProductEdit base = loaded();
+        if (QLatin1String(k.name) == QLatin1String("sold from since it was loaded")) base.skus.first().stock = made;
+        ShopProductEdit theirs = base;
+        theirs.version = "4";
+        if (k.theirStock) theirs.skus.first().stock = k.theirStock;
+        ShopProductEdit mine = base;
+        if (k.pending) {
+            ShopSkuStock withChange = mine.skus.first().stock.value_or(ShopSkuStock{});
+            withChange.pending = fresh;
+            mine.skus.first().stock = withChange;
+        }
+        const ShopEditMerged merged = shopEditMerge(base, theirs, mine);
+        QStringList fields;
+        for (const ShopEditClash& c : merged.clashes) fields << c.field;
+        EXPECT_EQ(fields, k.clash ? QStringList{"skus"} : QStringList{});
+        if (k.clash) {
+            // Taking theirs drops the change: nothing would reset the pool.
+            ShopProductEdit picked = merged.product;
+            shopEditTakeTheirs(picked, theirs, "skus");
+            EXPECT_FALSE(picked.toWrite("draft")["skus"][0].contains("stock"));
+        }
+    }
+}
+
 }  // namespace zk::test

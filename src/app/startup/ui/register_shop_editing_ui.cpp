@@ -90,6 +90,13 @@ ShopProductEditDeps editDeps(ShopServices* shop, const ShopEditSlots* slots) {
     d.meta = [api](QString m, QString c) { return api->meta(std::move(m), std::move(c)); };
     d.check = [api](ShopProductEdit p) -> QCoro::Task<ShopProductCheck> { co_return co_await api->check(p); };
     d.save = [api](ShopProductEdit p, QString intent) -> QCoro::Task<Result> { co_return co_await api->save(p, intent); };
+    d.find = [api](QString m, QString keyword) -> QCoro::Task<QList<ShopProductBrief>> {
+        ShopProductListArgs args;
+        args.keyword = keyword;
+        auto listing = api->list(m, QStringLiteral("all"), args);
+        ShopProductPage page = co_await listing;
+        co_return std::move(page.items);
+    };
     d.optGroups = [api](QString m) { return api->optGroups(std::move(m)); };
     d.cfields = [api](QString m) { return api->cfields(std::move(m)); };
     d.sections = [api](QString m) { return api->sections(std::move(m)); };

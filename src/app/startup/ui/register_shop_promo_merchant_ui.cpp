@@ -108,6 +108,11 @@ QCoro::Task<> openEditor(Ctx* ctx, ShopManage store, std::optional<ShopPromo> pr
     ShopMPromoEditDeps d;
     d.get = [api](QString m, QString p) { return api->mGet(std::move(m), std::move(p)); };
     d.save = [api](QString m, ShopPromoSaveBody b) { return api->mSave(std::move(m), std::move(b)); };
+    d.list = [api](QString m) -> QCoro::Task<QList<ShopPromo>> {
+        auto listing = api->mList(std::move(m), 0);
+        ShopPromoPage page = co_await listing;
+        co_return std::move(page.items);
+    };
     d.act = [api](QString a, QString m, ShopPromo p) { return act(api, std::move(a), std::move(m), std::move(p)); };
     d.sections = [products](QString m) { return products->sections(std::move(m)); };
     d.productTitle = [price](QString m, QString p, QString lang, QString fallback) {

@@ -255,6 +255,10 @@ QCoro::Task<bool> openEditor(Ctx* ctx, ShopManage store, QString stockid, QStrin
     d.get = [api](QString m, QString s) { return api->get(m, s); };
     d.save = [api](QString m, ShopStockItem p) { return api->save(m, p); };
     d.remove = [api](QString m, QString s, QString v) { return api->deletePool(m, s, v); };
+    d.find = [api](QString m, QString l, QString name) -> QCoro::Task<QList<ShopStockItem>> {
+        ShopStockPage page = co_await api->list(m, name, l);
+        co_return std::move(page.items);
+    };
     d.resGroups = [api](QString m, QString l) { return api->resGroups(m, l); };
     d.today = [products](QString m, QString l) { return todayAt(products, m, l); };
     d.bindGroup = [api](QString m, QString l, qint64 src, QString id) { return api->bindGroup(m, l, src, id); };

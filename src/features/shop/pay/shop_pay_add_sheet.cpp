@@ -15,6 +15,25 @@ QString errorText(const std::exception& error) {
     return zk::tr(QStringLiteral("msg_load_failed"));
 }
 
+// A bound QR code is sent as its balance method's id.
+Json qrBody(const QString& balPmid) { return Json{{"method", 5}, {"bal_pmid", toStd(balPmid)}}; }
+
+// A row of the store holds what body added.
+bool madeBy(const ShopPayMethod& m, const QString& merchantid, const Json& body) {
+    const Json row = m.saveBody(merchantid);
+    switch (body.value("method", 0)) {
+        case 1:
+        case 2:
+            return shopCreateSame(row, body, {"method", "locationid", "asset"});
+        case 3:
+            return shopCreateSame(row, body, {"method", "locationid", "networkid", "tokenid", "address"});
+        case 4:
+            return shopCreateSame(row, body, {"method", "locationid", "note"});
+        default:
+            return false;
+    }
+}
+
 }  // namespace shop_pay_add_sheet_detail
 
 QString shopPayPair(const QString& networkid, const QString& tokenid) {
@@ -322,6 +341,15 @@ QCoro::Task<> ShopPayAddSheet::runSubmit() {
     ShopPayApi* api = m_deps.api;
     const QString merchantid = m_store.merchantid;
     const QString balPmid = m_state.candidate.value_or(QString());
+    const Json sent = kind == 5 ? shop_pay_add_sheet_detail::qrBody(balPmid) : body;
+    if (m_create.open()) {
+        const bool go = co_await checkCreate(sent);
+        if (!self || m_closed) co_return;
+        if (!go) {
+            set([](ShopPayAddState& s) { s.busy = false; });
+            co_return;
+        }
+    }
     std::optional<Result> answer;
     if (kind == 5) {
         auto binding = api->qrBind(merchantid, balPmid);
@@ -334,8 +362,51 @@ QCoro::Task<> ShopPayAddSheet::runSubmit() {
         answer = co_await saving;
     }
     if (!self || m_closed) co_return;
+    if (answer) m_create.answered(shopReplyUncertain(*answer), sent);
     set([](ShopPayAddState& s) { s.busy = false; });
     if (answer && answer->isSuccess()) Q_EMIT done(true);
+}
+
+QCoro::Task<bool> ShopPayAddSheet::checkCreate(Json body) {
+    namespace d = shop_pay_add_sheet_detail;
+    QPointer<ShopPayAddSheet> self = this;
+    ShopPayApi* api = m_deps.api;
+    const QString merchantid = m_store.merchantid;
+    const Json sent = m_create.sent();
+    ShopCreateSeen seen = ShopCreateSeen::unknown;
+    if (sent.value("method", 0) == 5) {
+        // A code is bound when its candidate says so.
+        const QString balPmid = toQString(sent.value("bal_pmid", std::string()));
+        const std::function<QCoro::Task<QList<ShopQrCandidate>>()> list = [api, merchantid] { return api->qrCandidates(merchantid); };
+        const std::function<bool(const ShopQrCandidate&)> matches = [balPmid](const ShopQrCandidate& c) {
+            return c.balPmid == balPmid && c.bound;
+        };
+        auto looking = ShopCreateCheck::lookUp<ShopQrCandidate>(list, matches);
+        const ShopCreateLookup<ShopQrCandidate> got = co_await looking;
+        seen = got.seen;
+    } else {
+        const std::function<QCoro::Task<QList<ShopPayMethod>>()> list = [api, merchantid]() -> QCoro::Task<QList<ShopPayMethod>> {
+            ShopPayList all = co_await api->list(merchantid);
+            co_return std::move(all.methods);
+        };
+        const std::function<bool(const ShopPayMethod&)> matches = [merchantid, sent](const ShopPayMethod& m) {
+            return m.state != 0 && d::madeBy(m, merchantid, sent);
+        };
+        auto looking = ShopCreateCheck::lookUp<ShopPayMethod>(list, matches);
+        const ShopCreateLookup<ShopPayMethod> got = co_await looking;
+        seen = got.seen;
+    }
+    if (!self || m_closed) co_return false;
+    if (m_deps.toast)
+        m_deps.toast(zk::tr(shopCreateSeenKey(seen)), seen == ShopCreateSeen::unknown ? MessageType::warn : MessageType::info);
+    if (seen == ShopCreateSeen::unknown) co_return false;
+    const bool same = m_create.same(body);
+    m_create.forget();
+    if (seen == ShopCreateSeen::found && same) {
+        Q_EMIT done(true);
+        co_return false;
+    }
+    co_return true;
 }
 
 }  // namespace zk

@@ -4,12 +4,16 @@
 // rules are plain functions over values; the sheet model holds the choices,
 // loads a kind's data the first time it is chosen, and saves through the
 // client (balance, points and crypto through the step-up, a QR code by
-// binding it, offline plainly). It closes only after a success.
+// binding it, offline plainly). It closes only after a success. A save whose
+// answer never came is looked for among the store's methods (or bound codes)
+// before it goes again, so a lost answer never adds a method twice.
 #pragma once
 
 #include "core/rx.h"
+#include "core/snackbar_util.h"
 #include "models/shop/shop_pay_method.h"
 #include "routing/app_pages.h"
+#include "services/shop/shop_create_check.h"
 #include "services/shop/shop_lang_controllers.h"
 #include "services/shop/shop_pay_api.h"
 #include "widgets/app_select_option.h"
@@ -52,6 +56,7 @@ struct ShopPayAddDeps {
     std::function<QCoro::Task<bool>(QString address)> confirmPublic;
     // Opens a route after the sheet has closed.
     std::function<void(RouteId route)> open;
+    std::function<void(const QString& text, MessageType type)> toast;
 };
 
 struct ShopPayAddState {
@@ -120,6 +125,8 @@ Q_SIGNALS:
 private:
     QCoro::Task<> loadCrypto();
     QCoro::Task<> loadQr();
+    // The method of a save that got no answer: true when this save goes on.
+    QCoro::Task<bool> checkCreate(Json body);
     void set(const std::function<void(ShopPayAddState&)>& change);
 
     ShopPayAddDeps m_deps;
@@ -127,6 +134,7 @@ private:
     ShopPayList m_list;
     ShopLangControllers m_note;
     ShopPayAddState m_state;
+    ShopCreateCheck m_create;
     qint64 m_builtAt = 0;
     bool m_closed = false;
 };

@@ -1,7 +1,7 @@
 // The pay methods pages over the test peer in process: the shop's client as
 // start-up builds it (writes through a step-up runner over the same poster),
 // posts as the demo store's owner or a staff member, answers of chosen paths
-// held back until the test lets them go, and a manual clock.
+// held back until the test lets them go or lost on the way, and a manual clock.
 #pragma once
 
 #include "features/shop/pay/shop_pay_method_controller.h"
@@ -42,6 +42,10 @@ protected:
         call.session.sn = sn;
         call.request.path = QStringLiteral("/api/v1") + path;
         const peer::SealedCallHandler handler = peer.sealedHandlerOf(call.request.path);
+        if (lost.contains(path)) {
+            if (lost.take(path) && handler) (void)handler(call);
+            co_return Result::fromError(QStringLiteral("unable to connect"));
+        }
         Json map = handler ? handler(call).map : Json{{"state", -1}, {"key", "no.handler"}};
         if (edit) edit(path, map);
         if (hold.contains(path)) {
@@ -104,6 +108,8 @@ protected:
     ShopPayApi api{poster(), ShopPayApi::defaultStepUp(poster(), {}), [this] { return now; },
                    [] { return QStringLiteral("en"); }};
     std::function<void(const QString& path, Json& map)> edit;
+    // Paths whose next answer is lost: true after the server did the work, false before it saw the request.
+    QMap<QString, bool> lost;
     QSet<QString> hold;
     QList<std::shared_ptr<QPromise<bool>>> held;
     bool answer = true;

@@ -1,7 +1,8 @@
 // The add sheet and the note sheet against the test peer: the kinds offered,
 // what each kind needs before it saves, the crypto pairs and addresses, the QR
 // codes that can be bound, the public-address question, the bodies each kind
-// sends in key order, and notes checked before anything is sent.
+// sends in key order, notes checked before anything is sent, and a save whose
+// answer was lost looked for before it goes again.
 #include "features/shop/pay/shop_pay_add_sheet.h"
 #include "features/shop/pay/shop_pay_note_sheet.h"
 
@@ -35,6 +36,7 @@ protected:
         d.nowMs = [this] { return now; };
         d.confirmPublic = [this](QString address) { return askPublic(std::move(address)); };
         d.open = [this](RouteId route) { openedRoutes << route; };
+        d.toast = [this](const QString& text, MessageType) { toasts << text; };
         auto m = std::make_unique<ShopPayAddSheet>(std::move(d), s, l);
         QObject::connect(m.get(), &ShopPayAddSheet::done, m.get(), [this](bool r) { results << r; });
         return m;
@@ -57,6 +59,7 @@ protected:
     QStringList publicAsked;
     QList<RouteId> openedRoutes;
     QList<bool> results;
+    QStringList toasts;
 };
 
 TEST_F(ShopPaySheetsTest, KindsFollowTheFeatureFlagsAndEachKindsNeeds) {
@@ -246,6 +249,51 @@ TEST_F(ShopPaySheetsTest, CoolingOrBoundCodesCannotBeChosen) {
     again->goBalance();
     EXPECT_EQ(openedRoutes, QList<RouteId>{RouteId::balanceMethods});
     EXPECT_EQ(results.last(), false);
+}
+
+TEST_F(ShopPaySheetsTest, AMethodWhoseSaveGotNoAnswerIsLookedForBeforeItGoesAgain) {
+    struct Case {
+        const char* name;
+        qint64 kind;
+        const char* path;
+        bool made;  // the lost save went through
+        const char* toast;
+        int sends;
+    };
+    const Case cases[] = {{"offline, made", 4, "/shop/paymethod/save_plain", true, "shop_create_found", 1},
+                          {"offline, not made", 4, "/shop/paymethod/save_plain", false, "shop_create_absent", 2},
+                          {"balance, made", 1, "/shop/paymethod/save", true, "shop_create_found", 1},
+                          {"QR code, made", 5, "/shop/m/paymethod/qr/bind", true, "shop_create_found", 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        results.clear();
+        toasts.clear();
+        shop.storePay.bodies.clear();
+        // The store as it is now, so an earlier case's method is no new one here.
+        list = test::await(api.list(kStore));
+        auto m = sheet();
+        m->chooseKind(k.kind);
+        if (k.kind == 4) m->note().of(QStringLiteral("en"))->setText(QString::fromLatin1("Pay at desk ") + QString::fromLatin1(k.name));
+        if (k.kind == 5) {
+            ASSERT_TRUE(test::spinUntil([&] { return m->state().candidates.has_value(); }, 30000));
+            m->chooseCandidate(QStringLiteral("903"));
+        }
+        lost[QString::fromLatin1(k.path)] = k.made;
+        test::await(m->runSubmit());
+        EXPECT_TRUE(results.isEmpty()) << "no answer: the sheet stays";
+        test::await(m->runSubmit());
+        EXPECT_EQ(toasts.value(0), zk::tr(QString::fromLatin1(k.toast)));
+        EXPECT_EQ(sentTo(k.path).size(), k.sends - (k.made ? 0 : 1)) << "the server saw it once";
+        EXPECT_EQ(results, (QList<bool>{true}));
+        if (k.kind == 5) continue;  // a binding replaces the code bound before
+        auto count = [&k](const ShopPayList& l) {
+            return std::count_if(l.methods.begin(), l.methods.end(), [&k](const ShopPayMethod& r) {
+                return !r.isStoreRow() && r.state != 0 && r.method == k.kind &&
+                       (k.kind != 4 || r.note.of(QStringLiteral("en")).startsWith(QStringLiteral("Pay at desk ")));
+            });
+        };
+        EXPECT_EQ(count(test::await(api.list(kStore))), count(list) + 1) << "one method added, not two";
+    }
 }
 
 TEST_F(ShopPaySheetsTest, AnOfflineNoteIsCheckedBeforeItIsSent) {

@@ -2,6 +2,7 @@
 
 #include "core/feature_gate/feature_gate.h"
 #include "core/registry.h"
+#include "core/snackbar_util.h"
 #include "core/text/time_format.h"
 #include "features/shop/pay/shop_pay_add_sheet.h"
 #include "features/shop/pay/shop_pay_method_controller.h"
@@ -77,6 +78,7 @@ ShopPayMethodDeps controllerDeps(const ShopPayMethodPageDeps& page) {
             return confirmDialog(std::move(c), shopPayPublicBody(address));
         };
         a.open = [](RouteId route) { openRoute(route); };
+        a.toast = [](const QString& text, MessageType type) { SnackbarUtil::say(text, type); };
         auto* model = new ShopPayAddSheet(std::move(a), std::move(store), std::move(list));
         return showSheet(shopPayAddSheetView(model, sheetParts()));
     };
