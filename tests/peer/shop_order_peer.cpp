@@ -163,6 +163,25 @@ void ShopOrderPeer::makeFromCheckout(const QString& sn, const Json& body, const 
                 line["cover"] = m_shop->publicMedia(p->pictureKeys.first());
             o.lines.push_back(line);
         }
+        // What the buyer pays for a line: its price less its share of the store's
+        // discount and the platform's subsidy, by amount, the last line taking what is left.
+        {
+            qint64 goods = 0;
+            for (const Json& l : o.lines) goods += opd::num(l.value("line", Json::object()), "amount");
+            const qint64 off = std::clamp<qint64>(opd::num(s.value("discount", Json::object()), "amount") +
+                                                      opd::num(s.value("subsidy", Json::object()), "amount"),
+                                                  0, goods);
+            qint64 offLeft = off;
+            for (std::size_t k = 0; k < o.lines.size() && off > 0; ++k) {
+                Json& l = o.lines[k];
+                const qint64 amount = opd::num(l["line"], "amount");
+                const qint64 share = k + 1 == o.lines.size() ? offLeft : goods > 0 ? off * amount / goods : 0;
+                offLeft -= share;
+                Json paid = l["line"];
+                paid["amount"] = toStd(QString::number(std::max<qint64>(0, amount - share)));
+                l["pay_amt"] = paid;
+            }
+        }
         // Points first (kind 2), then what the buyer pays by the store's method.
         if (o.amounts.contains("points_offset")) {
             PayRow r;
