@@ -370,6 +370,8 @@ void ShopOrderPeer::close(const QString& orderid, int state, int reason) {
             if (r.state < 3 || r.state > 5) r.state = 9;
     for (Fulfil& f : o->fulfils) f.stateKey = QStringLiteral("closed");
     if (unpaid) m_shop->promos.release(orderid);
+    // Points already taken go back whenever the order ends before the store kept it.
+    m_shop->pay.returnPoints(orderid);
     if (state == kCancelled) addStep(*o, QStringLiteral("cancelled"), QStringLiteral("buyer"));
     if (state == kUnpaidClosed) addStep(*o, QStringLiteral("cancelled"), QStringLiteral("system"));
     freeStock(o->checkoutid, o->merchantid);
