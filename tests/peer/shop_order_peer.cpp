@@ -1,6 +1,7 @@
 #include "peer/shop_order_peer.h"
 
 #include "core/net/response_code.h"
+#include "peer/address_peer.h"
 #include "peer/shop_peer.h"
 
 #include <QDateTime>
@@ -125,8 +126,10 @@ void ShopOrderPeer::makeFromCheckout(const QString& sn, const Json& body, const 
     if (preview.contains("pts_total")) c.ptsTotal = preview["pts_total"];
     const Json address =
         addressBook ? addressBook(sn, opd::text(body, "addressid"))
-                    : Json{{"name", "Tan Mei Ling"}, {"phone", "0123456789"}, {"country", "MY"},
-                           {"region", "Kuala Lumpur"}, {"detail", "12 Jalan Ampang, Unit 8-3"}, {"postcode", "50450"}};
+                    : bookAddress(sn, opd::text(body, "addressid"))
+                          .value_or(Json{{"name", "Tan Mei Ling"}, {"phone", "0123456789"}, {"country", "MY"},
+                                         {"region", "Kuala Lumpur"}, {"detail", "12 Jalan Ampang, Unit 8-3"},
+                                         {"postcode", "50450"}});
     const Json& storesOut = made.value("orders", Json::array());
     const Json& stores = preview.value("stores", Json::array());
     for (std::size_t i = 0; i < stores.size() && i < storesOut.size(); ++i) {
@@ -224,6 +227,25 @@ void ShopOrderPeer::makeFromCheckout(const QString& sn, const Json& body, const 
         if (o.rows.isEmpty()) markPaid(o.orderid);
     }
     m_checkouts.append(c);
+}
+
+std::optional<Json> ShopOrderPeer::bookAddress(const QString& sn, const QString& addressid) {
+    AddressPeer* book = m_shop->ships.addresses;
+    if (!book || addressid.isEmpty()) return std::nullopt;
+    for (const Json& a : book->bookOf(sn)) {
+        if (opd::text(a, "addrid") != addressid) continue;
+        QStringList region;
+        for (const char* key : {"region1", "region2", "region3"})
+            if (!opd::text(a, key).isEmpty()) region << opd::text(a, key);
+        const QString cc = opd::text(a, "phone_cc");
+        return Json{{"name", toStd(opd::text(a, "name"))},
+                    {"phone", toStd(cc.isEmpty() ? opd::text(a, "phone") : QLatin1Char('+') + cc + QLatin1Char(' ') + opd::text(a, "phone"))},
+                    {"country", toStd(opd::text(a, "country"))},
+                    {"region", toStd(region.join(QLatin1Char(' ')))},
+                    {"detail", toStd(opd::text(a, "detail"))},
+                    {"postcode", toStd(opd::text(a, "postcode"))}};
+    }
+    return std::nullopt;
 }
 
 ShopOrderPeer::Order* ShopOrderPeer::order(const QString& orderid) {
