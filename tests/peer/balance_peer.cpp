@@ -294,6 +294,25 @@ Json BalancePeer::summaryOf(const Json& body) const {
                 {"payee_nick", toStd(m_accounts.value(payee).name)}};
 }
 
+QString BalancePeer::payBack(const QString& from, const QString& to, const QString& asset, const QString& amount) {
+    namespace d = balance_peer_detail;
+    if (!m_accounts.contains(from) || !m_accounts.contains(to) || d::big(amount) <= 0) return {};
+    if (d::big(m_accounts[from].avail.value(asset, QStringLiteral("0"))) < d::big(amount)) return {};
+    const QString txnid = QString::number(++m_nextId);
+    post(from, asset, QStringLiteral("-") + amount, 13, to, txnid);
+    post(to, asset, amount, 13, from, txnid);
+    Txn t;
+    t.txnid = txnid;
+    t.asset = asset;
+    t.amount = amount;
+    t.role = QStringLiteral("payee");
+    t.peerSn = from;
+    t.type = 13;
+    t.time = m_now();
+    m_txns.insert(txnid, t);
+    return txnid;
+}
+
 void BalancePeer::post(const QString& sn, const QString& asset, const QString& delta, int type,
                        const QString& peerSn, const QString& txnid, int step) {
     Account& a = m_accounts[sn];

@@ -56,6 +56,9 @@ public:
     // entry of the given type (1 grant, 2 revoke, 9 other): "" when done, else
     // "sn_not_found", "asset_paused" or "insufficient".
     QString adjust(const QString& sn, const QString& asset, const QString& delta, int type = 9);
+    // Pays amount of asset from one account back to another as a shop refund
+    // (type 13) in one transaction; answers its id, "" when from holds too little.
+    QString payBack(const QString& from, const QString& to, const QString& asset, const QString& amount);
     // Every asset of the ledger (0, 2 and 18 decimals, points, a paused one).
     QStringList ledgerAssets() const;
     // The asset as "/balance/home" lists it (null for an unknown code).

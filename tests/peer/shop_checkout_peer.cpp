@@ -216,15 +216,17 @@ Json ShopCheckoutPeer::previewOf(const Json& body, const QString& sn, Pricing* p
         ptsMax["amount"] = d::str(cap);
         ptsUse["amount"] = d::str(used);
 
+        // The store's QR code first: a method the app pays today, so a checkout
+        // that names none becomes an order the buyer can pay.
         Json payOptions = Json::array({
-            Json{{"method", 1}, {"pmid", "1"}, {"available", true}, {"price", d::money(head.currency, payable)}},
-            Json{{"method", 2}, {"pmid", "2"}, {"available", false}, {"reason", "points_low"}},
+            Json{{"method", 5}, {"pmid", "51"}, {"available", true}, {"price", d::money(head.currency, payable)}},
             // USDT on Ethereum, by the ids the wallet's network list gives them.
             Json{{"method", 3}, {"pmid", "31"}, {"available", true},
                  {"price", Json{{"network", "1"}, {"token", "21"}, {"symbol", "USDT"}, {"decimals", 6},
                                 {"amount", d::str(payable * 2500)}}}},
+            Json{{"method", 1}, {"pmid", "1"}, {"available", true}, {"price", d::money(head.currency, payable)}},
+            Json{{"method", 2}, {"pmid", "2"}, {"available", false}, {"reason", "points_low"}},
             Json{{"method", 4}, {"pmid", "41"}, {"available", false}, {"reason", "closed"}},
-            Json{{"method", 5}, {"pmid", "51"}, {"available", true}, {"price", d::money(head.currency, payable)}},
         });
         qint64 method = d::num(d::text(c, "method"));
         QString pmid = d::text(c, "pmid");
@@ -232,8 +234,8 @@ Json ShopCheckoutPeer::previewOf(const Json& body, const QString& sn, Pricing* p
             return o["method"].get<qint64>() == method && (pmid.isEmpty() || d::text(o, "pmid") == pmid) && o["available"].get<bool>();
         });
         if (offered == payOptions.end()) {
-            method = 1;
-            pmid = QStringLiteral("1");
+            method = d::num(d::text(payOptions.front(), "method"));
+            pmid = d::text(payOptions.front(), "pmid");
         } else {
             pmid = d::text(*offered, "pmid");
         }

@@ -1,6 +1,7 @@
 #include "peer/shop_order_peer.h"
 
 #include "core/net/response_code.h"
+#include "peer/address_peer.h"
 #include "peer/shop_peer.h"
 
 #include <QDateTime>
@@ -125,8 +126,10 @@ void ShopOrderPeer::makeFromCheckout(const QString& sn, const Json& body, const 
     if (preview.contains("pts_total")) c.ptsTotal = preview["pts_total"];
     const Json address =
         addressBook ? addressBook(sn, opd::text(body, "addressid"))
-                    : Json{{"name", "Tan Mei Ling"}, {"phone", "0123456789"}, {"country", "MY"},
-                           {"region", "Kuala Lumpur"}, {"detail", "12 Jalan Ampang, Unit 8-3"}, {"postcode", "50450"}};
+                    : bookAddress(sn, opd::text(body, "addressid"))
+                          .value_or(Json{{"name", "Tan Mei Ling"}, {"phone", "0123456789"}, {"country", "MY"},
+                                         {"region", "Kuala Lumpur"}, {"detail", "12 Jalan Ampang, Unit 8-3"},
+                                         {"postcode", "50450"}});
     const Json& storesOut = made.value("orders", Json::array());
     const Json& stores = preview.value("stores", Json::array());
     for (std::size_t i = 0; i < stores.size() && i < storesOut.size(); ++i) {
@@ -162,6 +165,25 @@ void ShopOrderPeer::makeFromCheckout(const QString& sn, const Json& body, const 
                 p && !p->pictureKeys.isEmpty())
                 line["cover"] = m_shop->publicMedia(p->pictureKeys.first());
             o.lines.push_back(line);
+        }
+        // What the buyer pays for a line: its price less its share of the store's
+        // discount and the platform's subsidy, by amount, the last line taking what is left.
+        {
+            qint64 goods = 0;
+            for (const Json& l : o.lines) goods += opd::num(l.value("line", Json::object()), "amount");
+            const qint64 off = std::clamp<qint64>(opd::num(s.value("discount", Json::object()), "amount") +
+                                                      opd::num(s.value("subsidy", Json::object()), "amount"),
+                                                  0, goods);
+            qint64 offLeft = off;
+            for (std::size_t k = 0; k < o.lines.size() && off > 0; ++k) {
+                Json& l = o.lines[k];
+                const qint64 amount = opd::num(l["line"], "amount");
+                const qint64 share = k + 1 == o.lines.size() ? offLeft : goods > 0 ? off * amount / goods : 0;
+                offLeft -= share;
+                Json paid = l["line"];
+                paid["amount"] = toStd(QString::number(std::max<qint64>(0, amount - share)));
+                l["pay_amt"] = paid;
+            }
         }
         // Points first (kind 2), then what the buyer pays by the store's method.
         if (o.amounts.contains("points_offset")) {
@@ -205,6 +227,25 @@ void ShopOrderPeer::makeFromCheckout(const QString& sn, const Json& body, const 
         if (o.rows.isEmpty()) markPaid(o.orderid);
     }
     m_checkouts.append(c);
+}
+
+std::optional<Json> ShopOrderPeer::bookAddress(const QString& sn, const QString& addressid) {
+    AddressPeer* book = m_shop->ships.addresses;
+    if (!book || addressid.isEmpty()) return std::nullopt;
+    for (const Json& a : book->bookOf(sn)) {
+        if (opd::text(a, "addrid") != addressid) continue;
+        QStringList region;
+        for (const char* key : {"region1", "region2", "region3"})
+            if (!opd::text(a, key).isEmpty()) region << opd::text(a, key);
+        const QString cc = opd::text(a, "phone_cc");
+        return Json{{"name", toStd(opd::text(a, "name"))},
+                    {"phone", toStd(cc.isEmpty() ? opd::text(a, "phone") : QLatin1Char('+') + cc + QLatin1Char(' ') + opd::text(a, "phone"))},
+                    {"country", toStd(opd::text(a, "country"))},
+                    {"region", toStd(region.join(QLatin1Char(' ')))},
+                    {"detail", toStd(opd::text(a, "detail"))},
+                    {"postcode", toStd(opd::text(a, "postcode"))}};
+    }
+    return std::nullopt;
 }
 
 ShopOrderPeer::Order* ShopOrderPeer::order(const QString& orderid) {
@@ -351,6 +392,8 @@ void ShopOrderPeer::close(const QString& orderid, int state, int reason) {
             if (r.state < 3 || r.state > 5) r.state = 9;
     for (Fulfil& f : o->fulfils) f.stateKey = QStringLiteral("closed");
     if (unpaid) m_shop->promos.release(orderid);
+    // Points already taken go back whenever the order ends before the store kept it.
+    m_shop->pay.returnPoints(orderid);
     if (state == kCancelled) addStep(*o, QStringLiteral("cancelled"), QStringLiteral("buyer"));
     if (state == kUnpaidClosed) addStep(*o, QStringLiteral("cancelled"), QStringLiteral("system"));
     freeStock(o->checkoutid, o->merchantid);

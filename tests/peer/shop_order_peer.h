@@ -27,6 +27,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QObject;
 
@@ -175,7 +176,8 @@ public:
     // its disputes); unset or "": the demo stores' owner.
     std::function<QString(const QString& merchantid, const QString& buyerSn)> contactOf;
     QString contactFor(const QString& merchantid, const QString& buyerSn) const;
-    // The delivery address an order takes (sn, addressid); a demo one when not set.
+    // The delivery address an order takes (sn, addressid); unset: the entry of the
+    // shipping peer's address book, else a demo one.
     std::function<Json(const QString& sn, const QString& addressid)> addressBook;
 
     // What was asked.
@@ -184,6 +186,8 @@ public:
 
 private:
     QString handsOff() const;
+    // The buyer's book entry in the order's form, when the book is attached and holds it.
+    std::optional<Json> bookAddress(const QString& sn, const QString& addressid);
     static QString tabOf(const Order& o);
     QList<const Order*> listed(const QString& sn, const Json& body) const;
     void freeStock(const QString& checkoutid, const QString& merchantid = {});

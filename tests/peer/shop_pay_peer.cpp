@@ -224,6 +224,9 @@ SealedReply ShopPayPeer::points(const SealedCall& call) {
         return spd::failure(QStringLiteral("shop.pay_points_failed"), Json{{"why", "none"}});
     if (!pointsWhy.isEmpty()) return spd::failure(QStringLiteral("shop.pay_points_failed"), Json{{"why", toStd(pointsWhy)}});
     const QString idem = spd::text(call.body, "idem");
+    // Paid once: the paying key still answers its own result, any other page is refused.
+    if (c->ptsState == 3 && m_ptsPaidBy.value(c->checkoutid) != idem)
+        return spd::failure(QStringLiteral("shop.pay_points_failed"), Json{{"why", "paid"}});
     BalancePeer::StepPay pay;
     pay.path = QStringLiteral("/shop/pay/points");
     pay.op = QStringLiteral("shoppay");
@@ -238,12 +241,27 @@ SealedReply ShopPayPeer::points(const SealedCall& call) {
     SealedReply reply = m_balance->stepPay(pay, call.body);
     if (reply.map.value("state", -1) < 1) return reply;
     c->ptsState = 3;
+    m_ptsPaidBy.insert(c->checkoutid, idem);
     for (ShopOrderPeer::Order* o : m_shop->orders.ordersOf(c->checkoutid))
         for (const ShopOrderPeer::PayRow& r : o->rows)
             if (r.kind == 2) m_shop->orders.setRowState(o->orderid, r.payid, 3);
     const Json txnid = reply.map.value("value", Json::object()).value("txnid", Json(""));
     reply.map["value"] = Json{{"state", "done"}, {"txnid", txnid}};
     return reply;
+}
+
+bool ShopPayPeer::returnPoints(const QString& orderid) {
+    const ShopOrderPeer::Order* o = m_shop->orders.order(orderid);
+    if (!o || !m_balance) return false;
+    bool returned = false;
+    for (const ShopOrderPeer::PayRow& r : o->rows) {
+        if (r.kind != 2 || r.state < 3 || r.state > 5 || m_ptsReturned.contains(r.payid)) continue;
+        const QString asset = spd::text(r.due, "asset").isEmpty() ? QStringLiteral("PTS") : spd::text(r.due, "asset");
+        if (m_balance->payBack(QString::fromLatin1(kShopSn), o->sn, asset, spd::text(r.due, "amount")).isEmpty()) continue;
+        m_ptsReturned.insert(r.payid);
+        returned = true;
+    }
+    return returned;
 }
 
 SealedReply ShopPayPeer::answer(const QString& path, const SealedCall& call) {

@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 namespace zk::peer {
@@ -36,6 +37,9 @@ public:
 
     // Rows waiting for confirmations move on once the chain knows their transaction.
     void settle();
+    // The points an order's offset row took go back to its buyer once (the
+    // order closed before the store kept it); false when there is nothing to return.
+    bool returnPoints(const QString& orderid);
 
     // Scripts.
     bool holdConfirmations = false;  // rows stay in 7
@@ -79,6 +83,8 @@ private:
     QHash<QString, QList<Json>> m_bodies;
     QHash<QString, Taken> m_taken;  // lower-case hash -> what it paid
     QHash<QString, QString> m_confirming;  // payid -> the hash that waits for the chain
+    QHash<QString, QString> m_ptsPaidBy;  // checkoutid -> the idempotency key that paid its points
+    QSet<QString> m_ptsReturned;          // payids of offset rows paid back
     qint64 m_next = 7700000;
 };
 

@@ -6,6 +6,8 @@
 #include "peer/shop_peer.h"
 #include "peer/wallet_peer.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace zk::peer {
@@ -224,29 +226,41 @@ void ShopRefundPeer::markDisputed(Refund& r, const QString& disputeid, const QSt
 
 void ShopRefundPeer::payOut(Refund& r, const QString& actor) {
     const ShopOrderPeer::Order* o = m_orders->order(r.orderid);
-    const BigInt total = o ? rpd::big(rpd::text(o->total, "amount")) : BigInt(0);
     const BigInt asked = rpd::big(r.amount);
     const qint64 now = m_orders->nowMs();
-    // Each pay row returns its share of the refund.
-    const auto share = [&](const QString& due) { return total > 0 ? BigInt(rpd::big(due) * asked / total) : asked; };
+    // What the order was paid in the order's unit: the fiat rows, the points
+    // offset (a point stands for a minor unit) and the crypto row at the fiat
+    // price it was quoted for. Each row gives back its share of the refund in
+    // its own asset, so the legs never add up to more than was paid.
+    const auto rowAmount = [](const ShopOrderPeer::PayRow& row) {
+        return rpd::big(row.method == 3 ? (row.received.isEmpty() ? row.need : row.received) : rpd::text(row.due, "amount"));
+    };
+    BigInt paidValue = 0;
+    if (o)
+        for (const ShopOrderPeer::PayRow& row : o->rows)
+            paidValue += row.method == 3 ? rpd::big(rpd::text(o->total, "amount")) : rpd::big(rpd::text(row.due, "amount"));
+    const BigInt base = paidValue;
+    const auto share = [&](const ShopOrderPeer::PayRow& row) {
+        const BigInt paid = rowAmount(row);
+        if (base <= 0) return BigInt(0);
+        return std::min<BigInt>(paid, BigInt(paid * std::min<BigInt>(asked, base) / base));
+    };
     if (o)
         for (const ShopOrderPeer::PayRow& row : o->rows) {
             Leg l;
             l.execid = QString::number(++m_next);
             if (row.kind == 2 || row.method == 2) {
                 l.asset = QStringLiteral("PTS");
-                l.units = rpd::str(share(rpd::text(row.due, "amount")));
+                l.units = rpd::str(share(row));
             } else if (row.method == 1) {
                 l.asset = rpd::text(row.due, "fiat").isEmpty() ? r.currency : rpd::text(row.due, "fiat");
-                l.units = rpd::str(share(rpd::text(row.due, "amount")));
+                l.units = rpd::str(share(row));
             } else if (row.method == 3) {
                 l.asset = row.networkid + QLatin1Char(':') + row.tokenid;
                 l.networkid = row.networkid;
                 l.symbol = row.symbol;
                 l.decimals = row.decimals;
-                // The crypto row's amount is its own; the refund's share of the order goes back in it.
-                const QString paid = row.received.isEmpty() ? row.need : row.received;
-                l.units = rpd::str(total > 0 ? BigInt(rpd::big(paid) * asked / total) : rpd::big(paid));
+                l.units = rpd::str(share(row));
                 l.executor = 2;
                 l.verify = true;
                 l.canAddr = true;
@@ -254,7 +268,7 @@ void ShopRefundPeer::payOut(Refund& r, const QString& actor) {
                 l.deadlineMs = now + storeDueMs;
             } else {
                 l.asset = rpd::text(row.due, "fiat").isEmpty() ? r.currency : rpd::text(row.due, "fiat");
-                l.units = rpd::str(share(rpd::text(row.due, "amount")));
+                l.units = rpd::str(share(row));
                 l.executor = 2;
                 l.state = kLegStoreToPay;
                 l.deadlineMs = now + storeDueMs;
@@ -263,7 +277,7 @@ void ShopRefundPeer::payOut(Refund& r, const QString& actor) {
             if (l.units == QLatin1String("0")) continue;
             r.legs.append(l);
         }
-    if (r.legs.isEmpty() && asked > 0) {
+    if (!o && asked > 0) {
         Leg l;
         l.execid = QString::number(++m_next);
         l.asset = r.currency;
@@ -362,6 +376,9 @@ SealedReply ShopRefundPeer::apply(const SealedCall& call) {
     Refund r;
     BigInt sum = 0;
     bool needProof = false;
+    // A line named twice shares its cap: what its earlier mentions took counts.
+    QHash<QString, BigInt> takenAmount;
+    QHash<QString, qint64> takenQty;
     for (const Json& line : lines) {
         const QString lineid = rpd::text(line, "lineid");
         const Json* opt = nullptr;
@@ -375,12 +392,15 @@ SealedReply ShopRefundPeer::apply(const SealedCall& call) {
         if (std::find(reasons.begin(), reasons.end(), Json(reason)) == reasons.end())
             return rpd::why("shop.refund_not_allowed", "reason");
         const qint64 qty = rpd::milli(rpd::text(line, "qty"));
-        if (qty < 0 || qty > rpd::milli(rpd::text(*opt, "max_qty")) || ((kind == 2 || kind == 3) && qty == 0))
+        if (qty < 0 || qty + takenQty.value(lineid) > rpd::milli(rpd::text(*opt, "max_qty")) ||
+            ((kind == 2 || kind == 3) && qty == 0))
             return rpd::why("shop.refund_not_allowed", "qty");
         BigInt amount = kind == 3 ? BigInt(0) : rpd::big(rpd::text(line, "amount"));
         BigInt limit = rpd::big(rpd::text(*opt, "max_amount"));
         if (reason == 1 || reason == 2) limit = std::max<BigInt>(0, limit - rpd::big(rpd::text(*opt, "ship_share")));
-        if (amount < 0 || amount > limit) return rpd::why("shop.refund_not_allowed", "amount");
+        if (amount < 0 || amount + takenAmount.value(lineid, BigInt(0)) > limit) return rpd::why("shop.refund_not_allowed", "amount");
+        takenAmount[lineid] = takenAmount.value(lineid, BigInt(0)) + amount;
+        takenQty[lineid] += qty;
         sum += amount;
         needProof = needProof || (*opt)["need_proof"].get<bool>();
         r.lines.push_back(Json{{"lineid", toStd(lineid)}, {"qty", toStd(rpd::qtyText(qty))}, {"amount", toStd(rpd::str(amount))}});

@@ -598,7 +598,8 @@ SealedReply UgcPeer::edit(const Json& body, const QString& sn) {
     if (!p || p->deleted) return ud::failure(QStringLiteral("ugc.not_found"));
     if (p->authorSn != sn) return ud::failure(QStringLiteral("ugc.not_allowed"));
     Area* a = area(p->type, p->target);
-    const Json caps = a ? capsOf(*a, kindOf(p->form)) : Json::object();
+    if (!a) return ud::failure(QStringLiteral("ugc.not_found"));
+    const Json caps = capsOf(*a, kindOf(p->form));
     const qint64 minutes = ud::integer(caps.value("edit", Json::object()), "minutes");
     if (now() - p->createMs > minutes * 60'000) return ud::failure(QStringLiteral("ugc.edit_expired"));
     if (const QString why = refusal(*a, kindOf(p->form), ud::text(body, "content"), p->media, p->form == 2);
@@ -619,6 +620,7 @@ SealedReply UgcPeer::followup(const Json& body, const QString& sn) {
     if (root->authorSn != sn) return ud::failure(QStringLiteral("ugc.not_allowed"));
     if (!root->followupId.isEmpty()) return ud::failure(QStringLiteral("ugc.followup_exists"));
     const Area* a = area(root->type, root->target);
+    if (!a) return ud::failure(QStringLiteral("ugc.not_found"));
     const Json media = ud::listAt(body, "media");
     if (const QString why = refusal(*a, QStringLiteral("review"), ud::text(body, "content"), media, false);
         !why.isEmpty())
@@ -869,7 +871,8 @@ SealedReply UgcPeer::batch(const Json& body, const QString& sn) {
     for (const Json& item : ud::listAt(body, "items")) {
         ++index;
         const int type = static_cast<int>(ud::integer(item, "type"));
-        const QString target = ud::text(item, "target"), sub = ud::text(item, "source_sub");
+        const QString target = ud::text(item, "target");
+        QString sub = ud::text(item, "source_sub");
         auto fail = [&](const char* key) {
             postids.push_back(0);
             failed.push_back({{"index", index}, {"key", key}});
@@ -879,6 +882,13 @@ SealedReply UgcPeer::batch(const Json& body, const QString& sn) {
             return type == kProductType && l.productid == target &&
                    (sub.isEmpty() || sub == QStringLiteral("l:") + l.lineid);
         });
+        // A product's review is of one order line: without the line named, the first line of that product.
+        if (known && type == kProductType && sub.isEmpty())
+            for (const OrderLine& l : *lines)
+                if (l.productid == target) {
+                    sub = QStringLiteral("l:") + l.lineid;
+                    break;
+                }
         Area* a = known ? area(type, target) : nullptr;
         if (!a) {
             fail("ugc.not_found");

@@ -892,7 +892,7 @@ int main(int argc, char** argv) {
     QTextStream(stdout) << "step-up plans: any login password, authenticator code " << zk::peer::AuthPeer::kDemoCode
                         << '\n';
     QTextStream(stdout) << "pay code: the demo merchant " << merchantSn << " collects RM 12.50 a few seconds after a "
-                        << "pay code page opens; confirm it with the trading password " << tradingPassword << '\n';
+                        << "pay code page opens; confirm it with the trading PIN set under Security" << '\n';
     QTextStream(stdout) << "system messages: a login from \"Pixel 8\" waits for approval; the protected code opens "
                         << "with the authenticator code " << zk::peer::AuthPeer::kDemoCode << '\n';
     QTextStream(stdout) << "registration: any invitation code of " << zk::peer::AccountPeer::kInvitationMin << " to "

@@ -633,6 +633,24 @@ TEST(ShipPeer, TheCheckoutTakesItsDeliveryFeeFromTheTemplates) {
     EXPECT_EQ(Checkout::ship(c.preview(4, c.address), kStore), "0");
 }
 
+// A checkout that names no pay method gets the first the store offers, one
+// the app pays (never the balance row it cannot pay yet), and an order made
+// from it carries that method.
+TEST(ShipPeer, TheDemoCartsStoresStartOnAMethodTheAppPays) {
+    Checkout c;
+    const Json p = c.preview(1, c.address);
+    ASSERT_TRUE(ok(p)) << p.dump();
+    const Json stores = value(p)["stores"];
+    ASSERT_FALSE(stores.empty());
+    for (const Json& s : stores) {
+        const qint64 method = s.value("method", 0);
+        EXPECT_TRUE(method == 3 || method == 4 || method == 5) << s.dump();
+        const Json& first = s["pay_options"].at(0);
+        EXPECT_EQ(first.value("method", 0), method);
+        EXPECT_TRUE(first.value("available", false));
+    }
+}
+
 TEST(ShipPeer, TheDemoSeedIsWhatItsLinesSay) {
     Market m;
     const QStringList lines = m.shop.ships.seedDemo();

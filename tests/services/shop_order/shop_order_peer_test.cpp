@@ -7,6 +7,7 @@
 #include "services/shop_order/shop_order_peer_fixture.h"
 
 #include "models/shop/shop_query.h"
+#include "peer/address_peer.h"
 
 #include <QRegularExpression>
 
@@ -68,6 +69,23 @@ TEST_F(ShopOrderPeerTest, ACheckoutMakesAnOrderPerStoreWithItsPayRows) {
         EXPECT_EQ(f.key(), "shop.not_found");
     }
     EXPECT_TRUE(await(api.list(QStringLiteral("all"), {})).items.isEmpty());
+}
+
+// With the address book attached, the order carries the entry the checkout
+// chose, not a stand-in.
+TEST_F(ShopOrderPeerTest, TheOrderTakesTheAddressChosenAtCheckout) {
+    peer::AddressPeer book;
+    shop.ships.addresses = &book;
+    book.bookOf(sn) << Json{{"addrid", "3001"}, {"name", "Aminah Yusof"}, {"phone_cc", "60"}, {"phone", "198765432"},
+                            {"country", "MY"}, {"region1", "Pulau Pinang"}, {"region2", "George Town"},
+                            {"detail", "8 Lebuh Chulia"}, {"postcode", "10200"}};
+    const QString checkoutid = checkoutOf({productOfStore(1)});
+    ASSERT_EQ(ordersOf(checkoutid).size(), 1);
+    const peer::ShopOrderPeer::Order* o = ordersOf(checkoutid).first();
+    const ShopOrderAddress full = await(api.address(o->merchantid, o->orderid));
+    EXPECT_EQ(full.name, "Aminah Yusof");
+    EXPECT_EQ(full.phone, "+60 198765432");
+    EXPECT_EQ(full.place(), "Pulau Pinang George Town 8 Lebuh Chulia 10200");
 }
 
 TEST_F(ShopOrderPeerTest, AnUnpaidCheckoutClosesAtItsDeadlineAndFreesItsStock) {

@@ -182,6 +182,76 @@ TEST_F(ShopPayPeerTest, LostPointsReplyRetriedWithTheSameKeyDebitsOnce) {
     EXPECT_EQ(await(services->calls().get(checkoutid)).ptsState, 3);  // a page opened again shows it paid
 }
 
+// Two payment pages of one checkout: the second page's key is refused once the
+// points are paid, before any dialog, while the paying key keeps its answer.
+TEST_F(ShopPayPeerTest, PointsPaidFromOnePageAreRefusedToAnother) {
+    start();
+    const QString checkoutid = checkoutOf({productOfStore(1)}, 1, 1, true);
+    const ShopPayCheckout c = await(services->calls().get(checkoutid));
+    ASSERT_TRUE(c.hasPoints());
+    const QString had = ledger.balanceOf(sn, "PTS");
+    const QString first = BalanceApi::newIdem();
+    const std::optional<ShopPointsPayResult> paid = await(services->calls().payPoints(checkoutid, first, ShopPayTxExpect::of(*c.ptsTotal, first)));
+    ASSERT_TRUE(paid);
+    const int dialogsPaying = dialogs;
+
+    const QString second = BalanceApi::newIdem();
+    try {
+        await(services->calls().payPoints(checkoutid, second, ShopPayTxExpect::of(*c.ptsTotal, second)));
+        ADD_FAILURE() << "paid twice";
+    } catch (const ShopOrderFailure& f) {
+        EXPECT_EQ(f.key(), "shop.pay_points_failed");
+        EXPECT_EQ(f.why(), "paid");
+    }
+    EXPECT_EQ(dialogs, dialogsPaying) << "no trading password is asked for a refused payment";
+    EXPECT_EQ(ledger.paysCommitted(), 1);
+    EXPECT_EQ(ledger.balanceOf(sn, "PTS").toLongLong(), had.toLongLong() - c.ptsTotal->amount.toLongLong());
+
+    const std::optional<ShopPointsPayResult> again = await(services->calls().payPoints(checkoutid, first, ShopPayTxExpect::of(*c.ptsTotal, first)));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->state, "done") << "the paying key answers its first result";
+    EXPECT_EQ(ledger.paysCommitted(), 1);
+}
+
+// Points taken for an order that ends before the store keeps it go back to
+// the buyer once, as a shop refund in the points history.
+TEST_F(ShopPayPeerTest, PaidPointsComeBackWhenTheOrderEndsUnkept) {
+    start();
+    const struct {
+        const char* how;
+        std::function<void(const QString& merchantid, const QString& orderid)> end;
+    } cases[] = {
+        {"cancelled by the buyer", [&](const QString& m, const QString& id) { await(api.cancel(m, id)); }},
+        {"rejected by the store",
+         [&](const QString&, const QString& id) {
+             shop.orders.markPaid(id);
+             shop.orders.reject(id, 1);
+         }},
+        {"closed unpaid", [&](const QString&, const QString&) { shop.orders.advance(48LL * 3600 * 1000); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const QString checkoutid = checkoutOf({productOfStore(1)}, 1, 1, true);
+        const ShopPayCheckout before = await(services->calls().get(checkoutid));
+        ASSERT_TRUE(before.hasPoints());
+        const QString had = ledger.balanceOf(sn, "PTS");
+        const QString idem = BalanceApi::newIdem();
+        ASSERT_TRUE(await(services->calls().payPoints(checkoutid, idem, ShopPayTxExpect::of(*before.ptsTotal, idem))));
+        const peer::ShopOrderPeer::Order& o = *shop.orders.ordersOf(checkoutid).first();
+        c.end(o.merchantid, o.orderid);
+        ASSERT_TRUE(o.state == peer::ShopOrderPeer::kCancelled || o.state == peer::ShopOrderPeer::kRejected ||
+                    o.state == peer::ShopOrderPeer::kUnpaidClosed)
+            << o.state;
+        EXPECT_EQ(ledger.balanceOf(sn, "PTS"), had);
+        const Json items = ledger.answer("/balance/entries", Json{{"asset", "PTS"}}, sn).map["value"]["items"];
+        ASSERT_FALSE(items.empty());
+        EXPECT_EQ(items[0].value("type", 0), 13) << items[0].dump();
+        EXPECT_EQ(items[0].value("delta", std::string()), before.ptsTotal->amount.toStdString());
+        shop.orders.advance(48LL * 3600 * 1000);
+        EXPECT_EQ(ledger.balanceOf(sn, "PTS"), had) << "given back once";
+    }
+}
+
 // Paid points settle the offset rows of every order of the checkout, so
 // the crypto row that waited on them can be paid; the store's demo orders
 // (as the demo server seeds them) share no ids with a buyer's checkout.

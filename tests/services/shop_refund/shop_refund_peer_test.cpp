@@ -406,4 +406,49 @@ TEST_F(ShopRefundPeerTest, ListsByRoleAndTabAndTheAddressHook) {
     EXPECT_EQ(await(api->mList(mid, "", "owe")).items.size(), 1);
 }
 
+
+// A store's coupon and the points offset on one order: refunded in full, the
+// legs give back each payment as it was made, never the price twice over.
+TEST_F(ShopRefundPeerTest, AFullRefundGivesBackExactlyWhatEachPaymentPaid) {
+    shop.promos.seedDemo();
+    const QString store = QStringLiteral("1001");
+    ASSERT_FALSE(shop.promos.grant(sn, store, shop.promos.demoCoupon).isEmpty());
+    QString product;
+    for (const peer::ShopPeer::Product& p : shop.products())
+        if (p.merchantid == store && p.currency != QLatin1String("PTS") && product.isEmpty()) product = store + ":" + p.productid;
+    const QString checkoutid = checkoutOf({product}, 1, 1, true);
+    ASSERT_FALSE(checkoutid.isEmpty());
+    peer::ShopOrderPeer::Order& o = *shop.orders.ordersOf(checkoutid).first();
+    ASSERT_EQ(o.rows.size(), 2) << "points and the fiat rest";
+    ASSERT_GT(std::stoll(o.amounts["discount"]["amount"].get<std::string>()), 0) << "the coupon applied";
+    const QString points = QString::fromStdString(o.rows[0].due["amount"].get<std::string>());
+    const QString fiat = QString::fromStdString(o.rows[1].due["amount"].get<std::string>());
+    o.merchantid = shop.stores().first().merchantid;  // left to its owner
+    shop.orders.markPaid(o.orderid);
+    shop.orders.accept(o.orderid);
+    shop.orders.ship(o.orderid);
+    shop.orders.deliver(o.orderid);
+
+    const ShopRefundOptions options = await(api->options(o.merchantid, o.orderid));
+    ASSERT_EQ(options.lines.size(), 1);
+    const QString all = QString::fromStdString(options.lines[0].limitFor(4).str());
+    EXPECT_EQ(parseBigInt(all).value(), parseBigInt(points).value() + parseBigInt(fiat).value())
+        << "the cap is what was paid, not the price before the coupon";
+    EXPECT_EQ(failureOf([&] {
+                  const QString lineid = QString::fromStdString(o.lines[0]["lineid"].get<std::string>());
+                  await(api->apply(o.merchantid, o.orderid, 1,
+                                   {ShopRefundLineAmt{lineid, "1", all}, ShopRefundLineAmt{lineid, "0", all}}, "", {}, 4));
+              }),
+              "shop.refund_not_allowed/amount")
+        << "a line named twice passes its cap only once";
+
+    const QString id = applyFor(o, 1, 4, all);
+    asOwner([&] { return api->mAgree(o.merchantid, id); });
+    QHash<QString, QString> back;
+    for (const peer::ShopRefundPeer::Leg& l : shop.refunds.refund(id)->legs) back[l.asset] += l.units;
+    EXPECT_EQ(back.value("PTS"), points);
+    EXPECT_EQ(back.value(QString::fromStdString(o.total["fiat"].get<std::string>())), fiat);
+    EXPECT_EQ(back.size(), 2) << back.keys().join(",").toStdString();
+}
+
 }  // namespace zk::test
