@@ -51,7 +51,7 @@ QString ShopMoney::range(const QString& lowest, const QString& highest, const QS
 }
 
 std::optional<QString> ShopMoney::parse(const QString& typed, const QString& currency, std::optional<int> scale) {
-    static const QRegularExpression re(QStringLiteral("^([0-9]+)(?:\\.([0-9]*))?$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("([0-9]+)(?:\\.([0-9]*))?")));
     QString text = typed.trimmed();
     text.remove(QLatin1Char(','));
     if (text.isEmpty() || text.size() > 23) return std::nullopt;

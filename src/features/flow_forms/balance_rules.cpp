@@ -37,7 +37,7 @@ const BigInt& balanceTxnIdMax() {
 
 std::optional<qint64> parseBalanceSn(const QString& text) {
     const QString t = text.trimmed();
-    static const QRegularExpression re(QStringLiteral("^[1-9][0-9]{0,15}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[1-9][0-9]{0,15}")));
     if (!re.match(t).hasMatch()) return std::nullopt;
     const BigInt v(t.toStdString());
     if (v > balanceMaxSn()) return std::nullopt;
@@ -54,7 +54,7 @@ std::optional<BigInt> parseBalanceAmount(const QString& text, int decimals, bool
 
 std::optional<BigInt> parseBalanceInt(const QString& text, const BigInt& max) {
     const QString t = text.trimmed();
-    static const QRegularExpression re(QStringLiteral("^[0-9]{1,30}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,30}")));
     if (!re.match(t).hasMatch()) return std::nullopt;
     BigInt v(t.toStdString());
     if (v > max) return std::nullopt;
@@ -63,7 +63,7 @@ std::optional<BigInt> parseBalanceInt(const QString& text, const BigInt& max) {
 
 std::optional<QString> parseBalanceTxnId(const QString& text) {
     const QString t = text.trimmed();
-    static const QRegularExpression re(QStringLiteral("^[1-9][0-9]{0,19}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[1-9][0-9]{0,19}")));
     if (!re.match(t).hasMatch() || BigInt(t.toStdString()) > balanceTxnIdMax()) return std::nullopt;
     return t;
 }
@@ -77,7 +77,7 @@ std::optional<BigInt> balanceRawAmount(const Json& value) {
     } else {
         return std::nullopt;
     }
-    static const QRegularExpression re(QStringLiteral("^(0|[1-9][0-9]{0,37})$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("(0|[1-9][0-9]{0,37})")));
     if (!re.match(t).hasMatch()) return std::nullopt;
     return BigInt(t.toStdString());
 }

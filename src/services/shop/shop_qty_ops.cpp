@@ -78,8 +78,8 @@ bool ShopQtyRuleOps::atMin(const QString& value) const {
 }
 
 QString ShopQtyRuleOps::inputPattern() const {
-    if (rule.scale <= 0) return QStringLiteral("^\\d*$");
-    return QStringLiteral("^\\d*(\\.\\d{0,%1})?$").arg(rule.scale);
+    if (rule.scale <= 0) return QRegularExpression::anchoredPattern(QStringLiteral("\\d*"));
+    return QRegularExpression::anchoredPattern(QStringLiteral("\\d*(\\.\\d{0,%1})?").arg(rule.scale));
 }
 
 TextInputFormatter ShopQtyRuleOps::formatter() const {

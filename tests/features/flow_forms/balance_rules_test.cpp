@@ -66,7 +66,7 @@ TEST(BalanceRulesTest, LenientReadersOfTheAssetList) {
     EXPECT_EQ(balanceRawAmount(Json("120")), BigInt(120));
     EXPECT_EQ(balanceRawAmount(Json(120)), BigInt(120));
     for (const Json& bad : {Json("012"), Json("-1"), Json("1.5"), Json(std::string(39, '9')), Json(1.5), Json(-3),
-                            Json(nullptr), Json(true)}) {
+                            Json(nullptr), Json(true), Json("5\n")}) {
         SCOPED_TRACE(bad.dump());
         EXPECT_EQ(balanceRawAmount(bad), std::nullopt);
     }

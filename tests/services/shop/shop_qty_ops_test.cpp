@@ -1,6 +1,8 @@
 // The quantity arithmetic over the grids and bounds the steppers meet.
 #include "services/shop/shop_qty_ops.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace zk {
@@ -51,16 +53,17 @@ TEST(ShopQtyMathTest, RuleOpsBoundsPatternsAndRangeErrors) {
     EXPECT_TRUE(ops.canPlus("4", "1000000"));
     EXPECT_TRUE(ops.atMin("1"));
     EXPECT_FALSE(ops.atMin("2"));
-    EXPECT_EQ(ops.inputPattern(), "^\\d*$");
+    EXPECT_EQ(ops.inputPattern(), QRegularExpression::anchoredPattern("\\d*"));
 
     ShopQtyRule two;
     two.scale = 2;
     const ShopQtyRuleOps twoOps{two};
-    EXPECT_EQ(twoOps.inputPattern(), "^\\d*(\\.\\d{0,2})?$");
+    EXPECT_EQ(twoOps.inputPattern(), QRegularExpression::anchoredPattern("\\d*(\\.\\d{0,2})?"));
     const TextInputFormatter f = twoOps.formatter();
     EXPECT_EQ(f({"1.2", 3}, {"1.23", 4}).text, "1.23");
     EXPECT_EQ(f({"1.23", 4}, {"1.234", 5}).text, "1.23") << "a third decimal is refused at scale 2";
     EXPECT_EQ(f({"1", 1}, {"1a", 2}).text, "1");
+    EXPECT_EQ(f({"1", 1}, {"1\n", 2}).text, "1") << "a final line break is no digit";
 
     EXPECT_EQ(ShopQtyMath::rangeError("abc", "0"), "shopp_qty_bad");
     EXPECT_EQ(ShopQtyMath::rangeError("5", "3"), "shopp_qty_range_err");
