@@ -152,7 +152,9 @@ TEST(ShopMoneyTest, TheCurrencyDecidesTheDecimalsWhateverItsCase) {
         {"12.345", "kwd", "12345"},
         {"12.5", "jpy", nullptr},
         {"12", "jpy", "12"},
-        {"1,2.5", "USD", "1250"},
+        {"1,2.5", "USD", nullptr},  // a comma only groups thousands
+        {"12,50", "USD", nullptr},
+        {"1,250.50", "USD", "125050"},
         {"1.2.3", "USD", nullptr},
         {"1 2", "USD", nullptr},
         {"999999999999999.999", "KWD", "999999999999999999"},  // beyond 2^53: no double in the way
