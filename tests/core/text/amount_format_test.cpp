@@ -86,6 +86,16 @@ TEST(AmountFormatTest, ParseBigIntReadsDecimalIntegersOnly) {
     }
 }
 
+TEST(AmountFormatTest, ParseBigIntHexReadsBareHexDigitsOnly) {
+    EXPECT_EQ(parseBigIntHex(u"0"), BigInt(0));
+    EXPECT_EQ(parseBigIntHex(u"00ff"), BigInt(255));
+    EXPECT_EQ(parseBigIntHex(u"FfA"), BigInt(0xffa));
+    EXPECT_EQ(parseBigIntHex(QString(64, QLatin1Char('f'))), (BigInt(1) << 256) - 1);
+    for (const char16_t* bad : {u"", u"0x1f", u"-1", u" 1", u"1g"}) {
+        EXPECT_FALSE(parseBigIntHex(bad).has_value()) << QString::fromUtf16(bad).toStdString();
+    }
+}
+
 TEST(ShopMoneyTest, ScaleText) {
     EXPECT_EQ(ShopCurrency::scale(QStringLiteral("JPY")), 0);
     EXPECT_EQ(ShopCurrency::scale(QStringLiteral("KWD")), 3);
