@@ -27,7 +27,8 @@ QString languageOf(const QString& code) {
 
 // Codes become box keys; keep them to the shape language codes have.
 bool usableCode(const QString& code) {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z]{2,3}([_-][A-Za-z0-9]{1,8}){0,2}$"));
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z]{2,3}([_-][A-Za-z0-9]{1,8}){0,2}")));
     return re.match(code).hasMatch();
 }
 

@@ -19,7 +19,7 @@ QString bracketed(const QString& head, const QString& key) {
 }
 
 bool allDigits(const QString& text) {
-    static const QRegularExpression rx(QStringLiteral("^[0-9]*$"));
+    static const QRegularExpression rx(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]*")));
     return rx.match(text).hasMatch();
 }
 

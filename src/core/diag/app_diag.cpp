@@ -77,8 +77,9 @@ struct Patterns {
                        R"(key|signature|sig|otp|pin|authorization|session|sid|cookie)(["']?\s*[:=]\s*["']?))"
                        R"(((?:(?:basic|bearer|digest|negotiate)\s+)?[^\s&"'«»,);]+))"),
         true);
-    QRegularExpression kvNoExempt = rx(QStringLiteral(R"(^(?:otp|pin|passcode|password|pwd)$)"), true);
-    QRegularExpression smallNumber = rx(QStringLiteral(R"(^-?\d{1,3}$)"));
+    QRegularExpression kvNoExempt =
+        rx(QRegularExpression::anchoredPattern(QStringLiteral(R"((?:otp|pin|passcode|password|pwd))")), true);
+    QRegularExpression smallNumber = rx(QRegularExpression::anchoredPattern(QStringLiteral(R"(-?\d{1,3})")));
     QRegularExpression bearer = rx(QStringLiteral(R"(\b(bearer)\s+[^\s«»]+)"), true);
     QRegularExpression mail = rx(QStringLiteral(R"((?<![\w.+\-])[\w.+\-]+@[\w\-]+(?:\.[\w\-]+)+)"));
     QString greedySrc = QStringLiteral(
@@ -93,7 +94,7 @@ struct Patterns {
     QRegularExpression spacedTail = rx(QStringLiteral(R"((?: (?:[^\s/\\"'«»()]|\([^\n/\\"'«»()]*\))+){0,5} )"
                                                       R"((?:[^\s/\\"'«»()]|\([^\n/\\"'«»()]*\))*\.[A-Za-z][A-Za-z0-9]{0,7}\b)"));
     QRegularExpression codeFile =
-        rx(QStringLiteral(R"(^[^\s/\\]+\.(?:%1)(?::\d+)*\)*$)").arg(kCodeExt), true);
+        rx(QRegularExpression::anchoredPattern(QStringLiteral(R"([^\s/\\]+\.(?:%1)(?::\d+)*\)*)").arg(kCodeExt)), true);
     QRegularExpression lineCol = rx(QStringLiteral(R"(\.(?:%1)(?::\d+)+)").arg(kCodeExt), true);
     QRegularExpression hexLit = rx(QStringLiteral(R"(\b0x[0-9a-fA-F]+\b)"));
     QRegularExpression uuid =
@@ -125,9 +126,9 @@ struct Patterns {
                                    true);
     QRegularExpression maskHex = rx(QStringLiteral(R"(0x[0-9a-fA-F]+)"));
     QRegularExpression digitRun = rx(QStringLiteral(R"(\d+)"));
-    QRegularExpression stageOk = rx(QStringLiteral(R"(^[a-z0-9_]+$)"));
-    QRegularExpression codeOk = rx(QStringLiteral(R"(^[A-Za-z0-9_.:\-]+$)"));
-    QRegularExpression errTypeOk = rx(QStringLiteral(R"(^[A-Za-z0-9_<>,.() ?$]+$)"));
+    QRegularExpression stageOk = rx(QRegularExpression::anchoredPattern(QStringLiteral(R"([a-z0-9_]+)")));
+    QRegularExpression codeOk = rx(QRegularExpression::anchoredPattern(QStringLiteral(R"([A-Za-z0-9_.:\-]+)")));
+    QRegularExpression errTypeOk = rx(QRegularExpression::anchoredPattern(QStringLiteral(R"([A-Za-z0-9_<>,.() ?$]+)")));
 };
 
 // Compiled once, on first use; read-only afterwards.

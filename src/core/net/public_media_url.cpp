@@ -24,7 +24,7 @@ std::optional<QString> publicMediaUrlProblem(const QString& url, const QString& 
         u.host() != base.host() || portOf(u) != portOf(base) || !u.userInfo().isEmpty())
         return QStringLiteral("foreign_origin");
     if (u.hasQuery() || u.hasFragment()) return QStringLiteral("query_or_fragment");
-    static const QRegularExpression kSegment(QStringLiteral("^[A-Za-z0-9._~-]+$"));
+    static const QRegularExpression kSegment(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._~-]+")));
     const QStringList segments = url.mid(baseText.size()).split(QLatin1Char('/'));
     for (const QString& s : segments) {
         if (s.isEmpty() || s == QLatin1String(".") || s == QLatin1String("..") || !kSegment.match(s).hasMatch())

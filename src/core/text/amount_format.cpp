@@ -108,6 +108,25 @@ std::optional<BigInt> parseBigInt(QStringView text) {
     return v;
 }
 
+std::optional<BigInt> parseBigIntHex(QStringView digits) {
+    if (digits.isEmpty()) return std::nullopt;
+    BigInt v = 0;
+    for (QChar c : digits) {
+        const char16_t u = c.unicode();
+        int d = 0;
+        if (u >= u'0' && u <= u'9')
+            d = u - u'0';
+        else if (u >= u'a' && u <= u'f')
+            d = u - u'a' + 10;
+        else if (u >= u'A' && u <= u'F')
+            d = u - u'A' + 10;
+        else
+            return std::nullopt;
+        v = (v << 4) | d;
+    }
+    return v;
+}
+
 QString amountTrimmed(const BigInt& amount, int decimals) {
     return amount_format_detail::trimmedOf(amount_format_detail::digitsOf(amount), decimals);
 }

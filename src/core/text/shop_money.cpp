@@ -51,8 +51,12 @@ QString ShopMoney::range(const QString& lowest, const QString& highest, const QS
 }
 
 std::optional<QString> ShopMoney::parse(const QString& typed, const QString& currency, std::optional<int> scale) {
-    static const QRegularExpression re(QStringLiteral("^([0-9]+)(?:\\.([0-9]*))?$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("([0-9]+)(?:\\.([0-9]*))?")));
+    // "1,500.00" groups thousands; "12,50" is a decimal comma, refused rather than read as 1250.
+    static const QRegularExpression grouped(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+(,[0-9]{3})+(\\.[0-9]*)?")));
     QString text = typed.trimmed();
+    if (text.contains(QLatin1Char(',')) && !grouped.match(text).hasMatch()) return std::nullopt;
     text.remove(QLatin1Char(','));
     if (text.isEmpty() || text.size() > 23) return std::nullopt;
     const QRegularExpressionMatch m = re.match(text);

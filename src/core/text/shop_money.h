@@ -24,9 +24,11 @@ public:
     static QString input(const QString& amount, const QString& currency, std::optional<int> scale = std::nullopt);
     // "USD 12.30 – 45.00" when highest is a different integer text, else text(lowest).
     static QString range(const QString& lowest, const QString& highest, const QString& currency);
-    // A typed amount in minor units as decimal text: trimmed, commas dropped, 1 to 23
-    // characters of digits with an optional point, fewer than 16 integer digits (leading
-    // zeros aside) and at most scale fraction digits; none for anything else.
+    // A typed amount in minor units as decimal text: trimmed, commas as thousands
+    // separators only (each after a digit, followed by exactly three digits, none in the
+    // fraction) and then dropped, 1 to 23 characters of digits with an optional point,
+    // fewer than 16 integer digits (leading zeros aside) and at most scale fraction
+    // digits; none for anything else.
     static std::optional<QString> parse(const QString& typed, const QString& currency,
                                         std::optional<int> scale = std::nullopt);
 };

@@ -16,7 +16,7 @@ namespace zk {
 namespace balance_transfer_detail {
 
 bool snDigits(const QString& sn) {
-    static const QRegularExpression re(QStringLiteral("^[0-9]{1,20}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,20}")));
     return re.match(sn).hasMatch();
 }
 

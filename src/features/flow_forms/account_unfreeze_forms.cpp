@@ -4,8 +4,6 @@
 #include "features/flow_forms/flow_form_values.h"
 #include "models/admin/sys_state_labels.h"
 
-#include <cmath>
-
 namespace zk {
 
 QString restorePrevLabel(qint64 state) {
@@ -32,9 +30,10 @@ std::function<QList<FlowField>(const Json&)> accountRestoreView(const QString& p
         QList<FlowField> rows;
         rows.append({tr(unb ? QStringLiteral("flow_unb_sn") : QStringLiteral("flow_unf_sn")), flowText(data, "sn"), false, true});
         const Json prev = data.is_object() ? data.value("prevstate", Json()) : Json();
-        if (prev.is_number()) {
-            const qint64 state =
-                prev.is_number_float() ? static_cast<qint64>(std::trunc(prev.get<double>())) : prev.get<qint64>();
+        // A number outside 64 bits is no state: no rows rather than a wrapped one.
+        const std::optional<qint64> prevState = prev.is_number() ? formIntOf(prev) : std::nullopt;
+        if (prevState) {
+            const qint64 state = *prevState;
             rows.append({tr(QStringLiteral("flow_unf_prevstate")), restorePrevLabel(state)});
             rows.append({tr(QStringLiteral("flow_unf_after")),
                          tr(state == 2 ? QStringLiteral("sys_state_banned") : QStringLiteral("sys_state_active"))});

@@ -61,7 +61,7 @@ QString releaseArchFor(const QString& platform, const QString& wanted) {
 
 QMap<QString, QString> checkReleasePackage(const Json& data) {
     namespace d = app_release_detail;
-    static const QRegularExpression sha(QStringLiteral("^[0-9a-f]{64}$"));
+    static const QRegularExpression sha(QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{64}")));
     QMap<QString, QString> errors;
     const QString platform = d::trimmedText(data, "platform");
     if (releasePlatformOk(platform)) {

@@ -37,9 +37,9 @@ const BigInt& balanceTxnIdMax() {
 
 std::optional<qint64> parseBalanceSn(const QString& text) {
     const QString t = text.trimmed();
-    static const QRegularExpression re(QStringLiteral("^[1-9][0-9]{0,15}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[1-9][0-9]{0,15}")));
     if (!re.match(t).hasMatch()) return std::nullopt;
-    const BigInt v(t.toStdString());
+    const BigInt v = *parseBigInt(t);
     if (v > balanceMaxSn()) return std::nullopt;
     return v.convert_to<qint64>();
 }
@@ -47,24 +47,25 @@ std::optional<qint64> parseBalanceSn(const QString& text) {
 std::optional<BigInt> parseBalanceAmount(const QString& text, int decimals, bool positive) {
     const std::optional<QString> units = WalletAmount::parse(text.trimmed(), decimals);
     if (!units || units->size() > 38) return std::nullopt;
-    BigInt v(units->toStdString());
-    if (positive && v == 0) return std::nullopt;
+    const std::optional<BigInt> v = parseBigInt(*units);
+    if (!v || (positive && *v == 0)) return std::nullopt;
     return v;
 }
 
 std::optional<BigInt> parseBalanceInt(const QString& text, const BigInt& max) {
     const QString t = text.trimmed();
-    static const QRegularExpression re(QStringLiteral("^[0-9]{1,30}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,30}")));
     if (!re.match(t).hasMatch()) return std::nullopt;
-    BigInt v(t.toStdString());
+    // Read as decimal: "0100" is one hundred, never an octal 64.
+    const BigInt v = *parseBigInt(t);
     if (v > max) return std::nullopt;
     return v;
 }
 
 std::optional<QString> parseBalanceTxnId(const QString& text) {
     const QString t = text.trimmed();
-    static const QRegularExpression re(QStringLiteral("^[1-9][0-9]{0,19}$"));
-    if (!re.match(t).hasMatch() || BigInt(t.toStdString()) > balanceTxnIdMax()) return std::nullopt;
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[1-9][0-9]{0,19}")));
+    if (!re.match(t).hasMatch() || *parseBigInt(t) > balanceTxnIdMax()) return std::nullopt;
     return t;
 }
 
@@ -77,9 +78,9 @@ std::optional<BigInt> balanceRawAmount(const Json& value) {
     } else {
         return std::nullopt;
     }
-    static const QRegularExpression re(QStringLiteral("^(0|[1-9][0-9]{0,37})$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("(0|[1-9][0-9]{0,37})")));
     if (!re.match(t).hasMatch()) return std::nullopt;
-    return BigInt(t.toStdString());
+    return parseBigInt(t);
 }
 
 QString BalanceItemsResult::message() const { return errorKey.isEmpty() ? QString() : zk::tr(errorKey, params); }

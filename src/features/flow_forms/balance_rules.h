@@ -24,7 +24,7 @@ std::optional<qint64> parseBalanceSn(const QString& text);
 // A typed amount in minor units (WalletAmount::parse of the trimmed text); with
 // positive, zero is refused; more than 38 digits is refused.
 std::optional<BigInt> parseBalanceAmount(const QString& text, int decimals, bool positive = true);
-// "^[0-9]{1,30}$" (trimmed, leading zeros allowed) up to max.
+// "^[0-9]{1,30}$" (trimmed; leading zeros allowed, read as decimal) up to max.
 std::optional<BigInt> parseBalanceInt(const QString& text, const BigInt& max);
 // "^[1-9][0-9]{0,19}$" (trimmed) up to balanceTxnIdMax; the trimmed text.
 std::optional<QString> parseBalanceTxnId(const QString& text);

@@ -68,7 +68,7 @@ QString entityKindName(qint64 kind, const DictService* dicts) {
 }
 
 bool entitySnOk(const QString& sn) {
-    static const QRegularExpression re(QStringLiteral("^[1-9][0-9]{0,19}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[1-9][0-9]{0,19}")));
     return re.match(sn).hasMatch();
 }
 
@@ -124,7 +124,7 @@ std::optional<QList<int>> parseRemindDays(const QString& text) {
 }
 
 QStringList entityPolicyNatures(const QStringList& keys, const DictService* dicts) {
-    static const QRegularExpression type(QStringLiteral("^type:([1-9][0-9]?)$"));
+    static const QRegularExpression type(QRegularExpression::anchoredPattern(QStringLiteral("type:([1-9][0-9]?)")));
     QStringList out;
     if (dicts) {
         if (const auto tree = dicts->tree(QStringLiteral("entity_doc"))) {

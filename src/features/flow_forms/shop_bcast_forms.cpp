@@ -12,7 +12,7 @@
 namespace zk {
 
 QString shopBcastIdOf(const Json& value) {
-    static const QRegularExpression id(QStringLiteral("^[0-9]{1,20}$"));
+    static const QRegularExpression id(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,20}")));
     QString t;
     if (value.is_number_float()) {
         t = QString::number(std::trunc(value.get<double>()), 'f', 0);

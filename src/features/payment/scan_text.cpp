@@ -39,7 +39,8 @@ std::optional<QString> friendSn(const QString& text) {
 bool isBalanceScheme(const QString& text) { return text.trimmed().toLower().startsWith(kBalance); }
 
 std::optional<QString> balanceToken(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^zemko://p/[A-Za-z0-9_-]{43}$"));
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral("zemko://p/[A-Za-z0-9_-]{43}")));
     const QString t = text.trimmed();
     if (!re.match(t).hasMatch()) return std::nullopt;
     return t.mid(10);

@@ -23,7 +23,7 @@ namespace zk {
 namespace shop_checkout_controller_detail {
 
 bool positiveInt(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^-?[0-9]{1,40}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]{1,40}")));
     if (!re.match(text).hasMatch()) return false;
     QString digits = text;
     if (digits.startsWith(QLatin1Char('-'))) return false;
@@ -129,7 +129,7 @@ QString shopPointsFieldText(const QString& minor, int decimals) {
 ShopCheckoutArgs ShopCheckoutArgs::of(const Json& arguments, const QUrlQuery& query,
                                       std::optional<ShopBuyNow> buyNowArg) {
     namespace rd = shop_read;
-    static const QRegularExpression guestId(QStringLiteral("^g[0-9]{1,24}$"));
+    static const QRegularExpression guestId(QRegularExpression::anchoredPattern(QStringLiteral("g[0-9]{1,24}")));
     ShopCheckoutArgs out;
     const Json& args = rd::map(arguments);
     if (rd::at(args, "items").is_array())

@@ -29,14 +29,7 @@ ShopCatalogGrid ShopCatalogGrid::of(double width, double textScale) {
 }
 
 std::optional<QString> shopCatalogPrice(const QString& typed, const QString& currency) {
-    const QString text = typed.trimmed();
-    if (text.contains(QLatin1Char(','))) {
-        // "1,500.00" groups thousands; "1,5" is a decimal comma the field does not take.
-        static const QRegularExpression grouped(
-            QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+(,[0-9]{3})+(\\.[0-9]*)?")));
-        if (!grouped.match(text).hasMatch()) return std::nullopt;
-    }
-    return ShopMoney::parse(text, currency);
+    return ShopMoney::parse(typed, currency);
 }
 
 QString shopCatalogPriceInput(const QString& amount, const QString& currency) {

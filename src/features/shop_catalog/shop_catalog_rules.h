@@ -30,9 +30,8 @@ struct ShopCatalogGrid {
     static ShopCatalogGrid of(double width, double textScale = 1.0);
 };
 
-// A typed amount of the catalogue's price fields in minor units: commas are
-// thousands separators only (each after a digit, followed by exactly three
-// digits, none in the fraction), then ShopMoney::parse; none otherwise.
+// A typed amount of the catalogue's price fields in minor units (ShopMoney::parse,
+// which takes commas as thousands separators only); none otherwise.
 std::optional<QString> shopCatalogPrice(const QString& typed, const QString& currency);
 // A reference price as a field starts: "-" for a negative one, the amount with
 // the currency's decimals; "" when it is not an integer.

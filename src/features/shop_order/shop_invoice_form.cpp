@@ -11,7 +11,8 @@ QString shopInvoiceTitleError(const QString& title) {
 }
 
 QString shopInvoiceEmailError(const QString& email) {
-    static const QRegularExpression shape(QStringLiteral(R"(^[^@\s]+@[^@\s]+\.[^@\s]+$)"));
+    static const QRegularExpression shape(
+        QRegularExpression::anchoredPattern(QStringLiteral(R"([^@\s]+@[^@\s]+\.[^@\s]+)")));
     return shape.match(email.trimmed()).hasMatch() ? QString() : QStringLiteral("shopo_invoice_email_bad");
 }
 

@@ -337,8 +337,8 @@ void ShopPayController::shortBody(QList<ShopPayPart>& out, const ShopPayRow& row
         unit = row.due->symbol;
     }
     const QString need = amounts ? amounts->second : QString();
-    static const QRegularExpression positive(QStringLiteral("^[1-9]\\d*$"));
-    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+    static const QRegularExpression positive(QRegularExpression::anchoredPattern(QStringLiteral("[1-9]\\d*")));
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("\\d+")));
     const bool topUp = !row.payTo.isEmpty() && positive.match(need).hasMatch();
     const auto shown = [&](const QString& a) {
         return decimals >= 0 && digits.match(a).hasMatch() ? rawAmount(a, decimals, unit) : a;

@@ -17,7 +17,7 @@ namespace shop_dispute_detail {
 
 // A chat serial number the evidence bundle accepts (1 to 20 digits, no leading zero), else "".
 QString snOrEmpty(const QString& sn) {
-    static const QRegularExpression ok(QStringLiteral("^[1-9][0-9]{0,19}$"));
+    static const QRegularExpression ok(QRegularExpression::anchoredPattern(QStringLiteral("[1-9][0-9]{0,19}")));
     return ok.match(sn).hasMatch() ? sn : QString();
 }
 

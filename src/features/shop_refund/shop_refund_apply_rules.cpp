@@ -12,7 +12,7 @@ bool goodsBack(std::optional<int> kind) { return kind == 2 || kind == 3; }
 
 // A minor-units amount: digits only, no sign.
 std::optional<BigInt> minorOf(const QString& text) {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,40}$"));
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,40}")));
     if (!digits.match(text).hasMatch()) return std::nullopt;
     return parseBigInt(text);
 }

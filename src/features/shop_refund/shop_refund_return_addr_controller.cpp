@@ -13,7 +13,7 @@ namespace zk {
 namespace shop_refund_return_addr_detail {
 
 bool countryOk(const QString& code) {
-    static const QRegularExpression re(QStringLiteral("^[A-Z]{2}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[A-Z]{2}")));
     return re.match(code).hasMatch();
 }
 

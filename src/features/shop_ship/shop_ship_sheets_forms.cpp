@@ -12,7 +12,7 @@ namespace zk {
 namespace shop_ship_sheets_forms_detail {
 
 const QRegularExpression& countRe() {
-    static const QRegularExpression re(QStringLiteral("^[1-9]\\d{0,8}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[1-9]\\d{0,8}")));
     return re;
 }
 

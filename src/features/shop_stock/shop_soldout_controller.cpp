@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "models/shop/shop_query.h"
+#include "models/shop/shop_read.h"
 
 #include <QPointer>
 
@@ -11,7 +12,7 @@ namespace shop_soldout_detail {
 
 qint64 intOf(const Json& v) {
     if (v.is_number_integer()) return v.get<qint64>();
-    if (v.is_number()) return qint64(v.get<double>());
+    if (v.is_number()) return shop_read::integer(v);  // 0 outside 64 bits
     if (v.is_string()) {
         bool ok = false;
         const qint64 n = QString::fromStdString(v.get<std::string>()).toLongLong(&ok);

@@ -233,7 +233,7 @@ QCoro::Task<> WalletAddTokenController::togglePasted(WalletToken token, bool on)
 }
 
 bool WalletAddTokenController::sameContract(const QString& family, const QString& a, const QString& b) {
-    static const QRegularExpression evm(QStringLiteral("^0[xX][0-9a-fA-F]{40}$"));
+    static const QRegularExpression evm(QRegularExpression::anchoredPattern(QStringLiteral("0[xX][0-9a-fA-F]{40}")));
     if (family == QLatin1String("evm") && evm.match(a).hasMatch() && evm.match(b).hasMatch()) return a.toLower() == b.toLower();
     return a == b;
 }

@@ -338,7 +338,7 @@ QCoro::Task<> WalletRelayCreateController::submit() {
         co_return;
     }
     if (result->isSuccess()) {
-        static const QRegularExpression reqidRe(QStringLiteral("^[0-9a-f]{32}$"));
+        static const QRegularExpression reqidRe(QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{32}")));
         const std::optional<Json>& value = result->value();
         const bool shaped = value && value->is_object() && value->contains("reqid") && (*value)["reqid"].is_string() &&
                             reqidRe.match(QString::fromStdString((*value)["reqid"].get<std::string>())).hasMatch();

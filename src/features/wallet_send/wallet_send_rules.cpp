@@ -37,14 +37,14 @@ bool sameContract(const std::optional<QString>& request, const QString& token, b
 
 // "0".."9" only, above zero, equal to want.
 bool sameAmount(const QString& text, const QString& want) {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
     if (!digits.match(text).hasMatch() || text != want) return false;
     const std::optional<BigInt> v = parseBigInt(text);
     return v && *v > 0;
 }
 
 bool positive(const QString& text) {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
     if (!digits.match(text).hasMatch()) return false;
     const std::optional<BigInt> v = parseBigInt(text);
     return v && *v > 0;
@@ -282,7 +282,8 @@ QString walletLocalTxid(const QString& family, const QString& raw) {
             return QStringLiteral("0x") + QString::fromLatin1(wallet::keccak256(*bytes).toHex());
         }
         if (family == QLatin1String("tron")) {
-            static const QRegularExpression hex64(QStringLiteral("^[0-9a-fA-F]{64}$"));
+            static const QRegularExpression hex64(
+                QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-fA-F]{64}")));
             const std::optional<Json> json = d::objectOf(raw);
             if (!json || !json->contains("txID") || !(*json)["txID"].is_string()) return {};
             const QString id = QString::fromStdString((*json)["txID"].get<std::string>());

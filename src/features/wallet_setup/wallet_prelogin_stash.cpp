@@ -39,12 +39,12 @@ QByteArray sodiumRandom(int n) {
 }  // namespace wallet_prelogin_stash_detail
 
 bool walletIsStagingSn(const QString& sn) {
-    static const QRegularExpression kPattern(QStringLiteral("^pl[0-9a-f]{32}$"));
+    static const QRegularExpression kPattern(QRegularExpression::anchoredPattern(QStringLiteral("pl[0-9a-f]{32}")));
     return kPattern.match(sn).hasMatch();
 }
 
 bool walletIsAccountSn(const QString& sn) {
-    static const QRegularExpression kPattern(QStringLiteral("^[0-9]{1,64}$"));
+    static const QRegularExpression kPattern(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,64}")));
     return kPattern.match(sn).hasMatch();
 }
 

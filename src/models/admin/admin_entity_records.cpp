@@ -26,7 +26,7 @@ const Json* listAt(const Json& map, const char* key) {
 }  // namespace admin_entity_detail
 
 bool entityKindKeyOk(const QString& key) {
-    static const QRegularExpression re(QStringLiteral("^[1-9][0-9]?$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[1-9][0-9]?")));
     return re.match(key).hasMatch();
 }
 
@@ -49,7 +49,7 @@ AdminEntityLine AdminEntityLine::fromJson(const Json& value) {
 
 AdminEntityOf AdminEntityOf::fromJson(const Json& value) {
     namespace d = admin_entity_detail;
-    static const QRegularExpression id(QStringLiteral("^[1-9][0-9]{0,19}$"));
+    static const QRegularExpression id(QRegularExpression::anchoredPattern(QStringLiteral("[1-9][0-9]{0,19}")));
     if (!value.is_object()) throw AdminEntityFormatError("admin_entity.bad_reply");
     AdminEntityOf out;
     out.sn = flow_read::text(value, "sn");

@@ -11,7 +11,7 @@ namespace zk {
 namespace shop_bcast_detail {
 
 QString idText(const Json& map, const char* key) {
-    static const QRegularExpression id(QStringLiteral("^[0-9]{1,20}$"));
+    static const QRegularExpression id(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,20}")));
     const QString t = flow_read::text(map, key).trimmed();
     return id.match(t).hasMatch() && t != QLatin1String("0") ? t : QString();
 }

@@ -191,7 +191,7 @@ std::optional<qint64> balanceIntOf(const Json& value) {
         return qint64(d);
     }
     if (value.is_string()) {
-        static const QRegularExpression re(QStringLiteral("^[+-]?[0-9]+$"));
+        static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
         const QString t = QString::fromStdString(value.get<std::string>()).trimmed();
         if (!re.match(t).hasMatch()) return std::nullopt;
         bool ok = false;

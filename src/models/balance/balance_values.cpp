@@ -9,19 +9,20 @@ namespace zk {
 namespace balance_values_detail {
 
 const QRegularExpression& idRe() {
-    static const QRegularExpression re(QStringLiteral("^(0|[1-9][0-9]{0,19})$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("(0|[1-9][0-9]{0,19})")));
     return re;
 }
 const QRegularExpression& amountRe() {
-    static const QRegularExpression re(QStringLiteral("^(0|[1-9][0-9]{0,37})$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("(0|[1-9][0-9]{0,37})")));
     return re;
 }
 const QRegularExpression& deltaRe() {
-    static const QRegularExpression re(QStringLiteral("^(0|-?[1-9][0-9]{0,37})$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("(0|-?[1-9][0-9]{0,37})")));
     return re;
 }
 const QRegularExpression& codeRe() {
-    static const QRegularExpression re(QStringLiteral("^zemko://p/[A-Za-z0-9_-]{43}$"));
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral("zemko://p/[A-Za-z0-9_-]{43}")));
     return re;
 }
 

@@ -79,7 +79,7 @@ FlowNode FlowNode::fromMap(const Json& map) {
 }
 
 bool FlowNode::complianceKey() const {
-    static const QRegularExpression pattern(QStringLiteral("^(x_)*compliance$"));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("(x_)*compliance")));
     return pattern.match(key).hasMatch();
 }
 

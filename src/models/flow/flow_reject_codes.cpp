@@ -14,9 +14,11 @@ QString flowRejectCodeLabel(const FlowRejectCodes* codes, int code) {
 }
 
 QString flowStepComment(const FlowRejectCodes* codes, const QString& comment, qint64 sn, bool hasRejectCodes) {
-    static const QRegularExpression declined(QStringLiteral("^declined:code:([1-9][0-9]{0,8})$"));
-    static const QRegularExpression system(QStringLiteral("^system:([a-z0-9_]{1,32})$"));
-    static const QRegularExpression code(QStringLiteral("^code:([1-9][0-9]{0,8})$"));
+    static const QRegularExpression declined(
+        QRegularExpression::anchoredPattern(QStringLiteral("declined:code:([1-9][0-9]{0,8})")));
+    static const QRegularExpression system(
+        QRegularExpression::anchoredPattern(QStringLiteral("system:([a-z0-9_]{1,32})")));
+    static const QRegularExpression code(QRegularExpression::anchoredPattern(QStringLiteral("code:([1-9][0-9]{0,8})")));
     if (sn == 0) {
         if (const auto m = declined.match(comment); m.hasMatch()) {
             const QString label = flowRejectCodeLabel(codes, m.captured(1).toInt());

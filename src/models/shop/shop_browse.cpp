@@ -55,7 +55,8 @@ QString incremented(QString digits) {
 
 // The thousandths of a plain decimal text as digits, rounded half away from zero.
 std::optional<std::pair<bool, QString>> exactThousandths(const QString& t) {
-    static const QRegularExpression plain(QStringLiteral("^([+-]?)([0-9]*)(?:\\.([0-9]*))?$"));
+    static const QRegularExpression plain(
+        QRegularExpression::anchoredPattern(QStringLiteral("([+-]?)([0-9]*)(?:\\.([0-9]*))?")));
     const auto m = plain.match(t);
     if (!m.hasMatch()) return std::nullopt;
     const QString frac = m.captured(3);

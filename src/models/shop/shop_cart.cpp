@@ -64,7 +64,7 @@ ShopCartItem ShopCartItem::fromJson(const Json& value) {
     ShopCartItem item;
     item.itemid = rd::str(rd::at(m, "itemid"));
     if (rd::at(m, "sections").is_array()) {
-        static const QRegularExpression id(QStringLiteral("^[0-9]{1,19}$"));
+        static const QRegularExpression id(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,19}")));
         QStringList kept;
         for (const QString& s : rd::strList(rd::at(m, "sections")))
             if (id.match(s).hasMatch()) kept.append(s);

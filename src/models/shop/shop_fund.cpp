@@ -103,7 +103,7 @@ qint64 ShopFundRead::integer(const Json& v) {
         if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) return 0;
         return qint64(d);
     }
-    static const QRegularExpression re(QStringLiteral("^[-+]?\\d{1,18}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[-+]?\\d{1,18}")));
     const QString t = text(v);
     return shop_fund_model_detail::matches(t, re) ? t.toLongLong() : 0;
 }
@@ -190,7 +190,8 @@ ShopFundSummary ShopFundSummary::fromJson(const Json& value) {
         if (!o.asset.isEmpty()) s.offPlatform.append(std::move(o));
     }
     s.today = shopFundDate(R::text(R::at(m, "today")));
-    static const QRegularExpression tz(QStringLiteral("^[A-Za-z][A-Za-z0-9_+\\-/]{0,63}$"));
+    static const QRegularExpression tz(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z][A-Za-z0-9_+\\-/]{0,63}")));
     const QString zone = R::text(R::at(m, "tz"));
     s.tz = d::matches(zone, tz) ? zone : QString();
     return s;
@@ -287,7 +288,7 @@ ShopFundSettle ShopFundSettle::fromJson(const Json& value) {
     s.state = R::integer(R::at(m, "state"));
     s.dueMs = R::integer(R::at(m, "due_ms"));
     s.doneMs = R::integer(R::at(m, "done_ms"));
-    static const QRegularExpression code(QStringLiteral("^[a-z0-9_]{1,32}$"));
+    static const QRegularExpression code(QRegularExpression::anchoredPattern(QStringLiteral("[a-z0-9_]{1,32}")));
     const QString fail = R::text(R::at(m, "fail_code"));
     s.failCode = d::matches(fail, code) ? fail : QString();
     return s;
@@ -350,7 +351,8 @@ std::optional<ShopAmount> shopFundAmount(const std::optional<ShopAmount>& unit, 
 }
 
 std::optional<QDate> shopFundDate(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral("(\\d{4})-(\\d{2})-(\\d{2})")));
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch()) return std::nullopt;
     const int y = m.captured(1).toInt(), mo = m.captured(2).toInt(), d = m.captured(3).toInt();

@@ -109,7 +109,8 @@ QSet<int> shopSegClashes(const QList<ShopSeg>& segs, const QList<ShopSeg>& previ
 }
 
 std::optional<QDate> shopDateOf(const QString& text) {
-    static const QRegularExpression shape(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})$"));
+    static const QRegularExpression shape(
+        QRegularExpression::anchoredPattern(QStringLiteral("([0-9]{4})-([0-9]{2})-([0-9]{2})")));
     const auto m = shape.match(text.trimmed());
     if (!m.hasMatch()) return std::nullopt;
     // Day 1 of the (rolled) month, then the days added: "2025-02-30" is 2 March.
@@ -137,7 +138,8 @@ QString shopSegText(const ShopSeg& seg) {
 }
 
 bool shopIanaOk(const QString& zone) {
-    static const QRegularExpression shape(QStringLiteral("^[A-Za-z]+(/[A-Za-z0-9_+\\-]+)+$"));
+    static const QRegularExpression shape(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z]+(/[A-Za-z0-9_+\\-]+)+")));
     return zone == QLatin1String("UTC") || shape.match(zone).hasMatch();
 }
 

@@ -12,7 +12,7 @@ ShopPointsRule ShopPointsRule::fromJson(const Json& value) {
     if (shop_read::has(m, "asset")) r.asset = shop_read::str(shop_read::at(m, "asset"));
     const Json& kinds = shop_read::at(m, "kinds");
     if (kinds.is_array()) {
-        static const QRegularExpression digits(QStringLiteral("^[-+]?\\d{1,18}$"));
+        static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[-+]?\\d{1,18}")));
         for (const Json& k : kinds) {
             if (k.is_number_integer()) {
                 r.kinds.append(k.get<qint64>());

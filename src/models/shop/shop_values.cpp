@@ -81,7 +81,8 @@ std::optional<QString> shopLabelsError(const ShopLabels& labels, const QString& 
 std::optional<qint64> ShopQty::milli(const QString& text) {
     const QString t = text.trimmed();
     if (t.size() >= 17) return std::nullopt;
-    static const QRegularExpression shape(QStringLiteral("^(\\d{1,12})(?:\\.(\\d{0,3}))?$"));
+    static const QRegularExpression shape(
+        QRegularExpression::anchoredPattern(QStringLiteral("(\\d{1,12})(?:\\.(\\d{0,3}))?")));
     const auto m = shape.match(t);
     // \d in Qt is any Unicode digit: only ASCII ones count here.
     if (!m.hasMatch()) return std::nullopt;
@@ -112,14 +113,14 @@ bool shopIdOk(const QString& id) {
 }
 
 bool shopSnOk(const QString& sn) {
-    static const QRegularExpression shape(QStringLiteral("^[1-9][0-9]{0,19}$"));
+    static const QRegularExpression shape(QRegularExpression::anchoredPattern(QStringLiteral("[1-9][0-9]{0,19}")));
     return shape.match(sn.trimmed()).hasMatch();
 }
 
 bool shopCartIdOk(const QString& id) { return shopIdValid(id); }
 
 bool shopIdValid(const QString& text) {
-    static const QRegularExpression shopDigits(QStringLiteral("^[1-9][0-9]{0,18}$"));
+    static const QRegularExpression shopDigits(QRegularExpression::anchoredPattern(QStringLiteral("[1-9][0-9]{0,18}")));
     if (!shopDigits.match(text).hasMatch()) return false;
     // Same length and no leading zero: the text order is the numeric order.
     return text.size() < 19 || text <= QLatin1String("9223372036854775807");

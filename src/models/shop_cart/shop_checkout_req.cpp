@@ -17,7 +17,8 @@ QString queryText(const QUrlQuery& query, const char* key, const QString& fallba
 }
 
 bool qtyOk(const QString& qty) {
-    static const QRegularExpression re(QStringLiteral("^[0-9]{1,12}(\\.[0-9]{1,3})?$"));
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,12}(\\.[0-9]{1,3})?")));
     return re.match(qty).hasMatch();
 }
 

@@ -56,12 +56,12 @@ bool httpsUrl(const QString& text) {
 }
 
 bool parcelQtyOk(const QString& qty) {
-    static const QRegularExpression re(QStringLiteral("^\\d{1,12}(\\.\\d{1,3})?$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("\\d{1,12}(\\.\\d{1,3})?")));
     return re.match(qty).hasMatch();
 }
 
 bool pickupCodeOk(const QString& code) {
-    static const QRegularExpression re(QStringLiteral("^\\d{4,12}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("\\d{4,12}")));
     return re.match(code).hasMatch();
 }
 

@@ -142,7 +142,7 @@ QString shopDeadlineText(qint64 state, const QString& sub, qint64 deadlineMs, co
 }
 
 QString shopCryptoQtyText(const ShopPayRow& row, const QString& digits) {
-    static const QRegularExpression re(QStringLiteral("^\\d{1,78}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("\\d{1,78}")));
     if (row.decimals < 0 || row.decimals > AmountFormat::kMaxDecimals || !re.match(digits).hasMatch()) return {};
     const QString amount = AmountFormat::trimmed(digits, row.decimals);
     return row.symbol.isEmpty() ? amount : amount + QLatin1Char(' ') + row.symbol;

@@ -14,7 +14,7 @@ namespace rr = shop_refund_read;
 namespace shop_dispute_detail {
 
 QString serial(const Json& value) {
-    static const QRegularExpression re(QStringLiteral("^[0-9]{1,20}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,20}")));
     const QString text = rd::str(value);
     return re.match(text).hasMatch() ? text : QString();
 }

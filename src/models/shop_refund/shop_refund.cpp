@@ -18,7 +18,7 @@ namespace shop_refund_read {
 QString id(const Json& value) { return shop_order_read::id(value); }
 
 QString amt(const Json& value) {
-    static const QRegularExpression re(QStringLiteral("^[0-9]{1,40}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,40}")));
     const QString text = rd::str(value);
     return re.match(text).hasMatch() ? text : QStringLiteral("0");
 }
@@ -28,7 +28,8 @@ QString optAmt(const Json& value) {
 }
 
 QString qty(const Json& value) {
-    static const QRegularExpression re(QStringLiteral("^[0-9]{1,16}(\\.[0-9]{1,3})?$"));
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,16}(\\.[0-9]{1,3})?")));
     const QString text = rd::str(value);
     return re.match(text).hasMatch() ? text : QStringLiteral("0");
 }
@@ -277,7 +278,8 @@ ShopRefundPage ShopRefundPage::fromJson(const Json& value, qint64 recvMs) {
 }
 
 BigInt shopQtyMilli(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^([0-9]{1,16})(?:\\.([0-9]{1,3}))?$"));
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral("([0-9]{1,16})(?:\\.([0-9]{1,3}))?")));
     const QRegularExpressionMatch m = re.match(text.trimmed());
     if (!m.hasMatch()) return BigInt(-1);
     const BigInt whole = parseBigInt(m.captured(1)).value_or(0);

@@ -74,7 +74,8 @@ QString ShopShipSimResult::why() const {
 }
 
 std::optional<QString> shopShipSimQty(const QString& typed) {
-    static const QRegularExpression re(QStringLiteral("^(?!0+(\\.0+)?$)\\d{1,9}(\\.\\d{1,3})?$"));
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral("(?!0+(\\.0+)?$)\\d{1,9}(\\.\\d{1,3})?")));
     const QString t = typed.trimmed();
     if (!re.match(t).hasMatch()) return std::nullopt;
     return t;
@@ -86,7 +87,7 @@ std::optional<QString> shopShipSimAmount(const QString& typed, const QString& cu
 }
 
 std::optional<qint64> shopShipSimDistance(const QString& typed) {
-    static const QRegularExpression digits(QStringLiteral("^\\d{1,18}$"));
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("\\d{1,18}")));
     const QString t = typed.trimmed();
     if (!digits.match(t).hasMatch()) return std::nullopt;
     bool ok = false;

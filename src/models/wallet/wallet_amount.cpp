@@ -12,19 +12,20 @@ namespace zk {
 namespace wallet_amount_detail {
 
 const QRegularExpression& digits() {
-    static const QRegularExpression re(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
     return re;
 }
 const QRegularExpression& signedDigits() {
-    static const QRegularExpression re(QStringLiteral("^-?[0-9]+$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]+")));
     return re;
 }
 const QRegularExpression& typed() {
-    static const QRegularExpression re(QStringLiteral("^([0-9]+)(?:\\.([0-9]+))?$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("([0-9]+)(?:\\.([0-9]+))?")));
     return re;
 }
 const QRegularExpression& decimal() {
-    static const QRegularExpression re(QStringLiteral("^(-?)([0-9]+)(?:\\.([0-9]+))?(?:[eE]([+-]?[0-9]+))?$"));
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral("(-?)([0-9]+)(?:\\.([0-9]+))?(?:[eE]([+-]?[0-9]+))?")));
     return re;
 }
 

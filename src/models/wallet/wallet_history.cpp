@@ -139,7 +139,7 @@ QList<WalletTransfer> WalletHistoryPage::merge(const QList<WalletTransfer>& show
 
 WalletTokenPreview WalletTokenPreview::fromJson(const Json& value) {
     namespace r = wallet_read;
-    static const QRegularExpression kContract(QStringLiteral("^[0-9A-Za-z]+$"));
+    static const QRegularExpression kContract(QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Za-z]+")));
     const Json object = r::map(value);
     WalletTokenPreview p;
     p.contract = r::str(r::at(object, "contract")).trimmed();

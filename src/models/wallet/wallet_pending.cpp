@@ -11,7 +11,7 @@ namespace zk {
 namespace wallet_pending_detail {
 
 const QRegularExpression& digits() {
-    static const QRegularExpression re(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
     return re;
 }
 

@@ -14,11 +14,11 @@ namespace zk {
 namespace wallet_prepared_detail {
 
 const QRegularExpression& txid() {
-    static const QRegularExpression re(QStringLiteral("^[0-9a-fA-F]{64}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-fA-F]{64}")));
     return re;
 }
 const QRegularExpression& digits() {
-    static const QRegularExpression re(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
     return re;
 }
 

@@ -15,15 +15,16 @@ constexpr double kMaxSafe = 9007199254740991.0;
 constexpr qint64 kMaxSafeInt = 9007199254740991LL;
 
 const QRegularExpression& intText() {
-    static const QRegularExpression re(QStringLiteral("^-?[0-9]{1,15}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]{1,15}")));
     return re;
 }
 const QRegularExpression& digits() {
-    static const QRegularExpression re(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
     return re;
 }
 const QRegularExpression& base58() {
-    static const QRegularExpression re(QStringLiteral("^[1-9A-HJ-NP-Za-km-z]{32,44}$"));
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral("[1-9A-HJ-NP-Za-km-z]{32,44}")));
     return re;
 }
 }  // namespace wallet_read_detail

@@ -9,19 +9,19 @@ namespace zk {
 namespace wallet_relay_request_detail {
 
 const QRegularExpression& reqidRe() {
-    static const QRegularExpression re(QStringLiteral("^[0-9a-f]{32}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{32}")));
     return re;
 }
 const QRegularExpression& amountRe() {
-    static const QRegularExpression re(QStringLiteral("^[1-9][0-9]{0,77}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[1-9][0-9]{0,77}")));
     return re;
 }
 const QRegularExpression& peerRe() {
-    static const QRegularExpression re(QStringLiteral("^(|[1-9][0-9]{0,19})$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("(|[1-9][0-9]{0,19})")));
     return re;
 }
 const QRegularExpression& sourceRe() {
-    static const QRegularExpression re(QStringLiteral("^[a-z]{1,16}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[a-z]{1,16}")));
     return re;
 }
 

@@ -14,11 +14,11 @@ namespace zk {
 namespace wallet_sign_request_detail {
 
 const QRegularExpression& upTo19Digits() {
-    static const QRegularExpression re(QStringLiteral("^[0-9]{1,19}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,19}")));
     return re;
 }
 const QRegularExpression& txid() {
-    static const QRegularExpression re(QStringLiteral("^[0-9a-fA-F]{64}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-fA-F]{64}")));
     return re;
 }
 

@@ -13,15 +13,15 @@ namespace zk {
 namespace wallet_signed_tx_detail {
 
 const QRegularExpression& evmRaw() {
-    static const QRegularExpression re(QStringLiteral("^0x(?:[0-9a-fA-F]{2})+$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("0x(?:[0-9a-fA-F]{2})+")));
     return re;
 }
 const QRegularExpression& btcRaw() {
-    static const QRegularExpression re(QStringLiteral("^(?:[0-9a-f]{2})+$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("(?:[0-9a-f]{2})+")));
     return re;
 }
 const QRegularExpression& base64() {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9+/]+={0,2}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9+/]+={0,2}")));
     return re;
 }
 

@@ -7,9 +7,10 @@
 namespace zk {
 
 std::optional<QString> walletTxUrl(const WalletConfig& config, const WalletNetwork& network, const QString& txid) {
-    static const QRegularExpression evmId(QStringLiteral("^0x[0-9a-fA-F]{64}$"));
-    static const QRegularExpression solId(QStringLiteral("^[1-9A-HJ-NP-Za-km-z]{86,88}$"));
-    static const QRegularExpression hexId(QStringLiteral("^[0-9a-fA-F]{64}$"));
+    static const QRegularExpression evmId(QRegularExpression::anchoredPattern(QStringLiteral("0x[0-9a-fA-F]{64}")));
+    static const QRegularExpression solId(
+        QRegularExpression::anchoredPattern(QStringLiteral("[1-9A-HJ-NP-Za-km-z]{86,88}")));
+    static const QRegularExpression hexId(QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-fA-F]{64}")));
     const QString& family = network.family;
     const QRegularExpression& form =
         family == QLatin1String("evm") ? evmId : family == QLatin1String("sol") ? solId : hexId;

@@ -19,7 +19,7 @@ Json shopAttrTyped(const QString& type, const QString& typed) {
     const QString t = typed.trimmed();
     if (t.isEmpty()) return nullptr;
     if (type == QLatin1String("duration")) {
-        static const QRegularExpression whole(QStringLiteral("^[+-]?\\d{1,18}$"));
+        static const QRegularExpression whole(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?\\d{1,18}")));
         if (!whole.match(t).hasMatch()) return nullptr;
         return t.toLongLong();
     }

@@ -102,7 +102,7 @@ QString shopParamNumberHint(const ShopParamFieldCtx& ctx) {
 QString shopParamInputPattern(bool decimal) { return decimal ? QStringLiteral("[-0-9.]") : QStringLiteral("[-0-9]"); }
 
 std::optional<Json> shopParamParse(const QString& text, bool decimal) {
-    static const QRegularExpression integer(QStringLiteral("^-?[0-9]+$"));
+    static const QRegularExpression integer(QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]+")));
     const QString t = text.trimmed();
     if (t.isEmpty()) return std::nullopt;
     if (!decimal && integer.match(t).hasMatch()) {

@@ -54,7 +54,7 @@ bool ShopSkuForm::save(ShopSku& sku) {
             return false;
         }
     }
-    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("\\d+")));
     const QString typedPoints = points.value().trimmed();
     if (m_points && !typedPoints.isEmpty() && !digits.match(typedPoints).hasMatch()) {
         err = QStringLiteral("shopp_err_points");

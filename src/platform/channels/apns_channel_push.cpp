@@ -86,7 +86,8 @@ std::optional<QVariantMap> ApnsChannelPush::payloadOf(const QVariant& value) {
 }
 
 bool ApnsChannelPush::isPushToken(const QString& text) {
-    static const QRegularExpression re(QString::fromLatin1("^(?:[0-9a-f]{2}){8,256}$"));
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QString::fromLatin1("(?:[0-9a-f]{2}){8,256}")));
     return re.match(text).hasMatch();
 }
 

@@ -47,7 +47,8 @@ bool isRegularNoLink(const QString& path) {
 }
 
 const QRegularExpression& partPattern() {
-    static const QRegularExpression kRe(QStringLiteral("^[0-9a-f]{32}\\.bin\\.[0-9]+-[0-9a-f]+\\.part$"));
+    static const QRegularExpression kRe(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{32}\\.bin\\.[0-9]+-[0-9a-f]+\\.part")));
     return kRe;
 }
 
@@ -135,7 +136,7 @@ QString mediaAccountDirName(const QByteArray& key, const QString& sn) {
 QString mediaKeyId(const QByteArray& key) { return media_store_detail::hmacHex(key, QStringLiteral("id"), 16); }
 
 const QString& mediaFileNamePattern() {
-    static const QString kPattern = QStringLiteral("^[0-9a-f]{32}\\.bin$");
+    static const QString kPattern = QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{32}\\.bin"));
     return kPattern;
 }
 

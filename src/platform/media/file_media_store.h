@@ -34,7 +34,7 @@ QString mediaFileName(const QByteArray& key, const QString& partition, const QSt
 QString mediaBucketOf(const QString& fileName);
 QString mediaAccountDirName(const QByteArray& key, const QString& sn);
 QString mediaKeyId(const QByteArray& key);
-// "^[0-9a-f]{32}\.bin$"
+// The whole name "[0-9a-f]{32}.bin" as a pattern.
 const QString& mediaFileNamePattern();
 
 // A part file of one entry: add bytes, close, then commit or discard.

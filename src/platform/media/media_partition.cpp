@@ -49,7 +49,7 @@ std::optional<MediaPartition> MediaPartitions::byName(const QString& name) {
 const MediaPartition& MediaPartitions::im() { return all().first(); }
 
 std::optional<QString> MediaPartition::problem() const {
-    static const QRegularExpression kName(QStringLiteral("^[a-z][a-z0-9_]{0,31}$"));
+    static const QRegularExpression kName(QRegularExpression::anchoredPattern(QStringLiteral("[a-z][a-z0-9_]{0,31}")));
     if (!kName.match(name).hasMatch()) return QStringLiteral("bad name");
     if (name == "im" && (scope != MediaScope::account || form != MediaForm::sealed))
         return QStringLiteral("im must be account + sealed");

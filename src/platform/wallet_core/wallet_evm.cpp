@@ -15,7 +15,7 @@ namespace zk::wallet {
 namespace wallet_evm_detail {
 
 const BigInt& groupOrder() {
-    static const BigInt n("0xfffffffffffffffffffffffffffffffebaaedce6af48a03bbfd25e8cd0364141");
+    static const BigInt n = *parseBigIntHex(u"fffffffffffffffffffffffffffffffebaaedce6af48a03bbfd25e8cd0364141");
     return n;
 }
 

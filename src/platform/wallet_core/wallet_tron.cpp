@@ -239,7 +239,7 @@ bool walletTronSignedMatches(const TronTransferRequest& request, QStringView sig
         if (WalletAddressCheck::tronFromHex(QStringLiteral("41") + account.sliced(24).toString()) != request.to) return false;
         const QStringView amountWord = QStringView(data).sliced(72, 64);
         if (!wtd::lowerHexDigits(amountWord)) return false;
-        return BigInt(QStringLiteral("0x").append(amountWord).toStdString()) == parseBigInt(request.amount);
+        return *parseBigIntHex(amountWord) == parseBigInt(request.amount);
     } catch (...) {
         return false;
     }

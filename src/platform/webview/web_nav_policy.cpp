@@ -38,7 +38,8 @@ WebNav webNavigation(const QString& scheme, bool mainFrame, bool systemHandles) 
 }
 
 bool systemOpensScheme(const QString& scheme, int timeoutMs) {
-    static const QRegularExpression kScheme(QStringLiteral("^[a-z][a-z0-9+.-]{0,63}$"));
+    static const QRegularExpression kScheme(
+        QRegularExpression::anchoredPattern(QStringLiteral("[a-z][a-z0-9+.-]{0,63}")));
     const QString s = scheme.toLower();
     if (!kScheme.match(s).hasMatch()) return false;
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));

@@ -163,7 +163,7 @@ std::optional<QString> adminBankCodeError(const QString& code, const QString& co
 }
 
 std::optional<qint64> adminBankSeq(const QString& text) {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,10}$"));
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,10}")));
     const QString t = text.trimmed();
     if (t.isEmpty()) return 0;
     if (!digits.match(t).hasMatch()) return std::nullopt;

@@ -42,7 +42,8 @@ bool allDigits(const QString& s) {
 }
 
 const QRegularExpression& bankCodeRe() {
-    static const QRegularExpression re(QStringLiteral("^[A-Z]{4}[A-Z]{2}[A-Z0-9]{2}([A-Z0-9]{3})?$"));
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Z]{4}[A-Z]{2}[A-Z0-9]{2}([A-Z0-9]{3})?")));
     return re;
 }
 

@@ -146,8 +146,8 @@ QString ErrorFingerprint::mask(const QString& text) {
 QStringList ErrorFingerprint::topFrames(const QString& stack) {
     // A frame of the program's own code, as Boost.Stacktrace prints it:
     // " 3# zk::Foo::bar(int) at /somewhere/src/core/foo.cpp:12".
-    static const QRegularExpression own(
-        QStringLiteral(R"(^\s*\d+#\s+(.*?)\s+at\s+(?:.*/)?(src/[A-Za-z0-9_/.\-]+\.(?:cpp|h))(?::\d+)?\s*$)"));
+    static const QRegularExpression own(QRegularExpression::anchoredPattern(
+        QStringLiteral(R"(\s*\d+#\s+(.*?)\s+at\s+(?:.*/)?(src/[A-Za-z0-9_/.\-]+\.(?:cpp|h))(?::\d+)?\s*)")));
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     const QStringList lines = stack.split(lineBreak);
     QStringList frames;

@@ -134,7 +134,7 @@ std::optional<QDateTime> createTimeOf(const QString& raw) {
 }
 
 QString uploadName(const QString& name) {
-    static const QRegularExpression kExt(QStringLiteral("^\\.[a-z0-9]+$"));
+    static const QRegularExpression kExt(QRegularExpression::anchoredPattern(QStringLiteral("\\.[a-z0-9]+")));
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot < 0) return QStringLiteral("file");
     const QString ext = name.mid(dot).toLower();

@@ -38,7 +38,8 @@ QString OAuthDiag::clean(const QString& detail, const QStringList& secrets) {
 
 QString OAuthDiag::line(const QString& provider, const QString& what, const QString& code, const QString& detail,
                         const QStringList& secrets) {
-    static const QRegularExpression plainCode(QStringLiteral("^[A-Za-z0-9_.]{1,48}$"));
+    static const QRegularExpression plainCode(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_.]{1,48}")));
     QString out = QStringLiteral("oauth: ") + (oauthDisplayName(provider).isEmpty() ? QStringLiteral("other") : provider) +
                   QLatin1Char(' ') + (oauth_diag_detail::knownReason(what) ? what : QStringLiteral("other"));
     if (!code.isEmpty())

@@ -192,7 +192,8 @@ QString shopFilterSortShown(const ShopBrowseFilter& filter, const ShopFilterSpec
 }
 
 QString shopPriceMinor(const QString& typed, const QString& currency) {
-    static const QRegularExpression plain(QStringLiteral("^(\\d{1,15})(?:\\.(\\d*))?$"));
+    static const QRegularExpression plain(
+        QRegularExpression::anchoredPattern(QStringLiteral("(\\d{1,15})(?:\\.(\\d*))?")));
     const QRegularExpressionMatch m = plain.match(typed.trimmed());
     if (!m.hasMatch()) return {};
     const int scale = ShopMoney::scale(currency);

@@ -3,6 +3,8 @@
 #include "models/shop/shop_query.h"
 #include "models/shop/shop_read.h"
 
+#include <cmath>
+
 namespace zk {
 
 ShopFavFailure::ShopFavFailure(QString key)
@@ -10,10 +12,14 @@ ShopFavFailure::ShopFavFailure(QString key)
 
 namespace shop_fav_api_detail {
 
-// An integer, a number cut to one, or a decimal text; none otherwise.
+// An integer, a number within 64 bits cut to one, or a decimal text; none otherwise.
 std::optional<qint64> intOf(const Json& value) {
     if (value.is_number_integer()) return shop_read::integer(value);
-    if (value.is_number()) return qint64(value.get<double>());
+    if (value.is_number()) {
+        const double d = std::trunc(value.get<double>());
+        if (!(d >= -9.2233720368547758e18 && d < 9.2233720368547758e18)) return std::nullopt;
+        return static_cast<qint64>(d);
+    }
     bool ok = false;
     const qint64 n = shop_read::str(value).trimmed().toLongLong(&ok, 10);
     return ok ? std::optional<qint64>(n) : std::nullopt;

@@ -9,7 +9,8 @@
 namespace zk {
 
 QString shopFundHoldCause(const QString& causeKey) {
-    static const QRegularExpression re(QStringLiteral("^shop\\.fund_hold_cause_([1-6])$"));
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral("shop\\.fund_hold_cause_([1-6])")));
     const QRegularExpressionMatch m = re.match(causeKey);
     if (!m.hasMatch()) return {};
     return zk::tr(QStringLiteral("shopm_fund_hold_cause_") + m.captured(1));

@@ -10,10 +10,25 @@ namespace zk {
 
 namespace shop_qty_ops_detail {
 
+// The smallest quantity the scale can show, in thousandths.
+qint64 grainOf(int scale) {
+    return scale <= 0 ? 1000 : scale == 1 ? 100 : scale == 2 ? 10 : 1;
+}
+
+qint64 upToGrain(qint64 milli, int scale) {
+    const qint64 grain = grainOf(scale);
+    return (milli + grain - 1) / grain * grain;
+}
+
+// A minimum or step finer than the scale is raised to its grain: "0.5" at scale 0
+// would floor every value to 0 and leave the plus without effect.
 qint64 stepOf(const QString& step, int scale) {
     const std::optional<qint64> s = ShopQty::milli(step);
-    if (s && *s > 0) return *s;
-    return scale <= 0 ? 1000 : 1;
+    return upToGrain(s && *s > 0 ? *s : 1, scale);
+}
+
+qint64 minOf(const QString& min, int scale) {
+    return upToGrain(ShopQty::milli(min).value_or(1000), scale);
 }
 
 int decimalsOf(int scale) {
@@ -25,11 +40,11 @@ int decimalsOf(int scale) {
 QString ShopQtyMath::clamp(const QString& value, const QString& min, const QString& max, const QString& step, int scale,
                            const QString& hardMax) {
     namespace d = shop_qty_ops_detail;
-    const qint64 lo = ShopQty::milli(min).value_or(1000);
+    const qint64 lo = d::minOf(min, scale);
     const qint64 st = d::stepOf(step, scale);
     qint64 hi = ShopQty::milli(hardMax).value_or(1'000'000'000);
     if (const std::optional<qint64> m = ShopQty::milli(max); m && *m > 0 && *m >= lo && *m < hi) hi = *m;
-    const qint64 grain = scale <= 0 ? 1000 : scale == 1 ? 100 : scale == 2 ? 10 : 1;
+    const qint64 grain = d::grainOf(scale);
     qint64 v = ShopQty::milli(value).value_or(lo);
     v = v / grain * grain;
     if (v < lo) v = lo;
@@ -70,7 +85,7 @@ bool ShopQtyRuleOps::canPlus(const QString& value, const QString& hardMax) const
 
 bool ShopQtyRuleOps::canMinus(const QString& value, const QString& hardMax) const {
     const qint64 cur = ShopQty::milli(clamp(value, hardMax)).value_or(0);
-    return cur > ShopQty::milli(rule.min).value_or(0);
+    return cur > shop_qty_ops_detail::minOf(rule.min, rule.scale);
 }
 
 bool ShopQtyRuleOps::atMin(const QString& value) const {
@@ -78,8 +93,8 @@ bool ShopQtyRuleOps::atMin(const QString& value) const {
 }
 
 QString ShopQtyRuleOps::inputPattern() const {
-    if (rule.scale <= 0) return QStringLiteral("^\\d*$");
-    return QStringLiteral("^\\d*(\\.\\d{0,%1})?$").arg(rule.scale);
+    if (rule.scale <= 0) return QRegularExpression::anchoredPattern(QStringLiteral("\\d*"));
+    return QRegularExpression::anchoredPattern(QStringLiteral("\\d*(\\.\\d{0,%1})?").arg(rule.scale));
 }
 
 TextInputFormatter ShopQtyRuleOps::formatter() const {

@@ -87,7 +87,7 @@ bool appliesTo(const Json& group, const QString& skuid) {
 }
 
 const QRegularExpression& numberRe() {
-    static const QRegularExpression re(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("-?\\d+(\\.\\d+)?")));
     return re;
 }
 
@@ -462,7 +462,8 @@ ShopPickErrors shopPickErrors(const ShopProductDetail& detail, const QString& sk
 }
 
 std::optional<QDate> shopPickDate(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral("(\\d{4})-(\\d{2})-(\\d{2})")));
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch()) return std::nullopt;
     const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());

@@ -107,7 +107,8 @@ QList<std::pair<QString, QList<ShopParamDecl>>> ShopParamDecl::schemaFromJson(co
 
 std::optional<BigInt> shopParamFixed(const QString& text, int scale) {
     // ASCII digits only: \d would also take other scripts' digits.
-    static const QRegularExpression pattern(QStringLiteral("^(-?)([0-9]+)(?:\\.([0-9]+))?$"));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("(-?)([0-9]+)(?:\\.([0-9]+))?")));
     if (scale < 0) return std::nullopt;
     const QRegularExpressionMatch m = pattern.match(text.trimmed());
     if (!m.hasMatch()) return std::nullopt;

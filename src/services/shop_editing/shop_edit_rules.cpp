@@ -174,7 +174,7 @@ Json& shopBuyCodes(Json& sale) {
 }
 
 std::optional<QString> shopBuyCodeError(const QString& typed, bool editing) {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9]{4,16}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]{4,16}")));
     const QString text = typed.trimmed();
     if (text.isEmpty() ? !editing : !re.match(text).hasMatch()) return QStringLiteral("shopp_code_err");
     return std::nullopt;

@@ -27,7 +27,7 @@ bool positive(const QString& minor) { return !minor.isEmpty() && valueOf(minor) 
 std::optional<qint64> whole(const QString& typed) {
     const QString t = typed.trimmed();
     if (t.isEmpty()) return 0;
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,18}")));
     if (!digits.match(t).hasMatch()) return std::nullopt;
     return t.toLongLong();
 }
@@ -88,7 +88,8 @@ ShopPromoForm ShopPromoForm::of(const ShopPromo& p, const QString& currency) {
 }
 
 std::optional<QDateTime> shopPromoParseLocal(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2}) (\\d{2}):(\\d{2})$"));
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral("(\\d{4})-(\\d{2})-(\\d{2}) (\\d{2}):(\\d{2})")));
     const QRegularExpressionMatch m = re.match(text.trimmed());
     if (!m.hasMatch()) return std::nullopt;
     const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());

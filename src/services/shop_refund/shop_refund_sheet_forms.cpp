@@ -99,7 +99,7 @@ ShopMRefundProofForm::ShopMRefundProofForm(ShopRefundProofLeg leg, Send send, Sh
     : ShopRefundShotsForm(parent), m_leg(std::move(leg)), m_send(std::move(send)), m_upload(std::move(upload)) {}
 
 QString ShopMRefundProofForm::errorKey() const {
-    static const QRegularExpression hash(QStringLiteral("^[A-Za-z0-9]{16,128}$"));
+    static const QRegularExpression hash(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]{16,128}")));
     const QString text = m_input.value().trimmed();
     if (!m_leg.crypto) {
         if (text.isEmpty() || text.size() > kRefMax) return QStringLiteral("shopmr_proof_err_ref");

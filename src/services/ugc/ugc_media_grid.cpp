@@ -42,7 +42,7 @@ QString ugcMediaAddress(const QString& value, const QString& mediaBase) {
     if (v.isEmpty()) return {};
     if (v.contains(QLatin1String("://"))) return v;
     if (mediaBase.isEmpty()) return {};
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9._~-]+$"));
+    static const QRegularExpression plain(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._~-]+")));
     const QStringList segments = (v.startsWith(QLatin1Char('/')) ? v.mid(1) : v).split(QLatin1Char('/'));
     for (const QString& s : segments)
         if (s == QLatin1String(".") || s == QLatin1String("..") || !plain.match(s).hasMatch()) return {};

@@ -26,7 +26,7 @@ int ugcGraphemes(const QString& s) {
 }
 
 bool ugcWordChar(QChar c) {
-    static const QRegularExpression word(QStringLiteral("^[\\p{L}\\p{N}_]$"),
+    static const QRegularExpression word(QRegularExpression::anchoredPattern(QStringLiteral("[\\p{L}\\p{N}_]")),
                                          QRegularExpression::UseUnicodePropertiesOption);
     return word.match(QString(c)).hasMatch();
 }

@@ -44,9 +44,10 @@ int walletBase58CheckPrefix(const QString& text) {
 
 int walletAddressPrefixLength(const QString& text) {
     namespace d = wallet_address_marks_detail;
-    static const QRegularExpression evm(QStringLiteral("^0x[0-9a-fA-F]{40}$"));
-    static const QRegularExpression bech32(QStringLiteral("^(bcrt|bc|tb)1[qpzry9x8gf2tvdw0s3jn54khce6mua7l]{8,}$"),
-                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression evm(QRegularExpression::anchoredPattern(QStringLiteral("0x[0-9a-fA-F]{40}")));
+    static const QRegularExpression bech32(
+        QRegularExpression::anchoredPattern(QStringLiteral("(bcrt|bc|tb)1[qpzry9x8gf2tvdw0s3jn54khce6mua7l]{8,}")),
+        QRegularExpression::CaseInsensitiveOption);
     if (evm.match(text).hasMatch()) return 2;
     if (const QRegularExpressionMatch m = bech32.match(text); m.hasMatch()) {
         if (text == text.toLower() || text == text.toUpper()) return int(m.capturedLength(1)) + 2;
@@ -78,7 +79,7 @@ QList<int> walletAddressMarks(const QString& text) {
 }
 
 QList<int> walletSafetyCodeMarks(const QString& text) {
-    static const QRegularExpression code(QStringLiteral("^[0-9]+( [0-9]+)*$"));
+    static const QRegularExpression code(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+( [0-9]+)*")));
     if (!code.match(text).hasMatch()) return {};
     QList<int> starts{0};
     for (int i = 0; i < text.size(); ++i)

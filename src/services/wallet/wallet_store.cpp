@@ -13,11 +13,13 @@ namespace zk {
 namespace wallet_store_detail {
 
 const QRegularExpression& viewSrcShape() {
-    static const QRegularExpression re(QStringLiteral("^(local|ext:0x[0-9a-fA-F]{40})$"));
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral("(local|ext:0x[0-9a-fA-F]{40})")));
     return re;
 }
 const QRegularExpression& injectedShape() {
-    static const QRegularExpression re(QStringLiteral("^[a-z0-9-]+(\\.[a-z0-9-]+)+$"));
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral("[a-z0-9-]+(\\.[a-z0-9-]+)+")));
     return re;
 }
 

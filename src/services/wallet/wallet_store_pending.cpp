@@ -66,7 +66,7 @@ Json tombstoneList(const Json& state) {
 }
 
 const QRegularExpression& reqidShape() {
-    static const QRegularExpression re(QStringLiteral("^[0-9a-f]{32}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{32}")));
     return re;
 }
 

@@ -24,31 +24,31 @@ bool matches(const QRegularExpression& pattern, const QString& text) { return pa
 
 // Compiled once: a bubble reads a new card on the UI thread.
 const QRegularExpression& evmContract() {
-    static const QRegularExpression re(QStringLiteral("^0x[0-9a-fA-F]{40}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("0x[0-9a-fA-F]{40}")));
     return re;
 }
 const QRegularExpression& evmTx() {
-    static const QRegularExpression re(QStringLiteral("^0x[0-9a-fA-F]{64}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("0x[0-9a-fA-F]{64}")));
     return re;
 }
 const QRegularExpression& hexTx() {
-    static const QRegularExpression re(QStringLiteral("^[0-9a-fA-F]{64}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-fA-F]{64}")));
     return re;
 }
 const QRegularExpression& netText() {
-    static const QRegularExpression re(QStringLiteral("^[a-z]{1,16}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[a-z]{1,16}")));
     return re;
 }
 const QRegularExpression& networkText() {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_.\\-]{1,64}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_.\\-]{1,64}")));
     return re;
 }
 const QRegularExpression& symbolText() {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9.]{1,12}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9.]{1,12}")));
     return re;
 }
 const QRegularExpression& amountText() {
-    static const QRegularExpression re(QStringLiteral("^[1-9][0-9]{0,77}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[1-9][0-9]{0,77}")));
     return re;
 }
 

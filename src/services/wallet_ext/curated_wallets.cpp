@@ -11,8 +11,9 @@ namespace zk {
 
 namespace curated_wallets_detail {
 
+// Whether the whole text matches the pattern.
 bool matches(const char* pattern, const QString& text) {
-    const QRegularExpression re(QString::fromLatin1(pattern));
+    const QRegularExpression re(QRegularExpression::anchoredPattern(QString::fromLatin1(pattern)));
     return re.match(text).hasMatch();
 }
 
@@ -25,7 +26,7 @@ std::optional<QString> problemOf(const Json& e) {
         if (it == e.end() || !it->is_string()) return QStringLiteral("field:") + QString::fromLatin1(key);
     }
     const QString id = text(e, "id");
-    if (!matches("^[a-z0-9]+$", id)) return QStringLiteral("id");
+    if (!matches("[a-z0-9]+", id)) return QStringLiteral("id");
     if (text(e, "name").trimmed().isEmpty()) return QStringLiteral("name");
     const QString native = text(e, "native");
     if (!native.isEmpty() && !CuratedWallet::nativeShapeOk(native)) return QStringLiteral("native");
@@ -33,12 +34,12 @@ std::optional<QString> problemOf(const Json& e) {
     if (!universal.isEmpty() && !CuratedWallet::universalShapeOk(universal)) return QStringLiteral("universal");
     const QString ios = text(e, "ios_scheme");
     if (ios != CuratedWallet::schemeOfNative(native)) return QStringLiteral("ios_scheme");
-    if (!ios.isEmpty() && !matches("^[a-z][a-z0-9+.-]*$", ios)) return QStringLiteral("ios_scheme");
+    if (!ios.isEmpty() && !matches("[a-z][a-z0-9+.-]*", ios)) return QStringLiteral("ios_scheme");
     const QString android = text(e, "android_package");
-    if (!android.isEmpty() && !matches("^[a-zA-Z][a-zA-Z0-9_]*(\\.[a-zA-Z][a-zA-Z0-9_]*)+$", android))
+    if (!android.isEmpty() && !matches("[a-zA-Z][a-zA-Z0-9_]*(\\.[a-zA-Z][a-zA-Z0-9_]*)+", android))
         return QStringLiteral("android_package");
     const QString rdns = text(e, "rdns");
-    if (!rdns.isEmpty() && (rdns.size() > 100 || !matches("^[a-z0-9-]+(\\.[a-z0-9-]+)+$", rdns)))
+    if (!rdns.isEmpty() && (rdns.size() > 100 || !matches("[a-z0-9-]+(\\.[a-z0-9-]+)+", rdns)))
         return QStringLiteral("rdns");
     if (text(e, "logo") != QStringLiteral("assets/wallets/") + id + QStringLiteral(".png")) return QStringLiteral("logo");
     const auto m = e.find("match");
@@ -106,13 +107,13 @@ QString strip(const QString& in, int limit) {
 }  // namespace curated_wallets_detail
 
 bool CuratedWallet::nativeShapeOk(const QString& link) {
-    if (!curated_wallets_detail::matches("^[a-z][a-z0-9+.-]*://$", link)) return false;
+    if (!curated_wallets_detail::matches("[a-z][a-z0-9+.-]*://", link)) return false;
     const QString scheme = link.left(link.size() - 3);
     return scheme != QLatin1String("http") && scheme != QLatin1String("https");
 }
 
 QString CuratedWallet::schemeOfNative(const QString& link) {
-    if (!curated_wallets_detail::matches("^[a-z][a-z0-9+.-]*://$", link)) return {};
+    if (!curated_wallets_detail::matches("[a-z][a-z0-9+.-]*://", link)) return {};
     return link.left(link.size() - 3);
 }
 

@@ -11,12 +11,12 @@ namespace zk {
 namespace ext_address_detail {
 
 const QRegularExpression& addressRe() {
-    static const QRegularExpression re(QStringLiteral("^0x[0-9a-fA-F]{40}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("0x[0-9a-fA-F]{40}")));
     return re;
 }
 
 const QRegularExpression& projectRe() {
-    static const QRegularExpression re(QStringLiteral("^[0-9a-f]{32}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{32}")));
     return re;
 }
 

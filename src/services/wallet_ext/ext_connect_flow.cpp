@@ -475,7 +475,7 @@ QCoro::Task<> ExtConnectFlow::siweOnSession(int a, ExtDapp* started, ExtSessionV
 
 QCoro::Task<std::optional<QString>> ExtConnectFlow::signWc(int a, ExtDapp* started, ExtSessionView session, qint64 chain,
                                                            QString message, QString address) {
-    static const QRegularExpression hex(QStringLiteral("^0x[0-9a-fA-F]+$"));
+    static const QRegularExpression hex(QRegularExpression::anchoredPattern(QStringLiteral("0x[0-9a-fA-F]+")));
     QPointer<ExtConnectFlow> self(this);
     QPointer<ExtDapp> client(started);
     if (!client) {

@@ -16,7 +16,8 @@ namespace zk {
 namespace ext_pending_box_detail {
 
 const QRegularExpression& tempRe() {
-    static const QRegularExpression re(QStringLiteral("^[0-9A-Za-z_-]+\\.json\\.[0-9]+-[0-9a-f]+\\.tmp$"));
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Za-z_-]+\\.json\\.[0-9]+-[0-9a-f]+\\.tmp")));
     return re;
 }
 
@@ -77,7 +78,7 @@ void sweep(const QString& folder, const QString& sn) {
 }  // namespace ext_pending_box_detail
 
 bool extPendingSnOk(const QString& sn) {
-    static const QRegularExpression re(QStringLiteral("^[0-9A-Za-z_-]{1,64}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Za-z_-]{1,64}")));
     return re.match(sn).hasMatch();
 }
 

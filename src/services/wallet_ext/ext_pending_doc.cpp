@@ -37,17 +37,17 @@ qint64 natural(const Json& map, const char* key) {
 }
 
 bool digits(const QString& s) {
-    static const QRegularExpression re(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
     return re.match(s).hasMatch();
 }
 
 bool lowerHash(const QString& s) {
-    static const QRegularExpression re(QStringLiteral("^0x[0-9a-f]{64}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("0x[0-9a-f]{64}")));
     return re.match(s).hasMatch();
 }
 
 bool anyHash(const QString& s) {
-    static const QRegularExpression re(QStringLiteral("^0x[0-9a-fA-F]{64}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("0x[0-9a-fA-F]{64}")));
     return re.match(s).hasMatch();
 }
 

@@ -47,7 +47,7 @@ QString startKey(std::exception_ptr error) {
 }
 
 bool isSignature(const Json& answer) {
-    static const QRegularExpression re(QStringLiteral("^0x[0-9a-fA-F]{130}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("0x[0-9a-fA-F]{130}")));
     return answer.is_string() && re.match(QString::fromStdString(answer.get<std::string>())).hasMatch();
 }
 

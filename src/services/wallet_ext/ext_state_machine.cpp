@@ -44,7 +44,7 @@ QString hexOf(const BigInt& v) {
 }
 
 BigInt parseAmount(const QString& amount) {
-    static const QRegularExpression re(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
     if (!re.match(amount).hasMatch()) throw ArgumentError(QStringLiteral("amount"), amount);
     return *parseBigInt(amount);
 }
@@ -59,12 +59,12 @@ QString extEventName(const ExtEvent& e) {
 }
 
 bool extIsHash(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^0x[0-9a-fA-F]{64}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("0x[0-9a-fA-F]{64}")));
     return re.match(text).hasMatch();
 }
 
 bool extIsLowerHash(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^0x[0-9a-f]{64}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("0x[0-9a-f]{64}")));
     return re.match(text).hasMatch();
 }
 

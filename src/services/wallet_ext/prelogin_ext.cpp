@@ -17,7 +17,7 @@ Result success(Json value) { return Result::fromMap(Json{{"state", 1}, {"key", "
 QString preloginExtSn() { return QStringLiteral("pl") + QStringLiteral("ec").repeated(16); }
 
 bool isPreloginStagingSn(const QString& sn) {
-    static const QRegularExpression pattern(QStringLiteral("^pl[0-9a-f]{32}$"));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("pl[0-9a-f]{32}")));
     return pattern.match(sn).hasMatch();
 }
 

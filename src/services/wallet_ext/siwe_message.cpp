@@ -78,7 +78,7 @@ bool absUri(const QString& u) {
 }
 
 bool nonceOk(const QString& n) {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9]{8,}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]{8,}")));
     return re.match(n).hasMatch();
 }
 
@@ -91,8 +91,8 @@ bool siweCleanText(const QString& text) {
 }
 
 bool siweRfc3339(const QString& text) {
-    static const QRegularExpression re(QStringLiteral(
-        "^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(\\.\\d+)?(Z|[+-](\\d{2}):(\\d{2}))$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral(
+        "(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(\\.\\d+)?(Z|[+-](\\d{2}):(\\d{2}))")));
     // \d must mean ASCII digits only.
     for (QChar c : text)
         if (c.unicode() > 127) return false;

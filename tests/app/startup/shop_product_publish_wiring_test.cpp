@@ -6,6 +6,7 @@
 // meeting another staff member's copy merges with the app's own merge.
 #include "app/startup/app_extensions.h"
 #include "core/text/shop_money.h"
+#include "core/translator.h"
 #include "features/shop_editing/shop_product_edit_controller.h"
 #include "page_parts/shop_editing/ui/shop_spec_matrix.h"
 #include "peer/file_peer.h"
@@ -18,6 +19,7 @@
 #include "support/composed_app_test.h"
 #include "support/path_picker.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_text_field.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -207,6 +209,44 @@ TEST_F(ShopProductPublishWiringTest, AConflictingSaveKeepsBothSidesEditsAndAsksF
     EXPECT_EQ(c->state().get().clashes.first().second, (std::pair<QString, QString>{"Mine", "Theirs"}));
     c->pickClash(QStringLiteral("title"), true);
     EXPECT_EQ(c->titleText().of(QStringLiteral("en")), QStringLiteral("Theirs"));
+}
+
+// "12,50" typed as a price is a decimal comma: the field says so and nothing is
+// saved; "1,250.50" groups thousands and saves 1,250.50.
+TEST_F(ShopProductPublishWiringTest, ADecimalCommaInThePriceIsRefusedOnTheFieldAndGroupedThousandsSave) {
+    composeSignedInWithRoles(shop.merchant.ownerSn, {});
+    if (HasFatalFailure()) return;
+    ShopManage store;
+    store.merchantid = shop.stores().at(0).merchantid;
+    store.currency = shop.stores().at(0).currency;
+    store.lang = QStringLiteral("en");
+    store.my.rel = 1;
+    const ShopProductPages* pages = nullptr;
+    for (const std::unique_ptr<ExtensionBag>& bag : find<AppExtensions>().windowBags)
+        if (auto* p = dynamic_cast<const ShopProductPages*>(bag.get())) pages = p;
+    ASSERT_TRUE(pages && pages->editor);
+    runDetached(pages->editor(store, QStringLiteral("0")), QStringLiteral("editor"));
+    QTest::keyClicks(enabled<QLineEdit>(QStringLiteral("shop_edit_title_en"), 15000), QStringLiteral("Kopi sampler"));
+    QTest::keyClicks(enabled<QLineEdit>(QStringLiteral("shop_edit_price_input"), 15000), QStringLiteral("12,50"));
+    tap(QStringLiteral("shop_edit_draft"));
+    if (HasFatalFailure()) return;
+    const QString refused = zk::tr(QStringLiteral("shopp_err_price"));
+    ASSERT_TRUE(test::spinUntil([&] {
+        // The form is built anew to show its errors: the field shown now tells.
+        for (AppTextField* field : window->findChildren<AppTextField*>(QStringLiteral("shop_edit_price")))
+            if (field->isVisible() && field->shownError() == refused) return true;
+        return false;
+    }, 15000)) << "the price field shows why";
+    EXPECT_TRUE(shop.merchant.saveBodies.isEmpty());
+
+    QLineEdit* price = enabled<QLineEdit>(QStringLiteral("shop_edit_price_input"), 15000);
+    ASSERT_NE(price, nullptr);
+    price->selectAll();
+    QTest::keyClicks(price, QStringLiteral("1,250.50"));
+    tap(QStringLiteral("shop_edit_draft"));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::spinUntil([&] { return !shop.merchant.saveBodies.isEmpty(); }, 15000));
+    EXPECT_EQ(shop.merchant.saveBodies.first().value("skus", Json::array()).at(0).value("price", ""), "125050");
 }
 
 }  // namespace zk::shop_product_publish_wiring_test

@@ -86,6 +86,16 @@ TEST(AmountFormatTest, ParseBigIntReadsDecimalIntegersOnly) {
     }
 }
 
+TEST(AmountFormatTest, ParseBigIntHexReadsBareHexDigitsOnly) {
+    EXPECT_EQ(parseBigIntHex(u"0"), BigInt(0));
+    EXPECT_EQ(parseBigIntHex(u"00ff"), BigInt(255));
+    EXPECT_EQ(parseBigIntHex(u"FfA"), BigInt(0xffa));
+    EXPECT_EQ(parseBigIntHex(QString(64, QLatin1Char('f'))), (BigInt(1) << 256) - 1);
+    for (const char16_t* bad : {u"", u"0x1f", u"-1", u" 1", u"1g"}) {
+        EXPECT_FALSE(parseBigIntHex(bad).has_value()) << QString::fromUtf16(bad).toStdString();
+    }
+}
+
 TEST(ShopMoneyTest, ScaleText) {
     EXPECT_EQ(ShopCurrency::scale(QStringLiteral("JPY")), 0);
     EXPECT_EQ(ShopCurrency::scale(QStringLiteral("KWD")), 3);
@@ -152,7 +162,9 @@ TEST(ShopMoneyTest, TheCurrencyDecidesTheDecimalsWhateverItsCase) {
         {"12.345", "kwd", "12345"},
         {"12.5", "jpy", nullptr},
         {"12", "jpy", "12"},
-        {"1,2.5", "USD", "1250"},
+        {"1,2.5", "USD", nullptr},  // a comma only groups thousands
+        {"12,50", "USD", nullptr},
+        {"1,250.50", "USD", "125050"},
         {"1.2.3", "USD", nullptr},
         {"1 2", "USD", nullptr},
         {"999999999999999.999", "KWD", "999999999999999999"},  // beyond 2^53: no double in the way

@@ -50,6 +50,8 @@ TEST(BalanceRulesTest, SerialNumbersAmountsIntsAndTxnIds) {
     EXPECT_EQ(parseBalanceInt(QStringLiteral("2147483647"), maxInt), maxInt);
     EXPECT_EQ(parseBalanceInt(QStringLiteral("2147483648"), maxInt), std::nullopt);
     EXPECT_EQ(parseBalanceInt(QStringLiteral("0007"), maxInt), BigInt(7));
+    EXPECT_EQ(parseBalanceInt(QStringLiteral("010"), maxInt), BigInt(10));
+    EXPECT_EQ(parseBalanceInt(QStringLiteral("09"), maxInt), BigInt(9));
     EXPECT_EQ(parseBalanceInt(QStringLiteral("0"), BigInt(10000)), BigInt(0));
     EXPECT_EQ(parseBalanceInt(QStringLiteral("10001"), BigInt(10000)), std::nullopt);
     EXPECT_EQ(parseBalanceInt(QString(31, QLatin1Char('0')), maxInt), std::nullopt);
@@ -66,7 +68,7 @@ TEST(BalanceRulesTest, LenientReadersOfTheAssetList) {
     EXPECT_EQ(balanceRawAmount(Json("120")), BigInt(120));
     EXPECT_EQ(balanceRawAmount(Json(120)), BigInt(120));
     for (const Json& bad : {Json("012"), Json("-1"), Json("1.5"), Json(std::string(39, '9')), Json(1.5), Json(-3),
-                            Json(nullptr), Json(true)}) {
+                            Json(nullptr), Json(true), Json("5\n")}) {
         SCOPED_TRACE(bad.dump());
         EXPECT_EQ(balanceRawAmount(bad), std::nullopt);
     }
@@ -311,6 +313,14 @@ TEST_F(BalanceAssetChangesTest, OnlyWhatChangedIsSentAndGroupsGoWhole) {
         {"leading zeros of a count, the state and a switch",
          [](BalanceAssetValues& v) { v.texts["seq"] = " 0007 "; v.state = 2; v.switches["can_withdraw"] = true; },
          R"({"state":2,"can_withdraw":true,"seq":7})", {}},
+        {"counts with leading zeros read as decimal, not octal",
+         [](BalanceAssetValues& v) {
+             v.texts["limits.daily_count_max"] = "0100";
+             v.texts["limits.min"] = "0";
+             v.texts["seq"] = "08";
+         },
+         R"({"limits":{"single_max":"150","hourly_amount_max":"0","daily_amount_max":"100000","min":"0","daily_count_max":100},"seq":8})",
+         {}},
         {"a fee over 10000 and a long symbol",
          [](BalanceAssetValues& v) { v.texts["fee.bps"] = "10001"; v.texts["symbol"] = "ABCDEFGHI"; },
          nullptr, {"fee.bps", "symbol"}},

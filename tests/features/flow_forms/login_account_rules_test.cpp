@@ -110,6 +110,10 @@ TEST(AccountRestoreRules, ViewShowsThePreviousStateOnlyForANumber) {
         {"unf", R"({"sn":5,"prevstate":3})",
          "flow_unf_sn~=5 | flow_unf_prevstate=sys_state_frozen | flow_unf_after=sys_state_active | flow_unf_reason*="},
         {"unf", R"({"sn":5,"prevstate":"2"})", "flow_unf_sn~=5 | flow_unf_reason*="},
+        // Outside 64 bits a number is no state.
+        {"unf", R"({"sn":5,"prevstate":1e300})", "flow_unf_sn~=5 | flow_unf_reason*="},
+        {"unf", R"({"sn":5,"prevstate":-9.3e18})", "flow_unf_sn~=5 | flow_unf_reason*="},
+        {"unf", R"({"sn":5,"prevstate":18446744073709551615})", "flow_unf_sn~=5 | flow_unf_reason*="},
         {"unb", R"({"sn":5,"prevstate":1,"reason":"x"})",
          "flow_unb_sn~=5 | flow_unf_prevstate=sys_state_active | flow_unf_after=sys_state_active | flow_unb_reason*=x"},
     };

@@ -227,6 +227,22 @@ TEST_F(ShopProductEditTest, ANewProductsDraftReloadsByTheIdTheServerGave) {
     EXPECT_EQ(toasts.last(), QStringLiteral("[shopp_draft_saved]")) << toasts.join(' ').toStdString();
 }
 
+TEST_F(ShopProductEditTest, ADecimalCommaInThePriceIsRefusedWithThePricesErrorAndNothingIsSent) {
+    auto c = open(demoProduct());
+    ASSERT_NE(c->product(), nullptr);
+    c->setPriceText(QStringLiteral("12,50"));
+    c->save(QStringLiteral("draft"));
+    ASSERT_TRUE(test::spinUntil([&] { return c->err(QStringLiteral("skus[0].price")).has_value(); }));
+    EXPECT_EQ(c->err(QStringLiteral("skus[0].price")), QStringLiteral("[shopp_err_price]"));
+    EXPECT_EQ(posts("/shop/product/check") + posts("/shop/product/save"), 0);
+    EXPECT_FALSE(c->state().get().saving);
+    // Thousands grouped with commas still read.
+    c->setPriceText(QStringLiteral("1,250.50"));
+    c->save(QStringLiteral("draft"));
+    ASSERT_TRUE(test::spinUntil([&] { return shop.merchant.saveBodies.size() == 1 && !c->state().get().saving; }));
+    EXPECT_EQ(saved().value("skus", Json::array()).at(0).value("price", ""), "125050");
+}
+
 TEST_F(ShopProductEditTest, AClosedCategoryMarksTheCategoryAndKeepsTheEdits) {
     auto c = open(demoProduct());
     ASSERT_NE(c->product(), nullptr);

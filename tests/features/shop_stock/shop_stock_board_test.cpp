@@ -134,6 +134,14 @@ TEST(ShopSoldoutTest, ASwitchShowsAtOnceAndTheServerDecidesTheUntilTime) {
     gate->notify();
     ASSERT_TRUE(test::spinUntil([&] { return c.state().get().busy.isEmpty(); }));
     EXPECT_EQ(rowOf(c, QStringLiteral("p2"), QStringLiteral("s-p2"))->untilMs, 9000);
+
+    // A time outside 64 bits is no time.
+    reply = Result::fromMap(Json{{"state", 1}, {"value", {{"items", Json::array({Json{{"src", "1"}, {"srcid", "s-p1"}, {"soldout", true}, {"until_ms", 1e300}}})}}}});
+    c.toggleRow(QStringLiteral("p1"), *rowOf(c, QStringLiteral("p1"), QStringLiteral("s-p1")), true);
+    gate->notify();
+    ASSERT_TRUE(test::spinUntil([&] { return c.state().get().busy.isEmpty(); }));
+    EXPECT_TRUE(rowOf(c, QStringLiteral("p1"), QStringLiteral("s-p1"))->soldout);
+    EXPECT_EQ(rowOf(c, QStringLiteral("p1"), QStringLiteral("s-p1"))->untilMs, 0);
 }
 
 TEST(ShopSoldoutTest, AFailedSwitchOfAnOptionRestoresItUnderEveryProduct) {

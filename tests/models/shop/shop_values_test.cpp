@@ -292,6 +292,7 @@ TEST(ShopIdTest, ValidIdsAreOneTo19DigitsWithoutLeadingZeroUpToTheLargestSigned6
         {"-12", false},
         {"12a", false},
         {"１２", false},
+        {"12\n", false},
     };
     for (const auto& [text, valid] : cases) EXPECT_EQ(shopIdValid(QString::fromUtf8(text)), valid) << text;
 }

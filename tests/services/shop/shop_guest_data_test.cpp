@@ -296,13 +296,17 @@ TEST(ShopMergeRepliesTest, RepliesAreReadLenientlyAndMappedIdsChecked) {
     EXPECT_EQ(ShopCartMergeResult::fromJson(Json{{"items", "x"}, {"merged", "many"}}, 3).merged, 0);
 
     const ShopFavMergeResult fav = ShopFavMergeResult::fromJson(
-        Json{{"skipped", Json::array({Json{{"i", 4}, {"key", "gone"}}, 7, Json{{"i", "x"}}, Json{{"i", "2"}}})}});
+        Json{{"skipped", Json::array({Json{{"i", 4}, {"key", "gone"}}, 7, Json{{"i", "x"}}, Json{{"i", "2"}},
+                                      Json{{"i", 5.7}}, Json{{"i", 1e300}}, Json{{"i", -1e19}}})}});
     EXPECT_EQ(fav.added, "0");
-    ASSERT_EQ(fav.skipped.size(), 3) << "a plain number names no entry";
+    ASSERT_EQ(fav.skipped.size(), 6) << "a plain number names no entry";
     EXPECT_EQ(fav.skipped[0].i, 4);
     EXPECT_EQ(fav.skipped[0].key, "gone");
     EXPECT_EQ(fav.skipped[1].i, -1) << "an unreadable position still counts as skipped";
     EXPECT_EQ(fav.skipped[2].i, 2);
+    EXPECT_EQ(fav.skipped[3].i, 5);
+    EXPECT_EQ(fav.skipped[4].i, -1) << "a number outside 64 bits is no position";
+    EXPECT_EQ(fav.skipped[5].i, -1);
 }
 
 TEST(ShopCartCountTest, KeepsTheCountOfTheSignedInAccountOnly) {

@@ -43,6 +43,10 @@ TEST(ShopLinkTest, RecognisesStoreAndProductLinksAndNothingElse) {
         {"https://shop.example.com/shop/product?merchantid=7", false, std::nullopt},
         {"https://shop.example.com/shop/product?merchantid=7&productid=0", false, std::nullopt},
         {"https://shop.example.com/shop/product?merchantid=%37&productid=8", false, product("7", "8")},
+        // An id with a final line break is no id.
+        {"https://shop.example.com/shop/store?merchantid=5%0A", false, std::nullopt},
+        {"https://shop.example.com/shop/product?merchantid=7&productid=8%0A", false, std::nullopt},
+        {"https://shop.example.com/shop/product?merchantid=7&productid=8&locationid=7%0A", false, product("7", "8")},
         {"not a link", true, std::nullopt},
         {"", true, std::nullopt},
     };

@@ -1,6 +1,8 @@
 // The quantity arithmetic over the grids and bounds the steppers meet.
 #include "services/shop/shop_qty_ops.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace zk {
@@ -33,6 +35,12 @@ TEST(ShopQtyMathTest, ClampAndAddLandOnTheGrid) {
         {"0.5", -1, "0.5", "0", "0.5", 1, "1000000", "0.5"},
         {"4", 1, "1", "5", "3", 0, "1000000", "4"},  // the next step would pass the bound
         {"x", 0, "abc", "0", "1", 0, "1000000", "1"},
+        // A minimum or step finer than the scale is raised to its grain.
+        {"0.5", 0, "0.5", "0", "0.5", 0, "1000000", "1"},
+        {"1", 1, "0.5", "0", "0.5", 0, "1000000", "2"},
+        {"", 0, "0.5", "0", "1", 0, "1000000", "1"},
+        {"0.2", 1, "0.05", "0", "0.05", 1, "1000000", "0.3"},
+        {"2", 1, "1", "0", "0.5", 0, "1000000", "3"},
     };
     for (const Case& c : cases) {
         const QString got = c.n == 0 ? ShopQtyMath::clamp(c.value, c.min, c.max, c.step, c.scale, c.hardMax)
@@ -51,16 +59,23 @@ TEST(ShopQtyMathTest, RuleOpsBoundsPatternsAndRangeErrors) {
     EXPECT_TRUE(ops.canPlus("4", "1000000"));
     EXPECT_TRUE(ops.atMin("1"));
     EXPECT_FALSE(ops.atMin("2"));
-    EXPECT_EQ(ops.inputPattern(), "^\\d*$");
+    EXPECT_EQ(ops.inputPattern(), QRegularExpression::anchoredPattern("\\d*"));
 
     ShopQtyRule two;
     two.scale = 2;
     const ShopQtyRuleOps twoOps{two};
-    EXPECT_EQ(twoOps.inputPattern(), "^\\d*(\\.\\d{0,2})?$");
+    EXPECT_EQ(twoOps.inputPattern(), QRegularExpression::anchoredPattern("\\d*(\\.\\d{0,2})?"));
     const TextInputFormatter f = twoOps.formatter();
     EXPECT_EQ(f({"1.2", 3}, {"1.23", 4}).text, "1.23");
     EXPECT_EQ(f({"1.23", 4}, {"1.234", 5}).text, "1.23") << "a third decimal is refused at scale 2";
     EXPECT_EQ(f({"1", 1}, {"1a", 2}).text, "1");
+    EXPECT_EQ(f({"1", 1}, {"1\n", 2}).text, "1") << "a final line break is no digit";
+
+    ShopQtyRule half;
+    half.min = "0.5";
+    const ShopQtyRuleOps halfOps{half};
+    EXPECT_TRUE(halfOps.canPlus("1", "1000000")) << "a minimum finer than the scale leaves the plus alive";
+    EXPECT_TRUE(halfOps.atMin("1"));
 
     EXPECT_EQ(ShopQtyMath::rangeError("abc", "0"), "shopp_qty_bad");
     EXPECT_EQ(ShopQtyMath::rangeError("5", "3"), "shopp_qty_range_err");

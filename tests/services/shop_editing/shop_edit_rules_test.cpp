@@ -153,15 +153,17 @@ TEST(ShopEditRulesTest, CollectingPutsTheSinglePriceIntoOneSKU) {
     ShopSku other;
     other.spec = {{"d1", "n1"}};
     p.skus = {other, ShopSku{}};
-    ASSERT_TRUE(shopEditCollect(p, " 1,2.5 ", "USD"));
+    ASSERT_TRUE(shopEditCollect(p, " 1,234.5 ", "USD"));
     EXPECT_EQ(p.deliveries, 4);
     EXPECT_TRUE(p.specs.isEmpty());
     ASSERT_EQ(p.skus.size(), 1);
     EXPECT_TRUE(p.skus[0].spec.isEmpty());
-    EXPECT_EQ(p.skus[0].price, "1250");
+    EXPECT_EQ(p.skus[0].price, "123450");
 
     EXPECT_FALSE(shopEditCollect(p, "12.345", "USD"));
-    EXPECT_EQ(p.skus[0].price, "1250") << "a refused price changes no SKU";
+    EXPECT_EQ(p.skus[0].price, "123450") << "a refused price changes no SKU";
+    EXPECT_FALSE(shopEditCollect(p, "12,50", "USD")) << "a decimal comma";
+    EXPECT_EQ(p.skus[0].price, "123450");
     ASSERT_TRUE(shopEditCollect(p, "  ", "USD"));
     EXPECT_EQ(p.skus[0].price, "");
     p.skus.clear();

@@ -7,7 +7,7 @@
 namespace zk {
 
 bool pendingPushIdOk(const QString& pendid) {
-    static const QRegularExpression re(QStringLiteral("^[1-9][0-9]{0,19}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[1-9][0-9]{0,19}")));
     return re.match(pendid).hasMatch();
 }
 

@@ -30,7 +30,7 @@ Json wcPersonalSignParams(const QString& text, const QString& address) {
 }
 
 bool wcIsSignature(const Json& answer) {
-    static const QRegularExpression re(QStringLiteral("^0x[0-9a-fA-F]{130}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("0x[0-9a-fA-F]{130}")));
     return answer.is_string() && re.match(QString::fromStdString(answer.get<std::string>())).hasMatch();
 }
 

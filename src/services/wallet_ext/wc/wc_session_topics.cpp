@@ -9,7 +9,7 @@
 namespace zk {
 
 std::optional<QString> wcNormAddress(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^0x[0-9a-fA-F]{40}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("0x[0-9a-fA-F]{40}")));
     if (!re.match(text).hasMatch()) return std::nullopt;
     const QString lower = text.mid(2).toLower();
     const QByteArray hash = QCryptographicHash::hash(lower.toLatin1(), QCryptographicHash::Keccak_256).toHex();

@@ -29,13 +29,13 @@ namespace zk {
 namespace wc_vault_detail {
 
 const QRegularExpression& snPattern() {
-    static const QRegularExpression re(QStringLiteral("^[0-9A-Za-z_-]{1,64}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Za-z_-]{1,64}")));
     return re;
 }
 
 const QRegularExpression& tempPattern() {
-    static const QRegularExpression re(
-        QStringLiteral("^[0-9A-Za-z_-]+\\.(dapp|wallet)\\.(wc|tomb|gen)\\.[0-9]+-[0-9a-f]+\\.tmp$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(
+        QStringLiteral("[0-9A-Za-z_-]+\\.(dapp|wallet)\\.(wc|tomb|gen)\\.[0-9]+-[0-9a-f]+\\.tmp")));
     return re;
 }
 

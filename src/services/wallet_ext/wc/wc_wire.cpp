@@ -47,7 +47,8 @@ std::optional<WcRelayFrame> wcParseRelayFrame(const QString& text) {
 }
 
 std::optional<WcPairingUri> wcParsePairingUri(const QString& uri) {
-    static const QRegularExpression shape(QStringLiteral("^wc:([0-9a-f]{64})@([0-9]{1,3})\\?(.*)$"));
+    static const QRegularExpression shape(
+        QRegularExpression::anchoredPattern(QStringLiteral("wc:([0-9a-f]{64})@([0-9]{1,3})\\?(.*)")));
     if (uri.size() > 4096) return std::nullopt;
     const auto m = shape.match(uri);
     if (!m.hasMatch()) return std::nullopt;
@@ -57,7 +58,7 @@ std::optional<WcPairingUri> wcParsePairingUri(const QString& uri) {
     if (out.version != 2) return std::nullopt;
     const QUrlQuery q(m.captured(3));
     const QString key = q.queryItemValue(QStringLiteral("symKey"));
-    static const QRegularExpression hex64(QStringLiteral("^[0-9a-fA-F]{64}$"));
+    static const QRegularExpression hex64(QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-fA-F]{64}")));
     if (!hex64.match(key).hasMatch()) return std::nullopt;
     out.symKey = QByteArray::fromHex(key.toLatin1());
     if (wcTopicOf(out.symKey) != out.topic) return std::nullopt;
@@ -79,7 +80,7 @@ namespace wc_wire_detail {
 bool coordinate(const Json& v) {
     if (!v.is_string()) return false;
     const QByteArray text = QByteArray::fromStdString(v.get<std::string>());
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_-]{43}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{43}")));
     if (!re.match(QString::fromLatin1(text)).hasMatch()) return false;
     return QByteArray::fromBase64(text, QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals).size() == 32;
 }

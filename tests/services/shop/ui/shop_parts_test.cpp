@@ -69,6 +69,22 @@ TEST(ShopQtyStepperTest, KindsDecideWhatMinusDoesAtTheMinimum) {
     EXPECT_FALSE(capped.button("plus")->isEnabled());
 }
 
+TEST(ShopQtyStepperTest, ARuleFinerThanItsScaleStartsAtTheScalesGrainWithALivePlus) {
+    ShopQtyRule half;
+    half.min = "0.5";
+    half.step = "0.5";
+    Stepper s(ShopStepperKind::stepper, half, "0.5");
+    EXPECT_EQ(s.w->display(), "1") << "never 0";
+    ASSERT_TRUE(s.button("plus")->isEnabled());
+    EXPECT_FALSE(s.button("minus")->isEnabled());
+    s.button("plus")->click();
+    EXPECT_EQ(s.changes, QStringList({"2"}));
+
+    Stepper cart(ShopStepperKind::direct, half, "1", true);
+    cart.button("minus")->click();
+    EXPECT_EQ(cart.removed, 1) << "at the raised minimum, minus removes the line";
+}
+
 TEST(ShopQtyStepperTest, TypingKeepsToTheGridAndIsDroppedWhenDisabled) {
     ShopQtyRule r;
     r.scale = 2;
