@@ -87,6 +87,7 @@ NewsVideoPage::NewsVideoPage(NewsVideoPageArgs args, QWidget* parent) : QWidget(
     m_cover = new NewsImage(m_args.caches, ca, stage, m_args.time);
     m_cover->setObjectName(QStringLiteral("news_video_cover"));
     m_note = new QLabel(stage);
+    m_note->setTextFormat(Qt::PlainText);
     m_note->setObjectName(QStringLiteral("news_video_note"));
     m_note->setAlignment(Qt::AlignCenter);
     m_note->setStyleSheet(QStringLiteral(
@@ -96,6 +97,7 @@ NewsVideoPage::NewsVideoPage(NewsVideoPageArgs args, QWidget* parent) : QWidget(
     auto* nh = new QVBoxLayout(noteHolder);
     nh->addWidget(m_note, 0, Qt::AlignCenter);
     m_spinner = new QLabel(QStringLiteral("…"), stage);
+    m_spinner->setTextFormat(Qt::PlainText);
     m_spinner->setObjectName(QStringLiteral("news_video_spinner"));
     m_spinner->setStyleSheet(QStringLiteral("color: white; font-size: 28px; background: transparent;"));
     static_cast<QLabel*>(m_spinner)->setAlignment(Qt::AlignCenter);
