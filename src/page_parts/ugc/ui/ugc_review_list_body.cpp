@@ -478,7 +478,7 @@ void UgcReviewListBody::clickAt(QPoint at) {
             QStringList urls, thumbs;
             for (const UgcMedia& v : visual) {
                 if (!v.isImage()) continue;
-                urls << v.url;
+                urls << ugcMediaAddress(v.url, base);
                 thumbs << ugcMediaAddress(v.thumb, base);
             }
             m_deps.images(this, urls, thumbs, ugcImageInitial(visual, cell));
