@@ -370,6 +370,9 @@ void UgcCommentSheet::clickAt(const QPoint& at) {
         case Part::retry:
             m_thread->retry(row.seq);
             break;
+        case Part::drop:
+            m_thread->drop(row.seq);
+            break;
         case Part::fold:
             m_rows->toggleFold(row.post.postid);
             break;
