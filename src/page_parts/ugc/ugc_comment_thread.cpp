@@ -12,8 +12,10 @@
 #include "services/ugc/ugc_texts.h"
 
 #include <QPointer>
+#include <QRandomGenerator>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace zk {
@@ -29,9 +31,9 @@ bool ucSameAuthor(const UgcPost& p, const UgcAuthor& a) {
 
 using UcUnsent = QList<UgcPendingComment>;
 
-quint64 ucNextUid() {
-    static quint64 last = 0;
-    return ++last;
+// Newest first, as a sheet lists them.
+bool ucNewerFirst(const UgcPendingComment& a, const UgcPendingComment& b) {
+    return a.sentNs > b.sentNs;
 }
 
 // Keeps a failed entry for the next sheet of the target (once per entry) and
@@ -43,9 +45,7 @@ void ucKeepUnsent(ResidentCache* resident, const QString& key, UgcPendingComment
     UcUnsent kept = resident->peek<UcUnsent>(UgcResident::unsentZone(), key).value_or(UcUnsent{});
     kept.removeIf([&](const UgcPendingComment& p) { return p.uid == entry.uid; });
     kept.append(std::move(entry));
-    std::sort(kept.begin(), kept.end(), [](const UgcPendingComment& a, const UgcPendingComment& b) {
-        return a.uid > b.uid;  // newest first, as a sheet lists them
-    });
+    std::stable_sort(kept.begin(), kept.end(), ucNewerFirst);
     resident->put(UgcResident::unsentZone(), key, kept);
     resident->update<UcUnsent>(UgcResident::unsentZone(), key, [](const UcUnsent& v) { return v; });
 }
@@ -149,8 +149,7 @@ void UgcCommentThread::adoptUnsent() {
         e.failed = true;
         m_pending.append(std::move(e));
     }
-    std::stable_sort(m_pending.begin(), m_pending.end(),
-                     [](const UgcPendingComment& a, const UgcPendingComment& b) { return a.uid > b.uid; });
+    std::stable_sort(m_pending.begin(), m_pending.end(), ucNewerFirst);
     Q_EMIT changed();
 }
 
@@ -316,7 +315,10 @@ QCoro::Task<> UgcCommentThread::send(int seq) {
         if (media && (media->busy() || media->failed())) co_return;
         UgcPendingComment e;
         e.seq = ++m_seq;
-        e.uid = ucNextUid();
+        e.uid = QRandomGenerator::global()->generate64();
+        e.sentNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                       .count();
         e.text = text;
         if (m_replyTo) {
             e.replyTo = m_replyTo->postid;

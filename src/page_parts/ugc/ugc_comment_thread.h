@@ -42,7 +42,8 @@ struct ResidentZone;
 // One comment or reply sent and not yet taken by the server.
 struct UgcPendingComment {
     int seq = 0;
-    quint64 uid = 0;    // the same entry in every sheet of the target
+    quint64 uid = 0;     // the same entry in every sheet of the target
+    qint64 sentNs = 0;   // when it was first sent (a steady clock): the order of the entries
     QString text;       // the trimmed text sent
     QString replyTo;    // the answered post; "" for a root comment
     QString root;       // the thread's root; "" for a root comment
