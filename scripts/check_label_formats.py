@@ -33,7 +33,8 @@ The rule, for each label made in a source file:
   - setTextFormat(Qt::AutoText) fails anywhere, and so do setText, append
     or a text argument on a QTextEdit or QTextBrowser (setPlainText or
     setHtml say which). QGraphicsTextItem, QStandardItem and item views
-    never guess. Tooltips of outside text go through plainToolTip.
+    never guess. Tooltips are not checked: outside text goes through
+    setPlainToolTip.
 Text given through a getter elsewhere (`row->title()->setText(x)`) is not
 followed: the class that owns such a label sets its format where it makes it.
 
