@@ -298,7 +298,7 @@ Json UgcPeer::areaJson(const Area& a, const QString& viewer) const {
              {"target", toStd(a.target)},
              {"forms", forms},
              {"caps", caps},
-             {"media_base", toStd(m_base + QStringLiteral("/dev/ugc/media/"))}};
+             {"media_base", toStd(mediaBaseShown())}};
     if (a.states.contains(QStringLiteral("review"))) {
         Json dist = Json::array({0, 0, 0, 0, 0});
         qint64 sum = 0, n = 0;
@@ -367,7 +367,7 @@ Json UgcPeer::postJson(const Post& p, const QString& viewer, int preview) const 
     Json media = Json::array();
     for (Json m : p.media) {
         const QString key = ud::text(m, "key");
-        if (!m.contains("url") && !key.isEmpty()) m["url"] = toStd(m_base + QStringLiteral("/dev/ugc/media/") + key);
+        if (!m.contains("url") && !key.isEmpty()) m["url"] = toStd(mediaBaseShown() + key);
         media.push_back(m);
     }
     j["media"] = media;
@@ -1035,7 +1035,7 @@ QStringList UgcPeer::seedDemo(const QString& store, const QStringList& products,
                                  p.tags.value(0, QStringLiteral("Photo")), 480, 360);
                     p.media.push_back({{"kind", "image"},
                                        {"key", toStd(key)},
-                                       {"thumb", toStd(m_base + "/dev/ugc/media/" + key)},
+                                       {"thumb", toStd(mediaBaseShown() + key)},
                                        {"w", 480},
                                        {"h", 360}});
                 }
@@ -1173,6 +1173,10 @@ SealedReply UgcPeer::answer(const QString& path, const SealedCall& call) {
     return reviewed(body, sn);
 }
 
+QString UgcPeer::mediaBaseShown() const {
+    return mediaBase.isEmpty() ? m_base + QStringLiteral("/dev/ugc/media/") : mediaBase;
+}
+
 void UgcPeer::install(TestPeer& api) {
     m_base = api.baseUrl().toString();
     static const char* const paths[] = {"/ugc/area",      "/ugc/list",       "/ugc/replies",  "/ugc/post",
@@ -1217,8 +1221,9 @@ void UgcPeer::serveMedia(const Json& media) {
 }
 
 void UgcPeer::servePicture(const QString& name, const QColor& colour, const QString& label, int w, int h) {
-    if (m_api)
-        m_api->on(QStringLiteral("/dev/ugc/") + name, PeerReply::bytes(ud::picture(colour, label, w, h), "image/png"));
+    const QByteArray png = ud::picture(colour, label, w, h);
+    if (name.startsWith(QLatin1String("media/"))) seededPictures.insert(name.mid(6), png);
+    if (m_api) m_api->on(QStringLiteral("/dev/ugc/") + name, PeerReply::bytes(png, "image/png"));
 }
 
 }  // namespace zk::peer

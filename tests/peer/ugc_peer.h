@@ -105,8 +105,13 @@ public:
     std::function<std::optional<Account>(const QString& sn)> lookup;
     // Whether a stored file key is usable; every key is when unset.
     std::function<bool(const QString& key)> mediaExists;
-    // The bytes of a stored public file, served below the areas' media base.
+    // The bytes of a stored public file, served below the peer's "/dev/ugc/media/".
     std::function<std::optional<QByteArray>(const QString& key)> mediaBytes;
+    // The media base the areas name, ending in "/"; "" for the peer's own "/dev/ugc/media/",
+    // which is plain http: the app shows no pictures from there, only from an https host.
+    QString mediaBase;
+    // The seeded reviews' pictures by key, to be served below mediaBase.
+    QHash<QString, QByteArray> seededPictures;
     // The lines of sn's delivered order that sourceRef names; none when it names none.
     std::function<std::optional<QList<OrderLine>>(const QString& sn, const QString& sourceRef)> deliveredLines;
     // Keeps a seeded author's account picture where the app's avatars come from (the file area's
@@ -201,6 +206,7 @@ private:
 
     QHash<QString, int> m_posts;
     qint64 m_nextId = 1000;
+    QString mediaBaseShown() const;
     QString m_base;                      // the peer's address, for the seeded pictures
     std::unique_ptr<QObject> m_context;  // owns the scripted answers' timers
     TestPeer* m_api = nullptr;

@@ -51,15 +51,25 @@ TEST(UgcMediaGridTest, CellsFollowTheCountAndTheWidth) {
     }
 }
 
-TEST(UgcMediaGridTest, AKeyIsPlacedUnderTheMediaBase) {
+// Only pictures under the area's own https base load: an author names any address.
+TEST(UgcMediaGridTest, AKeyIsPlacedUnderTheMediaBaseAndNothingComesFromElsewhere) {
     const QString base = QStringLiteral("https://media.example/ugc");
     struct Case {
         QString value, base, want;
     };
     const QList<Case> cases = {
-        {"https://cdn.example/t/1.jpg", base, "https://cdn.example/t/1.jpg"},
+        {"https://media.example/ugc/t/1.jpg", base, "https://media.example/ugc/t/1.jpg"},
         {"ugc_thumb/12-ab.jpg", base, "https://media.example/ugc/ugc_thumb/12-ab.jpg"},
         {"/ugc_thumb/12-ab.jpg", base + "/", "https://media.example/ugc/ugc_thumb/12-ab.jpg"},
+        {"ugc_image/7-3f", base, "https://media.example/ugc/ugc_image/7-3f"},  // a stored key has no extension
+        {"https://tracker.example/p.png", base, ""},
+        {"http://media.example/ugc/t/1.jpg", base, ""},
+        {"https://media.example:8443/ugc/t/1.jpg", base, ""},
+        {"https://media.example/other/1.jpg", base, ""},
+        {"https://media.example/ugc/t/1.jpg?reader=7", base, ""},
+        {"https://who@media.example/ugc/t/1.jpg", base, ""},
+        {"ugc_thumb/12-ab.jpg", "http://media.example/ugc", ""},
+        {"ugc_thumb/12-ab.svg", base, ""},
         {"ugc_thumb/12-ab.jpg", "", ""},
         {"../secret.jpg", base, ""},
         {"a//b.jpg", base, ""},
@@ -70,8 +80,10 @@ TEST(UgcMediaGridTest, AKeyIsPlacedUnderTheMediaBase) {
     for (const Case& c : cases) EXPECT_EQ(ugcMediaAddress(c.value, c.base), c.want) << c.value.toStdString();
 
     UgcMedia image = medium("image");
-    image.url = "https://cdn.example/full.jpg";
+    image.url = base + "/full/3.jpg";
     EXPECT_EQ(ugcCellAddress(image, base), image.url) << "an image without a preview shows itself";
+    image.url = "https://cdn.example/full.jpg";
+    EXPECT_EQ(ugcCellAddress(image, base), "") << "from another host: the placeholder";
     image.thumb = "ugc_thumb/9.jpg";
     EXPECT_EQ(ugcCellAddress(image, base), "https://media.example/ugc/ugc_thumb/9.jpg");
     UgcMedia video = medium("video");

@@ -1,7 +1,8 @@
 // The comment sheet as drawn over a window's overlay against the test peer,
 // light and dark: a thread with its replies expanded, a comment pending until
-// the server takes it, the edit bar, and the leave guard that Escape and a
-// click outside answer while a picture is attached.
+// the server takes it, the edit bar, the leave guard that Escape and a click
+// outside answer while a picture is attached, and a comment that failed after
+// its sheet closed.
 #include "page_parts/ugc/ui/ugc_comment_sheet.h"
 
 #include "core/async_util.h"
@@ -223,6 +224,56 @@ TEST_F(UgcCommentSheetTest, WithoutMediaTheCloseButtonClosesAtOnce) {
     ASSERT_TRUE(close);
     close->click();
     ASSERT_TRUE(test::spinUntil([&] { return host->entries().isEmpty(); }, 30000));
+}
+
+// A comment that fails after its sheet closed shows again with its retry in
+// the next sheet of the target; its drop mark lets it go unsent.
+TEST_F(UgcCommentSheetTest, ACommentFailingAfterTheSheetClosedComesBackAndCanBeDropped) {
+    seed(kBob, "Hello");
+    UgcCommentSheet* sheet = openSheet();
+    ASSERT_TRUE(sheet);
+    shut = true;
+    ugc.refusePaths.insert("/ugc/post");
+    auto* input = window.findChild<QPlainTextEdit*>(QStringLiteral("ugc_comment_input"));
+    ASSERT_TRUE(input);
+    input->setFocus();
+    QTest::keyClicks(input, QStringLiteral("Written on the ferry"));
+    auto* send = window.findChild<QToolButton*>(QStringLiteral("ugc_comment_send"));
+    ASSERT_TRUE(send && send->isEnabled());
+    send->click();
+    ASSERT_TRUE(test::spinUntil([&] { return sheet->thread().pending().size() == 1; }, 30000));
+    auto* close = window.findChild<QToolButton*>(QStringLiteral("ugc_comment_close"));
+    ASSERT_TRUE(close);
+    close->click();
+    ASSERT_TRUE(test::spinUntil([&] { return host->entries().isEmpty(); }, 30000));
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return window.findChild<UgcCommentSheet*>() == nullptr;
+        },
+        30000));
+    const int posts = ugc.posted("/ugc/post");
+    shut = false;
+    Q_EMIT gate.done();
+    ASSERT_TRUE(test::spinUntil([&] { return ugc.posted("/ugc/post") == posts + 1; }, 30000));
+
+    sheet = openSheet();
+    ASSERT_TRUE(sheet);
+    UgcCommentThread& t = sheet->thread();
+    ASSERT_TRUE(test::spinUntil([&] { return t.pending().size() == 1; }, 30000));
+    EXPECT_EQ(t.pending()[0].text, "Written on the ferry");
+    EXPECT_TRUE(t.pending()[0].failed);
+    const QString key = QStringLiteral("p%1").arg(t.pending()[0].seq);
+    const int row = sheet->rows()->find(key);
+    ASSERT_GE(row, 0);
+    const QModelIndex index = sheet->rows()->index(row);
+    const QRect rect = sheet->list()->visualRect(index);
+    EXPECT_FALSE(sheet->delegate()->partRect(rect, index, UgcCommentDelegate::Part::retry).isNull());
+    click(sheet, key, UgcCommentDelegate::Part::drop);
+    ASSERT_TRUE(test::spinUntil([&] { return sheet->rows()->find(key) < 0; }, 30000));
+    EXPECT_TRUE(t.pending().isEmpty());
+    EXPECT_EQ(ugc.posted("/ugc/post"), posts + 1) << "dropped, not sent";
+    ugc.refusePaths.clear();
 }
 
 }  // namespace zk::ugc_comment_sheet_test

@@ -1,8 +1,9 @@
 // The comment sheet's thread against the test peer: a comment shows pending
 // until the server takes it, a refusal for sensitive words gives text and
 // media back, a kind closed on posting reloads, a failed send retries once, a
-// reply to a reply files under its root, and a comment waiting for a retry
-// survives the sheet as the target's draft.
+// reply to a reply files under its root, the composer's text survives the
+// sheet as the target's draft, and every comment that failed, also after its
+// sheet closed, comes back with its retry until it is sent or dropped.
 #include "page_parts/ugc/ugc_comment_thread.h"
 
 #include "core/async_util.h"
@@ -259,8 +260,8 @@ TEST_F(UgcCommentThreadTest, TheDraftKeptOnCloseHoldsWhatWouldOtherwiseBeLost) {
         QString kept;      // "" for no entry
     };
     const QList<Case> cases{
-        {"a waiting send with an empty composer", true, "", false, "Please keep @Bob"},
-        {"the composer's own text wins", true, "typed later", false, "typed later"},
+        {"a waiting send stays an entry, not a second draft", true, "", false, ""},
+        {"the composer's own text", true, "typed later", false, "typed later"},
         {"an edit keeps the text from before it", false, "before the edit", true, "before the edit"},
         {"nothing to keep", false, "", false, ""},
     };
@@ -282,21 +283,70 @@ TEST_F(UgcCommentThreadTest, TheDraftKeptOnCloseHoldsWhatWouldOtherwiseBeLost) {
         if (c.editing) t->startEdit(t->items()[0]);
         t->close();
         const auto kept = cache.peek<UgcDraftSnap>(UgcResident::draftZone(), t->draftKey());
+        cache.remove(UgcResident::unsentZone());
         if (c.kept.isEmpty()) {
             EXPECT_FALSE(kept);
             continue;
         }
         ASSERT_TRUE(kept);
         EXPECT_EQ(kept->text.trimmed(), c.kept);
-        if (c.failedEntry && c.typed.isEmpty()) {
-            ASSERT_EQ(kept->mentions.size(), 1) << "the mention goes back with the text";
-            EXPECT_EQ(kept->mentions[0].userid, kBob);
-            // The next sheet of the target starts with it.
-            auto next = thread();
-            EXPECT_EQ(next->draft().text(), c.kept);
-            EXPECT_EQ(next->draft().mentionCount(), 1);
-        }
     }
+}
+
+// A comment that failed waits with its retry in every later sheet of the
+// target, also one that failed after its sheet closed, each of several, until
+// it is sent or dropped; one taken by the server after its sheet closed is not kept.
+TEST_F(UgcCommentThreadTest, FailedCommentsOutliveTheirSheetUntilSentOrDropped) {
+    ugc.refusePaths.insert("/ugc/post");
+    auto first = thread();
+    type(*first, "One @");
+    first->draft().insertMention(UgcMentionCandidate{kBob, kBob, "Bob", ""}, true);
+    test::await(first->send());
+    type(*first, "Two");
+    test::await(first->send());
+    shut = true;
+    type(*first, "Three");
+    QCoro::Task<> late = first->send();
+    ASSERT_EQ(first->pending().size(), 3);
+    EXPECT_FALSE(first->pending()[0].failed) << "still on its way";
+    first.reset();
+
+    auto second = thread();
+    // The waiting entries, newest first, "!" marking a failed one.
+    const auto texts = [](const UgcCommentThread& t) {
+        QStringList out;
+        for (const UgcPendingComment& p : t.pending()) out << p.text + (p.failed ? "!" : "");
+        return out.join(" | ").toStdString();
+    };
+    EXPECT_EQ(texts(*second), "Two! | One @Bob!") << "both failed ones";
+    EXPECT_TRUE(second->draft().rawText().isEmpty());
+    ASSERT_EQ(second->pending()[1].rich.size(), 1) << "the mention stays with its entry";
+    // The send of the closed sheet fails now: the open sheet takes it in at once.
+    open();
+    test::await(std::move(late));
+    EXPECT_EQ(texts(*second), "Three! | Two! | One @Bob!");
+
+    ugc.refusePaths.clear();
+    const int posts = ugc.posted("/ugc/post");
+    test::await(second->send(second->pending()[1].seq));
+    second->drop(second->pending()[1].seq);
+    EXPECT_EQ(texts(*second), "Three!");
+    EXPECT_EQ(ugc.posted("/ugc/post"), posts + 1) << "dropping sends nothing";
+    ASSERT_FALSE(second->items().isEmpty());
+    EXPECT_EQ(second->items()[0].content, "Two");
+    second->close();
+
+    auto third = thread();
+    EXPECT_EQ(texts(*third), "Three!");
+    shut = true;
+    QCoro::Task<> retried = third->send(third->pending()[0].seq);
+    third.reset();
+    open();
+    test::await(std::move(retried));
+    auto fourth = thread();
+    EXPECT_TRUE(fourth->pending().isEmpty()) << "taken by the server after its sheet closed";
+    ASSERT_FALSE(fourth->items().isEmpty());
+    EXPECT_EQ(fourth->items()[0].content, "Three");
 }
 
 }  // namespace zk::ugc_comment_thread_test

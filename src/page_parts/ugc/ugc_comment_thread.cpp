@@ -12,8 +12,11 @@
 #include "services/ugc/ugc_texts.h"
 
 #include <QPointer>
+#include <QRandomGenerator>
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 namespace zk {
 
@@ -24,6 +27,27 @@ const QString kUcCommentKind = QStringLiteral("comment");
 bool ucSameAuthor(const UgcPost& p, const UgcAuthor& a) {
     if (p.author.anon) return false;
     return (!a.userid.isEmpty() && p.author.userid == a.userid) || (!a.sn.isEmpty() && p.author.sn == a.sn);
+}
+
+using UcUnsent = QList<UgcPendingComment>;
+
+// Newest first, as a sheet lists them.
+bool ucNewerFirst(const UgcPendingComment& a, const UgcPendingComment& b) {
+    return a.sentNs > b.sentNs;
+}
+
+// Keeps a failed entry for the next sheet of the target (once per entry) and
+// tells a sheet of the target that is open now.
+void ucKeepUnsent(ResidentCache* resident, const QString& key, UgcPendingComment entry) {
+    if (!resident) return;
+    entry.failed = true;
+    entry.mediaDraft.reset();
+    UcUnsent kept = resident->peek<UcUnsent>(UgcResident::unsentZone(), key).value_or(UcUnsent{});
+    kept.removeIf([&](const UgcPendingComment& p) { return p.uid == entry.uid; });
+    kept.append(std::move(entry));
+    std::stable_sort(kept.begin(), kept.end(), ucNewerFirst);
+    resident->put(UgcResident::unsentZone(), key, kept);
+    resident->update<UcUnsent>(UgcResident::unsentZone(), key, [](const UcUnsent& v) { return v; });
 }
 
 }  // namespace
@@ -100,8 +124,33 @@ void UgcCommentThread::start() {
     if (m_deps.resident) {
         if (auto snap = m_deps.resident->peek<UgcDraftSnap>(UgcResident::draftZone(), draftKey()))
             m_draft->restore(*snap);
+        adoptUnsent();
+        // A send of an earlier sheet may fail while this one is open.
+        QPointer<UgcCommentThread> self(this);
+        m_unlisten = m_deps.resident->listen([self](const ResidentChange& change) {
+            if (!self || self->m_closed || change.kind != ResidentChangeKind::updated ||
+                !change.touches(UgcResident::unsentZone(), self->draftKey()))
+                return;
+            self->adoptUnsent();
+        });
     }
     runDetached(load(), QStringLiteral("ugc.comments"));
+}
+
+void UgcCommentThread::adoptUnsent() {
+    if (!m_deps.resident || m_closed) return;
+    const std::optional<UcUnsent> kept = m_deps.resident->peek<UcUnsent>(UgcResident::unsentZone(), draftKey());
+    if (!kept) return;
+    m_deps.resident->remove(UgcResident::unsentZone(), draftKey());
+    for (UgcPendingComment e : *kept) {
+        if (std::any_of(m_pending.cbegin(), m_pending.cend(), [&](const UgcPendingComment& p) { return p.uid == e.uid; }))
+            continue;
+        e.seq = ++m_seq;
+        e.failed = true;
+        m_pending.append(std::move(e));
+    }
+    std::stable_sort(m_pending.begin(), m_pending.end(), ucNewerFirst);
+    Q_EMIT changed();
 }
 
 void UgcCommentThread::setSort(const QString& sort) {
@@ -266,6 +315,10 @@ QCoro::Task<> UgcCommentThread::send(int seq) {
         if (media && (media->busy() || media->failed())) co_return;
         UgcPendingComment e;
         e.seq = ++m_seq;
+        e.uid = QRandomGenerator::global()->generate64();
+        e.sentNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                       .count();
         e.text = text;
         if (m_replyTo) {
             e.replyTo = m_replyTo->postid;
@@ -307,17 +360,28 @@ QCoro::Task<> UgcCommentThread::post(int seq) {
     in.quoteId = e->quote ? e->quote->postid : QString();
     in.rich = e->rich;
     in.media = e->media;
+    // A send that fails once the sheet is gone is kept for the target's next sheet.
+    const UgcPendingComment sent = *e;
+    const QPointer<ResidentCache> resident = m_deps.resident;
+    const QString key = draftKey();
     QPointer<UgcCommentThread> self(this);
     try {
         const UgcPost made = co_await m_deps.repo->post(in);
         if (!self || m_closed) co_return;
         settle(seq, made);
     } catch (const UgcFailure& f) {
-        if (!self || m_closed) co_return;
+        if (!self || m_closed) {
+            if (f.key() != QLatin1String("ugc.closed") && f.key() != QLatin1String("ugc.not_found"))
+                ucKeepUnsent(resident, key, sent);
+            co_return;
+        }
         refused(seq, f);
     } catch (...) {
         // An unreadable answer: the entry waits for a retry rather than spinning for good.
-        if (!self || m_closed) co_return;
+        if (!self || m_closed) {
+            ucKeepUnsent(resident, key, sent);
+            co_return;
+        }
         if (UgcPendingComment* p = pendingOf(seq)) p->failed = true;
         Q_EMIT changed();
     }
@@ -468,6 +532,12 @@ void UgcCommentThread::sendNow() {
 void UgcCommentThread::retry(int seq) {
     runDetached(send(seq), QStringLiteral("ugc.comments"));
 }
+void UgcCommentThread::drop(int seq) {
+    const UgcPendingComment* e = pendingOf(seq);
+    if (m_closed || !e || !e->failed) return;
+    dropPending(seq);
+    Q_EMIT changed();
+}
 void UgcCommentThread::likeNow(const UgcPost& post) {
     runDetached(like(post), QStringLiteral("ugc.comments"));
 }
@@ -609,17 +679,13 @@ QCoro::Task<> UgcCommentThread::act(QObject* context, UgcPostAction action, UgcP
 
 void UgcCommentThread::close() {
     if (m_closed) return;
+    if (m_unlisten) std::exchange(m_unlisten, {})();
     // What stays for the next opening: the text before an edit began, else the
-    // composer's; with the composer empty, the newest entry still waiting for
-    // a retry, so a refused send is not lost with the sheet.
-    UgcDraftSnap keep = m_stash && m_editing ? *m_stash : m_draft->snapshot();
-    if (keep.text.trimmed().isEmpty()) {
-        for (const UgcPendingComment& p : m_pending) {
-            if (!p.failed) continue;
-            keep = p.snap;
-            break;
-        }
-    }
+    // composer's, and every entry waiting for a retry (one still on its way is
+    // kept by its send if it fails).
+    const UgcDraftSnap keep = m_stash && m_editing ? *m_stash : m_draft->snapshot();
+    for (const UgcPendingComment& p : m_pending)
+        if (p.failed) ucKeepUnsent(m_deps.resident, draftKey(), p);
     if (m_deps.resident) {
         if (!keep.text.trimmed().isEmpty())
             m_deps.resident->put(UgcResident::draftZone(), draftKey(), keep);

@@ -8,8 +8,10 @@
 // dropped. Each pending entry settles by itself; a content or media refusal
 // gives its text (and media) back to the composer, "ugc.closed" and
 // "ugc.not_found" reload, anything else leaves it waiting for a retry. A
-// waiting entry is not lost with the sheet: when the composer holds no text
-// its text and mentions are kept as the target's draft.
+// waiting entry is not lost with the sheet: every one, and every send that
+// fails after the sheet closed, is kept for the target (UgcResident::unsentZone)
+// and comes back with its retry in the next sheet, until it is sent or the user
+// drops it.
 #pragma once
 
 #include "core/async_util.h"
@@ -40,6 +42,8 @@ struct ResidentZone;
 // One comment or reply sent and not yet taken by the server.
 struct UgcPendingComment {
     int seq = 0;
+    quint64 uid = 0;     // the same entry in every sheet of the target
+    qint64 sentNs = 0;   // when it was first sent (a steady clock): the order of the entries
     QString text;       // the trimmed text sent
     QString replyTo;    // the answered post; "" for a root comment
     QString root;       // the thread's root; "" for a root comment
@@ -105,6 +109,8 @@ public:
     // What the sheet asks for, each left to run by itself.
     void sendNow();
     void retry(int seq);
+    // Lets a failed entry go unsent.
+    void drop(int seq);
     void likeNow(const UgcPost& post);
     void expandNow(const QString& rootId);
     void loadMoreNow(bool retry = false);
@@ -162,6 +168,8 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> askLeave(std::function<void()> close);
+    // Takes in the failed entries kept for the target.
+    void adoptUnsent();
     QCoro::Task<> post(int seq);
     UgcPendingComment* pendingOf(int seq);
     void dropPending(int seq);
@@ -201,6 +209,7 @@ private:
     bool m_guard = false;
     bool m_closed = false;
     bool m_asking = false;
+    std::function<void()> m_unlisten;
 };
 
 }  // namespace zk

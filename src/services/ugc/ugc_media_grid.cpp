@@ -1,11 +1,21 @@
 #include "services/ugc/ugc_media_grid.h"
 
-#include <QRegularExpression>
-#include <QUrl>
+#include "core/net/public_media_url.h"
 
 #include <algorithm>
 
 namespace zk {
+
+namespace ugc_media_grid_detail {
+
+// A picture's extensions; stored keys carry none.
+const QStringList& pictureExts() {
+    static const QStringList exts{QString(),           QStringLiteral("jpg"),  QStringLiteral("jpeg"),
+                                  QStringLiteral("png"), QStringLiteral("webp"), QStringLiteral("gif")};
+    return exts;
+}
+
+}  // namespace ugc_media_grid_detail
 
 double UgcMediaGrid::ratioOf(int w, int h) {
     const double r = (w >= 1 && h >= 1) ? double(w) / double(h) : 1.0;
@@ -39,18 +49,16 @@ UgcMediaGrid UgcMediaGrid::of(const QList<QSize>& sizes, int width) {
 
 QString ugcMediaAddress(const QString& value, const QString& mediaBase) {
     const QString v = value.trimmed();
-    if (v.isEmpty()) return {};
-    if (v.contains(QLatin1String("://"))) return v;
-    if (mediaBase.isEmpty()) return {};
-    static const QRegularExpression plain(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._~-]+")));
-    const QStringList segments = (v.startsWith(QLatin1Char('/')) ? v.mid(1) : v).split(QLatin1Char('/'));
-    for (const QString& s : segments)
-        if (s == QLatin1String(".") || s == QLatin1String("..") || !plain.match(s).hasMatch()) return {};
-    const QUrl base(mediaBase, QUrl::StrictMode);
-    if (!base.isValid() || base.host().isEmpty() || base.hasQuery() || base.hasFragment()) return {};
-    QString b = mediaBase;
-    if (!b.endsWith(QLatin1Char('/'))) b += QLatin1Char('/');
-    return b + segments.join(QLatin1Char('/'));
+    if (v.isEmpty() || mediaBase.isEmpty()) return {};
+    QString address = v;
+    if (!v.contains(QLatin1String("://"))) {
+        QString b = mediaBase;
+        if (!b.endsWith(QLatin1Char('/'))) b += QLatin1Char('/');
+        address = b + (v.startsWith(QLatin1Char('/')) ? v.mid(1) : v);
+    }
+    // An author names any address: only pictures under the area's own https base are fetched.
+    if (publicMediaUrlProblem(address, mediaBase, ugc_media_grid_detail::pictureExts())) return {};
+    return address;
 }
 
 QList<UgcMedia> ugcVisualMedia(const QList<UgcMedia>& media) {

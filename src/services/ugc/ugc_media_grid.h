@@ -31,10 +31,11 @@ struct UgcMediaGrid {
     static double ratioOf(int w, int h);
 };
 
-// The address of a picture named by a post: an address stays as it is; a
-// stored key is placed under the area's media base. Empty when there is
-// nothing to load: no value, or a key without a base or with segments that
-// are not plain names.
+// The address of a picture named by a post: a stored key is placed under the
+// area's media base, an address is taken as it is. Empty when there is nothing
+// to load: no value or no base, or an address that is not a public picture
+// under the base (publicMediaUrlProblem: https, the base's host and port, plain
+// key segments, a picture's extension or none).
 QString ugcMediaAddress(const QString& value, const QString& mediaBase);
 
 // The images and videos of a post, in list order (what the grid shows).

@@ -7,6 +7,11 @@ const ResidentZone& UgcResident::draftZone() {
     return zone;
 }
 
+const ResidentZone& UgcResident::unsentZone() {
+    static const ResidentZone zone{QStringLiteral("ugc_unsent"), 300'000, 50};
+    return zone;
+}
+
 const ResidentZone& UgcResident::relZone() {
     static const ResidentZone zone{QStringLiteral("ugc_rel"), 300'000, 2};
     return zone;

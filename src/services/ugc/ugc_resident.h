@@ -1,5 +1,6 @@
 // Where user content stays in the resident cache: unsent comment texts per
 // target ("ugc_draft", read with peek so a draft outlives the time to live),
+// the comments of a target that failed to send ("ugc_unsent", likewise),
 // the first page of muted or blocked users ("ugc_rel") and a target's
 // statistics per window ("ugc_stats"). The cache clears them all when the
 // session, the account or the language changes.
@@ -16,6 +17,9 @@ class UgcResident {
 public:
     // 300 s, 20 entries.
     static const ResidentZone& draftZone();
+    // Comments of a target that failed to send and wait for a retry, under the
+    // draft's key; read with peek, so they stay until sent or dropped. 50 targets.
+    static const ResidentZone& unsentZone();
     // 300 s, 2 entries: one per relation kind.
     static const ResidentZone& relZone();
     // 300 s, 12 entries.

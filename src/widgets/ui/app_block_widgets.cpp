@@ -44,6 +44,7 @@ public:
     VideoMarks(int seconds, QWidget* parent) : QWidget(parent) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         auto* play = new QLabel(QStringLiteral("\u25B6"), this);
+        play->setTextFormat(Qt::PlainText);
         play->setObjectName(QStringLiteral("block-video-play"));
         play->setAlignment(Qt::AlignCenter);
         play->setFixedSize(56, 56);

@@ -217,6 +217,7 @@ AppFilterRange::AppFilterRange(AppFilterRangeArgs args, QWidget* parent) : QWidg
     }
     m_box->addWidget(low, 1);
     auto* dash = new QLabel(QStringLiteral("–"), this);
+    dash->setTextFormat(Qt::PlainText);
     dash->setAlignment(Qt::AlignCenter);
     m_box->addWidget(dash);
     m_box->addWidget(high, 1);

@@ -18,6 +18,7 @@ namespace zk {
 PullRefresh::PullRefresh(QAbstractScrollArea* area, std::function<QCoro::Task<>()> action)
     : QObject(area), m_area(area), m_action(std::move(action)) {
     m_band = new QLabel(area);
+    m_band->setTextFormat(Qt::PlainText);
     m_band->setObjectName(QStringLiteral("pull_refresh_band"));
     m_band->setAlignment(Qt::AlignCenter);
     m_band->setProperty("textRole", QStringLiteral("secondary"));

@@ -2,8 +2,9 @@
 // peer: a feed card opens its article, a like reaches the server and the
 // page's counts, and the report sheet, the gallery and the staff entries open
 // from the page; a server video plays from its one downloaded copy; the
-// owner's switch sheet; an article in another language translated. Pictures
-// in the light and the dark skin (ZK_TEST_SHOTS, docs/screens/news).
+// owner's switch sheet; an article in another language translated; a note's
+// source opens in the browser. Pictures in the light and the dark skin
+// (ZK_TEST_SHOTS, docs/screens/news).
 #include "core/registry.h"
 #include "core/text/time_format.h"
 #include "features/news/news_feed_controller.h"
@@ -25,16 +26,31 @@
 #include "widgets/ui/overlay/overlay_host.h"
 
 #include <QAbstractButton>
+#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSslConfiguration>
 #include <QToolButton>
+#include <QUrl>
 #include <QtTest/QTest>
+
+#include <algorithm>
 
 namespace zk::test {
 namespace news_detail_wiring_test {
+
+// The desktop's handler of web links while a test runs: what the app asked the browser to open.
+class LinkCatcher : public QObject {
+    Q_OBJECT
+public:
+    LinkCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
+    ~LinkCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl& url) { urls << url; }
+};
 
 class NewsDetailWiringTest : public ComposedAppTest {
 protected:
@@ -355,5 +371,35 @@ TEST_F(NewsDetailWiringTest, AnArticleInAnotherLanguageShowsItsTranslation) {
         30000));
 }
 
+// A reader's note under the article names its source: the button shows the
+// host and opens the whole address in the browser.
+TEST_F(NewsDetailWiringTest, ANotesSourceOpensInTheBrowser) {
+    peer::NewsPeer& news = freshAccount.newsPeer();
+    const peer::NewsPeer::Article* article = nullptr;
+    for (const auto& a : news.articles)
+        if (a.state == 2 && !article) article = &a;
+    ASSERT_NE(article, nullptr);
+    ugc.seedDemo(QString(), {}, {article->newsid});
+    const auto note = std::find_if(ugc.posts.cbegin(), ugc.posts.cend(), [&](const peer::UgcPeer::Post& p) {
+        return p.form == 4 && p.target == article->newsid;
+    });
+    ASSERT_NE(note, ugc.posts.cend());
+    composeSignedInWithRoles(QStringLiteral("1001"), {});
+    if (HasFatalFailure()) return;
+    window->resize(480, 900);
+    ASSERT_TRUE(openArticle(article->newsid));
+    QPushButton* source = nullptr;
+    ASSERT_TRUE(spinUntil(
+        [&] { return (source = window->findChild<QPushButton*>(QStringLiteral("ugc-note-source-") + note->postid)); },
+        30000));
+    EXPECT_EQ(source->text(), "example.org");
+    LinkCatcher browser;
+    source->click();
+    ASSERT_TRUE(spinUntil([&] { return !browser.urls.isEmpty(); }, 15000));
+    EXPECT_EQ(browser.urls, QList<QUrl>{QUrl(QStringLiteral("https://example.org/report"))});
+}
+
 }  // namespace news_detail_wiring_test
 }  // namespace zk::test
+
+#include "news_detail_wiring_test.moc"

@@ -9,6 +9,7 @@
 #include "page_parts/ugc/ui/ugc_review_compose_page.h"
 #include "peer/file_peer.h"
 #include "peer/object_store.h"
+#include "platform/pinning/test_tls_fixture.h"
 #include "peer/shop_order_peer.h"
 #include "peer/ugc_peer.h"
 #include "services/shop_order/shop_order_actions.h"
@@ -24,8 +25,9 @@
 #include "support/test_util.h"
 
 #include <QPlainTextEdit>
-#include <QTest>
 #include <QPushButton>
+#include <QSslConfiguration>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -33,14 +35,28 @@ namespace zk::shop_review_wiring_test {
 
 class ShopReviewWiringTest : public test::ComposedAppTest {
 protected:
+    // A media base is https only: the review pictures come from a loopback TLS
+    // server whose certificate the app trusts like a deployment root.
+    static void SetUpTestSuite() {
+        if (s_cert) return;
+        s_cert = new test::TestCert(test::makeTestCert());
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificate(s_cert->cert);
+        QSslConfiguration::setDefaultConfiguration(tls);
+    }
     void installPeer() override {
+        ugc.mediaBase = media.origin() + QStringLiteral("/ugc/");
         ugc.install(peer);
         for (const peer::ShopPeer::Product& p : shop.products())
             if (p.merchantid == QLatin1String("1001")) products << p.productid;
         ugc.seedDemo(QStringLiteral("1001"), products, {});
+        for (auto it = ugc.seededPictures.cbegin(); it != ugc.seededPictures.cend(); ++it)
+            media.serve(QByteArrayLiteral("/ugc/") + it.key().toLatin1(), it.value());
     }
     QStringList products;
     peer::UgcPeer ugc;
+    static inline test::TestCert* s_cert = nullptr;
+    test::TlsFileServer media{*s_cert};
 };
 
 TEST_F(ShopReviewWiringTest, AProductPageShowsItsReviewBlockWithThePeersReviews) {

@@ -12,6 +12,7 @@
 #include "peer/file_peer.h"
 #include "peer/object_store.h"
 #include "peer/ugc_peer.h"
+#include "platform/pinning/test_tls_fixture.h"
 #include "services/ugc/ugc_media_draft.h"
 #include "services/ugc/ugc_media_grid.h"
 #include "services/ugc/ui/ugc_row_pictures.h"
@@ -21,6 +22,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QSslConfiguration>
 #include <QTest>
 #include <QToolButton>
 
@@ -63,9 +65,19 @@ int pixelsNear(const QImage& image, const QColor& colour) {
 
 class UgcCommentsWiringTest : public test::ComposedAppTest {
 protected:
+    // A media base is https only: the pictures come from a loopback TLS server
+    // whose certificate the app trusts like a deployment root, one for the suite.
+    static void SetUpTestSuite() {
+        if (s_cert) return;
+        s_cert = new test::TestCert(test::makeTestCert());
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificate(s_cert->cert);
+        QSslConfiguration::setDefaultConfiguration(tls);
+    }
     void installPeer() override {
         ASSERT_TRUE(objects.listen(0));
         kex.setSessionSn(kSn);
+        ugc.mediaBase = media.origin() + QStringLiteral("/ugc/");
         ugc.install(peer);
         // The seeded authors' account pictures live in the file area, as the app's avatars load them.
         ugc.keepAvatar = [this](const QString& sn, const QByteArray&) {
@@ -82,6 +94,8 @@ protected:
     peer::UgcPeer ugc;
     peer::ObjectStore objects;
     peer::FilePeer files{peer, objects};
+    static inline test::TestCert* s_cert = nullptr;
+    test::TlsFileServer media{*s_cert};
 
     // The sheet of the article once its first page is shown.
     QPointer<UgcCommentSheet> openSheet() {
@@ -161,8 +175,9 @@ TEST_F(UgcCommentsWiringTest, ACommentWithAPictureShowsItAndTheScriptedAnswerIsL
         << "no account picture in the comment rows";
 
     // A stored picture attached and sent with a text.
-    const QString key =
-        files.seed(peer::PeerFile::of(QStringLiteral("ugc_image"), kSn, true), solidPng(kPictureColour, 160, 120));
+    const QByteArray picture = solidPng(kPictureColour, 160, 120);
+    const QString key = files.seed(peer::PeerFile::of(QStringLiteral("ugc_image"), kSn, true), picture);
+    media.serve(QByteArrayLiteral("/ugc/") + key.toLatin1(), picture);
     ASSERT_TRUE(test::spinUntil([&] { return sheet && sheet->thread().media(); }, 30000));
     sheet->thread().media()->editing().appendBlocks(
         {sheet->thread().media()->editing().mediaBlock(QStringLiteral("image"), key, key, 160, 120)});

@@ -1,11 +1,13 @@
 // The media strip and picture: the grid's cells and players, cells that open
-// only through an installed hook, a preview named by key shown from under the
-// area's media base, and a picture whose address changes mid-load.
+// only through an installed hook, pictures shown only from under the area's
+// https media base (never another host or plain http), and a picture whose
+// address changes mid-load.
 #include "services/ugc/ui/ugc_image.h"
 #include "services/ugc/ui/ugc_media_strip.h"
 #include "services/ugc/ugc_hooks.h"
 
 #include "peer/object_store.h"
+#include "platform/pinning/test_tls_fixture.h"
 #include "services/files/url_media_cache.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
@@ -13,6 +15,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QSslConfiguration>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +46,14 @@ UgcMedia medium(const QString& kind, const QString& url = {}, const QString& thu
 
 class UgcMediaStripTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        if (s_cert) return;
+        s_cert = new TestCert(makeTestCert());
+        // The media host's self-signed certificate is trusted like a deployment root.
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.addCaCertificate(s_cert->cert);
+        QSslConfiguration::setDefaultConfiguration(config);
+    }
     void SetUp() override {
         ASSERT_TRUE(store.listen(0));
         caches = std::make_unique<UrlMediaCaches>(nullptr, time.source());
@@ -59,6 +70,7 @@ protected:
         return n;
     }
 
+    static inline TestCert* s_cert = nullptr;
     ManualTime time;
     peer::ObjectStore store;
     std::unique_ptr<UrlMediaCaches> caches;
@@ -87,7 +99,7 @@ TEST_F(UgcMediaStripTest, OnlyVoiceClipsShowAsPlayersFromTheTop) {
 TEST_F(UgcMediaStripTest, CellsOpenOnlyThroughTheHookOfTheirKind) {
     const QString mediaBase = "https://media.example/u";
     const QList<UgcMedia> media = {medium("video", "https://cdn.example/v.mp4", "ugc_thumb/v.jpg"),
-                                   medium("image", "https://cdn.example/1.jpg", "ugc_thumb/1.jpg"),
+                                   medium("image", "https://media.example/u/1.jpg", "ugc_thumb/1.jpg"),
                                    medium("image", "https://cdn.example/2.jpg"), medium("voice")};
 
     UgcMediaStrip bare(media, mediaBase, {});
@@ -119,7 +131,7 @@ TEST_F(UgcMediaStripTest, CellsOpenOnlyThroughTheHookOfTheirKind) {
     EXPECT_EQ(strip.cells()[2]->objectName(), "ugc-media-2");
     strip.cells()[2]->tap();
     EXPECT_EQ(got.initial, 1) << "the video in front is not counted";
-    EXPECT_EQ(got.urls, QStringList({"https://cdn.example/1.jpg", "https://cdn.example/2.jpg"}));
+    EXPECT_EQ(got.urls, QStringList({"https://media.example/u/1.jpg", ""})) << "nothing from another host";
     EXPECT_EQ(got.thumbs, QStringList({"https://media.example/u/ugc_thumb/1.jpg", ""}));
     strip.cells()[0]->tap();
     EXPECT_EQ(got.video, "https://cdn.example/v.mp4");
@@ -127,26 +139,38 @@ TEST_F(UgcMediaStripTest, CellsOpenOnlyThroughTheHookOfTheirKind) {
     EXPECT_EQ(got.base, mediaBase);
 }
 
-TEST_F(UgcMediaStripTest, APreviewNamedByKeyShowsFromUnderTheMediaBase) {
+// A review's pictures come from under the area's https base, named by key or
+// by address; one on another host or over plain http is never asked for.
+TEST_F(UgcMediaStripTest, PicturesLoadOnlyFromUnderTheHttpsMediaBase) {
     const QByteArray thumb = png(Qt::red);
     const QByteArray full = png(Qt::blue);
-    serve("/ugc/ugc_thumb/7-a.png", thumb);
-    const QString fullUrl = serve("/ugc/full/8.png", full);
+    TlsFileServer media(*s_cert);
+    TlsFileServer tracker(*s_cert);
+    media.serve("/ugc/ugc_thumb/7-a.png", thumb);
+    media.serve("/ugc/full/8.png", full);
+    tracker.serve("/p.png", png(Qt::black));
+    const QString plain = serve("/ugc/plain.png", png(Qt::green));
+    const QString mediaBase = media.origin() + "/ugc";
     UgcMediaStripPorts ports;
     ports.caches = caches.get();
-    UgcMediaStrip strip({medium("image", "", "ugc_thumb/7-a.png"), medium("image", fullUrl), medium("video")},
-                        base() + "/ugc", ports);
+    UgcMediaStrip strip({medium("image", "", "ugc_thumb/7-a.png"), medium("image", mediaBase + "/full/8.png"),
+                         medium("video"), medium("image", tracker.origin() + "/p.png"),
+                         medium("image", "", tracker.origin() + "/p.png"), medium("image", plain)},
+                        mediaBase, ports);
     const QList<UgcMediaCell*> cells = strip.cells();
-    ASSERT_EQ(cells.size(), 3);
+    ASSERT_EQ(cells.size(), 6);
     ASSERT_NE(cells[0]->image(), nullptr);
-    EXPECT_EQ(cells[0]->image()->args().url, base() + "/ugc/ugc_thumb/7-a.png");
+    EXPECT_EQ(cells[0]->image()->args().url, mediaBase + "/ugc_thumb/7-a.png");
     ASSERT_NE(cells[1]->image(), nullptr);
-    EXPECT_EQ(cells[1]->image()->args().url, fullUrl) << "an image without a preview shows itself";
+    EXPECT_EQ(cells[1]->image()->args().url, mediaBase + "/full/8.png") << "an image without a preview shows itself";
     EXPECT_EQ(cells[2]->image(), nullptr) << "a video without a cover shows the placeholder";
+    for (int i = 3; i < 6; ++i) EXPECT_EQ(cells[i]->image(), nullptr) << "cell " << i << ": the placeholder";
     ASSERT_TRUE(spinUntil([&] { return cells[0]->image()->state() == UgcImage::State::shown; }, 30000));
     EXPECT_EQ(cells[0]->image()->bytes(), thumb);
     ASSERT_TRUE(spinUntil([&] { return cells[1]->image()->state() == UgcImage::State::shown; }, 30000));
     EXPECT_EQ(cells[1]->image()->bytes(), full);
+    EXPECT_EQ(tracker.hits("/p.png"), 0);
+    EXPECT_EQ(requests("/ugc/plain.png"), 0);
 }
 
 TEST_F(UgcMediaStripTest, ANewAddressDropsTheLoadOfTheOldOne) {

@@ -129,7 +129,7 @@ void fillUgcSeams(NewsDetailSeams& seams, UgcServices* ugc, UrlMediaCaches* cach
         args.target = target;
         args.kind = kind;
         args.onArea = [](const UgcAreaData&) {};
-        auto* area = new UgcArea(std::move(args), ugcAreaDepsOf(*ugc), ugcAreaPartsOf(*ugc, caches), parent);
+        auto* area = new UgcArea(std::move(args), ugcAreaDepsOf(*ugc), appUgcAreaParts(*ugc, caches), parent);
         area->setProperty("zk_ugc_refresh", 0);
         return area;
     };

@@ -1,5 +1,6 @@
 #include "app/startup/ui/register_shop_c15b.h"
 
+#include "app/startup/ui/register_ugc_pages_ui.h"
 #include "app/startup/ui/register_ugc_review_ui.h"
 
 #include "app/startup/app_extensions.h"
@@ -100,7 +101,7 @@ ShopUgcDeps blockDeps(UgcServices* ugc, UrlMediaCaches* caches) {
     d.typeKnown = [ugc](int type) { return ugc->types.of(type).has_value(); };
     d.area = [ugc, caches](UgcAreaArgs args, QWidget* parent) -> UgcArea* {
         if (!ugc->repository) return nullptr;
-        return new UgcArea(std::move(args), ugcAreaDepsOf(*ugc), ugcAreaPartsOf(*ugc, caches), parent);
+        return new UgcArea(std::move(args), ugcAreaDepsOf(*ugc), appUgcAreaParts(*ugc, caches), parent);
     };
     d.rantButton = [ugc](const UgcAreaData& area, std::function<void(const UgcFormArea&)> onRanted,
                          QWidget* parent) -> QWidget* {

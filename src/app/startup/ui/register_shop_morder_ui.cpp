@@ -64,6 +64,7 @@ QCoro::Task<bool> confirmClaim(ShopPayRow row) {
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     auto* text = new QLabel(zk::tr(QStringLiteral("shopm_ord_confirm_desc")));
+    text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     col->addWidget(text);
     QWidget* due = amountText(row.due.value_or(ShopAmount{}), true, QColor(), nullptr);

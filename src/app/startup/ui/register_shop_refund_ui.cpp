@@ -79,7 +79,11 @@ ShopRefundApplyViewParts applyParts(const TimeSource& time, RootNavigator* nav) 
     };
     parts.money = [](const std::optional<ShopAmount>& unit, const QString& minor, int size, QWidget* parent) -> QWidget* {
         const std::optional<ShopAmount> amount = shopAmountWith(unit, minor);
-        if (!amount) return new QLabel(QStringLiteral("—"), parent);
+        if (!amount) {
+            auto* none = new QLabel(QStringLiteral("—"), parent);
+            none->setTextFormat(Qt::PlainText);
+            return none;
+        }
         ShopAmountTextArgs a;
         a.size = size;
         return new ShopAmountText(*amount, a, parent);

@@ -8,8 +8,10 @@
 #include "page_parts/ugc/ugc_rel_controller.h"
 #include "page_parts/ugc/ui/ugc_comment_sheet.h"
 #include "page_parts/ugc/ugc_stats_controller.h"
+#include "page_parts/ugc/ui/ugc_area.h"
 #include "page_parts/ugc/ui/ugc_rel_list_view.h"
 #include "page_parts/ugc/ui/ugc_stats_view.h"
+#include "platform/oauth/external_launchers.h"
 #include "services/auth/auth_service.h"
 #include "services/system_pages/system_page_parts.h"
 #include "services/ugc/ugc_post_actions.h"
@@ -124,6 +126,14 @@ void registerUgcPagesUi(UgcServices& ugc, SystemPageParts& systemPage, AuthServi
         runDetached(UgcRelListView::open(UgcRelKind::mute, d::relDeps(*services), d::relParts(*services)),
                     QStringLiteral("openUgcMutes"));
     };
+}
+
+UgcAreaParts appUgcAreaParts(UgcServices& ugc, UrlMediaCaches* caches) {
+    UgcAreaParts parts = ugcAreaPartsOf(ugc, caches);
+    parts.openUrl = [](const QString& url) {
+        runDetached(ExternalBrowserLauncher::openExternalUrl(url), QStringLiteral("ugc note source"));
+    };
+    return parts;
 }
 
 QCoro::Task<std::any> openUgcStats(UgcServices& ugc, QString target) {

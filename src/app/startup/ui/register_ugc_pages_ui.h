@@ -18,6 +18,7 @@ class AvatarCache;
 class FileService;
 class UrlMediaCaches;
 struct SystemPageParts;
+struct UgcAreaParts;
 struct UgcServices;
 
 // What the rows of every list paint with: media previews through caches, authors' pictures through avatars.
@@ -29,6 +30,10 @@ struct UgcPicturesDeps {
 // After registerUgc and before any page; the pages need the window's navigator when they open.
 void registerUgcPagesUi(UgcServices& ugc, SystemPageParts& systemPage, AuthService* auth, FileService* files,
                         UgcPicturesDeps pictures = {});
+
+// What every area of the app draws with (ugcAreaPartsOf), a note's source opening in the
+// desktop's browser (http and https only, as the article's source link).
+UgcAreaParts appUgcAreaParts(UgcServices& ugc, UrlMediaCaches* caches);
 
 // The hosts' openers (a news article's "more" menu); each completes when its page closes.
 QCoro::Task<std::any> openUgcStats(UgcServices& ugc, QString target);

@@ -109,6 +109,7 @@ QWidget* group(const QList<HubRow>& rows) {
 
 QLabel* stateBadge(bool bound) {
     auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(QStringLiteral("bind_state"));
     label->setProperty("state", bound ? QStringLiteral("bound") : QStringLiteral("unbound"));
     return label;

@@ -169,6 +169,7 @@ QWidget* AddressEditView::buildForm() {
     auto* dr = new QHBoxLayout(defaultRow);
     dr->setContentsMargins(0, 8, 0, 8);
     auto* defaultLabel = new QLabel(zk::tr(QStringLiteral("addr_set_default")), defaultRow);
+    defaultLabel->setTextFormat(Qt::PlainText);
     defaultLabel->setWordWrap(true);
     defaultLabel->setMaximumHeight(defaultLabel->fontMetrics().lineSpacing() * 2 + 2);
     dr->addWidget(defaultLabel, 1);

@@ -72,6 +72,7 @@ BiometricUnlockTile::BiometricUnlockTile(AppLockSettingsDeps deps, BiometricUnlo
     m_switch->setObjectName(QStringLiteral("app_lock_bio_switch"));
     m_switch->setAccessibleName(zk::tr(QStringLiteral("app_lock_bio_title")));
     m_hint = new QLabel;
+    m_hint->setTextFormat(Qt::PlainText);
     m_hint->setObjectName(QStringLiteral("app_lock_bio_hint"));
     d::fill(this, d::switchRow(AppIcon::fingerprint, zk::tr(QStringLiteral("app_lock_bio_title")), m_hint, m_switch));
     connect(m_switch, &AppSwitch::toggled, this, [this](bool wanted) {
@@ -101,6 +102,7 @@ DesktopAutostartTile::DesktopAutostartTile(DesktopShellService* shell, DesktopAu
     m_switch->setObjectName(QStringLiteral("desktop_autostart_switch"));
     m_switch->setAccessibleName(zk::tr(QStringLiteral("desktop_autostart")));
     auto* hint = new QLabel(zk::tr(QStringLiteral("desktop_autostart_desc")));
+    hint->setTextFormat(Qt::PlainText);
     hint->setObjectName(QStringLiteral("desktop_autostart_hint"));
     d::fill(this, d::switchRow(AppIcon::power, zk::tr(QStringLiteral("desktop_autostart")), hint, m_switch));
     connect(m_switch, &AppSwitch::toggled, this, [this](bool wanted) {

@@ -325,6 +325,7 @@ QWidget* BalanceTransferView::assetCard() {
     line->addWidget(d::faint(zk::tr(QStringLiteral("balance_transfer_avail")), QStringLiteral("balance_transfer_avail_label"), 13));
     line->addStretch(1);
     auto* avail = new QLabel(balanceAssetText(m_controller.avail(), *asset));
+    avail->setTextFormat(Qt::PlainText);
     avail->setObjectName(QStringLiteral("balance_transfer_avail"));
     line->addWidget(avail);
     auto* card = new AppFormCard({m_parts.assetTile(*asset, account, false, tap), new AppDivider, availRow},

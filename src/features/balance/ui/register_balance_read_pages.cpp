@@ -137,7 +137,9 @@ QCoro::Task<std::optional<BalanceEntriesFilter>> filterSheet(PickDay pickDay, Ba
         auto* range = new QWidget;
         auto* col = new QVBoxLayout(range);
         col->setContentsMargins(0, 8, 0, 8);
-        col->addWidget(new QLabel(zk::tr(QStringLiteral("balance_time"))));
+        auto* caption = new QLabel(zk::tr(QStringLiteral("balance_time")));
+        caption->setTextFormat(Qt::PlainText);
+        col->addWidget(caption);
         auto* ends = new QHBoxLayout;
         auto pick = [pickDay, draft, update](bool from) {
             return [pickDay, draft, update, from] {

@@ -62,6 +62,7 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
     auto* empty = new QLabel(zk::tr(QStringLiteral("chat_no_message")) + QStringLiteral("\n\n") +
                                  zk::tr(m_c.isGroup() ? QStringLiteral("chat_e2e_group") : QStringLiteral("chat_e2e_direct")),
                              m_body);
+    empty->setTextFormat(Qt::PlainText);
     empty->setObjectName(QStringLiteral("chat_room_empty"));
     empty->setAlignment(Qt::AlignCenter);
     empty->setWordWrap(true);
@@ -71,6 +72,7 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
     auto* listColumn = new QVBoxLayout(listPage);
     listColumn->setContentsMargins(0, 0, 0, 0);
     m_more = new QLabel(listPage);
+    m_more->setTextFormat(Qt::PlainText);
     m_more->setObjectName(QStringLiteral("chat_more"));
     m_more->setAlignment(Qt::AlignCenter);
     m_more->setWordWrap(true);
@@ -121,6 +123,7 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
     listColumn->addWidget(m_list, 1);
     // The typing line floats over the list's top edge, so it never moves the list.
     m_typing = new QLabel(zk::tr(QStringLiteral("chat_typing")), listPage);
+    m_typing->setTextFormat(Qt::PlainText);
     m_typing->setObjectName(QStringLiteral("chat_typing"));
     m_typing->setContentsMargins(12, 2, 12, 2);
     {
@@ -153,6 +156,7 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
 
     // The length limit, shown as it is neared.
     m_count = new QLabel(this);
+    m_count->setTextFormat(Qt::PlainText);
     m_count->setObjectName(QStringLiteral("chat_input_count"));
     m_count->setAlignment(Qt::AlignRight);
     m_count->setContentsMargins(12, 2, 12, 0);
@@ -326,6 +330,7 @@ void ChatRoomView::buildMediaInput(QHBoxLayout* inputRow) {
     if (!m_c.mediaSend().canSendMedia()) return;
 
     m_recordStrip = new QLabel(this);
+    m_recordStrip->setTextFormat(Qt::PlainText);
     m_recordStrip->setObjectName(QStringLiteral("chat_record_strip"));
     m_recordStrip->setAlignment(Qt::AlignCenter);
     m_recordStrip->setStyleSheet(QStringLiteral("background: rgba(0,0,0,138); color: white; padding: 18px;"));

@@ -83,6 +83,7 @@ void ChatStatusBars::showHistory() {
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         auto* text = new QLabel(zk::tr(QStringLiteral("im_history_locked")), row);
+        text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
         text->setObjectName(QStringLiteral("app_notice_message"));
         auto* close = new QToolButton(row);

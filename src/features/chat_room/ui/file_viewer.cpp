@@ -45,6 +45,7 @@ FileViewerView::FileViewerView(FileViewerController& controller, QWidget* parent
     close->setIcon(AppIcons::themed(AppIcon::close));
     close->setAutoRaise(true);
     auto* title = new QLabel(this);
+    title->setTextFormat(Qt::PlainText);
     title->setObjectName(QStringLiteral("file_viewer_title"));
     title->setText(fontMetrics().elidedText(m_c.title(), Qt::ElideRight, 480));
     title->setAlignment(Qt::AlignCenter);
@@ -66,6 +67,7 @@ FileViewerView::FileViewerView(FileViewerController& controller, QWidget* parent
     m_body->addWidget(mediaExpiredPage(m_body, muted, QMargins(24, 16, 24, 16), [c = &m_c] { c->retry(); }));
     // 1: a notice or failure
     m_error = new QLabel(m_body);
+    m_error->setTextFormat(Qt::PlainText);
     m_error->setObjectName(QStringLiteral("file_viewer_error"));
     m_error->setAlignment(Qt::AlignCenter);
     m_error->setWordWrap(true);
@@ -93,11 +95,13 @@ FileViewerView::FileViewerView(FileViewerController& controller, QWidget* parent
     cardColumn->addSpacing(12);
     const std::optional<Attachment>& a = m_c.attachment();
     auto* name = new QLabel(a ? a->name : QString(), card);
+    name->setTextFormat(Qt::PlainText);
     name->setAlignment(Qt::AlignCenter);
     name->setWordWrap(true);
     cardColumn->addWidget(name);
     if (a && !a->sizeText().isEmpty()) {
         auto* size = new QLabel(a->sizeText(), card);
+        size->setTextFormat(Qt::PlainText);
         size->setAlignment(Qt::AlignCenter);
         size->setPalette(mutedText);
         cardColumn->addSpacing(4);
@@ -110,6 +114,7 @@ FileViewerView::FileViewerView(FileViewerController& controller, QWidget* parent
     open->setIconSize(QSize(18, 18));
     cardColumn->addWidget(open, 0, Qt::AlignHCenter);
     auto* hint = new QLabel(zk::tr(QStringLiteral("msg_expire_hint")), card);
+    hint->setTextFormat(Qt::PlainText);
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
     hint->setPalette(mutedText);

@@ -153,6 +153,7 @@ ImageViewerView::ImageViewerView(ImageViewerController& controller, TimeSource t
     QToolButton* close = ivd::barButton(AppIcon::close, QStringLiteral("image_viewer_close"), zk::tr(QStringLiteral("close")), this);
     m_save = ivd::barButton(AppIcon::download, QStringLiteral("image_viewer_save"), zk::tr(QStringLiteral("msg_save")), this);
     m_saving = new QLabel(QStringLiteral("…"), this);
+    m_saving->setTextFormat(Qt::PlainText);
     m_saving->setObjectName(QStringLiteral("image_viewer_saving"));
     m_saving->setFixedSize(24, 24);
     m_saving->setAlignment(Qt::AlignCenter);
@@ -167,6 +168,7 @@ ImageViewerView::ImageViewerView(ImageViewerController& controller, TimeSource t
     m_body->addWidget(mediaExpiredPage(m_body, QColor(255, 255, 255, 178), std::nullopt, [c = &m_c] { c->retry(); }));
     // 1: a text
     m_text = new QLabel(m_body);
+    m_text->setTextFormat(Qt::PlainText);
     m_text->setObjectName(QStringLiteral("image_viewer_text"));
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setWordWrap(true);
@@ -186,6 +188,7 @@ ImageViewerView::ImageViewerView(ImageViewerController& controller, TimeSource t
     m_ring->setTextVisible(false);
     m_ring->setRange(0, 0);
     m_percent = new QLabel(loading);
+    m_percent->setTextFormat(Qt::PlainText);
     m_percent->setObjectName(QStringLiteral("image_viewer_percent"));
     m_percent->setAlignment(Qt::AlignCenter);
     loadingColumn->addWidget(m_ring, 0, Qt::AlignHCenter);

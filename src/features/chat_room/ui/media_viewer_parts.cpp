@@ -21,6 +21,7 @@ QWidget* mediaExpiredPage(QWidget* parent, const QColor& iconColor, std::optiona
     glass->setPixmap(AppIcons::pixmap(AppIcon::hourglass, iconColor, 48, expired->devicePixelRatioF()));
     glass->setAlignment(Qt::AlignCenter);
     auto* text = new QLabel(zk::tr(QStringLiteral("im_media_expired")), expired);
+    text->setTextFormat(Qt::PlainText);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     auto* button = new QPushButton(zk::tr(QStringLiteral("retry")), expired);

@@ -99,6 +99,7 @@ void MentionPickerSheet::rebuild() {
         } else {
             // The name's first letter on a round tile.
             auto* letter = new QLabel(r.name.left(1).toUpper());
+            letter->setTextFormat(Qt::PlainText);
             letter->setFixedSize(36, 36);
             letter->setAlignment(Qt::AlignCenter);
             letter->setStyleSheet(QStringLiteral("QLabel { border-radius: 18px; background: %1; font-weight: 600; }")

@@ -73,6 +73,7 @@ VideoPageView::VideoPageView(VideoPageController& controller, TimeSource time, Q
     failureColumn->setContentsMargins(24, 16, 24, 16);
     failureColumn->addStretch(1);
     m_error = new QLabel(failure);
+    m_error->setTextFormat(Qt::PlainText);
     m_error->setObjectName(QStringLiteral("video_error_text"));
     m_error->setAlignment(Qt::AlignCenter);
     m_error->setWordWrap(true);
@@ -96,10 +97,12 @@ VideoPageView::VideoPageView(VideoPageController& controller, TimeSource time, Q
     m_ring->setTextVisible(false);
     m_ring->setRange(0, 0);
     m_percent = new QLabel(loadingPage);
+    m_percent->setTextFormat(Qt::PlainText);
     m_percent->setObjectName(QStringLiteral("video_progress_percent"));
     m_percent->setAlignment(Qt::AlignCenter);
     m_percent->setStyleSheet(QStringLiteral("color: white; font-size: 13px;"));
     m_bytes = new QLabel(loadingPage);
+    m_bytes->setTextFormat(Qt::PlainText);
     m_bytes->setObjectName(QStringLiteral("video_progress_bytes"));
     m_bytes->setAlignment(Qt::AlignCenter);
     m_bytes->setStyleSheet(QStringLiteral("font-size: 12px;"));

@@ -24,6 +24,7 @@ namespace dict_flags_ui_detail {
 
 QLabel* label(const QString& text, const QString& key) {
     auto* l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText);
     l->setObjectName(key);
     l->setWordWrap(true);
     QFont f = l->font();
@@ -111,7 +112,9 @@ void DictFlagsDiffView::build() {
         auto* h = new QHBoxLayout(body);
         h->setContentsMargins(0, 0, 0, 0);
         h->addWidget(new AppInlineSpinner());
-        h->addWidget(new QLabel(zk::tr(QStringLiteral("loading"))), 1);
+        auto* loading = new QLabel(zk::tr(QStringLiteral("loading")));
+        loading->setTextFormat(Qt::PlainText);
+        h->addWidget(loading, 1);
         break;
     }
     case Shown::failed: {

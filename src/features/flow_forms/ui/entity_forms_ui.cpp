@@ -212,6 +212,7 @@ QList<QWidget*> EntityPolicyFormEditor::buildInputs() {
         h->setContentsMargins(0, 4, 0, 4);
         auto* texts = new QLabel(entityKindName(kind.toInt(), m_model->dicts()) + QStringLiteral("\n") +
                                  zk::tr(on ? QStringLiteral("entpol_req_on") : QStringLiteral("entpol_req_off")));
+        texts->setTextFormat(Qt::PlainText);
         h->addWidget(texts, 1);
         auto* sw = new AppSwitch(on);
         sw->setObjectName("entpol_req_" + kind);

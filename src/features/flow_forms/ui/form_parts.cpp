@@ -36,6 +36,7 @@ QWidget* formRowsCard(const QList<FlowField>& rows, const QString& key, QWidget*
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(2);
         auto* label = new QLabel(f.label);
+        label->setTextFormat(Qt::PlainText);
         QFont small = label->font();
         small.setPointSizeF(KitTextScale::points(12));
         label->setFont(small);
@@ -47,6 +48,7 @@ QWidget* formRowsCard(const QList<FlowField>& rows, const QString& key, QWidget*
             if (QWidget* w = f.child(row)) col->addWidget(w);
         } else {
             auto* value = new QLabel(f.value.isEmpty() ? QStringLiteral("-") : f.value);
+            value->setTextFormat(Qt::PlainText);
             value->setObjectName(QStringLiteral("flow_row_value"));
             QFont font = value->font();
             font.setPointSizeF(KitTextScale::points(14));

@@ -52,7 +52,9 @@ QWidget* amountChange(const BalanceFormDeps& deps, const BalanceViewRow& row, QW
     h->setSpacing(6);
     if (row.before) {
         h->addWidget(new BalanceFlowAmount(deps, row.asset, *row.before));
-        h->addWidget(new QLabel(QStringLiteral("→")));
+        auto* arrow = new QLabel(QStringLiteral("→"));
+        arrow->setTextFormat(Qt::PlainText);
+        h->addWidget(arrow);
     }
     if (row.after) {
         h->addWidget(new BalanceFlowAmount(deps, row.asset, *row.after));

@@ -23,6 +23,7 @@ namespace shop_bcast_ui_detail {
 
 QLabel* text(const QString& t, const QString& key, qreal points, const QColor& colour = {}) {
     auto* l = new QLabel(t);
+    l->setTextFormat(Qt::PlainText);
     l->setObjectName(key);
     l->setWordWrap(true);
     QFont f = l->font();

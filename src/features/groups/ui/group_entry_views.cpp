@@ -42,6 +42,7 @@ QPushButton* filled(const QString& name, const QString& label) {
 
 QLabel* note(const QString& key) {
     auto* l = new QLabel(zk::tr(key));
+    l->setTextFormat(Qt::PlainText);
     l->setObjectName(key);
     l->setProperty("textRole", QStringLiteral("tileSubtitle"));
     l->setWordWrap(true);

@@ -59,6 +59,7 @@ QCoro::Task<> showQrPage(GroupQrShow show, const GroupAvatarBuilder& avatar, con
         const QString name = show.info.name.isEmpty() ? show.info.id : show.info.name;
         if (show.payload.isEmpty()) {
             auto* failed = new QLabel(zk::tr(QStringLiteral("group_qr_failed")));
+            failed->setTextFormat(Qt::PlainText);
             failed->setObjectName(QStringLiteral("group_qr_failed"));
             failed->setProperty("textRole", QStringLiteral("muted"));
             failed->setAlignment(Qt::AlignCenter);

@@ -230,6 +230,7 @@ void ImSettingsView::rebuild() {
         }
         m_column->addWidget(storage);
         auto* hint = new QLabel(zk::tr(QStringLiteral("im_media_cache_cap_hint")));
+        hint->setTextFormat(Qt::PlainText);
         hint->setObjectName(QStringLiteral("im_media_cache_cap_hint"));
         hint->setWordWrap(true);
         hint->setProperty("textRole", QStringLiteral("secondary"));

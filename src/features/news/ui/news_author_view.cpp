@@ -161,6 +161,7 @@ QWidget* NewsAuthorView::headerCard(QWidget* parent) {
         rowBox->setContentsMargins(0, 0, 0, 0);
         rowBox->setSpacing(4);
         auto* name = new QLabel(a.name.isEmpty() ? a.sn : a.name, row);
+        name->setTextFormat(Qt::PlainText);
         name->setObjectName(QStringLiteral("news_author_name"));
         QFont f = KitTextScale::sized(name->font(), 20);
         f.setWeight(QFont::Bold);
@@ -181,6 +182,7 @@ QWidget* NewsAuthorView::headerCard(QWidget* parent) {
         auto* followers = new QLabel(
             zk::tr(QStringLiteral("news_followers"), {{QStringLiteral("n"), compactCount(m_c.followers().get())}}),
             names);
+        followers->setTextFormat(Qt::PlainText);
         followers->setObjectName(QStringLiteral("news_author_followers"));
         followers->setFont(KitTextScale::sized(followers->font(), 12));
         QPalette pal = followers->palette();

@@ -44,6 +44,7 @@ QString filterLabel(int value) {
 
 QLabel* text(const QString& s, double points, bool bold, const QColor& color, QWidget* parent) {
     auto* l = new QLabel(s, parent);
+    l->setTextFormat(Qt::PlainText);
     QFont f = KitTextScale::sized(l->font(), points);
     if (bold) f.setWeight(QFont::Bold);
     l->setFont(f);

@@ -579,6 +579,7 @@ AnnounceDetailView::AnnounceDetailView(NoticePagesDeps deps, std::any args, QWid
     col->addSpacing(8);
     TranslateHandle* handle = m_c->translate();
     auto* title = new QLabel(host);
+    title->setTextFormat(Qt::PlainText);
     title->setObjectName(QStringLiteral("announce_detail_title"));
     title->setWordWrap(true);
     QFont tf = title->font();

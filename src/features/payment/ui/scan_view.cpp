@@ -61,6 +61,7 @@ QWidget* control(const QString& name, AppIcon icon, const QString& labelKey, std
     QObject::connect(button, &QAbstractButton::clicked, box, [onClick] { onClick(); });
     col->addWidget(button, 0, Qt::AlignHCenter);
     auto* label = new QLabel(zk::tr(labelKey), box);
+    label->setTextFormat(Qt::PlainText);
     label->setProperty("textRole", QStringLiteral("onDark"));
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, Qt::white);

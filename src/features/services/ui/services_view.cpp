@@ -437,6 +437,7 @@ QWidget* ServicesView::buildAppsTab() {
             icon->setPixmap(AppIcons::pixmap(AppIcon::apps, presentThemeColor().muted(), 40, icon->devicePixelRatioF()));
             v->addWidget(icon, 0, Qt::AlignHCenter);
             auto* text = new QLabel(zk::tr(QStringLiteral("apps_mine_empty")), empty);
+            text->setTextFormat(Qt::PlainText);
             text->setProperty("textRole", QStringLiteral("secondary"));
             text->setAlignment(Qt::AlignCenter);
             text->setWordWrap(true);

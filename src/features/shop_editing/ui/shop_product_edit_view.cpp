@@ -348,6 +348,7 @@ QWidget* ShopProductEditView::requiredCard() {
         auto* h = new QHBoxLayout(line);
         h->setContentsMargins(0, 0, 0, 0);
         auto* count = new QLabel(zk::tr(QStringLiteral("shopp_media_n"), {{QStringLiteral("n"), QString::number(c->media().imageCount() + c->media().videoCount())}}));
+        count->setTextFormat(Qt::PlainText);
         count->setObjectName(QStringLiteral("shop_edit_media_count"));
         h->addWidget(count, 1);
         auto* addPic = d::button(zk::tr(QStringLiteral("shopp_media_add")), QStringLiteral("shop_edit_media_add"), "outlined");

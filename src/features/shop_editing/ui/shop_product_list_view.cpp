@@ -505,6 +505,7 @@ QWidget* ShopProductListView::row(const ShopProductBrief& p, std::optional<int> 
     a.subtitle = under;
     if (!p.priceMin.isEmpty()) {
         auto* price = new QLabel(ShopMoney::range(p.priceMin, p.priceMax, p.currency));
+        price->setTextFormat(Qt::PlainText);
         price->setFont(KitTextScale::sized(price->font(), 14));
         a.trailing = price;
     }
@@ -559,6 +560,7 @@ QWidget* ShopProductListView::bottom() {
     if (full) {
         const qint64 products = m_c.state().get().page->quotaProducts;
         auto* text = new QLabel(zk::tr(QStringLiteral("shopp_quota_full"), {{QStringLiteral("n"), QString::number(products)}}), bar);
+        text->setTextFormat(Qt::PlainText);
         text->setObjectName(QStringLiteral("shop_product_quota_full"));
         text->setWordWrap(true);
         text->setFont(KitTextScale::sized(text->font(), 12));

@@ -219,7 +219,9 @@ void ShopFavView::buildBody(QVBoxLayout* column) {
     const ShopFavState& s = m_c.state().get();
     auto card = [this](ShopFavCardArgs a) -> QWidget* {
         if (m_card) return m_card(a, nullptr);
-        return new QLabel(a.merchantid + QLatin1Char(':') + a.productid);
+        auto* plain = new QLabel(a.merchantid + QLatin1Char(':') + a.productid);
+        plain->setTextFormat(Qt::PlainText);
+        return plain;
     };
     QList<QWidget*> rows;
     bool serverList = false;

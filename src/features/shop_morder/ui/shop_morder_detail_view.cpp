@@ -52,7 +52,14 @@ QLabel* text(const QString& value, const QString& key, int lines = 1, bool muted
 // An amount on the right, 14 points; a zero amount when there is none.
 QWidget* amount(const ShopMOrderDetailViewParts& parts, const std::optional<ShopAmount>& value, const QString& key,
                 bool bold = false, QColor color = QColor()) {
-    QWidget* w = parts.amount ? parts.amount(value.value_or(ShopAmount{}), bold, color, nullptr) : new QLabel(value ? shopAmountString(*value) : QString());
+    QWidget* w = nullptr;
+    if (parts.amount) {
+        w = parts.amount(value.value_or(ShopAmount{}), bold, color, nullptr);
+    } else {
+        auto* plain = new QLabel(value ? shopAmountString(*value) : QString());
+        plain->setTextFormat(Qt::PlainText);
+        w = plain;
+    }
     w->setObjectName(key);
     return w;
 }
@@ -261,6 +268,7 @@ void ShopMOrderDetailView::addAmounts(QList<QWidget*>& out) {
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(0);
         auto* minus = new QLabel(QStringLiteral("-"));
+        minus->setTextFormat(Qt::PlainText);
         QPalette p = minus->palette();
         p.setColor(QPalette::WindowText, theme.successText());
         minus->setPalette(p);

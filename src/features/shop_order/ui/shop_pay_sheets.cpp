@@ -80,6 +80,7 @@ void fillShot(QVBoxLayout* col, QWidget* host, ShopPayClaimForm* form) {
         return;
     }
     auto* caption = new QLabel(zk::tr(QStringLiteral("shopo_claim_shot")), host);
+    caption->setTextFormat(Qt::PlainText);
     caption->setProperty("textRole", QStringLiteral("faint"));
     col->addWidget(caption);
     auto* thumb = new PickedImageThumb(form->shot()->bytes, [form] {
@@ -111,6 +112,7 @@ void fillShot(QVBoxLayout* col, QWidget* host, ShopPayClaimForm* form) {
     col->addWidget(row);
     if (form->shotFailed()) {
         auto* err = new QLabel(zk::tr(QStringLiteral("shopo_claim_shot_failed")), host);
+        err->setTextFormat(Qt::PlainText);
         err->setObjectName(QStringLiteral("shop_pay_claim_shot_err"));
         err->setProperty("textRole", QStringLiteral("danger"));
         err->setWordWrap(true);

@@ -98,6 +98,7 @@ ShopPriceListEditPage::ShopPriceListEditPage(ShopPriceListEditController& contro
     auto* oh = new QHBoxLayout(onRow);
     oh->setContentsMargins(0, 0, 0, 0);
     auto* onLabel = new QLabel(zk::tr(QStringLiteral("shopr_pl_on")));
+    onLabel->setTextFormat(Qt::PlainText);
     onLabel->setFont(KitTextScale::sized(onLabel->font(), 14));
     oh->addWidget(onLabel, 1);
     m_on = new AppSwitch(m_c.state().get().on);

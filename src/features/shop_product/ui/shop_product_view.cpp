@@ -244,6 +244,7 @@ QWidget* ShopProductView::buyingColumn(const ShopProductDetail& detail) {
     }
     if (!m_c.inStep()) {
         auto* pending = new QLabel(s.loading ? zk::tr(QStringLiteral("loading")) : QString(), col);
+        pending->setTextFormat(Qt::PlainText);
         pending->setObjectName(QStringLiteral("shop_product_price_pending"));
         pending->setFixedHeight(32);
         box->addWidget(pending);

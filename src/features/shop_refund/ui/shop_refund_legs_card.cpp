@@ -65,6 +65,7 @@ ShopRefundLegCard::ShopRefundLegCard(const ShopRefundLeg& leg, const std::option
     auto* h = new QHBoxLayout(head);
     h->setContentsMargins(0, 0, 0, 0);
     auto* by = new QLabel(zk::tr(leg.executor == 2 ? QStringLiteral("shopr_leg_by_store") : QStringLiteral("shopr_leg_by_platform")));
+    by->setTextFormat(Qt::PlainText);
     QFont bf = by->font();
     bf.setWeight(QFont::DemiBold);
     by->setFont(bf);
@@ -84,6 +85,7 @@ ShopRefundLegCard::ShopRefundLegCard(const ShopRefundLeg& leg, const std::option
         auto* bc = new QVBoxLayout(body);
         bc->setContentsMargins(0, 0, 0, 0);
         auto* text = new QLabel(zk::tr(QStringLiteral("shopr_leg_debt")));
+        text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
         text->setMaximumHeight(text->fontMetrics().lineSpacing() * 4 + 2);
         bc->addWidget(text);

@@ -148,6 +148,7 @@ QWidget* ShopStockListView::row(const ShopStockItem& p) {
     a.title = shopFormLine(v.title, "", 1, 14);
     a.subtitle = sub;
     auto* qty = new QLabel(v.qty);
+    qty->setTextFormat(Qt::PlainText);
     QFont f = KitTextScale::sized(qty->font(), 14);
     f.setWeight(QFont::DemiBold);
     qty->setFont(f);

@@ -139,15 +139,18 @@ ValidateView::ValidateView(ValidateController& controller, ValidateInputs& input
     QFont big = bold;
     big.setPixelSize(KitTextScale::pixels(16));
     m_progressTotal = new QLabel;
+    m_progressTotal->setTextFormat(Qt::PlainText);
     m_progressTotal->setObjectName(QStringLiteral("step_up_progress_total"));
     m_progressTotal->setFont(big);
     m_progressDone = new QLabel;
+    m_progressDone->setTextFormat(Qt::PlainText);
     m_progressDone->setObjectName(QStringLiteral("step_up_progress_done"));
     m_progressDone->setFont(big);
     QPalette green = m_progressDone->palette();
     green.setColor(QPalette::WindowText, QColor::fromRgba(0xFF007800));
     m_progressDone->setPalette(green);
     auto* end = new QLabel(QStringLiteral(" ] "));
+    end->setTextFormat(Qt::PlainText);
     end->setFont(big);
     progress->addWidget(m_progressTotal);
     progress->addWidget(m_progressDone);

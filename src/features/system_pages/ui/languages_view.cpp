@@ -25,6 +25,7 @@ QWidget* leadAction(LanguagesController* c, const QString& code) {
     const QColor color = presentThemeColor().primary();
     if (c->downloading().get() == code) {
         auto* l = new QLabel;
+        l->setTextFormat(Qt::PlainText);
         l->setObjectName(QStringLiteral("lang_progress"));
         l->setProperty("textRole", QStringLiteral("secondary"));
         if (const DownloadProgress* p = c->progress()) {

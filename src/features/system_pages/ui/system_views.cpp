@@ -295,8 +295,10 @@ TextScaleView::TextScaleView(TextScaleController& controller, QWidget* parent)
     m_slider->setTickPosition(QSlider::TicksBelow);
     m_slider->setValue(m_pending);
     auto* small = new QLabel(QStringLiteral("A"));
+    small->setTextFormat(Qt::PlainText);
     small->setFont(d::sized(small->font(), 12));
     auto* large = new QLabel(QStringLiteral("A"));
+    large->setTextFormat(Qt::PlainText);
     large->setFont(d::sized(large->font(), 20));
     auto* sliderRow = new QWidget;
     auto* sr = new QHBoxLayout(sliderRow);

@@ -200,6 +200,7 @@ QWidget* WalletReceiveView::buildReady() {
     }
     if (source == WalletReceiveSource::registered) {
         auto* from = new QLabel(zk::tr(QStringLiteral("wallet_receive_from_registered")));
+        from->setTextFormat(Qt::PlainText);
         from->setObjectName(QStringLiteral("wallet_receive_from_registered"));
         from->setProperty("textRole", QStringLiteral("secondary"));
         from->setAlignment(Qt::AlignCenter);

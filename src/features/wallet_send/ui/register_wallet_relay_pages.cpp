@@ -24,6 +24,7 @@ std::optional<WalletSendPreset> relayPreset(const RoutePage& page) {
 
 QWidget* unavailable(QWidget* parent) {
     auto* l = new QLabel(zk::tr(QStringLiteral("wallet_load_failed")), parent);
+    l->setTextFormat(Qt::PlainText);
     l->setObjectName(QStringLiteral("wallet_relay_unavailable"));
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);

@@ -32,6 +32,7 @@ WalletChangePasswordSheet::WalletChangePasswordSheet(WalletChangePasswordArgs ar
     col->addWidget(m_oldField);
 
     m_estimate = new QLabel;
+    m_estimate->setTextFormat(Qt::PlainText);
     m_estimate->setObjectName(QStringLiteral("wallet_pw_estimate"));
     m_estimate->setProperty("textRole", QStringLiteral("secondary"));
     m_estimate->hide();

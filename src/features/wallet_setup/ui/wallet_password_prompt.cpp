@@ -45,6 +45,7 @@ WalletPasswordPrompt::WalletPasswordPrompt(WalletPasswordPromptArgs args, bool a
     col->addWidget(m_field);
 
     m_estimate = new QLabel;
+    m_estimate->setTextFormat(Qt::PlainText);
     m_estimate->setObjectName(QStringLiteral("wallet_pw_estimate"));
     m_estimate->setProperty("textRole", QStringLiteral("muted"));
     m_estimate->hide();

@@ -36,6 +36,7 @@ WalletSecureScope::WalletSecureScope(QWidget* content, WalletSecureHold hold, QW
     inner->setContentsMargins(0, 0, 0, 0);
     inner->addWidget(m_content);
     auto* hidden = new QLabel(zk::tr(QStringLiteral("wallet_words_hidden")));
+    hidden->setTextFormat(Qt::PlainText);
     hidden->setObjectName(QStringLiteral("wallet_words_hidden"));
     hidden->setAlignment(Qt::AlignCenter);
     hidden->setWordWrap(true);

@@ -81,6 +81,7 @@ QWidget* walletMnemonicGrid(const QStringList& words) {
     const int rows = int((words.size() + 1) / 2);
     for (int i = 0; i < words.size(); ++i) {
         auto* cell = new QLabel(QStringLiteral("%1. %2").arg(i + 1).arg(words[i]));
+        cell->setTextFormat(Qt::PlainText);
         cell->setObjectName(QStringLiteral("wallet_word_%1").arg(i + 1));
         cell->setTextInteractionFlags(Qt::NoTextInteraction);
         cell->setMinimumHeight(32);

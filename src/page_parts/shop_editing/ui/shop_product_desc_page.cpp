@@ -61,6 +61,7 @@ ShopProductDescPage::ShopProductDescPage(ShopDescPageArgs args, ShopDescPagePart
             if (!shown) return;
             for (const auto& [i, text] : m_state->translatedLines()) {
                 auto* line = new QLabel(zk::tr(QStringLiteral("shopm_tr_line"), {{QStringLiteral("t"), text}}), lines);
+                line->setTextFormat(Qt::PlainText);
                 line->setObjectName(QStringLiteral("shop_desc_tr_") + QString::number(i));
                 line->setWordWrap(true);
                 lcol->addWidget(line);

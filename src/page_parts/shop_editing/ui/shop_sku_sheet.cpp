@@ -110,8 +110,11 @@ ShopSkuSheet::Parts skuParts(const ShopSkuSheetArgs& args) {
         inner->setContentsMargins(0, 0, 0, 0);
         box->addWidget(p.imageBox);
         auto* texts = new QVBoxLayout;
-        texts->addWidget(new QLabel(zk::tr(QStringLiteral("shopp_sku_image")), p.imageRow));
+        auto* caption = new QLabel(zk::tr(QStringLiteral("shopp_sku_image")), p.imageRow);
+        caption->setTextFormat(Qt::PlainText);
+        texts->addWidget(caption);
         auto* hint = new QLabel(zk::tr(QStringLiteral("shopp_sku_image_hint")), p.imageRow);
+        hint->setTextFormat(Qt::PlainText);
         hint->setWordWrap(true);
         texts->addWidget(hint);
         box->addLayout(texts, 1);

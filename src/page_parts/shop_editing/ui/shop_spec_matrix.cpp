@@ -43,6 +43,7 @@ QString noticeText(const ShopMatrixNotice& n) {
 
 QLabel* muted(const QString& text, QWidget* parent, int lines = 2) {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(lines > 1);
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, presentThemeColor().onSurfaceFaint());
@@ -288,6 +289,7 @@ void ShopSpecMatrix::refreshSkus() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
     auto* heading = new QLabel(zk::tr(QStringLiteral("shopp_spec_skus"), {{QStringLiteral("n"), QString::number(m_model.skus().size())}}), section);
+    heading->setTextFormat(Qt::PlainText);
     heading->setObjectName(QStringLiteral("shop_spec_skus"));
     QFont f = heading->font();
     f.setWeight(QFont::DemiBold);
@@ -472,6 +474,7 @@ QWidget* ShopSpecMatrix::skuCards() {
         box->setContentsMargins(12, 10, 12, 10);
         auto* top = new QHBoxLayout;
         auto* title = new QLabel(m_model.label(*sku), card);
+        title->setTextFormat(Qt::PlainText);
         QFont f = title->font();
         f.setWeight(QFont::DemiBold);
         title->setFont(f);
@@ -491,6 +494,7 @@ QWidget* ShopSpecMatrix::skuCards() {
             lb->setContentsMargins(0, 0, 0, 0);
             lb->addWidget(d::muted(zk::tr(labels.value(c)), line, 1), 1);
             auto* value = new QLabel(text, line);
+            value->setTextFormat(Qt::PlainText);
             value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             lb->addWidget(value, 2);
             box->addWidget(line);

@@ -22,6 +22,7 @@ QWidget* shopPromoMinusRow(QWidget* context, const ShopAmount& amount, double si
     h->setSpacing(0);
     const QColor green = shopSavingGreen();
     auto* minus = new QLabel(QStringLiteral("-"), row);
+    minus->setTextFormat(Qt::PlainText);
     minus->setFont(KitTextScale::sized(minus->font(), size));
     QPalette pal = minus->palette();
     pal.setColor(QPalette::WindowText, green);

@@ -221,6 +221,7 @@ void UgcArea::rebuild() {
 
     auto* head = new QHBoxLayout;
     auto* title = new QLabel(s.title);
+    title->setTextFormat(Qt::PlainText);
     title->setObjectName(QStringLiteral("ugc-area-title"));
     QFont tf = KitTextScale::sized(title->font(), 16);
     tf.setWeight(QFont::DemiBold);

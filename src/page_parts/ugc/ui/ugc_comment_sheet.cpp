@@ -111,6 +111,7 @@ namespace {
 
 QLabel* ucFaintLabel(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
     QFont f = l->font();
     f.setPixelSize(KitTextScale::pixels(12));
     l->setFont(f);
@@ -159,6 +160,7 @@ UgcCommentSheet::UgcCommentSheet(int type, QString target, UgcCommentSheetDeps d
     auto* titleRow = new QHBoxLayout(title);
     titleRow->setContentsMargins(16, 8, 4, 8);
     auto* titleText = new QLabel(zk::tr(QStringLiteral("ugc_comment_title")), title);
+    titleText->setTextFormat(Qt::PlainText);
     QFont tf = titleText->font();
     tf.setBold(true);
     tf.setPixelSize(KitTextScale::pixels(16));
@@ -367,6 +369,9 @@ void UgcCommentSheet::clickAt(const QPoint& at) {
             break;
         case Part::retry:
             m_thread->retry(row.seq);
+            break;
+        case Part::drop:
+            m_thread->drop(row.seq);
             break;
         case Part::fold:
             m_rows->toggleFold(row.post.postid);

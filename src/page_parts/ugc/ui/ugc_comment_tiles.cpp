@@ -273,6 +273,7 @@ struct UgcCommentDelegate::Layout {
     QRect expand;
     QRect collapse;
     QRect retry;
+    QRect drop;
     QRect moreRetry;
     QString prefix;
 };
@@ -322,9 +323,12 @@ UgcCommentDelegate::Layout UgcCommentDelegate::layoutOf(const QRect& rect, const
             l.prefix = row.replyName.isEmpty() ? QString()
                                                : zk::tr(QStringLiteral("ugc_reply_prefix"), {{"name", row.replyName}});
             QList<QTextLayout::FormatRange> formats;
-            l.text = ucLayText(l.prefix + row.text, formats, f, right - 30 - left, 1.5, 0);
+            // A failed entry also offers to drop it, left of its retry.
+            const int marks = row.failed ? 62 : 30;
+            l.text = ucLayText(l.prefix + row.text, formats, f, right - marks - left, 1.5, 0);
             l.textAt = QPoint(left, rect.top() + pad);
             l.retry = QRect(right - 24, rect.top() + pad, 28, 28);
+            if (row.failed) l.drop = QRect(right - 56, rect.top() + pad, 28, 28);
             l.height = std::max(l.text.height, 28) + 2 * pad;
             return l;
         }
@@ -481,6 +485,9 @@ void UgcCommentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                 painter->drawEllipse(icon.adjusted(1, 1, -1, -1));
                 painter->setFont(ucSized(base, 12, true));
                 painter->drawText(icon, Qt::AlignCenter, QStringLiteral("!"));
+                painter->setPen(faint);
+                painter->setFont(ucSized(base, 16));
+                painter->drawText(l.drop, Qt::AlignCenter, QStringLiteral("\u00D7"));
             } else {
                 painter->setPen(QPen(colors.primary(), 2));
                 const QRect arc(l.retry.center().x() - 9, l.retry.center().y() - 9, 18, 18);
@@ -647,6 +654,8 @@ QRect UgcCommentDelegate::partRect(const QRect& rowRect, const QModelIndex& inde
             return l.collapse;
         case Part::retry:
             return row.kind == UcRowKind::pending && row.failed ? l.retry : QRect();
+        case Part::drop:
+            return row.kind == UcRowKind::pending && row.failed ? l.drop : QRect();
         case Part::fold:
             return l.fold;
         case Part::moreRetry:
@@ -661,7 +670,8 @@ QRect UgcCommentDelegate::partRect(const QRect& rowRect, const QModelIndex& inde
 
 UgcCommentDelegate::Part UgcCommentDelegate::partAt(const QRect& rowRect, const QModelIndex& index,
                                                     const QPoint& at) const {
-    for (Part p : {Part::like, Part::expand, Part::collapse, Part::retry, Part::fold, Part::moreRetry, Part::body}) {
+    for (Part p : {Part::like, Part::expand, Part::collapse, Part::retry, Part::drop, Part::fold, Part::moreRetry,
+                   Part::body}) {
         const QRect r = partRect(rowRect, index, p);
         if (!r.isNull() && r.contains(at)) return p;
     }

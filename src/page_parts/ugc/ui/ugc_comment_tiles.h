@@ -8,7 +8,7 @@
 // under "ugc_expand"), the media, the time with the edit mark, and the like
 // control (heart and compact count) when liking is offered. A deleted comment
 // is only "ugc_deleted". A pending row is faded while it is being sent and
-// fully opaque with a retry mark once it failed. Replies sit 52 pixels in and
+// fully opaque with a retry mark and a drop mark once it failed. Replies sit 52 pixels in and
 // smaller.
 //
 // The model follows the thread: each change replaces only the rows that are
@@ -83,7 +83,7 @@ public:
     static constexpr int kIndent = 52;
     static constexpr int kMaxLines = 4;
 
-    enum class Part { none, body, like, expand, collapse, retry, fold, moreRetry };
+    enum class Part { none, body, like, expand, collapse, retry, drop, fold, moreRetry };
 
     explicit UgcCommentDelegate(const UgcCommentRows& rows, QObject* parent = nullptr);
 

@@ -379,6 +379,7 @@ void UgcComposer::buildQuote() {
     row->setContentsMargins(8, 0, 0, 0);
     row->setSpacing(6);
     auto* icon = new QLabel(QStringLiteral("\u275D"), m_quote);
+    icon->setTextFormat(Qt::PlainText);
     QPalette iconPal = icon->palette();
     iconPal.setColor(QPalette::WindowText, colors.soft());
     icon->setPalette(iconPal);

@@ -43,6 +43,7 @@ QPainterPath halfRounded(const QRectF& r, double radius, bool up) {
 
 QLabel* faint(const QString& text, double points) {
     auto* l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText);
     l->setFont(KitTextScale::sized(l->font(), points));
     l->setProperty("textRole", QStringLiteral("soft"));
     return l;
@@ -132,6 +133,7 @@ UgcDayChart::UgcDayChart(const QString& key, QList<UgcChartDay> days, bool score
     col->setContentsMargins(0, 4, 0, 4);
     col->setSpacing(6);
     m_read = new QLabel;
+    m_read->setTextFormat(Qt::PlainText);
     m_read->setObjectName(key + QStringLiteral("-read"));
     QFont f = KitTextScale::sized(m_read->font(), 13);
     f.setWeight(QFont::DemiBold);

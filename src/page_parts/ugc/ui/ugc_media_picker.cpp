@@ -69,6 +69,7 @@ UgcMediaTile::UgcMediaTile(AppEditBlockPtr block, int index, UgcMediaDraft& draf
     m_spinner = new AppInlineSpinner(m_time, m_veil);
     m_spinner->setColor(Qt::white);
     m_percent = new QLabel(m_veil);
+    m_percent->setTextFormat(Qt::PlainText);
     m_percent->setAlignment(Qt::AlignCenter);
     m_percent->setFont(KitTextScale::sized(m_percent->font(), 11));
     m_percent->setStyleSheet(QStringLiteral("color: white; background: transparent;"));

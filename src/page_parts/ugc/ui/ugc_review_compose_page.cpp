@@ -58,6 +58,7 @@ namespace ugc_review_compose_page_detail {
 
 QLabel* label(const QString& text, double points, bool faint, QWidget* parent, bool semiBold = false) {
     auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
     QFont f = KitTextScale::sized(l->font(), points);
     if (semiBold) f.setWeight(QFont::DemiBold);
     l->setFont(f);

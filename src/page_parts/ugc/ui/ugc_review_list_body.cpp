@@ -41,6 +41,7 @@ namespace ugc_review_list_body_detail {
 
 QLabel* faintLabel(const QString& text, double points, QWidget* parent) {
     auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
     l->setFont(KitTextScale::sized(l->font(), points));
     QPalette pal = l->palette();
     QColor c = pal.color(QPalette::WindowText);
@@ -343,6 +344,7 @@ QWidget* UgcReviewListBody::summary(QWidget* parent) {
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     auto* score = new QLabel(rating.shown(), box);
+    score->setTextFormat(Qt::PlainText);
     score->setObjectName(QStringLiteral("ugc-rating-score"));
     QFont big = KitTextScale::sized(score->font(), 28);
     big.setBold(true);
@@ -476,7 +478,7 @@ void UgcReviewListBody::clickAt(QPoint at) {
             QStringList urls, thumbs;
             for (const UgcMedia& v : visual) {
                 if (!v.isImage()) continue;
-                urls << v.url;
+                urls << ugcMediaAddress(v.url, base);
                 thumbs << ugcMediaAddress(v.thumb, base);
             }
             m_deps.images(this, urls, thumbs, ugcImageInitial(visual, cell));

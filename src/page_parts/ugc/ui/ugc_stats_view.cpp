@@ -41,10 +41,12 @@ public:
         col->setContentsMargins(12, 12, 12, 12);
         col->setSpacing(4);
         auto* l = new QLabel(label);
+        l->setTextFormat(Qt::PlainText);
         l->setFont(KitTextScale::sized(l->font(), 12));
         l->setProperty("textRole", QStringLiteral("soft"));
         col->addWidget(l);
         auto* v = new QLabel(value);
+        v->setTextFormat(Qt::PlainText);
         QFont f = KitTextScale::sized(v->font(), 16);
         f.setWeight(QFont::DemiBold);
         v->setFont(f);
@@ -100,11 +102,13 @@ QWidget* dist(const QString& key, const QList<UgcStatDist>& items) {
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(8);
         auto* name = new QLabel(b.label);
+        name->setTextFormat(Qt::PlainText);
         name->setFont(KitTextScale::sized(name->font(), 13));
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         h->addWidget(name, 2);
         h->addWidget(new DistBar(b.fill), 3, Qt::AlignVCenter);
         auto* count = new QLabel(QString::number(b.count));
+        count->setTextFormat(Qt::PlainText);
         count->setFont(KitTextScale::sized(count->font(), 12));
         count->setProperty("textRole", QStringLiteral("soft"));
         count->setMinimumWidth(28);
@@ -247,6 +251,7 @@ void UgcStatsView::rebuild() {
             stars << UgcStatDist{n, QStringLiteral("★ ") + n, st.rating->dist.value(i)};
         }
         auto* head = new QLabel(st.rating->shown() + QStringLiteral(" · ") + QString::number(st.rating->n));
+        head->setTextFormat(Qt::PlainText);
         QFont f = KitTextScale::sized(head->font(), 20);
         f.setWeight(QFont::DemiBold);
         head->setFont(f);

@@ -65,6 +65,7 @@ ChatDeleteScopeSheet::ChatDeleteScopeSheet(bool supportOnly, QWidget* parent) : 
         both.subtitleText = zk::tr(QStringLiteral("chat_del_scope_both_support"));
     } else {
         auto* titleLabel = new QLabel(zk::tr(QStringLiteral("chat_del_scope_both")), this);
+        titleLabel->setTextFormat(Qt::PlainText);
         titleLabel->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(tc.dangerAction().name()));
         both.title = titleLabel;
         both.subtitleText = zk::tr(QStringLiteral("chat_del_scope_both_hint"));

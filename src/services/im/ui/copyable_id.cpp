@@ -29,6 +29,7 @@ CopyableId::CopyableId(const QString& value, const QString& label, int size, QWi
     QFont font = this->font();
     font.setPixelSize(size);
     auto* labelText = new QLabel(label + QLatin1Char(' '), this);
+    labelText->setTextFormat(Qt::PlainText);
     labelText->setFont(font);
     labelText->setStyleSheet(QStringLiteral("color: %1;").arg(tc.muted().name()));
     QFont valueFont = font;

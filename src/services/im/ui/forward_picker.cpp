@@ -59,6 +59,7 @@ ForwardPicker::ForwardPicker(QList<Conversation> conversations, QList<Friend> fr
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 8, 0, 8);
     auto* title = new QLabel(zk::tr(QStringLiteral("chat_forward_to")), this);
+    title->setTextFormat(Qt::PlainText);
     QFont font = title->font();
     font.setWeight(QFont::Bold);
     title->setFont(KitTextScale::sized(font, 16));

@@ -61,6 +61,7 @@ MemberPickSheet::MemberPickSheet(const Rx<QList<Friend>>& friends, QSet<QString>
     auto* col = new QVBoxLayout(this);
     auto* head = new QHBoxLayout;
     auto* t = new QLabel(title);
+    t->setTextFormat(Qt::PlainText);
     QFont f = t->font();
     f.setBold(true);
     t->setFont(KitTextScale::sized(f, 16));

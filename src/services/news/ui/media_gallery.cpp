@@ -101,6 +101,7 @@ MediaGallery::MediaGallery(MediaGalleryArgs args, QWidget* parent) : QGraphicsVi
     row->addStretch(1);
     if (count() > 1) {
         m_counter = new QLabel(m_top);
+        m_counter->setTextFormat(Qt::PlainText);
         m_counter->setObjectName(QStringLiteral("media_gallery_counter"));
         m_counter->setFont(KitTextScale::sized(m_counter->font(), 14));
         m_counter->setStyleSheet(QStringLiteral("color: white; background: transparent;"));

@@ -87,6 +87,7 @@ NewsVideoPage::NewsVideoPage(NewsVideoPageArgs args, QWidget* parent) : QWidget(
     m_cover = new NewsImage(m_args.caches, ca, stage, m_args.time);
     m_cover->setObjectName(QStringLiteral("news_video_cover"));
     m_note = new QLabel(stage);
+    m_note->setTextFormat(Qt::PlainText);
     m_note->setObjectName(QStringLiteral("news_video_note"));
     m_note->setAlignment(Qt::AlignCenter);
     m_note->setStyleSheet(QStringLiteral(
@@ -95,10 +96,12 @@ NewsVideoPage::NewsVideoPage(NewsVideoPageArgs args, QWidget* parent) : QWidget(
     auto* noteHolder = new QWidget(stage);
     auto* nh = new QVBoxLayout(noteHolder);
     nh->addWidget(m_note, 0, Qt::AlignCenter);
-    m_spinner = new QLabel(QStringLiteral("…"), stage);
-    m_spinner->setObjectName(QStringLiteral("news_video_spinner"));
-    m_spinner->setStyleSheet(QStringLiteral("color: white; font-size: 28px; background: transparent;"));
-    static_cast<QLabel*>(m_spinner)->setAlignment(Qt::AlignCenter);
+    auto* spinner = new QLabel(QStringLiteral("…"), stage);
+    spinner->setTextFormat(Qt::PlainText);
+    spinner->setObjectName(QStringLiteral("news_video_spinner"));
+    spinner->setStyleSheet(QStringLiteral("color: white; font-size: 28px; background: transparent;"));
+    spinner->setAlignment(Qt::AlignCenter);
+    m_spinner = spinner;
     auto* surface = new d::Surface(stage);
     m_surface = surface;
     stack->addWidget(surface);

@@ -60,6 +60,7 @@ public:
             column->addWidget(picture, 0, Qt::AlignHCenter);
         }
         m_label = new QLabel(this);
+        m_label->setTextFormat(Qt::PlainText);
         m_label->setObjectName(QStringLiteral("shop_rail_name_") + entry.id);
         m_label->setFont(KitTextScale::sized(font(), 12));
         m_label->setAlignment(Qt::AlignCenter);

@@ -65,6 +65,7 @@ ShopMediaImage::ShopMediaImage(ShopMediaImageArgs args, QWidget* parent) : QWidg
     setAccessibleName(m_args.name);
     if (m_args.size) setFixedSize(*m_args.size, *m_args.size);
     m_pendingText = new QLabel(zk::tr(QStringLiteral("shopp_media_pending")), this);
+    m_pendingText->setTextFormat(Qt::PlainText);
     m_pendingText->setObjectName(QStringLiteral("shop_media_pending"));
     m_pendingText->setAlignment(Qt::AlignCenter);
     m_pendingText->setFont(KitTextScale::sized(m_pendingText->font(), 11));

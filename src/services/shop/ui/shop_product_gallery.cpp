@@ -44,6 +44,7 @@ ShopProductGallery::ShopProductGallery(ShopProductGalleryArgs args, QWidget* par
         for (const ShopMedia& media : m_args.media) m_pages->addWidget(new ShopMediaImage(d::imageArgs(m_args, media), m_pages));
     }
     m_badge = new QLabel(this);
+    m_badge->setTextFormat(Qt::PlainText);
     m_badge->setObjectName(QStringLiteral("shop_gallery_index"));
     m_badge->setStyleSheet(QStringLiteral("color: white; background: rgba(0, 0, 0, 138); border-radius: 10px; "
                                           "padding: 2px 8px; font-size: 11px;"));

@@ -191,6 +191,7 @@ ShopQtyField::ShopQtyField(ShopQtyFieldArgs args, QWidget* parent) : QWidget(par
     const QString unit = unitText(m_args.unitKey, m_args.unitName);
     if (!unit.isEmpty()) {
         auto* suffix = new QLabel(unit);
+        suffix->setTextFormat(Qt::PlainText);
         suffix->setObjectName(k + QStringLiteral("unit"));
         suffix->setMaximumWidth(40);
         QPalette pal = suffix->palette();

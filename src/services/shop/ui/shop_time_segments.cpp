@@ -142,6 +142,7 @@ ShopTimeSegments::ShopTimeSegments(ShopTimeSegmentsArgs args, QWidget* parent)
         line->addWidget(text, 0);
         if (seg.e > 1440) {
             auto* next = new QLabel(zk::tr(QStringLiteral("shopm_next_day")), row);
+            next->setTextFormat(Qt::PlainText);
             next->setObjectName(k + QStringLiteral("_next_") + QString::number(i));
             segs_detail::sized(next, 12);
             segs_detail::paint(next, bad ? tc.dangerAction() : tc.soft());
@@ -159,6 +160,7 @@ ShopTimeSegments::ShopTimeSegments(ShopTimeSegmentsArgs args, QWidget* parent)
         rowCol->addLayout(line);
         if (bad) {
             auto* err = new QLabel(zk::tr(QStringLiteral("shopm_seg_overlap")), row);
+            err->setTextFormat(Qt::PlainText);
             err->setObjectName(k + QStringLiteral("_err_") + QString::number(i));
             segs_detail::sized(err, 12);
             segs_detail::paint(err, tc.dangerAction());
@@ -181,6 +183,7 @@ ShopTimeSegments::ShopTimeSegments(ShopTimeSegmentsArgs args, QWidget* parent)
         auto* full = new QLabel(
             zk::tr(QStringLiteral("shopm_seg_full"), {{QStringLiteral("n"), QString::number(ShopHours::kMaxSegs)}}),
             this);
+        full->setTextFormat(Qt::PlainText);
         full->setObjectName(k + QStringLiteral("_full"));
         segs_detail::sized(full, 12);
         segs_detail::paint(full, tc.soft());

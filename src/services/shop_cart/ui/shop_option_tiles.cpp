@@ -115,6 +115,7 @@ ShopOptionTileView::ShopOptionTileView(const ShopOptionTile& tile, const QString
     m_minus->setIconSize(QSize(18, 18));
     m_minus->hide();
     m_countLabel = new QLabel(this);
+    m_countLabel->setTextFormat(Qt::PlainText);
     m_countLabel->setObjectName(keyPrefix + QStringLiteral("count-") + tile.id);
     m_countLabel->setFont(d::sized(font(), 12, true));
     m_countLabel->setAttribute(Qt::WA_TransparentForMouseEvents);

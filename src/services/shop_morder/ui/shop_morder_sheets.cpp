@@ -427,6 +427,7 @@ AppFormSheet* shopMAddressSheet(const ShopOrderAddress& address, SecureClipboard
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(2);
         auto* l = new QLabel(label, w);
+        l->setTextFormat(Qt::PlainText);
         l->setFont(KitTextScale::sized(l->font(), 12));
         l->setProperty("textRole", QStringLiteral("faint"));
         auto* text = new QLabel(value, w);
@@ -448,6 +449,7 @@ AppFormSheet* shopMAddressSheet(const ShopOrderAddress& address, SecureClipboard
             children << hint;
         }
         auto* masked = new QLabel(d::t("shopo_addr_masked"));
+        masked->setTextFormat(Qt::PlainText);
         masked->setObjectName(QStringLiteral("shopm_addr_masked"));
         masked->setFont(KitTextScale::sized(masked->font(), 12));
         masked->setProperty("textRole", QStringLiteral("faint"));

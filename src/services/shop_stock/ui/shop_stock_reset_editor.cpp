@@ -176,6 +176,7 @@ ShopStockResetEditor::ShopStockResetEditor(ShopStockResetEditorArgs args, QWidge
     col->addWidget(n);
     if (args.error && !daysMissing(r, args.error)) {
         auto* err = new QLabel(*args.error, this);
+        err->setTextFormat(Qt::PlainText);
         err->setObjectName(p + QStringLiteral("err"));
         err->setWordWrap(true);
         err->setProperty("textRole", QStringLiteral("danger"));

@@ -175,7 +175,7 @@ void UgcMediaStrip::open(int index) {
     QStringList thumbs;
     for (const UgcMedia& v : m_visual) {
         if (!v.isImage()) continue;
-        urls << v.url;
+        urls << ugcMediaAddress(v.url, m_base);
         thumbs << ugcMediaAddress(v.thumb, m_base);
     }
     hook(this, urls, thumbs, ugcImageInitial(m_visual, index));

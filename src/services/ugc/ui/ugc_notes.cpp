@@ -85,6 +85,7 @@ UgcNoteCard::UgcNoteCard(UgcNoteCardArgs args, QWidget* parent) : QWidget(parent
         auto* votes = new QHBoxLayout;
         votes->setSpacing(8);
         auto* ask = new QLabel(zk::tr(QStringLiteral("ugc_note_helpful_q")));
+        ask->setTextFormat(Qt::PlainText);
         ask->setFont(KitTextScale::sized(ask->font(), 12));
         ask->setProperty("textRole", QStringLiteral("soft"));
         votes->addWidget(ask);
@@ -121,6 +122,7 @@ UgcNoteSheet::UgcNoteSheet(int textMax, QWidget* parent) : QWidget(parent), m_ma
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
     auto* label = new QLabel(zk::tr(QStringLiteral("ugc_note_content")));
+    label->setTextFormat(Qt::PlainText);
     col->addWidget(label);
     m_text = new QPlainTextEdit;
     m_text->setObjectName(QStringLiteral("ugc-note-content"));
@@ -129,7 +131,9 @@ UgcNoteSheet::UgcNoteSheet(int textMax, QWidget* parent) : QWidget(parent), m_ma
     m_text->setMinimumHeight(line * 3 + 12);
     m_text->setMaximumHeight(line * 6 + 12);
     col->addWidget(m_text);
-    col->addWidget(new QLabel(zk::tr(QStringLiteral("ugc_note_source"))));
+    auto* sourceLabel = new QLabel(zk::tr(QStringLiteral("ugc_note_source")));
+    sourceLabel->setTextFormat(Qt::PlainText);
+    col->addWidget(sourceLabel);
     m_source = new QLineEdit;
     m_source->setObjectName(QStringLiteral("ugc-note-source"));
     m_source->setInputMethodHints(Qt::ImhUrlCharactersOnly);

@@ -32,6 +32,7 @@ UgcSwitchTile::UgcSwitchTile(UgcSwitchControl* control, TimeSource time, QWidget
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* title = new QLabel(ugcSwitchText(control->kind()));
+    title->setTextFormat(Qt::PlainText);
     QFont f = KitTextScale::sized(title->font(), 14);
     f.setWeight(QFont::DemiBold);
     title->setFont(f);

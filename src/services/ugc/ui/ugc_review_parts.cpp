@@ -132,6 +132,7 @@ UgcRatingSummary::UgcRatingSummary(UgcRatingSummaryArgs args, QWidget* parent)
         return;
     }
     m_score = new QLabel(m_args.rating.shown(), this);
+    m_score->setTextFormat(Qt::PlainText);
     m_score->setObjectName(QStringLiteral("ugc-rating-score"));
     QFont big = KitTextScale::sized(m_score->font(), 28);
     big.setBold(true);

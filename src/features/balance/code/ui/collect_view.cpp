@@ -151,6 +151,7 @@ QWidget* CollectView::summary() {
     } else if (m_c.crypto()) {
         if (!m_c.token().network.isEmpty()) rows << tokenRow();
         auto* hint = new QLabel(zk::tr(QStringLiteral("balance_collect_crypto_hint")));
+        hint->setTextFormat(Qt::PlainText);
         hint->setObjectName(QStringLiteral("balance_collect_crypto_hint"));
         hint->setWordWrap(true);
         rows << hint;

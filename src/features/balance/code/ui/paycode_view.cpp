@@ -188,6 +188,7 @@ QWidget* PaycodeView::codeCard() {
     auto* ring = new PaycodeRing;
     ring->setObjectName(QStringLiteral("balance_paycode_ring"));
     auto* left = new QLabel(ring);
+    left->setTextFormat(Qt::PlainText);
     left->setObjectName(QStringLiteral("balance_paycode_left"));
     left->setAlignment(Qt::AlignCenter);
     left->setGeometry(ring->rect());

@@ -54,6 +54,7 @@ private:
 
 QLabel* faint(const QString& text, const QString& key, QWidget* parent) {
     auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
     l->setObjectName(key);
     l->setProperty("textRole", QStringLiteral("secondary"));
     l->setFont(KitTextScale::sized(l->font(), 12));
@@ -309,6 +310,7 @@ void PmAddBankView::rebuild() {
     rows << fiatField;
     if (c->tried() && c->currencies().get().isEmpty()) {
         auto* err = new QLabel(zk::tr(QStringLiteral("balance_pm_currencies_required")));
+        err->setTextFormat(Qt::PlainText);
         err->setObjectName(QStringLiteral("pm_currencies_error"));
         err->setContentsMargins(12, 0, 0, 0);
         err->setFont(KitTextScale::sized(err->font(), 12));

@@ -32,6 +32,7 @@ namespace pm_add_qr_view_detail {
 
 QLabel* line(const QString& text, const QString& key, int points, const QColor& color, QWidget* parent) {
     auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
     l->setObjectName(key);
     l->setWordWrap(true);
     l->setFont(KitTextScale::sized(l->font(), points));

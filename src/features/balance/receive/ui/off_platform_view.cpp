@@ -54,6 +54,7 @@ QWidget* field(const QString& captionKey, const QList<QWidget*>& values) {
     col->setContentsMargins(0, 0, 0, 12);
     col->setSpacing(2);
     auto* caption = new QLabel(zk::tr(captionKey));
+    caption->setTextFormat(Qt::PlainText);
     caption->setObjectName(QStringLiteral("balance_off_caption_") + captionKey);
     caption->setProperty("textRole", QStringLiteral("secondary"));
     caption->setFont(KitTextScale::sized(caption->font(), 12));

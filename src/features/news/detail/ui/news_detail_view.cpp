@@ -341,6 +341,7 @@ QWidget* NewsDetailView::body() {
     auto* ar = new QHBoxLayout(author);
     ar->setContentsMargins(0, 0, 0, 0);
     auto* avatar = new QLabel(a.card.author.official ? QStringLiteral("✓") : a.card.author.name.left(1).toUpper());
+    avatar->setTextFormat(Qt::PlainText);
     avatar->setFixedSize(36, 36);
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setStyleSheet(QStringLiteral("QLabel { border-radius: 18px; background: rgba(128, 128, 128, 70); }"));

@@ -35,6 +35,7 @@ QWidget* entryRow(const ShopOplog& log, bool first) {
     column->setSpacing(0);
     if (!first) column->addWidget(new AppDivider());
     auto* when = new QLabel(localTimeText(log.createMs));
+    when->setTextFormat(Qt::PlainText);
     when->setProperty("textRole", QStringLiteral("soft"));
     when->setFont(KitTextScale::sized(when->font(), 12));
     // What was done takes two lines rather than give way to the time.

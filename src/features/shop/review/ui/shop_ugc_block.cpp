@@ -39,6 +39,7 @@ ShopUgcTools::ShopUgcTools(Args args, ShopUgcDeps deps, QWidget* parent)
     setObjectName(QStringLiteral("shop_ugc_owner_tools"));
     if (showCount) {
         auto* count = new QLabel(zk::tr(QStringLiteral("shopv_rant_count"), {{QStringLiteral("n"), QString::number(rant.count)}}), this);
+        count->setTextFormat(Qt::PlainText);
         count->setObjectName(QStringLiteral("shop_ugc_rant_count"));
         QFont f = count->font();
         f.setPointSizeF(KitTextScale::points(12));
@@ -205,6 +206,7 @@ ShopMReviewView::ShopMReviewView(QString merchantid, ShopUgcDeps deps, QWidget* 
     });
     bar->addWidget(back);
     auto* title = new QLabel(zk::tr(QStringLiteral("shopv_ugc_manage")), this);
+    title->setTextFormat(Qt::PlainText);
     QFont f = title->font();
     f.setBold(true);
     title->setFont(f);
@@ -225,6 +227,7 @@ ShopMReviewView::ShopMReviewView(QString merchantid, ShopUgcDeps deps, QWidget* 
     auto* bodyCol = new QVBoxLayout(body);
     bodyCol->setContentsMargins(0, 0, 0, 0);
     auto* hint = new QLabel(zk::tr(QStringLiteral("shopv_ugc_manage_hint")), body);
+    hint->setTextFormat(Qt::PlainText);
     hint->setObjectName(QStringLiteral("shop_mreview_hint"));
     hint->setWordWrap(true);
     bodyCol->addWidget(hint);

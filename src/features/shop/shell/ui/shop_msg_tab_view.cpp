@@ -200,6 +200,7 @@ QWidget* ShopMsgTabView::chatRow(const ShopChatEntry& entry) {
     if (entry.at) {
         // Never elided away: the name gives way instead.
         auto* time = new QLabel(chatListTime(*entry.at), row);
+        time->setTextFormat(Qt::PlainText);
         QPalette pal = time->palette();
         pal.setColor(QPalette::WindowText, presentThemeColor().onSurfaceFaint());
         time->setPalette(pal);
