@@ -91,7 +91,7 @@ QCoro::Task<QByteArray> deviceSealKey(std::shared_ptr<DeviceKeyCipher::State> st
         auto reading = state->keyText();
         QString text = co_await reading;
         QByteArray raw = keybytes::fromBase64(text);
-        keybytes::wipe(text);
+        keybytes::release(text);  // the store may still hold the same buffer
         if (raw.size() != 32) {
             keybytes::wipe(raw);
             throw std::runtime_error("device key of the wrong size");

@@ -78,7 +78,8 @@ protected:
         report.orderid = order.orderid;
         report.payid = row.payid;
         report.intentid = quote.intentid;
-        report.target = WalletMerchantPay{"eth", kUsdt, quote.symbol, quote.payTo, quote.amount, order.store.name, quote.decimals};
+        report.target =
+            WalletMerchantPay{"eth", kUsdt, quote.symbol, quote.payTo, quote.amount, order.store.name, quote.decimals};
         report.outcome.family = "evm";
         report.outcome.network = "eth";
         report.outcome.amount = quote.amount;
@@ -224,8 +225,8 @@ protected:
         const ShopPayOrder order = checkout.orders.first();
         const ShopPayRow row = order.rows.last();
         EXPECT_EQ(row.method, 3);
-        const ShopCryptoQuote quote =
-            test::await(pay.calls().cryptoQuote(order.merchantid, order.orderid, row.payid, row.networkid, row.tokenid));
+        const ShopCryptoQuote quote = test::await(
+            pay.calls().cryptoQuote(order.merchantid, order.orderid, row.payid, row.networkid, row.tokenid));
         out.payid = row.payid;
         out.report = reportOf(order, row, quote, QStringLiteral("0x") + QString(64, u'5'));
         return out;
@@ -264,8 +265,10 @@ TEST_F(ShopPayRestartTest, APaymentSentWithoutAnAppLockStillShowsSentAfterAResta
         return e && e->state == ShopSentState::failed;
     }, 15000));
     const Json sealed = KvBox::defaultBox().get(QStringLiteral("shop_crypto_sent_dk:") + kSn).value_or(Json());
-    ASSERT_TRUE(sealed.is_string()) << "kept on the device";
-    EXPECT_FALSE(toQString(sealed.get<std::string>()).contains(paid.report.outcome.txid.mid(2))) << "sealed, not in clear";
+    EXPECT_TRUE(sealed.is_string()) << "kept on the device";
+    if (sealed.is_string())
+        EXPECT_FALSE(toQString(sealed.get<std::string>()).contains(paid.report.outcome.txid.mid(2)))
+            << "sealed, not in clear";
 
     restart();
     if (HasFatalFailure()) return;
@@ -275,7 +278,8 @@ TEST_F(ShopPayRestartTest, APaymentSentWithoutAnAppLockStillShowsSentAfterAResta
     ASSERT_TRUE(hash);
     EXPECT_EQ(hash->text, paid.report.outcome.txid);
     for (const char* offer : {"shop_pay_crypto_app_", "shop_pay_crypto_ext_", "shop_pay_crypto_quote_"})
-        EXPECT_FALSE(shopPayPartOf(page->model(), QString::fromLatin1(offer) + paid.payid)) << offer << " is not offered";
+        EXPECT_FALSE(shopPayPartOf(page->model(), QString::fromLatin1(offer) + paid.payid))
+            << offer << " is not offered";
 }
 
 TEST_F(ShopPayRestartTest, AWalletReportUnlikeTheRowStillWarnsAfterARestart) {
@@ -287,7 +291,7 @@ TEST_F(ShopPayRestartTest, AWalletReportUnlikeTheRowStillWarnsAfterARestart) {
     paid.report.outcome.amount = paid.report.target.amount + QLatin1Char('0');
     ShopPayServices& pay = find<ShopPayServices>();
     ASSERT_FALSE(pay.sender().onSent(paid.report));
-    ASSERT_TRUE(test::spinUntil([] {
+    EXPECT_TRUE(test::spinUntil([] {
         return KvBox::defaultBox().get(QStringLiteral("shop_crypto_sent_dk:") + kSn).value_or(Json()).is_string();
     }, 15000)) << "kept on the device";
 

@@ -1,8 +1,9 @@
 // A wallet report through the crypto sender on manual time: a report unlike
 // its target is neither recorded nor submitted but kept in the store as a
-// warning with its hash, which a later sender finds again; a matching one is recorded, submitted, retried 3, 10 and 30 s after
-// failures (waiting while the app is in the background), and leaves the store
-// once taken or refused for good.
+// warning with its hash, which a later sender finds again; a matching one is
+// recorded, submitted, retried 3, 10 and 30 s after failures (waiting while
+// the app is in the background), and leaves the store once taken or refused
+// for good.
 #include "services/shop_order/shop_crypto_sender.h"
 
 #include "core/net/app_lifecycle.h"

@@ -96,7 +96,8 @@ struct SentFixture {
     }
     // The payids stored under the account's key (or the one of the device's key), opened.
     QStringList stored(bool byDevice = false) const {
-        const Json v = device.values.value(byDevice ? QStringLiteral("shop_crypto_sent_dk:5") : QStringLiteral("shop_crypto_sent:5"));
+        const QString key = byDevice ? QStringLiteral("shop_crypto_sent_dk:5") : QStringLiteral("shop_crypto_sent:5");
+        const Json v = device.values.value(key);
         if (!v.is_string()) return {};
         const QString text = toQString(v.get<std::string>());
         const QString seal = byDevice ? QStringLiteral("dev:") : QStringLiteral("lock:");
@@ -244,7 +245,8 @@ TEST(ShopCryptoSentTest, WithoutAnAppLockTheDevicesKeySealsWhatTheNextRunReads) 
 TEST(ShopCryptoSentTest, AListTheDevicesKeyCannotOpenNowStays) {
     SentFixture f;
     DeviceSeal seal;
-    f.device.values.insert("shop_crypto_sent_dk:5", Json(toStd("dev:" + QString::fromStdString(Json::array({sent("1").toJson()}).dump()))));
+    const QString list = QString::fromStdString(Json::array({sent("1").toJson()}).dump());
+    f.device.values.insert("shop_crypto_sent_dk:5", Json(toStd("dev:" + list)));
     seal.failing = true;
     ShopCryptoSentDeps deps = f.deps();
     deps.deviceKey = [&]() -> AppLockCipher* { return &seal; };
