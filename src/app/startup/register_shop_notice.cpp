@@ -9,6 +9,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 namespace zk {
 
 namespace register_shop_notice_detail {
@@ -37,10 +39,14 @@ void registerShopNotices(AppExtensions& extensions, ShopServices* shop, ScreenSe
     namespace d = register_shop_notice_detail;
     if (screen) {
         QPointer<ScreenService> held(screen);
-        // A reset of the session's local state (sign-out, the wipe) drops the
-        // badge parts of the account that was active.
-        extensions.session.addSessionReset(QStringLiteral("screen badge parts"), [held](QString sn) {
-            if (held && sn.isEmpty()) held->dropBadgeParts();
+        // A reset of the session's local state (sign-out, the wipe) and a session
+        // of another account (a switch) drop the badge parts of the account that
+        // was active and advance the badge epoch, so no answer asked for it lands.
+        auto owner = std::make_shared<QString>();
+        extensions.session.addSessionReset(QStringLiteral("screen badge parts"), [held, owner](QString sn) {
+            const bool other = sn != *owner;
+            *owner = sn;
+            if (held && (sn.isEmpty() || other)) held->dropBadgeParts();
         });
     }
     if (!shop) return;

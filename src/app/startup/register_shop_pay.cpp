@@ -60,6 +60,9 @@ ShopPayServices* registerShopPay(Registry& reg, ShopPayStartDeps deps) {
     d.sent.owner = deps.accountSn;
     d.sent.lock = [lock]() -> AppLockCipher* { return lock.data(); };
     d.sent.clock = deps.time->clock;
+    // Without an app lock the device's key seals them, so a restart still knows what was sent.
+    d.sent.deviceKey = [lock]() -> AppLockCipher* { return lock ? &lock->deviceCipher() : nullptr; };
+    d.sent.lockSet = [lock] { return lock && lock->hasPin(); };
     d.time = deps.time;
     d.lifecycle = deps.lifecycle;
     ShopPayServices* pay = reg.put(std::make_unique<ShopPayServices>(std::move(d)), {}, true);

@@ -205,6 +205,12 @@ QCoro::Task<> ShopPayController::load(bool first) {
         if (!self || isClosed() || !m_gen.isCurrent(gen)) co_return;
         m_checkout = withHints(std::move(answer));
         m_loadFailed = false;
+        // What the device kept of sent payments and wallet reports comes first: the
+        // page stays loading meanwhile, so a row they cover is never shown as payable.
+        if (first) {
+            co_await reconcileSent();
+            if (!self || isClosed() || !m_gen.isCurrent(gen)) co_return;
+        }
         m_loading = false;
         for (auto it = m_claimed.begin(); it != m_claimed.end();) {
             const Found f = foundRow(*it);
@@ -214,7 +220,6 @@ QCoro::Task<> ShopPayController::load(bool first) {
         touch();
         m_watch.ensureClock();
         launch(resolveRows());
-        if (first) launch(reconcileSent());
         if (first) m_watch.startWindow();
         if (terminal()) m_watch.stopPoll();
     } catch (const ShopFeatureOffError&) {
@@ -367,6 +372,7 @@ QCoro::Task<> ShopPayController::walletPay(QString payid, QString diff, bool ext
     if (!target || !q) co_return;
     const auto sent = m_deps.sender ? m_deps.sender->entry(payid) : std::nullopt;
     if (sent && shopSentActive(sent->sent, f.row->state)) co_return;
+    if (m_deps.sender && m_deps.sender->hasMismatch(payid)) co_return;
     if (diff.isEmpty() && q->expireMs <= m_watch.clockNow()) {
         tell(spc::say0("shopo_crypto_expired"), MessageType::warn);
         touch();

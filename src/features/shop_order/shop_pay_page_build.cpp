@@ -120,7 +120,7 @@ void ShopPayController::rebuildModel() {
     ShopPayPageModel m;
     if (m_featureOff) m.body = ShopPayBody::featureOff;
     else if (m_notFound) m.body = ShopPayBody::notFound;
-    else if (!m_checkout) m.body = m_loading ? ShopPayBody::loading : ShopPayBody::error;
+    else if (!m_checkout || m_loading) m.body = m_loading ? ShopPayBody::loading : ShopPayBody::error;
     else m.body = ShopPayBody::checkout;
     if (m.body != ShopPayBody::checkout) {
         m_model = std::move(m);
@@ -228,11 +228,11 @@ void ShopPayController::cryptoBody(QList<ShopPayPart>& out, const ShopPayOrder& 
     const bool hasTarget = m_targets.value(id).has_value();
     const qint64 now = m_watch.clockNow();
     const auto sent = m_deps.sender ? m_deps.sender->entry(id) : std::nullopt;
-    const QString reported = m_deps.sender ? m_deps.sender->mismatchOf(id) : QString();
-    if (!reported.isEmpty() && !paid(row.state)) {
+    if (m_deps.sender && m_deps.sender->hasMismatch(id)) {
         // A wallet report unlike the target: never silent, never paid twice.
         out.append(notice(QStringLiteral("shop_pay_crypto_report_") + id,
-                          zk::tr(QStringLiteral("shopo_crypto_report_mismatch"), {{QStringLiteral("hash"), reported}}),
+                          zk::tr(QStringLiteral("shopo_crypto_report_mismatch"),
+                                 {{QStringLiteral("hash"), m_deps.sender->mismatchOf(id)}}),
                           I::warn, BadgeTone::warn));
     }
     if (sent && shopSentActive(sent->sent, row.state)) {
@@ -302,6 +302,8 @@ void ShopPayController::walletButtons(QList<ShopPayPart>& out, const ShopPayRow&
     };
     using namespace shop_pay_page_build_detail;
     const QString& id = row.payid;
+    // A transfer the wallet reported for the row may have paid it: only a hash typed by hand goes on.
+    if (m_deps.sender && m_deps.sender->hasMismatch(id)) return;
     const QString d = diff.isEmpty() ? QString() : QStringLiteral("diff_");
     const bool app = hasTarget && m_caps && m_caps->local;
     const bool ext = hasTarget && m_caps && m_caps->ext;

@@ -1,8 +1,10 @@
 #include "services/app_lock/app_lock_service.h"
 
 #include "core/caught.h"
+#include "core/serial_gate.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "crypto/crypto_primitives.h"
 #include "platform/keys/key_bytes.h"
 #include "platform/secure_store/secure_store.h"
 
@@ -45,6 +47,23 @@ QCoro::Task<std::optional<QByteArray>> standardVerify(QString secret, QString de
     co_return co_await task;
 }
 
+// The device key under "_dk", made on first use from 32 random bytes; under
+// gate, so a second first use waits for the first one's key.
+QCoro::Task<QString> deviceKeyIn(std::shared_ptr<SecureKeyStorage> store, std::shared_ptr<SerialGate> gate) {
+    if (!store) throw std::runtime_error("no secure storage");
+    auto wait = gate->acquire();
+    SerialGate::Hold hold = co_await wait;
+    auto readTask = store->read(kDeviceKey);
+    const auto stored = co_await readTask;
+    if (stored && !stored->isEmpty()) co_return QString(*stored);
+    QByteArray raw = keybytes::random(32);
+    const QString made = keybytes::toBase64(raw);
+    keybytes::wipe(raw);
+    auto writeTask = store->write(kDeviceKey, made);
+    co_await writeTask;
+    co_return made;
+}
+
 // The two flags that switch biometric unlock on, the check text first.
 QCoro::Task<> writeBioOn(std::shared_ptr<SecureKeyStorage> store, QString sealed) {
     auto checkTask = store->write(kBioCheck, sealed);
@@ -55,6 +74,63 @@ QCoro::Task<> writeBioOn(std::shared_ptr<SecureKeyStorage> store, QString sealed
 }  // namespace app_lock_service_detail
 
 namespace ald = app_lock_service_detail;
+
+struct DeviceKeyCipher::State {
+    KeyText keyText;
+    QByteArray key;  // drawn on first use
+    ~State() { keybytes::wipe(key); }
+};
+
+namespace app_lock_service_detail {
+
+// The device cipher's key: drawn once from the device key for this use only,
+// so it is no key of the app lock's own derivation.
+QCoro::Task<QByteArray> deviceSealKey(std::shared_ptr<DeviceKeyCipher::State> state) {
+    if (state->key.isEmpty()) {
+        if (!state->keyText) throw std::runtime_error("no device key");
+        auto reading = state->keyText();
+        QString text = co_await reading;
+        QByteArray raw = keybytes::fromBase64(text);
+        keybytes::release(text);  // the store may still hold the same buffer
+        if (raw.size() != 32) {
+            keybytes::wipe(raw);
+            throw std::runtime_error("device key of the wrong size");
+        }
+        // A call that finished first drew the same key.
+        if (state->key.isEmpty())
+            state->key = primitives::hkdfSha512(raw, QByteArray(), QByteArrayLiteral("zemko.device-seal.v1"), 32);
+        keybytes::wipe(raw);
+    }
+    co_return keybytes::ownCopy(state->key);
+}
+
+QCoro::Task<QString> deviceSeal(std::shared_ptr<DeviceKeyCipher::State> state, QString plain) {
+    auto keying = deviceSealKey(state);
+    QByteArray key = co_await keying;
+    WipeGuard keyGuard(key);
+    auto task = CryptoUtil::sealDataBase64(plain.toUtf8(), key, AppLockService::kSealCipherId);
+    co_return co_await task;
+}
+
+QCoro::Task<QString> deviceOpen(std::shared_ptr<DeviceKeyCipher::State> state, QString sealed) {
+    auto keying = deviceSealKey(state);
+    QByteArray key = co_await keying;
+    WipeGuard keyGuard(key);
+    auto task = CryptoUtil::openText(std::move(sealed), key);
+    co_return co_await task;
+}
+
+}  // namespace app_lock_service_detail
+
+DeviceKeyCipher::DeviceKeyCipher(KeyText keyText) : m_state(std::make_shared<State>()) {
+    m_state->keyText = std::move(keyText);
+}
+
+DeviceKeyCipher::~DeviceKeyCipher() = default;
+
+QCoro::Task<QString> DeviceKeyCipher::encrypt(QString plain) { return ald::deviceSeal(m_state, std::move(plain)); }
+
+QCoro::Task<QString> DeviceKeyCipher::decrypt(QString sealed) { return ald::deviceOpen(m_state, std::move(sealed)); }
 
 int unlockTypeCode(UnlockType type) { return static_cast<int>(type); }
 
@@ -93,6 +169,9 @@ AppLockService::AppLockService(std::shared_ptr<SecureKeyStorage> store, AppLockK
       m_bio(bio ? std::move(bio) : hostAppLockBio()),
       m_prompts(prompts) {
     if (!m_kdf.derive || !m_kdf.verify) m_kdf = AppLockKdf::standard();
+    m_deviceKeyGate = std::make_shared<SerialGate>();
+    m_deviceCipher = std::make_unique<DeviceKeyCipher>(
+        [store = m_store, gate = m_deviceKeyGate] { return ald::deviceKeyIn(store, gate); });
 }
 
 AppLockService::~AppLockService() { keybytes::wipe(m_lockKey); }
@@ -160,18 +239,7 @@ QCoro::Task<> AppLockService::loadForStartup() {
     if (!guard || !m_available) throw AppLockStoreUnavailable();
 }
 
-QCoro::Task<QString> AppLockService::deviceKey() {
-    auto store = m_store;
-    auto readTask = store->read(ald::kDeviceKey);
-    const auto stored = co_await readTask;
-    if (stored && !stored->isEmpty()) co_return QString(*stored);
-    QByteArray raw = keybytes::random(32);
-    const QString made = keybytes::toBase64(raw);
-    keybytes::wipe(raw);
-    auto writeTask = store->write(ald::kDeviceKey, made);
-    co_await writeTask;
-    co_return made;
-}
+QCoro::Task<QString> AppLockService::deviceKey() { return ald::deviceKeyIn(m_store, m_deviceKeyGate); }
 
 QCoro::Task<> AppLockService::setPin(QString secret, UnlockType type) {
     if (secret.isEmpty()) throw AppLockArgumentError(QStringLiteral("secret"), QStringLiteral("must not be empty"));

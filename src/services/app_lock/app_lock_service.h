@@ -82,6 +82,30 @@ public:
     AppLockLocked() : std::logic_error("app lock is locked") {}
 };
 
+class SerialGate;
+
+// Sealing under a key drawn from the device key (the secure store's "_dk"),
+// for what must outlive a restart on a device where no app lock is set. It
+// opens without any secret, so stores seal with it only while no lock is set.
+// Always "open": a secure store that cannot be read makes each call throw.
+class DeviceKeyCipher : public AppLockCipher {
+public:
+    // The device key's text, made on first use.
+    using KeyText = std::function<QCoro::Task<QString>()>;
+    explicit DeviceKeyCipher(KeyText keyText);
+    ~DeviceKeyCipher() override;
+
+    bool isKeyOpen() const override { return true; }
+    QCoro::Task<QString> encrypt(QString plain) override;
+    QCoro::Task<QString> decrypt(QString sealed) override;
+
+    struct State;
+
+private:
+    // Shared with running calls, so none outlives what it reads.
+    std::shared_ptr<State> m_state;
+};
+
 class AppLockService : public QObject, public Lifecycle, public AppLockCipher, public UnlockBiometrics {
     Q_OBJECT
 public:
@@ -137,6 +161,9 @@ public:
     QCoro::Task<QString> encrypt(QString plain) override;
     QCoro::Task<QString> decrypt(QString sealed) override;
 
+    // Sealing with the device's key, which needs no secret (DeviceKeyCipher).
+    AppLockCipher& deviceCipher() { return *m_deviceCipher; }
+
     // Refused delays throw AppLockArgumentError ("lockAfter").
     QCoro::Task<> setLockAfter(std::chrono::seconds delay);
 
@@ -189,6 +216,9 @@ private:
     QCoro::Task<BioUnlockResult> changed();
 
     std::shared_ptr<SecureKeyStorage> m_store;
+    // One maker of the device key at a time, so two first uses make one key.
+    std::shared_ptr<SerialGate> m_deviceKeyGate;
+    std::unique_ptr<DeviceKeyCipher> m_deviceCipher;
     AppLockKdf m_kdf;
     std::shared_ptr<const AppLockBio> m_bio;
     BioPromptGuard* m_prompts;

@@ -2,8 +2,9 @@
 // over every category the server reports. It keeps no count of its own; the
 // sink (the screen service's "shop" part) holds it. Each refresh notes the
 // screen's badge epoch before it asks and applies its answer only while that
-// epoch is still current, so a digest that comes back after a sign-out never
-// brings the badge back for an account that is gone.
+// epoch is still current, so a digest that comes back after a sign-out or a
+// switch to another account never brings the badge back for an account that
+// is gone.
 #pragma once
 
 #include "models/shop/shop_notice.h"

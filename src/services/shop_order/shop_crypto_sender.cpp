@@ -42,13 +42,15 @@ void ShopCryptoSender::set(const ShopCryptoSent& sent, ShopSentState state, QStr
 bool ShopCryptoSender::onSent(const ShopSentReport& report) {
     const QString txid = report.outcome.txid.trimmed();
     if (!matches(report.target, report.outcome) || report.payid.isEmpty() || report.intentid.isEmpty()) {
-        // Never recorded nor submitted: the buyer compares the hash and enters it by hand.
+        // Never recorded as sent nor submitted: the buyer compares the hash and enters it by hand.
         m_mismatch.insert(report.payid, txid);
+        runDetached(m_deps.store->putReport(ShopCryptoReport{report.payid, txid, m_deps.time->clock->nowMs()}),
+                    "shop crypto report");
         Q_EMIT mismatched(report.payid, txid);
         Q_EMIT entryChanged(report.payid);
         return false;
     }
-    m_mismatch.remove(report.payid);
+    if (m_mismatch.remove(report.payid)) runDetached(m_deps.store->removeReport(report.payid), "shop crypto report");
     ShopCryptoSent sent;
     sent.payid = report.payid;
     sent.m = report.merchantid;
@@ -64,7 +66,9 @@ bool ShopCryptoSender::onSent(const ShopSentReport& report) {
 }
 
 void ShopCryptoSender::clearMismatch(const QString& payid) {
-    if (m_mismatch.remove(payid)) Q_EMIT entryChanged(payid);
+    const bool held = m_mismatch.remove(payid);
+    runDetached(m_deps.store->removeReport(payid), "shop crypto report");
+    if (held) Q_EMIT entryChanged(payid);
 }
 
 QCoro::Task<> ShopCryptoSender::record(ShopCryptoSent sent) {
@@ -97,6 +101,14 @@ QCoro::Task<> ShopCryptoSender::resumeRows(QSet<QString> payids) {
     auto read = m_deps.store->read();
     const QMap<QString, ShopCryptoSent> stored = co_await read;
     if (!*alive) co_return;
+    auto readReports = m_deps.store->readReports();
+    const QMap<QString, ShopCryptoReport> reports = co_await readReports;
+    if (!*alive) co_return;
+    for (const ShopCryptoReport& report : reports) {
+        if (!payids.contains(report.payid) || m_mismatch.contains(report.payid)) continue;
+        m_mismatch.insert(report.payid, report.tx);
+        Q_EMIT entryChanged(report.payid);
+    }
     QList<ShopCryptoSent> mine;
     for (const ShopCryptoSent& sent : stored)
         if (payids.contains(sent.payid)) mine.append(sent);

@@ -3,10 +3,10 @@
 // submitted at once, then retried 3, 10 and 30 s after failures. It lives with
 // the store and the payment client, not with a page, so a transfer reported
 // after the payment page closed is still recorded and submitted. A report
-// unlike the target is neither recorded nor submitted, but kept as a warning
-// with the reported hash, so the buyer can enter a real payment by hand and
-// nothing is paid twice or silently lost. Retries run on the app's clock and
-// wait while the app is in the background.
+// unlike the target is neither recorded nor submitted, but kept in the store
+// as a warning with the reported hash, so the buyer can enter a real payment
+// by hand and nothing is paid twice or silently lost, also after a restart.
+// Retries run on the app's clock and wait while the app is in the background.
 #pragma once
 
 #include "core/clock.h"
@@ -80,11 +80,13 @@ public:
     // Stored payments of rows on a page that this sender does not hold yet
     // are shown as submitting and submitted again.
     void resume(const QList<ShopCryptoSent>& stored);
-    // As resume, over what the store holds for these rows (a payment page's first load);
-    // stored payments of other rows are left alone.
+    // As resume, over what the store holds for these rows (a payment page's first load),
+    // with the stored reports that did not match them; other rows are left alone.
     QCoro::Task<> resumeRows(QSet<QString> payids);
 
     std::optional<ShopSentEntry> entry(const QString& payid) const;
+    // A report that did not match the row is known (its hash may be empty).
+    bool hasMismatch(const QString& payid) const { return m_mismatch.contains(payid); }
     // The hash of a report that did not match the row, "" when none.
     QString mismatchOf(const QString& payid) const { return m_mismatch.value(payid); }
     void clearMismatch(const QString& payid);

@@ -1,7 +1,7 @@
 // The shop's notices as the composed app wires them, against the test peer's
 // seeded notices: the badge's "shop" part after signing in, "99+" counts that
 // still add up, a pushed notice that lands and is read, a digest answered
-// after the sign-out that sets nothing; the broadcast page with its landing and
+// after the sign-out or a switch to another account that sets nothing; the broadcast page with its landing and
 // unsubscribe, a gone broadcast, and a category's list that deletes a row.
 #include "core/registry.h"
 #include "core/router/router.h"
@@ -100,6 +100,28 @@ TEST_F(ShopNoticeWiringTest, TheBadgeFollowsTheSessionAndPushedNoticesLandAndAre
     EXPECT_FALSE(shopPart().has_value()) << "the sign-out dropped it";
     test::await(std::move(late));
     EXPECT_FALSE(shopPart().has_value()) << "the late digest brings nothing back";
+}
+
+TEST_F(ShopNoticeWiringTest, ADigestOfTheOldAccountAnsweredAfterASwitchSetsNothing) {
+    composeSignedIn(QString::fromLatin1(kSn));
+    ASSERT_FALSE(HasFatalFailure());
+    const int seeded = unread();
+    ASSERT_TRUE(test::spinUntil([&] { return shopPart() == seeded; }, 15000));
+
+    // A digest of 1001 is on its way when the user switches to 1002, whose count is another.
+    shop.notices.holdDigestMs = 1500;
+    ShopNoticeBadge& badge = find<ShopServices>().noticeBadge();
+    const int asked = shop.notices.posts(QStringLiteral("/shop/notice/digest"));
+    auto late = badge.refresh();
+    ASSERT_TRUE(
+        test::spinUntil([&] { return shop.notices.posts(QStringLiteral("/shop/notice/digest")) > asked; }, 15000));
+    shop.notices.extraUnread = 200;
+    AuthService& auth = find<AuthService>();
+    test::await(auth.login(Json{{"token", toStd(auth.token())}, {"sn", "1002"}}));
+    ASSERT_EQ(auth.sn(), "1002");
+    test::await(std::move(late));
+    EXPECT_NE(shopPart(), seeded) << "the old account's count stays off the new account's badge";
+    EXPECT_TRUE(test::spinUntil([&] { return shopPart() == 4 * 99; }, 15000)) << "the new account's own count";
 }
 
 TEST_F(ShopNoticeWiringTest, TheBroadcastPageLandsUnsubscribesAndShowsAGoneNotice) {

@@ -1,8 +1,13 @@
 // The checkout payment as start-up builds it, against the test peer: a crypto
 // payment the wallet sent while the server cannot take it is kept on the
 // device sealed by the app's own lock (never the hash in clear) and is taken
-// by the flush the session start and the order pages run.
+// by the flush the session start and the order pages run. Without an app lock
+// the device's key seals it, so after a restart the row still shows the
+// payment as sent, and a wallet report unlike the row still warns.
 #include "core/kv_box.h"
+#include "core/net/app_build.h"
+#include "core/net/constants.h"
+#include "core/net/network_util.h"
 #include "core/registry.h"
 #include "peer/auth_peer.h"
 #include "peer/balance_peer.h"
@@ -12,6 +17,7 @@
 #include "routing/navigation.h"
 #include "services/shop_order/shop_pay_services.h"
 #include "support/composed_app_test.h"
+#include "support/signed_in_gateway.h"
 #include "support/test_util.h"
 
 #include <QDateTime>
@@ -64,6 +70,25 @@ protected:
         return QString::fromStdString(shop.checkout.answer(QStringLiteral("/shop/checkout/submit"), call).map["value"].value("checkoutid", ""));
     }
 
+    // What the buyer's wallet reports for the row: the quote paid, unless changed.
+    static ShopSentReport reportOf(const ShopPayOrder& order, const ShopPayRow& row, const ShopCryptoQuote& quote,
+                                   const QString& txid) {
+        ShopSentReport report;
+        report.merchantid = order.merchantid;
+        report.orderid = order.orderid;
+        report.payid = row.payid;
+        report.intentid = quote.intentid;
+        report.target =
+            WalletMerchantPay{"eth", kUsdt, quote.symbol, quote.payTo, quote.amount, order.store.name, quote.decimals};
+        report.outcome.family = "evm";
+        report.outcome.network = "eth";
+        report.outcome.amount = quote.amount;
+        report.outcome.contract = kUsdt;
+        report.outcome.to = quote.payTo;
+        report.outcome.txid = txid;
+        return report;
+    }
+
     peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
     peer::BalancePeer ledger{&auth, [] { return QDateTime::currentSecsSinceEpoch(); }};
     peer::WalletPeer wallet;
@@ -91,19 +116,7 @@ TEST_F(ShopPayWiringTest, ASentPaymentStaysSealedOnTheDeviceUntilTheFlushHandsIt
     const QString txid = toQString(taken["value"]["txid"].get<std::string>());
     shop.pay.refuse.insert(QStringLiteral("/shop/pay/crypto/submit"), QStringLiteral("shop.busy"));
 
-    ShopSentReport report;
-    report.merchantid = order.merchantid;
-    report.orderid = order.orderid;
-    report.payid = row.payid;
-    report.intentid = quote.intentid;
-    report.target = WalletMerchantPay{"eth", kUsdt, quote.symbol, quote.payTo, quote.amount, order.store.name, quote.decimals};
-    report.outcome.family = "evm";
-    report.outcome.network = "eth";
-    report.outcome.amount = quote.amount;
-    report.outcome.contract = kUsdt;
-    report.outcome.to = quote.payTo;
-    report.outcome.txid = txid;
-    ASSERT_TRUE(pay.sender().onSent(report));
+    ASSERT_TRUE(pay.sender().onSent(reportOf(order, row, quote, txid)));
     ASSERT_TRUE(test::spinUntil([&] {
         const auto e = pay.sender().entry(row.payid);
         return e && e->state == ShopSentState::failed;
@@ -153,6 +166,144 @@ TEST_F(ShopPayWiringTest, ACryptoCheckoutIsPayableFromTheAppsOwnWallet) {
     }();
     EXPECT_TRUE(shopPayPartOf(page->model(), QStringLiteral("shop_pay_crypto_app_") + payid));
     EXPECT_FALSE(shopPayPartOf(page->model(), QStringLiteral("shop_pay_crypto_nowallet_") + payid));
+}
+
+// A buyer who set no app lock; the app is ended and started again over the same data.
+class ShopPayRestartTest : public ShopPayWiringTest {
+protected:
+    void TearDown() override {
+        if (gateway) {
+            Registry::instance().bind<SessionGateway>(&find<AuthService>());
+            AppPages::setSession(&find<AuthService>());
+        }
+        ShopPayWiringTest::TearDown();
+        gateway.reset();
+    }
+    // The app with the peer's session of kSn reported by the gateway, no app lock set.
+    void compose() {
+        window = test::await(composeApp({}));
+        ASSERT_NE(window, nullptr);
+        window->resize(1000, 760);
+        window->show();
+        ASSERT_TRUE(test::spinUntil([] { return bootState().bootGateReleased; }, 10000));
+        gateway = std::make_unique<test::SignedInGateway>(find<AuthService>(), QString::fromLatin1(kSn));
+        Registry::instance().bind<SessionGateway>(gateway.get());
+        AppPages::setSession(gateway.get());
+        ASSERT_FALSE(find<AppLockService>().hasPin());
+    }
+    // The app ends as when it is closed, and is composed again over the same data.
+    void restart() {
+        Registry::instance().bind<SessionGateway>(&find<AuthService>());
+        AppPages::setSession(&find<AuthService>());
+        gateway.reset();
+        window->close();
+        QCoreApplication::processEvents();
+        closeComposition();
+        Constants::overrideServer(peer.baseUrl());
+        WcExtNetwork::overrideRelay(relay.url());
+        NetworkUtil::setProbe([] { return QList<NetworkUtil::ConnKind>{NetworkUtil::ConnKind::ethernet}; });
+        AppBuild::setBuild(217);
+        KvBox::closeAll();
+        KvBox::setDirectory(dir.path());
+        compose();
+    }
+    // The checkout's crypto row with a quote the wallet pays, and the report of that payment.
+    struct Paid {
+        QString checkoutid;
+        QString payid;
+        ShopSentReport report;
+    };
+    Paid quotedRow() {
+        // The server's clock is the app's, so its quote is still valid when shown.
+        shop.checkout.nowMs = QDateTime::currentMSecsSinceEpoch();
+        ShopPayServices& pay = find<ShopPayServices>();
+        Paid out;
+        out.checkoutid = cryptoCheckout();
+        const ShopPayCheckout checkout = test::await(pay.calls().get(out.checkoutid));
+        EXPECT_EQ(checkout.orders.size(), 1);
+        if (checkout.orders.isEmpty() || checkout.orders.first().rows.isEmpty()) return out;
+        const ShopPayOrder order = checkout.orders.first();
+        const ShopPayRow row = order.rows.last();
+        EXPECT_EQ(row.method, 3);
+        const ShopCryptoQuote quote = test::await(
+            pay.calls().cryptoQuote(order.merchantid, order.orderid, row.payid, row.networkid, row.tokenid));
+        out.payid = row.payid;
+        out.report = reportOf(order, row, quote, QStringLiteral("0x") + QString(64, u'5'));
+        return out;
+    }
+    // The payment page of checkoutid once its row's part key shows (none after the wait).
+    ShopPayController* pageShowing(const QString& checkoutid, const QString& key) {
+        if (!openRoute(RouteId::shopPay, {{QStringLiteral("checkoutid"), checkoutid}})) return nullptr;
+        ShopPayController* page = nullptr;
+        const bool showing = test::spinUntil([&] {
+            page = tryFind<ShopPayController>();
+            return page && page->checkout() && shopPayPartOf(page->model(), key) && shown<QWidget>(key, 0);
+        }, 15000);
+        if (!showing && page) {
+            QStringList keys;
+            for (const ShopPayBlock& b : page->model().blocks)
+                for (const ShopPayPart& p : b.parts) keys << p.key;
+            ADD_FAILURE() << "shown instead: " << keys.join(QLatin1Char(' ')).toStdString();
+        }
+        return showing ? page : nullptr;
+    }
+
+    std::unique_ptr<test::SignedInGateway> gateway;
+};
+
+TEST_F(ShopPayRestartTest, APaymentSentWithoutAnAppLockStillShowsSentAfterARestart) {
+    compose();
+    if (HasFatalFailure()) return;
+    const Paid paid = quotedRow();
+    ASSERT_FALSE(paid.payid.isEmpty());
+    // The wallet paid; the server cannot take the hash before the app ends.
+    shop.pay.refuse.insert(QStringLiteral("/shop/pay/crypto/submit"), QStringLiteral("shop.busy"));
+    ShopPayServices& pay = find<ShopPayServices>();
+    ASSERT_TRUE(pay.sender().onSent(paid.report));
+    ASSERT_TRUE(test::spinUntil([&] {
+        const auto e = pay.sender().entry(paid.payid);
+        return e && e->state == ShopSentState::failed;
+    }, 15000));
+    const Json sealed = KvBox::defaultBox().get(QStringLiteral("shop_crypto_sent_dk:") + kSn).value_or(Json());
+    EXPECT_TRUE(sealed.is_string()) << "kept on the device";
+    if (sealed.is_string())
+        EXPECT_FALSE(toQString(sealed.get<std::string>()).contains(paid.report.outcome.txid.mid(2)))
+            << "sealed, not in clear";
+
+    restart();
+    if (HasFatalFailure()) return;
+    ShopPayController* page = pageShowing(paid.checkoutid, QStringLiteral("shop_pay_sent_") + paid.payid);
+    ASSERT_TRUE(page) << "the row shows the payment as sent";
+    const ShopPayPart* hash = shopPayPartOf(page->model(), QStringLiteral("shop_pay_sent_hash_") + paid.payid);
+    ASSERT_TRUE(hash);
+    EXPECT_EQ(hash->text, paid.report.outcome.txid);
+    for (const char* offer : {"shop_pay_crypto_app_", "shop_pay_crypto_ext_", "shop_pay_crypto_quote_"})
+        EXPECT_FALSE(shopPayPartOf(page->model(), QString::fromLatin1(offer) + paid.payid))
+            << offer << " is not offered";
+}
+
+TEST_F(ShopPayRestartTest, AWalletReportUnlikeTheRowStillWarnsAfterARestart) {
+    compose();
+    if (HasFatalFailure()) return;
+    Paid paid = quotedRow();
+    ASSERT_FALSE(paid.payid.isEmpty());
+    // The wallet reports a transfer of another amount.
+    paid.report.outcome.amount = paid.report.target.amount + QLatin1Char('0');
+    ShopPayServices& pay = find<ShopPayServices>();
+    ASSERT_FALSE(pay.sender().onSent(paid.report));
+    EXPECT_TRUE(test::spinUntil([] {
+        return KvBox::defaultBox().get(QStringLiteral("shop_crypto_sent_dk:") + kSn).value_or(Json()).is_string();
+    }, 15000)) << "kept on the device";
+
+    restart();
+    if (HasFatalFailure()) return;
+    ShopPayController* page = pageShowing(paid.checkoutid, QStringLiteral("shop_pay_crypto_report_") + paid.payid);
+    ASSERT_TRUE(page) << "the warning is shown again";
+    EXPECT_TRUE(shopPayPartOf(page->model(), QStringLiteral("shop_pay_crypto_report_") + paid.payid)
+                    ->text.contains(paid.report.outcome.txid));
+    EXPECT_TRUE(shopPayPartOf(page->model(), QStringLiteral("shop_pay_crypto_manual_") + paid.payid))
+        << "the hash can be entered by hand";
+    EXPECT_EQ(shop.pay.posts(QStringLiteral("/shop/pay/crypto/submit")), 0) << "nothing was submitted";
 }
 
 }  // namespace zk::shop_pay_wiring_test

@@ -268,6 +268,7 @@ TEST_F(ShopPayControllerTest, AWalletReportUnlikeTheTargetWarnsAndIsNotSubmitted
     ASSERT_TRUE(press(*c, QStringLiteral("shop_pay_crypto_quote_801")));
     ASSERT_TRUE(press(*c, QStringLiteral("shop_pay_crypto_app_801")));
     const WalletMerchantPay pay = opened.first();
+    ASSERT_TRUE(partOf(*c, QStringLiteral("shop_pay_crypto_app_801"))) << "offered until the wallet reports";
     struct Case {
         const char* name;
         std::function<void(WalletTransferOutcome&)> alter;
@@ -289,8 +290,10 @@ TEST_F(ShopPayControllerTest, AWalletReportUnlikeTheTargetWarnsAndIsNotSubmitted
         const ShopPayPart* warn = partOf(*c, QStringLiteral("shop_pay_crypto_report_801"));
         ASSERT_TRUE(warn);
         EXPECT_TRUE(warn->text.contains(o.txid.trimmed()));
-        // The manual entry stays offered.
+        // The manual entry stays offered; the wallet is not offered again, for the transfer may have paid the row.
         EXPECT_TRUE(partOf(*c, QStringLiteral("shop_pay_crypto_manual_801")));
+        EXPECT_FALSE(partOf(*c, QStringLiteral("shop_pay_crypto_app_801")));
+        EXPECT_FALSE(partOf(*c, QStringLiteral("shop_pay_crypto_ext_801")));
     }
 }
 

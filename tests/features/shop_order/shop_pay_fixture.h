@@ -101,7 +101,8 @@ protected:
     ShopPayFakeServer server;
     std::unique_ptr<ShopPayCalls> calls = std::make_unique<ShopPayCalls>(server.transport());
     // A guest's store: records in memory only.
-    ShopCryptoSentStore store{ShopCryptoSentDeps{ShopLocalStore::device, [] { return QString(); }, {}, &time.clock}};
+    ShopCryptoSentStore store{
+        ShopCryptoSentDeps{ShopLocalStore::device, [] { return QString(); }, {}, &time.clock, {}, {}}};
     ShopCryptoSender sender{ShopCryptoSenderDeps{
         &store,
         [this](ShopCryptoSent s) { return calls->cryptoSubmit(s.m, s.o, s.payid, s.i, s.tx); },

@@ -88,6 +88,31 @@ TEST_F(AppLockServiceTest, CreateOpensAndSurvivesRestartLocked) {
     EXPECT_FALSE(test::await(elsewhere->unlock(QStringLiteral("secret-1"))));
 }
 
+// The device's cipher needs no secret: what it sealed opens in the next run
+// on this device only, a lock set later keeps the device key it made, and
+// the app lock's own key is another.
+TEST_F(AppLockServiceTest, TheDeviceCipherOpensWhatItSealedAfterARestartOnThisDeviceOnly) {
+    auto service = make();
+    const QString plain = QStringLiteral("0x") + QString(64, u'5');
+    const QString sealed = test::await(service->deviceCipher().encrypt(plain));
+    EXPECT_FALSE(sealed.contains(plain.mid(2, 16)));
+    const QString deviceKey = store->entries().value(QStringLiteral("_dk"));
+    EXPECT_EQ(keybytes::fromBase64(deviceKey).size(), 32);
+
+    auto again = restart();
+    EXPECT_EQ(test::await(again->deviceCipher().decrypt(sealed)), plain);
+    test::await(again->setPin(QStringLiteral("secret-1"), UnlockType::password));
+    EXPECT_EQ(store->entries().value(QStringLiteral("_dk")), deviceKey);
+    EXPECT_ANY_THROW(test::await(again->decrypt(sealed)));
+
+    test::await(store->write(QStringLiteral("_dk"), keybytes::toBase64(keybytes::random(32))));
+    auto elsewhere = restart();
+    EXPECT_ANY_THROW(test::await(elsewhere->deviceCipher().decrypt(sealed)));
+    store->setFailing(true);
+    auto unreadable = std::make_unique<AppLockService>(store, test::fastAppLockKdf());
+    EXPECT_ANY_THROW(test::await(unreadable->deviceCipher().encrypt(plain)));
+}
+
 // The production derivation (Argon2id on a worker) wired end to end, once.
 TEST_F(AppLockServiceTest, StandardDerivationOpensOnlyWithTheRightSecret) {
     AppLockService service(store);

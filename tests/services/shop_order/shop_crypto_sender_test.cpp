@@ -1,8 +1,9 @@
 // A wallet report through the crypto sender on manual time: a report unlike
-// its target is neither recorded nor submitted but kept as a warning with its
-// hash; a matching one is recorded, submitted, retried 3, 10 and 30 s after
-// failures (waiting while the app is in the background), and leaves the store
-// once taken or refused for good.
+// its target is neither recorded nor submitted but kept in the store as a
+// warning with its hash, which a later sender finds again; a matching one is
+// recorded, submitted, retried 3, 10 and 30 s after failures (waiting while
+// the app is in the background), and leaves the store once taken or refused
+// for good.
 #include "services/shop_order/shop_crypto_sender.h"
 
 #include "core/net/app_lifecycle.h"
@@ -108,6 +109,34 @@ TEST(ShopCryptoSenderTest, ReportUnlikeItsTargetWarnsWithItsHashAndRecordsNothin
         EXPECT_EQ(f.sender.mismatchOf("9"), r.outcome.txid.trimmed()) << c.name;
         EXPECT_EQ(warned, r.outcome.txid.trimmed()) << c.name;
     }
+}
+
+// The warning outlives the sender that heard it (the app's next run): a sender
+// over the same store shows it for the page's row, until a hash typed by hand
+// clears it from the store too.
+TEST(ShopCryptoSenderTest, AReportUnlikeItsTargetIsFoundAgainByTheNextSender) {
+    SenderFixture f;
+    ShopSentReport r = f.report();
+    r.outcome.amount = "999";
+    EXPECT_FALSE(f.sender.onSent(r));
+    f.settle();
+    EXPECT_TRUE(f.storedPayids().isEmpty());
+
+    ShopCryptoSender next(f.senderDeps());
+    EXPECT_FALSE(next.hasMismatch("9"));
+    await(next.resumeRows({"8"}));
+    EXPECT_FALSE(next.hasMismatch("9")) << "another page's row";
+    await(next.resumeRows({"9"}));
+    EXPECT_TRUE(next.hasMismatch("9"));
+    EXPECT_EQ(next.mismatchOf("9"), kTx);
+    EXPECT_TRUE(next.entry("9") == std::nullopt) << "nothing to submit";
+
+    next.clearMismatch("9");
+    f.settle();
+    ShopCryptoSender third(f.senderDeps());
+    await(third.resumeRows({"9"}));
+    EXPECT_FALSE(third.hasMismatch("9"));
+    EXPECT_TRUE(f.submitted.isEmpty());
 }
 
 TEST(ShopCryptoSenderTest, MatchingReportIsRecordedSubmittedAndLeavesTheStoreWhenTaken) {

@@ -1,6 +1,7 @@
 // The sent crypto payment store: the records it keeps and drops, sealing with
-// the app lock, a record put while the lock is closed, read-change-write steps
-// that interleave, and the flush.
+// the app lock, a record put while the lock is closed, sealing with the
+// device's key where no app lock is set, the wallet's reports that did not
+// match, read-change-write steps that interleave, and the flush.
 #include "services/shop_order/shop_crypto_sent.h"
 
 #include "core/serial_gate.h"
@@ -42,6 +43,21 @@ public:
     SerialGate gate;
 };
 
+// The device's key: seals by a prefix of its own, opens only that.
+class DeviceSeal : public AppLockCipher {
+public:
+    bool isKeyOpen() const override { return true; }
+    QCoro::Task<QString> encrypt(QString plain) override {
+        if (failing) throw std::runtime_error("no secure storage");
+        co_return QStringLiteral("dev:") + plain;
+    }
+    QCoro::Task<QString> decrypt(QString sealed) override {
+        if (failing || !sealed.startsWith(QStringLiteral("dev:"))) throw std::runtime_error("bad");
+        co_return sealed.mid(4);
+    }
+    bool failing = false;
+};
+
 struct Device {
     QHash<QString, Json> values;
     int writes = 0;
@@ -78,14 +94,17 @@ struct SentFixture {
         d.clock = &clock;
         return d;
     }
-    // The payids stored under the account's key, opened.
-    QStringList stored() const {
-        const Json v = device.values.value(QStringLiteral("shop_crypto_sent:5"));
+    // The payids stored under the account's key (or the one of the device's key), opened.
+    QStringList stored(bool byDevice = false) const {
+        const QString key = byDevice ? QStringLiteral("shop_crypto_sent_dk:5") : QStringLiteral("shop_crypto_sent:5");
+        const Json v = device.values.value(key);
         if (!v.is_string()) return {};
         const QString text = toQString(v.get<std::string>());
-        EXPECT_TRUE(text.startsWith("lock:")) << "stored in clear";
+        const QString seal = byDevice ? QStringLiteral("dev:") : QStringLiteral("lock:");
+        EXPECT_TRUE(text.startsWith(seal)) << "stored in clear";
         QStringList out;
-        for (const Json& item : parseJson(text.mid(5).toUtf8()).value_or(Json::array())) out << toQString(item["payid"].get<std::string>());
+        for (const Json& item : parseJson(text.mid(seal.size()).toUtf8()).value_or(Json::array()))
+            out << toQString(item["payid"].get<std::string>());
         return out;
     }
     void storeRaw(const Json& list) {
@@ -177,6 +196,67 @@ TEST(ShopCryptoSentTest, RecordPutWhileLockedIsWrittenSealedOnceItOpens) {
     QStringList stored = f.stored();
     stored.sort();
     EXPECT_EQ(stored, (QStringList{"1", "2"}));
+}
+
+// A device without an app lock: what the store keeps is sealed with the
+// device's key and found again by the next run's store; once a lock is set it
+// takes over, and while a set lock is closed the device's key seals nothing.
+TEST(ShopCryptoSentTest, WithoutAnAppLockTheDevicesKeySealsWhatTheNextRunReads) {
+    SentFixture f;
+    DeviceSeal seal;
+    bool lockSet = false;
+    f.lock.open = false;
+    ShopCryptoSentDeps deps = f.deps();
+    deps.deviceKey = [&]() -> AppLockCipher* { return &seal; };
+    deps.lockSet = [&] { return lockSet; };
+    auto store = std::make_unique<ShopCryptoSentStore>(deps);
+    await(store->put(sent("1")));
+    await(store->putReport(ShopCryptoReport{"2", "0x" + QString(64, u'c'), 0}));
+    EXPECT_EQ(store->heldCount(), 0);
+    EXPECT_FALSE(f.device.values.contains("shop_crypto_sent:5"));
+    EXPECT_EQ(f.stored(true), (QStringList{"1", "2"}));
+
+    store = std::make_unique<ShopCryptoSentStore>(deps);  // the next run
+    EXPECT_EQ(await(store->read()).keys(), QStringList{"1"});
+    const QMap<QString, ShopCryptoReport> reports = await(store->readReports());
+    ASSERT_EQ(reports.keys(), QStringList{"2"});
+    EXPECT_EQ(reports.first().tx, "0x" + QString(64, u'c'));
+    EXPECT_EQ(reports.first().at, kNow);
+    await(store->removeReport("2"));
+    EXPECT_EQ(f.stored(true), QStringList{"1"});
+
+    // A lock set and closed: nothing new is sealed with the device's key.
+    lockSet = true;
+    await(store->put(sent("3")));
+    EXPECT_EQ(store->heldCount(), 1);
+    EXPECT_EQ(f.stored(true), QStringList{"1"});
+    // Open, it takes what the device's key sealed and what was held.
+    f.lock.open = true;
+    await(store->writeHeld());
+    EXPECT_EQ(store->heldCount(), 0);
+    QStringList stored = f.stored();
+    stored.sort();
+    EXPECT_EQ(stored, (QStringList{"1", "3"}));
+    EXPECT_FALSE(f.device.values.contains("shop_crypto_sent_dk:5"));
+}
+
+// A list sealed with the device's key that cannot be opened now is neither
+// dropped by a write under the open lock nor replaced.
+TEST(ShopCryptoSentTest, AListTheDevicesKeyCannotOpenNowStays) {
+    SentFixture f;
+    DeviceSeal seal;
+    const QString list = QString::fromStdString(Json::array({sent("1").toJson()}).dump());
+    f.device.values.insert("shop_crypto_sent_dk:5", Json(toStd("dev:" + list)));
+    seal.failing = true;
+    ShopCryptoSentDeps deps = f.deps();
+    deps.deviceKey = [&]() -> AppLockCipher* { return &seal; };
+    ShopCryptoSentStore store(deps);
+    await(store.put(sent("2")));
+    EXPECT_EQ(f.stored(), QStringList{"2"});
+    seal.failing = false;
+    EXPECT_EQ(f.stored(true), QStringList{"1"});
+    QStringList read = await(store.read()).keys();
+    EXPECT_EQ(read, (QStringList{"1", "2"}));
 }
 
 TEST(ShopCryptoSentTest, InterleavedRemoveAndPutKeepEachOthersChange) {
