@@ -9,8 +9,10 @@
 // an outdated base version) and definition states answer plain or behind an
 // AuthPeer plan (an authenticator code, AuthPeer::kDemoCode). Only staff of
 // AdminPeer are answered ("system.permission_denied" otherwise); unknown
-// instances are "flow.not_found". Every change sets the "flow_todo" count of
-// every staff account.
+// instances are "flow.not_found". Starting needs the role of the first node,
+// terminating the role of one of the instance's nodes, and nobody reviews an
+// instance they started ("flow.not_allowed", before any plan). Every change
+// sets the "flow_todo" count of every staff account.
 #pragma once
 
 #include "core/json.h"
