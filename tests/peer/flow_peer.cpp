@@ -611,6 +611,9 @@ SealedReply FlowPeer::answer(const QString& path, const Json& body, const PeerSe
         for (const Json& b : bizs) items.push_back(b);
         return SealedReply::success(Json{{"items", items}});
     }
+    if ((path == QLatin1String("/admin/flow/def/save") || path == QLatin1String("/admin/flow/def/state")) &&
+        !rolesOf(sn).contains(kDefsRole))
+        return d::failure("system.permission_denied", "definitions are written by system administrators");
     if (path == QLatin1String("/admin/flow/def/save")) {
         // The version check comes first, so a conflict needs no verification.
         const Json* current = currentDef(d::text(body, "biztype"));

@@ -780,7 +780,9 @@ int main(int argc, char** argv) {
         const QString verifier = QCoro::waitFor(zk::peer::AccountPeer::verifierOf(parser.value(passwordOption)));
         const QString sn = accounts.addAccount(name, verifier);
         if (parser.isSet(staffOption)) {
-            admin.setStaff(sn, zk::peer::AdminPeer::demoCounts());
+            // Staff and system administrator: the demo edits flow definitions too.
+            admin.setStaff(sn, zk::peer::AdminPeer::demoCounts(),
+                           {zk::peer::AdminPeer::kStaffRole, zk::peer::FlowPeer::kDefsRole});
             news.staff.insert(sn);
             balanceAdmin.seedDemo(sn);
             // A colleague files the desk's requests, as nobody reviews their own;

@@ -190,15 +190,22 @@ TEST_F(FlowPeerTest, AFilerNeverReviewsTheirOwnRequest) {
     EXPECT_TRUE(detail(QString::fromStdString(started.at("value").at("instid")), kFiler).at("can").empty());
 }
 
-// Starting and terminating belong to the roles that run the flow's nodes; the
-// refusal comes before any verification plan.
-TEST_F(FlowPeerTest, StartAndTerminateCheckTheCallersRole) {
+// Starting and terminating belong to the roles that run the flow's nodes, the
+// refusal coming before any verification plan; definitions to administrators.
+TEST_F(FlowPeerTest, StartTerminateAndDefinitionWritesCheckTheCallersRole) {
     const Json unfreeze{{"biztype", "shop_unfreeze"}, {"data", {{"store", 88}}}};
     EXPECT_EQ(key(call("/admin/flow/start", unfreeze, kOther)), QStringLiteral("flow.not_allowed"));
     const Json grant{{"biztype", "balance_grant"}, {"data", {{"amount", "5"}}}, {"stepname", "totpcode"},
                      {"stepvalue", peer::AuthPeer::kDemoCode}};
     EXPECT_EQ(key(call("/admin/flow/start/stepup", grant, kOther)), QStringLiteral("flow.not_allowed"));
     EXPECT_TRUE(flow.instances.isEmpty());
+
+    // Definitions are written by system administrators alone, on either write.
+    const Json def{{"biztype", "shop_unfreeze"}, {"names", {{"zh", "新"}}}, {"baseversion", 1}, {"nodes", Json::array()}};
+    EXPECT_EQ(key(call("/admin/flow/def/save", def)), QStringLiteral("system.permission_denied"));
+    EXPECT_EQ(key(call("/admin/flow/def/state", Json{{"defid", "303"}, {"state", 2}})),
+              QStringLiteral("system.permission_denied"));
+    EXPECT_EQ(flow.defs.size(), 4);
 
     const QString id = flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("S"), 1, kFiler);
     const Json stop{{"instid", id.toStdString()}, {"comment", "no"}};
@@ -244,6 +251,7 @@ TEST_F(FlowPeerTest, StartsDefinitionsAndApplications) {
 
     const Json defs = call("/admin/flow/def/list", Json{{"biztype", ""}}).at("value");
     EXPECT_EQ(defs.at("items").size(), 4u);
+    staff.setStaff(kStaff, {}, {peer::AdminPeer::kStaffRole, peer::FlowPeer::kDefsRole});
     const Json body{{"biztype", "kyc_review"}, {"names", {{"zh", "新"}}}, {"baseversion", 0}, {"nodes", Json::array()}};
     EXPECT_EQ(key(call("/admin/flow/def/save", body)), QStringLiteral("flow.def_conflict"));
     Json fresh = body;
