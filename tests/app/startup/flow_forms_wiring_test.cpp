@@ -48,6 +48,8 @@ constexpr const char* kFormsStaffSn = "10001";
 // The colleague whose requests the staff reviews, and the customer the seeded grant pays.
 constexpr const char* kFormsFilerSn = "10003";
 constexpr const char* kFormsPayeeSn = "10004";
+// A second reviewer, who sends requests back.
+constexpr const char* kFormsReviewerSn = "10005";
 
 class FlowFormsWiringTest : public test::ComposedAppTest {
 protected:
@@ -59,6 +61,7 @@ protected:
         auth.attachSealed(peer);
         admin.install(peer);
         admin.setStaff(QString::fromLatin1(kFormsStaffSn), {});
+        admin.setStaff(QString::fromLatin1(kFormsReviewerSn), {});
         flow.seedBalance(&ledger);
         flow.seedBalanceDesk(QString::fromLatin1(kFormsFilerSn), QString::fromLatin1(kFormsPayeeSn));
         peer::FlowFormsPeer::seedDesk(flow, QString::fromLatin1(kFormsFilerSn));
@@ -81,7 +84,7 @@ protected:
     // Another reviewer returns the instance to the node before, verified.
     void returnIt(const QString& id) {
         peer::PeerSession s;
-        s.sn = QString::fromLatin1(kFormsStaffSn);
+        s.sn = QString::fromLatin1(kFormsReviewerSn);
         const QString path = QStringLiteral("/admin/flow/act/stepup");
         Json body{{"instid", toStd(id)}, {"ver", flow.instance(id)->ver}, {"action", "reject"}, {"comment", "fix it"}};
         flow.answer(path, body, s);  // the plan
