@@ -215,7 +215,11 @@ QStringList FlowPeer::can(const Instance& inst, const QString& sn) const {
     if (inst.state == 1 && inst.nodeidx >= 0 && inst.nodeidx < static_cast<int>(inst.nodes.size())) {
         const Json& n = inst.nodes.at(inst.nodeidx);
         if (!mine.contains(n.value("roleid", 0))) return {};
-        if (n.value("kind", 0) == 3) return {QStringLiteral("approve"), QStringLiteral("reject")};
+        // Nobody reviews a request they filed themselves, whatever roles they hold.
+        if (n.value("kind", 0) == 3) {
+            if (!inst.starter.isEmpty() && inst.starter == sn) return {};
+            return {QStringLiteral("approve"), QStringLiteral("reject")};
+        }
         return {QStringLiteral("submit")};
     }
     if (inst.state == 4) {
@@ -397,6 +401,8 @@ SealedReply FlowPeer::start(const Json& raw, const QString& sn) {
     const Json* b = biz(type);
     const Json* def = currentDef(type);
     if (!b || !def || def->at("nodes").empty()) return d::failure("flow.not_found", "no such flow");
+    if (!rolesOf(sn).contains(def->at("nodes").at(0).value("roleid", 0)))
+        return d::failure("flow.not_allowed", "the first node is not run by your role");
     const Json data = body.value("data", Json());
     if (!data.is_object()) return d::failure("flow.bad_data", "form data required");
     if (const auto check = startChecks.constFind(type); check != startChecks.constEnd())
@@ -533,11 +539,17 @@ SealedReply FlowPeer::answer(const QString& path, const Json& body, const PeerSe
     }
     if (path == QLatin1String("/admin/flow/start")) {
         const Json* def = currentDef(d::text(body, "biztype"));
+        if (def && !def->at("nodes").empty() && !rolesOf(sn).contains(def->at("nodes").at(0).value("roleid", 0)))
+            return d::failure("flow.not_allowed", "the first node is not run by your role");
         if (def && !def->at("nodes").empty() && def->at("nodes").at(0).value("stepup", false))
             return d::failure("flow.stepup_required", "verification required");
         return start(body, sn);
     }
     if (path == QLatin1String("/admin/flow/start/stepup")) {
+        // Refused before any plan: verifying would not make the caller's role fit.
+        const Json* def = currentDef(d::text(d::withoutStep(body), "biztype"));
+        if (def && !def->at("nodes").empty() && !rolesOf(sn).contains(def->at("nodes").at(0).value("roleid", 0)))
+            return d::failure("flow.not_allowed", "the first node is not run by your role");
         return stepped(path, body, sn, [this, body, sn] { return start(body, sn); });
     }
     if (path == QLatin1String("/admin/flow/act")) return act(body, sn, false);
@@ -546,6 +558,7 @@ SealedReply FlowPeer::answer(const QString& path, const Json& body, const PeerSe
         const Instance* inst = instance(d::text(d::withoutStep(body), "instid"));
         if (!inst) return d::failure("flow.not_found", "no such instance");
         if (d::number(body, "ver") != inst->ver) return d::failure("flow.version_changed", "the instance changed meanwhile");
+        if (!can(*inst, sn).contains(d::text(body, "action"))) return d::failure("flow.not_allowed", "not allowed now");
         return stepped(path, body, sn, [this, body, sn] {
             if (std::optional<SealedReply> refused = scriptedRefusal(body)) return *refused;
             return act(body, sn, true);
@@ -568,6 +581,10 @@ SealedReply FlowPeer::answer(const QString& path, const Json& body, const PeerSe
         if (!inst) return d::failure("flow.not_found", "no such instance");
         if (inst->state != 1 && inst->state != 2 && inst->state != 4)
             return d::failure("flow.not_allowed", "already finished");
+        const QList<int> mine = rolesOf(sn);
+        const bool runsANode = std::any_of(inst->nodes.begin(), inst->nodes.end(),
+                                           [&mine](const Json& n) { return mine.contains(n.value("roleid", 0)); });
+        if (!runsANode) return d::failure("flow.not_allowed", "none of its nodes is run by your role");
         return stepped(path, body, sn, [this, inst, body, sn] {
             addStep(*inst, sn, 5, flow_peer_detail::text(body, "comment"));
             inst->state = 5;
@@ -594,6 +611,9 @@ SealedReply FlowPeer::answer(const QString& path, const Json& body, const PeerSe
         for (const Json& b : bizs) items.push_back(b);
         return SealedReply::success(Json{{"items", items}});
     }
+    if ((path == QLatin1String("/admin/flow/def/save") || path == QLatin1String("/admin/flow/def/state")) &&
+        !rolesOf(sn).contains(kDefsRole))
+        return d::failure("system.permission_denied", "definitions are written by system administrators");
     if (path == QLatin1String("/admin/flow/def/save")) {
         // The version check comes first, so a conflict needs no verification.
         const Json* current = currentDef(d::text(body, "biztype"));

@@ -9,8 +9,11 @@
 // an outdated base version) and definition states answer plain or behind an
 // AuthPeer plan (an authenticator code, AuthPeer::kDemoCode). Only staff of
 // AdminPeer are answered ("system.permission_denied" otherwise); unknown
-// instances are "flow.not_found". Every change sets the "flow_todo" count of
-// every staff account.
+// instances are "flow.not_found". Starting needs the role of the first node,
+// terminating the role of one of the instance's nodes, and nobody reviews an
+// instance they started ("flow.not_allowed", before any plan); definition
+// writes need kDefsRole ("system.permission_denied"). Every change
+// sets the "flow_todo" count of every staff account.
 #pragma once
 
 #include "core/json.h"
@@ -37,6 +40,8 @@ public:
     static constexpr int kPageSize = 8;
     // The role of the last "compliance" nodes.
     static constexpr int kComplianceRole = 1;
+    // The system administrators' role ("root"), who alone write definitions.
+    static constexpr int kDefsRole = 9;
 
     // What happens when an instance has passed its last node.
     enum class Exec { ok, fail, hold };

@@ -61,7 +61,7 @@ protected:
     }
 
     void start() {
-        admin.setStaff(QString::fromLatin1(kDefsStaffSn), {});
+        admin.setStaff(QString::fromLatin1(kDefsStaffSn), {}, {peer::AdminPeer::kStaffRole, peer::FlowPeer::kDefsRole});
         composeSignedInWithRoles(QString::fromLatin1(kDefsStaffSn), {peer::AdminPeer::kStaffRole});
     }
 

@@ -47,6 +47,8 @@ namespace {
 
 constexpr const char* kStaffSn = "10001";
 constexpr const char* kUserSn = "20002";
+// A colleague files what the staff reviews.
+constexpr const char* kFilerSn = "10003";
 
 class FlowDetailWiringTest : public test::ComposedAppTest {
 protected:
@@ -55,7 +57,7 @@ protected:
         auth.attachSealed(peer);
         admin.install(peer);
         admin.setStaff(QString::fromLatin1(kStaffSn), {});
-        flow.seedDesk(QString::fromLatin1(kStaffSn), QString::fromLatin1(kUserSn));
+        flow.seedDesk(QString::fromLatin1(kFilerSn), QString::fromLatin1(kUserSn));
         flow.install(peer);
         im.install(peer);
         imHttp.install(peer);
@@ -170,8 +172,8 @@ TEST_F(FlowDetailWiringTest, StaffApproveASeededInstanceThroughTheStepUpAndSeeIt
 TEST_F(FlowDetailWiringTest, ARegisteredFailKeyEndsTheDialogAnOtherVerifyKeyKeepsIt) {
     start();
     find<AppExtensions>().flows.registerActFailKeys(QStringLiteral("balance_grant"), {QStringLiteral("verify.grant_changed")});
-    const QString a = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Grant A"), 2, QString::fromLatin1(kStaffSn));
-    const QString b = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Grant B"), 2, QString::fromLatin1(kStaffSn));
+    const QString a = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Grant A"), 2, QString::fromLatin1(kFilerSn));
+    const QString b = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Grant B"), 2, QString::fromLatin1(kFilerSn));
     flow.verifiedRefusals.insert(a, {QStringLiteral("verify.grant_changed")});
     flow.verifiedRefusals.insert(b, {QStringLiteral("verify.grant_other")});
     const QString path = QStringLiteral("/admin/flow/act/stepup");

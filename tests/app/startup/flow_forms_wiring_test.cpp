@@ -45,19 +45,26 @@ namespace zk {
 namespace {
 
 constexpr const char* kFormsStaffSn = "10001";
+// The colleague whose requests the staff reviews, and the customer the seeded grant pays.
+constexpr const char* kFormsFilerSn = "10003";
+constexpr const char* kFormsPayeeSn = "10004";
+// A second reviewer, who sends requests back.
+constexpr const char* kFormsReviewerSn = "10005";
 
 class FlowFormsWiringTest : public test::ComposedAppTest {
 protected:
     void installPeer() override {
         kex.setSessionSn(QString::fromLatin1(kFormsStaffSn));
         ledger.openDemoAccount(QString::fromLatin1(kFormsStaffSn), QStringLiteral("Mei Tan"), QStringLiteral("135790"));
+        ledger.openAccount(QString::fromLatin1(kFormsPayeeSn), QStringLiteral("Aina"), {{QStringLiteral("PTS"), QStringLiteral("0")}}, {});
         ledger.install(peer);
         auth.attachSealed(peer);
         admin.install(peer);
         admin.setStaff(QString::fromLatin1(kFormsStaffSn), {});
+        admin.setStaff(QString::fromLatin1(kFormsReviewerSn), {});
         flow.seedBalance(&ledger);
-        flow.seedBalanceDesk(QString::fromLatin1(kFormsStaffSn), QString::fromLatin1(kFormsStaffSn));
-        peer::FlowFormsPeer::seedDesk(flow, QString::fromLatin1(kFormsStaffSn));
+        flow.seedBalanceDesk(QString::fromLatin1(kFormsFilerSn), QString::fromLatin1(kFormsPayeeSn));
+        peer::FlowFormsPeer::seedDesk(flow, QString::fromLatin1(kFormsFilerSn));
         flow.install(peer);
         forms.install(peer);
         im.install(peer);
@@ -77,7 +84,7 @@ protected:
     // Another reviewer returns the instance to the node before, verified.
     void returnIt(const QString& id) {
         peer::PeerSession s;
-        s.sn = QString::fromLatin1(kFormsStaffSn);
+        s.sn = QString::fromLatin1(kFormsReviewerSn);
         const QString path = QStringLiteral("/admin/flow/act/stepup");
         Json body{{"instid", toStd(id)}, {"ver", flow.instance(id)->ver}, {"action", "reject"}, {"comment", "fix it"}};
         flow.answer(path, body, s);  // the plan
@@ -214,7 +221,9 @@ TEST_F(FlowFormsWiringTest, ALoginUnlockShowsEveryErrorAtOnceAndAReturnedAssetUp
 TEST_F(FlowFormsWiringTest, TheSeededGrantIsApprovedThroughItsDangerConfirmAndTheStepUp) {
     start();
     const QString staff = QString::fromLatin1(kFormsStaffSn);
-    const qint64 before = ledger.balanceOf(staff, QStringLiteral("PTS")).toLongLong();
+    const QString payee = QString::fromLatin1(kFormsPayeeSn);
+    const QString staffBefore = ledger.balanceOf(staff, QStringLiteral("PTS"));
+    const qint64 before = ledger.balanceOf(payee, QStringLiteral("PTS")).toLongLong();
     QString grant;
     for (const auto& i : flow.instances)
         if (i.title == QLatin1String("Grant 150 points")) grant = i.instid;
@@ -241,7 +250,8 @@ TEST_F(FlowFormsWiringTest, TheSeededGrantIsApprovedThroughItsDangerConfirmAndTh
     }
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(test::spinUntil([&] { return flow.instance(grant)->state == 3; }, 10000));
-    EXPECT_EQ(ledger.balanceOf(staff, QStringLiteral("PTS")).toLongLong(), before + 100);
+    EXPECT_EQ(ledger.balanceOf(payee, QStringLiteral("PTS")).toLongLong(), before + 100);
+    EXPECT_EQ(ledger.balanceOf(staff, QStringLiteral("PTS")), staffBefore);  // approving pays the approver nothing
     EXPECT_EQ(flow.instance(grant)->data.at("order").at("result").dump(),
               R"({"ok":1,"fail":1,"failed":[{"sn":99999999,"reason":"sn_not_found"}]})");
     // The page reloads and shows the result.

@@ -39,6 +39,8 @@ namespace zk {
 namespace {
 
 constexpr const char* kFlowStaffSn = "10001";
+// A colleague files what the staff reviews.
+constexpr const char* kFlowFilerSn = "10003";
 
 // A grant request's form for the pictures: two fields, nothing checked.
 class GrantEditor : public FlowFormEditor {
@@ -73,7 +75,7 @@ protected:
         if (staff) admin.setStaff(QString::fromLatin1(kFlowStaffSn), {});
         for (int i = 0; i < 10; ++i)
             flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("Unfreeze %1").arg(i), 1,
-                             QString::fromLatin1(kFlowStaffSn));
+                             QString::fromLatin1(kFlowFilerSn));
         composeSignedInWithRoles(QString::fromLatin1(kFlowStaffSn), staff ? QList<int>{peer::AdminPeer::kStaffRole} : QList<int>{});
     }
 
@@ -136,7 +138,7 @@ TEST_F(FlowWiringTest, APlainAccountIsRefused) {
 // form, and the user's own applications. Each step leaves a picture
 // (ZK_TEST_SHOTS, docs/screens/flow).
 TEST_F(FlowWiringTest, TheServicesPagesToDoRowOpensTheDesk) {
-    flow.seedDesk(QString::fromLatin1(kFlowStaffSn), QString::fromLatin1(kFlowStaffSn));
+    flow.seedDesk(QString::fromLatin1(kFlowFilerSn), QString::fromLatin1(kFlowStaffSn));
     start(true);
     FlowFormSpec grant;
     grant.build = [](const QString& key, const Json& initial, bool busy, QWidget* parent) -> FlowFormEditor* {

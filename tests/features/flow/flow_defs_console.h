@@ -51,7 +51,7 @@ struct Console {
     QStringList posted;  // step-up paths in order
 
     Console() {
-        staff.setStaff(sn, {});
+        staff.setStaff(sn, {}, {peer::AdminPeer::kStaffRole, peer::FlowPeer::kDefsRole});
         flow.seedCatalogue();
     }
 

@@ -69,6 +69,8 @@ private:
 class FlowDeskFixture : public ::testing::Test {
 protected:
     static constexpr const char* kStaff = "10001";
+    // A colleague files what kStaff reviews.
+    static constexpr const char* kFiler = "10003";
 
     void SetUp() override {
         KvBox::closeAll();

@@ -7,7 +7,7 @@ namespace zk::test {
 using FlowDetailControllerTest = FlowDetailFixture;
 
 TEST_F(FlowDetailControllerTest, LoadsAndApprovesOnceEvenWhenAskedTwice) {
-    const QString id = flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("Unfreeze 1"), 1, kStaff);
+    const QString id = flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("Unfreeze 1"), 1, kFiler);
     auto c = make(id);
     EXPECT_EQ(c->title().get(), QStringLiteral("flow_detail_title"));
     ASSERT_EQ(c->state().get(), LoadState::ready);
@@ -28,7 +28,7 @@ TEST_F(FlowDetailControllerTest, LoadsAndApprovesOnceEvenWhenAskedTwice) {
 }
 
 TEST_F(FlowDetailControllerTest, AStaleVersionIsRefusedPublishedAndTheReloadedInstanceShows) {
-    const QString id = flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("Unfreeze 2"), 1, kStaff);
+    const QString id = flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("Unfreeze 2"), 1, kFiler);
     auto c = make(id);
     QStringList failures;
     QObject ctx;
@@ -44,7 +44,7 @@ TEST_F(FlowDetailControllerTest, AStaleVersionIsRefusedPublishedAndTheReloadedIn
 
 // An action's reload replaces what a load begun before it would bring back.
 TEST_F(FlowDetailControllerTest, OnlyTheNewestLoadsReplyApplies) {
-    const QString id = flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("Unfreeze 3"), 1, kStaff);
+    const QString id = flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("Unfreeze 3"), 1, kFiler);
     auto c = make(id);
     const int before = sent("/admin/flow/detail").size();
     holdNext.insert(QStringLiteral("/admin/flow/detail"), 1500);
@@ -58,14 +58,14 @@ TEST_F(FlowDetailControllerTest, OnlyTheNewestLoadsReplyApplies) {
 }
 
 TEST_F(FlowDetailControllerTest, RejectsByCommentAndByCode) {
-    const QString shop = flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("Unfreeze 4"), 1, kStaff);
+    const QString shop = flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("Unfreeze 4"), 1, kFiler);
     auto c = make(shop);
     EXPECT_TRUE(await(c->reject(QStringLiteral("  recheck  "))));
     EXPECT_EQ(sent("/admin/flow/act").last().dump(),
               flowActBody(shop, 1, QStringLiteral("reject"), QStringLiteral("recheck"), std::nullopt, 0).dump());
     EXPECT_EQ(c->detail().get()->state, 5);  // the node voids
 
-    const QString kyc = flow.addInstance(QStringLiteral("kyc_review"), QStringLiteral("KYC"), 0, kStaff);
+    const QString kyc = flow.addInstance(QStringLiteral("kyc_review"), QStringLiteral("KYC"), 0, kFiler);
     auto k = make(kyc);
     EXPECT_TRUE(await(k->rejectWithCode(2)));
     EXPECT_EQ(sent("/admin/flow/act").last().dump(), R"({"instid":")" + kyc.toStdString() +
@@ -79,7 +79,7 @@ TEST_F(FlowDetailControllerTest, TheRejectSheetAsksForAReasonBeforeItSends) {
     codes.redo = [](int code) { return code == 6 ? QStringLiteral("redo face") : QString(); };
     codes.confirmTitle = QStringLiteral("kyc_reject_title");
     registries.registerRejectCodes(QStringLiteral("kyc_review"), codes);
-    const QString kyc = flow.addInstance(QStringLiteral("kyc_review"), QStringLiteral("KYC"), 0, kStaff);
+    const QString kyc = flow.addInstance(QStringLiteral("kyc_review"), QStringLiteral("KYC"), 0, kFiler);
     auto c = make(kyc);
     FlowRejectSheet coded(*c, *c->detail().get()->currentNode());
     EXPECT_EQ(coded.verb(), QStringLiteral("admin_reject"));
@@ -104,7 +104,7 @@ TEST_F(FlowDetailControllerTest, TheRejectSheetAsksForAReasonBeforeItSends) {
     EXPECT_EQ(sent("/admin/flow/act").last().value("rejectcode", 0), 6);
 
     // Without codes: a comment of spaces is refused; typing clears the error.
-    const QString shop = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Grant"), 3, kStaff);
+    const QString shop = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Grant"), 3, kFiler);
     admin.setStaff(kStaff, {}, {peer::AdminPeer::kStaffRole, peer::FlowPeer::kComplianceRole});
     auto g = make(shop);
     FlowRejectSheet plain(*g, *g->detail().get()->currentNode());
@@ -137,7 +137,7 @@ TEST_F(FlowDetailControllerTest, FillsTheNodesFormThroughTheFormPage) {
         return new flow_detail_controller_test_detail::OkEditor(key, initial, busy, parent);
     };
     registries.registerForms(QStringLiteral("balance_grant"), {{QStringLiteral("check"), check}});
-    const QString id = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Grant"), 1, kStaff);
+    const QString id = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Grant"), 1, kFiler);
     flow.instance(id)->data["check"] = Json{{"ok", false}};
     std::optional<FlowFormRequest> opened;
     FlowDetailDeps d = deps();
@@ -159,7 +159,7 @@ TEST_F(FlowDetailControllerTest, FillsTheNodesFormThroughTheFormPage) {
     EXPECT_EQ(c->detail().get()->nodeidx, 2);
 
     // A node whose form nobody registered offers only the notice.
-    const QString ask = flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("Ask"), 0, kStaff);
+    const QString ask = flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("Ask"), 0, kFiler);
     auto u = make(ask);
     EXPECT_EQ(flowDetailActions(*u->detail().get(), registries).kind, FlowDetailActions::Kind::unsupported);
 }
@@ -167,7 +167,7 @@ TEST_F(FlowDetailControllerTest, FillsTheNodesFormThroughTheFormPage) {
 TEST_F(FlowDetailControllerTest, ActsUnderAPlanGoThroughTheStepUpWithTheRegisteredKeys) {
     registries.registerActFailKeys(QStringLiteral("balance_grant"),
                                    {QStringLiteral("verify.grant_gone"), QStringLiteral("balance.low")});
-    const QString id = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Grant"), 2, kStaff);
+    const QString id = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Grant"), 2, kFiler);
     auto c = make(id);
     ASSERT_TRUE(c->detail().get()->stepup);
     EXPECT_TRUE(await(c->approve()));
@@ -181,7 +181,7 @@ TEST_F(FlowDetailControllerTest, ActsUnderAPlanGoThroughTheStepUpWithTheRegister
     EXPECT_EQ(c->detail().get()->nodeidx, 3);
 
     // Left in the dialog: not accepted, nothing published, reloaded all the same.
-    const QString other = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Grant 2"), 2, kStaff);
+    const QString other = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Grant 2"), 2, kFiler);
     auto o = make(other);
     QStringList failures;
     QObject ctx;
@@ -195,8 +195,8 @@ TEST_F(FlowDetailControllerTest, ActsUnderAPlanGoThroughTheStepUpWithTheRegister
 }
 
 TEST_F(FlowDetailControllerTest, RetriesAndTerminatesAFailedInstance) {
-    const QString a = flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("A"), 1, kStaff);
-    const QString b = flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("B"), 1, kStaff);
+    const QString a = flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("A"), 1, kFiler);
+    const QString b = flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("B"), 1, kFiler);
     for (const QString& id : {a, b}) {
         flow.instance(id)->exec = peer::FlowPeer::Exec::fail;
         await(make(id)->approve());
@@ -230,7 +230,7 @@ TEST_F(FlowDetailControllerTest, LoadFailuresKeepWhatIsShown) {
     ASSERT_TRUE(missing->error());
     EXPECT_EQ(missing->error()->key(), QStringLiteral("flow.not_found"));
 
-    const QString id = flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("Gone"), 1, kStaff);
+    const QString id = flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("Gone"), 1, kFiler);
     auto c = make(id);
     flow.instances.clear();
     await(c->load());
@@ -247,7 +247,7 @@ TEST_F(FlowDetailControllerTest, TheViewsGateComesWithTheFirstLoadOnly) {
         return FlowApproveGate{QStringLiteral("wait"), true, QStringLiteral("kyc_gate")};
     };
     registries.registerDetailView(QStringLiteral("kyc_detail"), view);
-    const QString id = flow.addInstance(QStringLiteral("kyc_review"), QStringLiteral("KYC"), 0, kStaff);
+    const QString id = flow.addInstance(QStringLiteral("kyc_review"), QStringLiteral("KYC"), 0, kFiler);
     flow.instance(id)->view = QStringLiteral("kyc_detail");
     auto c = make(id);
     ASSERT_TRUE(c->gate().get());
@@ -267,8 +267,8 @@ TEST_F(FlowDetailControllerTest, TheLastNodeAsksTheRegisteredQuestion) {
     registries.registerFinalConfirm(QStringLiteral("balance_grant"),
                                     FlowFinalConfirm{QStringLiteral("t"), QStringLiteral("b"), QStringLiteral("v")});
     admin.setStaff(kStaff, {}, {peer::AdminPeer::kStaffRole, peer::FlowPeer::kComplianceRole});
-    const QString early = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Early"), 2, kStaff);
-    const QString last = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Last"), 3, kStaff);
+    const QString early = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Early"), 2, kFiler);
+    const QString last = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Last"), 3, kFiler);
     EXPECT_EQ(make(early)->approveQuestion().title, QStringLiteral("flow_approve_confirm_title"));
     auto c = make(last);
     const ConfirmDialogArgs q = c->approveQuestion();
@@ -282,7 +282,7 @@ TEST_F(FlowDetailControllerTest, TheLastNodeAsksTheRegisteredQuestion) {
 }
 
 TEST_F(FlowDetailControllerTest, ZoneNamesLoadOnlyForAZoneNotYetNamed) {
-    const QString id = flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("Z"), 1, kStaff);
+    const QString id = flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("Z"), 1, kFiler);
     auto c = make(id);
     ASSERT_TRUE(spinUntil([&] { return !zoneNames.names().get().isEmpty(); }));
     EXPECT_EQ(zoneNames.nameOf(QStringLiteral("shop")), QStringLiteral("Shops"));

@@ -49,6 +49,8 @@ private:
 class FlowDetailFixture : public RepositoryFixture {
 protected:
     static inline const QString kStaff = QStringLiteral("100000000000000010");
+    // A colleague files what kStaff reviews.
+    static inline const QString kFiler = QStringLiteral("100000000000000012");
 
     void SetUp() override {
         RepositoryFixture::SetUp();

@@ -80,7 +80,7 @@ protected:
         RepositoryFixture::SetUp();
         Registry::instance().bind<Translator>(&pack);
         staff.setStaff(QStringLiteral("1001"), {});
-        peer::FlowFormsPeer::seedDesk(flow, QStringLiteral("1001"));
+        peer::FlowFormsPeer::seedDesk(flow, QStringLiteral("1002"));  // a colleague's requests
         for (const char* path : {"/admin/entity/of", "/admin/entity/config/get", "/admin/dict/detail", "/admin/shop/bcast/get",
                                  "/admin/shop/bcast/meta"}) {
             const QString p = QString::fromLatin1(path);

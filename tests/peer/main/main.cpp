@@ -780,14 +780,21 @@ int main(int argc, char** argv) {
         const QString verifier = QCoro::waitFor(zk::peer::AccountPeer::verifierOf(parser.value(passwordOption)));
         const QString sn = accounts.addAccount(name, verifier);
         if (parser.isSet(staffOption)) {
-            admin.setStaff(sn, zk::peer::AdminPeer::demoCounts());
+            // Staff and system administrator: the demo edits flow definitions too.
+            admin.setStaff(sn, zk::peer::AdminPeer::demoCounts(),
+                           {zk::peer::AdminPeer::kStaffRole, zk::peer::FlowPeer::kDefsRole});
             news.staff.insert(sn);
             balanceAdmin.seedDemo(sn);
-            flow.seedDesk(sn, sn);  // its to-do count follows the instances
+            // A colleague files the desk's requests, as nobody reviews their own;
+            // the grants pay a customer, not the staff account approving them.
+            const QString colleague = QStringLiteral("100000000000000041");
+            const QString customer = QStringLiteral("100000000000000042");
+            admin.setStaff(colleague, {});
+            flow.seedDesk(colleague, sn);  // its to-do count follows the instances
             // The balance types after the desk's older ones; a pending request of each.
             flow.seedBalance(&ledger);
-            flow.seedBalanceDesk(sn, sn);
-            zk::peer::FlowFormsPeer::seedDesk(flow, sn);
+            flow.seedBalanceDesk(colleague, customer);
+            zk::peer::FlowFormsPeer::seedDesk(flow, colleague);
         }
         QTextStream(stdout) << "account " << name << " sn " << sn << '\n' << Qt::flush;
     }

@@ -10,6 +10,8 @@ namespace {
 
 const QString kStaffSn = QStringLiteral("100000000000000010");
 const QString kPayee = QStringLiteral("100000000000000042");
+// A colleague reviews what kStaffSn files.
+const QString kReviewerSn = QStringLiteral("100000000000000012");
 
 class FlowPeerBalanceTest : public ::testing::Test {
 protected:
@@ -21,23 +23,24 @@ protected:
 
     void SetUp() override {
         staff.setStaff(kStaffSn, {});
+        staff.setStaff(kReviewerSn, {});
         ledger.openAccount(kPayee, QStringLiteral("Payee"), {{QStringLiteral("PTS"), QStringLiteral("30")}}, {});
         flow.seedBalance(&ledger);
     }
-    Json call(const char* path, const Json& body) {
+    Json call(const char* path, const Json& body, const QString& sn = kStaffSn) {
         peer::PeerSession s;
-        s.sn = kStaffSn;
+        s.sn = sn;
         return flow.answer(QString::fromLatin1(path), body, s).map;
     }
     // Grants and revokes are approved under step-up: the plan, then the code.
     Json approve(const QString& id) {
-        const Json d = call("/admin/flow/detail", Json{{"instid", id.toStdString()}}).at("value");
+        const Json d = call("/admin/flow/detail", Json{{"instid", id.toStdString()}}, kReviewerSn).at("value");
         EXPECT_TRUE(d.at("stepup").get<bool>());
         Json body{{"instid", id.toStdString()}, {"ver", d.at("ver")}, {"action", "approve"}, {"comment", ""}};
-        call("/admin/flow/act/stepup", body);
+        call("/admin/flow/act/stepup", body, kReviewerSn);
         body["stepname"] = "totpcode";
         body["stepvalue"] = peer::AuthPeer::kDemoCode;
-        return call("/admin/flow/act/stepup", body);
+        return call("/admin/flow/act/stepup", body, kReviewerSn);
     }
 };
 

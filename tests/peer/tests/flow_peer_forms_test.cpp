@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_F(FlowPeerFormsTest, EveryFamilyWaitsForTheStaffAtItsReview) {
-    peer::FlowFormsPeer::seedDesk(flow, staffSn);
+    peer::FlowFormsPeer::seedDesk(flow, QStringLiteral("100000000000000011"));  // a colleague's requests
     peer::FlowFormsPeer::seedCatalogue(flow);  // a second seed adds no type twice
     int types = 0;
     for (const Json& b : flow.bizs) types += b.value("type", std::string()) == "login_unlock" ? 1 : 0;

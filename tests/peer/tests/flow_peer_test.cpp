@@ -11,6 +11,8 @@ namespace flow_peer_test_detail {
 const QString kStaff = QStringLiteral("100000000000000010");
 const QString kOther = QStringLiteral("100000000000000011");
 const QString kUser = QStringLiteral("100000000000000099");
+// Staff like kStaff, filing the requests kStaff reviews.
+const QString kFiler = QStringLiteral("100000000000000012");
 
 }  // namespace flow_peer_test_detail
 
@@ -26,6 +28,7 @@ protected:
     void SetUp() override {
         staff.setStaff(kStaff, {});
         staff.setStaff(kOther, {}, {peer::FlowPeer::kComplianceRole});
+        staff.setStaff(kFiler, {});
         flow.seedCatalogue();
     }
 
@@ -101,7 +104,7 @@ TEST_F(FlowPeerTest, NamesComeInTheClientsLanguage) {
 }
 
 TEST_F(FlowPeerTest, AnInstanceWalksItsChainWithVersionsAndRoles) {
-    const QString id = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Grant"), 1, kStaff);
+    const QString id = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Grant"), 1, kFiler);
     EXPECT_EQ(todoCount(kStaff), 1);
     Json d = detail(id);
     EXPECT_EQ(d.at("can"), Json::array({"submit"}));
@@ -146,8 +149,8 @@ TEST_F(FlowPeerTest, RejectModesCodesAndExecution) {
     EXPECT_EQ(d.at("state"), 5);  // mode 3 voids
     EXPECT_EQ(d.at("steps").back().at("comment"), "code:4");
 
-    const QString ok = flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("A"), 1, kStaff);
-    const QString bad = flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("B"), 1, kStaff);
+    const QString ok = flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("A"), 1, kFiler);
+    const QString bad = flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("B"), 1, kFiler);
     flow.instance(bad)->exec = peer::FlowPeer::Exec::fail;
     act(ok, detail(ok).at("ver"), "approve");
     act(bad, detail(bad).at("ver"), "approve");
@@ -160,8 +163,64 @@ TEST_F(FlowPeerTest, RejectModesCodesAndExecution) {
     EXPECT_EQ(detail(bad).at("state"), 3);
 }
 
+// Holding the reviewing role is not enough on one's own request: it is neither a
+// to-do nor approvable, on either path, while a colleague may review it.
+TEST_F(FlowPeerTest, AFilerNeverReviewsTheirOwnRequest) {
+    const QString id = flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("Mine"), 1, kFiler);
+    EXPECT_EQ(todoCount(kFiler), 0);
+    EXPECT_EQ(todoCount(kStaff), 1);
+    const Json d = detail(id, kFiler);
+    EXPECT_TRUE(d.at("can").empty());
+    const Json body{{"instid", id.toStdString()}, {"ver", d.at("ver")}, {"action", "approve"}, {"comment", ""}};
+    EXPECT_EQ(key(call("/admin/flow/act", body, kFiler)), QStringLiteral("flow.not_allowed"));
+    Json verified = body;
+    verified["stepname"] = "totpcode";
+    verified["stepvalue"] = peer::AuthPeer::kDemoCode;
+    EXPECT_EQ(key(call("/admin/flow/act/stepup", verified, kFiler)), QStringLiteral("flow.not_allowed"));
+    Json rejected = body;
+    rejected["action"] = "reject";
+    EXPECT_EQ(key(call("/admin/flow/act", rejected, kFiler)), QStringLiteral("flow.not_allowed"));
+    EXPECT_EQ(detail(id).at("state"), 1);
+    EXPECT_EQ(call("/admin/flow/act", body).value("state", 0), 1);
+    EXPECT_EQ(detail(id).at("state"), 3);
+
+    // Started from the console, too: the starter's own grant waits for a colleague.
+    const Json started = call("/admin/flow/start", Json{{"biztype", "shop_unfreeze"}, {"data", {{"store", 7}}}}, kFiler);
+    ASSERT_EQ(started.value("state", 0), 1) << started.dump();
+    EXPECT_TRUE(detail(QString::fromStdString(started.at("value").at("instid")), kFiler).at("can").empty());
+}
+
+// Starting and terminating belong to the roles that run the flow's nodes, the
+// refusal coming before any verification plan; definitions to administrators.
+TEST_F(FlowPeerTest, StartTerminateAndDefinitionWritesCheckTheCallersRole) {
+    const Json unfreeze{{"biztype", "shop_unfreeze"}, {"data", {{"store", 88}}}};
+    EXPECT_EQ(key(call("/admin/flow/start", unfreeze, kOther)), QStringLiteral("flow.not_allowed"));
+    const Json grant{{"biztype", "balance_grant"}, {"data", {{"amount", "5"}}}, {"stepname", "totpcode"},
+                     {"stepvalue", peer::AuthPeer::kDemoCode}};
+    EXPECT_EQ(key(call("/admin/flow/start/stepup", grant, kOther)), QStringLiteral("flow.not_allowed"));
+    EXPECT_TRUE(flow.instances.isEmpty());
+
+    // Definitions are written by system administrators alone, on either write.
+    const Json def{{"biztype", "shop_unfreeze"}, {"names", {{"zh", "新"}}}, {"baseversion", 1}, {"nodes", Json::array()}};
+    EXPECT_EQ(key(call("/admin/flow/def/save", def)), QStringLiteral("system.permission_denied"));
+    EXPECT_EQ(key(call("/admin/flow/def/state", Json{{"defid", "303"}, {"state", 2}})),
+              QStringLiteral("system.permission_denied"));
+    EXPECT_EQ(flow.defs.size(), 4);
+
+    const QString id = flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("S"), 1, kFiler);
+    const Json stop{{"instid", id.toStdString()}, {"comment", "no"}};
+    EXPECT_EQ(key(call("/admin/flow/terminate/stepup", stop, kOther)), QStringLiteral("flow.not_allowed"));
+    EXPECT_EQ(detail(id).at("state"), 1);
+    EXPECT_LT(call("/admin/flow/terminate/stepup", stop).value("state", 0), 1);  // the plan
+    Json verified = stop;
+    verified["stepname"] = "totpcode";
+    verified["stepvalue"] = peer::AuthPeer::kDemoCode;
+    EXPECT_EQ(call("/admin/flow/terminate/stepup", verified).value("state", 0), 1);
+    EXPECT_EQ(detail(id).at("state"), 5);
+}
+
 TEST_F(FlowPeerTest, WorkListsPageByCursorAndZone) {
-    for (int i = 0; i < 10; ++i) flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("S%1").arg(i), 1, kStaff);
+    for (int i = 0; i < 10; ++i) flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("S%1").arg(i), 1, kFiler);
     flow.addInstance(QStringLiteral("kyc_review"), QStringLiteral("K"), 0, kUser);
     Json first = call("/admin/flow/todo", Json{{"cursor", ""}, {"zone", ""}}).at("value");
     EXPECT_EQ(first.at("items").size(), 8u);
@@ -170,7 +229,8 @@ TEST_F(FlowPeerTest, WorkListsPageByCursorAndZone) {
     EXPECT_EQ(second.at("items").size(), 3u);
     EXPECT_FALSE(second.contains("next"));
     EXPECT_EQ(call("/admin/flow/todo", Json{{"cursor", ""}, {"zone", "identity"}}).at("value").at("items").size(), 1u);
-    EXPECT_EQ(call("/admin/flow/mine", Json{{"cursor", ""}, {"zone", ""}}).at("value").at("items").size(), 8u);
+    EXPECT_EQ(call("/admin/flow/mine", Json{{"cursor", ""}, {"zone", ""}}, kFiler).at("value").at("items").size(), 8u);
+    EXPECT_TRUE(call("/admin/flow/mine", Json{{"cursor", ""}, {"zone", ""}}).at("value").at("items").empty());
     const Json zones = call("/admin/flow/zones", Json::object()).at("value").at("items");
     EXPECT_EQ(zones.at(2).at("todo"), 10);
     const QString id = QString::fromStdString(first.at("items").at(0).at("instid"));
@@ -191,6 +251,7 @@ TEST_F(FlowPeerTest, StartsDefinitionsAndApplications) {
 
     const Json defs = call("/admin/flow/def/list", Json{{"biztype", ""}}).at("value");
     EXPECT_EQ(defs.at("items").size(), 4u);
+    staff.setStaff(kStaff, {}, {peer::AdminPeer::kStaffRole, peer::FlowPeer::kDefsRole});
     const Json body{{"biztype", "kyc_review"}, {"names", {{"zh", "新"}}}, {"baseversion", 0}, {"nodes", Json::array()}};
     EXPECT_EQ(key(call("/admin/flow/def/save", body)), QStringLiteral("flow.def_conflict"));
     Json fresh = body;

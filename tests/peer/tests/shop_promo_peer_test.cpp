@@ -26,6 +26,8 @@ const QString kStore = QStringLiteral("1001");
 const QString kOwner = QString::fromLatin1(ShopMerchantPeer::kOwnerSn);
 const QString kBuyer = QStringLiteral("61000002");
 const QString kStaff = QStringLiteral("61000009");
+// Reviews the requests kStaff files.
+const QString kReviewer = QStringLiteral("61000010");
 
 std::string str(const Json& j, const char* key) { return j.is_object() && j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : std::string(); }
 QString qstr(const Json& j, const char* key) { return QString::fromStdString(str(j, key)); }
@@ -49,6 +51,7 @@ protected:
         FlowFormsPeer::seedCatalogue(flow);
         flow.install(peer);
         admin.setStaff(kStaff, {});
+        admin.setStaff(kReviewer, {});
         shop.promos.attach(&admin, &auth, &flow);
         shop.promos.seedDemo();
     }
@@ -241,7 +244,7 @@ TEST_F(ShopPromoPeerTest, StaffSaveBehindAPlanAndABudgetIsApprovedThroughTheFlow
     ASSERT_TRUE(ok(started)) << started.dump();
     const QString instid = qstr(value(started), "instid");
     const Json approved = post(QStringLiteral("/admin/flow/act"),
-                               Json{{"instid", toStd(instid)}, {"ver", flow.instance(instid)->ver}, {"action", "approve"}}, kStaff);
+                               Json{{"instid", toStd(instid)}, {"ver", flow.instance(instid)->ver}, {"action", "approve"}}, kReviewer);
     ASSERT_TRUE(ok(approved)) << approved.dump();
     EXPECT_EQ(flow.instance(instid)->state, 3);
     const Json after = value(post(QStringLiteral("/admin/shop/pcoupon/get"), Json{{"pcouponid", toStd(id)}}, kStaff));

@@ -47,7 +47,7 @@ TEST_F(FlowDetailViewTest, EachInstanceShowsWhatItAllows) {
     registries.registerForms(QStringLiteral("balance_grant"), {{QStringLiteral("check"), check}});
     for (const Case& k : cases) {
         SCOPED_TRACE(k.biztype);
-        const QString id = flow.addInstance(QString::fromLatin1(k.biztype), QStringLiteral("T"), k.nodeidx, kStaff);
+        const QString id = flow.addInstance(QString::fromLatin1(k.biztype), QStringLiteral("T"), k.nodeidx, kFiler);
         if (k.fail) {
             flow.instance(id)->exec = peer::FlowPeer::Exec::fail;
             await(make(id)->approve());
@@ -63,7 +63,7 @@ TEST_F(FlowDetailViewTest, EachInstanceShowsWhatItAllows) {
 }
 
 TEST_F(FlowDetailViewTest, NodesTimelineFormsAndTheGate) {
-    const QString id = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Grant 5"), 2, kStaff);
+    const QString id = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Grant 5"), 2, kFiler);
     flow.instance(id)->data["grant"] = Json{{"amount", "5"}, {"to", "42"}};  // "check" has no data: no section
     auto c = make(id);
     FlowDetailView view(*c, flowDetailViewParts(&registries, &zoneNames));
@@ -94,7 +94,7 @@ TEST_F(FlowDetailViewTest, NodesTimelineFormsAndTheGate) {
 }
 
 TEST_F(FlowDetailViewTest, ALongHistoryArrivesAPartPerTurn) {
-    const QString id = flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("Long"), 1, kStaff);
+    const QString id = flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("Long"), 1, kFiler);
     for (int i = 0; i < 59; ++i) flow.instance(id)->steps.push_back(Json{{"sn", 7}, {"action", 3}, {"name", "Mei"}});
     auto c = make(id);
     FlowDetailView view(*c, flowDetailViewParts(&registries, &zoneNames));

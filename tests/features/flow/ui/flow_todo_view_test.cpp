@@ -103,7 +103,7 @@ protected:
 
 TEST_F(FlowTodoViewTest, TheListPagesToItsEndAsItScrollsAndARowOpensItsInstance) {
     for (int i = 0; i < 20; ++i)
-        flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("Unfreeze %1").arg(i), 1, QString::fromLatin1(kStaff));
+        flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("Unfreeze %1").arg(i), 1, QString::fromLatin1(kFiler));
     counts.set({{QStringLiteral("flow_todo"), 20}});
     open();
     ASSERT_TRUE(spinUntil([&] { return rows() == peer::FlowPeer::kPageSize; }));
@@ -132,9 +132,9 @@ TEST_F(FlowTodoViewTest, TheListPagesToItsEndAsItScrollsAndARowOpensItsInstance)
 
 TEST_F(FlowTodoViewTest, RepliesBegunBeforeAZoneChangeAreDropped) {
     for (int i = 0; i < 3; ++i)
-        flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("Shop %1").arg(i), 1, QString::fromLatin1(kStaff));
+        flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("Shop %1").arg(i), 1, QString::fromLatin1(kFiler));
     for (int i = 0; i < 3; ++i)
-        flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Grant %1").arg(i), 2, QString::fromLatin1(kStaff));
+        flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Grant %1").arg(i), 2, QString::fromLatin1(kFiler));
     repo.hold = {QStringLiteral("/admin/flow/todo")};
     open();
     ASSERT_EQ(repo.held.size(), 1);  // all zones, held
