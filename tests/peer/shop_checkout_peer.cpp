@@ -322,8 +322,15 @@ SealedReply ShopCheckoutPeer::submit(const SealedCall& call) {
                                   {"locationid", s["locationid"]}, {"payable", s["payable"]}});
         }
         m_shop->promos.settle(call.session.sn, priced.asks, priced.priced, priced.platform, orderids);
-        for (const Line& l : linesOf(bare, call.session.sn))
+        const QList<Line> taken = linesOf(bare, call.session.sn);
+        for (const Line& l : taken)
             reservations.append({l.merchantid, l.productid, l.skuid, l.qty, until, checkoutid});
+        // The cart lines the checkout took leave the cart.
+        QSet<QString> bought;
+        for (const Line& l : taken)
+            if (!l.itemid.isEmpty()) bought.insert(l.itemid);
+        if (!bought.isEmpty())
+            m_merges->carts[call.session.sn].removeIf([&](const ShopMergePeer::CartItem& i) { return bought.contains(i.itemid); });
         const Json made{{"checkoutid", toStd(checkoutid)}, {"orders", orders}, {"expire_ms", until}};
         m_byIdem.insert(slot, made);
         if (onMade) onMade(call.session.sn, bare, fresh, made);

@@ -4,8 +4,8 @@
 // with a reason), the promotions, coupons and platform offer the promotion
 // peer prices (ShopPromoPeer::price), a points offset capped by bps of the payable and by the
 // account's "PTS", the payables and totals, and a sign over all of it. A
-// submit checks the sign, reserves the SKUs' stock until the pay deadline and
-// makes one checkout per "idem": a repeat gets the first checkout back, a
+// submit checks the sign, reserves the SKUs' stock until the pay deadline,
+// takes the cart lines it bought out of the cart and makes one checkout per "idem": a repeat gets the first checkout back, a
 // refusal ("shop.price_changed", carrying a fresh preview) leaves the key free.
 #pragma once
 

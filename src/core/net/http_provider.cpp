@@ -228,6 +228,8 @@ QCoro::Task<std::optional<Result>> HttpProvider::ensureTransport(quint64 epoch, 
         if (staleEcho(epoch)) co_return Result();
         if (!session->token().isEmpty() && !session->sessionKey().isEmpty()) co_return std::nullopt;
         if (session->isLoggedIn()) {
+            // A call cut short by the sign-out itself says nothing.
+            if (session->loggingOut()) co_return Result();
             // A signed-in user without token or key has lost the session.
             co_await session->logout(ResponseCode::removeToken);
             notifySessionInvalid(*notices, clock->nowMs());

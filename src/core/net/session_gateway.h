@@ -36,6 +36,8 @@ public:
     // Changes whenever a session ends or changes; 0 at creation.
     virtual quint64 sessionEpoch() const = 0;
     virtual bool isLoggedIn() const = 0;
+    // A sign-out is under way: the session it empties is not lost.
+    virtual bool loggingOut() const { return false; }
 
     // The active account's session record.
     virtual QString sn() const = 0;

@@ -5,6 +5,8 @@
 #include "services/locales/lang_pack_source.h"
 
 #include <QDateTime>
+
+#include <algorithm>
 #include <QPointer>
 
 namespace zk {
@@ -31,12 +33,14 @@ QList<LangRow> LanguagesController::source() const {
     if (!m_pick || !m_pick->only || m_pick->only->isEmpty()) return table;
     QList<LangRow> out;
     for (const QString& code : *m_pick->only) {
-        for (const LangRow& row : table) {
-            if (row.code == code) {
-                out.append(row);
-                break;
-            }
+        const auto exact = std::find_if(table.begin(), table.end(), [&](const LangRow& r) { return r.code == code; });
+        if (exact != table.end()) {
+            out.append(*exact);
+            continue;
         }
+        // A bare language ("en") takes its first row's name and keeps the code it was offered as.
+        const QString name = langNativeName(code, true);
+        if (name != code) out.append(LangRow{code, name});
     }
     return out;
 }

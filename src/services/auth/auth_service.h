@@ -164,7 +164,7 @@ public:
     QCoro::Task<> initData(bool keepUnlocking);
     // Closes the session's layers and caches (synchronous end steps).
     void runSessionEnd(const QString& sn);
-    bool loggingOut() const { return m_loggingOut; }
+    bool loggingOut() const override { return m_loggingOut; }
 
     // --- SessionGateway
     quint64 sessionEpoch() const override;

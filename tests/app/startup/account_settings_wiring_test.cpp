@@ -25,6 +25,7 @@
 #include "repositories/balance/balance_repository.h"
 #include "repositories/user/user_repository.h"
 #include "routing/app_pages.h"
+#include "routing/navigation.h"
 #include "services/auth/accounts_service.h"
 #include "services/auth/auth_service.h"
 #include "services/balance/balance_api.h"
@@ -347,6 +348,26 @@ TEST_F(AccountSettingsWiringTest, PasswordChangeSignsOutAndTheNewOneSignsIn) {
     step["stepvalue"] = toStd(hashedLike(QString::fromLatin1(kPassword), fresh));
     login.body = step;
     EXPECT_EQ(accounts.answer(QStringLiteral("/auth/login"), login, peer).map["key"], "verify.wrong_answer");
+}
+
+// Signing out on purpose is no lost session: the calls the sign-out cuts
+// short say nothing, and no error is shown.
+TEST_F(AccountSettingsWiringTest, ADeliberateSignOutShowsNoError) {
+    composeSignedIn(sn);
+    if (HasFatalFailure()) return;
+    QStringList failures;
+    test::onToast([&failures](const QString& text, int kind) {
+        if (kind < 0) failures << text;  // a warning, error or failure
+    });
+    find<Router>().open(routePath(RouteId::mainSettings));
+    click(QStringLiteral("settings_logout"));
+    click(QStringLiteral("confirm_dialog_ok"));
+    ASSERT_TRUE(test::spinUntil([] { return !find<AuthService>().isLoggedIn(); }, 10000));
+    ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == routePath(RouteId::guideLogin); }, 10000))
+        << currentRouteName().toStdString();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'|').toStdString();
 }
 
 // A page whose read fails offers to try again instead of loading for ever,

@@ -3,7 +3,8 @@
 // lost retried into one checkout, and a price that moved before the submit
 // confirmed on its sheet and submitted again under the page's key, each
 // ending on "/shop/pay"; a guest sent to the sign-in comes back to the lines
-// the sign-in's merge brought over.
+// the sign-in's merge brought over; the lines a checkout took leave the cart
+// it was opened from.
 #include "core/kv_box.h"
 #include "peer/shop_checkout_peer.h"
 #include "peer/shop_merge_peer.h"
@@ -135,6 +136,28 @@ TEST_F(ShopCheckoutWiringTest, AfterTheSignInTheCheckoutTakesTheLinesTheMergeBro
     const QList<peer::ShopMergePeer::CartItem> held = shop.merges.carts.value(QString::fromLatin1(kSn));
     ASSERT_FALSE(held.isEmpty());
     EXPECT_EQ(shop.checkout.previewBodies.first()["items"], Json::array({toStd(held.last().itemid)}));
+}
+
+TEST_F(ShopCheckoutWiringTest, TheLinesACheckoutTookLeaveTheCartItWasOpenedFrom) {
+    composeSignedIn(QString::fromLatin1(kSn));
+    if (HasFatalFailure()) return;
+    cartLine();
+    ASSERT_TRUE(openRoute(RouteId::shopCart));
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("shop_cart_row_8801"), 15000));
+    QPushButton* go = enabled<QPushButton>(QStringLiteral("shop_cart_checkout"), 15000);
+    ASSERT_TRUE(go);
+    go->click();
+    QPushButton* submit = enabled<QPushButton>(QStringLiteral("shop_checkout_submit"), 15000);
+    ASSERT_TRUE(submit);
+    submit->click();
+    ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == routePath(RouteId::shopPay); }, 30000))
+        << currentRouteName().toStdString();
+    EXPECT_TRUE(shop.merges.carts.value(QString::fromLatin1(kSn)).isEmpty()) << "the server keeps no bought line";
+    safeBack(routePath(RouteId::shopCart));
+    ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == routePath(RouteId::shopCart); }, 15000))
+        << currentRouteName().toStdString();
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("shop_cart_empty"), 15000)) << "the cart shows nothing to order twice";
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("shop_cart_row_8801"), 0), nullptr);
 }
 
 }  // namespace zk::shop_checkout_wiring_test

@@ -377,6 +377,30 @@ TEST(ThemesPage, BadgesAndSwitch) {
     EXPECT_EQ(c.skins().back(), Skins::yellow);
 }
 
+// A field that offers bare language codes ("zh", "en") finds them in a table
+// keyed by language and region, and gets back the code it offered.
+TEST(LanguagePick, OfferedBareCodesAreListedUnderTheirOwnNames) {
+    struct Case {
+        QStringList only;
+        QStringList codes;
+    };
+    const QList<Case> cases{
+        {keys({"zh", "en", "ms"}), keys({"zh", "en", "ms"})},
+        {keys({"en_US", "ms"}), keys({"en_US", "ms"})},
+        {keys({"xx", "en"}), keys({"en"})},  // no such language: left out
+    };
+    for (const Case& c : cases) {
+        LanguagesController controller(nullptr, nullptr, LangPickArgs{QString(), c.only, QString()});
+        controller.start();
+        QStringList codes;
+        for (const LangRow& row : controller.shown().get()) {
+            codes << row.code;
+            EXPECT_NE(row.nativeName, row.code) << "the language's own name";
+        }
+        EXPECT_EQ(codes, c.codes) << c.only.join(u',').toStdString();
+    }
+}
+
 TEST(ContentWidthPage, RowInForceIsCheckedAndOthersSet) {
     QTemporaryDir dir;
     KvBox::closeAll();
