@@ -43,6 +43,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -253,7 +254,15 @@ const std::set<QString> kOldTitlePages = {"/im/friend", "/im/group", "/im/chat"}
 // The article editor keeps the article's language it opened with (the app's
 // language then), where a fresh editor takes the new app language.
 const std::set<QString> kLanguageKept = {"/news_publish"};
+// Visited without a group, the group page's read fails and its busy mark stays.
+const std::set<QString> kBusyStays = {"/im/group"};
 
+
+// The bound of a wait for the app's next step (a page built, a reply in): each
+// wait ends once that has happened, however long a loaded machine takes over it.
+constexpr int kStepWaitMs = 60000;
+// Marks the views on show before a change: the ones built after it lack it.
+constexpr char kShownBefore[] = "settings_redraw_shown_before";
 
 // What a user sees of the page: its texts, and the sizes they are drawn at.
 struct Seen {
@@ -337,6 +346,23 @@ protected:
         return nullptr;
     }
 
+    // The pages as they are drawn now. A busy mark that stays turns, so no two
+    // pictures of it match: its place is left blank.
+    QImage grabPages() {
+        QWidget* pages = window->rootView();
+        if (!pages) return QImage();
+        QImage image = pages->grab().toImage();
+        const Router& r = find<Router>();
+        if (!r.top() || !kBusyStays.count(r.top()->path)) return image;
+        QPainter blank(&image);
+        for (const QWidget* w : pages->findChildren<QWidget*>()) {
+            if (!w->inherits("zk::AppLogoBusy") || !w->isVisible()) continue;
+            const qreal dpr = image.devicePixelRatio();
+            blank.fillRect(QRect(w->mapTo(pages, QPoint(0, 0)) * dpr, w->size() * dpr), Qt::black);
+        }
+        return image;
+    }
+
     // The picture of the pages (shells and their bars included; not the lock
     // screen or toasts over them) once it stops changing: loads answered,
     // layouts done.
@@ -345,8 +371,7 @@ protected:
         int same = 0;
         test::spinUntil([&] {
             QCoreApplication::processEvents();
-            QWidget* pages = window->rootView();
-            const QImage now = pages ? pages->grab().toImage() : QImage();
+            const QImage now = grabPages();
             same = now == last ? same + 1 : 0;
             last = now;
             return same >= 2;
@@ -357,16 +382,54 @@ protected:
     void open(const QString& path) {
         Router& r = find<Router>();
         r.open(path);
-        ASSERT_TRUE(test::spinUntil([&] { return r.top() && r.top()->path == path && topView(); }, 8000))
+        ASSERT_TRUE(test::spinUntil([&] { return r.top() && r.top()->path == path && topView(); }, kStepWaitMs))
             << path.toStdString() << " is at " << r.currentLocation().toStdString();
     }
 
-    // The same page opened afresh under the settings in force.
+    // Marks the views on show (the shell's and the page's).
+    void markShown() {
+        for (QWidget* w : {window->rootView(), topView()})
+            if (w) w->setProperty(kShownBefore, true);
+    }
+    // The page on top (with its shell, when withShell) is a view built since markShown().
+    bool rebuilt(bool withShell) {
+        QWidget* top = topView();
+        QWidget* root = window->rootView();
+        return top && root && !top->property(kShownBefore).isValid() &&
+               (!withShell || !root->property(kShownBefore).isValid());
+    }
+    // The page shows its data: no call on its way to the peer, no busy mark.
+    bool loaded() {
+        if (find<HttpProvider>().inFlight() != 0) return false;
+        QWidget* pages = window->rootView();
+        if (!pages) return false;
+        const Router& r = find<Router>();
+        if (r.top() && kBusyStays.count(r.top()->path)) return true;
+        for (const QWidget* w : pages->findChildren<QWidget*>())
+            if (w->inherits("zk::AppLogoBusy") && w->isVisible()) return false;
+        return true;
+    }
+
+    // The picture of the page once it shows its data and has stopped changing.
+    QImage settledLoaded() {
+        QImage shot;
+        EXPECT_TRUE(test::spinUntil([&] {
+            if (!loaded()) return false;
+            shot = settled();
+            return loaded();
+        }, kStepWaitMs)) << "the page is still loading";
+        return shot;
+    }
+
+    // The same page opened afresh under the settings in force (the support
+    // page turns into its chat room meanwhile).
     QImage fresh(const QString& path) {
         Router& r = find<Router>();
+        markShown();
         r.replace(path);
-        test::spinUntil([&] { return r.top() && r.top()->path == path && topView(); }, 8000);
-        return settled();
+        EXPECT_TRUE(test::spinUntil([&] { return rebuilt(false); }, kStepWaitMs))
+            << path.toStdString() << " opened afresh is at " << r.currentLocation().toStdString();
+        return settledLoaded();
     }
 
     // The texts and sizes the pages show (the shells' bars included), the
@@ -535,48 +598,33 @@ protected:
                 SCOPED_TRACE(label.toStdString() + " " + c.path);
                 open(path);
                 if (HasFatalFailure()) return;
-                settled();
-                // A page that loads from the peer may show only its busy mark at
-                // first; on a busy machine that lasts past the first settle.
-                test::spinUntil([&] {
-                    QCoreApplication::processEvents();
-                    return seen().largest > 0;
-                });
-                // Nor is a page compared while it still shows a busy mark (its data on the way).
-                test::spinUntil([&] {
-                    QCoreApplication::processEvents();
-                    QWidget* pages = window->rootView();
-                    if (!pages) return true;
-                    for (const QWidget* w : pages->findChildren<QWidget*>())
-                        if (w->inherits("zk::AppLogoBusy") && w->isVisible()) return false;
-                    return true;
-                }, 30000);
-                const QImage before = settled();
+                // Once it shows its data: a page that loads from the peer shows
+                // only its busy mark at first.
+                const QImage before = settledLoaded();
                 const Seen old = seen(c.paintedRows);
+                markShown();
                 change(true);
-                // A page that asks the server again for the new setting (the
-                // shop's category tree in the new language) redraws once the
-                // answer lands, which a busy machine delays.
-                settled();
-                test::spinUntil([&] {
-                    QCoreApplication::processEvents();
-                    return find<HttpProvider>().inFlight() == 0 && (!landed || landed(seen(c.paintedRows)));
-                }, 30000);
-                const QImage after = settled();
+                // The redraw: the views built again under the new setting. A page
+                // that asks the server again for it (the shop's category tree in
+                // the new language) redraws once more when the answer lands.
+                ASSERT_TRUE(test::spinUntil([&] {
+                    return rebuilt(true) && loaded() && (!landed || landed(seen(c.paintedRows)));
+                }, kStepWaitMs)) << "the page was not redrawn";
+                const QImage after = settledLoaded();
                 const Seen now = seen(c.paintedRows);
                 QImage reference = fresh(path);
                 const QString name = label + QString(c.path).replace(QLatin1Char('/'), QLatin1Char('_'));
                 int foreign = foreignColours(after, reference);
                 // On a busy machine a fresh page can look settled before its
-                // pictures (from the peer or the caches) arrive: wait for them,
-                // long enough for a heavily loaded machine (it ends once they match).
+                // pictures (from the peer or the caches) arrive: wait for them
+                // (it ends once they match).
                 if (foreign > 0) {
                     test::spinUntil([&] {
                         QCoreApplication::processEvents();
-                        if (QWidget* pages = window->rootView()) reference = pages->grab().toImage();
+                        reference = grabPages();
                         foreign = foreignColours(after, reference);
                         return foreign == 0;
-                    }, 30000);
+                    }, kStepWaitMs);
                 }
                 if (foreign > 0) {
                     save(after, name + QStringLiteral("_redrawn"));
@@ -662,25 +710,54 @@ void SettingsRedrawTest::textSizeRedraw(Shard part) {
              }, {}, part);
 }
 
-// Each setting's visit of the pages is split in halves, and the restart apart,
-// a suite each: each is a test of its own for CTest, so a slow machine spreads
-// them and no one run holds them all.
-class SettingsRedrawLanguageTest : public SettingsRedrawTest {};
-class SettingsRedrawLanguageSecondHalfTest : public SettingsRedrawTest {};
-class SettingsRedrawSkinTest : public SettingsRedrawTest {};
-class SettingsRedrawSkinSecondHalfTest : public SettingsRedrawTest {};
-class SettingsRedrawTextSizeTest : public SettingsRedrawTest {};
-class SettingsRedrawTextSizeSecondHalfTest : public SettingsRedrawTest {};
-class SettingsRedrawTextSizeRestartTest : public SettingsRedrawTest {};
+// Each setting's visit of the pages is split in parts of a few pages, and the
+// restart apart, a suite each: each is a test of its own for CTest, short even
+// on a loaded machine, and a slow machine spreads them.
+constexpr int kParts = 8;
+#define ZK_SETTINGS_REDRAW_PART(Suite, Name, visit, n) \
+    using Suite##n##Test = SettingsRedrawTest;          \
+    TEST_F(Suite##n##Test, Name) { visit({n - 1, kParts}); }
+#define ZK_LANGUAGE_PART(n) \
+    ZK_SETTINGS_REDRAW_PART(SettingsRedrawLanguagePart, ALanguageChangeRedrawsEveryPageInTheNewLanguage, \
+                            languageRedraw, n)
+#define ZK_SKIN_PART(n) \
+    ZK_SETTINGS_REDRAW_PART(SettingsRedrawSkinPart, ASkinChangeRedrawsEveryPageInTheNewColours, skinRedraw, n)
+#define ZK_TEXT_SIZE_PART(n) \
+    ZK_SETTINGS_REDRAW_PART(SettingsRedrawTextSizePart, TheLargestTextSizeRedrawsEveryPageLarger, textSizeRedraw, n)
 
-TEST_F(SettingsRedrawLanguageTest, ALanguageChangeRedrawsEveryPageInTheNewLanguage) { languageRedraw({0, 2}); }
-TEST_F(SettingsRedrawLanguageSecondHalfTest, ALanguageChangeRedrawsEveryPageInTheNewLanguage) { languageRedraw({1, 2}); }
+ZK_LANGUAGE_PART(1)
+ZK_LANGUAGE_PART(2)
+ZK_LANGUAGE_PART(3)
+ZK_LANGUAGE_PART(4)
+ZK_LANGUAGE_PART(5)
+ZK_LANGUAGE_PART(6)
+ZK_LANGUAGE_PART(7)
+ZK_LANGUAGE_PART(8)
 
-TEST_F(SettingsRedrawSkinTest, ASkinChangeRedrawsEveryPageInTheNewColours) { skinRedraw({0, 2}); }
-TEST_F(SettingsRedrawSkinSecondHalfTest, ASkinChangeRedrawsEveryPageInTheNewColours) { skinRedraw({1, 2}); }
+ZK_SKIN_PART(1)
+ZK_SKIN_PART(2)
+ZK_SKIN_PART(3)
+ZK_SKIN_PART(4)
+ZK_SKIN_PART(5)
+ZK_SKIN_PART(6)
+ZK_SKIN_PART(7)
+ZK_SKIN_PART(8)
 
-TEST_F(SettingsRedrawTextSizeTest, TheLargestTextSizeRedrawsEveryPageLarger) { textSizeRedraw({0, 2}); }
-TEST_F(SettingsRedrawTextSizeSecondHalfTest, TheLargestTextSizeRedrawsEveryPageLarger) { textSizeRedraw({1, 2}); }
+ZK_TEXT_SIZE_PART(1)
+ZK_TEXT_SIZE_PART(2)
+ZK_TEXT_SIZE_PART(3)
+ZK_TEXT_SIZE_PART(4)
+ZK_TEXT_SIZE_PART(5)
+ZK_TEXT_SIZE_PART(6)
+ZK_TEXT_SIZE_PART(7)
+ZK_TEXT_SIZE_PART(8)
+
+#undef ZK_TEXT_SIZE_PART
+#undef ZK_SKIN_PART
+#undef ZK_LANGUAGE_PART
+#undef ZK_SETTINGS_REDRAW_PART
+
+using SettingsRedrawTextSizeRestartTest = SettingsRedrawTest;
 
 // "Largest", chosen once, is stored and applied from the next start on: the
 // pages are built at that size.

@@ -22,6 +22,9 @@
 namespace zk::shop_promo_merchant_wiring_test {
 
 const QString kStore = QStringLiteral("1001");
+// The bound of every wait for the app's next step or the peer's reply; each wait
+// ends as soon as that lands (a loaded machine may take long over a sealed round trip).
+constexpr int kReplyWaitMs = 120000;
 
 class ShopPromoMerchantWiringTest : public test::ComposedAppTest {
 protected:
@@ -31,14 +34,14 @@ protected:
     }
 
     void tap(const QString& name) {
-        QWidget* w = enabled<QWidget>(name, 15000);
+        QWidget* w = enabled<QWidget>(name, kReplyWaitMs);
         ASSERT_NE(w, nullptr) << name.toStdString();
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(12, 8));
     }
     // Typed into the field shown; a redraw that replaced the field meanwhile gets the text again.
     void type(const QString& name, const QString& text) {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            auto* edit = enabled<QLineEdit>(name, 15000);
+            auto* edit = enabled<QLineEdit>(name, kReplyWaitMs);
             ASSERT_NE(edit, nullptr) << name.toStdString();
             edit->setFocus();
             edit->selectAll();
@@ -51,15 +54,22 @@ protected:
         }
         ADD_FAILURE() << name.toStdString() << " did not keep " << text.toStdString();
     }
-    // The wheel of a period row, set to at and confirmed.
+    // The wheel of a period row, set to at and confirmed, until the editor
+    // shows the time: it takes the pick a turn after the sheet has gone, and
+    // ignores another pick or a save until then.
     void pickTime(const QString& row, const QDateTime& at) {
         tap(row);
         if (HasFatalFailure()) return;
-        auto* sheet = shown<DateTimeWheelSheet>(QStringLiteral("wheel_sheet"), 15000);
+        auto* sheet = shown<DateTimeWheelSheet>(QStringLiteral("wheel_sheet"), kReplyWaitMs);
         ASSERT_NE(sheet, nullptr);
         sheet->state().setDateTime(at);
         sheet->findChild<QPushButton*>(QStringLiteral("wheel_confirm"))->click();
-        ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("wheel_sheet"), 0) == nullptr; }, 15000));
+        const QString picked = zk::tr(QStringLiteral("spromo_store_time_v"),
+                                      {{QStringLiteral("time"), at.toString(QStringLiteral("yyyy-MM-dd HH:mm"))}});
+        ASSERT_TRUE(test::spinUntil([&] {
+            auto* value = shown<QLabel>(row + QStringLiteral("_value"), 0);
+            return shown<QWidget>(QStringLiteral("wheel_sheet"), 0) == nullptr && value && value->text() == picked;
+        }, kReplyWaitMs)) << row.toStdString() << " does not show " << picked.toStdString();
     }
     void shot(const QString& name, int height = 1200) {
         if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
@@ -70,7 +80,7 @@ protected:
         window->resize(480, 1200);
     }
     QString labelText(const QString& name) {
-        auto* l = shown<QLabel>(name, 15000);
+        auto* l = shown<QLabel>(name, kReplyWaitMs);
         return l ? l->text() : QString();
     }
 };
@@ -80,13 +90,13 @@ TEST_F(ShopPromoMerchantWiringTest, TheConsoleRowLeadsToTheListAndANewCouponIsSa
     if (HasFatalFailure()) return;
     window->resize(480, 1200);
     openRoute(RouteId::shopManage, {{QStringLiteral("merchantid"), kStore}});
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_manage_promo"), 15000), nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_manage_promo"), kReplyWaitMs), nullptr);
     shot(QStringLiteral("merch_console"));
 
     tap(QStringLiteral("shop_manage_promo"));
     if (HasFatalFailure()) return;
     ASSERT_FALSE(shop.promos.demoCoupon.isEmpty());
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_item_") + shop.promos.demoCoupon, 15000), nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_item_") + shop.promos.demoCoupon, kReplyWaitMs), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("shop_promo_item_") + shop.promos.demoTiers, 0), nullptr);
     shot(QStringLiteral("merch_list"), 1400);
 
@@ -95,7 +105,7 @@ TEST_F(ShopPromoMerchantWiringTest, TheConsoleRowLeadsToTheListAndANewCouponIsSa
                                            std::tuple{shop.promos.demoGift, QStringLiteral("shop_promo_gift_0"), QStringLiteral("merch_edit_gift")}}) {
         tap(QStringLiteral("shop_promo_item_") + id);
         if (HasFatalFailure()) return;
-        ASSERT_NE(shown<QWidget>(row, 15000), nullptr) << picture.toStdString();
+        ASSERT_NE(shown<QWidget>(row, kReplyWaitMs), nullptr) << picture.toStdString();
         EXPECT_NE(shown<QWidget>(QStringLiteral("shop_promo_live_hint"), 0), nullptr);
         if (id == shop.promos.demoGift) {
             // The gift's product title comes with the names read when the editor opened.
@@ -103,19 +113,19 @@ TEST_F(ShopPromoMerchantWiringTest, TheConsoleRowLeadsToTheListAndANewCouponIsSa
                 auto* r = shown<QWidget>(row, 0);
                 auto* l = r ? r->findChild<QLabel*>() : nullptr;
                 return l && !l->text().startsWith(QLatin1Char('#'));
-            }, 15000));
+            }, kReplyWaitMs));
         }
         shot(picture, 1700);
         tap(QStringLiteral("appbar_back"));
         if (HasFatalFailure()) return;
-        ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_item_") + id, 15000), nullptr);
+        ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_item_") + id, kReplyWaitMs), nullptr);
     }
 
     // A new coupon: 5 off a spend of 30, at most 100, over the next ten days in store time.
     const int before = int(shop.promos.promos.size());
     tap(QStringLiteral("shop_promo_add"));
     if (HasFatalFailure()) return;
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_edit_page"), 15000), nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_edit_page"), kReplyWaitMs), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shop_promo_status"), 0), nullptr) << "no status card before the first save";
     type(QStringLiteral("shop_promo_name_input"), QStringLiteral("Five off thirty"));
     type(QStringLiteral("shop_promo_min_input"), QStringLiteral("30"));
@@ -134,26 +144,27 @@ TEST_F(ShopPromoMerchantWiringTest, TheConsoleRowLeadsToTheListAndANewCouponIsSa
 
     tap(QStringLiteral("shop_promo_save"));
     if (HasFatalFailure()) return;
-    // A loaded machine may take a while over the sealed round trip: the wait is for the save, not a pause.
-    ASSERT_TRUE(test::spinUntil([&] { return int(shop.promos.promos.size()) == before + 1; }, 60000)) << [&] {
+    // The save's reply: the editor turns to the saved promotion, with its status card.
+    const auto statusShown = [&] { return shown<QWidget>(QStringLiteral("shop_promo_status"), 0) != nullptr; };
+    ASSERT_TRUE(test::spinUntil(statusShown, kReplyWaitMs)) << [&] {
         QStringList shownErrors;  // what the editor said, when it refused locally
         for (QLabel* l : window->findChildren<QLabel*>())
             if (l->isVisible() && l->objectName().contains(QLatin1String("err"))) shownErrors << l->text();
         return shownErrors.join(QLatin1Char('|')).toStdString();
     }();
+    ASSERT_EQ(int(shop.promos.promos.size()), before + 1);
     const peer::ShopPromoPeer::Promo saved = shop.promos.promos.last();
     EXPECT_EQ(saved.kind, 1);
     EXPECT_EQ(saved.start, start) << "the wheel's wall-clock time, no zone applied";
     EXPECT_EQ(saved.action, (Json{{"off", "500"}}));
     EXPECT_EQ(saved.issueMax, 100);
     // The editor now holds the saved promotion.
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_status"), 15000), nullptr);
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_time_start_local"), 15000), nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_time_start_local"), kReplyWaitMs), nullptr);
 
     tap(QStringLiteral("shop_promo_start"));
     tap(QStringLiteral("confirm_dialog_ok"));
     if (HasFatalFailure()) return;
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_live_hint"), 15000), nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_live_hint"), kReplyWaitMs), nullptr);
     EXPECT_EQ(shop.promos.promo(saved.promoid)->state, 2);
     auto* name = shown<QLineEdit>(QStringLiteral("shop_promo_name_input"), 0);
     ASSERT_NE(name, nullptr);
@@ -167,8 +178,8 @@ TEST_F(ShopPromoMerchantWiringTest, TheConsoleRowLeadsToTheListAndANewCouponIsSa
     // Back on the list, reloaded.
     tap(QStringLiteral("appbar_back"));
     if (HasFatalFailure()) return;
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_tabs"), 15000), nullptr);
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_item_") + saved.promoid, 15000), nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_tabs"), kReplyWaitMs), nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_promo_item_") + saved.promoid, kReplyWaitMs), nullptr);
 }
 
 }  // namespace zk::shop_promo_merchant_wiring_test

@@ -5,6 +5,8 @@
 #include "fuzz_util.h"
 #include "models/ugc/ugc_area.h"
 
+#include <limits>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zk;
     const std::optional<Json> value = parseJson(fuzz::bytesOf(data, size));
@@ -18,7 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ZK_FUZZ_CHECK(a.form(absent).state == UgcAreaState::hidden && !a.form(absent).hasCount);
     ZK_FUZZ_CHECK(a.capsOf(absent).textMax == 500 && a.capsOf(absent).emoji && a.capsOf(absent).isPublic);
     for (auto it = a.forms.cbegin(); it != a.forms.cend(); ++it) {
-        const UgcAreaData b = a.withForm(it.key(), it->copyWith(it->count + 1));
+        // Another count; the largest a reply can carry has no next one.
+        const int other = it->count == std::numeric_limits<int>::max() ? std::numeric_limits<int>::min() : it->count + 1;
+        const UgcAreaData b = a.withForm(it.key(), it->copyWith(other));
         ZK_FUZZ_CHECK(a.form(it.key()).count == it->count);
         ZK_FUZZ_CHECK(b.form(it.key()).hasCount == it->hasCount);
         (void)a.hotTags(it.key());
