@@ -141,4 +141,34 @@ TEST_F(ShopRightsPeerTest, OrdersProductsAndStockAskTheStoresStaffRecord) {
               "shop.no_permission");
 }
 
+TEST_F(ShopRightsPeerTest, AStoreOpenedByANewUserListsAndEditsItsOwnProducts) {
+    const QString opener = QStringLiteral("61000051");
+    const Json opened = post("/shop/open",
+                             Json{{"idem", "0123456789abcdef0123456789abcdef"},
+                                  {"name", Json{{"en", "Corner Shop"}}},
+                                  {"lang", "en"},
+                                  {"currency", "MYR"},
+                                  {"country", "MY"},
+                                  {"tz", "Asia/Kuala_Lumpur"}},
+                             opener);
+    ASSERT_TRUE(ok(opened)) << opened.dump();
+    const std::string mid = opened["value"]["merchantid"].get<std::string>();
+
+    const Json listed = post("/shop/product/list", Json{{"merchantid", mid}, {"tab", "all"}}, opener);
+    ASSERT_TRUE(ok(listed)) << listed.dump();
+    EXPECT_TRUE(listed["value"]["items"].empty());
+    const Json saved = post("/shop/product/save",
+                            Json{{"merchantid", mid}, {"productid", "0"}, {"title", Json{{"en", "Tea"}}}}, opener);
+    ASSERT_TRUE(ok(saved)) << saved.dump();
+    const std::string pid = saved["value"]["productid"].get<std::string>();
+    const Json got = post("/shop/product/get", Json{{"merchantid", mid}, {"productid", pid}}, opener);
+    ASSERT_TRUE(ok(got)) << got.dump();
+    EXPECT_EQ(post("/shop/product/list", Json{{"merchantid", mid}, {"tab", "all"}}, opener)["value"]["items"].size(), 1u);
+
+    // The demo stores' owner has no say in it, nor it in theirs.
+    EXPECT_EQ(key(post("/shop/product/list", Json{{"merchantid", mid}, {"tab", "all"}}, kOwner)), "shop.no_permission");
+    EXPECT_EQ(key(post("/shop/product/list", Json{{"merchantid", toStd(kStore)}, {"tab", "all"}}, opener)),
+              "shop.no_permission");
+}
+
 }  // namespace zk::peer::shop_rights_peer_test
