@@ -136,6 +136,30 @@ TEST_F(ShopRightsPeerTest, OrdersProductsAndStockAskTheStoresStaffRecord) {
         EXPECT_EQ(ok(r), c.allowed) << c.path << " " << c.sn.toStdString() << " at " << c.locationid << ": " << key(r);
         if (!c.allowed) EXPECT_EQ(key(r), "shop.no_permission") << c.path;
     }
+    // Promotions, shipping and money take their own codes from the same record.
+    struct Area {
+        const char* path;
+        QString sn;
+        const char* refusal;  // "" when allowed
+    };
+    const Area areas[] = {
+        {"/shop/shiptpl/list", kClerk, ""},          {"/shop/shiptpl/list", kManager, "shop.no_permission"},
+        {"/shop/m/promo/list", kClerk, "shop.no_permission"}, {"/shop/m/fund/summary", kClerk, "shop.forbidden"},
+        {"/shop/m/promo/list", kOwner, ""},          {"/shop/m/fund/summary", kOwner, ""},
+    };
+    const QString marketer = QStringLiteral("61000044"), bookkeeper = QStringLiteral("61000045");
+    shop.manage.addStaff(kStore, marketer, QStringLiteral("Marketer"), QStringLiteral("0"),
+                         {shop.manage.addRole(kStore, QStringLiteral("Promos"), {QStringLiteral("promo")})});
+    shop.manage.addStaff(kStore, bookkeeper, QStringLiteral("Books"), QStringLiteral("0"),
+                         {shop.manage.addRole(kStore, QStringLiteral("Books"), {QStringLiteral("finance")})});
+    for (const Area& a : areas) {
+        const Json r = post(QString::fromLatin1(a.path), Json{{"merchantid", toStd(kStore)}}, a.sn);
+        EXPECT_EQ(key(r), *a.refusal ? std::string(a.refusal) : std::string("system.success"))
+            << a.path << " " << a.sn.toStdString();
+    }
+    EXPECT_TRUE(ok(post("/shop/m/promo/list", Json{{"merchantid", toStd(kStore)}}, marketer)));
+    EXPECT_TRUE(ok(post("/shop/m/fund/summary", Json{{"merchantid", toStd(kStore)}}, bookkeeper)));
+
     // Another store's products are not theirs.
     EXPECT_EQ(key(post("/shop/product/list", Json{{"merchantid", "1006"}, {"locationid", "2"}}, seller)),
               "shop.no_permission");
