@@ -756,7 +756,8 @@ SealedReply CatalogPeer::answer(const QString& path, const SealedCall& call) {
     const bool known = m_market && std::any_of(m_market->stores().begin(), m_market->stores().end(),
                                                [&](const ShopPeer::Store& s) { return s.merchantid == merchantid; });
     if (!known) return d::failure(QStringLiteral("shop.not_found"));
-    if (m_merchant && call.session.sn != m_merchant->ownerSn) return d::failure(QStringLiteral("shop.no_permission"));
+    if (m_merchant && !m_merchant->allows(merchantid, call.session.sn, QStringLiteral("product")))
+        return d::failure(QStringLiteral("shop.no_permission"));
     if (path == QLatin1String("/shop/catalog/search")) return search(body);
     if (path == QLatin1String("/shop/catalog/get")) return get(body);
     if (path == QLatin1String("/shop/catalog/use")) return use(body);

@@ -236,6 +236,12 @@ SealedReply ShopCapsPeer::answer(const QString& path, const SealedCall& call) {
     const auto& stores = m_market->stores();
     if (std::none_of(stores.begin(), stores.end(), [&](const ShopPeer::Store& s) { return s.merchantid == merchantid; }))
         return d::failure("shop.not_found");
+    // Only the store's staff read its capabilities; changing them takes "settings".
+    ShopManagePeer& rights = m_market->manage;
+    const bool reading = path == QLatin1String("/shop/caps/get") || path == QLatin1String("/shop/caps/pack_diff");
+    if (!rights.worksFor(merchantid, call.session.sn) ||
+        (!reading && !rights.may(merchantid, call.session.sn, QStringLiteral("settings"))))
+        return d::failure("shop.no_permission");
     if (path == QLatin1String("/shop/caps/get")) return SealedReply::success(capsReply(storeOf(merchantid)));
     if (path == QLatin1String("/shop/caps/pack_diff")) return SealedReply::success(diffOf(storeOf(merchantid)));
     if (path == QLatin1String("/shop/caps/save")) return save(merchantid, body);

@@ -109,7 +109,7 @@ bool ShopFundPeer::finance(const QString& merchantid, const QString& sn) const {
 }
 
 bool ShopFundPeer::owner(const QString& merchantid, const QString& sn) const {
-    return !sn.isEmpty() && sn == m_shop->merchant.ownerSn;
+    return m_shop->manage.owns(merchantid, sn);
 }
 
 qint64 ShopFundPeer::exportState(const Export& job) const {

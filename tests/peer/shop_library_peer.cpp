@@ -190,7 +190,8 @@ SealedReply ShopLibraryPeer::answer(const QString& path, const SealedCall& call)
     const auto& stores = m_market->stores();
     if (std::none_of(stores.begin(), stores.end(), [&](const ShopPeer::Store& s) { return s.merchantid == merchantid; }))
         return d::failure("shop.not_found");
-    if (call.session.sn != m_merchant->ownerSn) return d::failure("shop.no_permission");
+    if (!m_merchant->allows(merchantid, call.session.sn, QStringLiteral("product")))
+        return d::failure("shop.no_permission");
     const bool own = merchantid == QLatin1String(d::kOwnStore);
     if (path == QLatin1String("/shop/cfield/list"))
         return SealedReply::success(Json{{"fields", own ? listed(m_cfields, "cfid") : Json::array()}});

@@ -448,6 +448,26 @@ bool ShopManagePeer::owns(const QString& merchantid, const QString& sn) {
     return s && !sn.isEmpty() && ownerOf(*s) == sn;
 }
 
+bool ShopManagePeer::worksFor(const QString& merchantid, const QString& sn) {
+    seedOnce();
+    sync();
+    return standing(merchantid, sn).member;
+}
+
+bool ShopManagePeer::may(const QString& merchantid, const QString& sn, const QString& code,
+                         const QString& locationid) {
+    seedOnce();
+    sync();
+    const Standing my = standing(merchantid, sn);
+    return smp::realId(locationid) ? my.canAt(locationid, code) : my.can(code);
+}
+
+bool ShopManagePeer::maySomewhere(const QString& merchantid, const QString& sn, const QString& code) {
+    seedOnce();
+    sync();
+    return standing(merchantid, sn).canSomewhere(code);
+}
+
 qint64 ShopManagePeer::ownedBy(const QString& sn) {
     qint64 n = 0;
     for (const Store& s : stores)

@@ -180,6 +180,13 @@ public:
     Json locationsOf(const QString& merchantid);
     // Whether sn owns the store (the merchant's owner for the demo stores).
     bool owns(const QString& merchantid, const QString& sn);
+    // The rights every shop area asks of this one staff record.
+    // Whether sn works for the store: its owner, a working member or a place's price keeper.
+    bool worksFor(const QString& merchantid, const QString& sn);
+    // Whether sn holds the code store-wide, or at the place when locationid is a real id.
+    bool may(const QString& merchantid, const QString& sn, const QString& code, const QString& locationid = {});
+    // Whether sn holds the code store-wide or at any of the store's places.
+    bool maySomewhere(const QString& merchantid, const QString& sn, const QString& code);
 
     // Operation log actions this peer writes.
     enum Action : qint64 {

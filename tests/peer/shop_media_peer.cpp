@@ -1,5 +1,7 @@
 #include "peer/shop_media_peer.h"
 
+#include "core/net/response_code.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -22,6 +24,11 @@ QStringList keysOf(const Json& list) {
         if (!s.isEmpty()) out << s;
     }
     return out;
+}
+
+SealedReply refused() {
+    return SealedReply::failure(ResponseCode::customError, QStringLiteral("shop.no_permission"),
+                                QStringLiteral("You may not do this"));
 }
 
 qint64 nowMs() {
@@ -115,6 +122,15 @@ SealedReply ShopMediaPeer::signProducts(const SealedCall& call, bool admin) {
     namespace d = shop_media_peer_detail;
     Json items = Json::array();
     const Json& list = call.body.is_object() ? call.body.value("items", Json::array()) : Json::array();
+    const QString sn = call.session.sn;
+    // The admin path is the platform staff's; a merchant's drafts are its staff's alone.
+    const bool draft = !admin && call.body.is_object() && call.body.value("draft", false) == true;
+    if (admin && (sn.isEmpty() || !platformStaff || !platformStaff(sn))) return d::refused();
+    if (draft)
+        for (const Json& it : list)
+            if (it.is_object() &&
+                (sn.isEmpty() || !storeStaff || !storeStaff(d::text(it.value("merchantid", Json())), sn)))
+                return d::refused();
     for (const Json& it : list) {
         if (!it.is_object()) continue;
         const QString mid = d::text(it.value("merchantid", Json()));
@@ -128,7 +144,6 @@ SealedReply ShopMediaPeer::signProducts(const SealedCall& call, bool admin) {
         }
         items.push_back(std::move(out));
     }
-    Q_UNUSED(admin);
     return SealedReply::success(Json{{"items", std::move(items)}});
 }
 

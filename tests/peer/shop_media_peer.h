@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 namespace zk::peer {
 
 class ShopMediaPeer {
@@ -38,6 +40,11 @@ public:
     QSet<QString> goneProducts;
     // Pictures the server does not hold as pictures (a text file under a picture's key).
     QSet<QString> textFiles;
+
+    // Who may have drafts signed: the store's staff (the shop wires its staff record in).
+    std::function<bool(const QString& merchantid, const QString& sn)> storeStaff;
+    // Who may sign through the admin path: the platform's staff; unset, nobody.
+    std::function<bool(const QString& sn)> platformStaff;
 
     int signCalls() const { return m_signCalls; }
     QStringList signedKeys() const { return m_signed; }

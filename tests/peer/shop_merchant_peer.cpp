@@ -447,8 +447,9 @@ SealedReply ShopMerchantPeer::answer(const QString& path, const SealedCall& call
     const bool known = m_market && std::any_of(m_market->stores().begin(), m_market->stores().end(),
                                                [&](const ShopPeer::Store& s) { return s.merchantid == merchantid; });
     if (!known) return d::failure("shop.not_found");
-    // Only the store's owner manages its products.
-    if (call.session.sn != ownerSn) return d::failure("shop.no_permission");
+    // Its products are for the staff holding "product", at the place asked about when there is one.
+    if (!allows(merchantid, call.session.sn, QStringLiteral("product"), d::text(body, "locationid")))
+        return d::failure("shop.no_permission");
     if (m_products)
         if (std::optional<SealedReply> early = m_products->before(path, body)) return *early;
     SealedReply reply = [&] {

@@ -33,6 +33,15 @@ public:
     // The account that owns every demo store; zemko-peer seeds one and sets it here.
     static constexpr const char* kOwnerSn = "61000001";
     QString ownerSn = QString::fromLatin1(kOwnerSn);
+    // The store's staff record, as every merchant-side peer asks it: whether sn holds the code at the
+    // place (a real locationid), store-wide ("0") or anywhere (""). Unset: the owner alone holds every code.
+    std::function<bool(const QString& merchantid, const QString& sn, const QString& code, const QString& locationid)>
+        rights;
+    bool allows(const QString& merchantid, const QString& sn, const QString& code,
+                const QString& locationid = {}) const {
+        if (sn.isEmpty()) return false;
+        return rights ? rights(merchantid, sn, code, locationid) : sn == ownerSn;
+    }
 
     // Scripts. A title, subtitle or description text holding this word (any case) is refused.
     QString refuseWord = QStringLiteral("contraband");

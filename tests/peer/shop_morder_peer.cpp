@@ -118,10 +118,24 @@ std::optional<ShopMOrderPeer::Standing> ShopMOrderPeer::standing(const QString& 
             }
     }
     const auto store = m_staff.constFind(merchantid);
-    if (store == m_staff.constEnd()) return std::nullopt;
-    const auto member = store->constFind(sn);
-    if (member == store->constEnd()) return std::nullopt;
-    return *member;
+    if (store != m_staff.constEnd())
+        if (const auto member = store->constFind(sn); member != store->constEnd()) return *member;
+    // Everyone else as the store's staff record has them: its owner, its members and their roles.
+    ShopManagePeer& record = m_shop->manage;
+    if (!record.worksFor(merchantid, sn)) return std::nullopt;
+    const Json held = record.standingOf(merchantid, sn);
+    Standing s;
+    s.owner = held.value("rel", 0) == 1;
+    for (const Json& c : held.value("perms", Json::array()))
+        if (c.is_string()) s.perms << toQString(c.get<std::string>());
+    const Json byLocation = held.value("perms_by_location", Json::object());
+    for (auto it = byLocation.begin(); it != byLocation.end(); ++it) {
+        QStringList codes;
+        for (const Json& c : it.value())
+            if (c.is_string()) codes << toQString(c.get<std::string>());
+        s.at.append({toQString(it.key()), codes});
+    }
+    return s;
 }
 
 qint64 ShopMOrderPeer::milliOf(const QString& qty) { return shop_morder_peer_detail::milli(qty); }

@@ -79,6 +79,12 @@ QString ShopPeer::Labels::in(const QString& lang) const {
 ShopPeer::ShopPeer() {
     seed();
     refunds.seedStores();
+    merchant.rights = [this](const QString& merchantid, const QString& sn, const QString& code,
+                             const QString& locationid) {
+        if (locationid.isEmpty()) return manage.maySomewhere(merchantid, sn, code);
+        return manage.may(merchantid, sn, code, locationid);
+    };
+    media.storeStaff = [this](const QString& merchantid, const QString& sn) { return manage.worksFor(merchantid, sn); };
 }
 
 void ShopPeer::seed() {

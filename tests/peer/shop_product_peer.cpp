@@ -318,7 +318,8 @@ SealedReply ShopProductPeer::answer(const QString& path, const SealedCall& call)
     if (call.session.guest()) return d::failure("shop.login_required");
     const Json body = call.body.is_object() ? call.body : Json::object();
     const QString merchantid = d::text(body, "merchantid");
-    if (call.session.sn != m_merchant->ownerSn || !m_market->store(merchantid))
+    if (!m_market->store(merchantid) ||
+        !m_merchant->allows(merchantid, call.session.sn, QStringLiteral("product"), d::text(body, "locationid")))
         return d::failure(m_market->store(merchantid) ? "shop.no_permission" : "shop.not_found");
     if (path == QLatin1String("/shop/product/delete")) return remove(body);
     if (path == QLatin1String("/shop/product/sort")) return sort(body);

@@ -886,7 +886,8 @@ SealedReply ShopStockPeer::answer(const QString& path, const SealedCall& call) {
     const auto& stores = m_market->stores();
     if (std::none_of(stores.begin(), stores.end(), [&](const ShopPeer::Store& s) { return s.merchantid == merchantid; }))
         return d::failure(QStringLiteral("shop.not_found"));
-    if (call.session.sn != m_merchant->ownerSn) return d::failure(QStringLiteral("shop.no_permission"));
+    if (!m_merchant->allows(merchantid, call.session.sn, QStringLiteral("stock"), d::text(body, "locationid")))
+        return d::failure(QStringLiteral("shop.no_permission"));
     if (failNext.contains(path)) return d::failure(failNext.take(path), QStringLiteral("Scripted failure"));
     seedOnce();
     const QString sn = call.session.sn;

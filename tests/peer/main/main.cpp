@@ -551,6 +551,7 @@ int main(int argc, char** argv) {
     // The shop: a demo marketplace from a fixed seed.
     zk::peer::ShopPeer shop;
     shop.install(peer);
+    shop.media.platformStaff = [&admin](const QString& sn) { return admin.isStaff(sn); };
     // The demo store's contact answers the buyers who write to it.
     shop.chats.answerIn(imPeer);
     // Its device is the peer's, so a buyer's text to it is sealed and its answer opens.
