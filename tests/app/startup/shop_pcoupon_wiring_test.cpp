@@ -35,6 +35,8 @@ namespace zk {
 namespace shop_pcoupon_wiring_test {
 
 constexpr const char* kStaffSn = "61000009";
+// Reviews what kStaffSn files: a filer never approves their own request.
+constexpr const char* kReviewerSn = "61000010";
 constexpr const char* kBuyerSn = "61000002";
 
 class ShopPCouponWiringTest : public test::ComposedAppTest {
@@ -44,6 +46,7 @@ protected:
         auth.attachSealed(peer);
         admin.install(peer);
         admin.setStaff(QString::fromLatin1(kStaffSn), {});
+        admin.setStaff(QString::fromLatin1(kReviewerSn), {});
         peer::FlowFormsPeer::seedCatalogue(flow);
         flow.install(peer);
         shop.promos.attach(&admin, &auth, &flow);
@@ -221,7 +224,7 @@ TEST_F(ShopPCouponWiringTest, ABudgetAskedThroughTheFlowShowsOnceApproved) {
         << badgeText(QStringLiteral("pcoupon_budget_pts_value")).toStdString();
     shot(QStringLiteral("admin_budget_review"));
     peer::PeerSession reviewer;
-    reviewer.sn = QString::fromLatin1(kStaffSn);
+    reviewer.sn = QString::fromLatin1(kReviewerSn);
     const Json approve{{"instid", toStd(instid)}, {"ver", flow.instance(instid)->ver}, {"action", "approve"}};
     ASSERT_EQ(flow.answer(QStringLiteral("/admin/flow/act"), approve, reviewer).map.value("state", 0), 1);
     ASSERT_EQ(shop.promos.pcoupon(waiting)->budget, QStringLiteral("8000"));

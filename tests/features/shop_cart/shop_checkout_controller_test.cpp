@@ -48,10 +48,10 @@ TEST_F(ShopCheckoutControllerTest, ChoiceChangesRePreviewAndOnlyTheNewestAnswerL
     ASSERT_TRUE(spinUntil([&] { return !c.isLoading() && c.choiceOf(key)->method == 3; }));
     ASSERT_EQ(picks.size(), 1);
     EXPECT_EQ(picks[0].keyPrefix, QStringLiteral("shop_pay_opt_") + key + QLatin1Char('_'));
-    EXPECT_EQ(picks[0].current, "1:1");
+    EXPECT_EQ(picks[0].current, "5:51") << "the store's QR code comes first";
     ASSERT_EQ(picks[0].rows.size(), 5);
-    EXPECT_FALSE(picks[0].rows[3].enabled) << "offline is closed";
-    EXPECT_FALSE(picks[0].rows[3].badge.isEmpty()) << "with its reason";
+    EXPECT_FALSE(picks[0].rows[4].enabled) << "offline is closed";
+    EXPECT_FALSE(picks[0].rows[4].badge.isEmpty()) << "with its reason";
     c.setPayOption(key, QStringLiteral("4:41"));  // unavailable: nothing happens
     pickAnswer.reset();
     c.choosePayOption(key);  // closed without a choice
@@ -188,7 +188,8 @@ TEST_F(ShopCheckoutControllerTest, APriceChangeShowsTheSheetAndConfirmingReSubmi
     EXPECT_EQ(results[0].preview->sign, sheets[0].fresh.sign) << "the result carries the preview accepted";
 
     // Closing the sheet submits nothing.
-    ShopCheckoutController other(deps(), ShopCheckoutArgs::of(itemsArg({QStringLiteral("700")}), {}));
+    // The checkout above took its line out of the cart: the second page puts it back first.
+    ShopCheckoutController other(deps(), ShopCheckoutArgs::of(itemsArg({cartLine(0)}), {}));
     other.onInit();
     ASSERT_TRUE(spinUntil([&] { return other.preview().has_value() && !other.isLoading(); }));
     shop.checkout.movePrice(p.merchantid, p.productid, QString::number(p.skus.first().price.toLongLong() + 200));

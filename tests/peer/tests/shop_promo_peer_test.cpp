@@ -98,7 +98,8 @@ protected:
         return post(QStringLiteral("/shop/checkout/preview"), body, sn);
     }
     Json items(const QString& sn) {
-        if (!shop.merges.carts.contains(sn)) shop.cart.seedDemo(sn);
+        // A checkout takes its lines out of the cart: the next one starts from the demo lines again.
+        if (shop.merges.carts.value(sn).isEmpty()) shop.cart.seedDemo(sn);
         Json ids = Json::array();
         for (const ShopMergePeer::CartItem& i : shop.merges.carts.value(sn)) ids.push_back(toStd(i.itemid));
         return ids;
@@ -311,6 +312,7 @@ TEST_F(ShopPromoPeerTest, TheCheckoutTakesTheBestCouponNoneOrTheChosenOneAndRefu
     const QString second = shop.promos.grant(kBuyer, kStore, shop.promos.demoCoupon);
     ASSERT_FALSE(second.isEmpty());
     const Json paidWith = preview(Json::array({toStd(second)}));
+    submit["items"] = items(kBuyer);
     submit["per_store"][0]["coupons"] = Json::array({toStd(second)});
     submit["idem"] = std::string(32, 'c');
     submit["sign"] = value(paidWith)["sign"];

@@ -201,10 +201,10 @@ TEST_F(ShopCheckoutViewTest, AFreshPreviewKeepsTheListInPlaceAndEveryCardComes) 
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
     const int place = list->verticalScrollBar()->value();
 
-    ASSERT_NE(c.choiceOf(last)->method, 5);
-    c.setPayOption(last, QStringLiteral("5:51"));
-    ASSERT_TRUE(spinUntil([&] { return !c.isLoading() && c.choiceOf(last)->method == 5; }));
-    const QString wanted = zk::tr(shopPayMethodLabelKey(5));
+    ASSERT_NE(c.choiceOf(last)->method, 3);
+    c.setPayOption(last, QStringLiteral("3:31"));
+    ASSERT_TRUE(spinUntil([&] { return !c.isLoading() && c.choiceOf(last)->method == 3; }));
+    const QString wanted = zk::tr(shopPayMethodLabelKey(3));
     ASSERT_TRUE(spinUntil([&] {
         auto* value = shown<QLabel>(view, QStringLiteral("shop_checkout_pay_") + last + QStringLiteral("_value"));
         return value && value->text() == wanted;
