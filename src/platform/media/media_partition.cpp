@@ -3,6 +3,10 @@
 #include <QHashFunctions>
 #include <QRegularExpression>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 namespace zk {
 
 namespace media_partition_detail {
@@ -132,7 +136,16 @@ qint64 number(const Json& m, const char* k, bool required) {
         return 0;
     }
     if (!m[k].is_number()) throw MediaArgumentError(QStringLiteral("row field %1 is not a number").arg(k));
-    return m[k].is_number_float() ? static_cast<qint64>(m[k].get<double>()) : m[k].get<qint64>();
+    if (m[k].is_number_float()) {
+        // A stored row is outside input too: a double past the 64-bit range has no integer.
+        const double d = std::trunc(m[k].get<double>());
+        if (!std::isfinite(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0)
+            throw MediaArgumentError(QStringLiteral("row field %1 is out of range").arg(k));
+        return static_cast<qint64>(d);
+    }
+    if (m[k].is_number_unsigned() && m[k].get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max()))
+        throw MediaArgumentError(QStringLiteral("row field %1 is out of range").arg(k));
+    return m[k].get<qint64>();
 }
 
 }  // namespace media_partition_detail

@@ -1,5 +1,6 @@
 #include "services/im/im_sender.h"
 
+#include "models/common/json_read.h"
 #include "models/im/conv_key.h"
 #include "models/im/im_json.h"
 #include "models/im/local_ids.h"
@@ -23,8 +24,7 @@ ImAck ImAck::fromFrame(const Json& frame) {
     ack.messageId = im_json::text(params, "message_id");
     ack.cid = im_json::text(params, "cid");
     if (frame.is_object() && frame.contains("seq") && frame["seq"].is_number()) {
-        const Json& seq = frame["seq"];
-        ack.seq = seq.is_number_float() ? qint64(seq.get<double>()) : seq.get<qint64>();
+        ack.seq = json_read::truncatedNumber(frame["seq"]).value_or(0);  // out of range: no seq
     }
     return ack;
 }

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <limits>
 
 namespace zk {
 
@@ -218,7 +219,10 @@ QCoro::Task<> NoticeService::refreshApprovals() {
         count = int(list->size());
         if (!list->empty() && list->front().is_object()) {
             const auto e = list->front().find("expirein");
-            if (e != list->front().end() && e->is_number()) expirein = qint64(e->get<double>());
+            // Seconds the timer turns into milliseconds: beyond that range there is no expiry to set.
+            const auto n = e != list->front().end() ? json_read::truncatedNumber(*e) : std::nullopt;
+            if (n && *n <= std::numeric_limits<qint64>::max() / 1000 && *n >= std::numeric_limits<qint64>::min() / 1000)
+                expirein = *n;
         }
     }
     setPendingApprovals(count, expirein);

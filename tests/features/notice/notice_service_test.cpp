@@ -88,6 +88,8 @@ TEST_F(NoticeServiceTest, ApprovalsAreReadFromTheDeviceReply) {
         {Json{{"list", Json::array({Json{{"expirein", 90.7}}, Json::object()})}}, 2},
         {Json{{"list", Json::array({Json{{"expirein", 0}}})}}, 0},
         {Json{{"list", Json::array({Json{{"expirein", "90"}}, Json::object()})}}, 2},  // not a number: no expiry
+        {Json{{"list", Json::array({Json{{"expirein", 1e300}}})}}, 1},  // beyond any clock: no expiry
+        {Json{{"list", Json::array({Json{{"expirein", 9.3e15}}})}}, 1},
         {Json{{"list", "none"}}, 0},
     };
     for (const Case& c : cases) {

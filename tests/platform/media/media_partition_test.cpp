@@ -114,6 +114,11 @@ TEST(MediaPartitionTest, RowsConvertBothWays) {
     Json bad = full.toRow();
     bad["size"] = "big";
     EXPECT_THROW(MediaRow::fromRow(bad), MediaArgumentError);
+    for (const Json& huge : {Json(1e300), Json(-1e19), Json(18446744073709551615ULL)}) {
+        bad = full.toRow();
+        bad["size"] = huge;
+        EXPECT_THROW(MediaRow::fromRow(bad), MediaArgumentError) << huge.dump();
+    }
     bad = full.toRow();
     bad.erase("key");
     EXPECT_THROW(MediaRow::fromRow(bad), MediaArgumentError);

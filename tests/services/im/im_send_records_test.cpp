@@ -80,6 +80,8 @@ TEST(ImSendRecordsTest, AckAndRejectAreReadFromTheirEvents) {
         {R"({"type":"ack","seq":7,"params":{"message_id":"501","cid":"local:a-1"}})", {"501", "local:a-1", 7}},
         {R"({"type":"ack","seq":7.9,"params":{"message_id":502,"cid":"c"}})", {"502", "c", 7}},
         {R"({"type":"ack","seq":"7","params":{"message_id":"503"}})", {"503", "", 0}},
+        {R"({"type":"ack","seq":1e300,"params":{"message_id":"504"}})", {"504", "", 0}},
+        {R"({"type":"ack","seq":18446744073709551615,"params":{"message_id":"505"}})", {"505", "", 0}},
         {R"({"type":"ack","message_id":"504","cid":"top","params":[]})", {"", "", 0}},
         {R"({"type":"ack"})", {"", "", 0}},
     };
