@@ -91,6 +91,10 @@ void EntityDocController::onClose() {
         list(auth) = QList<EntityImage>();
         for (EntityImage& i : images) m_uploads.wipe(i.bytes);
     }
+    // The typed registration number goes as the pictures do: zero-filled where it is.
+    QString regno = m_regno.value();
+    m_regno.clear();
+    keybytes::wipe(regno);
     BaseController::onClose();
 }
 

@@ -141,6 +141,18 @@ TEST(EntityDocController, ClosedWhileSavingDeletesOnlyWhatTheSaveDidNotSend) {
     EXPECT_TRUE(f.backs.isEmpty());  // nothing done on a closed page
 }
 
+TEST(EntityDocController, ThePageGoingZeroesTheTypedRegistrationNumber) {
+    EntityFixture f;
+    f.dict.loaded = true;
+    EntityDocController doc(f.deps(), EntityDocArgs{});
+    doc.onInit();
+    doc.setText(EntityDocText::regno, QString::fromLatin1("201901000002"));  // typed, not a literal
+    const QString typed = doc.text(EntityDocText::regno).value();  // shares the form's buffer
+    doc.onClose();
+    EXPECT_TRUE(doc.text(EntityDocText::regno).value().isEmpty());
+    EXPECT_EQ(typed, QString(typed.size(), QChar(0)));
+}
+
 TEST(EntityDocController, ACorrectionKeepsStoredFilesAndSendsNoRegistrationNumber) {
     EntityFixture f;
     f.dict.loaded = true;
