@@ -75,11 +75,33 @@ void GroupController::onMessage(const QString& convKey, const ChatMessage& messa
 
 // --- loading
 
+Result GroupController::notFoundResult() {
+    Json reply = Json::object();
+    reply["state"] = -1;
+    reply["key"] = "verify.group_not_found";
+    return Result::fromMap(reply);
+}
+
+void GroupController::retry() {
+    if (m_closed || !m_loadFailed.get()) return;
+    m_loadFailed.set(false);
+    launch(load());
+}
+
 QCoro::Task<> GroupController::load() {
     QPointer<GroupController> self(this);
-    const Result r = co_await m_deps.repo->groupInfo(m_groupId);
+    // A link without a group names nothing to ask for: the server's own answer for an unknown group.
+    Result r = notFoundResult();
+    if (!m_groupId.isEmpty()) r = co_await m_deps.repo->groupInfo(m_groupId);
     if (!self || m_closed) co_return;
-    if (r.isSuccess() && r.value() && r.value()->is_object()) m_info.set(GroupInfo::fromJson(*r.value()));
+    if (r.isSuccess() && r.value() && r.value()->is_object()) {
+        m_info.set(GroupInfo::fromJson(*r.value()));
+    } else if (!m_info.get()) {
+        // Nothing shown yet: say so instead of loading for ever. A failed reload keeps the group.
+        m_failure = r;
+        m_loadFailed.set(true);
+        co_return;
+    }
     if (m_membersWanted) {
         co_await reloadMembers();
         if (!self || m_closed) co_return;

@@ -105,6 +105,11 @@ public:
 
     const QString& groupId() const { return m_groupId; }
     const Rx<std::optional<GroupInfo>>& info() const { return m_info; }
+    // Set while the group is not shown because its load failed (no id, refused, offline).
+    const Rx<bool>& loadFailed() const { return m_loadFailed; }
+    const Result& failure() const { return m_failure; }
+    bool notFound() const { return m_failure.key() == QLatin1String("verify.group_not_found"); }
+    void retry();
     const Rx<bool>& busy() const { return m_busy; }
     const Rx<bool>& avatarBusy() const { return m_avatarBusy; }
     const Rx<QList<GroupMember>>& members() const { return m_members; }
@@ -215,6 +220,9 @@ private:
     bool m_closed = false;
 
     Rx<std::optional<GroupInfo>> m_info;
+    static Result notFoundResult();
+    Rx<bool> m_loadFailed{false};
+    Result m_failure;
     Rx<bool> m_busy{false};
     Rx<bool> m_avatarBusy{false};
     Rx<QList<GroupMember>> m_members;

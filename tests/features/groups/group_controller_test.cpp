@@ -69,6 +69,21 @@ TEST_F(GroupControllerTest, LoadsTheGroupAndTitlesThePageByNameOrId) {
     EXPECT_EQ(page->title(), team);
 }
 
+TEST_F(GroupControllerTest, AGroupThatCannotBeLoadedSaysSoInsteadOfLoadingForEver) {
+    for (const QString& id : {QString(), QStringLiteral("9999")}) {
+        SCOPED_TRACE(id.toStdString());
+        const int before = groups.callsOf(QStringLiteral("/im/group/info"));
+        GroupController page(groupDeps(), id, QString());
+        page.onInit();
+        ASSERT_TRUE(settle([&] { return page.loadFailed().get(); }));
+        EXPECT_FALSE(page.info().get().has_value());
+        EXPECT_TRUE(page.notFound());
+        // No id, no request.
+        EXPECT_EQ(groups.callsOf(QStringLiteral("/im/group/info")) - before, id.isEmpty() ? 0 : 1);
+        page.onClose();
+    }
+}
+
 TEST_F(GroupControllerTest, MemberPagingEndsOnAnEmptyPageAnEmptyOrARepeatedCursor) {
     struct Case {
         const char* name;

@@ -99,6 +99,7 @@ GroupView::GroupView(GroupController& controller, GroupViewParts parts, QWidget*
     setObjectName(QStringLiteral("group_view"));
     m_box->setContentsMargins(0, 0, 0, 0);
     controller.info().changes(this, [this](const std::optional<GroupInfo>&) { rebuild(); });
+    controller.loadFailed().changes(this, [this](const bool&) { rebuild(); });
     controller.conversations().changes(this, [this](const ConvList&) { rebuild(); });
     controller.members().changes(this, [this](const QList<GroupMember>&) { rebuildMembers(); });
     controller.loadingMembers().changes(this, [this](const bool&) { rebuildMembers(); });
@@ -143,6 +144,18 @@ void GroupView::rebuild() {
     m_box->addWidget(m_content);
     const std::optional<GroupInfo>& info = m_controller.info().get();
     m_busyLayer = nullptr;
+    if (!info && m_controller.loadFailed().get()) {
+        AppLoadFailStateArgs args;
+        args.result = m_controller.failure();
+        args.messageKey = QStringLiteral("group_load_error");
+        GroupController* c = &m_controller;
+        if (c->notFound()) args.message = zk::tr(QStringLiteral("group_not_found"));  // nothing to retry
+        else args.onRetry = [c] { c->retry(); };
+        auto* failed = new AppLoadFailState(args);
+        failed->setObjectName(QStringLiteral("group_load_failed"));
+        col->addWidget(failed, 1);
+        return;
+    }
     if (!info) {
         AppLogoBusyArgs args;
         auto* busy = new AppLogoBusy(args);
