@@ -334,7 +334,10 @@ SealedReply FlowPeer::stepped(const QString& path, const Json& body, const QStri
         r.map = *m_auth->answer(path, body);
         return r;
     }
-    const Json answered = *m_auth->answer(path, body);
+    // An answer for a plan never made here is refused as the server refuses it, never served.
+    const std::optional<Json> planned = m_auth->answer(path, body);
+    if (!planned) return flow_peer_detail::failure("verify.expired", "verification expired");
+    const Json& answered = *planned;
     if (answered.value("state", -1) < 1) {
         SealedReply r;
         r.map = answered;

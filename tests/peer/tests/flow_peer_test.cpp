@@ -118,6 +118,11 @@ TEST_F(FlowPeerTest, AnInstanceWalksItsChainWithVersionsAndRoles) {
     EXPECT_TRUE(d.at("stepup").get<bool>());
     // The review under step-up: refused on the plain path, a plan on the step-up path.
     EXPECT_EQ(key(act(id, ver + 1, "approve")), QStringLiteral("flow.stepup_required"));
+    // An answer sent before any plan was made is refused, never served.
+    EXPECT_EQ(key(act(id, ver + 1, "approve", Json{{"stepname", "totpcode"}, {"stepvalue", peer::AuthPeer::kDemoCode}},
+                      "/admin/flow/act/stepup")),
+              QStringLiteral("verify.expired"));
+    EXPECT_EQ(detail(id).at("nodeidx"), 2);
     const Json plan = act(id, ver + 1, "approve", Json::object(), "/admin/flow/act/stepup");
     EXPECT_LT(plan.value("state", 0), 1);
     EXPECT_TRUE(plan.at("value").contains("steps"));
