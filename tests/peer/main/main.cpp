@@ -13,6 +13,7 @@
 #include "peer/wc_dev_page.h"
 #include "crypto/crypto_util.h"
 #include "peer/wc_fake_wallet.h"
+#include "peer/tls_media_proxy.h"
 #include "peer/wc_relay_peer.h"
 #include "peer/account_peer.h"
 #include "peer/account_settings_peer.h"
@@ -831,11 +832,24 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << "cannot listen on 127.0.0.1:" << *port << '\n';
         return 1;
     }
+    // Media over https on its own port: the app takes user content and news media only from
+    // an https base. The local deployment trusts this loopback certificate (deploy/default.json).
+    zk::peer::TlsMediaProxy media;
+    if (media.loadLoopbackIdentity() &&
+        (media.listen(static_cast<quint16>(*port == 0 ? 0 : *port + 20)) || media.listen(0))) {
+        media.route(QStringLiteral("/dev/ugc/media/"), QUrl(peer.baseUrl().toString() + QStringLiteral("/dev/ugc/media/")));
+        media.route(QStringLiteral("/news/"), QUrl(store.baseUrl().toString() + QStringLiteral("/news/")));
+        news.mediabase = media.origin() + QStringLiteral("/news");
+    } else {
+        QTextStream(stderr) << "media: no https server (" << zk::peer::TlsMediaProxy::certificatePath()
+                            << "), pictures of user content will not show\n";
+    }
     // User content of news articles, products and stores (after the shop: "/report" of other targets goes on
     // to it; after listening: its pictures are served on this port). Reviews come from the caller's delivered
     // orders; an author answers a new news comment within seconds; every new account has muted two authors.
     zk::peer::UgcPeer ugc;
     ugc.install(peer);
+    if (media.port() != 0) ugc.mediaBase = media.origin() + QStringLiteral("/dev/ugc/media/");
     ugc.putReasons(data);
     ugc.answerAfterMs = 4000;
     ugc.lookup = [&accounts, &accountSettings](const QString& sn) -> std::optional<zk::peer::UgcPeer::Account> {
