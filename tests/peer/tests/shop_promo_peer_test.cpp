@@ -446,10 +446,19 @@ TEST_F(ShopPromoPeerTest, TheDemosRunningCouponTakesARaisedIssueLimitWithItsTerm
     const QString id = shop.promos.demoCoupon;
     const Json got = value(merchant("get", Json{{"promoid", toStd(id)}}));
     ASSERT_EQ(got["state"], 2);
-    const Json terms{{"merchantid", toStd(kStore)}, {"promoid", toStd(id)}, {"ver", got["ver"]}, {"kind", 1}, {"name", got["name"]},
-                     {"cond", Json{{"min", got["rule"]["min"]["amount"]}, {"scope", Json::object()}, {"valid_days", got["valid_days"]}}},
-                     {"action", Json{{"off", got["rule"]["off"]["amount"]}}}, {"per_user", got["per_user"]},
-                     {"start", got["start"]}, {"end", got["end"]}, {"budget", ""}};
+    const Json terms{
+        {"merchantid", toStd(kStore)},
+        {"promoid", toStd(id)},
+        {"ver", got["ver"]},
+        {"kind", 1},
+        {"name", got["name"]},
+        {"cond",
+         Json{{"min", got["rule"]["min"]["amount"]}, {"scope", Json::object()}, {"valid_days", got["valid_days"]}}},
+        {"action", Json{{"off", got["rule"]["off"]["amount"]}}},
+        {"per_user", got["per_user"]},
+        {"start", got["start"]},
+        {"end", got["end"]},
+        {"budget", ""}};
     Json same = terms;
     same["issue_max"] = got["issue_max"];
     const Json untouched = post(QStringLiteral("/shop/m/promo/save"), same, kOwner);
@@ -465,7 +474,8 @@ TEST_F(ShopPromoPeerTest, TheDemosRunningCouponTakesARaisedIssueLimitWithItsTerm
     Json renamed = raised;
     renamed["ver"] = value(saved)["ver"];
     renamed["name"] = "Renamed";
-    EXPECT_EQ(key(post(QStringLiteral("/shop/m/promo/save"), renamed, kOwner)), "shop.promo_locked") << "its name is a term";
+    EXPECT_EQ(key(post(QStringLiteral("/shop/m/promo/save"), renamed, kOwner)), "shop.promo_locked")
+        << "its name is a term";
 }
 
 // Every key of the app's save bodies is read under its name; only what the
