@@ -26,6 +26,11 @@ const QStringList kAdminPaths = {QStringLiteral("/admin/shop/pcoupon/list"), QSt
 
 constexpr qint64 kDayMs = 86400000;
 
+// Terms are equal by value: the keys of a kept map keep the order they were written in.
+bool sameTerms(const Json& a, const Json& b) {
+    return nlohmann::json(a) == nlohmann::json(b);
+}
+
 // The server's message for a refused claim.
 SealedReply refusal(const QString& reason) {
     if (reason == QLatin1String("self_store")) return d::failure(QStringLiteral("shop.promo_self_store"), QStringLiteral("This is your own store's coupon"));
@@ -521,8 +526,9 @@ SealedReply ShopPromoPeer::savePromo(const QString& merchantid, const Json& body
 
     if (state == 2) {
         // A running promotion keeps its terms; its budget and issue limit only grow and its end only moves later.
-        const bool same = name == was->name && keptCond == was->cond && keptAction == was->action &&
-                          *perUser == was->perUser && *startMs == was->startMs;
+        namespace b = shop_promo_buyer_detail;
+        const bool same = name == was->name && b::sameTerms(keptCond, was->cond) &&
+                          b::sameTerms(keptAction, was->action) && *perUser == was->perUser && *startMs == was->startMs;
         if (!same) return d::failure(QStringLiteral("shop.promo_locked"), QStringLiteral("A running promotion keeps its terms"));
         const auto grows = [](qint64 before, qint64 after) { return before == 0 ? after == 0 : after == 0 || after >= before; };
         if (!grows(was->issueMax, *issueMax)) return d::bad("issue_max", QStringLiteral("The issue limit only grows"));

@@ -439,6 +439,45 @@ TEST_F(ShopPromoPeerTest, EachKindTakesItsShareOffTheCoveredLinesInWholeMinorUni
     EXPECT_EQ(amountOf(s["discount"]), amountOf(s["goods"]) * (10000 - 3333) / 10000);
 }
 
+// The demo's running coupon saved as the app writes it back: its terms in the
+// app's key order, only the issue limit raised. The terms are compared by
+// value, not by the order their keys were written in.
+TEST_F(ShopPromoPeerTest, TheDemosRunningCouponTakesARaisedIssueLimitWithItsTermsUnchanged) {
+    const QString id = shop.promos.demoCoupon;
+    const Json got = value(merchant("get", Json{{"promoid", toStd(id)}}));
+    ASSERT_EQ(got["state"], 2);
+    const Json terms{
+        {"merchantid", toStd(kStore)},
+        {"promoid", toStd(id)},
+        {"ver", got["ver"]},
+        {"kind", 1},
+        {"name", got["name"]},
+        {"cond",
+         Json{{"min", got["rule"]["min"]["amount"]}, {"scope", Json::object()}, {"valid_days", got["valid_days"]}}},
+        {"action", Json{{"off", got["rule"]["off"]["amount"]}}},
+        {"per_user", got["per_user"]},
+        {"start", got["start"]},
+        {"end", got["end"]},
+        {"budget", ""}};
+    Json same = terms;
+    same["issue_max"] = got["issue_max"];
+    const Json untouched = post(QStringLiteral("/shop/m/promo/save"), same, kOwner);
+    ASSERT_TRUE(ok(untouched)) << untouched.dump();
+
+    Json raised = terms;
+    raised["ver"] = value(untouched)["ver"];
+    raised["issue_max"] = got["issue_max"].get<qint64>() + 100;
+    const Json saved = post(QStringLiteral("/shop/m/promo/save"), raised, kOwner);
+    ASSERT_TRUE(ok(saved)) << saved.dump();
+    EXPECT_EQ(value(merchant("get", Json{{"promoid", toStd(id)}}))["issue_max"], raised["issue_max"]);
+
+    Json renamed = raised;
+    renamed["ver"] = value(saved)["ver"];
+    renamed["name"] = "Renamed";
+    EXPECT_EQ(key(post(QStringLiteral("/shop/m/promo/save"), renamed, kOwner)), "shop.promo_locked")
+        << "its name is a term";
+}
+
 // Every key of the app's save bodies is read under its name; only what the
 // store lacks (its ids, products and dates) is set to the demo's.
 TEST_F(ShopPromoPeerTest, TheAppsSaveBodiesAreTakenAsWritten) {

@@ -29,14 +29,21 @@ namespace zk {
 
 namespace shop_mpromo_edit_view_detail {
 
-AppTextField* textField(TextController& text, const QString& key, const QString& label, const QString& hint, int maxLength,
-                        bool decimal, const std::optional<QString>& error, bool enabled) {
+// What a field lets through: a whole count, a rate, or an amount, whose comma
+// reaches the check ("1,500.00" groups; "2,75" is refused, never read as 275).
+enum class Chars { digits, decimal, money };
+
+AppTextField* textField(TextController& text, const QString& key, const QString& label, const QString& hint,
+                        int maxLength, Chars chars, const std::optional<QString>& error, bool enabled) {
+    const bool decimal = chars != Chars::digits;
     AppTextFieldArgs a;
     a.controller = &text;
     a.label = label;
     a.hint = hint;
     a.maxLength = maxLength;
-    a.inputFormatters = {allowFormatter(QRegularExpression(decimal ? QStringLiteral("[0-9.]") : QStringLiteral("[0-9]")))};
+    a.inputFormatters = {allowFormatter(QRegularExpression(chars == Chars::money     ? QStringLiteral("[0-9.,]")
+                                                           : chars == Chars::decimal ? QStringLiteral("[0-9.]")
+                                                                                     : QStringLiteral("[0-9]")))};
     a.errorText = error.value_or(QString());
     a.enabled = enabled;
     a.fieldKey = key + QStringLiteral("_input");
@@ -216,16 +223,17 @@ QList<QWidget*> ShopMPromoEditView::ruleFields() {
     const QMap<QString, QString> curArg{{QStringLiteral("cur"), cur}};
     QList<QWidget*> rows;
     const auto minField = [&](const QString& labelKey, const QString& hint) {
-        return d::textField(m_c.minInput(), QStringLiteral("shop_promo_min"), zk::tr(labelKey, curArg), hint, money, true,
-                            m_c.errAt(QStringLiteral("min")), full);
+        return d::textField(m_c.minInput(), QStringLiteral("shop_promo_min"), zk::tr(labelKey, curArg), hint, money,
+                            d::Chars::money, m_c.errAt(QStringLiteral("min")), full);
     };
     const auto pctField = [&](const QString& labelKey, const QString& hintKey) {
-        return d::textField(m_c.pctInput(), QStringLiteral("shop_promo_pct"), zk::tr(labelKey), zk::tr(hintKey), 5, true,
-                            m_c.errAt(QStringLiteral("pct")), full);
+        return d::textField(m_c.pctInput(), QStringLiteral("shop_promo_pct"), zk::tr(labelKey), zk::tr(hintKey), 5,
+                            d::Chars::decimal, m_c.errAt(QStringLiteral("pct")), full);
     };
     const auto capField = [&] {
-        return d::textField(m_c.capInput(), QStringLiteral("shop_promo_cap"), zk::tr(QStringLiteral("spromo_cap"), curArg),
-                            zk::tr(QStringLiteral("spromo_cap_hint")), money, true, m_c.errAt(QStringLiteral("cap")), full);
+        return d::textField(m_c.capInput(), QStringLiteral("shop_promo_cap"),
+                            zk::tr(QStringLiteral("spromo_cap"), curArg), zk::tr(QStringLiteral("spromo_cap_hint")),
+                            money, d::Chars::money, m_c.errAt(QStringLiteral("cap")), full);
     };
     if (s.kind == 1 || s.kind == 3) {
         rows << minField(QStringLiteral("spromo_min"), zk::tr(QStringLiteral("spromo_min_hint")));
@@ -245,8 +253,9 @@ QList<QWidget*> ShopMPromoEditView::ruleFields() {
         if (s.kind == 3 || s.pctMode) {
             rows << pctField(QStringLiteral("spromo_pct"), QStringLiteral("spromo_pct_hint")) << capField();
         } else {
-            rows << d::textField(m_c.offInput(), QStringLiteral("shop_promo_off"), zk::tr(QStringLiteral("spromo_off"), curArg),
-                                 QString(), money, true, m_c.errAt(QStringLiteral("off")), full);
+            rows << d::textField(m_c.offInput(), QStringLiteral("shop_promo_off"),
+                                 zk::tr(QStringLiteral("spromo_off"), curArg), QString(), money, d::Chars::money,
+                                 m_c.errAt(QStringLiteral("off")), full);
         }
     } else if (s.kind == 2) {
         for (int i = 0; i < s.tiers; ++i) {
@@ -258,11 +267,12 @@ QList<QWidget*> ShopMPromoEditView::ruleFields() {
             h->setSpacing(8);
             ShopMPromoEditController::TierInputs& t = m_c.tierInputs(i);
             h->addWidget(d::textField(t.min, QStringLiteral("shop_promo_tier_min_") + n,
-                                      zk::tr(QStringLiteral("spromo_tier_min"), curArg), QString(), money, true,
-                                      m_c.errAt(QStringLiteral("tier") + n), full),
+                                      zk::tr(QStringLiteral("spromo_tier_min"), curArg), QString(), money,
+                                      d::Chars::money, m_c.errAt(QStringLiteral("tier") + n), full),
                          1);
             h->addWidget(d::textField(t.off, QStringLiteral("shop_promo_tier_off_") + n,
-                                      zk::tr(QStringLiteral("spromo_tier_off"), curArg), QString(), money, true, std::nullopt, full),
+                                      zk::tr(QStringLiteral("spromo_tier_off"), curArg), QString(), money,
+                                      d::Chars::money, std::nullopt, full),
                          1);
             if (full && s.tiers >= 2)
                 h->addWidget(shopFormDelete(QStringLiteral("shop_promo_tier_del_") + n, [this, i] { m_c.removeTier(i); }),
@@ -285,7 +295,8 @@ QList<QWidget*> ShopMPromoEditView::ruleFields() {
             h->setSpacing(8);
             h->addWidget(shopFormLine(m_c.giftLabel(i), "", 2, 14), 1);
             AppTextField* qty = d::textField(m_c.giftQty(i), QStringLiteral("shop_promo_gift_qty_") + n,
-                                             zk::tr(QStringLiteral("spromo_gift_qty")), QString(), 2, false, std::nullopt, full);
+                                             zk::tr(QStringLiteral("spromo_gift_qty")), QString(), 2, d::Chars::digits,
+                                             std::nullopt, full);
             qty->setMaximumWidth(96);
             h->addWidget(qty);
             if (full) h->addWidget(shopFormDelete(QStringLiteral("shop_promo_gift_del_") + n, [this, i] { m_c.removeGift(i); }));
@@ -342,18 +353,22 @@ QWidget* ShopMPromoEditView::limitCard() {
     const bool either = m_c.fullOrLimited();
     const QMap<QString, QString> curArg{{QStringLiteral("cur"), m_c.store().currency}};
     QList<QWidget*> rows;
-    rows << d::textField(m_c.perUserInput(), QStringLiteral("shop_promo_per_user"), zk::tr(QStringLiteral("spromo_per_user")),
-                         zk::tr(s.kind == 1 ? QStringLiteral("spromo_per_user_hint_coupon") : QStringLiteral("spromo_per_user_hint")),
-                         3, false, m_c.errAt(QStringLiteral("per_user")), full);
-    rows << d::textField(m_c.budgetInput(), QStringLiteral("shop_promo_budget"), zk::tr(QStringLiteral("spromo_budget"), curArg),
-                         zk::tr(QStringLiteral("spromo_budget_hint")), m_c.moneyMaxLen(), true, m_c.errAt(QStringLiteral("budget")),
-                         either);
+    rows << d::textField(
+        m_c.perUserInput(), QStringLiteral("shop_promo_per_user"), zk::tr(QStringLiteral("spromo_per_user")),
+        zk::tr(s.kind == 1 ? QStringLiteral("spromo_per_user_hint_coupon") : QStringLiteral("spromo_per_user_hint")), 3,
+        d::Chars::digits, m_c.errAt(QStringLiteral("per_user")), full);
+    rows << d::textField(m_c.budgetInput(), QStringLiteral("shop_promo_budget"),
+                         zk::tr(QStringLiteral("spromo_budget"), curArg), zk::tr(QStringLiteral("spromo_budget_hint")),
+                         m_c.moneyMaxLen(), d::Chars::money, m_c.errAt(QStringLiteral("budget")), either);
     if (s.kind == 1) {
-        rows << d::textField(m_c.issueMaxInput(), QStringLiteral("shop_promo_issue_max"), zk::tr(QStringLiteral("spromo_issue_max")),
-                             zk::tr(QStringLiteral("spromo_issue_max_hint")), 8, false, m_c.errAt(QStringLiteral("issue_max")), either);
+        rows << d::textField(m_c.issueMaxInput(), QStringLiteral("shop_promo_issue_max"),
+                             zk::tr(QStringLiteral("spromo_issue_max")),
+                             zk::tr(QStringLiteral("spromo_issue_max_hint")), 8, d::Chars::digits,
+                             m_c.errAt(QStringLiteral("issue_max")), either);
         rows << d::textField(m_c.validDaysInput(), QStringLiteral("shop_promo_valid_days"),
-                             zk::tr(QStringLiteral("spromo_valid_days_field")), zk::tr(QStringLiteral("spromo_valid_days_hint")), 3,
-                             false, m_c.errAt(QStringLiteral("valid_days")), full);
+                             zk::tr(QStringLiteral("spromo_valid_days_field")),
+                             zk::tr(QStringLiteral("spromo_valid_days_hint")), 3, d::Chars::digits,
+                             m_c.errAt(QStringLiteral("valid_days")), full);
     }
     return new AppFormCard(rows);
 }

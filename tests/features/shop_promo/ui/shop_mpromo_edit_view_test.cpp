@@ -1,8 +1,9 @@
 // The promotion editor as drawn for each state: a new one with no status card
 // and every field open, tier rows with their add and remove controls, a
 // running one with only its budget, issue limit and end open beside the live
-// hint and the Stop button, a coupon over with its delete locked, and a failed
-// check's text under its field.
+// hint and the Stop button, a coupon over with its delete locked, a failed
+// check's text under its field, and a decimal comma typed into a money field
+// refused rather than dropped.
 #include "features/shop_promo/ui/shop_mpromo_edit_view.h"
 
 #include "features/shop_promo/shop_mpromo_edit_controller.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +130,36 @@ TEST(ShopMPromoEditViewTest, ACouponOverBeforeItsEndShowsTheDeleteLockAndNoButto
     Shown other(promo(3, 3));
     EXPECT_NE(other.at("shop_promo_delete"), nullptr) << "another kind goes at once";
     EXPECT_EQ(other.at("shop_promo_delete_locked"), nullptr);
+}
+
+// A comma typed into a money field reaches the check: "2,75" is refused with the
+// field's error instead of losing its comma and saving 275.00; "1,500.00" groups.
+TEST(ShopMPromoEditViewTest, ADecimalCommaTypedIntoAnAmountIsRefusedNotDropped) {
+    Shown s(std::nullopt);
+    s.c->nameInput().setText("Comma");
+    const auto typeInto = [&](const char* key, const char* text) {
+        auto* edit = s.at<QLineEdit>(QString::fromLatin1(key) + QStringLiteral("_input"));
+        if (!edit) return QString();
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+        return edit->text();
+    };
+    const auto errorOf = [&](const char* field) {
+        auto* f = s.at<AppTextField>(QString::fromLatin1(field));
+        auto* l = f ? f->findChild<QLabel*>(QStringLiteral("app_text_field_error")) : nullptr;
+        return l && !l->isHidden() ? l->text() : QString();
+    };
+    EXPECT_EQ(typeInto("shop_promo_min", "12.50"), "12.50");
+    EXPECT_EQ(typeInto("shop_promo_off", "2,75"), "2,75");
+    test::await(s.c->save());
+    EXPECT_EQ(errorOf("shop_promo_off"), zk::tr("spromo_err_amount"));
+
+    EXPECT_EQ(typeInto("shop_promo_off", "2.75"), "2.75");
+    EXPECT_EQ(typeInto("shop_promo_budget", "100,50"), "100,50");
+    test::await(s.c->save());
+    EXPECT_EQ(errorOf("shop_promo_budget"), zk::tr("spromo_err_amount"));
+    EXPECT_EQ(typeInto("shop_promo_budget", "1,500.00"), "1,500.00");
+    EXPECT_EQ(typeInto("shop_promo_per_user", "1,0"), "10") << "counts take digits only";
 }
 
 }  // namespace zk::shop_mpromo_edit_view_test
