@@ -4,6 +4,7 @@ namespace zk {
 
 void ConfigValuePart::apply(const SysConfigDetail& detail) {
     m_detail = detail;
+    ++m_generation;
     m_doc.reset();
     m_orig.reset();
     if (detail.item.format == ConfigFormat::json && !detail.value.trimmed().isEmpty()) {

@@ -31,6 +31,8 @@ public:
     // The tree editor's own document after raw text that parses.
     void replaceDoc(std::unique_ptr<JNode> doc) { m_doc = std::move(doc); }
     bool readOnly() const { return m_detail && m_detail->item.readonly; }
+    // Moves with every detail taken in by apply.
+    quint64 generation() const { return m_generation; }
 
     // json only with a document; text for a json item that is not one.
     ConfigFormat format() const;
@@ -56,6 +58,7 @@ private:
     std::optional<SysConfigDetail> m_detail;
     std::unique_ptr<JNode> m_doc;
     std::unique_ptr<JNode> m_orig;
+    quint64 m_generation = 0;
 };
 
 }  // namespace zk

@@ -1,8 +1,30 @@
 #include "features/sys_config/sys_config_editor_controller.h"
 
+#include "core/uncaught_error.h"
+
 #include <QPointer>
 
 namespace zk {
+
+void ConfigHistorySheetState::reload() { runDetached(load(), QStringLiteral("sys_config.history")); }
+
+QCoro::Task<> ConfigHistorySheetState::load() {
+    QPointer<ConfigHistorySheetState> guard = this;
+    if (m_failed) {
+        m_failed = false;
+        m_revision.set(m_revision.get() + 1);
+    }
+    auto call = m_loader();
+    const auto [entries, result] = co_await call;
+    if (!guard) co_return;
+    if (entries) {
+        m_entries = entries;
+    } else {
+        m_failed = true;
+        m_failure = result;
+    }
+    m_revision.set(m_revision.get() + 1);
+}
 
 SysConfigEditorController::SysConfigEditorController(QString name, SysConfigEditorDeps deps, QObject* parent)
     : BaseController(parent), m_name(std::move(name)), m_deps(std::move(deps)) {}
@@ -136,6 +158,45 @@ QCoro::Task<std::pair<std::optional<QList<ConfigHistory>>, Result>> SysConfigEdi
     }
     out.first = std::move(entries);
     co_return out;
+}
+
+}  // namespace zk
+
+namespace zk {
+
+QCoro::Task<> SysConfigEditorController::history() {
+    QPointer<SysConfigEditorController> guard = this;
+    if (!m_deps.historySheet) co_return;
+    auto sheet = std::make_shared<ConfigHistorySheetState>(
+        [guard]() -> QCoro::Task<std::pair<std::optional<QList<ConfigHistory>>, Result>> {
+            if (!guard) co_return std::pair<std::optional<QList<ConfigHistory>>, Result>{std::nullopt, Result()};
+            co_return co_await guard->loadHistory();
+        },
+        !m_value.detail() || m_value.readOnly());
+    auto shown = m_deps.historySheet(sheet);
+    const std::optional<ConfigHistory> entry = co_await shown;
+    if (!guard || isClosed() || !entry || !m_value.detail()) co_return;
+    co_await rollback(*entry);
+}
+
+void SysConfigEditorController::requestSave() {
+    launch([](QPointer<SysConfigEditorController> self) -> QCoro::Task<> {
+        if (self) co_await self->save();
+    }(this));
+}
+
+void SysConfigEditorController::requestLoadCurrent() {
+    launch([](QPointer<SysConfigEditorController> self) -> QCoro::Task<> {
+        if (self) co_await self->loadCurrent();
+    }(this));
+}
+
+void SysConfigEditorController::leave() {
+    launch([](QPointer<SysConfigEditorController> self) -> QCoro::Task<> {
+        if (!self) co_return;
+        const bool may = co_await self->mayLeave();
+        if (self && may && self->onDone) self->onDone(self->m_writes.saved);
+    }(this));
 }
 
 }  // namespace zk

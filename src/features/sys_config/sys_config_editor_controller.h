@@ -17,9 +17,36 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace zk {
+
+// The history sheet's state: its entries once loaded, or the failure.
+class ConfigHistorySheetState : public QObject {
+    Q_OBJECT
+public:
+    using Loader = std::function<QCoro::Task<std::pair<std::optional<QList<ConfigHistory>>, Result>>()>;
+    ConfigHistorySheetState(Loader loader, bool readOnly) : m_loader(std::move(loader)), m_readOnly(readOnly) {}
+
+    bool readOnly() const { return m_readOnly; }
+    // Bumped when the entries or the failure change.
+    const Rx<quint64>& revision() const { return m_revision; }
+    const std::optional<QList<ConfigHistory>>& entries() const { return m_entries; }
+    bool failed() const { return m_failed; }
+    const Result& failure() const { return m_failure; }
+    void reload();
+    QCoro::Task<> load();
+
+private:
+    Loader m_loader;
+    bool m_readOnly;
+    std::optional<QList<ConfigHistory>> m_entries;
+    bool m_failed = false;
+    Result m_failure;
+    Rx<quint64> m_revision{0};
+};
 
 struct SysConfigEditorDeps {
     std::function<QCoro::Task<Result>(QString name)> detail;
@@ -32,6 +59,8 @@ struct SysConfigEditorDeps {
     // The discard question on leaving with changes.
     std::function<QCoro::Task<bool>()> confirmDiscard;
     std::function<void(QString text)> toast;
+    // The history sheet over its state; the entry chosen for rollback, or none.
+    std::function<QCoro::Task<std::optional<ConfigHistory>>(std::shared_ptr<ConfigHistorySheetState> sheet)> historySheet;
 };
 
 // The writes of the page.
@@ -76,6 +105,17 @@ public:
     QCoro::Task<bool> mayLeave();
     // The history sheet's load: the entries, or none with the failure.
     QCoro::Task<std::pair<std::optional<QList<ConfigHistory>>, Result>> loadHistory();
+    // The history sheet, then the rollback of the chosen entry.
+    QCoro::Task<> history();
+
+    // The page's intents.
+    void requestSave();
+    void requestLoadCurrent();
+    void requestHistory() { launch(history()); }
+    void requestRetry() { launch(load()); }
+    // Leaves once mayLeave agrees: onDone gets whether something was written.
+    void leave();
+    std::function<void(bool saved)> onDone;
 
 private:
     void onWriteFail(const Result& result);

@@ -1,5 +1,8 @@
 #include "page_parts/json_tree/json_tree_state.h"
 
+#include "core/translator.h"
+#include "core/uncaught_error.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -15,6 +18,21 @@ void forget(QHash<const JNode*, QString>& markers, const JNode& top) {
 }
 
 }  // namespace json_tree_state_detail
+
+QString jsonErrorText(const JsonError& error) {
+    QString message = error.key;
+    for (const QString& key :
+         {QStringLiteral("sys_json_e_trailing"), QStringLiteral("sys_json_e_eof"), QStringLiteral("sys_json_e_value"),
+          QStringLiteral("sys_json_e_arr"), QStringLiteral("sys_json_e_obj"), QStringLiteral("sys_json_e_key"),
+          QStringLiteral("sys_json_e_colon"), QStringLiteral("sys_json_e_dup"), QStringLiteral("sys_json_e_unterminated"),
+          QStringLiteral("sys_json_e_control"), QStringLiteral("sys_json_e_escape"), QStringLiteral("sys_json_e_unicode"),
+          QStringLiteral("sys_json_e_deep")}) {
+        if (key == error.key) message = zk::tr(key, {{QStringLiteral("k"), error.detail}});
+    }
+    return zk::tr(QStringLiteral("sys_json_error"), {{QStringLiteral("line"), QString::number(error.line)},
+                                                     {QStringLiteral("col"), QString::number(error.column)},
+                                                     {QStringLiteral("msg"), message}});
+}
 
 int jsonTreeIndent(int depth) { return std::min(depth, 7) * 14 + 6; }
 
@@ -151,6 +169,56 @@ void JsonTreeState::remove(JNode* node) {
     json_tree_state_detail::forget(m_markers, *node);
     parent->remove(node);
     changed();
+}
+
+void JsonTreeState::startAdd(JNode* container) { runDetached(addVia(container), QStringLiteral("json_tree.add")); }
+void JsonTreeState::startEdit(JNode* node) { runDetached(editVia(node), QStringLiteral("json_tree.edit")); }
+void JsonTreeState::startDelete(JNode* node) { runDetached(deleteVia(node), QStringLiteral("json_tree.delete")); }
+
+QCoro::Task<> JsonTreeState::addVia(JNode* container) {
+    if (!ports.nodeSheet || !container->isContainer()) co_return;
+    const std::weak_ptr<int> alive = m_alive.token();
+    const QString title = container->kind == JKind::object ? QStringLiteral("sys_json_add_field") : QStringLiteral("sys_json_add_item");
+    auto shown = ports.nodeSheet(container, nullptr, zk::tr(title));
+    const std::optional<JsonNodeAnswer> answer = co_await shown;
+    if (alive.expired() || !answer || !answer->node) co_return;
+    add(container, answer->key, answer->node->clone());
+}
+
+QCoro::Task<> JsonTreeState::editVia(JNode* node) {
+    const std::weak_ptr<int> alive = m_alive.token();
+    if (node->secret) {
+        if (!ports.secretSheet) co_return;
+        auto shown = ports.secretSheet(node, markerOf(node));
+        const std::optional<QString> text = co_await shown;
+        if (alive.expired() || !text) co_return;
+        applySecret(node, *text);
+        co_return;
+    }
+    // A scalar root has no parent to edit it under: raw mode edits it.
+    if (!ports.nodeSheet || !node->parent()) co_return;
+    auto shown = ports.nodeSheet(node->parent(), node, zk::tr(QStringLiteral("sys_json_edit")));
+    const std::optional<JsonNodeAnswer> answer = co_await shown;
+    if (alive.expired() || !answer || !answer->node) co_return;
+    applyEdit(node, answer->key, *answer->node);
+}
+
+QCoro::Task<> JsonTreeState::deleteVia(JNode* node) {
+    const std::weak_ptr<int> alive = m_alive.token();
+    if (deleteNeedsConfirm(*node)) {
+        if (!ports.confirm) co_return;
+        ConfirmDialogArgs args;
+        args.title = zk::tr(QStringLiteral("sys_json_delete_title"), {{QStringLiteral("key"), node->key.value_or(node->pointer())}});
+        args.content = node->secret ? zk::tr(QStringLiteral("sys_json_delete_secret"))
+                                    : zk::tr(QStringLiteral("sys_json_delete_container"),
+                                             {{QStringLiteral("n"), QString::number(node->children().size())}});
+        args.confirmText = zk::tr(QStringLiteral("delete"));
+        args.danger = true;
+        auto asked = ports.confirm(std::move(args));
+        const bool yes = co_await asked;
+        if (alive.expired() || !yes) co_return;
+    }
+    remove(node);
 }
 
 bool JsonTreeState::holdsNewSecret() const {

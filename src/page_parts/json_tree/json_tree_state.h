@@ -5,7 +5,11 @@
 // (replaced). Walks run over explicit stacks.
 #pragma once
 
+#include "core/async_util.h"
+#include "core/controller/dialogs.h"
 #include "core/json_doc/json_doc.h"
+
+#include <qcoro/qcorotask.h>
 
 #include <QHash>
 #include <QList>
@@ -23,6 +27,9 @@ struct JsonTreeRow {
     bool operator==(const JsonTreeRow&) const = default;
 };
 
+// "Line 3, column 7: ..." with the error's translated message.
+QString jsonErrorText(const JsonError& error);
+
 // Rows deeper than seven levels share the indent of level seven.
 int jsonTreeIndent(int depth);
 
@@ -34,10 +41,26 @@ enum class JsonValueLook { secret, nul, boolean, number, string, container };
 // Why the mode selector stayed where it was.
 enum class JsonRawRefusal { none, rawError, newSecret };
 
+// The node sheet's answer: the key (members only) and a node of the chosen kind and text.
+struct JsonNodeAnswer {
+    std::optional<QString> key;
+    std::shared_ptr<JNode> node;
+};
+
+// The sheets and questions the row actions open.
+struct JsonTreePorts {
+    std::function<QCoro::Task<std::optional<JsonNodeAnswer>>(const JNode* parent, const JNode* node, QString title)>
+        nodeSheet;
+    // Answers the secret's new text (the marker to restore, empty to clear).
+    std::function<QCoro::Task<std::optional<QString>>(const JNode* node, std::optional<QString> marker)> secretSheet;
+    std::function<QCoro::Task<bool>(ConfirmDialogArgs args)> confirm;
+};
+
 class JsonTreeState {
 public:
     std::function<void()> onChanged;
     std::function<void(std::unique_ptr<JNode>)> onReplaced;
+    JsonTreePorts ports;
 
     JsonTreeState(JNode* root, bool readOnly);
 
@@ -71,6 +94,14 @@ public:
     static bool deleteNeedsConfirm(const JNode& node);
     void remove(JNode* node);
 
+    // The row actions through the sheets: started here, each checks the state still lives.
+    void startAdd(JNode* container);
+    void startEdit(JNode* node);
+    void startDelete(JNode* node);
+    QCoro::Task<> addVia(JNode* container);
+    QCoro::Task<> editVia(JNode* node);
+    QCoro::Task<> deleteVia(JNode* node);
+
     // Raw mode.
     bool raw() const { return m_raw; }
     const QString& rawText() const { return m_rawText; }
@@ -93,6 +124,7 @@ private:
     std::optional<JsonError> m_rawError;
     QHash<const JNode*, QString> m_markers;
     const JNode* m_lastParsed = nullptr;
+    Liveness m_alive;
 };
 
 // The node sheet's fields and checks, for adding to or editing under parent.
