@@ -23,6 +23,7 @@
 #include "support/test_util.h"
 
 #include <QDateTime>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -127,6 +128,56 @@ TEST_F(SysConfigWiringTest, AnAdministratorEditsAJsonItemAndSavesThroughTheStepU
     ASSERT_TRUE(saveThroughSheet());
     EXPECT_EQ(parseJsonDocument(config.item("GatewayConfig")->value)->at("/retry/max")->text, "5");
     EXPECT_EQ(config.item("GatewayConfig")->version, 4);
+}
+
+TEST_F(SysConfigWiringTest, RawTextThatDoesNotParseBlocksTheSaveAndARollbackRestoresAnEntry) {
+    start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole});
+    find<Router>().open(routePath(RouteId::adminSysConfig));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("config_item_GatewayConfig"), 10000), nullptr);
+    shot(QStringLiteral("sysconfig-01-list"));
+    JsonTreeEditor* tree = openItem("FeeTable");
+    ASSERT_NE(tree, nullptr);
+    tree->setRawMode(true);
+    auto* raw = shown<QPlainTextEdit>(QStringLiteral("json-raw"), 5000);
+    ASSERT_NE(raw, nullptr);
+    raw->setPlainText(raw->toPlainText().replace(QStringLiteral("\"2.50\""), QStringLiteral("\"3.00\",")));
+    ASSERT_TRUE(tree->state().rawError().has_value());
+    auto* save = shown<SaveAction>(QStringLiteral("sys_config_save"), 5000);
+    EXPECT_FALSE(save->hasAction());
+    shot(QStringLiteral("sysconfig-05-raw-error"));
+    raw->setPlainText(raw->toPlainText().replace(QStringLiteral("\"3.00\","), QStringLiteral("\"3.00\"")));
+    ASSERT_FALSE(tree->state().rawError().has_value());
+    ASSERT_TRUE(test::spinUntil([&] { return save->hasAction(); }, 5000));
+    ASSERT_TRUE(saveThroughSheet());
+    EXPECT_NE(config.item("FeeTable")->value.indexOf(QStringLiteral("3.00")), -1);
+
+    // The history lists the save over the seeded entry; rolling back to that restores it.
+    shown<QPushButton>(QStringLiteral("config-history"), 5000)->click();
+    const QString seeded = config.history.value(QStringLiteral("FeeTable")).last().id;
+    auto* roll = shown<QPushButton>(QStringLiteral("sys_rollback_") + seeded, 10000);
+    ASSERT_NE(roll, nullptr);
+    shot(QStringLiteral("sysconfig-06-history"));
+    roll->click();
+    auto* ok = shown<QPushButton>(QStringLiteral("confirm_dialog_ok"), 5000);
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(test::spinUntil([&] { return config.item("FeeTable")->value.indexOf(QStringLiteral("3.00")) == -1; }, 15000));
+    EXPECT_EQ(config.history.value(QStringLiteral("FeeTable")).first().action, 2);
+}
+
+TEST_F(SysConfigWiringTest, ReadOnlyItemsOfferNoSaveAndNoRollback) {
+    start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole});
+    ASSERT_NE(openItem("TokenKeyRing"), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("sys_config_readonly_notice"), 5000), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_config_save"), 0), nullptr);
+    shown<QPushButton>(QStringLiteral("config-history"), 5000)->click();
+    ASSERT_NE(shown<QWidget>(QStringLiteral("sys_history_sheet"), 5000), nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("sys_history_loading"), 0) == nullptr; }, 10000));
+    EXPECT_EQ(config.history.value(QStringLiteral("TokenKeyRing")).size(), 1);
+    const QString seeded = config.history.value(QStringLiteral("TokenKeyRing")).first().id;
+    EXPECT_NE(shown<QWidget>(QStringLiteral("sys_history_entry_") + seeded, 5000), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_rollback_") + seeded, 0), nullptr);
 }
 
 TEST_F(SysConfigWiringTest, PlainStaffSeeTheServersRefusal) {

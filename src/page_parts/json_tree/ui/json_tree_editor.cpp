@@ -284,6 +284,8 @@ JsonTreeEditor::JsonTreeEditor(JNode* root, bool readOnly, std::function<void()>
         if (m_syncing) return;
         m_state.rawChanged(m_raw->toPlainText());
         rebuild();
+        // A text that parses replaced the host's document: the host follows it too.
+        if (!m_state.rawError() && m_onChanged) m_onChanged();
     });
     connect(m_list, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         const QPoint at = m_list->viewport()->mapFromGlobal(QCursor::pos());
