@@ -28,6 +28,7 @@
 #include "services/shop_order/shop_order_actions.h"
 #include "services/shop/shop_store_pay_methods.h"
 #include "services/ugc/ugc_services.h"
+#include "routing/staff_console_points.h"
 
 namespace zk {
 
@@ -46,6 +47,7 @@ struct AppExtensions {
         catalog.add(&shopOrders);
         catalog.add(&shopPayMethods);
         catalog.add(&ugc.hooks);
+        catalog.add(&staffConsole);
     }
     AppExtensions(const AppExtensions&) = delete;
     AppExtensions& operator=(const AppExtensions&) = delete;
@@ -54,6 +56,7 @@ struct AppExtensions {
     // Bags, one member each, added to the catalogue in the constructor.
     WalletPorts wallet;  // the wallet areas' vault, stash, setup pages, signers and sheets
     StepUpParts stepUp;  // the step-up dialog and its wallet step
+    StaffConsolePoints staffConsole;  // the configuration editor by item name
 
     // Bags whose points hand out widgets (the shells' parts, the home pages'):
     // their types live beside the views, which this header may not include, so

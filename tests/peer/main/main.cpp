@@ -55,6 +55,7 @@
 #include "peer/receive_peer.h"
 #include "peer/scan_pay_peer.h"
 #include "peer/shop_dev_page.h"
+#include "peer/sys_config_peer.h"
 #include "peer/shop_license_peer.h"
 #include "peer/shop_vis_peer.h"
 #include "peer/shop_peer.h"
@@ -546,6 +547,11 @@ int main(int argc, char** argv) {
     flow.seedCatalogue();
     flow.install(peer);
     // The other staff request families and the reads their forms make.
+    // The server configuration, its writes behind the authenticator code; "/dev/sysconfig" saves as a colleague.
+    zk::peer::SysConfigPeer sysConfig(&admin, &plans, [] { return QDateTime::currentMSecsSinceEpoch(); });
+    sysConfig.seed();
+    sysConfig.install(peer);
+    zk::peer::installSysConfigDevPage(peer, sysConfig);
     zk::peer::FlowFormsPeer flowForms(&admin);
     zk::peer::FlowFormsPeer::seedCatalogue(flow);
     flowForms.install(peer);

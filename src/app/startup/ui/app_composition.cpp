@@ -5,6 +5,7 @@
 #include "app/startup/ui/register_balance_read_ui.h"
 #include "app/startup/ui/register_balance_admin_ui.h"
 #include "app/startup/ui/register_flow_defs_ui.h"
+#include "app/startup/ui/register_sys_config_ui.h"
 #include "app/startup/ui/register_flow_detail_ui.h"
 #include "app/startup/ui/register_balance_ui.h"
 #include "app/startup/ui/register_entity_ui.h"
@@ -557,6 +558,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
                               session.push, &shells.main});
     // The flow definitions page and its editor; before the route tree is read.
     registerFlowDefsUi(FlowDefsUiDeps{&app.flow, app.appData.sysadmin, &extensions.stepUp});
+    // The server configuration list and editor, and the staff consoles' opener of the editor.
+    registerSysConfigUi(SysConfigUiDeps{app.appData.sysadmin, &extensions.stepUp, &extensions.staffConsole});
     // The flow instance page, and openFlowDetail for push and the staff pages; before the route tree is read.
     registerFlowDetailUi(FlowDetailUiDeps{&app.flow, &extensions.flows, app.appData.sysadmin, &extensions.stepUp,
                                           &extensions.push});

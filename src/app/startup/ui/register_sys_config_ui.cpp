@@ -1,0 +1,66 @@
+#include "app/startup/ui/register_sys_config_ui.h"
+
+#include "app/startup/startup_part.h"
+#include "core/controller/dialogs.h"
+#include "core/ready_task.h"
+#include "core/snackbar_util.h"
+#include "core/translator.h"
+#include "features/sys_config/ui/register_sys_config_page.h"
+#include "models/admin/sys_role.h"
+#include "page_parts/step_up/step_up_parts.h"
+#include "repositories/admin/sysadmin_repository.h"
+#include "routing/staff_console_points.h"
+#include "services/step_up/step_up_verifier.h"
+
+namespace zk {
+
+namespace register_sys_config_ui_detail {
+
+QCoro::Task<bool> ask(ConfirmDialogArgs args) {
+    Dialogs* dialogs = windowDialogs();
+    if (!dialogs) return readyTask(false);
+    return dialogs->confirmDialog(std::move(args));
+}
+
+}  // namespace register_sys_config_ui_detail
+
+void registerSysConfigUi(SysConfigUiDeps ui) {
+    namespace d = register_sys_config_ui_detail;
+    SysadminRepository* sysadmin = &needPart(ui.sysadmin, "appData.sysadmin");
+    const StepUpParts* stepUp = ui.stepUp;
+    auto deps = std::make_shared<SysConfigPagesDeps>();
+    deps->configs = [sysadmin] { return sysadmin->configs(); };
+    deps->editor = [sysadmin, stepUp] {
+        SysConfigEditorDeps e;
+        e.detail = [sysadmin](QString name) { return sysadmin->config(std::move(name)); };
+        e.history = [sysadmin](QString name) { return sysadmin->configHistory(std::move(name)); };
+        e.stepUp = staffStepUpOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr);
+        e.confirmRollback = [](ConfigHistory entry, bool pending) {
+            ConfirmDialogArgs args;
+            args.title = zk::tr(QStringLiteral("sys_rollback_title"));
+            args.content = zk::tr(QStringLiteral("sys_rollback_desc"),
+                                  {{QStringLiteral("at"), fmtTime(entry.created)},
+                                   {QStringLiteral("sn"), QString::number(entry.operatorSn)}});
+            // Edits not yet saved are replaced by what the entry held.
+            if (pending) args.content += QStringLiteral("\n\n") + zk::tr(QStringLiteral("sys_rollback_pending"));
+            args.confirmText = zk::tr(QStringLiteral("sys_rollback"));
+            args.danger = true;
+            return d::ask(std::move(args));
+        };
+        e.confirmDiscard = [] {
+            ConfirmDialogArgs args{zk::tr(QStringLiteral("sys_discard_title")), zk::tr(QStringLiteral("sys_discard_desc")),
+                                   zk::tr(QStringLiteral("sys_chain_discard")), {}, true};
+            return d::ask(std::move(args));
+        };
+        e.toast = [](QString key) { SnackbarUtil::say(zk::tr(key), MessageType::success); };
+        return e;
+    };
+    if (ui.points) {
+        ui.points->sysConfigOpener = [deps](QString name) { return openSysConfigEditor(std::move(name), deps->editor()); };
+        StaffConsolePoints* points = ui.points;
+        deps->open = [points](QString name) { return points->sysConfigOpener(std::move(name)); };
+    }
+    registerSysConfigPages(deps);
+}
+
+}  // namespace zk

@@ -1,0 +1,191 @@
+// The server configuration pages as a system administrator reaches them in the
+// composed app against the configuration peer: the list, a json item edited
+// (a leaf, a new member, one secret replaced and another cleared) and saved
+// through the changes sheet and the real step-up dialog; a colleague's save
+// making the next one stale, the conflict and "load the current value".
+#include "app/startup/ui/app_composition.h"
+
+#include "app/startup/step_up_answer.h"
+#include "core/json_doc/json_doc.h"
+#include "core/registry.h"
+#include "core/router/router.h"
+#include "features/sys_config/ui/sys_config_views.h"
+#include "page_parts/json_tree/ui/json_tree_editor.h"
+#include "page_parts/staff/ui/save_action.h"
+#include "peer/admin_peer.h"
+#include "peer/auth_peer.h"
+#include "peer/im_http_peer.h"
+#include "peer/im_keys_peer.h"
+#include "peer/im_peer.h"
+#include "peer/sys_config_peer.h"
+#include "routing/app_pages.h"
+#include "support/composed_app_test.h"
+#include "support/test_util.h"
+
+#include <QDateTime>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace {
+
+constexpr const char* kAdminSn = "10001";
+
+class SysConfigWiringTest : public test::ComposedAppTest {
+protected:
+    void installPeer() override {
+        kex.setSessionSn(QString::fromLatin1(kAdminSn));
+        auth.attachSealed(peer);
+        admin.install(peer);
+        config.seed();
+        config.install(peer);
+        im.install(peer);
+        imHttp.install(peer);
+        keys.install(peer);
+    }
+
+    void start(QList<int> roles) {
+        admin.setStaff(QString::fromLatin1(kAdminSn), {}, roles);
+        composeSignedInWithRoles(QString::fromLatin1(kAdminSn), roles);
+    }
+
+    void shot(const QString& name) {
+        if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        window->grab().save(test::shotPath(name));
+    }
+
+    JsonTreeEditor* openItem(const char* name) {
+        find<Router>().open(routePath(RouteId::adminSysConfig));
+        auto* row = shown<QWidget>(QStringLiteral("config_item_") + QString::fromLatin1(name), 10000);
+        if (!row) return nullptr;
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(8, 8));
+        return shown<JsonTreeEditor>(QStringLiteral("json_tree_editor"), 10000);
+    }
+
+    // Saves through the changes sheet and the step-up dialog; true once the peer wrote.
+    bool saveThroughSheet() {
+        const int before = config.writes;
+        auto* save = shown<SaveAction>(QStringLiteral("sys_config_save"), 5000);
+        if (!save || !test::spinUntil([&] { return save->hasAction() && save->isEnabled(); }, 5000)) return false;
+        save->click();
+        auto* confirm = shown<QPushButton>(QStringLiteral("sys_changes_confirm"), 5000);
+        if (!confirm) return false;
+        shot(QStringLiteral("sysconfig-03-changes"));
+        confirm->click();
+        test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+        return test::spinUntil([&] { return config.writes > before; }, 15000);
+    }
+
+    peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
+    peer::AdminPeer admin;
+    peer::SysConfigPeer config{&admin, &auth, [] { return QDateTime::currentMSecsSinceEpoch(); }};
+    peer::ImPeer im;
+    peer::ImHttpPeer imHttp;
+    peer::ImKeysPeer keys;
+};
+
+TEST_F(SysConfigWiringTest, AnAdministratorEditsAJsonItemAndSavesThroughTheStepUp) {
+    start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole});
+    JsonTreeEditor* tree = openItem("GatewayConfig");
+    ASSERT_NE(tree, nullptr);
+    shot(QStringLiteral("sysconfig-02-json-editor"));
+    JsonTreeState& state = tree->state();
+    JNode* doc = state.root();
+    state.applyEdit(doc->at("/port"), std::nullopt, JNode(JKind::number, "8443"));
+    state.add(doc, QStringLiteral("strict"), std::make_unique<JNode>(JKind::boolean, "true"));
+    state.applySecret(doc->at("/upstreams/0/token"), QStringLiteral("up-a-2"));
+    state.applySecret(doc->at("/upstreams/1/token"), QString());
+    ASSERT_TRUE(saveThroughSheet());
+    const Json body = config.bodies.value(QStringLiteral("/admin/sys/config/save")).last();
+    EXPECT_EQ(body.value("version", std::string()), "1");
+    const auto stored = parseJsonDocument(config.item("GatewayConfig")->value);
+    EXPECT_EQ(stored->at("/tls/key")->text, "tls-key-1");  // kept on the peer
+    EXPECT_EQ(stored->at("/upstreams/0/token")->text, "up-a-2");
+    EXPECT_EQ(stored->at("/upstreams/1/token")->text, "");
+    EXPECT_EQ(stored->at("/strict")->text, "true");
+    EXPECT_EQ(config.item("GatewayConfig")->version, 2);
+
+    // A colleague saves meanwhile: the next save shows the conflict, and after
+    // loading the current value the edit saves on the new version.
+    ASSERT_TRUE(config.otherAdminSaves("GatewayConfig"));
+    tree = shown<JsonTreeEditor>(QStringLiteral("json_tree_editor"), 5000);
+    ASSERT_NE(tree, nullptr);
+    tree->state().applyEdit(tree->state().root()->at("/retry/max"), std::nullopt, JNode(JKind::number, "5"));
+    auto* save = shown<SaveAction>(QStringLiteral("sys_config_save"), 5000);
+    ASSERT_TRUE(test::spinUntil([&] { return save->hasAction(); }, 5000));
+    save->click();
+    shown<QPushButton>(QStringLiteral("sys_changes_confirm"), 5000)->click();
+    auto* load = shown<QPushButton>(QStringLiteral("sys_config_load_current"), 10000);
+    ASSERT_NE(load, nullptr);
+    shot(QStringLiteral("sysconfig-04-conflict"));
+    EXPECT_EQ(config.bodies.value(QStringLiteral("/admin/sys/config/save")).last().value("version", std::string()), "2");
+    load->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("sys_config_load_current"), 0); }, 10000));
+    ASSERT_TRUE(saveThroughSheet());
+    EXPECT_EQ(parseJsonDocument(config.item("GatewayConfig")->value)->at("/retry/max")->text, "5");
+    EXPECT_EQ(config.item("GatewayConfig")->version, 4);
+}
+
+TEST_F(SysConfigWiringTest, RawTextThatDoesNotParseBlocksTheSaveAndARollbackRestoresAnEntry) {
+    start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole});
+    find<Router>().open(routePath(RouteId::adminSysConfig));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("config_item_GatewayConfig"), 10000), nullptr);
+    shot(QStringLiteral("sysconfig-01-list"));
+    JsonTreeEditor* tree = openItem("FeeTable");
+    ASSERT_NE(tree, nullptr);
+    tree->setRawMode(true);
+    auto* raw = shown<QPlainTextEdit>(QStringLiteral("json-raw"), 5000);
+    ASSERT_NE(raw, nullptr);
+    raw->setPlainText(raw->toPlainText().replace(QStringLiteral("\"2.50\""), QStringLiteral("\"3.00\",")));
+    ASSERT_TRUE(tree->state().rawError().has_value());
+    auto* save = shown<SaveAction>(QStringLiteral("sys_config_save"), 5000);
+    EXPECT_FALSE(save->hasAction());
+    shot(QStringLiteral("sysconfig-05-raw-error"));
+    raw->setPlainText(raw->toPlainText().replace(QStringLiteral("\"3.00\","), QStringLiteral("\"3.00\"")));
+    ASSERT_FALSE(tree->state().rawError().has_value());
+    ASSERT_TRUE(test::spinUntil([&] { return save->hasAction(); }, 5000));
+    ASSERT_TRUE(saveThroughSheet());
+    EXPECT_NE(config.item("FeeTable")->value.indexOf(QStringLiteral("3.00")), -1);
+
+    // The history lists the save over the seeded entry; rolling back to that restores it.
+    shown<QPushButton>(QStringLiteral("config-history"), 5000)->click();
+    const QString seeded = config.history.value(QStringLiteral("FeeTable")).last().id;
+    auto* roll = shown<QPushButton>(QStringLiteral("sys_rollback_") + seeded, 10000);
+    ASSERT_NE(roll, nullptr);
+    shot(QStringLiteral("sysconfig-06-history"));
+    roll->click();
+    auto* ok = shown<QPushButton>(QStringLiteral("confirm_dialog_ok"), 5000);
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(test::spinUntil([&] { return config.item("FeeTable")->value.indexOf(QStringLiteral("3.00")) == -1; }, 15000));
+    EXPECT_EQ(config.history.value(QStringLiteral("FeeTable")).first().action, 2);
+}
+
+TEST_F(SysConfigWiringTest, ReadOnlyItemsOfferNoSaveAndNoRollback) {
+    start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole});
+    ASSERT_NE(openItem("TokenKeyRing"), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("sys_config_readonly_notice"), 5000), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_config_save"), 0), nullptr);
+    shown<QPushButton>(QStringLiteral("config-history"), 5000)->click();
+    ASSERT_NE(shown<QWidget>(QStringLiteral("sys_history_sheet"), 5000), nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("sys_history_loading"), 0) == nullptr; }, 10000));
+    EXPECT_EQ(config.history.value(QStringLiteral("TokenKeyRing")).size(), 1);
+    const QString seeded = config.history.value(QStringLiteral("TokenKeyRing")).first().id;
+    EXPECT_NE(shown<QWidget>(QStringLiteral("sys_history_entry_") + seeded, 5000), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_rollback_") + seeded, 0), nullptr);
+}
+
+TEST_F(SysConfigWiringTest, PlainStaffSeeTheServersRefusal) {
+    start({peer::AdminPeer::kStaffRole});
+    find<Router>().open(routePath(RouteId::adminSysConfig));
+    EXPECT_NE(shown<QWidget>(QStringLiteral("sys_config_error"), 10000), nullptr);
+    EXPECT_EQ(config.writes, 0);
+}
+
+}  // namespace
+}  // namespace zk
