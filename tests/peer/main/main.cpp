@@ -504,6 +504,17 @@ int main(int argc, char** argv) {
     accountSettings.install(peer);
     ledger.storedPin = [&accountSettings](const QString& sn) { return accountSettings.tradeVerifierOf(sn); };
     accountSettings.hasWalletLogin = [&walletLogin](const QString& sn) { return !walletLogin.loginsOf(sn).isEmpty(); };
+    // Wallet logins keep the account's rules: a plan to link or unlink, and one way in left.
+    accountSettings.walletChallenge = [&walletLogin](const QString& sn) { return walletLogin.signPlanFor(sn); };
+    accountSettings.walletSigned = [&walletLogin](const QString& sn, const zk::Json& step) {
+        return walletLogin.signedBy(sn, step);
+    };
+    walletLogin.stepUp = [&accountSettings](const QString& path, const QString& sn, const zk::Json& body, bool* done) {
+        return accountSettings.stepUp(path, sn, body, done);
+    };
+    walletLogin.mayUnlink = [&accountSettings](const QString& sn, int others) {
+        return accountSettings.keepsAWayIn(sn, QStringLiteral("wallet"), others);
+    };
     // Identity verification: new accounts start unverified; the face step is
     // the phone's (done 5 s after a save) and reviews pass after 20 s. A pass
     // opens receiving and pay methods and sets "haskyc".
@@ -805,6 +816,14 @@ int main(int argc, char** argv) {
     zk::peer::OAuthPeer oauth(peer, accounts, plans);
     oauth.existingAccount = parser.value(accountOption).trimmed();
     oauth.next = oauth.existingAccount.isEmpty() ? QStringLiteral("register") : QStringLiteral("login");
+    // An identity goes under the account's plan and only while another way in remains.
+    oauth.stepUp = [&accountSettings](const QString& path, const QString& sn, const zk::Json& body, bool* done) {
+        return accountSettings.stepUp(path, sn, body, done);
+    };
+    oauth.mayUnlink = [&accountSettings](const QString& sn, int others) {
+        return accountSettings.keepsAWayIn(sn, QStringLiteral("identity"), others);
+    };
+    accountSettings.identitiesOf = [&oauth](const QString& sn) { return int(oauth.linkedTo(sn).size()); };
     oauth.install();
     // Public documents and link test pages for the in-app web page.
     zk::peer::WebPeer::install(peer);
