@@ -198,6 +198,12 @@ int main(int argc, char** argv) {
                                               QStringLiteral("S"), QStringLiteral("3"));
     parser.addOption(conversationsOption);
     parser.addOption(conversationPushOption);
+    QCommandLineOption claimConfirmOption(QStringLiteral("claims-confirmed-after"),
+                                          QStringLiteral("The demo stores confirm a buyer's QR or offline payment "
+                                                         "claim S seconds after it is made (default 8, -1: never; "
+                                                         "their staff confirm it from the order page then)."),
+                                          QStringLiteral("S"), QStringLiteral("8"));
+    parser.addOption(claimConfirmOption);
     parser.process(app);
     if (parser.isSet(accountOption) != parser.isSet(passwordOption)) {
         QTextStream(stderr) << "--account and --password go together\n";
@@ -210,7 +216,8 @@ int main(int argc, char** argv) {
     const auto friendEvery = intOption(parser, friendEveryOption, 0, 86400);
     const auto conversations = intOption(parser, conversationsOption, 0, zk::peer::ImSeedPeer::kMaxCount);
     const auto conversationPush = intOption(parser, conversationPushOption, 0, 86400);
-    if (!port || !kex || !cipher || !friendEvery || !conversations || !conversationPush) return 2;
+    const auto claimsConfirmedAfter = intOption(parser, claimConfirmOption, -1, 86400);
+    if (!port || !kex || !cipher || !friendEvery || !conversations || !conversationPush || !claimsConfirmedAfter) return 2;
 
     zk::peer::KexPeer kexPeer;
     kexPeer.setKexAlgoId(*kex);
@@ -578,6 +585,11 @@ int main(int argc, char** argv) {
     zk::peer::ShopLicensePeer licenses(&shop.merchant.ownerSn, &files);
     licenses.install(peer);
     shop.pay.attach(&ledger, &wallet);  // checkout points go to the shop's ledger, crypto hashes to the wallet's chain
+    // The demo stores' scripted staff confirm a paid claim a few seconds after it is made.
+    shop.pay.confirmClaimsAfterMs = *claimsConfirmedAfter < 0 ? -1 : qint64(*claimsConfirmedAfter) * 1000;
+    QTimer claimClock;
+    QObject::connect(&claimClock, &QTimer::timeout, [&shop] { shop.pay.confirmDueClaims(); });
+    claimClock.start(1000);
     shop.disputes.attach(&wallet, &imKeys);  // payout addresses and chat evidence are checked against them
     shop.cart.demoForNew = true;  // every account's first cart holds two stores' lines
     // The stores as their managers run them: accounts found by number, the step-up of closing, binding and
