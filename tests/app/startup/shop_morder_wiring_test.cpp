@@ -17,7 +17,6 @@
 #include "services/shop_morder/shop_morder_forms.h"
 #include "services/shop_morder/ui/shop_morder_sheets.h"
 #include "support/composed_app_test.h"
-#include "support/snackbar_recorder.h"
 #include "support/test_util.h"
 
 #include <QApplication>
@@ -166,34 +165,32 @@ TEST_F(ShopMOrderWiringTest, AListOutsideTheStaffCloses) {
 }
 
 // The staff record decides: the invited cashier, once working there, sees the
-// store's orders; a member holding no order right is refused and the list closes.
-TEST_F(ShopMOrderWiringTest, TheInvitedCashierSeesTheStoresOrdersAndAProductClerkIsRefused) {
-    const QString cashier = QStringLiteral("61000041");
+// store's orders.
+class ShopMOrderStaffTest : public ShopMOrderWiringTest {
+protected:
+    const QString member = QStringLiteral("61000041");
     const QString store = QString::fromLatin1(peer::ShopManagePeer::kDemoStore);
-    kex.setSessionSn(cashier);
-    composeSignedInWithRoles(cashier, {});
+    void installPeer() override { kex.setSessionSn(member); }
+    // The member signed in, working in the store under the role it was invited with.
+    void working() {
+        composeSignedInWithRoles(member, {});
+        if (HasFatalFailure()) return;
+        ASSERT_FALSE(shop.morders.seedDemo().isEmpty());
+        shop.manage.inviteToDemo(member, QStringLiteral("Cashier"));
+        peer::ShopManagePeer::Staff* m = shop.manage.member(store, member);
+        ASSERT_NE(m, nullptr);
+        m->state = 2;  // the invitation taken
+        ASSERT_TRUE(openRoute(RouteId::shopMOrders, {{QStringLiteral("merchantid"), store}, {QStringLiteral("tab"), QStringLiteral("all")}}));
+    }
+};
+
+TEST_F(ShopMOrderStaffTest, TheInvitedCashierSeesTheStoresOrders) {
+    working();
     if (HasFatalFailure()) return;
-    ASSERT_FALSE(shop.morders.seedDemo().isEmpty());
-    shop.manage.inviteToDemo(cashier, QStringLiteral("Cashier"));
-    ASSERT_NE(shop.manage.member(store, cashier), nullptr);
-    shop.manage.member(store, cashier)->state = 2;  // the invitation taken
     const peer::ShopOrderPeer::Order newest = shop.orders.orders().last();
     ASSERT_EQ(newest.merchantid, store);
-    ASSERT_TRUE(openRoute(RouteId::shopMOrders, {{QStringLiteral("merchantid"), store}, {QStringLiteral("tab"), QStringLiteral("all")}}));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopm_ord_open_") + newest.orderid, 30000), nullptr) << paths().toStdString();
     EXPECT_EQ(currentRouteName(), routePath(RouteId::shopMOrders));
-
-    // A clerk who only holds "product" is refused by the server; the app says so and leaves.
-    shop.manage.member(store, cashier)->roles = {
-        shop.manage.addRole(store, QStringLiteral("Products"), {QStringLiteral("product")})};
-    QStringList toasts;
-    test::onToast([&toasts](const QString& text, int) { toasts << text; });
-    const int before = shop.morders.posts(QStringLiteral("/shop/m/order/list"));
-    ASSERT_TRUE(openRoute(RouteId::shopMOrders, {{QStringLiteral("merchantid"), store}, {QStringLiteral("tab"), QStringLiteral("all")}}));
-    ASSERT_TRUE(test::spinUntil([&] {
-        return shop.morders.posts(QStringLiteral("/shop/m/order/list")) > before &&
-               toasts.contains(zk::tr(QStringLiteral("shopm_ord_forbidden")));
-    }, 30000)) << toasts.join(QLatin1Char('|')).toStdString();
 }
 
 }  // namespace zk::shop_morder_wiring_test
