@@ -247,6 +247,15 @@ SealedReply AccountPeer::answerIn(const QString& path, const SealedCall& call, T
             return out;
         }
         const QString name = apd::textOf(body, "account").trimmed();
+        // A signed-in step naming no address: the code goes to the address bound to the account.
+        const QString bound = !call.session.guest() && name.isEmpty() && boundAddress
+                                  ? boundAddress(call.session.sn, channel)
+                                  : QString();
+        if (!bound.isEmpty()) {
+            newCode(bound, channel);
+            out.map = apd::success(Json{{"reqcode", toStd(QString::number(++m_codeCounter))}});
+            return out;
+        }
         const QString code = lastCode(name, channel);
         if (code.isEmpty()) {
             out.map = apd::failure("verify.no_code", QStringLiteral("nothing to verify for this account"));

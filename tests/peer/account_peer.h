@@ -62,6 +62,8 @@ public:
     std::function<void(const QString& sn, Json& value)> onLoginReply;
     // Told the sn of every account added or registered (the IM friend joins it).
     std::function<void(const QString& sn)> onAccountAdded;
+    // The address bound to sn on a channel ("email" or "sms"), where a signed-in send that names none goes.
+    std::function<QString(const QString& sn, const QString& channel)> boundAddress;
 
     // Serves "/auth/login", "/auth/register", "/auth/reset-password",
     // "/captcha/generate", "/auth/send-email", "/auth/send-sms" (with a "target"

@@ -76,6 +76,13 @@ QByteArray base32Decode(const QString& text) {
     return out;
 }
 
+// A step's post without the step's own entries: what the plan was made for.
+Json coreOf(const Json& body) {
+    Json core = body.is_object() ? body : Json::object();
+    for (const char* key : {"password", "stepname", "stepvalue", "stepexp", "deviceinfo", "target"}) core.erase(key);
+    return core;
+}
+
 int bindTypeOf(const QString& path) {
     if (path.endsWith(QLatin1String("email"))) return 1;
     if (path.endsWith(QLatin1String("phone"))) return 2;
@@ -87,7 +94,13 @@ int bindTypeOf(const QString& path) {
 namespace asp = account_settings_peer_detail;
 
 AccountSettingsPeer::AccountSettingsPeer(AccountPeer& accounts, AuthPeer& plans, std::function<qint64()> now)
-    : m_accounts(accounts), m_plans(plans), m_now(std::move(now)) {}
+    : m_accounts(accounts), m_plans(plans), m_now(std::move(now)) {
+    // A code step of a settings plan names no address: it goes to the one bound.
+    m_accounts.boundAddress = [this](const QString& sn, const QString& channel) {
+        const Settings& s = of(sn);
+        return channel == QLatin1String("email") ? s.email : s.phone;
+    };
+}
 
 AccountSettingsPeer::Settings& AccountSettingsPeer::of(const QString& sn) {
     auto it = m_state.find(sn);
@@ -168,22 +181,116 @@ Json AccountSettingsPeer::bindValue(const QString& sn, int type) {
     return Json{{"bound", bound}, {"value", toStd(value)}};
 }
 
-Json AccountSettingsPeer::planned(const QString& path, const QString& sn, const Json& body, const QStringList& extra,
-                                  std::function<bool(const QString&, const Json&)> check) {
-    AuthPeer::PlanScript script;
-    script.plan = Json{{"sn", toStd(sn)}, {"trusted", false}};
+void AccountSettingsPeer::Asked::code(AccountPeer& accounts, const QString& step, const QString& address,
+                                      const QString& channel) {
+    toDo << step;
+    AccountPeer* a = &accounts;
+    checks.insert(step, [a, address, channel](const Json& post) {
+        const QString sent = a->lastCode(address, channel);
+        return !address.isEmpty() && !sent.isEmpty() && sent == asp::textOf(post, "stepvalue");
+    });
+}
+
+void AccountSettingsPeer::Asked::totp(const QString& secret, std::function<qint64()> now) {
+    toDo << QStringLiteral("totpcode");
+    checks.insert(QStringLiteral("totpcode"), [secret, now](const Json& post) {
+        const QString given = asp::textOf(post, "stepvalue");
+        const qint64 at = now();
+        for (qint64 t : {at - 30000, at, at + 30000})
+            if (!secret.isEmpty() && totpAt(secret, t) == given) return true;
+        return false;
+    });
+}
+
+bool AccountSettingsPeer::askWho(const QString& sn, Asked& asked) {
     const auto account = m_accounts.accountBySn(sn);
-    script.toDo << QStringLiteral("loginpwd");
     if (account && !account->verifier.isEmpty()) {
-        script.plan["pwdnonce"] = toStd(asp::saltOf(account->verifier));
-        script.accepted.insert(QStringLiteral("loginpwd"), account->verifier);
-    } else {
-        script.accepted.insert(QStringLiteral("loginpwd"), QStringLiteral("*"));
+        asked.toDo << QStringLiteral("loginpwd");
+        asked.plan["pwdnonce"] = toStd(asp::saltOf(account->verifier));
+        asked.accepted.insert(QStringLiteral("loginpwd"), account->verifier);
+        return true;
     }
-    script.toDo << extra;
-    script.check = std::move(check);
+    // Made by an outside identity or a wallet: no password to ask, the way it signs in instead.
+    const Settings& s = of(sn);
+    if (!s.email.isEmpty()) {
+        asked.code(m_accounts, QStringLiteral("emailcode"), s.email, QStringLiteral("email"));
+        return true;
+    }
+    if (hasWalletLogin && hasWalletLogin(sn) && walletChallenge && walletSigned) {
+        asked.toDo << QStringLiteral("walletsign");
+        const Json challenge = walletChallenge(sn);
+        if (challenge.is_object())
+            for (auto it = challenge.begin(); it != challenge.end(); ++it) asked.plan[it.key()] = it.value();
+        asked.checks.insert(QStringLiteral("walletsign"), [this, sn](const Json& post) { return walletSigned(sn, post); });
+        return true;
+    }
+    if (!s.phone.isEmpty()) {
+        asked.code(m_accounts, QStringLiteral("mobilecode"), s.phone, QStringLiteral("sms"));
+        return true;
+    }
+    if (!s.totpSecret.isEmpty()) {
+        asked.totp(s.totpSecret, m_now);
+        return true;
+    }
+    return false;
+}
+
+Json AccountSettingsPeer::planned(const QString& path, const QString& sn, const Json& body, Asked asked) {
+    AuthPeer::PlanScript script;
+    script.plan = asked.plan;
+    script.plan["sn"] = toStd(sn);
+    script.plan["trusted"] = false;
+    for (const QString& step : asked.toDo)
+        if (!script.toDo.contains(step)) script.toDo << step;
+    for (auto it = asked.accepted.cbegin(); it != asked.accepted.cend(); ++it) script.accepted.insert(it.key(), it.value());
+    const auto checks = asked.checks;
+    script.check = [checks](const QString& step, const Json& post) {
+        const auto it = checks.constFind(step);
+        return it != checks.constEnd() && (*it)(post);
+    };
+    m_pending.insert(path, Pending{sn, asp::coreOf(body)});
     m_plans.scriptPlan(path, std::move(script));
     return m_plans.answer(path, body).value_or(Json::object());
+}
+
+Json AccountSettingsPeer::answerStep(const QString& path, const QString& sn, const Json& body) {
+    // A plan answers only the account it was made for and the request it was made for.
+    const auto pending = m_pending.constFind(path);
+    if (pending == m_pending.constEnd() || pending->sn != sn || pending->core != asp::coreOf(body))
+        return asp::failure("verify.no_plan", QStringLiteral("start again"));
+    std::optional<Json> answered = m_plans.answer(path, body);
+    if (!answered) return asp::failure("verify.no_plan", QStringLiteral("start again"));
+    if (answered->value("state", 0) == 1) m_pending.remove(path);
+    return *answered;
+}
+
+bool AccountSettingsPeer::keepsAWayIn(const QString& sn, const QString& what, int others) {
+    // The ways in: a bound e-mail, a bound phone, a wallet login, an outside identity, or the user name
+    // with the login password and the authenticator together.
+    const Settings& s = of(sn);
+    const auto account = m_accounts.accountBySn(sn);
+    const bool email = what != QLatin1String("email") && !s.email.isEmpty();
+    const bool phone = what != QLatin1String("phone") && !s.phone.isEmpty();
+    const bool totp = what != QLatin1String("totp") && !s.totpSecret.isEmpty();
+    const bool combo = !s.username.isEmpty() && account && !account->verifier.isEmpty() && totp;
+    const bool wallet = what == QLatin1String("wallet") ? others > 0 : hasWalletLogin && hasWalletLogin(sn);
+    const bool identity = what == QLatin1String("identity") ? others > 0 : identitiesOf && identitiesOf(sn) > 0;
+    // An authenticator alone is never a way in, and a contact is not kept by an identity, as the app counts.
+    if (what == QLatin1String("identity")) return email || phone || combo || wallet || identity;
+    return email || phone || combo || wallet;
+}
+
+Json AccountSettingsPeer::stepUp(const QString& path, const QString& sn, const Json& body, bool* done) {
+    if (done) *done = false;
+    if (!(body.is_object() && body.contains("stepname"))) {
+        Asked asked;
+        if (!askWho(sn, asked))
+            return asp::failure("user.no_verification", QStringLiteral("nothing can confirm it is you"));
+        return planned(path, sn, body, std::move(asked));
+    }
+    Json answered = answerStep(path, sn, body);
+    if (done) *done = answered.value("state", 0) == 1;
+    return answered;
 }
 
 std::optional<Json> AccountSettingsPeer::refuseFirst(const QString& path, const QString& sn, const Json& body) {
@@ -223,13 +330,7 @@ std::optional<Json> AccountSettingsPeer::refuseFirst(const QString& path, const 
         if (!bindValue(sn, type).value("bound", false))
             return asp::failure("user.not_bound", QStringLiteral("nothing is bound"));
         // One way in stays: e-mail, phone, a wallet login, or user name with password and authenticator.
-        const auto account = m_accounts.accountBySn(sn);
-        const bool email = type != 1 && !s.email.isEmpty();
-        const bool phone = type != 2 && !s.phone.isEmpty();
-        const bool totp = type != 3 && !s.totpSecret.isEmpty();
-        const bool combo = !s.username.isEmpty() && account && !account->verifier.isEmpty() && totp;
-        const bool wallet = hasWalletLogin && hasWalletLogin(sn);
-        if (!email && !phone && !combo && !wallet) {
+        if (!keepsAWayIn(sn, type == 1 ? QStringLiteral("email") : type == 2 ? QStringLiteral("phone") : QStringLiteral("totp"))) {
             ++m_refusedByRule;
             return asp::failure("user.last_method", QStringLiteral("this is the account's last way to sign in"));
         }
@@ -286,34 +387,54 @@ SealedReply AccountSettingsPeer::answer(const QString& path, const SealedCall& c
     const bool isStep = body.is_object() && body.contains("stepname");
     if (!isStep) {
         if (auto refused = refuseFirst(path, sn, body)) return asp::reply(*refused);
-        QStringList extra;
-        std::function<bool(const QString&, const Json&)> check;
+        Asked asked;
+        if (!askWho(sn, asked))
+            return asp::reply(asp::failure("user.no_verification", QStringLiteral("nothing can confirm it is you")));
         if (path == QLatin1String("/user/bind-email") || path == QLatin1String("/user/bind-phone")) {
+            // The code goes to the new address the step posts name.
             const bool email = path.endsWith(QLatin1String("email"));
-            extra << (email ? QStringLiteral("emailcode") : QStringLiteral("mobilecode"));
+            const QString step = email ? QStringLiteral("emailcode") : QStringLiteral("mobilecode");
+            asked.toDo << step;
             AccountPeer* accounts = &m_accounts;
-            check = [accounts, email](const QString&, const Json& step) {
-                const QString target = asp::textOf(step, "target").trimmed();
+            asked.checks.insert(step, [accounts, email](const Json& post) {
+                const QString target = asp::textOf(post, "target").trimmed();
                 const QString code = accounts->lastCode(target, email ? QStringLiteral("email") : QStringLiteral("sms"));
-                return !target.isEmpty() && !code.isEmpty() && code == asp::textOf(step, "stepvalue");
-            };
+                return !target.isEmpty() && !code.isEmpty() && code == asp::textOf(post, "stepvalue");
+            });
         } else if (path == QLatin1String("/user/bind-totp")) {
-            extra << QStringLiteral("totpcode");
-            check = [this, sn](const QString&, const Json& step) {
+            asked.toDo << QStringLiteral("totpcode");
+            asked.checks.insert(QStringLiteral("totpcode"), [this, sn](const Json& post) {
                 const QString secret = m_state.value(sn).pendingTotp;
-                const QString given = asp::textOf(step, "stepvalue");
+                const QString given = asp::textOf(post, "stepvalue");
                 const qint64 now = m_now();
                 for (qint64 at : {now - 30000, now, now + 30000})
                     if (!secret.isEmpty() && totpAt(secret, at) == given) return true;
                 return false;
-            };
+            });
+        } else if (path == QLatin1String("/user/unbind-email")) {
+            // What goes is proven by its own code.
+            asked.checks.remove(QStringLiteral("emailcode"));
+            asked.code(m_accounts, QStringLiteral("emailcode"), s.email, QStringLiteral("email"));
+        } else if (path == QLatin1String("/user/unbind-phone")) {
+            asked.checks.remove(QStringLiteral("mobilecode"));
+            asked.code(m_accounts, QStringLiteral("mobilecode"), s.phone, QStringLiteral("sms"));
+        } else if (path == QLatin1String("/user/unbind-totp")) {
+            asked.totp(s.totpSecret, m_now);
+        } else if (path == QLatin1String("/user/update-tradingpwd")) {
+            // A PIN is changed with the old one; a first PIN with the authenticator when one is bound.
+            if (!s.tradeVerifier.isEmpty()) {
+                asked.toDo << QStringLiteral("tradingpwd");
+                asked.plan["tradenonce"] = toStd(asp::saltOf(s.tradeVerifier));
+                asked.accepted.insert(QStringLiteral("tradingpwd"), s.tradeVerifier);
+            } else if (!s.totpSecret.isEmpty()) {
+                asked.totp(s.totpSecret, m_now);
+            }
         }
-        return asp::reply(planned(path, sn, body, extra, std::move(check)));
+        return asp::reply(planned(path, sn, body, std::move(asked)));
     }
-    std::optional<Json> answered = m_plans.answer(path, body);
-    if (!answered) return asp::reply(asp::failure("verify.no_plan", QStringLiteral("start again")));
-    if (answered->value("state", 0) == 1) apply(path, sn, body, (*answered)["value"]);
-    return asp::reply(std::move(*answered));
+    Json answered = answerStep(path, sn, body);
+    if (answered.value("state", 0) == 1) apply(path, sn, body, answered["value"]);
+    return asp::reply(std::move(answered));
 }
 
 void AccountSettingsPeer::install(TestPeer& api) {

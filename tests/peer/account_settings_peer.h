@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -62,6 +63,18 @@ public:
     std::function<bool(const QString& sn)> hasWalletLogin;
     // Whether the account's identity is verified ("haskyc"); unset: never.
     std::function<bool(const QString& sn)> hasKyc;
+    // An account without a login password that signs in with a wallet is asked to sign: the plan's fields
+    // of a fresh challenge, and whether a "walletsign" step answers it with one of its wallet logins.
+    std::function<Json(const QString& sn)> walletChallenge;
+    std::function<bool(const QString& sn, const Json& step)> walletSigned;
+    // How many outside identities sn has linked; unset: none.
+    std::function<int(const QString& sn)> identitiesOf;
+    // Whether sn keeps a way to sign in once `what` goes ("email", "phone", "totp", "wallet" or "identity");
+    // others: how many of that kind stay.
+    bool keepsAWayIn(const QString& sn, const QString& what, int others = 0);
+    // The step-up of a sensitive post served elsewhere (an identity's unlink, wallet logins): the plan on
+    // the first post, a step's answer after; *done is set once the plan is complete.
+    Json stepUp(const QString& path, const QString& sn, const Json& body, bool* done);
     // How often path was posted (first posts and step posts alike).
     int posts(const QString& path) const { return m_posts.value(path); }
     // Paths refused on their first post because a rule said so (unbinds that keep no way in).
@@ -75,9 +88,21 @@ private:
     Json myProfile(const QString& sn);
     Json usernameValue(const QString& sn);
     Json bindValue(const QString& sn, int type);
-    // The plan of a sensitive post of sn: the login password when it has one, else a captcha.
-    Json planned(const QString& path, const QString& sn, const Json& body, const QStringList& extra,
-                 std::function<bool(const QString&, const Json&)> check = {});
+    // What a plan asks: steps to do, the answer a step accepts, or a check of a step's post.
+    struct Asked {
+        QStringList toDo;
+        QHash<QString, QString> accepted;
+        QHash<QString, std::function<bool(const Json& step)>> checks;
+        Json plan = Json::object();
+        void code(AccountPeer& accounts, const QString& step, const QString& address, const QString& channel);
+        void totp(const QString& secret, std::function<qint64()> now);
+    };
+    // Who the caller is: the login password, else the way the account signs in; false when nothing can be asked.
+    bool askWho(const QString& sn, Asked& asked);
+    // The plan of a sensitive post of sn, bound to sn and the body it was made for.
+    Json planned(const QString& path, const QString& sn, const Json& body, Asked asked);
+    // A step's answer, when it comes from the account and with the body the plan was made for.
+    Json answerStep(const QString& path, const QString& sn, const Json& body);
     std::optional<Json> refuseFirst(const QString& path, const QString& sn, const Json& body);
     void apply(const QString& path, const QString& sn, const Json& body, Json& value);
 
@@ -87,6 +112,11 @@ private:
     QHash<QString, Settings> m_state;
     int m_refusedByRule = 0;
     QHash<QString, int> m_posts;
+    struct Pending {
+        QString sn;
+        Json core;
+    };
+    QHash<QString, Pending> m_pending;  // path -> the account and the body its plan was made for
 };
 
 }  // namespace zk::peer

@@ -126,11 +126,14 @@ qint64 ClonePeer::now() const {
     return nowMs ? nowMs() : QDateTime::currentMSecsSinceEpoch();
 }
 
-bool ClonePeer::ownerOf(const QString& sn, const QString& merchantid) const {
-    if (sn.isEmpty() || sn != m_merchant->ownerSn || foreign.contains(merchantid)) return false;
+bool ClonePeer::runs(const QString& sn, const QString& merchantid, bool settings) const {
+    if (sn.isEmpty() || foreign.contains(merchantid)) return false;
     const auto& stores = m_market->stores();
-    return std::any_of(stores.begin(), stores.end(),
-                       [&](const ShopPeer::Store& s) { return s.merchantid == merchantid; });
+    if (std::none_of(stores.begin(), stores.end(), [&](const ShopPeer::Store& s) { return s.merchantid == merchantid; }))
+        return false;
+    // Cloning a store, into it or from it, is managing its settings.
+    return settings ? m_market->manage.may(merchantid, sn, QStringLiteral("settings"))
+                    : m_market->manage.worksFor(merchantid, sn);
 }
 
 qint64 ClonePeer::productsIn(const QString& merchantid) const {
@@ -143,10 +146,8 @@ QList<Json> ClonePeer::mine(const QString& sn) const {
     QList<Json> out;
     for (const ShopPeer::Store& s : m_market->stores()) {
         QString role;
-        if (ownerOf(sn, s.merchantid))
-            role = QStringLiteral("owner");
-        else if (m_market->prices.staffLocations(sn, s.merchantid))
-            role = QStringLiteral("manager");
+        if (runs(sn, s.merchantid))
+            role = m_market->manage.owns(s.merchantid, sn) ? QStringLiteral("owner") : QStringLiteral("manager");
         if (role.isEmpty()) continue;
         out.append(Json{{"merchantid", toStd(s.merchantid)},
                         {"name", toStd(s.name)},
@@ -299,17 +300,16 @@ Json ClonePeer::evaluate(const Json& body, const QString& sn) const {
     const Source s = sourceOf(kind, merchantid, industryid);
     Json blocks = Json::array();
     Json warns = Json::array();
-    const bool managed = kind == 1 && m_market->prices.staffLocations(sn, merchantid).has_value();
     if (!s.found)
         blocks.push_back(d::msg("shop.clone_source_missing", QStringLiteral("This source no longer exists")));
-    else if (kind == 1 && !ownerOf(sn, merchantid) && !managed)
+    else if (kind == 1 && !runs(sn, merchantid))
         blocks.push_back(d::msg("shop.clone_source_denied", QStringLiteral("You do not run this store")));
     else if (kind == 3 && !clonable.contains(merchantid))
         blocks.push_back(d::msg("shop.clone_not_clonable", QStringLiteral("This store does not allow cloning")));
     const ShopPeer::Store* into = nullptr;
     for (const ShopPeer::Store& st : m_market->stores())
         if (st.merchantid == target) into = &st;
-    if (mode == 2 && !ownerOf(sn, target))
+    if (mode == 2 && !runs(sn, target))
         blocks.push_back(d::msg("shop.clone_target_denied", QStringLiteral("Choose a store of yours to import into")));
     else if (mode == 2 && kind != 2 && target == merchantid)
         blocks.push_back(d::msg("shop.clone_same_store", QStringLiteral("A store cannot be imported into itself")));
@@ -624,7 +624,7 @@ SealedReply ClonePeer::tree(const Json& body, const QString& sn) const {
     const Json source = d::obj(body, "source");
     const qint64 kind = d::number(source, "kind");
     const QString merchantid = d::text(source, "merchantid");
-    if (kind == 1 && !ownerOf(sn, merchantid) && !m_market->prices.staffLocations(sn, merchantid))
+    if (kind == 1 && !runs(sn, merchantid))
         return d::failure(QStringLiteral("shop.no_permission"));
     if (kind == 3 && !clonable.contains(merchantid)) return d::failure(QStringLiteral("shop.clone_not_clonable"));
     const Source s = sourceOf(kind, merchantid, d::text(source, "industryid"));
@@ -752,7 +752,7 @@ SealedReply ClonePeer::saveClonable(const SealedCall& call, const SealedCallHand
     if (!body.contains("clonable")) return next ? next(call) : d::failure(QStringLiteral("shop.not_found"));
     m_posts[QStringLiteral("/shop/manage/save")] += 1;
     const QString merchantid = d::text(body, "merchantid");
-    if (!ownerOf(call.session.sn, merchantid)) return d::failure(QStringLiteral("shop.no_permission"));
+    if (!runs(call.session.sn, merchantid)) return d::failure(QStringLiteral("shop.no_permission"));
     const qint64 version = versionOf(merchantid);
     if (d::text(body, "version") != QString::number(version))
         return d::failure(QStringLiteral("shop.conflict"), QStringLiteral("The store changed meanwhile"));
@@ -856,7 +856,7 @@ void ClonePeer::install(TestPeer& api) {
             const QString merchantid = d::text(call.body, "merchantid");
             r.map["value"]["clonable"] = clonable.contains(merchantid);
             // Whether the caller runs it decides the clone button; other stores' pages stay as they were.
-            if (clonable.contains(merchantid)) r.map["value"]["is_staff"] = ownerOf(call.session.sn, merchantid);
+            if (clonable.contains(merchantid)) r.map["value"]["is_staff"] = runs(call.session.sn, merchantid, false);
         }
         return r;
     });

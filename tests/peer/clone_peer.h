@@ -124,7 +124,8 @@ private:
     };
 
     qint64 now() const;
-    bool ownerOf(const QString& sn, const QString& merchantid) const;
+    // Whether sn holds "settings" in the store (settings false: works for it at all).
+    bool runs(const QString& sn, const QString& merchantid, bool settings = true) const;
     // The store's console version (the store peer's).
     qint64 versionOf(const QString& merchantid) const;
     QList<Json> mine(const QString& sn) const;

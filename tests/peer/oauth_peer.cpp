@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 namespace zk::peer {
 
 namespace oauth_peer_detail {
@@ -179,10 +181,22 @@ SealedReply OAuthPeer::answer(const QString& path, const SealedCall& call) {
     } else if (path == QLatin1String("/identity/unlink")) {
         const QString provider = opd::textOf(body, "provider");
         QStringList& ids = m_links[call.session.sn];
-        const qsizetype before = ids.size();
-        ids.removeIf([&provider](const QString& id) { return id.section(QLatin1Char(':'), 0, 0) == provider; });
-        out.map = ids.size() < before ? opd::success(Json::object())
-                                      : opd::failure("oauth.not_linked", QStringLiteral("this identity is not linked"));
+        const auto ofProvider = [&provider](const QString& id) { return id.section(QLatin1Char(':'), 0, 0) == provider; };
+        const int others = int(std::count_if(ids.begin(), ids.end(), [&](const QString& id) { return !ofProvider(id); }));
+        bool done = true;
+        if (others == ids.size()) {
+            out.map = opd::failure("oauth.not_linked", QStringLiteral("this identity is not linked"));
+            done = false;
+        } else if (mayUnlink && !isStep && !mayUnlink(call.session.sn, others)) {
+            out.map = opd::failure("user.last_method", QStringLiteral("this is the account's last way to sign in"));
+            done = false;
+        } else if (stepUp) {
+            out.map = stepUp(path, call.session.sn, body, &done);
+        }
+        if (done) {
+            ids.removeIf(ofProvider);
+            out.map = opd::success(Json::object());
+        }
     } else if (path == QLatin1String("/identity/link")) {
         const QString sn = call.session.sn;
         const auto commit = [this, sn] {

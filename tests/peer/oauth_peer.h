@@ -50,6 +50,10 @@ public:
     bool denyNext = false;
     // "/identity/link" asks for an e-mail code first.
     bool linkNeedsPlan = false;
+    // The account's own rules, when set: an unlink answers its plan (the first post gets the plan, a step
+    // post its answer, *done once complete) and keeps the account a way in.
+    std::function<Json(const QString& path, const QString& sn, const Json& body, bool* done)> stepUp;
+    std::function<bool(const QString& sn, int othersLeft)> mayUnlink;
 
     // Where codes go (default: stdout), as "code email <who> <code>".
     void setCodeSink(std::function<void(const QString& line)> sink) { m_sink = std::move(sink); }

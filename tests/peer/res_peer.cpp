@@ -77,6 +77,13 @@ bool segOk(const Json& seg) {
     return s >= 0 && s <= 1439 && e >= s + 1 && e <= s + 1440;
 }
 
+// The code that guards a resource kind.
+QString codeOf(qint64 kind) {
+    if (kind == 1) return QStringLiteral("venue");
+    if (kind == 2) return QStringLiteral("staff");
+    return QStringLiteral("settings");
+}
+
 bool isWrite(const QString& path) {
     return path.endsWith(QLatin1String("/save")) || path.endsWith(QLatin1String("/delete")) ||
            path.endsWith(QLatin1String("/sort"));
@@ -574,6 +581,39 @@ std::pair<QString, bool> ResPeer::bindingOf(const QString& merchantid, const QSt
     return {bound, false};
 }
 
+std::optional<std::pair<qint64, QString>> ResPeer::writtenAt(const QString& path, const Json& body) {
+    const QString merchantid = rpd::text(body, "merchantid");
+    const auto of = [](const Json* row) -> std::optional<std::pair<qint64, QString>> {
+        if (!row) return std::nullopt;
+        return std::make_pair(rpd::number(*row, "kind", 1), rpd::text(*row, "locationid"));
+    };
+    const auto fresh = [&](const char* id) -> std::optional<std::pair<qint64, QString>> {
+        if (rpd::realId(rpd::text(body, id))) return std::nullopt;
+        return std::make_pair(rpd::number(body, "kind", 0), rpd::text(body, "locationid"));
+    };
+    if (path == QLatin1String("/shop/resource/save")) {
+        if (const auto made = fresh("resourceid")) return made;
+        return of(resourceOf(merchantid, rpd::text(body, "resourceid")));
+    }
+    if (path == QLatin1String("/shop/resource/delete") || path == QLatin1String("/shop/resource/sched/save"))
+        return of(resourceOf(merchantid, rpd::text(body, "resourceid")));
+    if (path == QLatin1String("/shop/resource/sort")) {
+        const QStringList order = rpd::ids(body);
+        if (order.isEmpty()) return std::nullopt;
+        const auto first = of(resourceOf(merchantid, order.first()));
+        if (!first) return std::nullopt;
+        return std::make_pair(first->first, rpd::text(body, "locationid"));
+    }
+    if (path == QLatin1String("/shop/resgroup/save")) {
+        if (const auto made = fresh("rgid")) return made;
+        return of(groupOf(merchantid, rpd::text(body, "rgid")));
+    }
+    if (path == QLatin1String("/shop/resgroup/delete")) return of(groupOf(merchantid, rpd::text(body, "rgid")));
+    if (path == QLatin1String("/shop/resgroup/sort"))
+        return std::make_pair(rpd::number(body, "kind", 0), rpd::text(body, "locationid"));
+    return std::nullopt;
+}
+
 SealedReply ResPeer::answer(const QString& path, const SealedCall& call) {
     m_posts[path] += 1;
     const Json body = call.body.is_object() ? call.body : Json::object();
@@ -586,12 +626,17 @@ SealedReply ResPeer::answer(const QString& path, const SealedCall& call) {
     if (std::none_of(stores.begin(), stores.end(),
                      [&](const ShopPeer::Store& s) { return s.merchantid == merchantid; }))
         return rpd::failure(QStringLiteral("shop.not_found"));
-    const bool owner = call.session.sn == m_merchant->ownerSn;
-    // Staff of the store read; only the owner writes.
-    const bool staff = !owner && m_market->prices.staffLocations(call.session.sn, merchantid).has_value();
-    if (!owner && (write || !staff)) return rpd::failure(QStringLiteral("shop.no_permission"));
+    // Staff of the store read; a write needs the kind's code at the resource's place or store-wide.
+    const QString sn = call.session.sn;
+    if (!m_market->manage.worksFor(merchantid, sn)) return rpd::failure(QStringLiteral("shop.no_permission"));
     if (failNext.contains(path)) return rpd::failure(failNext.take(path), QStringLiteral("Scripted failure"));
     seedOnce();
+    if (write) {
+        const std::optional<std::pair<qint64, QString>> at = writtenAt(path, body);
+        const bool allowed = at ? m_market->manage.may(merchantid, sn, rpd::codeOf(at->first), at->second)
+                                : m_market->manage.maySomewhere(merchantid, sn, QStringLiteral("settings"));
+        if (!allowed) return rpd::failure(QStringLiteral("shop.no_permission"));
+    }
     if (path == QLatin1String("/shop/resource/list")) return listResources(body);
     if (path == QLatin1String("/shop/resource/save")) return saveResource(body);
     if (path == QLatin1String("/shop/resource/delete")) return deleteResource(body);

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace zk::peer {
 
@@ -74,6 +75,8 @@ private:
     QString nextId();
     Json* resourceOf(const QString& merchantid, const QString& resourceid);
     Json* groupOf(const QString& merchantid, const QString& rgid);
+    // The kind and place a write touches, when the body names them or a stored row has them.
+    std::optional<std::pair<qint64, QString>> writtenAt(const QString& path, const Json& body);
     qint64 nextSeq(const QList<Json>& rows, const QString& merchantid, const QString& locationid, qint64 kind,
                    const std::optional<QString>& rgid) const;
     // The staff member's name, "" for nobody of the store.

@@ -468,6 +468,19 @@ bool ShopManagePeer::maySomewhere(const QString& merchantid, const QString& sn, 
     return standing(merchantid, sn).canSomewhere(code);
 }
 
+std::optional<QStringList> ShopManagePeer::placesWith(const QString& merchantid, const QString& sn,
+                                                      const QString& code) {
+    seedOnce();
+    sync();
+    const Standing my = standing(merchantid, sn);
+    if (my.can(code)) return std::nullopt;
+    QStringList places;
+    for (auto it = my.byLocation.cbegin(); it != my.byLocation.cend(); ++it)
+        if (it->contains(code)) places << it.key();
+    places.sort();
+    return places;
+}
+
 qint64 ShopManagePeer::ownedBy(const QString& sn) {
     qint64 n = 0;
     for (const Store& s : stores)

@@ -187,6 +187,8 @@ public:
     bool may(const QString& merchantid, const QString& sn, const QString& code, const QString& locationid = {});
     // Whether sn holds the code store-wide or at any of the store's places.
     bool maySomewhere(const QString& merchantid, const QString& sn, const QString& code);
+    // The places at which sn holds the code; none when it is held store-wide.
+    std::optional<QStringList> placesWith(const QString& merchantid, const QString& sn, const QString& code);
 
     // Operation log actions this peer writes.
     enum Action : qint64 {

@@ -214,7 +214,20 @@ SealedReply ShopPayPeer::claim(const SealedCall& call) {
     if (r->method == 5) claim["qr"] = Json{{"kind", 1}, {"label", "DuitNow QR"}, {"payee", toStd(o->storeName)}};
     r->claim = claim;
     r->state = 10;
+    if (confirmClaimsAfterMs >= 0) m_claimed.append({orderid, r->payid, m_shop->orders.nowMs()});
     return SealedReply::success(Json{{"state", r->state}});
+}
+
+void ShopPayPeer::confirmDueClaims() {
+    const qint64 now = m_shop->orders.nowMs();
+    for (qsizetype i = m_claimed.size() - 1; i >= 0; --i) {
+        const Claimed c = m_claimed.at(i);
+        if (now < c.atMs + std::max<qint64>(0, confirmClaimsAfterMs)) continue;
+        m_claimed.removeAt(i);
+        // Only a claim still waiting: one the store denied or the order lost meanwhile stays as it is.
+        const ShopOrderPeer::PayRow* r = m_shop->orders.row(c.orderid, c.payid);
+        if (r && (r->state == 10 || r->state == 11)) m_shop->orders.setRowState(c.orderid, c.payid, 3);
+    }
 }
 
 SealedReply ShopPayPeer::points(const SealedCall& call) {
@@ -270,6 +283,7 @@ SealedReply ShopPayPeer::answer(const QString& path, const SealedCall& call) {
     if (call.session.guest()) return spd::failure(QStringLiteral("shop.login_required"));
     m_shop->orders.settle();
     settle();
+    confirmDueClaims();
     if (refuse.contains(path)) return spd::failure(refuse.value(path));
     SealedReply reply = path == QLatin1String("/shop/checkout/get")        ? get(call)
                         : path == QLatin1String("/shop/pay/crypto/quote")  ? quote(call)

@@ -52,6 +52,11 @@ public:
     // Points payments are refused with this reason ("insufficient", "cooldown"...)
     // before any step; empty: they are taken.
     QString pointsWhy;
+    // The store confirms a buyer's paid claim (a QR or offline payment) this long after it was made, on the
+    // order peer's clock, as its staff would from the order page; below 0: the store never does (the default).
+    qint64 confirmClaimsAfterMs = -1;
+    // Confirms the claims whose time has come; reads of the checkout do it first.
+    void confirmDueClaims();
     // The store's receiving address per family.
     QHash<QString, QString> payTo{{"evm", "0x52908400098527886E0F7030069857D2E4169EE7"},
                                   {"tron", "TNPeeaaFB7K9cmo4uQpcU32zGK8G1NYqeL"},
@@ -78,6 +83,11 @@ private:
     QString networkKeyOf(const QString& networkid, const QString& sn) const;
 
     ShopPeer* m_shop;
+    struct Claimed {
+        QString orderid, payid;
+        qint64 atMs = 0;
+    };
+    QList<Claimed> m_claimed;  // claims waiting for the store's confirmation
     BalancePeer* m_balance = nullptr;
     WalletPeer* m_wallet = nullptr;
     QHash<QString, QList<Json>> m_bodies;

@@ -412,8 +412,9 @@ SealedReply ShopPayMethodPeer::answer(const QString& path, const SealedCall& cal
     if (std::none_of(stores.begin(), stores.end(),
                      [&](const ShopPeer::Store& s) { return s.merchantid == merchantid; }))
         return d::failure("shop.not_found");
-    const bool owner = call.session.sn == m_market->merchant.ownerSn;
-    const bool staff = !owner && m_market->prices.staffLocations(call.session.sn, merchantid).has_value();
+    // The store's pay methods are its owner's alone; its staff see the list.
+    const bool owner = m_market->manage.owns(merchantid, call.session.sn);
+    const bool staff = !owner && m_market->manage.worksFor(merchantid, call.session.sn);
     const bool read =
         path == QLatin1String("/shop/paymethod/list") || path == QLatin1String("/shop/m/paymethod/qr/candidates");
     if (!owner && !(staff && path == QLatin1String("/shop/paymethod/list")))

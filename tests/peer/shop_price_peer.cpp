@@ -722,13 +722,15 @@ SealedReply ShopPricePeer::answer(const QString& path, const SealedCall& call) {
     const auto& stores = m_market->stores();
     if (std::none_of(stores.begin(), stores.end(), [&](const ShopPeer::Store& s) { return s.merchantid == merchantid; }))
         return d::failure(QStringLiteral("shop.not_found"));
+    // Prices are "product" work: held store-wide it covers every list and rule, held at places their lists alone.
     Who who;
-    who.owner = call.session.sn == m_merchant->ownerSn;
+    const std::optional<QStringList> places =
+        m_market->manage.placesWith(merchantid, call.session.sn, QStringLiteral("product"));
+    who.owner = !call.session.sn.isEmpty() && !places;
     if (!who.owner) {
-        const std::optional<QStringList> mine = staffLocations(call.session.sn, merchantid);
         const bool staffMay = path == d::kList || path == d::kListSave || path == d::kItems || path == d::kItemsSave || path == d::kSkus;
-        if (!mine || !staffMay) return d::failure(QStringLiteral("shop.no_permission"));
-        who.locations = *mine;
+        if (places->isEmpty() || !staffMay) return d::failure(QStringLiteral("shop.no_permission"));
+        who.locations = *places;
     }
     if (failNext.contains(path)) return d::failure(failNext.take(path), QStringLiteral("Scripted failure"));
     const QString lang = d::langOf(call);

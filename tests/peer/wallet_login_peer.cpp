@@ -258,6 +258,11 @@ std::optional<Json> WalletLoginPeer::answer(const QString& path, const Json& bod
         if (signer.isEmpty()) return wlp::failure("wallet.nothing_proven", QStringLiteral("sign the challenge first"));
         if (m_rows.value(session.sn).size() >= kMaxLogins)
             return wlp::failure("wallet.login_limit", QStringLiteral("too many wallet logins"));
+        if (stepUp) {
+            bool done = false;
+            const Json answered = stepUp(path, session.sn, body, &done);
+            if (!done) return answered;
+        }
         m_proven.remove(session.sn);
         if (m_accounts.contains(signer)) return wlp::failure("wallet.login_taken", QStringLiteral("already linked"));
         addAccount(signer, session.sn);
@@ -266,13 +271,39 @@ std::optional<Json> WalletLoginPeer::answer(const QString& path, const Json& bod
     if (path == QLatin1String("/wallet-login/unlink")) {
         const QString address = wlp::textOf(body, "address").toLower();
         QList<Row>& rows = m_rows[session.sn];
-        const auto gone = std::remove_if(rows.begin(), rows.end(), [&](const Row& r) { return r.address == address; });
-        if (gone == rows.end()) return wlp::failure("wallet.login_unknown", QStringLiteral("no such wallet login"));
-        rows.erase(gone, rows.end());
+        const auto same = [&](const Row& r) { return r.address == address; };
+        const int others = int(std::count_if(rows.begin(), rows.end(), [&](const Row& r) { return !same(r); }));
+        if (others == rows.size()) return wlp::failure("wallet.login_unknown", QStringLiteral("no such wallet login"));
+        if (mayUnlink && !body.contains("stepname") && !mayUnlink(session.sn, others))
+            return wlp::failure("user.last_method", QStringLiteral("this is the account's last way to sign in"));
+        if (stepUp) {
+            bool done = false;
+            const Json answered = stepUp(path, session.sn, body, &done);
+            if (!done) return answered;
+        }
+        rows.erase(std::remove_if(rows.begin(), rows.end(), same), rows.end());
         m_accounts.remove(address);
         return wlp::success(Json::object());
     }
     return std::nullopt;
+}
+
+Json WalletLoginPeer::signPlanFor(const QString& sn) {
+    const QString nonce = wlp::randomHex(16);
+    m_stepNonces.insert(sn, nonce);
+    return plan(nonce);
+}
+
+bool WalletLoginPeer::signedBy(const QString& sn, const Json& step) {
+    const QString nonce = m_stepNonces.value(sn);
+    if (nonce.isEmpty()) return false;
+    const QString signer = checkProof(wlp::textOf(step, "stepvalue"), nonce);
+    if (signer.isEmpty() || !loginsOf(sn).contains(signer)) {
+        ++m_refused;
+        return false;
+    }
+    m_stepNonces.remove(sn);
+    return true;
 }
 
 QStringList WalletLoginPeer::loginsOf(const QString& sn) const {

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace zk::peer {
@@ -65,6 +66,14 @@ public:
     // The wallet logins of sn (lower-case addresses).
     QStringList loginsOf(const QString& sn) const;
     int registered() const { return m_registered; }
+    // The account's own rules, when set: linking and unlinking answer its plan (the first post gets the
+    // plan, a step post its answer, *done once complete), and an unlink keeps the account a way in.
+    std::function<Json(const QString& path, const QString& sn, const Json& body, bool* done)> stepUp;
+    std::function<bool(const QString& sn, int othersLeft)> mayUnlink;
+    // A signed-in account's "walletsign" step: the plan's fields of a fresh challenge, and whether a step
+    // post answers it with a signature of one of sn's wallet logins.
+    Json signPlanFor(const QString& sn);
+    bool signedBy(const QString& sn, const Json& step);
 
     std::optional<Json> answer(const QString& path, const Json& body, const PeerSession& session);
 
@@ -86,6 +95,7 @@ private:
     QHash<QString, QString> m_confirms;   // registration token -> address
     QHash<QString, QString> m_linkNonces; // sn -> nonce of the link challenge
     QHash<QString, QString> m_proven;     // sn -> address proven, not linked yet
+    QHash<QString, QString> m_stepNonces; // sn -> nonce of a settings plan's wallet step
     int m_next = 1;
     int m_nextSn = 70001;
     int m_refused = 0;

@@ -134,8 +134,9 @@ QString ShopPayController::failText(const ShopOrderFailure& failure) {
 }
 
 QString ShopPayController::ptsFailText(const QString& why) {
+    // "paid": another page of this checkout paid its points first.
     static const QStringList known = {QStringLiteral("insufficient"), QStringLiteral("paused"), QStringLiteral("cooldown"),
-                                      QStringLiteral("limit"), QStringLiteral("risk")};
+                                      QStringLiteral("limit"), QStringLiteral("risk"), QStringLiteral("paid")};
     return zk::tr(known.contains(why) ? QStringLiteral("shopo_pts_fail_") + why : QStringLiteral("shopo_pts_fail_other"));
 }
 

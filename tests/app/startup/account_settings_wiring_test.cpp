@@ -86,6 +86,7 @@ protected:
         }, 10000)) << "no open step " << step.toStdString();
         if (step == QLatin1String("loginpwd")) c->passwordText().set(value);
         if (step == QLatin1String("emailcode")) c->emailCodeText().set(value);
+        if (step == QLatin1String("tradingpwd")) c->tradingText().set(value);
         test::await(c->submitStep(step));
     }
 
@@ -320,6 +321,33 @@ TEST_F(AccountSettingsWiringTest, PinChangedUnderStepUpPaysAndTheOldOneIsRefused
     const auto settled = test::await(std::move(sending));
     ASSERT_TRUE(settled.has_value());
     EXPECT_EQ(ledger.transfersCommitted(), 1);
+}
+
+// A PIN once set is changed only with the old one: the server's plan asks for it after the
+// login password, and a wrong old PIN changes nothing.
+TEST_F(AccountSettingsWiringTest, ASetPinIsChangedOnlyWithTheOldOne) {
+    composeSignedIn(sn);
+    if (HasFatalFailure()) return;
+    const auto change = [&](const QString& pin) {
+        auto& page = openPage<TradingPasswordController>(RouteId::mainTradingPassword);
+        page.tdPwdController().text().setText(pin);
+        page.confirmTdPwdController().text().setText(pin);
+        click(QStringLiteral("password_confirm"));
+        answer(QStringLiteral("loginpwd"), QString::fromLatin1(kPassword));
+    };
+    change(QStringLiteral("246810"));
+    ASSERT_TRUE(test::spinUntil([&] { return !settings.tradeVerifierOf(sn).isEmpty(); }, 10000));
+    const QString first = settings.tradeVerifierOf(sn);
+    ASSERT_TRUE(test::spinUntil([] { return tryFind<TradingPasswordController>() == nullptr; }, 10000));
+
+    change(QStringLiteral("975310"));
+    if (HasFatalFailure()) return;
+    answer(QStringLiteral("tradingpwd"), QStringLiteral("135791"));
+    EXPECT_EQ(settings.tradeVerifierOf(sn), first) << "a wrong old PIN";
+    answer(QStringLiteral("tradingpwd"), QStringLiteral("246810"));
+    ASSERT_TRUE(test::spinUntil([&] { return settings.tradeVerifierOf(sn) != first; }, 10000));
+    const QString second = settings.tradeVerifierOf(sn);
+    EXPECT_EQ(hashedLike(QStringLiteral("975310"), second), second);
 }
 
 TEST_F(AccountSettingsWiringTest, PasswordChangeSignsOutAndTheNewOneSignsIn) {

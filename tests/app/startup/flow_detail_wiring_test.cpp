@@ -169,6 +169,20 @@ TEST_F(FlowDetailWiringTest, StaffApproveASeededInstanceThroughTheStepUpAndSeeIt
     EXPECT_TRUE(test::spinUntil([&] { return flow.bodies.value(QStringLiteral("/admin/flow/detail")).size() > loads; }));
 }
 
+// The server offers no review of one's own request: the page of a grant the
+// staff member filed has neither approve nor reject, a colleague's has both.
+TEST_F(FlowDetailWiringTest, AStaffMembersOwnRequestOffersThemNoReview) {
+    start();
+    const QString own = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("My grant"), 2, QString::fromLatin1(kStaffSn));
+    const QString theirs = flow.addInstance(QStringLiteral("balance_grant"), QStringLiteral("Their grant"), 2, QString::fromLatin1(kFilerSn));
+    FlowDetailController& mine = open(own);
+    ASSERT_TRUE(test::spinUntil([&] { return mine.detail().get() && !mine.busy().get(); }, 10000));
+    EXPECT_EQ(shown("flow_act_approve"), nullptr);
+    EXPECT_EQ(shown("flow_act_reject"), nullptr);
+    open(theirs);
+    ASSERT_TRUE(test::spinUntil([&] { return shown("flow_act_approve") && shown("flow_act_reject"); }, 10000));
+}
+
 TEST_F(FlowDetailWiringTest, ARegisteredFailKeyEndsTheDialogAnOtherVerifyKeyKeepsIt) {
     start();
     find<AppExtensions>().flows.registerActFailKeys(QStringLiteral("balance_grant"), {QStringLiteral("verify.grant_changed")});

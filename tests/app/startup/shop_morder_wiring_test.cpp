@@ -9,6 +9,7 @@
 
 #include "core/translator.h"
 #include "features/shop_morder/shop_morder_detail_controller.h"
+#include "peer/shop_manage_peer.h"
 #include "peer/shop_order_peer.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
@@ -161,6 +162,35 @@ TEST_F(ShopMOrderWiringTest, AListOutsideTheStaffCloses) {
     ASSERT_TRUE(test::spinUntil([&] {
         return shop.morders.posts(QStringLiteral("/shop/m/order/list")) == 1 && currentRouteName() != routePath(RouteId::shopMOrders);
     })) << currentRouteName().toStdString();
+}
+
+// The staff record decides: the invited cashier, once working there, sees the
+// store's orders.
+class ShopMOrderStaffTest : public ShopMOrderWiringTest {
+protected:
+    const QString member = QStringLiteral("61000041");
+    const QString store = QString::fromLatin1(peer::ShopManagePeer::kDemoStore);
+    void installPeer() override { kex.setSessionSn(member); }
+    // The member signed in, working in the store under the role it was invited with.
+    void working() {
+        composeSignedInWithRoles(member, {});
+        if (HasFatalFailure()) return;
+        ASSERT_FALSE(shop.morders.seedDemo().isEmpty());
+        shop.manage.inviteToDemo(member, QStringLiteral("Cashier"));
+        peer::ShopManagePeer::Staff* m = shop.manage.member(store, member);
+        ASSERT_NE(m, nullptr);
+        m->state = 2;  // the invitation taken
+        ASSERT_TRUE(openRoute(RouteId::shopMOrders, {{QStringLiteral("merchantid"), store}, {QStringLiteral("tab"), QStringLiteral("all")}}));
+    }
+};
+
+TEST_F(ShopMOrderStaffTest, TheInvitedCashierSeesTheStoresOrders) {
+    working();
+    if (HasFatalFailure()) return;
+    const peer::ShopOrderPeer::Order newest = shop.orders.orders().last();
+    ASSERT_EQ(newest.merchantid, store);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopm_ord_open_") + newest.orderid, 30000), nullptr) << paths().toStdString();
+    EXPECT_EQ(currentRouteName(), routePath(RouteId::shopMOrders));
 }
 
 }  // namespace zk::shop_morder_wiring_test

@@ -168,6 +168,47 @@ TEST_F(ShopPayWiringTest, ACryptoCheckoutIsPayableFromTheAppsOwnWallet) {
     EXPECT_FALSE(shopPayPartOf(page->model(), QStringLiteral("shop_pay_crypto_nowallet_") + payid));
 }
 
+// Two payment pages of one checkout: once another page paid the points, this
+// page's payment is refused and it says the order is already paid.
+TEST_F(ShopPayWiringTest, ASecondPageOfAPaidCheckoutSaysItIsAlreadyPaid) {
+    shop.checkout.nowMs = QDateTime::currentMSecsSinceEpoch();
+    composeSignedIn(QString::fromLatin1(kSn));
+    if (HasFatalFailure()) return;
+    shop.checkout.autoPoints = true;
+    const QString checkoutid = cryptoCheckout();
+    ASSERT_FALSE(checkoutid.isEmpty());
+    ASSERT_TRUE(openRoute(RouteId::shopPay, {{QStringLiteral("checkoutid"), checkoutid}}));
+    ShopPayController* page = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        page = tryFind<ShopPayController>();
+        return page && page->checkout() && shopPayPartOf(page->model(), QStringLiteral("shop_pay_points_go")) &&
+               shown<QWidget>(QStringLiteral("shop_pay_points_go"), 0);
+    }, 15000));
+
+    // The other page pays the points under its own key and the trading PIN.
+    peer::SealedCall call;
+    call.session.sn = QString::fromLatin1(kSn);
+    call.request.path = QStringLiteral("/api/v1/shop/pay/points");
+    call.body = Json{{"checkoutid", toStd(checkoutid)}, {"idem", std::string(32, 'q')}};
+    ASSERT_EQ(shop.pay.answer(QStringLiteral("/shop/pay/points"), call).map.value("key", ""), "verify.required");
+    call.body["stepname"] = "tradingpwd";
+    call.body["stepvalue"] = toStd(peer::AuthPeer::tradingAnswer(QString::fromLatin1(peer::AuthPeer::kDemoTradingPassword)));
+    const Json paid = shop.pay.answer(QStringLiteral("/shop/pay/points"), call).map;
+    ASSERT_EQ(paid.value("state", 0), 1) << paid.dump();
+    const QString had = ledger.balanceOf(QString::fromLatin1(kSn), "PTS");
+
+    // This page, still showing the button, pays: the server refuses and the page says why.
+    shopPayPartOf(page->model(), QStringLiteral("shop_pay_points_go"))->action();
+    const QString text = zk::tr(QStringLiteral("shopo_pts_fail_paid"));
+    ASSERT_TRUE(test::spinUntil([&] {
+        page = tryFind<ShopPayController>();
+        const ShopPayPart* err = page ? shopPayPartOf(page->model(), QStringLiteral("shop_pay_points_err")) : nullptr;
+        return err && err->text == text && shown<QWidget>(QStringLiteral("shop_pay_points_err"), 0);
+    }, 15000));
+    EXPECT_NE(text, zk::tr(QStringLiteral("shopo_pts_fail_other")));
+    EXPECT_EQ(ledger.balanceOf(QString::fromLatin1(kSn), "PTS"), had) << "paid once";
+}
+
 // A buyer who set no app lock; the app is ended and started again over the same data.
 class ShopPayRestartTest : public ShopPayWiringTest {
 protected:

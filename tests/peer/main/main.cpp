@@ -200,6 +200,12 @@ int main(int argc, char** argv) {
                                               QStringLiteral("S"), QStringLiteral("3"));
     parser.addOption(conversationsOption);
     parser.addOption(conversationPushOption);
+    QCommandLineOption claimConfirmOption(QStringLiteral("claims-confirmed-after"),
+                                          QStringLiteral("The demo stores confirm a buyer's QR or offline payment "
+                                                         "claim S seconds after it is made (default 8, -1: never; "
+                                                         "their staff confirm it from the order page then)."),
+                                          QStringLiteral("S"), QStringLiteral("8"));
+    parser.addOption(claimConfirmOption);
     parser.process(app);
     if (parser.isSet(accountOption) != parser.isSet(passwordOption)) {
         QTextStream(stderr) << "--account and --password go together\n";
@@ -212,7 +218,8 @@ int main(int argc, char** argv) {
     const auto friendEvery = intOption(parser, friendEveryOption, 0, 86400);
     const auto conversations = intOption(parser, conversationsOption, 0, zk::peer::ImSeedPeer::kMaxCount);
     const auto conversationPush = intOption(parser, conversationPushOption, 0, 86400);
-    if (!port || !kex || !cipher || !friendEvery || !conversations || !conversationPush) return 2;
+    const auto claimsConfirmedAfter = intOption(parser, claimConfirmOption, -1, 86400);
+    if (!port || !kex || !cipher || !friendEvery || !conversations || !conversationPush || !claimsConfirmedAfter) return 2;
 
     zk::peer::KexPeer kexPeer;
     kexPeer.setKexAlgoId(*kex);
@@ -506,6 +513,17 @@ int main(int argc, char** argv) {
     accountSettings.install(peer);
     ledger.storedPin = [&accountSettings](const QString& sn) { return accountSettings.tradeVerifierOf(sn); };
     accountSettings.hasWalletLogin = [&walletLogin](const QString& sn) { return !walletLogin.loginsOf(sn).isEmpty(); };
+    // Wallet logins keep the account's rules: a plan to link or unlink, and one way in left.
+    accountSettings.walletChallenge = [&walletLogin](const QString& sn) { return walletLogin.signPlanFor(sn); };
+    accountSettings.walletSigned = [&walletLogin](const QString& sn, const zk::Json& step) {
+        return walletLogin.signedBy(sn, step);
+    };
+    walletLogin.stepUp = [&accountSettings](const QString& path, const QString& sn, const zk::Json& body, bool* done) {
+        return accountSettings.stepUp(path, sn, body, done);
+    };
+    walletLogin.mayUnlink = [&accountSettings](const QString& sn, int others) {
+        return accountSettings.keepsAWayIn(sn, QStringLiteral("wallet"), others);
+    };
     // Identity verification: new accounts start unverified; the face step is
     // the phone's (done 5 s after a save) and reviews pass after 20 s. A pass
     // opens receiving and pay methods and sets "haskyc".
@@ -574,6 +592,11 @@ int main(int argc, char** argv) {
     zk::peer::ShopLicensePeer licenses(&shop.merchant.ownerSn, &files);
     licenses.install(peer);
     shop.pay.attach(&ledger, &wallet);  // checkout points go to the shop's ledger, crypto hashes to the wallet's chain
+    // The demo stores' scripted staff confirm a paid claim a few seconds after it is made.
+    shop.pay.confirmClaimsAfterMs = *claimsConfirmedAfter < 0 ? -1 : qint64(*claimsConfirmedAfter) * 1000;
+    QTimer claimClock;
+    QObject::connect(&claimClock, &QTimer::timeout, [&shop] { shop.pay.confirmDueClaims(); });
+    claimClock.start(1000);
     shop.disputes.attach(&wallet, &imKeys);  // payout addresses and chat evidence are checked against them
     shop.cart.demoForNew = true;  // every account's first cart holds two stores' lines
     // The stores as their managers run them: accounts found by number, the step-up of closing, binding and
@@ -812,6 +835,14 @@ int main(int argc, char** argv) {
     zk::peer::OAuthPeer oauth(peer, accounts, plans);
     oauth.existingAccount = parser.value(accountOption).trimmed();
     oauth.next = oauth.existingAccount.isEmpty() ? QStringLiteral("register") : QStringLiteral("login");
+    // An identity goes under the account's plan and only while another way in remains.
+    oauth.stepUp = [&accountSettings](const QString& path, const QString& sn, const zk::Json& body, bool* done) {
+        return accountSettings.stepUp(path, sn, body, done);
+    };
+    oauth.mayUnlink = [&accountSettings](const QString& sn, int others) {
+        return accountSettings.keepsAWayIn(sn, QStringLiteral("identity"), others);
+    };
+    accountSettings.identitiesOf = [&oauth](const QString& sn) { return int(oauth.linkedTo(sn).size()); };
     oauth.install();
     // Public documents and link test pages for the in-app web page.
     zk::peer::WebPeer::install(peer);

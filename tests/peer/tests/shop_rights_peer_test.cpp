@@ -165,6 +165,67 @@ TEST_F(ShopRightsPeerTest, OrdersProductsAndStockAskTheStoresStaffRecord) {
               "shop.no_permission");
 }
 
+TEST_F(ShopRightsPeerTest, ResourcesPricesPayMethodsAndClonesAskTheStaffRecord) {
+    const QString host = QStringLiteral("61000046"), seller = QStringLiteral("61000042");
+    shop.manage.addStaff(kStore, host, QStringLiteral("Host"), QStringLiteral("2"),
+                         {shop.manage.addRole(kStore, QStringLiteral("Rooms"), {QStringLiteral("venue")})});
+    shop.manage.addStaff(kStore, seller, QStringLiteral("Seller"), QStringLiteral("2"),
+                         {shop.manage.addRole(kStore, QStringLiteral("Sells"), {QStringLiteral("product")})});
+    const auto room = [&](qint64 kind, const char* locationid) {
+        return Json{{"merchantid", toStd(kStore)}, {"resourceid", "0"}, {"kind", kind}, {"locationid", locationid},
+                    {"name", Json{{"en", "Room"}}}, {"seats", 2}, {"state", 1}};
+    };
+    const Json store{{"merchantid", toStd(kStore)}};
+    struct Case {
+        const char* path;
+        Json body;
+        QString sn;
+        bool allowed;
+    };
+    const Case cases[] = {
+        // Resources: read by the store's staff; a kind is written with its code, at its place or store-wide.
+        {"/shop/resource/list", store, kClerk, true},
+        {"/shop/resource/list", store, kBuyer, false},
+        {"/shop/resource/save", room(1, "2"), host, true},
+        {"/shop/resource/save", room(1, "3"), host, false},
+        {"/shop/resource/save", room(3, "2"), host, false},
+        {"/shop/resource/save", room(3, "3"), kManager, true},
+        {"/shop/resource/save", room(1, "2"), kManager, false},
+        {"/shop/resource/save", room(1, "2"), kClerk, false},
+        {"/shop/resource/save", room(1, "3"), kOwner, true},
+        // Prices are "product" work: store-wide reaches the rules, at a place only its lists.
+        {"/shop/pricerule/list", store, kClerk, true},
+        {"/shop/pricelist/list", store, seller, true},
+        {"/shop/pricerule/list", store, seller, false},
+        {"/shop/pricelist/list", store, kManager, false},
+        // Pay methods: the staff read them, the owner alone changes them.
+        {"/shop/paymethod/list", Json{{"merchantid", toStd(kStore)}, {"locationid", "0"}}, kClerk, true},
+        {"/shop/paymethod/list", Json{{"merchantid", toStd(kStore)}, {"locationid", "0"}}, kBuyer, false},
+        {"/shop/paymethod/sort", Json{{"merchantid", toStd(kStore)}, {"ids", Json::array()}}, kManager, false},
+        // Cloning from or into a store is managing its settings.
+        {"/shop/clone/source_tree", Json{{"source", Json{{"kind", 1}, {"merchantid", toStd(kStore)}}}}, kManager, true},
+        {"/shop/clone/source_tree", Json{{"source", Json{{"kind", 1}, {"merchantid", toStd(kStore)}}}}, kClerk, false},
+        {"/shop/manage/save", Json{{"merchantid", toStd(kStore)}, {"clonable", true}}, kClerk, false},
+    };
+    for (const Case& c : cases) {
+        const Json r = post(QString::fromLatin1(c.path), c.body, c.sn);
+        EXPECT_EQ(ok(r), c.allowed) << c.path << " " << c.sn.toStdString() << " " << c.body.dump() << ": " << key(r);
+        if (!c.allowed) EXPECT_EQ(key(r), "shop.no_permission") << c.path << " " << c.sn.toStdString();
+    }
+
+    // The clone sources name the stores whose settings the caller manages.
+    const auto sources = [&](const QString& sn) {
+        QStringList ids;
+        const Json reply = post("/shop/clone/sources", Json::object(), sn);
+        for (const Json& m : reply["value"]["mine"])
+            ids << toQString(m.value("merchantid", std::string()));
+        return ids;
+    };
+    EXPECT_TRUE(sources(kManager).contains(kStore));
+    EXPECT_FALSE(sources(kClerk).contains(kStore));
+    EXPECT_FALSE(sources(seller).contains(kStore));
+}
+
 TEST_F(ShopRightsPeerTest, AStoreOpenedByANewUserListsAndEditsItsOwnProducts) {
     const QString opener = QStringLiteral("61000051");
     const Json opened = post("/shop/open",

@@ -422,4 +422,32 @@ TEST_F(ShopPayPeerTest, QrRowShowsItsTargetAndAClaimWhoseAnswerIsLostStillCounts
     EXPECT_EQ(shop.pay.bodies("/shop/pay/claim").first()["ref_no"], "88");
 }
 
+// The demo store's scripted staff confirm a buyer's claim once its time has
+// come on the peer's clock; a claim the store denied meanwhile stays denied.
+TEST_F(ShopPayPeerTest, TheScriptedStoreConfirmsAClaimWhenItsTimeComes) {
+    start();
+    shop.pay.confirmClaimsAfterMs = 8000;
+    const auto claimed = [&]() -> std::pair<QString, ShopPayRow> {
+        const QString checkoutid = checkoutOf({productOfStore(1)}, 5);
+        const ShopPayOrder o = await(services->calls().get(checkoutid)).orders.first();
+        const ShopPayRow row = o.rows.last();
+        EXPECT_EQ(row.method, 5);
+        await(services->calls().claim(o.merchantid, o.orderid, row.payid, QString(), QStringLiteral("88")));
+        return {checkoutid, row};
+    };
+    const auto stateOf = [&](const QString& checkoutid) {
+        return await(services->calls().get(checkoutid)).orders.first().rows.last().state;
+    };
+    const auto [waiting, row] = claimed();
+    const auto [denied, deniedRow] = claimed();
+    EXPECT_EQ(stateOf(waiting), 10);
+    shop.orders.advance(7000);
+    EXPECT_EQ(stateOf(waiting), 10) << "not yet";
+    shop.orders.setRowState(await(services->calls().get(denied)).orders.first().orderid, deniedRow.payid, 1);
+    shop.orders.advance(1000);
+    EXPECT_EQ(stateOf(waiting), 3);
+    EXPECT_EQ(stateOf(denied), 1);
+    EXPECT_EQ(await(services->calls().get(waiting)).state, 4) << "the checkout is paid";
+}
+
 }  // namespace zk::test
