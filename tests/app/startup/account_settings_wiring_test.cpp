@@ -294,6 +294,7 @@ TEST_F(AccountSettingsWiringTest, TheHubMarksTheTradingPinAsSoonAsItIsSet) {
     // Back on the hub, without a restart or another visit.
     ASSERT_TRUE(test::spinUntil([&] { return currentRouteName() == routePath(RouteId::mainSettings) && marked(); }, 10000))
         << currentRouteName().toStdString();
+    shot(QStringLiteral("settings-15-hub-trading-set"));
 }
 
 TEST_F(AccountSettingsWiringTest, PinChangedUnderStepUpPaysAndTheOldOneIsRefused) {

@@ -145,6 +145,10 @@ TEST_F(AddressWiringTest, AnAddressAddedFromThePickerIsListedAtOnceAndSelected) 
     ASSERT_FALSE(inView(phone));
     QTest::mouseClick(enabled<QPushButton>(QStringLiteral("addr_save")), Qt::LeftButton);
     ASSERT_TRUE(test::spinUntil([&] { return inView(phone); })) << "scrolled to the first field in error";
+    if (!qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        window->grab().save(test::shotPath(QStringLiteral("address_edit_refused_light")));
+    }
     EXPECT_EQ(data.addresses.bookOf(kSn).size(), 1) << "nothing saved";
 
     QTest::keyClicks(phone, QStringLiteral("1234567"));
@@ -155,6 +159,10 @@ TEST_F(AddressWiringTest, AnAddressAddedFromThePickerIsListedAtOnceAndSelected) 
     // Back on the picker: the new address is there and selected, without reopening it.
     ASSERT_NE(shown<QWidget>(QStringLiteral("addr_selected_") + added, 10000), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("addr_selected_") + seeded, 0), nullptr);
+    if (!qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        window->grab().save(test::shotPath(QStringLiteral("address_pick_added_light")));
+    }
     QTest::mouseClick(shown<QWidget>(QStringLiteral("addr_row_") + added), Qt::LeftButton, {}, QPoint(60, 12));
     const std::optional<AddrBrief> picked = test::await(std::move(picking));
     ASSERT_TRUE(picked);

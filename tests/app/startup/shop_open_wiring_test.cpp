@@ -118,6 +118,10 @@ TEST_F(ShopOpenWiringTest, EscapeInTheLanguagePickerClosesOnlyThePicker) {
         for (const char* code : {"zh", "en", "ms"})
             EXPECT_NE(shown<QWidget>(QStringLiteral("lang-") + QLatin1String(code), 0), nullptr) << code;
         EXPECT_EQ(shown<QWidget>(QStringLiteral("lang-ja"), 0), nullptr) << "only the store languages";
+        if (round == 0 && !qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) {
+            for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+            window->grab().save(test::shotPath(QStringLiteral("open_lang_picker")));
+        }
         escape();
         ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("languages_view"), 0); }, 30000));
         EXPECT_EQ(shown<QWidget>(QStringLiteral("confirm_dialog_cancel"), 0), nullptr) << "no question for the form";

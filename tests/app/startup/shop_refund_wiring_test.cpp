@@ -245,10 +245,20 @@ TEST_F(ShopRefundWiringTest, AnOrderWhoseRefundIsBeingPaidIsListedUnderAftersale
     shop.orders.advance(shop.refunds.agreeAfterMs);
     const peer::ShopRefundPeer::Refund& r = shop.refunds.refunds().first();
     ASSERT_EQ(r.state, peer::ShopRefundPeer::kPaying) << "agreed, the payout on its way";
+    // The new refund's page opened above the order; the buyer leaves it.
+    QAbstractButton* back = enabled<QAbstractButton>(QStringLiteral("shopr_detail_back"), 15000);
+    ASSERT_TRUE(back);
+    back->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("shopr_detail_back"), 0); }, 15000));
 
     ASSERT_TRUE(openRoute(RouteId::shopOrders, {{QStringLiteral("tab"), QStringLiteral("aftersale")}}));
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("shop_order_") + orderid, 15000)) << "listed under after-sale";
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("shop_orders_empty"), 0));
+    if (!qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) {
+        for (QWidget* card : window->findChildren<QWidget*>(QStringLiteral("snackbar_card"))) card->hide();
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        window->grab().save(test::shotPath(QStringLiteral("shop-orders-aftersale-light")));
+    }
     peer::SealedCall call;
     call.body = Json{{"tab", "aftersale"}};
     call.session.sn = QString::fromLatin1(kSn);
