@@ -2,6 +2,7 @@
 
 #include "crypto/pass_hasher.h"
 #include "peer/auth_peer.h"
+#include "peer/refusal_texts.h"
 #include "peer/test_peer.h"
 #include "platform/keys/key_bytes.h"
 
@@ -39,45 +40,6 @@ bool invitationTaken(const QString& code) {
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     return code.size() >= AccountPeer::kInvitationMin && code.size() <= AccountPeer::kInvitationMax &&
            digits.match(code).hasMatch();
-}
-
-// What the server says for a refusal, in the language the client asks in
-// ("lang"), as a server localises its messages; English for any other.
-struct RefusalText {
-    const char* key;
-    const char* en;
-    const char* zh;
-    const char* ms;
-};
-constexpr RefusalText kRefusals[] = {
-    {"auth.account_required", "Enter an account.", "请输入账号。", "Masukkan akaun."},
-    {"auth.account_exists", "This account already exists. Sign in instead.", "该账号已存在，请直接登录。",
-     "Akaun ini sudah wujud. Sila log masuk."},
-    {"auth.account_not_found", "There is no account with this name.", "该账号不存在。", "Tiada akaun dengan nama ini."},
-    {"auth.password_required", "Enter a password.", "请输入密码。", "Masukkan kata laluan."},
-    {"auth.invitation_invalid", "This invitation code is not accepted.", "该邀请码不可用。",
-     "Kod jemputan ini tidak diterima."},
-    {"auth.session_lost", "Your session ended. Please sign in again.", "会话已结束，请重新登录。",
-     "Sesi anda telah tamat. Sila log masuk semula."},
-    {"verify.no_code", "No code was requested for this account.", "该账号没有待发送的验证码。",
-     "Tiada kod diminta untuk akaun ini."},
-    {"verify.no_plan", "This verification has ended. Please start again.", "验证已结束，请重新开始。",
-     "Pengesahan ini telah tamat. Sila mula semula."},
-    {"verify.wrong_answer", "That is not right. Please check it and try again.", "验证未通过，请检查后重试。",
-     "Tidak tepat. Sila semak dan cuba lagi."},
-    {"verify.expired", "The verification expired. Please start again.", "验证已过期，请重新开始。",
-     "Pengesahan telah tamat tempoh. Sila mula semula."},
-};
-
-// A refusal of the table gets its text in the client's language.
-void localise(Json& reply, const QByteArray& lang) {
-    if (!reply.is_object() || reply.value("state", 0) >= 1 || !reply.contains("key") || !reply["key"].is_string()) return;
-    const std::string key = reply["key"].get<std::string>();
-    for (const RefusalText& r : kRefusals) {
-        if (key != r.key) continue;
-        reply["message"] = lang.startsWith("zh") ? r.zh : lang.startsWith("ms") ? r.ms : r.en;
-        return;
-    }
 }
 
 Json success(const Json& value) { return Json{{"state", 1}, {"key", "system.success"}, {"value", value}}; }
@@ -225,7 +187,7 @@ void AccountPeer::finish(const QString& path, const Json& body, const SealedCall
 
 SealedReply AccountPeer::answer(const QString& path, const SealedCall& call, TestPeer& api) {
     SealedReply out = answerIn(path, call, api);
-    apd::localise(out.map, call.request.header("lang"));
+    localiseRefusal(out.map, call.request.header("lang"));
     return out;
 }
 

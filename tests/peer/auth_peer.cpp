@@ -139,6 +139,15 @@ Json AuthPeer::answerPlan(PlanState& s, const Json& body) {
         if (!s.toDo.contains(QStringLiteral("totpcode"))) s.toDo << QStringLiteral("totpcode");
         return ap::failure("verify.required", QString(), planValue(s));
     }
+    const bool trading = name == QLatin1String("tradingpwd");
+    if (trading) {
+        const TradingMisses& t = m_trading[ap::textOf(s.script.plan, "sn")];
+        if (t.lockedUntilMs > m_now()) {
+            Json value = planValue(s);
+            value["lockuntil"] = t.lockedUntilMs / 1000;
+            return ap::failure("verify.tradingpwd_locked", QStringLiteral("trading password locked"), value);
+        }
+    }
     const QString expected = s.script.accepted.value(name);
     const QString given = ap::textOf(body, "stepvalue");
     const bool checked = expected.isEmpty() && s.script.check && s.script.check(name, body);
@@ -147,11 +156,26 @@ Json AuthPeer::answerPlan(PlanState& s, const Json& body) {
     if (!right) {
         if (name == QLatin1String("loginpwd") && !s.script.lockKey.isEmpty())
             return ap::failure(s.script.lockKey.toUtf8().constData(), s.script.lockMessage);
+        if (trading && s.toDo.contains(name)) return wrongTrading(s);
         return ap::failure("verify.wrong_answer", QStringLiteral("wrong answer"), planValue(s));
     }
+    if (trading) m_trading.remove(ap::textOf(s.script.plan, "sn"));
     s.toDo.removeAll(name);
     if (s.toDo.isEmpty()) return ap::success(s.script.finalValue);
     return ap::failure("verify.required", QString(), planValue(s));
+}
+
+Json AuthPeer::wrongTrading(const PlanState& s) {
+    TradingMisses& t = m_trading[ap::textOf(s.script.plan, "sn")];
+    const int left = kTradingTries - ++t.misses;
+    Json value = planValue(s);
+    if (left > 0) {
+        value["tries_left"] = left;
+        return ap::failure("verify.wrong_answer", QStringLiteral("wrong trading password"), value);
+    }
+    t = TradingMisses{0, m_now() + kTradingLockMs};
+    value["lockuntil"] = t.lockedUntilMs / 1000;
+    return ap::failure("verify.tradingpwd_locked", QStringLiteral("trading password locked"), value);
 }
 
 Json AuthPeer::answerApproval(const QString& path, const Json& body) {

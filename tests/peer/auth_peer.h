@@ -70,6 +70,10 @@ public:
     static constexpr const char* kDemoTradingPassword = "135790";
     // The steps the plan of path still asks for.
     QStringList toDo(const QString& path) const;
+    // Wrong trading passwords an account may give in a row; the last one locks
+    // its trading password for kTradingLockMs.
+    static constexpr int kTradingTries = 5;
+    static constexpr qint64 kTradingLockMs = 15 * 60 * 1000;
 
     // Approvals.
     void setApprovalTtl(int seconds) { m_ttl = seconds; }
@@ -100,6 +104,13 @@ private:
     };
 
     Json planValue(const PlanState& s) const;
+    // A wrong trading password: the tries left, or the lock once none are.
+    Json wrongTrading(const PlanState& s);
+    struct TradingMisses {
+        int misses = 0;
+        qint64 lockedUntilMs = 0;
+    };
+    QHash<QString, TradingMisses> m_trading;  // by the plan's account
     Json answerPlan(PlanState& s, const Json& body);
     Json answerApproval(const QString& path, const Json& body);
 

@@ -185,9 +185,10 @@ Json ShopCheckoutPeer::previewOf(const Json& body, const QString& sn, Pricing* p
                                         {"args", Json{{"from", d::money(l.currency, d::num(l.base))},
                                                       {"to", d::money(l.currency, d::num(l.unit))}}}});
         }
-    const QList<qint64> opts = {1, 2, 4};
+        const QList<qint64> opts = {1, 2, 4};
         qint64 delivery = d::num(d::text(c, "delivery"));
-        if (!opts.contains(delivery)) delivery = 4;
+        // Unasked, the store proposes what this buyer last ordered with there, else pickup.
+        if (!opts.contains(delivery)) delivery = m_lastDelivery.value(sn + QLatin1Char('|') + key, 4);
         qint64 ship = d::kShip[delivery];
         // Products that name a shipping template pay what their templates price for the address.
         std::optional<ShipPeer::CheckoutFee> shipFee;
@@ -322,6 +323,10 @@ SealedReply ShopCheckoutPeer::submit(const SealedCall& call) {
                                   {"locationid", s["locationid"]}, {"payable", s["payable"]}});
         }
         m_shop->promos.settle(call.session.sn, priced.asks, priced.priced, priced.platform, orderids);
+        for (const Json& s : fresh["stores"])
+            m_lastDelivery.insert(call.session.sn + QLatin1Char('|') + d::text(s, "merchantid") + QLatin1Char(':') +
+                                      d::orZero(d::text(s, "locationid")),
+                                  s.value("delivery", qint64(4)));
         const QList<Line> taken = linesOf(bare, call.session.sn);
         for (const Line& l : taken)
             reservations.append({l.merchantid, l.productid, l.skuid, l.qty, until, checkoutid});

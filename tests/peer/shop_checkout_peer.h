@@ -5,7 +5,8 @@
 // peer prices (ShopPromoPeer::price), a points offset capped by bps of the payable and by the
 // account's "PTS", the payables and totals, and a sign over all of it. A
 // submit checks the sign, reserves the SKUs' stock until the pay deadline,
-// takes the cart lines it bought out of the cart and makes one checkout per "idem": a repeat gets the first checkout back, a
+// takes the cart lines it bought out of the cart and makes one checkout per "idem"
+// (a later preview that names no delivery proposes the one the buyer last ordered with at that store): a repeat gets the first checkout back, a
 // refusal ("shop.price_changed", carrying a fresh preview) leaves the key free.
 #pragma once
 
@@ -81,6 +82,7 @@ private:
     ShopMergePeer* m_merges;
     QHash<QString, QString> m_moved;
     QHash<QString, Json> m_byIdem;  // "sn|idem" -> the checkout made
+    QHash<QString, qint64> m_lastDelivery;  // "sn|merchantid:locationid" -> the delivery last ordered with
     qint64 m_next = 880000;
 };
 

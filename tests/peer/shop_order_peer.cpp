@@ -448,6 +448,8 @@ QStringList ShopOrderPeer::buyerActions(const Order& o) {
 }
 
 QString ShopOrderPeer::tabOf(const Order& o) {
+    // While a refund on it runs, an order is an after-sale one, whatever its state.
+    if (o.refundOpen && !opd::closed(o.state)) return QStringLiteral("aftersale");
     switch (o.state) {
     case kAwaitPay: return QStringLiteral("pay");
     case kAwaitAccept:

@@ -84,6 +84,7 @@ public:
         QString storeName;
         int state = kAwaitPay;
         QString sub;
+        bool refundOpen = false;  // a refund on it runs: the buyer finds it under after-sale
         int method = 1;
         qint64 createMs = 0, deadlineMs = 0;
         qint64 paidMs = 0, acceptedMs = 0, shippedMs = 0, deliveredMs = 0;

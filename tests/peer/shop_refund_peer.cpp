@@ -196,6 +196,7 @@ void ShopRefundPeer::addStep(const Refund& r, const QString& step, const QString
         const bool anyOpen = std::any_of(m_refunds.begin(), m_refunds.end(),
                                          [&r](const Refund& x) { return x.orderid == r.orderid && rpd::open(x.state); });
         o->sub = anyOpen ? QStringLiteral("refund_pending") : QString();
+        o->refundOpen = anyOpen;
     }
 }
 

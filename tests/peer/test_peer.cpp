@@ -1,5 +1,7 @@
 #include "peer/test_peer.h"
 
+#include "peer/refusal_texts.h"
+
 #include "core/wire_codec.h"
 #include "crypto/crypto_util.h"
 #include "peer/im_peer.h"
@@ -331,6 +333,7 @@ PeerReply TestPeer::answerSealed(const PeerRequest& request, const SealedCallHan
         reply = SealedReply::failure(ResponseCode::serverError, QStringLiteral("system.server_error"),
                                      QString::fromUtf8(e.what()));
     }
+    localiseRefusal(reply.map, request.header("lang"));
     return sealReply(reply, call.session);
 }
 

@@ -41,6 +41,7 @@ void SettingsController::refreshBindState() {
     m_hasTotp.set(safe.hasTotp());
     m_hasAntiPhish.set(safe.setup.hasAntiPhish);
     m_hasUname.set(safe.setup.hasUname);
+    m_marks.set(marks());
 }
 
 HubMarks SettingsController::marks() const {
@@ -57,6 +58,7 @@ void SettingsController::open(RouteId id) {
 
 void SettingsController::openUsername() { launch(openAndRefresh(RouteId::mainUsername)); }
 void SettingsController::openAntiPhish() { launch(openAndRefresh(RouteId::mainAntiphish)); }
+void SettingsController::openMarked(RouteId id) { launch(openAndRefresh(id)); }
 
 QCoro::Task<> SettingsController::openAndRefresh(RouteId id) {
     if (!m_ctx->deps().openAndWait) co_return;

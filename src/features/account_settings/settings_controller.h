@@ -18,6 +18,7 @@ struct HubMarks {
     bool hasTrade = false;
     bool hasKyc = false;
     bool hasDeviceSign = false;
+    bool operator==(const HubMarks&) const = default;
 };
 
 class SettingsController : public BaseController {
@@ -37,6 +38,8 @@ public:
     const Rx<bool>& deleting() const { return m_deleting; }
     int deleteMonths() const { return m_deleteMonths; }
     HubMarks marks() const;
+    // The marks as last read (refreshBindState): the rows follow a change.
+    const Rx<HubMarks>& shownMarks() const { return m_marks; }
     // The address-book row ("shop_preview") and the entity row ("entity").
     bool showAddressBook() const;
     bool showEntity() const;
@@ -48,6 +51,8 @@ public:
     void onOpenBind(RouteId id) { open(id); }
     void openUsername();
     void openAntiPhish();
+    // A page that sets what a mark shows: the marks are read again on its return.
+    void openMarked(RouteId id);
     void logout();
     void deleteAccount();
 
@@ -76,6 +81,7 @@ private:
     Rx<bool> m_hasTotp{false};
     Rx<bool> m_hasAntiPhish{false};
     Rx<bool> m_hasUname{false};
+    Rx<HubMarks> m_marks;
     int m_deleteMonths = 0;
     Rx<bool> m_deleting{false};
 };

@@ -303,7 +303,10 @@ void AddressEditController::save() {
 QCoro::Task<> AddressEditController::saveTask() {
     QPointer<AddressEditController> self(this);
     m_state.update([](AddressEditState& s) { s.showErrors = true; });
-    if (!valid()) co_return;
+    if (!valid()) {
+        m_state.update([](AddressEditState& s) { ++s.refusals; });
+        co_return;
+    }
     m_state.update([](AddressEditState& s) { s.saving = true; });
     auto call = m_deps.api->save(value());
     const Result r = co_await call;
@@ -315,7 +318,10 @@ QCoro::Task<> AddressEditController::saveTask() {
     }
     if (r.key() == QLatin1String("address.bad_field")) {
         const QString bad = addressBadField(r);
-        m_state.update([&](AddressEditState& s) { s.badField = bad; });
+        m_state.update([&](AddressEditState& s) {
+            s.badField = bad;
+            ++s.refusals;
+        });
     }
 }
 

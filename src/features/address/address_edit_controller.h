@@ -38,12 +38,14 @@ struct AddressEditState {
     int tag = 0;
     bool isDefault = false;
     quint64 revision = 0;  // moves on every edit, so views re-read the errors
+    quint64 refusals = 0;  // moves on every refused save, so views bring the first error into view
     bool operator==(const AddressEditState&) const = default;
 };
 
 struct AddressEditDeps {
     std::optional<AddressApi> api;
-    // The device locale's region code ("MY"), for a new address's dialing code.
+    // The region code ("MY") a new address's dialing code starts from: the
+    // account's, else the device locale's.
     QString localeRegion;
     // The replace-detail question (old, new); true to replace.
     std::function<QCoro::Task<bool>(QString oldDetail, QString newDetail)> confirmReplace;

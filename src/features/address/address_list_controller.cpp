@@ -26,7 +26,7 @@ void AddressListController::retranslate() {
     if (m_state.get().error) reload();
 }
 
-QCoro::Task<> AddressListController::load() {
+QCoro::Task<> AddressListController::load(std::optional<QSet<QString>> known) {
     QPointer<AddressListController> self(this);
     const quint64 ticket = m_gen.next();
     m_state.update([](AddressListState& s) {
@@ -46,7 +46,17 @@ QCoro::Task<> AddressListController::load() {
     if (!self || !m_gen.isCurrent(ticket)) co_return;
     m_state.update([&](AddressListState& s) {
         s.loading = false;
-        if (list) s.list = std::move(*list);
+        if (list) {
+            s.list = std::move(*list);
+            if (known) {
+                s.selected.clear();
+                for (const AddrBrief& row : s.list.rows)
+                    if (!known->contains(row.addrid)) {
+                        s.selected = row.addrid;
+                        break;
+                    }
+            }
+        }
         s.error = std::move(error);
     });
 }
@@ -72,9 +82,14 @@ void AddressListController::edit(const QString& addrid) { launch(editTask(addrid
 QCoro::Task<> AddressListController::editTask(QString addrid) {
     QPointer<AddressListController> self(this);
     if (!m_deps.openEditor) co_return;
+    std::optional<QSet<QString>> known;
+    if (addrid == QLatin1String("0")) {
+        known.emplace();
+        for (const AddrBrief& row : m_state.get().list.rows) known->insert(row.addrid);
+    }
     auto opening = m_deps.openEditor(std::move(addrid));
     const bool saved = co_await opening;
-    if (self && saved) self->reload();
+    if (self && saved) self->launch(self->load(std::move(known)));
 }
 
 void AddressListController::remove(const QString& addrid) {

@@ -2,7 +2,8 @@
 // drag, made default, deleted after a question, and opened in the editor. In
 // pick mode (the checkout's picker) a tapped row closes the page with it.
 // Only the newest load's reply is applied, so a reload begun before a delete,
-// default change or reorder never brings the older list back.
+// default change or reorder never brings the older list back. An address added
+// from here shows in the list at once, selected.
 #pragma once
 
 #include "core/async_util.h"
@@ -11,6 +12,7 @@
 #include "models/address/addr.h"
 #include "services/address/address_api.h"
 
+#include <QSet>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -24,6 +26,9 @@ struct AddressListState {
     bool loading = true;
     std::optional<QString> error;  // the last failed load's text
     AddressList list;
+    // The row the list points the user at: the address just added, once the
+    // list that holds it is in; "" for none.
+    QString selected;
     bool operator==(const AddressListState&) const = default;
 };
 
@@ -64,7 +69,9 @@ protected:
     void retranslate() override;
 
 private:
-    QCoro::Task<> load();
+    // known: the ids shown before an address was added; the row the new
+    // list holds beyond them becomes the selected one.
+    QCoro::Task<> load(std::optional<QSet<QString>> known = std::nullopt);
     QCoro::Task<> editTask(QString addrid);
     QCoro::Task<> removeTask(QString addrid);
     QCoro::Task<> defaultTask(QString addrid);

@@ -9,6 +9,29 @@
 
 namespace zk {
 
+namespace app_back_guard_detail {
+
+// Whether a shown widget stacked above the page or one of its ancestors hides
+// all of it: a page pushed over the shells (a picker) then has the back first.
+bool coveredFromAbove(const QWidget* page) {
+    for (const QWidget* w = page; w && !w->isWindow(); w = w->parentWidget()) {
+        const QWidget* parent = w->parentWidget();
+        if (!parent) break;
+        const QObjectList& siblings = parent->children();
+        const qsizetype at = siblings.indexOf(const_cast<QWidget*>(w));
+        for (qsizetype i = at + 1; i < siblings.size(); ++i) {
+            auto* above = qobject_cast<QWidget*>(siblings.at(i));
+            if (!above || above->isWindow() || !above->isVisible() ||
+                above->testAttribute(Qt::WA_TransparentForMouseEvents))
+                continue;
+            if (above->geometry().contains(w->geometry())) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace app_back_guard_detail
+
 bool isAppBackEvent(const QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress:
@@ -39,6 +62,7 @@ bool AppBackGuard::eventFilter(QObject* watched, QEvent* event) {
     if (!w || w->window() != m_page->window() || !m_page->isVisible()) return false;
     // A sheet or dialog over the page takes its own back first.
     if (OverlayHost* host = OverlayHost::of(m_page); host && host->hasOverlay()) return false;
+    if (app_back_guard_detail::coveredFromAbove(m_page)) return false;
     if (!m_held || !m_held()) return false;
     const QEvent::Type t = event->type();
     if (m_onBack && (t == QEvent::KeyPress || t == QEvent::MouseButtonRelease)) {

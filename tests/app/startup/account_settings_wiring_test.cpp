@@ -1,6 +1,6 @@
 // The account settings as a signed-in user reaches them, against the test
 // peer's account settings: the deletion's three questions, a bind whose code
-// goes to the new address, an unbind the rules refuse, a new trading PIN that
+// goes to the new address, an unbind the rules refuse, a new trading PIN marked on the hub at once that
 // pays while the old one is refused, and a new login password that signs out
 // and is what the next sign-in checks.
 #include "app/startup/ui/app_composition.h"
@@ -42,6 +42,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include <utility>
@@ -266,6 +267,35 @@ TEST_F(AccountSettingsByEmailTest, RuleRefusedUnbindPostsNothing) {
         << toasts.join(u'|').toStdString() << " binds " << UserBinds::text(find<AuthService>().userSafe().binds).toStdString();
     EXPECT_EQ(settings.posts(QStringLiteral("/user/unbind-email")), 0);
     EXPECT_FALSE(dialog()->dialogOpen());
+}
+
+TEST_F(AccountSettingsWiringTest, TheHubMarksTheTradingPinAsSoonAsItIsSet) {
+    composeSignedIn(sn);
+    if (HasFatalFailure()) return;
+    find<Router>().open(routePath(RouteId::mainSettings));
+    const auto marked = [&] {
+        QWidget* row = shown<QWidget>(QStringLiteral("settings_row_trading_password"), 0);
+        QWidget* done = row ? row->findChild<QWidget*>(QStringLiteral("list_row_done")) : nullptr;
+        return done && done->isVisible();
+    };
+    QWidget* row = shown<QWidget>(QStringLiteral("settings_row_trading_password"), 10000);
+    ASSERT_NE(row, nullptr);
+    // The hub reads the bindings from the server: no PIN yet, no mark.
+    ASSERT_TRUE(test::spinUntil([] { return !find<AuthService>().userSafe().hasTrade(); }, 10000));
+    EXPECT_TRUE(test::spinUntil([&] { return !marked(); }, 10000));
+    row = shown<QWidget>(QStringLiteral("settings_row_trading_password"), 10000);
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(40, row->height() / 2));
+    ASSERT_TRUE(test::spinUntil([] { return tryFind<TradingPasswordController>() != nullptr; }, 10000));
+    auto& page = find<TradingPasswordController>();
+    page.tdPwdController().text().setText(QStringLiteral("246810"));
+    page.confirmTdPwdController().text().setText(QStringLiteral("246810"));
+    click(QStringLiteral("password_confirm"));
+    answer(QStringLiteral("loginpwd"), QString::fromLatin1(kPassword));
+    // Back on the hub, without a restart or another visit.
+    ASSERT_TRUE(test::spinUntil([&] { return currentRouteName() == routePath(RouteId::mainSettings) && marked(); }, 10000))
+        << currentRouteName().toStdString();
+    shot(QStringLiteral("settings-15-hub-trading-set"));
 }
 
 TEST_F(AccountSettingsWiringTest, PinChangedUnderStepUpPaysAndTheOldOneIsRefused) {

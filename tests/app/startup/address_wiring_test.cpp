@@ -1,21 +1,30 @@
 // The address book as the composed app builds it, over the real transport
 // against the test peer: a new account finds its default address, edits it
 // with a field the server rejects marked until changed, and the checkout's
-// picker hands back the row the user taps.
+// picker hands back the row the user taps; an address added from the picker
+// starts its phone from the account's region, brings a refused field into
+// view, and is listed and selected the moment it is saved.
 #include "app/startup/ui/app_composition.h"
 
+#include "core/registry.h"
 #include "peer/data_peer.h"
 #include "core/translator.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "services/auth/auth_service.h"
 #include "services/address/address_pick.h"
+#include "features/address/address_edit_controller.h"
+#include "services/shop/shop_places.h"
+#include "services/shop/shop_services.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "themes/themes.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -95,6 +104,69 @@ TEST_F(AddressWiringTest, AnAccountEditsItsDefaultAddressAndPicksIt) {
     ASSERT_TRUE(picked);
     EXPECT_EQ(picked->addrid, id);
     EXPECT_EQ(picked->name, QStringLiteral("Dana Lim"));
+}
+
+TEST_F(AddressWiringTest, AnAddressAddedFromThePickerIsListedAtOnceAndSelected) {
+    signedIn();
+    if (HasFatalFailure()) return;
+    const QString seeded = seededId();
+    // The account shops in Singapore, whatever the device says.
+    find<ShopServices>().places().set(AppBrowsePlace{QStringLiteral("Singapore"), {}, {}, QStringLiteral("SG")});
+    window->resize(420, 520);
+    auto picking = pickAddress();
+    ASSERT_NE(shown<QWidget>(QStringLiteral("addr_row_") + seeded), nullptr);
+    QTest::mouseClick(enabled<QPushButton>(QStringLiteral("addr_add")), Qt::LeftButton);
+    auto* name = shown<QLineEdit>(QStringLiteral("addr_f_name"));
+    ASSERT_NE(name, nullptr);
+    auto* editor = tryFind<AddressEditController>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->phoneCtl().telCode().get(), QStringLiteral("+65")) << "the account's region";
+    QTest::keyClicks(name, QStringLiteral("Tan Wei Ming"));
+    auto* phone = shown<QLineEdit>(QStringLiteral("addr_f_phone"));
+    ASSERT_NE(phone, nullptr);
+    QTest::keyClicks(phone, QStringLiteral("8"));
+    QTest::mouseClick(enabled<QWidget>(QStringLiteral("addr_f_country")), Qt::LeftButton, {}, QPoint(12, 8));
+    QWidget* us = enabled<QWidget>(QStringLiteral("country-US-+1"), 10000);
+    ASSERT_NE(us, nullptr);
+    QTest::mouseClick(us, Qt::LeftButton, {}, QPoint(12, 8));
+    auto* detail = shown<QPlainTextEdit>(QStringLiteral("addr_f_detail"), 10000);
+    ASSERT_NE(detail, nullptr);
+    detail->setPlainText(QStringLiteral("1 Infinite Loop"));
+
+    // Saved from the bottom of the form: the phone the check refuses comes into view.
+    auto* body = qobject_cast<QScrollArea*>(shown<QWidget>(QStringLiteral("address_edit_view"))->findChild<QScrollArea*>());
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return body->verticalScrollBar()->maximum() > 0; })) << "the form is taller than the window";
+    body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());
+    const auto inView = [&](QWidget* w) {
+        const QRect at(w->mapTo(body->viewport(), QPoint(0, 0)), w->size());
+        return body->viewport()->rect().contains(at);
+    };
+    ASSERT_FALSE(inView(phone));
+    QTest::mouseClick(enabled<QPushButton>(QStringLiteral("addr_save")), Qt::LeftButton);
+    ASSERT_TRUE(test::spinUntil([&] { return inView(phone); })) << "scrolled to the first field in error";
+    if (!qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        window->grab().save(test::shotPath(QStringLiteral("address_edit_refused_light")));
+    }
+    EXPECT_EQ(data.addresses.bookOf(kSn).size(), 1) << "nothing saved";
+
+    QTest::keyClicks(phone, QStringLiteral("1234567"));
+    QTest::mouseClick(enabled<QPushButton>(QStringLiteral("addr_save")), Qt::LeftButton);
+    ASSERT_TRUE(test::spinUntil([&] { return data.addresses.bookOf(kSn).size() == 2; }));
+    const QString added = toQString(data.addresses.bookOf(kSn).last()["addrid"].get<std::string>());
+    EXPECT_EQ(data.addresses.bookOf(kSn).last()["phone_cc"], "65");
+    // Back on the picker: the new address is there and selected, without reopening it.
+    ASSERT_NE(shown<QWidget>(QStringLiteral("addr_selected_") + added, 10000), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("addr_selected_") + seeded, 0), nullptr);
+    if (!qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        window->grab().save(test::shotPath(QStringLiteral("address_pick_added_light")));
+    }
+    QTest::mouseClick(shown<QWidget>(QStringLiteral("addr_row_") + added), Qt::LeftButton, {}, QPoint(60, 12));
+    const std::optional<AddrBrief> picked = test::await(std::move(picking));
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->addrid, added);
 }
 
 // Pictures of the list and of the editor, in the light and the dark skin

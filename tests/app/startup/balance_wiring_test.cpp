@@ -1,20 +1,24 @@
 // The balance ledger as the app puts it together: the repository among the
 // registered ones, payments through the real step-up dialog against the test
-// peer's ledger, each idempotency key paid once.
+// peer's ledger, each idempotency key paid once; a wrong trading password is
+// said in the app's language with the tries left, and the last try locks it.
 #include "app/startup/ui/app_composition.h"
 
 #include "core/registry.h"
 #include "features/step_up/ui/step_up_dialog.h"
 #include "features/step_up/ui/validate_view.h"
+#include "locales/locales.h"
 #include "peer/auth_peer.h"
 #include "peer/balance_peer.h"
 #include "repositories/balance/balance_repository.h"
 #include "services/balance/balance_api.h"
 #include "services/balance/balance_send_flow.h"
 #include "support/composed_app_test.h"
+#include "support/snackbar_recorder.h"
 #include "support/test_util.h"
 
 #include <QDateTime>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -124,6 +128,55 @@ TEST_F(BalanceWiringTest, TransfersThroughTheDialogArePaidOncePerKey) {
     EXPECT_FALSE(dialog()->dialogOpen());
     EXPECT_EQ(ledger.transferBodies.size(), posted + 1);
     EXPECT_EQ(ledger.transfersCommitted(), 1);
+}
+
+TEST_F(BalanceWiringTest, AWrongTradingPasswordSaysTheTriesLeftInTheAppsLanguage) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(dialog(), nullptr);
+    QStringList toasts;
+    test::onToast([&toasts](const QString& text, int) { toasts << text; });
+    const BalanceApi api = BalanceApi::over(&find<BalanceRepository>(), dialog());
+    const BalancePeerLookup payee = test::await(api.lookup(QStringLiteral("10002")));
+    ASSERT_TRUE(payee.first);
+    Transfer t(api, payee.peer);
+    ASSERT_TRUE(t.flow.prepareConfirm());
+    auto sending = t.flow.submit();
+    Locales& locales = find<Locales>();
+    struct Try {
+        const char* lang;
+        const char* said;  // a part of the toast
+    };
+    const Try tries[] = {{"en_US", "4 tries left"}, {"zh_CN", "还可尝试 3 次"}, {"ms_MY", "2 cubaan lagi"},
+                         {"en_US", "1 try left"}};
+    for (const Try& w : tries) {
+        SCOPED_TRACE(w.lang);
+        locales.updateLocale(QString::fromLatin1(w.lang));
+        const qsizetype before = toasts.size();
+        answerTradingPassword(QStringLiteral("000000"));
+        ASSERT_TRUE(test::spinUntil([&] { return toasts.size() > before; }));
+        EXPECT_TRUE(toasts.last().contains(QString::fromUtf8(w.said))) << toasts.last().toStdString();
+        EXPECT_FALSE(toasts.last().contains(QLatin1String("wrong answer")));
+    }
+    // The last try locks the trading password: the dialog says so, no toast, nothing paid.
+    const qsizetype before = toasts.size();
+    answerTradingPassword(QStringLiteral("000000"));
+    QLabel* notice = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        notice = nullptr;
+        if (ValidateView* v = dialog() ? dialog()->view() : nullptr) {
+            v->flush();
+            if (QWidget* box = v->findChild<QWidget*>(QStringLiteral("step_up_lock_notice")); box && box->isVisible())
+                for (QLabel* l : box->findChildren<QLabel*>())
+                    if (!l->text().isEmpty()) notice = l;
+        }
+        return notice != nullptr;
+    }));
+    EXPECT_EQ(toasts.size(), before);
+    EXPECT_EQ(ledger.transfersCommitted(), 0);
+    dialog()->closeShown();
+    EXPECT_FALSE(test::await(std::move(sending)).has_value());
+    locales.updateLocale(QStringLiteral("en_US"));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // closes; the console's profile row pushes the editor, a picked logo is
 // uploaded with the store sort and saved, and a locked currency stays out of
 // the body; a locked store's save is refused and the editor keeps its input.
+// The main language's picker offers the store languages, and Escape there
+// closes only the picker while the form holds edits.
 #include "app/startup/ui/app_composition.h"
 
 #include "core/registry.h"
@@ -18,6 +20,7 @@
 #include "support/test_util.h"
 #include "widgets/ui/app_pick_field.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -91,6 +94,45 @@ TEST_F(ShopOpenWiringTest, TwoTapsOpenOneStoreAndThePageCloses) {
     EXPECT_EQ(body->value("country", std::string()), "MY");
     EXPECT_EQ(body->value("currency", std::string()), "MYR");
     EXPECT_EQ(body->value("platform", std::string()).empty(), false) << "every body carries the platform";
+}
+
+TEST_F(ShopOpenWiringTest, EscapeInTheLanguagePickerClosesOnlyThePicker) {
+    composeSignedInWithRoles(shop.merchant.ownerSn, {});
+    if (HasFatalFailure()) return;
+    window->resize(480, 1400);
+    shop.manage.seedOnce();
+    ASSERT_TRUE(openRoute(RouteId::shopOpen));
+    auto* name = enabled<QLineEdit>(QStringLiteral("shop_open_name_zh"), 30000);
+    ASSERT_NE(name, nullptr);
+    QTest::keyClicks(name, QStringLiteral("Kopi Baru"));
+    const auto escape = [&] {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window.data(), Qt::Key_Escape);
+    };
+    // Twice: the second opening finds the form as the first left it.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        tap(QStringLiteral("shop_open_lang"));
+        if (HasFatalFailure()) return;
+        ASSERT_NE(shown<QWidget>(QStringLiteral("languages_view"), 30000), nullptr);
+        for (const char* code : {"zh", "en", "ms"})
+            EXPECT_NE(shown<QWidget>(QStringLiteral("lang-") + QLatin1String(code), 0), nullptr) << code;
+        EXPECT_EQ(shown<QWidget>(QStringLiteral("lang-ja"), 0), nullptr) << "only the store languages";
+        if (round == 0 && !qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) {
+            for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+            window->grab().save(test::shotPath(QStringLiteral("open_lang_picker")));
+        }
+        escape();
+        ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("languages_view"), 0); }, 30000));
+        EXPECT_EQ(shown<QWidget>(QStringLiteral("confirm_dialog_cancel"), 0), nullptr) << "no question for the form";
+        EXPECT_EQ(currentRouteName(), routePath(RouteId::shopOpen));
+        auto* kept = shown<QLineEdit>(QStringLiteral("shop_open_name_zh"), 0);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->text(), QStringLiteral("Kopi Baru"));
+    }
+    // With the picker gone the form's own guard asks again.
+    escape();
+    EXPECT_NE(shown<QWidget>(QStringLiteral("confirm_dialog_cancel"), 30000), nullptr);
 }
 
 TEST_F(ShopOpenWiringTest, TheProfileRowEditsUploadsAndLeavesALockedCurrencyOut) {

@@ -214,6 +214,58 @@ TEST_F(ShopRefundWiringTest, TheAftersaleTabStartsWithAllRefunds) {
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("shop_orders_all_refunds"), 15000));
 }
 
+// While its refund runs (agreed, the payout on its way) the order is an after-sale one:
+// the buyer's after-sale tab lists it, and the tab's count holds it.
+TEST_F(ShopRefundWiringTest, AnOrderWhoseRefundIsBeingPaidIsListedUnderAftersale) {
+    composeSignedIn(QString::fromLatin1(kSn));
+    if (HasFatalFailure()) return;
+    shop.refunds.smallUpTo = QStringLiteral("999999999");
+    const QStringList ids = shop.refunds.seedDelivered(QString::fromLatin1(kSn));
+    ASSERT_GE(ids.size(), 3);
+    const peer::ShopOrderPeer::Order* order = shop.orders.order(ids.at(2));  // paid offline: paid back by reference
+    ASSERT_TRUE(order);
+    const QString orderid = order->orderid;
+    const QString lineid = QString::fromStdString(order->lines[0].value("lineid", ""));
+    ASSERT_TRUE(openRoute(RouteId::shopOrder, {{QStringLiteral("merchantid"), order->merchantid},
+                                               {QStringLiteral("orderid"), orderid}}));
+    QPushButton* refund = enabled<QPushButton>(QStringLiteral("shop_order_act_") + orderid + QStringLiteral("_refund"), 15000);
+    ASSERT_TRUE(refund);
+    refund->click();
+    QAbstractButton* pick = enabled<QAbstractButton>(QStringLiteral("shopr_apply_pick_") + lineid, 15000);
+    ASSERT_TRUE(pick);
+    pick->click();
+    auto* apply = window->findChild<ShopRefundApplyController*>();
+    ASSERT_TRUE(apply);
+    apply->setKind(1);
+    apply->setReason(4);
+    QPushButton* submit = enabled<QPushButton>(QStringLiteral("shopr_apply_submit"));
+    ASSERT_TRUE(submit);
+    submit->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !shop.refunds.refunds().isEmpty(); }, 15000));
+    shop.orders.advance(shop.refunds.agreeAfterMs);
+    const peer::ShopRefundPeer::Refund& r = shop.refunds.refunds().first();
+    ASSERT_EQ(r.state, peer::ShopRefundPeer::kPaying) << "agreed, the payout on its way";
+    // The new refund's page opened above the order; the buyer leaves it.
+    QAbstractButton* back = enabled<QAbstractButton>(QStringLiteral("shopr_detail_back"), 15000);
+    ASSERT_TRUE(back);
+    back->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("shopr_detail_back"), 0); }, 15000));
+
+    ASSERT_TRUE(openRoute(RouteId::shopOrders, {{QStringLiteral("tab"), QStringLiteral("aftersale")}}));
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("shop_order_") + orderid, 15000)) << "listed under after-sale";
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("shop_orders_empty"), 0));
+    if (!qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) {
+        for (QWidget* card : window->findChildren<QWidget*>(QStringLiteral("snackbar_card"))) card->hide();
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        window->grab().save(test::shotPath(QStringLiteral("shop-orders-aftersale-light")));
+    }
+    peer::SealedCall call;
+    call.body = Json{{"tab", "aftersale"}};
+    call.session.sn = QString::fromLatin1(kSn);
+    const Json counts = shop.orders.answer(QStringLiteral("/shop/order/list"), call).map["value"]["counts"];
+    EXPECT_EQ(counts.value("aftersale", 0), 1);
+}
+
 // The demo stores' owner signed in, with a buyer's delivered order in its own store.
 class ShopRefundStoreWiringTest : public test::ComposedAppTest {
 protected:

@@ -3,7 +3,8 @@
 // field is read in, a coupon choice the server stopped offering, the
 // price-changed sheet and its re-submit under the same key, a dropped submit
 // reply retried into one checkout, a second tap while submitting, and a guest's
-// buy-now that is too long for the login's way back parked and taken after it.
+// buy-now that is too long for the login's way back parked and taken after it;
+// a later checkout at the same store starts from the delivery last ordered with.
 #include "shop_checkout_fixture.h"
 
 #include "core/text/shop_money.h"
@@ -235,6 +236,41 @@ TEST_F(ShopCheckoutControllerTest, ADroppedSubmitReplyAndARetryMakeOneCheckoutAn
     ASSERT_EQ(shop.checkout.reservations.size(), 1);
     EXPECT_EQ(shop.checkout.reservations[0].checkoutid, results[0].checkoutid);
     EXPECT_EQ(shop.checkout.reservations[0].untilMs, shop.checkout.nowMs + peer::ShopCheckoutPeer::kPayWindowMs);
+}
+
+TEST_F(ShopCheckoutControllerTest, ASecondCheckoutStartsFromTheDeliveryLastOrderedWith) {
+    address = ShopCheckoutAddr{QStringLiteral("9001"), QStringLiteral("Dana Lim"), QStringLiteral("12****89"),
+                               QStringLiteral("Jalan Ampang 1")};
+    const auto checkout = [&](std::optional<qint64> choose) -> std::optional<qint64> {
+        ShopCheckoutController& c = opened1();
+        const QString key = storeKey();
+        const std::optional<qint64> first = c.choiceOf(key) ? std::optional(c.choiceOf(key)->delivery) : std::nullopt;
+        if (choose) {
+            c.setDelivery(key, *choose);
+            EXPECT_TRUE(spinUntil([&] { return !c.isLoading() && c.preview()->stores.first().delivery == *choose; }));
+        }
+        const qsizetype before = results.size();
+        c.submit();
+        EXPECT_TRUE(spinUntil([&] { return results.size() == before + 1; })) << saidTexts().join(QLatin1Char('|')).toStdString();
+        return first;
+    };
+    // Each round buys the same product again; the first preview names no delivery.
+    struct Round {
+        const char* sn;
+        std::optional<qint64> choose;
+        qint64 proposed;
+    };
+    for (const Round& r : {Round{"100", 1, 4}, Round{"100", std::nullopt, 1}, Round{"100", 2, 1},
+                           Round{"100", std::nullopt, 2}, Round{"101", std::nullopt, 4}}) {
+        SCOPED_TRACE(std::string(r.sn) + " proposed " + std::to_string(r.proposed));
+        sn = QString::fromLatin1(r.sn);
+        const qsizetype previewsBefore = shop.checkout.previewBodies.size();
+        EXPECT_EQ(checkout(r.choose), r.proposed);
+        ASSERT_GT(shop.checkout.previewBodies.size(), previewsBefore);
+        EXPECT_EQ(shop.checkout.previewBodies[previewsBefore]["per_store"], Json::array()) << "the server proposes";
+        page->onClose();
+        page.reset();
+    }
 }
 
 TEST_F(ShopCheckoutControllerTest, AGuestBuyNowTooLongForTheLoginUrlIsParkedAndTakenAfterLogin) {

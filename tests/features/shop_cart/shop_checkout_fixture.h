@@ -84,6 +84,8 @@ protected:
         d.slot = slot;
         d.accountSn = [this] { return sn; };
         d.guestLines = [this] { return guest; };
+        if (address)
+            d.defaultAddress = [this]() -> QCoro::Task<std::optional<ShopCheckoutAddr>> { co_return address; };
         d.say = [this](QString text, MessageType type) { said.append({text, type}); };
         d.priceChanged = [this](ShopCheckoutPreview fresh, std::optional<ShopCheckoutPreview> old) -> QCoro::Task<bool> {
             sheets.append({fresh, old});
@@ -122,6 +124,7 @@ protected:
     peer::TestPeer server;
     QString sn = QStringLiteral("100");
     QList<ShopGuestCartLine> guest;
+    std::optional<ShopCheckoutAddr> address;  // the book's default address; none: no book
     bool holding = false;
     QList<std::shared_ptr<QPromise<bool>>> held;
     ManualTime time;

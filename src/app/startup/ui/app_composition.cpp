@@ -147,6 +147,7 @@
 #include "services/display/screen_service.h"
 #include "services/display/text_scale_service.h"
 #include "services/display/desktop_shell_service.h"
+#include "services/shop/shop_services.h"
 #include "locales/locales.h"
 #include "themes/themes.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
@@ -476,7 +477,10 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
                                                       files.urlCaches, app.lifecycle, files.videoPlayers, &shopParts,
                                                       files.files});
     // The address book and its editor.
-    registerAddressPages(AddressPagesDeps{session.http, time});
+    // A new address's phone starts from the region the account shops in.
+    ShopServices* shopServices = app.shop;
+    registerAddressPages(AddressPagesDeps{
+        session.http, time, [shopServices] { return shopServices ? shopServices->places().country() : QString(); }});
     const SigninUiDeps signin = signinUiDeps(app);
     registerFoundationPages(std::move(splash), shellParts, shells, signin);
     // The storage page and the account settings pages, before the route tree is first read.

@@ -157,6 +157,7 @@ SettingsView::SettingsView(SettingsController& controller, QWidget* parent) : QW
     for (const Rx<bool>* flag : {&controller.hasEmail(), &controller.hasMobile(), &controller.hasTotp(),
                                  &controller.hasAntiPhish(), &controller.hasUname(), &controller.deleting()})
         flag->changes(this, [this](bool) { rebuild(); });
+    controller.shownMarks().changes(this, [this](const HubMarks&) { rebuild(); });
     rebuild();
 }
 
@@ -189,8 +190,9 @@ void SettingsView::rebuild() {
                                QStringLiteral("settings_address")};
     QList<asv::HubRow> security{
         {QStringLiteral("antiphish"), AppIcon::verifiedUser, c.hasAntiPhish().get(), [&c] { c.openAntiPhish(); }, {}},
-        {QStringLiteral("login_password"), AppIcon::key, marks.hasPwd, go(RouteId::mainLoginPassword), {}},
-        {QStringLiteral("trading_password"), AppIcon::lock, marks.hasTrade, go(RouteId::mainTradingPassword), {}},
+        {QStringLiteral("login_password"), AppIcon::key, marks.hasPwd, [&c] { c.openMarked(RouteId::mainLoginPassword); }, {}},
+        {QStringLiteral("trading_password"), AppIcon::lock, marks.hasTrade,
+         [&c] { c.openMarked(RouteId::mainTradingPassword); }, {}},
         {QStringLiteral("email"), AppIcon::mail, c.hasEmail().get(), [&c] { c.onOpenBind(RouteId::mainBindEmail); }, {}},
         {QStringLiteral("phone_number"), AppIcon::smartphone, c.hasMobile().get(),
          [&c] { c.onOpenBind(RouteId::mainBindPhone); }, {}},

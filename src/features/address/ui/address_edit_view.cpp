@@ -18,7 +18,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -240,6 +242,35 @@ void AddressEditView::sync() {
     m_save->setEnabled(on);
     m_save->setText(s.saving ? QString() : zk::tr(QStringLiteral("save")));
     m_spinner->setVisible(s.saving);
+    if (s.refusals != m_refusalsShown) {
+        m_refusalsShown = s.refusals;
+        revealFirstError();
+    }
+}
+
+void AddressEditView::revealFirstError() {
+    AddressEditController* c = &m_controller;
+    const QList<QPair<QWidget*, const char*>> order{
+        {m_name, "name"},          {m_phone, "phone"},       {m_location, "loc"},     {m_country, "country"},
+        {m_regionPick, "region1"}, {m_region1, "region1"},   {m_region2, "region2"},  {m_region3, "region3"},
+        {m_detail, "detail"},      {m_postcode, "postcode"}, {m_tag, "tag"},          {m_tagText, "tag_text"}};
+    QWidget* first = nullptr;
+    for (const auto& [field, name] : order)
+        if (!field->isHidden() && c->error(QString::fromLatin1(name))) {
+            first = field;
+            break;
+        }
+    auto* body = qobject_cast<QScrollArea*>(m_form);
+    if (!first || !body) return;
+    // Once the error lines are laid out, the field comes into view with room above it.
+    QPointer<QWidget> target = first;
+    QPointer<QScrollArea> scroll = body;
+    QMetaObject::invokeMethod(
+        this,
+        [target, scroll] {
+            if (target && scroll) scroll->ensureWidgetVisible(target, 0, 48);
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace zk

@@ -40,6 +40,8 @@ public:
 private:
     QWidget* buildForm();
     void sync();
+    // Scrolls the form to the first field that shows an error.
+    void revealFirstError();
 
     AddressEditController& m_controller;
     const LocationRegions* m_regions;
@@ -48,6 +50,7 @@ private:
     QWidget* m_error = nullptr;
     QLabel* m_errorText = nullptr;
     QWidget* m_form = nullptr;
+    quint64 m_refusalsShown = 0;
     AppTextField* m_name = nullptr;
     UserNameWidget* m_phone = nullptr;
     AppLocationField* m_location = nullptr;

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -115,6 +116,17 @@ void AddressListView::rebuild() {
     AppPageFrame::scroll(m_scroll, [col](QMargins frame) { col->setContentsMargins(QMargins(16, 16, 16, 24) + frame); });
     if (QWidget* old = m_scroll->takeWidget()) old->deleteLater();
     m_scroll->setWidget(content);
+    // A new address is brought into view once the list is laid out.
+    if (QWidget* chosen = s.selected.isEmpty() ? nullptr : content->findChild<QWidget*>(QStringLiteral("addr_") + s.selected)) {
+        QPointer<QWidget> target = chosen;
+        QPointer<QScrollArea> scroll = m_scroll;
+        QMetaObject::invokeMethod(
+            this,
+            [target, scroll] {
+                if (target && scroll) scroll->ensureWidgetVisible(target, 0, 16);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 QWidget* AddressListView::body() {
@@ -227,6 +239,14 @@ QWidget* AddressListView::row(const AddrBrief& r, QWidget** handleOut) {
         col->addWidget(def, 0, Qt::AlignLeft);
     }
     line->addLayout(col, 1);
+    if (id == m_controller.state().get().selected) {
+        tap->setProperty("selected", true);
+        auto* mark = new QLabel(tap);
+        mark->setObjectName(QStringLiteral("addr_selected_") + id);
+        mark->setPixmap(AppIcons::pixmap(AppIcon::checkCircle, colors.primary(), 22, tap->devicePixelRatioF()));
+        mark->setAccessibleName(zk::tr(QStringLiteral("addr_selected")));
+        line->addWidget(mark);
+    }
     auto* chevron = new QLabel(tap);
     chevron->setPixmap(AppIcons::pixmap(AppIcon::chevronRight, colors.onSurfaceFaint(), 20, tap->devicePixelRatioF()));
     line->addWidget(chevron);

@@ -46,7 +46,8 @@ AddressListDeps listDeps(const AddressPagesDeps& deps) {
 AddressEditDeps editDeps(const AddressPagesDeps& deps) {
     AddressEditDeps out;
     out.api.emplace(AddressApi::overHttp(deps.http));
-    out.localeRegion = QLocale::system().name().section(QLatin1Char('_'), 1, 1);
+    const QString account = deps.region ? deps.region() : QString();
+    out.localeRegion = account.isEmpty() ? QLocale::system().name().section(QLatin1Char('_'), 1, 1) : account;
     out.confirmReplace = [](QString oldDetail, QString newDetail) {
         return confirm(zk::tr(QStringLiteral("addr_replace_title")),
                        zk::tr(QStringLiteral("addr_replace_desc"),

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <any>
+#include <functional>
 
 namespace zk {
 
@@ -16,6 +17,9 @@ class HttpProvider;
 struct AddressPagesDeps {
     HttpProvider* http = nullptr;
     TimeSource time;
+    // The account's region (two letters) a new address's phone starts from;
+    // empty or unset: the device's.
+    std::function<QString()> region;
 };
 
 // The editor's id from route arguments: "addrid" of a map when not empty, else "0".
