@@ -295,7 +295,8 @@ QWidget* ShopCartView::lineRow(const ShopCartItem& item, const ShopCartGroup& gr
             if (v != shown) m_c.setQty(id, v);
         }, body);
         qty->setObjectName(QStringLiteral("shop_cart_qty_") + id);
-        column->addWidget(qty);
+        // The stepper keeps its own width at the card's end.
+        column->addWidget(qty, 0, Qt::AlignRight);
     }
     if (!valid) {
         auto* fade = new QGraphicsOpacityEffect(body);
