@@ -482,6 +482,18 @@ TEST(LangTable, NativeNamesAndLanguageCountry) {
     for (const LangLocale& l : supported) EXPECT_NE(l.region.at(0), QLatin1Char('r')) << l.name().toStdString();
 }
 
+// The English name of a row, for the English interface: language, then region when Qt knows it.
+TEST(LangTable, EnglishNames) {
+    struct Case {
+        const char* code;
+        const char* want;
+    } cases[] = {
+        {"de_AT", "German (Austria)"}, {"de", "German"},  {"ms_MY", "Malay (Malaysia)"}, {"ar-EG", "Arabic (Egypt)"},
+        {"gl-rES", "Galician"},        {"xx_YY", ""},     {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(langEnglishName(c.code), QString::fromUtf8(c.want)) << c.code;
+}
+
 // Every built-in pack has the same keys, with the same "@" parameters and no empty text.
 TEST(BuiltInPacks, HaveTheSameKeysAndParameters) {
     std::map<QString, LangPack> packs;

@@ -125,8 +125,10 @@ void LanguagesView::rebuild() {
         flag->setPixmap(AppIcons::pixmap(AppIcon::globe, color, 28));
         AppRecordRowArgs a;
         a.leading = flag;
-        a.titleText = row.nativeName;
-        QString subtitle = code;
+        // In English a row reads in English, the language's own name beside its code.
+        const QString english = presentLanguageCode().startsWith(QLatin1String("en")) ? langEnglishName(code) : QString();
+        a.titleText = english.isEmpty() ? row.nativeName : english;
+        QString subtitle = english.isEmpty() || english == row.nativeName ? code : row.nativeName + QStringLiteral("  ·  ") + code;
         if (!picker) {
             const QString info = LanguagesController::packInfo(code);
             if (!info.isEmpty()) subtitle += QStringLiteral("  ·  ") + info;
