@@ -21,7 +21,7 @@ QString labelOf(const AppTextField* field) {
 }
 
 QString tagged(const QString& label, const char* lang) {
-    return label + QStringLiteral(" (") + langNativeName(lang, true) + QLatin1Char(')');
+    return label + QString::fromUtf8("\uff08") + langNativeName(lang, true) + QString::fromUtf8("\uff09");
 }
 
 }  // namespace
