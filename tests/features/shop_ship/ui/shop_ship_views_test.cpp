@@ -222,7 +222,7 @@ TEST(ShopShipSheetsViewTest, AConfirmThatDoesNotReadKeepsTheSheetAndShowsWhy) {
         first->args().label.endsWith(QStringLiteral(" (") + zk::tr(QStringLiteral("shopship_unit_g")) + QLatin1Char(')')));
     EXPECT_TRUE(at<AppTextField>(rule.get(), QStringLiteral("shopship_rule_fee"))
                     ->args()
-                    .label.endsWith(QStringLiteral("MYR）")));
+                    .label.endsWith(QStringLiteral("(MYR)")));
     at<QPushButton>(rule.get(), QStringLiteral("shopship_rule_ok"))->click();
     first = at<AppTextField>(rule.get(), QStringLiteral("shopship_rule_first"));
     EXPECT_FALSE(first->shownError()) << "the unit count reads";
