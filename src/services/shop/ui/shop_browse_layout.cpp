@@ -33,7 +33,7 @@ namespace shop_browse_layout_detail {
 class RailCell : public QAbstractButton {
 public:
     RailCell(const ShopBrowseEntry& entry, bool icon, bool noImage, UrlMediaCache* icons, QWidget* badge, int width,
-             QWidget* parent)
+             int labelHeight, QWidget* parent)
         : QAbstractButton(parent), m_name(entry.name), m_width(width) {
         setObjectName(QStringLiteral("shop_rail_") + entry.id);
         setCursor(Qt::PointingHandCursor);
@@ -70,6 +70,8 @@ public:
         m_label->setWordWrap(true);
         m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_label->setText(m_name);
+        // Every cell keeps room for the rail's longest name.
+        m_label->setMinimumHeight(labelHeight);
         column->addWidget(m_label);
     }
     void setSelected(bool on) {
@@ -118,6 +120,17 @@ int railWidthFor(const QList<ShopBrowseEntry>& entries, const QFont& font) {
             longest = std::max(longest, fm.horizontalAdvance(word));
     }
     return std::clamp(longest + 12 + 4, int(ShopBrowseLayout::kRailWidth), int(ShopBrowseLayout::kRailWidestWidth));
+}
+
+// The height of the rail's tallest name at its width: one line or two.
+int railLabelHeight(const QList<ShopBrowseEntry>& entries, const QFont& font, int width) {
+    const QFontMetrics fm(font);
+    int tallest = fm.height();
+    for (const ShopBrowseEntry& e : entries) {
+        const QRect r = fm.boundingRect(QRect(0, 0, std::max(1, width - 12), 10000), Qt::TextWordWrap | Qt::AlignHCenter, e.name);
+        tallest = std::max(tallest, std::min(r.height(), 2 * fm.lineSpacing()));
+    }
+    return tallest;
 }
 
 QString idOr(const std::optional<ShopBrowseEntry>& e) {
@@ -180,7 +193,9 @@ QWidget* ShopBrowseLayout::buildRail() {
     namespace d = shop_browse_layout_detail;
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("shop_rail"));
-    const int railWidth = d::railWidthFor(m_args.config.entries, KitTextScale::sized(font(), 12));
+    const QFont nameFont = KitTextScale::sized(font(), 12);
+    const int railWidth = d::railWidthFor(m_args.config.entries, nameFont);
+    const int labelHeight = d::railLabelHeight(m_args.config.entries, nameFont, railWidth);
     scroll->setFixedWidth(railWidth);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -193,7 +208,7 @@ QWidget* ShopBrowseLayout::buildRail() {
     for (int i = 0; i < m_args.config.entries.size(); ++i) {
         const ShopBrowseEntry& e = m_args.config.entries[i];
         QWidget* badge = m_args.railBadge ? m_args.railBadge(e) : nullptr;
-        auto* cell = new d::RailCell(e, platform, m_args.config.noImage, m_args.icons, badge, railWidth, list);
+        auto* cell = new d::RailCell(e, platform, m_args.config.noImage, m_args.icons, badge, railWidth, labelHeight, list);
         connect(cell, &QAbstractButton::clicked, this, [this, i] { select(i, 0, -1); });
         column->addWidget(cell);
         m_cells.append(cell);
