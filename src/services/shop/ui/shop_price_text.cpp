@@ -97,9 +97,15 @@ QList<ShopPricePlaced> layoutShopPrice(const QRectF& rect, const QList<ShopPrice
         for (const ShopPriceSpan& s : part) w += QFontMetricsF(fontOf(s, scale)).horizontalAdvance(s.text);
         return w;
     };
+    // Text does not scale exactly with its size (hinting): measured again until it fits.
     auto fit = [&widthOf](const QList<ShopPriceSpan>& part, double room) {
-        const double natural = widthOf(part, 1.0);
-        return natural > 0 ? std::min(1.0, room / natural) : 1.0;
+        double scale = 1.0;
+        for (int i = 0; i < 4; ++i) {
+            const double w = widthOf(part, scale);
+            if (w <= room || w <= 0) break;
+            scale *= room / w;
+        }
+        return scale;
     };
     // A line is one or two parts, each drawn at its own scale.
     using Part = std::pair<QList<ShopPriceSpan>, double>;
