@@ -186,4 +186,16 @@ QString langNativeName(const QString& code, bool shortName) {
     return answer;
 }
 
+QString langEnglishName(const QString& code) {
+    const QStringList parts = code.split(QRegularExpression(QStringLiteral("[_-]")));
+    const QLocale::Language language = QLocale::codeToLanguage(parts.value(0));
+    if (language == QLocale::AnyLanguage || language == QLocale::C) return {};
+    QString name = QLocale::languageToString(language);
+    const QLocale::Territory territory =
+        parts.size() >= 2 ? QLocale::codeToTerritory(parts.at(1)) : QLocale::AnyTerritory;
+    if (territory != QLocale::AnyTerritory)
+        name += QStringLiteral(" (") + QLocale::territoryToString(territory) + QLatin1Char(')');
+    return name;
+}
+
 }  // namespace zk

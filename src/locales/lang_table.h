@@ -45,5 +45,8 @@ QString normalizeRegionCode(const QString& region);
 // The native name to show for a code: the exact row, else the first row of the
 // same language, else the code itself. shortName drops a bracketed region.
 QString langNativeName(const QString& code, bool shortName = false);
+// The English name of a code ("German (Austria)" for "de_AT"); "" when Qt does
+// not know the language.
+QString langEnglishName(const QString& code);
 
 }  // namespace zk

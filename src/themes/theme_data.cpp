@@ -123,7 +123,11 @@ QString styleSheetOf(const ThemeColor& tc) {
              "QCheckBox::indicator { border: 1.5px solid %1; border-radius: 2px; background: "
              "transparent; width: 16px; height: 16px; }\n")
              .arg(soft);
-    s += QStringLiteral("QCheckBox::indicator:checked { background-color: %1; border-color: %1; }\n").arg(c);
+    // The tick in the colour that reads on c.
+    const QString mark = tc.onPrimary().lightness() > 127 ? QStringLiteral(":/assets/ui/check_mark_white.svg")
+                                                          : QStringLiteral(":/assets/ui/check_mark_black.svg");
+    s += QStringLiteral("QCheckBox::indicator:checked { background-color: %1; border-color: %1; image: url(%2); }\n")
+             .arg(c, mark);
     s += QStringLiteral(
              "QRadioButton::indicator { border: 2px solid %1; border-radius: 8px; width: 12px; "
              "height: 12px; }\n")

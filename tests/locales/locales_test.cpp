@@ -1,6 +1,7 @@
 #include "locales/locales.h"
 
 #include "core/kv_box.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "support/test_util.h"
 
@@ -134,6 +135,57 @@ TEST_F(LocalesTest, MissingKeysFallBackThroughLanguageThenEnglishThenKey) {
     // A language with no pack at all falls back to English.
     loc.updateLocale("de_DE");
     EXPECT_EQ(tr("cancel"), "Cancel");
+}
+
+// A count's text takes the singular only where the language says so, and only
+// when a pack has one; the plain key stands for every other count.
+TEST_F(LocalesTest, CountsTakeTheFormTheLanguageUsesForThem) {
+    Locales& loc = make();
+    auto s = std::make_shared<FakePackSource>();
+    loc.setDownloader(s);
+    s->next = fresh(R"({"shop_spec_n":"@n options fr","shop_spec_n_one":"@n option fr"})");
+    ASSERT_EQ(test::await(loc.downloadPack("fr_FR")), Locales::DownloadOutcome::Saved);
+    struct Case {
+        const char* code;
+        const char* key;
+        qint64 n;
+        const char* want;
+    } cases[] = {
+        {"en_US", "shop_spec_n", 1, "1 option"},
+        {"en_US", "shop_spec_n", 2, "2 options"},
+        {"en_US", "shop_spec_n", 0, "0 options"},
+        {"en_US", "shop_spec_n", 21, "21 options"},
+        {"en_US", "spromo_rule_gifts", 1, "1 gift"},
+        {"en_US", "shop_tiles_u_serving", 3, "servings"},
+        {"ms_MY", "shop_spec_n", 1, "1 pilihan"},
+        {"zh_CN", "shop_spec_n", 1, "1 个规格"},
+        {"fr_FR", "shop_spec_n", 0, "0 option fr"},
+        {"fr_FR", "shop_spec_n", 2, "2 options fr"},
+        // No singular in any pack: the plain key's text, filled.
+        {"en_US", "shopr_apply_left_n", 1, "1 requests left"},
+        {"en_US", "no_such_count", 1, "no_such_count"},
+    };
+    for (const Case& c : cases) {
+        loc.updateLocale(c.code);
+        EXPECT_EQ(trCount(c.key, c.n), QString::fromUtf8(c.want)) << c.code << " " << c.key << " " << c.n;
+    }
+    loc.updateLocale("en_US");
+    EXPECT_EQ(trCount("flow_bal_bad_items", 1, P({{"k", "1"}})),
+              "1 item has an unreadable amount and is left out of the total")
+        << "the count chooses the form, the parameters fill it";
+}
+
+TEST(PluralIsOne, SingularByLanguage) {
+    struct Case {
+        const char* code;
+        qint64 n;
+        bool one;
+    } cases[] = {
+        {"en_US", 1, true}, {"en_US", 0, false}, {"en_US", -1, false}, {"en_US", 11, false}, {"de", 1, true},
+        {"fr_FR", 0, true}, {"fr_FR", 1, true},  {"fr_FR", 2, false},  {"zh_CN", 1, false}, {"ms_MY", 1, false},
+        {"ja", 1, false},   {"id-ID", 1, false}, {"", 1, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pluralIsOne(c.code, c.n), c.one) << c.code << " " << c.n;
 }
 
 TEST_F(LocalesTest, SwitchingStoresTheCodeAndSurvivesRestart) {
@@ -428,6 +480,18 @@ TEST(LangTable, NativeNamesAndLanguageCountry) {
     EXPECT_TRUE(supported.contains(LangLocale{"en", "US"}));
     EXPECT_TRUE(supported.contains(LangLocale{"id", "ID"}));
     for (const LangLocale& l : supported) EXPECT_NE(l.region.at(0), QLatin1Char('r')) << l.name().toStdString();
+}
+
+// The English name of a row, for the English interface: language, then region when Qt knows it.
+TEST(LangTable, EnglishNames) {
+    struct Case {
+        const char* code;
+        const char* want;
+    } cases[] = {
+        {"de_AT", "German (Austria)"}, {"de", "German"},  {"ms_MY", "Malay (Malaysia)"}, {"ar-EG", "Arabic (Egypt)"},
+        {"gl-rES", "Galician"},        {"xx_YY", ""},     {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(langEnglishName(c.code), QString::fromUtf8(c.want)) << c.code;
 }
 
 // Every built-in pack has the same keys, with the same "@" parameters and no empty text.

@@ -158,6 +158,7 @@ void ShopOrderPeer::makeFromCheckout(const QString& sn, const Json& body, const 
                       {"qty", l.value("qty", Json("1"))},
                       {"line", l.value("line", Json())},
                       {"pay_amt", l.value("line", Json())}};
+            if (l.value("gift", false) == true) line["gift"] = true;
             for (const ShopCheckoutPeer::Reservation& r : m_shop->checkout.reservations)
                 if (r.merchantid == o.merchantid && r.productid == opd::text(l, "productid")) line["skuid"] = toStd(r.skuid);
             // The line shows the product's cover, as the storefront does.
@@ -474,6 +475,7 @@ Json ShopOrderPeer::cardOf(const Order& o, const QStringList& actions) const {
     {
         Json brief{{"title", o.lines[i]["title"]}, {"qty", o.lines[i]["qty"]}};
         if (o.lines[i].contains("cover") && o.lines[i]["cover"].is_object()) brief["cover"] = o.lines[i]["cover"];
+        if (o.lines[i].value("gift", false) == true) brief["gift"] = true;
         lines.push_back(brief);
     }
     Json card{{"orderid", toStd(o.orderid)},

@@ -1,5 +1,6 @@
 #include "features/flow_forms/balance_views.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/flow_forms/balance_asset_update.h"
 #include "features/flow_forms/balance_rules.h"
@@ -108,11 +109,11 @@ QList<BalanceViewRow> balanceOrderRows(const Json& data) {
     const qsizetype bad = count - valid;
     QList<BalanceViewRow> rows;
     rows.append(d::text("flow_bal_asset", code));
-    rows.append(d::text("flow_bal_count", zk::tr(QStringLiteral("flow_bal_count_n"), {{QStringLiteral("n"), QString::number(count)}})));
+    rows.append(d::text("flow_bal_count", zk::trCount(QStringLiteral("flow_bal_count_n"), count)));
     rows.append(d::amount("flow_bal_total", code, total, "bal_view_total"));
     if (bad > 0) {
         BalanceViewRow r = d::text("flow_bal_bad_items_label",
-                                   zk::tr(QStringLiteral("flow_bal_bad_items"), {{QStringLiteral("k"), QString::number(bad)}}));
+                                   zk::trCount(QStringLiteral("flow_bal_bad_items"), bad, {{QStringLiteral("k"), QString::number(bad)}}));
         r.kind = BalanceViewRow::Kind::badNote;
         r.valueKey = QStringLiteral("bal_view_bad_items");
         rows.append(std::move(r));

@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "core/snackbar_util.h"
+#include "core/text/lang_marks.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "layout/page_chrome.h"
@@ -92,8 +93,7 @@ QString ImSettingsController::connTextOf(ImConnState state, const QString& reaso
     case ImConnState::online: return zk::tr(QStringLiteral("im_conn_online"));
     case ImConnState::offline: text = zk::tr(QStringLiteral("im_conn_offline")); break;
     }
-    if (!reason.isEmpty()) text += QStringLiteral("（") + reason + QStringLiteral("）");
-    return text;
+    return withBracketed(text, reason);
 }
 
 void ImSettingsController::updateConnText() {

@@ -1,5 +1,6 @@
 #include "features/shop_catalog/shop_catalog_add_controller.h"
 
+#include "core/text/lang_marks.h"
 #include "core/text/shop_money.h"
 #include "core/translator.h"
 #include "features/shop_catalog/shop_catalog_rules.h"
@@ -55,7 +56,7 @@ QString ShopCatalogAddController::subtitle() const {
 QString ShopCatalogAddController::priceLabel() const {
     const QString key =
         batch() || tooMany() ? QStringLiteral("shopcat_add_price_all") : QStringLiteral("shopcat_add_price");
-    return zk::tr(key) + QStringLiteral("（") + currency() + QStringLiteral("）");
+    return withBracketed(zk::tr(key), currency());
 }
 
 QString ShopCatalogAddController::okLabel() const {

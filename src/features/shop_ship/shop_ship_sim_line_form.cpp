@@ -1,5 +1,6 @@
 #include "features/shop_ship/shop_ship_sim_line_form.h"
 
+#include "core/text/lang_marks.h"
 #include "core/text/shop_money.h"
 #include "core/translator.h"
 #include "services/shop_price/shop_price_values.h"
@@ -13,7 +14,7 @@ ShopShipSimLineForm::ShopShipSimLineForm(ShopShipSimLine line, QString currency)
       m_amount(m_line.amount.isEmpty() ? QString() : ShopMoney::input(m_line.amount, m_currency)) {}
 
 QString ShopShipSimLineForm::amountLabel() const {
-    return zk::tr(QStringLiteral("shopship_sim_amount")) + QChar(0xFF08) + m_currency + QChar(0xFF09);
+    return withBracketed(zk::tr(QStringLiteral("shopship_sim_amount")), m_currency);
 }
 
 int ShopShipSimLineForm::amountMaxLen() const {

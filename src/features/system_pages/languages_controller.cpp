@@ -78,7 +78,9 @@ void LanguagesController::onSearch(const QString& text) {
     QList<LangRow> out;
     for (const LangRow& row : all) {
         const QString name = row.nativeName.toLower();
-        if (name.contains(needle) || needle.contains(name)) out.append(row);
+        const QString english = langEnglishName(row.code).toLower();
+        if (name.contains(needle) || needle.contains(name) || (!english.isEmpty() && english.contains(needle)))
+            out.append(row);
     }
     m_shown.set(out);
 }

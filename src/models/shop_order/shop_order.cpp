@@ -98,6 +98,8 @@ ShopOrderLineBrief ShopOrderLineBrief::fromJson(const Json& value) {
     l.spec = rd::str(rd::at(value, "spec"));
     l.qty = od::qtyOrOne(rd::at(value, "qty"));
     l.cover = oread::media(rd::at(value, "cover"));
+    const Json& gift = rd::at(value, "gift");
+    l.gift = gift.is_boolean() && gift.get<bool>();
     return l;
 }
 

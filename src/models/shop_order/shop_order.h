@@ -41,6 +41,7 @@ struct ShopOrderLineBrief {
     QString spec;
     QString qty = QStringLiteral("1");
     std::optional<ShopMedia> cover;
+    bool gift = false;  // given away with a promotion; only the boolean true
 
     static ShopOrderLineBrief fromJson(const Json& value);
 };

@@ -1,5 +1,6 @@
 #include "page_parts/shop_editing/shop_cap_param_form_model.h"
 
+#include "core/text/lang_marks.h"
 #include "core/translator.h"
 #include "models/shop/shop_read.h"
 
@@ -89,7 +90,7 @@ std::optional<Json> shopParamValueOf(const Json& values, const QString& key) {
 
 QString shopParamNumberLabel(const ShopParamDecl& decl) {
     if (decl.unit.isEmpty()) return decl.label();
-    return decl.label() + QStringLiteral("（") + decl.unit + QStringLiteral("）");
+    return withBracketed(decl.label(), decl.unit);
 }
 
 QString shopParamNumberHint(const ShopParamFieldCtx& ctx) {
@@ -179,7 +180,7 @@ Json shopParamSetPicked(const ShopParamDecl& decl, const QStringList& choices) {
 QString shopParamSetLabel(const ShopParamFieldCtx& ctx) {
     const QString def = ctx.defText();
     if (ctx.value || def.isEmpty()) return ctx.decl.label();
-    return ctx.decl.label() + QStringLiteral("（") + def + QStringLiteral("）");
+    return withBracketed(ctx.decl.label(), def);
 }
 
 bool shopParamClearShown(const ShopParamFieldCtx& ctx) { return ctx.value.has_value() && ctx.enabled; }

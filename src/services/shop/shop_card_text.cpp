@@ -1,5 +1,6 @@
 #include "services/shop/shop_card_text.h"
 
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "models/shop/shop_category.h"
@@ -74,7 +75,7 @@ ShopProductCardText shopProductCardText(const ShopProductItem& item) {
     if (item.distance) meta.append(shopDistanceText(*item.distance));
     t.meta = meta.join(d::kDot);
     QStringList second;
-    if (item.specN > 0) second.append(tr(QStringLiteral("shop_spec_n"), {{QStringLiteral("n"), QString::number(item.specN)}}));
+    if (item.specN > 0) second.append(trCount(QStringLiteral("shop_spec_n"), item.specN));
     if (!t.meta.isEmpty()) second.append(t.meta);
     t.textMeta = second.join(d::kDot);
     return t;

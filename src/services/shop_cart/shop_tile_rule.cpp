@@ -1,5 +1,6 @@
 #include "services/shop_cart/shop_tile_rule.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 
 #include <algorithm>
@@ -72,19 +73,21 @@ std::optional<ShopTileCounts> ShopTileRule::minus(const ShopTileCounts& counts, 
 QString ShopTileRule::text() const {
     const int a = min;
     const int b = multi ? max : 1;
-    const QString u = zk::tr(counting == ShopTileCount::portions && portions() ? QStringLiteral("shop_tiles_u_serving")
-                                                                               : QStringLiteral("shop_tiles_u_item"));
+    const QString unitKey = counting == ShopTileCount::portions && portions() ? QStringLiteral("shop_tiles_u_serving")
+                                                                               : QStringLiteral("shop_tiles_u_item");
+    // The unit agrees with the number next to it: "1 item", "2 items".
+    const auto u = [&unitKey](int n) { return zk::trCount(unitKey, n); };
     QString out;
     if (a > 0 && b > 0 && a == b) {
-        out = zk::tr(QStringLiteral("shop_tiles_must_n"), {{QStringLiteral("n"), QString::number(a)}, {QStringLiteral("u"), u}});
+        out = zk::tr(QStringLiteral("shop_tiles_must_n"), {{QStringLiteral("n"), QString::number(a)}, {QStringLiteral("u"), u(a)}});
     } else if (a > 0 && a < b) {
         out = zk::tr(QStringLiteral("shop_tiles_must_range"),
-                     {{QStringLiteral("min"), QString::number(a)}, {QStringLiteral("max"), QString::number(b)}, {QStringLiteral("u"), u}});
+                     {{QStringLiteral("min"), QString::number(a)}, {QStringLiteral("max"), QString::number(b)}, {QStringLiteral("u"), u(b)}});
     } else if (a < 1) {
         out = b < 1 ? zk::tr(QStringLiteral("shop_tiles_optional"))
-                    : zk::tr(QStringLiteral("shop_tiles_upto"), {{QStringLiteral("n"), QString::number(b)}, {QStringLiteral("u"), u}});
+                    : zk::tr(QStringLiteral("shop_tiles_upto"), {{QStringLiteral("n"), QString::number(b)}, {QStringLiteral("u"), u(b)}});
     } else {
-        out = zk::tr(QStringLiteral("shop_tiles_must_min"), {{QStringLiteral("n"), QString::number(a)}, {QStringLiteral("u"), u}});
+        out = zk::tr(QStringLiteral("shop_tiles_must_min"), {{QStringLiteral("n"), QString::number(a)}, {QStringLiteral("u"), u(a)}});
     }
     if (counting == ShopTileCount::items && portions())
         out = zk::tr(QStringLiteral("shop_tiles_with_each"), {{QStringLiteral("rule"), out}, {QStringLiteral("n"), QString::number(each)}});

@@ -1,5 +1,6 @@
 #include "services/shop_editing/shop_edit_rules.h"
 
+#include "core/text/lang_marks.h"
 #include "core/text/shop_money.h"
 #include "core/translator.h"
 #include "models/shop/shop_read.h"
@@ -123,7 +124,7 @@ QString shopViolationText(const ShopViolation& violation) {
                                                                          : violation.key;
     QString text = tr(key);
     const QStringList missing = rd::strList(rd::at(violation.args, "missing"));
-    if (!missing.isEmpty()) text += QStringLiteral("（") + missing.join(QStringLiteral("、")) + QStringLiteral("）");
+    if (!missing.isEmpty()) text = withBracketed(text, joinedList(missing));
     return text;
 }
 

@@ -53,7 +53,7 @@ QMap<QString, QString> shopEditPrecheck(const ShopProductEdit& product, const st
 // The text for exactly path, else the first whose path continues it with "." or "[".
 QString shopEditErr(const QMap<QString, QString>& texts, const QString& path);
 // The violation's translated key ("shop.cat_closed" as "shop_err_cat_unavailable"),
-// then its "missing" names as "（S、M）".
+// then its "missing" names in brackets: "(S, M)", "（S、M）" in Chinese.
 QString shopViolationText(const ShopViolation& violation);
 // path -> text; a later violation of a path wins.
 QMap<QString, QString> shopViolationTexts(const QList<ShopViolation>& violations);

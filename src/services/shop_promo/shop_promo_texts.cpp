@@ -1,5 +1,6 @@
 #include "services/shop_promo/shop_promo_texts.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "models/shop/shop_read.h"
 #include "services/shop_price/shop_price_values.h"
@@ -38,8 +39,7 @@ QString shopPromoRuleText(qint64 kind, const ShopPromoRule& rule) {
     case 2: return d::tiers(rule);
     case 4: return tr(QStringLiteral("spromo_rule_second"), {{QStringLiteral("pct"), shopBpText(rule.bps.value_or(0))}});
     case 5:
-        return d::joined({min, tr(QStringLiteral("spromo_rule_gifts"),
-                                  {{QStringLiteral("n"), QString::number(rule.gifts.size())}})});
+        return d::joined({min, trCount(QStringLiteral("spromo_rule_gifts"), rule.gifts.size())});
     default: break;
     }
     if (rule.off) return d::joined({min, tr(QStringLiteral("spromo_rule_off"), {{QStringLiteral("off"), d::amount(rule.off)}})});

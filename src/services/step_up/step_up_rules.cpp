@@ -1,5 +1,6 @@
 #include "services/step_up/step_up_rules.h"
 
+#include "core/text/lang_marks.h"
 #include "services/step_up/approval_challenge.h"
 
 #include <QtNumeric>
@@ -86,7 +87,7 @@ QString operateLabelKey(bool done, bool last, const QString& stepName, bool trus
 
 QString withSeconds(const QString& text, int seconds) {
     if (seconds <= 0) return text;
-    return text + QStringLiteral("（") + QString::number(seconds) + QStringLiteral("s）");
+    return withBracketed(text, QString::number(seconds) + QLatin1Char('s'));
 }
 
 TxSummary emptyTxSummary() {

@@ -4,15 +4,53 @@
 #include "widgets/ui/scaled_label.h"
 #include "widgets/ui/text_scale.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 
 namespace zk {
+
+namespace catalog_grid_detail {
+
+// Shows its one widget faded. The widget stays hidden and is drawn into a
+// picture here, within this box's own paint: a graphics effect inside another
+// effect (the card's shadow) paints with a painter that is not active, so the
+// icon vanished and every paint logged a warning.
+class FadedBox : public QWidget {
+public:
+    FadedBox(QWidget* inner, double opacity, QWidget* parent) : QWidget(parent), m_inner(inner), m_opacity(opacity) {
+        inner->setParent(this);
+        inner->hide();
+        setSizePolicy(inner->sizePolicy());
+        setMinimumSize(inner->minimumSize());
+        setMaximumSize(inner->maximumSize());
+    }
+    QSize sizeHint() const override { return m_inner->sizeHint(); }
+    QSize minimumSizeHint() const override { return m_inner->minimumSizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { m_inner->setGeometry(rect()); }
+    void paintEvent(QPaintEvent*) override {
+        const qreal dpr = devicePixelRatioF();
+        QPixmap picture(size() * dpr);
+        picture.setDevicePixelRatio(dpr);
+        picture.fill(Qt::transparent);
+        m_inner->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        QPainter p(this);
+        p.setOpacity(m_opacity);
+        p.drawPixmap(0, 0, picture);
+    }
+
+private:
+    QWidget* m_inner;
+    double m_opacity;
+};
+
+}  // namespace catalog_grid_detail
 
 // ---------------------------------------------------------------- CatalogTile
 
@@ -27,22 +65,23 @@ CatalogTile::CatalogTile(Args args, QWidget* parent) : TapTarget(parent), m_dimm
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(2, 6, 2, 0);
     col->setSpacing(0);
-    auto dim = [this](QWidget* w) {
-        if (!m_dimmed) return;
-        auto* effect = new QGraphicsOpacityEffect(w);
-        effect->setOpacity(0.4);
-        w->setGraphicsEffect(effect);
-    };
     if (args.icon) {
-        args.icon->setParent(this);
-        dim(args.icon);
-        col->addWidget(args.icon, 0, Qt::AlignHCenter);
+        QWidget* icon = args.icon;
+        if (m_dimmed) icon = new catalog_grid_detail::FadedBox(icon, kDimmedOpacity, this);
+        icon->setParent(this);
+        col->addWidget(icon, 0, Qt::AlignHCenter);
     }
     col->addSpacing(8);
     auto* title = new ScaledLabel(args.title, 10, this);
     title->setObjectName(QStringLiteral("catalog_title"));
     title->setAlignment(Qt::AlignCenter);
-    dim(title);
+    if (m_dimmed) {
+        QPalette pal = title->palette();
+        QColor ink = pal.color(QPalette::WindowText);
+        ink.setAlphaF(ink.alphaF() * kDimmedOpacity);
+        pal.setColor(QPalette::WindowText, ink);
+        title->setPalette(pal);
+    }
     col->addWidget(title);
     if (!args.subtitle.isEmpty()) {
         col->addSpacing(2);

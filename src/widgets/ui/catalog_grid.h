@@ -31,6 +31,8 @@ public:
         std::function<void()> onTap;
         std::function<void()> onLongPress;
     };
+    // A dimmed tile draws its icon and title at this opacity.
+    static constexpr double kDimmedOpacity = 0.4;
     explicit CatalogTile(Args args, QWidget* parent = nullptr);
     bool dimmed() const { return m_dimmed; }
     bool active() const { return hasTap() || hasLongPress(); }

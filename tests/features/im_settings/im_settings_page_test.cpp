@@ -326,9 +326,9 @@ TEST_F(ImSettingsConnTest, AReconnectShowsWhyTheSocketClosedUntilItIsOnlineAgain
     } cases[] = {
         {ImConnState::online, "", "Connected"},
         {ImConnState::online, "pong timeout", "Connected"},
-        {ImConnState::idle, "closed by us", "Not connected（closed by us）"},
+        {ImConnState::idle, "closed by us", "Not connected (closed by us)"},
         {ImConnState::offline, "", "Disconnected"},
-        {ImConnState::connecting, "handshake", "Connecting…（handshake）"},
+        {ImConnState::connecting, "handshake", "Connecting… (handshake)"},
     };
     for (const auto& k : cases)
         EXPECT_EQ(ImSettingsController::connTextOf(k.state, QString::fromUtf8(k.reason)), QString::fromUtf8(k.text));
@@ -349,7 +349,7 @@ TEST_F(ImSettingsConnTest, AReconnectShowsWhyTheSocketClosedUntilItIsOnlineAgain
     c.connText().changes(&c, [&](const QString& t) { seen << t; });
     await(c.deps().reconnect());
     EXPECT_TRUE(settle([&] { return s->isOnline(); }));
-    EXPECT_TRUE(seen.contains(QStringLiteral("Not connected（closed by us）"))) << seen.join(" | ").toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("Not connected (closed by us)"))) << seen.join(" | ").toStdString();
     EXPECT_EQ(c.connText().get(), QStringLiteral("Connected"));
 }
 

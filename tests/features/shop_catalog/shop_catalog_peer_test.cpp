@@ -284,7 +284,7 @@ TEST_F(ShopCatalogPeerTest, TheAddSheetPricesPerSkuAndRefusesBadAmounts) {
     ShopCatalogAddController tooMany(addDeps(), store(), {}, many);
     EXPECT_TRUE(tooMany.tooMany());
     EXPECT_FALSE(tooMany.perSku());
-    EXPECT_EQ(tooMany.priceLabel(), QStringLiteral("shopcat_add_price_all（MYR）"));
+    EXPECT_EQ(tooMany.priceLabel(), QStringLiteral("shopcat_add_price_all (MYR)"));
     EXPECT_EQ(tooMany.price().value(), ShopMoney::input(many.item.refPrice, "MYR"));
 }
 

@@ -348,7 +348,7 @@ TEST(ShopShipSimLineFormTest, QuantityAndAmountReadOnlyAsTheServerTakesThem) {
     ShopShipSimLineForm again(priced, QStringLiteral("MYR"));
     EXPECT_EQ(again.qty().value(), "2");
     EXPECT_EQ(again.amount().value(), "12.50");
-    EXPECT_EQ(again.amountLabel(), zk::tr(QStringLiteral("shopship_sim_amount")) + QStringLiteral("（MYR）"));
+    EXPECT_EQ(again.amountLabel(), zk::tr(QStringLiteral("shopship_sim_amount")) + QStringLiteral(" (MYR)"));
     EXPECT_EQ(again.amountMaxLen(), 18);
 }
 

@@ -226,7 +226,8 @@ TEST_F(StepUpDialogTest, APlanIsAnsweredStepByStepUntilTheServerAccepts) {
     ASSERT_TRUE(dialog->dialogOpen());
     ASSERT_NE(dialog->controller(), nullptr) << "one controller, made for the dialog";
     QPointer<ValidateController> shownController(dialog->controller());
-    EXPECT_EQ(view().progressText(), QStringLiteral(" [ 2 / 0 ] ")) << "the total first, then the finished count";
+    EXPECT_EQ(view().progressText(), QStringLiteral(" [ 2 step_up_progress_steps(n=2) / 0 step_up_progress_done ] "))
+        << "the total first, then the finished count, each named";
     auto* tabs = child<AppTabStrip>("step_up_tabs");
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->count(), 2);
@@ -241,7 +242,7 @@ TEST_F(StepUpDialogTest, APlanIsAnsweredStepByStepUntilTheServerAccepts) {
     EXPECT_EQ(posts[0]["stepvalue"], "123456");
     EXPECT_EQ(posts[0]["devicetype"], "pc");
     EXPECT_EQ(posts[0]["@path"], "/device/logout");
-    EXPECT_EQ(view().progressText(), QStringLiteral(" [ 2 / 1 ] "));
+    EXPECT_EQ(view().progressText(), QStringLiteral(" [ 2 step_up_progress_steps(n=2) / 1 step_up_progress_done ] "));
     EXPECT_EQ(dialog->controller()->stepIndex().get(), 1) << "on to the password";
 
     typePassword(QStringLiteral("Passw0rd!"));

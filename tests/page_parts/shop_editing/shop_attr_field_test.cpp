@@ -88,8 +88,8 @@ TEST(ShopAttrFieldTest, LabelsCarryRequiredMarkKeyAndUnit) {
     AttrFixture fx(f, nullptr);
     auto* label = fx.find<QLabel>(QStringLiteral("app_text_field_label"));
     ASSERT_NE(label, nullptr);
-    EXPECT_TRUE(label->text().startsWith(QStringLiteral("Colour *（"))) << label->text().toStdString();
-    EXPECT_TRUE(label->text().endsWith(QStringLiteral("）")));
+    EXPECT_TRUE(label->text().startsWith(QStringLiteral("Colour * ("))) << label->text().toStdString();
+    EXPECT_TRUE(label->text().endsWith(QStringLiteral(")")));
 }
 
 TEST(ShopAttrFieldTest, TextLimitFollowsMax) {

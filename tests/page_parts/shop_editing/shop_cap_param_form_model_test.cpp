@@ -76,8 +76,8 @@ TEST(ShopCapParamFormModelTest, NumberHintAndLabelCarryDefaultRangeAndUnit) {
         {R"({"key":"n","type":"int"})", "", "n"},
         {R"({"key":"n","name":"Count","type":"int","default":3,"min":1,"max":9})",
          "shopparam_default(v=3) · shopparam_range(max=9,min=1)", "Count"},
-        {R"({"key":"n","type":"decimal","max":"99.99","unit":"kg"})", "shopparam_range(max=99.99,min=—)", "n（kg）"},
-        {R"({"key":"n","type":"decimal","default":"0.5","unit":"kg"})", "shopparam_default(v=0.5 kg)", "n（kg）"},
+        {R"({"key":"n","type":"decimal","max":"99.99","unit":"kg"})", "shopparam_range(max=99.99,min=—)", "n (kg)"},
+        {R"({"key":"n","type":"decimal","default":"0.5","unit":"kg"})", "shopparam_default(v=0.5 kg)", "n (kg)"},
     };
     for (const Case& c : cases) {
         ShopParamFieldCtx ctx;
@@ -138,7 +138,7 @@ TEST(ShopCapParamFormModelTest, SetLabelClearRowAndListLineFollowUnsetAgainstSet
     pfmt::FormTexts texts;
     ShopParamFieldCtx ctx;
     ctx.decl = pfmt::declOf(R"({"key":"days","type":"set","default":[],"options":[{"value":1}]})");
-    EXPECT_EQ(shopParamSetLabel(ctx).toStdString(), "days（shopparam_default(v=—)）");
+    EXPECT_EQ(shopParamSetLabel(ctx).toStdString(), "days (shopparam_default(v=—))");
     EXPECT_FALSE(shopParamClearShown(ctx));
     ctx.value = Json::array();
     EXPECT_EQ(shopParamSetLabel(ctx), "days") << "an empty selection is a set value";

@@ -510,7 +510,7 @@ TEST_F(ValidateControllerTest, ApprovalCountdownWatchAndCooldown) {
     await(controller->requestApprovalTask());
     EXPECT_EQ(controller->approvalId().get(), QStringLiteral("7"));
     EXPECT_EQ(controller->approvalSeconds().get(), 30);
-    EXPECT_EQ(controller->operateLabel().get(), QStringLiteral("approval_waiting（30s）"));
+    EXPECT_EQ(controller->operateLabel().get(), QStringLiteral("approval_waiting (30s)"));
     time.advance(3000);
     ASSERT_EQ(fakes.watchTimes.size(), 4);
     for (int i = 1; i < fakes.watchTimes.size(); ++i) EXPECT_GE(fakes.watchTimes[i] - fakes.watchTimes[i - 1], 1000);
@@ -556,9 +556,9 @@ TEST_F(ValidateControllerTest, ApprovalCountdownWatchAndCooldown) {
     fakes.tickets = {refused};
     await(controller->requestApprovalTask());
     EXPECT_EQ(controller->deviceError().get(), QStringLiteral("wait a minute"));
-    EXPECT_EQ(controller->operateLabel().get(), QStringLiteral("approval_request（60s）"));
+    EXPECT_EQ(controller->operateLabel().get(), QStringLiteral("approval_request (60s)"));
     time.advance(1000);
-    EXPECT_EQ(controller->operateLabel().get(), QStringLiteral("approval_request（59s）"));
+    EXPECT_EQ(controller->operateLabel().get(), QStringLiteral("approval_request (59s)"));
     time.advance(59'000);
     EXPECT_EQ(controller->deviceError().get(), QString());
     EXPECT_EQ(controller->operateLabel().get(), QStringLiteral("approval_request"));

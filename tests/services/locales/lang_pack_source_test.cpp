@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -207,11 +208,19 @@ TEST_F(LangPackDownloadTest, TappingALanguageWithoutAPackDownloadsItOrSaysItIsNo
     EXPECT_EQ(locales->present().get(), QStringLiteral("en_US"));
     toasts.clear();
     {
-        // The page shows the same: the row says it is not available and offers no download.
+        // The page shows the same: such languages wait behind one row, and once it is
+        // tapped each says it is not available and offers no download.
         c.onSearch(QString());
         LanguagesView view(c, [](std::optional<QString>) {});
+        EXPECT_FALSE(view.findChild<QWidget*>(QStringLiteral("lang-ko_KR")));
+        EXPECT_TRUE(view.findChild<QWidget*>(QStringLiteral("lang-en_US"))) << "a language the app shows is listed";
+        auto* more = view.findChild<QWidget*>(QStringLiteral("lang_more"));
+        ASSERT_TRUE(more);
+        QTest::keyClick(more, Qt::Key_Space);
         auto* row = view.findChild<QWidget*>(QStringLiteral("lang-ko_KR"));
         ASSERT_TRUE(row);
+        const QWidget* stillMore = view.findChild<QWidget*>(QStringLiteral("lang_more"));
+        EXPECT_TRUE(!stillMore || stillMore->isHidden()) << "the list is whole now";
         bool said = false;
         for (QLabel* l : row->findChildren<QLabel*>()) said = said || l->text().contains(QStringLiteral("lang_not_ready"));
         EXPECT_TRUE(said);

@@ -97,29 +97,34 @@ TEST(ShopTileRuleTest, FullGreyedAndPortions) {
 
 TEST(ShopTileRuleTest, RuleTexts) {
     ParamTexts texts;
-    const QString item = "[shop_tiles_u_item]";
-    const QString serving = "[shop_tiles_u_serving]";
+    // The unit agrees with the count it follows.
+    const auto item = [](int n) {
+        return QString(n == 1 ? "[shop_tiles_u_item_one n=1]" : "[shop_tiles_u_item n=%1]").arg(n);
+    };
+    const auto serving = [](int n) {
+        return QString(n == 1 ? "[shop_tiles_u_serving_one n=1]" : "[shop_tiles_u_serving n=%1]").arg(n);
+    };
     struct Case {
         ShopTileRule rule;
         QString want;
     };
     const Case cases[] = {
-        {single(1), "[shop_tiles_must_n n=1 u=" + item + "]"},
-        {single(0), "[shop_tiles_upto n=1 u=" + item + "]"},
-        {multi(0, 3, 1, ShopTileCount::items), "[shop_tiles_upto n=3 u=" + item + "]"},
+        {single(1), "[shop_tiles_must_n n=1 u=" + item(1) + "]"},
+        {single(0), "[shop_tiles_upto n=1 u=" + item(1) + "]"},
+        {multi(0, 3, 1, ShopTileCount::items), "[shop_tiles_upto n=3 u=" + item(3) + "]"},
         {multi(0, 0, 1, ShopTileCount::items), "[shop_tiles_optional]"},
-        {multi(2, 0, 1, ShopTileCount::items), "[shop_tiles_must_min n=2 u=" + item + "]"},
-        {multi(3, 2, 1, ShopTileCount::items), "[shop_tiles_must_min n=3 u=" + item + "]"},
-        {multi(2, 2, 1, ShopTileCount::items), "[shop_tiles_must_n n=2 u=" + item + "]"},
-        {multi(1, 4, 4, ShopTileCount::portions), "[shop_tiles_must_range max=4 min=1 u=" + serving + "]"},
+        {multi(2, 0, 1, ShopTileCount::items), "[shop_tiles_must_min n=2 u=" + item(2) + "]"},
+        {multi(3, 2, 1, ShopTileCount::items), "[shop_tiles_must_min n=3 u=" + item(3) + "]"},
+        {multi(2, 2, 1, ShopTileCount::items), "[shop_tiles_must_n n=2 u=" + item(2) + "]"},
+        {multi(1, 4, 4, ShopTileCount::portions), "[shop_tiles_must_range max=4 min=1 u=" + serving(4) + "]"},
         {multi(1, 3, 2, ShopTileCount::items),
-         "[shop_tiles_with_each n=2 rule=[shop_tiles_must_range max=3 min=1 u=" + item + "]]"},
+         "[shop_tiles_with_each n=2 rule=[shop_tiles_must_range max=3 min=1 u=" + item(3) + "]]"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.rule.text(), c.want) << c.rule.multi << " " << c.rule.min << " " << c.rule.max;
 
     EXPECT_EQ(ShopTileRule::titleText("Size", single(1), false), "Size");
     EXPECT_EQ(ShopTileRule::titleText("Size", single(1), true),
-              "[shop_tiles_title name=Size rule=[shop_tiles_must_n n=1 u=" + item + "]]");
+              "[shop_tiles_title name=Size rule=[shop_tiles_must_n n=1 u=" + item(1) + "]]");
 }
 
 TEST(ShopTileRuleTest, ColumnsForAWidth) {

@@ -132,14 +132,14 @@ TEST(ShopEditRulesTest, AFieldFindsItsMessageByItsPathAndViolationsNameWhatIsMis
         {"title", "shopp_v_missing", Json{{"missing", "not a list"}}},
     };
     const QMap<QString, QString> shown = shopViolationTexts(list);
-    EXPECT_EQ(shown.value("attrs.size"), "Options missing（S、M）");
+    EXPECT_EQ(shown.value("attrs.size"), "Options missing (S, M)");
     EXPECT_EQ(shown.value("category"), "Category closed");
     EXPECT_EQ(shown.value("title"), "Options missing") << "the later of one path wins";
     struct Case {
         const char* path;
         const char* text;
     };
-    for (const Case c : {Case{"attrs", "Options missing（S、M）"}, Case{"skus", "Options missing"},
+    for (const Case c : {Case{"attrs", "Options missing (S, M)"}, Case{"skus", "Options missing"},
                          Case{"skus[2].price", "Options missing"}, Case{"attr", ""}, Case{"title.en", ""},
                          Case{"cat", ""}})
         EXPECT_EQ(shopEditErr(shown, c.path), c.text) << c.path;

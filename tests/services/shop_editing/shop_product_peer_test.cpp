@@ -120,7 +120,7 @@ TEST_F(ShopProductPeerTest, APublishNamesTheMissingAttributesAndAClosedCategoryR
     const ShopProductCheck checked = await(api.check(p));
     ASSERT_EQ(checked.violations.size(), 1);
     EXPECT_EQ(checked.violations[0].path, "attrs");
-    EXPECT_EQ(shopViolationText(checked.violations[0]), "shopp_v_required（Roast）");
+    EXPECT_EQ(shopViolationText(checked.violations[0]), "shopp_v_required (Roast)");
     EXPECT_EQ(await(api.save(p, "publish")).key(), "shop.bad_product");
 
     ShopProductEdit closed = p;

@@ -166,7 +166,7 @@ TEST(StepUpRulesTest, ButtonText) {
         SCOPED_TRACE(c.expected);
         EXPECT_EQ(operateLabelKey(c.done, c.last, c.name, c.trusted, c.waiting), QLatin1String(c.expected));
     }
-    EXPECT_EQ(withSeconds(QStringLiteral("Waiting"), 42), QStringLiteral("Waiting（42s）"));
+    EXPECT_EQ(withSeconds(QStringLiteral("Waiting"), 42), QStringLiteral("Waiting (42s)"));
     EXPECT_EQ(withSeconds(QStringLiteral("Waiting"), 0), QStringLiteral("Waiting"));
 }
 

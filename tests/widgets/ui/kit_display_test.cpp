@@ -6,7 +6,9 @@
 #include "core/waker.h"
 #include "widgets/app_icon_source.h"
 #include "widgets/ui/app_icon_view.h"
+#include "support/log_capture.h"
 #include "widgets/ui/app_divider.h"
+#include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_key_fingerprint.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_star_rating.h"
@@ -711,6 +713,47 @@ TEST(AppIconViewTest, DrawsThePictureOrTheLetterInARoundedSquare) {
 
 // ---- Catalogue grid
 
+// A dimmed tile inside a card (whose shadow is a graphics effect) still draws its
+// icon, faded, and paints without a painter that is not active.
+TEST(CatalogGridTest, ADimmedTileInACardDrawsItsIconFaded) {
+    test::LogCapture log;
+    auto iconOf = [] {
+        auto* icon = new QWidget;
+        icon->setFixedSize(44, 44);
+        icon->setAutoFillBackground(true);
+        QPalette pal = icon->palette();
+        pal.setColor(QPalette::Window, Qt::black);
+        icon->setPalette(pal);
+        return icon;
+    };
+    auto tileOf = [&iconOf](bool dimmed) {
+        CatalogTile::Args a;
+        a.icon = iconOf();
+        a.title = QStringLiteral("Top up");
+        a.dimmed = dimmed;
+        return a;
+    };
+    auto* grid = new CatalogGrid(2, [&](int i, QWidget* parent) -> QWidget* { return new CatalogTile(tileOf(i == 0), parent); },
+                                 false, false);
+    AppFormCard card({grid});
+    card.resize(300, 140);
+    card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    card.repaint();
+    const QImage shot = card.grab().toImage();
+    auto inkAt = [&](int i) {
+        QWidget* t = grid->items().at(i);
+        const QPoint centre = t->mapTo(&card, QPoint(t->width() / 2, 6 + 22));
+        return QColor(shot.pixel(centre));
+    };
+    EXPECT_EQ(inkAt(1), QColor(Qt::black)) << "an active tile's icon as it is";
+    const QColor faded = inkAt(0);
+    EXPECT_GT(faded.lightness(), 60) << "faded";
+    EXPECT_LT(faded.lightness(), 230) << "but drawn";
+    EXPECT_TRUE(log.containing(QStringLiteral("Painter not active")).isEmpty())
+        << log.containing(QStringLiteral("Painter not active")).join('\n').toStdString();
+}
+
 TEST(CatalogGridTest, RowsAndColumnsFollowTheWidthAndYieldOnlyToLargeText) {
     EXPECT_EQ(CatalogGrid::rowHeightFor(1, false, false), 84);  // 13 x 1.5 + 64 = 83.5
     EXPECT_EQ(CatalogGrid::rowHeightFor(1, true, false), 102);  // + 11 x 1.5 + 2
@@ -755,14 +798,12 @@ TEST(CatalogGridTest, TilesFillTheColumnsAndOnlyActiveOnesAnswer) {
     EXPECT_EQ(grid.minimumHeight(), 184);
 
     auto tile = [&grid](int i) { return static_cast<CatalogTile*>(grid.items().at(i)); };
-    auto dimmedParts = [](CatalogTile* t) {
-        int n = 0;
-        for (QWidget* w : t->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect())) n += e->opacity() == 0.4;
-        return n;
+    // Dimmed: the icon and the title drawn at 0.4, painted by the tile's own parts.
+    auto titleAlpha = [&tile](int i) {
+        return tile(i)->findChild<QLabel*>(QStringLiteral("catalog_title"))->palette().color(QPalette::WindowText).alphaF();
     };
-    EXPECT_EQ(dimmedParts(tile(1)), 2);  // icon and title
-    EXPECT_EQ(dimmedParts(tile(2)), 0);
+    EXPECT_NEAR(titleAlpha(1), 0.4 * titleAlpha(2), 0.01);
+    EXPECT_NEAR(titleAlpha(2), 1.0, 0.01);
     EXPECT_EQ(tile(2)->findChild<QLabel*>(QStringLiteral("catalog_title"))->text(), QStringLiteral("Tile 2"));
     EXPECT_TRUE(tile(0)->active());
     EXPECT_FALSE(tile(1)->active());

@@ -1,5 +1,6 @@
 #include "features/approval/ui/qr_login_confirm_view.h"
 
+#include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/approval/qr_login_confirm_controller.h"
 #include "features/approval/ui/approval_view_parts.h"
@@ -48,7 +49,7 @@ void QrLoginConfirmView::showRemaining() {
     a.icon = AppIcon::hourglass;
     a.warn = true;
     a.message = zk::tr(QStringLiteral("approval_remaining"),
-                       {{QStringLiteral("s"), QString::number(m_controller.remaining().get())}});
+                       {{QStringLiteral("s"), formatDuration(m_controller.remaining().get())}});
     a.valueKey = QStringLiteral("qrlogin_remain");
     box->addWidget(new AppNotice(std::move(a)));
 }

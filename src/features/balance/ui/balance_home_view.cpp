@@ -1,6 +1,7 @@
 #include "features/balance/ui/balance_home_view.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/balance/balance_home_controller.h"
 #include "features/balance/ui/balance_page_frame.h"
@@ -114,7 +115,7 @@ QWidget* BalanceHomeView::body(QWidget* owner) {
         AppNoticeArgs unsure;
         unsure.icon = AppIcon::warning;
         unsure.warn = true;
-        unsure.message = zk::tr(QStringLiteral("balance_transfer_unconfirmed"), {{QStringLiteral("n"), QString::number(open)}});
+        unsure.message = zk::trCount(QStringLiteral("balance_transfer_unconfirmed"), open);
         unsure.valueKey = QStringLiteral("balance_unconfirmed_notice");
         col->addWidget(new AppNotice(unsure, w));
     }
@@ -134,7 +135,7 @@ QWidget* BalanceHomeView::body(QWidget* owner) {
     };
     if (!fiats.isEmpty()) col->addWidget(d::card(rows(fiats), QStringLiteral("balance_fiat_card"), w));
     if (!points.isEmpty()) {
-        auto* title = new AppFormSection(zk::tr(QStringLiteral("balance_points")), false, false, w);
+        auto* title = new AppFormSection(zk::tr(QStringLiteral("balance_points_title")), false, false, w);
         title->setObjectName(QStringLiteral("balance_points_title"));
         col->addWidget(title);
         col->addWidget(d::card(rows(points), QStringLiteral("balance_points_card"), w));

@@ -1,5 +1,6 @@
 #include "features/entity/ui/entity_view.h"
 
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/entity/entity_controller.h"
@@ -137,7 +138,7 @@ QWidget* EntityView::body() {
     if (app && !step2.isEmpty() && step2 != QLatin1String("todo") && step2 != QLatin1String("locked")) {
         col->addWidget(new AppFormSection(zk::tr(QStringLiteral("entity_summary")), true, first));
         first = false;
-        const QString filesN = zk::tr(QStringLiteral("entity_files_n"), {{QStringLiteral("n"), QString::number(app->filesN)}});
+        const QString filesN = zk::trCount(QStringLiteral("entity_files_n"), app->filesN);
         QList<QWidget*> rows = {entityRow(QStringLiteral("entity_kind"), app->etypeName),
                                 entityRow(QStringLiteral("entity_name"), app->nameMask),
                                 entityRow(QStringLiteral("entity_regno"), app->regnoMask),
@@ -148,7 +149,7 @@ QWidget* EntityView::body() {
                                 entityRow(QStringLiteral("entity_files"), filesN, QStringLiteral("entity_app_files"))};
         if (app->repSelf == 0)
             rows << entityRow(QStringLiteral("entity_auth_files"),
-                              zk::tr(QStringLiteral("entity_files_n"), {{QStringLiteral("n"), QString::number(app->authFilesN)}}));
+                              zk::trCount(QStringLiteral("entity_files_n"), app->authFilesN));
         col->addWidget(d::card(QStringLiteral("entity_app_card"), rows));
     }
     addActions(col);

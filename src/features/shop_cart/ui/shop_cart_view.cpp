@@ -1,5 +1,6 @@
 #include "features/shop_cart/ui/shop_cart_view.h"
 
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/shop_cart/shop_cart_controller.h"
 #include "features/shop_cart/shop_cart_rules.h"
@@ -181,7 +182,7 @@ void ShopCartView::buildBody(QVBoxLayout* column) {
         AppNoticeArgs note;
         note.icon = AppIcon::info;
         note.warn = true;
-        note.message = zk::tr(QStringLiteral("shopc_merge_skipped"), {{QStringLiteral("n"), QString::number(*s.skipped)}});
+        note.message = zk::trCount(QStringLiteral("shopc_merge_skipped"), *s.skipped);
         note.valueKey = QStringLiteral("shop_cart_merge_skipped");
         auto* notice = new AppNotice(note, inner);
         notice->setObjectName(QStringLiteral("shop_cart_merge_skipped"));
@@ -295,7 +296,8 @@ QWidget* ShopCartView::lineRow(const ShopCartItem& item, const ShopCartGroup& gr
             if (v != shown) m_c.setQty(id, v);
         }, body);
         qty->setObjectName(QStringLiteral("shop_cart_qty_") + id);
-        column->addWidget(qty);
+        // The stepper keeps its own width at the card's end.
+        column->addWidget(qty, 0, Qt::AlignRight);
     }
     if (!valid) {
         auto* fade = new QGraphicsOpacityEffect(body);

@@ -1,6 +1,7 @@
 #include "features/shop_editing/ui/shop_product_edit_view.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/text/lang_marks.h"
 #include "core/translator.h"
 #include "features/shop_editing/shop_product_edit_controller.h"
 #include "features/shop_editing/shop_product_edit_sections.h"
@@ -411,7 +412,7 @@ QWidget* ShopProductEditView::requiredCard() {
         if (!dim.values.isEmpty()) values = true;
     if (!values) {
         AppTextFieldArgs price;
-        price.label = zk::tr(QStringLiteral("shopp_price")) + QStringLiteral("（") + c->store().currency + QStringLiteral("）");
+        price.label = withBracketed(zk::tr(QStringLiteral("shopp_price")), c->store().currency);
         price.errorText = c->err(QStringLiteral("skus[0].price")).value_or(c->err(QStringLiteral("skus")).value_or(QString()));
         price.onChanged = [c](const QString& text) { c->setPriceText(text); };
         price.enabled = c->canEdit();

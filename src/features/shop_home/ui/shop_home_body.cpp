@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zk {
 
 namespace shop_home_body_detail {
@@ -52,12 +54,14 @@ QLabel* label(const QString& text, double points, bool faint, QWidget* parent, Q
     return l;
 }
 
+constexpr int kCellWidth = 72;
+constexpr int kCellWidestWidth = 112;
+
 // A category cell: an icon above its name, opening on a click.
 class Cell : public QWidget {
 public:
     Cell(std::function<void()> onTap, QWidget* parent) : QWidget(parent), m_onTap(std::move(onTap)) {
         setCursor(Qt::PointingHandCursor);
-        setFixedWidth(72);
     }
 
 protected:
@@ -81,12 +85,25 @@ QWidget* cell(const QString& key, QWidget* icon, const QString& name, std::funct
     icon->setParent(c);
     col->addWidget(icon, 0, Qt::AlignHCenter);
     QLabel* text = label(name, 12, false, c);
-    text->setAlignment(Qt::AlignHCenter);
-    text->setMinimumWidth(1);
-    text->setMaximumWidth(72);
-    text->setText(text->fontMetrics().elidedText(name, Qt::ElideRight, 68));
-    setPlainToolTip(text, name);
+    text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    text->setWordWrap(true);
+    // The cell widens for its longest word, so a name wraps between words and
+    // never inside one; only a name longer than two lines is cut, its whole
+    // text in the tooltip.
+    const QFontMetrics fm = text->fontMetrics();
+    int longest = 0;
+    for (const QString& word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        longest = std::max(longest, fm.horizontalAdvance(word));
+    const int width = std::clamp(longest + 8, kCellWidth, kCellWidestWidth);
+    c->setFixedWidth(width);
+    text->setFixedWidth(width);
+    const QRect wrapped = fm.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap | Qt::AlignHCenter, name);
+    if (wrapped.height() > 2 * fm.lineSpacing() || longest + 8 > kCellWidestWidth) {
+        text->setText(fm.elidedText(name, Qt::ElideRight, 2 * width - 16));
+        setPlainToolTip(text, name);
+    }
     col->addWidget(text);
+    col->addStretch(1);
     return c;
 }
 
@@ -236,7 +253,8 @@ void ShopHomeBody::rebuildCategories() {
     strip->setFrameShape(QFrame::NoFrame);
     strip->setWidgetResizable(true);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip->setFixedHeight(qRound(62 + 1.4 * KitTextScale::pixels(12)) + 8);
+    // Room for a name on two lines.
+    strip->setFixedHeight(qRound(62 + 2 * 1.4 * KitTextScale::pixels(12)) + 8);
     auto* cells = new QWidget;
     auto* row = new QHBoxLayout(cells);
     // Inset like the page content, plus 8.

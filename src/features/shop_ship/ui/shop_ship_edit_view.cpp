@@ -1,5 +1,6 @@
 #include "features/shop_ship/ui/shop_ship_edit_view.h"
 
+#include "core/text/lang_marks.h"
 #include "core/text/shop_money.h"
 #include "core/translator.h"
 #include "features/shop_ship/shop_ship_edit_controller.h"
@@ -30,7 +31,7 @@ namespace zk {
 namespace shop_ship_edit_view_detail {
 
 QString withUnit(const QString& labelKey, const QString& unit) {
-    return zk::tr(labelKey) + QChar(0xFF08) + unit + QChar(0xFF09);
+    return withBracketed(zk::tr(labelKey), unit);
 }
 
 QLabel* line(const QString& text, const QString& key, const char* role = "muted", int lines = 3) {

@@ -1,5 +1,6 @@
 #include "features/shop_ship/ui/shop_ship_sheets_view.h"
 
+#include "core/text/lang_marks.h"
 #include "core/translator.h"
 #include "services/shop/ui/shop_form_rows.h"
 #include "widgets/text_input_formatter.h"
@@ -18,9 +19,9 @@ namespace zk {
 
 namespace shop_ship_sheets_view_detail {
 
-// "label（unit）": the fullwidth parentheses of the shipping amounts and units.
+// "label (unit)", with the brackets of the present language.
 QString withUnit(const QString& labelKey, const QString& unit) {
-    return zk::tr(labelKey) + QChar(0xFF08) + unit + QChar(0xFF09);
+    return withBracketed(zk::tr(labelKey), unit);
 }
 
 // A sheet whose body is drawn again by draw whenever it is asked to.

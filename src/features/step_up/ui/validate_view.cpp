@@ -2,6 +2,7 @@
 #include "widgets/ui/text_scale.h"
 
 #include "core/controller/ui/form_scope.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
@@ -149,12 +150,14 @@ ValidateView::ValidateView(ValidateController& controller, ValidateInputs& input
     QPalette green = m_progressDone->palette();
     green.setColor(QPalette::WindowText, QColor::fromRgba(0xFF007800));
     m_progressDone->setPalette(green);
-    auto* end = new QLabel(QStringLiteral(" ] "));
-    end->setTextFormat(Qt::PlainText);
-    end->setFont(big);
+    // The words say what is counted: "[ 3 steps / 1 done ]".
+    m_progressEnd = new QLabel;
+    m_progressEnd->setTextFormat(Qt::PlainText);
+    m_progressEnd->setObjectName(QStringLiteral("step_up_progress_end"));
+    m_progressEnd->setFont(big);
     progress->addWidget(m_progressTotal);
     progress->addWidget(m_progressDone);
-    progress->addWidget(end);
+    progress->addWidget(m_progressEnd);
     header->addWidget(m_progress);
     header->addStretch(1);
     auto* close = new QToolButton;
@@ -264,7 +267,7 @@ void ValidateView::fitHeight() {
 
 QString ValidateView::progressText() const {
     if (m_controller.stepList().get().size() < 2) return {};
-    return m_progressTotal->text() + m_progressDone->text() + QStringLiteral(" ] ");
+    return m_progressTotal->text() + m_progressDone->text() + m_progressEnd->text();
 }
 
 QString ValidateView::stepTitle(const QString& name) const {
@@ -282,8 +285,9 @@ void ValidateView::rebuildStructure() {
     const auto steps = m_controller.stepList().get();
     const int n = int(steps.size());
     m_progress->setVisible(n >= 2);
-    m_progressTotal->setText(QStringLiteral(" [ %1 / ").arg(n));
+    m_progressTotal->setText(QStringLiteral(" [ %1 %2 / ").arg(n).arg(zk::trCount(QStringLiteral("step_up_progress_steps"), n)));
     m_progressDone->setText(QString::number(m_controller.finishedCount().get()));
+    m_progressEnd->setText(QStringLiteral(" %1 ] ").arg(zk::tr(QStringLiteral("step_up_progress_done"))));
 
     QStringList labels;
     for (const auto& s : steps) labels << stepTitle(s.name);

@@ -78,6 +78,7 @@ private:
     QScrollArea* m_scroll = nullptr;
     QLabel* m_progressTotal = nullptr;
     QLabel* m_progressDone = nullptr;
+    QLabel* m_progressEnd = nullptr;
     QWidget* m_progress = nullptr;
     QVBoxLayout* m_tabsBox = nullptr;
     QPointer<AppTabStrip> m_tabs;

@@ -1,5 +1,6 @@
 #include "features/sys_msg/ui/sys_msg_view.h"
 
+#include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/sys_msg/sys_msg_controller.h"
 #include "themes/themes.h"
@@ -156,7 +157,7 @@ SysMsgView::SysMsgView(SysMsgController& controller, QWidget* parent)
     // The countdown only rewrites its label.
     controller.secondsLeft().changes(this, [this](const qint64& left) {
         if (m_remaining)
-            m_remaining->setText(zk::tr(QStringLiteral("approval_remaining"), {{QStringLiteral("s"), QString::number(left)}}));
+            m_remaining->setText(zk::tr(QStringLiteral("approval_remaining"), {{QStringLiteral("s"), formatDuration(left)}}));
     });
     // Only while the page is shown does a fresh code open its sheet.
     connect(&controller, &SysMsgController::codeRevealed, this,
@@ -237,7 +238,7 @@ QWidget* SysMsgView::pendingRow(const ApprovalEvent& a) {
     title->setFont(tf);
     head->addWidget(title, 1);
     m_remaining = d::text(zk::tr(QStringLiteral("approval_remaining"),
-                                 {{QStringLiteral("s"), QString::number(m_controller.secondsLeft().get())}}),
+                                 {{QStringLiteral("s"), formatDuration(m_controller.secondsLeft().get())}}),
                           12, false, QStringLiteral("sysmsg_remaining"));
     m_remaining->setWordWrap(false);
     QPalette pal = m_remaining->palette();

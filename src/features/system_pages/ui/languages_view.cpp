@@ -1,6 +1,7 @@
 #include "features/system_pages/ui/languages_view.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/text/count_text.h"
 #include "core/translator.h"
 #include "features/system_pages/languages_controller.h"
 #include "features/system_pages/ui/system_views.h"
@@ -110,15 +111,24 @@ void LanguagesView::rebuild() {
     LanguagesController* c = &m_controller;
     const QColor color = presentThemeColor().primary();
     const bool picker = c->pick().has_value();
+    // Languages the app cannot show yet wait behind one row, so the list
+    // leads with those it can.
+    int hidden = 0;
     for (const LangRow& row : c->shown().get()) {
         const QString code = row.code;
+        if (!m_showUnavailable && c->isUnavailable(code)) {
+            ++hidden;
+            continue;
+        }
         const bool selected = c->isSelected(code);
         auto* flag = new QLabel;
         flag->setPixmap(AppIcons::pixmap(AppIcon::globe, color, 28));
         AppRecordRowArgs a;
         a.leading = flag;
-        a.titleText = row.nativeName;
-        QString subtitle = code;
+        // In English a row reads in English, the language's own name beside its code.
+        const QString english = presentLanguageCode().startsWith(QLatin1String("en")) ? langEnglishName(code) : QString();
+        a.titleText = english.isEmpty() ? row.nativeName : english;
+        QString subtitle = english.isEmpty() || english == row.nativeName ? code : row.nativeName + QStringLiteral("  ·  ") + code;
         if (!picker) {
             const QString info = LanguagesController::packInfo(code);
             if (!info.isEmpty()) subtitle += QStringLiteral("  ·  ") + info;
@@ -150,6 +160,19 @@ void LanguagesView::rebuild() {
         w->setObjectName(QStringLiteral("lang-") + code);
         w->setProperty("selected", selected);
         m_rows->addWidget(w);
+    }
+    if (hidden > 0) {
+        AppRecordRowArgs a;
+        a.titleText = zk::trCount(QStringLiteral("lang_more"), hidden);
+        a.subtitleText = zk::tr(QStringLiteral("lang_not_ready"));
+        a.padding = QMargins(0, 8, 0, 8);
+        a.onTap = [this] {
+            m_showUnavailable = true;
+            rebuild();
+        };
+        auto* more = new AppRecordRow(std::move(a));
+        more->setObjectName(QStringLiteral("lang_more"));
+        m_rows->addWidget(more);
     }
     m_rows->addStretch(1);
 }

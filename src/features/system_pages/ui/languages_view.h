@@ -2,7 +2,8 @@
 //
 // Object names: "languages_view", the search field "lang_search", each row
 // "lang-" + code, in a row "lang_download" / "lang_refresh" (the lead action),
-// "lang_progress" (while its pack downloads) and "row_check".
+// "lang_progress" (while its pack downloads) and "row_check"; "lang_more", the
+// one row that stands for the languages not available yet until it is tapped.
 #pragma once
 
 #include <QWidget>
@@ -30,6 +31,7 @@ private:
     LanguagesController& m_controller;
     std::function<void(std::optional<QString>)> m_close;
     QVBoxLayout* m_rows = nullptr;
+    bool m_showUnavailable = false;
 };
 
 }  // namespace zk

@@ -1,5 +1,6 @@
 #include "page_parts/shop_editing/ui/shop_attr_field.h"
 
+#include "core/text/lang_marks.h"
 #include "core/translator.h"
 #include "core/ready_task.h"
 #include "models/shop/shop_read.h"
@@ -100,7 +101,7 @@ QWidget* ShopAttrField::textInput(bool date) {
     const ShopField& f = m_args.field;
     const QString unit = afd::unitLabel(f.unit);
     QString label = shopAttrLabel(f);
-    if (!date && !unit.isEmpty()) label += QStringLiteral("（") + unit + QStringLiteral("）");
+    if (!date) label = withBracketed(label, unit);
     const QString shown = m_args.value.is_null() ? QString() : shopAttrItemText(m_args.value);
     if (date) {
         AppPickFieldArgs a;

@@ -86,7 +86,11 @@ public:
         }
         for (const Cell& c : m_cells)
             if (c.child) c.child->setParent(this);
-        if (header) setFont(KitTextScale::sized(font(), 12));
+        if (header) {
+            setFont(KitTextScale::sized(font(), 12));
+            // A heading wraps onto a second line rather than being cut.
+            setMinimumHeight(std::max(28, 2 * QFontMetrics(font()).lineSpacing() + 6));
+        }
     }
 
     QRect cellRect(int index) const {
@@ -140,8 +144,18 @@ protected:
             } else {
                 p.setFont(font());
             }
+            const Qt::Alignment align =
+                Qt::AlignVCenter | (c.col == QLatin1String("combo") ? Qt::AlignLeft : Qt::AlignHCenter);
+            if (m_header) {
+                const QFontMetrics hm(p.font());
+                const QRect wrapped = hm.boundingRect(r, int(align) | Qt::TextWordWrap, c.text);
+                if (wrapped.width() <= r.width() && wrapped.height() <= r.height()) {
+                    p.drawText(r, int(align) | Qt::TextWordWrap, c.text);
+                    continue;
+                }
+            }
             const QString shown = QFontMetrics(p.font()).elidedText(c.text, Qt::ElideRight, r.width());
-            p.drawText(r, Qt::AlignVCenter | (c.col == QLatin1String("combo") ? Qt::AlignLeft : Qt::AlignHCenter), shown);
+            p.drawText(r, align, shown);
         }
         if (!m_header) {
             p.setPen(theme.divider());

@@ -48,7 +48,7 @@ QLabel* label(const QString& text, const QString& key, const char* role, double 
 }  // namespace balance_tiles_detail
 
 QString balanceAssetTitle(const BalanceAsset& asset) {
-    return asset.kind == 2 ? tr(QStringLiteral("balance_points")) : asset.asset;
+    return asset.kind == 2 ? tr(QStringLiteral("balance_points_title")) : asset.asset;
 }
 
 CatalogGrid* makeBalanceActionGrid(const QList<BalanceAction>& actions, QWidget* parent) {

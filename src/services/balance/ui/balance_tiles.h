@@ -36,7 +36,7 @@ AppRecordRow* makeBalanceAssetTile(const BalanceAsset& asset, const std::optiona
 QWidget* makeTransferPeerTile(const BalancePeer& peer, const ImAvatarPorts& avatars, QWidget* trailing = nullptr,
                               QWidget* parent = nullptr);
 
-// The title of an asset: the translated "balance_points" for points, else its code.
+// The title of an asset: the translated "balance_points_title" for points, else its code.
 QString balanceAssetTitle(const BalanceAsset& asset);
 
 }  // namespace zk

@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zk {
 
 namespace shop_browse_layout_detail {
@@ -30,8 +32,9 @@ namespace shop_browse_layout_detail {
 // One rail cell: the selected one on the field fill with a bar in the skin colour at its left edge.
 class RailCell : public QAbstractButton {
 public:
-    RailCell(const ShopBrowseEntry& entry, bool icon, bool noImage, UrlMediaCache* icons, QWidget* badge, QWidget* parent)
-        : QAbstractButton(parent), m_name(entry.name) {
+    RailCell(const ShopBrowseEntry& entry, bool icon, bool noImage, UrlMediaCache* icons, QWidget* badge, int width,
+             int labelHeight, QWidget* parent)
+        : QAbstractButton(parent), m_name(entry.name), m_width(width) {
         setObjectName(QStringLiteral("shop_rail_") + entry.id);
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(entry.name);
@@ -64,7 +67,11 @@ public:
         m_label->setObjectName(QStringLiteral("shop_rail_name_") + entry.id);
         m_label->setFont(KitTextScale::sized(font(), 12));
         m_label->setAlignment(Qt::AlignCenter);
+        m_label->setWordWrap(true);
         m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_label->setText(m_name);
+        // Every cell keeps room for the rail's longest name.
+        m_label->setMinimumHeight(labelHeight);
         column->addWidget(m_label);
     }
     void setSelected(bool on) {
@@ -80,7 +87,13 @@ public:
 protected:
     void resizeEvent(QResizeEvent* e) override {
         QAbstractButton::resizeEvent(e);
-        m_label->setText(QFontMetrics(m_label->font()).elidedText(m_name, Qt::ElideRight, width() - 12));
+        // The name wraps onto two lines; only a longer one is cut, whole in the tooltip.
+        const QFontMetrics fm(m_label->font());
+        const int room = std::max(1, width() - 12);
+        const QRect wrapped = fm.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap | Qt::AlignHCenter, m_name);
+        const bool cut = wrapped.height() > 2 * fm.lineSpacing() || wrapped.width() > room;
+        m_label->setText(cut ? fm.elidedText(m_name, Qt::ElideRight, 2 * room - fm.averageCharWidth() * 2) : m_name);
+        setPlainToolTip(this, cut ? m_name : QString());
     }
     void paintEvent(QPaintEvent*) override {
         if (!m_selected) return;
@@ -89,13 +102,36 @@ protected:
         p.fillRect(rect(), tc.fieldFill());
         p.fillRect(QRect(0, 0, 3, height()), tc.primary());
     }
-    QSize sizeHint() const override { return QSize(ShopBrowseLayout::kRailWidth, layout()->sizeHint().height()); }
+    QSize sizeHint() const override { return QSize(m_width, layout()->sizeHint().height()); }
 
 private:
     QString m_name;
+    int m_width = ShopBrowseLayout::kRailWidth;
     QLabel* m_label = nullptr;
     bool m_selected = false;
 };
+
+// The rail widens, up to a limit, for its longest word, so names wrap between words.
+int railWidthFor(const QList<ShopBrowseEntry>& entries, const QFont& font) {
+    const QFontMetrics fm(font);
+    int longest = 0;
+    for (const ShopBrowseEntry& e : entries) {
+        for (const QString& word : e.name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            longest = std::max(longest, fm.horizontalAdvance(word));
+    }
+    return std::clamp(longest + 12 + 4, int(ShopBrowseLayout::kRailWidth), int(ShopBrowseLayout::kRailWidestWidth));
+}
+
+// The height of the rail's tallest name at its width: one line or two.
+int railLabelHeight(const QList<ShopBrowseEntry>& entries, const QFont& font, int width) {
+    const QFontMetrics fm(font);
+    int tallest = fm.height();
+    for (const ShopBrowseEntry& e : entries) {
+        const QRect r = fm.boundingRect(QRect(0, 0, std::max(1, width - 12), 10000), Qt::TextWordWrap | Qt::AlignHCenter, e.name);
+        tallest = std::max(tallest, std::min(r.height(), 2 * fm.lineSpacing()));
+    }
+    return tallest;
+}
 
 QString idOr(const std::optional<ShopBrowseEntry>& e) {
     return e ? e->id : QStringLiteral("null");
@@ -157,7 +193,10 @@ QWidget* ShopBrowseLayout::buildRail() {
     namespace d = shop_browse_layout_detail;
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("shop_rail"));
-    scroll->setFixedWidth(kRailWidth);
+    const QFont nameFont = KitTextScale::sized(font(), 12);
+    const int railWidth = d::railWidthFor(m_args.config.entries, nameFont);
+    const int labelHeight = d::railLabelHeight(m_args.config.entries, nameFont, railWidth);
+    scroll->setFixedWidth(railWidth);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
@@ -169,7 +208,7 @@ QWidget* ShopBrowseLayout::buildRail() {
     for (int i = 0; i < m_args.config.entries.size(); ++i) {
         const ShopBrowseEntry& e = m_args.config.entries[i];
         QWidget* badge = m_args.railBadge ? m_args.railBadge(e) : nullptr;
-        auto* cell = new d::RailCell(e, platform, m_args.config.noImage, m_args.icons, badge, list);
+        auto* cell = new d::RailCell(e, platform, m_args.config.noImage, m_args.icons, badge, railWidth, labelHeight, list);
         connect(cell, &QAbstractButton::clicked, this, [this, i] { select(i, 0, -1); });
         column->addWidget(cell);
         m_cells.append(cell);
@@ -281,7 +320,9 @@ void ShopBrowseLayout::rebuildColumn() {
         auto addChip = [&](const QString& label, const QString& key, bool on, int k) {
             auto* chip = new AppFilterChip(label, on, [this, l1, l2, k] { select(l1, l2, k); }, strip);
             chip->setObjectName(key);
-            chip->setMaximumWidth(120);
+            // The strip scrolls sideways, so a chip shows its whole name; only a very long
+            // one is cut, its tooltip giving the rest.
+            chip->setMaximumWidth(240);
             chips->addWidget(chip);
         };
         addChip(zk::tr(QStringLiteral("shop_all")), QStringLiteral("shop_l3_all"), !sel->level3, -1);

@@ -66,7 +66,8 @@ struct ShopBrowseLayoutArgs {
 class ShopBrowseLayout : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kRailWidth = 80;
+    static constexpr int kRailWidth = 80;        // the rail's least width
+    static constexpr int kRailWidestWidth = 112;  // as wide as a long word makes it
 
     explicit ShopBrowseLayout(ShopBrowseLayoutArgs args, QWidget* parent = nullptr);
     ~ShopBrowseLayout() override;

@@ -60,9 +60,9 @@ double ShopPriceText::naturalWidth() const {
 }
 
 double ShopPriceText::fitScale() const {
-    const double w = naturalWidth();
-    if (w <= 0 || width() <= 0) return 1.0;
-    return std::min(1.0, width() / w);
+    if (naturalWidth() <= 0 || width() <= 0) return 1.0;
+    const QList<ShopPricePlaced> placed = layoutShopPrice(QRectF(rect()), m_spans, font(), m_args.alignment);
+    return placed.isEmpty() ? 1.0 : placed.first().scale;
 }
 
 QSize ShopPriceText::sizeHint() const {
@@ -82,38 +82,111 @@ void ShopPriceText::paintEvent(QPaintEvent*) {
     paintShopPrice(p, QRectF(rect()), m_spans, font(), text, m_args.alignment);
 }
 
-void paintShopPrice(QPainter& p, const QRectF& rect, const QList<ShopPriceSpan>& spans, const QFont& base,
-                    const QColor& color, Qt::Alignment alignment) {
-    if (spans.isEmpty() || rect.width() <= 0) return;
+QList<ShopPricePlaced> layoutShopPrice(const QRectF& rect, const QList<ShopPriceSpan>& spans, const QFont& base,
+                                      Qt::Alignment alignment) {
+    QList<ShopPricePlaced> out;
+    if (spans.isEmpty() || rect.width() <= 0) return out;
     auto fontOf = [&base](const ShopPriceSpan& s, double scale) {
         QFont f = KitTextScale::sized(base, s.size * scale);
         f.setWeight(static_cast<QFont::Weight>(std::clamp(s.weight, 100, 900)));
         f.setStrikeOut(s.struck);
         return f;
     };
-    double natural = 0;
-    for (const ShopPriceSpan& s : spans) natural += QFontMetricsF(fontOf(s, 1.0)).horizontalAdvance(s.text);
-    const double scale = natural > 0 ? std::min(1.0, rect.width() / natural) : 1.0;
+    auto widthOf = [&fontOf](const QList<ShopPriceSpan>& part, double scale) {
+        double w = 0;
+        for (const ShopPriceSpan& s : part) w += QFontMetricsF(fontOf(s, scale)).horizontalAdvance(s.text);
+        return w;
+    };
+    // Text does not scale exactly with its size (hinting): measured again until it fits.
+    auto fit = [&widthOf](const QList<ShopPriceSpan>& part, double room) {
+        double scale = 1.0;
+        for (int i = 0; i < 4; ++i) {
+            const double w = widthOf(part, scale);
+            if (w <= room || w <= 0) break;
+            scale *= room / w;
+        }
+        return scale;
+    };
+    // A line is one or two parts, each drawn at its own scale.
+    using Part = std::pair<QList<ShopPriceSpan>, double>;
+    QList<QList<Part>> lines;
+    const double width = rect.width();
+    QList<ShopPriceSpan> main;
+    QList<ShopPriceSpan> struck;
+    for (const ShopPriceSpan& s : spans) (s.struck ? struck : main).append(s);
+    auto ascentDescent = [&fontOf](const QList<Part>& line) {
+        double a = 0;
+        double d = 0;
+        for (const auto& [part, scale] : line) {
+            for (const ShopPriceSpan& s : part) {
+                const QFontMetricsF m(fontOf(s, scale));
+                a = std::max(a, m.ascent());
+                d = std::max(d, m.descent());
+            }
+        }
+        return std::pair{a, d};
+    };
+    if (struck.isEmpty() || main.isEmpty() || widthOf(spans, 1.0) <= width) {
+        lines.append({Part{spans, fit(spans, width)}});
+    } else {
+        // What does not fit: the struck list price gives way, never the price.
+        constexpr double kLeastStruckScale = 0.75;
+        const double mainScale = fit(main, width);
+        const double room = width - widthOf(main, mainScale);
+        const double struckNatural = widthOf(struck, 1.0);
+        if (struckNatural * kLeastStruckScale <= room) {
+            lines.append({Part{main, mainScale}, Part{struck, fit(struck, room)}});
+        } else {
+            lines.append({Part{main, mainScale}});
+            QList<ShopPriceSpan> below = struck;
+            below.first().text = below.first().text.trimmed();
+            const QList<Part> second{Part{below, fit(below, width)}};
+            const auto [ma, md] = ascentDescent(lines.first());
+            const auto [ba, bd] = ascentDescent(second);
+            // Below it when the box has the height, else left out.
+            if (ma + md + ba + bd <= rect.height() + 0.5) lines.append(second);
+        }
+    }
+    double height = 0;
+    for (const QList<Part>& line : lines) {
+        const auto [a, d] = ascentDescent(line);
+        height += a + d;
+    }
+    double top = rect.top() + (rect.height() - height) / 2;
+    for (const QList<Part>& line : lines) {
+        const auto [ascent, descent] = ascentDescent(line);
+        double total = 0;
+        for (const auto& [part, scale] : line) total += widthOf(part, scale);
+        double x = rect.left();
+        if (alignment & Qt::AlignRight) x = rect.right() - total;
+        if (alignment & Qt::AlignHCenter) x = rect.left() + (rect.width() - total) / 2;
+        // A single line sits in the middle of the box; two stack.
+        const double baseline = lines.size() == 1 ? rect.top() + (rect.height() + ascent) / 2 - 1 : top + ascent;
+        for (const auto& [part, scale] : line) {
+            for (const ShopPriceSpan& s : part) {
+                out.append({s, scale, QPointF(x, baseline)});
+                x += QFontMetricsF(fontOf(s, scale)).horizontalAdvance(s.text);
+            }
+        }
+        top += ascent + descent;
+    }
+    return out;
+}
+
+void paintShopPrice(QPainter& p, const QRectF& rect, const QList<ShopPriceSpan>& spans, const QFont& base,
+                    const QColor& color, Qt::Alignment alignment) {
+    const QList<ShopPricePlaced> placed = layoutShopPrice(rect, spans, base, alignment);
+    if (placed.isEmpty()) return;
     QColor faded = color;
     faded.setAlphaF(0.55);
-    double total = 0;
-    double ascent = 0;
-    for (const ShopPriceSpan& s : spans) {
-        const QFontMetricsF m(fontOf(s, scale));
-        total += m.horizontalAdvance(s.text);
-        ascent = std::max(ascent, m.ascent());
-    }
-    double x = rect.left();
-    if (alignment & Qt::AlignRight) x = rect.right() - total;
-    if (alignment & Qt::AlignHCenter) x = rect.left() + (rect.width() - total) / 2;
-    const double baseline = rect.top() + (rect.height() + ascent) / 2 - 1;
     p.save();
-    for (const ShopPriceSpan& s : spans) {
-        const QFont f = fontOf(s, scale);
+    for (const ShopPricePlaced& at : placed) {
+        QFont f = KitTextScale::sized(base, at.span.size * at.scale);
+        f.setWeight(static_cast<QFont::Weight>(std::clamp(at.span.weight, 100, 900)));
+        f.setStrikeOut(at.span.struck);
         p.setFont(f);
-        p.setPen(s.tone == ShopPriceSpan::Tone::Faded ? faded : color);
-        p.drawText(QPointF(x, baseline), s.text);
-        x += QFontMetricsF(f).horizontalAdvance(s.text);
+        p.setPen(at.span.tone == ShopPriceSpan::Tone::Faded ? faded : color);
+        p.drawText(at.at, at.span.text);
     }
     p.restore();
 }

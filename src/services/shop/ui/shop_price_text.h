@@ -11,6 +11,8 @@
 #include "widgets/ui/app_amount_text.h"
 
 #include <QColor>
+#include <QPointF>
+#include <QRectF>
 #include <QWidget>
 
 #include <optional>
@@ -56,8 +58,18 @@ private:
     QList<ShopPriceSpan> m_spans;
 };
 
-// The pieces on one line in rect, scaled down (never up) to fit its width;
-// the cards paint their prices with it too.
+// Where each piece goes in rect. The line is scaled down (never up) to fit its
+// width; a struck list price that does not fit beside the price at three
+// quarters of its size goes below it when rect has the height, else is left
+// out, so the price itself keeps its size.
+struct ShopPricePlaced {
+    ShopPriceSpan span;
+    double scale = 1.0;
+    QPointF at;  // the baseline's left end
+};
+QList<ShopPricePlaced> layoutShopPrice(const QRectF& rect, const QList<ShopPriceSpan>& spans, const QFont& base,
+                                      Qt::Alignment alignment);
+// The pieces laid out as above; the cards paint their prices with it too.
 void paintShopPrice(QPainter& p, const QRectF& rect, const QList<ShopPriceSpan>& spans, const QFont& base,
                     const QColor& color, Qt::Alignment alignment);
 

@@ -7,6 +7,7 @@
 #include "services/shop/ui/shop_price_text.h"
 #include "services/shop/ui/shop_store_logo.h"
 #include "services/shop_order/ui/shop_order_action_bar.h"
+#include "widgets/ui/app_badge.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -98,6 +99,11 @@ ShopOrderCardTile::ShopOrderCardTile(ShopOrderCardTileArgs args, QWidget* parent
         auto* text = new QVBoxLayout;
         text->addWidget(d::line(l.title, QStringLiteral("shop_order_line_%1_%2").arg(id).arg(i), m_tap));
         if (!l.spec.isEmpty()) text->addWidget(d::line(l.spec, {}, m_tap));
+        if (l.gift) {
+            auto* gift = new AppBadge(zk::tr(QStringLiteral("spromo_gift")), BadgeTone::success, std::nullopt, m_tap);
+            gift->setObjectName(QStringLiteral("shop_order_gift_%1_%2").arg(id).arg(i));
+            text->addWidget(gift, 0, Qt::AlignLeft);
+        }
         row->addLayout(text, 1);
         row->addWidget(d::line(QStringLiteral("× ") + l.qty, {}, m_tap, false));
         body->addLayout(row);

@@ -219,10 +219,10 @@ TEST(ShopShipSheetsViewTest, AConfirmThatDoesNotReadKeepsTheSheetAndShowsWhy) {
     auto* first = at<AppTextField>(rule.get(), QStringLiteral("shopship_rule_first"));
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(
-        first->args().label.endsWith(QChar(0xFF08) + zk::tr(QStringLiteral("shopship_unit_g")) + QChar(0xFF09)));
+        first->args().label.endsWith(QStringLiteral(" (") + zk::tr(QStringLiteral("shopship_unit_g")) + QLatin1Char(')')));
     EXPECT_TRUE(at<AppTextField>(rule.get(), QStringLiteral("shopship_rule_fee"))
                     ->args()
-                    .label.endsWith(QStringLiteral("MYR）")));
+                    .label.endsWith(QStringLiteral("(MYR)")));
     at<QPushButton>(rule.get(), QStringLiteral("shopship_rule_ok"))->click();
     first = at<AppTextField>(rule.get(), QStringLiteral("shopship_rule_first"));
     EXPECT_FALSE(first->shownError()) << "the unit count reads";

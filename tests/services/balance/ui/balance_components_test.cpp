@@ -286,7 +286,7 @@ TEST(BalanceAssetTileTest, ShowsAmountsInTheAssetsFormAndAFrozenLineOnlyWhenFroz
         {myr, accountOf(myr, 1500, 25), false, "MYR", "RM15.00", "RM0.25"},
         {myr, accountOf(myr, 1500, 25), true, "MYR", "****", "****"},
         {myr, std::nullopt, false, "MYR", "RM0.00", ""},
-        {pts, accountOf(pts, 70, 0), false, "balance_points", "70 balance_points", ""},
+        {pts, accountOf(pts, 70, 0), false, "balance_points_title", "70 balance_points", ""},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.asset.asset.toStdString());

@@ -141,6 +141,66 @@ TEST(ShopQtyFieldTest, CommitsClampAndRangeErrorsShow) {
     EXPECT_EQ(ShopQtyField::unitText("custom", "tray"), "tray");
 }
 
+// A struck list price that does not fit gives way; the price keeps its size.
+TEST(ShopPriceTextTest, AStruckListPriceNeverShrinksThePrice) {
+    ShopPriceText t({"1250", "MYR", "1500", false, false, 20, 700, {}, Qt::AlignLeft});
+    const QList<ShopPriceSpan>& spans = t.spans();
+    QList<ShopPriceSpan> main;
+    for (const ShopPriceSpan& s : spans)
+        if (!s.struck) main.append(s);
+    const QFont base = t.font();
+    const double lineH = t.sizeHint().height();
+    // Widths as the card gives them: everything, the price and a sliver, less than the price.
+    const double all = t.sizeHint().width() + 10;
+    ShopPriceText priceOnly({"1250", "MYR", "", false, false, 20, 700, {}, Qt::AlignLeft});
+    const double mainW = priceOnly.sizeHint().width();
+    enum class Struck { beside, below, none };
+    struct Case {
+        const char* what;
+        double width;
+        double height;
+        bool priceFull;
+        Struck struck;
+    } cases[] = {
+        {"room for both", all, lineH, true, Struck::beside},
+        {"two lines of room", mainW + 4, 2.2 * lineH, true, Struck::below},
+        {"one line of room", mainW + 4, lineH, true, Struck::none},
+        {"not even the price fits", mainW / 2, 2.2 * lineH, false, Struck::below},
+    };
+    for (const Case& c : cases) {
+        const QList<ShopPricePlaced> placed = layoutShopPrice(QRectF(0, 0, c.width, c.height), spans, base, Qt::AlignLeft);
+        ASSERT_FALSE(placed.isEmpty()) << c.what;
+        double priceScale = 0;
+        double priceBaseline = 0;
+        std::optional<ShopPricePlaced> struckAt;
+        for (const ShopPricePlaced& p : placed) {
+            if (p.span.struck) {
+                struckAt = p;
+            } else {
+                priceScale = p.scale;
+                priceBaseline = p.at.y();
+            }
+        }
+        if (c.priceFull) EXPECT_EQ(priceScale, 1.0) << c.what;
+        else EXPECT_LT(priceScale, 1.0) << c.what << ": only the price's own width scales it";
+        switch (c.struck) {
+        case Struck::beside:
+            ASSERT_TRUE(struckAt) << c.what;
+            EXPECT_EQ(struckAt->at.y(), priceBaseline) << c.what;
+            break;
+        case Struck::below:
+            ASSERT_TRUE(struckAt) << c.what;
+            EXPECT_GT(struckAt->at.y(), priceBaseline) << c.what;
+            EXPECT_LE(struckAt->at.y(), c.height) << c.what << ": inside the box";
+            EXPECT_FALSE(struckAt->span.text.startsWith(' ')) << c.what << ": starts at the left edge";
+            break;
+        case Struck::none: EXPECT_FALSE(struckAt) << c.what; break;
+        }
+        for (const ShopPricePlaced& p : placed)
+            EXPECT_LE(p.at.x(), c.width) << c.what << ": nothing starts past the box";
+    }
+}
+
 TEST(ShopPriceTextTest, PiecesAndAnEmptyLine) {
     ShopPriceText t({"1250", "MYR", "1500", false, false, 20, 700, {}, Qt::AlignLeft});
     ASSERT_GE(t.spans().size(), 3);

@@ -74,6 +74,21 @@ TEST_F(ShopOrderCardTileTest, TheCardShowsOnlyWhatItsOrderHas) {
     EXPECT_EQ(child<QLabel>(full.get(), "shop_order_line_501_0")->text(), "Oolong");
 }
 
+TEST_F(ShopOrderCardTileTest, AGiftLineIsMarkedAsAGift) {
+    using shop_order_card_tile_test_detail::card;
+    auto t = tile(card(Json{{"lines", Json::array({Json{{"title", "Oolong"}, {"qty", "2"}},
+                                                  Json{{"title", "Cup"}, {"gift", true}},
+                                                  Json{{"title", "Saucer"}, {"gift", "true"}}})}}));
+    struct Case {
+        int line;
+        bool gift;
+    } cases[] = {{0, false}, {1, true}, {2, false}};
+    for (const Case& c : cases) {
+        QWidget* mark = child<QWidget>(t.get(), QStringLiteral("shop_order_gift_501_%1").arg(c.line));
+        EXPECT_EQ(mark != nullptr, c.gift) << "line " << c.line << ": only the boolean true makes a gift";
+    }
+}
+
 TEST_F(ShopOrderCardTileTest, ABarOfUnregisteredActionsTakesNoSpace) {
     using shop_order_card_tile_test_detail::card;
     auto t = tile(card(Json{{"actions", Json::array({"made_up", "refund"})}}));

@@ -1,5 +1,6 @@
 #include "features/balance/code/ui/collect_view.h"
 
+#include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/balance/code/ui/pay_form_blocks.h"
 #include "models/balance/balance_values.h"
@@ -37,7 +38,7 @@ QString noticeText(const QString& key) {
     return zk::tr(QStringLiteral("balance_collect_token_off"));
 }
 
-QString leftText(int s) { return zk::tr(QStringLiteral("balance_collect_left"), {{QStringLiteral("s"), QString::number(s)}}); }
+QString leftText(int s) { return zk::tr(QStringLiteral("balance_collect_left"), {{QStringLiteral("s"), formatDuration(s)}}); }
 
 }  // namespace collect_view_detail
 

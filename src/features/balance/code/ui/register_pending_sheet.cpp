@@ -1,5 +1,6 @@
 #include "features/balance/code/ui/register_pending_sheet.h"
 
+#include "core/text/time_format.h"
 #include "core/translator.h"
 #include "services/balance/ui/balance_payee_remark.h"
 #include "services/balance/ui/balance_send_sheet.h"
@@ -69,7 +70,7 @@ void fill(QVBoxLayout* col, QWidget* owner, PendingSheetController& c, const ImA
     rows << makeBalanceSheetField(tr(QStringLiteral("balance_transfer_amount")), amount,
                                   QStringLiteral("balance_pending_amount_label"));
     if (!r.remark.isEmpty()) rows << makeBalancePayeeRemark(r.remark, QStringLiteral("balance_pending_remark"));
-    auto* left = label(tr(QStringLiteral("balance_pending_left"), {{QStringLiteral("s"), QString::number(c.remaining().get())}}),
+    auto* left = label(tr(QStringLiteral("balance_pending_left"), {{QStringLiteral("s"), formatDuration(c.remaining().get())}}),
                        QStringLiteral("balance_pending_left"), 12);
     left->setProperty("textRole", QStringLiteral("warning"));
     QPalette pal = left->palette();

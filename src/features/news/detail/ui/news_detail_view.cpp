@@ -1,5 +1,6 @@
 #include "features/news/detail/ui/news_detail_view.h"
 
+#include "core/text/count_text.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
@@ -319,7 +320,7 @@ QWidget* NewsDetailView::body() {
     if (a.mine && a.card.state != 2) col->addWidget(d::statusBanner(a));
     if (const int years = yearsAgo(a.card.publishedat, now); years > 0) {
         col->addWidget(d::notice(QStringLiteral("news_old_notice"), AppIcon::history,
-                                 d::t("news_old", {{QStringLiteral("n"), QString::number(years)}}), true, false));
+                                 zk::trCount(QStringLiteral("news_old"), years), true, false));
     }
     if (!a.officialnote.isEmpty()) col->addWidget(d::officialNote(a.officialnote));
 

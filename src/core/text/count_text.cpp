@@ -1,0 +1,30 @@
+#include "core/text/count_text.h"
+
+#include "core/translator.h"
+
+#include <QStringList>
+
+namespace zk {
+
+bool pluralIsOne(const QString& languageCode, qint64 n) {
+    const QString lang = languageCode.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0).toLower();
+    static const QStringList noPlural = {QStringLiteral("zh"), QStringLiteral("ja"), QStringLiteral("ko"), QStringLiteral("ms"),
+                                         QStringLiteral("id"), QStringLiteral("th"), QStringLiteral("vi"), QStringLiteral("lo"),
+                                         QStringLiteral("km"), QStringLiteral("my")};
+    if (noPlural.contains(lang)) return false;
+    if (lang == QLatin1String("fr")) return n == 0 || n == 1;
+    return n == 1;
+}
+
+QString trCount(const QString& key, qint64 n, QMap<QString, QString> params) {
+    if (!params.contains(QStringLiteral("n"))) params.insert(QStringLiteral("n"), QString::number(n));
+    if (pluralIsOne(presentLanguageCode(), n)) {
+        // A key no pack holds comes back as itself.
+        const QString oneKey = key + QStringLiteral("_one");
+        const QString one = tr(oneKey, params);
+        if (one != oneKey) return one;
+    }
+    return tr(key, params);
+}
+
+}  // namespace zk
