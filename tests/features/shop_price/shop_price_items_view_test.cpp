@@ -1,13 +1,16 @@
 // The items page as drawn: a next page is inserted into the list as it is, a
 // row saved in the sheet is told alone (following once it has no own price),
-// and a tapped row opens the sheet except in a locked store.
+// a tapped row opens the sheet except in a locked store, and a comma typed into
+// the sheet's price groups thousands or is refused, never dropped.
 #include "features/shop_price/ui/shop_price_items_view.h"
 
 #include "core/text/shop_money.h"
 #include "core/translator.h"
 #include "support/test_util.h"
 #include "features/shop_price/ui/shop_price_items_list.h"
+#include "widgets/ui/app_form_sheet.h"
 
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -119,6 +122,42 @@ TEST(ShopPriceItemsViewTest, ATappedRowOpensItsSheetExceptInALockedStore) {
         QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, at.center());
         EXPECT_TRUE(spinUntil([&] { return s.edits == (state == 1 ? 1 : 0); }, 500));
         EXPECT_EQ(s.edits, state == 1 ? 1 : 0);
+    }
+}
+
+// "2,75" reaches the check and is refused instead of saving 275.00; a grouping comma is read.
+TEST(ShopPriceItemsViewTest, ACommaTypedIntoTheSheetsPriceGroupsThousandsOrIsRefused) {
+    struct Case {
+        const char* typed;
+        std::optional<QString> sent;  // none: refused with the field's error
+    };
+    const QList<Case> cases{{"2,75", std::nullopt}, {"100,50", std::nullopt}, {"1,500.00", QString("150000")},
+                            {"12.50", QString("1250")}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed);
+        QList<ShopPriceItemRow> sent;
+        ShopPriceItemSheetDeps d;
+        d.save = [&](QString, QString, QList<ShopPriceItemRow> rows, QString) -> QCoro::Task<Result> {
+            sent << rows;
+            co_return Result::fromSuccess({});
+        };
+        ShopPriceItemSheetController c(std::move(d), store(), QStringLiteral("31"), QString(),
+                                       item(QStringLiteral("a0"), QStringLiteral("990")), false);
+        std::unique_ptr<AppFormSheet> sheet(shopPriceItemSheet(c));
+        sheet->show();
+        auto* edit = sheet->findChild<QLineEdit*>(QStringLiteral("shopr_item_price"));
+        ASSERT_NE(edit, nullptr);
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromLatin1(k.typed));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(k.typed)) << "nothing typed is dropped";
+        await(c.save());
+        if (!k.sent) {
+            EXPECT_TRUE(sent.isEmpty());
+            EXPECT_EQ(c.priceError(), zk::tr(QStringLiteral("shopr_err_amount")));
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(sent.first().price, k.sent);
     }
 }
 

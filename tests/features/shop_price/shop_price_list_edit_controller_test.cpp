@@ -3,11 +3,17 @@
 // conflict merge (the other person's change of a field this user left stays,
 // a field both changed holds the next save until decided), a list deleted
 // meanwhile, a new list whose save got no answer looked for before it goes
-// again, leaving and a locked store.
+// again, leaving and a locked store; on the page, a comma typed into the rounding
+// groups thousands or is refused, never dropped.
 #include "features/shop_price/shop_price_list_edit_controller.h"
+
+#include "features/shop_price/ui/shop_price_list_edit_view.h"
 
 #include "core/translator.h"
 #include "support/test_util.h"
+
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -356,6 +362,36 @@ TEST_F(ShopPriceListEditTest, LeavingAsksOnlyWithEditsAndALockedStoreWritesNothi
     await(locked->remove());
     EXPECT_TRUE(server.saves.isEmpty());
     EXPECT_TRUE(server.removes.isEmpty());
+}
+
+// "0,50" reaches the check and is refused instead of rounding to 50.00; a grouping comma is read.
+TEST_F(ShopPriceListEditTest, ACommaTypedIntoTheRoundingGroupsThousandsOrIsRefused) {
+    struct Case {
+        const char* typed;
+        std::optional<QString> sent;  // none: refused with the field's error
+    };
+    const QList<Case> cases{{"0,50", std::nullopt}, {"2,75", std::nullopt}, {"1,000.00", QString("100000")},
+                            {"0.05", QString("5")}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed);
+        server = Server{};
+        auto c = open(list());
+        ShopPriceListEditPage page(*c);
+        page.show();
+        auto* edit = page.findChild<QLineEdit*>(QStringLiteral("shopr_pl_round"));
+        ASSERT_NE(edit, nullptr);
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromLatin1(k.typed));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(k.typed)) << "nothing typed is dropped";
+        await(c->save());
+        if (!k.sent) {
+            EXPECT_TRUE(server.saves.isEmpty());
+            EXPECT_EQ(c->roundError(), zk::tr(QStringLiteral("shopr_err_pl_round")));
+            continue;
+        }
+        ASSERT_EQ(server.saves.size(), 1);
+        EXPECT_EQ(server.saves.first().list.roundTo, *k.sent);
+    }
 }
 
 }  // namespace shop_price_list_edit_test_detail

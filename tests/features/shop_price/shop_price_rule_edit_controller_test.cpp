@@ -4,13 +4,19 @@
 // the server's fresh copy (a field both changed listed before the next save),
 // a rule gone meanwhile, a new rule whose save got no answer looked for before
 // it goes again, the scope's pickers and names, the condition list,
-// leaving with edits and a locked store.
+// leaving with edits and a locked store; on the page, a comma typed into a money
+// field groups thousands or is refused, never dropped.
 #include "features/shop_price/shop_price_rule_edit_controller.h"
+
+#include "features/shop_price/ui/shop_price_rule_edit_view.h"
 
 #include "core/translator.h"
 #include "core/waker.h"
 #include "services/shop_price/shop_price_texts.h"
 #include "support/test_util.h"
+
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -519,6 +525,58 @@ TEST_F(ShopPriceRuleEditTest, LeavingWithEditsAsksAndALockedStoreChangesNothing)
     EXPECT_FALSE(locked->state().get().stop);
     EXPECT_EQ(locked->state().get().endMs, 0);
     EXPECT_TRUE(server.posts.isEmpty());
+}
+
+// A set price and the floor take "1,500.00" as 1500.00; "2,75" is refused at the
+// field instead of being sent as 275.00.
+TEST_F(ShopPriceRuleEditTest, ACommaTypedIntoAMoneyFieldGroupsThousandsOrIsRefused) {
+    struct Case {
+        const char* field;  // "shopr_act_value" (a set price) or "shopr_floor"
+        const char* typed;
+        std::optional<std::string> sent;  // none: refused with the field's error
+    };
+    const QList<Case> cases{{"shopr_act_value", "2,75", std::nullopt},
+                            {"shopr_act_value", "1,500.00", "150000"},
+                            {"shopr_floor", "100,50", std::nullopt},
+                            {"shopr_floor", "1,500.00", "150000"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.field) + " " + k.typed);
+        server = Server{};
+        server.replies[QStringLiteral("/shop/pricerule/save")] = {ok()};
+        auto c = open(ShopPriceRule::fromJson(ruleJson("3")));
+        c->setAct(QStringLiteral("set"));
+        c->actValueInput().setText(QStringLiteral("9.90"));
+        ShopPriceRuleEditView view(*c);
+        view.show();
+        const QString field = QString::fromLatin1(k.field);
+        QLineEdit* edit = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] {
+            edit = nullptr;
+            for (QLineEdit* e : view.findChildren<QLineEdit*>(field + QStringLiteral("_input")))
+                if (e->isVisible()) edit = e;
+            return edit != nullptr;
+        }));
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromLatin1(k.typed));
+        EXPECT_EQ(c->state().get().act, QStringLiteral("set"));
+        EXPECT_EQ((field == QLatin1String("shopr_floor") ? c->floorInput() : c->actValueInput()).value(),
+                  QString::fromLatin1(k.typed))
+            << "nothing typed is dropped";
+        test::await(c->save());
+        const QList<Json> bodies = server.bodies(QStringLiteral("/shop/pricerule/save"));
+        if (!k.sent) {
+            EXPECT_TRUE(bodies.isEmpty());
+            EXPECT_EQ(c->errAt(field == QLatin1String("shopr_floor") ? QStringLiteral("floor") : QStringLiteral("action")),
+                      zk::tr(QStringLiteral("shopr_err_amount")));
+            continue;
+        }
+        ASSERT_EQ(bodies.size(), 1);
+        const Json& body = bodies.first();
+        if (field == QLatin1String("shopr_floor"))
+            EXPECT_EQ(body.value("floor", ""), *k.sent);
+        else
+            EXPECT_EQ(body["action"], (Json{{"a", "set"}, {"price", *k.sent}}));
+    }
 }
 
 }  // namespace shop_price_rule_edit_test

@@ -4,6 +4,7 @@
 
 #include "core/translator.h"
 #include "features/shop_price/ui/shop_price_items_list.h"
+#include "services/shop/ui/shop_form_rows.h"
 #include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_sheet.h"
@@ -94,7 +95,7 @@ AppFormSheet* shopPriceItemSheet(ShopPriceItemSheetController& c) {
     price.controller = &c.priceInput();
     price.label = zk::tr(QStringLiteral("shopr_items_price"), {{QStringLiteral("cur"), c.store().currency}});
     price.hint = zk::tr(QStringLiteral("shopr_items_price_hint"));
-    price.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9.]"))), lengthLimitFormatter(c.priceMaxLength())};
+    price.inputFormatters = {shopMoneyFormatter(), lengthLimitFormatter(c.priceMaxLength())};
     price.fieldKey = QStringLiteral("shopr_item_price");
     auto* priceField = new AppTextField(std::move(price));
     children << priceField;

@@ -4,6 +4,7 @@
 
 #include "core/translator.h"
 #include "services/shop/ui/shop_filter_groups.h"
+#include "services/shop/ui/shop_form_rows.h"
 #include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_back_guard.h"
 #include "widgets/ui/app_form_body.h"
@@ -48,6 +49,8 @@ QList<TextInputFormatter> decimal(int maxLength) {
     return {allowFormatter(QRegularExpression(QStringLiteral("[0-9.]"))), lengthLimitFormatter(maxLength)};
 }
 
+QList<TextInputFormatter> money(int maxLength) { return {shopMoneyFormatter(), lengthLimitFormatter(maxLength)}; }
+
 }  // namespace shop_price_list_edit_view_detail
 
 ShopPriceListEditPage::ShopPriceListEditPage(ShopPriceListEditController& controller, QWidget* parent)
@@ -89,7 +92,7 @@ ShopPriceListEditPage::ShopPriceListEditPage(ShopPriceListEditController& contro
     round.controller = &m_c.roundInput();
     round.label = zk::tr(QStringLiteral("shopr_pl_round"), {{QStringLiteral("cur"), store.currency}});
     round.hint = zk::tr(QStringLiteral("shopr_pl_round_hint"));
-    round.inputFormatters = d::decimal(m_c.roundMaxLength());
+    round.inputFormatters = d::money(m_c.roundMaxLength());
     round.fieldKey = QStringLiteral("shopr_pl_round");
     m_round = new AppTextField(std::move(round));
     children << new AppFormCard({m_name, m_adjust, m_round});

@@ -4,6 +4,7 @@
 #include "core/translator.h"
 #include "features/shop_price/ui/shop_price_rule_rows.h"
 #include "models/shop/shop_price.h"
+#include "services/shop/ui/shop_form_rows.h"
 #include "services/shop/ui/shop_lang_fields.h"
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_form_card.h"
@@ -53,14 +54,16 @@ QLabel* errorLine(const std::optional<QString>& text, const QString& key) {
     return l;
 }
 
+TextInputFormatter allowed(const QString& chars) { return allowFormatter(QRegularExpression(chars)); }
+
 AppTextField* textField(TextController& text, const QString& key, const QString& label, const QString& hint, int maxLength,
-                        const QString& allowed, bool decimal, std::optional<QString> error, bool enabled) {
+                        TextInputFormatter allowed, bool decimal, std::optional<QString> error, bool enabled) {
     AppTextFieldArgs a;
     a.controller = &text;
     a.label = label;
     a.hint = hint;
     a.maxLength = maxLength;
-    a.inputFormatters = {allowFormatter(QRegularExpression(allowed))};
+    a.inputFormatters = {std::move(allowed)};
     a.errorText = error.value_or(QString());
     a.enabled = enabled;
     a.fieldKey = key + QStringLiteral("_input");
@@ -288,7 +291,8 @@ QWidget* ShopPriceRuleEditView::actionCard() {
         if (s.act == QLatin1String("points_pct")) hint = zk::tr(QStringLiteral("shopr_act_points_hint"));
     }
     rows << d::textField(m_c.actValueInput(), QStringLiteral("shopr_act_value"), label, hint, m_c.actMaxLen(),
-                         QStringLiteral("[0-9.]"), true, m_c.errAt(QStringLiteral("action")), editable);
+                         d::moneyKind(s.act) ? shopMoneyFormatter() : d::allowed(QStringLiteral("[0-9.]")), true,
+                         m_c.errAt(QStringLiteral("action")), editable);
     return new AppFormCard(rows);
 }
 
@@ -298,14 +302,14 @@ QWidget* ShopPriceRuleEditView::orderCard() {
     const QString cur = m_c.store().currency;
     QList<QWidget*> rows;
     rows << d::textField(m_c.priorityInput(), QStringLiteral("shopr_priority"), zk::tr(QStringLiteral("shopr_priority")),
-                         zk::tr(QStringLiteral("shopr_priority_hint")), 4, QStringLiteral("[0-9]"), false,
+                         zk::tr(QStringLiteral("shopr_priority_hint")), 4, d::allowed(QStringLiteral("[0-9]")), false,
                          m_c.errAt(QStringLiteral("priority")), editable);
     rows << d::textField(m_c.exclInput(), QStringLiteral("shopr_excl"), zk::tr(QStringLiteral("shopr_excl")),
-                         zk::tr(QStringLiteral("shopr_excl_hint")), 16, QStringLiteral("[a-z0-9_]"), false,
+                         zk::tr(QStringLiteral("shopr_excl_hint")), 16, d::allowed(QStringLiteral("[a-z0-9_]")), false,
                          m_c.errAt(QStringLiteral("excl")), editable);
     rows << d::textField(m_c.floorInput(), QStringLiteral("shopr_floor"),
                          zk::tr(QStringLiteral("shopr_floor"), {{QStringLiteral("cur"), cur}}), zk::tr(QStringLiteral("shopr_floor_hint")),
-                         m_c.moneyMaxLen(), QStringLiteral("[0-9.]"), true, m_c.errAt(QStringLiteral("floor")), editable);
+                         m_c.moneyMaxLen(), shopMoneyFormatter(), true, m_c.errAt(QStringLiteral("floor")), editable);
     return new AppFormCard(rows);
 }
 

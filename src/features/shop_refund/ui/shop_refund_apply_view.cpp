@@ -7,6 +7,7 @@
 #include "layout/ui/appbar_widget.h"
 #include "models/shop_refund/shop_refund_text.h"
 #include "services/shop/ui/shop_feature_off_panel.h"
+#include "services/shop/ui/shop_form_rows.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_form_card.h"
@@ -289,7 +290,7 @@ QWidget* ShopRefundApplyView::lineCard(int index) {
                 a.controller = &c->amountField(id);
                 a.label = d::t("shopr_apply_amount");
                 a.icon = AppIcons::themed(AppIcon::payments);
-                a.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9.]")))};
+                a.inputFormatters = {shopMoneyFormatter()};
                 a.enabled = !s.submitting;
                 auto* amount = new AppTextField(std::move(a));
                 amount->setObjectName(QStringLiteral("shopr_apply_amount_") + id);

@@ -95,8 +95,7 @@ AppTextField* shopShipTextField(TextController& text, const QString& key, const 
     a.label = label;
     a.hint = hint;
     a.maxLength = maxLength;
-    a.inputFormatters = {
-        allowFormatter(QRegularExpression(decimal ? QStringLiteral("[0-9.]") : QStringLiteral("[0-9]")))};
+    a.inputFormatters = {decimal ? shopMoneyFormatter() : allowFormatter(QRegularExpression(QStringLiteral("[0-9]")))};
     if (errorOf) a.errorText = errorOf().value_or(QString());
     a.enabled = enabled;
     a.readOnly = readOnly;

@@ -44,7 +44,7 @@ using ShopShipRegionEditorBuild = std::function<QWidget*(ShopShipRegionEditorArg
 // What a fee field shows as its error; none: no error line.
 using ShopShipFieldError = std::function<std::optional<QString>(const QString& field)>;
 
-// A text field of the shipping pages: digits only (or a decimal amount), one line, at most
+// A text field of the shipping pages: digits only (or, decimal, a money amount), one line, at most
 // maxLength; objectName key, its input key + "_input". The error follows errorOf on every change.
 AppTextField* shopShipTextField(TextController& text, const QString& key, const QString& label, const QString& hint,
                                 int maxLength, bool decimal, bool enabled,

@@ -21,14 +21,14 @@ namespace zk {
 namespace shop_ship_sim_line_sheet_detail {
 
 AppTextField* decimalField(TextController& text, const QString& key, const QString& label, const QString& hint,
-                           AppIcon icon, int maxLength) {
+                           AppIcon icon, int maxLength, TextInputFormatter allowed) {
     AppTextFieldArgs a;
     a.controller = &text;
     a.label = label;
     a.hint = hint;
     a.icon = AppIcons::themed(icon);
     a.maxLength = maxLength;
-    a.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9.]")))};
+    a.inputFormatters = {std::move(allowed)};
     a.fieldKey = key + QStringLiteral("_input");
     auto* f = new AppTextField(std::move(a));
     f->setObjectName(key);
@@ -43,10 +43,12 @@ AppFormSheet* shopShipSimLineSheet(ShopShipSimLine line, QString currency) {
     auto form = std::make_shared<ShopShipSimLineForm>(std::move(line), std::move(currency));
     AppTextField* qty =
         d::decimalField(form->qty(), QStringLiteral("shopship_sim_qty"), zk::tr(QStringLiteral("shopship_sim_qty")),
-                        QString(), AppIcon::numbers, ShopShipSimLimits::kQtyMaxLen);
+                        QString(), AppIcon::numbers, ShopShipSimLimits::kQtyMaxLen,
+                        allowFormatter(QRegularExpression(QStringLiteral("[0-9.]"))));
     AppTextField* amount =
         d::decimalField(form->amount(), QStringLiteral("shopship_sim_amount"), form->amountLabel(),
-                        zk::tr(QStringLiteral("shopship_sim_amount_hint")), AppIcon::payments, form->amountMaxLen());
+                        zk::tr(QStringLiteral("shopship_sim_amount_hint")), AppIcon::payments, form->amountMaxLen(),
+                        shopMoneyFormatter());
     QPushButton* ok = shopFormConfirm(QStringLiteral("shopship_sim_line_ok"));
     AppFormSheet* sheet = shopFormSheet(QStringLiteral("shopship_sim_line_sheet"), form->line().productTitle,
                                         {qty, amount}, ok, form->line().specText);

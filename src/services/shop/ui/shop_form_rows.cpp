@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 
 namespace zk {
@@ -126,6 +127,10 @@ QPushButton* shopFormConfirm(const QString& key) {
     b->setObjectName(key);
     b->setProperty("variant", QStringLiteral("filled"));
     return b;
+}
+
+TextInputFormatter shopMoneyFormatter() {
+    return allowFormatter(QRegularExpression(QStringLiteral("[0-9.,]")));
 }
 
 AppFormSheet* shopFormSheet(const QString& key, const QString& title, QList<QWidget*> children, QPushButton* ok,

@@ -4,6 +4,7 @@
 // the form sheet's text field and confirm button.
 #pragma once
 
+#include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_icons.h"
 
 #include <QString>
@@ -42,6 +43,10 @@ void shopFormClear(QLayout* layout);
 AppTextField* shopFormText(const QString& key, const QString& label, AppIcon icon, TextController& text,
                            int maxLength = 0);
 QPushButton* shopFormConfirm(const QString& key);
+// What a money field lets through: digits, the point and the comma. The comma
+// reaches ShopMoney::parse, which takes it as a thousands separator ("1,500.00")
+// and refuses it as a decimal one ("2,75"), so it is never dropped into 275.
+TextInputFormatter shopMoneyFormatter();
 // The form sheet with its title, children and the confirm button as footer.
 AppFormSheet* shopFormSheet(const QString& key, const QString& title, QList<QWidget*> children, QPushButton* ok,
                             const QString& subtitle = {});

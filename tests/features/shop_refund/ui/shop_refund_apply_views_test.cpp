@@ -1,6 +1,7 @@
 // The application and return address pages as a user sees them: line cards
 // with their notes, the amount field and its cap once a line is picked, the
-// validation message only after a refused submit; the address form with its
+// validation message only after a refused submit, a comma typed into the amount
+// grouping thousands or refused, never dropped; the address form with its
 // errors after a refused save. Pictures in both skins (ZK_TEST_SHOTS,
 // docs/screens/shop_refund).
 #include "features/shop_refund/ui/shop_refund_apply_view.h"
@@ -21,7 +22,9 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +192,62 @@ TEST_F(ShopRefundApplyViewsTest, ApplicationShowsEachLinesStateAndTheMessageOnly
         settle();
         EXPECT_FALSE(child<QLabel>(QStringLiteral("shopr_apply_err"))) << "the message follows the input";
         picture(QStringLiteral("shopr_apply"), s);
+    }
+}
+
+// "2,75" reaches the check and is refused instead of asking for 275.00; a grouping comma is read.
+TEST_F(ShopRefundApplyViewsTest, ACommaTypedIntoTheAmountGroupsThousandsOrIsRefused) {
+    struct Case {
+        const char* typed;
+        std::optional<QString> sent;  // none: refused with the amount's message
+    };
+    const QList<Case> cases{{"2,75", std::nullopt}, {"100,50", std::nullopt}, {"1,500.00", QString("150000")}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed);
+        QList<QList<ShopRefundLineAmt>> applied;
+        ShopRefundApplyDeps d;
+        d.options = [](QString, QString) -> QCoro::Task<ShopRefundOptions> {
+            ShopRefundOption o = vd::option(QStringLiteral("11"), 2, false, {1, 2});
+            o.maxAmount = QStringLiteral("200000");
+            co_return ShopRefundOptions{{o}, false};
+        };
+        d.order = [](QString, QString) -> QCoro::Task<ShopOrderDetail> { co_return vd::order(); };
+        d.apply = [&applied](QString, QString, int, QList<ShopRefundLineAmt> lines, QString, QStringList,
+                             int) -> QCoro::Task<QString> {
+            applied << lines;
+            co_return QStringLiteral("55");
+        };
+        auto* holder = new QWidget;
+        auto* c = new ShopRefundApplyController(std::move(d), QStringLiteral("7"), QStringLiteral("9"));
+        auto* view = new ShopRefundApplyView(*c, vd::parts(), holder);
+        c->setParent(holder);
+        c->start();
+        show(holder, 1500);
+        view->resize(holder->size());
+        ASSERT_TRUE(spinUntil([&] { return c->state().get().order.has_value(); }));
+        c->toggle(QStringLiteral("11"), true);
+        c->setKind(1);
+        c->setReason(3);
+        settle();
+        QWidget* field = child<QWidget>(QStringLiteral("shopr_apply_amount_11"));
+        ASSERT_TRUE(field);
+        auto* edit = field->findChild<QLineEdit*>();
+        ASSERT_TRUE(edit);
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromLatin1(k.typed));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(k.typed)) << "nothing typed is dropped";
+        c->submit();
+        if (!k.sent) {
+            settle();
+            EXPECT_TRUE(applied.isEmpty());
+            QLabel* err = child<QLabel>(QStringLiteral("shopr_apply_err"));
+            ASSERT_TRUE(err);
+            EXPECT_EQ(err->text(), zk::tr(QStringLiteral("shopr_apply_err_amount")));
+            continue;
+        }
+        ASSERT_TRUE(spinUntil([&] { return !applied.isEmpty(); }));
+        ASSERT_EQ(applied.first().size(), 1);
+        EXPECT_EQ(applied.first().first().amount, *k.sent);
     }
 }
 

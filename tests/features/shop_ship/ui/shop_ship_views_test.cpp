@@ -2,14 +2,17 @@
 // for those who may edit, swipe and long press only then, the switched-off
 // badge; the editor's kind fixed once saved, inline errors after the first
 // save attempt that follow the typing, the rules reordered by their handles,
-// and the sheets' confirm refusing until their fields read.
+// the sheets' confirm refusing until their fields read, and a comma typed into
+// a money field grouping thousands or refused, never dropped.
 #include "features/shop_ship/ui/shop_ship_edit_view.h"
 #include "features/shop_ship/ui/shop_ship_list_view.h"
 #include "features/shop_ship/ui/shop_ship_sheets_view.h"
+#include "features/shop_ship/ui/shop_ship_sim_line_sheet.h"
 
 #include "core/ready_task.h"
 #include "features/shop_ship/shop_ship_edit_controller.h"
 #include "features/shop_ship/shop_ship_list_controller.h"
+#include "models/shop_ship/shop_ship_sim.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_reorder_list.h"
@@ -228,6 +231,96 @@ TEST(ShopShipSheetsViewTest, AConfirmThatDoesNotReadKeepsTheSheetAndShowsWhy) {
     EXPECT_FALSE(first->shownError()) << "the unit count reads";
     first->controller().setText(QStringLiteral("0"));
     ASSERT_TRUE(first->shownError()) << "once tried, the error follows the typing";
+}
+
+// Each sheet's money field: "2,75" reaches the check and is refused with its
+// error instead of reading as 275.00; "1,500.00" reads as 1500.00.
+TEST(ShopShipSheetsViewTest, ACommaTypedIntoAMoneyFieldGroupsThousandsOrIsRefused) {
+    struct Sheet {
+        std::unique_ptr<AppFormSheet> sheet;
+        QString field, ok;
+        std::function<std::optional<QString>()> read;  // what confirm takes; none: refused
+    };
+    const QString cur = QStringLiteral("MYR");
+    const std::map<std::string, std::function<Sheet()>> sheets{
+        {"tier fee",
+         [cur] {
+             auto form = std::make_unique<ShopShipTierForm>(ShopShipTier{3000, QStringLiteral("500")}, cur, std::nullopt);
+             ShopShipTierForm* m = form.get();
+             return Sheet{std::unique_ptr<AppFormSheet>(shopShipTierSheet(std::move(form))),
+                          QStringLiteral("shopship_tier_fee"), QStringLiteral("shopship_tier_ok"),
+                          [m]() -> std::optional<QString> {
+                              const auto t = m->confirm();
+                              return t ? std::optional<QString>(t->fee) : std::nullopt;
+                          }};
+         }},
+        {"free amount",
+         [cur] {
+             auto form = std::make_unique<ShopShipFreeForm>(ShopShipFree{}, cur, false);
+             ShopShipFreeForm* m = form.get();
+             return Sheet{std::unique_ptr<AppFormSheet>(shopShipFreeSheet(std::move(form), {})),
+                          QStringLiteral("shopship_free_amount"), QStringLiteral("shopship_free_ok"),
+                          [m]() -> std::optional<QString> {
+                              const auto f = m->confirm();
+                              return f ? std::optional<QString>(f->amount) : std::nullopt;
+                          }};
+         }},
+        {"rule's additional fee",
+         [cur] {
+             ShopShipRegionRule rule;
+             rule.match = {ShopShipRegion::country(QStringLiteral("MY"))};
+             rule.fee = ShopShipFee{QStringLiteral("1"), QStringLiteral("500"), QStringLiteral("1"), QStringLiteral("100")};
+             auto form = std::make_unique<ShopShipRuleForm>(rule, 2, cur);
+             ShopShipRuleForm* m = form.get();
+             return Sheet{std::unique_ptr<AppFormSheet>(shopShipRuleSheet(std::move(form), {})),
+                          QStringLiteral("shopship_rule_add_fee"), QStringLiteral("shopship_rule_ok"),
+                          [m]() -> std::optional<QString> {
+                              const auto r = m->confirm();
+                              return r ? std::optional<QString>(r->fee.addFee) : std::nullopt;
+                          }};
+         }},
+        {"basket line amount",
+         [cur] {
+             ShopShipSimLine line;
+             line.productid = QStringLiteral("501");
+             line.skuid = QStringLiteral("5011");
+             auto* sheet = shopShipSimLineSheet(line, cur);
+             return Sheet{std::unique_ptr<AppFormSheet>(sheet), QStringLiteral("shopship_sim_amount"),
+                          QStringLiteral("shopship_sim_line_ok"), [sheet, cur]() -> std::optional<QString> {
+                              auto* f = sheet->findChild<AppTextField*>(QStringLiteral("shopship_sim_amount"));
+                              if (f->shownError()) return std::nullopt;
+                              return shopShipSimAmount(f->controller().value(), cur);
+                          }};
+         }},
+    };
+    struct Case {
+        const char* typed;
+        std::optional<QString> read;
+    };
+    const QList<Case> cases{{"2,75", std::nullopt}, {"100,50", std::nullopt}, {"1,500.00", QString("150000")}};
+    for (const auto& [name, make] : sheets) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(name + " " + k.typed);
+            Sheet s = make();
+            s.sheet->resize(420, 600);
+            s.sheet->show();
+            auto* edit = at<QLineEdit>(s.sheet.get(), s.field + QStringLiteral("_input"));
+            ASSERT_NE(edit, nullptr);
+            edit->clear();
+            QTest::keyClicks(edit, QString::fromLatin1(k.typed));
+            EXPECT_EQ(edit->text(), QString::fromLatin1(k.typed)) << "nothing typed is dropped";
+            at<QPushButton>(s.sheet.get(), s.ok)->click();
+            auto* field = at<AppTextField>(s.sheet.get(), s.field);
+            ASSERT_NE(field, nullptr);
+            if (!k.read) {
+                ASSERT_TRUE(field->shownError());
+                EXPECT_EQ(*field->shownError(), zk::tr(QStringLiteral("shopship_err_money")));
+            } else {
+                EXPECT_FALSE(field->shownError());
+            }
+            EXPECT_EQ(s.read(), k.read);
+        }
+    }
 }
 
 }  // namespace zk::shop_ship_views_test
