@@ -10,8 +10,14 @@
 //   page showed before) beside it as the anchor. The frame (the eleven rows
 //   in view painted) is most of a push's cost, so the same without the frame
 //   is printed too: the view's own share, what grew with the list.
+// - A sync's merge on the page: ten conversations spread over the list come
+//   with newer messages, written in as the engine writes a sync (each one
+//   re-placed, the edit naming the steps), the page's rows moved and one
+//   frame drawn. Goal: at 5,000 within 2x of the same at 100; the same sync
+//   set as a whole new list (what the page compared in full) beside it.
 #include "features/chat_list/chat_list_controller.h"
 #include "features/chat_list/ui/chat_list_view.h"
+#include "models/im/conv_index.h"
 #include "models/im/conv_order.h"
 #include "ratio_reporter.h"
 #include "services/im/ui/conv_tile.h"
@@ -79,11 +85,24 @@ BENCHMARK(BM_PushReorders)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond)->
 struct ConvEngine {
     zk::Rx<zk::ConvList> list;
     zk::ConvListEdit edit;
+    zk::ConvIndex index;
     quint64 serial = 0;
-    void replace(qsizetype index, const zk::Conversation& c) {
+    void set(zk::ConvList all) {
+        index.rebuild(all);
+        edit = zk::ConvListEdit{zk::ConvListEdit::Kind::unknown, -1, -1, ++serial, {}};
+        list.set(std::move(all));
+    }
+    void replace(qsizetype at, const zk::Conversation& c) {
         list.update([&](zk::ConvList& l) {
-            const qsizetype to = zk::ConvOrder::replaceIn(l, index, c);
-            edit = zk::ConvListEdit{zk::ConvListEdit::Kind::replace, index, to, ++serial};
+            const qsizetype to = zk::ConvOrder::replaceIn(l, at, c);
+            index.noteReplaced(l, to);
+            edit = zk::ConvListEdit{zk::ConvListEdit::Kind::replace, at, to, ++serial, {}};
+        });
+    }
+    // A sync's merge, as ImService writes it.
+    void merge(const QList<zk::Conversation>& changed) {
+        list.update([&](zk::ConvList& l) {
+            edit = zk::ConvListEdit{zk::ConvListEdit::Kind::steps, -1, -1, ++serial, index.merge(l, changed)};
         });
     }
 };
@@ -102,7 +121,7 @@ struct ShownPage {
     QImage image;
 
     ShownPage(int n, bool plainView) {
-        engine.list.set(conversations(n));
+        engine.set(conversations(n));
         zk::ChatListDeps deps;
         deps.conversations = &engine.list;
         deps.conversationsEdit = [this] { return engine.edit; };
@@ -182,6 +201,45 @@ void BM_PushOnPlainListViewNoFrame(benchmark::State& state) { pushOnPage(state, 
 BENCHMARK(BM_PushOnPlainListViewNoFrame)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// Ten conversations spread over the list get newer messages in one sync: as
+// the steps it took (merge) or as a whole new list compared in full.
+void syncOnPage(benchmark::State& state, bool whole) {
+    ShownPage shown(int(state.range(0)), false);
+    const qsizetype n = state.range(0);
+    qint64 tick = 0;
+    for (auto _ : state) {
+        QList<zk::Conversation> changed;
+        const zk::ConvList& all = shown.engine.list.get();
+        for (qsizetype k = 0; k < 10; ++k) {
+            zk::Conversation c = all.at(n / 10 * k + n / 20);
+            c.unread += 1;
+            c.lastmsgtime = QStringLiteral("2026-12-19 %1").arg(++tick, 9, 10, QLatin1Char('0'));
+            changed << c;
+        }
+        if (whole) {
+            // The new list as the store's merge hands it (not timed), then set and ordered.
+            state.PauseTiming();
+            QList<zk::Conversation> next = all.toList();
+            for (const zk::Conversation& c : changed)
+                for (zk::Conversation& e : next)
+                    if (e.id == c.id) e = c;
+            zk::ConvList list(next);
+            state.ResumeTiming();
+            shown.engine.set(zk::ConvOrder::sorted(std::move(list)));
+        } else {
+            shown.engine.merge(changed);
+        }
+        shown.frame();
+    }
+}
+
+void BM_SyncOnPage(benchmark::State& state) { syncOnPage(state, false); }
+BENCHMARK(BM_SyncOnPage)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_SyncOnPageWholeList(benchmark::State& state) { syncOnPage(state, true); }
+BENCHMARK(BM_SyncOnPageWholeList)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,7 +247,7 @@ int main(int argc, char** argv) {
     std::printf("goals: a push reorders a 5,000-conversation list by one row move, per push within 2x of the "
                 "per-row cost at 100 (the walk is linear), moves/push = 1; the same on the page with its view laid "
                 "out and one frame drawn, 5,000 within 2x of 100 (anchor: a plain list view of rows of their own "
-                "heights)\n");
+                "heights); a sync's merge of ten conversations on the page, 5,000 within 2x of 100\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         reporter.ratio("push, model, full compare, 5,000 vs 100", "BM_PushReorders/5000", "BM_PushReorders/100", 0);
@@ -202,10 +260,14 @@ int main(int argc, char** argv) {
         reporter.ratio("push on the page, 100,000 vs 100", "BM_PushOnPageNoFrame/100000", "BM_PushOnPageNoFrame/100", 0);
         reporter.ratio("plain list view, 5,000 vs 100", "BM_PushOnPlainListViewNoFrame/5000",
                        "BM_PushOnPlainListViewNoFrame/100", 0);
+        std::printf("  a sync's merge of ten conversations:\n");
+        reporter.ratio("sync on the page, 5,000 vs 100", "BM_SyncOnPage/5000", "BM_SyncOnPage/100", 2.0);
+        reporter.ratio("as a whole list, 5,000 vs 100", "BM_SyncOnPageWholeList/5000", "BM_SyncOnPageWholeList/100", 0);
         const auto& cpu = reporter.cpu();
         for (const char* name : {"BM_PushOnPage/100", "BM_PushOnPage/5000", "BM_PushOnPage/100000", "BM_PushOnPageNoFrame/100",
                                  "BM_PushOnPageNoFrame/5000", "BM_PushOnPageNoFrame/100000", "BM_PushOnPlainListView/5000",
-                                 "BM_PushOnPlainListViewNoFrame/100", "BM_PushOnPlainListViewNoFrame/5000"})
+                                 "BM_PushOnPlainListViewNoFrame/100", "BM_PushOnPlainListViewNoFrame/5000", "BM_SyncOnPage/100",
+                                 "BM_SyncOnPage/5000", "BM_SyncOnPageWholeList/100", "BM_SyncOnPageWholeList/5000"})
             if (const auto at = cpu.find(name); at != cpu.end())
                 std::printf("  %-36s %8.1f us per push\n", name, at->second);
     });

@@ -239,7 +239,7 @@ struct ConvEngine {
     void replace(qsizetype index, const zk::Conversation& c) {
         list.update([&](zk::ConvList& l) {
             const qsizetype to = zk::ConvOrder::replaceIn(l, index, c);
-            edit = zk::ConvListEdit{zk::ConvListEdit::Kind::replace, index, to, ++serial};
+            edit = zk::ConvListEdit{zk::ConvListEdit::Kind::replace, index, to, ++serial, {}};
         });
     }
 };

@@ -1,26 +1,34 @@
-// The store's product list with 19 pages of 50 products shown: the 20th page
-// answered to "more", appended and the list laid out again at 480 points wide.
-// Goal: within 16 ms.
+// The store's product list (the real ShopProductListController and
+// ShopProductListView at 480 points wide, scrolled to its end) with 100, 1,000
+// and 10,000 products shown: one more page of 50 answered to "more",
+// appended, laid out and one frame of the list drawn. Each repetition builds
+// the list once and appends four pages in turn (so N to N + 150 shown).
+// Goals: at 10,000 within 2x of the same at 100 (the anchor), and each
+// append with its frame within 16 ms. The same without the frame is printed
+// for information.
 #include "features/shop_editing/shop_product_list_controller.h"
 #include "features/shop_editing/ui/shop_product_list_view.h"
 
 #include "core/json.h"
 #include "ratio_reporter.h"
+#include "widgets/ui/app_row_column.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <memory>
 
 namespace {
 
 constexpr int kPage = 50;
-constexpr int kShown = 19 * kPage;
+constexpr int kAppends = 4;
 
-zk::ShopProductPage pageOf(int from, int count, bool more) {
+zk::ShopProductPage pageOf(int from, int count, bool more, int total) {
     zk::Json items = zk::Json::array();
     for (int i = from; i < from + count; ++i) {
         const std::string id = std::to_string(800000 + i);
@@ -29,71 +37,104 @@ zk::ShopProductPage pageOf(int from, int count, bool more) {
                                  {"audit", i % 7 == 0 ? 1 : 0}, {"stock", {{"out", i % 5 == 0 ? 1 : 0}, {"low", 0}, {"skus", 2}}}});
     }
     return zk::ShopProductPage::fromJson(zk::Json{{"items", items}, {"next", more ? "c" + std::to_string(from + count) : ""},
-                                                  {"counts", {{"on", kShown + kPage}}}});
+                                                  {"counts", {{"on", total}}}});
 }
 
 QCoro::Task<zk::ShopProductPage> answer(zk::ShopProductPage page) { co_return page; }
 
-void BM_TwentiethPageAppendedAndLaidOut(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        zk::ShopProductListDeps deps;
-        deps.list = [](QString, QString, zk::ShopProductListArgs args) {
-            return answer(args.after.isEmpty() ? pageOf(0, kShown, true) : pageOf(kShown, kPage, false));
-        };
-        zk::ShopManage store;
-        store.merchantid = "7";
-        store.state = 1;
-        store.my.rel = 1;
-        auto listPtr = std::make_unique<zk::ShopProductListController>(std::move(deps), store, "on");
-        zk::ShopProductListController& list = *listPtr;
-        auto viewPtr = std::make_unique<zk::ShopProductListView>(list, zk::ShopProductListViewParts{});
-        zk::ShopProductListView& view = *viewPtr;
-        view.resize(480, 900);
-        view.show();
-        // The shown pages settle first: their posted layout, polish and move events are delivered
-        // until the column keeps its height (rows shrink once polished, which takes a few rounds).
-        auto* scroll = view.findChild<QScrollArea*>(QStringLiteral("shop_product_list"));
-        int lastHeight = -1;
-        for (int i = 0; i < 50; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-            if (!scroll) scroll = view.findChild<QScrollArea*>(QStringLiteral("shop_product_list"));
-            if (scroll) scroll->widget()->layout()->activate();
-            const int h = scroll ? scroll->widget()->height() : -1;
-            if (i >= 3 && h == lastHeight) break;
-            lastHeight = h;
-        }
-        if (list.state().get().page->items.size() != kShown) state.SkipWithError("first pages not shown");
-        QWidget* firstRow = view.findChild<QWidget*>(QStringLiteral("shop_product_row_800000"));
-        state.ResumeTiming();
-        list.more();  // answered at once: appended, rows drawn
-        if (auto* now = view.findChild<QScrollArea*>(QStringLiteral("shop_product_list")))
-            now->widget()->layout()->activate();
-        view.layout()->activate();
+void appendPages(benchmark::State& state, bool draw) {
+    const int shown = int(state.range(0));
+    zk::ShopProductListDeps deps;
+    deps.list = [shown](QString, QString, zk::ShopProductListArgs args) {
+        const int total = shown + kPage * (kAppends + 1);
+        if (args.after.isEmpty()) return answer(pageOf(0, shown, true, total));
+        const int from = args.after.mid(1).toInt();
+        return answer(pageOf(from, kPage, true, total));
+    };
+    zk::ShopManage store;
+    store.merchantid = "7";
+    store.state = 1;
+    store.my.rel = 1;
+    auto list = std::make_unique<zk::ShopProductListController>(std::move(deps), store, "on");
+    auto view = std::make_unique<zk::ShopProductListView>(*list, zk::ShopProductListViewParts{});
+    view->resize(480, 900);
+    view->show();
+    // The shown rows settle first: their posted layout, polish and move events
+    // are delivered until the list keeps its height.
+    QScrollArea* scroll = nullptr;
+    int lastHeight = -1;
+    for (int i = 0; i < 50; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        if (!scroll) scroll = view->findChild<QScrollArea*>(QStringLiteral("shop_product_list"));
+        if (scroll) scroll->widget()->layout()->activate();
+        const int h = scroll ? scroll->widget()->height() : -1;
+        if (i >= 3 && h == lastHeight) break;
+        lastHeight = h;
+    }
+    if (!scroll || list->state().get().page->items.size() != shown) {
+        state.SkipWithError("first page not shown");
+        return;
+    }
+    auto* rows = scroll->widget()->findChild<zk::AppRowColumn*>();
+    QWidget* firstRow = view->findChild<QWidget*>(QStringLiteral("shop_product_row_800000"));
+    QImage image;
+    const auto frame = [&] {
         QCoreApplication::sendPostedEvents();  // what the new rows posted, as the frame delivers it
+        scroll->widget()->layout()->activate();
+        view->layout()->activate();
+        if (!draw) return;
+        QWidget* port = scroll->viewport();
+        if (image.size() != port->size()) image = QImage(port->size(), QImage::Format_ARGB32_Premultiplied);
+        port->render(&image);
+    };
+    // Where "more" is tapped: at the list's end.
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    frame();
+    const qint64 measuredBefore = rows ? rows->measures() : 0;
+    int appended = 0;
+    for (auto _ : state) {
+        list->more();  // answered at once: appended, rows built
+        frame();
+        ++appended;
         state.PauseTiming();
-        if (list.state().get().page->items.size() != kShown + kPage) state.SkipWithError("page not appended");
-        if (view.findChild<QWidget*>(QStringLiteral("shop_product_row_800000")) != firstRow) state.SkipWithError("rows drawn again");
-        view.hide();
-        viewPtr.reset();  // taking 1,000 rows down is not part of the append
-        listPtr.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        frame();
         state.ResumeTiming();
     }
+    if (list->state().get().page->items.size() != shown + kPage * appended) state.SkipWithError("pages not appended");
+    if (view->findChild<QWidget*>(QStringLiteral("shop_product_row_800000")) != firstRow) state.SkipWithError("rows drawn again");
+    if (rows && appended > 0) state.counters["measures/append"] = double(rows->measures() - measuredBefore) / appended;
+    view->hide();
+    view.reset();
+    list.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
-BENCHMARK(BM_TwentiethPageAppendedAndLaidOut)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_PageAppendedWithFrame(benchmark::State& state) { appendPages(state, true); }
+BENCHMARK(BM_PageAppendedWithFrame)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(kAppends)->Repetitions(5)
+    ->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true);
+
+void BM_PageAppended(benchmark::State& state) { appendPages(state, false); }
+BENCHMARK(BM_PageAppended)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(kAppends)->Repetitions(5)
+    ->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    std::printf("goal: the 20th page of 50 products appended and laid out within 16 ms\n");
+    std::printf("goals: a page of 50 products appended to 10,000 shown, laid out and its frame drawn, within 2x of "
+                "the same at 100 (the anchor) and within 16 ms\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        const auto it = reporter.cpu().find("BM_TwentiethPageAppendedAndLaidOut");
-        if (it != reporter.cpu().end())
-            std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", "20th page appended and laid out", it->second,
-                        it->second <= 16 ? "met" : "MISSED");
+        reporter.ratio("appended at 10,000 vs 100, frame", "BM_PageAppendedWithFrame/10000", "BM_PageAppendedWithFrame/100", 2.0);
+        reporter.ratio("appended at 1,000 vs 100, frame", "BM_PageAppendedWithFrame/1000", "BM_PageAppendedWithFrame/100", 0);
+        reporter.ratio("appended at 10,000 vs 100, no frame", "BM_PageAppended/10000", "BM_PageAppended/100", 0);
+        const auto& cpu = reporter.cpu();
+        for (const char* name : {"BM_PageAppendedWithFrame/100", "BM_PageAppendedWithFrame/1000", "BM_PageAppendedWithFrame/10000"})
+            if (const auto it = cpu.find(name); it != cpu.end())
+                std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", name, it->second, it->second <= 16 ? "met" : "MISSED");
+        for (const char* name : {"BM_PageAppended/100", "BM_PageAppended/1000", "BM_PageAppended/10000"})
+            if (const auto it = cpu.find(name); it != cpu.end()) std::printf("  %-36s %6.2f ms\n", name, it->second);
     });
 }

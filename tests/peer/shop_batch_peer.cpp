@@ -50,6 +50,13 @@ QStringList ShopBatchPeer::addDrafts(const QString& merchantid, int n, const QSt
     return ids;
 }
 
+QStringList ShopBatchPeer::addListed(const QString& merchantid, int n, const QString& title) {
+    const QStringList ids = addDrafts(merchantid, n, title);
+    for (const QString& productid : ids)
+        if (ShopMerchantPeer::Item* i = m_merchant->item(merchantid, productid)) i->record["state"] = 1;
+    return ids;
+}
+
 SealedReply ShopBatchPeer::stateBatch(const SealedCall& call) {
     namespace d = shop_batch_peer_detail;
     const Json items = call.body.is_object() ? call.body.value("items", Json::array()) : Json::array();

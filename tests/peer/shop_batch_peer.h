@@ -35,6 +35,8 @@ public:
     // category's required attributes filled (so they may be published), in section when given;
     // their ids in the list's order.
     QStringList addDrafts(const QString& merchantid, int n, const QString& title, const QString& section = {});
+    // The same, published ("on"): a store's list at scale; their ids in the list's order.
+    QStringList addListed(const QString& merchantid, int n, const QString& title);
 
     QList<int> chunkSizes;  // the items of every "state_batch" that came, refused ones too
 

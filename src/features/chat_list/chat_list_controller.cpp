@@ -100,6 +100,7 @@ bool ChatListController::applyEdit(const ConvListEdit& edit) {
     // One row moves and repaints only where the conversation is shown before
     // and after the write and nothing else the page shows changed: no search,
     // and the conversation as archived as before (the view filters by that).
+    if (edit.kind == ConvListEdit::Kind::steps) return applySteps(edit.steps);
     if (edit.kind != ConvListEdit::Kind::replace || inSearch()) return false;
     const ConvList& all = m_deps.conversations->get();
     if (edit.from < 0 || edit.from >= all.size() || edit.to < 0 || edit.to >= all.size()) return false;
@@ -137,6 +138,38 @@ bool ChatListController::applyEdit(const ConvListEdit& edit) {
         ConvList::Items& items = m_filtered.items();
         items.replace(from, all.ptrAt(edit.to));
         items.move(from, to);
+    }
+    return true;
+}
+
+// A sync's merge or a removal, step by step, while the page shows the engine's
+// list itself: each step one row moved, put in or taken out. Anything that
+// changes more than those rows (a conversation archived, the list emptied or
+// first filled) compares in full, which also sets right the steps applied.
+bool ChatListController::applySteps(const QList<ConvListStep>& steps) {
+    if (!m_whole || inSearch() || m_showArchived.get()) return false;
+    const ConvList& all = m_deps.conversations->get();
+    qsizetype before = all.size();
+    for (const ConvListStep& step : steps) {
+        if (step.from < 0) --before;
+        if (step.to < 0) ++before;
+    }
+    if (before <= 0 || all.isEmpty()) return false;
+    // The entry rows above the conversations.
+    const int offset = m_listModel.rowCount() - int(before);
+    if (offset < 0) return false;
+    for (const ConvListStep& step : steps) {
+        if (!step.record) return false;
+        const Conversation& c = step.record->value;
+        if (c.hasFlag(ConvFlag::archived)) return false;
+        bool done = false;
+        if (step.from >= 0 && step.to >= 0)
+            done = m_listModel.moveRow(offset + int(step.from), offset + int(step.to), convRow(c, true));
+        else if (step.to >= 0)
+            done = m_listModel.insertRowAt(offset + int(step.to), convRow(c, true));
+        else if (step.from >= 0)
+            done = m_listModel.removeRowAt(offset + int(step.from), c.key());
+        if (!done) return false;
     }
     return true;
 }

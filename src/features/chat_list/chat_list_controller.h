@@ -147,6 +147,7 @@ private:
     // A change of the engine's list: the one row its edit names, else all.
     void onConversations();
     bool applyEdit(const ConvListEdit& edit);
+    bool applySteps(const QList<ConvListStep>& steps);
     void syncMenus();
     void rebuildRows();
     ChatListRow convRow(const Conversation& c, bool withRemark) const;

@@ -164,8 +164,12 @@ std::optional<ShopProductPage> ShopProductListController::cached() const {
     return m_deps.cache->peek<ShopProductPage>(ShopProductResident::listZone(), cacheKey());
 }
 
-void ShopProductListController::setPage(std::optional<ShopProductPage> page) {
-    if (page) storeBriefs(*page);
+void ShopProductListController::setPage(std::optional<ShopProductPage> page, const ShopProductPage* added) {
+    // A page appended brings only its own rows to remember.
+    if (added)
+        storeBriefs(*added);
+    else if (page)
+        storeBriefs(*page);
     m_state.update([&](ShopProductListState& s) {
         s.page = std::move(page);
         s.m_serial = ++m_serial;
@@ -225,7 +229,7 @@ QCoro::Task<> ShopProductListController::loadMore() {
     std::optional<Result> stale;
     try {
         ShopProductPage next = co_await m_deps.list(m_manage.merchantid, tabCode(), args);
-        if (guard && m_gen.isCurrent(ticket) && m_state.get().page) setPage(m_state.get().page->append(next));
+        if (guard && m_gen.isCurrent(ticket) && m_state.get().page) setPage(m_state.get().page->append(next), &next);
     } catch (const ShopManageError& e) {
         if (e.key() == QLatin1String("shop.cursor_stale")) stale = e.result();
     } catch (const std::exception&) {

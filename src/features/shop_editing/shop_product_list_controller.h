@@ -153,6 +153,7 @@ public:
     int failCount() const { return int(m_failReasons.size()); }
     // A batch sent it to review (kept while the page is open).
     bool pendingReview(const QString& productid) const { return m_pendingReview.contains(productid); }
+    int pendingCount() const { return int(m_pendingReview.size()); }
 
     // Intents of the view. start() runs once.
     void start();
@@ -185,7 +186,7 @@ public:
 private:
     QString cacheKey() const;
     std::optional<ShopProductPage> cached() const;
-    void setPage(std::optional<ShopProductPage> page);
+    void setPage(std::optional<ShopProductPage> page, const ShopProductPage* added = nullptr);
     void storeBriefs(const ShopProductPage& page);
     void changedStore(const std::optional<QString>& productid = std::nullopt);
     QCoro::Task<> loadSections();

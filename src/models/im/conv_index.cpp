@@ -40,4 +40,26 @@ qsizetype ConvIndex::indexOf(const ConvList& list, const QString& key) const {
     return -1;
 }
 
+QList<ConvListStep> ConvIndex::merge(ConvList& list, const QList<Conversation>& changed) {
+    QList<ConvListStep> steps;
+    for (const Conversation& c : changed) {
+        const QString key = c.key();
+        const qsizetype from = indexOf(list, key);
+        if (from >= 0 && list.at(from) == c) continue;
+        const qsizetype to = from >= 0 ? ConvOrder::replaceIn(list, from, c) : ConvOrder::placeIn(list, -1, c);
+        noteReplaced(list, to);
+        steps.append(ConvListStep{from, to, list.ptrAt(to)});
+    }
+    return steps;
+}
+
+ConvListStep ConvIndex::remove(ConvList& list, const QString& key) {
+    const qsizetype at = indexOf(list, key);
+    if (at < 0) return {};
+    ConvListStep step{at, -1, list.ptrAt(at)};
+    list.items().remove(at, 1);
+    m_records.remove(key);
+    return step;
+}
+
 }  // namespace zk

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "models/im/conv_list.h"
+#include "models/im/conv_list_edit.h"
 
 #include <QHash>
 #include <QString>
@@ -23,6 +24,13 @@ public:
     // when it has none. Should the list be out of order, a slower scan still
     // answers right.
     qsizetype indexOf(const ConvList& list, const QString& key) const;
+    // Each of changed written into list (the one the index follows) in turn:
+    // a known one replaced and re-placed by the order, a new one placed, one
+    // equal to its stored self left alone. The steps taken, in order, so a
+    // sync that changed a few of many conversations touches only those.
+    QList<ConvListStep> merge(ConvList& list, const QList<Conversation>& changed);
+    // The conversation of key taken out of list; its step (from -1 when none).
+    ConvListStep remove(ConvList& list, const QString& key);
 
 private:
     QHash<QString, ConvList::Ptr> m_records;

@@ -160,11 +160,18 @@ qint64 ShopProductPage::count(const QString& state) const {
 ShopProductPage ShopProductPage::append(const ShopProductPage& next) const {
     ShopProductPage out = next;
     out.items = items;
-    QSet<QString> seen;
-    for (const ShopProductBrief& b : items) seen.insert(b.productid);
+    // The listed rows are looked up in the next page's few ids, not the other way round:
+    // no set of every listed id is built for each page.
+    QSet<QString> fresh;
+    fresh.reserve(next.items.size());
+    for (const ShopProductBrief& b : next.items) fresh.insert(b.productid);
+    QSet<QString> listed;
+    for (const ShopProductBrief& b : items)
+        if (fresh.contains(b.productid)) listed.insert(b.productid);
+    out.items.reserve(items.size() + next.items.size());
     for (const ShopProductBrief& b : next.items) {
-        if (seen.contains(b.productid)) continue;
-        seen.insert(b.productid);
+        if (listed.contains(b.productid)) continue;
+        listed.insert(b.productid);
         out.items.append(b);
     }
     return out;

@@ -89,6 +89,22 @@ bool ConvListModel::moveRow(int from, int to, const ChatListRow& row) {
     return true;
 }
 
+bool ConvListModel::insertRowAt(int at, const ChatListRow& row) {
+    if (at < 0 || at > int(m_rows.size())) return false;
+    beginInsertRows({}, at, at);
+    m_rows.insert(at, makeRecord<ChatListRow>(row));
+    endInsertRows();
+    return true;
+}
+
+bool ConvListModel::removeRowAt(int at, const QString& key) {
+    if (at < 0 || at >= int(m_rows.size()) || m_rows.at(at)->value.key != key) return false;
+    beginRemoveRows({}, at, at);
+    m_rows.removeAt(at);
+    endRemoveRows();
+    return true;
+}
+
 void ConvListModel::setRows(const QList<ChatListRow>& next) {
     if (moveOne(next)) return;
     // 1. Rows whose key is gone, from the bottom up.

@@ -53,6 +53,10 @@ public:
     // The row at from (which must carry row's key) moved to to and replaced by
     // row: one move and one data change. False, nothing done, when it does not fit.
     bool moveRow(int from, int to, const ChatListRow& row);
+    // row put in at place at (0 to rowCount); false, nothing done, when it does not fit.
+    bool insertRowAt(int at, const ChatListRow& row);
+    // The row at at, which must carry key, taken out; false, nothing done, when it does not fit.
+    bool removeRowAt(int at, const QString& key);
 
 private:
     bool moveOne(const QList<ChatListRow>& next);

@@ -261,7 +261,7 @@ QCoro::Task<> ImService::flushConvs() {
 // --- lists
 
 void ImService::setConversations(ConvList list) {
-    m_convEdit = ConvListEdit{ConvListEdit::Kind::unknown, -1, -1, ++m_convSerial};
+    m_convEdit = ConvListEdit{ConvListEdit::Kind::unknown, -1, -1, ++m_convSerial, {}};
     m_unreadSum = unreadSumOf(list);
     // Before the list's readers hear of it: they look conversations up.
     m_convIndex.rebuild(list);
@@ -283,8 +283,35 @@ void ImService::replaceConv(qsizetype index, const Conversation& updated) {
     m_conversations.update([&](ConvList& list) {
         const qsizetype to = ConvOrder::replaceIn(list, index, updated);
         m_convIndex.noteReplaced(list, to);
-        m_convEdit = ConvListEdit{ConvListEdit::Kind::replace, index, to, ++m_convSerial};
+        m_convEdit = ConvListEdit{ConvListEdit::Kind::replace, index, to, ++m_convSerial, {}};
     });
+}
+
+void ImService::mergeIntoConversations(const QList<Conversation>& changed) {
+    if (changed.isEmpty()) return;
+    m_conversations.update([&](ConvList& list) {
+        QList<ConvListStep> steps;
+        for (const Conversation& c : changed) {
+            // One at a time, so the unread total moves by what each replaced.
+            const qsizetype at = m_convIndex.indexOf(list, c.key());
+            const qint64 before = at >= 0 ? unreadCounted(list.at(at)) : 0;
+            const QList<ConvListStep> taken = m_convIndex.merge(list, {c});
+            if (taken.isEmpty()) continue;
+            m_unreadSum += unreadCounted(c) - before;
+            steps += taken;
+        }
+        m_convEdit = ConvListEdit{ConvListEdit::Kind::steps, -1, -1, ++m_convSerial, std::move(steps)};
+    });
+}
+
+bool ImService::removeConversation(const QString& key) {
+    if (indexOfConv(key) < 0) return false;
+    m_conversations.update([&](ConvList& list) {
+        const ConvListStep step = m_convIndex.remove(list, key);
+        if (step.record) m_unreadSum -= unreadCounted(step.record->value);
+        m_convEdit = ConvListEdit{ConvListEdit::Kind::steps, -1, -1, ++m_convSerial, {step}};
+    });
+    return true;
 }
 
 // --- presence

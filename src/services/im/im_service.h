@@ -311,6 +311,10 @@ private:
     // lists
     void setConversations(ConvList list);
     void replaceConv(qsizetype index, const Conversation& updated);
+    // Each of changed written into the list in its place, as one write whose edit names the steps.
+    void mergeIntoConversations(const QList<Conversation>& changed);
+    // The conversation of key taken out, as one write naming that step; false when it had none.
+    bool removeConversation(const QString& key);
     qsizetype indexOfConv(const QString& key) const;
     void scheduleStrangerSync();
     void scheduleConvFlush();

@@ -297,19 +297,14 @@ QCoro::Task<Result> ImService::softDeleteConv(int convtype, QString id) {
     const qsizetype index = indexOfConv(key);
     std::optional<Conversation> kept;
     if (index >= 0) kept = m_conversations.get().at(index);
-    ConvList list = m_conversations.get();
-    list.removeIf([&](const Conversation& c) { return c.key() == key; });
-    setConversations(std::move(list));
+    removeConversation(key);
     QPointer<ImService> self(this);
     co_await m_deps.store->removeConv(key);
     if (!self) co_return Result();
     const Result r = co_await m_deps.repo->deleteConv(convtype, id);
     if (!self) co_return r;
     if (!r.isSuccess() && kept) {
-        ConvList back = m_conversations.get();
-        back.append(*kept);
-        const qsizetype last = back.size() - 1;
-        setConversations(ConvOrder::place(std::move(back), last, *kept));
+        mergeIntoConversations({*kept});
         co_await m_deps.store->putConv(*kept);
     }
     co_return r;
@@ -317,8 +312,7 @@ QCoro::Task<Result> ImService::softDeleteConv(int convtype, QString id) {
 
 QCoro::Task<> ImService::removeConvLocally(QString groupId) {
     const QString key = convKeyOf(2, groupId);
-    ConvList list = m_conversations.get();
-    if (list.removeIf([&](const Conversation& c) { return c.key() == key; }) > 0) setConversations(std::move(list));
+    removeConversation(key);
     QPointer<ImService> self(this);
     co_await m_deps.store->removeConv(key);
     if (!self) co_return;

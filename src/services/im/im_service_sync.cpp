@@ -9,6 +9,7 @@
 #include "services/im/im_store.h"
 
 #include <QPointer>
+#include <QSet>
 
 namespace zk {
 
@@ -84,7 +85,21 @@ QCoro::Task<> ImService::syncConversations() {
         const auto pending = m_pendingConvs.constFind(c.key());
         if (pending != m_pendingConvs.constEnd() && pending->lastmsgid == c.lastmsgid) c.preview = pending->preview;
     }
-    setConversations(ConvOrder::sorted(ConvList(merged)));
+    // The synced ones written into the list as they are: the rest stand as
+    // they were, so a page moves the few rows a sync changed. Should the
+    // store hold ones the list lacks, the list is set whole from it.
+    QSet<QString> synced;
+    for (const Conversation& c : collected) synced.insert(c.key());
+    QList<Conversation> changed;
+    for (const Conversation& c : merged)
+        if (synced.contains(c.key())) changed.append(c);
+    qsizetype newOnes = 0;
+    for (const Conversation& c : changed)
+        if (indexOfConv(c.key()) < 0) ++newOnes;
+    if (m_conversations.get().size() + newOnes == merged.size())
+        mergeIntoConversations(changed);
+    else
+        setConversations(ConvOrder::sorted(ConvList(merged)));
     for (const auto& [key, readSeq] : burns) Q_EMIT readElsewhere(key, readSeq);
     background(QStringLiteral("previews"), fillPreviews());
 

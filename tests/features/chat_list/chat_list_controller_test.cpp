@@ -6,6 +6,7 @@
 #include "features/chat_list/chat_list_controller.h"
 #include "features/chat_list/ui/chat_list_view.h"
 #include "layout/im_layout_controller.h"
+#include "models/im/conv_index.h"
 #include "models/im/conv_order.h"
 #include "services/im/ui/conv_tile.h"
 #include "support/manual_time.h"
@@ -43,13 +44,28 @@ struct Engine {
     quint64 serial = 0;
     int remarkLookups = 0;
     void setAll(QList<Conversation> list) {
-        edit = ConvListEdit{ConvListEdit::Kind::unknown, -1, -1, ++serial};
+        edit = ConvListEdit{ConvListEdit::Kind::unknown, -1, -1, ++serial, {}};
         conversations.set(std::move(list));
     }
     void replace(qsizetype index, const Conversation& c) {
         conversations.update([&](ConvList& list) {
             const qsizetype to = ConvOrder::replaceIn(list, index, c);
-            edit = ConvListEdit{ConvListEdit::Kind::replace, index, to, ++serial};
+            edit = ConvListEdit{ConvListEdit::Kind::replace, index, to, ++serial, {}};
+        });
+    }
+    // A sync's merge and a removal, as the engine writes them: each a steps edit.
+    void merge(const QList<Conversation>& changed) {
+        conversations.update([&](ConvList& list) {
+            ConvIndex index;
+            index.rebuild(list);
+            edit = ConvListEdit{ConvListEdit::Kind::steps, -1, -1, ++serial, index.merge(list, changed)};
+        });
+    }
+    void remove(const QString& key) {
+        conversations.update([&](ConvList& list) {
+            ConvIndex index;
+            index.rebuild(list);
+            edit = ConvListEdit{ConvListEdit::Kind::steps, -1, -1, ++serial, {index.remove(list, key)}};
         });
     }
     Rx<bool> syncing{false};
@@ -234,6 +250,61 @@ TEST_F(ChatListControllerTest, AnEditedWriteMovesOneRowAndAGapComparesInFull) {
     }
     EXPECT_EQ(removed.size(), 1) << "only the archived row left";
     EXPECT_EQ(inserted.size(), 1) << "only the archive entry came";
+}
+
+// A sync's merge that changed a few conversations, and a removal, move, put in
+// and take out only those rows, each built once; one that archives a
+// conversation compares in full. The rows are always those a page built
+// afresh shows.
+TEST_F(ChatListControllerTest, ASyncsMergeAndARemovalTouchOnlyTheirRows) {
+    auto at = [](const char* id, const char* time, qint64 flags = 0) {
+        Conversation c = conv(id, flags);
+        c.lastmsgtime = QStringLiteral("2026-12-18 ") + QString::fromLatin1(time);
+        return c;
+    };
+    engine.setAll({at("p", "09:00:00", ConvFlag::pinned), at("b", "08:00:00"), at("c", "07:00:00"), at("d", "06:00:00"),
+                   at("e", "05:00:00")});
+    ConvListModel& rows = controller->listModel();
+    QSignalSpy moved(&rows, &QAbstractItemModel::rowsMoved);
+    QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
+    struct Step {
+        const char* name;
+        std::function<void()> write;
+        QStringList keys;
+        int moves, inserts, removals;
+        int lookups;  // remark lookups: one per row written, all for a full compare
+    };
+    const std::vector<Step> steps = {
+        {"a sync: two lifted, one new, one unchanged",
+         [&] { engine.merge({at("e", "10:00:00"), at("n", "07:30:00"), at("c", "09:30:00"), at("b", "08:00:00")}); },
+         {"#sysmsg", "1:p", "1:e", "1:c", "1:b", "1:n", "1:d"}, 2, 1, 0, 3},
+        {"a sync that changed nothing", [&] { engine.merge({at("d", "06:00:00")}); },
+         {"#sysmsg", "1:p", "1:e", "1:c", "1:b", "1:n", "1:d"}, 0, 0, 0, 0},
+        {"a removal", [&] { engine.remove(QStringLiteral("1:c")); }, {"#sysmsg", "1:p", "1:e", "1:b", "1:n", "1:d"}, 0, 0, 1, 0},
+        {"a sync archiving one: the entry comes", [&] { engine.merge({at("b", "08:00:00", ConvFlag::archived)}); },
+         {"#sysmsg", "#archive", "1:p", "1:e", "1:n", "1:d"}, 0, 1, 1, 4},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        moved.clear();
+        inserted.clear();
+        removed.clear();
+        engine.remarkLookups = 0;
+        step.write();
+        EXPECT_EQ(rowKeys(rows), step.keys);
+        EXPECT_EQ(moved.size(), step.moves);
+        EXPECT_EQ(inserted.size(), step.inserts);
+        EXPECT_EQ(removed.size(), step.removals);
+        EXPECT_EQ(engine.remarkLookups, step.lookups);
+        ChatListController fresh(engine.deps(time));
+        fresh.onInit();
+        ASSERT_EQ(fresh.listModel().rowCount(), rows.rowCount());
+        for (int i = 0; i < rows.rowCount(); ++i) EXPECT_TRUE(fresh.listModel().at(i) == rows.at(i)) << "row " << i;
+        fresh.onClose();
+    }
+    EXPECT_EQ(reset.size(), 0);
 }
 
 // With archived conversations the page shows a filtered list. A write that

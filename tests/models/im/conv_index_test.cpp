@@ -114,5 +114,69 @@ TEST(ConvIndexTest, AListOutOfOrderOrAnUntoldWriteStillFindsTheRightPlace) {
     EXPECT_EQ(index.indexOf(list, QStringLiteral("1:b")), 1);
 }
 
+// A sync's merge written into the list by the index: the list ends ordered,
+// holding the synced values and every other conversation as it was, and the
+// steps replayed one by one on the keys of the list before (as a page moves
+// its rows) give the keys of the list after.
+TEST(ConvIndexTest, AMergeTakesOneStepPerChangedConversationAndTheStepsReplayToTheList) {
+    QList<Conversation> start;
+    for (int i = 0; i < 200; ++i) {
+        const QString time = QStringLiteral("2026-12-18 08:%1:00").arg(i / 4, 2, 10, QLatin1Char('0'));
+        start << conv(1, QString::number(1000 + i), time, i % 50 == 0 ? ConvFlag::pinned : 0);
+    }
+    ConvList list = ConvOrder::sorted(ConvList(start));
+    ConvIndex index;
+    index.rebuild(list);
+    QStringList keys;
+    for (const Conversation& c : list) keys << c.key();
+    const auto changed = [&](const char* id, const char* time, qint64 unread = 0) {
+        Conversation c = conv(1, QString::fromLatin1(id), QString::fromLatin1(time));
+        const qsizetype at = index.indexOf(list, c.key());
+        if (at >= 0) c.flags = list.at(at).flags;
+        c.unread = unread;
+        return c;
+    };
+    const QList<Conversation> sync = {
+        changed("1101", "2026-12-19 09:00:00"),  // lifted to the top
+        changed("1199", "2026-12-18 08:49:30"),  // from the bottom to near the top
+        changed("1042", "2026-12-18 08:10:00", 4),  // changed in place
+        changed("1150", "2026-12-18 08:00:00"),  // sunk
+        changed("7000", "2026-12-18 08:20:30"),  // new, in the middle
+        changed("7001", "2020-01-01 00:00:00"),  // new, last
+    };
+    QList<Conversation> unchanged = {list.at(5), list.at(100)};
+    const QList<ConvListStep> steps = index.merge(list, sync + unchanged);
+    EXPECT_EQ(steps.size(), sync.size()) << "the unchanged ones take no step";
+    EXPECT_EQ(list.size(), 202);
+    EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](const Conversation& a, const Conversation& b) {
+        return ConvOrder::compare(a, b) < 0;
+    }));
+    for (const Conversation& c : sync) {
+        const qsizetype at = index.indexOf(list, c.key());
+        ASSERT_GE(at, 0) << qPrintable(c.key());
+        EXPECT_EQ(list.at(at), c);
+    }
+    for (const ConvListStep& step : steps) {
+        ASSERT_TRUE(step.record);
+        if (step.from >= 0) {
+            ASSERT_EQ(keys.at(step.from), step.record->value.key());
+            keys.removeAt(step.from);
+        }
+        keys.insert(step.to, step.record->value.key());
+    }
+    QStringList after;
+    for (const Conversation& c : list) after << c.key();
+    EXPECT_EQ(keys, after);
+
+    const ConvListStep removed = index.remove(list, QStringLiteral("1:1042"));
+    EXPECT_GE(removed.from, 0);
+    EXPECT_EQ(removed.to, -1);
+    EXPECT_EQ(after.at(removed.from), QStringLiteral("1:1042"));
+    EXPECT_EQ(list.size(), 201);
+    EXPECT_EQ(index.indexOf(list, QStringLiteral("1:1042")), -1);
+    EXPECT_EQ(index.remove(list, QStringLiteral("1:1042")).from, -1) << "nothing left to take out";
+    ASSERT_NO_FATAL_FAILURE(expectAgrees(index, list, {QStringLiteral("1:1042")}));
+}
+
 }  // namespace conv_index_test
 }  // namespace zk

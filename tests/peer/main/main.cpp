@@ -4,7 +4,7 @@
 // area with its object store on a second loopback port.
 // Usage: zemko-peer [--port N] [--sn SN] [--kex ID] [--cipher ID] [--account NAME --password TEXT [--staff]]
 //                   [--plans FILE] [--auto-approve N] [--friend-every N] [--quiet-friend]
-//                   [--conversations N [--conversation-push-every S]]
+//                   [--conversations N [--conversation-push-every S]] [--products N]
 // Every account has a scripted friend (im_friend.h) who greets it when its IM
 // socket first opens.
 // Verification codes of sign-in, registration and reset are printed as
@@ -206,6 +206,11 @@ int main(int argc, char** argv) {
                                                          "their staff confirm it from the order page then)."),
                                           QStringLiteral("S"), QStringLiteral("8"));
     parser.addOption(claimConfirmOption);
+    QCommandLineOption productsOption(QStringLiteral("products"),
+                                      QStringLiteral("The shop owner's store 1001 lists N more published products "
+                                                     "(0 to 100000, default 0), to try its product list at scale."),
+                                      QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOption(productsOption);
     parser.process(app);
     if (parser.isSet(accountOption) != parser.isSet(passwordOption)) {
         QTextStream(stderr) << "--account and --password go together\n";
@@ -219,7 +224,10 @@ int main(int argc, char** argv) {
     const auto conversations = intOption(parser, conversationsOption, 0, zk::peer::ImSeedPeer::kMaxCount);
     const auto conversationPush = intOption(parser, conversationPushOption, 0, 86400);
     const auto claimsConfirmedAfter = intOption(parser, claimConfirmOption, -1, 86400);
-    if (!port || !kex || !cipher || !friendEvery || !conversations || !conversationPush || !claimsConfirmedAfter) return 2;
+    const auto seededProducts = intOption(parser, productsOption, 0, 100000);
+    if (!port || !kex || !cipher || !friendEvery || !conversations || !conversationPush || !claimsConfirmedAfter ||
+        !seededProducts)
+        return 2;
 
     zk::peer::KexPeer kexPeer;
     kexPeer.setKexAlgoId(*kex);
@@ -711,6 +719,12 @@ int main(int argc, char** argv) {
         for (const char* code : {"pay_narrow", "vis"})
             if (!caps.contains(QLatin1String(code))) caps << QString::fromLatin1(code);
         shop.productEdit.caps.insert(own, caps);
+        if (*seededProducts > 0) {
+            const QStringList listed = shop.batches.addListed(own, *seededProducts, QStringLiteral("Kopi beans no."));
+            QTextStream(stdout) << "shop products at scale: store " << own << " lists " << listed.size()
+                                << " more published products (" << listed.value(0) << " to " << listed.value(listed.size() - 1)
+                                << "), 50 a page in its product list" << '\n' << Qt::flush;
+        }
         // Bookable resources of the owner's store: the owner serves, and the staff member of Mid Valley may be bound.
         shop.resources.ownerName = ownerName;
         shop.resources.addStaff(own, staffSn, staffName, QStringLiteral("2"));

@@ -343,6 +343,41 @@ TEST_F(ImServiceTest, APushWritesTheLastMessageTimeInTheServersFormAndZone) {
     EXPECT_EQ(keys(), (QStringList{"1:1003", "1:1004", "1:1002"}));
 }
 
+// A sync that brings a few conversations writes those into the list in their
+// places and names each step; the others keep their very records, so a page
+// moves the synced rows only. A deleted conversation is one step too.
+TEST_F(ImServiceTest, ASyncWritesOnlyTheSyncedConversationsAndNamesEachStep) {
+    imHttp.putConversation("1001", conv(1, "1002", "2023-11-15 06:00:00.000"));
+    imHttp.putConversation("1001", conv(1, "1003", "2023-11-15 05:00:00.000"));
+    imHttp.putConversation("1001", conv(1, "1004", "2023-11-15 04:00:00.000"));
+    startAndSync();
+    ASSERT_EQ(keys(), (QStringList{"1:1002", "1:1003", "1:1004"}));
+    const ConvList before = service->conversations().get();
+
+    imHttp.putConversation("1001", conv(1, "1004", "2023-11-15 07:00:00.000"));
+    imHttp.putConversation("1001", conv(1, "1005", "2023-11-15 05:30:00.000"));
+    test::await(service->syncConversations());
+    EXPECT_EQ(keys(), (QStringList{"1:1004", "1:1002", "1:1005", "1:1003"}));
+    const ConvListEdit& edit = service->conversationsEdit();
+    ASSERT_EQ(edit.kind, ConvListEdit::Kind::steps);
+    ASSERT_EQ(edit.steps.size(), 2);
+    EXPECT_EQ(edit.steps.at(0).from, 2);
+    EXPECT_EQ(edit.steps.at(0).to, 0);
+    EXPECT_EQ(edit.steps.at(1).from, -1);
+    EXPECT_EQ(edit.steps.at(1).to, 2);
+    const ConvList& after = service->conversations().get();
+    EXPECT_EQ(after.ptrAt(1), before.ptrAt(0)) << "1:1002 kept as it was";
+    EXPECT_EQ(after.ptrAt(3), before.ptrAt(1)) << "1:1003 kept as it was";
+
+    test::await(service->softDeleteConv(1, QStringLiteral("1005")));
+    EXPECT_EQ(keys(), (QStringList{"1:1004", "1:1002", "1:1003"}));
+    ASSERT_EQ(service->conversationsEdit().kind, ConvListEdit::Kind::steps);
+    ASSERT_EQ(service->conversationsEdit().steps.size(), 1);
+    EXPECT_EQ(service->conversationsEdit().steps.at(0).from, 2);
+    EXPECT_EQ(service->conversationsEdit().steps.at(0).to, -1);
+    EXPECT_EQ(service->conversationOf(QStringLiteral("1:1005")), std::nullopt);
+}
+
 TEST_F(ImServiceTest, ASyncClearingUpToANewerFloorDropsTheMessagesAndTheirPreview) {
     imHttp.putConversation("1001", conv(1, "1002", "2023-11-15 06:00:00.000"));
     startAndSync();

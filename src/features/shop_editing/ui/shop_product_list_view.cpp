@@ -11,6 +11,7 @@
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_record_row.h"
+#include "widgets/ui/app_row_column.h"
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/app_swipe_delete.h"
 #include "widgets/ui/app_tab_strip.h"
@@ -178,11 +179,18 @@ void ShopProductListView::syncBar() {
         b->setIcon(AppIcons::icon(sel.on ? AppIcon::close : AppIcon::back, presentThemeColor().primary()));
         setPlainToolTip(b, zk::tr(sel.on ? QStringLiteral("shopsel_cancel") : QStringLiteral("back")));
     }
-    QStringList ids;
-    if (s.page)
-        for (const ShopProductBrief& p : s.page->items) ids << p.productid;
-    m_select->setPageIds(ids);
-    const bool offShown = m_c.mayEdit() && !s.featureOff && !m_c.canSort() && !ids.isEmpty() && !s.batching;
+    // The ids follow the page: a load's start or end alone leaves them.
+    if (s.m_serial != m_idsSerial || !s.page) {
+        m_idsSerial = s.page ? s.m_serial : 0;
+        QStringList ids;
+        if (s.page) {
+            ids.reserve(s.page->items.size());
+            for (const ShopProductBrief& p : s.page->items) ids << p.productid;
+        }
+        m_select->setPageIds(ids);
+    }
+    const bool offShown =
+        m_c.mayEdit() && !s.featureOff && !m_c.canSort() && s.page && !s.page->items.isEmpty() && !s.batching;
     m_select->setVisible(sel.on || offShown);
 }
 
@@ -207,6 +215,7 @@ void ShopProductListView::redraw() {
     m_sortRows.clear();
     m_scroll = nullptr;
     m_rows = nullptr;
+    m_rowsBox = nullptr;
     m_more = nullptr;
     m_bottom = nullptr;
     m_drawn.clear();
@@ -278,16 +287,26 @@ QWidget* ShopProductListView::body() {
         empty->setObjectName(QStringLiteral("shop_product_empty"));
         col->addWidget(empty);
     }
+    // The rows lay themselves out: a page appended later places only its own.
+    auto* rows = new AppRowColumn(inner);
+    QList<QWidget*> built;
+    built.reserve(s.page->items.size());
+    m_drawn.reserve(s.page->items.size());
     for (const ShopProductBrief& p : s.page->items) {
-        col->addWidget(row(p));
-        m_drawn << rowKey(p);
+        built << row(p);
+        m_drawn << drawnOf(p);
     }
+    rows->appendRows(built);
+    col->addWidget(rows);
     m_more = moreRow(inner);
     if (m_more) col->addWidget(m_more);
     col->addStretch(1);
     scroll->setWidget(inner);
-    m_rows = col;
+    m_rows = rows;
+    m_rowsBox = col;
     m_drawnKey = drawKey();
+    m_drawnSerial = s.m_serial;
+    m_drawnMarks = {m_c.failCount(), m_c.pendingCount()};
     return scroll;
 }
 
@@ -308,30 +327,47 @@ QString ShopProductListView::drawKey() const {
         .join(QLatin1Char('|'));
 }
 
-QString ShopProductListView::rowKey(const ShopProductBrief& p) const {
-    QStringList parts{p.productid, p.title, p.priceMin, p.priceMax, p.currency, QString::number(p.state), QString::number(p.audit),
-                      QString::number(p.ban), QString::number(p.hold), p.holdLocs.join(QLatin1Char(',')),
-                      QString::number(p.official), p.thumb ? p.thumb->k : QString(), m_c.failReason(p.productid),
-                      QString::number(m_c.pendingReview(p.productid))};
-    if (p.stock) parts << QString::number(p.stock->out) << QString::number(p.stock->low) << QString::number(p.stock->skus);
-    return parts.join(QChar(0x1f));
+ShopProductListView::Drawn ShopProductListView::drawnOf(const ShopProductBrief& p) const {
+    return Drawn{p, m_c.failReason(p.productid), m_c.pendingReview(p.productid)};
 }
 
-// A page that only grew (or only its "more" row changed) keeps the rows drawn
-// and adds the new ones, so the 20th page costs its 50 rows, not all 1,000.
+bool ShopProductListView::sameRow(const Drawn& d, const ShopProductBrief& p) const {
+    const ShopProductBrief& o = d.product;
+    const auto sameStock = [](const std::optional<ShopProductStock>& a, const std::optional<ShopProductStock>& b) {
+        if (a.has_value() != b.has_value()) return false;
+        return !a || (a->out == b->out && a->low == b->low && a->skus == b->skus);
+    };
+    const auto thumbKey = [](const ShopProductBrief& b) { return b.thumb ? b.thumb->k : QString(); };
+    return o.productid == p.productid && o.title == p.title && o.priceMin == p.priceMin && o.priceMax == p.priceMax &&
+           o.currency == p.currency && o.state == p.state && o.audit == p.audit && o.ban == p.ban && o.hold == p.hold &&
+           o.holdLocs == p.holdLocs && o.official == p.official && thumbKey(o) == thumbKey(p) && sameStock(o.stock, p.stock) &&
+           d.fail == m_c.failReason(p.productid) && d.pending == m_c.pendingReview(p.productid);
+}
+
+// A page that grew keeps the rows drawn and adds the new ones, so the 20th
+// page costs its 50 rows, not all 1,000; a row that changed is drawn again
+// alone, in its place.
 bool ShopProductListView::appendRows() {
     namespace d = shop_product_list_view_detail;
     const ShopProductListState& s = m_c.state().get();
-    if (!m_rows || !m_scroll || !s.page || s.featureOff || s.page->items.isEmpty() || m_c.canSort() || drawKey() != m_drawnKey)
+    if (!m_rows || !m_rowsBox || !m_scroll || !s.page || s.featureOff || s.page->items.isEmpty() || m_c.canSort() ||
+        drawKey() != m_drawnKey)
         return false;
     const QList<ShopProductBrief>& items = s.page->items;
-    if (items.size() < m_drawn.size()) return false;
-    QStringList keys;
-    keys.reserve(items.size());
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        keys << rowKey(items.at(i));
-        if (i < m_drawn.size() && keys.last() != m_drawn.at(i)) return false;
-    }
+    if (items.size() < m_drawn.size() || m_rows->count() != m_drawn.size()) return false;
+    QList<qsizetype> changed;
+    // The drawn rows are compared only when the page or the marks under them changed:
+    // a load starting or ending leaves every row as it is.
+    const QPair<int, int> marks{m_c.failCount(), m_c.pendingCount()};
+    if (s.m_serial != m_drawnSerial || marks != m_drawnMarks)
+        for (qsizetype i = 0; i < m_drawn.size(); ++i)
+            if (!sameRow(m_drawn.at(i), items.at(i))) {
+                // Another product in this place: the list shifted, drawn again whole.
+                if (items.at(i).productid != m_drawn.at(i).product.productid) return false;
+                changed << i;
+            }
+    m_drawnSerial = s.m_serial;
+    m_drawnMarks = marks;
     syncBar();
     QStringList labels;
     for (int i = 0; i < ShopProductListController::tabs().size(); ++i) labels << m_c.tabLabel(i);
@@ -344,31 +380,34 @@ bool ShopProductListView::appendRows() {
         m_tabsBox->addWidget(tabs);
     }
     m_search->setFilterCount(m_c.filterCount());
-    QWidget* inner = m_rows->parentWidget();
+    for (const qsizetype i : std::as_const(changed)) {
+        m_rows->replaceRow(int(i), row(items.at(i)));
+        m_drawn[i] = drawnOf(items.at(i));
+    }
+    QWidget* inner = m_rowsBox->parentWidget();
     if (items.size() == m_drawn.size() && bool(m_more) == !s.page->next.isEmpty()) {
         // Only "more" started or ended: the row is told, nothing is laid out again.
         if (m_more) m_more->setEnabled(!s.loadingMore);
         refreshBottom();
         return true;
     }
-    int at = m_more ? m_rows->indexOf(m_more) : m_rows->count() - 1;  // before the stretch
     if (m_more) {
-        m_rows->removeWidget(m_more);
+        m_rowsBox->removeWidget(m_more);
         m_more->hide();
+        m_more->setParent(nullptr);
         m_more->deleteLater();
         m_more = nullptr;
     }
     if (items.size() > m_drawn.size()) {
-        // The new rows join in one block: the column is laid out once, not once per row.
-        auto* block = new QWidget;
-        auto* bb = new QVBoxLayout(block);
-        bb->setContentsMargins(0, 0, 0, 0);
-        bb->setSpacing(0);
-        for (qsizetype i = m_drawn.size(); i < items.size(); ++i) bb->addWidget(row(items.at(i)));
-        m_rows->insertWidget(at++, block);
+        QList<QWidget*> built;
+        built.reserve(items.size() - m_drawn.size());
+        for (qsizetype i = m_drawn.size(); i < items.size(); ++i) {
+            built << row(items.at(i));
+            m_drawn << drawnOf(items.at(i));
+        }
+        m_rows->appendRows(built);
     }
-    m_drawn = keys;
-    if ((m_more = moreRow(inner))) m_rows->insertWidget(at, m_more);
+    if ((m_more = moreRow(inner))) m_rowsBox->insertWidget(m_rowsBox->indexOf(m_rows) + 1, m_more);
     refreshBottom();
     return true;
 }

@@ -31,6 +31,7 @@ class QVBoxLayout;
 namespace zk {
 
 class AppbarWidget;
+class AppRowColumn;
 class ShopSelectAction;
 
 struct ShopProductListViewParts {
@@ -60,7 +61,14 @@ private:
     bool appendRows();
     void refreshBottom();
     QString drawKey() const;
-    QString rowKey(const ShopProductBrief& product) const;
+    // What a drawn row shows: the product with its batch reason and review mark.
+    struct Drawn {
+        ShopProductBrief product;
+        QString fail;
+        bool pending = false;
+    };
+    Drawn drawnOf(const ShopProductBrief& product) const;
+    bool sameRow(const Drawn& drawn, const ShopProductBrief& product) const;
 
     ShopProductListController& m_c;
     ShopProductListViewParts m_parts;
@@ -74,11 +82,16 @@ private:
     class AppSearchField* m_search = nullptr;
     QList<QPointer<QWidget>> m_sortRows;
     QPointer<QScrollArea> m_scroll;
-    // The plain list as drawn: its column, "more" row, bottom bar and a key per row.
-    QPointer<QVBoxLayout> m_rows;
+    // The plain list as drawn: its rows, the box holding them and "more", the bottom bar, what each row shows.
+    QPointer<AppRowColumn> m_rows;
+    QPointer<QVBoxLayout> m_rowsBox;
     QPointer<QWidget> m_more;
     QPointer<QWidget> m_bottom;
-    QStringList m_drawn;
+    QList<Drawn> m_drawn;
+    // The page and the marks (batch reasons, review marks) the rows were last compared with.
+    quint64 m_drawnSerial = 0;
+    QPair<int, int> m_drawnMarks;
+    quint64 m_idsSerial = 0;
     QString m_drawnKey;
     QStringList m_tabLabels;
     QString m_bottomKey;

@@ -4,6 +4,7 @@
 #include "features/shop_editing/ui/shop_product_list_view.h"
 
 #include "support/test_util.h"
+#include "widgets/ui/elided_label.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,6 +56,65 @@ TEST(ShopProductListViewTest, TabsRowsBadgesAndAFullQuota) {
     ASSERT_NE(add, nullptr);
     EXPECT_FALSE(add->isEnabled()) << "a full quota allows no new product";
     EXPECT_EQ(c->tabLabel(1), "shopp_tab_on 12");
+}
+
+ShopProductPage pageOf(int from, int count, bool more, const QString& changedTitle = {}) {
+    Json items = Json::array();
+    for (int i = from; i < from + count; ++i) {
+        const std::string title = i == 2 && !changedTitle.isEmpty() ? toStd(changedTitle) : "Product " + std::to_string(i);
+        items.push_back(Json{{"productid", std::to_string(i)}, {"title", title}, {"price_min", "100"},
+                             {"price_max", "100"}, {"currency", "MYR"}, {"state", 1}});
+    }
+    return ShopProductPage::fromJson(Json{{"items", items}, {"next", more ? "c" + std::to_string(from + count) : ""},
+                                          {"counts", Json{{"on", 5}}}});
+}
+
+// "More" adds the next page's rows under the drawn ones, which stay the very
+// widgets in their places; a reload that changed one product draws that row
+// again alone.
+TEST(ShopProductListViewTest, APageAppendedKeepsTheDrawnRowsAndAChangedProductRedrawsItsRowAlone) {
+    QString changed;
+    ShopProductListDeps d;
+    d.list = [&changed](QString, QString, ShopProductListArgs args) {
+        if (args.after.isEmpty()) return answer(changed.isEmpty() ? pageOf(1, 3, true) : pageOf(1, 5, false, changed));
+        return answer(pageOf(4, 2, false));
+    };
+    ShopManage store;
+    store.merchantid = "7";
+    store.my.rel = 1;
+    ShopProductListController c(std::move(d), store, "on");
+    ShopProductListView view(c, {});
+    view.resize(480, 900);
+    view.show();
+    const auto rowOf = [&](int id) { return view.findChild<QWidget*>("shop_product_row_" + QString::number(id)); };
+    ASSERT_TRUE(test::spinUntil([&] { return rowOf(3) != nullptr && rowOf(3)->isVisible(); }));
+    QList<QWidget*> before;
+    QList<QRect> places;
+    for (int id = 1; id <= 3; ++id) {
+        before << rowOf(id);
+        places << rowOf(id)->geometry();
+    }
+    c.more();
+    ASSERT_TRUE(test::spinUntil([&] { return rowOf(5) != nullptr && rowOf(5)->isVisible(); }));
+    for (int id = 1; id <= 3; ++id) {
+        EXPECT_EQ(rowOf(id), before.at(id - 1)) << id;
+        EXPECT_EQ(rowOf(id)->geometry(), places.at(id - 1)) << id;
+    }
+    EXPECT_EQ(view.findChild<QWidget*>("shop_product_more"), nullptr) << "the last page came";
+    // The rows stand one under the other.
+    for (int id = 2; id <= 5; ++id)
+        EXPECT_GE(rowOf(id)->mapTo(&view, QPoint()).y(), rowOf(id - 1)->mapTo(&view, QPoint(0, rowOf(id - 1)->height())).y()) << id;
+
+    QList<QWidget*> all;
+    for (int id = 1; id <= 5; ++id) all << rowOf(id);
+    changed = QStringLiteral("Product 2, renamed");
+    c.reload();
+    ASSERT_TRUE(test::spinUntil([&] { return rowOf(2) != all.at(1) && rowOf(2) != nullptr; }));
+    QCoreApplication::sendPostedEvents();
+    for (int id : {1, 3, 4, 5}) EXPECT_EQ(rowOf(id), all.at(id - 1)) << id;
+    auto* title = rowOf(2)->findChild<ElidedLabel*>("app_record_title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->fullText(), QStringLiteral("Product 2, renamed"));
 }
 
 TEST(ShopProductListViewTest, AHalfTypedSearchSurvivesALoad) {

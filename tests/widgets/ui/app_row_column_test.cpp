@@ -1,0 +1,155 @@
+// The kit's column of row widgets: rows stacked at their own heights, a page
+// added at the end measured and placed alone, a replaced or grown row moving
+// only the rows below it, a width change measuring every row again.
+#include "widgets/ui/app_row_column.h"
+
+#include "support/test_util.h"
+
+#include <QLabel>
+#include <QMoveEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace app_row_column_test {
+
+// A row of a fixed height, counting the moves it is given.
+class Row : public QWidget {
+public:
+    explicit Row(int h) { setFixedHeight(h); }
+    int moves = 0;
+
+protected:
+    void moveEvent(QMoveEvent* e) override {
+        if (e->oldPos() != e->pos()) ++moves;
+        QWidget::moveEvent(e);
+    }
+};
+
+QList<QWidget*> rows(int n, int h, QList<Row*>* out = nullptr) {
+    QList<QWidget*> list;
+    for (int i = 0; i < n; ++i) {
+        auto* r = new Row(h);
+        if (out) *out << r;
+        list << r;
+    }
+    return list;
+}
+
+struct Shown {
+    QScrollArea scroll;
+    AppRowColumn* column = new AppRowColumn;
+    Shown() {
+        column->setSpacing(2);
+        scroll.setWidgetResizable(true);
+        scroll.setWidget(column);
+        scroll.resize(300, 400);
+        scroll.show();
+    }
+    void settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
+    }
+    // Every row's top, as the column placed it.
+    void expectStacked() const {
+        int top = 0;
+        for (int i = 0; i < column->count(); ++i) {
+            const QWidget* r = column->rowAt(i);
+            ASSERT_EQ(r->y(), top) << "row " << i;
+            ASSERT_EQ(r->width(), column->width()) << "row " << i;
+            top += r->height() + 2;
+        }
+        EXPECT_EQ(column->height(), column->count() ? top - 2 : 0);
+    }
+};
+
+TEST(AppRowColumnTest, APageAddedAtTheEndIsMeasuredAndPlacedAloneAndTheRowsAboveStayPut) {
+    Shown shown;
+    QList<Row*> first;
+    shown.column->appendRows(rows(200, 30, &first));
+    shown.settle();
+    ASSERT_TRUE(test::spinUntil([&] { return shown.column->width() > 0 && shown.column->height() > 0; }));
+    ASSERT_NO_FATAL_FAILURE(shown.expectStacked());
+    for (Row* r : first) r->moves = 0;
+    const qint64 measured = shown.column->measures();
+    shown.column->appendRows(rows(50, 40));
+    shown.settle();
+    ASSERT_NO_FATAL_FAILURE(shown.expectStacked());
+    EXPECT_EQ(shown.column->count(), 250);
+    EXPECT_LE(shown.column->measures() - measured, 2 * 50) << "only the new rows are asked";
+    int moved = 0;
+    for (Row* r : first) moved += r->moves;
+    EXPECT_EQ(moved, 0);
+    EXPECT_EQ(shown.column->rowTop(200), 200 * 32);
+}
+
+TEST(AppRowColumnTest, AReplacedOrGrownRowMovesOnlyTheRowsBelowAndAWidthChangeMeasuresEveryRow) {
+    Shown shown;
+    QList<Row*> list;
+    shown.column->appendRows(rows(20, 30, &list));
+    shown.settle();
+    ASSERT_TRUE(test::spinUntil([&] { return shown.column->height() > 0; }));
+    const auto movesAbove = [&](int row) {
+        int n = 0;
+        for (int i = 0; i < row; ++i) n += static_cast<Row*>(shown.column->rowAt(i))->moves;
+        return n;
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> edit;
+        int at;           // rows above it never move
+        int movedBelow;   // rows below it that move
+    };
+    const std::vector<Step> steps = {
+        {"replaced by one of its height", [&] { shown.column->replaceRow(5, new Row(30)); }, 5, 0},
+        {"replaced by a taller one", [&] { shown.column->replaceRow(8, new Row(50)); }, 8, 11},
+        {"its own height grown", [&] { static_cast<Row*>(shown.column->rowAt(12))->setFixedHeight(45); }, 12, 7},
+        {"two taken out", [&] { shown.column->removeRows(3, 2); }, 3, 14},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        for (int i = 0; i < shown.column->count(); ++i) static_cast<Row*>(shown.column->rowAt(i))->moves = 0;
+        step.edit();
+        shown.settle();
+        ASSERT_NO_FATAL_FAILURE(shown.expectStacked());
+        EXPECT_EQ(movesAbove(step.at), 0);
+        int below = 0;
+        for (int i = step.at + 1; i < shown.column->count(); ++i) below += static_cast<Row*>(shown.column->rowAt(i))->moves;
+        EXPECT_EQ(below, step.movedBelow);
+    }
+    const qint64 measured = shown.column->measures();
+    shown.scroll.resize(360, 400);
+    shown.settle();
+    ASSERT_TRUE(test::spinUntil([&] { return shown.column->rowAt(0)->width() == shown.column->width() && shown.column->width() > 300; }));
+    EXPECT_GE(shown.column->measures() - measured, shown.column->count());
+    ASSERT_NO_FATAL_FAILURE(shown.expectStacked());
+}
+
+// A wrapped text row grows when its text does, and a row deleted by its owner leaves its place.
+TEST(AppRowColumnTest, ARowsTextGrowingOrTheRowDeletedByItsOwnerReplacesTheRowsBelow) {
+    Shown shown;
+    auto* host = new QWidget;
+    auto* box = new QVBoxLayout(host);
+    auto* label = new QLabel(QStringLiteral("short"), host);
+    label->setWordWrap(true);
+    box->addWidget(label);
+    QList<QWidget*> list = rows(3, 30);
+    list.insert(1, host);
+    shown.column->appendRows(list);
+    shown.settle();
+    ASSERT_TRUE(test::spinUntil([&] { return shown.column->height() > 0; }));
+    ASSERT_NO_FATAL_FAILURE(shown.expectStacked());
+    const int before = host->height();
+    label->setText(QString(QStringLiteral("a longer text that wraps over several lines ")).repeated(8));
+    ASSERT_TRUE(test::spinUntil([&] { return host->height() > before; }));
+    shown.settle();
+    ASSERT_NO_FATAL_FAILURE(shown.expectStacked());
+    delete shown.column->rowAt(2);
+    shown.settle();
+    EXPECT_EQ(shown.column->count(), 3);
+    ASSERT_NO_FATAL_FAILURE(shown.expectStacked());
+}
+
+}  // namespace app_row_column_test
+}  // namespace zk
