@@ -15,8 +15,9 @@ namespace zk {
 
 namespace app_pages_detail {
 
-// staff: signed in (the sign-in guard first) and holding a staff role.
-enum class Guard { none, auth, notAuthed, staff };
+// staff: signed in (the sign-in guard first) and holding a staff role;
+// setup: signed in while the session's first-login set-up deadline is set.
+enum class Guard { none, auth, notAuthed, staff, setup };
 
 struct Row {
     const char* path;   // own name
@@ -152,45 +153,45 @@ const Row kTop[] = {
     {"/news_publish", "news_publish"},
     {"/news_mine", "news_mine"},
     {"/news_follow", "news_my_follow"},
-    {"/admin/news", "admin_news"},
-    {"/admin/ugc", "admin_ugc"},
-    {"/admin/ugc/emergency", "admin_ugc_em_title"},
-    {"/admin/dict", "admin_dict"},
-    {"/admin/attempt", "sys_attempt_title"},
+    {"/admin/news", "admin_news", Guard::staff},
+    {"/admin/ugc", "admin_ugc", Guard::staff},
+    {"/admin/ugc/emergency", "admin_ugc_em_title", Guard::staff},
+    {"/admin/dict", "admin_dict", Guard::staff},
+    {"/admin/attempt", "sys_attempt_title", Guard::staff},
     {"/admin/balance_banks", "bal_admin_banks", Guard::staff},
     {"/admin/balance_recon", "bal_admin_recon", Guard::staff},
     {"/admin/balance_account", "bal_admin_account", Guard::staff},
-    {"/admin/shop_category", "shop_admin_category", Guard::auth},
-    {"/admin/shop_template", "shop_admin_template", Guard::auth},
-    {"/admin/shop_store", "shopm_admin_store", Guard::auth},
-    {"/admin/shop_dispute", "admin_shopd_title", Guard::auth},
-    {"/admin/shop_pcoupon", "spromo_admin_title", Guard::auth},
-    {"/admin/shop_ops", "shopops_title", Guard::auth},
-    {"/admin/notice", "admin_notice"},
-    {"/admin/apps", "admin_apps"},
-    {"/admin/sys/roles", "sys_roles"},
-    {"/admin/sys/users", "sys_users"},
-    {"/admin/sys/config", "sys_config"},
-    {"/admin/sys/flow", "flow_defs"},
-    {"/admin/sys/chain_nodes", "sys_chain_title"},
-    {"/admin/sys/features", "sys_feature_title"},
-    {"/admin/sys/balance_breaker", "bal_brk_title"},
-    {"/admin/sys/errors", "sys_err_title"},
-    {"/admin/sys/devices", "sys_dev_title"},
-    {"/staff/device_key", "staff_key_title"},
+    {"/admin/shop_category", "shop_admin_category", Guard::staff},
+    {"/admin/shop_template", "shop_admin_template", Guard::staff},
+    {"/admin/shop_store", "shopm_admin_store", Guard::staff},
+    {"/admin/shop_dispute", "admin_shopd_title", Guard::staff},
+    {"/admin/shop_pcoupon", "spromo_admin_title", Guard::staff},
+    {"/admin/shop_ops", "shopops_title", Guard::staff},
+    {"/admin/notice", "admin_notice", Guard::staff},
+    {"/admin/apps", "admin_apps", Guard::staff},
+    {"/admin/sys/roles", "sys_roles", Guard::staff},
+    {"/admin/sys/users", "sys_users", Guard::staff},
+    {"/admin/sys/config", "sys_config", Guard::staff},
+    {"/admin/sys/flow", "flow_defs", Guard::staff},
+    {"/admin/sys/chain_nodes", "sys_chain_title", Guard::staff},
+    {"/admin/sys/features", "sys_feature_title", Guard::staff},
+    {"/admin/sys/balance_breaker", "bal_brk_title", Guard::staff},
+    {"/admin/sys/errors", "sys_err_title", Guard::staff},
+    {"/admin/sys/devices", "sys_dev_title", Guard::staff},
+    {"/staff/device_key", "staff_key_title", Guard::staff},
     {"/admin/flow/todo", "flow_todo"},
     {"/admin/flow/detail", "flow_detail_title"},
-    {"/account_setup", "setup_title"},
+    {"/account_setup", "setup_title", Guard::setup},
     {"/address", "addr_title"},
     {"/address/edit", "addr_edit_title"},
     {"/shop/paymethod", "shoppay_title", Guard::auth},
     {"/shop/license", "shoplic_title", Guard::auth},
     {"/shop/m/orders", "shopm_ord_title", Guard::auth},
     {"/shop/catalog/mine", "shopcat_mine_title", Guard::auth},
-    {"/admin/shop_points", "shoppay_points_admin", Guard::auth},
-    {"/admin/shop_product", "shopadm_title", Guard::auth},
-    {"/admin/shop_caps", "shopadm_caps_title", Guard::auth},
-    {"/admin/shop_library", "shoplib_title", Guard::auth},
+    {"/admin/shop_points", "shoppay_points_admin", Guard::staff},
+    {"/admin/shop_product", "shopadm_title", Guard::staff},
+    {"/admin/shop_caps", "shopadm_caps_title", Guard::staff},
+    {"/admin/shop_library", "shoplib_title", Guard::staff},
 };
 
 // Full paths of the routes code names, in RouteId order.
@@ -374,6 +375,8 @@ struct State {
     QHash<QString, std::vector<RouteGuardPtr>> guardsByPath;
     bool guardsBuilt = false;
     SessionGateway* session = nullptr;
+    // The session's first-login set-up deadline (guards.h).
+    std::function<qint64()> setupDeadline;
     std::shared_ptr<RouteTracker> tracker = std::make_shared<RouteTracker>();
 };
 
@@ -414,9 +417,10 @@ RouteEntryPtr makeEntry(const QString& name, const QString& fullPath, const char
     if (title) e->title = QString();
     if (title) e->titleKey = QString::fromUtf8(title);
     if (guard == Guard::none && needsSignIn(fullPath)) guard = Guard::auth;
-    if (guard == Guard::auth || guard == Guard::staff)
+    if (guard == Guard::auth || guard == Guard::staff || guard == Guard::setup)
         e->guards.push_back(std::make_shared<EnsureAuthMiddleware>(std::move(guestAllowed)));
     if (guard == Guard::staff) e->guards.push_back(std::make_shared<EnsureStaffMiddleware>());
+    if (guard == Guard::setup) e->guards.push_back(std::make_shared<EnsureSetupMiddleware>());
     if (guard == Guard::notAuthed) e->guards.push_back(std::make_shared<EnsureNotAuthedMiddleware>());
     const auto it = state().pages.constFind(fullPath);
     if (it != state().pages.constEnd()) {
@@ -563,6 +567,15 @@ const QHash<QString, std::vector<RouteGuardPtr>>& AppPages::guardsByPath() {
 }
 
 void AppPages::setSession(SessionGateway* session) { app_pages_detail::state().session = session; }
+
+void setSetupDeadlineSource(std::function<qint64()> source) {
+    app_pages_detail::state().setupDeadline = std::move(source);
+}
+
+qint64 setupDeadlineNow() {
+    const auto& source = app_pages_detail::state().setupDeadline;
+    return source ? source() : 0;
+}
 
 SessionGateway* AppPages::session() { return app_pages_detail::state().session; }
 

@@ -51,7 +51,13 @@ bool staffNow() {
 
 QString EnsureStaffMiddleware::redirect(const QString& location) {
     if (bootState().shellSwitching || !loggedInNow() || staffNow()) return location;
-    return Routes::home;
+    // One refusal page, never silently home: the account learns why.
+    return Routes::staffOnly;
+}
+
+QString EnsureSetupMiddleware::redirect(const QString& location) {
+    if (bootState().shellSwitching || !loggedInNow()) return location;
+    return setupDeadlineNow() > 0 ? location : Routes::home;
 }
 
 QString EnsureNotAuthedMiddleware::redirect(const QString& location) {

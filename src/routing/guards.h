@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -39,7 +40,7 @@ private:
 };
 
 // Staff consoles: a signed-in account holding a staff role (1, 2 or 10 to 16);
-// anyone else is sent to the home page. The server refuses their calls too.
+// anyone else signed in is sent to the refusal page. The server refuses their calls too.
 bool isStaffRole(int role);
 bool staffNow();
 
@@ -47,6 +48,18 @@ class EnsureStaffMiddleware : public RouteGuard {
 public:
     QString redirect(const QString& location) override;
     QString typeName() const override { return QStringLiteral("EnsureStaffMiddleware"); }
+};
+
+// The session's first-login set-up deadline (epoch ms, 0 for none), as the
+// composition root reads it from the signed-in account; none set reads 0.
+void setSetupDeadlineSource(std::function<qint64()> source);
+qint64 setupDeadlineNow();
+
+// The first-login set-up: only while the session's set-up deadline is set.
+class EnsureSetupMiddleware : public RouteGuard {
+public:
+    QString redirect(const QString& location) override;
+    QString typeName() const override { return QStringLiteral("EnsureSetupMiddleware"); }
 };
 
 class EnsureNotAuthedMiddleware : public RouteGuard {

@@ -12,6 +12,8 @@ struct Routes {
     static inline const QString guideLogin = QStringLiteral("/guide/login");
     static inline const QString guest = QStringLiteral("/guest");
     static inline const QString featureOff = QStringLiteral("/feature_off");
+    // Where a signed-in account without a staff role lands from a staff console.
+    static inline const QString staffOnly = QStringLiteral("/feature_off?why=staff");
 
     // "/guide/login?then=" + target encoded as a URI component.
     static QString loginThen(const QString& target);

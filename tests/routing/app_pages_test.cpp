@@ -1,6 +1,7 @@
 #include "routing/boot_state.h"
 #include "routing/guards.h"
 #include "routing/route_features.h"
+#include "routing/routes.h"
 #include "routing/app_pages.h"
 #include "core/feature_gate/feature_gate.h"
 #include "core/net/session_gateway.h"
@@ -144,9 +145,69 @@ TEST_F(AppPagesTest, SignInAndGuestRedirects) {
     };
     for (const auto& c : guest) EXPECT_EQ(open(c.location), QString::fromUtf8(c.lands)) << c.location;
     session.loggedIn = true;
+    session.roles = {10};
     EXPECT_EQ(open("/guide/login"), QStringLiteral("/home"));
     EXPECT_EQ(open("/guest"), QStringLiteral("/home"));
     EXPECT_EQ(open("/admin/news"), QStringLiteral("/admin/news"));
+}
+
+// The staff consoles, each behind the staff guard.
+const char* const kStaffRoutes[] = {
+    "/admin/news", "/admin/ugc", "/admin/ugc/emergency", "/admin/dict", "/admin/attempt",
+    "/admin/balance_banks", "/admin/balance_recon", "/admin/balance_account", "/admin/shop_category",
+    "/admin/shop_template", "/admin/shop_store", "/admin/shop_dispute", "/admin/shop_pcoupon", "/admin/shop_ops",
+    "/admin/notice", "/admin/apps", "/admin/sys/roles", "/admin/sys/users", "/admin/sys/config", "/admin/sys/flow",
+    "/admin/sys/chain_nodes", "/admin/sys/features", "/admin/sys/balance_breaker", "/admin/sys/errors",
+    "/admin/sys/devices", "/staff/device_key", "/admin/shop_points", "/admin/shop_product", "/admin/shop_caps",
+    "/admin/shop_library",
+};
+
+TEST_F(AppPagesTest, StaffRoutesOpenOnlyForStaff) {
+    useFeatures(Json{{"wallet", true}, {"balance", true}, {"shop_preview", true}}, Json::object());
+    struct Who {
+        const char* name;
+        bool signedIn;
+        QList<int> roles;
+        bool opens;
+        const char* elsewhere;  // where a refused account lands ("" for the login)
+    } who[] = {
+        {"guest", false, {}, false, ""},
+        {"signed in without a staff role", true, {}, false, "/feature_off?why=staff"},
+        {"an ordinary role", true, {3, 9}, false, "/feature_off?why=staff"},
+        {"a staff role", true, {10}, true, ""},
+        {"the super administrator", true, {1}, true, ""},
+    };
+    for (const Who& w : who) {
+        SCOPED_TRACE(w.name);
+        session.loggedIn = w.signedIn;
+        session.roles = w.roles;
+        for (const char* path : kStaffRoutes) {
+            SCOPED_TRACE(path);
+            const QString want = w.opens                ? QString::fromUtf8(path)
+                                 : *w.elsewhere == '\0' ? Routes::loginThen(QString::fromUtf8(path))
+                                                        : QString::fromUtf8(w.elsewhere);
+            EXPECT_EQ(open(path), want);
+        }
+    }
+    // Exactly these rows carry the guard.
+    EXPECT_EQ(countGuards(AppPages::root(), "EnsureStaffMiddleware"), int(std::size(kStaffRoutes)));
+    // The flow desk stays open to every signed-in account; the refusal page too.
+    session.loggedIn = true;
+    session.roles = {};
+    EXPECT_EQ(open("/admin/flow/todo"), QStringLiteral("/admin/flow/todo"));
+    EXPECT_EQ(open("/feature_off?why=staff"), QStringLiteral("/feature_off?why=staff"));
+}
+
+TEST_F(AppPagesTest, AccountSetupOpensOnlyWhileItsDeadlineIsSet) {
+    useFeatures(Json::object(), Json::object());
+    session.loggedIn = true;
+    EXPECT_EQ(open("/account_setup"), QStringLiteral("/home"));
+    qint64 deadline = 1'700'000'000'000;
+    setSetupDeadlineSource([&deadline] { return deadline; });
+    EXPECT_EQ(open("/account_setup"), QStringLiteral("/account_setup"));
+    session.loggedIn = false;
+    EXPECT_EQ(open("/account_setup"), QStringLiteral("/guide/login?then=%2Faccount_setup"));
+    setSetupDeadlineSource({});
 }
 
 TEST_F(AppPagesTest, GoShellByIdReplacesTheStackWithItsLanding) {

@@ -8,8 +8,10 @@ namespace zk::test {
 class SignedInFlagSession : public SessionGateway {
 public:
     bool loggedIn = false;
+    QList<int> roles;
     quint64 sessionEpoch() const override { return 0; }
     bool isLoggedIn() const override { return loggedIn; }
+    QList<int> staffRoles() const override { return roles; }
     QString sn() const override { return {}; }
     QString token() const override { return {}; }
     QByteArray sessionKey() const override { return {}; }

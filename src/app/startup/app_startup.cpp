@@ -53,6 +53,7 @@
 #include "platform/channels/screen_host.h"
 #include "platform/desktop_tray.h"
 #include "routing/app_pages.h"
+#include "routing/guards.h"
 #include "platform/files/app_temp_files.h"
 #include "platform/media/video_transcoder.h"
 #include "platform/pinning/net_error_detail.h"
@@ -162,6 +163,7 @@ QCoro::Task<StartupServices> AppStartup::init() {
     out.session = &session;
     AuthService* auth = session.auth;
     AppPages::setSession(auth);  // the sign-in guards ask it
+    setSetupDeadlineSource([auth] { return auth->userSafe().setupdeadline; });
 
     HttpProvider::Collaborators transport;
     transport.session = auth;

@@ -16,8 +16,14 @@ namespace zk {
 FeatureOffView::FeatureOffView(const QString& why, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("feature_off_view"));
     const bool domain = why == QLatin1String("domain");
-    m_titleKey = domain ? QStringLiteral("feature_domain_off_title") : QStringLiteral("feature_off_title");
-    m_descKey = domain ? QStringLiteral("feature_domain_off_desc") : QStringLiteral("feature_off_desc");
+    // "staff": a staff console opened by an account without a staff role.
+    const bool staff = why == QLatin1String("staff");
+    m_titleKey = staff    ? QStringLiteral("staff_only_title")
+                 : domain ? QStringLiteral("feature_domain_off_title")
+                          : QStringLiteral("feature_off_title");
+    m_descKey = staff    ? QStringLiteral("staff_only_desc")
+                : domain ? QStringLiteral("feature_domain_off_desc")
+                         : QStringLiteral("feature_off_desc");
     m_title.set(zk::tr(m_titleKey));
 
     auto* col = new QVBoxLayout(this);

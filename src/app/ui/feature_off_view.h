@@ -1,5 +1,6 @@
 // The page of "/feature_off": a switched-off feature ("why=domain": its whole
-// service unit is off).
+// service unit is off; "why=staff": a staff console refused to an account
+// without a staff role).
 #pragma once
 
 #include "core/rx.h"

@@ -58,6 +58,12 @@ void ClipboardGuard::copy(const QString& text, std::optional<qint64> expireAtMs,
     m_clipboard.write(text);
 }
 
+void ClipboardGuard::clearNow() {
+    m_timer.reset();
+    stopDefer();
+    clearIfOurs();
+}
+
 void ClipboardGuard::onDue() {
     m_timer.reset();
     if (!m_text) return;

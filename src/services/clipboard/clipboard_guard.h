@@ -40,6 +40,9 @@ public:
     // against nowMs or the clock) when that comes sooner.
     void copy(const QString& text, std::optional<qint64> expireAtMs = std::nullopt,
               std::optional<qint64> nowMs = std::nullopt);
+    // Clears at once what the last copy put there (when it is still there),
+    // without waiting for its time or the window.
+    void clearNow();
 
     // Seams (defaults: always enabled, no foreground flag (a due clear runs at
     // once; start-up hands the window's), QTimer, the application clipboard).

@@ -6,6 +6,8 @@
 #include "core/json.h"
 #include "core/result.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -29,10 +31,24 @@ using StaffStepUpKeyedRun = std::function<QCoro::Task<std::optional<Json>>(
 // The accepted answer's value as a map (an empty map when it is not one), or
 // none when the call failed (after the failure toast; onFail gets it too) or
 // the user left the dialog. A "verify." key among failKeys ends the dialog
-// like any other refusal instead of counting as a wrong answer.
+// like any other refusal instead of counting as a wrong answer. The dialog
+// runs onBeforeSubmit right before it re-posts the last step. A plan that
+// comes while another verification dialog is open is refused with a toast.
 QCoro::Task<std::optional<Json>> runStepUp(SysadminRepository* repository, StepUpVerifier* verifier, QString path,
                                            Json body, std::function<void(const Result&)> onFail = {},
-                                           QStringList failKeys = {});
+                                           QStringList failKeys = {}, std::function<void()> onBeforeSubmit = {});
+
+// A reply with the byte buffers that came with it.
+struct StaffBlobReply {
+    QList<QByteArray> blobs;
+    Json value = Json::object();
+};
+
+// As runStepUp, for replies that carry attachments: after a verification the
+// blobs are those of the final re-post, not of the first.
+QCoro::Task<std::optional<StaffBlobReply>> runStepUpBlobs(SysadminRepository* repository, StepUpVerifier* verifier,
+                                                          QString path, Json body,
+                                                          std::function<void(const Result&)> onFail = {});
 
 // runStepUp bound to a repository and a dialog.
 StaffStepUpRun staffStepUpOver(SysadminRepository* repository, StepUpVerifier* verifier);

@@ -249,8 +249,10 @@ TEST_F(BalanceAdminWiringTest, APlainAccountIsTurnedAwayByTheGuardAndThePeer) {
     admin.install(peer);
     start(false);
     find<Router>().open(routePath(RouteId::adminBalanceRecon));
-    ASSERT_TRUE(test::spinUntil([] { return currentRouteName().startsWith(QStringLiteral("/home")); }, 10000))
+    // The staff-only page, never silently home: the account learns why.
+    ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == QStringLiteral("/feature_off"); }, 10000))
         << currentRouteName().toStdString();
+    EXPECT_EQ(find<Router>().currentLocation(), QStringLiteral("/feature_off?why=staff"));
     EXPECT_EQ(tryFind<ReconListController>(), nullptr);
     const Result refused =
         test::await(find<AdminBalanceRepository>().read(QStringLiteral("/admin/balance/recon/list"), Json::object()));

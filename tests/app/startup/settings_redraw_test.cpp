@@ -242,6 +242,16 @@ const std::set<RouteId> kNotVisited = {
     RouteId::adminShopPcoupon,
     // The points rules page is a staff page too (ShopPointsWiringTest draws it as staff).
     RouteId::adminShopPoints,
+    // Every other staff console turns this session (no staff role) to the
+    // staff-only page before it is built (AppPagesTest holds them all).
+    RouteId::adminNews, RouteId::adminUgc, RouteId::adminUgcEmergency, RouteId::adminDict, RouteId::adminAttempt,
+    RouteId::adminShopCategory, RouteId::adminShopTemplate, RouteId::adminShopStore, RouteId::adminShopDispute,
+    RouteId::adminShopOps, RouteId::adminNotice, RouteId::adminApps, RouteId::adminSysRoles, RouteId::adminSysUsers,
+    RouteId::adminSysConfig, RouteId::adminSysChainNodes, RouteId::adminSysFeatures, RouteId::adminSysBalanceBreaker,
+    RouteId::adminSysErrors, RouteId::adminSysDevices, RouteId::staffDeviceKey, RouteId::adminShopProduct,
+    RouteId::adminShopCaps, RouteId::adminShopLibrary,
+    // The first-login set-up opens only while the session's set-up deadline is set.
+    RouteId::accountSetup,
 };
 
 // The support page turns into its chat room, whose title is the name it was

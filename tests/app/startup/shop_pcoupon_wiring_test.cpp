@@ -3,7 +3,7 @@
 // through the peer's step-up plan with the authenticator code; a budget asked
 // for through the approval flow's form and, once another reviewer approves
 // it, shown on the coupon; and a signed-in user who is no staff member gets
-// the access-denied panel instead of the list.
+// the staff-only page instead of the list, without a call.
 #include "app/startup/flow_detail_open.h"
 #include "app/startup/step_up_answer.h"
 
@@ -279,14 +279,15 @@ TEST_F(ShopPCouponWiringTest, AConflictReloadsTheServersVersionAndDropsTheEdits)
     ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("admin_pcoupon_edit_page"), 0); }, 10000));
 }
 
-TEST_F(ShopPCouponWiringTest, AUserWhoIsNoStaffSeesTheAccessDeniedPanel) {
+TEST_F(ShopPCouponWiringTest, AUserWhoIsNoStaffSeesTheStaffOnlyPage) {
     signedIn = kBuyerSn;
     kex.setSessionSn(QString::fromLatin1(kBuyerSn));
     openPage(kBuyerSn, {});
-    auto* fail = shown<AppLoadFailState>(QStringLiteral("admin_pcoupon_error"), 15000);
-    ASSERT_NE(fail, nullptr);
-    EXPECT_TRUE(fail->denied());
-    EXPECT_EQ(shown<QWidget>(QStringLiteral("admin_pcoupon_retry"), 0), nullptr);
+    // The route's staff guard turns the account away before the page is built: nothing is asked.
+    ASSERT_NE(shown<QWidget>(QStringLiteral("feature_off_panel"), 15000), nullptr);
+    EXPECT_EQ(find<Router>().currentLocation(), QStringLiteral("/feature_off?why=staff"));
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("admin_pcoupon_error"), 0), nullptr);
+    EXPECT_EQ(shop.promos.posts(QStringLiteral("/admin/shop/pcoupon/list")), 0);
     shot(QStringLiteral("admin_denied"));
 }
 

@@ -41,6 +41,7 @@ TEST_F(AppViewsTest, FeatureOffShowsDomainOrFeatureTexts) {
         {"/feature_off?why=domain", "en:feature_domain_off_title", "en:feature_domain_off_desc"},
         {"/feature_off", "en:feature_off_title", "en:feature_off_desc"},
         {"/feature_off?why=other", "en:feature_off_title", "en:feature_off_desc"},
+        {"/feature_off?why=staff", "en:staff_only_title", "en:staff_only_desc"},
     };
     for (const auto& c : cases) {
         RoutePage page;
