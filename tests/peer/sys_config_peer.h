@@ -11,7 +11,7 @@
 // "sysadmin.config_suspect". Every write records a history entry with the
 // leaves it touched; a rollback restores the value an entry recorded. Writes
 // answer behind an AuthPeer plan (the authenticator code AuthPeer::kDemoCode)
-// when one is given. Only staff with kSysRole are answered
+// when one is given. Only system administrators (kSysRole, or the super administrator) are answered
 // ("system.permission_denied" otherwise).
 #pragma once
 
@@ -35,7 +35,7 @@ class AuthPeer;
 class SysConfigPeer {
 public:
     // The system administrators' role.
-    static constexpr int kSysRole = 9;
+    static constexpr int kSysRole = 2;  // the system administrator; the super administrator (1) too
     // The colleague whose saves the dev page and otherAdminSaves make.
     static constexpr qint64 kOtherAdmin = 100000000000000041;
     static constexpr const char* kSuspectItem = "FraudRules";

@@ -825,9 +825,10 @@ int main(int argc, char** argv) {
         const QString verifier = QCoro::waitFor(zk::peer::AccountPeer::verifierOf(parser.value(passwordOption)));
         const QString sn = accounts.addAccount(name, verifier);
         if (parser.isSet(staffOption)) {
-            // Staff and system administrator: the demo edits flow definitions too.
+            // Staff and system administrator: the demo edits flow definitions and the server's configuration too.
             admin.setStaff(sn, zk::peer::AdminPeer::demoCounts(),
-                           {zk::peer::AdminPeer::kStaffRole, zk::peer::FlowPeer::kDefsRole});
+                           {zk::peer::AdminPeer::kStaffRole, zk::peer::FlowPeer::kDefsRole,
+                            zk::peer::SysConfigPeer::kSysRole});
             news.staff.insert(sn);
             balanceAdmin.seedDemo(sn);
             // A colleague files the desk's requests, as nobody reviews their own;
