@@ -48,17 +48,13 @@ template <typename T>
 T* enabledIn(QWidget* root, const QString& name, int waitMs = 5000) {
     const QPointer<QWidget> top(root);
     QPointer<T> found;
-    const auto look = [&] {
+    spinUntil([&] {
         found = nullptr;
         if (!top) return false;
         for (T* w : top->findChildren<T*>(name))
             if (w->isVisible()) found = w;
         return found && found->isEnabled();
-    };
-    // A zero wait only looks: running events here could free a widget the
-    // caller's own predicate is holding.
-    if (waitMs <= 0) look();
-    else spinUntil(look, waitMs);
+    }, waitMs);
     return found && found->isEnabled() ? found.data() : nullptr;
 }
 
@@ -177,13 +173,11 @@ protected:
     template <typename T>
     T* shown(const QString& name, int waitMs = 5000) {
         T* found = nullptr;
-        const auto look = [&] {
+        spinUntil([&] {
             for (T* w : window->findChildren<T*>(name))
                 if (w->isVisible()) found = w;
             return found != nullptr;
-        };
-        if (waitMs <= 0) look();  // as in enabledIn: a zero wait runs no events
-        else spinUntil(look, waitMs);
+        }, waitMs);
         return found;
     }
     // As shown, once the widget is also enabled; never hold a control across a wait.

@@ -67,8 +67,10 @@ protected:
         const QString picked = zk::tr(QStringLiteral("spromo_store_time_v"),
                                       {{QStringLiteral("time"), at.toString(QStringLiteral("yyyy-MM-dd HH:mm"))}});
         ASSERT_TRUE(test::spinUntil([&] {
+            // A look runs events: no widget is held across one.
+            if (shown<QWidget>(QStringLiteral("wheel_sheet"), 0) != nullptr) return false;
             auto* value = shown<QLabel>(row + QStringLiteral("_value"), 0);
-            return shown<QWidget>(QStringLiteral("wheel_sheet"), 0) == nullptr && value && value->text() == picked;
+            return value && value->text() == picked;
         }, kReplyWaitMs)) << row.toStdString() << " does not show " << picked.toStdString();
     }
     void shot(const QString& name, int height = 1200) {
