@@ -2,7 +2,7 @@
 // with their assets (five, one of 18 decimals) through the strict readers,
 // 38-digit amounts included. Goal: under 16 ms on two cores (run it under
 // taskset -c 0,1); the goal is printed after the run.
-#include "models/balance/balance_records.h"
+#include "models/money/balance/balance_records.h"
 
 #include <benchmark/benchmark.h>
 

@@ -15,13 +15,13 @@
 //   re-placed, the edit naming the steps), the page's rows moved and one
 //   frame drawn. Goal: at 5,000 within 2x of the same at 100; the same sync
 //   set as a whole new list (what the page compared in full) beside it.
-#include "features/chat_list/chat_list_controller.h"
-#include "features/chat_list/ui/chat_list_view.h"
-#include "models/im/conv_index.h"
-#include "models/im/conv_order.h"
+#include "features/chat/list/chat_list_controller.h"
+#include "features/chat/list/ui/chat_list_view.h"
+#include "models/chat/im/conv_index.h"
+#include "models/chat/im/conv_order.h"
 #include "ratio_reporter.h"
-#include "services/im/ui/conv_tile.h"
-#include "services/im/ui/im_avatar.h"
+#include "services/chat/im/ui/conv_tile.h"
+#include "services/chat/im/ui/im_avatar.h"
 #include "widgets/ui/row_list_view.h"
 
 #include <QApplication>

@@ -12,13 +12,13 @@
 // frame drawn (a latency: the waits of the loop included). The pushes come
 // from the peer in the same thread, sealed and relayed as the server does.
 // Goal: every frame within the 16 ms budget (the anchor). Offscreen.
-#include "features/chat_list/chat_list_controller.h"
-#include "features/chat_list/ui/chat_list_view.h"
+#include "features/chat/list/chat_list_controller.h"
+#include "features/chat/list/ui/chat_list_view.h"
 #include "core/router/router.h"
 #include "peer/im_keys_peer.h"
 #include "peer/im_seed_peer.h"
 #include "routing/app_pages.h"
-#include "services/im/im_service.h"
+#include "services/chat/im/im_service.h"
 #include "support/composed_app_test.h"
 #include "widgets/ui/row_list_view.h"
 

@@ -14,13 +14,13 @@
 // - A push that lifts one conversation of 5,000 to the top of the
 //   conversation list: one row move, within 2x of the same at 100; and the
 //   same beside archived conversations (a filtered list), for information.
-#include "features/chat_list/chat_list_controller.h"
-#include "features/chat_room/chat_room_timeline.h"
-#include "features/chat_room/fake_room_engine.h"
-#include "features/chat_room/ui/message_delegate.h"
-#include "features/chat_room/ui/message_list_model.h"
+#include "features/chat/list/chat_list_controller.h"
+#include "features/chat/room/chat_room_timeline.h"
+#include "features/chat/room/fake_room_engine.h"
+#include "features/chat/room/ui/message_delegate.h"
+#include "features/chat/room/ui/message_list_model.h"
 #include "widgets/ui/row_list_view.h"
-#include "models/im/conv_order.h"
+#include "models/chat/im/conv_order.h"
 #include "ratio_reporter.h"
 
 #include <QApplication>

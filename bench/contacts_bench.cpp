@@ -4,8 +4,8 @@
 // search keystroke over the friends with their pinyin cached. Goals: sections
 // warm and cold within 16 ms (cold plus the one creation, printed apart), a
 // keystroke under 1 ms.
-#include "features/contacts/contact_index.h"
-#include "features/contacts/pinyin_cache.h"
+#include "features/chat/contacts/contact_index.h"
+#include "features/chat/contacts/pinyin_cache.h"
 #include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>

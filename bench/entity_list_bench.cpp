@@ -3,10 +3,10 @@
 // laid out with its 150 tiles, from the reload to the activated layout. Goal:
 // within 16 ms.
 #include "core/json.h"
-#include "features/entity/entity_list_controller.h"
-#include "features/entity/ui/entity_list_view.h"
+#include "features/account/entity/entity_list_controller.h"
+#include "features/account/entity/ui/entity_list_view.h"
 #include "ratio_reporter.h"
-#include "repositories/kyc/entity_repository.h"
+#include "repositories/account/kyc/entity_repository.h"
 
 #include <QApplication>
 #include <QWidget>

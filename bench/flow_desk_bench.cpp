@@ -4,11 +4,11 @@
 // within 16 ms.
 #include "core/json.h"
 #include "core/uncaught_error.h"
-#include "features/flow/flow_todo_controller.h"
-#include "features/flow/ui/flow_todo_view.h"
+#include "features/flow/pages/flow_todo_controller.h"
+#include "features/flow/pages/ui/flow_todo_view.h"
 #include "ratio_reporter.h"
-#include "repositories/flow/flow_repository.h"
-#include "services/flow/flow_zones.h"
+#include "repositories/flow/common/flow_repository.h"
+#include "services/flow/engine/flow_zones.h"
 
 #include <QApplication>
 #include <QLayout>

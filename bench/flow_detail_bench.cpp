@@ -4,10 +4,10 @@
 // history's first 24 steps; the rest join a part per later turn). Goal:
 // within 16 ms.
 #include "core/result.h"
-#include "features/flow/flow_detail_controller.h"
-#include "features/flow/ui/register_flow_detail_page.h"
-#include "repositories/flow/flow_repository.h"
-#include "services/flow/flow_registries.h"
+#include "features/flow/pages/flow_detail_controller.h"
+#include "features/flow/pages/ui/register_flow_detail_page.h"
+#include "repositories/flow/common/flow_repository.h"
+#include "services/flow/engine/flow_registries.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,9 +2,9 @@
 // 18-decimal asset (goal: under 5 ms) and building the view of a 1,000-item
 // order, its total and 20 preview rows drawn (goal: within 16 ms, one frame).
 // The goals are printed after the run.
-#include "features/flow_forms/balance_rules.h"
-#include "features/flow_forms/ui/register_balance_forms.h"
-#include "services/flow/flow_registries.h"
+#include "features/flow/forms/balance_rules.h"
+#include "features/flow/forms/ui/register_balance_forms.h"
+#include "services/flow/engine/flow_registries.h"
 
 #include <QApplication>
 #include <QWidget>

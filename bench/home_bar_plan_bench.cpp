@@ -7,8 +7,8 @@
 #include "core/cache/resident_cache.h"
 #include "core/kv_box.h"
 #include "core/registry.h"
-#include "services/apps/apps_service.h"
-#include "services/home_bar/home_bar_service.h"
+#include "services/home/apps/apps_service.h"
+#include "services/home/bar/home_bar_service.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -7,8 +7,8 @@
 // within 16 ms at 100,010.
 #include "core/kv_box.h"
 #include "core/registry.h"
-#include "features/home_pages/home_search_controller.h"
-#include "services/apps/apps_service.h"
+#include "features/home/pages/home_search_controller.h"
+#include "services/home/apps/apps_service.h"
 
 #include <benchmark/benchmark.h>
 

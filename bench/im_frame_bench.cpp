@@ -5,7 +5,7 @@
 // the app's allocator settings; prints each ratio against its goal.
 #include "core/wire_codec.h"
 #include "crypto/heap_settings.h"
-#include "services/im/im_frame.h"
+#include "services/chat/im/im_frame.h"
 
 #include <QByteArray>
 

@@ -15,9 +15,9 @@
 //   Goal: under 8 ms at 10,000 (half a frame: it runs on the GUI thread).
 // Times are CPU time (the medians of 5 runs); the durable commits' waits for
 // the disk are wall time and show in the console table beside them.
-#include "models/im/conv_order.h"
+#include "models/chat/im/conv_order.h"
 #include "platform/db/sqlite_local_database.h"
-#include "services/im/im_store.h"
+#include "services/chat/im/im_store.h"
 
 #include <benchmark/benchmark.h>
 

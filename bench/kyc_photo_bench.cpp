@@ -2,7 +2,7 @@
 // upload cap of the "id" sort) decoded within the page's 1600-pixel cap, as the
 // page does once per photo on the UI thread.
 // Goal: under 40 ms.
-#include "features/kyc/kyc_doc_controller.h"
+#include "features/account/kyc/kyc_doc_controller.h"
 #include "models/files/file_record.h"
 #include "widgets/capped_image.h"
 

@@ -8,12 +8,12 @@
 // (pending cards held back, gone cards marked) under 1 ms.
 #include "core/cache/resident_cache.h"
 #include "core/json.h"
-#include "features/news/news_feed_controller.h"
-#include "features/news/ui/news_feed_view.h"
+#include "features/content/news/news_feed_controller.h"
+#include "features/content/news/ui/news_feed_view.h"
 #include "ratio_reporter.h"
-#include "repositories/news/news_repository.h"
-#include "services/news/news_feed_cache.h"
-#include "services/news/news_service.h"
+#include "repositories/content/news/news_repository.h"
+#include "services/content/news/news_feed_cache.h"
+#include "services/content/news/news_service.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // runs it once per picture: the longest EMVCo code (512 characters) and a
 // 1,024-code-point web code, each with a typical kind pattern run on its worker.
 // Goal: under 1 ms each on two cores (run it under taskset -c 0,1).
-#include "services/balance/pm_qr_checks.h"
+#include "services/money/balance/pm_qr_checks.h"
 
 #include <benchmark/benchmark.h>
 

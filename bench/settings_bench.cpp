@@ -6,15 +6,15 @@
 //   goal within 16 ms.
 // The same with the first frame drawn, for information: every card's drop
 // shadow draws its card again into a blurred layer.
-#include "features/account_settings/settings_controller.h"
-#include "features/account_settings/ui/account_settings_views.h"
-#include "features/account_switch/account_switch_controller.h"
-#include "features/account_switch/ui/account_switch_view.h"
+#include "features/account/settings/settings_controller.h"
+#include "features/account/settings/ui/account_settings_views.h"
+#include "features/account/switch/account_switch_controller.h"
+#include "features/account/switch/ui/account_switch_view.h"
 #include "layout/page_chrome.h"
 #include "ratio_reporter.h"
-#include "repositories/user/user_repository.h"
-#include "services/auth/auth_service.h"
-#include "services/auth/session_hooks.h"
+#include "repositories/account/user/user_repository.h"
+#include "services/account/auth/auth_service.h"
+#include "services/account/auth/session_hooks.h"
 
 #include <QApplication>
 #include <QImage>

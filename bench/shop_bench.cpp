@@ -4,7 +4,7 @@
 #include "core/json.h"
 #include "core/uncaught_error.h"
 #include "ratio_reporter.h"
-#include "services/shop/shop_browse_api.h"
+#include "services/shop/browse/shop_browse_api.h"
 
 #include <QCoreApplication>
 

@@ -3,7 +3,7 @@
 // walk brings in the four below it), and switching a chain's bottom off with
 // everything on (the walk finds the four above it by scanning the list each
 // step). Goal: each within 1 ms.
-#include "models/shop/shop_caps.h"
+#include "models/shop/common/shop_caps.h"
 #include "ratio_reporter.h"
 
 #include <QCoreApplication>

@@ -5,15 +5,15 @@
 // 200 rows out and paints a frame of live cards. Goal: within 16 ms, with
 // one batch request ("batches": the batcher's flushes; "calls": its
 // "/shop/cards" calls, at most 50 references each) for all 200 cards.
-#include "features/chat_room/ui/message_delegate.h"
-#include "features/chat_room/ui/message_list_model.h"
+#include "features/chat/room/ui/message_delegate.h"
+#include "features/chat/room/ui/message_list_model.h"
 #include "widgets/ui/row_list_view.h"
 #include "features/shop/share/shop_card_bubbles.h"
 #include "features/shop/share/ui/shop_card_bubble.h"
-#include "services/im/im_kind_hooks.h"
-#include "services/shop/shop_browse_api.h"
-#include "services/shop/shop_card_batcher.h"
-#include "services/shop/shop_card_msg.h"
+#include "services/chat/im/im_kind_hooks.h"
+#include "services/shop/browse/shop_browse_api.h"
+#include "services/shop/kit/shop_card_batcher.h"
+#include "services/shop/share/shop_card_msg.h"
 
 #include <QApplication>
 #include <QImage>

@@ -3,11 +3,11 @@
 // totals per unit read again, as the page redraws its bottom bar. Goal: within 1 ms.
 #include "core/json.h"
 #include "core/result.h"
-#include "features/shop_cart/shop_cart_controller.h"
-#include "features/shop_cart/shop_cart_rules.h"
+#include "features/shop/cart/shop_cart_controller.h"
+#include "features/shop/cart/shop_cart_rules.h"
 #include "ratio_reporter.h"
-#include "services/shop_cart/shop_cart_api.h"
-#include "services/shop_cart/shop_cart_count.h"
+#include "services/shop/cart/shop_cart_api.h"
+#include "services/shop/cart/shop_cart_count.h"
 
 #include <QCoreApplication>
 

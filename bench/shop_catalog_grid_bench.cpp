@@ -3,7 +3,7 @@
 // grid laid out again for a new width of the same 6 columns (every tile placed
 // and its parts moved, the posted layout work delivered), and for information
 // the 300 tiles built and laid out from nothing. Goal: the layout within 16 ms.
-#include "features/shop_catalog/ui/shop_catalog_results_view.h"
+#include "features/shop/catalog/ui/shop_catalog_results_view.h"
 
 #include "ratio_reporter.h"
 

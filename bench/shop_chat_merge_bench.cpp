@@ -1,7 +1,7 @@
 // The messages tab's store chats: 500 stores of the server's list merged with
 // 5,000 IM conversations (a fifth of them groups, every second store's
 // contact among the direct ones) and sorted newest first. Goal: within 5 ms.
-#include "models/shop/shop_chat.h"
+#include "models/shop/common/shop_chat.h"
 #include "ratio_reporter.h"
 
 #include <QCoreApplication>

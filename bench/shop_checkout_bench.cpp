@@ -1,9 +1,9 @@
 // The checkout page of 20 stores, two lines each, with coupons, promotions and
 // points: the whole view built from a fresh preview, laid out and one frame
 // drawn. Goal: within 16 ms, printed with the figures.
-#include "features/shop_cart/shop_checkout_controller.h"
-#include "features/shop_cart/ui/shop_checkout_view.h"
-#include "services/shop_cart/shop_cart_api.h"
+#include "features/shop/cart/shop_checkout_controller.h"
+#include "features/shop/cart/ui/shop_checkout_view.h"
+#include "services/shop/cart/shop_cart_api.h"
 
 #include "ratio_reporter.h"
 

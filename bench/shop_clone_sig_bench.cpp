@@ -2,7 +2,7 @@
 // redraw to tell whether the last check still applies: options that pick
 // 5,000 products (and 40 sections, four mapped locations, a new store's
 // fields). Goal: within 1 ms.
-#include "models/shop_clone/shop_clone_opts.h"
+#include "models/shop/clone/shop_clone_opts.h"
 #include "ratio_reporter.h"
 
 #include <QCoreApplication>

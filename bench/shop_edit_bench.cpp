@@ -3,7 +3,7 @@
 // written to its save form as text, then the save answer's text read and its
 // ids swapped in for every local reference. Goal: within 16 ms.
 #include "core/json.h"
-#include "models/shop/shop_product_edit.h"
+#include "models/shop/common/shop_product_edit.h"
 #include "ratio_reporter.h"
 
 #include <QCoreApplication>

@@ -8,9 +8,9 @@
 #include "core/json.h"
 #include "core/text/big_int.h"
 #include "ratio_reporter.h"
-#include "services/balance/ui/pay_method_icon.h"
-#include "services/shop/ui/shop_fund_settle_card.h"
-#include "services/shop_morder/shop_morder_texts.h"
+#include "services/money/balance/ui/pay_method_icon.h"
+#include "services/shop/fund/ui/shop_fund_settle_card.h"
+#include "services/shop/morder/shop_morder_texts.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,9 +2,9 @@
 // products whose covers are decoded in memory: a 20-product page appended to
 // the list and one frame drawn, and one scroll step with its frame. Goal: each
 // within 16 ms, printed with the figures.
-#include "services/shop/shop_card_pictures.h"
-#include "services/shop/shop_paged_list.h"
-#include "services/shop/ui/shop_card_list_view.h"
+#include "services/shop/kit/shop_card_pictures.h"
+#include "services/shop/kit/shop_paged_list.h"
+#include "services/shop/kit/ui/shop_card_list_view.h"
 
 #include "ratio_reporter.h"
 

@@ -2,9 +2,9 @@
 // segments (four a day, each night running past midnight into the next day)
 // and 60 dated exceptions of four segments, as the page builds the plan from
 // its edits and checks it (goal: within 1 ms); and the same check alone.
-#include "page_parts/shop_manage/shop_hours_controller.h"
+#include "page_parts/shop/manage/shop_hours_controller.h"
 
-#include "models/shop/shop_hours.h"
+#include "models/shop/common/shop_hours.h"
 #include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>

@@ -5,8 +5,8 @@
 #include "platform/keys/key_bytes.h"
 #include "platform/secure_store/secure_store.h"
 #include "ratio_reporter.h"
-#include "services/im/im_e2e_keys.h"
-#include "services/shop_refund/shop_im_evidence.h"
+#include "services/chat/im/im_e2e_keys.h"
+#include "services/shop/refund/shop_im_evidence.h"
 
 #include <QCoreApplication>
 

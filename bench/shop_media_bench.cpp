@@ -2,7 +2,7 @@
 // std::unordered_map find of the same keys: the look-up every shop picture
 // makes on every draw. Goal: within 1.5x.
 #include "ratio_reporter.h"
-#include "services/shop/shop_media_signer.h"
+#include "services/shop/media/shop_media_signer.h"
 
 #include <QCoreApplication>
 

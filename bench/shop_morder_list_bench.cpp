@@ -1,9 +1,9 @@
 // A page of 200 store orders read from the server's answer and laid out in
 // the merchant order list: the page parsed, handed to the list, its 200 rows
 // built and laid out at 480 points wide. Goal: within 16 ms.
-#include "features/shop_morder/shop_morder_list_controller.h"
-#include "features/shop_morder/ui/shop_morder_list_view.h"
-#include "features/shop_morder/ui/shop_morder_tile.h"
+#include "features/shop/morder/shop_morder_list_controller.h"
+#include "features/shop/morder/ui/shop_morder_list_view.h"
+#include "features/shop/morder/ui/shop_morder_tile.h"
 
 #include "core/json.h"
 #include "ratio_reporter.h"

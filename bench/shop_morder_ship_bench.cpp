@@ -4,7 +4,7 @@
 // against what is left), as the error line under the fields follows each edit.
 // Goal: under 1 ms.
 #include "ratio_reporter.h"
-#include "services/shop_morder/shop_morder_forms.h"
+#include "services/shop/morder/shop_morder_forms.h"
 
 #include <QCoreApplication>
 

@@ -5,12 +5,12 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "core/uncaught_error.h"
-#include "features/shop_order/shop_order_list_controller.h"
-#include "features/shop_order/ui/shop_order_list_view.h"
+#include "features/shop/order/shop_order_list_controller.h"
+#include "features/shop/order/ui/shop_order_list_view.h"
 #include "ratio_reporter.h"
-#include "services/shop_order/shop_order_actions.h"
-#include "services/shop_order/shop_order_api.h"
-#include "services/shop_order/ui/shop_order_card_tile.h"
+#include "services/shop/order/shop_order_actions.h"
+#include "services/shop/order/shop_order_api.h"
+#include "services/shop/order/ui/shop_order_card_tile.h"
 
 #include <QApplication>
 #include <QScrollArea>

@@ -2,9 +2,9 @@
 // offline, balance): the page model made anew and the view rebuilt and laid
 // out, as when a deadline passes (goal: within 16 ms), and the clock's tick,
 // which rewrites only the countdowns (goal: under 1 ms).
-#include "features/shop_order/shop_pay_controller.h"
-#include "features/shop_order/ui/shop_pay_view.h"
-#include "services/shop_order/shop_pay_calls.h"
+#include "features/shop/order/shop_pay_controller.h"
+#include "features/shop/order/ui/shop_pay_view.h"
+#include "services/shop/order/shop_pay_calls.h"
 
 #include "ratio_reporter.h"
 

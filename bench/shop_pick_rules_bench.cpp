@@ -4,9 +4,9 @@
 // the defaults of the groups that apply, checks the pick, builds what it sends
 // and the request's key. Goal: under 1 ms.
 #include "core/json.h"
-#include "models/shop_cart/shop_cart_add.h"
+#include "models/shop/cart/shop_cart_add.h"
 #include "ratio_reporter.h"
-#include "services/shop_cart/shop_pick_rules.h"
+#include "services/shop/cart/shop_pick_rules.h"
 
 #include <QCoreApplication>
 

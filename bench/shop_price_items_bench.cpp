@@ -2,13 +2,13 @@
 // page's reply read into rows, appended, the list laid out again at 480 points
 // wide and the rows in view painted; the first page into the empty page and
 // the tenth with 900 rows shown. Goal: every page within 16 ms.
-#include "features/shop_price/shop_price_items_controller.h"
-#include "features/shop_price/ui/shop_price_items_list.h"
-#include "features/shop_price/ui/shop_price_items_view.h"
+#include "features/shop/price/shop_price_items_controller.h"
+#include "features/shop/price/ui/shop_price_items_list.h"
+#include "features/shop/price/ui/shop_price_items_view.h"
 
 #include "core/json.h"
 #include "ratio_reporter.h"
-#include "repositories/shop/shop_price_repository.h"
+#include "repositories/shop/common/shop_price_repository.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,9 +5,9 @@
 #include "core/registry.h"
 #include "core/translator.h"
 #include "locales/locales.h"
-#include "services/shop_price/shop_price_check.h"
-#include "services/shop_price/shop_price_scope.h"
-#include "services/shop_price/shop_price_texts.h"
+#include "services/shop/price/shop_price_check.h"
+#include "services/shop/price/shop_price_scope.h"
+#include "services/shop/price/shop_price_texts.h"
 #include "ratio_reporter.h"
 
 #include <QCoreApplication>

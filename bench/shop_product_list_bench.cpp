@@ -6,8 +6,8 @@
 // Goals: at 10,000 within 2x of the same at 100 (the anchor), and each
 // append with its frame within 16 ms. The same without the frame is printed
 // for information.
-#include "features/shop_editing/shop_product_list_controller.h"
-#include "features/shop_editing/ui/shop_product_list_view.h"
+#include "features/shop/editing/shop_product_list_controller.h"
+#include "features/shop/editing/ui/shop_product_list_view.h"
 
 #include "core/json.h"
 #include "ratio_reporter.h"

@@ -2,10 +2,10 @@
 // lines with 50 coupons and 50 promotions read into its records and the 50
 // pick rows built with their rule texts (goal: under 1 ms), and the pick sheet
 // of those rows built, laid out and drawn (goal: within 16 ms).
-#include "features/shop_cart/shop_checkout_controller.h"
-#include "models/shop/shop_cart.h"
-#include "models/shop_cart/shop_coupon_choice.h"
-#include "page_parts/shop_promo/ui/shop_coupon_pick_sheet.h"
+#include "features/shop/cart/shop_checkout_controller.h"
+#include "models/shop/common/shop_cart.h"
+#include "models/shop/cart/shop_coupon_choice.h"
+#include "page_parts/shop/promo/ui/shop_coupon_pick_sheet.h"
 #include "widgets/ui/app_form_sheet.h"
 
 #include "ratio_reporter.h"

@@ -2,8 +2,8 @@
 // read from the server's answers and built on its detail page at 480 points
 // wide: the refund and order parsed, handed to the page, its body (status,
 // lines, leg cards, the timeline) built and laid out. Goal: within 16 ms.
-#include "features/shop_refund/shop_refund_detail_controller.h"
-#include "features/shop_refund/ui/shop_refund_detail_view.h"
+#include "features/shop/refund/shop_refund_detail_controller.h"
+#include "features/shop/refund/ui/shop_refund_detail_view.h"
 
 #include "core/json.h"
 #include "ratio_reporter.h"

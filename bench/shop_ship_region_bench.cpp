@@ -3,7 +3,7 @@
 // from the dictionary and laid out, as a tap on the field opens it (goal:
 // within 16 ms), and the tree update of those 300 picks over a list that also
 // holds 100 postcode ranges (goal: under 1 ms).
-#include "page_parts/shop_ship/shop_region_edit_model.h"
+#include "page_parts/shop/ship/shop_region_edit_model.h"
 #include "widgets/dict_options.h"
 #include "widgets/kit_ports.h"
 #include "widgets/location_services.h"

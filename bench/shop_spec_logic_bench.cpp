@@ -3,7 +3,7 @@
 // round so every SKU is found again by its combination and reordered. Goal:
 // within 1 ms.
 #include "ratio_reporter.h"
-#include "services/shop_editing/shop_spec_logic.h"
+#include "services/shop/editing/shop_spec_logic.h"
 
 #include <QCoreApplication>
 

@@ -2,7 +2,7 @@
 // again: /1 the SKU section, as after an edit of SKUs (a switch, a sheet, a
 // batch, "more"); /0 the whole component with the 30 value fields of its two
 // dimension cards, as after a structural edit. Goal: within 16 ms.
-#include "page_parts/shop_editing/ui/shop_spec_matrix.h"
+#include "page_parts/shop/editing/ui/shop_spec_matrix.h"
 #include "ratio_reporter.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 // quarter-hour slots read from the reply text with each slot's wall time on
 // the location's clock (the read half of the calendar's 16 ms).
 #include "core/json.h"
-#include "models/shop/shop_stock.h"
-#include "models/shop/shop_stock_slots.h"
+#include "models/shop/common/shop_stock.h"
+#include "models/shop/common/shop_stock_slots.h"
 #include "ratio_reporter.h"
 
 #include <QCoreApplication>

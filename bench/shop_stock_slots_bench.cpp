@@ -2,11 +2,11 @@
 // read from its text and laid out on the slot page at 480 points wide, up to
 // its first screenful (goal: within 16 ms), and until every row is built; and the slot rule's check over 60 exceptions of 4 segments
 // each (goal: within 1 ms).
-#include "features/shop_stock/shop_stock_slots_controller.h"
-#include "features/shop_stock/ui/shop_stock_slots_view.h"
+#include "features/shop/stock/shop_stock_slots_controller.h"
+#include "features/shop/stock/ui/shop_stock_slots_view.h"
 
 #include "core/json.h"
-#include "models/shop/shop_stock.h"
+#include "models/shop/common/shop_stock.h"
 #include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>

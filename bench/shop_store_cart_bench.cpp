@@ -5,7 +5,7 @@
 #include "core/json.h"
 #include "core/uncaught_error.h"
 #include "ratio_reporter.h"
-#include "services/shop/shop_store_cart.h"
+#include "services/shop/cart/shop_store_cart.h"
 
 #include <QCoreApplication>
 

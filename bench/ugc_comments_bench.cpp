@@ -4,12 +4,12 @@
 // - one scroll step through 2,000 root comments with its frame: within 16 ms;
 // - a thread expanded to 200 replies with the list laid out and one frame:
 //   within 16 ms.
-#include "page_parts/ugc/ui/ugc_comment_sheet.h"
-#include "page_parts/ugc/ui/ugc_comment_tiles.h"
+#include "page_parts/content/ugc/ui/ugc_comment_sheet.h"
+#include "page_parts/content/ugc/ui/ugc_comment_tiles.h"
 #include "core/json.h"
 #include "core/uncaught_error.h"
 #include "ratio_reporter.h"
-#include "repositories/ugc/ugc_repository.h"
+#include "repositories/content/ugc/ugc_repository.h"
 #include "widgets/ui/row_list_view.h"
 
 #include <QApplication>

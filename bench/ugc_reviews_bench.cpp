@@ -6,9 +6,9 @@
 //   worst frame are printed).
 // - A page of 20 appended to 980 shown, measured and drawn once: for
 //   information.
-#include "page_parts/ugc/ui/ugc_review_list_body.h"
-#include "page_parts/ugc/ui/ugc_review_row.h"
-#include "repositories/ugc/ugc_repository.h"
+#include "page_parts/content/ugc/ui/ugc_review_list_body.h"
+#include "page_parts/content/ugc/ui/ugc_review_row.h"
+#include "repositories/content/ugc/ugc_repository.h"
 #include "widgets/ui/row_list_view.h"
 
 #include <QApplication>

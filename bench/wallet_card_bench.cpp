@@ -2,9 +2,9 @@
 // text: JSON, patterns, Base58) and from the cache of 256 texts, and the
 // verdicts of 200 bubbles against a loaded configuration. Goals: a cached
 // read under 2 µs, 200 verdicts under 5 ms; printed after the runs.
-#include "page_parts/wallet/wallet_card_look.h"
-#include "services/wallet/wallet_card_judge.h"
-#include "services/wallet/wallet_transfer_card.h"
+#include "page_parts/wallet/parts/wallet_card_look.h"
+#include "services/wallet/state/wallet_card_judge.h"
+#include "services/wallet/state/wallet_transfer_card.h"
 
 #include <QCoreApplication>
 

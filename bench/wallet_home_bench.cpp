@@ -2,8 +2,8 @@
 // sections over 20 networks of 50 tokens each (goal under 1 ms per read), and
 // the merge of a 5,000-row history with one more page (goal under 5 ms).
 // The goals are printed after the runs.
-#include "models/wallet/wallet_history.h"
-#include "services/wallet/wallet_assets.h"
+#include "models/wallet/common/wallet_history.h"
+#include "services/wallet/state/wallet_assets.h"
 
 #include <QCoreApplication>
 

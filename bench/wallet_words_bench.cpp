@@ -1,7 +1,7 @@
 // What a recovery-word field does on every keystroke of a 24-word phrase: the
 // live check of the whole text and the completions of the word at the cursor,
 // goal under 0.2 ms per keystroke. The goal is printed after the runs.
-#include "services/wallet/wallet_mnemonic.h"
+#include "services/wallet/state/wallet_mnemonic.h"
 
 #include <QCoreApplication>
 

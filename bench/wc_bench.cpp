@@ -7,8 +7,8 @@
 // file write with fsync, data key from the in-memory keyring).
 #include "crypto/wc_crypto.h"
 #include "platform/secure_store/secure_store.h"
-#include "services/wallet_ext/wc/wc_store.h"
-#include "services/wallet_ext/wc/wc_vault.h"
+#include "services/wallet/ext/wc/wc_store.h"
+#include "services/wallet/ext/wc/wc_vault.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -30,39 +30,39 @@ import sys
 
 # tr() sites whose key comes from the server: (file relative to src, the argument as written).
 ALLOWED = {
-    ("features/home_pages/ui/dashboard_view.cpp", "t.label"),  # a feed tab the server marks as a key
-    ("features/shop_editing/shop_product_edit_controller.cpp", "key"),  # a product rule the server names
-    ("features/shop_editing/shop_product_list_controller.cpp", "key"),  # a batch item's violation or error key
-    ("services/shop_ship/shop_ship_texts.cpp", "key"),  # a simulation's refusal key the server names
-    ("features/shop_clone/ui/shop_clone_view.cpp", "m.key"),  # a pre-check's block or warning key, shown without its text
-    ("features/shop_catalog/shop_catalog_rules.cpp", "result.key"),  # a catalogue entry's failure the server names
-    ("services/ugc/ugc_texts.cpp", "underscored"),  # a user-content failure or hint key the server names
-    ("services/ugc/ugc_review_rules.cpp", "spec->ownerBadge"),  # the owner badge key a target type registers
+    ("features/home/pages/ui/dashboard_view.cpp", "t.label"),  # a feed tab the server marks as a key
+    ("features/shop/editing/shop_product_edit_controller.cpp", "key"),  # a product rule the server names
+    ("features/shop/editing/shop_product_list_controller.cpp", "key"),  # a batch item's violation or error key
+    ("services/shop/ship/shop_ship_texts.cpp", "key"),  # a simulation's refusal key the server names
+    ("features/shop/clone/ui/shop_clone_view.cpp", "m.key"),  # a pre-check's block or warning key, shown without its text
+    ("features/shop/catalog/shop_catalog_rules.cpp", "result.key"),  # a catalogue entry's failure the server names
+    ("services/content/ugc/ugc_texts.cpp", "underscored"),  # a user-content failure or hint key the server names
+    ("services/content/ugc/ugc_review_rules.cpp", "spec->ownerBadge"),  # the owner badge key a target type registers
 }
 
 # tr() sites this checker cannot follow yet, each with the way its key travels. The list only
 # shrinks: a site that becomes traceable, or goes, must leave it (the check says so).
 NOT_FOLLOWED = {
-    ("models/account/send_channel.cpp", "labelKey"),  # a channel's label, set per channel kind
+    ("models/account/common/send_channel.cpp", "labelKey"),  # a channel's label, set per channel kind
     ("app/startup/ui/platform_ui_setup.cpp", "key"),  # the file picker's translate hook, a lambda handed over
     ("core/util/load_fail.cpp", "*key"),  # an optional key from a map of server keys
-    ("features/app_lock_settings/ui/app_lock_settings_tiles.cpp", "m_state->subtitleKey()"),  # through a state object
-    ("features/apps/ui/app_info_panel.cpp", "last->first"),  # a (key, count) pair
-    ("features/flow/flow_def_editor.cpp", "*broken"),  # the first rule validateFlowDef finds broken
-    ("features/shop_price/shop_price_cond_controller.cpp", "*key"),  # the error key shopCondError gives
-    ("features/flow/flow_detail_controller.cpp", "last->title"),  # a last approval's question, other features register
-    ("features/guide_auth/guide_auth_page.cpp", "m_titleKey"),  # a constructor argument of each page
-    ("features/guide_auth/guide_auth_page.cpp", "key"),  # a toast hook of the sign-in pages
-    ("features/my_page/ui/my_view.cpp", "titleKey"),  # a group helper's argument, from a table of groups
-    ("features/screen_unlock/ui/gesture_widget.cpp", "m_controller.titleKey()"),  # through the gesture state
-    ("features/services/ui/service_tiles.cpp", "emptyKey"),  # a constructor argument
-    ("features/storage/storage_controller.cpp", "*category.confirmKey"),  # storage categories other areas add
-    ("features/storage/ui/storage_view.cpp", "category.titleKey"),
-    ("features/storage/ui/storage_view.cpp", "category.descKey"),
-    ("features/storage/ui/storage_view.cpp", "cat.titleKey"),
-    ("features/system_pages/ui/system_views.cpp", "titleKey"),  # a page bar's argument, some from pick arguments
-    ("features/system_pages/ui/system_views.cpp", "g.title"),  # a group of the system layout
-    ("features/system_pages/ui/system_views.cpp", "QString::fromLatin1(look.label)"),  # a map of row looks
+    ("features/account/app_lock_settings/ui/app_lock_settings_tiles.cpp", "m_state->subtitleKey()"),  # through a state object
+    ("features/home/apps/ui/app_info_panel.cpp", "last->first"),  # a (key, count) pair
+    ("features/flow/pages/flow_def_editor.cpp", "*broken"),  # the first rule validateFlowDef finds broken
+    ("features/shop/price/shop_price_cond_controller.cpp", "*key"),  # the error key shopCondError gives
+    ("features/flow/pages/flow_detail_controller.cpp", "last->title"),  # a last approval's question, other features register
+    ("features/account/guide_auth/guide_auth_page.cpp", "m_titleKey"),  # a constructor argument of each page
+    ("features/account/guide_auth/guide_auth_page.cpp", "key"),  # a toast hook of the sign-in pages
+    ("features/home/my_page/ui/my_view.cpp", "titleKey"),  # a group helper's argument, from a table of groups
+    ("features/account/screen_unlock/ui/gesture_widget.cpp", "m_controller.titleKey()"),  # through the gesture state
+    ("features/home/services/ui/service_tiles.cpp", "emptyKey"),  # a constructor argument
+    ("features/system/storage/storage_controller.cpp", "*category.confirmKey"),  # storage categories other areas add
+    ("features/system/storage/ui/storage_view.cpp", "category.titleKey"),
+    ("features/system/storage/ui/storage_view.cpp", "category.descKey"),
+    ("features/system/storage/ui/storage_view.cpp", "cat.titleKey"),
+    ("features/system/pages/ui/system_views.cpp", "titleKey"),  # a page bar's argument, some from pick arguments
+    ("features/system/pages/ui/system_views.cpp", "g.title"),  # a group of the system layout
+    ("features/system/pages/ui/system_views.cpp", "QString::fromLatin1(look.label)"),  # a map of row looks
     ("app/startup/ui/app_composition.cpp", "entry->titleKey"),  # a route's title, from the route table
     ("app/ui/unavailable_page.cpp", "key"),  # a route's title, from the route table
     ("layout/ui/shell_outlet.cpp", "entry->titleKey"),  # a route's title, from the route table
@@ -71,7 +71,7 @@ NOT_FOLLOWED = {
     ("widgets/ui/app_block_editor.cpp", "m_reupload"),
     ("widgets/ui/app_block_editor.cpp", "*error"),
     ("widgets/ui/app_error_state.cpp", "textKey"),  # a constructor argument, from the failure's lock key
-    ("features/services/ui/services_view.cpp", "text"),  # a caption; the catalogue's own names go untranslated
+    ("features/home/services/ui/services_view.cpp", "text"),  # a caption; the catalogue's own names go untranslated
 }
 
 IDENT = r"[A-Za-z_]\w*"

@@ -3,13 +3,18 @@
 
 Fails on:
 - an include from a lower floor to a higher one (or between two folders of one floor);
-- a feature including another feature, or a page part another page part;
+- a feature including another feature, or a page part another page part (the
+  unit is <floor>/<section>/<area>: two areas of one section are two units);
+- a folder at a product floor's top level that is neither a section nor one
+  of the floor's few shared entries (TOP_ENTRIES): a new area goes into its
+  section;
 - logic (a file outside every "ui" folder) including a view (a file inside one);
 - the UI kit including the platform or a repository (it reaches them through
   interfaces its owners install);
 - a view of a feature (features/*/ui/, not register_*) including services/,
   repositories/ or platform/: views stop at their controller;
-- services/<a> including services/<b> of another area unless <a>'s area lists
+- services/<a> including services/<b> of another area (<a>, <b>: a section's
+  area, or a shared service) unless <a>'s area lists
   <b>'s among its dependencies in src/CMakeLists.txt, and two service folders
   including each other;
 - a string literal outside src/routing/ whose text is a route path of
@@ -38,6 +43,17 @@ FLOORS = [
     ("app",),
 ]
 FLOOR_OF = {name: i for i, names in enumerate(FLOORS) for name in names}
+# The product's sections: each product floor holds <floor>/<section>/<area>/.
+SECTIONS = {"account", "chat", "money", "wallet", "shop", "content", "flow", "home", "system", "staff"}
+# What a product floor may hold at its top level besides its sections.
+TOP_ENTRIES = {
+    "features": set(),
+    "page_parts": set(),
+    "services": {"clipboard", "country", "diagnostics", "dict", "display", "files", "media", "push",
+                 "session", "translate", "update"},
+    "models": {"common", "files"},
+    "repositories": {"files"},
+}
 KIT_MAY_NOT = {"platform", "repositories"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 VIEW_MAY_NOT = ("services/", "repositories/", "platform/")
@@ -47,33 +63,33 @@ VIEW_PENDING: set[str] = {
 }
 # Headers of services/ that feature views may include, each with its reason.
 VIEW_MAY_INCLUDE = {
-    "services/shop_stock/ui/shop_stock_reset_editor.h": "the refill form block the pool editor and the SKU stock sheet embed",
-    "services/shop_stock/ui/shop_slot_rule_editor.h": "the slot rule form block the pool editor and the SKU stock sheet embed",
-    "services/flow/ui/flow_form_editor.h": "the base class every flow form's editor extends",
-    "services/shop/ui/shop_bcast_preview_card.h": "the broadcast card the buyer's broadcast page and the staff preview of a broadcast request draw",
+    "services/shop/stock/ui/shop_stock_reset_editor.h": "the refill form block the pool editor and the SKU stock sheet embed",
+    "services/shop/stock/ui/shop_slot_rule_editor.h": "the slot rule form block the pool editor and the SKU stock sheet embed",
+    "services/flow/engine/ui/flow_form_editor.h": "the base class every flow form's editor extends",
+    "services/shop/notice/ui/shop_bcast_preview_card.h": "the broadcast card the buyer's broadcast page and the staff preview of a broadcast request draw",
     # The storefront's shared listing components, drawn by every shop page over the list its controller made.
-    "services/shop/shop_paged_list.h": "the paged card list a shop page's controller makes and its view draws",
-    "services/shop/ui/shop_browse_layout.h": "the category frame the browse and store pages draw",
-    "services/shop/ui/shop_card_list_view.h": "the one card list of every shop listing",
-    "services/shop/ui/shop_feature_off_panel.h": "the body every shop page shows while the shop is off",
-    "services/shop/ui/shop_form_rows.h": "the plain rows, lines and sheet pieces the merchant pages are built from",
-    "services/shop/ui/shop_filter_groups.h": "the shared filter groups and listing notes of the shop pages",
-    "services/shop/ui/shop_paged_list_view.h": "a paged card list with its states, as every shop listing shows it",
-    "services/shop/ui/shop_select_bar.h": "the selection button, batch row and ticks every shop list page selects with",
-    "services/shop_refund/ui/shop_refund_parts.h": "the after-sale tiles, timeline, proof strips, verdict and credit cards every refund page draws",
+    "services/shop/kit/shop_paged_list.h": "the paged card list a shop page's controller makes and its view draws",
+    "services/shop/kit/ui/shop_browse_layout.h": "the category frame the browse and store pages draw",
+    "services/shop/kit/ui/shop_card_list_view.h": "the one card list of every shop listing",
+    "services/shop/kit/ui/shop_feature_off_panel.h": "the body every shop page shows while the shop is off",
+    "services/shop/kit/ui/shop_form_rows.h": "the plain rows, lines and sheet pieces the merchant pages are built from",
+    "services/shop/kit/ui/shop_filter_groups.h": "the shared filter groups and listing notes of the shop pages",
+    "services/shop/kit/ui/shop_paged_list_view.h": "a paged card list with its states, as every shop listing shows it",
+    "services/shop/kit/ui/shop_select_bar.h": "the selection button, batch row and ticks every shop list page selects with",
+    "services/shop/refund/ui/shop_refund_parts.h": "the after-sale tiles, timeline, proof strips, verdict and credit cards every refund page draws",
     # The merchant pages' shared pieces: widgets and texts, no calls.
-    "services/shop/ui/shop_console.h": "the store and item state texts and badges every merchant page shows",
-    "services/shop/ui/shop_console_rows.h": "the console rows other shop areas contribute, which the console page draws",
-    "services/shop/ui/shop_lang_fields.h": "the three-language input every merchant form edits shop texts with",
-    "services/shop/ui/shop_edit_slots.h": "the sections other areas plug into the product editor, which its page places",
+    "services/shop/kit/ui/shop_console.h": "the store and item state texts and badges every merchant page shows",
+    "services/shop/kit/ui/shop_console_rows.h": "the console rows other shop areas contribute, which the console page draws",
+    "services/shop/kit/ui/shop_lang_fields.h": "the three-language input every merchant form edits shop texts with",
+    "services/shop/kit/ui/shop_edit_slots.h": "the sections other areas plug into the product editor, which its page places",
     # The shop's form inputs the product editor's sections edit with.
-    "services/shop/ui/shop_qty_stepper.h": "the quantity input of the unit section's minimum and step",
-    "services/shop/ui/shop_time_segments.h": "a day's time segments, as the sale windows edit them",
-    "services/shop/ui/shop_media_image.h": "the one shop picture, as the editor's media strip shows a stored one",
-    "services/shop_stock/ui/shop_int_field.h": "the whole-number input every stock form edits counts and days with",
-    "services/shop_price/ui/shop_price_breakdown_view.h": "the price breakdown card the simulation, product page and checkout show",
+    "services/shop/cart/ui/shop_qty_stepper.h": "the quantity input of the unit section's minimum and step",
+    "services/shop/places/ui/shop_time_segments.h": "a day's time segments, as the sale windows edit them",
+    "services/shop/media/ui/shop_media_image.h": "the one shop picture, as the editor's media strip shows a stored one",
+    "services/shop/stock/ui/shop_int_field.h": "the whole-number input every stock form edits counts and days with",
+    "services/shop/price/ui/shop_price_breakdown_view.h": "the price breakdown card the simulation, product page and checkout show",
     # Pure texts, no calls: the store's order row, order page, claim card and console say an order alike.
-    "services/shop_morder/shop_morder_texts.h": "the merchant order state, buyer and action texts every store order view shows",
+    "services/shop/morder/shop_morder_texts.h": "the merchant order state, buyer and action texts every store order view shows",
 }
 # Service folder pairs still including each other, being untangled.
 BOTH_WAYS_PENDING: set[frozenset] = set()
@@ -81,11 +97,11 @@ BOTH_WAYS_PENDING: set[frozenset] = set()
 # text -> reason, or (file relative to src/, text) -> reason.
 ROUTE_LITERALS_ALLOWED = {
     "/": "the root's path is also the path separator (and the core router's own root)",
-    ("models/wallet/wallet_tx_url.cpp", "/#/transaction/"): "a block explorer's page, not a route",
-    ("repositories/flow/flow_repository.cpp", "/admin/flow/todo"): "the server's to-do list, named like its page",
-    ("repositories/flow/flow_repository.cpp", "/admin/flow/detail"): "the server's instance, named like its page",
-    ("repositories/shop_catalog/shop_catalog_api.cpp", "/shop/catalog/mine"): "the server's list of a store's submissions, named like its page",
-    ("repositories/shop_manage/shop_manage_api.cpp", "/shop/open"): "the server's call that opens a store, named like its page",
+    ("models/wallet/common/wallet_tx_url.cpp", "/#/transaction/"): "a block explorer's page, not a route",
+    ("repositories/flow/common/flow_repository.cpp", "/admin/flow/todo"): "the server's to-do list, named like its page",
+    ("repositories/flow/common/flow_repository.cpp", "/admin/flow/detail"): "the server's instance, named like its page",
+    ("repositories/shop/catalog/shop_catalog_api.cpp", "/shop/catalog/mine"): "the server's list of a store's submissions, named like its page",
+    ("repositories/shop/manage/shop_manage_api.cpp", "/shop/open"): "the server's call that opens a store, named like its page",
 }
 
 
@@ -120,9 +136,29 @@ def area_of(folder_area, rel):
     return best[1] if best else None
 
 
-def service_folder(rel):
+def unit_of(rel):
+    """<section>/<area> or a shared top-level folder of a floor path; None for a file at the top."""
     parts = rel.split("/")
-    return parts[1] if len(parts) > 2 and parts[0] == "services" else None
+    if parts[1] in SECTIONS and len(parts) > 3:
+        return parts[1] + "/" + parts[2]
+    return parts[1] if len(parts) > 2 else None
+
+
+def service_folder(rel):
+    return unit_of(rel) if rel.split("/")[0] == "services" else None
+
+
+def check_top_entries(src):
+    errors = []
+    for floor, allowed in sorted(TOP_ENTRIES.items()):
+        path = os.path.join(src, floor)
+        if not os.path.isdir(path):
+            continue
+        for name in sorted(os.listdir(path)):
+            if os.path.isdir(os.path.join(path, name)) and name not in SECTIONS and name not in allowed:
+                errors.append(f"{floor}/{name}: not a section; an area goes to {floor}/<section>/{name} "
+                              "(docs/architecture.md lists the sections)")
+    return errors
 
 
 def is_view(rel):
@@ -227,7 +263,7 @@ def check_route_literals(src):
 
 
 def check(src):
-    errors = check_route_literals(src)
+    errors = check_route_literals(src) + check_top_entries(src)
     folder_area, area_deps = read_areas(src)
     service_edges = {}
     for root, _, files in os.walk(src):
@@ -254,7 +290,7 @@ def check(src):
                     if itop != top and FLOOR_OF[itop] >= FLOOR_OF[top]:
                         errors.append(f"{where}: {top}/ may not include {itop}/ (floor order)")
                     if top == itop and top in ("features", "page_parts"):
-                        mine, theirs = rel.split("/")[1], inc.split("/")[1]
+                        mine, theirs = unit_of(rel), unit_of(inc)
                         if mine != theirs:
                             errors.append(f"{where}: {top}/{mine} may not include {top}/{theirs}")
                     if is_view(inc) and not is_view(rel) and not rel.startswith("app/main/"):
@@ -273,7 +309,10 @@ def check(src):
                         if aa and ba and aa != ba and ba not in area_deps.get(aa, set()):
                             errors.append(f"{where}: area {aa} does not list {ba} among its dependencies")
     for (a, b), where in sorted(service_edges.items()):
-        if a < b and (b, a) in service_edges and frozenset((a, b)) not in BOTH_WAYS_PENDING:
+        # Folders of one area build one library: a cycle between them stays inside it.
+        one_area = area_of(folder_area, f"services/{a}") == area_of(folder_area, f"services/{b}") is not None
+        if (a < b and (b, a) in service_edges and frozenset((a, b)) not in BOTH_WAYS_PENDING
+                and not one_area):
             errors.append(f"{where}: services/{a} and services/{b} include each other "
                           f"(also {service_edges[(b, a)]})")
     return errors

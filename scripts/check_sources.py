@@ -34,13 +34,13 @@ IMMUTABLE = re.compile(r"^(?:inline\s+|thread_local\s+)*(?:const|constexpr|const
 
 # headers (relative to src/) that may include core/text/big_int.h, and why.
 BIG_INT_ALLOW = {
-    "models/balance/balance_values.h": "the ledger's records carry 38-digit amounts as fields; only the balance area sees it",
-    "services/balance/balance_amount_rules.h": "the typed amount is read into the ledger's integer; only the balance area sees it",
-    "features/flow_forms/balance_rules.h": "order items and totals are 38-digit amounts; only the flow forms see it",
-    "features/flow_forms/balance_views.h": "view rows carry those amounts and totals; only the flow forms see it",
-    "features/flow_forms/ui/balance_form_parts.h": "the amount a view draws; only the flow forms see it",
-    "models/shop/shop_amount.h": "marketplace amounts of up to 40 digits are summed per unit; only shop records include it",
-    "services/shop_editing/shop_param_fixed.h": "a capability parameter's scaled value; only the parameter check and its tests include it",
+    "models/money/balance/balance_values.h": "the ledger's records carry 38-digit amounts as fields; only the balance area sees it",
+    "services/money/balance/balance_amount_rules.h": "the typed amount is read into the ledger's integer; only the balance area sees it",
+    "features/flow/forms/balance_rules.h": "order items and totals are 38-digit amounts; only the flow forms see it",
+    "features/flow/forms/balance_views.h": "view rows carry those amounts and totals; only the flow forms see it",
+    "features/flow/forms/ui/balance_form_parts.h": "the amount a view draws; only the flow forms see it",
+    "models/shop/common/shop_amount.h": "marketplace amounts of up to 40 digits are summed per unit; only shop records include it",
+    "services/shop/editing/shop_param_fixed.h": "a capability parameter's scaled value; only the parameter check and its tests include it",
 }
 
 # file (relative to src/) : name -> why it stays a mutable static.
@@ -61,7 +61,7 @@ STATIC_ALLOW = {
     "crypto/crypto_primitives.cpp:c": "an OpenSSL cipher fetched once and never changed",
     "core/net_hooks.cpp:t": "the one-time TLS preparation before the first handshake, tied to Qt's process-wide default TLS configuration",
     "core/uncaught_error.cpp:previous": "the message handler before the toolkit hook; Qt's handler is process-wide",
-    "services/wallet/wallet_address_marks.cpp:cache": "the address-type memo every address text shares, at most 512 texts; losing it only costs a decode",
+    "services/wallet/state/wallet_address_marks.cpp:cache": "the address-type memo every address text shares, at most 512 texts; losing it only costs a decode",
     "platform/pinning/tls_trust_roots.cpp:installed": "mirrors Qt's process-wide default TLS configuration, which outlives the registry",
 }
 POST_API = re.compile(r"\bpostApi\b")
@@ -74,7 +74,7 @@ FIXED_FONT = re.compile(r"\.set(?:PointSize|PointSizeF|PixelSize)\s*\(\s*(?:[^()
 # file (relative to src/) -> why its text keeps a fixed size.
 FIXED_FONT_ALLOW = {
     "widgets/ui/list_builders.cpp": "the bottom bar's labels: navLabelScale scales and fits them",
-    "features/guide_auth/ui/more_login_sheet.cpp": "a stand-in size only for measuring a font that has none",
+    "features/account/guide_auth/ui/more_login_sheet.cpp": "a stand-in size only for measuring a font that has none",
 }
 FILE_SCOPE_USING = re.compile(r"^using namespace\s+(?!std::(\w+::)?\w*literals\b)[\w:]+\s*;")
 

@@ -4,7 +4,7 @@
 Views only paint and send intents: a sheet a page needs is a port the
 controller awaits, media load in a controller-side loader. So a file in any
 ui/ folder under features/ or page_parts/ (nested ones too, such as
-features/balance/code/ui/) holds a coroutine site only where
+features/money/balance/code/ui/) holds a coroutine site only where
 docs/view_coroutines.md lists the file with its number of sites and a reason.
 
 A site is a coroutine (a function or lambda whose own body holds co_await or

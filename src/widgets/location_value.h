@@ -1,10 +1,10 @@
 // Picked places: a full postal address with coordinates (LocationValue), a
 // coarse place a buyer browses by (AppBrowsePlace), a geocoding result
-// (LocationCandidate, models/location/) and the coordinate texts they use.
+// (LocationCandidate, models/system/location/) and the coordinate texts they use.
 #pragma once
 
 #include "core/json.h"
-#include "models/location/location_candidate.h"
+#include "models/system/location/location_candidate.h"
 
 #include <QList>
 #include <QString>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/rx.h"
-#include "models/account/totp_info.h"
+#include "models/account/common/totp_info.h"
 
 namespace zk {
 

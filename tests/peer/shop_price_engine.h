@@ -4,7 +4,7 @@
 // it), the store's price rules in priority order whose conditions hold, what
 // the buyer's picks add, then the line for the quantity. The merchant's
 // simulation and the storefront's cards, details, quotes, cart and checkout
-// all go through it, so they agree. docs/shop_price.md writes down the order
+// all go through it, so they agree. docs/shop/shop_price.md writes down the order
 // and the rounding.
 #pragma once
 

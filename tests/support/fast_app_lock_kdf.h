@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/keys/key_bytes.h"
-#include "services/app_lock/app_lock_service.h"
+#include "services/account/app_lock/app_lock_service.h"
 
 #include <QCryptographicHash>
 #include <QStringList>

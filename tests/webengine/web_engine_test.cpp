@@ -5,17 +5,17 @@
 // Each engine start is slow, so everything shares one window and one view.
 // Runs on a display (ctest wraps it in xvfb-run); as root without a sandbox.
 #include "core/registry.h"
-#include "features/web/ui/web_page_view.h"
-#include "features/web/web_page_controller.h"
-#include "page_parts/bubbles/bubble_slots.h"
-#include "page_parts/bubbles/ui/web_bubble_layer.h"
-#include "page_parts/web_live/ui/web_layers.h"
+#include "features/home/web/ui/web_page_view.h"
+#include "features/home/web/web_page_controller.h"
+#include "page_parts/home/bubbles/bubble_slots.h"
+#include "page_parts/home/bubbles/ui/web_bubble_layer.h"
+#include "page_parts/home/web_live/ui/web_layers.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "peer/test_peer.h"
 #include "peer/web_peer.h"
 #include "platform/webview/web_view_port.h"
-#include "services/web_host/web_controller.h"
-#include "services/web_host/web_host_service.h"
+#include "services/home/web_host/web_controller.h"
+#include "services/home/web_host/web_host_service.h"
 #include "support/manual_time.h"
 
 #include <QApplication>

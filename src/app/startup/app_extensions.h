@@ -7,27 +7,27 @@
 #pragma once
 
 #include "core/extension_point.h"
-#include "page_parts/step_up/step_up_parts.h"
-#include "services/step_up/wallet_ports.h"
+#include "page_parts/account/step_up/step_up_parts.h"
+#include "services/account/step_up/wallet_ports.h"
 
 #include <memory>
 #include <vector>
-#include "services/auth/session_hooks.h"
-#include "services/device_code/device_code_im_source.h"
+#include "services/account/auth/session_hooks.h"
+#include "services/account/device_code/device_code_im_source.h"
 #include "services/push/push_service.h"
-#include "services/chat_float/chat_float_service.h"
+#include "services/chat/float/chat_float_service.h"
 #include "routing/chat_room.h"
-#include "services/im/im_kind_hooks.h"
+#include "services/chat/im/im_kind_hooks.h"
 #include "services/files/storage_usage_service.h"
 #include "widgets/kit_ports.h"
-#include "services/system_pages/system_page_parts.h"
+#include "services/system/pages/system_page_parts.h"
 #include "layout/shell_controller.h"
-#include "services/wallet/wallet_local_cleanup.h"
-#include "services/balance/balance_points.h"
-#include "services/flow/flow_registries.h"
-#include "services/shop_order/shop_order_actions.h"
-#include "services/shop/shop_store_pay_methods.h"
-#include "services/ugc/ugc_services.h"
+#include "services/wallet/state/wallet_local_cleanup.h"
+#include "services/money/balance/balance_points.h"
+#include "services/flow/engine/flow_registries.h"
+#include "services/shop/order/shop_order_actions.h"
+#include "services/shop/pay/shop_store_pay_methods.h"
+#include "services/content/ugc/ugc_services.h"
 #include "routing/staff_console_points.h"
 
 namespace zk {

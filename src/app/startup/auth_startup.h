@@ -4,7 +4,7 @@
 #pragma once
 
 #include "routing/guards.h"
-#include "services/app_lock/app_lock_service.h"
+#include "services/account/app_lock/app_lock_service.h"
 
 #include <QString>
 

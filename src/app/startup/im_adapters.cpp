@@ -1,7 +1,7 @@
 #include "app/startup/im_adapters.h"
 
 #include "core/uncaught_error.h"
-#include "services/im/im_service.h"
+#include "services/chat/im/im_service.h"
 
 #include <algorithm>
 #include <limits>

@@ -7,8 +7,8 @@
 
 #include "core/rx.h"
 #include "routing/chat_room.h"
-#include "services/chat_float/chat_float_service.h"
-#include "services/device_code/device_code_im_source.h"
+#include "services/chat/float/chat_float_service.h"
+#include "services/account/device_code/device_code_im_source.h"
 
 #include <QObject>
 #include <QPointer>

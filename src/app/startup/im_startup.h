@@ -4,7 +4,7 @@
 // the storage page's "chat" row and the presence refresh across pauses.
 #pragma once
 
-#include "services/im/im_e2e.h"
+#include "services/chat/im/im_e2e.h"
 
 #include <memory>
 

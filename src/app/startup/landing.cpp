@@ -5,8 +5,8 @@
 #include "routing/boot_state.h"
 #include "routing/guards.h"
 #include "routing/startup_plan.h"
-#include "services/auth/accounts_service.h"
-#include "services/auth/auth_route_state.h"
+#include "services/account/auth/accounts_service.h"
+#include "services/account/auth/auth_route_state.h"
 
 #include <QDebug>
 

@@ -6,8 +6,8 @@
 
 #include "app/startup/auth_startup.h"
 #include "layout/guide_layout_controller.h"
-#include "services/app_lock/screen_unlock_session.h"
-#include "services/auth/auth_service.h"
+#include "services/account/app_lock/screen_unlock_session.h"
+#include "services/account/auth/auth_service.h"
 
 #include <QObject>
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "core/registry.h"
 #include "core/uncaught_error.h"
 #include "services/diagnostics/error_report_service.h"
-#include "services/oauth/oauth_diag.h"
+#include "services/account/oauth/oauth_diag.h"
 
 namespace zk {
 

@@ -2,12 +2,12 @@
 
 #include "core/registry.h"
 #include "platform/keys/admin_key_ports.h"
-#include "repositories/balance/balance_repository.h"
-#include "services/auth/session_hooks.h"
-#include "services/balance/balance_points.h"
-#include "services/balance/balance_prefs.h"
-#include "services/balance/balance_uncertain_keys.h"
-#include "services/balance/receive_prefs.h"
+#include "repositories/money/balance/balance_repository.h"
+#include "services/account/auth/session_hooks.h"
+#include "services/money/balance/balance_points.h"
+#include "services/money/balance/balance_prefs.h"
+#include "services/money/balance/balance_uncertain_keys.h"
+#include "services/money/balance/receive_prefs.h"
 
 #include <stdexcept>
 

@@ -7,7 +7,7 @@
 #include "core/uncaught_error.h"
 #include "platform/pinning/tls_pin_overrides.h"
 #include "platform/platform_pc.h"
-#include "repositories/app/app_repository.h"
+#include "repositories/system/app/app_repository.h"
 #include "services/diagnostics/error_report_service.h"
 #include "services/display/app_diag_port.h"
 #include "services/update/update_service.h"

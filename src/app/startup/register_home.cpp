@@ -3,14 +3,14 @@
 #include "app/startup/platform_service.h"
 #include "core/registry.h"
 #include "platform/image/file_picker.h"
-#include "repositories/apps/apps_repository.h"
-#include "repositories/home/home_bar_repository.h"
-#include "services/apps/app_cache_storage.h"
+#include "repositories/home/apps/apps_repository.h"
+#include "repositories/home/bar/home_bar_repository.h"
+#include "services/home/apps/app_cache_storage.h"
 #include "routing/open_web_page.h"
-#include "services/apps/apps_service.h"
-#include "services/auth/session_hooks.h"
-#include "services/home_bar/home_bar_service.h"
-#include "services/news/notice_service.h"
+#include "services/home/apps/apps_service.h"
+#include "services/account/auth/session_hooks.h"
+#include "services/home/bar/home_bar_service.h"
+#include "services/content/news/notice_service.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "app/startup/register_im_alerts.h"
 
-#include "features/chat_room/chat_rooms.h"
+#include "features/chat/room/chat_rooms.h"
 
 #include "core/kv_box.h"
 #include "core/registry.h"
@@ -9,8 +9,8 @@
 #include "platform/sound/event_sounds.h"
 #include "routing/chat_room.h"
 #include "services/display/screen_service.h"
-#include "services/im/im_alert_sound.h"
-#include "services/im/im_notifier.h"
+#include "services/chat/im/im_alert_sound.h"
+#include "services/chat/im/im_notifier.h"
 
 #include <QGuiApplication>
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "core/media_cache/media_cache.h"
 #include "core/registry.h"
 #include "core/uncaught_error.h"
-#include "services/auth/session_hooks.h"
+#include "services/account/auth/session_hooks.h"
 #include "services/files/media_cache_disks.h"
 #include "services/files/storage_usage_service.h"
 

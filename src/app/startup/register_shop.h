@@ -2,7 +2,7 @@
 // start-up hands on (StartupServices::shop).
 #pragma once
 
-#include "services/shop/shop_services.h"
+#include "services/shop/kit/shop_services.h"
 
 namespace zk {
 

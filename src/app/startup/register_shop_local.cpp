@@ -1,7 +1,7 @@
 #include "app/startup/register_shop_local.h"
 
-#include "services/auth/session_hooks.h"
-#include "services/shop/shop_services.h"
+#include "services/account/auth/session_hooks.h"
+#include "services/shop/kit/shop_services.h"
 
 namespace zk {
 

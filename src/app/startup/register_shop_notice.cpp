@@ -4,8 +4,8 @@
 #include "core/feature_gate/feature_gate.h"
 #include "core/uncaught_error.h"
 #include "services/display/screen_service.h"
-#include "services/shop/shop_notice_land.h"
-#include "services/shop/shop_services.h"
+#include "services/shop/notice/shop_notice_land.h"
+#include "services/shop/kit/shop_services.h"
 
 #include <QPointer>
 

@@ -3,12 +3,12 @@
 #include "core/feature_gate/feature_gate.h"
 #include "core/registry.h"
 #include "core/uncaught_error.h"
-#include "page_parts/step_up/step_up_parts.h"
-#include "services/app_lock/app_lock_service.h"
-#include "services/auth/session_hooks.h"
-#include "services/balance/balance_api.h"
+#include "page_parts/account/step_up/step_up_parts.h"
+#include "services/account/app_lock/app_lock_service.h"
+#include "services/account/auth/session_hooks.h"
+#include "services/money/balance/balance_api.h"
 #include "services/files/file_service.h"
-#include "services/shop/shop_services.h"
+#include "services/shop/kit/shop_services.h"
 
 #include <QPointer>
 

@@ -5,7 +5,7 @@
 // once the lock opens.
 #pragma once
 
-#include "services/shop_order/shop_pay_services.h"
+#include "services/shop/order/shop_pay_services.h"
 
 #include <functional>
 

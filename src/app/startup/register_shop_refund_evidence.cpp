@@ -2,12 +2,12 @@
 
 #include "app/startup/app_extensions.h"
 #include "app/startup/app_startup.h"
-#include "services/im/im_e2e_keys.h"
-#include "services/shop_order/shop_pay_services.h"
-#include "services/shop_refund/shop_im_evidence.h"
-#include "services/shop_refund/shop_refund_payout_proof.h"
-#include "services/step_up/wallet_ports.h"
-#include "services/wallet/wallet_password.h"
+#include "services/chat/im/im_e2e_keys.h"
+#include "services/shop/order/shop_pay_services.h"
+#include "services/shop/refund/shop_im_evidence.h"
+#include "services/shop/refund/shop_refund_payout_proof.h"
+#include "services/account/step_up/wallet_ports.h"
+#include "services/wallet/state/wallet_password.h"
 
 namespace zk {
 

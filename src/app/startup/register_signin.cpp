@@ -1,7 +1,7 @@
 #include "app/startup/register_signin.h"
 
 #include "core/registry.h"
-#include "services/step_up/wallet_ports.h"
+#include "services/account/step_up/wallet_ports.h"
 
 namespace zk {
 

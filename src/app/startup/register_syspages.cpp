@@ -2,7 +2,7 @@
 
 #include "core/clock.h"
 #include "locales/locales.h"
-#include "services/locales/lang_pack_source.h"
+#include "services/system/locales/lang_pack_source.h"
 
 namespace zk {
 

@@ -1,7 +1,7 @@
 #include "app/startup/register_ugc.h"
 
-#include "repositories/ugc/ugc_repository.h"
-#include "services/ugc/ugc_services.h"
+#include "repositories/content/ugc/ugc_repository.h"
+#include "services/content/ugc/ugc_services.h"
 
 namespace zk {
 

@@ -1,10 +1,10 @@
 #include "app/startup/register_verify.h"
 
 #include "core/registry.h"
-#include "repositories/kyc/entity_repository.h"
-#include "repositories/kyc/kyc_repository.h"
+#include "repositories/account/kyc/entity_repository.h"
+#include "repositories/account/kyc/kyc_repository.h"
 #include "services/push/push_service.h"
-#include "services/verification/verify_live_pages.h"
+#include "services/account/verification/verify_live_pages.h"
 
 #include <stdexcept>
 

@@ -3,12 +3,12 @@
 #include "core/clock.h"
 #include "core/net/session_gateway.h"
 #include "core/registry.h"
-#include "features/wallet_setup/wallet_prelogin_stash.h"
-#include "services/step_up/step_up_verifier.h"
-#include "services/step_up/wallet_ports.h"
-#include "services/step_up/wallet_step_up.h"
-#include "services/wallet/wallet_password.h"
-#include "services/wallet/wallet_registration.h"
+#include "features/wallet/setup/wallet_prelogin_stash.h"
+#include "services/account/step_up/step_up_verifier.h"
+#include "services/account/step_up/wallet_ports.h"
+#include "services/account/step_up/wallet_step_up.h"
+#include "services/wallet/state/wallet_password.h"
+#include "services/wallet/state/wallet_registration.h"
 
 #include <stdexcept>
 

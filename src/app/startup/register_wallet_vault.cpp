@@ -4,9 +4,9 @@
 #include "core/registry.h"
 #include "platform/channels/native_channel.h"
 #include "platform/wallet_core/wallet_vault_host.h"
-#include "services/wallet/wallet_cleanup_vault.h"
-#include "services/wallet/wallet_local_cleanup.h"
-#include "services/wallet/wallet_password.h"
+#include "services/wallet/state/wallet_cleanup_vault.h"
+#include "services/wallet/state/wallet_local_cleanup.h"
+#include "services/wallet/state/wallet_password.h"
 
 #include <QStandardPaths>
 

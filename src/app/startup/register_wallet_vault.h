@@ -5,8 +5,8 @@
 // clean-up. Runs before the sign-in area fills the ports left empty.
 #pragma once
 
-#include "services/step_up/wallet_ports.h"
-#include "services/wallet/wallet_channel.h"
+#include "services/account/step_up/wallet_ports.h"
+#include "services/wallet/state/wallet_channel.h"
 
 #include <QString>
 

@@ -4,13 +4,13 @@
 #include "core/registry.h"
 #include "routing/chat_room.h"
 #include "core/router/router.h"
-#include "page_parts/bubbles/bubble_slots.h"
+#include "page_parts/home/bubbles/bubble_slots.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
-#include "services/auth/session_hooks.h"
-#include "services/chat_float/chat_float_service.h"
-#include "services/web_host/web_controller.h"
-#include "services/web_host/web_host_service.h"
+#include "services/account/auth/session_hooks.h"
+#include "services/chat/float/chat_float_service.h"
+#include "services/home/web_host/web_controller.h"
+#include "services/home/web_host/web_host_service.h"
 
 #include <QPointer>
 

@@ -1,13 +1,13 @@
 #include "app/startup/wallet_ext_wc_binding.h"
 
 #include "core/registry.h"
-#include "services/wallet_ext/ext_errors.h"
-#include "services/wallet_ext/wc/wc_dapp_client.h"
-#include "services/wallet_ext/wc/wc_host.h"
-#include "services/wallet_ext/wc/wc_personal_sign.h"
-#include "services/wallet_ext/wc/wc_record.h"
-#include "services/wallet_ext/wc/wc_vault.h"
-#include "services/wallet_ext/wc/wc_vault_errors.h"
+#include "services/wallet/ext/ext_errors.h"
+#include "services/wallet/ext/wc/wc_dapp_client.h"
+#include "services/wallet/ext/wc/wc_host.h"
+#include "services/wallet/ext/wc/wc_personal_sign.h"
+#include "services/wallet/ext/wc/wc_record.h"
+#include "services/wallet/ext/wc/wc_vault.h"
+#include "services/wallet/ext/wc/wc_vault_errors.h"
 
 #include "zk_deployment.h"
 

@@ -4,9 +4,9 @@
 // events in the service's own types, and the dapp role of the vault.
 #pragma once
 
-#include "services/wallet_ext/ext_wc_ports.h"
-#include "services/wallet_ext/wc/wc_core.h"
-#include "services/wallet_ext/wc/wc_dapp_client.h"
+#include "services/wallet/ext/ext_wc_ports.h"
+#include "services/wallet/ext/wc/wc_core.h"
+#include "services/wallet/ext/wc/wc_dapp_client.h"
 
 #include <QHash>
 #include <QPointer>

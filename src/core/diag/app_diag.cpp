@@ -524,7 +524,7 @@ DiagError DiagError::of(const std::exception_ptr& error) {
         char* name = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
         QString type = QString::fromUtf8(status == 0 && name ? name : typeid(e).name());
         std::free(name);
-        // "std::runtime_error" is stored as "std.runtime_error" (docs/diagnostics.md).
+        // "std::runtime_error" is stored as "std.runtime_error" (docs/system/diagnostics.md).
         type.replace(QStringLiteral("::"), QStringLiteral("."));
         return {type, QString::fromUtf8(e.what())};
     } catch (...) {

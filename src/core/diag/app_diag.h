@@ -24,7 +24,7 @@ enum class AppDiagArea { netTransport, nativeDesktop, nativeScreen, shopMedia, u
 QString appDiagAreaKey(AppDiagArea area);
 std::optional<AppDiagArea> appDiagAreaOf(const QString& key);
 
-// What a failure carries of its error: the type name (see docs/diagnostics.md
+// What a failure carries of its error: the type name (see docs/system/diagnostics.md
 // for how a C++ type becomes one) and the error's text.
 struct DiagError {
     QString type;

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "core/extension_point.h"
-#include "models/apps/service_entry.h"
+#include "models/home/apps/service_entry.h"
 
 #include <functional>
 

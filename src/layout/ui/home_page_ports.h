@@ -9,8 +9,8 @@
 #pragma once
 
 #include "core/extension_point.h"
-#include "models/apps/public_app.h"
-#include "models/apps/service_entry.h"
+#include "models/home/apps/public_app.h"
+#include "models/home/apps/service_entry.h"
 
 #include <QPointer>
 #include <QWidget>

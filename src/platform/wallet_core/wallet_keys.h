@@ -4,7 +4,7 @@
 // they give. Every secret (entropy, phrase, seed, key, chain code) is held in
 // SecureBytes.
 //
-// Paths (docs/wallet.md): EVM m/44'/60'/0'/0/i, Tron m/44'/195'/0'/0/i,
+// Paths (docs/wallet/wallet.md): EVM m/44'/60'/0'/0/i, Tron m/44'/195'/0'/0/i,
 // Bitcoin BIP-84 m/84'/0'/0'/0/i (testnet m/84'/1'/0'/0/i), Solana SLIP-10
 // m/44'/501'/i'/0'. The vault uses index 0.
 #pragma once

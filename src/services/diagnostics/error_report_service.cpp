@@ -5,7 +5,7 @@
 #include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
-#include "repositories/app/app_repository.h"
+#include "repositories/system/app/app_repository.h"
 
 #include <QDebug>
 

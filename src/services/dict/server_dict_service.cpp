@@ -2,7 +2,7 @@
 
 #include "core/kv_box.h"
 #include "core/uncaught_error.h"
-#include "repositories/dict/dict_repository.h"
+#include "repositories/system/dict/dict_repository.h"
 #include "services/dict/dict_tree_codec.h"
 
 #include <QDebug>

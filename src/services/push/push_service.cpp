@@ -3,7 +3,7 @@
 #include "core/uncaught_error.h"
 #include "platform/platform_pc.h"
 #include "routing/app_pages.h"
-#include "services/admin_pending/admin_pending_service.h"
+#include "services/staff/pending/admin_pending_service.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -9,7 +9,7 @@
 #include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "core/waker.h"
-#include "models/account/device_info_text.h"
+#include "models/account/common/device_info_text.h"
 #include "platform/keys/key_bytes.h"
 #include "services/session/hs_frame.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/json.h"
-#include "models/account/user_records.h"
+#include "models/account/common/user_records.h"
 #include "services/session/key_exchange_client.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #include "services/translate/server_translate_service.h"
 
 #include "platform/db/sqlite_local_database.h"
-#include "repositories/translate/translate_repository.h"
+#include "repositories/system/translate/translate_repository.h"
 
 #include <QLocale>
 #include <QPointer>

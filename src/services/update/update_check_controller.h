@@ -7,7 +7,7 @@
 #include "core/registry.h"
 #include "core/result.h"
 #include "core/rx.h"
-#include "repositories/app/update_info.h"
+#include "repositories/system/app/update_info.h"
 
 #include <QObject>
 #include <QString>

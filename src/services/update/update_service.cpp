@@ -5,7 +5,7 @@
 #include "core/waker.h"
 #include "platform/files/file_stream_io.h"
 #include "platform/host_facts.h"
-#include "repositories/app/app_repository.h"
+#include "repositories/system/app/app_repository.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

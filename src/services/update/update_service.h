@@ -8,7 +8,7 @@
 #include "core/net/downloader.h"
 #include "core/registry.h"
 #include "core/rx.h"
-#include "repositories/app/update_info.h"
+#include "repositories/system/app/update_info.h"
 
 #include <QObject>
 #include <QPointer>

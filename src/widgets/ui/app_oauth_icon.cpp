@@ -1,6 +1,6 @@
 #include "widgets/ui/app_oauth_icon.h"
 
-#include "models/account/oauth_mode.h"
+#include "models/account/common/oauth_mode.h"
 #include "themes/themes.h"
 
 #include <QLabel>

@@ -7,7 +7,7 @@
 // reason "send_channel_reason".
 #pragma once
 
-#include "models/account/send_channel.h"
+#include "models/account/common/send_channel.h"
 
 #include <QHash>
 #include <QList>

@@ -3,7 +3,7 @@
 // (ServiceBoxIcon) or plain in the skin colour.
 #pragma once
 
-#include "models/apps/service_entry.h"
+#include "models/home/apps/service_entry.h"
 
 #include <QWidget>
 

@@ -8,7 +8,7 @@
 // "tx_summary_amount", "tx_summary_invalid".
 #pragma once
 
-#include "models/approval/tx_summary.h"
+#include "models/account/approval/tx_summary.h"
 
 #include <QFrame>
 

@@ -12,7 +12,7 @@
 
 #include "core/json.h"
 #include "core/rx.h"
-#include "models/account/send_channel.h"
+#include "models/account/common/send_channel.h"
 #include "widgets/ui/app_notice.h"
 
 #include <QIcon>

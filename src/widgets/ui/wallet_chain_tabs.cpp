@@ -1,7 +1,7 @@
 #include "widgets/ui/wallet_chain_tabs.h"
 
 #include "core/translator.h"
-#include "models/wallet/wallet_chain_tabs_plan.h"
+#include "models/wallet/common/wallet_chain_tabs_plan.h"
 #include "widgets/ui/app_tab_strip.h"
 
 #include <QVBoxLayout>

@@ -4,7 +4,7 @@
 // named keyPrefix + "_top" and keyPrefix + "_sub_" + the top-level network's key.
 #pragma once
 
-#include "models/wallet/wallet_config.h"
+#include "models/wallet/common/wallet_config.h"
 
 #include <QWidget>
 

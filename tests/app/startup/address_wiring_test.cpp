@@ -11,11 +11,11 @@
 #include "core/translator.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
-#include "services/auth/auth_service.h"
-#include "services/address/address_pick.h"
-#include "features/address/address_edit_controller.h"
-#include "services/shop/shop_places.h"
-#include "services/shop/shop_services.h"
+#include "services/account/auth/auth_service.h"
+#include "services/account/address/address_pick.h"
+#include "features/account/address/address_edit_controller.h"
+#include "services/shop/places/shop_places.h"
+#include "services/shop/kit/shop_services.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "themes/themes.h"
@@ -170,7 +170,7 @@ TEST_F(AddressWiringTest, AnAddressAddedFromThePickerIsListedAtOnceAndSelected) 
 }
 
 // Pictures of the list and of the editor, in the light and the dark skin
-// (ZK_TEST_SHOTS, docs/screens/address).
+// (ZK_TEST_SHOTS, docs/screens/account/address).
 TEST_F(AddressWiringTest, PicturesOfTheListAndTheEditor) {
     signedIn();
     if (HasFatalFailure()) return;

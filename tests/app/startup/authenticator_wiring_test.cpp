@@ -5,12 +5,12 @@
 
 #include "core/controller/ui/view_scope.h"
 #include "core/router/router.h"
-#include "features/authenticator/authenticator_controller.h"
+#include "features/account/authenticator/authenticator_controller.h"
 #include "layout/ui/root_window.h"
 #include "routing/app_pages.h"
 #include "routing/boot_state.h"
-#include "services/app_lock/app_lock_service.h"
-#include "services/authenticator/authenticator_store.h"
+#include "services/account/app_lock/app_lock_service.h"
+#include "services/account/authenticator/authenticator_store.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 

@@ -2,7 +2,7 @@
 // write exactly their keys, and a second run leaves equal registries.
 #include "app/startup/ui/register_builtin_flow_forms.h"
 
-#include "services/flow/flow_registries.h"
+#include "services/flow/engine/flow_registries.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "platform/codes/code_reader.h"
 #include "platform/image/qr_image_decoder.h"
 #include "platform/position/position_backend.h"
-#include "services/location/location_util.h"
+#include "services/system/location/location_util.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/qr_matrix.h"

@@ -4,11 +4,11 @@
 #include "app/startup/ui/app_composition.h"
 
 #include "core/registry.h"
-#include "features/device_pair/device_pair_controller.h"
-#include "features/device_pair/ui/device_pair_view.h"
+#include "features/account/device_pair/device_pair_controller.h"
+#include "features/account/device_pair/ui/device_pair_view.h"
 #include "layout/ui/root_window.h"
 #include "routing/app_pages.h"
-#include "services/im/device_pairing.h"
+#include "services/chat/im/device_pairing.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 

@@ -13,7 +13,7 @@
 #include "peer/default_endpoints.h"
 #include "peer/kex_peer.h"
 #include "peer/test_peer.h"
-#include "repositories/app/app_repository.h"
+#include "repositories/system/app/app_repository.h"
 #include "services/diagnostics/error_report_service.h"
 #include "services/display/app_diag_port.h"
 #include "services/update/update_service.h"

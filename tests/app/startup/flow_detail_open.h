@@ -5,8 +5,8 @@
 #include "app/startup/app_extensions.h"
 #include "core/registry.h"
 #include "core/router/router.h"
-#include "features/flow/flow_detail_controller.h"
-#include "services/flow/flow_detail_pages.h"
+#include "features/flow/pages/flow_detail_controller.h"
+#include "services/flow/engine/flow_detail_pages.h"
 #include "support/test_util.h"
 
 #include <QWidget>

@@ -6,22 +6,22 @@
 
 #include "app/startup/app_extensions.h"
 #include "core/registry.h"
-#include "features/flow/ui/flow_todo_view.h"
-#include "features/screen_unlock/unlock_controller.h"
+#include "features/flow/pages/ui/flow_todo_view.h"
+#include "features/account/screen_unlock/unlock_controller.h"
 #include "peer/admin_peer.h"
 #include "peer/auth_peer.h"
 #include "peer/flow_peer.h"
 #include "peer/im_http_peer.h"
 #include "peer/im_keys_peer.h"
 #include "peer/im_peer.h"
-#include "repositories/flow/flow_repository.h"
+#include "repositories/flow/common/flow_repository.h"
 #include "routing/boot_state.h"
 #include "routing/navigation.h"
-#include "services/app_lock/app_lock_service.h"
-#include "services/auth/auth_service.h"
-#include "services/admin_pending/admin_pending_service.h"
-#include "services/flow/flow_zones.h"
-#include "services/flow/ui/flow_form_editor.h"
+#include "services/account/app_lock/app_lock_service.h"
+#include "services/account/auth/auth_service.h"
+#include "services/staff/pending/admin_pending_service.h"
+#include "services/flow/engine/flow_zones.h"
+#include "services/flow/engine/ui/flow_form_editor.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_text_field.h"
@@ -136,7 +136,7 @@ TEST_F(FlowWiringTest, APlainAccountIsRefused) {
 // The staff's pending row on the services page leads to the desk, which lists
 // the peer's to-dos page by page; from there the start sheet, a registered
 // form, and the user's own applications. Each step leaves a picture
-// (ZK_TEST_SHOTS, docs/screens/flow).
+// (ZK_TEST_SHOTS, docs/screens/flow/pages).
 TEST_F(FlowWiringTest, TheServicesPagesToDoRowOpensTheDesk) {
     flow.seedDesk(QString::fromLatin1(kFlowFilerSn), QString::fromLatin1(kFlowStaffSn));
     start(true);

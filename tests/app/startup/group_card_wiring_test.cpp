@@ -11,8 +11,8 @@
 #include "app/startup/im_sign_in_fixture.h"
 #include "core/registry.h"
 #include "core/router/router.h"
-#include "features/groups/group_controller.h"
-#include "models/im/group_code.h"
+#include "features/chat/groups/group_controller.h"
+#include "models/chat/im/group_code.h"
 #include "peer/im_friend.h"
 #include "peer/im_group_peer.h"
 #include "peer/im_http_peer.h"
@@ -21,9 +21,9 @@
 #include "peer/file_peer.h"
 #include "peer/object_store.h"
 #include "routing/app_pages.h"
-#include "services/im/group_join.h"
-#include "services/im/im_service.h"
-#include "services/im/ui/copyable_id.h"
+#include "services/chat/im/group_join.h"
+#include "services/chat/im/im_service.h"
+#include "services/chat/im/ui/copyable_id.h"
 #include "support/test_util.h"
 
 #include <QAbstractButton>

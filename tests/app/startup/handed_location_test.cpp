@@ -6,12 +6,12 @@
 
 #include "core/net/app_lifecycle.h"
 #include "core/router/router.h"
-#include "features/screen_unlock/unlock_controller.h"
+#include "features/account/screen_unlock/unlock_controller.h"
 #include "layout/ui/root_window.h"
 #include "routing/boot_state.h"
 #include "routing/routes.h"
-#include "services/app_lock/app_lock_service.h"
-#include "services/auth/auth_service.h"
+#include "services/account/app_lock/app_lock_service.h"
+#include "services/account/auth/auth_service.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 

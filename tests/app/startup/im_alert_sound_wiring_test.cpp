@@ -6,8 +6,8 @@
 #include "core/registry.h"
 #include "platform/media/media_backend.h"
 #include "routing/boot_state.h"
-#include "services/im/im_alert_sound.h"
-#include "services/im/im_notifier.h"
+#include "services/chat/im/im_alert_sound.h"
+#include "services/chat/im/im_notifier.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 

@@ -4,12 +4,12 @@
 #include "app/startup/ui/app_composition.h"
 
 #include "core/registry.h"
-#include "features/im_backup/backup_controller.h"
-#include "features/im_backup/ui/backup_view.h"
+#include "features/chat/backup/backup_controller.h"
+#include "features/chat/backup/ui/backup_view.h"
 #include "layout/ui/root_window.h"
 #include "routing/app_pages.h"
-#include "services/im/im_backup.h"
-#include "services/im/im_group_keys.h"
+#include "services/chat/im/im_backup.h"
+#include "services/chat/im/im_group_keys.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 

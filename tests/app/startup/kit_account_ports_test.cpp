@@ -2,7 +2,7 @@
 // reloads the kit's one avatar controller, and makes none while there is none.
 #include "app/startup/kit_account_ports.h"
 #include "core/registry.h"
-#include "services/auth/session_hooks.h"
+#include "services/account/auth/session_hooks.h"
 #include "support/chrome_fakes.h"
 #include "widgets/avatar_controller.h"
 #include "widgets/kit_ports.h"

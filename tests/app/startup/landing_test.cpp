@@ -4,9 +4,9 @@
 
 #include "core/feature_gate/feature_gate.h"
 #include "routing/boot_state.h"
-#include "services/auth/accounts_service.h"
-#include "services/auth/auth_route_state.h"
-#include "services/auth/auth_test_device.h"
+#include "services/account/auth/accounts_service.h"
+#include "services/account/auth/auth_route_state.h"
+#include "services/account/auth/auth_test_device.h"
 #include "support/test_util.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 // again returns to the page already open, and my articles show the peer's
 // review states.
 #include "core/registry.h"
-#include "features/news/news_author_controller.h"
-#include "features/news/news_follow_controller.h"
-#include "features/news/news_mine_controller.h"
-#include "features/news/news_open.h"
-#include "features/news/ui/news_row_list.h"
+#include "features/content/news/news_author_controller.h"
+#include "features/content/news/news_follow_controller.h"
+#include "features/content/news/news_mine_controller.h"
+#include "features/content/news/news_open.h"
+#include "features/content/news/ui/news_row_list.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "support/composed_app_test.h"

@@ -4,21 +4,21 @@
 // from the page; a server video plays from its one downloaded copy; the
 // owner's switch sheet; an article in another language translated; a note's
 // source opens in the browser. Pictures in the light and the dark skin
-// (ZK_TEST_SHOTS, docs/screens/news).
+// (ZK_TEST_SHOTS, docs/screens/content/news).
 #include "core/registry.h"
 #include "core/text/time_format.h"
-#include "features/news/news_feed_controller.h"
-#include "page_parts/ugc/ugc_area_controller.h"
-#include "page_parts/ugc/ui/ugc_area.h"
+#include "features/content/news/news_feed_controller.h"
+#include "page_parts/content/ugc/ugc_area_controller.h"
+#include "page_parts/content/ugc/ui/ugc_area.h"
 #include "peer/data_peer.h"
 #include "platform/pinning/test_tls_fixture.h"
 #include "peer/ugc_peer.h"
 #include "platform/media/media_backend.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
-#include "services/news/news_video_files.h"
-#include "services/news/ui/news_image.h"
-#include "services/news/ui/news_video_page.h"
+#include "services/content/news/news_video_files.h"
+#include "services/content/news/ui/news_image.h"
+#include "services/content/news/ui/news_video_page.h"
 #include "support/composed_app_test.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_switch.h"

@@ -3,8 +3,8 @@
 // server adds articles, and a refresh in the background holds its fresh cards
 // back behind the pill until the reader asks for them.
 #include "core/registry.h"
-#include "features/news/news_feed_controller.h"
-#include "features/news/ui/news_card_list.h"
+#include "features/content/news/news_feed_controller.h"
+#include "features/content/news/ui/news_card_list.h"
 #include "support/composed_app_test.h"
 
 #include <QPushButton>

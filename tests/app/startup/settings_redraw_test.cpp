@@ -30,7 +30,7 @@
 #include "peer/wallet_peer.h"
 #include "routing/app_pages.h"
 #include "routing/boot_state.h"
-#include "services/auth/auth_service.h"
+#include "services/account/auth/auth_service.h"
 #include "services/display/text_scale_service.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"

@@ -12,7 +12,7 @@
 #include "peer/home_peer.h"
 #include "routing/app_pages.h"
 #include "routing/boot_state.h"
-#include "services/auth/auth_service.h"
+#include "services/account/auth/auth_service.h"
 #include "support/composed_app_test.h"
 #include "support/signed_in_gateway.h"
 #include "support/test_util.h"

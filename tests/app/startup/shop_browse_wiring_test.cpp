@@ -3,7 +3,7 @@
 // products, the filter sheet offers the category template's attributes and a
 // chosen one narrows the list, the view modes draw the same cards, and a
 // switched-off shop shows only the feature-off panel. With ZK_TEST_SHOTS set
-// it grabs the page in its three modes, light and dark (docs/screens/shop/).
+// it grabs the page in its three modes, light and dark (docs/screens/shop/common/).
 #include "app/startup/ui/app_composition.h"
 #include "app/startup/ui/register_shop_ui.h"
 
@@ -11,10 +11,10 @@
 #include "peer/shop_browse_peer.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
-#include "services/shop/shop_paged_list.h"
-#include "services/shop/shop_services.h"
-#include "services/shop/ui/shop_card_ref_view.h"
-#include "services/shop/ui/shop_card_list_view.h"
+#include "services/shop/kit/shop_paged_list.h"
+#include "services/shop/kit/shop_services.h"
+#include "services/shop/kit/ui/shop_card_ref_view.h"
+#include "services/shop/kit/ui/shop_card_list_view.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "themes/themes.h"

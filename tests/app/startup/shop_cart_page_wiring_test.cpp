@@ -5,9 +5,9 @@
 // back. Pictures of the page go to ZK_TEST_SHOTS when it is set.
 #include "core/kv_box.h"
 #include "core/registry.h"
-#include "features/shop_cart/shop_cart_controller.h"
+#include "features/shop/cart/shop_cart_controller.h"
 #include "routing/navigation.h"
-#include "services/shop/shop_services.h"
+#include "services/shop/kit/shop_services.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "themes/themes.h"

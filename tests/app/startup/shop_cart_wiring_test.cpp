@@ -4,10 +4,10 @@
 // account; a full account cart refuses another line.
 #include "core/registry.h"
 #include "core/translator.h"
-#include "models/shop_cart/shop_cart_add.h"
-#include "services/shop/shop_cart_add_flow.h"
-#include "services/shop/shop_services.h"
-#include "services/shop_cart/shop_guest_cart.h"
+#include "models/shop/cart/shop_cart_add.h"
+#include "services/shop/cart/shop_cart_add_flow.h"
+#include "services/shop/kit/shop_services.h"
+#include "services/shop/cart/shop_guest_cart.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 

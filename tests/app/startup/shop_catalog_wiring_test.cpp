@@ -7,11 +7,11 @@
 
 #include "app/startup/app_extensions.h"
 #include "core/registry.h"
-#include "page_parts/shop_catalog/ui/shop_catalog_pages.h"
+#include "page_parts/shop/catalog/ui/shop_catalog_pages.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "services/push/push_service.h"
-#include "services/shop/ui/shop_edit_slots.h"
+#include "services/shop/kit/ui/shop_edit_slots.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 

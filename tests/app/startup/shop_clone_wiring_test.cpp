@@ -5,7 +5,7 @@
 
 #include "app/startup/app_extensions.h"
 #include "core/uncaught_error.h"
-#include "page_parts/shop_clone/shop_clone_pages.h"
+#include "page_parts/shop/clone/shop_clone_pages.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "routing/root_navigator.h"

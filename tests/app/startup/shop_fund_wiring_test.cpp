@@ -14,7 +14,7 @@
 #include "peer/auth_peer.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
-#include "services/shop/ui/shop_fund_parts.h"
+#include "services/shop/fund/ui/shop_fund_parts.h"
 #include "support/composed_app_test.h"
 #include "support/fake_browser.h"
 #include "support/test_util.h"

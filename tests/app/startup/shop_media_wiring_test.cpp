@@ -3,22 +3,22 @@
 // object store, and the session's end empties what the shop held in memory.
 // The storefront's cards show their pictures, fetched once and kept, and the
 // storage page lists and clears them. With ZK_TEST_SHOTS set it grabs the
-// shop home with its pictures (docs/screens/shop/).
+// shop home with its pictures (docs/screens/shop/common/).
 #include "app/startup/app_extensions.h"
 #include "app/startup/app_startup.h"
 #include "app/startup/ui/app_composition.h"
 #include "core/net/http_provider.h"
 #include "core/media_cache/media_cache.h"
 #include "core/registry.h"
-#include "features/storage/storage_controller.h"
-#include "features/storage/ui/storage_view.h"
+#include "features/system/storage/storage_controller.h"
+#include "features/system/storage/ui/storage_view.h"
 #include "layout/ui/root_window.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "core/router/router.h"
-#include "services/auth/auth_service.h"
-#include "services/auth/session_hooks.h"
-#include "services/shop/shop_services.h"
+#include "services/account/auth/auth_service.h"
+#include "services/account/auth/session_hooks.h"
+#include "services/shop/kit/shop_services.h"
 #include "support/composed_app_test.h"
 #include "support/signed_in_gateway.h"
 #include "support/test_util.h"

@@ -5,10 +5,10 @@
 // without a repeat; after a stock change the next read of the product and of
 // its store's lists loads again.
 #include "core/registry.h"
-#include "services/auth/auth_service.h"
-#include "services/shop/shop_product_resident.h"
-#include "services/shop/shop_resident_load.h"
-#include "services/shop/shop_services.h"
+#include "services/account/auth/auth_service.h"
+#include "services/shop/product/shop_product_resident.h"
+#include "services/shop/store/shop_resident_load.h"
+#include "services/shop/kit/shop_services.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 

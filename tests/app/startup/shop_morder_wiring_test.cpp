@@ -8,14 +8,14 @@
 #include "app/startup/ui/app_composition.h"
 
 #include "core/translator.h"
-#include "features/shop_morder/shop_morder_detail_controller.h"
+#include "features/shop/morder/shop_morder_detail_controller.h"
 #include "peer/shop_manage_peer.h"
 #include "peer/shop_order_peer.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
-#include "services/shop/ui/shop_private_image.h"
-#include "services/shop_morder/shop_morder_forms.h"
-#include "services/shop_morder/ui/shop_morder_sheets.h"
+#include "services/shop/media/ui/shop_private_image.h"
+#include "services/shop/morder/shop_morder_forms.h"
+#include "services/shop/morder/ui/shop_morder_sheets.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 

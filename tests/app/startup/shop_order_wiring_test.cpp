@@ -6,7 +6,7 @@
 #include "peer/shop_checkout_peer.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
-#include "services/shop_order/shop_order_services.h"
+#include "services/shop/order/shop_order_services.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 

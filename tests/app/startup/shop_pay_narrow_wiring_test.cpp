@@ -3,13 +3,13 @@
 // methods and a QR code): a product narrowed to one offline method saves "pay_mask" and
 // "pay_ids" in its body; one accepting no method is refused at save with the
 // section's message, and nothing is sent. Pictures of the pay-narrow group and
-// the saved product's visibility row (ZK_TEST_SHOTS, docs/screens/shop_price).
+// the saved product's visibility row (ZK_TEST_SHOTS, docs/screens/shop/price).
 #include "app/startup/app_extensions.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
-#include "features/shop_editing/shop_product_edit_controller.h"
-#include "services/shop/ui/shop_edit_slots.h"
-#include "services/shop/ui/shop_product_entries.h"
+#include "features/shop/editing/shop_product_edit_controller.h"
+#include "services/shop/kit/ui/shop_edit_slots.h"
+#include "services/shop/product/ui/shop_product_entries.h"
 #include "support/composed_app_test.h"
 #include "support/snackbar_recorder.h"
 #include "support/test_util.h"

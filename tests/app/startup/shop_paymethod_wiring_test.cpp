@@ -3,13 +3,13 @@
 // every kind store-wide and the locations, an offline method added through the
 // add sheet shows after the sheet closes, a note is edited in its sheet, and a
 // location takes a method over; the store's staff see the rows read-only.
-// Pictures go to ZK_TEST_SHOTS when it is set (docs/screens/shop_money/).
+// Pictures go to ZK_TEST_SHOTS when it is set (docs/screens/shop/money/).
 #include "app/startup/app_extensions.h"
 #include "core/translator.h"
 #include "features/shop/pay/shop_pay_add_sheet.h"
 #include "features/shop/pay/shop_pay_note_sheet.h"
 #include "routing/navigation.h"
-#include "services/shop/shop_store_pay_methods.h"
+#include "services/shop/pay/shop_store_pay_methods.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_switch.h"

@@ -9,7 +9,7 @@
 
 #include "core/router/router.h"
 #include "core/translator.h"
-#include "models/shop/shop_amount.h"
+#include "models/shop/common/shop_amount.h"
 #include "peer/admin_peer.h"
 #include "peer/auth_peer.h"
 #include "peer/flow_peer.h"

@@ -3,11 +3,11 @@
 // add-on quoted on manual time (only the newest of two requests), then put in
 // the account's cart with its picks, the same pick again adding to its line.
 #include "core/translator.h"
-#include "models/shop_cart/shop_cart_add.h"
-#include "services/shop/shop_cart_add_flow.h"
-#include "services/shop/shop_pick_text.h"
-#include "services/shop/shop_services.h"
-#include "services/shop_cart/shop_pick_rules.h"
+#include "models/shop/cart/shop_cart_add.h"
+#include "services/shop/cart/shop_cart_add_flow.h"
+#include "services/shop/cart/shop_pick_text.h"
+#include "services/shop/kit/shop_services.h"
+#include "services/shop/cart/shop_pick_rules.h"
 #include "support/composed_app_test.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"

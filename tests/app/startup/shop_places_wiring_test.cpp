@@ -6,12 +6,12 @@
 // two quick moves of the locations leave the latest order at the peer with
 // no two orders on their way at once; a section added in the name sheet
 // shows on the page. Pictures go to ZK_TEST_SHOTS when it is set
-// (docs/screens/shop_manage/).
+// (docs/screens/shop/manage/).
 #include "app/startup/app_extensions.h"
 #include "core/uncaught_error.h"
 #include "features/shop/manage/shop_loc_list_controller.h"
-#include "page_parts/shop_manage/shop_hours_controller.h"
-#include "page_parts/shop_manage/shop_place_pages.h"
+#include "page_parts/shop/manage/shop_hours_controller.h"
+#include "page_parts/shop/manage/shop_place_pages.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 

@@ -3,10 +3,10 @@
 // section loaded serve the save check only until the session's reset.
 #include "app/startup/ui/register_shop_price_edit_ui.h"
 
-#include "services/auth/session_hooks.h"
-#include "services/shop/shop_store_pay_methods.h"
-#include "services/shop/ui/shop_edit_slots.h"
-#include "services/shop/ui/shop_product_vis_row.h"
+#include "services/account/auth/session_hooks.h"
+#include "services/shop/pay/shop_store_pay_methods.h"
+#include "services/shop/kit/ui/shop_edit_slots.h"
+#include "services/shop/product/ui/shop_product_vis_row.h"
 #include "support/test_util.h"
 
 #include <QWidget>

@@ -6,9 +6,9 @@
 #include "app/startup/app_extensions.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
-#include "features/shop_price/shop_price_rule_edit_controller.h"
-#include "services/shop_price/shop_price_texts.h"
-#include "services/shop_price/ui/shop_price_rule_pages.h"
+#include "features/shop/price/shop_price_rule_edit_controller.h"
+#include "services/shop/price/shop_price_texts.h"
+#include "services/shop/price/ui/shop_price_rule_pages.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 

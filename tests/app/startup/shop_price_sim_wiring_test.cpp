@@ -6,8 +6,8 @@
 // breakdown stays when the next run fails.
 #include "app/startup/ui/shop_price_sheets_open.h"
 #include "core/uncaught_error.h"
-#include "repositories/shop/shop_price_repository.h"
-#include "services/shop/shop_services.h"
+#include "repositories/shop/common/shop_price_repository.h"
+#include "services/shop/kit/shop_services.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_amount_text.h"

@@ -8,7 +8,7 @@
 // "locationid".
 #include "core/text/shop_money.h"
 #include "core/translator.h"
-#include "features/shop_price/ui/shop_price_items_list.h"
+#include "features/shop/price/ui/shop_price_items_list.h"
 #include "peer/shop_price_engine.h"
 #include "routing/navigation.h"
 #include "routing/root_navigator.h"

@@ -9,7 +9,7 @@
 #include "core/translator.h"
 #include "layout/ui/appbar_widget.h"
 #include "routing/navigation.h"
-#include "services/shop/ui/shop_product_entries.h"
+#include "services/shop/product/ui/shop_product_entries.h"
 #include "support/composed_app_test.h"
 #include "support/snackbar_recorder.h"
 #include "support/test_util.h"

@@ -3,8 +3,8 @@
 // signed-in buyer sees the store's block, claims its coupon with one tap and
 // finds it on "/shop/coupons". Pictures go to ZK_TEST_SHOTS when it is set.
 #include "core/registry.h"
-#include "features/shop_promo/shop_coupons_controller.h"
-#include "features/shop_store/shop_store_controller.h"
+#include "features/shop/promo/shop_coupons_controller.h"
+#include "features/shop/store/shop_store_controller.h"
 #include "routing/navigation.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"

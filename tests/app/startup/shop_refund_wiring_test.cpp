@@ -6,9 +6,9 @@
 // the card to all refunds; the store reaches its refund list from an order's
 // page and from its console.
 #include "core/registry.h"
-#include "features/shop_refund/shop_refund_apply_controller.h"
-#include "features/shop_refund/shop_refund_detail_controller.h"
-#include "models/shop_refund/shop_refund_text.h"
+#include "features/shop/refund/shop_refund_apply_controller.h"
+#include "features/shop/refund/shop_refund_detail_controller.h"
+#include "models/shop/refund/shop_refund_text.h"
 #include "peer/shop_order_peer.h"
 #include "peer/shop_refund_peer.h"
 #include "routing/app_pages.h"

@@ -4,12 +4,12 @@
 // (pushed above the page, saved from its bar) shows on the page once the
 // cache was told; and the product editor shows a custom field of the type
 // "resource" as the resources' input, whose pick becomes the product's value.
-// Pictures go to ZK_TEST_SHOTS when it is set (docs/screens/shop_resource/).
+// Pictures go to ZK_TEST_SHOTS when it is set (docs/screens/shop/resource/).
 #include "app/startup/app_extensions.h"
 #include "core/registry.h"
 #include "core/uncaught_error.h"
-#include "services/shop/ui/shop_product_entries.h"
-#include "services/shop_resource/ui/shop_res_pages.h"
+#include "services/shop/product/ui/shop_product_entries.h"
+#include "services/shop/resource/ui/shop_res_pages.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_select_pick_page.h"

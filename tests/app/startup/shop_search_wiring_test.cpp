@@ -5,9 +5,9 @@
 #include "app/startup/ui/app_composition.h"
 
 #include "core/registry.h"
-#include "features/shop_home/shop_home_body_state.h"
-#include "features/shop_search/shop_search_view_state.h"
-#include "services/shop/shop_services.h"
+#include "features/shop/home/shop_home_body_state.h"
+#include "features/shop/search/shop_search_view_state.h"
+#include "services/shop/kit/shop_services.h"
 #include "routing/navigation.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
@@ -149,7 +149,7 @@ TEST_F(ShopSearchWiringTest, TheHomeListsTheStoresNearAChosenPlace) {
 }
 
 // Pictures of the home and of the search page with its filter sheet, in the
-// light and the dark skin (ZK_TEST_SHOTS, docs/screens/shop).
+// light and the dark skin (ZK_TEST_SHOTS, docs/screens/shop/common).
 TEST_F(ShopSearchWiringTest, PicturesOfTheHomeAndTheSearchWithItsFilterSheet) {
     composeSignedIn(QStringLiteral("8800103"));
     if (HasFatalFailure()) return;

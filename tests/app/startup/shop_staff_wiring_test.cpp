@@ -5,13 +5,13 @@
 // from the roles page a role edited in its editor (pushed above, saved from
 // its bar) reaches the server; a place's invitation opens the sheet fixed to
 // that place. Pictures go to ZK_TEST_SHOTS when it is set
-// (docs/screens/shop_manage/).
+// (docs/screens/shop/manage/).
 #include "app/startup/app_extensions.h"
 #include "core/registry.h"
 #include "core/uncaught_error.h"
 #include "features/shop/manage/ui/shop_staff_pages.h"
 #include "peer/shop_staff_peer.h"
-#include "services/shop/shop_services.h"
+#include "services/shop/kit/shop_services.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_pick_field.h"

@@ -5,7 +5,7 @@
 // removal and a save that goes through; the licence page's badges and
 // notices, a withdrawal, and a submission whose second photograph fails to
 // upload and resumes there. With ZK_TEST_SHOTS set it leaves the pictures of
-// docs/screens/shop_manage/.
+// docs/screens/shop/manage/.
 #include "app/startup/app_extensions.h"
 #include "core/registry.h"
 #include "core/translator.h"

@@ -5,8 +5,8 @@
 #include "app/startup/ui/app_composition.h"
 
 #include "core/registry.h"
-#include "services/auth/auth_service.h"
-#include "services/shop/shop_services.h"
+#include "services/account/auth/auth_service.h"
+#include "services/shop/kit/shop_services.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/registry.h"
-#include "features/step_up/ui/step_up_dialog.h"
-#include "features/step_up/ui/validate_view.h"
+#include "features/account/step_up/ui/step_up_dialog.h"
+#include "features/account/step_up/ui/validate_view.h"
 #include "support/test_util.h"
 
 #include <QLineEdit>

@@ -3,9 +3,9 @@
 // account and shows the three latest reviews with the summary; the entry to
 // the full list stays hidden until its page is registered.
 #include "app/startup/app_extensions.h"
-#include "page_parts/ugc/ui/ugc_area.h"
+#include "page_parts/content/ugc/ui/ugc_area.h"
 #include "peer/ugc_peer.h"
-#include "services/ugc/ui/ugc_review_parts.h"
+#include "services/content/ugc/ui/ugc_review_parts.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 

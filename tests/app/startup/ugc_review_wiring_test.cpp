@@ -3,7 +3,7 @@
 // the rating and the sort and filter row, and the filter sheet's five-star
 // choice reloads the list with only five-star reviews.
 #include "core/uncaught_error.h"
-#include "page_parts/ugc/ui/ugc_review_list_body.h"
+#include "page_parts/content/ugc/ui/ugc_review_list_body.h"
 #include "peer/ugc_peer.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"

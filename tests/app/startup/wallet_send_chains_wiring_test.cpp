@@ -9,12 +9,12 @@
 // one transaction.
 #include "app/startup/wallet_setup_app_test.h"
 #include "core/text/big_int.h"
-#include "features/wallet_send/wallet_send_controller.h"
+#include "features/wallet/send/wallet_send_controller.h"
 #include "platform/wallet_core/wallet_test_data.h"
-#include "repositories/wallet/wallet_repository.h"
+#include "repositories/wallet/common/wallet_repository.h"
 #include "routing/navigation.h"
-#include "services/wallet/wallet_channel.h"
-#include "services/wallet/wallet_store.h"
+#include "services/wallet/state/wallet_channel.h"
+#include "services/wallet/state/wallet_store.h"
 #include "support/manual_time.h"
 #include "widgets/ui/app_notice.h"
 

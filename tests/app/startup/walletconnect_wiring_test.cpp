@@ -7,9 +7,9 @@
 #include "core/registry.h"
 #include "peer/wc_fake_wallet.h"
 #include "peer/wc_relay_peer.h"
-#include "services/wallet_ext/wc/wc_dapp_client.h"
-#include "services/wallet_ext/wc/wc_host.h"
-#include "services/wallet_ext/wc/wc_vault.h"
+#include "services/wallet/ext/wc/wc_dapp_client.h"
+#include "services/wallet/ext/wc/wc_host.h"
+#include "services/wallet/ext/wc/wc_vault.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 

@@ -3,7 +3,7 @@
 // the console's three prefixes; a row that reads keeps its derived states sane.
 #include "core/json.h"
 #include "fuzz_util.h"
-#include "models/balance/admin_balance_records.h"
+#include "models/money/balance/admin_balance_records.h"
 
 namespace {
 

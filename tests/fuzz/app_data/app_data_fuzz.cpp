@@ -4,10 +4,10 @@
 #include "core/json.h"
 #include "core/text/country_lang.h"
 #include "fuzz_util.h"
-#include "models/apps/public_app.h"
+#include "models/home/apps/public_app.h"
 #include "models/common/json_read.h"
-#include "models/location/location_candidate.h"
-#include "models/notice/notice_item.h"
+#include "models/system/location/location_candidate.h"
+#include "models/content/notice/notice_item.h"
 #include "services/dict/dict_tree_codec.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // survive the records' own map form.
 #include "core/json.h"
 #include "fuzz_util.h"
-#include "models/apps/apps_replies.h"
+#include "models/home/apps/apps_replies.h"
 
 namespace {
 

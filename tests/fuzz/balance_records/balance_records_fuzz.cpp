@@ -3,8 +3,8 @@
 // requests and pay options, and the amount typing rule of pasted texts.
 #include "core/json.h"
 #include "fuzz_util.h"
-#include "models/balance/balance_pay_records.h"
-#include "models/balance/balance_records.h"
+#include "models/money/balance/balance_pay_records.h"
+#include "models/money/balance/balance_records.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "core/result.h"
 #include "core/rx.h"
 #include "fuzz_util.h"
-#include "models/step_up/step_up_records.h"
+#include "models/account/step_up/step_up_records.h"
 #include "widgets/captcha_controllers.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 // A card message's content as another user wrote it: read as a person or a
 // group card, or refused, never more.
-#include "features/chat_room/card_body.h"
+#include "features/chat/room/card_body.h"
 #include "fuzz_util.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

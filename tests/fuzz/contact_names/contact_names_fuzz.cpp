@@ -3,11 +3,11 @@
 // pinyin), and the value read as a lookup's found user. Every friend kept
 // lands in exactly one section, and the sections come out ★, letters, #.
 #include "core/json.h"
-#include "features/contacts/contact_index.h"
-#include "features/contacts/lookup_result.h"
-#include "features/contacts/pinyin_cache.h"
+#include "features/chat/contacts/contact_index.h"
+#include "features/chat/contacts/lookup_result.h"
+#include "features/chat/contacts/pinyin_cache.h"
 #include "fuzz_util.h"
-#include "models/im/contact_records.h"
+#include "models/chat/im/contact_records.h"
 
 namespace {
 

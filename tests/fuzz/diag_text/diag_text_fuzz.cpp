@@ -4,7 +4,7 @@
 #include "core/diag/app_diag.h"
 #include "core/json.h"
 #include "fuzz_util.h"
-#include "repositories/app/update_info.h"
+#include "repositories/system/app/update_info.h"
 #include "services/diagnostics/error_log.h"
 
 #include <stdexcept>

@@ -2,7 +2,7 @@
 // or a damaged disk may have written anything): every section reader either
 // answers or reports the damage, and what it reads writes back readable.
 #include "fuzz_util.h"
-#include "services/wallet_ext/ext_pending_doc.h"
+#include "services/wallet/ext/ext_pending_doc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zk;

@@ -1,7 +1,7 @@
 // The server's replies about external wallets: the bound list (entries that
 // do not read are dropped) and the WalletConnect section of the configuration.
 #include "fuzz_util.h"
-#include "services/wallet_ext/ext_address.h"
+#include "services/wallet/ext/ext_address.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zk;

@@ -2,7 +2,7 @@
 // into a message within 2,048 bytes whose fields hold no banned characters.
 #include "core/text/amount_format.h"
 #include "fuzz_util.h"
-#include "services/wallet_ext/siwe_message.h"
+#include "services/wallet/ext/siwe_message.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zk;

@@ -1,7 +1,7 @@
 // The curated wallet list as an asset file: bad entries are left out, ids
 // stay unique, and names come out trimmed and not blank.
 #include "fuzz_util.h"
-#include "services/wallet_ext/curated_wallets.h"
+#include "services/wallet/ext/curated_wallets.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 // Group QR texts (scanned) and group cards (chat card bodies).
 #include "core/json.h"
-#include "models/im/group_code.h"
+#include "models/chat/im/group_code.h"
 #include "fuzz_util.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -2,7 +2,7 @@
 // clock the pin list's expiry is checked against.
 #include "fuzz_util.h"
 #include "platform/pinning/tls_pin_overrides.h"
-#include "services/staff_signing/http_date_parser.h"
+#include "services/staff/signing/http_date_parser.h"
 
 #include <QTimeZone>
 

@@ -1,7 +1,7 @@
 // One received IM socket message: its frames, and each data frame's event map.
 #include "core/wire_codec.h"
 #include "fuzz_util.h"
-#include "services/im/im_frame.h"
+#include "services/chat/im/im_frame.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zk;

@@ -3,7 +3,7 @@
 // and as a picture to make a thumbnail of. Nothing throws; an attachment read
 // back from the content it would write gives the same file and key.
 #include "fuzz_util.h"
-#include "services/im/im_media_types.h"
+#include "services/chat/im/im_media_types.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zk;

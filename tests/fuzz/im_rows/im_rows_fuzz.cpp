@@ -3,15 +3,15 @@
 // read writes back the same, and message chunks come out ordered and cut.
 #include "core/json.h"
 #include "fuzz_util.h"
-#include "models/im/chat_message.h"
-#include "models/im/contact_records.h"
-#include "models/im/conv_key.h"
-#include "models/im/conversation.h"
-#include "models/im/group_records.h"
-#include "models/im/location_body.h"
-#include "models/im/sys_message.h"
-#include "services/im/im_rows.h"
-#include "services/im/msg_chunks.h"
+#include "models/chat/im/chat_message.h"
+#include "models/chat/im/contact_records.h"
+#include "models/chat/im/conv_key.h"
+#include "models/chat/im/conversation.h"
+#include "models/chat/im/group_records.h"
+#include "models/chat/im/location_body.h"
+#include "models/chat/im/sys_message.h"
+#include "services/chat/im/im_rows.h"
+#include "services/chat/im/msg_chunks.h"
 
 namespace {
 

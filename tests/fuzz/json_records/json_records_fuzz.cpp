@@ -3,16 +3,16 @@
 // verification plan and step-up records.
 #include "core/json.h"
 #include "fuzz_util.h"
-#include "models/approval/approval_event.h"
-#include "models/approval/tx_summary.h"
+#include "models/account/approval/approval_event.h"
+#include "models/account/approval/tx_summary.h"
 #include "models/common/json_read.h"
-#include "models/device/device_record.h"
-#include "models/device/pending_approval.h"
-#include "models/device/trusted_device.h"
-#include "models/home/home_bar_config.h"
-#include "models/step_up/sbsv_info.h"
-#include "models/step_up/step_up_records.h"
-#include "models/sys_msg/sys_msg_info.h"
+#include "models/account/device/device_record.h"
+#include "models/account/device/pending_approval.h"
+#include "models/account/device/trusted_device.h"
+#include "models/home/bar/home_bar_config.h"
+#include "models/account/step_up/sbsv_info.h"
+#include "models/account/step_up/step_up_records.h"
+#include "models/chat/sys_msg/sys_msg_info.h"
 
 #include <QTimeZone>
 

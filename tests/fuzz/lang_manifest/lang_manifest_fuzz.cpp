@@ -1,6 +1,6 @@
 // The language pack manifest from the server and the pack address its base leads to.
 #include "fuzz_util.h"
-#include "services/locales/lang_manifest.h"
+#include "services/system/locales/lang_manifest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zk;

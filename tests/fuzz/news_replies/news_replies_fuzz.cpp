@@ -4,7 +4,7 @@
 // itself.
 #include "core/json.h"
 #include "fuzz_util.h"
-#include "models/news/news_records.h"
+#include "models/content/news/news_records.h"
 
 namespace {
 

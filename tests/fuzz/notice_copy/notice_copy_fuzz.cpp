@@ -3,8 +3,8 @@
 // and no inbox reply throws at all.
 #include "core/json.h"
 #include "fuzz_util.h"
-#include "models/notice/inbox_item.h"
-#include "models/notice/notice_copy.h"
+#include "models/content/notice/inbox_item.h"
+#include "models/content/notice/notice_copy.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zk;

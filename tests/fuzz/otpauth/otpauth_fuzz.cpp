@@ -1,6 +1,6 @@
 // Authenticator key URIs (scanned or pasted) and the saved entry records.
 #include "core/json.h"
-#include "services/authenticator/authenticator_account.h"
+#include "services/account/authenticator/authenticator_account.h"
 #include "fuzz_util.h"
 
 #include <stdexcept>

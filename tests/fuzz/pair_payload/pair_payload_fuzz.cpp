@@ -1,6 +1,6 @@
 // A scanned text read as a pairing code, and its short key.
 #include "fuzz_util.h"
-#include "services/im/pair_payload.h"
+#include "services/chat/im/pair_payload.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zk;

@@ -2,8 +2,8 @@
 // bank code rules of typed or pasted numbers. The first line of the input is a
 // kind's pattern, the second its prefix, the rest the content.
 #include "fuzz_util.h"
-#include "services/balance/card_no_rules.h"
-#include "services/balance/pm_qr_checks.h"
+#include "services/money/balance/card_no_rules.h"
+#include "services/money/balance/pm_qr_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zk;

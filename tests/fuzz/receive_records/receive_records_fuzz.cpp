@@ -2,8 +2,8 @@
 // method list, a QR method's picture address and the payee's pay options.
 #include "core/json.h"
 #include "fuzz_util.h"
-#include "models/balance/balance_receive_records.h"
-#include "models/balance/balance_values.h"
+#include "models/money/balance/balance_receive_records.h"
+#include "models/money/balance/balance_values.h"
 
 namespace {
 

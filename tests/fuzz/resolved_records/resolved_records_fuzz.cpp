@@ -2,8 +2,8 @@
 // confirm answers: each reads a record or refuses it with a "balance." error.
 #include "core/json.h"
 #include "fuzz_util.h"
-#include "models/balance/balance_resolved_records.h"
-#include "models/balance/balance_values.h"
+#include "models/money/balance/balance_resolved_records.h"
+#include "models/money/balance/balance_values.h"
 
 namespace {
 

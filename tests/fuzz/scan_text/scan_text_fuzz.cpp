@@ -1,6 +1,6 @@
 // A scanned text read by the scanner's rules: its account need and the
 // parts the rules take from it.
-#include "features/payment/scan_text.h"
+#include "features/money/payment/scan_text.h"
 #include "fuzz_util.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

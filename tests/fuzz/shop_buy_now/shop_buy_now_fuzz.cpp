@@ -2,8 +2,8 @@
 // is valid, writes back to the same purchase and keeps its body's key order.
 #include "core/json.h"
 #include "fuzz_util.h"
-#include "models/shop/shop_values.h"
-#include "models/shop_cart/shop_checkout_req.h"
+#include "models/shop/common/shop_values.h"
+#include "models/shop/cart/shop_checkout_req.h"
 
 #include <QUrlQuery>
 

@@ -6,8 +6,8 @@
 #include "core/json.h"
 #include "core/text/big_int.h"
 #include "fuzz_util.h"
-#include "services/shop_editing/shop_cap_params.h"
-#include "services/shop_editing/shop_param_fixed.h"
+#include "services/shop/editing/shop_cap_params.h"
+#include "services/shop/editing/shop_param_fixed.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zk;

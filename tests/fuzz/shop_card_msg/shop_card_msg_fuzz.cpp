@@ -2,8 +2,8 @@
 // or store card with shop ids, or refused; its plain line and preview key for
 // any text, never more.
 #include "fuzz_util.h"
-#include "models/shop/shop_card_msg.h"
-#include "models/shop/shop_values.h"
+#include "models/shop/common/shop_card_msg.h"
+#include "models/shop/common/shop_values.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = zk::fuzz::textOf(data, size);

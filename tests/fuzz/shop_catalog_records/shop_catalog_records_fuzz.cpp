@@ -5,7 +5,7 @@
 // detail's own lists; the preview's media are keyed by their own storage key.
 #include "core/json.h"
 #include "fuzz_util.h"
-#include "models/shop_catalog/shop_catalog.h"
+#include "models/shop/catalog/shop_catalog.h"
 
 #include <QSet>
 

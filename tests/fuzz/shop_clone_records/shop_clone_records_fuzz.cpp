@@ -4,9 +4,9 @@
 // check's reading functions answer; the options' signature is the body's text.
 #include "core/json.h"
 #include "fuzz_util.h"
-#include "models/shop_clone/shop_clone.h"
-#include "models/shop_clone/shop_clone_opts.h"
-#include "models/shop_clone/shop_industry.h"
+#include "models/shop/clone/shop_clone.h"
+#include "models/shop/clone/shop_clone_opts.h"
+#include "models/shop/clone/shop_industry.h"
 
 #include <QSet>
 

@@ -3,7 +3,7 @@
 // fifty records, and writing it back reads back the same.
 #include "core/json.h"
 #include "fuzz_util.h"
-#include "models/shop_order/shop_crypto_sent_record.h"
+#include "models/shop/order/shop_crypto_sent_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zk;

@@ -5,9 +5,9 @@
 // finds its unit or none; a points rule writes back what it read.
 #include "core/json.h"
 #include "fuzz_util.h"
-#include "models/shop/shop_fund.h"
-#include "models/shop/shop_points.h"
-#include "models/shop/shop_stats.h"
+#include "models/shop/common/shop_fund.h"
+#include "models/shop/common/shop_points.h"
+#include "models/shop/common/shop_stats.h"
 
 #include <QRegularExpression>
 

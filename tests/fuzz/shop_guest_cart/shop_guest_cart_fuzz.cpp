@@ -3,8 +3,8 @@
 // readable, within 200 lines and free of a second line with the same key.
 #include "core/json.h"
 #include "fuzz_util.h"
-#include "models/shop/shop_local_store.h"
-#include "services/shop_cart/shop_guest_cart.h"
+#include "models/shop/common/shop_local_store.h"
+#include "services/shop/cart/shop_guest_cart.h"
 
 #include <QSet>
 

@@ -4,7 +4,7 @@
 // back to the same record.
 #include "core/json.h"
 #include "fuzz_util.h"
-#include "models/shop_refund/shop_im_records.h"
+#include "models/shop/refund/shop_im_records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zk;

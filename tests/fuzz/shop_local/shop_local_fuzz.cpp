@@ -3,12 +3,12 @@
 // and the answers of the favourites and cart merges.
 #include "core/json.h"
 #include "fuzz_util.h"
-#include "models/shop/shop_values.h"
-#include "models/shop_cart/shop_guest_cart_line.h"
-#include "services/shop/shop_fav_api.h"
-#include "services/shop/shop_local.h"
-#include "services/shop/shop_local_fav.h"
-#include "services/shop_cart/shop_cart_api.h"
+#include "models/shop/common/shop_values.h"
+#include "models/shop/cart/shop_guest_cart_line.h"
+#include "services/shop/fav/shop_fav_api.h"
+#include "services/shop/kit/shop_local.h"
+#include "services/shop/fav/shop_local_fav.h"
+#include "services/shop/cart/shop_cart_api.h"
 
 #include <QHash>
 

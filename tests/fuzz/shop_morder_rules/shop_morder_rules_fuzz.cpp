@@ -5,8 +5,8 @@
 // tab, and every quantity read writes back to itself.
 #include "core/json.h"
 #include "fuzz_util.h"
-#include "models/shop/shop_values.h"
-#include "models/shop_morder/shop_morder.h"
+#include "models/shop/common/shop_values.h"
+#include "models/shop/morder/shop_morder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zk;

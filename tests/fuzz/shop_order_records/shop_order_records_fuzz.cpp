@@ -4,9 +4,9 @@
 // every code's text key is one of the known forms.
 #include "core/json.h"
 #include "fuzz_util.h"
-#include "models/shop/shop_values.h"
-#include "models/shop_order/shop_order.h"
-#include "models/shop_order/shop_order_text.h"
+#include "models/shop/common/shop_values.h"
+#include "models/shop/order/shop_order.h"
+#include "models/shop/order/shop_order_text.h"
 
 #include <QRegularExpression>
 

@@ -3,7 +3,7 @@
 // digits, and a quote is only ever one that can be paid as it is.
 #include "core/json.h"
 #include "fuzz_util.h"
-#include "models/shop_order/shop_pay_records.h"
+#include "models/shop/order/shop_pay_records.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // the note checks run on whatever texts came.
 #include "core/json.h"
 #include "fuzz_util.h"
-#include "models/shop/shop_pay_method.h"
+#include "models/shop/common/shop_pay_method.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zk;

@@ -3,8 +3,8 @@
 // the quantity and the line, one row per applied rule and addition.
 #include "core/json.h"
 #include "fuzz_util.h"
-#include "models/shop_cart/shop_price_breakdown.h"
-#include "services/shop_price/shop_price_break_rows.h"
+#include "models/shop/cart/shop_price_breakdown.h"
+#include "services/shop/price/shop_price_break_rows.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zk;

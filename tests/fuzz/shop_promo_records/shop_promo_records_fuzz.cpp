@@ -4,9 +4,9 @@
 // carry their keys in order.
 #include "core/json.h"
 #include "fuzz_util.h"
-#include "models/shop_promo/shop_pcoupon.h"
-#include "models/shop_promo/shop_promo.h"
-#include "services/shop_promo/shop_promo_texts.h"
+#include "models/shop/promo/shop_pcoupon.h"
+#include "models/shop/promo/shop_promo.h"
+#include "services/shop/promo/shop_promo_texts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zk;

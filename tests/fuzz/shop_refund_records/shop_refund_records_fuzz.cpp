@@ -6,10 +6,10 @@
 // of the known forms.
 #include "core/json.h"
 #include "fuzz_util.h"
-#include "models/shop/shop_values.h"
-#include "models/shop_refund/shop_dispute.h"
-#include "models/shop_refund/shop_refund.h"
-#include "models/shop_refund/shop_refund_text.h"
+#include "models/shop/common/shop_values.h"
+#include "models/shop/refund/shop_dispute.h"
+#include "models/shop/refund/shop_refund.h"
+#include "models/shop/refund/shop_refund_text.h"
 
 #include <QRegularExpression>
 

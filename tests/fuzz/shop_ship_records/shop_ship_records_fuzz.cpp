@@ -4,8 +4,8 @@
 // checks and rebase run on whatever came.
 #include "core/json.h"
 #include "fuzz_util.h"
-#include "models/shop_ship/shop_ship_sim.h"
-#include "models/shop_ship/shop_ship_tpl.h"
+#include "models/shop/ship/shop_ship_sim.h"
+#include "models/shop/ship/shop_ship_tpl.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zk;

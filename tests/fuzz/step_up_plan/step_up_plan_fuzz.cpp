@@ -6,9 +6,9 @@
 #include "core/result.h"
 #include "fuzz_util.h"
 #include "models/common/json_read.h"
-#include "models/step_up/sbsv_info.h"
-#include "services/step_up/step_up_rules.h"
-#include "services/step_up/validate_type.h"
+#include "models/account/step_up/sbsv_info.h"
+#include "services/account/step_up/step_up_rules.h"
+#include "services/account/step_up/validate_type.h"
 
 #include <limits>
 

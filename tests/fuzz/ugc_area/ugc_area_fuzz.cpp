@@ -3,7 +3,7 @@
 // default capabilities, and a changed copy leaves the original alone.
 #include "core/json.h"
 #include "fuzz_util.h"
-#include "models/ugc/ugc_area.h"
+#include "models/content/ugc/ugc_area.h"
 
 #include <limits>
 

@@ -3,7 +3,7 @@
 // every empty slot failed, and merging keeps each reference once.
 #include "core/json.h"
 #include "fuzz_util.h"
-#include "models/ugc/ugc_batch.h"
+#include "models/content/ugc/ugc_batch.h"
 
 #include <QSet>
 

@@ -2,7 +2,7 @@
 // item is a post of defaults at worst, and a carried area keeps its own rules.
 #include "core/json.h"
 #include "fuzz_util.h"
-#include "models/ugc/ugc_post.h"
+#include "models/content/ugc/ugc_post.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zk;

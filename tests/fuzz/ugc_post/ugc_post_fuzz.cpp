@@ -3,7 +3,7 @@
 // never carry the display address, and an edit counts up.
 #include "core/json.h"
 #include "fuzz_util.h"
-#include "models/ugc/ugc_post.h"
+#include "models/content/ugc/ugc_post.h"
 
 #include <climits>
 

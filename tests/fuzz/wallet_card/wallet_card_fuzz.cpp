@@ -1,6 +1,6 @@
 // Chat transfer cards: a message text read as a card; a card read back from
 // its own text is the same card.
-#include "services/wallet/wallet_transfer_card.h"
+#include "services/wallet/state/wallet_transfer_card.h"
 #include "fuzz_util.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,7 +1,7 @@
 // The send page's reading of outside texts: a signed Tron transaction tied to
 // its request (id, bytes, signature), the local transaction id of each family's
 // raw form, and the explorer link of a configured base and an id.
-#include "features/wallet_send/wallet_send_rules.h"
+#include "features/wallet/send/wallet_send_rules.h"
 #include "fuzz_util.h"
 
 namespace zk::fuzz_send_signed {

@@ -1,7 +1,7 @@
 // Recovery words as people type and paste them: the split into words, the live
 // check, completions, and the word at every cursor position with its replacement.
 #include "platform/wallet_core/wallet_error.h"
-#include "services/wallet/wallet_mnemonic.h"
+#include "services/wallet/state/wallet_mnemonic.h"
 #include "fuzz_util.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 // SHA-256 is its topic.
 #include "crypto/wc_crypto.h"
 #include "fuzz_util.h"
-#include "services/wallet_ext/wc/wc_wire.h"
+#include "services/wallet/ext/wc/wc_wire.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zk;

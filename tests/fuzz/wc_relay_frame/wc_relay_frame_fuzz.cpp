@@ -1,7 +1,7 @@
 // Frames from the WalletConnect relay: a delivery names its topic and message,
 // an answer its call's id; nothing throws, whatever the text.
 #include "fuzz_util.h"
-#include "services/wallet_ext/wc/wc_wire.h"
+#include "services/wallet/ext/wc/wc_wire.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zk;

@@ -2,7 +2,7 @@
 // nonce or a WcVaultCorrupt; a payload decodes or is refused with a reason,
 // and a decoded one encodes again.
 #include "fuzz_util.h"
-#include "services/wallet_ext/wc/wc_record.h"
+#include "services/wallet/ext/wc/wc_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zk;

@@ -1,7 +1,7 @@
 // The verification service's public-key answer: a parsed one is a P-256 JWK
 // with two 32-byte coordinates and a positive expiry; nothing throws.
 #include "fuzz_util.h"
-#include "services/wallet_ext/wc/wc_wire.h"
+#include "services/wallet/ext/wc/wc_wire.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zk;

@@ -5,7 +5,7 @@
 #include "core/kv_box.h"
 #include "core/net/http_provider.h"
 #include "core/registry.h"
-#include "features/system_pages/ui/register_system_pages.h"
+#include "features/system/pages/ui/register_system_pages.h"
 #include "gallery/gallery_section.h"
 #include "locales/locales.h"
 #include "services/country/ui/country_pick_service.h"

@@ -1,5 +1,5 @@
 #include "gallery/gallery_section.h"
-#include "page_parts/shop_editing/ui/shop_cap_pack_diff_sheet.h"
+#include "page_parts/shop/editing/ui/shop_cap_pack_diff_sheet.h"
 
 namespace zk::gallery::shop_cap_pack_diff_sheet_demo {
 

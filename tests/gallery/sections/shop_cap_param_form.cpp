@@ -1,6 +1,6 @@
 #include "gallery/gallery_section.h"
 #include "core/translator.h"
-#include "page_parts/shop_editing/ui/shop_cap_param_form.h"
+#include "page_parts/shop/editing/ui/shop_cap_param_form.h"
 
 namespace zk::gallery::shop_cap_param_form_gallery {
 

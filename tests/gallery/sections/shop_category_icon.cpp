@@ -1,5 +1,5 @@
 #include "gallery/gallery_section.h"
-#include "services/shop/ui/shop_category_icon.h"
+#include "services/shop/kit/ui/shop_category_icon.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "core/uncaught_error.h"
 #include "gallery/gallery_section.h"
-#include "services/shop/ui/shop_console.h"
+#include "services/shop/kit/ui/shop_console.h"
 #include "widgets/ui/app_badge.h"
 
 #include <QHBoxLayout>

@@ -1,5 +1,5 @@
 #include "gallery/gallery_section.h"
-#include "services/shop/ui/shop_lang_fields.h"
+#include "services/shop/kit/ui/shop_lang_fields.h"
 #include "widgets/ui/app_icons.h"
 
 #include <memory>

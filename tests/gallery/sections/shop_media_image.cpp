@@ -1,6 +1,6 @@
 #include "gallery/gallery_section.h"
-#include "services/shop/ui/shop_media_image.h"
-#include "services/shop/ui/shop_private_image.h"
+#include "services/shop/media/ui/shop_media_image.h"
+#include "services/shop/media/ui/shop_private_image.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,5 +1,5 @@
 #include "gallery/gallery_section.h"
-#include "services/shop/ui/shop_no_image_tile.h"
+#include "services/shop/media/ui/shop_no_image_tile.h"
 
 ZK_GALLERY_SECTION(shop_no_image_tile, "Shop no-image switch") {
     auto* page = new SectionPage(QStringLiteral("Shop no-image switch"));

@@ -1,5 +1,5 @@
 #include "gallery/gallery_section.h"
-#include "services/shop/ui/shop_pick_price.h"
+#include "services/shop/cart/ui/shop_pick_price.h"
 
 ZK_GALLERY_SECTION(shop_pick_price, "Shop pick price line") {
     auto* page = new SectionPage(QStringLiteral("Shop pick price line"));

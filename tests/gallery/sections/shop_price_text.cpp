@@ -1,5 +1,5 @@
 #include "gallery/gallery_section.h"
-#include "services/shop/ui/shop_price_text.h"
+#include "services/shop/kit/ui/shop_price_text.h"
 
 ZK_GALLERY_SECTION(shop_price_text, "Shop price and amount") {
     auto* page = new SectionPage(QStringLiteral("Shop price and amount"));

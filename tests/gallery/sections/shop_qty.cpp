@@ -1,5 +1,5 @@
 #include "gallery/gallery_section.h"
-#include "services/shop/ui/shop_qty_stepper.h"
+#include "services/shop/cart/ui/shop_qty_stepper.h"
 
 ZK_GALLERY_SECTION(shop_qty, "Shop quantity") {
     auto* page = new SectionPage(QStringLiteral("Shop quantity"));

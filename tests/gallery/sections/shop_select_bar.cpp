@@ -1,7 +1,7 @@
 #include "gallery/gallery_section.h"
 #include "core/translator.h"
-#include "services/shop/shop_list_select.h"
-#include "services/shop/ui/shop_select_bar.h"
+#include "services/shop/kit/shop_list_select.h"
+#include "services/shop/kit/ui/shop_select_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,5 +1,5 @@
 #include "gallery/gallery_section.h"
-#include "services/shop/ui/shop_time_segments.h"
+#include "services/shop/places/ui/shop_time_segments.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

@@ -5,7 +5,7 @@
 #include "core/kv_box.h"
 #include "core/net/net_test_doubles.h"
 #include "peer/app_peer.h"
-#include "repositories/app/app_repository.h"
+#include "repositories/system/app/app_repository.h"
 
 #include <QTemporaryDir>
 

@@ -2,7 +2,7 @@
 #include "core/net/net_test_doubles.h"
 #include "models/common/json_read.h"
 #include "peer/data_peer.h"
-#include "repositories/dict/dict_repository.h"
+#include "repositories/system/dict/dict_repository.h"
 #include "services/dict/dict_tree_codec.h"
 #include "services/dict/server_dict_service.h"
 #include "support/manual_time.h"

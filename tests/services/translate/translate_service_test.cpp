@@ -2,7 +2,7 @@
 #include "models/common/json_read.h"
 #include "peer/data_peer.h"
 #include "platform/db/sqlite_local_database.h"
-#include "repositories/translate/translate_repository.h"
+#include "repositories/system/translate/translate_repository.h"
 #include "services/translate/server_translate_service.h"
 #include "support/test_util.h"
 

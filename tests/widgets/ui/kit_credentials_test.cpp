@@ -7,7 +7,7 @@
 #include "widgets/kit_ports.h"
 #include "core/net/net_test_doubles.h"
 #include "peer/verify_peer.h"
-#include "repositories/verify/verify_repository.h"
+#include "repositories/account/verify/verify_repository.h"
 #include "support/kit_fakes.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"

@@ -1,11 +1,11 @@
 #include "app/startup/ui/handed_location.h"
 
 #include "core/router/router.h"
-#include "features/screen_unlock/unlock_controller.h"
+#include "features/account/screen_unlock/unlock_controller.h"
 #include "routing/boot_state.h"
 #include "routing/startup_plan.h"
-#include "services/app_lock/app_lock_service.h"
-#include "services/auth/auth_service.h"
+#include "services/account/app_lock/app_lock_service.h"
+#include "services/account/auth/auth_service.h"
 
 #include <QPointer>
 

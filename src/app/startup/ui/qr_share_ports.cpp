@@ -2,11 +2,11 @@
 
 #include "core/snackbar_util.h"
 #include "core/uncaught_error.h"
-#include "features/chat_room/im_room_engine.h"
+#include "features/chat/room/im_room_engine.h"
 #include "services/files/image_saver.h"
-#include "services/im/im_media.h"
-#include "services/im/im_service.h"
-#include "services/im/ui/forward_picker.h"
+#include "services/chat/im/im_media.h"
+#include "services/chat/im/im_service.h"
+#include "services/chat/im/ui/forward_picker.h"
 
 #include <QPointer>
 

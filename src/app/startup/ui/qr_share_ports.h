@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/clock.h"
-#include "services/im/ui/qr_share.h"
+#include "services/chat/im/ui/qr_share.h"
 
 namespace zk {
 

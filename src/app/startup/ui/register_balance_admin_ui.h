@@ -2,7 +2,7 @@
 // transport and step-up, and its pages.
 #pragma once
 
-#include "features/balance_admin/qr_kind_attr_controller.h"
+#include "features/staff/balance_admin/qr_kind_attr_controller.h"
 
 namespace zk {
 

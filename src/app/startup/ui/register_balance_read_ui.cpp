@@ -1,15 +1,15 @@
 #include "app/startup/ui/register_balance_read_ui.h"
 
 #include "app/startup/startup_part.h"
-#include "page_parts/step_up/step_up_parts.h"
+#include "page_parts/account/step_up/step_up_parts.h"
 
 #include "core/registry.h"
 #include "core/snackbar_util.h"
-#include "features/balance/ui/register_balance_read_pages.h"
-#include "repositories/balance/balance_repository.h"
+#include "features/money/balance/ui/register_balance_read_pages.h"
+#include "repositories/money/balance/balance_repository.h"
 #include "routing/navigation.h"
 #include "core/net/session_gateway.h"
-#include "services/step_up/step_up_verifier.h"
+#include "services/account/step_up/step_up_verifier.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

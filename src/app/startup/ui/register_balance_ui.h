@@ -2,7 +2,7 @@
 // the balance client, the session, navigation, toasts and the IM friends.
 #pragma once
 
-#include "services/balance/pay_source.h"
+#include "services/money/balance/pay_source.h"
 
 #include <qcoro/qcorotask.h>
 

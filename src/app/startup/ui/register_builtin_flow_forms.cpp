@@ -3,14 +3,14 @@
 #include "app/startup/app_extensions.h"
 #include "core/registry.h"
 #include "core/kv_box.h"
-#include "features/flow_forms/ui/register_balance_forms.h"
-#include "features/flow_forms/ui/register_other_flow_forms.h"
-#include "repositories/balance/admin_balance_repository.h"
-#include "services/balance/balance_flow_assets.h"
-#include "services/balance/balance_points.h"
-#include "services/flow/flow_registries.h"
-#include "services/shop/shop_category_repo.h"
-#include "services/shop_pcoupon/ui/shop_pcoupon_budget_form.h"
+#include "features/flow/forms/ui/register_balance_forms.h"
+#include "features/flow/forms/ui/register_other_flow_forms.h"
+#include "repositories/money/balance/admin_balance_repository.h"
+#include "services/money/balance/balance_flow_assets.h"
+#include "services/money/balance/balance_points.h"
+#include "services/flow/engine/flow_registries.h"
+#include "services/shop/kit/shop_category_repo.h"
+#include "services/shop/pcoupon/ui/shop_pcoupon_budget_form.h"
 
 #include <memory>
 

@@ -3,8 +3,8 @@
 // query.
 #pragma once
 
-#include "features/flow_forms/balance_form_deps.h"
-#include "features/flow_forms/flow_form_ports.h"
+#include "features/flow/forms/balance_form_deps.h"
+#include "features/flow/forms/flow_form_ports.h"
 
 #include <QString>
 

@@ -6,11 +6,11 @@
 #include "core/registry.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
-#include "features/flow/ui/register_flow_defs_page.h"
-#include "page_parts/step_up/step_up_parts.h"
-#include "repositories/flow/flow_repository.h"
-#include "services/flow/flow_zones.h"
-#include "services/step_up/step_up_verifier.h"
+#include "features/flow/pages/ui/register_flow_defs_page.h"
+#include "page_parts/account/step_up/step_up_parts.h"
+#include "repositories/flow/common/flow_repository.h"
+#include "services/flow/engine/flow_zones.h"
+#include "services/account/step_up/step_up_verifier.h"
 
 namespace zk {
 

@@ -3,12 +3,12 @@
 #include "app/startup/app_startup.h"
 #include "app/startup/startup_part.h"
 #include "core/uncaught_error.h"
-#include "features/flow/ui/register_flow_detail_page.h"
-#include "page_parts/step_up/step_up_parts.h"
-#include "services/flow/flow_detail_pages.h"
-#include "services/flow/flow_registries.h"
+#include "features/flow/pages/ui/register_flow_detail_page.h"
+#include "page_parts/account/step_up/step_up_parts.h"
+#include "services/flow/engine/flow_detail_pages.h"
+#include "services/flow/engine/flow_registries.h"
 #include "services/push/push_service.h"
-#include "services/step_up/staff_step_up.h"
+#include "services/account/step_up/staff_step_up.h"
 
 namespace zk {
 

@@ -2,19 +2,19 @@
 
 #include "app/startup/app_startup.h"
 #include "app/startup/startup_part.h"
-#include "services/flow/flow_detail_pages.h"
+#include "services/flow/engine/flow_detail_pages.h"
 
 #include "core/kv_box.h"
 #include "core/registry.h"
 #include "core/uncaught_error.h"
-#include "features/flow/ui/register_flow_desk_pages.h"
-#include "page_parts/step_up/step_up_parts.h"
-#include "repositories/flow/flow_repository.h"
+#include "features/flow/pages/ui/register_flow_desk_pages.h"
+#include "page_parts/account/step_up/step_up_parts.h"
+#include "repositories/flow/common/flow_repository.h"
 #include "routing/navigation.h"
-#include "services/admin_pending/admin_pending_service.h"
-#include "services/flow/flow_zones.h"
+#include "services/staff/pending/admin_pending_service.h"
+#include "services/flow/engine/flow_zones.h"
 #include "services/push/push_service.h"
-#include "services/step_up/staff_step_up.h"
+#include "services/account/step_up/staff_step_up.h"
 
 #include <QPointer>
 

@@ -9,7 +9,7 @@
 
 #include "core/rx.h"
 
-#include "features/web/ui/web_page_view.h"
+#include "features/home/web/ui/web_page_view.h"
 
 #include <QString>
 

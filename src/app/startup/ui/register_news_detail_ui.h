@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/clock.h"
-#include "models/ugc/ugc_area.h"
+#include "models/content/ugc/ugc_area.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // The scanner's pages, its rule slots and the pick service.
 #pragma once
 
-#include "features/payment/scan_rules.h"
+#include "features/money/payment/scan_rules.h"
 
 namespace zk {
 

@@ -2,7 +2,7 @@
 // host's desktop shell (start at login) and the app lock's rows on the system page.
 #pragma once
 
-#include "features/app_lock_settings/ui/register_app_lock_settings.h"
+#include "features/account/app_lock_settings/ui/register_app_lock_settings.h"
 
 namespace zk {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/clock.h"
-#include "models/shop/shop_manage.h"
+#include "models/shop/common/shop_manage.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -2,16 +2,16 @@
 
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/window_parts.h"
-#include "page_parts/shop_catalog/ui/shop_catalog_pages.h"
-#include "services/shop/shop_services.h"
-#include "services/shop/ui/shop_console_rows.h"
-#include "services/shop/ui/shop_product_entries.h"
-#include "services/shop_morder/ui/shop_manage_c14_entry.h"
-#include "services/shop_price/ui/shop_price_pages.h"
-#include "services/shop_promo/ui/shop_promo_m_pages.h"
-#include "services/shop_refund/ui/shop_refund_entries.h"
-#include "services/shop_ship/ui/shop_ship_pages.h"
-#include "services/shop_stock/ui/shop_stock_pages.h"
+#include "page_parts/shop/catalog/ui/shop_catalog_pages.h"
+#include "services/shop/kit/shop_services.h"
+#include "services/shop/kit/ui/shop_console_rows.h"
+#include "services/shop/product/ui/shop_product_entries.h"
+#include "services/shop/morder/ui/shop_manage_c14_entry.h"
+#include "services/shop/price/ui/shop_price_pages.h"
+#include "services/shop/promo/ui/shop_promo_m_pages.h"
+#include "services/shop/refund/ui/shop_refund_entries.h"
+#include "services/shop/ship/ui/shop_ship_pages.h"
+#include "services/shop/stock/ui/shop_stock_pages.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #include "app/startup/ui/register_shop_merchant.h"
 
 #include "app/startup/app_extensions.h"
-#include "services/shop/ui/shop_edit_slots.h"
-#include "services/shop/ui/shop_product_entries.h"
-#include "services/shop/ui/shop_product_vis_row.h"
+#include "services/shop/kit/ui/shop_edit_slots.h"
+#include "services/shop/product/ui/shop_product_entries.h"
+#include "services/shop/product/ui/shop_product_vis_row.h"
 
 namespace zk {
 

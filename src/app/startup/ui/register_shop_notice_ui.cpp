@@ -1,6 +1,6 @@
 #include "app/startup/ui/register_shop_notice_ui.h"
 
-#include "services/shop/shop_services.h"
+#include "services/shop/kit/shop_services.h"
 
 namespace zk {
 

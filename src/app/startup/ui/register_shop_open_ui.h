@@ -5,7 +5,7 @@
 // profile row pushes, with its picture upload and translation.
 #pragma once
 
-#include "models/shop/shop_manage.h"
+#include "models/shop/common/shop_manage.h"
 
 #include <qcoro/qcorotask.h>
 

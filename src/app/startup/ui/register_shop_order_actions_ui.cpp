@@ -4,7 +4,7 @@
 #include "core/controller/dialogs.h"
 #include "core/snackbar_util.h"
 #include "routing/navigation.h"
-#include "services/shop/shop_services.h"
+#include "services/shop/kit/shop_services.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
 #include <QPointer>

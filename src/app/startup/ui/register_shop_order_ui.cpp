@@ -1,9 +1,9 @@
 #include "app/startup/ui/register_shop_order_ui.h"
 
 #include "app/startup/app_extensions.h"
-#include "features/shop_order/ui/register_shop_order_pages.h"
-#include "services/shop_order/shop_order_actions.h"
-#include "services/shop_order/shop_order_services.h"
+#include "features/shop/order/ui/register_shop_order_pages.h"
+#include "services/shop/order/shop_order_actions.h"
+#include "services/shop/order/shop_order_services.h"
 
 namespace zk {
 

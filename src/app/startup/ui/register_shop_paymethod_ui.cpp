@@ -1,8 +1,8 @@
 #include "app/startup/ui/register_shop_paymethod_ui.h"
 
 #include "features/shop/pay/ui/register_shop_pay_method_page.h"
-#include "services/shop/shop_pay_api.h"
-#include "services/shop/shop_store_pay_methods.h"
+#include "services/shop/pay/shop_pay_api.h"
+#include "services/shop/pay/shop_store_pay_methods.h"
 
 namespace zk {
 

@@ -1,17 +1,17 @@
 #include "app/startup/ui/register_shop_preview_ui.h"
 
 #include "core/uncaught_error.h"
-#include "features/shop_editing/shop_product_preview_controller.h"
-#include "features/shop_editing/ui/shop_product_preview_view.h"
-#include "models/shop/shop_read.h"
+#include "features/shop/editing/shop_product_preview_controller.h"
+#include "features/shop/editing/ui/shop_product_preview_view.h"
+#include "models/shop/common/shop_read.h"
 #include "routing/navigation.h"
 #include "routing/root_navigator.h"
-#include "services/balance/ui/pay_method_icon.h"
-#include "services/shop/shop_media_store.h"
-#include "services/shop/shop_product_api.h"
-#include "services/shop/shop_services.h"
-#include "services/shop/ui/shop_media_image.h"
-#include "services/shop/ui/shop_product_gallery.h"
+#include "services/money/balance/ui/pay_method_icon.h"
+#include "services/shop/media/shop_media_store.h"
+#include "services/shop/product/shop_product_api.h"
+#include "services/shop/kit/shop_services.h"
+#include "services/shop/media/ui/shop_media_image.h"
+#include "services/shop/product/ui/shop_product_gallery.h"
 
 #include <QLocale>
 #include <QVBoxLayout>

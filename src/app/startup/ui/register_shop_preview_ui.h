@@ -3,7 +3,7 @@
 // and the balance area's pay method icons put into the page's parts here.
 #pragma once
 
-#include "services/balance/pay_method_kind.h"
+#include "services/money/balance/pay_method_kind.h"
 
 #include "core/json.h"
 

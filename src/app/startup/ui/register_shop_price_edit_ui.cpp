@@ -1,12 +1,12 @@
 #include "app/startup/ui/register_shop_price_edit_ui.h"
 
 #include "core/translator.h"
-#include "services/auth/session_hooks.h"
-#include "services/shop/shop_store_pay_methods.h"
-#include "services/shop/ui/shop_edit_slots.h"
-#include "services/shop/ui/shop_product_vis_row.h"
-#include "services/shop_price/shop_pay_narrow.h"
-#include "services/shop_price/ui/shop_pay_narrow_section.h"
+#include "services/account/auth/session_hooks.h"
+#include "services/shop/pay/shop_store_pay_methods.h"
+#include "services/shop/kit/ui/shop_edit_slots.h"
+#include "services/shop/product/ui/shop_product_vis_row.h"
+#include "services/shop/price/shop_pay_narrow.h"
+#include "services/shop/price/ui/shop_pay_narrow_section.h"
 
 #include <memory>
 

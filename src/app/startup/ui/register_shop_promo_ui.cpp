@@ -2,13 +2,13 @@
 
 #include "core/clock.h"
 #include "core/snackbar_util.h"
-#include "features/shop_promo/ui/register_shop_coupons_page.h"
-#include "page_parts/shop_promo/ui/shop_promo_store_block.h"
-#include "repositories/shop_promo/shop_promo_api.h"
+#include "features/shop/promo/ui/register_shop_coupons_page.h"
+#include "page_parts/shop/promo/ui/shop_promo_store_block.h"
+#include "repositories/shop/promo/shop_promo_api.h"
 #include "routing/guards.h"
 #include "routing/navigation.h"
-#include "services/shop/shop_services.h"
-#include "services/shop/ui/shop_storefront_parts.h"
+#include "services/shop/kit/shop_services.h"
+#include "services/shop/kit/ui/shop_storefront_parts.h"
 
 #include <QVariantMap>
 

@@ -1,9 +1,9 @@
 #include "app/startup/ui/register_shop_refund_evidence_ui.h"
 
 #include "app/startup/register_shop_refund_evidence.h"
-#include "services/shop_refund/shop_im_evidence.h"
-#include "services/shop_refund/shop_refund_payout_proof.h"
-#include "services/shop_refund/ui/shop_refund_evidence_sheets.h"
+#include "services/shop/refund/shop_im_evidence.h"
+#include "services/shop/refund/shop_refund_payout_proof.h"
+#include "services/shop/refund/ui/shop_refund_evidence_sheets.h"
 
 namespace zk {
 

@@ -3,10 +3,10 @@
 // completing with true once its call succeeded.
 #pragma once
 
-#include "models/shop_refund/shop_dispute.h"
-#include "models/shop_refund/shop_refund.h"
-#include "services/shop_refund/shop_refund_api.h"
-#include "services/shop_refund/shop_refund_units.h"
+#include "models/shop/refund/shop_dispute.h"
+#include "models/shop/refund/shop_refund.h"
+#include "services/shop/refund/shop_refund_api.h"
+#include "services/shop/refund/shop_refund_units.h"
 
 #include <QList>
 #include <QString>

@@ -2,12 +2,12 @@
 
 #include "core/registry.h"
 #include "core/translator.h"
-#include "page_parts/shop_ship/shop_ship_slot_model.h"
-#include "page_parts/shop_ship/ui/shop_ship_slot.h"
-#include "repositories/shop_ship/shop_ship_api.h"
-#include "services/shop/shop_services.h"
-#include "services/shop/ui/shop_edit_slots.h"
-#include "services/shop_ship/shop_ship_resident.h"
+#include "page_parts/shop/ship/shop_ship_slot_model.h"
+#include "page_parts/shop/ship/ui/shop_ship_slot.h"
+#include "repositories/shop/ship/shop_ship_api.h"
+#include "services/shop/kit/shop_services.h"
+#include "services/shop/kit/ui/shop_edit_slots.h"
+#include "services/shop/ship/shop_ship_resident.h"
 
 #include <memory>
 

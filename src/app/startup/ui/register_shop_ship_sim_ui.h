@@ -2,7 +2,7 @@
 // page's calculator button calls for one store.
 #pragma once
 
-#include "models/shop/shop_manage.h"
+#include "models/shop/common/shop_manage.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -15,12 +15,12 @@
 #include "features/shop/manage/ui/shop_staff_sheet.h"
 #include "features/shop/manage/ui/shop_staff_view.h"
 #include "layout/ui/appbar_widget.h"
-#include "repositories/shop_manage/shop_manage_api.h"
+#include "repositories/shop/manage/shop_manage_api.h"
 #include "routing/navigation.h"
 #include "routing/root_navigator.h"
-#include "services/shop/shop_services.h"
-#include "services/shop/ui/shop_console.h"
-#include "services/shop_resource/ui/shop_res_pages.h"
+#include "services/shop/kit/shop_services.h"
+#include "services/shop/kit/ui/shop_console.h"
+#include "services/shop/resource/ui/shop_res_pages.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
 #include <QPointer>

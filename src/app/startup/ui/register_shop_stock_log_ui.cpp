@@ -1,13 +1,13 @@
 #include "app/startup/ui/register_shop_stock_log_ui.h"
 
 #include "core/translator.h"
-#include "features/shop_stock/shop_stock_log_controller.h"
-#include "features/shop_stock/ui/shop_stock_log_view.h"
+#include "features/shop/stock/shop_stock_log_controller.h"
+#include "features/shop/stock/ui/shop_stock_log_view.h"
 #include "routing/navigation.h"
 #include "routing/root_navigator.h"
-#include "services/shop/shop_services.h"
-#include "services/shop_stock/shop_stock_texts.h"
-#include "services/shop_stock/ui/shop_stock_entries.h"
+#include "services/shop/kit/shop_services.h"
+#include "services/shop/stock/shop_stock_texts.h"
+#include "services/shop/stock/ui/shop_stock_entries.h"
 #include "widgets/ui/app_filter_sheet.h"
 
 #include <QVBoxLayout>

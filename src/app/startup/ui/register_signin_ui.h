@@ -3,7 +3,7 @@
 // window's overlay.
 #pragma once
 
-#include "features/guide_auth/ui/login_view.h"
+#include "features/account/guide_auth/ui/login_view.h"
 
 namespace zk {
 

@@ -5,12 +5,12 @@
 #include "core/ready_task.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
-#include "features/sys_config/ui/register_sys_config_page.h"
-#include "models/admin/sys_role.h"
-#include "page_parts/step_up/step_up_parts.h"
-#include "repositories/admin/sysadmin_repository.h"
+#include "features/staff/sys_config/ui/register_sys_config_page.h"
+#include "models/staff/admin/sys_role.h"
+#include "page_parts/account/step_up/step_up_parts.h"
+#include "repositories/staff/admin/sysadmin_repository.h"
 #include "routing/staff_console_points.h"
-#include "services/step_up/step_up_verifier.h"
+#include "services/account/step_up/step_up_verifier.h"
 
 namespace zk {
 

@@ -2,10 +2,10 @@
 
 #include "app/startup/app_extensions.h"
 #include "core/registry.h"
-#include "features/system_pages/ui/register_system_pages.h"
+#include "features/system/pages/ui/register_system_pages.h"
 #include "locales/locales.h"
 #include "routing/open_web_page.h"
-#include "repositories/app/app_repository.h"
+#include "repositories/system/app/app_repository.h"
 #include "services/diagnostics/error_report_service.h"
 #include "services/display/content_width_service.h"
 #include "services/display/text_scale_service.h"

@@ -1,7 +1,7 @@
 // The window's part of the system pages (area syspages).
 #pragma once
 
-#include "features/system_pages/ui/register_system_pages.h"
+#include "features/system/pages/ui/register_system_pages.h"
 
 namespace zk {
 

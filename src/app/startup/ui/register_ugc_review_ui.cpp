@@ -2,15 +2,15 @@
 
 #include "core/snackbar_util.h"
 #include "core/translator.h"
-#include "page_parts/ugc/ui/ugc_compose_media_draft.h"
-#include "page_parts/ugc/ui/ugc_composer.h"
-#include "page_parts/ugc/ui/ugc_review_compose_page.h"
-#include "page_parts/ugc/ui/ugc_review_list_body.h"
-#include "services/shop/ui/shop_storefront_parts.h"
-#include "services/ugc/ugc_media_draft.h"
-#include "services/ugc/ugc_services.h"
-#include "services/ugc/ui/ugc_review_parts.h"
-#include "services/ugc/ui/ugc_row_pictures.h"
+#include "page_parts/content/ugc/ui/ugc_compose_media_draft.h"
+#include "page_parts/content/ugc/ui/ugc_composer.h"
+#include "page_parts/content/ugc/ui/ugc_review_compose_page.h"
+#include "page_parts/content/ugc/ui/ugc_review_list_body.h"
+#include "services/shop/kit/ui/shop_storefront_parts.h"
+#include "services/content/ugc/ugc_media_draft.h"
+#include "services/content/ugc/ugc_services.h"
+#include "services/content/ugc/ui/ugc_review_parts.h"
+#include "services/content/ugc/ui/ugc_row_pictures.h"
 
 #include <QPointer>
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "core/rx.h"
-#include "page_parts/ugc/ugc_review_compose.h"
-#include "page_parts/ugc/ui/ugc_review_list_body.h"
+#include "page_parts/content/ugc/ugc_review_compose.h"
+#include "page_parts/content/ugc/ui/ugc_review_list_body.h"
 
 #include <QList>
 #include <QString>

@@ -8,7 +8,7 @@
 #include "core/result.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
-#include "features/kyc/ui/register_kyc_pages.h"
+#include "features/account/kyc/ui/register_kyc_pages.h"
 #include "models/files/file_record.h"
 #include "platform/image/file_picker.h"
 #include "repositories/files/file_repository.h"

@@ -1,8 +1,8 @@
 #include "app/startup/ui/shop_pay_icon.h"
 
-#include "models/shop/shop_cart.h"
-#include "services/balance/ui/pay_method_icon.h"
-#include "services/shop/ui/shop_storefront_parts.h"
+#include "models/shop/common/shop_cart.h"
+#include "services/money/balance/ui/pay_method_icon.h"
+#include "services/shop/kit/ui/shop_storefront_parts.h"
 
 namespace zk {
 

@@ -2,7 +2,7 @@
 // composition root puts them into the storefront's parts.
 #pragma once
 
-#include "services/balance/pay_method_kind.h"
+#include "services/money/balance/pay_method_kind.h"
 
 namespace zk {
 

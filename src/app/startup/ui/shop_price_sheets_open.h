@@ -4,9 +4,9 @@
 // rule editor and the rules page are handed these.
 #pragma once
 
-#include "models/shop/shop_manage.h"
-#include "models/shop/shop_place.h"
-#include "models/shop/shop_price.h"
+#include "models/shop/common/shop_manage.h"
+#include "models/shop/common/shop_place.h"
+#include "models/shop/common/shop_price.h"
 
 #include <QList>
 

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "core/clock.h"
-#include "features/shop_refund/shop_dispute_controller.h"
-#include "features/shop_refund/shop_refund_detail_controller.h"
+#include "features/shop/refund/shop_dispute_controller.h"
+#include "features/shop/refund/shop_refund_detail_controller.h"
 
 #include <QString>
 

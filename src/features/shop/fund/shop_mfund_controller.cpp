@@ -2,9 +2,9 @@
 
 #include "core/text/big_int.h"
 #include "core/translator.h"
-#include "models/shop/shop_query.h"
-#include "services/shop/shop_fund_texts.h"
-#include "services/shop/shop_fund_walk.h"
+#include "models/shop/common/shop_query.h"
+#include "services/shop/fund/shop_fund_texts.h"
+#include "services/shop/fund/shop_fund_walk.h"
 
 #include <QDateTime>
 #include <QPointer>

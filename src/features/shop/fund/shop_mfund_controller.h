@@ -10,7 +10,7 @@
 #include "core/controller/base_controller.h"
 #include "core/rx.h"
 #include "core/snackbar_util.h"
-#include "models/shop/shop_fund.h"
+#include "models/shop/common/shop_fund.h"
 
 #include <QDate>
 #include <QList>

@@ -6,7 +6,7 @@
 #include "core/async_util.h"
 #include "core/controller/base_controller.h"
 #include "core/rx.h"
-#include "models/shop/shop_fund.h"
+#include "models/shop/common/shop_fund.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "features/shop/fund/shop_mstats_controller.h"
 
 #include "core/translator.h"
-#include "models/shop/shop_fund.h"
-#include "services/shop/shop_fund_texts.h"
+#include "models/shop/common/shop_fund.h"
+#include "services/shop/fund/shop_fund_texts.h"
 
 #include <QPointer>
 

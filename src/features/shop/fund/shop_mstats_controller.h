@@ -6,7 +6,7 @@
 #include "core/async_util.h"
 #include "core/controller/base_controller.h"
 #include "core/rx.h"
-#include "models/shop/shop_stats.h"
+#include "models/shop/common/shop_stats.h"
 
 #include <QDate>
 #include <QList>

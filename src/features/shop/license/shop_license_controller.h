@@ -8,7 +8,7 @@
 #include "core/controller/base_controller.h"
 #include "core/controller/dialogs.h"
 #include "core/rx.h"
-#include "models/shop/shop_license.h"
+#include "models/shop/common/shop_license.h"
 
 #include <QDateTime>
 #include <QString>

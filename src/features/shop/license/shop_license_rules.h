@@ -3,7 +3,7 @@
 // submission may take and the submission form's checks.
 #pragma once
 
-#include "models/shop/shop_license.h"
+#include "models/shop/common/shop_license.h"
 #include "widgets/badge_tone.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "features/shop/license/shop_license_submit_controller.h"
 
 #include "core/translator.h"
-#include "repositories/shop/shop_license_api.h"
+#include "repositories/shop/common/shop_license_api.h"
 
 #include <QPointer>
 

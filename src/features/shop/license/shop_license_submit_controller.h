@@ -9,7 +9,7 @@
 #include "core/controller/dialogs.h"
 #include "core/rx.h"
 #include "features/shop/license/shop_license_rules.h"
-#include "models/shop/shop_license.h"
+#include "models/shop/common/shop_license.h"
 #include "widgets/text_controller.h"
 
 #include <QDate>

@@ -2,7 +2,7 @@
 
 #include "core/json.h"
 #include "core/translator.h"
-#include "models/shop/shop_values.h"
+#include "models/shop/common/shop_values.h"
 
 #include <QVariantMap>
 

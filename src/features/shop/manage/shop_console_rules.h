@@ -4,8 +4,8 @@
 #pragma once
 
 #include "core/text/time_format.h"
-#include "models/shop/shop_browse.h"
-#include "models/shop/shop_manage.h"
+#include "models/shop/common/shop_browse.h"
+#include "models/shop/common/shop_manage.h"
 
 #include <QMap>
 #include <QString>

@@ -16,10 +16,10 @@
 #include "core/rx.h"
 #include "core/snackbar_util.h"
 #include "features/shop/manage/shop_loc_rules.h"
-#include "models/shop/shop_hours.h"
-#include "models/shop/shop_manage.h"
-#include "models/shop/shop_place.h"
-#include "services/shop/shop_lang_controllers.h"
+#include "models/shop/common/shop_hours.h"
+#include "models/shop/common/shop_manage.h"
+#include "models/shop/common/shop_place.h"
+#include "services/shop/kit/shop_lang_controllers.h"
 #include "widgets/text_controller.h"
 
 #include <QList>

@@ -1,9 +1,9 @@
 #include "features/shop/manage/shop_loc_rules.h"
 
 #include "core/translator.h"
-#include "models/shop/shop_conflict_merge.h"
-#include "models/shop/shop_read.h"
-#include "page_parts/shop_manage/shop_location_seam.h"
+#include "models/shop/common/shop_conflict_merge.h"
+#include "models/shop/common/shop_read.h"
+#include "page_parts/shop/manage/shop_location_seam.h"
 
 #include <algorithm>
 

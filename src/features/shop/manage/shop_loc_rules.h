@@ -5,8 +5,8 @@
 #pragma once
 
 #include "core/json.h"
-#include "models/shop/shop_manage.h"
-#include "models/shop/shop_place.h"
+#include "models/shop/common/shop_manage.h"
+#include "models/shop/common/shop_place.h"
 
 #include <QList>
 #include <QString>

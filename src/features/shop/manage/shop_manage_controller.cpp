@@ -1,8 +1,8 @@
 #include "features/shop/manage/shop_manage_controller.h"
 
 #include "core/translator.h"
-#include "models/shop/shop_values.h"
-#include "page_parts/shop_manage/shop_entity_choice.h"
+#include "models/shop/common/shop_values.h"
+#include "page_parts/shop/manage/shop_entity_choice.h"
 
 #include <QPointer>
 

@@ -10,7 +10,7 @@
 #include "core/controller/dialogs.h"
 #include "core/result.h"
 #include "core/snackbar_util.h"
-#include "models/shop/shop_manage.h"
+#include "models/shop/common/shop_manage.h"
 #include "widgets/app_select_option.h"
 
 #include <QList>

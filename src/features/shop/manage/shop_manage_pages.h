@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/extension_point.h"
-#include "models/shop/shop_manage.h"
+#include "models/shop/common/shop_manage.h"
 
 #include <qcoro/qcorotask.h>
 

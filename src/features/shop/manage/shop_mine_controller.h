@@ -9,7 +9,7 @@
 #include "core/controller/base_controller.h"
 #include "core/controller/dialogs.h"
 #include "core/result.h"
-#include "models/shop/shop_manage.h"
+#include "models/shop/common/shop_manage.h"
 
 #include <QSet>
 #include <QString>

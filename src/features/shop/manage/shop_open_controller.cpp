@@ -1,10 +1,10 @@
 #include "features/shop/manage/shop_open_controller.h"
 
 #include "core/translator.h"
-#include "models/shop/shop_hours.h"
-#include "models/shop/shop_read.h"
-#include "page_parts/shop_manage/shop_entity_choice.h"
-#include "services/shop/shop_idem_key.h"
+#include "models/shop/common/shop_hours.h"
+#include "models/shop/common/shop_read.h"
+#include "page_parts/shop/manage/shop_entity_choice.h"
+#include "services/shop/kit/shop_idem_key.h"
 
 #include <QPointer>
 

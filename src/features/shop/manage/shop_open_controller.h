@@ -9,10 +9,10 @@
 #include "core/controller/base_controller.h"
 #include "core/result.h"
 #include "core/rx.h"
-#include "models/shop/shop_manage.h"
-#include "models/shop_clone/shop_clone.h"
-#include "models/shop_clone/shop_clone_opts.h"
-#include "page_parts/shop_manage/shop_new_store_draft.h"
+#include "models/shop/common/shop_manage.h"
+#include "models/shop/clone/shop_clone.h"
+#include "models/shop/clone/shop_clone_opts.h"
+#include "page_parts/shop/manage/shop_new_store_draft.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/controller/base_controller.h"
-#include "models/shop/shop_manage.h"
+#include "models/shop/common/shop_manage.h"
 
 #include <QList>
 #include <QString>

@@ -12,9 +12,9 @@
 #include "core/rx.h"
 #include "core/snackbar_util.h"
 #include "features/shop/manage/shop_profile_form.h"
-#include "page_parts/shop_manage/shop_lock_minutes.h"
-#include "models/shop/shop_manage.h"
-#include "services/shop/shop_lang_controllers.h"
+#include "page_parts/shop/manage/shop_lock_minutes.h"
+#include "models/shop/common/shop_manage.h"
+#include "services/shop/kit/shop_lang_controllers.h"
 #include "widgets/translate_handle.h"
 
 #include <QMap>

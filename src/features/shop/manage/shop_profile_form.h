@@ -6,8 +6,8 @@
 #pragma once
 
 #include "core/json.h"
-#include "models/shop/shop_manage.h"
-#include "models/shop/shop_values.h"
+#include "models/shop/common/shop_manage.h"
+#include "models/shop/common/shop_values.h"
 
 #include <QList>
 #include <QString>

@@ -4,8 +4,8 @@
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "features/shop/manage/shop_role_list_controller.h"
-#include "models/shop/shop_values.h"
-#include "models/shop/shop_perms.h"
+#include "models/shop/common/shop_values.h"
+#include "models/shop/common/shop_perms.h"
 
 #include <QPointer>
 

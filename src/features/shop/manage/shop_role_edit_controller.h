@@ -13,9 +13,9 @@
 #include "core/result.h"
 #include "core/rx.h"
 #include "core/snackbar_util.h"
-#include "models/shop/shop_manage.h"
-#include "models/shop/shop_staff.h"
-#include "services/shop/shop_lang_controllers.h"
+#include "models/shop/common/shop_manage.h"
+#include "models/shop/common/shop_staff.h"
+#include "services/shop/kit/shop_lang_controllers.h"
 
 #include <QList>
 #include <QObject>

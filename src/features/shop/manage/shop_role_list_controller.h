@@ -7,8 +7,8 @@
 
 #include "core/controller/base_controller.h"
 #include "core/rx.h"
-#include "models/shop/shop_manage.h"
-#include "models/shop/shop_staff.h"
+#include "models/shop/common/shop_manage.h"
+#include "models/shop/common/shop_staff.h"
 
 #include <QList>
 #include <QString>

@@ -10,9 +10,9 @@
 #include "core/controller/base_controller.h"
 #include "core/result.h"
 #include "core/rx.h"
-#include "models/shop/shop_manage.h"
-#include "page_parts/shop_manage/shop_sort_queue.h"
-#include "services/shop/shop_lang_controllers.h"
+#include "models/shop/common/shop_manage.h"
+#include "page_parts/shop/manage/shop_sort_queue.h"
+#include "services/shop/kit/shop_lang_controllers.h"
 
 #include <QList>
 #include <QString>

@@ -11,9 +11,9 @@
 #include "core/controller/base_controller.h"
 #include "core/rx.h"
 #include "features/shop/manage/shop_staff_sheet_controller.h"
-#include "models/shop/shop_manage.h"
-#include "models/shop/shop_place.h"
-#include "models/shop/shop_staff.h"
+#include "models/shop/common/shop_manage.h"
+#include "models/shop/common/shop_place.h"
+#include "models/shop/common/shop_staff.h"
 
 #include <QList>
 #include <QString>

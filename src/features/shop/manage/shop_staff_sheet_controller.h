@@ -9,9 +9,9 @@
 
 #include "core/result.h"
 #include "core/rx.h"
-#include "models/shop/shop_manage.h"
-#include "models/shop/shop_place.h"
-#include "models/shop/shop_staff.h"
+#include "models/shop/common/shop_manage.h"
+#include "models/shop/common/shop_place.h"
+#include "models/shop/common/shop_staff.h"
 #include "widgets/text_controller.h"
 
 #include <QList>

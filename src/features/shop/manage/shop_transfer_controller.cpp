@@ -4,7 +4,7 @@
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "features/shop/manage/shop_console_rules.h"
-#include "models/shop/shop_values.h"
+#include "models/shop/common/shop_values.h"
 
 #include <QPointer>
 

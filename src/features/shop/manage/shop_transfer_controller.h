@@ -9,7 +9,7 @@
 #include "core/result.h"
 #include "core/rx.h"
 #include "core/snackbar_util.h"
-#include "models/shop/shop_manage.h"
+#include "models/shop/common/shop_manage.h"
 
 #include <QObject>
 #include <QString>

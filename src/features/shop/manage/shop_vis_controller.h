@@ -11,8 +11,8 @@
 #include "core/rx.h"
 #include "core/snackbar_util.h"
 #include "features/shop/manage/shop_vis_rules.h"
-#include "models/shop/shop_manage.h"
-#include "models/shop/shop_place.h"
+#include "models/shop/common/shop_manage.h"
+#include "models/shop/common/shop_place.h"
 
 #include <QList>
 #include <QSet>

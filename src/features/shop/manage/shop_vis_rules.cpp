@@ -1,7 +1,7 @@
 #include "features/shop/manage/shop_vis_rules.h"
 
 #include "core/translator.h"
-#include "models/shop/shop_read.h"
+#include "models/shop/common/shop_read.h"
 
 namespace zk {
 

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "core/json.h"
-#include "features/shop/widgets/shop_audience.h"
-#include "models/shop/shop_manage.h"
-#include "models/shop/shop_place.h"
+#include "page_parts/shop/widgets/shop_audience.h"
+#include "models/shop/common/shop_manage.h"
+#include "models/shop/common/shop_place.h"
 
 #include <QList>
 #include <QSet>

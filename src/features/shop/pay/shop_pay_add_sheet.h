@@ -11,11 +11,11 @@
 
 #include "core/rx.h"
 #include "core/snackbar_util.h"
-#include "models/shop/shop_pay_method.h"
+#include "models/shop/common/shop_pay_method.h"
 #include "routing/app_pages.h"
-#include "services/shop/shop_create_check.h"
-#include "services/shop/shop_lang_controllers.h"
-#include "services/shop/shop_pay_api.h"
+#include "services/shop/kit/shop_create_check.h"
+#include "services/shop/kit/shop_lang_controllers.h"
+#include "services/shop/pay/shop_pay_api.h"
 #include "widgets/app_select_option.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "features/shop/pay/shop_pay_method_controller.h"
 
 #include "core/translator.h"
-#include "services/shop/shop_pay_api.h"
+#include "services/shop/pay/shop_pay_api.h"
 
 #include <QDateTime>
 #include <QPointer>

@@ -12,7 +12,7 @@
 #include "core/controller/base_controller.h"
 #include "core/controller/dialogs.h"
 #include "core/rx.h"
-#include "models/shop/shop_pay_method.h"
+#include "models/shop/common/shop_pay_method.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 

@@ -1,7 +1,7 @@
 #include "features/shop/pay/shop_pay_note_sheet.h"
 
 #include "core/uncaught_error.h"
-#include "services/shop/shop_pay_api.h"
+#include "services/shop/pay/shop_pay_api.h"
 
 #include <QPointer>
 

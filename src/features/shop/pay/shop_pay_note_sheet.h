@@ -4,8 +4,8 @@
 // the new note, without step-up, and closes only after a success.
 #pragma once
 
-#include "models/shop/shop_pay_method.h"
-#include "services/shop/shop_lang_controllers.h"
+#include "models/shop/common/shop_pay_method.h"
+#include "services/shop/kit/shop_lang_controllers.h"
 
 #include <QMap>
 #include <QObject>

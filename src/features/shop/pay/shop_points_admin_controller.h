@@ -8,7 +8,7 @@
 #include "core/controller/base_controller.h"
 #include "core/result.h"
 #include "core/rx.h"
-#include "models/shop/shop_points.h"
+#include "models/shop/common/shop_points.h"
 
 #include <QList>
 #include <QSet>

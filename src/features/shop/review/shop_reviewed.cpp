@@ -1,7 +1,7 @@
 #include "features/shop/review/shop_reviewed.h"
 
 #include "core/translator.h"
-#include "services/shop_order/shop_order_actions.h"
+#include "services/shop/order/shop_order_actions.h"
 
 #include <QHash>
 

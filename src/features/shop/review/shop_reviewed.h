@@ -5,10 +5,10 @@
 // account changes, and an answer asked for another account is dropped.
 #pragma once
 
-#include "models/shop/shop_manage.h"
-#include "models/shop_order/shop_order.h"
-#include "models/ugc/ugc_batch.h"
-#include "page_parts/ugc/ugc_review_compose.h"
+#include "models/shop/common/shop_manage.h"
+#include "models/shop/order/shop_order.h"
+#include "models/content/ugc/ugc_batch.h"
+#include "page_parts/content/ugc/ugc_review_compose.h"
 
 #include <QHash>
 #include <QList>

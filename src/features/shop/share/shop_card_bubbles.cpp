@@ -3,8 +3,8 @@
 #include "core/feature_gate/feature_gate.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
-#include "models/shop/shop_price_text.h"
-#include "services/shop/shop_card_batcher.h"
+#include "models/shop/common/shop_price_text.h"
+#include "services/shop/kit/shop_card_batcher.h"
 
 #include <QPointer>
 

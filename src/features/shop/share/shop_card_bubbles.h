@@ -8,8 +8,8 @@
 #pragma once
 
 #include "core/rx.h"
-#include "models/shop/shop_card_msg.h"
-#include "services/shop/shop_media_signer.h"
+#include "models/shop/common/shop_card_msg.h"
+#include "services/shop/media/shop_media_signer.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,10 +1,10 @@
 #include "features/shop/share/shop_share.h"
 
 #include "core/translator.h"
-#include "models/shop/shop_values.h"
+#include "models/shop/common/shop_values.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
-#include "services/shop/shop_card_msg.h"
+#include "services/shop/share/shop_card_msg.h"
 
 #include <algorithm>
 

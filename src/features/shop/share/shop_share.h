@@ -5,11 +5,11 @@
 // card message and counts only a message that left sealed.
 #pragma once
 
-#include "models/im/conversation.h"
-#include "models/shop/shop_browse.h"
-#include "models/shop/shop_card_msg.h"
-#include "models/shop/shop_share_target.h"
-#include "services/shop/shop_link.h"
+#include "models/chat/im/conversation.h"
+#include "models/shop/common/shop_browse.h"
+#include "models/shop/common/shop_card_msg.h"
+#include "models/shop/common/shop_share_target.h"
+#include "services/shop/share/shop_link.h"
 
 #include <QList>
 #include <QMap>

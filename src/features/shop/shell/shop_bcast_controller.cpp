@@ -2,8 +2,8 @@
 
 #include "core/translator.h"
 #include "core/uncaught_error.h"
-#include "repositories/shop/shop_notice_api.h"
-#include "services/shop/shop_notice_cache.h"
+#include "repositories/shop/common/shop_notice_api.h"
+#include "services/shop/notice/shop_notice_cache.h"
 #include "widgets/translate_handle.h"
 
 namespace zk {

@@ -9,9 +9,9 @@
 // changed is dropped, so one account never sees another's store chats.
 #pragma once
 
-#include "models/im/conversation.h"
-#include "models/shop/shop_chat.h"
-#include "repositories/shop/shop_chat_api.h"
+#include "models/chat/im/conversation.h"
+#include "models/shop/common/shop_chat.h"
+#include "repositories/shop/common/shop_chat_api.h"
 
 #include <QList>
 #include <QString>

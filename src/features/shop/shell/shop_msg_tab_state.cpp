@@ -2,10 +2,10 @@
 
 #include "core/translator.h"
 #include "core/uncaught_error.h"
-#include "repositories/shop/shop_notice_api.h"
+#include "repositories/shop/common/shop_notice_api.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
-#include "services/shop/shop_notice_badge.h"
+#include "services/shop/notice/shop_notice_badge.h"
 
 #include <QPointer>
 

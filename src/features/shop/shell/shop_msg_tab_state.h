@@ -6,7 +6,7 @@
 #pragma once
 
 #include "features/shop/shell/shop_chat_source.h"
-#include "models/shop/shop_notice.h"
+#include "models/shop/common/shop_notice.h"
 
 #include <QMap>
 #include <QList>

@@ -4,7 +4,7 @@
 
 #include "core/snackbar_util.h"
 #include "core/clock.h"
-#include "services/shop/shop_notice_land.h"
+#include "services/shop/notice/shop_notice_land.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 
 #include "core/cache/resident_cache.h"
 #include "core/uncaught_error.h"
-#include "repositories/shop/shop_notice_api.h"
-#include "services/shop/shop_notice_cache.h"
+#include "repositories/shop/common/shop_notice_api.h"
+#include "services/shop/notice/shop_notice_cache.h"
 
 #include <QPointer>
 #include <QSet>

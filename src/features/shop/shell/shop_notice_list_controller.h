@@ -9,7 +9,7 @@
 
 #include "core/async_util.h"
 #include "features/shop/shell/shop_notice_deps.h"
-#include "models/shop/shop_notice.h"
+#include "models/shop/common/shop_notice.h"
 
 #include <QList>
 #include <QObject>

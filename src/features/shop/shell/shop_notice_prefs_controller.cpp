@@ -1,6 +1,6 @@
 #include "features/shop/shell/shop_notice_prefs_controller.h"
 
-#include "repositories/shop/shop_notice_api.h"
+#include "repositories/shop/common/shop_notice_api.h"
 
 #include "core/uncaught_error.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/snackbar_util.h"
 #include "core/translator.h"
-#include "models/approval/approval_event.h"
+#include "models/account/approval/approval_event.h"
 #include "widgets/ui/app_code_display.h"
 
 namespace zk {

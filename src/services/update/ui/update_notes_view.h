@@ -4,7 +4,7 @@
 // Object names: "update_size", "update_notes", "update_forced".
 #pragma once
 
-#include "repositories/app/update_info.h"
+#include "repositories/system/app/update_info.h"
 #include "services/update/update_check_controller.h"
 
 #include <QWidget>

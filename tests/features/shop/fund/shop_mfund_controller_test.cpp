@@ -7,7 +7,7 @@
 
 #include "core/translator.h"
 #include "core/waker.h"
-#include "models/shop/shop_query.h"
+#include "models/shop/common/shop_query.h"
 #include "support/test_util.h"
 
 #include <QDateTime>

@@ -5,7 +5,7 @@
 #include "features/shop/license/shop_license_controller.h"
 #include "features/shop/license/shop_license_rules.h"
 #include "features/shop/license/shop_license_submit_controller.h"
-#include "repositories/shop/shop_license_api.h"
+#include "repositories/shop/common/shop_license_api.h"
 
 #include "core/translator.h"
 #include "support/test_util.h"

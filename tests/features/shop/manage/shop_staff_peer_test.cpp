@@ -16,7 +16,7 @@
 #include "peer/shop_peer.h"
 #include "peer/shop_staff_peer.h"
 #include "platform/host_facts.h"
-#include "repositories/shop_manage/shop_manage_api.h"
+#include "repositories/shop/manage/shop_manage_api.h"
 #include "support/test_util.h"
 
 #include <gtest/gtest.h>

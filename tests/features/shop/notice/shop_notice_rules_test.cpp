@@ -2,11 +2,11 @@
 // badge's sum and its epoch check, the first-page merge and the id order, and
 // the landing table with the pushed data it reads.
 #include "features/shop/notice/notice_script.h"
-#include "models/shop/shop_notice.h"
-#include "models/shop/shop_query.h"
-#include "repositories/shop/shop_notice_api.h"
-#include "services/shop/shop_notice_badge.h"
-#include "services/shop/shop_notice_land.h"
+#include "models/shop/common/shop_notice.h"
+#include "models/shop/common/shop_query.h"
+#include "repositories/shop/common/shop_notice_api.h"
+#include "services/shop/notice/shop_notice_badge.h"
+#include "services/shop/notice/shop_notice_land.h"
 #include "support/test_util.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "peer/shop_peer.h"
 #include "peer/wallet_peer.h"
 #include "platform/host_facts.h"
-#include "services/shop/shop_pay_api.h"
+#include "services/shop/pay/shop_pay_api.h"
 #include "support/test_util.h"
 
 #include <QFuture>

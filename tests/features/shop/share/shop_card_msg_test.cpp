@@ -1,9 +1,9 @@
 // The card message text: its exact form as written, the lenient reading, the
 // plain line and the preview key, and the forward that carries the present title.
-#include "services/shop/shop_peer_fixture.h"
+#include "services/shop/kit/shop_peer_fixture.h"
 
-#include "services/shop/shop_card_batcher.h"
-#include "services/shop/shop_card_msg.h"
+#include "services/shop/kit/shop_card_batcher.h"
+#include "services/shop/share/shop_card_msg.h"
 
 #include <gtest/gtest.h>
 

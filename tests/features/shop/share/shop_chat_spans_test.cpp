@@ -1,6 +1,6 @@
 // Shop links in chat texts: which pieces of a text are links, where they
 // start and end (UTF-16 units), and that the pieces give back the text.
-#include "services/shop/shop_chat_spans.h"
+#include "services/shop/share/shop_chat_spans.h"
 
 #include <gtest/gtest.h>
 

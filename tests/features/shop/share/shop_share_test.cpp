@@ -2,12 +2,12 @@
 // signed-out share goes to, what a share into a chat sends and says, the
 // news argument, the "shop" block's card; and the chat's card bubbles, which
 // ask the card batcher once per frame and never for a burning message.
-#include "services/shop/shop_peer_fixture.h"
+#include "services/shop/kit/shop_peer_fixture.h"
 
 #include "features/shop/share/shop_card_bubbles.h"
 #include "features/shop/share/shop_share.h"
-#include "services/shop/shop_card_batcher.h"
-#include "services/shop/shop_card_msg.h"
+#include "services/shop/kit/shop_card_batcher.h"
+#include "services/shop/share/shop_card_msg.h"
 
 #include <gtest/gtest.h>
 

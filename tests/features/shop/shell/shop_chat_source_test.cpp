@@ -4,8 +4,8 @@
 // shows for another, and the contact button's guard against a second tap.
 #include "features/shop/shell/shop_chat_source.h"
 
-#include "models/shop/shop_query.h"
-#include "page_parts/shop_promo/promo_script.h"
+#include "models/shop/common/shop_query.h"
+#include "page_parts/shop/promo/promo_script.h"
 #include "support/test_util.h"
 
 #include <QTimeZone>

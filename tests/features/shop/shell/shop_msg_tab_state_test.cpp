@@ -5,9 +5,9 @@
 #include "features/shop/shell/shop_msg_tab_state.h"
 #include "features/shop/shell/shop_shell_tabs.h"
 
-#include "page_parts/shop_promo/promo_script.h"
-#include "repositories/shop/shop_notice_api.h"
-#include "services/shop/shop_notice_badge.h"
+#include "page_parts/shop/promo/promo_script.h"
+#include "repositories/shop/common/shop_notice_api.h"
+#include "services/shop/notice/shop_notice_badge.h"
 #include "support/test_util.h"
 
 #include <QFuture>

@@ -1,7 +1,7 @@
 #include "features/shop/fund/ui/shop_mfund_export_sheet.h"
 
 #include "core/translator.h"
-#include "services/shop/ui/shop_form_rows.h"
+#include "services/shop/kit/ui/shop_form_rows.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"

@@ -1,11 +1,11 @@
 #include "features/shop/fund/ui/shop_mfund_view.h"
 
 #include "features/shop/fund/ui/shop_fund_line_row.h"
-#include "models/shop/shop_price_text.h"
+#include "models/shop/common/shop_price_text.h"
 
 #include "core/translator.h"
-#include "services/shop/ui/shop_feature_off_panel.h"
-#include "services/shop/ui/shop_form_rows.h"
+#include "services/shop/kit/ui/shop_feature_off_panel.h"
+#include "services/shop/kit/ui/shop_form_rows.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"

@@ -1,7 +1,7 @@
 #include "features/shop/fund/ui/shop_msettle_list_view.h"
 
 #include "core/translator.h"
-#include "services/shop/ui/shop_form_rows.h"
+#include "services/shop/kit/ui/shop_form_rows.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_form_card.h"

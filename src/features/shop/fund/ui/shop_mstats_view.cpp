@@ -1,8 +1,8 @@
 #include "features/shop/fund/ui/shop_mstats_view.h"
 
 #include "core/translator.h"
-#include "models/shop/shop_fund.h"
-#include "services/shop/ui/shop_form_rows.h"
+#include "models/shop/common/shop_fund.h"
+#include "services/shop/kit/ui/shop_form_rows.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_form_card.h"

@@ -4,7 +4,7 @@
 #include "features/shop/license/shop_license_controller.h"
 #include "features/shop/license/shop_license_rules.h"
 #include "features/shop/license/shop_license_submit_controller.h"
-#include "services/shop/ui/shop_form_rows.h"
+#include "services/shop/kit/ui/shop_form_rows.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"

@@ -3,7 +3,7 @@
 // whoever holds "settings" for the whole store.
 #pragma once
 
-#include "models/shop/shop_manage.h"
+#include "models/shop/common/shop_manage.h"
 #include "widgets/ui/app_icons.h"
 
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "core/translator.h"
 #include "features/shop/manage/shop_console_rules.h"
-#include "services/shop/ui/shop_console.h"
+#include "services/shop/kit/ui/shop_console.h"
 
 namespace zk {
 

@@ -3,7 +3,7 @@
 // shop areas contribute, group by group in the console's order.
 #pragma once
 
-#include "models/shop/shop_manage.h"
+#include "models/shop/common/shop_manage.h"
 #include "widgets/ui/app_icons.h"
 
 #include <QList>

@@ -3,7 +3,7 @@
 #include "core/translator.h"
 #include "features/shop/manage/shop_loc_list_controller.h"
 #include "features/shop/manage/shop_loc_rules.h"
-#include "services/shop/ui/shop_form_rows.h"
+#include "services/shop/kit/ui/shop_form_rows.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"

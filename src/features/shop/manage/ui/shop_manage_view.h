@@ -5,7 +5,7 @@
 
 #include "core/clock.h"
 #include "features/shop/manage/ui/shop_console_rows.h"
-#include "models/shop/shop_manage.h"
+#include "models/shop/common/shop_manage.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/clock.h"
-#include "models/shop/shop_media.h"
+#include "models/shop/common/shop_media.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -13,7 +13,7 @@
 // "shop_profile_lock_hint", "shop_profile_online", "shop_profile_offline", "shop_profile_modes_error".
 #pragma once
 
-#include "models/shop/shop_media.h"
+#include "models/shop/common/shop_media.h"
 
 #include <QWidget>
 

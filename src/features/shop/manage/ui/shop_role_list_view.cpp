@@ -2,7 +2,7 @@
 
 #include "core/translator.h"
 #include "features/shop/manage/shop_role_list_controller.h"
-#include "services/shop/ui/shop_form_rows.h"
+#include "services/shop/kit/ui/shop_form_rows.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_body.h"

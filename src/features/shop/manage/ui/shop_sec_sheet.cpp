@@ -1,8 +1,8 @@
 #include "features/shop/manage/ui/shop_sec_sheet.h"
 
 #include "core/translator.h"
-#include "services/shop/ui/shop_form_rows.h"
-#include "services/shop/ui/shop_lang_fields.h"
+#include "services/shop/kit/ui/shop_form_rows.h"
+#include "services/shop/kit/ui/shop_lang_fields.h"
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/overlay/overlay_answer.h"

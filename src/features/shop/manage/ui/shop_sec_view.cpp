@@ -2,7 +2,7 @@
 
 #include "core/translator.h"
 #include "features/shop/manage/shop_sec_controller.h"
-#include "services/shop/ui/shop_form_rows.h"
+#include "services/shop/kit/ui/shop_form_rows.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_divider.h"

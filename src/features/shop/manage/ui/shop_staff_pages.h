@@ -5,8 +5,8 @@
 #pragma once
 
 #include "core/extension_point.h"
-#include "models/shop/shop_manage.h"
-#include "models/shop/shop_place.h"
+#include "models/shop/common/shop_manage.h"
+#include "models/shop/common/shop_place.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "features/shop/manage/ui/shop_staff_rows.h"
 
-#include "services/shop/ui/shop_form_rows.h"
+#include "services/shop/kit/ui/shop_form_rows.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QCheckBox>

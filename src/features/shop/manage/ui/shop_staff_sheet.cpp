@@ -3,7 +3,7 @@
 #include "core/translator.h"
 #include "features/shop/manage/shop_staff_sheet_controller.h"
 #include "features/shop/manage/ui/shop_staff_rows.h"
-#include "services/shop/ui/shop_form_rows.h"
+#include "services/shop/kit/ui/shop_form_rows.h"
 #include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_icons.h"

@@ -4,7 +4,7 @@
 #include "core/translator.h"
 #include "features/shop/manage/shop_staff_controller.h"
 #include "features/shop/manage/ui/shop_staff_rows.h"
-#include "services/shop/ui/shop_form_rows.h"
+#include "services/shop/kit/ui/shop_form_rows.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_body.h"

@@ -1,7 +1,7 @@
 #include "features/shop/manage/ui/shop_transfer_sheet.h"
 
 #include "core/translator.h"
-#include "services/shop/ui/shop_form_rows.h"
+#include "services/shop/kit/ui/shop_form_rows.h"
 #include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_notice.h"

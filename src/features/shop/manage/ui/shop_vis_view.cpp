@@ -2,9 +2,9 @@
 
 #include "core/translator.h"
 #include "features/shop/manage/shop_vis_controller.h"
-#include "features/shop/widgets/ui/shop_letter_icon.h"
-#include "services/shop/ui/shop_console.h"
-#include "services/shop/ui/shop_form_rows.h"
+#include "page_parts/shop/widgets/ui/shop_letter_icon.h"
+#include "services/shop/kit/ui/shop_console.h"
+#include "services/shop/kit/ui/shop_form_rows.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"

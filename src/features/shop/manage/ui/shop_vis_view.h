@@ -14,7 +14,7 @@
 #pragma once
 
 #include "core/rx.h"
-#include "models/shop/shop_place.h"
+#include "models/shop/common/shop_place.h"
 
 #include <QWidget>
 

@@ -4,7 +4,7 @@
 #include "core/translator.h"
 #include "features/shop/pay/shop_pay_method_controller.h"
 #include "layout/ui/appbar_widget.h"
-#include "page_parts/wallet/ui/wallet_address_text.h"
+#include "page_parts/wallet/parts/ui/wallet_address_text.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"

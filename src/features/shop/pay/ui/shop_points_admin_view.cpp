@@ -2,7 +2,7 @@
 
 #include "core/translator.h"
 #include "layout/ui/appbar_widget.h"
-#include "services/shop/ui/shop_form_rows.h"
+#include "services/shop/kit/ui/shop_form_rows.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_form_card.h"

@@ -1,7 +1,7 @@
 #include "features/shop/pay/ui/shop_points_rule_sheet.h"
 
 #include "core/translator.h"
-#include "services/shop/ui/shop_form_rows.h"
+#include "services/shop/kit/ui/shop_form_rows.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_select_field.h"

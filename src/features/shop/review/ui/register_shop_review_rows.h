@@ -1,7 +1,7 @@
 // The store console's reviews row.
 #pragma once
 
-#include "services/shop/ui/shop_console_rows.h"
+#include "services/shop/kit/ui/shop_console_rows.h"
 
 #include <QList>
 #include <QString>

@@ -9,8 +9,8 @@
 // "shop_mreview_hint", "shop_mreview_store".
 #pragma once
 
-#include "models/ugc/ugc_area.h"
-#include "page_parts/ugc/ui/ugc_area.h"
+#include "models/content/ugc/ugc_area.h"
+#include "page_parts/content/ugc/ui/ugc_area.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "features/shop/shell/shop_notice_deps.h"
-#include "models/shop/shop_notice.h"
+#include "models/shop/common/shop_notice.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -3,7 +3,7 @@
 #include "core/translator.h"
 #include "features/shop/shell/shop_bcast_controller.h"
 #include "features/shop/shell/ui/shop_notice_frame.h"
-#include "services/shop/ui/shop_bcast_preview_card.h"
+#include "services/shop/notice/ui/shop_bcast_preview_card.h"
 #include "widgets/translate_handle.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_body.h"

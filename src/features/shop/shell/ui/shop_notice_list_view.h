@@ -12,7 +12,7 @@
 #include "core/next_turn.h"
 #include "core/rx.h"
 #include "features/shop/shell/shop_notice_deps.h"
-#include "models/shop/shop_notice.h"
+#include "models/shop/common/shop_notice.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 // The console, the store list, the log and the transfer sheet drawn offscreen
 // with the English pack over fake answers: which rows, notices and actions
 // each standing and state shows, the list's blocks and cards, and the
-// pictures of docs/screens/shop_manage/ (ZK_TEST_SHOTS).
+// pictures of docs/screens/shop/manage/ (ZK_TEST_SHOTS).
 #include "features/shop/manage/shop_manage_controller.h"
 #include "features/shop/manage/shop_mine_controller.h"
 #include "features/shop/manage/shop_oplog_controller.h"

@@ -3,14 +3,14 @@
 // entity field and the notices of each kind; a full quota disabling the
 // submit; the profile editor with a locked currency and its messages after a
 // bad save. Pictures go to ZK_TEST_SHOTS when it is set
-// (docs/screens/shop_manage/README.md).
+// (docs/screens/shop/manage/README.md).
 #include "features/shop/manage/shop_open_controller.h"
 #include "features/shop/manage/shop_profile_controller.h"
 #include "features/shop/manage/ui/shop_open_view.h"
 #include "features/shop/manage/ui/shop_profile_view.h"
 
 #include "core/registry.h"
-#include "services/shop/ui/shop_store_logo.h"
+#include "services/shop/store/ui/shop_store_logo.h"
 #include "core/translator.h"
 #include "locales/locales.h"
 #include "support/test_util.h"

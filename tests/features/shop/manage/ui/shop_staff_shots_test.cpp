@@ -4,7 +4,7 @@
 // sheet after a send with faults, a member's sheet that is read-only for a
 // manager, the roles page, the role editor of a preset role, a new role after
 // a save with faults and a role a manager may only look at. Written to
-// ZK_TEST_SHOTS when it is set (docs/screens/shop_manage/README.md); each page
+// ZK_TEST_SHOTS when it is set (docs/screens/shop/manage/README.md); each page
 // is also checked for the parts the picture should show.
 #include "features/shop/manage/shop_role_edit_controller.h"
 #include "features/shop/manage/shop_role_list_controller.h"
@@ -19,7 +19,7 @@
 #include "core/translator.h"
 #include "peer/shop_peer.h"
 #include "platform/host_facts.h"
-#include "repositories/shop_manage/shop_manage_api.h"
+#include "repositories/shop/manage/shop_manage_api.h"
 #include "support/test_util.h"
 #include "themes/theme_data.h"
 #include "themes/themes.h"

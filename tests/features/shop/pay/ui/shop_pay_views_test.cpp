@@ -1,7 +1,7 @@
 // The pay methods page and sheets drawn offscreen over the test peer's demo
 // stores, the English pack and the light skin, 480 points wide: what each
 // state shows, checked by the parts' object names, and grabbed to
-// ZK_TEST_SHOTS when it is set (docs/screens/shop_money/README.md).
+// ZK_TEST_SHOTS when it is set (docs/screens/shop/money/README.md).
 #include "features/shop/pay/shop_pay_add_sheet.h"
 #include "features/shop/pay/ui/shop_pay_method_view.h"
 #include "features/shop/pay/ui/shop_pay_sheets_view.h"
@@ -9,7 +9,7 @@
 #include "core/registry.h"
 #include "core/translator.h"
 #include "features/shop/pay/shop_pay_peer_fixture.h"
-#include "services/balance/ui/pay_method_icon.h"
+#include "services/money/balance/ui/pay_method_icon.h"
 #include "themes/theme_data.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_form_sheet.h"

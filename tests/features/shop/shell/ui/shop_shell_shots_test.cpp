@@ -2,7 +2,7 @@
 // scripted message source: the messages tab with unread notice categories,
 // store chats (unread, closed, gone, never written), a failed reload above
 // what was shown, and the me tab under the bar with the scan button. Written
-// to ZK_TEST_SHOTS when it is set (docs/screens/shop_shell/README.md).
+// to ZK_TEST_SHOTS when it is set (docs/screens/shop/shell/README.md).
 #include "features/shop/shell/ui/shop_msg_tab_view.h"
 #include "features/shop/shell/ui/shop_shell_view.h"
 

@@ -1,0 +1,218 @@
+#include "features/home/pages/home_search_controller.h"
+
+#include "core/feature_gate/feature_gate.h"
+#include "core/translator.h"
+#include "services/home/apps/apps_service.h"
+#include "services/system/location/search_history_store.h"
+
+#include <QTextBoundaryFinder>
+#include <QPointer>
+#include <QSet>
+
+namespace zk {
+
+HomeSearchController::HomeSearchController(HomeSearchDeps deps, QObject* parent)
+    : BaseController(parent), m_deps(std::move(deps)) {}
+
+HomeSearchController::~HomeSearchController() = default;
+
+void HomeSearchController::onInit() {
+    BaseController::onInit();
+    updateTitle(zk::tr(QStringLiteral("search")));
+    m_history.set(loadHistory());
+    m_input.text().changes(this, [this](const QString& text) { onQuery(text); });
+    if (AppsService* service = apps()) {
+        service->sorts().changes(this, [this](const auto&) { dropIndexes(); });
+        service->myApps().changes(this, [this](const auto&) { dropIndexes(); });
+        service->mine().changes(this, [this](const auto&) { dropIndexes(); });
+        service->apps().changes(this, [this](const auto&) { dropIndexes(); });
+        service->publicApps().changes(this, [this](const auto&) { dropIndexes(); });
+    }
+    FeatureGate::watch(this, [this] { dropIndexes(); });
+}
+
+void HomeSearchController::dropIndexes() {
+    m_mineIndex.reset();
+    m_publicIndex.reset();
+}
+
+const QList<HomeSearchController::Searchable>& HomeSearchController::mineIndex() {
+    if (!m_mineIndex) {
+        QList<ServiceEntry> mine;
+        if (const AppsService* service = apps())
+            for (const MiniApp& app : service->myApps().get()) mine << ServiceEntry::ofApp(app);
+        m_mineIndex = searchable(mine);
+    }
+    return *m_mineIndex;
+}
+
+const QList<HomeSearchController::Searchable>& HomeSearchController::publicIndex() {
+    if (!m_publicIndex) m_publicIndex = searchable(publicEntries());
+    return *m_publicIndex;
+}
+
+AppsService* HomeSearchController::apps() const { return m_deps.apps; }
+
+QString HomeSearchController::account() const { return m_deps.account ? m_deps.account() : QString(); }
+
+QList<HomeSearchController::Searchable> HomeSearchController::searchable(const QList<ServiceEntry>& entries) {
+    QList<Searchable> out;
+    out.reserve(entries.size());
+    for (const ServiceEntry& e : entries) out.append(Searchable{e, e.name.toLower()});
+    return out;
+}
+
+QList<ServiceEntry> HomeSearchController::matchLowered(const QList<Searchable>& entries, const QString& loweredText) {
+    // Positions first, entries copied once into the result.
+    QList<qsizetype> starts;
+    QList<qsizetype> inside;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const qsizetype at = entries[i].lowered.indexOf(loweredText);
+        if (at == 0) starts.append(i);
+        else if (at > 0) inside.append(i);
+    }
+    QList<ServiceEntry> out;
+    out.reserve(starts.size() + inside.size());
+    for (qsizetype i : starts) out.append(entries[i].entry);
+    for (qsizetype i : inside) out.append(entries[i].entry);
+    return out;
+}
+
+QList<ServiceEntry> HomeSearchController::matchLocal(const QList<ServiceEntry>& entries, const QString& text) {
+    return matchLowered(searchable(entries), text.toLower());
+}
+
+QStringList HomeSearchController::remembered(const QStringList& history, const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return history;
+    QStringList out{t};
+    for (const QString& h : history) {
+        if (out.size() >= kHistoryMax) break;
+        if (h != t) out << h;
+    }
+    return out;
+}
+
+QString HomeSearchController::shortQuery(const QString& query) {
+    // Counted in what a reader sees as characters, so a flag or an accented
+    // letter is never cut in half.
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, query);
+    int count = 0;
+    while (finder.toNextBoundary() >= 0) {
+        if (++count == kEmptyQueryChars) {
+            const qsizetype cut = finder.position();
+            return cut < query.size() ? query.left(cut) + QStringLiteral("…") : query;
+        }
+    }
+    return query;
+}
+
+QList<ServiceEntry> HomeSearchController::catalogEntries() const {
+    QList<ServiceEntry> out;
+    const AppsService* service = apps();
+    if (!service) return out;
+    QSet<qint64> seen;
+    for (const ServiceEntry& e : service->fixedEntries()) {
+        if (seen.contains(e.id)) continue;
+        seen.insert(e.id);
+        out << e;
+    }
+    for (const ServiceSort& sort : service->visibleSorts()) {
+        for (const ServiceItem& item : sort.services) {
+            if (seen.contains(item.id)) continue;
+            seen.insert(item.id);
+            out << ServiceEntry::ofItem(item);
+        }
+    }
+    return out;
+}
+
+QList<ServiceEntry> HomeSearchController::publicEntries() const {
+    QList<ServiceEntry> out;
+    const AppsService* service = apps();
+    if (!service) return out;
+    QSet<qint64> seen;
+    const auto add = [&](const ServiceEntry& e) {
+        if (!e.isApp() || seen.contains(e.id)) return;
+        seen.insert(e.id);
+        out << e;
+    };
+    for (const ServiceEntry& e : service->mineEntries()) add(e);
+    // Mini-apps only while their feature is on (the user's list checks it itself).
+    if (FeatureGate::isOn(QString::fromLatin1(AppsService::kAppsFeature)))
+        for (const PublicApp& app : service->publicApps().get()) add(ServiceEntry::ofApp(MiniApp::fromPublic(app)));
+    return out;
+}
+
+QList<ServiceEntry> HomeSearchController::recommended() const {
+    const AppsService* service = apps();
+    return service ? service->fixedEntries() : QList<ServiceEntry>();
+}
+
+QStringList HomeSearchController::loadHistory() const {
+    const QString sn = account();
+    return sn.isEmpty() ? QStringList() : SearchHistoryStore::read(sn);
+}
+
+void HomeSearchController::onQuery(const QString& text) {
+    const QString q = text.trimmed();
+    if (q == m_query.get()) return;
+    m_query.set(q);
+    if (q.isEmpty()) {
+        m_serviceHits.set({});
+        m_mineHits.set({});
+        m_publicHits.set({});
+        return;
+    }
+    const QString lowered = q.toLower();
+    static const QList<Searchable> kNone;
+    const AppsService* service = apps();
+    m_serviceHits.set(matchLowered(service ? service->catalogSearchIndex() : kNone, lowered));
+    const QList<ServiceEntry> mine = matchLowered(mineIndex(), lowered);
+    m_mineHits.set(mine);
+    QSet<qint64> own;
+    for (const ServiceEntry& e : mine) own.insert(e.id);
+    QList<ServiceEntry> others = matchLowered(publicIndex(), lowered);
+    others.removeIf([&own](const ServiceEntry& e) { return own.contains(e.id); });
+    m_publicHits.set(others);
+}
+
+void HomeSearchController::submit() { remember(m_query.get()); }
+
+void HomeSearchController::remember(const QString& text) {
+    if (text.trimmed().isEmpty()) return;
+    const QStringList next = remembered(m_history.get(), text);
+    m_history.set(next);
+    const QString sn = account();
+    if (!sn.isEmpty()) SearchHistoryStore::write(sn, next);
+}
+
+void HomeSearchController::open(const ServiceEntry& entry) { launch(openEntry(entry)); }
+
+QCoro::Task<> HomeSearchController::openEntry(ServiceEntry entry) {
+    remember(m_query.get());
+    AppsService* service = apps();
+    if (!service) co_return;
+    QPointer<HomeSearchController> guard = this;
+    // A public app opens as the public list opens it: it becomes the current one.
+    for (const PublicApp& app : service->publicApps().get()) {
+        if (entry.isApp() && app.id == entry.id) {
+            auto opening = service->openPublic(app);
+            co_await opening;
+            co_return;
+        }
+    }
+    auto opening = service->open(std::move(entry));
+    co_await opening;
+    if (!guard) co_return;
+}
+
+void HomeSearchController::useHistory(const QString& text) { m_input.setText(text); }
+
+void HomeSearchController::clearHistory() {
+    m_history.set({});
+    const QString sn = account();
+    if (!sn.isEmpty()) SearchHistoryStore::clearAccount(sn);
+}
+
+}  // namespace zk

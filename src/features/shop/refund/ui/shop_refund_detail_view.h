@@ -1,0 +1,89 @@
+// The refund detail page for either party: status, what was asked, the
+// return address (buyer), the missing-address warning (store), payout legs,
+// the refund's steps of the order's timeline, the dispute row, the buttons of
+// the listed actions and the way to the order. Also the frame the after-sale
+// record pages share: a bar with its back button over a body rebuilt on every
+// state change, keeping its scroll position.
+#pragma once
+
+#include "core/clock.h"
+#include "services/shop/refund/ui/shop_refund_parts.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace zk {
+
+class BaseController;
+class ShopRefundDetailController;
+struct ShopRefundControl;
+
+// A private file of a refund or a dispute (exactly one id set).
+using ShopRefundFileCall = std::function<QCoro::Task<std::optional<QByteArray>>(
+    QString merchantid, QString key, bool store, QString refundid, QString disputeid)>;
+
+struct ShopRefundPageParts {
+    ShopRefundFileCall file;
+    std::function<void()> back;
+    TimeSource time;
+};
+
+// The bar and the body of a record page; body() is asked again on every rebuild().
+class ShopRefundPageFrame : public QWidget {
+    Q_OBJECT
+public:
+    // trailing: a button of the page's in the bar, or none.
+    ShopRefundPageFrame(BaseController& controller, const QString& backKey, std::function<void()> back,
+                        QWidget* trailing = nullptr, QWidget* parent = nullptr);
+    void rebuild();
+    // One rebuild on the next turn of the event loop for every change until then.
+    void rebuildSoon();
+    QWidget* currentBody() const { return m_body; }
+
+protected:
+    virtual QWidget* body() = 0;
+
+private:
+    QVBoxLayout* m_column = nullptr;
+    QWidget* m_body = nullptr;
+    int m_scrollAt = 0;
+    bool m_soon = false;
+};
+
+// The centred busy logo captioned "loading".
+QWidget* shopRefundBusy(const TimeSource& time, const QString& key);
+// A scrolling form body with pull-to-refresh over sections.
+QScrollArea* shopRefundForm(const QList<QWidget*>& sections, const QString& key, std::function<QCoro::Task<>()> refresh,
+                            QMargins insets = QMargins(16, 16, 16, 32), int spacing = -1);
+// The compact error row above content kept after a failed reload.
+QWidget* shopRefundCompactError(std::function<void()> retry, const QString& key);
+// A full-width button: filled, or the kit's reject button; without an action while busy.
+QWidget* shopRefundButton(const QString& label, const QString& key, bool danger, bool busy, std::function<void()> onTap);
+
+class ShopRefundDetailView : public ShopRefundPageFrame {
+    Q_OBJECT
+public:
+    ShopRefundDetailView(ShopRefundDetailController& controller, ShopRefundPageParts parts, QWidget* parent = nullptr);
+
+protected:
+    QWidget* body() override;
+
+private:
+    QWidget* control(const ShopRefundControl& c) const;
+    void addStatus(QList<QWidget*>& out) const;
+    void addInfo(QList<QWidget*>& out) const;
+    void addReturnAddr(QList<QWidget*>& out) const;
+    void addLegs(QList<QWidget*>& out) const;
+    void addTail(QList<QWidget*>& out) const;
+    ShopRefundFileLoader loader() const;
+
+    ShopRefundDetailController& m_controller;
+    ShopRefundPageParts m_parts;
+};
+
+}  // namespace zk

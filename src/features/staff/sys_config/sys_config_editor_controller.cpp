@@ -1,0 +1,202 @@
+#include "features/staff/sys_config/sys_config_editor_controller.h"
+
+#include "core/uncaught_error.h"
+
+#include <QPointer>
+
+namespace zk {
+
+void ConfigHistorySheetState::reload() { runDetached(load(), QStringLiteral("sys_config.history")); }
+
+QCoro::Task<> ConfigHistorySheetState::load() {
+    QPointer<ConfigHistorySheetState> guard = this;
+    if (m_failed) {
+        m_failed = false;
+        m_revision.set(m_revision.get() + 1);
+    }
+    auto call = m_loader();
+    const auto [entries, result] = co_await call;
+    if (!guard) co_return;
+    if (entries) {
+        m_entries = entries;
+    } else {
+        m_failed = true;
+        m_failure = result;
+    }
+    m_revision.set(m_revision.get() + 1);
+}
+
+SysConfigEditorController::SysConfigEditorController(QString name, SysConfigEditorDeps deps, QObject* parent)
+    : BaseController(parent), m_name(std::move(name)), m_deps(std::move(deps)) {}
+
+void SysConfigEditorController::onInit() {
+    BaseController::onInit();
+    updateTitle(m_name);
+    launch(load());
+}
+
+bool SysConfigEditorController::suspect() const {
+    return (m_value.detail() && m_value.detail()->suspect) || !m_writes.suspectText.isEmpty();
+}
+
+bool SysConfigEditorController::canSave(bool rawBlocked) const {
+    return m_value.detail() && !m_value.readOnly() && !m_writes.busy && !m_value.changes().isEmpty() &&
+           m_value.scalarError().isEmpty() && !rawBlocked;
+}
+
+QCoro::Task<> SysConfigEditorController::load() {
+    QPointer<SysConfigEditorController> guard = this;
+    auto call = m_deps.detail(m_name);
+    const Result result = co_await call;
+    if (!guard || isClosed()) co_return;
+    m_loading = false;
+    m_loadFailure = result.isFailure() ? std::optional(result) : std::nullopt;
+    if (!result.isFailure() && result.value() && result.value()->is_object()) {
+        if (const auto detail = SysConfigDetail::fromMap(*result.value())) {
+            m_value.apply(*detail);
+            m_writes.suspectText.clear();
+        }
+    }
+    touched();
+}
+
+void SysConfigEditorController::onWriteFail(const Result& result) {
+    if (isClosed()) return;
+    if (result.key() == QLatin1String("sysadmin.config_suspect")) {
+        m_writes.suspectText = result.message().isEmpty() ? QStringLiteral("sys_config_suspect_desc") : result.message();
+    } else {
+        m_writes.writeError = result.message().isEmpty() ? QStringLiteral("msg_save_failed") : result.message();
+        m_writes.conflict = result.key() == QLatin1String("sysadmin.config_stale");
+    }
+    touched();
+}
+
+QCoro::Task<bool> SysConfigEditorController::write(QString path, Json body) {
+    QPointer<SysConfigEditorController> guard = this;
+    m_writes.busy = true;
+    m_writes.writeError.clear();
+    m_writes.conflict = false;
+    touched();
+    auto sent = m_deps.stepUp(std::move(path), std::move(body), [guard](const Result& r) {
+        if (guard) guard->onWriteFail(r);
+    });
+    const std::optional<Json> reply = co_await sent;
+    if (!guard || isClosed()) co_return false;
+    m_writes.busy = false;
+    std::optional<SysConfigDetail> detail = reply ? SysConfigDetail::fromMap(*reply) : std::nullopt;
+    if (detail) {
+        m_writes.saved = true;
+        m_writes.suspectText.clear();
+        m_value.apply(*detail);
+        if (m_deps.toast) m_deps.toast(QStringLiteral("sys_config_saved"));
+    }
+    touched();
+    co_return detail.has_value();
+}
+
+QCoro::Task<bool> SysConfigEditorController::save() {
+    QPointer<SysConfigEditorController> guard = this;
+    if (!m_value.detail() || m_value.readOnly()) co_return false;
+    auto asked = m_deps.confirmChanges(m_value.changes());
+    const bool confirmed = co_await asked;
+    if (!guard || isClosed() || !confirmed || !m_value.detail()) co_return false;
+    Json body = Json::object();
+    body["name"] = toStd(m_name);
+    body["version"] = toStd(m_value.detail()->version);
+    body["value"] = toStd(m_value.value());
+    auto written = write(QStringLiteral("/admin/sys/config/save"), std::move(body));
+    co_return co_await written;
+}
+
+QCoro::Task<bool> SysConfigEditorController::loadCurrent() {
+    QPointer<SysConfigEditorController> guard = this;
+    auto call = m_deps.detail(m_name);
+    const Result result = co_await call;
+    if (!guard || isClosed()) co_return false;
+    const std::optional<SysConfigDetail> fresh =
+        !result.isFailure() && result.value() && result.value()->is_object() ? SysConfigDetail::fromMap(*result.value())
+                                                                             : std::nullopt;
+    if (!fresh) co_return false;
+    m_value.rebase(*fresh);
+    m_writes.conflict = false;
+    m_writes.writeError.clear();
+    touched();
+    co_return true;
+}
+
+QCoro::Task<bool> SysConfigEditorController::rollback(ConfigHistory entry) {
+    QPointer<SysConfigEditorController> guard = this;
+    if (!m_value.detail() || m_value.readOnly()) co_return false;
+    auto asked = m_deps.confirmRollback(entry, !m_value.changes().isEmpty());
+    const bool confirmed = co_await asked;
+    if (!guard || isClosed() || !confirmed || !m_value.detail()) co_return false;
+    Json body = Json::object();
+    body["name"] = toStd(m_name);
+    body["version"] = toStd(m_value.detail()->version);
+    body["id"] = toStd(entry.id);
+    auto written = write(QStringLiteral("/admin/sys/config/rollback"), std::move(body));
+    co_return co_await written;
+}
+
+QCoro::Task<bool> SysConfigEditorController::mayLeave() {
+    if (!m_value.detail() || m_value.changes().isEmpty()) co_return true;
+    QPointer<SysConfigEditorController> guard = this;
+    auto asked = m_deps.confirmDiscard();
+    const bool discard = co_await asked;
+    co_return guard && discard;
+}
+
+QCoro::Task<std::pair<std::optional<QList<ConfigHistory>>, Result>> SysConfigEditorController::loadHistory() {
+    QPointer<SysConfigEditorController> guard = this;
+    auto call = m_deps.history(m_name);
+    const Result result = co_await call;
+    std::pair<std::optional<QList<ConfigHistory>>, Result> out{std::nullopt, result};
+    if (!guard || result.isFailure() || !result.value() || !result.value()->is_array()) co_return out;
+    QList<ConfigHistory> entries;
+    for (const Json& e : *result.value()) {
+        if (e.is_object()) entries.append(ConfigHistory::fromMap(e));
+    }
+    out.first = std::move(entries);
+    co_return out;
+}
+
+}  // namespace zk
+
+namespace zk {
+
+QCoro::Task<> SysConfigEditorController::history() {
+    QPointer<SysConfigEditorController> guard = this;
+    if (!m_deps.historySheet) co_return;
+    auto sheet = std::make_shared<ConfigHistorySheetState>(
+        [guard]() -> QCoro::Task<std::pair<std::optional<QList<ConfigHistory>>, Result>> {
+            if (!guard) co_return std::pair<std::optional<QList<ConfigHistory>>, Result>{std::nullopt, Result()};
+            co_return co_await guard->loadHistory();
+        },
+        !m_value.detail() || m_value.readOnly());
+    auto shown = m_deps.historySheet(sheet);
+    const std::optional<ConfigHistory> entry = co_await shown;
+    if (!guard || isClosed() || !entry || !m_value.detail()) co_return;
+    co_await rollback(*entry);
+}
+
+void SysConfigEditorController::requestSave() {
+    launch([](QPointer<SysConfigEditorController> self) -> QCoro::Task<> {
+        if (self) co_await self->save();
+    }(this));
+}
+
+void SysConfigEditorController::requestLoadCurrent() {
+    launch([](QPointer<SysConfigEditorController> self) -> QCoro::Task<> {
+        if (self) co_await self->loadCurrent();
+    }(this));
+}
+
+void SysConfigEditorController::leave() {
+    launch([](QPointer<SysConfigEditorController> self) -> QCoro::Task<> {
+        if (!self) co_return;
+        const bool may = co_await self->mayLeave();
+        if (self && may && self->onDone) self->onDone(self->m_writes.saved);
+    }(this));
+}
+
+}  // namespace zk

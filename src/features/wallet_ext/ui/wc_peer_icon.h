@@ -1,4 +1,0 @@
-// The wallet app's round icon moved to the shared wallet components.
-#pragma once
-
-#include "page_parts/wallet/ui/wc_peer_icon.h"

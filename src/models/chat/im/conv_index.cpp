@@ -1,0 +1,65 @@
+#include "models/chat/im/conv_index.h"
+
+#include "models/chat/im/conv_order.h"
+
+#include <algorithm>
+
+namespace zk {
+
+void ConvIndex::rebuild(const ConvList& list) {
+    m_records.clear();
+    m_records.reserve(list.size());
+    for (qsizetype i = list.size() - 1; i >= 0; --i) m_records.insert(list.at(i).key(), list.ptrAt(i));
+}
+
+void ConvIndex::noteReplaced(const ConvList& list, qsizetype index) {
+    if (index < 0 || index >= list.size()) return;
+    m_records.insert(list.at(index).key(), list.ptrAt(index));
+}
+
+qsizetype ConvIndex::indexOf(const ConvList& list, const QString& key) const {
+    const auto found = m_records.constFind(key);
+    if (found == m_records.constEnd()) return -1;
+    const ConvList::Ptr& record = *found;
+    const ConvList::Items& items = list.items();
+    const Conversation& wanted = record->value;
+    // The run of conversations that tie with it in the order.
+    const auto first = std::partition_point(items.cbegin(), items.cend(), [&](const ConvList::Ptr& p) {
+        return ConvOrder::compare(p->value, wanted) < 0;
+    });
+    const auto last = std::partition_point(first, items.cend(), [&](const ConvList::Ptr& p) {
+        return ConvOrder::compare(p->value, wanted) <= 0;
+    });
+    const auto at = std::find(first, last, record);
+    if (at != last) return at - items.cbegin();
+    // Not where the order puts it: read every pointer, then every key.
+    const auto anywhere = std::find(items.cbegin(), items.cend(), record);
+    if (anywhere != items.cend()) return anywhere - items.cbegin();
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (list.at(i).key() == key) return i;
+    return -1;
+}
+
+QList<ConvListStep> ConvIndex::merge(ConvList& list, const QList<Conversation>& changed) {
+    QList<ConvListStep> steps;
+    for (const Conversation& c : changed) {
+        const QString key = c.key();
+        const qsizetype from = indexOf(list, key);
+        if (from >= 0 && list.at(from) == c) continue;
+        const qsizetype to = from >= 0 ? ConvOrder::replaceIn(list, from, c) : ConvOrder::placeIn(list, -1, c);
+        noteReplaced(list, to);
+        steps.append(ConvListStep{from, to, list.ptrAt(to)});
+    }
+    return steps;
+}
+
+ConvListStep ConvIndex::remove(ConvList& list, const QString& key) {
+    const qsizetype at = indexOf(list, key);
+    if (at < 0) return {};
+    ConvListStep step{at, -1, list.ptrAt(at)};
+    list.items().remove(at, 1);
+    m_records.remove(key);
+    return step;
+}
+
+}  // namespace zk

@@ -1,0 +1,119 @@
+// The comment sheet's rows, painted by one delegate over the kit's row list
+// (no widget per comment): the closed notice, the entries waiting for the
+// server, each root comment with its shown replies, its pending replies and
+// its thread controls, and the footer of the paging.
+//
+// A comment row: avatar, the author's name with the owner and pinned badges,
+// the quote, the text (mentions in the skin colour, folded after 4 lines
+// under "ugc_expand"), the media, the time with the edit mark, and the like
+// control (heart and compact count) when liking is offered. A deleted comment
+// is only "ugc_deleted". A pending row is faded while it is being sent and
+// fully opaque with a retry mark and a drop mark once it failed. Replies sit 52 pixels in and
+// smaller.
+//
+// The model follows the thread: each change replaces only the rows that are
+// new or differ, so an appended page measures only its own rows.
+#pragma once
+
+#include "models/content/ugc/ugc_post.h"
+#include "services/content/ugc/ui/ugc_review_tile.h"
+
+#include <QAbstractListModel>
+#include <QFont>
+#include <QSet>
+#include <QStyledItemDelegate>
+
+#include <functional>
+#include <vector>
+
+namespace zk {
+
+class UgcCommentThread;
+
+struct UgcCommentRow {
+    enum class Kind { closed, pending, comment, thread, footer };
+    Kind kind = Kind::comment;
+    bool nested = false;
+    UgcPost post;         // comment; thread: the root
+    int seq = 0;          // pending
+    QString text;         // pending: the text sent
+    QString replyName;    // pending
+    bool failed = false;  // pending
+    int more = 0;         // thread: replies not yet shown
+    bool expanding = false;
+    bool collapsible = false;
+    bool like = false;  // comment: the like control shows
+    QString key;        // stable identity across changes
+    quint64 stamp = 0;  // what is drawn; a change repaints and measures again
+    const UgcPost* source = nullptr;  // while rows are built: the thread's post, copied only when needed
+};
+
+class UgcCommentRows : public QAbstractListModel {
+    Q_OBJECT
+public:
+    static constexpr int kRowRole = Qt::UserRole + 1;
+
+    explicit UgcCommentRows(UgcCommentThread& thread, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    const UgcCommentRow& rowAt(int row) const { return m_rows[size_t(row)]; }
+    // The row of a post, a pending entry ("p" + seq), a thread ("t" + root id) or "footer"; -1 when absent.
+    int find(const QString& key) const;
+
+    bool unfolded(const QString& postid) const { return m_unfolded.contains(postid); }
+    void toggleFold(const QString& postid);
+
+    // Brings the rows in line with the thread.
+    void sync();
+
+private:
+    std::vector<UgcCommentRow> build() const;
+    // A built row taken in: its post copied from the thread.
+    static UgcCommentRow taken(UgcCommentRow&& row);
+
+    UgcCommentThread& m_thread;
+    std::vector<UgcCommentRow> m_rows;
+    QSet<QString> m_unfolded;
+};
+
+class UgcCommentDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kIndent = 52;
+    static constexpr int kMaxLines = 4;
+
+    enum class Part { none, body, like, expand, collapse, retry, drop, fold, moreRetry };
+
+    explicit UgcCommentDelegate(const UgcCommentRows& rows, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The part of a row at a point (view coordinates), and where a part is drawn.
+    Part partAt(const QRect& rowRect, const QModelIndex& index, const QPoint& at) const;
+    QRect partRect(const QRect& rowRect, const QModelIndex& index, Part part) const;
+    // The view's font, for finding parts outside a paint.
+    void setFont(const QFont& font) { m_font = font; }
+    // The translated badge of a post by the target's owner ("" for none).
+    void setOwnerBadge(std::function<QString(const UgcPost&)> badge) { m_ownerBadge = std::move(badge); }
+    // Where avatars and media previews come from; previews named by a key are
+    // placed under the target's media base. Without them rows draw initials
+    // and placeholders.
+    void setPictures(UgcReviewPaintPorts ports, std::function<QString()> mediaBase) {
+        m_pictures = std::move(ports);
+        m_mediaBase = std::move(mediaBase);
+    }
+
+private:
+    struct Layout;
+    Layout layoutOf(const QRect& rect, const UgcCommentRow& row, const QFont& base) const;
+
+    const UgcCommentRows& m_rows;
+    QFont m_font;
+    std::function<QString(const UgcPost&)> m_ownerBadge;
+    UgcReviewPaintPorts m_pictures;
+    std::function<QString()> m_mediaBase;
+};
+
+}  // namespace zk

@@ -1,0 +1,588 @@
+#include "page_parts/shop/editing/ui/shop_spec_matrix.h"
+
+#include "core/translator.h"
+#include "core/ready_task.h"
+#include "page_parts/shop/editing/ui/shop_sku_sheet.h"
+#include "themes/themes.h"
+#include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/app_notice.h"
+#include "widgets/ui/app_record_row.h"
+#include "widgets/ui/app_select_field.h"
+#include "widgets/ui/app_switch.h"
+#include "widgets/ui/overlay/overlay_host.h"
+#include "widgets/ui/app_text_field.h"
+#include "widgets/ui/plain_tool_tip.h"
+#include "widgets/ui/text_scale.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zk {
+
+namespace shop_spec_matrix_detail {
+
+QString n(const char* prefix, int i) { return QString::fromLatin1(prefix) + QString::number(i); }
+QString n2(const char* prefix, qint64 i, qint64 j) {
+    return QString::fromLatin1(prefix) + QString::number(i) + QLatin1Char('_') + QString::number(j);
+}
+
+QString noticeText(const ShopMatrixNotice& n) {
+    const QMap<QString, QString> arg{{n.arg, n.value}};
+    if (n.key == QLatin1String("shopp_spec_values_max")) return zk::tr(QStringLiteral("shopp_spec_values_max"), arg);
+    if (n.key == QLatin1String("shopp_spec_skus_max")) return zk::tr(QStringLiteral("shopp_spec_skus_max"), arg);
+    if (n.key == QLatin1String("shopp_spec_attach")) return zk::tr(QStringLiteral("shopp_spec_attach"), arg);
+    return zk::tr(QStringLiteral("shopp_spec_lost"), arg);
+}
+
+QLabel* muted(const QString& text, QWidget* parent, int lines = 2) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(lines > 1);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, presentThemeColor().onSurfaceFaint());
+    label->setPalette(p);
+    label->setFont(KitTextScale::sized(label->font(), 12));
+    return label;
+}
+
+QToolButton* iconButton(AppIcon icon, const QColor& color, const QString& tip, const QString& key, bool enabled,
+                        QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(key);
+    b->setIcon(AppIcons::icon(icon, enabled ? color : presentThemeColor().onSurfaceFaint(), 20));
+    b->setAutoRaise(true);
+    setPlainToolTip(b, tip);
+    b->setEnabled(enabled);
+    return b;
+}
+
+// One SKU row of the table: its text cells painted, the picture cell and the
+// switch as children. A tap on a text cell opens the sheet, on the stock cell
+// the stock editor, when there is one.
+class SkuRow : public QWidget {
+public:
+    struct Cell {
+        QString col;
+        QString text;
+        double share;
+        QWidget* child = nullptr;
+    };
+
+    SkuRow(QList<Cell> cells, bool off, bool header, std::function<void(const QString& col)> onTap, QWidget* parent)
+        : QWidget(parent), m_cells(std::move(cells)), m_off(off), m_header(header), m_onTap(std::move(onTap)) {
+        setMinimumHeight(header ? 28 : 52);
+        if (off) {
+            setAutoFillBackground(true);
+            QPalette p = palette();
+            p.setColor(QPalette::Window, presentThemeColor().fieldFill());
+            setPalette(p);
+        }
+        for (const Cell& c : m_cells)
+            if (c.child) c.child->setParent(this);
+        if (header) {
+            setFont(KitTextScale::sized(font(), 12));
+            // A heading wraps onto a second line rather than being cut.
+            setMinimumHeight(std::max(28, 2 * QFontMetrics(font()).lineSpacing() + 6));
+        }
+    }
+
+    QRect cellRect(int index) const {
+        double total = 0;
+        for (const Cell& c : m_cells) total += c.share;
+        const double fixed = m_cells.last().child ? m_cells.last().child->sizeHint().width() + 16 : 56;
+        const double flex = std::max(0.0, width() - fixed);
+        double x = 0;
+        for (int i = 0; i < m_cells.size(); ++i) {
+            const bool last = i == m_cells.size() - 1;
+            const double w = last ? fixed : flex * m_cells[i].share / std::max(total - m_cells.last().share, 1.0);
+            if (i == index) return QRect(int(x), 0, int(w), height());
+            x += w;
+        }
+        return {};
+    }
+
+    QString colAt(const QPoint& at) const {
+        for (int i = 0; i < m_cells.size(); ++i)
+            if (cellRect(i).contains(at)) return m_cells[i].col;
+        return {};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        for (int i = 0; i < m_cells.size(); ++i) {
+            QWidget* child = m_cells[i].child;
+            if (!child) continue;
+            const QRect r = cellRect(i);
+            const QSize s = child->sizeHint().boundedTo(r.size());
+            child->setGeometry(QRect(QPoint(r.x() + (r.width() - s.width()) / 2, r.y() + (r.height() - s.height()) / 2), s));
+        }
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const ThemeColor& theme = presentThemeColor();
+        QColor text = m_header ? theme.onSurfaceFaint() : palette().color(QPalette::WindowText);
+        if (m_off) text.setAlphaF(0.5);
+        p.setPen(text);
+        for (int i = 0; i < m_cells.size(); ++i) {
+            const Cell& c = m_cells[i];
+            if (c.child || c.text.isEmpty()) continue;
+            const QRect r = cellRect(i).adjusted(6, 0, -6, 0);
+            QFont f = font();
+            // Amounts shrink to fit their cell.
+            const QFontMetrics fm(f);
+            if (!m_header && fm.horizontalAdvance(c.text) > r.width() && r.width() > 0 && c.col != QLatin1String("combo")) {
+                f.setPointSizeF(std::max(6.0, f.pointSizeF() * r.width() / fm.horizontalAdvance(c.text)));
+                p.setFont(f);
+            } else {
+                p.setFont(font());
+            }
+            const Qt::Alignment align =
+                Qt::AlignVCenter | (c.col == QLatin1String("combo") ? Qt::AlignLeft : Qt::AlignHCenter);
+            if (m_header) {
+                const QFontMetrics hm(p.font());
+                const QRect wrapped = hm.boundingRect(r, int(align) | Qt::TextWordWrap, c.text);
+                if (wrapped.width() <= r.width() && wrapped.height() <= r.height()) {
+                    p.drawText(r, int(align) | Qt::TextWordWrap, c.text);
+                    continue;
+                }
+            }
+            const QString shown = QFontMetrics(p.font()).elidedText(c.text, Qt::ElideRight, r.width());
+            p.drawText(r, align, shown);
+        }
+        if (!m_header) {
+            p.setPen(theme.divider());
+            p.drawLine(0, height() - 1, width(), height() - 1);
+        }
+    }
+
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (m_header || e->button() != Qt::LeftButton || !m_onTap) return;
+        const QString col = colAt(e->position().toPoint());
+        if (!col.isEmpty()) m_onTap(col);
+    }
+
+private:
+    QList<Cell> m_cells;
+    bool m_off;
+    bool m_header;
+    std::function<void(const QString&)> m_onTap;
+};
+
+}  // namespace shop_spec_matrix_detail
+
+ShopSpecMatrix::ShopSpecMatrix(ShopSpecMatrixArgs args, QWidget* parent)
+    : QWidget(parent), m_args(std::move(args)), m_model([&] {
+          ShopSpecMatrixData d = m_args.data;
+          d.images = static_cast<bool>(m_args.pickImage);
+          return d;
+      }()) {
+    setObjectName(QStringLiteral("shop_spec_matrix"));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_model.setPorts(ports());
+    m_model.revision().changes(this, [this](int) { refresh(); });
+    m_model.names().changes(this, [this](int) { refreshSkus(); });
+    m_model.skuFields().changes(this, [this](int) { refreshSkus(); });
+    refresh();
+}
+
+ShopSpecMatrix::~ShopSpecMatrix() = default;
+
+void ShopSpecMatrix::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if ((width() >= kTableWidth) != m_table) refreshSkus();
+}
+
+bool ShopSpecMatrix::eventFilter(QObject* watched, QEvent* event) {
+    auto* handle = qobject_cast<QWidget*>(watched);
+    if (!handle || !handle->property("shopSpecDim").isValid()) return QWidget::eventFilter(watched, event);
+    const int dim = handle->property("shopSpecDim").toInt();
+    if (event->type() == QEvent::MouseButtonPress) {
+        m_drag = Drag{dim, handle->property("shopSpecValue").toInt(), false};
+        handle->setCursor(Qt::ClosedHandCursor);
+        return true;
+    }
+    if (event->type() == QEvent::MouseMove && m_drag.dim == dim) {
+        m_drag.moved = true;
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && m_drag.dim == dim) {
+        const Drag drag = std::exchange(m_drag, Drag{});
+        handle->setCursor(Qt::OpenHandCursor);
+        if (!drag.moved || dim >= m_model.specs().size()) return true;
+        // The row under the pointer, among the value rows of the same card.
+        const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        const ShopSpecDim& d = m_model.specs()[dim];
+        int to = -1;
+        for (int j = 0; j < d.values.size(); ++j) {
+            const QString key = QStringLiteral("shop_spec_val_") + QString::number(d.localNo) + QLatin1Char('_') +
+                                QString::number(d.values[j].localNo);
+            auto* row = m_body ? m_body->findChild<QWidget*>(key) : nullptr;
+            if (!row) continue;
+            const QPoint local = row->mapFromGlobal(at);
+            if (local.y() >= 0 && local.y() < row->height()) to = j;
+            else if (local.y() >= row->height()) to = j;  // below the last row: the end
+        }
+        if (to >= 0 && to != drag.from) m_model.moveValue(dim, drag.from, to);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ShopSpecMatrix::refresh() {
+    namespace d = shop_spec_matrix_detail;
+    // Out of the tree at once, freed later: the tap that got here may come from inside it.
+    if (m_body) {
+        m_body->hide();
+        m_body->setParent(nullptr);
+        m_body->deleteLater();
+    }
+    auto* body = new QWidget(this);
+    m_body = body;
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(12);
+    const QList<ShopSpecDim>& specs = m_model.specs();
+    for (int i = 0; i < specs.size(); ++i) col->addWidget(dimCard(i));
+    if (m_model.canAddDim()) {
+        auto* add = new AppActionRow({zk::tr(QStringLiteral("shopp_spec_add_dim")), [this] { m_model.addDim(); },
+                                      AppIcon::plus, AppActionTone::primary},
+                                     body);
+        add->setObjectName(QStringLiteral("shop_spec_add_dim"));
+        col->addWidget(add);
+    }
+    if (const auto& notice = m_model.notice()) {
+        AppNoticeArgs a;
+        a.icon = AppIcon::info;
+        a.message = d::noticeText(*notice);
+        a.warn = true;
+        a.valueKey = QStringLiteral("shop_spec_notice");
+        col->addWidget(new AppNotice(std::move(a), body));
+    }
+    if (m_model.full()) {
+        AppNoticeArgs a;
+        a.icon = AppIcon::block;
+        a.message = zk::tr(QStringLiteral("shopp_spec_skus_max"), {{QStringLiteral("n"), QString::number(m_model.data().maxSkus)}});
+        a.danger = true;
+        a.valueKey = QStringLiteral("shop_spec_full");
+        col->addWidget(new AppNotice(std::move(a), body));
+    }
+    m_skus = new QWidget(body);
+    auto* skuCol = new QVBoxLayout(m_skus);
+    skuCol->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(m_skus);
+    if (specs.isEmpty()) col->addWidget(d::muted(zk::tr(QStringLiteral("shopp_spec_none")), body));
+    m_column->addWidget(body);
+    refreshSkus();
+}
+
+void ShopSpecMatrix::refreshSkus() {
+    if (!m_skus) return;
+    QLayout* box = m_skus->layout();
+    while (QLayoutItem* item = box->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+    m_table = width() >= kTableWidth;
+    if (!m_model.skuSection()) return;
+    auto* section = new QWidget(m_skus);
+    auto* col = new QVBoxLayout(section);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+    auto* heading = new QLabel(zk::tr(QStringLiteral("shopp_spec_skus"), {{QStringLiteral("n"), QString::number(m_model.skus().size())}}), section);
+    heading->setTextFormat(Qt::PlainText);
+    heading->setObjectName(QStringLiteral("shop_spec_skus"));
+    QFont f = heading->font();
+    f.setWeight(QFont::DemiBold);
+    heading->setFont(f);
+    col->addWidget(heading);
+    auto* batchRow = new AppActionRow({zk::tr(QStringLiteral("shopp_spec_batch")), [this] { m_model.openBatch(); },
+                                       AppIcon::edit},
+                                      section);
+    batchRow->setObjectName(QStringLiteral("shop_spec_batch"));
+    col->addWidget(batchRow);
+    col->addWidget(m_table ? skuTable() : skuCards());
+    if (m_model.hasMore()) {
+        auto* more = new AppActionRow({zk::tr(QStringLiteral("shopp_more")), [this] { m_model.showMore(); }, std::nullopt}, section);
+        more->setObjectName(QStringLiteral("shop_spec_more"));
+        col->addWidget(more);
+    }
+    box->addWidget(section);
+}
+
+QWidget* ShopSpecMatrix::dimCard(int i) {
+    namespace d = shop_spec_matrix_detail;
+    const ShopSpecDim& dim = m_model.specs()[i];
+    const ThemeColor& theme = presentThemeColor();
+    auto* card = new QFrame;
+    card->setObjectName(d::n("shop_spec_dim_", i));
+    card->setFrameShape(QFrame::StyledPanel);
+    auto* col = new QVBoxLayout(card);
+    col->setContentsMargins(12, 12, 12, 12);
+    col->setSpacing(8);
+    auto* top = new QHBoxLayout;
+    AppTextFieldArgs name;
+    name.controller = &m_model.dimName(i);
+    name.label = zk::tr(QStringLiteral("shopp_spec_dim_name"));
+    name.icon = AppIcons::icon(AppIcon::tune, theme.muted(), 20);
+    name.maxLength = 32;
+    name.fieldKey = d::n("shop_spec_dim_name_", i);
+    top->addWidget(new AppTextField(std::move(name), card), 1);
+    auto* del = d::iconButton(AppIcon::trash, theme.dangerAction(), zk::tr(QStringLiteral("delete")), d::n("shop_spec_dim_del_", i),
+                              m_model.canRemoveDim(i), card);
+    connect(del, &QToolButton::clicked, this, [this, i] { m_model.removeDim(i); });
+    top->addWidget(del);
+    col->addLayout(top);
+    if (dim.values.size() == 1) col->addWidget(d::muted(zk::tr(QStringLiteral("shopp_spec_last_value_hint")), card));
+    if (dim.values.size() > 1) col->addWidget(d::muted(zk::tr(QStringLiteral("shopp_spec_dim_del_hint")), card));
+    if (!m_model.data().attrs.isEmpty()) {
+        AppSelectFieldArgs<QString> a;
+        a.options.push_back({QString(), zk::tr(QStringLiteral("shopp_spec_attr_none"))});
+        for (const ShopField& f : m_model.data().attrs) a.options.push_back({f.key, f.label});
+        a.value = dim.attr;
+        a.label = zk::tr(QStringLiteral("shopp_spec_attr"));
+        a.icon = AppIcon::hub;
+        a.keyPrefix = d::n("shop_spec_attr_", i) + QLatin1Char('_');
+        a.key = d::n("shop_spec_attr_", i);
+        QPointer guard = this;
+        a.onChanged = [this, guard, i](const QString& key) {
+            if (guard) m_model.setAttr(i, key);
+        };
+        col->addWidget(new AppSelectField<QString>(std::move(a), card));
+    }
+    for (int j = 0; j < dim.values.size(); ++j) col->addWidget(valueRow(i, j));
+    auto* add = new AppActionRow({zk::tr(QStringLiteral("shopp_spec_add_value")),
+                                  [this, i] { m_model.tapAddValue(i); },
+                                  AppIcon::plus, AppActionTone::primary},
+                                 card);
+    add->setObjectName(d::n("shop_spec_add_val_", i));
+    col->addWidget(add);
+    return card;
+}
+
+QWidget* ShopSpecMatrix::valueRow(int i, int j) {
+    namespace d = shop_spec_matrix_detail;
+    const ShopSpecDim& dim = m_model.specs()[i];
+    const ShopSpecValue& value = dim.values[j];
+    const ThemeColor& theme = presentThemeColor();
+    auto* row = new QWidget;
+    row->setObjectName(d::n2("shop_spec_val_", dim.localNo, value.localNo));
+    auto* box = new QHBoxLayout(row);
+    box->setContentsMargins(0, 0, 0, 0);
+    auto* handle = new QLabel(row);
+    handle->setPixmap(AppIcons::icon(AppIcon::dragIndicator, theme.onSurfaceFaint(), 20).pixmap(20, 20));
+    handle->setCursor(Qt::OpenHandCursor);
+    handle->setObjectName(d::n2("shop_spec_val_drag_", i, j));
+    handle->setProperty("shopSpecDim", i);
+    handle->setProperty("shopSpecValue", j);
+    handle->installEventFilter(this);
+    box->addWidget(handle);
+    if (m_args.pickImage) {
+        box->addWidget(imageCell(ShopSpecMatrixModel::valueImageKey(i, j), value.image, [this, i, j] { m_model.pickValueImage(i, j); },
+                                 [this, i, j] { m_model.setValueImage(i, j, std::nullopt); }));
+    }
+    AppTextFieldArgs name;
+    name.controller = &m_model.valueName(i, j);
+    name.label = zk::tr(QStringLiteral("shopp_spec_value"));
+    name.icon = AppIcons::icon(AppIcon::localOffer, theme.muted(), 20);
+    name.maxLength = 32;
+    name.readOnly = m_model.linked(i);
+    name.fieldKey = d::n2("shop_spec_val_name_", i, j);
+    box->addWidget(new AppTextField(std::move(name), row), 1);
+    auto* del = d::iconButton(AppIcon::close, theme.muted(), zk::tr(QStringLiteral("delete")), d::n2("shop_spec_val_del_", i, j),
+                              m_model.canRemoveValue(i), row);
+    connect(del, &QToolButton::clicked, this, [this, i, j] { m_model.removeValue(i, j); });
+    box->addWidget(del);
+    return row;
+}
+
+QWidget* ShopSpecMatrix::skuTable() {
+    namespace d = shop_spec_matrix_detail;
+    auto* table = new QWidget;
+    table->setObjectName(QStringLiteral("shop_spec_table"));
+    auto* col = new QVBoxLayout(table);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    const QStringList cols = m_model.columns();
+    static const QMap<QString, QString> headers{
+        {QStringLiteral("combo"), QStringLiteral("shopp_sku_combo")},     {QStringLiteral("price"), QStringLiteral("shopp_sku_price")},
+        {QStringLiteral("points"), QStringLiteral("shopp_sku_points")},   {QStringLiteral("list_price"), QStringLiteral("shopp_sku_list_price")},
+        {QStringLiteral("stock"), QStringLiteral("shopp_sku_stock")},     {QStringLiteral("barcode"), QStringLiteral("shopp_sku_barcode")},
+        {QStringLiteral("code"), QStringLiteral("shopp_sku_code")},       {QStringLiteral("weight"), QStringLiteral("shopp_sku_weight")},
+        {QStringLiteral("image"), QStringLiteral("shopp_sku_image")},     {QStringLiteral("enabled"), QStringLiteral("shopp_sku_enabled")},
+    };
+    auto share = [](const QString& c) { return c == QLatin1String("combo") ? 2.0 : c == QLatin1String("enabled") ? 0.0 : 1.0; };
+    QList<d::SkuRow::Cell> head;
+    for (const QString& c : cols) head.append({c, zk::tr(headers.value(c)), share(c)});
+    col->addWidget(new d::SkuRow(head, false, true, {}, table));
+    const QList<ShopSkuRef>& skus = m_model.skus();
+    for (int i = 0; i < m_model.pageCount(); ++i) {
+        const ShopSkuRef& sku = skus[i];
+        QList<d::SkuRow::Cell> cells;
+        for (const QString& c : cols) {
+            d::SkuRow::Cell cell{c, {}, share(c)};
+            if (c == QLatin1String("image")) {
+                cell.child = imageCell(ShopSpecMatrixModel::skuImageKey(i), sku->image, [this, i] { m_model.pickSkuImage(i); },
+                                       [this, i] { m_model.setSkuImage(i, std::nullopt); });
+            } else if (c == QLatin1String("enabled")) {
+                auto* sw = new AppSwitch(sku->state == 1);
+                sw->setObjectName(d::n("shop_spec_enable_", i));
+                sw->setAccessibleName(zk::tr(QStringLiteral("shopp_sku_enabled")));
+                connect(sw, &AppSwitch::toggled, this, [this, i](bool on) { m_model.setEnabled(i, on); });
+                cell.child = sw;
+            } else {
+                cell.text = m_model.cellText(*sku, c);
+            }
+            cells.append(cell);
+        }
+        auto* row = new d::SkuRow(cells, sku->state != 1, false,
+                                  [this, i](const QString& c) {
+                                      if (c == QLatin1String("stock"))
+                                          m_model.openStock(i);
+                                      else
+                                          m_model.openSku(i);
+                                  },
+                                  table);
+        row->setObjectName(d::n("shop_spec_row_", i));
+        col->addWidget(row);
+    }
+    return table;
+}
+
+QWidget* ShopSpecMatrix::skuCards() {
+    namespace d = shop_spec_matrix_detail;
+    static const QMap<QString, QString> labels{
+        {QStringLiteral("price"), QStringLiteral("shopp_sku_price")},     {QStringLiteral("points"), QStringLiteral("shopp_sku_points")},
+        {QStringLiteral("list_price"), QStringLiteral("shopp_sku_list_price")}, {QStringLiteral("stock"), QStringLiteral("shopp_sku_stock")},
+        {QStringLiteral("barcode"), QStringLiteral("shopp_sku_barcode")}, {QStringLiteral("code"), QStringLiteral("shopp_sku_code")},
+        {QStringLiteral("weight"), QStringLiteral("shopp_sku_weight")},
+    };
+    auto* cards = new QWidget;
+    auto* col = new QVBoxLayout(cards);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+    const QList<ShopSkuRef>& skus = m_model.skus();
+    for (int i = 0; i < m_model.pageCount(); ++i) {
+        const ShopSkuRef& sku = skus[i];
+        auto* card = new AppTapRow([this, i] { m_model.openSku(i); });
+        card->setObjectName(d::n("shop_spec_card_", i));
+        if (sku->state != 1) {
+            auto* fade = new QGraphicsOpacityEffect(card);
+            fade->setOpacity(0.55);
+            card->setGraphicsEffect(fade);
+        }
+        auto* box = new QVBoxLayout(card);
+        box->setContentsMargins(12, 10, 12, 10);
+        auto* top = new QHBoxLayout;
+        auto* title = new QLabel(m_model.label(*sku), card);
+        title->setTextFormat(Qt::PlainText);
+        QFont f = title->font();
+        f.setWeight(QFont::DemiBold);
+        title->setFont(f);
+        top->addWidget(title, 1);
+        auto* sw = new AppSwitch(sku->state == 1, card);
+        sw->setObjectName(d::n("shop_spec_enable_", i));
+        sw->setAccessibleName(zk::tr(QStringLiteral("shopp_sku_enabled")));
+        connect(sw, &AppSwitch::toggled, this, [this, i](bool on) { m_model.setEnabled(i, on); });
+        top->addWidget(sw);
+        box->addLayout(top);
+        for (const auto& [c, text] : m_model.cardLines(*sku)) {
+            const bool stockLine = c == QLatin1String("stock") && m_args.onStock;
+            auto* line = new AppTapRow(stockLine ? std::function<void()>([this, i] { m_model.openStock(i); }) : std::function<void()>(),
+                                       card);
+            if (stockLine) line->setObjectName(d::n("shop_spec_stock_", i));
+            auto* lb = new QHBoxLayout(line);
+            lb->setContentsMargins(0, 0, 0, 0);
+            lb->addWidget(d::muted(zk::tr(labels.value(c)), line, 1), 1);
+            auto* value = new QLabel(text, line);
+            value->setTextFormat(Qt::PlainText);
+            value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            lb->addWidget(value, 2);
+            box->addWidget(line);
+        }
+        col->addWidget(card);
+    }
+    return cards;
+}
+
+QWidget* ShopSpecMatrix::imageCell(const QString& key, const std::optional<ShopMedia>& image, std::function<void()> pick,
+                                   std::function<void()> clearImage) {
+    namespace d = shop_spec_matrix_detail;
+    const ThemeColor& theme = presentThemeColor();
+    const bool busy = m_model.busy(key);
+    auto* cell = new AppTapRow(busy ? std::function<void()>() : std::move(pick));
+    cell->setObjectName(key);
+    cell->setFixedSize(40, 40);
+    cell->setAutoFillBackground(true);
+    QPalette p = cell->palette();
+    p.setColor(QPalette::Window, theme.fieldFill());
+    cell->setPalette(p);
+    auto* box = new QVBoxLayout(cell);
+    box->setContentsMargins(0, 0, 0, 0);
+    if (busy) {
+        box->addWidget(new AppInlineSpinner({}, cell), 0, Qt::AlignCenter);
+        return cell;
+    }
+    if (image && m_args.imageOf) {
+        box->addWidget(m_args.imageOf(*image, cell));
+    } else {
+        auto* icon = new QLabel(cell);
+        icon->setPixmap(AppIcons::icon(AppIcon::cloudUpload, theme.muted(), 20).pixmap(20, 20));
+        icon->setAccessibleName(zk::tr(QStringLiteral("shopp_spec_image")));
+        box->addWidget(icon, 0, Qt::AlignCenter);
+    }
+    if (image) {
+        auto* clear = d::iconButton(AppIcon::close, theme.dangerAction(), zk::tr(QStringLiteral("delete")),
+                                    key + QStringLiteral("_clear"), true, cell);
+        clear->setFixedSize(16, 16);
+        clear->move(24, 0);
+        connect(clear, &QToolButton::clicked, this, std::move(clearImage));
+    }
+    return cell;
+}
+
+ShopSpecMatrixPorts ShopSpecMatrix::ports() {
+    ShopSpecMatrixPorts p;
+    const ShopSpecMatrixData& data = m_model.data();
+    p.editSku = [this, cur = data.cur, cols = data.cols, points = data.points](ShopSkuRef sku, QString title) {
+        ShopSkuSheetArgs a;
+        a.title = std::move(title);
+        a.cur = cur;
+        a.sku = std::move(sku);
+        a.points = points && cols.contains(QStringLiteral("points"));
+        a.cols = cols;
+        a.pickImage = m_args.pickImage;
+        a.imageOf = m_args.imageOf;
+        return ShopSkuSheet::open(std::move(a), OverlayHost::of(this));
+    };
+    p.batch = [this, cur = data.cur, cols = data.cols](AppSelectOptions<QString> scopes) {
+        return ShopBatchSheet::open(ShopBatchSheetArgs{std::move(scopes), cur, cols}, OverlayHost::of(this));
+    };
+    p.pickOption = [this](QList<ShopOption> free, QString title) {
+        AppSelectOptions<qint64> options;
+        for (const ShopOption& o : free) options.push_back({o.id, o.label});
+        return mapTask(pickSelectOption<qint64>(this, QStringLiteral("shop_spec_opt_"), std::move(options), std::move(title), std::nullopt),
+                       [](std::optional<AppSelectOption<qint64>> picked) {
+                           return picked ? std::optional<qint64>(picked->value) : std::nullopt;
+                       });
+    };
+    p.pickImage = m_args.pickImage;
+    if (m_args.onStock)
+        p.stock = [this](ShopSkuRef sku, QString title) { return m_args.onStock(this, sku.get(), std::move(title)); };
+    return p;
+}
+
+}  // namespace zk

@@ -1,0 +1,83 @@
+// The SKU matrix component of the product editors: one card per option
+// dimension with its values, the notices of the limits, and the SKUs the
+// dimensions multiply into, as a table at 720 points and wider and as cards
+// below. A SKU opens the SKU sheet; "shopp_spec_batch" opens the batch sheet.
+// All edits go into the lists it is given (ShopSpecMatrixModel).
+//
+// Object names: "shop_spec_matrix"; "shop_spec_add_dim", "shop_spec_notice",
+// "shop_spec_full", "shop_spec_batch", "shop_spec_more", "shop_spec_table",
+// "shop_spec_row_<i>", "shop_spec_card_<i>", "shop_spec_enable_<i>",
+// "shop_spec_stock_<i>", "shop_spec_sku_img_<i>" (and "_clear"),
+// "shop_spec_dim_<i>", "shop_spec_dim_name_<i>", "shop_spec_dim_del_<i>",
+// "shop_spec_attr_<i>", "shop_spec_add_val_<i>", "shop_spec_val_<dim no>_<value no>",
+// "shop_spec_val_name_<i>_<j>", "shop_spec_val_del_<i>_<j>", "shop_spec_val_img_<i>_<j>".
+#pragma once
+
+#include "page_parts/shop/editing/shop_spec_matrix_model.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace zk {
+
+struct ShopSpecMatrixArgs {
+    ShopSpecMatrixData data;
+    // Opens the SKU's stock editor; true when the stock changed.
+    std::function<QCoro::Task<bool>(QWidget* context, ShopSku* sku, QString title)> onStock;
+    // Picks and uploads one picture; none when cancelled.
+    std::function<QCoro::Task<std::optional<ShopMedia>>()> pickImage;
+    // The thumbnail of a stored picture.
+    std::function<QWidget*(const ShopMedia& media, QWidget* parent)> imageOf;
+};
+
+class ShopSpecMatrix : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kTableWidth = 720;
+
+    explicit ShopSpecMatrix(ShopSpecMatrixArgs args, QWidget* parent = nullptr);
+    ~ShopSpecMatrix() override;
+
+    ShopSpecMatrixModel& model() { return m_model; }
+    bool tableShown() const { return m_table; }
+    // Draws everything again from the lists.
+    void refresh();
+    // Draws the SKU section again (a name was typed, the width crossed 720).
+    void refreshSkus();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    // A value row's handle: pressed, dragged and dropped over another row moves the value.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* dimCard(int i);
+    QWidget* valueRow(int i, int j);
+    QWidget* skuTable();
+    QWidget* skuCards();
+    QWidget* imageCell(const QString& key, const std::optional<ShopMedia>& image, std::function<void()> pick,
+                       std::function<void()> clear);
+    ShopSpecMatrixPorts ports();
+
+    ShopSpecMatrixArgs m_args;
+    ShopSpecMatrixModel m_model;
+    QVBoxLayout* m_column = nullptr;
+    QPointer<QWidget> m_body;
+    QPointer<QWidget> m_skus;
+    bool m_table = false;
+    struct Drag {
+        int dim = -1;
+        int from = -1;
+        bool moved = false;
+    } m_drag;
+};
+
+}  // namespace zk

@@ -1,0 +1,40 @@
+#include "repositories/staff/admin/admin_entity_api.h"
+
+#include "core/translator.h"
+
+namespace zk {
+
+namespace admin_entity_api_detail {
+
+template <typename T>
+std::optional<T> readOrNone(const std::optional<Json>& value) {
+    try {
+        return T::fromJson(value.value_or(Json()));
+    } catch (const AdminEntityFormatError&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace admin_entity_api_detail
+
+QCoro::Task<Reply<AdminEntityOf>> AdminEntityApi::of(QString sn) {
+    Json body{{"sn", sn.toStdString()}};
+    Result r = co_await post(QStringLiteral("/admin/entity/of"), std::move(body), true);
+    Reply<AdminEntityOf> reply =
+        Reply<AdminEntityOf>::of(std::move(r), &admin_entity_api_detail::readOrNone<AdminEntityOf>);
+    co_return reply;
+}
+
+QCoro::Task<Reply<AdminEntityConfig>> AdminEntityApi::config() {
+    Result r = co_await post(QStringLiteral("/admin/entity/config/get"), Json::object(), true);
+    Reply<AdminEntityConfig> reply =
+        Reply<AdminEntityConfig>::of(std::move(r), &admin_entity_api_detail::readOrNone<AdminEntityConfig>);
+    co_return reply;
+}
+
+QString adminEntityErrorText(const Result& result) {
+    if (result.isFailure() && !result.message().trimmed().isEmpty()) return result.message();
+    return tr(QStringLiteral("msg_load_failed"));
+}
+
+}  // namespace zk

@@ -1,0 +1,43 @@
+#include "repositories/staff/admin/sysadmin_repository.h"
+
+namespace zk {
+
+QCoro::Task<Result> SysadminRepository::roles() {
+    co_return co_await post(QStringLiteral("/admin/role/list"), std::nullopt, true);
+}
+
+QCoro::Task<Result> SysadminRepository::staff(qint64 after) {
+    Json body{{"after", after}};
+    co_return co_await post(QStringLiteral("/admin/sys/user/list"), std::move(body), true);
+}
+
+QCoro::Task<Result> SysadminRepository::user(qint64 sn) {
+    Json body{{"sn", sn}};
+    co_return co_await post(QStringLiteral("/admin/sys/user/get"), std::move(body), false);
+}
+
+QCoro::Task<Result> SysadminRepository::attemptStatus(qint64 sn) {
+    Json body{{"sn", sn}};
+    co_return co_await post(QStringLiteral("/admin/sys/attempt/status"), std::move(body), true);
+}
+
+QCoro::Task<Result> SysadminRepository::configs() {
+    co_return co_await post(QStringLiteral("/admin/sys/config/list"), std::nullopt, true);
+}
+
+QCoro::Task<Result> SysadminRepository::config(QString name) {
+    Json body{{"name", name.toStdString()}};
+    co_return co_await post(QStringLiteral("/admin/sys/config/get"), std::move(body), false);
+}
+
+QCoro::Task<Result> SysadminRepository::configHistory(QString name) {
+    Json body{{"name", name.toStdString()}};
+    co_return co_await post(QStringLiteral("/admin/sys/config/history"), std::move(body), true);
+}
+
+QCoro::Task<Result> SysadminRepository::setup(QString password, QString code) {
+    Json body{{"password", password.toStdString()}, {"code", code.toStdString()}};
+    co_return co_await post(QStringLiteral("/account/setup"), std::move(body), false);
+}
+
+}  // namespace zk

@@ -1,0 +1,125 @@
+#include "services/account/step_up/staff_step_up.h"
+
+#include "core/net/http_provider.h"
+#include "core/snackbar_util.h"
+#include "repositories/staff/admin/sysadmin_repository.h"
+#include "core/translator.h"
+#include "services/account/step_up/step_up_entry.h"
+#include "services/account/step_up/step_up_verifier.h"
+
+namespace zk {
+
+namespace staff_step_up_detail {
+
+struct Run {
+    bool refusedForOpenDialog = false;
+    bool finalBlobsGiven = false;
+    QList<QByteArray> finalBlobs;
+};
+
+// The verifier's dialog, unless one is up already: then the write is refused
+// (and said so) rather than stacking a second dialog or ending silently.
+QCoro::Task<> openUnlessBusy(StepUpVerifier* verifier, std::shared_ptr<Run> run, StepUpRequest request,
+                             StepUpCompletion onFinish) {
+    if (verifier->dialogOpen()) {
+        run->refusedForOpenDialog = true;
+        co_return;
+    }
+    co_await verifier->showValidate(std::move(request), std::move(onFinish));
+}
+
+QCoro::Task<std::optional<Result>> post(SysadminRepository* repository, StepUpVerifier* verifier, QString path,
+                                        Json body, QStringList failKeys, std::function<void()> onBeforeSubmit,
+                                        std::shared_ptr<Run> run, bool wantBlobs) {
+    // Silent here and toasted by the caller: a verification plan is no failure to show.
+    StepUpBegin begin = [repository](QString p, Json b) { return repository->post(std::move(p), std::move(b), true); };
+    UserStepUpOptions options;
+    options.verifier = verifier;
+    options.businessKeys = std::move(failKeys);
+    options.onLastRound = std::move(onBeforeSubmit);
+    if (verifier) {
+        if (wantBlobs) {
+            options.open = [verifier, run](StepUpRequest request, StepUpCompletion onFinish) {
+                request.onFinishBlobs = [run](const QList<QByteArray>& blobs) {
+                    run->finalBlobsGiven = true;
+                    run->finalBlobs = blobs;
+                };
+                return openUnlessBusy(verifier, run, std::move(request), std::move(onFinish));
+            };
+        } else {
+            options.open = std::bind_front(&openUnlessBusy, verifier, run);
+        }
+    }
+    auto call = userStepUp(std::move(path), std::move(body), std::move(begin), std::move(options));
+    co_return co_await call;
+}
+
+// The failure's toast and onFail; the refusal's toast.
+void tellFailure(const std::optional<Result>& outcome, const Run& run, const std::function<void(const Result&)>& onFail) {
+    if (!outcome) {
+        if (run.refusedForOpenDialog) SnackbarUtil::say(tr(QStringLiteral("sys_stepup_busy")));
+        return;
+    }
+    if (shouldToast(*outcome)) SnackbarUtil::show(*outcome);
+    if (onFail) onFail(*outcome);
+}
+
+Json mapOf(const Result& r) {
+    const Json value = r.value().value_or(Json());
+    return value.is_object() ? value : Json::object();
+}
+
+}  // namespace staff_step_up_detail
+
+QCoro::Task<std::optional<Json>> runStepUp(SysadminRepository* repository, StepUpVerifier* verifier, QString path,
+                                           Json body, std::function<void(const Result&)> onFail,
+                                           QStringList failKeys, std::function<void()> onBeforeSubmit) {
+    namespace d = staff_step_up_detail;
+    if (!repository) co_return std::nullopt;
+    auto run = std::make_shared<d::Run>();
+    auto call = d::post(repository, verifier, std::move(path), std::move(body), std::move(failKeys),
+                        std::move(onBeforeSubmit), run, false);
+    const std::optional<Result> outcome = co_await call;
+    if (outcome && outcome->isSuccess()) co_return d::mapOf(*outcome);
+    d::tellFailure(outcome, *run, onFail);
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<StaffBlobReply>> runStepUpBlobs(SysadminRepository* repository, StepUpVerifier* verifier,
+                                                          QString path, Json body,
+                                                          std::function<void(const Result&)> onFail) {
+    namespace d = staff_step_up_detail;
+    if (!repository) co_return std::nullopt;
+    auto run = std::make_shared<d::Run>();
+    auto call = d::post(repository, verifier, std::move(path), std::move(body), {}, {}, run, true);
+    const std::optional<Result> outcome = co_await call;
+    if (outcome && outcome->isSuccess()) {
+        StaffBlobReply reply;
+        reply.value = d::mapOf(*outcome);
+        if (run->finalBlobsGiven) {
+            reply.blobs = run->finalBlobs;
+        } else {
+            for (const auto& slice : outcome->blobs()) reply.blobs.append(slice.toByteArray());
+        }
+        co_return reply;
+    }
+    d::tellFailure(outcome, *run, onFail);
+    co_return std::nullopt;
+}
+
+StaffStepUpRun staffStepUpOver(SysadminRepository* repository, StepUpVerifier* verifier) {
+    // Not a coroutine itself: the task holds its own copies, not the closure's.
+    return [repository, verifier](QString path, Json body, std::function<void(const Result&)> onFail) {
+        return runStepUp(repository, verifier, std::move(path), std::move(body), std::move(onFail));
+    };
+}
+
+StaffStepUpKeyedRun staffStepUpKeyedOver(SysadminRepository* repository, StepUpVerifier* verifier) {
+    return [repository, verifier](QString path, Json body, QStringList failKeys,
+                                  std::function<void(const Result&)> onFail) {
+        return runStepUp(repository, verifier, std::move(path), std::move(body), std::move(onFail),
+                         std::move(failKeys));
+    };
+}
+
+}  // namespace zk

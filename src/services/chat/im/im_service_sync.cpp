@@ -1,0 +1,247 @@
+// Bringing the account's lists up to date: conversations and friends by the
+// server's cursor (at most 50 pages a sync), requests and invitations whole.
+#include "services/chat/im/im_service.h"
+
+#include "core/caught.h"
+#include "models/chat/im/conv_key.h"
+#include "models/chat/im/conv_order.h"
+#include "repositories/chat/im/im_repository.h"
+#include "services/chat/im/im_store.h"
+
+#include <QPointer>
+#include <QSet>
+
+namespace zk {
+
+QCoro::Task<> ImService::syncAll(bool force) {
+    if (!m_syncGate->tryStart(force)) co_return;
+    QPointer<ImService> self(this);
+    m_syncing.set(true);
+    auto syncing = caught([&] { return syncSteps(); });
+    const Caught<void> synced = co_await std::move(syncing);
+    if (!self) co_return;
+    m_syncing.set(false);
+    if (m_syncGate->finish()) background(QStringLiteral("sync rerun"), syncAll(true));
+    synced.rethrow();
+}
+
+QCoro::Task<> ImService::syncSteps() {
+    QPointer<ImService> self(this);
+    co_await syncConversations();
+    if (self) co_await syncFriends();
+    if (self) co_await loadRequests();
+    if (self) co_await loadGroupInvites(true);
+}
+
+// One list's pages from since: the records collected and the cursor to keep.
+template <typename T>
+QCoro::Task<std::pair<QList<T>, QString>> ImService::page(bool conversations, QString since) {
+    QList<T> collected;
+    QPointer<ImService> self(this);
+    for (int asked = 0; asked < kMaxPages;) {
+        QCoro::Task<Result> ask = conversations ? m_deps.repo->convList(since) : m_deps.repo->friendList(since);
+        const Result r = co_await std::move(ask);
+        ++asked;
+        if (!self) break;
+        const QList<Json> rows = ImRepository::listOf(r);
+        if (rows.isEmpty()) break;
+        for (const Json& row : rows) collected.append(T::fromJson(row));
+        const QString next = ImRepository::nextOf(r);
+        if (next.isEmpty() || next == since) break;
+        since = next;
+    }
+    co_return std::pair<QList<T>, QString>{std::move(collected), since};
+}
+
+QCoro::Task<> ImService::syncConversations() {
+    QPointer<ImService> self(this);
+    const Run run = currentRun();
+    co_await flushConvs();
+    if (!self) co_return;
+    const QString cursor = co_await m_deps.store->cursor(QStringLiteral("convs"));
+    if (!self) co_return;
+    auto [collected, since] = co_await page<Conversation>(true, cursor);
+    if (!self || !isCurrent(run) || collected.isEmpty()) co_return;
+
+    QHash<QString, Conversation> before;
+    for (const Conversation& c : m_conversations.get()) before.insert(c.key(), c);
+    QList<QPair<QString, QString>> clears;
+    QList<QPair<QString, qint64>> burns;
+    for (const Conversation& c : collected) {
+        const auto old = before.constFind(c.key());
+        const qint64 oldRead = old == before.constEnd() ? 0 : old->readSeq;
+        if (c.convtype == 1 && c.readSeq > 0 && c.readSeq > oldRead) burns.append({c.key(), c.readSeq});
+        if (old == before.constEnd() || c.clearfloor.isEmpty()) continue;
+        if (old->clearfloor.isEmpty() || compareMsgId(c.clearfloor, old->clearfloor) > 0)
+            clears.append({c.key(), c.clearfloor});
+    }
+    // The store's merge drops a preview made from a message the new floor clears.
+    QList<Conversation> merged = co_await m_deps.store->mergeConvs(collected);
+    if (!self || !isCurrent(run)) co_return;
+    // A preview filled meanwhile is in memory only, its store write still
+    // behind: the merge does not know it and would blank the row.
+    for (Conversation& c : merged) {
+        if (!c.preview.isEmpty()) continue;
+        const auto pending = m_pendingConvs.constFind(c.key());
+        if (pending != m_pendingConvs.constEnd() && pending->lastmsgid == c.lastmsgid) c.preview = pending->preview;
+    }
+    // The synced ones written into the list as they are: the rest stand as
+    // they were, so a page moves the few rows a sync changed. Should the
+    // store hold ones the list lacks, the list is set whole from it.
+    QSet<QString> synced;
+    for (const Conversation& c : collected) synced.insert(c.key());
+    QList<Conversation> changed;
+    for (const Conversation& c : merged)
+        if (synced.contains(c.key())) changed.append(c);
+    qsizetype newOnes = 0;
+    for (const Conversation& c : changed)
+        if (indexOfConv(c.key()) < 0) ++newOnes;
+    if (m_conversations.get().size() + newOnes == merged.size())
+        mergeIntoConversations(changed);
+    else
+        setConversations(ConvOrder::sorted(ConvList(merged)));
+    for (const auto& [key, readSeq] : burns) Q_EMIT readElsewhere(key, readSeq);
+    background(QStringLiteral("previews"), fillPreviews());
+
+    for (const auto& [key, floor] : clears) {
+        co_await m_deps.store->clearMessagesUpTo(key, floor);
+        if (!self || !isCurrent(run)) co_return;
+        if (m_deps.e2e.media) m_deps.e2e.media->forgetUpTo(key, floor);
+        Q_EMIT clearedLocally(key);
+    }
+    if (since != cursor) co_await m_deps.store->setCursor(QStringLiteral("convs"), since);
+}
+
+QCoro::Task<> ImService::fillPreviews() {
+    QList<Conversation> missing;
+    for (const Conversation& c : m_conversations.get()) {
+        if (previewToAsk(c)) missing.append(c);
+        if (missing.size() >= kPreviewFills) break;
+    }
+    co_await fillPreviewList(std::move(missing));
+}
+
+bool ImService::previewToAsk(const Conversation& c) const {
+    return c.lacksPreview() && m_previewAsked.value(c.key()) != c.lastmsgid;
+}
+
+void ImService::fillShownPreviews(const QStringList& keys) {
+    QList<Conversation> missing;
+    for (const QString& key : keys) {
+        const qsizetype index = indexOfConv(key);
+        if (index < 0) continue;
+        const Conversation& c = m_conversations.get().at(index);
+        if (previewToAsk(c)) missing.append(c);
+        if (missing.size() >= kPreviewFills) break;
+    }
+    if (!missing.isEmpty()) background(QStringLiteral("previews"), fillPreviewList(std::move(missing)));
+}
+
+QCoro::Task<> ImService::fillPreviewList(QList<Conversation> missing) {
+    QPointer<ImService> self(this);
+    const Run run = currentRun();
+    // Marked before the first answer, so a list that asks again while these run
+    // asks none of them twice.
+    for (const Conversation& c : missing) m_previewAsked.insert(c.key(), c.lastmsgid);
+    for (const Conversation& c : missing) {
+        const QString key = c.key();
+        const Result r = co_await m_deps.repo->history(c.convtype, c.id, QString());
+        if (!self || !isCurrent(run)) co_return;
+        // The sealed bodies come as blobs, one per entry of the list, in its order.
+        const Json list = r.isSuccess() && r.value() && r.value()->is_object() ? r.value()->value("list", Json()) : Json();
+        if (!list.is_array()) continue;
+        const auto& blobs = r.blobs();
+        std::optional<ChatMessage> newest;
+        for (qsizetype i = 0; i < qsizetype(list.size()); ++i) {
+            const Json& row = list[size_t(i)];
+            if (!row.is_object()) continue;
+            std::optional<QByteArray> cipher;
+            if (i < blobs.size() && !blobs[i].isEmpty()) cipher = blobs[i].toByteArray();
+            ChatMessage m = ChatMessage::fromJson(row, key, cipher);
+            if (!newest || compareMsgId(m.id, newest->id) > 0) newest = std::move(m);
+        }
+        if (!newest) continue;
+        std::optional<ChatMessage> opened;
+        if (!newest->cipher || newest->cipher->isEmpty()) {
+            opened = newest;
+        } else if (m_deps.open) {
+            try {
+                opened = co_await m_deps.open(key, *newest);
+            } catch (const std::exception& e) {
+                if (!self) co_return;
+                log(QStringLiteral("opening the newest message of %1 failed: %2").arg(key, QString::fromUtf8(e.what())));
+            }
+            if (!self || !isCurrent(run)) co_return;
+        }
+        // A preview set meanwhile (a push, an own send) is newer than this one.
+        const qsizetype index = indexOfConv(key);
+        if (!opened || index < 0 || !m_conversations.get().at(index).preview.isEmpty()) continue;
+        touchPreview(key, opened);
+    }
+}
+
+QCoro::Task<> ImService::syncFriends() {
+    QPointer<ImService> self(this);
+    SerialGate::Hold hold = co_await m_friendSyncs.acquire();
+    if (!self) co_return;
+    co_await syncFriendsNow();
+}
+
+QCoro::Task<> ImService::syncFriendsNow() {
+    QPointer<ImService> self(this);
+    const Run run = currentRun();
+    const QString cursor = co_await m_deps.store->cursor(QStringLiteral("friends"));
+    if (!self) co_return;
+    auto [collected, since] = co_await page<Friend>(false, cursor);
+    if (!self || !isCurrent(run) || collected.isEmpty()) co_return;
+    QList<Friend> merged = co_await m_deps.store->mergeFriends(collected);
+    if (!self || !isCurrent(run)) co_return;
+    m_friends.set(std::move(merged));
+    if (since != cursor) co_await m_deps.store->setCursor(QStringLiteral("friends"), since);
+}
+
+QCoro::Task<> ImService::loadRequests() {
+    QPointer<ImService> self(this);
+    const Run run = currentRun();
+    const Result r = co_await m_deps.repo->requests();
+    if (!self || !isCurrent(run)) co_return;
+    QList<FriendRequest> list;
+    for (const Json& row : ImRepository::listOf(r)) list.append(FriendRequest::fromJson(row));
+    m_requests.set(std::move(list));
+}
+
+QCoro::Task<> ImService::loadGroupInvites(bool force) {
+    if (!m_inviteGate->tryStart(force)) co_return;
+    QPointer<ImService> self(this);
+    auto taking = caught([&] { return takeGroupInvites(currentRun()); });
+    const Caught<void> taken = co_await std::move(taking);
+    if (!self) co_return;
+    if (m_inviteGate->finish()) background(QStringLiteral("invitations"), loadGroupInvites(true));
+    taken.rethrow();
+}
+
+QCoro::Task<> ImService::takeGroupInvites(Run run) {
+    QPointer<ImService> self(this);
+    const Result r = co_await m_deps.repo->groupInvites();
+    if (self && isCurrent(run) && r.isSuccess() && r.value() && r.value()->is_object() &&
+        r.value()->contains("list") && r.value()->at("list").is_array()) {
+        QList<GroupRequest> list;
+        for (const Json& row : ImRepository::listOf(r)) list.append(GroupRequest::fromJson(row));
+        m_groupInvites.set(mergeInviteSnapshot(list));
+    }
+}
+
+QList<GroupRequest> ImService::mergeInviteSnapshot(const QList<GroupRequest>& list) {
+    QSet<QString> ids;
+    for (const GroupRequest& g : list) ids.insert(g.id);
+    for (auto it = m_handledInvites.begin(); it != m_handledInvites.end();) {
+        if (!ids.contains(*it)) it = m_handledInvites.erase(it);
+        else ++it;
+    }
+    QList<GroupRequest> out;
+    for (const GroupRequest& g : list)
+        if (!m_handledInvites.contains(g.id)) out.append(g);
+    return out;
+}
+
+}  // namespace zk

@@ -1,0 +1,424 @@
+#include "services/chat/im/im_store.h"
+
+#include "services/chat/im/im_store_batch.h"
+
+#include "models/chat/im/conv_key.h"
+#include "models/chat/im/im_json.h"
+#include "platform/db/sqlite_local_database.h"
+
+#include <QDebug>
+#include <QSet>
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace zk {
+
+ImStore::ImStore(ImStoreDeps deps) : m_deps(std::move(deps)) {}
+
+ImStore::~ImStore() = default;
+
+SqliteLocalDatabase& ImStore::db() const {
+    SqliteLocalDatabase* db = m_deps.database ? m_deps.database() : nullptr;
+    if (!db) throw std::logic_error("IM store used before the local database opened");
+    return *db;
+}
+
+void ImStore::log(const QString& line) const {
+    if (m_deps.log)
+        m_deps.log(line);
+    else
+        qInfo().noquote() << line;
+}
+
+void ImStore::syncScope() {
+    const QString sn = m_deps.signedInSn ? m_deps.signedInSn() : QString();
+    if (sn == m_scope) return;
+    m_scope = sn;
+    resetCaches();
+}
+
+void ImStore::resetCaches() {
+    m_convs.reset();
+    m_friends.reset();
+    m_meta.clear();
+    m_lastChunk.clear();
+    m_tail.clear();
+    m_keys.reset();
+}
+
+QString ImStore::k(const QString& name) const {
+    const QString sn = m_deps.signedInSn ? m_deps.signedInSn() : QString();
+    if (sn.isEmpty()) return {};
+    return QStringLiteral("im:") + sn + QLatin1Char(':') + name;
+}
+
+std::optional<Json> ImStore::read(const QString& key, bool* unreadable) const {
+    if (key.isEmpty()) return std::nullopt;
+    try {
+        return db().get(key);
+    } catch (const DbError& e) {
+        // A value that is not a JSON map reads as no row; storage failures go on.
+        if (e.code() != SQLITE_MISMATCH) throw;
+        if (unreadable) *unreadable = true;
+        return std::nullopt;
+    }
+}
+
+QCoro::Task<> ImStore::guardedVoid(QString name, std::function<void()> work) {
+    syncScope();
+    const QString key = k(name);
+    if (key.isEmpty()) co_return;
+    std::function<QCoro::Task<>()> action = [work = std::move(work)]() -> QCoro::Task<> {
+        work();
+        co_return;
+    };
+    co_await m_locks.run<void>(key, std::move(action));
+}
+
+// --- conversations and friends ---
+
+QList<Json> ImStore::bucketedRows(Batch& b, const QString& list) {
+    QList<Json> rows;
+    for (int i = 0; i < ImRows::kBuckets; ++i)
+        rows += ImRows::objectsOf(read(k(list + QStringLiteral(":b") + QString::number(i))));
+    return rows;
+}
+
+void ImStore::saveBucketed(Batch& b, const QString& list, QList<QPair<QString, Json>> rows,
+                           const std::optional<QSet<int>>& dirty) {
+    QList<Json> groups[ImRows::kBuckets];
+    for (auto& [memberKey, row] : rows) {
+        const int bucket = ImRows::bucketOf(memberKey);
+        if (!dirty || dirty->contains(bucket)) groups[bucket] << std::move(row);
+    }
+    for (int i = 0; i < ImRows::kBuckets; ++i) {
+        if (dirty && !dirty->contains(i)) continue;
+        b.put(k(list + QStringLiteral(":b") + QString::number(i)), ImRows::listRow(std::move(groups[i])));
+    }
+}
+
+// Only the rows of the buckets written are made: a push into a long list
+// rewrites one bucket, not the whole list.
+void ImStore::writeConvs(Batch& b, const QList<Conversation>& list, const std::optional<QSet<int>>& dirty) {
+    QList<QPair<QString, Json>> rows;
+    rows.reserve(dirty ? list.size() / ImRows::kBuckets * (dirty->size() + 1) : list.size());
+    for (const Conversation& c : list) {
+        if (dirty && !dirty->contains(ImRows::convBucketOf(c.convtype, c.id))) continue;
+        rows.append({c.key(), c.toRow()});
+    }
+    saveBucketed(b, QStringLiteral("convs"), std::move(rows), dirty);
+}
+
+void ImStore::writeFriends(Batch& b, const QList<Friend>& list, const std::optional<QSet<int>>& dirty) {
+    QList<QPair<QString, Json>> rows;
+    rows.reserve(dirty ? list.size() / ImRows::kBuckets * (dirty->size() + 1) : list.size());
+    for (const Friend& f : list) {
+        if (dirty && !dirty->contains(ImRows::bucketOf(f.sn))) continue;
+        rows.append({f.sn, f.toRow()});
+    }
+    saveBucketed(b, QStringLiteral("friends"), std::move(rows), dirty);
+}
+
+QList<Conversation> ImStore::convsIn(Batch& b) {
+    if (m_convs) return *m_convs;
+    QList<Conversation> list;
+    QList<Json> rows = bucketedRows(b, QStringLiteral("convs"));
+    const bool legacy = rows.isEmpty();
+    if (legacy) rows = ImRows::objectsOf(read(k(QStringLiteral("convs"))));
+    list.reserve(rows.size());
+    for (const Json& row : rows) list << Conversation::fromJson(row);
+    if (legacy && !list.isEmpty()) {
+        // The older single row becomes the 16 buckets.
+        writeConvs(b, list, std::nullopt);
+        b.remove(k(QStringLiteral("convs")));
+    }
+    b.then([this, list] {
+        if (!m_convs) m_convs = list;
+    });
+    return list;
+}
+
+QList<Friend> ImStore::friendsIn(Batch& b) {
+    if (m_friends) return *m_friends;
+    QList<Friend> list;
+    QList<Json> rows = bucketedRows(b, QStringLiteral("friends"));
+    const bool legacy = rows.isEmpty();
+    if (legacy) rows = ImRows::objectsOf(read(k(QStringLiteral("friends"))));
+    list.reserve(rows.size());
+    for (const Json& row : rows) list << Friend::fromJson(row);
+    if (legacy && !list.isEmpty()) {
+        writeFriends(b, list, std::nullopt);
+        b.remove(k(QStringLiteral("friends")));
+    }
+    b.then([this, list] {
+        if (!m_friends) m_friends = list;
+    });
+    return list;
+}
+
+QCoro::Task<QList<Conversation>> ImStore::loadConvs() {
+    syncScope();
+    if (k(QString()).isEmpty()) co_return QList<Conversation>();
+    if (m_convs) co_return std::as_const(*m_convs);
+    Batch b(db());
+    QList<Conversation> list = convsIn(b);
+    b.commit();
+    co_return list;
+}
+
+namespace im_store_detail {
+
+// A sync that clears the history up to a newer floor which reaches the message
+// the stored preview was made from: that preview shows a cleared message.
+bool floorClearsPreview(const Conversation& stored, const Conversation& incoming) {
+    if (incoming.clearfloor.isEmpty()) return false;
+    if (!stored.clearfloor.isEmpty() && compareMsgId(incoming.clearfloor, stored.clearfloor) <= 0) return false;
+    return stored.lastmsgid.isEmpty() || compareMsgId(stored.lastmsgid, incoming.clearfloor) <= 0;
+}
+
+}  // namespace im_store_detail
+
+QList<Conversation> ImStore::putConvsNow(const QList<Conversation>& list, bool keepLocal) {
+    Batch b(db());
+    QList<Conversation> merged = convsIn(b);
+    // A push brings one or two: those are looked for in place; a sync's many by an index.
+    constexpr qsizetype kScanned = 8;
+    QHash<QString, qsizetype> at;
+    if (list.size() > kScanned)
+        for (qsizetype i = 0; i < merged.size(); ++i) at.insert(merged[i].key(), i);
+    const auto find = [&](const Conversation& c) -> qsizetype {
+        if (list.size() > kScanned) return at.value(c.key(), -1);
+        for (qsizetype i = 0; i < merged.size(); ++i)
+            if (merged[i].convtype == c.convtype && merged[i].id == c.id) return i;
+        return -1;
+    };
+    QSet<int> dirty;
+    for (Conversation incoming : list) {
+        const QString key = incoming.key();
+        const qsizetype found = find(incoming);
+        if (found >= 0) {
+            const Conversation& stored = merged[found];
+            if (keepLocal) {
+                if (!stored.preview.isEmpty() && !im_store_detail::floorClearsPreview(stored, incoming))
+                    incoming.preview = stored.preview;
+                if (!stored.draft.isEmpty()) incoming.draft = stored.draft;
+            }
+            merged[found] = std::move(incoming);
+        } else {
+            if (list.size() > kScanned) at.insert(key, merged.size());
+            merged << std::move(incoming);
+        }
+        dirty << ImRows::bucketOf(key);
+    }
+    writeConvs(b, merged, dirty);
+    b.then([this, merged] { m_convs = merged; });
+    b.commit();
+    return merged;
+}
+
+QCoro::Task<QList<Conversation>> ImStore::mergeConvs(QList<Conversation> list) {
+    return guarded<QList<Conversation>>(
+        QStringLiteral("convs"), [this, list = std::move(list)] { return putConvsNow(list, true); }, {});
+}
+
+QCoro::Task<> ImStore::putConvs(QList<Conversation> list) {
+    return guardedVoid(QStringLiteral("convs"), [this, list = std::move(list)] { putConvsNow(list, false); });
+}
+
+QCoro::Task<> ImStore::putConv(Conversation conversation) { return putConvs({std::move(conversation)}); }
+
+QCoro::Task<> ImStore::removeConv(QString convKey) {
+    return guardedVoid(QStringLiteral("convs"), [this, convKey = std::move(convKey)] {
+        Batch b(db());
+        QList<Conversation> list = convsIn(b);
+        list.removeIf([&](const Conversation& c) { return c.key() == convKey; });
+        writeConvs(b, list, QSet<int>{ImRows::bucketOf(convKey)});
+        b.then([this, list] { m_convs = list; });
+        b.commit();
+    });
+}
+
+QCoro::Task<QList<Friend>> ImStore::loadFriends() {
+    syncScope();
+    if (k(QString()).isEmpty()) co_return QList<Friend>();
+    if (m_friends) co_return std::as_const(*m_friends);
+    Batch b(db());
+    QList<Friend> list = friendsIn(b);
+    b.commit();
+    co_return list;
+}
+
+QCoro::Task<QList<Friend>> ImStore::mergeFriends(QList<Friend> list) {
+    std::function<QList<Friend>()> work = [this, list = std::move(list)] {
+        Batch b(db());
+        // Removed friends leave an empty slot until the end, so places stay put.
+        QList<std::optional<Friend>> slots;
+        QHash<QString, qsizetype> at;
+        for (const Friend& f : friendsIn(b)) {
+            at.insert(f.sn, slots.size());
+            slots << f;
+        }
+        QSet<int> dirty;
+        for (const Friend& incoming : list) {
+            const auto it = at.constFind(incoming.sn);
+            const bool stored = it != at.cend() && slots[*it].has_value();
+            if (incoming.state == Friend::kActive) {
+                if (stored) {
+                    slots[*it] = incoming;
+                } else {
+                    at.insert(incoming.sn, slots.size());
+                    slots << incoming;
+                }
+            } else if (stored) {
+                slots[*it].reset();
+            }
+            dirty << ImRows::bucketOf(incoming.sn);
+        }
+        QList<Friend> merged;
+        merged.reserve(slots.size());
+        for (auto& slot : slots)
+            if (slot) merged << std::move(*slot);
+        writeFriends(b, merged, dirty);
+        b.then([this, merged] { m_friends = merged; });
+        b.commit();
+        return merged;
+    };
+    return guarded<QList<Friend>>(QStringLiteral("friends"), std::move(work), {});
+}
+
+QCoro::Task<> ImStore::removeFriend(QString sn) {
+    return guardedVoid(QStringLiteral("friends"), [this, sn = std::move(sn)] {
+        Batch b(db());
+        QList<Friend> list = friendsIn(b);
+        list.removeIf([&](const Friend& f) { return f.sn == sn; });
+        writeFriends(b, list, QSet<int>{ImRows::bucketOf(sn)});
+        b.then([this, list] { m_friends = list; });
+        b.commit();
+    });
+}
+
+// --- small rows ---
+
+namespace im_store_detail {
+
+Json valueRow(const QString& value) {
+    Json row = Json::object();
+    row["v"] = toStd(value);
+    return row;
+}
+
+QString valueOf(const std::optional<Json>& row) { return row ? im_json::text(*row, "v") : QString(); }
+
+}  // namespace im_store_detail
+
+QCoro::Task<QString> ImStore::cursor(QString name) {
+    syncScope();
+    co_return im_store_detail::valueOf(read(k(QStringLiteral("cursor:") + name)));
+}
+
+QCoro::Task<> ImStore::setCursor(QString name, QString value) {
+    syncScope();
+    const QString key = k(QStringLiteral("cursor:") + name);
+    if (key.isEmpty()) co_return;
+    Batch b(db());
+    b.put(key, im_store_detail::valueRow(value));
+    b.commit();
+}
+
+QCoro::Task<QString> ImStore::pinnedFingerprint(QString sn) {
+    syncScope();
+    co_return im_store_detail::valueOf(read(k(QStringLiteral("pin:") + sn)));
+}
+
+QCoro::Task<> ImStore::pinFingerprint(QString sn, QString fingerprint) {
+    syncScope();
+    const QString key = k(QStringLiteral("pin:") + sn);
+    if (key.isEmpty()) co_return;
+    Batch b(db());
+    b.put(key, im_store_detail::valueRow(fingerprint));
+    b.commit();
+}
+
+QCoro::Task<ImRows::Members> ImStore::loadMembers(QString groupId) {
+    syncScope();
+    if (groupId.isEmpty()) co_return ImRows::Members();
+    co_return ImRows::membersOf(read(k(QStringLiteral("members:") + groupId)));
+}
+
+QCoro::Task<> ImStore::saveMembers(QString groupId, qint64 epoch, QList<GroupMember> members) {
+    const QString name = QStringLiteral("members:") + groupId;
+    return guardedVoid(name, [this, name, groupId, epoch, members = std::move(members)] {
+        if (groupId.isEmpty() || epoch <= 0) return;
+        Batch b(db());
+        b.put(k(name), ImRows::membersRow(epoch, members));
+        b.commit();
+    });
+}
+
+QCoro::Task<QSet<QString>> ImStore::deletedIds(QString convKey) {
+    syncScope();
+    QSet<QString> out;
+    if (!isConvKey(convKey)) co_return out;
+    // Rows hold JSON maps: the ids are the map's "ids".
+    const std::optional<Json> row = read(k(QStringLiteral("deleted:") + convKey));
+    if (!row || !row->is_object() || !row->contains("ids") || !(*row)["ids"].is_array()) co_return out;
+    for (const Json& id : (*row)["ids"])
+        if (id.is_string()) out.insert(QString::fromStdString(id.get<std::string>()));
+    co_return out;
+}
+
+QCoro::Task<> ImStore::noteDeleted(QString convKey, QString id) {
+    const QString name = QStringLiteral("deleted:") + convKey;
+    return guardedVoid(name, [this, name, convKey, id] {
+        if (!isConvKey(convKey) || id.isEmpty()) return;
+        std::optional<Json> row = read(k(name));
+        Json list = row && row->is_object() && row->contains("ids") && (*row)["ids"].is_array() ? (*row)["ids"] : Json::array();
+        const std::string text = id.toStdString();
+        for (const Json& e : list)
+            if (e.is_string() && e.get<std::string>() == text) return;
+        list.push_back(text);
+        // The oldest deletions go first once the list is long; pages that old are rarely fetched.
+        if (list.size() > kDeletedIdsKept) list.erase(list.begin());
+        Batch b(db());
+        b.put(k(name), Json{{"ids", list}});
+        b.commit();
+    });
+}
+
+QCoro::Task<QList<Json>> ImStore::loadOutbox() {
+    syncScope();
+    co_return ImRows::objectsOf(read(k(QStringLiteral("outbox"))));
+}
+
+QCoro::Task<> ImStore::saveOutbox(QList<Json> entries) {
+    return guardedVoid(QStringLiteral("outbox"), [this, entries = std::move(entries)] {
+        Batch b(db());
+        b.put(k(QStringLiteral("outbox")), ImRows::listRow(entries));
+        b.commit();
+    });
+}
+
+// --- clearing ---
+
+QCoro::Task<> ImStore::clearAll() {
+    syncScope();
+    const QString prefix = k(QString());
+    if (prefix.isEmpty()) co_return;
+    Batch b(db());
+    b.removePrefix(prefix);
+    b.then([this] { resetCaches(); });
+    b.commit();
+}
+
+QCoro::Task<> ImStore::clearAccount(QString sn) {
+    if (sn.isEmpty()) co_return;
+    Batch b(db());
+    b.removePrefix(QStringLiteral("im:") + sn + QLatin1Char(':'));
+    const QString signedIn = m_deps.signedInSn ? m_deps.signedInSn() : QString();
+    if (sn == signedIn) b.then([this] { resetCaches(); });
+    b.commit();
+}
+
+}  // namespace zk

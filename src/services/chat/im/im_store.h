@@ -1,0 +1,229 @@
+// Everything of instant messaging the client keeps on disk for the signed-in
+// account: conversations and friends (each in 16 bucket rows), the messages of
+// every conversation (chunks of 200 rows and a meta row, msg_chunks.h), the
+// conversations that have messages, the two sync cursors, the pinned key
+// fingerprint of each peer, the members of each group and the outbox.
+//
+// Every row is one row of the table "api_data" of the local database, under
+// "im:" + sn + ":", sn being the account signed in at the moment of the call;
+// with nobody signed in reads find nothing, writes do nothing and locked
+// operations answer their fallback. One operation's writes go in one
+// transaction, and the in-memory caches take its result only once it has
+// committed, so a failed write leaves both the file and the caches as they
+// were. Read-modify-write steps on one list or conversation run one at a time
+// (KeyedLock); the caches follow account switches by themselves.
+//
+// All work runs on the UI thread over the one database connection.
+#pragma once
+
+#include "core/async_util.h"
+#include "core/json.h"
+#include "core/keyed_lock.h"
+#include "models/chat/im/chat_message.h"
+#include "models/chat/im/contact_records.h"
+#include "models/chat/im/conversation.h"
+#include "models/chat/im/group_records.h"
+#include "services/chat/im/im_rows.h"
+#include "services/chat/im/msg_chunks.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace zk {
+
+class SqliteLocalDatabase;
+
+struct ImStoreDeps {
+    // The open local database; null while it is not open (the store then fails
+    // every operation of a signed-in account with std::logic_error).
+    std::function<SqliteLocalDatabase*()> database;
+    // The signed-in account's serial number; "" when nobody is signed in.
+    std::function<QString()> signedInSn;
+    // A developer log line; none: Qt's info log.
+    std::function<void(const QString&)> log;
+};
+
+class ImStore {
+public:
+    static constexpr int kTailMessages = 30;   // newest messages kept per conversation
+    static constexpr int kTailConversations = 8;
+    static constexpr int kSearchHits = 100;
+    static constexpr int kWatermarkChunks = 5;
+    static constexpr size_t kDeletedIdsKept = 2000;  // per conversation
+
+    // Answer of mergeServerMessages: the messages as stored, in the order given,
+    // and how many kept a readable stored text the server copy could not open.
+    struct ServerMergeResult {
+        int keptPlain = 0;
+        QList<ChatMessage> list;
+    };
+    // A conversation's search hits, newest first.
+    struct ConvHits {
+        QString convKey;
+        QList<ChatMessage> messages;
+    };
+
+    explicit ImStore(ImStoreDeps deps);
+    ~ImStore();
+    ImStore(const ImStore&) = delete;
+    ImStore& operator=(const ImStore&) = delete;
+
+    // --- conversations and friends ---
+    // In stored order (bucket by bucket) when read from the rows, in the order
+    // of the last write when served from memory.
+    QCoro::Task<QList<Conversation>> loadConvs();
+    // Merges server or backup conversations: a stored non-empty preview and
+    // draft are kept (the preview not when the incoming copy clears the history
+    // up to a newer floor that reaches the message it was made from); new keys
+    // are appended. Answers the merged list.
+    QCoro::Task<QList<Conversation>> mergeConvs(QList<Conversation> list);
+    // Stores the conversations as given, replacing by key.
+    QCoro::Task<> putConvs(QList<Conversation> list);
+    QCoro::Task<> putConv(Conversation conversation);
+    QCoro::Task<> removeConv(QString convKey);
+    QCoro::Task<QList<Friend>> loadFriends();
+    // Friends in state 1 are put, any other state removes the stored one.
+    QCoro::Task<QList<Friend>> mergeFriends(QList<Friend> list);
+    QCoro::Task<> removeFriend(QString sn);
+
+    // --- small rows ---
+    // The stored cursor ("friends" or "convs"); "" when none.
+    QCoro::Task<QString> cursor(QString name);
+    QCoro::Task<> setCursor(QString name, QString value);
+    QCoro::Task<QString> pinnedFingerprint(QString sn);
+    QCoro::Task<> pinFingerprint(QString sn, QString fingerprint);
+    // Epoch 0 and no members when nothing usable is stored.
+    QCoro::Task<ImRows::Members> loadMembers(QString groupId);
+    // Writes only for a group id and an epoch above 0.
+    QCoro::Task<> saveMembers(QString groupId, qint64 epoch, QList<GroupMember> members);
+    // Message ids deleted on this device; pages fetched later leave them out.
+    QCoro::Task<QSet<QString>> deletedIds(QString convKey);
+    QCoro::Task<> noteDeleted(QString convKey, QString id);
+    QCoro::Task<QList<Json>> loadOutbox();
+    QCoro::Task<> saveOutbox(QList<Json> entries);
+
+    // --- clearing ---
+    // Every row of the signed-in account, and the caches.
+    QCoro::Task<> clearAll();
+    // Every row of the account sn; the caches too when it is the signed-in one.
+    QCoro::Task<> clearAccount(QString sn);
+
+    // --- messages (conversation keys as in conv_key.h; another key is refused:
+    // reads find nothing, writes throw std::invalid_argument) ---
+    // mergeMessages with one message.
+    QCoro::Task<QList<ChatMessage>> putMessage(QString convKey, ChatMessage message);
+    // Stores the messages as given (replacing by id); answers the conversation's
+    // newest messages as kept in memory.
+    QCoro::Task<QList<ChatMessage>> mergeMessages(QString convKey, QList<ChatMessage> messages);
+    // Stores server copies, keeping what only this device knows (ServerMerge).
+    QCoro::Task<ServerMergeResult> mergeServerMessages(QString convKey, QList<ChatMessage> messages);
+    // The newest messages, oldest first. Served from memory when the
+    // conversation's newest messages are kept there, which may be fewer than
+    // limit although older ones are stored (loadBefore reads those).
+    QCoro::Task<QList<ChatMessage>> loadMessages(QString convKey, int limit = kTailMessages);
+    // The newest messages whose id orders before beforeId, oldest first; an
+    // empty beforeId is loadMessages.
+    QCoro::Task<QList<ChatMessage>> loadBefore(QString convKey, QString beforeId, int limit = kTailMessages);
+    QCoro::Task<QList<ChatMessage>> allMessages(QString convKey);
+    // Of loadMessages, the newest id neither pending nor failed; "" when none.
+    QCoro::Task<QString> lastMessageId(QString convKey);
+    // Answers the newest messages kept in memory afterwards.
+    QCoro::Task<QList<ChatMessage>> removeMessage(QString convKey, QString id);
+    QCoro::Task<> clearMessages(QString convKey);
+    // Drops the server messages up to and including upToId; unsent local
+    // messages and messages without an id stay.
+    QCoro::Task<> clearMessagesUpTo(QString convKey, QString upToId);
+    QCoro::Task<> markMessageFailed(QString convKey, QString id);
+    // True when the message was found (and is then neither pending nor failed).
+    QCoro::Task<bool> markMessageSentIfPresent(QString convKey, QString id);
+    // Marks own sent messages delivered up to deliveredId and read up to
+    // readSeq, newest first, in the 5 newest chunks at most, stopping at the
+    // first one that already carries the mark.
+    QCoro::Task<> markPeerWatermark(QString convKey, QString mySn, QString deliveredId = {}, qint64 readSeq = 0);
+    // Texts containing the query (case folded) among the newest messages of
+    // each conversation, conversations in list order, at most 100 hits;
+    // cancelled is asked before each conversation.
+    QCoro::Task<QList<ConvHits>> searchMessages(QString query, std::function<bool()> cancelled);
+    // Conversations that have had messages stored.
+    QCoro::Task<QStringList> messageKeys();
+
+private:
+    class Batch;
+    struct MergeOut {
+        QList<ChatMessage> cached;
+        QList<ChatMessage> returned;
+        int keptPlain = 0;
+    };
+
+    SqliteLocalDatabase& db() const;
+    void log(const QString& line) const;
+    void syncScope();
+    void resetCaches();
+    QString k(const QString& name) const;
+    std::optional<Json> read(const QString& key, bool* unreadable = nullptr) const;
+    template <typename T>
+    QCoro::Task<T> guarded(QString name, std::function<T()> work, T fallback);
+    QCoro::Task<> guardedVoid(QString name, std::function<void()> work);
+
+    // Lists (parts of one operation, writing through its batch).
+    QList<Conversation> convsIn(Batch& b);
+    QList<Friend> friendsIn(Batch& b);
+    QList<Json> bucketedRows(Batch& b, const QString& list);
+    void saveBucketed(Batch& b, const QString& list, QList<QPair<QString, Json>> rows,
+                      const std::optional<QSet<int>>& dirty);
+    void writeConvs(Batch& b, const QList<Conversation>& list, const std::optional<QSet<int>>& dirty);
+    void writeFriends(Batch& b, const QList<Friend>& list, const std::optional<QSet<int>>& dirty);
+    QList<Conversation> putConvsNow(const QList<Conversation>& list, bool keepLocal);
+
+    // Messages.
+    QString msgName(const QString& convKey) const { return QStringLiteral("msgs:") + convKey; }
+    QString chunkKey(const QString& convKey, int i) const;
+    ImRows::Meta metaIn(Batch& b, const QString& convKey);
+    ImRows::Meta migrateMessages(Batch& b, const QString& convKey);
+    ImRows::Meta rebuildMeta(Batch& b, const QString& convKey);
+    void saveMeta(Batch& b, const QString& convKey, const ImRows::Meta& meta);
+    MsgChunk lastChunkIn(Batch& b, const QString& convKey, int n);
+    MsgChunk chunkAt(const QString& convKey, int i);
+    void writeChunk(Batch& b, const QString& convKey, int i, const MsgChunk& chunk);
+    void cacheMessages(Batch& b, const QString& convKey, const QList<ChatMessage>& messages);
+    QStringList keysNow();
+    void noteMessageKey(Batch& b, const QString& convKey);
+    MergeOut mergeLocked(Batch& b, const QString& convKey, const QList<ChatMessage>& messages, bool keepLocal);
+    QList<ChatMessage> loadMessagesNow(const QString& convKey, int limit);
+    bool setStateIfPresent(const QString& convKey, const QString& id, bool failed);
+    const QList<ChatMessage>* tailOf(const QString& convKey);
+
+    ImStoreDeps m_deps;
+    KeyedLock m_locks;
+    Liveness m_alive;
+
+    // The account the caches below belong to.
+    QString m_scope;
+    std::optional<QList<Conversation>> m_convs;
+    std::optional<QList<Friend>> m_friends;
+    QHash<QString, ImRows::Meta> m_meta;     // exact, even where the meta row lags
+    QHash<QString, MsgChunk> m_lastChunk;    // rows of each conversation's last chunk
+    QList<QPair<QString, QList<ChatMessage>>> m_tail;  // least recently used first
+    std::optional<QStringList> m_keys;       // "msgkeys", in insertion order
+};
+
+template <typename T>
+QCoro::Task<T> ImStore::guarded(QString name, std::function<T()> work, T fallback) {
+    syncScope();
+    const QString key = k(name);
+    if (key.isEmpty()) co_return fallback;
+    // The work is synchronous: it runs whole in its turn, so nothing else
+    // touches the rows or the caches between its read and its write.
+    std::function<QCoro::Task<T>()> action = [work = std::move(work)]() -> QCoro::Task<T> { co_return work(); };
+    co_return co_await m_locks.run<T>(key, std::move(action));
+}
+
+}  // namespace zk

@@ -1,0 +1,60 @@
+#include "services/flow/engine/flow_zones.h"
+
+#include "models/flow/common/flow_read.h"
+#include "repositories/flow/common/flow_repository.h"
+
+namespace zk {
+
+void FlowZoneNames::replace(const QList<FlowZone>& zones) {
+    QMap<QString, QString> map;
+    for (const FlowZone& z : zones) map.insert(z.zone, z.name);  // a later entry wins
+    m_names.set(std::move(map));
+}
+
+QCoro::Task<std::optional<QList<FlowZone>>> loadFlowZones(FlowRepository* repository, FlowZoneNames* names,
+                                                          FlowFailed onFail) {
+    const Reply<QList<FlowZone>> reply = co_await repository->zones();
+    std::optional<QList<FlowZone>> out;
+    if (!reply.ok()) {
+        if (onFail) onFail(reply.result);
+        co_return out;
+    }
+    if (names) names->replace(*reply.value);
+    out = *reply.value;
+    co_return out;
+}
+
+QCoro::Task<std::optional<QList<FlowStartItem>>> loadStartableFlows(FlowRepository* repository, FlowFailed onFail) {
+    const Reply<FlowStartable> reply = co_await repository->startable();
+    std::optional<QList<FlowStartItem>> out;
+    if (!reply.ok()) {
+        if (onFail) onFail(reply.result);
+        co_return out;
+    }
+    if (reply.value->malformed) throw FlowMalformedReply("startable flows: items is not a list");
+    out = reply.value->items;
+    co_return out;
+}
+
+QCoro::Task<std::optional<QString>> startFlow(FlowRepository* repository, StaffStepUpRun stepUp, FlowStartItem item,
+                                              Json data, FlowFailed onFail) {
+    std::optional<QString> out;
+    if (!item.stepup) {
+        const Reply<QString> reply = co_await repository->start(item.biztype, std::move(data));
+        if (reply.ok()) {
+            out = *reply.value;
+        } else if (onFail) {
+            onFail(reply.result);
+        }
+        co_return out;
+    }
+    Json body = Json::object();
+    body["biztype"] = item.biztype.toStdString();
+    body["data"] = std::move(data);
+    const std::optional<Json> value =
+        co_await stepUp(QStringLiteral("/admin/flow/start/stepup"), std::move(body), std::move(onFail));
+    if (value) out = flow_read::text(*value, "instid");
+    co_return out;
+}
+
+}  // namespace zk

@@ -1,0 +1,61 @@
+// Zones of flow work with their cached names, and starting a flow: the flows
+// the signed-in staff member may start and the start itself, under step-up
+// verification where the flow asks for it.
+#pragma once
+
+#include "core/json.h"
+#include "core/result.h"
+#include "core/rx.h"
+#include "models/flow/common/flow_zone.h"
+#include "services/account/step_up/staff_step_up.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace zk {
+
+class FlowRepository;
+
+// Zone id to display name, replaced whole by each successful zone load and
+// kept otherwise (also over a sign-out). One per process, owned by start-up.
+class FlowZoneNames {
+public:
+    const Rx<QMap<QString, QString>>& names() const { return m_names; }
+    // The cached name, else the id itself.
+    QString nameOf(const QString& zone) const { return m_names.get().value(zone, zone); }
+    void replace(const QList<FlowZone>& zones);
+
+private:
+    Rx<QMap<QString, QString>> m_names;
+};
+
+// A startable-flows reply whose "items" is there but no list.
+class FlowMalformedReply : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+using FlowFailed = std::function<void(const Result&)>;
+
+// The zones in server order (the cache follows), or none after onFail.
+QCoro::Task<std::optional<QList<FlowZone>>> loadFlowZones(FlowRepository* repository, FlowZoneNames* names,
+                                                          FlowFailed onFail = {});
+
+// The startable flows in server order, or none after onFail; throws
+// FlowMalformedReply for a malformed list.
+QCoro::Task<std::optional<QList<FlowStartItem>>> loadStartableFlows(FlowRepository* repository,
+                                                                    FlowFailed onFail = {});
+
+// The new instance's id as text (possibly empty), or none when it was not
+// started: a refusal calls onFail; a left step-up dialog does not.
+QCoro::Task<std::optional<QString>> startFlow(FlowRepository* repository, StaffStepUpRun stepUp, FlowStartItem item,
+                                              Json data, FlowFailed onFail = {});
+
+}  // namespace zk

@@ -1,0 +1,74 @@
+// Paints the buyer's product and store cards: the list delegate paints every
+// row with it and ShopCardRefView paints its one card, so no card is a
+// widget. A card is as tall as the lines it has (a large card's height
+// follows its column width); a list's row is as tall as its tallest card.
+//
+// Product card: title, badges (official, sale, low stock), meta line and
+// price; the cover at 80 points in thumb, square above the text in large,
+// none in text mode (its price at the end). Store card: a 48-point logo or
+// letter tile, name, badges, then the category, place, status and distance
+// lines that have text.
+#pragma once
+
+#include "models/shop/common/shop_browse.h"
+#include "services/shop/kit/shop_view_mode.h"
+
+#include <QFont>
+#include <QRect>
+
+class QPainter;
+
+namespace zk {
+
+class ShopCardPictures;
+class ThemeColor;
+struct ShopCategoryTree;
+
+struct ShopCardPaint {
+    const ThemeColor* theme = nullptr;  // null: the present skin's
+    ShopCardPictures* pictures = nullptr;  // null: letter tiles only
+    const ShopCategoryTree* tree = nullptr;  // the cached tree for store categories
+    bool noImage = false;  // pictures hidden (data saving): letter tiles
+    bool hovered = false;
+    bool pressed = false;
+};
+
+class ShopCardPainter {
+public:
+    static constexpr int kThumbCover = 80;
+    static constexpr int kStoreLogo = 48;
+    static constexpr int kRadius = 8;
+    static constexpr int kGridGap = 6;  // between the cells of the large grid
+
+    explicit ShopCardPainter(QFont base);
+
+    // The height of a product card of a mode at a cell width with every line
+    // it can show (two title lines, badges, the meta line).
+    int productHeight(ShopViewMode mode, int width) const;
+    // The height of what a card shows: its title's lines and the badge and
+    // text lines it has, at least its picture's.
+    int heightOf(const ShopCardValue& card, ShopViewMode mode, int width, const ShopCategoryTree* tree = nullptr) const;
+    // Gone cards, skeletons and retry rows of ShopCardRefView.
+    int plainHeight() const;
+
+    void paint(QPainter& p, const QRect& rect, const ShopCardValue& card, ShopViewMode mode, const ShopCardPaint& how) const;
+    void paintProduct(QPainter& p, const QRect& rect, const ShopProductItem& item, ShopViewMode mode,
+                      const ShopCardPaint& how) const;
+    void paintStore(QPainter& p, const QRect& rect, const ShopStoreItem& item, bool noLogo, const ShopCardPaint& how) const;
+
+private:
+    QFont sized(double points, int weight = QFont::Normal) const;
+    int productHeight(const ShopProductItem& item, ShopViewMode mode, int width) const;
+    int storeHeight(const ShopStoreItem& item, const ShopCategoryTree* tree) const;
+
+    QFont m_base;
+    QFont m_title;
+    QFont m_small;
+    QFont m_badge;
+    int m_titleLine = 0;
+    int m_smallLine = 0;
+    int m_badgeHeight = 0;
+    int m_priceLine = 0;
+};
+
+}  // namespace zk

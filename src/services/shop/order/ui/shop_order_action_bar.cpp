@@ -1,0 +1,90 @@
+#include "services/shop/order/ui/shop_order_action_bar.h"
+
+#include "core/uncaught_error.h"
+#include "services/shop/order/shop_order_actions.h"
+#include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/wrap_layout.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zk {
+
+ShopOrderActionBar::ShopOrderActionBar(ShopOrderActionBarArgs args, QWidget* parent)
+    : QWidget(parent), m_args(std::move(args)) {
+    setObjectName(QStringLiteral("shop_order_bar_") + m_args.card.orderid);
+    const QList<QPair<QString, const ShopOrderAction*>> shown =
+        m_args.actions ? m_args.actions->visible(m_args.card, !m_args.stacked) : QList<QPair<QString, const ShopOrderAction*>>{};
+    QWidget* host = this;
+    QLayout* layout = nullptr;
+    if (m_args.stacked) {
+        auto* column = new QVBoxLayout(this);
+        column->setSpacing(kStackGap);
+        layout = column;
+    } else {
+        auto* wrap = new WrapLayout(this, kRowGap, kRowGap);
+        wrap->setAlignment(Qt::AlignRight);
+        layout = wrap;
+    }
+    setContentsMargins(m_args.outer, m_args.outer, m_args.outer, m_args.outer);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (const auto& [name, action] : shown) {
+        auto* b = new QPushButton(action->label ? action->label() : name, host);
+        b->setObjectName(QStringLiteral("shop_order_act_") + m_args.card.orderid + QLatin1Char('_') + name);
+        b->setProperty("variant", action->primary ? QStringLiteral("filled") : QStringLiteral("outlined"));
+        if (!m_args.stacked) b->setMaximumWidth(kRowButtonMax);
+        auto* spin = new AppInlineSpinner(m_args.time, b);
+        spin->hide();
+        auto* inner = new QHBoxLayout(b);
+        inner->setContentsMargins(0, 0, 0, 0);
+        inner->addWidget(spin, 0, Qt::AlignCenter);
+        layout->addWidget(b);
+        m_buttons.insert(name, b);
+        m_spinners.insert(name, spin);
+        const QString n = name;
+        connect(b, &QPushButton::clicked, this, [this, n] { runDetached(run(n), QStringLiteral("shop order action")); });
+    }
+    if (m_buttons.isEmpty()) {
+        setContentsMargins(0, 0, 0, 0);
+        hide();
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    }
+}
+
+void ShopOrderActionBar::showBusy() {
+    for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {
+        const bool spinning = it.key() == m_busy;
+        QPushButton* b = it.value();
+        b->setEnabled(m_busy.isEmpty());
+        // The spinner stands in for the label of the action in flight.
+        if (const ShopOrderAction* a = m_args.actions->find(it.key()))
+            b->setText(spinning ? QString() : (a->label ? a->label() : it.key()));
+        m_spinners.value(it.key())->setVisible(spinning);
+    }
+}
+
+QCoro::Task<> ShopOrderActionBar::run(QString name) {
+    if (!m_busy.isEmpty() || !m_args.actions) co_return;
+    const ShopOrderAction* action = m_args.actions->find(name);
+    if (!action || !action->run) co_return;
+    m_busy = name;
+    showBusy();
+    QPointer<ShopOrderActionBar> self(this);
+    ShopOrderActionCtx ctx{this, m_args.card, m_args.api, m_args.onDone};
+    try {
+        auto running = action->run(std::move(ctx));
+        co_await running;
+    } catch (...) {
+        if (self) {
+            self->m_busy.clear();
+            self->showBusy();
+        }
+        throw;
+    }
+    if (!self) co_return;
+    m_busy.clear();
+    showBusy();
+}
+
+}  // namespace zk

@@ -1,0 +1,155 @@
+#include "services/shop/order/ui/shop_order_card_tile.h"
+
+#include "core/translator.h"
+#include "models/shop/order/shop_order_text.h"
+#include "services/money/balance/ui/pay_method_icon.h"
+#include "services/shop/media/ui/shop_media_image.h"
+#include "services/shop/kit/ui/shop_price_text.h"
+#include "services/shop/store/ui/shop_store_logo.h"
+#include "services/shop/order/ui/shop_order_action_bar.h"
+#include "widgets/ui/app_badge.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace zk {
+
+namespace shop_order_card_tile_detail {
+
+QLabel* line(const QString& text, const QString& key, QWidget* parent, bool elide = true) {
+    auto* l = new QLabel(text, parent);
+    if (!key.isEmpty()) l->setObjectName(key);
+    l->setTextFormat(Qt::PlainText);
+    if (elide) l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return l;
+}
+
+PayMethodKind kindOf(int method) {
+    switch (method) {
+    case 1: return PayMethodKind::balance(QString());
+    case 2: return PayMethodKind::points();
+    case 3: return PayMethodKind::wallet();
+    case 5: return PayMethodKind::qr(0);
+    default: return PayMethodKind::offline();
+    }
+}
+
+}  // namespace shop_order_card_tile_detail
+
+QString shopOrderPayLabelKey(int method) { return QStringLiteral("shoppay_kind_") + QString::number(std::clamp(method, 1, 5)); }
+
+ShopOrderCardTile::ShopOrderCardTile(ShopOrderCardTileArgs args, QWidget* parent) : QWidget(parent), m_args(std::move(args)) {
+    namespace d = shop_order_card_tile_detail;
+    const ShopOrderCard& c = m_args.card;
+    const QString id = c.orderid;
+    setObjectName(QStringLiteral("shop_order_") + id);
+    auto* outer = new QVBoxLayout(this);
+    m_tap = new QWidget(this);
+    m_tap->setObjectName(QStringLiteral("shop_order_tap_") + id);
+    auto* body = new QVBoxLayout(m_tap);
+    body->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_tap);
+
+    // Header: the store, then the state in at most 40 % of the row.
+    auto* head = new QHBoxLayout;
+    ShopStoreLogoArgs logo;
+    logo.name = c.store.name;
+    logo.logo = c.store.logo;
+    logo.merchantid = c.merchantid;
+    logo.size = kLogo;
+    logo.ports = m_args.ports;
+    logo.icons = m_args.icons;
+    head->addWidget(new ShopStoreLogo(logo, m_tap));
+    head->addWidget(d::line(c.store.name, QStringLiteral("shop_order_store_") + id, m_tap), 1);
+    QLabel* state = d::line(shopOrderStateText(c.state, c.sub), QStringLiteral("shop_order_state_") + id, m_tap, false);
+    state->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_state = state;
+    m_stateText = state->text();
+    head->addWidget(state);
+    body->addLayout(head);
+
+    // How it is paid.
+    auto* pay = new QHBoxLayout;
+    pay->addWidget(new PayMethodIcon(d::kindOf(c.method), m_tap));
+    pay->addWidget(d::line(zk::tr(shopOrderPayLabelKey(c.method)), QStringLiteral("shop_order_pay_") + id, m_tap), 1);
+    if (c.noEscrow()) {
+        QLabel* badge = d::line(zk::tr(QStringLiteral("shopc_no_escrow")), QStringLiteral("shop_order_noescrow_") + id, m_tap, false);
+        badge->setProperty("variant", QStringLiteral("warnBadge"));
+        pay->addWidget(badge);
+    }
+    body->addLayout(pay);
+
+    for (int i = 0; i < c.lines.size(); ++i) {
+        const ShopOrderLineBrief& l = c.lines[i];
+        auto* row = new QHBoxLayout;
+        ShopMediaImageArgs cover;
+        cover.media = l.cover;
+        cover.name = l.title;
+        cover.size = kCover;
+        cover.merchantid = c.merchantid;
+        cover.radius = 6;
+        cover.ports = m_args.ports;
+        auto* image = new ShopMediaImage(cover, m_tap);
+        image->setFixedSize(kCover, kCover);
+        row->addWidget(image);
+        auto* text = new QVBoxLayout;
+        text->addWidget(d::line(l.title, QStringLiteral("shop_order_line_%1_%2").arg(id).arg(i), m_tap));
+        if (!l.spec.isEmpty()) text->addWidget(d::line(l.spec, {}, m_tap));
+        if (l.gift) {
+            auto* gift = new AppBadge(zk::tr(QStringLiteral("spromo_gift")), BadgeTone::success, std::nullopt, m_tap);
+            gift->setObjectName(QStringLiteral("shop_order_gift_%1_%2").arg(id).arg(i));
+            text->addWidget(gift, 0, Qt::AlignLeft);
+        }
+        row->addLayout(text, 1);
+        row->addWidget(d::line(QStringLiteral("× ") + l.qty, {}, m_tap, false));
+        body->addLayout(row);
+    }
+    if (c.more > 0)
+        body->addWidget(d::line(zk::tr(QStringLiteral("shopo_more_lines"), {{QStringLiteral("n"), QString::number(c.more)}}),
+                                QStringLiteral("shop_order_more_") + id, m_tap));
+    if (c.total) {
+        ShopAmountTextArgs total;
+        total.weight = QFont::Bold;
+        total.alignment = Qt::AlignRight;
+        auto* amount = new ShopAmountText(*c.total, total, m_tap);
+        amount->setObjectName(QStringLiteral("shop_order_total_") + id);
+        body->addWidget(amount);
+    }
+    const QString deadline =
+        shopDeadlineText(c.state, c.sub, c.deadlineMs, m_args.basis ? m_args.basis() : TimeBasis::system());
+    if (!deadline.isEmpty()) {
+        QLabel* dl = d::line(deadline, QStringLiteral("shop_order_deadline_") + id, m_tap, false);
+        dl->setWordWrap(true);
+        dl->setMaximumHeight(dl->fontMetrics().lineSpacing() * 2 + 2);
+        body->addWidget(dl);
+    }
+
+    ShopOrderActionBarArgs bar;
+    bar.card = c;
+    bar.actions = m_args.actions;
+    bar.api = m_args.api;
+    bar.onDone = m_args.onDone;
+    bar.time = m_args.time;
+    m_bar = new ShopOrderActionBar(bar, this);
+    outer->addWidget(m_bar);
+}
+
+void ShopOrderCardTile::resizeEvent(QResizeEvent* e) {
+    // The state never takes more than 40 % of the header.
+    const int most = std::max(0, width() * 2 / 5);
+    m_state->setMaximumWidth(most);
+    m_state->setText(m_state->fontMetrics().elidedText(m_stateText, Qt::ElideRight, most));
+    QWidget::resizeEvent(e);
+}
+
+void ShopOrderCardTile::mouseReleaseEvent(QMouseEvent* e) {
+    // The tap area is everything above the action bar.
+    if (e->button() == Qt::LeftButton && m_tap->geometry().contains(e->position().toPoint()) && m_args.onTap) m_args.onTap();
+    QWidget::mouseReleaseEvent(e);
+}
+
+}  // namespace zk

@@ -1,0 +1,193 @@
+// Home search over the real apps service, its catalogue and own apps served
+// through the transport fixture: the result order, one entry per id, the
+// idle query, history per account and opening a hit.
+#include "core/controller/base_controller.h"
+#include "core/kv_box.h"
+#include "core/net/net_test_doubles.h"
+#include "features/home/pages/home_search_controller.h"
+#include "repositories/home/apps/apps_repository.h"
+#include "services/home/apps/apps_service.h"
+#include "services/system/location/search_history_store.h"
+#include "support/test_util.h"
+#include "themes/themes.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace zk::test {
+namespace {
+
+Json item(int id, const char* name, const char* route = "/main/system") {
+    return Json{{"id", id}, {"name", name}, {"icon", "apps"}, {"route", route}, {"minbuild", 0}, {"seq", id}};
+}
+
+class HomeSearchControllerTest : public TransportFixture {
+protected:
+    void SetUp() override {
+        TransportFixture::SetUp();
+        provider->setTimeouts(std::chrono::seconds(20), std::chrono::seconds(20));
+        ASSERT_TRUE(dir.isValid());
+        KvBox::setDirectory(dir.path());
+        KvBox::open();
+        Registry::instance().put(std::make_unique<Themes>(), {}, true);
+        session.loggedIn = true;
+        session.snValue = QStringLiteral("1001");
+        const Json catalog = {
+            {"version", "3"},
+            {"sorts",
+             Json::array({Json{{"id", 1}, {"name", "Base"}, {"seq", 1}, {"fixed", true},
+                               {"services", Json::array({item(10, "Wallet"), item(11, "Notices", "/main/notice")})}},
+                          Json{{"id", 2}, {"name", "Money"}, {"seq", 2}, {"fixed", false},
+                               {"services", Json::array({item(20, "My wallet"), item(10, "Wallet again"),
+                                                         item(21, "Swallow"), item(22, "Hidden wallet", "/nowhere")})}}})}};
+        const Json mine = {{"apps", Json::array({Json{{"id", 100001}, {"name", "Wallpaper shop"}, {"url", "https://a.example"},
+                                                      {"icon", ""}, {"public", false}, {"state", 2}, {"remark", ""},
+                                                      {"mine", true}}})}};
+        serve(QStringLiteral("/api/v1/apps/catalog"), catalog);
+        serve(QStringLiteral("/api/v1/apps/app/mine"), mine);
+        repo = std::make_unique<AppsRepository>(provider.get());
+        AppsServiceDeps deps;
+        deps.repository = repo.get();
+        deps.openRoute = [this](const QString& r) { opened << r; };
+        deps.account = [this] { return session.isLoggedIn() ? session.sn() : QString(); };
+        apps = std::make_unique<AppsService>(deps);
+        await(apps->init());
+        ASSERT_TRUE(await(apps->refreshCatalog()));
+        ASSERT_TRUE(await(apps->refreshMyApps()));
+    }
+    void TearDown() override {
+        apps.reset();
+        Registry::instance().clear();
+        KvBox::closeAll();
+        TransportFixture::TearDown();
+    }
+    void serve(const QString& path, const Json& value) {
+        peer.on(path, [value](const peer::PeerRequest&) {
+            return sealedJsonReply(Json{{"state", 1}, {"value", value}});
+        });
+    }
+    std::unique_ptr<HomeSearchController> open(QString sn = QStringLiteral("1001")) {
+        HomeSearchDeps deps;
+        deps.apps = apps.get();
+        deps.account = [sn] { return sn; };
+        auto c = std::make_unique<HomeSearchController>(deps);
+        c->onInit();
+        return c;
+    }
+    static QList<qint64> ids(const QList<ServiceEntry>& entries) {
+        QList<qint64> out;
+        for (const ServiceEntry& e : entries) out << e.id;
+        return out;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<AppsRepository> repo;
+    std::unique_ptr<AppsService> apps;
+    QStringList opened;
+};
+
+TEST_F(HomeSearchControllerTest, TypingSearchesServicesAndOwnAppsInResultOrder) {
+    auto c = open();
+    // A base service listed again in a category keeps the base service's place;
+    // an item with an unknown route is searched nowhere.
+    EXPECT_EQ(ids(c->catalogEntries()), (QList<qint64>{10, 11, 20, 21}));
+
+    c->input().setText(QStringLiteral("  Wal "));
+    EXPECT_EQ(c->query().get(), QStringLiteral("Wal"));
+    EXPECT_EQ(ids(c->serviceHits().get()), (QList<qint64>{10, 20, 21}));
+    EXPECT_EQ(ids(c->mineHits().get()), (QList<qint64>{100001}));
+    EXPECT_TRUE(c->hasResult());
+
+    // Outer spaces and the same text again change nothing.
+    {
+        QObject watch;
+        int searches = 0;
+        c->serviceHits().changes(&watch, [&searches](const auto&) { ++searches; });
+        c->input().setText(QStringLiteral("Wal   "));
+        c->onQuery(QStringLiteral("Wal"));
+        EXPECT_EQ(searches, 0);
+    }
+
+    c->input().setText(QStringLiteral("zzz"));
+    EXPECT_FALSE(c->hasResult());
+    c->input().setText(QStringLiteral("   "));
+    EXPECT_TRUE(c->query().get().isEmpty());
+    EXPECT_TRUE(c->serviceHits().get().isEmpty());
+    EXPECT_TRUE(c->mineHits().get().isEmpty());
+    EXPECT_EQ(ids(c->recommended()), (QList<qint64>{10, 11}));
+}
+
+TEST_F(HomeSearchControllerTest, TheCatalogueIndexFollowsTheCatalogueSoNoKeystrokeWalksIt) {
+    const auto indexIds = [this] {
+        QList<qint64> out;
+        for (const AppsService::SearchEntry& e : apps->catalogSearchIndex()) out << e.entry.id;
+        return out;
+    };
+    EXPECT_EQ(indexIds(), (QList<qint64>{10, 11, 20, 21}));
+    auto c = open();
+    EXPECT_EQ(ids(c->catalogEntries()), indexIds());
+    c->input().setText(QStringLiteral("swal"));
+    EXPECT_EQ(ids(c->serviceHits().get()), (QList<qint64>{21}));
+
+    // A new catalogue while the page is open: the next keystroke finds it.
+    serve(QStringLiteral("/api/v1/apps/catalog"),
+          Json{{"version", "4"},
+               {"sorts", Json::array({Json{{"id", 1}, {"name", "Base"}, {"seq", 1}, {"fixed", true},
+                                           {"services", Json::array({item(10, "Wallet")})}},
+                                      Json{{"id", 2}, {"name", "Money"}, {"seq", 2}, {"fixed", false},
+                                           {"services", Json::array({item(23, "Swallowtail")})}}})}});
+    ASSERT_TRUE(await(apps->refreshCatalog()));
+    EXPECT_EQ(indexIds(), (QList<qint64>{10, 23}));
+    c->input().setText(QStringLiteral("swallo"));
+    EXPECT_EQ(ids(c->serviceHits().get()), (QList<qint64>{23}));
+    EXPECT_EQ(c->serviceHits().get().front().name, QStringLiteral("Swallowtail"));
+}
+
+TEST_F(HomeSearchControllerTest, HistoryIsKeptPerAccountAndOpeningAHitRemembersTheQuery) {
+    auto c = open();
+    EXPECT_TRUE(c->history().get().isEmpty());
+    c->submit();  // an empty field stores nothing
+    EXPECT_TRUE(SearchHistoryStore::read(QStringLiteral("1001")).isEmpty());
+
+    c->useHistory(QStringLiteral("Swal"));
+    EXPECT_EQ(c->input().value(), QStringLiteral("Swal"));
+    ASSERT_EQ(ids(c->serviceHits().get()), (QList<qint64>{21}));
+    c->open(c->serviceHits().get().first());
+    EXPECT_TRUE(spinUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("/main/system")});
+    EXPECT_EQ(c->history().get(), QStringList{QStringLiteral("Swal")});
+    EXPECT_EQ(apps->recent().get(), (QList<qint64>{21}));
+
+    c->input().setText(QStringLiteral("x"));
+    c->submit();
+    c->input().setText(QStringLiteral("Swal"));
+    c->submit();
+    EXPECT_EQ(SearchHistoryStore::read(QStringLiteral("1001")), (QStringList{"Swal", "x"}));
+    // A new visit loads what was stored; another account has its own.
+    EXPECT_EQ(open()->history().get(), (QStringList{"Swal", "x"}));
+    EXPECT_TRUE(open(QStringLiteral("2002"))->history().get().isEmpty());
+
+    c->clearHistory();
+    EXPECT_TRUE(c->history().get().isEmpty());
+    EXPECT_TRUE(SearchHistoryStore::read(QStringLiteral("1001")).isEmpty());
+}
+
+TEST_F(HomeSearchControllerTest, WithoutAnAccountTheHistoryChangesOnScreenOnly) {
+    SearchHistoryStore::write(QStringLiteral("1001"), {QStringLiteral("kept")});
+    auto c = open(QString());
+    EXPECT_TRUE(c->history().get().isEmpty());
+    c->input().setText(QStringLiteral("pay"));
+    c->submit();
+    EXPECT_EQ(c->history().get(), QStringList{QStringLiteral("pay")});
+    c->clearHistory();
+    EXPECT_EQ(SearchHistoryStore::read(QStringLiteral("1001")), QStringList{QStringLiteral("kept")});
+    // Opening a recommended tile from the idle view stores nothing: the query is empty.
+    auto d = open();
+    d->open(d->recommended().first());
+    EXPECT_TRUE(spinUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(SearchHistoryStore::read(QStringLiteral("1001")), QStringList{QStringLiteral("kept")});
+}
+
+}  // namespace
+}  // namespace zk::test

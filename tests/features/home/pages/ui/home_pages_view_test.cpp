@@ -1,0 +1,178 @@
+// The home pages' views offscreen: the pay card follows the switches, the
+// dashboard's mouse drag scrolls and pulls out the recent panel, and the
+// search highlight marks the first match.
+#include "core/controller/base_controller.h"
+#include "core/feature_gate/feature_gate.h"
+#include "core/kv_box.h"
+#include "core/registry.h"
+#include "core/router/router.h"
+#include "features/home/pages/dashboard_controller.h"
+#include "features/home/pages/ui/dashboard_view.h"
+#include "features/home/pages/ui/home_search_view.h"
+#include "features/home/pages/ui/pay_shortcut_card.h"
+#include "support/test_util.h"
+#include "themes/themes.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace zk::test {
+namespace {
+
+class HomePagesViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        KvBox::setDirectory(dir.path());
+        KvBox::open();
+        Registry::instance().put(std::make_unique<Themes>(), {}, true);
+    }
+    void TearDown() override {
+        Registry::instance().clear();
+        KvBox::closeAll();
+    }
+    FeatureGate* useFeatures(std::shared_ptr<Json> features) {
+        FeatureGateSources src;
+        auto rev = std::make_shared<int>(0);
+        src.fetch = [features, rev](QString, qint64) -> QCoro::Task<Result> {
+            const Json answer = {{"rev", ++*rev}, {"features", *features}, {"units", Json::object()}};
+            co_return Result::fromMap(Json{{"state", 1}, {"value", answer}});
+        };
+        src.installedBuild = []() -> QCoro::Task<qint64> { co_return 7; };
+        src.cache = FeatureCache{[] { return std::optional<Json>(); }, [](const Json&) {}};
+        auto* gate = Registry::instance().put(std::make_unique<FeatureGate>(src), {}, true);
+        await(gate->init());
+        await(gate->reload());
+        return gate;
+    }
+    static void mouse(QWidget* w, QEvent::Type type, QPoint at) {
+        const QPoint global = w->mapToGlobal(at);
+        QMouseEvent e(type, QPointF(at), QPointF(global), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(HomePagesViewTest, PayCardFollowsTheBalanceAndWalletSwitches) {
+    auto features = std::make_shared<Json>(Json{{"balance", true}, {"wallet", false}});
+    FeatureGate* gate = useFeatures(features);
+    PayShortcutCard card;
+    EXPECT_EQ(card.shownKeys(), (QStringList{"receive", "payment", "balance"}));
+    EXPECT_TRUE(card.findChild<QWidget*>(QStringLiteral("pay_shortcut_card")));
+    EXPECT_TRUE(card.findChild<QAbstractButton*>(QStringLiteral("pay_shortcut_payment")));
+    {
+        // A tap opens the entry's page on the root router.
+        auto leaf = [](const char* name) {
+            auto e = std::make_shared<RouteEntry>();
+            e->name = QString::fromLatin1(name);
+            return e;
+        };
+        auto pay = leaf("/pay");
+        pay->children = {leaf("/payment"), leaf("/receive")};
+        auto root = leaf("/");
+        root->children = {pay, leaf("/balance")};
+        Router router(root, Registry::instance());
+        Registry::instance().bind<Router>(&router);
+        card.findChild<QAbstractButton*>(QStringLiteral("pay_shortcut_payment"))->click();
+        EXPECT_EQ(router.currentLocation(), QStringLiteral("/pay/payment"));
+        card.findChild<QAbstractButton*>(QStringLiteral("pay_shortcut_balance"))->click();
+        EXPECT_EQ(router.currentLocation(), QStringLiteral("/balance"));
+        Registry::instance().remove<Router>({}, true);
+    }
+
+    *features = Json{{"balance", false}, {"wallet", true}};
+    await(gate->reload());
+    EXPECT_TRUE(spinUntil([&] { return card.shownKeys() == QStringList{"wallet"}; }));
+    EXPECT_TRUE(spinUntil([&] { return !card.findChild<QAbstractButton*>(QStringLiteral("pay_shortcut_payment")); }));
+
+    *features = Json{{"balance", false}, {"wallet", false}};
+    await(gate->reload());
+    EXPECT_TRUE(spinUntil([&] { return card.shownKeys().isEmpty(); }));
+    EXPECT_TRUE(card.isHidden());
+}
+
+TEST_F(HomePagesViewTest, MouseDragScrollsThePageAndPullsTheRecentPanelAtTheTop) {
+    int panels = 0;
+    std::function<void()> closePanel;
+    HomePageParts parts;
+    parts.favourites = [](QWidget*) -> QWidget* {
+        auto* tall = new QWidget;
+        tall->setMinimumHeight(2000);
+        return tall;
+    };
+    parts.recentPanel = [&](QWidget*, std::function<void()> closed) {
+        ++panels;
+        closePanel = std::move(closed);
+    };
+    DashboardController controller;
+    DashboardView view(controller, parts);
+    view.resize(400, 600);
+    view.show();
+    QWidget* viewport = view.scrollArea()->viewport();
+    QScrollBar* bar = view.scrollArea()->verticalScrollBar();
+    ASSERT_TRUE(spinUntil([&] { return bar->maximum() > 0; }));
+    ASSERT_TRUE(view.findChild<QWidget*>(QStringLiteral("news_compose")));
+
+    // A short pull at the top slides back.
+    mouse(viewport, QEvent::MouseButtonPress, {200, 100});
+    mouse(viewport, QEvent::MouseMove, {200, 150});
+    EXPECT_EQ(controller.pullPhase().get(), PullPhase::pulling);
+    EXPECT_EQ(view.bandHeight(), 50);
+    mouse(viewport, QEvent::MouseButtonRelease, {200, 150});
+    EXPECT_EQ(panels, 0);
+    EXPECT_EQ(view.bandHeight(), 0);
+
+    // 80 points and more: the panel opens and the band stays until it closes.
+    mouse(viewport, QEvent::MouseButtonPress, {200, 100});
+    mouse(viewport, QEvent::MouseMove, {200, 200});
+    EXPECT_EQ(controller.pullPhase().get(), PullPhase::armed);
+    mouse(viewport, QEvent::MouseButtonRelease, {200, 200});
+    EXPECT_EQ(panels, 1);
+    EXPECT_EQ(controller.pullPhase().get(), PullPhase::loading);
+    closePanel();
+    EXPECT_EQ(controller.pullPhase().get(), PullPhase::idle);
+
+    // Dragging up scrolls like a finger; a pull from there does not start.
+    mouse(viewport, QEvent::MouseButtonPress, {200, 400});
+    mouse(viewport, QEvent::MouseMove, {200, 100});
+    mouse(viewport, QEvent::MouseButtonRelease, {200, 100});
+    EXPECT_EQ(bar->value(), 300);
+    mouse(viewport, QEvent::MouseButtonPress, {200, 100});
+    mouse(viewport, QEvent::MouseMove, {200, 250});
+    mouse(viewport, QEvent::MouseButtonRelease, {200, 250});
+    EXPECT_EQ(bar->value(), 150);
+    EXPECT_EQ(panels, 1);
+    EXPECT_EQ(controller.pullPhase().get(), PullPhase::idle);
+}
+
+TEST_F(HomePagesViewTest, HighlightMarksTheFirstMatchInTheNameItself) {
+    const struct {
+        const char* name;
+        const char* query;
+        qsizetype start;
+        qsizetype length;
+    } cases[] = {
+        {"My wallet", "Wal", 3, 3},
+        {"Wallet", "wal", 0, 3},
+        {"Swallow", "wal", 1, 3},
+        {"Wallet", "", 0, 0},
+        {"Wallet", "pay", 0, 0},
+        {"wal wal", "wal", 0, 3},
+    };
+    for (const auto& c : cases) {
+        const auto span = SearchHighlight::span(QString::fromUtf8(c.name), QString::fromUtf8(c.query));
+        EXPECT_EQ(span.first, c.start) << c.name << " / " << c.query;
+        EXPECT_EQ(span.second, c.length) << c.name << " / " << c.query;
+    }
+}
+
+}  // namespace
+}  // namespace zk::test

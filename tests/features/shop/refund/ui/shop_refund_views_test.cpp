@@ -1,0 +1,282 @@
+// The after-sale pages' views offscreen: which blocks the refund detail shows
+// for each side (the buyer's return address and way to the order, the
+// store's missing-address warning, leg controls, kind 3 without amounts),
+// every control off while an action runs, and pictures of the detail in both
+// roles, both lists, the dispute page and the credit page (ZK_TEST_SHOTS,
+// docs/screens/shop/refund).
+#include "features/shop/refund/shop_credit_controller.h"
+#include "features/shop/refund/shop_dispute_controller.h"
+#include "features/shop/refund/shop_refund_detail_controller.h"
+#include "features/shop/refund/shop_refund_list_controller.h"
+#include "features/shop/refund/ui/shop_credit_view.h"
+#include "features/shop/refund/ui/shop_dispute_view.h"
+#include "features/shop/refund/ui/shop_refund_detail_view.h"
+#include "features/shop/refund/ui/shop_refund_list_view.h"
+
+#include "core/async_util.h"
+#include "core/json.h"
+#include "core/registry.h"
+#include "core/translator.h"
+#include "locales/locales.h"
+#include "support/english_pack.h"
+#include "support/test_util.h"
+#include "themes/theme_data.h"
+#include "themes/themes.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+#include <qcoro/qcorosignal.h>
+
+#include <gtest/gtest.h>
+
+namespace zk::shop_refund_views_test {
+
+template <typename W = QWidget>
+W* shownIn(QWidget* root, const QString& name) {
+    for (W* w : root->findChildren<W*>(name))
+        if (w->isVisibleTo(root)) return w;
+    return nullptr;
+}
+
+using EnglishTexts = ::zk::test::EnglishPack;
+
+Json refundJson(Json actions, int kind = 2) {
+    return Json{
+        {"refundid", "31"}, {"orderid", "77"}, {"merchantid", "5"}, {"amount", "3980"}, {"currency", "MYR"}, {"kind", kind},
+        {"reason", 3}, {"state", 10}, {"deadline_ms", 1767000000000LL}, {"create_ms", 1766800000000LL},
+        {"note", "Both bags arrived torn; beans everywhere."}, {"store_note", ""},
+        {"lines", Json::array({Json{{"lineid", "1"}, {"qty", "2"}, {"amount", "3980"}},
+                               Json{{"lineid", "9"}, {"qty", "1"}, {"amount", "0"}}})},
+        {"proofs", Json::array({"p1", "p2", "p3"})},
+        {"return_addr", Json{{"name", "Kopi Corner"}, {"phone", "3-7781 2200"}, {"phone_cc", "60"}, {"country", "Malaysia"},
+                             {"region", "Selangor"}, {"detail", "12 Jalan SS2/24, Petaling Jaya"}, {"postcode", "47300"}}},
+        {"legs", Json::array({Json{{"execid", "801"}, {"executor", 2}, {"state", 7}, {"asset", "3:0"}, {"units", "25000000000000000"},
+                                   {"symbol", "ETH"}, {"decimals", 18}, {"to_addr", "0x8ba1f109551bD432803012645Ac136ddd64DBA72"},
+                                   {"txhash", "0x5c504ed432cb51138bcf09aa5e8a410dd4a1e204ef84bfed1be16dfba1b22060"},
+                                   {"deadline_ms", 1767100000000LL},
+                                   {"addr_history", Json::array({Json{{"address", "0x1111111111111111111111111111111111111111"},
+                                                                      {"at_ms", 1766000000000LL}, {"replaced_ms", 1766100000000LL}}})}},
+                              Json{{"execid", "802"}, {"executor", 2}, {"state", 5}, {"asset", "MYR"}, {"units", "1000"},
+                                   {"debt", "300"}, {"deadline_ms", 1767100000000LL}}})},
+        {"actions", std::move(actions)}};
+}
+
+Json orderJson() {
+    return Json{{"order", Json{{"orderid", "77"}, {"merchantid", "5"}, {"buyer", Json{{"sn", "1000000000000000007"}, {"nick", "Ann Tan"}}}}},
+                {"lines", Json::array({Json{{"lineid", "1"}, {"title", "Kopi beans, medium roast 500 g"}},
+                                       Json{{"lineid", "9"}, {"title", "Tote bag"}, {"gift", true}}})},
+                {"timeline", Json::array({Json{{"step", "refund_applied"}, {"actor", "buyer"}, {"at_ms", 1766800000000LL},
+                                               {"args", Json{{"refundid", "31"}}}},
+                                          Json{{"step", "refund"}, {"actor", "store"}, {"at_ms", 1766900000000LL},
+                                               {"args", Json{{"refundid", "31"}, {"state", "40"}}}}})}};
+}
+
+class ShopRefundViewsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Registry::instance().bind<Translator>(&texts);
+        Registry::instance().put(std::make_unique<Themes>(), {}, true);
+        skin(Skins::light);
+    }
+    void TearDown() override {
+        Registry::instance().remove<Themes>({}, true);
+        Registry::instance().bind<Translator>(nullptr);
+        qApp->setStyleSheet(QString());
+    }
+    void skin(Skins s) {
+        find<Themes>().updateTheme(s);
+        const ThemeData& theme = themeDataOf(s);
+        QApplication::setPalette(theme.palette);
+        qApp->setStyleSheet(theme.styleSheet);
+    }
+    std::unique_ptr<ShopRefundDetailController> detailOf(Json refund, bool store, std::shared_ptr<FlightSignal> hang = {}) {
+        ShopRefundDetailDeps d;
+        d.detail = [refund](QString, QString, bool) -> QCoro::Task<ShopRefund> { co_return *ShopRefund::fromJson(refund); };
+        d.order = [](QString, QString, bool) -> QCoro::Task<ShopOrderDetail> { co_return ShopOrderDetail::fromJson(orderJson()); };
+        d.returnAddr = [](QString) -> QCoro::Task<std::optional<ShopReturnAddr>> { co_return std::nullopt; };
+        d.confirm = [](ConfirmDialogArgs) -> QCoro::Task<bool> { co_return true; };
+        d.ack = [hang](ShopRefund, QString) -> QCoro::Task<> {
+            if (hang) co_await qCoro(hang.get(), &FlightSignal::done);
+        };
+        auto c = std::make_unique<ShopRefundDetailController>(std::move(d), ShopRefundDetailArgs{"5", "31", store});
+        c->updateTitle(zk::tr(QStringLiteral("shopr_detail_title")));
+        c->start();
+        EXPECT_TRUE(test::spinUntil([&] { return c->state().get().order.has_value(); }));
+        return c;
+    }
+    void shoot(QWidget& window, const QString& name) { window.grab().save(test::shotPath(name)); }
+    EnglishTexts texts;
+};
+
+TEST_F(ShopRefundViewsTest, EachSideSeesItsOwnBlocksOfTheRefund) {
+    auto buyer = detailOf(refundJson(Json::array({"ack", "cancel", "agree"})), false);
+    ShopRefundDetailView b(*buyer, {});
+    b.resize(480, 2400);
+    b.show();
+    ASSERT_TRUE(test::spinUntil([&] { return shownIn(&b, "shopr_status") != nullptr; }));
+    EXPECT_NE(shownIn(&b, "shopr_return_addr"), nullptr);
+    EXPECT_NE(shownIn(&b, "shopr_view_order"), nullptr);
+    EXPECT_NE(shownIn(&b, "shopr_act_ack_801"), nullptr);
+    EXPECT_EQ(shownIn(&b, "shopr_act_ack_802"), nullptr);
+    EXPECT_NE(shownIn(&b, "shopr_act_cancel"), nullptr);
+    EXPECT_EQ(shownIn(&b, "shopmr_act_agree"), nullptr);
+    EXPECT_EQ(shownIn(&b, "shopmr_no_return_addr"), nullptr);
+    EXPECT_NE(shownIn(&b, "shopr_gift_9"), nullptr);
+    EXPECT_NE(shownIn(&b, "shopr_timeline"), nullptr);
+    EXPECT_NE(shownIn(&b, "shopr_leg_old_801_1766000000000"), nullptr);
+    EXPECT_NE(shownIn(&b, "shopr_leg_debt_802"), nullptr);
+    EXPECT_EQ(shownIn(&b, "shopr_leg_debt_801"), nullptr);
+
+    auto store = detailOf(refundJson(Json::array({"agree", "proof", "cancel"})), true);
+    ASSERT_TRUE(test::spinUntil([&] { return store->state().get().storeAddrLoaded; }));
+    ShopRefundDetailView s(*store, {});
+    s.resize(480, 2400);
+    s.show();
+    ASSERT_TRUE(test::spinUntil([&] { return shownIn(&s, "shopr_status") != nullptr; }));
+    EXPECT_NE(shownIn(&s, "shopmr_no_return_addr"), nullptr);
+    EXPECT_NE(shownIn(&s, "shopmr_go_return_addr"), nullptr);
+    EXPECT_NE(shownIn(&s, "shopmr_act_proof_802"), nullptr);
+    EXPECT_EQ(shownIn(&s, "shopmr_act_proof_801"), nullptr);
+    EXPECT_EQ(shownIn(&s, "shopr_act_cancel"), nullptr);
+    EXPECT_EQ(shownIn(&s, "shopr_return_addr"), nullptr);
+    EXPECT_EQ(shownIn(&s, "shopr_view_order"), nullptr);
+
+    auto goods = detailOf(refundJson(Json::array(), 3), false);
+    ShopRefundDetailView g(*goods, {});
+    g.resize(480, 2400);
+    g.show();
+    ASSERT_TRUE(test::spinUntil([&] { return shownIn(&g, "shopr_status") != nullptr; }));
+    EXPECT_EQ(shownIn(&g, "shopr_amount"), nullptr);
+    EXPECT_EQ(shownIn(&g, "shopr_line_amount_1"), nullptr);
+    EXPECT_EQ(shownIn(&g, "shopr_actions"), nullptr);
+}
+
+TEST_F(ShopRefundViewsTest, WhileAnActionRunsEveryControlIsOff) {
+    auto hang = std::make_shared<FlightSignal>();
+    auto c = detailOf(refundJson(Json::array({"ack", "cancel"})), false, hang);
+    ShopRefundDetailView v(*c, {});
+    v.resize(480, 2400);
+    v.show();
+    ASSERT_TRUE(test::spinUntil([&] { return shownIn<QPushButton>(&v, "shopr_act_ack_801") != nullptr; }));
+    shownIn<QPushButton>(&v, "shopr_act_ack_801")->click();
+    ASSERT_TRUE(test::spinUntil([&] { return c->state().get().busy; }));
+    // The body is rebuilt on the next turn after the change.
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* b = shownIn<QPushButton>(&v, "shopr_act_cancel");
+        return b && !b->isEnabled();
+    }));
+    for (const char* key : {"shopr_act_cancel", "shopr_act_ack_801", "shopr_view_order"})
+        EXPECT_FALSE(shownIn<QPushButton>(&v, key)->isEnabled()) << key;
+    Q_EMIT hang->done();
+    ASSERT_TRUE(test::spinUntil([&] { return !c->state().get().busy; }));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* b = shownIn<QPushButton>(&v, "shopr_view_order");
+        return b && b->isEnabled();
+    }));
+}
+
+TEST_F(ShopRefundViewsTest, PicturesOfThePages) {
+    const auto frame = [](QWidget& window, QWidget* view, int h) {
+        window.setAutoFillBackground(true);
+        window.resize(480, h);
+        view->setParent(&window);
+        view->resize(window.size());
+        window.show();
+    };
+    for (Skins sk : {Skins::light, Skins::dark}) {
+        skin(sk);
+        const QString suffix = sk == Skins::dark ? "-dark" : "-light";
+        for (bool store : {false, true}) {
+            auto c = detailOf(refundJson(store ? Json::array({"agree", "reject", "proof"}) : Json::array({"ack", "cancel", "addr"})),
+                              store);
+            if (store) ASSERT_TRUE(test::spinUntil([&] { return c->state().get().storeAddrLoaded; }));
+            QWidget window;
+            auto* view = new ShopRefundDetailView(*c, {});
+            frame(window, view, 2300);
+            ASSERT_TRUE(test::spinUntil([&] { return shownIn(view, "shopr_status") != nullptr; }));
+            shoot(window, QString("shopr-detail-") + (store ? "store" : "buyer") + suffix);
+        }
+    }
+    skin(Skins::light);
+    for (bool store : {false, true}) {
+        ShopRefundListDeps d;
+        const auto page = [](bool s) {
+            Json items = Json::array();
+            const int states[] = {10, 20, 50, 70, 91};
+            for (int i = 0; i < 5; ++i)
+                items.push_back(Json{{"refundid", std::to_string(31 + i)}, {"merchantid", "5"}, {"kind", i % 4 + 1}, {"reason", i + 1},
+                                     {"state", states[i]}, {"amount", std::to_string(1000 + 990 * i)}, {"currency", i == 2 ? "" : "MYR"},
+                                     {"deadline_ms", i < 2 ? 1767000000000LL : 0}});
+            return ShopRefundPage::fromJson(Json{{"items", items}, {"cursor", s ? "40" : ""}});
+        };
+        d.list = [page](QString) -> QCoro::Task<ShopRefundPage> { co_return page(false); };
+        d.mList = [page](QString, QString, QString) -> QCoro::Task<ShopRefundPage> { co_return page(true); };
+        ShopRefundListArgs args;
+        args.store = store;
+        args.merchantId = "5";
+        args.canEditAddr = true;
+        ShopRefundListController c(std::move(d), args);
+        c.updateTitle(zk::tr(store ? QStringLiteral("shopmr_title") : QStringLiteral("shopr_list_title")));
+        c.start();
+        QWidget window;
+        auto* view = new ShopRefundListView(c, {});
+        frame(window, view, 900);
+        ASSERT_TRUE(test::spinUntil([&] { return shownIn(view, "shopr_card_35") != nullptr; }));
+        // Only the store's list leads to its return address.
+        EXPECT_EQ(shownIn(view, "shopmr_return_addr") != nullptr, store);
+        shoot(window, QString("shopr-list-") + (store ? "store" : "buyer"));
+    }
+    {
+        ShopDisputeDeps d;
+        d.dispute = [](QString, QString, bool) -> QCoro::Task<ShopDispute> {
+            const Json chat{{"text", "The store agreed to take them back."},
+                            {"msgs", Json::array({Json{{"msgid", "11"}, {"from_sn", "1000000000000000007"}, {"sent_ms", 1766900000000LL},
+                                                       {"type", 1}, {"text", "Both bags were torn, can I send them back?"}},
+                                                  Json{{"msgid", "12"}, {"from_sn", "2000000000000000042"}, {"sent_ms", 1766900600000LL},
+                                                       {"type", 1}, {"text", "Yes, please send them back."}}})}};
+            co_return *ShopDispute::fromJson(Json{
+                {"disputeid", "61"}, {"merchantid", "5"}, {"orderid", "77"}, {"kind", 1}, {"state", 40}, {"currency", "MYR"},
+                {"rounds_max", 3}, {"rounds", Json{{"b", 1}, {"s", 1}}}, {"actions", Json::array({"evidence"})},
+                {"verdict", Json{{"result", "partial"}, {"refund_amount", "2000"}, {"liable", "store"}, {"penalty_code", 1},
+                                 {"note", "Half of the amount goes back."}, {"at", 1767000000000LL}}},
+                {"evidence", Json::array({Json{{"evid", "1"}, {"party", 1}, {"round", 1}, {"kind", 2}, {"text", chat.dump()},
+                                               {"create_ms", 1766950000000LL}},
+                                          Json{{"evid", "2"}, {"party", 2}, {"round", 1}, {"kind", 1}, {"text", "Sent intact."},
+                                               {"files", Json::array({"e1", "e2"})}, {"create_ms", 1766960000000LL}}})}});
+        };
+        ShopDisputeController c(std::move(d), {"5", "61", false});
+        c.updateTitle(zk::tr(QStringLiteral("shopd_title")));
+        c.start();
+        QWidget window;
+        auto* view = new ShopDisputeView(c, {});
+        frame(window, view, 1500);
+        ASSERT_TRUE(test::spinUntil([&] { return shownIn(view, "shopd_verdict") != nullptr; }));
+        EXPECT_NE(shownIn(view, "shopd_act_evidence"), nullptr);
+        shoot(window, "shopd-dispute-buyer");
+    }
+    {
+        ShopCreditDeps d;
+        d.credit = [](QString) -> QCoro::Task<ShopCredit> {
+            co_return ShopCredit::fromJson(Json{
+                {"score", 86}, {"tier", 2},
+                {"penalties", Json::array({Json{{"kind", 2}, {"end_ms", 1767500000000LL}, {"penaltyid", "7"}}})},
+                {"log", Json::array({Json{{"delta", -5}, {"code", 21}, {"create_ms", 1766900000000LL}},
+                                     Json{{"delta", 2}, {"code", 11}, {"create_ms", 1766800000000LL}},
+                                     Json{{"delta", 0}, {"code", 12}, {"create_ms", 1766700000000LL}}})}});
+        };
+        ShopCreditController c(std::move(d), "5");
+        c.updateTitle(zk::tr(QStringLiteral("shopc_title")));
+        c.start();
+        QWidget window;
+        auto* view = new ShopCreditView(c, {});
+        frame(window, view, 700);
+        ASSERT_TRUE(test::spinUntil([&] { return shownIn(view, "shopc_card") != nullptr; }));
+        EXPECT_EQ(shownIn(view, "shopc_lift_7"), nullptr);
+        shoot(window, "shopc-credit");
+    }
+}
+
+}  // namespace zk::shop_refund_views_test

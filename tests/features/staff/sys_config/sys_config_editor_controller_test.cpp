@@ -1,0 +1,266 @@
+#include "core/ready_task.h"
+#include "features/staff/sys_config/sys_config_controller.h"
+#include "features/staff/sys_config/sys_config_editor_controller.h"
+#include "peer/admin_peer.h"
+#include "peer/auth_peer.h"
+#include "peer/sys_config_peer.h"
+
+#include <gtest/gtest.h>
+
+#include <qcoro/qcorotask.h>
+
+namespace zk {
+namespace {
+
+const QString kAdminSn = QStringLiteral("100000000000000010");
+
+// The editor over the configuration peer; the step-up answers the plan with
+// the authenticator code, as the dialog would.
+class SysConfigEditorTest : public ::testing::Test {
+protected:
+    qint64 now = 1767261600000;
+    peer::AdminPeer staff;
+    peer::AuthPeer auth{[this] { return now; }};
+    peer::SysConfigPeer config{&staff, &auth, [this] { return now; }};
+    QList<QList<JsonChange>> sheets;
+    QList<bool> rollbackAsked;  // pendingEdits of each rollback question
+    bool confirm = true;
+    QStringList toasts;
+
+    void SetUp() override {
+        staff.setStaff(kAdminSn, {}, {peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole});
+        config.seed();
+    }
+    Result call(const QString& path, const Json& body) {
+        peer::PeerSession s;
+        s.sn = kAdminSn;
+        return Result::fromMap(config.answer(path, body, s).map);
+    }
+    SysConfigEditorDeps deps() {
+        SysConfigEditorDeps d;
+        d.detail = [this](QString name) {
+            return readyTask(call(QStringLiteral("/admin/sys/config/get"), Json{{"name", toStd(name)}}));
+        };
+        d.history = [this](QString name) {
+            return readyTask(call(QStringLiteral("/admin/sys/config/history"), Json{{"name", toStd(name)}}));
+        };
+        d.stepUp = [this](QString path, Json body, std::function<void(const Result&)> onFail) {
+            Result r = call(path, body);
+            if (r.key() == QLatin1String("verify.required")) {
+                body["stepname"] = "totpcode";
+                body["stepvalue"] = peer::AuthPeer::kDemoCode;
+                r = call(path, body);
+            }
+            std::optional<Json> out;
+            if (r.isFailure()) {
+                if (onFail) onFail(r);
+            } else {
+                out = r.value().value_or(Json::object());
+            }
+            return readyTask(out);
+        };
+        d.confirmChanges = [this](QList<JsonChange> changes) {
+            sheets << changes;
+            return readyTask(confirm);
+        };
+        d.confirmRollback = [this](ConfigHistory, bool pending) {
+            rollbackAsked << pending;
+            return readyTask(confirm);
+        };
+        d.confirmDiscard = [this] { return readyTask(confirm); };
+        d.toast = [this](QString t) { toasts << t; };
+        return d;
+    }
+    std::unique_ptr<SysConfigEditorController> open(const char* name) {
+        auto c = std::make_unique<SysConfigEditorController>(QString::fromLatin1(name), deps());
+        QCoro::waitFor(c->load());
+        EXPECT_TRUE(c->value().detail()) << name;
+        return c;
+    }
+};
+
+TEST_F(SysConfigEditorTest, JsonEditsAndSecretsSaveThroughTheStepUpAndKeptSecretsStayOnTheServer) {
+    auto c = open("GatewayConfig");
+    ConfigValuePart& v = c->value();
+    ASSERT_EQ(v.format(), ConfigFormat::json);
+    EXPECT_FALSE(c->canSave(false));
+    JNode* doc = v.doc();
+    doc->at("/port")->text = "8443";
+    auto member = std::make_unique<JNode>(JKind::boolean, "true");
+    member->key = QStringLiteral("strict");
+    doc->add(std::move(member));
+    doc->at("/upstreams/0/token")->text = "up-a-2";
+    doc->at("/upstreams/1/token")->text = "";
+    EXPECT_TRUE(c->canSave(false));
+    EXPECT_FALSE(c->canSave(true));  // raw text that does not parse
+    const QString before = v.detail()->version;
+    ASSERT_TRUE(QCoro::waitFor(c->save()));
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_EQ(sheets[0], (QList<JsonChange>{{"/port", ChangeKind::modified},
+                                            {"/strict", ChangeKind::added},
+                                            {"/upstreams/0/token", ChangeKind::secretReplaced},
+                                            {"/upstreams/1/token", ChangeKind::secretCleared}}));
+    EXPECT_NE(v.detail()->version, before);
+    EXPECT_TRUE(v.changes().isEmpty());
+    EXPECT_TRUE(c->writes().saved);
+    EXPECT_EQ(toasts, (QStringList{"sys_config_saved"}));
+    const auto stored = parseJsonDocument(config.item("GatewayConfig")->value);
+    EXPECT_EQ(stored->at("/tls/key")->text, "tls-key-1");  // kept
+    EXPECT_EQ(stored->at("/upstreams/0/token")->text, "up-a-2");
+    EXPECT_EQ(stored->at("/upstreams/1/token")->text, "");
+
+    // Reopened: the kept secret is still a marker, the new version read.
+    auto again = open("GatewayConfig");
+    EXPECT_TRUE(again->value().doc()->at("/tls/key")->kept());
+    EXPECT_EQ(again->value().detail()->version, v.detail()->version);
+}
+
+TEST_F(SysConfigEditorTest, AnOutdatedVersionShowsTheConflictAndTheCurrentValueKeepsTheEdits) {
+    auto c = open("GatewayConfig");
+    c->value().doc()->at("/port")->text = "8443";
+    // A colleague saves a change of their own meanwhile.
+    const auto theirs = parseJsonDocument(config.item("GatewayConfig")->value);
+    theirs->at("/host")->text = "edge.zemko.test";
+    ASSERT_TRUE(config.otherAdminSaves("GatewayConfig", theirs->render()));
+
+    EXPECT_FALSE(QCoro::waitFor(c->save()));
+    EXPECT_TRUE(c->writes().conflict);
+    EXPECT_FALSE(c->writes().writeError.isEmpty());
+    ASSERT_TRUE(QCoro::waitFor(c->loadCurrent()));
+    EXPECT_FALSE(c->writes().conflict);
+    EXPECT_EQ(c->value().doc()->at("/port")->text, "8443");  // nothing typed is lost
+    // Against what the server now holds: the port, and the host they changed reads as ours to undo.
+    EXPECT_EQ(c->value().changes(), (QList<JsonChange>{{"/host", ChangeKind::modified}, {"/port", ChangeKind::modified}}));
+    ASSERT_TRUE(QCoro::waitFor(c->save()));
+    const auto stored = parseJsonDocument(config.item("GatewayConfig")->value);
+    EXPECT_EQ(stored->at("/port")->text, "8443");
+    EXPECT_EQ(stored->at("/tls/key")->text, "tls-key-1");  // the new markers kept the secrets
+}
+
+TEST_F(SysConfigEditorTest, AJsonItemEditedAsTextSavesOnlyTextThatParsesOrBlankText) {
+    auto c = open("PushChannels");  // holds a duplicate key
+    ConfigValuePart& v = c->value();
+    EXPECT_EQ(v.format(), ConfigFormat::text);
+    EXPECT_EQ(v.scalarError(), "sys_config_bad_json");
+    ASSERT_TRUE(v.textJsonError());
+    EXPECT_EQ(v.textJsonError()->key, "sys_json_e_dup");
+    v.valueText = QStringLiteral("{\"ios\":1,\n\"ios\":3}");
+    EXPECT_FALSE(c->canSave(false));
+    EXPECT_EQ(v.textJsonError()->line, 2);
+    v.valueText = QStringLiteral("{\"ios\":1,\"android\":3}");
+    EXPECT_TRUE(c->canSave(false));
+    ASSERT_TRUE(QCoro::waitFor(c->save()));
+    EXPECT_EQ(v.format(), ConfigFormat::json);  // it parses now
+
+    auto blank = open("SmsTemplates");
+    EXPECT_EQ(blank->value().format(), ConfigFormat::text);
+    EXPECT_EQ(blank->value().scalarError(), "");
+    blank->value().valueText = QStringLiteral("  \n ");
+    EXPECT_TRUE(blank->canSave(false));
+}
+
+TEST_F(SysConfigEditorTest, SuspectAndOtherRefusalsKeepTheEdits) {
+    auto c = open(peer::SysConfigPeer::kSuspectItem);
+    c->value().doc()->at("/maxDaily")->text = "1";
+    EXPECT_FALSE(QCoro::waitFor(c->save()));
+    EXPECT_EQ(c->writes().suspectText, "sys_config_suspect_desc");
+    EXPECT_TRUE(c->suspect());
+    EXPECT_TRUE(c->writes().writeError.isEmpty());
+    EXPECT_FALSE(c->writes().busy);
+    EXPECT_EQ(c->value().changes().size(), 1);
+
+    // A refused confirmation writes nothing.
+    auto other = open("WelcomeText");
+    other->value().valueText = QStringLiteral("Hello");
+    confirm = false;
+    EXPECT_FALSE(QCoro::waitFor(other->save()));
+    EXPECT_EQ(config.writes, 0);
+    EXPECT_FALSE(QCoro::waitFor(other->mayLeave()));
+    confirm = true;
+    EXPECT_TRUE(QCoro::waitFor(other->mayLeave()));
+}
+
+TEST_F(SysConfigEditorTest, RollbackSaysWhenItReplacesPendingEditsAndRestoresTheEntry) {
+    auto c = open("GatewayTimeoutMs");
+    c->value().valueText = QStringLiteral("5000");
+    ASSERT_TRUE(QCoro::waitFor(c->save()));
+    const auto [entries, failure] = QCoro::waitFor(c->loadHistory());
+    ASSERT_TRUE(entries);
+    ASSERT_EQ(entries->size(), 2);
+    EXPECT_FALSE(entries->at(0).isRollback);
+
+    c->value().valueText = QStringLiteral("6000");  // pending
+    ASSERT_TRUE(QCoro::waitFor(c->rollback(entries->last())));
+    EXPECT_EQ(rollbackAsked, (QList<bool>{true}));
+    EXPECT_EQ(c->value().valueText, "3000");
+    EXPECT_EQ(config.item("GatewayTimeoutMs")->value, "3000");
+    EXPECT_TRUE(QCoro::waitFor(c->loadHistory()).first->first().isRollback);
+    ASSERT_TRUE(QCoro::waitFor(c->rollback(entries->last())));
+    EXPECT_EQ(rollbackAsked, (QList<bool>{true, false}));
+
+    // A read-only item neither saves nor rolls back.
+    auto ro = open("TokenKeyRing");
+    EXPECT_TRUE(ro->value().readOnly());
+    ro->value().doc()->at("/current")->text = "x";
+    EXPECT_FALSE(ro->canSave(false));
+    EXPECT_FALSE(QCoro::waitFor(ro->rollback(entries->last())));
+    EXPECT_EQ(rollbackAsked.size(), 2);
+}
+
+TEST_F(SysConfigEditorTest, ScalarFormatsCheckTheirTextAndSecretItemsKeepReplaceOrClear) {
+    auto hex = open("LedgerShardCount");
+    EXPECT_EQ(hex->value().scalarError(), "");  // 0x10
+    hex->value().valueText = QStringLiteral(" 42 ");
+    EXPECT_EQ(hex->value().scalarError(), "");
+    EXPECT_EQ(hex->value().value(), " 42 ");  // saved with its blanks
+    hex->value().valueText.clear();
+    EXPECT_EQ(hex->value().scalarError(), "sys_config_bad_int");
+    EXPECT_FALSE(hex->canSave(false));
+
+    auto flag = open("GatewayOpen");  // stored as "1"
+    EXPECT_EQ(flag->value().format(), ConfigFormat::bool_);
+    flag->value().valueText = QStringLiteral("true");
+    EXPECT_EQ(flag->value().changes().size(), 1);
+
+    auto secret = open("SessionSigningKey");
+    ConfigValuePart& v = secret->value();
+    EXPECT_EQ(v.secretState(), ConfigSecretState::kept);
+    EXPECT_FALSE(secret->canSave(false));
+    v.secretTyped("s2");
+    EXPECT_EQ(v.secretState(), ConfigSecretState::replaced);
+    v.secretTyped("");
+    EXPECT_EQ(v.secretState(), ConfigSecretState::kept);
+    v.secretClear();
+    EXPECT_EQ(v.secretState(), ConfigSecretState::cleared);
+    ASSERT_TRUE(QCoro::waitFor(secret->save()));
+    EXPECT_EQ(config.item("SessionSigningKey")->value, "");
+    EXPECT_EQ(secret->value().secretState(), ConfigSecretState::unset);
+}
+
+TEST_F(SysConfigEditorTest, TheListGroupsTheServersItemsAndReloadsOnlyAfterAWrite) {
+    QList<bool> wrote = {false, true};
+    int opened = 0;
+    SysConfigListDeps d;
+    d.configs = [this] { return readyTask(call(QStringLiteral("/admin/sys/config/list"), Json::object())); };
+    d.open = [&](QString) { return readyTask(wrote.at(opened++)); };
+    SysConfigController list(d);
+    QCoro::waitFor(list.load());
+    EXPECT_EQ(list.loadState().get(), LoadState::ready);
+    const auto groups = list.grouped();
+    ASSERT_EQ(groups.size(), 5);
+    EXPECT_EQ(groups[0].first, "gateway");
+    const int calls = config.bodies.value("/admin/sys/config/list").size();
+    QCoro::waitFor(list.open("A"));
+    EXPECT_EQ(config.bodies.value("/admin/sys/config/list").size(), calls);
+    QCoro::waitFor(list.open("B"));
+    EXPECT_EQ(config.bodies.value("/admin/sys/config/list").size(), calls + 1);
+    // A failed reload keeps the list.
+    staff.setStaff(kAdminSn, {}, {peer::AdminPeer::kStaffRole});
+    QCoro::waitFor(list.load());
+    EXPECT_EQ(list.loadState().get(), LoadState::ready);
+    EXPECT_EQ(list.items().get().size(), config.items.size());
+    EXPECT_EQ(list.lastResult()->key(), "system.permission_denied");
+}
+
+}  // namespace
+}  // namespace zk

@@ -1,0 +1,64 @@
+#!/usr/bin/env python3
+"""check_layers.py against a small sectioned tree: an area folder at a floor's
+top level and an include between two areas of one section are refused; an
+area's own files, a lower floor and a shared top-level service are not.
+Usage: layers_test.py <scripts dir>
+"""
+import pathlib
+import subprocess
+import sys
+import tempfile
+
+CMAKE = """
+zk_area(shop DIRS services/shop/kit services/shop/cart DEPS zk_core)
+zk_area(shopcart DIRS features/shop/cart DEPS zk_shop)
+zk_area(shoporder DIRS features/shop/order DEPS zk_shop)
+"""
+
+FILES = {
+    "core/clock.h": "",
+    "services/session/session.h": '#include "core/clock.h"\n',
+    "services/shop/kit/shop_local.h": '#include "services/shop/cart/shop_cart_api.h"\n',
+    "services/shop/cart/shop_cart_api.h": '#include "services/shop/kit/shop_local.h"\n#include "services/session/session.h"\n',
+    "features/shop/order/shop_order.h": '#include "services/shop/kit/shop_local.h"\n',
+    "features/shop/cart/shop_cart.h": '#include "services/shop/kit/shop_local.h"\n',
+    "features/shop/cart/ui/shop_cart_view.h": '#include "features/shop/cart/shop_cart.h"\n',
+    "features/shop/cart/shop_checkout.h": '#include "features/shop/order/shop_order.h"\n',
+    "features/shop_fav/shop_fav.h": '#include "core/clock.h"\n',
+    "models/shop_cart/cart.h": "",
+    "models/shop/common/shop.h": "",
+}
+
+EXPECTED = [
+    "features/shop/cart/shop_checkout.h:1: includes features/shop/order/shop_order.h: "
+    "features/shop/cart may not include features/shop/order",
+    "features/shop_fav: not a section",
+    "models/shop_cart: not a section",
+]
+
+
+def main():
+    scripts = pathlib.Path(sys.argv[1])
+    with tempfile.TemporaryDirectory() as tmp:
+        src = pathlib.Path(tmp) / "src"
+        for rel, text in FILES.items():
+            (src / rel).parent.mkdir(parents=True, exist_ok=True)
+            (src / rel).write_text(text)
+        (src / "CMakeLists.txt").write_text(CMAKE)
+        run = subprocess.run([sys.executable, str(scripts / "check_layers.py"), str(src)],
+                             capture_output=True, text=True)
+    lines = [ln for ln in run.stdout.splitlines() if not ln.endswith("break the layer rules (docs/architecture.md)")]
+    missing = [e for e in EXPECTED if not any(ln.startswith(e) for ln in lines)]
+    extra = [ln for ln in lines if not any(ln.startswith(e) for e in EXPECTED)]
+    for e in missing:
+        print(f"not refused: {e}")
+    for e in extra:
+        print(f"refused, but allowed: {e}")
+    if missing or extra or run.returncode == 0:
+        return 1
+    print(f"{len(EXPECTED)} refusals as expected")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

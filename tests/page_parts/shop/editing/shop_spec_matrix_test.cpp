@@ -1,0 +1,201 @@
+// The SKU matrix on screen: the SKU table at 720 and wider and cards below,
+// the SKU sheet writing into the SKU only on save, the batch sheet filling the
+// chosen SKUs, and a picture cell that starts one pick at a time.
+#include "page_parts/shop/editing/ui/shop_spec_matrix.h"
+
+#include "page_parts/shop/editing/ui/shop_sku_sheet.h"
+#include "support/test_util.h"
+#include "widgets/ui/app_switch.h"
+#include "widgets/ui/overlay/overlay_host.h"
+
+#include <QFuture>
+#include <QLineEdit>
+#include <QPromise>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QtTest/QTest>
+
+#include <qcoro/qcorofuture.h>
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace shop_spec_matrix_test {
+
+using test::spinUntil;
+
+QCoro::Task<std::optional<ShopMedia>> heldPick(std::shared_ptr<QPromise<std::optional<ShopMedia>>> gate, int* calls) {
+    ++*calls;
+    co_return co_await gate->future();
+}
+
+class ShopSpecMatrixTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.resize(900, 900);
+        scroll = new QScrollArea(&window);
+        scroll->setWidgetResizable(true);
+        scroll->setGeometry(0, 0, 900, 900);
+        window.show();
+    }
+
+    ShopSpecMatrix* make(int width, bool pictures = false) {
+        ShopSpecMatrixArgs a;
+        a.data.specs = &specs;
+        a.data.skus = &skus;
+        a.data.numbers = &numbers;
+        a.data.cur = "MYR";
+        a.data.lang = "en";
+        a.data.onChanged = [this] { ++changes; };
+        if (pictures) a.pickImage = [this] { return heldPick(gate, &picks); };
+        auto* m = new ShopSpecMatrix(std::move(a));
+        scroll->setWidget(m);
+        window.resize(width, 900);
+        scroll->setGeometry(0, 0, width, 900);
+        ShopSpecMatrixModel& model = m->model();
+        model.addDim();
+        model.dimName(0).setText("Colour");
+        model.addValue(0, ShopLabels({{"en", "Red"}}));
+        model.addValue(0, ShopLabels({{"en", "Blue"}}));
+        model.addDim();
+        model.dimName(1).setText("Size");
+        model.addValue(1, ShopLabels({{"en", "S"}}));
+        model.addValue(1, ShopLabels({{"en", "M"}}));
+        skus[0]->price = "990";
+        skus[1]->price = "1250";
+        skus[1]->barcode = "955000123";
+        skus[3]->state = 2;
+        m->refresh();
+        spinUntil([&] { return m->width() > 0 && m->tableShown() == (m->width() >= ShopSpecMatrix::kTableWidth); }, 500);
+        return m;
+    }
+
+    // The sheet of the open entry (a closed one may still fade out).
+    ShopSkuSheet* topSheet() const {
+        OverlayEntry* top = host.top();
+        if (!top) return nullptr;
+        if (auto* s = qobject_cast<ShopSkuSheet*>(top->content())) return s;
+        return top->content()->findChild<ShopSkuSheet*>();
+    }
+
+    QWidget window;
+    OverlayHost host{&window};
+    QScrollArea* scroll = nullptr;
+    ShopLocalNumbers numbers;
+    QList<ShopSpecDim> specs;
+    QList<ShopSkuRef> skus{std::make_shared<ShopSku>()};
+    int changes = 0;
+    int picks = 0;
+    std::shared_ptr<QPromise<std::optional<ShopMedia>>> gate = std::make_shared<QPromise<std::optional<ShopMedia>>>();
+};
+
+TEST_F(ShopSpecMatrixTest, ATableAtWideWidthsAndCardsBelow) {
+    ShopSpecMatrix* m = make(880);
+    ASSERT_TRUE(spinUntil([&] { return m->findChild<QWidget*>("shop_spec_table") != nullptr; }));
+    EXPECT_NE(m->findChild<QWidget*>("shop_spec_row_3"), nullptr);
+    EXPECT_EQ(m->findChild<QWidget*>("shop_spec_card_0"), nullptr);
+    auto* sw = m->findChild<AppSwitch*>("shop_spec_enable_3");
+    ASSERT_NE(sw, nullptr);
+    EXPECT_FALSE(sw->isChecked()) << "a disabled SKU's switch is off";
+
+    window.resize(560, 900);
+    scroll->setGeometry(0, 0, 560, 900);
+    ASSERT_TRUE(spinUntil([&] { return m->findChild<QWidget*>("shop_spec_card_0") != nullptr; }));
+    EXPECT_FALSE(m->tableShown());
+
+    // The switch of a card reaches its SKU.
+    auto* on = m->findChild<AppSwitch*>("shop_spec_enable_3");
+    ASSERT_NE(on, nullptr);
+    const int before = changes;
+    on->click();
+    EXPECT_EQ(skus[3]->state, 1);
+    EXPECT_EQ(changes, before + 1);
+}
+
+TEST_F(ShopSpecMatrixTest, DraggingAValueByItsHandleMovesItAndKeepsTheSkus) {
+    ShopSpecMatrix* m = make(880);
+    const QList<ShopSkuRef> before = skus;
+    QWidget* handle = m->findChild<QWidget*>("shop_spec_val_drag_0_0");
+    const QString blueRow = QStringLiteral("shop_spec_val_%1_%2").arg(specs[0].localNo).arg(specs[0].values[1].localNo);
+    QWidget* target = m->findChild<QWidget*>(blueRow);
+    ASSERT_TRUE(handle && target);
+    const QPoint drop = handle->mapFromGlobal(target->mapToGlobal(QPoint(10, target->height() / 2)));
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(5, 5));
+    QMouseEvent move(QEvent::MouseMove, QPointF(drop), QPointF(handle->mapToGlobal(drop)), Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, drop);
+    ASSERT_EQ(specs[0].values[0].name.of("en"), "Blue");
+    EXPECT_EQ(specs[0].values[1].name.of("en"), "Red");
+    EXPECT_EQ(m->model().label(*skus[0]), "Blue / S") << "the order of the SKUs follows the values";
+    for (const ShopSkuRef& s : before) EXPECT_TRUE(skus.contains(s)) << "the same SKU objects";
+}
+
+TEST_F(ShopSpecMatrixTest, TheSkuSheetWritesOnlyOnSave) {
+    ShopSpecMatrix* m = make(880);
+    const ShopSkuRef first = skus[0];
+    m->model().openSku(0);
+    ShopSkuSheet* sheet = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (sheet = window.findChild<ShopSkuSheet*>("shop_sku_sheet")) != nullptr; }));
+    auto* price = sheet->findChild<QLineEdit*>("shop_sku_price");
+    ASSERT_NE(price, nullptr);
+    EXPECT_EQ(price->text(), "9.90");
+    const int before = changes;
+    QTest::keyClicks(price, "5");  // 9.905 has too many decimals
+    sheet->findChild<QPushButton*>("shop_sku_save")->click();
+    EXPECT_EQ(first->price, "990") << "a refused save leaves the SKU";
+    EXPECT_TRUE(host.hasOverlay());
+    price->setText("12.00");
+    sheet->findChild<QPushButton*>("shop_sku_save")->click();
+    ASSERT_TRUE(spinUntil([&] { return changes == before + 1; }));
+    EXPECT_EQ(first->price, "1200");
+    EXPECT_EQ(skus[0].get(), first.get());
+    EXPECT_EQ(changes, before + 1);
+
+    // Dismissed: nothing changes and nothing is reported.
+    ASSERT_FALSE(host.hasOverlay()) << "a save closes the sheet";
+    m->model().openSku(0);
+    ASSERT_TRUE(spinUntil([&] { return (sheet = topSheet()) != nullptr; }));
+    sheet->findChild<QLineEdit*>("shop_sku_price")->setText("1.00");
+    ASSERT_TRUE(host.closeTop());
+    ASSERT_TRUE(spinUntil([&] { return !host.hasOverlay(); }));
+    QCoreApplication::processEvents();  // the matrix's wait ends on this turn
+    EXPECT_EQ(first->price, "1200");
+    EXPECT_EQ(changes, before + 1);
+}
+
+TEST_F(ShopSpecMatrixTest, TheBatchSheetFillsEverySku) {
+    ShopSpecMatrix* m = make(880);
+    m->model().openBatch();
+    ShopBatchSheet* sheet = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (sheet = window.findChild<ShopBatchSheet*>("shop_batch_sheet")) != nullptr; }));
+    sheet->findChild<QLineEdit*>("shop_batch_price")->setText("7.50");
+    sheet->findChild<QPushButton*>("shop_batch_apply")->click();
+    ASSERT_TRUE(spinUntil([&] { return skus[3]->price == "750"; }));
+    for (const ShopSkuRef& s : skus) EXPECT_EQ(s->price, "750");
+    EXPECT_EQ(skus[1]->barcode, "955000123") << "barcodes are not batch-edited";
+}
+
+TEST_F(ShopSpecMatrixTest, APictureCellRunsOnePickAtATimeAndClears) {
+    ShopSpecMatrix* m = make(880, true);
+    gate->start();
+    auto cell = [&] { return m->findChild<QWidget*>("shop_spec_sku_img_0"); };
+    ASSERT_NE(cell(), nullptr);
+    QTest::mouseClick(cell(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return picks == 1 && cell() != nullptr; }));
+    QTest::mouseClick(cell(), Qt::LeftButton);  // busy: ignored
+    QCoreApplication::processEvents();
+    EXPECT_EQ(picks, 1);
+    ShopMedia pic;
+    pic.k = "sku-pic";
+    gate->addResult(pic);
+    gate->finish();
+    ASSERT_TRUE(spinUntil([&] { return skus[0]->image.has_value(); }));
+    QWidget* clear = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (clear = m->findChild<QWidget*>("shop_spec_sku_img_0_clear")) != nullptr; }));
+    QTest::mouseClick(clear, Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return !skus[0]->image.has_value(); }));
+}
+
+}  // namespace shop_spec_matrix_test
+}  // namespace zk

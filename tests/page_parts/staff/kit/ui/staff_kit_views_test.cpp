@@ -1,0 +1,170 @@
+#include "page_parts/staff/kit/ui/admin_card.h"
+#include "page_parts/staff/kit/ui/admin_paged_list_view.h"
+#include "page_parts/staff/kit/ui/sys_info_row.h"
+
+#include "support/test_util.h"
+#include "widgets/ui/clamped_label.h"
+#include "widgets/ui/elided_label.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace zk {
+
+namespace staff_kit_views_test_detail {
+
+// Rows "r0" ... served 20 a page; the next page fails once when told.
+struct Pages {
+    int rows = 0;
+    bool failOnce = false;
+    QList<int> asked;
+    QCoro::Task<std::optional<QList<QString>>> page(int n) {
+        asked << n;
+        if (failOnce) {
+            failOnce = false;
+            throw LoadFailError(Result::fromErrorCode(QStringLiteral("system.busy"), QStringLiteral("busy")));
+        }
+        QList<QString> out;
+        for (int i = (n - 1) * 20; i < std::min(rows, n * 20); ++i) out << QStringLiteral("r%1").arg(i);
+        co_return out;
+    }
+};
+
+struct ListFixture {
+    explicit ListFixture(int rows) {
+        pages.rows = rows;
+        view = new AdminPagedListView({nullptr, QStringLiteral("none here"), std::nullopt});
+        view->resize(360, 400);
+        const auto key = [](const QString& s) { return s; };
+        auto state = std::make_shared<AdminPagedState<QString>>([this](int n) { return pages.page(n); }, key);
+        this->state = state.get();
+        bindAdminPagedList<QString>(view, state, [](const QString& s) {
+            auto* row = new QLabel(s);
+            row->setObjectName(s);
+            row->setFixedHeight(60);
+            return row;
+        }, key);
+        view->show();
+    }
+    ~ListFixture() { delete view; }
+    Pages pages;
+    AdminPagedListView* view = nullptr;
+    AdminPagedState<QString>* state = nullptr;
+};
+
+}  // namespace staff_kit_views_test_detail
+
+namespace skv = staff_kit_views_test_detail;
+
+TEST(AdminPagedListView, AnEmptyListShowsItsEmptyTextAndAsksNoMore) {
+    skv::ListFixture f(0);
+    ASSERT_TRUE(test::spinUntil([&] { return f.view->foot() == AdminPagedListView::Foot::empty; }));
+    auto* empty = f.view->footWidget()->findChild<QWidget*>(QStringLiteral("admin_paged_empty"));
+    ASSERT_TRUE(empty);
+    QStringList texts;
+    for (QLabel* l : empty->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("none here")));
+    f.view->checkNearEnd();
+    EXPECT_EQ(f.pages.asked, QList<int>{1});
+}
+
+TEST(AdminPagedListView, ScrollingToTheEndPagesOnAndKeepsBuiltRows) {
+    skv::ListFixture f(45);
+    ASSERT_TRUE(test::spinUntil([&] { return f.view->rowCount() >= 20 && !f.state->loading(); }));
+    QWidget* first = f.view->widget()->findChild<QWidget*>(QStringLiteral("r0"));
+    ASSERT_TRUE(first);
+    for (int i = 0; i < 5 && !f.state->ended(); ++i) {
+        QScrollBar* bar = f.view->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        // The scroll asks for the next page: wait for its rows.
+        ASSERT_TRUE(test::spinUntil([&] { return f.state->ended() || f.view->rowCount() > 20 * (i + 1); }));
+    }
+    EXPECT_EQ(f.view->rowCount(), 45);
+    EXPECT_EQ(f.pages.asked, (QList<int>{1, 2, 3}));
+    EXPECT_EQ(f.view->widget()->findChild<QWidget*>(QStringLiteral("r0")), first);
+    EXPECT_EQ(f.view->foot(), AdminPagedListView::Foot::end);
+}
+
+TEST(AdminPagedListView, AFailedPageKeepsTheRowsAndItsRetryAsksAgain) {
+    skv::ListFixture f(30);
+    ASSERT_TRUE(test::spinUntil([&] { return f.view->rowCount() == 20 && !f.state->loading(); }));
+    f.pages.failOnce = true;
+    // The list fetches as long as it is short: fail the next page once.
+    auto more = f.state->next();
+    ASSERT_TRUE(test::spinUntil([&] { return f.view->foot() == AdminPagedListView::Foot::failed; }));
+    EXPECT_EQ(f.view->rowCount(), 20);
+    auto* retry = f.view->footWidget()->findChild<QPushButton*>();
+    ASSERT_TRUE(retry);
+    retry->click();
+    ASSERT_TRUE(test::spinUntil([&] { return f.view->rowCount() == 30; }));
+    EXPECT_EQ(f.pages.asked.mid(1), (QList<int>{2, 2}));
+}
+
+TEST(ApproveRejectBar, ButtonsFollowTheirActions) {
+    struct Case {
+        const char* name;
+        bool approve;
+        bool reject;
+        QString rejectText;
+        const char* rejectVariant;
+        QString rejectShown;
+    } cases[] = {
+        {"both", true, true, QString(), "dangerOutlined", QStringLiteral("admin_reject")},
+        {"no reject: no danger border", true, false, QString(), "outlined", QStringLiteral("admin_reject")},
+        {"own texts", false, true, QStringLiteral("Hide"), "dangerOutlined", QStringLiteral("Hide")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList ran;
+        ApproveRejectBarArgs args;
+        if (c.approve) args.onApprove = [&ran] { ran << QStringLiteral("approve"); };
+        if (c.reject) args.onReject = [&ran] { ran << QStringLiteral("reject"); };
+        args.rejectText = c.rejectText;
+        ApproveRejectBar bar(args);
+        EXPECT_EQ(bar.approveButton()->isEnabled(), c.approve);
+        EXPECT_EQ(bar.rejectButton()->isEnabled(), c.reject);
+        EXPECT_EQ(bar.rejectButton()->property("variant").toString(), QString::fromLatin1(c.rejectVariant));
+        EXPECT_EQ(bar.rejectButton()->text(), c.rejectShown);
+        EXPECT_EQ(bar.approveButton()->text(), QStringLiteral("admin_approve"));
+        bar.rejectButton()->click();
+        bar.approveButton()->click();
+        QStringList expected;
+        if (c.reject) expected << QStringLiteral("reject");
+        if (c.approve) expected << QStringLiteral("approve");
+        EXPECT_EQ(ran, expected);
+    }
+}
+
+TEST(AdminCard, ATapInsideTheCardRunsItsAction) {
+    int taps = 0;
+    AdminCard card(new QLabel(QStringLiteral("row")), [&taps] { ++taps; });
+    card.resize(300, 100);
+    card.show();
+    QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(150, 50));
+    // The outer inset (16 at the sides) is outside the card.
+    QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(4, 50));
+    EXPECT_EQ(taps, 1);
+    AdminCard still(new QLabel(QStringLiteral("row")));
+    EXPECT_FALSE(still.tappable());
+}
+
+TEST(SysRows, InfoRowAndTitleRowHoldWhatTheyAreGiven) {
+    SysInfoRow row(QStringLiteral("Serial"), QStringLiteral("100045"), true);
+    EXPECT_EQ(row.labelText()->text(), QStringLiteral("Serial"));
+    EXPECT_EQ(row.valueText()->text(), QStringLiteral("100045"));
+    EXPECT_TRUE(row.valueText()->font().styleHint() == QFont::Monospace);
+    std::unique_ptr<QWidget> alone(sysTitleRow(QStringLiteral("t-key"), QStringLiteral("Title")));
+    EXPECT_EQ(alone->objectName(), QStringLiteral("t-key"));
+    EXPECT_EQ(alone->findChildren<QWidget*>().size(), 1);
+    std::unique_ptr<QWidget> withBadges(
+        sysTitleRow(QStringLiteral("t2"), QStringLiteral("Title"), {new QLabel(QStringLiteral("a")), new QLabel(QStringLiteral("b"))}));
+    EXPECT_EQ(withBadges->findChildren<QLabel*>().size(), 3);
+}
+
+}  // namespace zk

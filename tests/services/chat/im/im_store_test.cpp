@@ -1,0 +1,264 @@
+#include "services/chat/im/im_store.h"
+
+#include "im_store_fixture.h"
+#include "models/chat/im/conv_key.h"
+
+#include <sqlite3.h>
+
+namespace zk {
+namespace im_store_test {
+
+using test::await;
+
+Conversation conv(int type, const QString& id, const QString& preview = {}, const QString& draft = {}) {
+    Conversation c;
+    c.convtype = type;
+    c.id = id;
+    c.name = QStringLiteral("n") + id;
+    c.preview = preview;
+    c.draft = draft;
+    c.lastmsgtime = QStringLiteral("2026-01-01 00:00:00.000");
+    return c;
+}
+
+Friend buddy(const QString& sn, qint64 state = 1) {
+    Friend f;
+    f.sn = sn;
+    f.name = QStringLiteral("f") + sn;
+    f.state = state;
+    return f;
+}
+
+class ImStoreTest : public test::ImStoreFixture {};
+
+TEST_F(ImStoreTest, WithNobodySignedInNothingIsReadOrWritten) {
+    sn.clear();
+    EXPECT_TRUE(await(store->mergeConvs({conv(1, QStringLiteral("42"))})).isEmpty());
+    await(store->putConvs({conv(1, QStringLiteral("42"))}));
+    await(store->setCursor(QStringLiteral("convs"), QStringLiteral("c1")));
+    EXPECT_EQ(await(store->cursor(QStringLiteral("convs"))), QString());
+    EXPECT_TRUE(await(store->putMessage(QStringLiteral("1:42"), test::ImStoreFixture::msg(QStringLiteral("1")))).isEmpty());
+    const auto merged = await(store->mergeServerMessages(QStringLiteral("1:42"), {msg(QStringLiteral("1"))}));
+    EXPECT_EQ(merged.list.size(), 1);
+    EXPECT_FALSE(await(store->markMessageSentIfPresent(QStringLiteral("1:42"), QStringLiteral("1"))));
+    EXPECT_EQ(await(store->loadMembers(QStringLiteral("7"))).epoch, 0);
+    await(store->clearAll());
+    EXPECT_TRUE(allKeys().isEmpty());
+}
+
+TEST_F(ImStoreTest, ListMembersLieInTheBucketOfTheirKey) {
+    const struct {
+        const char* key;
+        int bucket;
+    } cases[] = {{"1:42", 7}, {"2:7", 15}, {"", 0}, {"a", 97 % 16}};
+    for (const auto& c : cases) EXPECT_EQ(ImRows::bucketOf(QString::fromLatin1(c.key)), c.bucket) << c.key;
+
+    await(store->putConvs({conv(1, QStringLiteral("42")), conv(2, QStringLiteral("7"))}));
+    EXPECT_EQ(listOf(QStringLiteral("convs:b7"))[0]["key"], "1:42");
+    EXPECT_EQ(listOf(QStringLiteral("convs:b15"))[0]["key"], "2:7");
+    EXPECT_EQ(allKeys(), (QStringList{QStringLiteral("convs:b15"), QStringLiteral("convs:b7")}));  // only touched buckets
+    // A long key keeps h below 2^31 at every step.
+    EXPECT_GE(ImRows::bucketOf(QString(500, QChar(0xFFFF))), 0);
+    // A conversation's bucket, found without making its key, is its key's.
+    const struct {
+        int type;
+        QString id;
+    } convs[] = {{1, QStringLiteral("42")}, {2, QStringLiteral("7")}, {0, QString()}, {-3, QStringLiteral("x")},
+                 {2147483647, QStringLiteral("sn-\u00e9\u4e2d")}, {12, QString(300, QChar(0xFFFF))}};
+    for (const auto& c : convs)
+        EXPECT_EQ(ImRows::convBucketOf(c.type, c.id), ImRows::bucketOf(convKeyOf(c.type, c.id))) << c.type;
+}
+
+TEST_F(ImStoreTest, MergeKeepsStoredPreviewAndDraftButPutReplacesThem) {
+    await(store->putConvs({conv(1, QStringLiteral("42"), QStringLiteral("hello"), QStringLiteral("half typed")),
+                           conv(1, QStringLiteral("43"))}));
+    const QList<Conversation> merged =
+        await(store->mergeConvs({conv(1, QStringLiteral("42")), conv(1, QStringLiteral("43"), QStringLiteral("server")),
+                                 conv(2, QStringLiteral("9"))}));
+    ASSERT_EQ(merged.size(), 3);
+    EXPECT_EQ(merged[0].preview, QStringLiteral("hello"));
+    EXPECT_EQ(merged[0].draft, QStringLiteral("half typed"));
+    EXPECT_EQ(merged[1].preview, QStringLiteral("server"));  // a stored empty preview takes the server's
+    EXPECT_EQ(merged[2].key(), QStringLiteral("2:9"));       // new keys are appended
+
+    await(store->putConvs({conv(1, QStringLiteral("42"))}));
+    reopen();
+    const QList<Conversation> stored = await(store->loadConvs());
+    const auto it = std::find_if(stored.begin(), stored.end(), [](const Conversation& c) { return c.id == QStringLiteral("42"); });
+    ASSERT_NE(it, stored.end());
+    EXPECT_TRUE(it->preview.isEmpty());
+    EXPECT_TRUE(it->draft.isEmpty());
+}
+
+TEST_F(ImStoreTest, AMergeWritesOnlyTheBucketsItTouchedAndARemovalOne) {
+    QList<Conversation> many;
+    for (int i = 1; i <= 40; ++i) many << conv(1, QString::number(i));
+    await(store->putConvs(many));
+    const qint64 t = tick();
+    await(store->mergeConvs({conv(1, QStringLiteral("42"))}));
+    EXPECT_EQ(writtenSince(t), QStringList{QStringLiteral("convs:b7")});
+    const qint64 t2 = tick();
+    await(store->removeConv(QStringLiteral("2:7")));
+    EXPECT_EQ(writtenSince(t2), QStringList{QStringLiteral("convs:b15")});
+    EXPECT_EQ(await(store->loadConvs()).size(), 41);
+    // A push of one rewrites its bucket with every other member of it kept.
+    await(store->putConvs({conv(1, QStringLiteral("7"), QStringLiteral("pushed"))}));
+    reopen();
+    const QList<Conversation> stored = await(store->loadConvs());
+    EXPECT_EQ(stored.size(), 41);
+    const auto pushed = std::find_if(stored.begin(), stored.end(), [](const Conversation& c) { return c.id == QStringLiteral("7"); });
+    ASSERT_NE(pushed, stored.end());
+    EXPECT_EQ(pushed->preview, QStringLiteral("pushed"));
+}
+
+TEST_F(ImStoreTest, FriendsInAnotherStateAreRemovedAndTheirBucketRewritten) {
+    await(store->mergeFriends({buddy(QStringLiteral("1")), buddy(QStringLiteral("2"))}));
+    const qint64 t = tick();
+    const QList<Friend> merged = await(store->mergeFriends({buddy(QStringLiteral("1"), 2), buddy(QStringLiteral("77"), 2)}));
+    EXPECT_EQ(merged.size(), 1);
+    EXPECT_EQ(merged[0].sn, QStringLiteral("2"));
+    QStringList expected{QStringLiteral("friends:b") + QString::number(ImRows::bucketOf(QStringLiteral("1"))),
+                         QStringLiteral("friends:b") + QString::number(ImRows::bucketOf(QStringLiteral("77")))};
+    expected.sort();
+    EXPECT_EQ(writtenSince(t), expected);
+
+    // A friend removed and added again in one merge stands at the end.
+    const QList<Friend> again = await(store->mergeFriends({buddy(QStringLiteral("2"), 3), buddy(QStringLiteral("2"))}));
+    ASSERT_EQ(again.size(), 1);
+    await(store->removeFriend(QStringLiteral("2")));
+    reopen();
+    EXPECT_TRUE(await(store->loadFriends()).isEmpty());
+}
+
+TEST_F(ImStoreTest, OlderSingleRowListsMoveIntoBuckets) {
+    Json one = Json::array();
+    one.push_back(buddy(QStringLiteral("5")).toRow());
+    db->insert(key(QStringLiteral("friends")), Json{{"v", one.dump()}});
+    const QList<Friend> friends = await(store->loadFriends());
+    ASSERT_EQ(friends.size(), 1);
+    EXPECT_EQ(friends[0].sn, QStringLiteral("5"));
+    QStringList keys = allKeys();
+    EXPECT_EQ(keys.size(), 16);
+    EXPECT_FALSE(keys.contains(QStringLiteral("friends")));
+    int empty = 0;
+    for (int i = 0; i < 16; ++i) empty += listOf(QStringLiteral("friends:b") + QString::number(i)).empty() ? 1 : 0;
+    EXPECT_EQ(empty, 15);
+
+    Json convs = Json::array();
+    convs.push_back(conv(2, QStringLiteral("7")).toRow());
+    convs.push_back(5);  // not an object: skipped
+    db->insert(key(QStringLiteral("convs")), Json{{"v", convs.dump()}});
+    EXPECT_EQ(await(store->loadConvs()).size(), 1);
+    EXPECT_FALSE(row(QStringLiteral("convs")).has_value());
+}
+
+TEST_F(ImStoreTest, UnreadableListRowsReadAsEmptyUntilRewritten) {
+    putRaw(QStringLiteral("convs:b7"), QStringLiteral("not json"));
+    putRaw(QStringLiteral("convs:b3"), QStringLiteral(R"({"v":"[1,2"})"));
+    putRaw(QStringLiteral("convs:b4"), QStringLiteral(R"({"v":5})"));
+    putRaw(QStringLiteral("outbox"), QStringLiteral(R"({"v":"{}"})"));
+    putRaw(QStringLiteral("msgkeys"), QStringLiteral(R"({"v":""})"));
+    EXPECT_TRUE(await(store->loadConvs()).isEmpty());
+    EXPECT_TRUE(await(store->loadOutbox()).isEmpty());
+    EXPECT_TRUE(await(store->messageKeys()).isEmpty());
+    await(store->putConv(conv(1, QStringLiteral("42"))));
+    EXPECT_EQ(listOf(QStringLiteral("convs:b7")).size(), 1u);
+}
+
+TEST_F(ImStoreTest, CursorsFingerprintsMembersAndOutbox) {
+    await(store->setCursor(QStringLiteral("convs"), QStringLiteral("c-9")));
+    EXPECT_EQ(await(store->cursor(QStringLiteral("convs"))), QStringLiteral("c-9"));
+    EXPECT_EQ(await(store->cursor(QStringLiteral("friends"))), QString());
+    db->insert(key(QStringLiteral("cursor:friends")), Json{{"v", 12}});
+    EXPECT_EQ(await(store->cursor(QStringLiteral("friends"))), QStringLiteral("12"));
+    await(store->pinFingerprint(QStringLiteral("42"), QStringLiteral("fp")));
+    EXPECT_EQ(await(store->pinnedFingerprint(QStringLiteral("42"))), QStringLiteral("fp"));
+
+    GroupMember m;
+    m.sn = QStringLiteral("5");
+    m.name = QStringLiteral("Bo");
+    const qint64 t = tick();
+    await(store->saveMembers(QStringLiteral("7"), 0, {m}));
+    await(store->saveMembers(QString(), 3, {m}));
+    EXPECT_TRUE(writtenSince(t).isEmpty());
+    await(store->saveMembers(QStringLiteral("7"), 3, {m}));
+    const ImRows::Members loaded = await(store->loadMembers(QStringLiteral("7")));
+    EXPECT_EQ(loaded.epoch, 3);
+    EXPECT_EQ(loaded.list, QList<GroupMember>{m});
+    db->insert(key(QStringLiteral("members:8")), Json{{"e", "12"}, {"v", Json::array({m.toJson()}).dump()}});
+    EXPECT_EQ(await(store->loadMembers(QStringLiteral("8"))).epoch, 12);
+    db->insert(key(QStringLiteral("members:9")), Json{{"e", 12}, {"v", "{}"}});
+    EXPECT_EQ(await(store->loadMembers(QStringLiteral("9"))).epoch, 0);
+    db->insert(key(QStringLiteral("members:10")), Json{{"e", 1.5}, {"v", "[]"}});
+    EXPECT_EQ(await(store->loadMembers(QStringLiteral("10"))).epoch, 0);
+
+    const QList<Json> outbox{Json{{"localId", "local:a-1"}, {"tries", 2}}, Json{{"localId", "local:a-2"}}};
+    await(store->saveOutbox(outbox));
+    EXPECT_EQ(await(store->loadOutbox()), outbox);
+}
+
+TEST_F(ImStoreTest, ListsFollowTheSignedInAccount) {
+    await(store->putConvs({conv(1, QStringLiteral("42"))}));
+    EXPECT_EQ(await(store->loadConvs()).size(), 1);
+    sn = QStringLiteral("2002");
+    EXPECT_TRUE(await(store->loadConvs()).isEmpty());
+    await(store->putConvs({conv(2, QStringLiteral("7")), conv(2, QStringLiteral("8"))}));
+    sn = QStringLiteral("1001");
+    const QList<Conversation> mine = await(store->loadConvs());
+    ASSERT_EQ(mine.size(), 1);
+    EXPECT_EQ(mine[0].key(), QStringLiteral("1:42"));
+
+    // Removing the other account's rows leaves this one's, and its caches.
+    await(store->clearAccount(QStringLiteral("2002")));
+    EXPECT_EQ(await(store->loadConvs()).size(), 1);
+    EXPECT_EQ(allKeys(), QStringList{QStringLiteral("convs:b7")});
+    sn = QStringLiteral("2002");
+    EXPECT_TRUE(await(store->loadConvs()).isEmpty());
+}
+
+TEST_F(ImStoreTest, ClearAllDeletesTheAccountsRowsAndStartsMessagesAfresh) {
+    await(store->putConvs({conv(1, QStringLiteral("42"))}));
+    QList<ChatMessage> page;
+    for (int i = 1; i <= 250; ++i) page << msg(QString::number(i));
+    await(store->mergeMessages(QStringLiteral("1:42"), page));
+    await(store->clearAll());
+    EXPECT_TRUE(allKeys().isEmpty());
+    EXPECT_TRUE(await(store->loadConvs()).isEmpty());
+
+    await(store->putMessage(QStringLiteral("1:42"), msg(QStringLiteral("900"))));
+    EXPECT_EQ(idsOf(await(store->allMessages(QStringLiteral("1:42")))), QStringList{QStringLiteral("900")});
+    EXPECT_EQ(row(QStringLiteral("msgs:1:42:meta")).value(), (Json{{"n", 1}, {"hi", {"900"}}}));
+    EXPECT_FALSE(row(QStringLiteral("msgs:1:42:c1")).has_value());
+}
+
+TEST_F(ImStoreTest, AFailedWriteKeepsTheFileAndTheCacheAsTheyWereAndFreesTheLock) {
+    QList<Conversation> two{conv(1, QStringLiteral("42")), conv(2, QStringLiteral("7"))};
+    await(store->putConvs(two));
+    // The second bucket row of the next write fails.
+    db->connection().exec(
+        "CREATE TRIGGER fail_b15 BEFORE INSERT ON api_data WHEN NEW.key LIKE '%:convs:b15' "
+        "BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
+    const qint64 t = tick();
+    Conversation renamed42 = conv(1, QStringLiteral("42"));
+    renamed42.name = QStringLiteral("renamed");
+    Conversation renamed7 = conv(2, QStringLiteral("7"));
+    renamed7.name = QStringLiteral("renamed");
+    EXPECT_THROW(await(store->mergeConvs({renamed42, renamed7})), DbError);
+    EXPECT_TRUE(writtenSince(t).isEmpty());  // bucket 7 was rolled back with it
+    EXPECT_EQ(await(store->loadConvs()), two);
+
+    db->connection().exec("DROP TRIGGER fail_b15");
+    EXPECT_EQ(await(store->mergeConvs({renamed42}))[0].name, QStringLiteral("renamed"));
+}
+
+TEST_F(ImStoreTest, AClosedDatabaseIsAClearError) {
+    ImStoreDeps deps;
+    deps.database = [] { return static_cast<SqliteLocalDatabase*>(nullptr); };
+    deps.signedInSn = [] { return QStringLiteral("1001"); };
+    ImStore closed(deps);
+    EXPECT_THROW(await(closed.loadConvs()), std::logic_error);
+    EXPECT_THROW(await(closed.putMessage(QStringLiteral("1:42"), msg(QStringLiteral("1")))), std::logic_error);
+}
+
+}  // namespace im_store_test
+}  // namespace zk

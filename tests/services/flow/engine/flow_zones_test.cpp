@@ -1,0 +1,109 @@
+#include "repositories/flow/common/flow_repository.h"
+#include "repositories/repo_test_support.h"
+#include "services/flow/engine/flow_registries.h"
+#include "services/flow/engine/flow_zones.h"
+
+namespace zk::test {
+
+class FlowZonesTest : public RepositoryFixture {
+protected:
+    void answer(const char* path, Json reply) {
+        peer.on(QStringLiteral("/api/v1") + QString::fromLatin1(path), sealedJsonReply(std::move(reply)));
+    }
+    static Json ok(Json value) { return Json{{"state", 1}, {"value", std::move(value)}}; }
+};
+
+TEST_F(FlowZonesTest, ZoneLoadsReplaceTheNameCacheOnlyOnSuccess) {
+    FlowRepository repo(provider.get());
+    FlowZoneNames names;
+    answer("/admin/flow/zones", ok(Json::parse(R"({"items":[{"zone":"a","name":"A1"},{"zone":"b","name":"B"},{"zone":"a","name":"A2"}]})")));
+    auto zones = zk::test::await(loadFlowZones(&repo, &names));
+    ASSERT_TRUE(zones);
+    EXPECT_EQ(zones->size(), 3);  // both "a" stay in the list
+    EXPECT_EQ(names.nameOf(QStringLiteral("a")), QStringLiteral("A2"));  // the later name wins
+    EXPECT_EQ(names.nameOf(QStringLiteral("zz")), QStringLiteral("zz"));
+
+    answer("/admin/flow/zones", failureReply());
+    int failures = 0;
+    EXPECT_FALSE(zk::test::await(loadFlowZones(&repo, &names, [&](const Result&) { ++failures; })));
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(names.nameOf(QStringLiteral("b")), QStringLiteral("B"));  // kept
+
+    answer("/admin/flow/zones", ok(Json::parse(R"({"items":[{"zone":"c","name":"C"}]})")));
+    zk::test::await(loadFlowZones(&repo, &names));
+    EXPECT_EQ(names.nameOf(QStringLiteral("b")), QStringLiteral("b"));  // gone with the next load
+    answer("/admin/flow/zones", ok(Json::object()));
+    zones = zk::test::await(loadFlowZones(&repo, &names));
+    ASSERT_TRUE(zones);
+    EXPECT_TRUE(zones->isEmpty());
+    EXPECT_TRUE(names.names().get().isEmpty());
+}
+
+TEST_F(FlowZonesTest, StartableFlowsAndAMalformedList) {
+    FlowRepository repo(provider.get());
+    answer("/admin/flow/startable", ok(Json::parse(R"({"items":[{"biztype":"a"},7,{"biztype":"b"}]})")));
+    const auto items = zk::test::await(loadStartableFlows(&repo));
+    ASSERT_TRUE(items);
+    EXPECT_EQ(items->size(), 2);
+    answer("/admin/flow/startable", ok(Json::array()));  // a value that is no object is a failure
+    int failures = 0;
+    EXPECT_FALSE(zk::test::await(loadStartableFlows(&repo, [&](const Result&) { ++failures; })));
+    EXPECT_EQ(failures, 1);
+    answer("/admin/flow/startable", ok(Json::parse(R"({"items":"x"})")));
+    EXPECT_THROW(zk::test::await(loadStartableFlows(&repo)), FlowMalformedReply);
+}
+
+TEST_F(FlowZonesTest, StartsPlainOrUnderStepUp) {
+    FlowRepository repo(provider.get());
+    QList<std::pair<QString, Json>> stepped;
+    std::optional<Json> stepAnswer = Json{{"instid", 88}};
+    StaffStepUpRun run = [&](QString path, Json body, std::function<void(const Result&)>) -> QCoro::Task<std::optional<Json>> {
+        stepped.append({path, body});
+        co_return stepAnswer;
+    };
+    FlowStartItem plain;
+    plain.biztype = QStringLiteral("grant");
+    answer("/admin/flow/start", ok(Json::parse(R"({"instid":12345})")));
+    EXPECT_EQ(zk::test::await(startFlow(&repo, run, plain, Json{{"a", 1}})), std::optional<QString>("12345"));
+    EXPECT_EQ(bodyOf(peer.requests().last()).dump(), R"({"biztype":"grant","data":{"a":1}})");
+    answer("/admin/flow/start", ok(Json::object()));
+    EXPECT_EQ(zk::test::await(startFlow(&repo, run, plain, Json::object())), std::optional<QString>(""));
+    answer("/admin/flow/start", failureReply());
+    int failures = 0;
+    EXPECT_EQ(zk::test::await(startFlow(&repo, run, plain, Json::object(), [&](const Result&) { ++failures; })),
+              std::nullopt);
+    EXPECT_EQ(failures, 1);
+    EXPECT_TRUE(stepped.isEmpty());
+
+    FlowStartItem guarded = plain;
+    guarded.stepup = true;
+    EXPECT_EQ(zk::test::await(startFlow(&repo, run, guarded, Json{{"a", 1}})), std::optional<QString>("88"));
+    ASSERT_EQ(stepped.size(), 1);
+    EXPECT_EQ(stepped[0].first, QStringLiteral("/admin/flow/start/stepup"));
+    EXPECT_EQ(stepped[0].second.dump(), R"({"biztype":"grant","data":{"a":1}})");
+    stepAnswer = std::nullopt;  // the dialog was left
+    EXPECT_EQ(zk::test::await(startFlow(&repo, run, guarded, Json::object())), std::nullopt);
+}
+
+TEST(FlowRegistries, AWriteReplacesTheWholeEntry) {
+    FlowRegistries reg;
+    EXPECT_EQ(reg.formOf(QStringLiteral("kyc"), QStringLiteral("a")), nullptr);
+    reg.registerForms(QStringLiteral("kyc"), {{QStringLiteral("a"), FlowFormSpec{}}, {QStringLiteral("b"), FlowFormSpec{}}});
+    EXPECT_NE(reg.formOf(QStringLiteral("kyc"), QStringLiteral("a")), nullptr);
+    EXPECT_EQ(reg.formOf(QStringLiteral("kyc"), QStringLiteral("c")), nullptr);
+    reg.registerForms(QStringLiteral("kyc"), {{QStringLiteral("c"), FlowFormSpec{}}});
+    EXPECT_EQ(reg.formOf(QStringLiteral("kyc"), QStringLiteral("a")), nullptr);  // only the second map stays
+    EXPECT_NE(reg.formOf(QStringLiteral("kyc"), QStringLiteral("c")), nullptr);
+
+    EXPECT_EQ(reg.rejectCodeLabel(QStringLiteral("kyc"), 3), QStringLiteral("flow_reject_code_n"));
+    reg.registerRejectCodes(QStringLiteral("kyc"),
+                            {[](int c) -> std::optional<QString> { return QStringLiteral("r%1").arg(c); }, {}, {}, {}});
+    EXPECT_EQ(reg.rejectCodeLabel(QStringLiteral("kyc"), 3), QStringLiteral("r3"));
+    EXPECT_EQ(reg.stepComment(QStringLiteral("kyc"), QStringLiteral("code:3"), 42, true), QStringLiteral("r3"));
+    reg.registerActFailKeys(QStringLiteral("kyc"), {QStringLiteral("verify.kyc_changed")});
+    ASSERT_NE(reg.actFailKeysOf(QStringLiteral("kyc")), nullptr);
+    EXPECT_TRUE(reg.actFailKeysOf(QStringLiteral("kyc"))->contains(QStringLiteral("verify.kyc_changed")));
+    EXPECT_EQ(reg.finalConfirmOf(QStringLiteral("kyc")), nullptr);
+}
+
+}  // namespace zk::test
