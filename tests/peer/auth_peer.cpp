@@ -239,4 +239,25 @@ QString AuthPeer::tradingAnswer(const QString& password) {
     return answer;
 }
 
+SealedReply AuthPeer::authenticatorStep(const QString& path, const Json& body, const QString& sn,
+                                        const std::function<SealedReply()>& apply) {
+    if (!body.contains("stepname")) {
+        PlanScript script;
+        script.plan = Json{{"sn", toStd(sn)}, {"trusted", false}};
+        script.toDo = {QStringLiteral("totpcode")};
+        script.accepted.insert(QStringLiteral("totpcode"), QString::fromLatin1(kDemoCode));
+        scriptPlan(path, script);
+    }
+    const std::optional<Json> answered = answer(path, body);
+    if (!answered)
+        return SealedReply::failure(ResponseCode::customError, QStringLiteral("verify.expired"),
+                                    QStringLiteral("verification expired"));
+    if (!body.contains("stepname") || answered->value("state", -1) < 1) {
+        SealedReply r;
+        r.map = *answered;
+        return r;
+    }
+    return apply();
+}
+
 }  // namespace zk::peer

@@ -18,6 +18,8 @@ namespace zk::peer {
 
 class TestPeer;
 
+struct SealedReply;
+
 class AuthPeer {
 public:
     struct PlanScript {
@@ -88,6 +90,11 @@ public:
 
     // The reply map of one call, or none when nothing here serves the path.
     std::optional<Json> answer(const QString& path, const Json& body);
+    // The demo's authenticator step in front of a write: a call without "stepname"
+    // gets a fresh plan (the code kDemoCode); a passed answer runs apply; a wrong
+    // answer gets the plan's refusal, and an answer to no plan "verify.expired".
+    SealedReply authenticatorStep(const QString& path, const Json& body, const QString& sn,
+                                  const std::function<SealedReply()>& apply);
     // Serves every scripted path and the approval endpoints as sealed handlers.
     void attachSealed(TestPeer& peer);
 

@@ -106,23 +106,7 @@ Json BalanceAdminPeer::rowJson(const Row& r) const {
 
 SealedReply BalanceAdminPeer::stepped(const QString& path, const Json& body, const QString& sn,
                                      const std::function<Json()>& apply) {
-    if (!body.contains("stepname")) {
-        AuthPeer::PlanScript script;
-        script.plan = Json{{"sn", toStd(sn)}, {"trusted", false}};
-        script.toDo = {QStringLiteral("totpcode")};
-        script.accepted.insert(QStringLiteral("totpcode"), QString::fromLatin1(AuthPeer::kDemoCode));
-        m_auth->scriptPlan(path, script);
-        SealedReply r;
-        r.map = *m_auth->answer(path, body);
-        return r;
-    }
-    const Json answered = *m_auth->answer(path, body);
-    if (answered.value("state", -1) < 1) {
-        SealedReply r;
-        r.map = answered;
-        return r;
-    }
-    return SealedReply::success(apply());
+    return m_auth->authenticatorStep(path, body, sn, [&apply] { return SealedReply::success(apply()); });
 }
 
 SealedReply BalanceAdminPeer::run(const Json& body, const QString& sn) {

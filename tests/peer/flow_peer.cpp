@@ -324,26 +324,7 @@ SealedReply FlowPeer::page(const QList<const Instance*>& matching, const Json& b
 SealedReply FlowPeer::stepped(const QString& path, const Json& body, const QString& sn,
                               const std::function<SealedReply()>& apply) {
     if (!m_auth) return apply();
-    if (!body.contains("stepname")) {
-        AuthPeer::PlanScript script;
-        script.plan = Json{{"sn", toStd(sn)}, {"trusted", false}};
-        script.toDo = {QStringLiteral("totpcode")};
-        script.accepted.insert(QStringLiteral("totpcode"), QString::fromLatin1(AuthPeer::kDemoCode));
-        m_auth->scriptPlan(path, script);
-        SealedReply r;
-        r.map = *m_auth->answer(path, body);
-        return r;
-    }
-    // An answer for a plan never made here is refused as the server refuses it, never served.
-    const std::optional<Json> planned = m_auth->answer(path, body);
-    if (!planned) return flow_peer_detail::failure("verify.expired", "verification expired");
-    const Json& answered = *planned;
-    if (answered.value("state", -1) < 1) {
-        SealedReply r;
-        r.map = answered;
-        return r;
-    }
-    return apply();
+    return m_auth->authenticatorStep(path, body, sn, apply);
 }
 
 SealedReply FlowPeer::act(const Json& raw, const QString& sn, bool stepUp) {

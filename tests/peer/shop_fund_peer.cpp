@@ -275,23 +275,7 @@ SealedReply ShopFundPeer::answer(const QString& path, const SealedCall& call) {
 SealedReply ShopFundPeer::stepped(const QString& path, const Json& body, const QString& sn,
                                   const std::function<SealedReply()>& apply) {
     if (!m_auth) return apply();
-    if (!body.contains("stepname")) {
-        AuthPeer::PlanScript script;
-        script.plan = Json{{"sn", toStd(sn)}, {"trusted", false}};
-        script.toDo = {QStringLiteral("totpcode")};
-        script.accepted.insert(QStringLiteral("totpcode"), QString::fromLatin1(AuthPeer::kDemoCode));
-        m_auth->scriptPlan(path, script);
-        SealedReply r;
-        r.map = *m_auth->answer(path, body);
-        return r;
-    }
-    const Json answered = m_auth->answer(path, body).value_or(Json::object());
-    if (answered.value("state", -1) < 1) {
-        SealedReply r;
-        r.map = answered;
-        return r;
-    }
-    return apply();
+    return m_auth->authenticatorStep(path, body, sn, apply);
 }
 
 SealedReply ShopFundPeer::summary(const QString& merchantid) const {

@@ -1496,25 +1496,14 @@ SealedReply ShopManagePeer::storeWrite(const QString& path, const Json& body, co
 SealedReply ShopManagePeer::stepUp(const QString& path, const Json& body, const QString& sn,
                                    const std::function<SealedReply()>& apply) {
     if (!m_auth) return apply();
-    if (!body.contains("stepname")) {
-        AuthPeer::PlanScript script;
-        script.plan = Json{{"sn", toStd(sn)}, {"trusted", false}};
-        script.toDo = {QStringLiteral("totpcode")};
-        script.accepted.insert(QStringLiteral("totpcode"), QString::fromLatin1(AuthPeer::kDemoCode));
-        m_auth->scriptPlan(path, script);
-    }
-    SealedReply r;
-    const Json answered = m_auth->answer(path, body).value_or(Json::object());
-    if (answered.value("state", -1) < 1 || !body.contains("stepname")) {
-        r.map = answered;
-        return r;
-    }
-    SealedReply done = apply();
-    if (done.map.value("state", 0) == 1 && dropLastReply.contains(path)) {
-        dropLastReply.remove(path);
-        done.dropConnection = true;
-    }
-    return done;
+    return m_auth->authenticatorStep(path, body, sn, [this, &path, &apply] {
+        SealedReply done = apply();
+        if (done.map.value("state", 0) == 1 && dropLastReply.contains(path)) {
+            dropLastReply.remove(path);
+            done.dropConnection = true;
+        }
+        return done;
+    });
 }
 
 void ShopManagePeer::install(TestPeer& api) {

@@ -180,24 +180,7 @@ QStringList ShopPayMethodPeer::order(const QString& merchantid) {
 SealedReply ShopPayMethodPeer::stepped(const QString& path, const Json& body, const QString& sn,
                                        const std::function<SealedReply()>& apply) {
     if (!m_auth) return apply();
-    const QString& full = path;
-    if (!body.contains("stepname")) {
-        AuthPeer::PlanScript script;
-        script.plan = Json{{"sn", toStd(sn)}, {"trusted", false}};
-        script.toDo = {QStringLiteral("totpcode")};
-        script.accepted.insert(QStringLiteral("totpcode"), QString::fromLatin1(AuthPeer::kDemoCode));
-        m_auth->scriptPlan(full, script);
-        SealedReply r;
-        r.map = *m_auth->answer(full, body);
-        return r;
-    }
-    const Json answered = m_auth->answer(full, body).value_or(Json::object());
-    if (answered.value("state", -1) < 1) {
-        SealedReply r;
-        r.map = answered;
-        return r;
-    }
-    return apply();
+    return m_auth->authenticatorStep(path, body, sn, apply);
 }
 
 SealedReply ShopPayMethodPeer::save(const Json& body, const QString& merchantid) {

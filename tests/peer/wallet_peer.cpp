@@ -587,22 +587,9 @@ SealedReply WalletPeer::answer(const QString& path, const Json& body, const QStr
         // With plans, a visibility change first passes an authenticator code.
         if (auth && visibilityPlans) {
             const QString path = QStringLiteral("/wallet/address/visibility");
-            if (!body.contains("stepname")) {
-                AuthPeer::PlanScript script;
-                script.plan = Json{{"sn", toStd(sn)}, {"trusted", false}};
-                script.toDo = {QStringLiteral("totpcode")};
-                script.accepted.insert(QStringLiteral("totpcode"), QString::fromLatin1(AuthPeer::kDemoCode));
-                auth->scriptPlan(path, script);
-                SealedReply r;
-                r.map = *auth->answer(path, body);
-                return r;
-            }
-            const Json answered = *auth->answer(path, body);
-            if (answered.value("state", -1) < 1) {
-                SealedReply r;
-                r.map = answered;
-                return r;
-            }
+            const SealedReply stepped =
+                auth->authenticatorStep(path, body, sn, [] { return SealedReply::success(Json::object()); });
+            if (stepped.map.value("state", -1) < 1) return stepped;
         }
         me.visibility.insert(key, body["visibility"].get<int>());
         return SealedReply::success(Json::object());

@@ -8,6 +8,7 @@
 #include "app/startup/step_up_answer.h"
 #include "core/json_doc/json_doc.h"
 #include "core/registry.h"
+#include "core/translator.h"
 #include "core/router/router.h"
 #include "features/staff/sys_config/ui/sys_config_views.h"
 #include "page_parts/staff/json_tree/ui/json_tree_editor.h"
@@ -23,6 +24,7 @@
 #include "support/test_util.h"
 
 #include <QDateTime>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -77,7 +79,13 @@ protected:
         shot(QStringLiteral("sysconfig-03-changes"));
         confirm->click();
         test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
-        return test::spinUntil([&] { return config.writes > before; }, 15000);
+        if (!test::spinUntil([&] { return config.writes > before; }, 15000)) return false;
+        // The page takes the saved value from the reply: an edit made before it lands is replaced.
+        return test::spinUntil([&] {
+            for (QLabel* l : window->findChildren<QLabel*>(QStringLiteral("snackbar_message")))
+                if (l->isVisible() && l->text() == zk::tr(QStringLiteral("sys_config_saved"))) return true;
+            return false;
+        }, 15000);
     }
 
     peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
