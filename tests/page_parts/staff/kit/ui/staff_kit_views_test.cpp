@@ -81,9 +81,12 @@ TEST(AdminPagedListView, ScrollingToTheEndPagesOnAndKeepsBuiltRows) {
     ASSERT_TRUE(first);
     for (int i = 0; i < 5 && !f.state->ended(); ++i) {
         QScrollBar* bar = f.view->verticalScrollBar();
-        bar->setValue(bar->maximum());
-        // The scroll asks for the next page: wait for its rows.
-        ASSERT_TRUE(test::spinUntil([&] { return f.state->ended() || f.view->rowCount() > 20 * (i + 1); }));
+        // The scroll to the end asks for the next page: wait for its rows. The end moves
+        // once the new rows are laid out, so the scroll follows it until they come.
+        ASSERT_TRUE(test::spinUntil([&] {
+            bar->setValue(bar->maximum());
+            return f.state->ended() || f.view->rowCount() > 20 * (i + 1);
+        }));
     }
     EXPECT_EQ(f.view->rowCount(), 45);
     EXPECT_EQ(f.pages.asked, (QList<int>{1, 2, 3}));
