@@ -41,9 +41,9 @@ AppTextField* textField(TextController& text, const QString& key, const QString&
     a.label = label;
     a.hint = hint;
     a.maxLength = maxLength;
-    a.inputFormatters = {allowFormatter(QRegularExpression(chars == Chars::money     ? QStringLiteral("[0-9.,]")
-                                                           : chars == Chars::decimal ? QStringLiteral("[0-9.]")
-                                                                                     : QStringLiteral("[0-9]")))};
+    a.inputFormatters = {chars == Chars::money ? shopMoneyFormatter()
+                                               : allowFormatter(QRegularExpression(
+                                                     chars == Chars::decimal ? QStringLiteral("[0-9.]") : QStringLiteral("[0-9]")))};
     a.errorText = error.value_or(QString());
     a.enabled = enabled;
     a.fieldKey = key + QStringLiteral("_input");
