@@ -82,8 +82,10 @@ QCoro::Task<QString> AccountPeer::verifierOf(QString password, int passAlgoId) {
     co_return co_await hashing;
 }
 
-QString AccountPeer::addAccount(const QString& name, const QString& verifier, bool announce) {
-    const QString sn = m_accounts.contains(name) ? m_accounts.value(name).sn : QString::number(m_nextSn++);
+QString AccountPeer::addAccount(const QString& name, const QString& verifier, bool announce, const QString& given) {
+    const QString sn = m_accounts.contains(name) ? m_accounts.value(name).sn
+                       : !given.isEmpty()        ? given
+                                                 : QString::number(m_nextSn++);
     m_accounts.insert(name, Account{name, sn, verifier, m_accounts.value(name).publicKey});
     if (announce && onAccountAdded) onAccountAdded(sn);
     return sn;

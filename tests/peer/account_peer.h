@@ -43,8 +43,9 @@ public:
     static QCoro::Task<QString> verifierOf(QString password, int passAlgoId = 1);
 
     // Adds (or replaces) an account; answers its sn. announce: tell onAccountAdded
-    // (seeded staff records go without the demo data of a new account).
-    QString addAccount(const QString& name, const QString& verifier, bool announce = true);
+    // (seeded staff records go without the demo data of a new account); sn: the
+    // number of a new account ("" the next one, so seeds leave the numbering alone).
+    QString addAccount(const QString& name, const QString& verifier, bool announce = true, const QString& sn = {});
     std::optional<Account> account(const QString& name) const;
     std::optional<Account> accountBySn(const QString& sn) const;
     // A new login verifier for the account sn (what its next sign-in checks); false when none has that sn.

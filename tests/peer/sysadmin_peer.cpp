@@ -100,8 +100,8 @@ SysadminPeer::SysadminPeer(AccountPeer& accounts, AdminPeer& admin, AuthPeer& au
     : m_accounts(accounts), m_admin(admin), m_auth(auth), m_now(std::move(nowMs)) {}
 
 SysadminPeer::User& SysadminPeer::addStaff(const QString& uname, const QString& name, const QString& verifier,
-                                          QList<int> roles, Kind kind) {
-    const QString sn = m_accounts.addAccount(uname, verifier, false);
+                                          QList<int> roles, Kind kind, const QString& given) {
+    const QString sn = m_accounts.addAccount(uname, verifier, false, given);
     if (!m_admin.setRoles(sn, roles)) m_admin.setStaff(sn, {}, roles);
     User u;
     u.sn = sn;
@@ -183,6 +183,7 @@ bool SysadminPeer::unlock(const QString& sn, int kind, int devidx) {
     if (kind == 0 || kind == 2) m_auth.liftTradingLock(sn);
     if (kind == 0) {
         u->setupFails = 0;
+        u->setupLockedUntilMs = 0;
         for (Device& dev : u->devices) dev.blockedUntilMs = 0;
     }
     return true;
@@ -221,7 +222,7 @@ QStringList SysadminPeer::seedDemo(const QString& verifier, int count) {
     const qint64 now = m_now();
     const qint64 hour = 3600 * 1000;
     User& root = addStaff(QStringLiteral("superadmin"), QStringLiteral("Super Admin"), verifier, {AdminPeer::kSuperRole},
-                          Kind::superAdmin);
+                          Kind::superAdmin, QString::number(kSeedSn));
     root.createdMs = now - 400 * 24 * hour;
     root.loginAtMs = now - hour;
     root.loginIp = QStringLiteral("10.0.0.1");
@@ -234,7 +235,7 @@ QStringList SysadminPeer::seedDemo(const QString& verifier, int count) {
     for (int i = 1; i <= count; ++i) {
         const QString uname = QStringLiteral("staff%1").arg(i, 2, 10, QLatin1Char('0'));
         User& u = addStaff(uname, QStringLiteral("%1 %2").arg(first.at(i % first.size())).arg(i), verifier,
-                           roleSets.at(i % roleSets.size()));
+                           roleSets.at(i % roleSets.size()), Kind::staff, QString::number(kSeedSn + i));
         u.createdMs = now - qint64(count - i + 2) * 24 * hour;
         u.loginAtMs = now - qint64(i) * hour;
         u.loginIp = QStringLiteral("10.0.1.%1").arg(i);
@@ -372,6 +373,36 @@ SealedReply SysadminPeer::answer(const QString& path, const Json& raw, const Pee
     return d::failure("system.not_found", QStringLiteral("no such path"));
 }
 
+SealedReply SysadminPeer::setup(const Json& body, const PeerSession& session) {
+    namespace d = sysadmin_peer_detail;
+    if (session.guest())
+        return SealedReply::failure(ResponseCode::noAuth, QStringLiteral("auth.no_auth"), QStringLiteral("not signed in"));
+    const auto it = m_users.find(session.sn);
+    const qint64 now = m_now();
+    if (it == m_users.end() || it->deadlineMs <= 0)
+        return d::failure("account.setup_not_pending", QStringLiteral("This account is set up already."));
+    if (it->deadlineMs <= now)
+        return d::failure("account.setup_expired", QStringLiteral("The set-up time has passed; ask for a new password."));
+    const auto locked = [&] {
+        SealedReply r = d::failure("account.setup_locked", QStringLiteral("Too many wrong codes; try again later."));
+        r.map["value"] = Json{{"lockuntil", d::seconds(it->setupLockedUntilMs)}};
+        return r;
+    };
+    if (it->setupLockedUntilMs > now) return locked();
+    if (!d::isVerifier(d::text(body, "password")))
+        return d::failure("sysadmin.password_invalid", QStringLiteral("The password was not sent hashed."));
+    if (d::text(body, "code").trimmed() != QLatin1String(AuthPeer::kDemoCode)) {
+        if (++it->setupFails % kSetupTries != 0)
+            return d::failure("account.setup_code_wrong", QStringLiteral("The authenticator code is wrong."));
+        it->setupLockedUntilMs = now + kLoginLockMs;
+        return locked();
+    }
+    m_accounts.setVerifierOf(it->sn, d::text(body, "password"));
+    it->deadlineMs = 0;
+    it->setupFails = 0;
+    return SealedReply::success(Json::object());
+}
+
 std::optional<Json> SysadminPeer::loginRefusal(const QString& sn) {
     namespace d = sysadmin_peer_detail;
     const auto it = m_users.constFind(sn);
@@ -410,6 +441,9 @@ void SysadminPeer::install(TestPeer& api) {
             return answer(path, call.body.is_object() ? call.body : Json::object(), call.session);
         });
     }
+    api.onSealedCall(QStringLiteral("/api/v1/account/setup"), [this](const SealedCall& call) {
+        return setup(call.body.is_object() ? call.body : Json::object(), call.session);
+    });
     m_accounts.loginRefusal = [this](const QString& sn) { return loginRefusal(sn); };
     m_accounts.onLoginPassword = [this](const QString& sn, bool right) { return loginPassword(sn, right); };
     // After AdminPeer's, which puts the roles in: the set-up window and the last login.

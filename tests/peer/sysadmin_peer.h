@@ -17,7 +17,11 @@
 //   in seconds. kLoginTries wrong login passwords in a row lock the password
 //   sign-in (kind 1) for kLoginLockMs; the trading password lock (kind 2) is
 //   AuthPeer's; an approved "login_unlock" lifts what it names, an approved
-//   "account_unfreeze" / "account_unban" makes the account active again.
+//   "account_unfreeze" / "account_unban" makes the account active again;
+// - "/account/setup" {"password", "code"} from the signed-in account in set-up:
+//   the authenticator code AuthPeer::kDemoCode stores the new verifier and ends
+//   the set-up; a wrong code counts as a set-up failure ("account.setup_code_wrong"),
+//   the kSetupTries-th locks the set-up ("account.setup_locked", "lockuntil" in seconds).
 #pragma once
 
 #include "core/json.h"
@@ -45,6 +49,7 @@ public:
     static constexpr int kLoginTries = 5;
     static constexpr qint64 kLoginLockMs = 15LL * 60 * 1000;
     static constexpr int kReasonMax = 200;
+    static constexpr int kSetupTries = 5;
     // The roles a staff account may hold, in the order the pages offer them.
     static const QList<int>& staffRoleIds();
 
@@ -77,6 +82,7 @@ public:
         QList<Lock> locks;
         int loginMisses = 0;
         int setupFails = 0;
+        qint64 setupLockedUntilMs = 0;
     };
 
     // All of them outlive this.
@@ -84,15 +90,17 @@ public:
 
     // A staff account (or the super administrator) that signs in as uname with
     // the password verifier; its roles go to AdminPeer. Answers its record.
+    // sn: the number of a new account ("" the next one of AccountPeer).
     User& addStaff(const QString& uname, const QString& name, const QString& verifier, QList<int> roles,
-                   Kind kind = Kind::staff);
+                   Kind kind = Kind::staff, const QString& sn = {});
     // The record of sn; an account of AccountPeer without one gets an ordinary user's. None when unknown.
     User* user(const QString& sn);
     int count() const { return static_cast<int>(m_users.size()); }
 
-    // The demo's super administrator and count staff accounts, all signing in
-    // with verifier: one frozen, one banned, one in set-up, one locked with a
-    // blocked device. Answers lines to print.
+    // The demo's super administrator (kSeedSn) and count staff accounts (the
+    // numbers after it), all signing in with verifier: one frozen, one banned,
+    // one in set-up, one locked with a blocked device. Answers lines to print.
+    static constexpr qint64 kSeedSn = 100000000000001000;
     QStringList seedDemo(const QString& verifier, int count = 45);
 
     // What an approved request lifts: kind 0 every lock, set-up failure and
@@ -116,6 +124,7 @@ private:
     SealedReply reset(User& u, const Json& body);
     SealedReply setRoles(User& u, const QList<int>& roles);
     SealedReply block(User& u, int state, const QString& reason);
+    SealedReply setup(const Json& body, const PeerSession& session);
     void endSessions(const QString& sn);
     std::optional<Json> loginRefusal(const QString& sn);
     std::optional<Json> loginPassword(const QString& sn, bool right);

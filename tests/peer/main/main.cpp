@@ -595,9 +595,9 @@ int main(int argc, char** argv) {
             QTextStream(stdout) << line << ", password " << seededPassword << '\n';
         // A staff member without the system administration, to see its refusal.
         const QString operatorVerifier = QCoro::waitFor(zk::peer::AccountPeer::verifierOf(operatorPassword));
-        accounts.addAccount(operatorName, operatorVerifier);
-        const QString operatorSn = sysadmin.addStaff(operatorName, QStringLiteral("Demo Operator"), operatorVerifier,
-                                                     {zk::peer::AdminPeer::kStaffRole}).sn;
+        const QString operatorSn =
+            accounts.addAccount(operatorName, operatorVerifier, true, QString::number(zk::peer::SysadminPeer::kSeedSn + 100));
+        sysadmin.addStaff(operatorName, QStringLiteral("Demo Operator"), operatorVerifier, {zk::peer::AdminPeer::kStaffRole});
         QTextStream(stdout) << "staff operator: account " << operatorName << " password " << operatorPassword << " sn "
                             << operatorSn << " holds role " << zk::peer::AdminPeer::kStaffRole
                             << " only (the system pages refuse it)" << '\n' << Qt::flush;

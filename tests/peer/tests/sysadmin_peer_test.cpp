@@ -224,6 +224,32 @@ TEST_F(SysadminPeerTest, ACreatedAccountSignsInWithItsOneTimeVerifierIntoSetUpUn
     EXPECT_EQ(sys.writes, 2);
 }
 
+TEST_F(SysadminPeerTest, SetUpFailuresCountAndLockTheSetUpUntilAnUnlockOfEverything) {
+    SysadminPeer::User& fresh = sys.addStaff(QStringLiteral("fresh"), QString(), kOneTime, {AdminPeer::kStaffRole});
+    fresh.deadlineMs = now + SysadminPeer::kSetupWindowMs;
+    const QString sn = fresh.sn;
+    const PeerSession mine = session(sn);
+    const auto setup = [&](const char* code) {
+        return post(QStringLiteral("/account/setup"), Json{{"password", toStd(kVerifier)}, {"code", code}}, mine);
+    };
+    const auto status = [&] { return post("/admin/sys/attempt/status", Json{{"sn", sn.toLongLong()}}, adminSn)["value"]; };
+    for (int i = 1; i < SysadminPeer::kSetupTries; ++i) EXPECT_EQ(key(setup("000000")), "account.setup_code_wrong") << i;
+    EXPECT_EQ(status()["counters"]["setup_totp"], SysadminPeer::kSetupTries - 1);
+    const Json locked = setup("000000");
+    EXPECT_EQ(key(locked), "account.setup_locked");
+    EXPECT_EQ(locked["value"]["lockuntil"].get<qint64>(), (now + SysadminPeer::kLoginLockMs) / 1000);
+    EXPECT_EQ(key(setup(AuthPeer::kDemoCode)), "account.setup_locked") << "the right code waits too";
+
+    approve("login_unlock", Json{{"sn", sn.toLongLong()}, {"kind", 0}, {"reason", "Confirmed by phone."}});
+    EXPECT_EQ(status()["counters"]["setup_totp"], 0);
+    ASSERT_TRUE(ok(setup(AuthPeer::kDemoCode)));
+    EXPECT_EQ(user(sn).value("setup", std::string("?")), "");
+    const Json in = signIn(QStringLiteral("fresh"), kVerifier);
+    ASSERT_TRUE(ok(in)) << in.dump();
+    EXPECT_FALSE(in["value"].contains("setup"));
+    EXPECT_EQ(key(setup(AuthPeer::kDemoCode)), "account.setup_not_pending");
+}
+
 TEST_F(SysadminPeerTest, BadWritesAreRefusedBeforeAnyPlan) {
     const qint64 clerk = clerkSn.toLongLong();
     const qint64 super = sys.addStaff(QStringLiteral("root"), QString(), kVerifier, {AdminPeer::kSuperRole},
