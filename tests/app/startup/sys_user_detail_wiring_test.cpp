@@ -72,6 +72,7 @@ protected:
 
     // Pushes the detail of sn; the page's answer lands in *closed.
     void open(const QString& sn, std::shared_ptr<std::optional<bool>> closed) {
+        // A bare record: the page shows the account once its own read has come.
         SysUser record;
         record.sn = sn.toLongLong();
         auto pushed = find<SysUserDetailOpener>().open(sn.toLongLong(), record);
@@ -79,6 +80,14 @@ protected:
             *out = co_await task;
         }(std::move(pushed), std::move(closed));
         ASSERT_NE(shown<QWidget>(QStringLiteral("sys_user_header"), 10000), nullptr);
+        const QString uname = sys.user(sn)->uname;
+        if (!uname.isEmpty()) {
+            ASSERT_TRUE(test::spinUntil([&] {
+                for (QLabel* l : window->findChildren<QLabel*>())
+                    if (l->isVisible() && l->text() == QLatin1Char('@') + uname) return true;
+                return false;
+            }, 10000));
+        }
     }
 
     void click(const QString& key) {
@@ -131,6 +140,7 @@ TEST_F(SysUserDetailWiringTest, AResetSendsOnlyAHashAndHandsTheOneTimePasswordOv
     start();
     auto closed = std::make_shared<std::optional<bool>>();
     open(annSn, closed);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("sys_attempt_none"), 10000), nullptr);
     shot(QStringLiteral("sysadmin-detail-staff"));
     click(QStringLiteral("sys_reset_btn"));
     auto* generated = shown<QLabel>(QStringLiteral("generated-pwd"), 10000);
@@ -236,7 +246,6 @@ TEST_F(SysUserDetailWiringTest, AFreezeOf200CodePointsFilesItsRestoreAndStaysAcr
         << flow.instance(filed)->data.dump();
     EXPECT_EQ(flow.instance(filed)->starter, QString::fromLatin1(kDetailAdminSn));
     ASSERT_TRUE(toastShows(QStringLiteral("sys_unfreeze_requested")));
-    shot(QStringLiteral("sysadmin-detail-frozen"));
 
     // Closed and opened again, the page reads the peer's frozen account.
     back();
@@ -245,6 +254,8 @@ TEST_F(SysUserDetailWiringTest, AFreezeOf200CodePointsFilesItsRestoreAndStaysAcr
     auto again = std::make_shared<std::optional<bool>>();
     open(annSn, again);
     EXPECT_NE(shown<QWidget>(notice, 10000), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("sys_attempt_none"), 10000), nullptr);
+    shot(QStringLiteral("sysadmin-detail-frozen"));
     EXPECT_EQ(sys.bodies.value(QStringLiteral("/admin/sys/user/freeze")).size(), 2) << "the plan, then the verified post";
 }
 

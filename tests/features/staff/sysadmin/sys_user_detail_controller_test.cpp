@@ -74,6 +74,7 @@ struct Fakes {
             if (writeRefused) co_return std::nullopt;
             co_return Json{{"sn", 100045}, {"deadline", 1767520800000}};
         };
+        p.confirmRoles = [this](QString, QStringList) -> QCoro::Task<bool> { co_return confirms; };
         p.blockSheet = [this](std::shared_ptr<SysBlockSheetState> sheet) -> QCoro::Task<bool> {
             ++blockSheets;
             co_return co_await sheet->submit(typedReason);
@@ -272,6 +273,25 @@ TEST(SysUserDetailController, AnOlderLoadNeverReplacesANewerOne) {
     QCoreApplication::processEvents();
     EXPECT_EQ(page->record().state, 3);
     ASSERT_NE(page->blockedNotice(), nullptr);
+}
+
+TEST(SysUserDetailController, ALoadLandingDuringARolesSavePostsWhatWasChosen) {
+    sudt::Fakes f;
+    auto opening = std::make_shared<sudt::Gate>();
+    auto reread = std::make_shared<sudt::Gate>();
+    f.loadGates = {opening, reread};
+    auto page = f.open();  // the page's first read is held back
+    page->roles().toggle(11, true);
+    auto saving = page->saveRoles();
+    bool saved = false;
+    auto watched = saving.then([&](bool ok) { saved = ok; });
+    // The first read lands while the save reads the account again, and the selection starts again.
+    opening->open();
+    ASSERT_TRUE(test::spinUntil([&] { return page->roles().selection().get() == QList<qint64>{10, 13}; }));
+    reread->open();
+    ASSERT_TRUE(test::spinUntil([&] { return saved; }));
+    ASSERT_EQ(f.writes.size(), 1);
+    EXPECT_EQ(f.writes[0].second.dump(), R"({"sn":100045,"roles":[10,11,13]})");
 }
 
 TEST(SysUserDetailController, TheNoticeOfABlockFilesItsRestore) {

@@ -69,6 +69,7 @@ QPushButton* dangerButton(const QString& key, const QString& text, bool enabled,
     auto* b = new QPushButton(text, parent);
     b->setObjectName(key);
     b->setMaximumWidth(88);
+    b->setFixedHeight(30);
     b->setEnabled(enabled);
     b->setStyleSheet(QStringLiteral("QPushButton{color:%1;border:1px solid %1;border-radius:6px;padding:4px 8px;font-size:12px}"
                                     "QPushButton:disabled{color:gray;border-color:gray}")
