@@ -267,6 +267,7 @@ TEST_F(SysUserDetailWiringTest, TheSuperAdministratorIsReadOnlyAndAnOrdinaryUser
     EXPECT_NE(shown<QWidget>(QStringLiteral("sys_user_state_card"), 10000), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_reset_btn"), 0), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_role_10"), 0), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("sys_attempt_none"), 10000), nullptr);
     shot(QStringLiteral("sysadmin-detail-user"));
     back();
     ASSERT_TRUE(test::spinUntil([&] { return user->has_value(); }, 10000));
