@@ -18,6 +18,7 @@
 #include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_filter_group.h"
 #include "widgets/ui/app_form_card.h"
+#include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/mono_style.h"
@@ -71,7 +72,8 @@ QPushButton* dangerButton(const QString& key, const QString& text, bool enabled,
     b->setMaximumWidth(88);
     b->setFixedHeight(30);
     b->setEnabled(enabled);
-    b->setStyleSheet(QStringLiteral("QPushButton{color:%1;border:1px solid %1;border-radius:6px;padding:4px 8px;font-size:12px}"
+    b->setStyleSheet(QStringLiteral("QPushButton{color:%1;border:1px solid %1;border-radius:6px;padding:2px 8px;font-size:12px;"
+                                    "min-height:24px;max-height:24px}"
                                     "QPushButton:disabled{color:gray;border-color:gray}")
                          .arg(presentThemeColor().dangerAction().name()));
     return b;
@@ -99,7 +101,11 @@ QWidget* avatar(const SysUser& u, int size, QWidget* parent) {
     a->setObjectName(QStringLiteral("sys_user_avatar"));
     a->setFixedSize(size, size);
     a->setAlignment(Qt::AlignCenter);
-    a->setText(u.isSuper() ? QStringLiteral("\u26E8") : avatarLetter(u.name));
+    if (u.isSuper()) {
+        a->setPixmap(AppIcons::icon(AppIcon::shield, fg, size / 2).pixmap(size / 2, size / 2));
+    } else {
+        a->setText(avatarLetter(u.name));
+    }
     a->setStyleSheet(QStringLiteral("background:%1;color:%2;border-radius:%3px;font-weight:bold;font-size:%4px")
                          .arg(bg.name(QColor::HexArgb), fg.name())
                          .arg(size / 2)
@@ -254,7 +260,7 @@ QWidget* blockRow(SysUserDetailController& c, BlockKind kind, QWidget* parent) {
     auto* b = dangerButton(p + QStringLiteral("_btn"), zk::tr(t.verbKey), !c.busy(), row);
     SysUserDetailController* ctl = &c;
     QObject::connect(b, &QPushButton::clicked, b, [ctl, kind] { ctl->requestBlock(kind); });
-    line->addWidget(b);
+    line->addWidget(b, 0, Qt::AlignVCenter);
     return row;
 }
 
@@ -304,7 +310,7 @@ QWidget* dangerCard(SysUserDetailController& c, QWidget* parent) {
     auto* b = dangerButton(QStringLiteral("sys_reset_btn"), zk::tr(QStringLiteral("sys_reset_btn")), !c.busy(), row);
     SysUserDetailController* ctl = &c;
     QObject::connect(b, &QPushButton::clicked, b, [ctl] { ctl->requestReset(); });
-    line->addWidget(b);
+    line->addWidget(b, 0, Qt::AlignVCenter);
     card->addChild(row);
     return card;
 }
