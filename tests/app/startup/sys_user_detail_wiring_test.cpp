@@ -8,6 +8,8 @@
 #include "app/startup/step_up_answer.h"
 #include "app/startup/ui/register_sys_user_detail_ui.h"
 #include "core/registry.h"
+#include "core/router/router.h"
+#include "routing/app_pages.h"
 #include "core/translator.h"
 #include "page_parts/staff/kit/ui/sys_info_row.h"
 #include "peer/account_peer.h"
@@ -32,6 +34,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -257,6 +260,17 @@ TEST_F(SysUserDetailWiringTest, AFreezeOf200CodePointsFilesItsRestoreAndStaysAcr
     EXPECT_NE(shown<QWidget>(QStringLiteral("sys_attempt_none"), 10000), nullptr);
     shot(QStringLiteral("sysadmin-detail-frozen"));
     EXPECT_EQ(sys.bodies.value(QStringLiteral("/admin/sys/user/freeze")).size(), 2) << "the plan, then the verified post";
+
+    // The request is on the desk, among the administrator's own applications.
+    back();
+    ASSERT_TRUE(test::spinUntil([&] { return again->has_value(); }, 10000));
+    find<Router>().open(routePath(RouteId::adminFlowTodo));
+    QWidget* tabs = shown<QWidget>(QStringLiteral("flow_tabs"), 10000);
+    ASSERT_NE(tabs, nullptr);
+    auto* mine = tabs->findChild<QWidget*>(QStringLiteral("app_tab_1"));
+    ASSERT_NE(mine, nullptr);
+    QTest::mouseClick(mine, Qt::LeftButton);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("flow_item_") + filed, 15000), nullptr);
 }
 
 TEST_F(SysUserDetailWiringTest, TheSuperAdministratorIsReadOnlyAndAnOrdinaryUserHasNoReset) {
