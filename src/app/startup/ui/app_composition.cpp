@@ -6,6 +6,7 @@
 #include "app/startup/ui/register_balance_admin_ui.h"
 #include "app/startup/ui/register_flow_defs_ui.h"
 #include "app/startup/ui/register_sys_config_ui.h"
+#include "app/startup/ui/register_sys_user_detail_ui.h"
 #include "app/startup/ui/register_flow_detail_ui.h"
 #include "app/startup/ui/register_balance_ui.h"
 #include "app/startup/ui/register_entity_ui.h"
@@ -564,6 +565,9 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerFlowDefsUi(FlowDefsUiDeps{&app.flow, app.appData.sysadmin, &extensions.stepUp});
     // The server configuration list and editor, and the staff consoles' opener of the editor.
     registerSysConfigUi(SysConfigUiDeps{app.appData.sysadmin, &extensions.stepUp, &extensions.staffConsole});
+    // An account's detail of the user administration, opened from the users list by its opener.
+    registerSysUserDetailUi(reg, SysUserDetailUiDeps{app.appData.sysadmin, &extensions.stepUp, app.flow.repository,
+                                                     &extensions.flows, &extensions.kit, session.clipboard, &time});
     // The flow instance page, and openFlowDetail for push and the staff pages; before the route tree is read.
     registerFlowDetailUi(FlowDetailUiDeps{&app.flow, &extensions.flows, app.appData.sysadmin, &extensions.stepUp,
                                           &extensions.push});

@@ -43,6 +43,10 @@ QCoro::Task<bool> SysUserRolesPart::save() {
     m_busy.set(true);
     QPointer<SysUserRolesPart> self = this;
     const qint64 sn = m_record.sn;
+    // What was chosen against what was shown: a reload that lands meanwhile
+    // starts the selection again, and must not change what this save posts.
+    const SysUser shown = m_record;
+    const QList<qint64> selected = m_selection.get();
     auto read = m_ports.reread(sn);
     const std::optional<SysUser> now = co_await read;
     if (!self) co_return false;
@@ -50,20 +54,19 @@ QCoro::Task<bool> SysUserRolesPart::save() {
         m_busy.set(false);
         co_return false;
     }
-    if (rolesDiffer(now->roles, m_record.roles)) {
+    if (rolesDiffer(now->roles, shown.roles)) {
         // Changed elsewhere since the page loaded: show the server's roles and post nothing.
         m_busy.set(false);
         setRecord(*now);
         if (m_ports.notice) m_ports.notice(zk::tr(QStringLiteral("sys_roles_changed")), false);
         co_return false;
     }
-    const QList<qint64> selected = m_selection.get();
     QList<qint64> added;
     QList<qint64> removed;
     for (qint64 id : selected) {
-        if (!m_record.roles.contains(id)) added << id;
+        if (!shown.roles.contains(id)) added << id;
     }
-    for (qint64 id : m_record.roles) {
+    for (qint64 id : shown.roles) {
         if (!selected.contains(id)) removed << id;
     }
     QStringList lines;
@@ -72,7 +75,7 @@ QCoro::Task<bool> SysUserRolesPart::save() {
     if (!removed.isEmpty())
         lines << zk::tr(QStringLiteral("sys_roles_remove"), {{QStringLiteral("list"), d::names(removed, m_ports.roleName)}});
     lines << zk::tr(QStringLiteral("sys_kick_note"));
-    const QString title = zk::tr(QStringLiteral("sys_roles_confirm"), {{QStringLiteral("name"), m_record.name}});
+    const QString title = zk::tr(QStringLiteral("sys_roles_confirm"), {{QStringLiteral("name"), shown.name}});
     auto asked = m_ports.confirm(title, lines);
     const bool confirmed = co_await asked;
     if (!self) co_return false;

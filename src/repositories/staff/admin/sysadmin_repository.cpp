@@ -1,5 +1,7 @@
 #include "repositories/staff/admin/sysadmin_repository.h"
 
+#include <algorithm>
+
 namespace zk {
 
 QCoro::Task<Result> SysadminRepository::roles() {
@@ -38,6 +40,25 @@ QCoro::Task<Result> SysadminRepository::configHistory(QString name) {
 QCoro::Task<Result> SysadminRepository::setup(QString password, QString code) {
     Json body{{"password", password.toStdString()}, {"code", code.toStdString()}};
     co_return co_await post(QStringLiteral("/account/setup"), std::move(body), false);
+}
+
+SysadminRepository::Write SysadminRepository::resetPassword(qint64 sn, const QString& hash) {
+    return {QStringLiteral("/admin/sys/user/reset"), Json{{"sn", sn}, {"password", hash.toStdString()}}};
+}
+
+SysadminRepository::Write SysadminRepository::userRoles(qint64 sn, QList<qint64> roles) {
+    std::sort(roles.begin(), roles.end());
+    Json list = Json::array();
+    for (qint64 id : roles) list.push_back(id);
+    return {QStringLiteral("/admin/sys/user/roles"), Json{{"sn", sn}, {"roles", std::move(list)}}};
+}
+
+SysadminRepository::Write SysadminRepository::freeze(qint64 sn, const QString& reason) {
+    return {QStringLiteral("/admin/sys/user/freeze"), Json{{"sn", sn}, {"reason", reason.toStdString()}}};
+}
+
+SysadminRepository::Write SysadminRepository::ban(qint64 sn, const QString& reason) {
+    return {QStringLiteral("/admin/sys/user/ban"), Json{{"sn", sn}, {"reason", reason.toStdString()}}};
 }
 
 }  // namespace zk

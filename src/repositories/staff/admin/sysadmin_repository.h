@@ -5,6 +5,7 @@
 
 #include "core/net/base_repository.h"
 
+#include <QList>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -25,6 +26,20 @@ public:
     QCoro::Task<Result> configHistory(QString name);
     // password: already hashed on the client; code: the trimmed verification code.
     QCoro::Task<Result> setup(QString password, QString code);
+
+    // An account's writes. They go through the staff runner (runStepUp), which
+    // may re-post them after a verification, so they are handed out as path and body.
+    struct Write {
+        QString path;
+        Json body;
+    };
+    // hash: the new one-time password as the session's hasher made it, never the text.
+    static Write resetPassword(qint64 sn, const QString& hash);
+    // The roles ascending, as the server keeps them.
+    static Write userRoles(qint64 sn, QList<qint64> roles);
+    // reason: already checked (1 to 200 code points, trimmed).
+    static Write freeze(qint64 sn, const QString& reason);
+    static Write ban(qint64 sn, const QString& reason);
 };
 
 }  // namespace zk

@@ -1,0 +1,130 @@
+#include "app/startup/ui/register_sys_user_detail_ui.h"
+
+#include "core/clock.h"
+#include "core/controller/dialogs.h"
+#include "core/ready_task.h"
+#include "core/registry.h"
+#include "core/snackbar_util.h"
+#include "core/translator.h"
+#include "features/staff/sysadmin/ui/sys_user_detail_sheets.h"
+#include "features/staff/sysadmin/ui/sys_user_detail_view.h"
+#include "page_parts/account/step_up/step_up_parts.h"
+#include "repositories/staff/admin/sysadmin_repository.h"
+#include "services/account/step_up/staff_step_up.h"
+#include "services/chat/im/ui/copyable_id.h"
+#include "services/flow/engine/flow_registries.h"
+#include "services/flow/engine/flow_zones.h"
+#include "services/flow/engine/ui/flow_form_page.h"
+#include "widgets/kit_ports.h"
+#include "widgets/session_pass_hasher.h"
+#include "widgets/ui/overlay/overlay_dialogs.h"
+
+#include <QDateTime>
+#include <QPointer>
+
+#include <memory>
+#include <stdexcept>
+
+namespace zk {
+
+namespace register_sys_user_detail_ui_detail {
+
+QCoro::Task<bool> ask(ConfirmDialogArgs args) {
+    Dialogs* dialogs = windowDialogs();
+    if (!dialogs) return readyTask(false);
+    return dialogs->confirmDialog(std::move(args));
+}
+
+SysFlowPorts flowPorts(const SysUserDetailUiDeps& deps, StaffStepUpRun stepUp) {
+    SysFlowPorts f;
+    FlowRepository* repository = deps.flows;
+    const FlowRegistries* registries = deps.registries;
+    f.resolve = [repository, registries](QString biztype) -> QCoro::Task<std::optional<FlowStartItem>> {
+        if (!repository || !registries) co_return std::nullopt;
+        std::optional<QList<FlowStartItem>> items;
+        try {
+            items = co_await loadStartableFlows(repository);
+        } catch (const FlowMalformedReply&) {
+            co_return std::nullopt;
+        }
+        if (!items) co_return std::nullopt;
+        for (const FlowStartItem& item : *items) {
+            if (item.biztype != biztype) continue;
+            if (!registries->formOf(item.biztype, item.form)) co_return std::nullopt;
+            co_return item;
+        }
+        co_return std::nullopt;
+    };
+    f.file = [repository, registries, stepUp](FlowStartItem item, Json initial) -> QCoro::Task<bool> {
+        const FlowFormSpec* spec = registries ? registries->formOf(item.biztype, item.form) : nullptr;
+        if (!repository || !spec) co_return false;
+        auto submit = [repository, stepUp, item](Json data) -> QCoro::Task<bool> {
+            const std::optional<QString> id = co_await startFlow(repository, stepUp, item, std::move(data));
+            co_return id.has_value();
+        };
+        co_return co_await openFlowForm(nullptr, std::move(initial), std::move(submit), *spec, item.bizname);
+    };
+    f.toast = [](const QString& text) { SnackbarUtil::say(text, MessageType::success); };
+    return f;
+}
+
+SysUserDetailPorts portsOf(const SysUserDetailUiDeps& deps) {
+    SysUserDetailPorts p;
+    SysadminRepository* sysadmin = deps.sysadmin;
+    const StepUpParts* stepUpParts = deps.stepUp;
+    // The dialog joins after the pages: read at each write.
+    StaffStepUpRun stepUp = [sysadmin, stepUpParts](QString path, Json body, std::function<void(const Result&)> onFail) {
+        return runStepUp(sysadmin, stepUpParts ? stepUpParts->verifier.get() : nullptr, std::move(path), std::move(body),
+                         std::move(onFail));
+    };
+    p.load = [sysadmin](qint64 sn) { return sysadmin->user(sn); };
+    p.write = [stepUp](QString path, Json body) { return stepUp(std::move(path), std::move(body), {}); };
+    p.confirmRoles = [](QString title, QStringList lines) {
+        ConfirmDialogArgs a;
+        a.title = std::move(title);
+        a.content = lines.join(QLatin1Char('\n'));
+        return ask(std::move(a));
+    };
+    p.blockSheet = &showSysBlockSheet;
+    p.confirmBlock = [](QString title, QString text, QString verb) {
+        ConfirmDialogArgs a;
+        a.title = std::move(title);
+        a.content = std::move(text);
+        a.confirmText = std::move(verb);
+        a.danger = true;
+        return ask(std::move(a));
+    };
+    p.resetSheet = &showSysResetSheet;
+    const KitPorts* kit = deps.kit;
+    p.hash = [kit](QString password) -> QCoro::Task<QString> {
+        SessionPassHasher* hasher = kit ? kit->passHasher.get() : nullptr;
+        if (!hasher) throw std::logic_error("no session to hash the password with");
+        co_return co_await hasher->hashWithSalt(std::move(password), QString());
+    };
+    ClipboardGuard* clipboard = deps.clipboard;  // the session's, for the process
+    p.handover = [clipboard](SysResetHandover h) { return showSysResetHandover(std::move(h), clipboard); };
+    p.notice = [](const QString& text, bool success) {
+        SnackbarUtil::say(text, success ? MessageType::success : MessageType::warn);
+    };
+    p.attemptStatus = [sysadmin](qint64 sn) { return sysadmin->attemptStatus(sn); };
+    const Clock* clock = deps.time ? deps.time->clock : &Clock::system();
+    p.now = [clock] { return QDateTime::fromMSecsSinceEpoch(clock->nowMs()); };
+    p.flows = flowPorts(deps, stepUp);
+    p.copy = &CopyableId::copy;
+    return p;
+}
+
+}  // namespace register_sys_user_detail_ui_detail
+
+void registerSysUserDetailUi(Registry& registry, SysUserDetailUiDeps deps) {
+    namespace d = register_sys_user_detail_ui_detail;
+    auto shared = std::make_shared<SysUserDetailUiDeps>(deps);
+    SysUserDetailOpener opener;
+    opener.open = [shared](qint64 sn, SysUser record) {
+        SysUserDetailPorts ports = d::portsOf(*shared);
+        return pushSysUserDetail(sn, std::move(record), std::move(ports));
+    };
+    registry.put(std::make_unique<SysUserDetailOpener>(std::move(opener)), {}, true);
+}
+
+}  // namespace zk

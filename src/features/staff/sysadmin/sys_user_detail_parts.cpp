@@ -1,0 +1,169 @@
+#include "features/staff/sysadmin/sys_user_detail_parts.h"
+
+#include "core/translator.h"
+#include "core/uncaught_error.h"
+#include "models/staff/admin/staff_rules.h"
+
+#include <QPointer>
+
+namespace zk {
+
+const SysBlockTexts& sysBlockTexts(BlockKind kind) {
+    static const SysBlockTexts freeze{
+        QStringLiteral("sys_freeze"),         QStringLiteral("sys_freeze_title"),
+        QStringLiteral("sys_freeze_desc"),    QStringLiteral("sys_freeze_reason"),
+        QStringLiteral("sys_freeze_reason_required"), QStringLiteral("sys_freeze_confirm"),
+        QStringLiteral("sys_freeze_confirm_desc"),    QStringLiteral("sys_freeze_verb"),
+        QStringLiteral("sys_freeze_row_desc"),        QStringLiteral("sys_frozen_notice"),
+        QStringLiteral("sys_unfreeze_request"),       QStringLiteral("sys_unfreeze_requested")};
+    static const SysBlockTexts ban{
+        QStringLiteral("sys_ban"),         QStringLiteral("sys_ban_title"),
+        QStringLiteral("sys_ban_desc"),    QStringLiteral("sys_ban_reason"),
+        QStringLiteral("sys_ban_reason_required"), QStringLiteral("sys_ban_confirm"),
+        QStringLiteral("sys_ban_confirm_desc"),    QStringLiteral("sys_ban_verb"),
+        QStringLiteral("sys_ban_row_desc"),        QStringLiteral("sys_banned_notice"),
+        QStringLiteral("sys_unban_request"),       QStringLiteral("sys_unban_requested")};
+    return kind == BlockKind::freeze ? freeze : ban;
+}
+
+SysBlockSheetState::SysBlockSheetState(BlockKind kind, QString name, Ports ports, QObject* parent)
+    : QObject(parent),
+      m_kind(kind),
+      m_prefix(QString::fromLatin1(blockInfo(kind).prefix)),
+      m_name(std::move(name)),
+      m_ports(std::move(ports)) {}
+
+QCoro::Task<bool> SysBlockSheetState::submit(QString typed) {
+    if (m_busy.get()) co_return false;
+    const std::optional<QString> reason = blockReason(typed);
+    const SysBlockTexts& t = texts();
+    if (!reason) {
+        m_error.set(zk::tr(t.requiredKey));
+        co_return false;
+    }
+    QPointer<SysBlockSheetState> self = this;
+    auto asked = m_ports.confirm(zk::tr(t.confirmKey, {{QStringLiteral("name"), m_name}}), zk::tr(t.confirmDescKey),
+                                 zk::tr(t.verbKey));
+    const bool confirmed = co_await asked;
+    if (!self || !confirmed) co_return false;
+    m_busy.set(true);
+    auto written = m_ports.submit(*reason);
+    const bool ok = co_await written;
+    if (!self) co_return ok;
+    // A refused write leaves the sheet open with its reason; the runner has said why.
+    if (!ok) m_busy.set(false);
+    if (ok) m_written.set(true);
+    co_return ok;
+}
+
+void SysBlockSheetState::requestSubmit(QString typed) {
+    runDetached(submit(std::move(typed)), QStringLiteral("sysadmin.block"));
+}
+
+SysBlockedNoticeState::SysBlockedNoticeState(BlockKind kind, qint64 sn, SysFlowPorts ports, QObject* parent)
+    : QObject(parent), m_kind(kind), m_sn(sn), m_ports(std::move(ports)) {}
+
+QCoro::Task<> SysBlockedNoticeState::resolve() {
+    if (!m_ports.resolve) co_return;
+    QPointer<SysBlockedNoticeState> self = this;
+    auto found = m_ports.resolve(QString::fromLatin1(info().restoreBizType));
+    std::optional<FlowStartItem> entry = co_await found;
+    if (!self || !entry) co_return;
+    m_entry = std::move(entry);
+    m_revision.set(m_revision.get() + 1);
+}
+
+QCoro::Task<bool> SysBlockedNoticeState::request() {
+    if (!m_entry || m_busy.get() || !m_ports.file) co_return false;
+    QPointer<SysBlockedNoticeState> self = this;
+    m_busy.set(true);
+    m_revision.set(m_revision.get() + 1);
+    const SysBlockTexts& t = sysBlockTexts(m_kind);
+    bool filed = false;
+    try {
+        auto opened = m_ports.file(*m_entry, Json{{"sn", m_sn}});
+        filed = co_await opened;
+    } catch (...) {
+        if (self) {
+            m_busy.set(false);
+            m_revision.set(m_revision.get() + 1);
+        }
+        throw;
+    }
+    if (!self) co_return filed;
+    if (filed && m_ports.toast) m_ports.toast(zk::tr(t.requestedKey));
+    m_busy.set(false);
+    m_revision.set(m_revision.get() + 1);
+    co_return filed;
+}
+
+void SysBlockedNoticeState::requestRestore() { runDetached(request(), QStringLiteral("sysadmin.restore")); }
+
+SysAttemptState::SysAttemptState(qint64 sn, Ports ports, QObject* parent)
+    : QObject(parent), m_sn(sn), m_ports(std::move(ports)) {}
+
+QList<AttemptRow> SysAttemptState::rows() const {
+    if (!m_status) return {};
+    const QDateTime now = m_ports.now ? m_ports.now() : QDateTime::currentDateTime();
+    return attemptRows(*m_status, m_sn, now, canRequest());
+}
+
+void SysAttemptState::start() {
+    runDetached(load(), QStringLiteral("sysadmin.attempts"));
+    runDetached(resolveUnlock(), QStringLiteral("sysadmin.attempts"));
+}
+
+void SysAttemptState::requestLoad() { runDetached(load(), QStringLiteral("sysadmin.attempts")); }
+
+void SysAttemptState::requestRelease(Json data) {
+    runDetached(request(std::move(data)), QStringLiteral("sysadmin.unlock"));
+}
+
+QCoro::Task<> SysAttemptState::load() {
+    QPointer<SysAttemptState> self = this;
+    const quint64 ticket = m_loads.next();
+    if (!m_error.isEmpty()) {
+        m_error.clear();
+        touched();
+    }
+    auto call = m_ports.status(m_sn);
+    const Result result = co_await call;
+    if (!self || !m_loads.isCurrent(ticket)) co_return;
+    if (!result.isFailure() && result.value() && result.value()->is_object()) {
+        m_status = AttemptStatus::fromMap(*result.value());
+    } else {
+        m_error = result.message().isEmpty() ? zk::tr(QStringLiteral("msg_load_failed")) : result.message();
+        m_failure = result;
+    }
+    touched();
+}
+
+QCoro::Task<> SysAttemptState::resolveUnlock() {
+    if (!m_ports.flows.resolve) co_return;
+    QPointer<SysAttemptState> self = this;
+    auto found = m_ports.flows.resolve(QStringLiteral("login_unlock"));
+    std::optional<FlowStartItem> entry = co_await found;
+    if (!self || !entry) co_return;
+    m_unlock = std::move(entry);
+    touched();
+}
+
+QCoro::Task<bool> SysAttemptState::request(Json data) {
+    if (!m_unlock || m_busy || !m_ports.flows.file) co_return false;
+    QPointer<SysAttemptState> self = this;
+    m_busy = true;
+    bool filed = false;
+    try {
+        auto opened = m_ports.flows.file(*m_unlock, std::move(data));
+        filed = co_await opened;
+    } catch (...) {
+        if (self) m_busy = false;
+        throw;
+    }
+    if (!self) co_return filed;
+    m_busy = false;
+    if (filed && m_ports.flows.toast) m_ports.flows.toast(zk::tr(QStringLiteral("sys_attempt_requested")));
+    co_return filed;
+}
+
+}  // namespace zk

@@ -1,0 +1,232 @@
+#include "features/staff/sysadmin/ui/sys_user_detail_sheets.h"
+
+#include "core/snackbar_util.h"
+#include "core/translator.h"
+#include "core/ready_task.h"
+#include "models/staff/admin/staff_rules.h"
+#include "models/staff/admin/sys_role.h"
+#include "page_parts/staff/kit/one_time_secret.h"
+#include "page_parts/staff/kit/ui/sys_info_row.h"
+#include "themes/theme_color.h"
+#include "themes/themes.h"
+#include "widgets/ui/app_sheet_title.h"
+#include "widgets/ui/mono_style.h"
+#include "widgets/ui/overlay/overlay_dialogs.h"
+
+#include <QDateTime>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zk {
+
+namespace sys_user_detail_sheets_detail {
+
+QLabel* label(const QString& text, QWidget* parent, const QString& style = {}) {
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->setWordWrap(true);
+    if (!style.isEmpty()) l->setStyleSheet(style);
+    return l;
+}
+
+QString filledDanger(const QColor& bg) {
+    return QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:8px;padding:10px;font-weight:600}"
+                          "QPushButton:disabled{background:gray}")
+        .arg(bg.name());
+}
+
+QFrame* fieldBox(QWidget* parent) {
+    auto* box = new QFrame(parent);
+    box->setObjectName(QStringLiteral("sys_field_box"));
+    box->setStyleSheet(QStringLiteral("QFrame#sys_field_box{background:%1;border-radius:10px}")
+                           .arg(presentThemeColor().fieldFill().name(QColor::HexArgb)));
+    return box;
+}
+
+// A copy that shares no buffer with text, so zero-filling one leaves the other.
+QString ownCopy(const QString& text) { return QString(text.constData(), text.size()); }
+
+// The lines the copy-all button hands over.
+QString handoverText(const SysResetHandover& h) {
+    QStringList lines;
+    lines << zk::tr(QStringLiteral("sys_handover_sn"), {{QStringLiteral("v"), QString::number(h.sn)}});
+    if (!h.uname.isEmpty()) lines << zk::tr(QStringLiteral("sys_handover_uname"), {{QStringLiteral("v"), h.uname}});
+    lines << zk::tr(QStringLiteral("sys_handover_pwd"), {{QStringLiteral("v"), h.password ? h.password->text() : QString()}});
+    lines << zk::tr(QStringLiteral("sys_handover_deadline"), {{QStringLiteral("v"), fmtTime(h.deadline)}});
+    lines << zk::tr(QStringLiteral("sys_handover_steps"));
+    return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace sys_user_detail_sheets_detail
+
+QCoro::Task<bool> showSysBlockSheet(std::shared_ptr<SysBlockSheetState> state) {
+    namespace d = sys_user_detail_sheets_detail;
+    const QString p = state->prefix();
+    const SysBlockTexts& t = state->texts();
+    auto* sheet = new QWidget;
+    sheet->setObjectName(QStringLiteral("sys_block_sheet"));
+    auto* box = new QVBoxLayout(sheet);
+    box->setContentsMargins(16, 0, 16, 16);
+    box->addWidget(new AppSheetTitle(AppSheetTitleArgs{zk::tr(t.titleKey), zk::tr(t.descKey)}, sheet));
+    box->addWidget(d::label(zk::tr(t.reasonKey), sheet, QStringLiteral("font-size:12px;color:gray")));
+    auto* reason = new QPlainTextEdit(sheet);
+    reason->setObjectName(p + QStringLiteral("_reason"));
+    const int line = reason->fontMetrics().lineSpacing();
+    reason->setMinimumHeight(line * 2 + 16);
+    reason->setMaximumHeight(line * 4 + 16);
+    box->addWidget(reason);
+    auto* error = d::label({}, sheet, QStringLiteral("font-size:12px;color:%1").arg(presentThemeColor().dangerAction().name()));
+    error->setObjectName(p + QStringLiteral("_error"));
+    error->setVisible(false);
+    box->addWidget(error);
+    box->addSpacing(12);
+    const QString verb = zk::tr(t.verbKey);
+    auto* submit = new QPushButton(verb, sheet);
+    submit->setObjectName(p + QStringLiteral("_submit"));
+    submit->setStyleSheet(d::filledDanger(QColor(0x78, 0x00, 0x00)));
+    box->addWidget(submit);
+    SysBlockSheetState* s = state.get();
+    const auto show = [s, error, submit, reason, verb] {
+        error->setText(s->error().get());
+        error->setVisible(!s->error().get().isEmpty());
+        const bool busy = s->busy().get();
+        submit->setEnabled(!busy);
+        reason->setReadOnly(busy);
+        submit->setText(busy ? QStringLiteral("\u2026") : verb);
+    };
+    s->error().changes(sheet, [show](const QString&) { show(); });
+    s->busy().changes(sheet, [show](bool) { show(); });
+    s->written().changes(sheet, [sheet](bool written) {
+        if (written) closeOverlay(sheet, std::any(true));
+    });
+    QObject::connect(reason, &QPlainTextEdit::textChanged, sheet, [s] { s->typed(); });
+    // The state lives as long as the sheet.
+    QObject::connect(submit, &QPushButton::clicked, sheet, [state, reason] { state->requestSubmit(reason->toPlainText()); });
+    return mapTask(sheetAnswer<bool>(sheet), [](std::optional<bool> answer) { return answer.value_or(false); });
+}
+
+QCoro::Task<std::optional<QString>> showSysResetSheet(QString name) {
+    namespace d = sys_user_detail_sheets_detail;
+    auto* sheet = new QWidget;
+    sheet->setObjectName(QStringLiteral("sys_reset_sheet"));
+    auto secret = std::make_shared<OneTimeSecret>(generateStrongPassword());
+    auto* box = new QVBoxLayout(sheet);
+    box->setContentsMargins(16, 0, 16, 16);
+    box->addWidget(new AppSheetTitle(AppSheetTitleArgs{zk::tr(QStringLiteral("sys_reset_title"), {{QStringLiteral("name"), name}})},
+                                     sheet));
+    for (const char* key : {"sys_reset_effect_1", "sys_reset_effect_2", "sys_reset_effect_3"})
+        box->addWidget(d::label(QStringLiteral("\u2022 ") + zk::tr(QString::fromLatin1(key)), sheet,
+                                QStringLiteral("font-size:13px;color:gray")));
+    box->addSpacing(12);
+    auto* field = d::fieldBox(sheet);
+    auto* col = new QVBoxLayout(field);
+    col->setContentsMargins(12, 10, 12, 10);
+    col->addWidget(d::label(zk::tr(QStringLiteral("sys_pwd_generated")), field, QStringLiteral("font-size:13px;font-weight:600")));
+    auto* row = new QHBoxLayout;
+    auto* pwd = d::label(secret->text(), field);
+    pwd->setObjectName(QStringLiteral("generated-pwd"));
+    pwd->setWordWrap(false);
+    pwd->setFont(monoStyle(20, QFont::DemiBold));
+    pwd->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row->addWidget(pwd, 1);
+    auto* again = new QToolButton(field);
+    again->setObjectName(QStringLiteral("sys_pwd_regenerate"));
+    again->setText(QStringLiteral("\u21BB"));
+    again->setToolTip(zk::tr(QStringLiteral("sys_pwd_regenerate")));
+    QObject::connect(again, &QToolButton::clicked, pwd, [secret, pwd] {
+        secret->set(generateStrongPassword());
+        pwd->setText(secret->text());
+    });
+    row->addWidget(again);
+    col->addLayout(row);
+    col->addWidget(d::label(zk::tr(QStringLiteral("sys_pwd_local_note")), field, QStringLiteral("font-size:11px;color:gray")));
+    box->addWidget(field);
+    box->addSpacing(16);
+    auto* confirm = new QPushButton(zk::tr(QStringLiteral("sys_reset_confirm")), sheet);
+    confirm->setObjectName(QStringLiteral("sys_reset_confirm"));
+    confirm->setStyleSheet(d::filledDanger(presentThemeColor().dangerAction()));
+    // The page gets its own buffer: the sheet's is zero-filled when the sheet goes.
+    QObject::connect(confirm, &QPushButton::clicked, sheet,
+                     [sheet, secret] { closeOverlay(sheet, std::any(d::ownCopy(secret->text()))); });
+    box->addWidget(confirm);
+    return sheetAnswer<QString>(sheet);
+}
+
+QCoro::Task<> showSysResetHandover(SysResetHandover handover, ClipboardGuard* clipboard) {
+    namespace d = sys_user_detail_sheets_detail;
+    auto* sheet = new QWidget;
+    sheet->setObjectName(QStringLiteral("sys_handover_sheet"));
+    auto* box = new QVBoxLayout(sheet);
+    box->setContentsMargins(16, 12, 16, 16);
+    auto* mark = d::label(QStringLiteral("\u2713"), sheet);
+    mark->setWordWrap(false);
+    mark->setAlignment(Qt::AlignCenter);
+    mark->setFixedSize(48, 48);
+    mark->setStyleSheet(QStringLiteral("background:%1;color:white;border-radius:24px;font-size:24px;font-weight:bold")
+                            .arg(presentThemeColor().successText().name()));
+    box->addWidget(mark, 0, Qt::AlignHCenter);
+    AppSheetTitleArgs title{zk::tr(QStringLiteral("sys_handover_title_reset")), zk::tr(QStringLiteral("sys_handover_desc"))};
+    title.closable = false;
+    box->addWidget(new AppSheetTitle(std::move(title), sheet));
+    auto* field = d::fieldBox(sheet);
+    auto* rows = new QVBoxLayout(field);
+    rows->setContentsMargins(12, 4, 12, 4);
+    rows->addWidget(new SysInfoRow(zk::tr(QStringLiteral("sn")), QString::number(handover.sn), true, field));
+    if (!handover.uname.isEmpty())
+        rows->addWidget(new SysInfoRow(zk::tr(QStringLiteral("sys_field_uname")), handover.uname, true, field));
+    auto* pwd = new SysInfoRow(zk::tr(QStringLiteral("sys_field_pwd")), handover.password ? handover.password->text() : QString(),
+                               true, field);
+    pwd->setObjectName(QStringLiteral("sys_handover_pwd_row"));
+    rows->addWidget(pwd);
+    rows->addWidget(new SysInfoRow(zk::tr(QStringLiteral("sys_handover_valid")),
+                                   fmtTime(handover.deadline) + QLatin1Char('\n') +
+                                       fmtLeft(handover.deadline, QDateTime::currentDateTime()),
+                                   false, field));
+    box->addWidget(field);
+    box->addSpacing(8);
+    int i = 0;
+    for (const char* key : {"sys_step_1", "sys_step_2", "sys_step_3"}) {
+        auto* step = new QHBoxLayout;
+        auto* n = d::label(QString::number(++i), sheet);
+        n->setWordWrap(false);
+        n->setAlignment(Qt::AlignCenter);
+        n->setFixedSize(20, 20);
+        n->setStyleSheet(QStringLiteral("background:%1;color:white;border-radius:10px;font-size:11px")
+                             .arg(presentThemeColor().primary().name()));
+        step->addWidget(n, 0, Qt::AlignTop);
+        step->addWidget(d::label(zk::tr(QString::fromLatin1(key)), sheet, QStringLiteral("font-size:13px")), 1);
+        box->addLayout(step);
+    }
+    box->addSpacing(12);
+    auto* copy = new QPushButton(zk::tr(QStringLiteral("sys_handover_copy")), sheet);
+    copy->setObjectName(QStringLiteral("sys_handover_copy"));
+    OneTimeSecret* secret = handover.password;
+    QObject::connect(copy, &QPushButton::clicked, sheet, [handover, secret, clipboard] {
+        QString text = d::handoverText(handover);
+        // The clipboard gets a buffer of its own: ours is zero-filled now, and a
+        // shared one would go with it.
+        if (secret && secret->copy(clipboard, d::ownCopy(text)))
+            SnackbarUtil::say(zk::tr(QStringLiteral("copied")), MessageType::success);
+        OneTimeSecret::zeroFill(text);
+    });
+    box->addWidget(copy);
+    auto* done = new QPushButton(zk::tr(QStringLiteral("sys_handover_done")), sheet);
+    done->setObjectName(QStringLiteral("sys_handover_done"));
+    done->setStyleSheet(presentThemeColor().filledIconStyleSheet());
+    // Whatever of ours is on the clipboard goes with the sheet (its done button is the only way out).
+    QObject::connect(done, &QPushButton::clicked, sheet, [sheet, secret, clipboard] {
+        if (secret) secret->close(clipboard);
+        closeOverlay(sheet, std::any(true));
+    });
+    box->addWidget(done);
+    return sheetShown(sheet, false);
+}
+
+}  // namespace zk
