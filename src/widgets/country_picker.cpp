@@ -53,8 +53,11 @@ AppSelectOptions<QString> countryPickOptions() {
     AppSelectOptions<QString> out;
     out.reserve(std::size_t(named.size()));
     for (const auto& [name, c] : named) {
-        const QString sub = name == c->nameEn ? c->isoCode : c->isoCode + QStringLiteral(" · ") + c->nameEn;
-        out.push_back({c->isoCode, name, sub, {}, {}});
+        // The names the display name is not, so a search finds any of them.
+        QStringList sub{c->isoCode};
+        for (const QString& other : {c->nameEn, c->nameNative})
+            if (!other.isEmpty() && other != name && !sub.contains(other)) sub.append(other);
+        out.push_back({c->isoCode, name, sub.join(QStringLiteral(" · ")), {}, {}});
     }
     return out;
 }

@@ -29,8 +29,9 @@ std::optional<CountryLang> telCountryOf(const QString& code, const QString& regi
 // brackets ("Malaysia  (MY)"); the bare code when the table lacks it.
 QString countryFieldText(const QString& code);
 // The options of the multiple country pick: one per code (first entry kept),
-// sorted by display name; the subtitle is the code, with " · " and the English
-// name when the display name is another, so a search finds either.
+// sorted by display name; the subtitle is the code, then, each after " · ", the
+// English and the own-language names that the display name is not, so a search
+// finds any of them.
 AppSelectOptions<QString> countryPickOptions();
 
 // A picker while it is open; a preparation step may reorder it.

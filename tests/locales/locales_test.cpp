@@ -157,6 +157,8 @@ TEST_F(LocalesTest, CountsTakeTheFormTheLanguageUsesForThem) {
         {"en_US", "shop_spec_n", 21, "21 options"},
         {"en_US", "spromo_rule_gifts", 1, "1 gift"},
         {"en_US", "shop_tiles_u_serving", 3, "servings"},
+        {"en_US", "shopship_unit_item", 1, "item"},
+        {"en_US", "shopship_unit_item", 2, "items"},
         {"ms_MY", "shop_spec_n", 1, "1 pilihan"},
         {"zh_CN", "shop_spec_n", 1, "1 个规格"},
         {"fr_FR", "shop_spec_n", 0, "0 option fr"},

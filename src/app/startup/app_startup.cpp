@@ -211,7 +211,7 @@ QCoro::Task<StartupServices> AppStartup::init() {
     // One repository per server area, all over the one transport.
     session.users = reg.put(std::make_unique<UserRepository>(http), {}, true);
     // Identity and entity verification: their calls, the open pages pushes reload.
-    out.verify = registerVerify(reg, {http, &ext.push});
+    out.verify = registerVerify(reg, {http, &ext.push, lifecycle});
     session.devices = reg.put(std::make_unique<DeviceRepository>(http), {}, true);
     session.sysMsg = reg.put(std::make_unique<SysMsgRepository>(http), {}, true);
     session.accountRepo = reg.put(std::make_unique<AccountRepository>(http), {}, true);  // sign-in, captcha, step-up posts

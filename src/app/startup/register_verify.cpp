@@ -1,5 +1,6 @@
 #include "app/startup/register_verify.h"
 
+#include "core/net/app_lifecycle.h"
 #include "core/registry.h"
 #include "repositories/account/kyc/entity_repository.h"
 #include "repositories/account/kyc/kyc_repository.h"
@@ -21,6 +22,13 @@ VerifyServices registerVerify(Registry& reg, VerifyDeps deps) {
         deps.push->openKycFromPush = [live] { openVerifyPage(live, VerifyPage::identity); };
         deps.push->openEntityFromPush = [live] { openVerifyPage(live, VerifyPage::entity); };
         deps.push->refreshOpenPage = [live](const QString& page) { refreshVerifyPage(live, page); };
+    }
+    if (deps.lifecycle) {
+        VerifyLivePages* live = out.live;
+        QObject::connect(deps.lifecycle, &AppLifecycle::focusRegained, live, [live] {
+            live->reload(VerifyPage::identity);
+            live->reload(VerifyPage::entity);
+        });
     }
     return out;
 }

@@ -25,6 +25,12 @@ std::optional<CountryLang> readRow(const Json& row) {
         if (!v) return std::nullopt;
         *field = *v;
     }
+    // The own-language name is there only where it differs from the English one.
+    if (row.contains("native")) {
+        std::optional<QString> v = textAt(row, "native");
+        if (!v) return std::nullopt;
+        c.nameNative = *v;
+    }
     auto utc = row.find("utc");
     if (utc == row.end() || !utc->is_number()) return std::nullopt;
     c.utcOffsetHours = utc->get<double>();
@@ -55,6 +61,7 @@ QString CountryLang::getField(const QString& key) const {
     if (key == QLatin1String("code")) return isoCode;
     if (key == QLatin1String("cny")) return currencyCode;
     if (key == QLatin1String("lang")) return locale;
+    if (key == QLatin1String("native")) return nameNative;
     if (key == QLatin1String("utc")) {
         QString s = QString::number(utcOffsetHours, 'f', QLocale::FloatingPointShortest);
         if (!s.contains(QLatin1Char('.'))) s += QStringLiteral(".0");

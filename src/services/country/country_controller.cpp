@@ -76,6 +76,12 @@ void CountryController::onTopCountry(const QStringList& keys) {
     refresh();
 }
 
+QString CountryController::subtitleOf(const CountryLang& row) const {
+    const QString key = row.getField(m_options.keyField);
+    if (row.nameNative.isEmpty() || row.nameNative == countryName(row)) return key;
+    return key + QStringLiteral(" · ") + row.nameNative;
+}
+
 void CountryController::refresh() {
     using country_controller_detail::mutual;
     const QString text = m_search.get();
@@ -86,11 +92,12 @@ void CountryController::refresh() {
     // is that country.
     QList<CountryLang> looser;
     for (const CountryLang& row : source()) {
-        if (!text.isEmpty() && !(mutual(row.nameEn, text) || row.nameZh.contains(text) ||
+        if (!text.isEmpty() && !(mutual(row.nameEn, text) || row.nameZh.contains(text) || (!row.nameNative.isEmpty() && mutual(row.nameNative, text)) ||
                                  mutual(row.phoneCode, text) || mutual(row.isoCode, text))) {
             continue;
         }
         const bool holds = text.isEmpty() || row.nameEn.toLower().contains(lower) || row.nameZh.contains(text) ||
+                           row.nameNative.toLower().contains(lower) ||
                            row.phoneCode.toLower().contains(lower) || row.isoCode.toLower().contains(lower);
         if (m_top.contains(row.getField(m_options.keyField))) {
             rows.prepend(row);

@@ -39,7 +39,8 @@ public:
     const Rx<QString>& search() const { return m_search; }
     QString titleKey() const;
     // The subtitle of a row: its dialing code or region code.
-    QString subtitleOf(const CountryLang& row) const { return row.getField(m_options.keyField); }
+    // The key field, then the country's own-language name when it has one.
+    QString subtitleOf(const CountryLang& row) const;
     bool isPicked(const CountryLang& row) const { return !m_options.value.isEmpty() && row.isoCode == m_options.value; }
 
     // The rows in their base order: the whole table, or the first row of each

@@ -63,7 +63,8 @@ bool FiatCurrency::matches(const QString& query) const {
     if (q.isEmpty()) return true;
     if (code.toLower().contains(q)) return true;
     return std::any_of(countries.begin(), countries.end(), [&](const CountryLang& c) {
-        return c.nameEn.toLower().contains(q) || c.nameZh.contains(trimmed) || c.isoCode.toLower().contains(q);
+        return c.nameEn.toLower().contains(q) || c.nameZh.contains(trimmed) || c.nameNative.toLower().contains(q) ||
+               c.isoCode.toLower().contains(q);
     });
 }
 

@@ -2,10 +2,12 @@
 // app against the test peer, whose reviews run on manual time: the empty record,
 // the document page with photos picked through the platform's picker and
 // uploaded at once, the face step the peer plays as the phone, the commit, the
-// review and its outcome reaching the open page through pushes. Replaced and
+// review and its outcome reaching the open page through pushes, or without one
+// when the app gets focus back. Replaced and
 // unsaved photos are deleted at the peer, and the picked bytes are zeroed.
 #include "app/startup/ui/app_composition.h"
 
+#include "core/net/app_lifecycle.h"
 #include "core/registry.h"
 #include "core/router/router.h"
 #include "core/translator.h"
@@ -187,6 +189,13 @@ protected:
         EXPECT_EQ(int(find<Router>().stack().size()), pages);
     }
 
+    // The user comes back to the window from elsewhere (the phone, another app).
+    void focusBack() {
+        AppLifecycle& lifecycle = find<AppLifecycle>();
+        lifecycle.applicationStateChanged(Qt::ApplicationInactive);
+        lifecycle.applicationStateChanged(Qt::ApplicationActive);
+    }
+
     void shot(const QString& name) {
         if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
@@ -258,6 +267,27 @@ TEST_F(KycWiringTest, FromTheEmptyRecordThroughDocumentFaceAndReviewToPassed) {
     // A push opened with the page closed opens it.
     find<PushService>().handleMessageData(Json{{"kind", "flow_user"}, {"page", "identity_verify"}});
     ASSERT_TRUE(test::spinUntil([] { return tryFind<KycController>() != nullptr; }, 10000));
+}
+
+// No push reaches this host: the face step and the review both move the open
+// page on when the window has focus again, in place and with no refresh tapped.
+TEST_F(KycWiringTest, TheFaceStepAndTheReviewDoneElsewhereReachTheOpenPageWhenTheWindowHasFocusAgain) {
+    start();
+    fillAndSave();
+    ASSERT_EQ(page().primary(), KycPrimary::startFace);
+    const int pages = int(find<Router>().stack().size());
+
+    manual.clock.advance(kyc.faceDelayMs);
+    focusBack();
+    ASSERT_TRUE(test::spinUntil([&] { return page().primary() == KycPrimary::commit; }, 10000));
+    commit();
+
+    manual.clock.advance(kyc.reviewMs);
+    EXPECT_EQ(page().info().get().state(), 2) << "nothing read the record yet";
+    focusBack();
+    ASSERT_TRUE(test::spinUntil([&] { return page().info().get().state() == 3; }, 10000));
+    EXPECT_EQ(noticeText(QStringLiteral("kyc_notice")), zk::tr(QStringLiteral("kyc_notice_passed")));
+    EXPECT_EQ(int(find<Router>().stack().size()), pages);
 }
 
 TEST_F(KycWiringTest, ARejectionWithCodeThreeShowsItsReasonAndTheStepToRedo) {

@@ -2,9 +2,10 @@
 // store: a delivered order's page offers "refund" where the server lists it,
 // the action opens the application page on that order, and applying files
 // the request and closes the page; the new refund's page follows the scripted
-// store's answer on the peer's clock; the buyer's after-sale tab starts with
+// store's answer on the peer's clock once the app has focus again; the buyer's after-sale tab starts with
 // the card to all refunds; the store reaches its refund list from an order's
 // page and from its console.
+#include "core/net/app_lifecycle.h"
 #include "core/registry.h"
 #include "features/shop/refund/shop_refund_apply_controller.h"
 #include "features/shop/refund/shop_refund_detail_controller.h"
@@ -139,15 +140,16 @@ TEST_F(ShopRefundWiringTest, TheScriptedStoreAgreesOnThePeersClockAndTheRefundSh
     ASSERT_TRUE(test::spinUntil([&] { return statusIs(peer::ShopRefundPeer::kAwaitStore); }, 15000));
     EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("shopr_exec")), nullptr);
 
-    // The scripted store agrees once its time has come; the page read again shows the agreement and the payout.
+    // The scripted store agrees once its time has come; nothing is pushed here, so the
+    // page reads the refund again when the buyer comes back to the window.
     shop.orders.advance(shop.refunds.agreeAfterMs);
     const peer::ShopRefundPeer::Refund* r = shop.refunds.refund(refundid);
     ASSERT_TRUE(r);
     ASSERT_NE(r->state, peer::ShopRefundPeer::kAwaitStore);
     ASSERT_FALSE(r->legs.isEmpty());
-    auto* detail = window->findChild<ShopRefundDetailController*>();
-    ASSERT_TRUE(detail);
-    detail->reload();
+    AppLifecycle& lifecycle = find<AppLifecycle>();
+    lifecycle.applicationStateChanged(Qt::ApplicationInactive);
+    lifecycle.applicationStateChanged(Qt::ApplicationActive);
     EXPECT_TRUE(test::spinUntil([&] { return statusIs(r->state); }, 15000)) << "state " << r->state;
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("shopr_leg_") + r->legs.first().execid, 15000)) << "its payout leg";
     window->grab().save(test::shotPath(QStringLiteral("shopr-detail-agreed-composed")));

@@ -10,6 +10,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace zk {
 namespace {
 
@@ -57,7 +59,7 @@ TEST(CountryTableTest, RowsCodesAndPatterns) {
         EXPECT_TRUE(EcmaRegex::compile(c.phonePattern).isValid()) << c.isoCode.toStdString();
     }
     EXPECT_EQ(regions.size(), 237);
-    EXPECT_EQ(t.first().nameEn, QStringLiteral("United States of America"));
+    EXPECT_EQ(t.first().nameEn, QStringLiteral("United States"));
     EXPECT_EQ(t.last().isoCode, QStringLiteral("UZ"));
 
     // Rows given in full.
@@ -70,8 +72,18 @@ TEST(CountryTableTest, RowsCodesAndPatterns) {
     const std::optional<CountryLang> cn = countryByCode(QStringLiteral("CN"));
     ASSERT_TRUE(cn);
     EXPECT_EQ(cn->nameZh, QStringLiteral("中国大陆"));
-    EXPECT_EQ(cn->nameEn, QStringLiteral("中华人民共和国"));
-    EXPECT_EQ(countryByCode(QStringLiteral("DE"))->nameEn, QStringLiteral("Bundesrepublik Deutschland"));
+    // The English name, and the country's own name beside it where that is another.
+    EXPECT_EQ(cn->nameEn, QStringLiteral("China"));
+    EXPECT_EQ(cn->nameNative, QStringLiteral("中华人民共和国"));
+    EXPECT_EQ(countryByCode(QStringLiteral("DE"))->nameEn, QStringLiteral("Germany"));
+    EXPECT_EQ(countryByCode(QStringLiteral("DE"))->getField(QStringLiteral("native")), QStringLiteral("Bundesrepublik Deutschland"));
+    EXPECT_EQ(countryByCode(QStringLiteral("MY"))->nameNative, QString());
+    for (const CountryLang& c : t) {
+        EXPECT_NE(c.nameNative, c.nameEn) << c.isoCode.toStdString();
+        // English in the English interface: no name in another script.
+        EXPECT_FALSE(std::any_of(c.nameEn.cbegin(), c.nameEn.cend(), [](QChar ch) { return ch.unicode() > 0x24F; }))
+            << c.nameEn.toStdString();
+    }
 
     EXPECT_EQ(countryByCode(QStringLiteral("NP"))->getField(QStringLiteral("utc")), QStringLiteral("5.75"));
     EXPECT_EQ(countryByCode(QStringLiteral("US"))->getField(QStringLiteral("utc")), QStringLiteral("-5.0"));
@@ -94,20 +106,22 @@ TEST(CountryControllerTest, SourceSearchAndPreferredRows) {
     ASSERT_EQ(unique.rows().get().size(), 237);
     const QList<CountryLang>& rows = unique.rows().get();
     for (qsizetype i = 1; i < rows.size(); ++i) EXPECT_LE(rows[i - 1].nameEn, rows[i].nameEn);
-    // Arabic and Cyrillic names sort after the Latin ones.
-    EXPECT_LT(codesOf(rows).indexOf(QStringLiteral("US")), codesOf(rows).indexOf(QStringLiteral("EG")));
+    // By the English names: Egypt, Germany, Russia, United States.
+    EXPECT_LT(codesOf(rows).indexOf(QStringLiteral("EG")), codesOf(rows).indexOf(QStringLiteral("DE")));
     EXPECT_LT(codesOf(rows).indexOf(QStringLiteral("DE")), codesOf(rows).indexOf(QStringLiteral("RU")));
+    EXPECT_LT(codesOf(rows).indexOf(QStringLiteral("RU")), codesOf(rows).indexOf(QStringLiteral("US")));
 
     CountryController all({.uniqueCode = false, .keyField = QStringLiteral("tel")});
     all.onInit();
     EXPECT_EQ(all.rows().get().size(), 243);
     EXPECT_EQ(all.subtitleOf(all.rows().get().first()), QStringLiteral("+1"));
+    EXPECT_EQ(unique.subtitleOf(*countryByCode(QStringLiteral("DE"))), QStringLiteral("DE · Bundesrepublik Deutschland"));
 
     unique.onSearch(QStringLiteral("US"));
     const QStringList hits = codesOf(unique.rows().get());
     EXPECT_TRUE(hits.contains(QStringLiteral("US")));
-    EXPECT_TRUE(hits.contains(QStringLiteral("AU")));  // "Commonwealth of Australia"
-    EXPECT_TRUE(hits.contains(QStringLiteral("BY")) == false);
+    EXPECT_TRUE(hits.contains(QStringLiteral("AU")));  // "Australia"
+    EXPECT_TRUE(hits.contains(QStringLiteral("DE")) == false);
     // A typed name finds its country first, before the codes it happens to hold.
     for (CountryController* c : {&unique, &all}) {
         c->onSearch(QStringLiteral("Malaysia"));
@@ -120,6 +134,11 @@ TEST(CountryControllerTest, SourceSearchAndPreferredRows) {
     EXPECT_TRUE(codesOf(unique.rows().get()).contains(QStringLiteral("CN")));
     unique.onSearch(QStringLiteral("美"));
     EXPECT_TRUE(codesOf(unique.rows().get()).contains(QStringLiteral("US")));
+    // The own name finds its country first too; a country without one is not found by every text.
+    unique.onSearch(QStringLiteral("Deutschland"));
+    ASSERT_FALSE(unique.rows().get().isEmpty());
+    EXPECT_EQ(unique.rows().get().first().isoCode, QStringLiteral("DE"));
+    EXPECT_FALSE(codesOf(unique.rows().get()).contains(QStringLiteral("MY")));
     unique.onSearch(QString());
     EXPECT_EQ(unique.rows().get().size(), 237);
 
@@ -140,21 +159,21 @@ TEST(CountryControllerTest, ALateGuessKeepsTheUniqueListAndTheSearch) {
     CountryController unique({});
     unique.onInit();
     // The user searches while the guess is still out.
-    unique.onSearch(QStringLiteral("a"));
+    unique.onSearch(QStringLiteral("i"));
     const QStringList before = codesOf(unique.rows().get());
     ASSERT_GT(before.size(), 10);
     unique.onTopCountry({QStringLiteral("PR"), QStringLiteral("DO"), QStringLiteral("US")});
     const QStringList after = codesOf(unique.rows().get());
-    EXPECT_EQ(unique.search().get(), QStringLiteral("a"));
+    EXPECT_EQ(unique.search().get(), QStringLiteral("i"));
     EXPECT_EQ(after.size(), before.size()) << "the search still applies";
-    // In reverse list order: the list runs "Commonwealth of Puerto Rico", "República Dominicana", "United States".
-    EXPECT_EQ(after.mid(0, 3), (QStringList{"US", "DO", "PR"}));
+    // In reverse list order: the list runs "Dominican Republic", "Puerto Rico", "United States".
+    EXPECT_EQ(after.mid(0, 3), (QStringList{"US", "PR", "DO"}));
     EXPECT_EQ(after.count(QStringLiteral("PR")), 1) << "each region once";
     EXPECT_EQ(after.count(QStringLiteral("DO")), 1);
     // Preferred rows stay first through later searches.
     unique.onSearch(QString());
     EXPECT_EQ(unique.rows().get().size(), 237);
-    EXPECT_EQ(codesOf(unique.rows().get().mid(0, 3)), (QStringList{"US", "DO", "PR"}));
+    EXPECT_EQ(codesOf(unique.rows().get().mid(0, 3)), (QStringList{"US", "PR", "DO"}));
     unique.onSearch(QStringLiteral("puerto"));
     ASSERT_FALSE(unique.rows().get().isEmpty());
     EXPECT_EQ(unique.rows().get().first().isoCode, QStringLiteral("PR"));
@@ -226,9 +245,10 @@ TEST(FiatCurrencyTest, SearchDefaultsAndNormalising) {
     EXPECT_EQ(matching(QStringLiteral("dk")), QStringList{QStringLiteral("DKK")});
     EXPECT_EQ(matching(QStringLiteral("美")), (QStringList{"AMD", "STN", "USD"}));
     const QStringList de = matching(QStringLiteral("de"));
-    EXPECT_TRUE(de.contains(QStringLiteral("EUR")));
-    EXPECT_TRUE(de.contains(QStringLiteral("GTQ")));
-    EXPECT_GT(de.size(), 20);
+    EXPECT_TRUE(de.contains(QStringLiteral("EUR")));  // "Bundesrepublik Deutschland", the own name
+    EXPECT_TRUE(de.contains(QStringLiteral("BDT")));  // "Bangladesh"
+    EXPECT_GT(de.size(), 10);
+    EXPECT_EQ(matching(QStringLiteral("Deutschland")), QStringList{QStringLiteral("EUR")});
     EXPECT_EQ(matching(QStringLiteral("  ")).size(), 152);
 
     const struct {

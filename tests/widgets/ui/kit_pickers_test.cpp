@@ -393,7 +393,8 @@ TEST_F(PickersTest, CountryFieldTextsAndUnchangedSets) {
         const char* lang;
         const char* code;
         const char* text;
-    } cases[] = {{"en_US", "MY", "Malaysia  (MY)"}, {"en_US", "XX", "XX"}, {"zh_CN", "MY", "马来西亚  (MY)"}};
+    } cases[] = {{"en_US", "MY", "Malaysia  (MY)"}, {"en_US", "DE", "Germany  (DE)"}, {"en_US", "XX", "XX"},
+                 {"zh_CN", "MY", "马来西亚  (MY)"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         struct Lang : Translator {
@@ -406,9 +407,14 @@ TEST_F(PickersTest, CountryFieldTextsAndUnchangedSets) {
         kitPorts().translator = &lang;
         EXPECT_EQ(countryFieldText(QString::fromUtf8(c.code)), QString::fromUtf8(c.text));
         if (lang.code == QStringLiteral("zh_CN")) {
-            // The pick page's subtitles carry the code and the English name.
+            // The pick page's subtitles carry the code, the English name and the own one where it is another.
             for (const auto& o : countryPickOptions()) {
                 if (o.value == QStringLiteral("MY")) EXPECT_EQ(o.subtitle, QStringLiteral("MY · Malaysia"));
+                if (o.value == QStringLiteral("DE")) EXPECT_EQ(o.subtitle, QStringLiteral("DE · Germany · Bundesrepublik Deutschland"));
+            }
+        } else {
+            for (const auto& o : countryPickOptions()) {
+                if (o.value == QStringLiteral("DE")) EXPECT_EQ(o.subtitle, QStringLiteral("DE · Bundesrepublik Deutschland"));
             }
         }
         Registry::instance().bind<Translator>(nullptr);
@@ -420,7 +426,7 @@ TEST_F(PickersTest, CountryFieldTextsAndUnchangedSets) {
     a.values = {QStringLiteral("SG"), QStringLiteral("MY")};
     a.onChangedMulti = [&](const QStringList&) { ++calls; };
     AppCountryField field(a);
-    EXPECT_EQ(field.text(), QStringLiteral("Republic of Singapore  (SG), Malaysia  (MY)"));
+    EXPECT_EQ(field.text(), QStringLiteral("Singapore  (SG), Malaysia  (MY)"));
     auto task = field.pick();
     ASSERT_NE(page(), nullptr);
     EXPECT_EQ(page()->objectName(), QStringLiteral("country-multi-pick-page"));

@@ -210,6 +210,7 @@ ShopRefundPagesDeps pagesDeps(const Services& services, const std::shared_ptr<Ke
     if (startup) {
         p.pay = startup->shopPay ? &startup->shopPay->payApi() : nullptr;
         p.mySn = startup->accountSn;
+        p.lifecycle = startup->lifecycle;
     }
     QPointer<ClipboardGuard> clipboard(deps.clipboard);
     p.copy = [clipboard](QString text) {

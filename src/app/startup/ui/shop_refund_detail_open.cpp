@@ -1,6 +1,7 @@
 #include "app/startup/ui/shop_refund_detail_open.h"
 
 #include "core/controller/dialogs.h"
+#include "core/net/app_lifecycle.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "features/shop/refund/shop_refund_detail_deps.h"
@@ -88,6 +89,11 @@ QCoro::Task<> openShopRefundDetail(ShopRefundPagesDeps deps, QString merchantId,
     c->updateTitle(zk::tr(QStringLiteral("shopr_detail_title")));
     holder->layout()->addWidget(new ShopRefundDetailView(*c, d::partsOf(deps), holder));
     c->start();
+    if (deps.lifecycle) {
+        QObject::connect(deps.lifecycle, &AppLifecycle::focusRegained, c, [c] {
+            if (!c->state().get().notFound) c->reload();
+        });
+    }
     co_await d::push(QStringLiteral("shopr_detail"), holder);
 }
 

@@ -3,7 +3,9 @@
 // dispute page and the store's credit page. Each completes when its page
 // closes. The pages open each other with the same deps (list to refund,
 // refund to dispute and return address). Sheets and the return address page
-// are other parts' and come in through the seams below.
+// are other parts' and come in through the seams below. The other party acts
+// elsewhere and this host gets no push: an open refund reads itself again when
+// the app gets focus back.
 #pragma once
 
 #include "core/clock.h"
@@ -18,6 +20,7 @@
 
 namespace zk {
 
+class AppLifecycle;
 class ShopMOrderApi;
 class ShopOrderApi;
 class ShopPayApi;
@@ -29,6 +32,7 @@ struct ShopRefundPagesDeps {
     ShopMOrderApi* morders = nullptr;
     ShopPayApi* pay = nullptr;
     TimeSource time;
+    AppLifecycle* lifecycle = nullptr;  // none: regained focus reloads nothing
     // The signed-in account's serial number, "" when none.
     std::function<QString()> mySn;
     // Copies through the clipboard guard.

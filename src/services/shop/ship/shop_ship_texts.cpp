@@ -1,5 +1,6 @@
 #include "services/shop/ship/shop_ship_texts.h"
 
+#include "core/text/count_text.h"
 #include "core/text/shop_money.h"
 #include "core/translator.h"
 #include "services/account/address/address_regions.h"
@@ -51,6 +52,14 @@ QString ShopShipCalc::unit(int calc) {
     return tr(calc == 2 ? QStringLiteral("shopship_unit_g") : QStringLiteral("shopship_unit_item"));
 }
 
+QString ShopShipCalc::unit(int calc, const QString& amount) {
+    bool whole = false;
+    const qint64 n = amount.trimmed().toLongLong(&whole);
+    // A gram is written "g" whatever its count.
+    if (!whole || calc == 2) return unit(calc);
+    return trCount(QStringLiteral("shopship_unit_item"), n);
+}
+
 QString shopShipTplSummary(const ShopShipTpl& tpl) {
     QStringList parts{ShopShipKinds::label(tpl.kind)};
     if (tpl.kind != 2) parts.append(ShopShipCalc::label(tpl.calc));
@@ -62,7 +71,8 @@ QString shopShipFeeText(const ShopShipFee& fee, int calc, const QString& currenc
     namespace d = shop_ship_texts_detail;
     return tr(QStringLiteral("shopship_fee_text"), {{QStringLiteral("first"), fee.first},
                                                     {QStringLiteral("step"), fee.add},
-                                                    {QStringLiteral("unit"), ShopShipCalc::unit(calc)},
+                                                    {QStringLiteral("ufirst"), ShopShipCalc::unit(calc, fee.first)},
+                                                    {QStringLiteral("ustep"), ShopShipCalc::unit(calc, fee.add)},
                                                     {QStringLiteral("fee"), d::money(fee.fee, currency)},
                                                     {QStringLiteral("extra"), d::money(fee.addFee, currency)}});
 }

@@ -32,11 +32,15 @@ struct ShopShipCalc {
     static QString label(int calc);
     // "shopship_unit_g" for 2, else "shopship_unit_item", translated.
     static QString unit(int calc);
+    // The same unit in the form its amount takes ("1 item", "2 items"); grams,
+    // and a text that is not a whole number, take the plain form.
+    static QString unit(int calc, const QString& amount);
 };
 
 // Kind, the calculation mode unless local, and the in-use count, joined by " · ".
 QString shopShipTplSummary(const ShopShipTpl& tpl);
-// "shopship_fee_text" with first, step, unit, fee and extra; amounts in the currency.
+// "shopship_fee_text" with first, step, their units (ufirst, ustep), fee and
+// extra; amounts in the currency.
 QString shopShipFeeText(const ShopShipFee& fee, int calc, const QString& currency);
 
 // False for a locked store; else the "product" permission of the user's standing.

@@ -9,6 +9,7 @@
 #include "widgets/ui/overlay/overlay_host.h"
 
 #include <QFuture>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPromise>
 #include <QMouseEvent>
@@ -140,6 +141,10 @@ TEST_F(ShopSpecMatrixTest, TheSkuSheetWritesOnlyOnSave) {
     auto* price = sheet->findChild<QLineEdit*>("shop_sku_price");
     ASSERT_NE(price, nullptr);
     EXPECT_EQ(price->text(), "9.90");
+    // The currency in the interface's brackets: ASCII ones outside Chinese.
+    auto* priceLabel = price->parentWidget()->findChild<QLabel*>("app_text_field_label");
+    ASSERT_NE(priceLabel, nullptr);
+    EXPECT_TRUE(priceLabel->text().endsWith(" (MYR)")) << priceLabel->text().toStdString();
     const int before = changes;
     QTest::keyClicks(price, "5");  // 9.905 has too many decimals
     sheet->findChild<QPushButton*>("shop_sku_save")->click();

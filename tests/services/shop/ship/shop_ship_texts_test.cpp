@@ -65,9 +65,10 @@ TEST_F(ShopShipTextsTest, SummaryHasTwoPartsForLocalAndThreeForExpress) {
 TEST_F(ShopShipTextsTest, FeeTextShowsUnitsAsStoredAndAmountsInTheCurrency) {
     const ShopShipFee fee{"1000", "850", "500", "120"};
     EXPECT_EQ(shopShipFeeText(fee, 2, "MYR"),
-              "shopship_fee_text(extra=MYR 1.20,fee=MYR 8.50,first=1000,step=500,unit=shopship_unit_g)");
+              "shopship_fee_text(extra=MYR 1.20,fee=MYR 8.50,first=1000,step=500,ufirst=shopship_unit_g,ustep=shopship_unit_g)");
+    // One item takes the singular.
     EXPECT_EQ(shopShipFeeText(ShopShipFee{"1", "5", "1", "0"}, 1, "JPY"),
-              "shopship_fee_text(extra=JPY 0,fee=JPY 5,first=1,step=1,unit=shopship_unit_item)");
+              "shopship_fee_text(extra=JPY 0,fee=JPY 5,first=1,step=1,ufirst=shopship_unit_item_one(n=1),ustep=shopship_unit_item_one(n=1))");
 }
 
 TEST_F(ShopShipTextsTest, IssueTextsFillTheirParameters) {

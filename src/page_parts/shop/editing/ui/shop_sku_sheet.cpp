@@ -1,5 +1,6 @@
 #include "page_parts/shop/editing/ui/shop_sku_sheet.h"
 
+#include "core/text/lang_marks.h"
 #include "core/translator.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
@@ -30,9 +31,9 @@ QString errText(const std::optional<QString>& key) {
                                                      : zk::tr(QStringLiteral("shopp_err_price"));
 }
 
-// "Price（USD）" with the full-width brackets.
+// "Price (USD)", "价格（USD）": the brackets of the present language.
 QString withCur(const char* key, const QString& cur) {
-    return zk::tr(QString::fromLatin1(key)) + QStringLiteral("\uFF08") + cur + QStringLiteral("\uFF09");
+    return withBracketed(zk::tr(QString::fromLatin1(key)), cur);
 }
 
 AppTextField* field(TextController* controller, QString label, const char* key, QWidget* parent) {
