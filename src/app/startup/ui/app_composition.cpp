@@ -6,6 +6,7 @@
 #include "app/startup/ui/register_balance_admin_ui.h"
 #include "app/startup/ui/register_flow_defs_ui.h"
 #include "app/startup/ui/register_sys_config_ui.h"
+#include "app/startup/ui/register_sysadmin_ui.h"
 #include "app/startup/ui/register_flow_detail_ui.h"
 #include "app/startup/ui/register_balance_ui.h"
 #include "app/startup/ui/register_entity_ui.h"
@@ -564,6 +565,9 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerFlowDefsUi(FlowDefsUiDeps{&app.flow, app.appData.sysadmin, &extensions.stepUp});
     // The server configuration list and editor, and the staff consoles' opener of the editor.
     registerSysConfigUi(SysConfigUiDeps{app.appData.sysadmin, &extensions.stepUp, &extensions.staffConsole});
+    // The account administration's list, creation and login locks pages; before the route tree is read.
+    registerSysadminUi(SysadminUiDeps{app.appData.sysadmin, &extensions.stepUp, session.auth, session.clipboard,
+                                      app.flow.repository, &extensions.flows, {}});
     // The flow instance page, and openFlowDetail for push and the staff pages; before the route tree is read.
     registerFlowDetailUi(FlowDetailUiDeps{&app.flow, &extensions.flows, app.appData.sysadmin, &extensions.stepUp,
                                           &extensions.push});
