@@ -82,10 +82,10 @@ QCoro::Task<QString> AccountPeer::verifierOf(QString password, int passAlgoId) {
     co_return co_await hashing;
 }
 
-QString AccountPeer::addAccount(const QString& name, const QString& verifier) {
+QString AccountPeer::addAccount(const QString& name, const QString& verifier, bool announce) {
     const QString sn = m_accounts.contains(name) ? m_accounts.value(name).sn : QString::number(m_nextSn++);
     m_accounts.insert(name, Account{name, sn, verifier, m_accounts.value(name).publicKey});
-    if (onAccountAdded) onAccountAdded(sn);
+    if (announce && onAccountAdded) onAccountAdded(sn);
     return sn;
 }
 
@@ -135,6 +135,8 @@ Json AccountPeer::firstPost(const QString& path, const Json& body) {
         return apd::failure("auth.account_exists", QStringLiteral("this account already exists"));
     if (path != apd::kRegister && !exists)
         return apd::failure("auth.account_not_found", QStringLiteral("no such account"));
+    if (path == apd::kLogin && loginRefusal)
+        if (std::optional<Json> refused = loginRefusal(known->sn)) return *refused;
     if (path != apd::kLogin && apd::textOf(body, "pwd").isEmpty())
         return apd::failure("auth.password_required", QStringLiteral("password required"));
     if (path == apd::kRegister && !apd::invitationTaken(apd::textOf(body, "invcode")))
@@ -241,6 +243,18 @@ SealedReply AccountPeer::answerIn(const QString& path, const SealedCall& call, T
     if (!isStep) {
         out.map = firstPost(path, body);
         return out;
+    }
+    if (path == apd::kLogin && apd::textOf(body, "stepname") == QLatin1String("loginpwd")) {
+        const auto known = m_accounts.constFind(apd::textOf(body, "account").trimmed());
+        if (known != m_accounts.constEnd() && (loginRefusal || onLoginPassword)) {
+            std::optional<Json> refused = loginRefusal ? loginRefusal(known->sn) : std::nullopt;
+            if (!refused && onLoginPassword)
+                refused = onLoginPassword(known->sn, apd::textOf(body, "stepvalue") == known->verifier);
+            if (refused) {
+                out.map = std::move(*refused);
+                return out;
+            }
+        }
     }
     std::optional<Json> reply = m_plans.answer(path, body);
     if (!reply) {

@@ -42,8 +42,9 @@ public:
     // a session with that password algorithm do (1: Argon2id).
     static QCoro::Task<QString> verifierOf(QString password, int passAlgoId = 1);
 
-    // Adds (or replaces) an account; answers its sn.
-    QString addAccount(const QString& name, const QString& verifier);
+    // Adds (or replaces) an account; answers its sn. announce: tell onAccountAdded
+    // (seeded staff records go without the demo data of a new account).
+    QString addAccount(const QString& name, const QString& verifier, bool announce = true);
     std::optional<Account> account(const QString& name) const;
     std::optional<Account> accountBySn(const QString& sn) const;
     // A new login verifier for the account sn (what its next sign-in checks); false when none has that sn.
@@ -60,6 +61,10 @@ public:
     void setCaptcha(bool on) { m_captcha = on; }
     // Adds to the value of a finished sign-in of sn (the staff peer adds roles).
     std::function<void(const QString& sn, Json& value)> onLoginReply;
+    // A sign-in of sn is refused with this reply map (a frozen account, a lock); none lets it go on.
+    std::function<std::optional<Json>(const QString& sn)> loginRefusal;
+    // Told whether the login password answered for sn was right; a reply map refuses the answer.
+    std::function<std::optional<Json>(const QString& sn, bool right)> onLoginPassword;
     // Told the sn of every account added or registered (the IM friend joins it).
     std::function<void(const QString& sn)> onAccountAdded;
     // The address bound to sn on a channel ("email" or "sms"), where a signed-in send that names none goes.

@@ -35,6 +35,40 @@ void AdminPeer::setCount(const QString& sn, const QString& kind, int count) {
     }
 }
 
+bool AdminPeer::setRoles(const QString& sn, QList<int> roles) {
+    auto it = m_staff.find(sn);
+    if (it == m_staff.end()) return false;
+    it->roles = std::move(roles);
+    return true;
+}
+
+bool AdminPeer::grants(const QList<int>& roles, StaffRight right) {
+    if (right == StaffRight::staff) return !roles.isEmpty();
+    return roles.contains(kSuperRole) || roles.contains(kSysadminRole);
+}
+
+bool AdminPeer::allows(const QString& sn, StaffRight right) {
+    const bool ok = !sn.isEmpty() && isStaff(sn) && (right == StaffRight::staff || grants(rolesOf(sn), right));
+    if (!ok) ++m_refusals[sn];
+    return ok;
+}
+
+std::optional<SealedReply> AdminPeer::refusal(const PeerSession& session, StaffRight right, const QString& deniedKey) {
+    if (allows(session.sn, right)) return std::nullopt;
+    if (session.guest())
+        return SealedReply::failure(ResponseCode::noAuth, QStringLiteral("auth.no_auth"), QStringLiteral("not signed in"));
+    return SealedReply::failure(ResponseCode::customError, deniedKey,
+                                right == StaffRight::staff ? QStringLiteral("staff only")
+                                                           : QStringLiteral("system administrators only"));
+}
+
+std::optional<SealedReply> staffRefusal(AdminPeer* staff, const PeerSession& session, StaffRight right,
+                                        const QString& deniedKey) {
+    if (staff) return staff->refusal(session, right, deniedKey);
+    AdminPeer nobody;
+    return nobody.refusal(session, right, deniedKey);
+}
+
 QList<int> AdminPeer::rolesOf(const QString& sn) const {
     const auto it = m_staff.constFind(sn);
     return it == m_staff.constEnd() ? QList<int>() : it->roles;
@@ -59,12 +93,7 @@ QMap<QString, int> AdminPeer::demoCounts() {
 void AdminPeer::install(TestPeer& api, AccountPeer* accounts) {
     api.onSealedCall(QStringLiteral("/api/v1/admin/pending/counts"), [this](const SealedCall& call) {
         ++m_calls;
-        if (call.session.guest())
-            return SealedReply::failure(ResponseCode::noAuth, QStringLiteral("auth.no_auth"),
-                                        QStringLiteral("not signed in"));
-        if (!isStaff(call.session.sn))
-            return SealedReply::failure(ResponseCode::customError, QStringLiteral("auth.forbidden"),
-                                        QStringLiteral("staff only"));
+        if (auto refused = refusal(call.session, StaffRight::staff, QStringLiteral("auth.forbidden"))) return *refused;
         return SealedReply::success(countsValue(call.session.sn));
     });
     // Wraps the profile another peer already serves (the account's settings),

@@ -3,9 +3,15 @@
 // account is refused and a guest is told to sign in. A staff account's roles
 // also come back in its sign-in reply and in "/user/my", so the client sees
 // the role the counts depend on.
+//
+// It also holds the one check every staff path of the peer asks: a guest is
+// told to sign in ("auth.no_auth"), a signed-in account without the right is
+// refused ("system.permission_denied"), and each refusal is counted for the
+// account it was given to.
 #pragma once
 
 #include "core/json.h"
+#include "peer/peer_session_table.h"
 
 #include <QHash>
 #include <QList>
@@ -13,15 +19,25 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace zk::peer {
 
 class AccountPeer;
 class TestPeer;
+struct SealedReply;
+
+// What a staff path asks of its caller: any staff role, or the system
+// administration's (the super administrator or a system administrator).
+enum class StaffRight { staff, sysadmin };
 
 class AdminPeer {
 public:
     // The role of a plain staff member.
     static constexpr int kStaffRole = 10;
+    // The super administrator and the system administrators.
+    static constexpr int kSuperRole = 1;
+    static constexpr int kSysadminRole = 2;
 
     // Makes sn a staff account with these roles and pending counts (kind -> count).
     void setStaff(const QString& sn, QMap<QString, int> counts, QList<int> roles = {kStaffRole});
@@ -34,6 +50,21 @@ public:
     // The reply value of a staff account's counts.
     Json countsValue(const QString& sn) const;
     int calls() const { return m_calls; }
+    // New roles of a staff account, its counts kept; false when sn is no staff.
+    bool setRoles(const QString& sn, QList<int> roles);
+
+    // Whether roles carry the right.
+    static bool grants(const QList<int>& roles, StaffRight right);
+    // Whether the account sn ("" a guest) may call a path asking for right; a
+    // "no" is counted as a refusal of sn.
+    bool allows(const QString& sn, StaffRight right = StaffRight::staff);
+    // The answer to a caller who may not call, none when the call may go on.
+    // deniedKey: the key of a signed-in account's refusal, for the paths that
+    // have always answered another one.
+    std::optional<SealedReply> refusal(const PeerSession& session, StaffRight right = StaffRight::staff,
+                                       const QString& deniedKey = QStringLiteral("system.permission_denied"));
+    // Refusals given to sn ("" the guests) so far.
+    int refusalsOf(const QString& sn) const { return m_refusals.value(sn); }
 
     // A few counts of every kind, for trying the app by hand.
     static QMap<QString, int> demoCounts();
@@ -49,7 +80,13 @@ private:
         QMap<QString, int> counts;
     };
     QHash<QString, Staff> m_staff;
+    QHash<QString, int> m_refusals;
     int m_calls = 0;
 };
+
+// AdminPeer::refusal for modules that may run without staff (none: nobody is staff).
+std::optional<SealedReply> staffRefusal(AdminPeer* staff, const PeerSession& session,
+                                        StaffRight right = StaffRight::staff,
+                                        const QString& deniedKey = QStringLiteral("system.permission_denied"));
 
 }  // namespace zk::peer

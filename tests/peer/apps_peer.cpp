@@ -1,6 +1,7 @@
 #include "peer/apps_peer.h"
 
 #include "core/net/response_code.h"
+#include "peer/admin_peer.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -309,6 +310,21 @@ SealedReply AppsPeer::answer(const QString& path, const SealedCall& call) {
             }
             list.push_back(Json{{"id", 6}, {"name", zh ? "运营" : ms ? "Operasi" : "Operations"}, {"seq", int(list.size()) + 1},
                                 {"fixed", false}, {"services", std::move(ops)}});
+        }
+        if (rolesOf && AdminPeer::grants(rolesOf(sn), StaffRight::sysadmin)) {
+            const bool zh = lang.startsWith(QLatin1String("zh"));
+            const bool ms = lang.startsWith(QLatin1String("ms"));
+            Json pages = Json::array();
+            int seq = 0;
+            for (const auto& [id, route, icon, en, zhName, msName] :
+                 {std::tuple{95, "/admin/sys/users", "manage_accounts", "Staff accounts", "员工账号", "Akaun kakitangan"},
+                  std::tuple{96, "/admin/attempt", "lock_person", "Login locks", "登录锁定", "Kunci log masuk"},
+                  std::tuple{97, "/admin/sys/config", "settings", "Server configuration", "服务器配置", "Konfigurasi pelayan"}}) {
+                pages.push_back(Json{{"id", id}, {"name", zh ? zhName : ms ? msName : en}, {"icon", icon}, {"route", route},
+                                     {"minbuild", 0}, {"seq", ++seq}});
+            }
+            list.push_back(Json{{"id", 7}, {"name", zh ? "系统" : ms ? "Sistem" : "System"}, {"seq", int(list.size()) + 1},
+                                {"fixed", false}, {"services", std::move(pages)}});
         }
         // The version follows the content too, so a client that kept an older catalogue
         // (from a peer built before a service was added) is sent the new one.

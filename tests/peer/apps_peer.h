@@ -59,6 +59,9 @@ public:
     QList<Json> extraItems;
     // Staff get a sort of the operations pages they run; none: nobody does.
     std::function<bool(const QString& sn)> isStaff;
+    // The staff roles of an account; the super administrator and the system
+    // administrators (roles 1 and 2) get a sort of the system pages.
+    std::function<QList<int>(const QString& sn)> rolesOf;
     // The next open answers this app id instead of the asked one.
     std::optional<qint64> openAsId;
     // The next call of that path fails with this message.

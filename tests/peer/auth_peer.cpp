@@ -92,6 +92,11 @@ void AuthPeer::scriptFromJson(const Json& list) {
     }
 }
 
+qint64 AuthPeer::tradingLockedUntil(const QString& sn) const {
+    const qint64 until = m_trading.value(sn).lockedUntilMs;
+    return until > m_now() ? until : 0;
+}
+
 QStringList AuthPeer::toDo(const QString& path) const { return m_plans.value(path).toDo; }
 
 void AuthPeer::approve(const QString& id, const QString& signature) {

@@ -76,6 +76,10 @@ public:
     // its trading password for kTradingLockMs.
     static constexpr int kTradingTries = 5;
     static constexpr qint64 kTradingLockMs = 15 * 60 * 1000;
+    // The end of the trading password lock of the account sn (ms), 0 when none
+    // is in force; lifting it forgets its misses too.
+    qint64 tradingLockedUntil(const QString& sn) const;
+    void liftTradingLock(const QString& sn) { m_trading.remove(sn); }
 
     // Approvals.
     void setApprovalTtl(int seconds) { m_ttl = seconds; }

@@ -200,11 +200,9 @@ SealedReply BalanceAdminPeer::setBankState(const Json& body, const QString& sn) 
 
 SealedReply BalanceAdminPeer::answer(const QString& path, const Json& body, const PeerSession& session) {
     namespace d = balance_admin_peer_detail;
-    if (session.guest())
-        return SealedReply::failure(ResponseCode::noAuth, QStringLiteral("auth.no_auth"), QStringLiteral("not signed in"));
-    if (!m_staff || !m_staff->isStaff(session.sn)) {
-        ++refused;
-        return d::failure("auth.forbidden", "staff only");
+    if (auto refusal = staffRefusal(m_staff, session, StaffRight::staff, QStringLiteral("auth.forbidden"))) {
+        if (!session.guest()) ++refused;
+        return *refusal;
     }
     const QString sn = session.sn;
     if (path == QLatin1String("/admin/balance/recon/list")) {

@@ -450,10 +450,13 @@ SealedReply FlowPeer::setDefState(const Json& raw) {
 SealedReply FlowPeer::answer(const QString& path, const Json& body, const PeerSession& session, const QString& lang) {
     namespace d = flow_peer_detail;
     bodies[path] << body;
+    const bool userPath = path == QLatin1String("/user/flow/mine");
+    if (!userPath)
+        if (auto refusal = staffRefusal(m_staff, session)) return *refusal;
     if (session.guest())
         return SealedReply::failure(ResponseCode::noAuth, QStringLiteral("auth.no_auth"), QStringLiteral("not signed in"));
     const QString sn = session.sn;
-    if (path == QLatin1String("/user/flow/mine")) {
+    if (userPath) {
         const int pageNo = std::max<qint64>(1, d::number(body, "page"));
         const int size = std::clamp<qint64>(d::number(body, "size"), 1, 100);
         const QList<Json> all = userApps.value(sn);
@@ -461,7 +464,6 @@ SealedReply FlowPeer::answer(const QString& path, const Json& body, const PeerSe
         for (int i = (pageNo - 1) * size; i < all.size() && i < pageNo * size; ++i) items.push_back(all.at(i));
         return SealedReply::success(Json{{"items", items}, {"more", pageNo * size < all.size()}});
     }
-    if (!m_staff || !m_staff->isStaff(sn)) return d::failure("system.permission_denied", "staff only");
     if (path.startsWith(QLatin1String("/admin/balance/asset/"))) return answerBalance(path, body);
     const QString zone = d::text(body, "zone");
     const auto inZone = [&zone](const Instance& i) { return zone.isEmpty() || i.zone == zone; };

@@ -45,11 +45,6 @@ QList<Family> families() {
     };
 }
 
-SealedReply denied() {
-    return SealedReply::failure(ResponseCode::customError, QStringLiteral("system.permission_denied"),
-                                QStringLiteral("staff only"));
-}
-
 SealedReply notFound(const char* key) {
     return SealedReply::failure(ResponseCode::customError, QString::fromLatin1(key), QStringLiteral("not found"));
 }
@@ -172,7 +167,9 @@ SealedReply FlowFormsPeer::answer(const QString& path, const Json& raw, const QS
     namespace d = flow_peer_forms_detail;
     const Json body = raw.is_object() ? raw : Json::object();
     bodies[path].append(body);
-    if (!m_staff || !m_staff->isStaff(sn)) return d::denied();
+    PeerSession session;
+    session.sn = sn;
+    if (auto refusal = staffRefusal(m_staff, session)) return *refusal;
     if (path == QLatin1String("/admin/entity/of")) {
         const auto it = entities.constFind(d::text(body, "sn"));
         return it == entities.constEnd() ? d::notFound("entity.user_not_found") : SealedReply::success(*it);

@@ -531,9 +531,7 @@ SealedReply ShopFundPeer::stats(const QString& merchantid, const Json& body) con
 
 SealedReply ShopFundPeer::points(const QString& path, const Json& body, const PeerSession& session) {
     namespace d = shop_promo_peer_detail;
-    if (session.guest()) return SealedReply::failure(ResponseCode::noAuth, QStringLiteral("auth.no_auth"), QStringLiteral("Sign in first"));
-    if (!m_staff || !m_staff->isStaff(session.sn))
-        return d::failure(QStringLiteral("system.permission_denied"), QStringLiteral("Staff only"));
+    if (auto refusal = staffRefusal(m_staff, session)) return *refusal;
     if (path.endsWith(QLatin1String("/get"))) {
         Json rules = Json::array();
         for (const Json& r : pointsRules) rules.push_back(r);

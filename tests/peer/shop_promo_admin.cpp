@@ -96,9 +96,7 @@ SealedReply ShopPromoPeer::stepped(const QString& path, const Json& body, const 
 
 SealedReply ShopPromoPeer::admin(const QString& path, const Json& body, const PeerSession& session) {
     namespace d = shop_promo_peer_detail;
-    if (session.guest()) return SealedReply::failure(ResponseCode::noAuth, QStringLiteral("auth.no_auth"), QStringLiteral("Sign in first"));
-    if (!m_staff || !m_staff->isStaff(session.sn))
-        return d::failure(QStringLiteral("system.permission_denied"), QStringLiteral("Staff only"));
+    if (auto refusal = staffRefusal(m_staff, session)) return *refusal;
     if (path.endsWith(QLatin1String("/list"))) {
         const qint64 state = d::wholeAt(body, "state", 0).value_or(0);
         QList<Json> all;

@@ -262,11 +262,7 @@ SealedReply SysConfigPeer::rollback(const Json& body, qint64 operatorSn) {
 SealedReply SysConfigPeer::answer(const QString& path, const Json& raw, const PeerSession& session) {
     namespace d = sys_config_peer_detail;
     bodies[path] << raw;
-    if (session.guest())
-        return SealedReply::failure(ResponseCode::noAuth, QStringLiteral("auth.no_auth"), QStringLiteral("not signed in"));
-    const QList<int> roles = m_staff ? m_staff->rolesOf(session.sn) : QList<int>();
-    if (!roles.contains(kSysRole) && !roles.contains(1))
-        return d::failure("system.permission_denied", QStringLiteral("system administrators only"));
+    if (auto refusal = staffRefusal(m_staff, session, StaffRight::sysadmin)) return *refusal;
     const Json body = d::withoutStep(raw);
     const qint64 operatorSn = session.sn.toLongLong();
     if (path == QLatin1String("/admin/sys/config/list")) {

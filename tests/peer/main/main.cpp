@@ -56,6 +56,7 @@
 #include "peer/scan_pay_peer.h"
 #include "peer/shop_dev_page.h"
 #include "peer/sys_config_peer.h"
+#include "peer/sysadmin_peer.h"
 #include "peer/shop_license_peer.h"
 #include "peer/shop_vis_peer.h"
 #include "peer/shop_peer.h"
@@ -565,6 +566,10 @@ int main(int argc, char** argv) {
     zk::peer::AdminPeer admin;
     admin.install(peer, &accounts);
     apps.isStaff = [&admin](const QString& sn) { return admin.isStaff(sn); };
+    apps.rolesOf = [&admin](const QString& sn) { return admin.rolesOf(sn); };
+    // The staff accounts' administration, after the staff roles (it adds the set-up window to the sign-in reply).
+    zk::peer::SysadminPeer sysadmin(accounts, admin, plans, [] { return QDateTime::currentMSecsSinceEpoch(); });
+    sysadmin.install(peer);
     // The staff balance console: reconciliation runs over the ledger and the account query.
     zk::peer::BalanceAdminPeer balanceAdmin(&plans, &admin, &ledger, [] { return QDateTime::currentSecsSinceEpoch(); });
     balanceAdmin.install(peer);
@@ -581,10 +586,26 @@ int main(int argc, char** argv) {
     zk::peer::FlowFormsPeer flowForms(&admin);
     zk::peer::FlowFormsPeer::seedCatalogue(flow);
     flowForms.install(peer);
+    // Approved unlock and restore requests act on the accounts; the role list names the staff roles.
+    sysadmin.attach(flow);
+    {
+        const QString seededPassword = QStringLiteral("Staff#2026"), operatorName = QStringLiteral("operator"),
+                      operatorPassword = QStringLiteral("Operator#1");
+        for (const QString& line : sysadmin.seedDemo(QCoro::waitFor(zk::peer::AccountPeer::verifierOf(seededPassword))))
+            QTextStream(stdout) << line << ", password " << seededPassword << '\n';
+        // A staff member without the system administration, to see its refusal.
+        const QString operatorVerifier = QCoro::waitFor(zk::peer::AccountPeer::verifierOf(operatorPassword));
+        accounts.addAccount(operatorName, operatorVerifier);
+        const QString operatorSn = sysadmin.addStaff(operatorName, QStringLiteral("Demo Operator"), operatorVerifier,
+                                                     {zk::peer::AdminPeer::kStaffRole}).sn;
+        QTextStream(stdout) << "staff operator: account " << operatorName << " password " << operatorPassword << " sn "
+                            << operatorSn << " holds role " << zk::peer::AdminPeer::kStaffRole
+                            << " only (the system pages refuse it)" << '\n' << Qt::flush;
+    }
     // The shop: a demo marketplace from a fixed seed.
     zk::peer::ShopPeer shop;
     shop.install(peer);
-    shop.media.platformStaff = [&admin](const QString& sn) { return admin.isStaff(sn); };
+    shop.media.platformStaff = [&admin](const QString& sn) { return admin.allows(sn); };
     // The demo store's contact answers the buyers who write to it.
     shop.chats.answerIn(imPeer);
     // Its device is the peer's, so a buyer's text to it is sealed and its answer opens.
@@ -825,10 +846,10 @@ int main(int argc, char** argv) {
         const QString verifier = QCoro::waitFor(zk::peer::AccountPeer::verifierOf(parser.value(passwordOption)));
         const QString sn = accounts.addAccount(name, verifier);
         if (parser.isSet(staffOption)) {
-            // Staff and system administrator: the demo edits flow definitions and the server's configuration too.
+            // Staff, system administrator and finance; the flow definitions' role too, so the demo edits them.
             admin.setStaff(sn, zk::peer::AdminPeer::demoCounts(),
-                           {zk::peer::AdminPeer::kStaffRole, zk::peer::FlowPeer::kDefsRole,
-                            zk::peer::SysConfigPeer::kSysRole});
+                           {zk::peer::AdminPeer::kSysadminRole, zk::peer::FlowPeer::kDefsRole,
+                            zk::peer::AdminPeer::kStaffRole, 13});
             news.staff.insert(sn);
             balanceAdmin.seedDemo(sn);
             // A colleague files the desk's requests, as nobody reviews their own;
