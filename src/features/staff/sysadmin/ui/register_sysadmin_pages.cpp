@@ -27,12 +27,16 @@ QCoro::Task<bool> openSysUserCreate(SysUserCreateDeps deps, const SysUsersContro
     // The controller, and with it the plain password, goes with the page.
     auto* controller = new SysUserCreateController(std::move(deps), page);
     QPointer<QWidget> shown = page;
-    controller->onDone = [shown](bool made) {
-        if (shown) closeOwnRoute(shown, std::any(made));
+    // A plain page closes as the top one: queued, since the handover sheet
+    // above it is still being taken down when the controller answers.
+    const auto close = [shown](std::any result) {
+        QMetaObject::invokeMethod(shown, [shown, result] {
+            RootNavigator* top = rootNavigator();
+            if (shown && top && shown->isVisible()) top->pop(result);
+        }, Qt::QueuedConnection);
     };
-    box->addWidget(new SysUserCreateView(*controller, names, [shown] {
-        if (shown) closeOwnRoute(shown);
-    }, page));
+    controller->onDone = [close](bool made) { close(std::any(made)); };
+    box->addWidget(new SysUserCreateView(*controller, names, [close] { close(std::any()); }, page));
     return mapTask(nav->pushPlain(QStringLiteral("sys_user_create"), {}, page, {}),
                    [](std::any answer) { return overlayResultIsTrue(answer); });
 }

@@ -371,7 +371,11 @@ QCoro::Task<> showHandover(SysHandover handover) {
     QObject::connect(copy, &QPushButton::clicked, sheet, [secret, clipboard, shown] {
         if (secret) d::copied(secret->copy(clipboard, handoverText(shown)));
     });
-    QObject::connect(done, &QPushButton::clicked, sheet, [sheet] { closeOverlay(sheet, std::any(true)); });
+    QObject::connect(done, &QPushButton::clicked, sheet, [sheet, secret, clipboard] {
+        // Closed: the copies leave the clipboard now, not when the sheet is deleted later.
+        if (secret) secret->close(clipboard);
+        closeOverlay(sheet, std::any(true));
+    });
     // However the sheet goes, its copies leave the clipboard and the password is zero-filled.
     QObject::connect(sheet, &QObject::destroyed, [secret, clipboard] {
         if (secret) secret->close(clipboard);
