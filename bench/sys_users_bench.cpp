@@ -52,6 +52,8 @@ void BM_SysUsersPages(benchmark::State& state) {
             state.ResumeTiming();
             page.start();
             auto more = paged->next();  // answered at once: read and rows built
+            // Laid out as the event loop lays it out: the posted layout requests, then the list's.
+            QCoreApplication::sendPostedEvents();
             view->list()->widget()->layout()->activate();
             const double ms = page.nsecsElapsed() / 1e6;
             state.PauseTiming();
@@ -79,7 +81,8 @@ int main(int argc, char** argv) {
     std::printf("goal: each page of 20 of 1,000 accounts read and laid out within 16 ms\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        const auto all = reporter.cpu().find("BM_SysUsersPages/iterations:3");
+        auto all = reporter.cpu().begin();
+        while (all != reporter.cpu().end() && all->first.rfind("BM_SysUsersPages", 0) != 0) ++all;
         if (all != reporter.cpu().end()) {
             const double perPage = all->second / kTimedPages;
             std::printf("  %-36s %6.2f ms a page on average, %6.2f ms the slowest (goal <= 16 ms)  %s\n",

@@ -17,6 +17,7 @@
 #include "peer/auth_peer.h"
 #include "peer/flow_peer.h"
 #include "peer/flow_peer_forms.h"
+#include "peer/im_keys_peer.h"
 #include "peer/sysadmin_peer.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
@@ -57,6 +58,7 @@ protected:
         operatorSn = sysadmin.addStaff(QStringLiteral("operator"), QStringLiteral("Operator"), QStringLiteral("c2FsdA==:aGFzaA=="),
                                        {peer::AdminPeer::kStaffRole}).sn;
         plainSn = accounts.addAccount(QStringLiteral("plain"), QStringLiteral("c2FsdA==:aGFzaA=="), false);
+        keys.install(peer);
     }
 
     void start(const QString& sn) {
@@ -66,6 +68,8 @@ protected:
 
     void shot(const QString& name) {
         if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
+        // A notice of the sign-in's dropped home requests would cover the bar: the picture waits it out.
+        test::spinUntil([&] { return shown<QLabel>(QStringLiteral("snackbar_message"), 0) == nullptr; }, 10000);
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         window->grab().save(test::shotPath(name));
     }
@@ -96,6 +100,8 @@ protected:
             if (!chip) return nullptr;
             chip->click();
         }
+        // The chips are labelled by the list's role names once they are in.
+        test::spinUntil([&] { return shown<QPushButton>(QStringLiteral("role-chip-2"))->text() != QStringLiteral("#2"); });
         shot(QStringLiteral("sysadmin-02-create"));
         auto* save = shown<SaveAction>(QStringLiteral("sys_create_btn"));
         if (!save || !test::spinUntil([&] { return save->hasAction() && save->isEnabled(); })) return nullptr;
@@ -113,6 +119,7 @@ protected:
     peer::AdminPeer admin;
     peer::SysadminPeer sysadmin{accounts, admin, auth, [] { return QDateTime::currentMSecsSinceEpoch(); }};
     peer::FlowPeer flow{&admin, &auth, [] { return QDateTime::currentMSecsSinceEpoch(); }};
+    peer::ImKeysPeer keys;
     QString adminSn;
     QString operatorSn;
     QString plainSn;

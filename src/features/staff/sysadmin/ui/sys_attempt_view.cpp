@@ -67,6 +67,7 @@ QWidget* rowWidget(const AttemptRow& row, AttemptSectionState* state, bool narro
     texts->setSpacing(2);
     auto* title = new ElidedLabel(row.titleKey.isEmpty() ? row.title : zk::tr(row.titleKey), w);
     title->setObjectName(QStringLiteral("attempt-title"));
+    title->setFont(KitTextScale::sized(w, 14));
     texts->addWidget(title);
     auto* sub = new ElidedLabel(subtitleOf(row), w);
     sub->setObjectName(QStringLiteral("attempt-subtitle"));
