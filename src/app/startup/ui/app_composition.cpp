@@ -7,6 +7,7 @@
 #include "app/startup/ui/register_flow_defs_ui.h"
 #include "app/startup/ui/register_sys_config_ui.h"
 #include "app/startup/ui/register_sys_user_detail_ui.h"
+#include "app/startup/ui/register_sysadmin_ui.h"
 #include "app/startup/ui/register_flow_detail_ui.h"
 #include "app/startup/ui/register_balance_ui.h"
 #include "app/startup/ui/register_entity_ui.h"
@@ -568,6 +569,10 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     // An account's detail of the user administration, opened from the users list by its opener.
     registerSysUserDetailUi(reg, SysUserDetailUiDeps{app.appData.sysadmin, &extensions.stepUp, app.flow.repository,
                                                      &extensions.flows, &extensions.kit, session.clipboard, &time});
+    // The account administration's list, creation and login locks pages; before the route tree is read.
+    registerSysadminUi(SysadminUiDeps{app.appData.sysadmin, &extensions.stepUp, session.auth, session.clipboard,
+                                      app.flow.repository, &extensions.flows,
+                                      reg.find<SysUserDetailOpener>().open});
     // The flow instance page, and openFlowDetail for push and the staff pages; before the route tree is read.
     registerFlowDetailUi(FlowDetailUiDeps{&app.flow, &extensions.flows, app.appData.sysadmin, &extensions.stepUp,
                                           &extensions.push});

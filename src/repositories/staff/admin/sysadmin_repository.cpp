@@ -23,6 +23,17 @@ QCoro::Task<Result> SysadminRepository::attemptStatus(qint64 sn) {
     co_return co_await post(QStringLiteral("/admin/sys/attempt/status"), std::move(body), true);
 }
 
+Json SysadminRepository::createBody(const QString& uname, const QString& name, const QString& password,
+                                    QList<qint64> roles) {
+    std::sort(roles.begin(), roles.end());
+    Json ids = Json::array();
+    for (qint64 id : roles) ids.push_back(id);
+    return Json{{"uname", uname.trimmed().toStdString()},
+                {"name", name.trimmed().toStdString()},
+                {"password", password.toStdString()},
+                {"roles", std::move(ids)}};
+}
+
 QCoro::Task<Result> SysadminRepository::configs() {
     co_return co_await post(QStringLiteral("/admin/sys/config/list"), std::nullopt, true);
 }

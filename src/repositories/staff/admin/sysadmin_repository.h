@@ -21,6 +21,11 @@ public:
     QCoro::Task<Result> staff(qint64 after);
     QCoro::Task<Result> user(qint64 sn);
     QCoro::Task<Result> attemptStatus(qint64 sn);
+    // A staff account is made through the staff step-up runner, which posts
+    // this body to this path. password: the session hasher's verifier, never
+    // the text; roles go ascending.
+    static QString createPath() { return QStringLiteral("/admin/sys/user/create"); }
+    static Json createBody(const QString& uname, const QString& name, const QString& password, QList<qint64> roles);
     QCoro::Task<Result> configs();
     QCoro::Task<Result> config(QString name);
     QCoro::Task<Result> configHistory(QString name);

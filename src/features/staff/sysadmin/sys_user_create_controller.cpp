@@ -1,0 +1,91 @@
+#include "features/staff/sysadmin/sys_user_create_controller.h"
+
+#include "core/translator.h"
+#include "core/uncaught_error.h"
+#include "models/staff/admin/staff_rules.h"
+#include "models/staff/admin/sys_role.h"
+#include "models/staff/admin/sys_user.h"
+#include "page_parts/staff/kit/one_time_secret.h"
+#include "repositories/staff/admin/sysadmin_repository.h"
+
+#include <QPointer>
+#include <QStringList>
+
+namespace zk {
+
+QString handoverText(const SysHandover& handover) {
+    const auto v = [](const QString& value) { return QMap<QString, QString>{{QStringLiteral("v"), value}}; };
+    QStringList lines;
+    lines << zk::tr(QStringLiteral("sys_handover_sn"), v(QString::number(handover.sn)));
+    if (!handover.uname.isEmpty()) lines << zk::tr(QStringLiteral("sys_handover_uname"), v(handover.uname));
+    lines << zk::tr(QStringLiteral("sys_handover_pwd"), v(handover.password ? handover.password->text() : QString()));
+    lines << zk::tr(QStringLiteral("sys_handover_deadline"), v(fmtTime(handover.deadline)));
+    lines << zk::tr(QStringLiteral("sys_handover_steps"));
+    return lines.join(QLatin1Char('\n'));
+}
+
+SysUserCreateController::SysUserCreateController(SysUserCreateDeps deps, QObject* parent)
+    : QObject(parent), m_deps(std::move(deps)), m_password(m_deps.generate), m_secret(std::make_shared<OneTimeSecret>()) {
+    connect(&m_password, &InitialPassword::changed, this, &SysUserCreateController::changed);
+}
+
+SysUserCreateController::~SysUserCreateController() { onDone = {}; }
+
+void SysUserCreateController::setUname(const QString& text) {
+    m_uname = text;
+    Q_EMIT changed();
+}
+
+void SysUserCreateController::toggleRole(qint64 id) {
+    if (m_roles.contains(id)) {
+        m_roles.removeAll(id);
+    } else {
+        m_roles.append(id);
+    }
+    Q_EMIT changed();
+}
+
+bool SysUserCreateController::copyPassword() { return m_secret->copy(m_deps.clipboard, m_password.value()); }
+
+bool SysUserCreateController::unameOk() const { return staffUserNameValid(m_uname); }
+
+bool SysUserCreateController::ok() const {
+    return unameOk() && !m_roles.isEmpty() && m_password.valid() && !m_busy.get();
+}
+
+void SysUserCreateController::create() { runDetached(submit(), QStringLiteral("SysUserCreateController")); }
+
+QCoro::Task<> SysUserCreateController::submit() {
+    if (!ok()) co_return;
+    QPointer<SysUserCreateController> guard = this;
+    m_busy.set(true);
+    Q_EMIT changed();
+    // The page's copy, zero-filled with the handover sheet.
+    std::shared_ptr<OneTimeSecret> secret = m_secret;
+    secret->set(QString(m_password.value().constData(), m_password.value().size()));
+    std::optional<Json> reply;
+    try {
+        const QString verifier = co_await m_deps.hash(secret->text());
+        if (!guard) co_return;
+        reply = co_await m_deps.write(SysadminRepository::createPath(),
+                                      SysadminRepository::createBody(m_uname, m_name, verifier, m_roles));
+    } catch (...) {
+        if (guard) {
+            m_busy.set(false);
+            Q_EMIT changed();
+        }
+        throw;
+    }
+    if (!guard) co_return;
+    m_busy.set(false);
+    Q_EMIT changed();
+    if (!reply) co_return;
+    // A reply without a record still hands the password over.
+    const SysUser user = SysUser::fromMap(reply->is_object() ? *reply : Json::object()).value_or(SysUser{});
+    SysHandover handover{user.sn, user.uname, secret, user.deadline, false, m_deps.clipboard};
+    if (m_deps.handover) co_await m_deps.handover(std::move(handover));
+    if (!guard) co_return;
+    if (onDone) onDone(true);
+}
+
+}  // namespace zk

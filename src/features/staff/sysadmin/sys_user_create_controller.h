@@ -1,0 +1,93 @@
+// Making a staff account: a user name, an optional display name, at least
+// one staff role and a first password that leaves the device only hashed.
+// The plain password lives here and on the handover sheet, nowhere else.
+#pragma once
+
+#include "core/json.h"
+#include "core/rx.h"
+#include "features/staff/sysadmin/initial_password.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zk {
+
+class ClipboardGuard;
+class OneTimeSecret;
+
+// What the handover sheet passes on; the secret is zero-filled when the sheet closes.
+struct SysHandover {
+    qint64 sn = 0;
+    QString uname;
+    std::shared_ptr<OneTimeSecret> password;
+    std::optional<QDateTime> deadline;
+    bool reset = false;
+    ClipboardGuard* clipboard = nullptr;  // copies go through it and are cleared when the sheet closes
+};
+
+// The lines the handover's copy-all puts on the clipboard.
+QString handoverText(const SysHandover& handover);
+
+struct SysUserCreateDeps {
+    // The session's password hasher: the verifier of a password.
+    std::function<QCoro::Task<QString>(QString password)> hash;
+    // The write through the staff runner: the reply map, or none (already told).
+    std::function<QCoro::Task<std::optional<Json>>(QString path, Json body)> write;
+    // The handover sheet; completes when its done button closed it.
+    std::function<QCoro::Task<>(SysHandover handover)> handover;
+    InitialPassword::Generator generate;  // none: generateStrongPassword
+    ClipboardGuard* clipboard = nullptr;
+};
+
+class SysUserCreateController : public QObject {
+    Q_OBJECT
+public:
+    explicit SysUserCreateController(SysUserCreateDeps deps, QObject* parent = nullptr);
+    ~SysUserCreateController() override;
+
+    InitialPassword& password() { return m_password; }
+    const QString& uname() const { return m_uname; }
+    void setUname(const QString& text);
+    void setName(const QString& text) { m_name = text; }
+    const QList<qint64>& roles() const { return m_roles; }
+    void toggleRole(qint64 id);
+    const Rx<bool>& busy() const { return m_busy; }
+
+    // The password box's copy; true when it went to the clipboard.
+    bool copyPassword();
+
+    bool unameOk() const;
+    // The create action is enabled: a valid user name, a role, a password that keeps the rules, not busy.
+    bool ok() const;
+
+    // Hashes, posts, shows the handover; onDone(true) once the sheet closed.
+    QCoro::Task<> submit();
+    // The create action's intent: submit, an escaping error reported as uncaught.
+    void create();
+    std::function<void(bool)> onDone;
+
+Q_SIGNALS:
+    // The create action's state may have changed.
+    void changed();
+
+private:
+    SysUserCreateDeps m_deps;
+    InitialPassword m_password;
+    QString m_uname;
+    QString m_name;
+    QList<qint64> m_roles;
+    Rx<bool> m_busy{false};
+    // What of the password was copied, and later the handover's secret: one
+    // record, so closing the sheet clears any copy the page made.
+    std::shared_ptr<OneTimeSecret> m_secret;
+};
+
+}  // namespace zk

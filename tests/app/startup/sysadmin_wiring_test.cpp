@@ -1,0 +1,257 @@
+// The account administration as a system administrator reaches it in the
+// composed app against the staff peer: the list paged and searched, a staff
+// account created through the real step-up dialog and handed over, the
+// clipboard emptied on manual time and when the sheet closes, the login locks
+// page filing a release; and the refusals of the role-10 and non-staff accounts.
+#include "app/startup/ui/app_composition.h"
+
+#include "app/startup/step_up_answer.h"
+#include "core/registry.h"
+#include "core/router/router.h"
+#include "features/staff/sysadmin/ui/sys_users_view.h"
+#include "models/staff/admin/sys_user.h"
+#include "page_parts/staff/kit/ui/admin_paged_list_view.h"
+#include "page_parts/staff/kit/ui/save_action.h"
+#include "peer/account_peer.h"
+#include "peer/admin_peer.h"
+#include "peer/auth_peer.h"
+#include "peer/flow_peer.h"
+#include "peer/flow_peer_forms.h"
+#include "peer/im_keys_peer.h"
+#include "peer/sysadmin_peer.h"
+#include "routing/app_pages.h"
+#include "routing/navigation.h"
+#include "widgets/ui/app_text_field.h"
+#include "services/clipboard/clipboard_guard.h"
+#include "support/composed_app_test.h"
+#include "support/manual_time.h"
+#include "support/test_util.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace {
+
+class SysadminWiringTest : public test::ComposedAppTest {
+protected:
+    void installPeer() override {
+        auth.attachSealed(peer);
+        accounts.setCodeSink([](const QString&) {});
+        accounts.setCaptcha(false);
+        accounts.install(peer);
+        admin.install(peer, &accounts);
+        sysadmin.install(peer);
+        peer::FlowFormsPeer::seedCatalogue(flow);
+        flow.install(peer);
+        sysadmin.attach(flow);
+        sysadmin.seedDemo(QStringLiteral("c2FsdHNhbHQ=:aGFzaGhhc2g="));
+        adminSn = sysadmin.addStaff(QStringLiteral("sysop"), QStringLiteral("Sys Op"), QStringLiteral("c2FsdA==:aGFzaA=="),
+                                    {peer::AdminPeer::kSysadminRole, peer::AdminPeer::kStaffRole}).sn;
+        operatorSn = sysadmin.addStaff(QStringLiteral("operator"), QStringLiteral("Operator"), QStringLiteral("c2FsdA==:aGFzaA=="),
+                                       {peer::AdminPeer::kStaffRole}).sn;
+        plainSn = accounts.addAccount(QStringLiteral("plain"), QStringLiteral("c2FsdA==:aGFzaA=="), false);
+        keys.install(peer);
+    }
+
+    void start(const QString& sn) {
+        kex.setSessionSn(sn);
+        composeSignedInWithRoles(sn, admin.rolesOf(sn));
+    }
+
+    void shot(const QString& name) {
+        if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
+        // A notice of the sign-in's dropped home requests would cover the bar: the picture waits it out.
+        test::spinUntil([&] { return shown<QLabel>(QStringLiteral("snackbar_message"), 0) == nullptr; }, 10000);
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        window->grab().save(test::shotPath(name));
+    }
+
+    AdminPagedListView* openList() {
+        find<Router>().open(routePath(RouteId::adminSysUsers));
+        return shown<AdminPagedListView>(QStringLiteral("sys_users_list"), 10000);
+    }
+
+    // The clipboard guard of the session on manual time, over a clipboard of the test's own.
+    void manualClipboard() {
+        auto& guard = find<ClipboardGuard>();
+        guard.setTimerFactory(time.source().oneShot);
+        guard.setForeground({});
+        guard.setClipboard({[this]() -> std::optional<QString> { return board; }, [this](const QString& t) { board = t; }});
+    }
+
+    // Fills the creation page and creates through the step-up dialog; the handover sheet once it shows.
+    QWidget* createStaff(const QString& uname, QList<qint64> roles) {
+        auto* create = shown<QToolButton>(QStringLiteral("sys-user-create"), 10000);
+        if (!create) return nullptr;
+        create->click();
+        auto* field = shown<QLineEdit>(QStringLiteral("uname"), 10000);
+        if (!field) return nullptr;
+        QTest::keyClicks(field, uname);
+        for (qint64 id : roles) {
+            auto* chip = shown<QPushButton>(QStringLiteral("role-chip-") + QString::number(id));
+            if (!chip) return nullptr;
+            chip->click();
+        }
+        // The chips are labelled by the list's role names once they are in.
+        test::spinUntil([&] { return shown<QPushButton>(QStringLiteral("role-chip-2"))->text() != QStringLiteral("#2"); });
+        shot(QStringLiteral("sysadmin-02-create"));
+        auto* save = shown<SaveAction>(QStringLiteral("sys_create_btn"));
+        if (!save || !test::spinUntil([&] { return save->hasAction() && save->isEnabled(); })) return nullptr;
+        generated = shown<QLabel>(QStringLiteral("generated-pwd"))->text();
+        save->click();
+        test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+        return shown<QWidget>(QStringLiteral("sys_handover_sheet"), 15000);
+    }
+
+    test::ManualTime time{QDateTime::currentMSecsSinceEpoch()};
+    QString board;
+    QString generated;
+    peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
+    peer::AccountPeer accounts{auth};
+    peer::AdminPeer admin;
+    peer::SysadminPeer sysadmin{accounts, admin, auth, [] { return QDateTime::currentMSecsSinceEpoch(); }};
+    peer::FlowPeer flow{&admin, &auth, [] { return QDateTime::currentMSecsSinceEpoch(); }};
+    peer::ImKeysPeer keys;
+    QString adminSn;
+    QString operatorSn;
+    QString plainSn;
+};
+
+TEST_F(SysadminWiringTest, TheListPagesEveryAccountAndFindsOneBySerialNumber) {
+    start(adminSn);
+    AdminPagedListView* list = openList();
+    ASSERT_NE(list, nullptr);
+    const int total = sysadmin.count();  // the super administrator and the staff; plain users are not listed
+    ASSERT_TRUE(test::spinUntil([&] { return list->rowCount() == AdminPagedState<SysUser>::kPageSize; }, 10000));
+    shot(QStringLiteral("sysadmin-01-list"));
+    // Scrolled to the end until no page is in flight any more: every account once.
+    ASSERT_TRUE(test::spinUntil([&] {
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        return list->rowCount() >= total && list->foot() == AdminPagedListView::Foot::end;
+    }, 15000)) << list->rowCount();
+    EXPECT_EQ(list->rowCount(), total);
+    const QList<Json> pages = sysadmin.bodies.value(QStringLiteral("/admin/sys/user/list"));
+    ASSERT_GE(pages.size(), 3);
+    EXPECT_EQ(pages.first().value("after", -1), 0);
+
+    const QString locked = accounts.account(QStringLiteral("staff04"))->sn;
+    auto* search = shown<QLineEdit>(QStringLiteral("sn-search"));
+    ASSERT_NE(search, nullptr);
+    QTest::keyClicks(search, QStringLiteral("12a") + locked);  // the field takes digits only
+    EXPECT_EQ(search->text(), QStringLiteral("12") + locked);
+    search->clear();
+    QTest::keyClicks(search, locked);
+    QTest::keyClick(search, Qt::Key_Return);
+    ASSERT_TRUE(test::spinUntil([&] { return !sysadmin.bodies.value(QStringLiteral("/admin/sys/user/get")).isEmpty(); }, 10000));
+    EXPECT_EQ(sysadmin.bodies.value(QStringLiteral("/admin/sys/user/get")).first().value("sn", qint64(0)), locked.toLongLong());
+}
+
+TEST_F(SysadminWiringTest, ACreationSendsSortedRolesAndAVerifierAndTheHandoverLeavesNoCopyBehind) {
+    start(adminSn);
+    ASSERT_NE(openList(), nullptr);
+    manualClipboard();
+    QWidget* sheet = createStaff(QStringLiteral("newbie_1"), {15, 2, 11});
+    ASSERT_NE(sheet, nullptr);
+    shot(QStringLiteral("sysadmin-03-handover"));
+    const Json body = sysadmin.bodies.value(QStringLiteral("/admin/sys/user/create")).last();
+    EXPECT_EQ(body["roles"], Json::array({2, 11, 15}));
+    EXPECT_EQ(body["uname"], "newbie_1");
+    const QString sent = QString::fromStdString(body.value("password", std::string()));
+    ASSERT_FALSE(generated.isEmpty());
+    EXPECT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.indexOf(generated), -1) << "the password leaves only hashed";
+    EXPECT_EQ(QString::fromStdString(body.dump()).indexOf(generated), -1);
+    const auto made = accounts.account(QStringLiteral("newbie_1"));
+    ASSERT_TRUE(made.has_value());
+    EXPECT_EQ(made->verifier, sent);
+    EXPECT_EQ(sysadmin.user(made->sn)->roles, (QList<int>{2, 11, 15}));
+
+    // Copied, the handover leaves the clipboard after 60 s.
+    auto* copy = shown<QPushButton>(QStringLiteral("sys_handover_copy"));
+    ASSERT_NE(copy, nullptr);
+    copy->click();
+    EXPECT_NE(board.indexOf(generated), -1);
+    time.advance(ClipboardGuard::kDefaultDelayMs - 1);
+    EXPECT_NE(board.indexOf(generated), -1);
+    time.advance(1);
+    EXPECT_TRUE(board.isEmpty());
+
+    // Copied again, it goes at once when the sheet closes; the list then shows the new account.
+    copy->click();
+    EXPECT_FALSE(board.isEmpty());
+    shown<QPushButton>(QStringLiteral("sys_handover_done"))->click();
+    EXPECT_TRUE(board.isEmpty());
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("sys_handover_sheet"), 0) == nullptr; }));
+    EXPECT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("sys_user_create_page"), 0) == nullptr; }));
+    EXPECT_TRUE(currentRouteName().startsWith(routePath(RouteId::adminSysUsers))) << currentRouteName().toStdString();
+    // The list starts again from its first page.
+    ASSERT_TRUE(test::spinUntil([&] { return sysadmin.bodies.value(QStringLiteral("/admin/sys/user/list")).size() >= 2; }, 10000));
+    EXPECT_EQ(sysadmin.bodies.value(QStringLiteral("/admin/sys/user/list")).last().value("after", -1), 0);
+}
+
+TEST_F(SysadminWiringTest, APlainStaffMemberSeesTheServersRefusalAsTheAccessLockedState) {
+    start(operatorSn);
+    ASSERT_NE(openList(), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("app_denied_state"), 10000), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("app_error_retry"), 0), nullptr);
+    EXPECT_GT(admin.refusalsOf(operatorSn), 0);
+    EXPECT_EQ(sysadmin.writes, 0);
+}
+
+TEST_F(SysadminWiringTest, ASignedInNonStaffAccountSeesTheRefusalPageAndPostsNothing) {
+    start(plainSn);
+    const int before = admin.refusalsOf(plainSn);
+    for (RouteId route : {RouteId::adminSysUsers, RouteId::adminAttempt}) {
+        find<Router>().open(routePath(route));
+        ASSERT_TRUE(test::spinUntil([] { return currentRouteName().startsWith(QStringLiteral("/feature_off")); }, 10000))
+            << currentRouteName().toStdString();
+        find<Router>().open(routePath(RouteId::home));
+        ASSERT_TRUE(test::spinUntil([] { return currentRouteName().startsWith(QStringLiteral("/home")); }, 10000));
+    }
+    EXPECT_EQ(admin.refusalsOf(plainSn), before);
+    EXPECT_TRUE(sysadmin.bodies.isEmpty());
+}
+
+TEST_F(SysadminWiringTest, TheLocksPageShowsALockedAccountAndFilesARelease) {
+    start(adminSn);
+    find<Router>().open(routePath(RouteId::adminAttempt));
+    auto* input = shown<QLineEdit>(QStringLiteral("attempt-sn"), 10000);
+    ASSERT_NE(input, nullptr);
+    const QString locked = accounts.account(QStringLiteral("staff04"))->sn;
+    QTest::keyClicks(input, locked);
+    shown<QToolButton>(QStringLiteral("attempt-query"))->click();
+    ASSERT_NE(shown<QWidget>(QStringLiteral("lock-1"), 10000), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("setup-totp")), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("dev-2")), nullptr);
+    auto* ask = test::enabledIn<QPushButton>(shown<QWidget>(QStringLiteral("lock-1")), QStringLiteral("attempt-action"), 10000);
+    ASSERT_NE(ask, nullptr);
+    shot(QStringLiteral("sysadmin-04-attempts"));
+    const int before = flow.instances.size();
+    ask->click();
+    // The form opens with the row's account and lock; the reason is the staff member's.
+    auto* reason = shown<AppTextField>(QStringLiteral("unl_reason"), 10000);
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(shown<AppTextField>(QStringLiteral("unl_sn"))->controller().value(), locked);
+    reason->controller().setText(QStringLiteral("Locked out after a password change."));
+    auto* submit = enabled<QPushButton>(QStringLiteral("flow_form_submit"), 10000);
+    ASSERT_NE(submit, nullptr);
+    submit->click();
+    ASSERT_TRUE(test::spinUntil([&] { return flow.instances.size() > before; }, 15000));
+    const peer::FlowPeer::Instance& filed = flow.instances.first();
+    EXPECT_EQ(filed.biztype, QStringLiteral("login_unlock"));
+    const Json form = filed.data.value("unlock", Json::object());  // the data under its form's code
+    EXPECT_EQ(form.value("sn", qint64(0)), locked.toLongLong()) << filed.data.dump();
+    EXPECT_EQ(form.value("kind", -1), 1);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("lock-1"), 10000), nullptr);  // the section stays as it was
+}
+
+}  // namespace
+}  // namespace zk
