@@ -8,6 +8,7 @@
 #include "core/translator.h"
 #include "features/staff/sysadmin/ui/sys_user_detail_sheets.h"
 #include "features/staff/sysadmin/ui/sys_user_detail_view.h"
+#include "models/staff/admin/sys_role.h"
 #include "page_parts/account/step_up/step_up_parts.h"
 #include "repositories/staff/admin/sysadmin_repository.h"
 #include "services/account/step_up/staff_step_up.h"
@@ -120,9 +121,18 @@ void registerSysUserDetailUi(Registry& registry, SysUserDetailUiDeps deps) {
     namespace d = register_sys_user_detail_ui_detail;
     auto shared = std::make_shared<SysUserDetailUiDeps>(deps);
     SysUserDetailOpener opener;
-    opener.open = [shared](qint64 sn, SysUser record) {
+    opener.open = [shared](qint64 sn, SysUser record) -> QCoro::Task<bool> {
         SysUserDetailPorts ports = d::portsOf(*shared);
-        return pushSysUserDetail(sn, std::move(record), std::move(ports));
+        // The role chips name their roles; without the list they read "#" and the id.
+        QHash<qint64, QString> names;
+        if (shared->sysadmin) {
+            const Result roles = co_await shared->sysadmin->roles();
+            if (roles.isSuccess() && roles.value()) names = sysRoleNames(*roles.value());
+        }
+        if (!names.isEmpty()) {
+            ports.roleName = [names](qint64 id) { return roleDisplayName(id, names.value(id)); };
+        }
+        co_return co_await pushSysUserDetail(sn, std::move(record), std::move(ports));
     };
     registry.put(std::make_unique<SysUserDetailOpener>(std::move(opener)), {}, true);
 }

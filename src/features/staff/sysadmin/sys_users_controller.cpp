@@ -38,15 +38,9 @@ QCoro::Task<> SysUsersController::loadRoles() {
     QPointer<SysUsersController> guard = this;
     const Result result = co_await m_deps.roles();
     if (!guard || isClosed()) co_return;
-    if (result.isFailure() || !result.value() || !result.value()->is_object()) co_return;
-    const Json& roles = result.value()->value("roles", Json());
-    if (!roles.is_array()) co_return;
-    QHash<qint64, QString> names;
-    for (const Json& e : roles) {
-        if (!e.is_object()) continue;
-        const SysRole role = SysRole::fromMap(e);
-        names.insert(role.id, role.displayText());
-    }
+    if (result.isFailure() || !result.value()) co_return;
+    QHash<qint64, QString> names = sysRoleNames(*result.value());
+    if (names.isEmpty()) co_return;
     m_roleNames.set(std::move(names));
 }
 

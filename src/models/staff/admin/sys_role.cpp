@@ -61,4 +61,17 @@ QString fmtTime(const std::optional<QDateTime>& time) {
              two(t.time().minute()));
 }
 
+QHash<qint64, QString> sysRoleNames(const Json& reply) {
+    QHash<qint64, QString> names;
+    if (!reply.is_object()) return names;
+    const Json& roles = reply.value("roles", Json());
+    if (!roles.is_array()) return names;
+    for (const Json& e : roles) {
+        if (!e.is_object()) continue;
+        const SysRole role = SysRole::fromMap(e);
+        names.insert(role.id, role.displayText());
+    }
+    return names;
+}
+
 }  // namespace zk

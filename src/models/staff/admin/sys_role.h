@@ -5,6 +5,7 @@
 #include "core/json.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,10 @@ struct SysRole {
     // The trimmed label, else the name.
     QString displayText() const;
 };
+
+// The role names of a "/admin/role/list" reply ({"roles": [...]}), by id; empty
+// for anything else.
+QHash<qint64, QString> sysRoleNames(const Json& reply);
 
 // The trimmed role name; else "#" and the id when the id is 1 or more; else "".
 QString roleDisplayName(qint64 roleId, const QString& roleName);
