@@ -197,7 +197,7 @@ TEST_F(SysConfigWiringTest, ReadOnlyItemsOfferNoSaveAndNoRollback) {
     EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_rollback_") + seeded, 0), nullptr);
 }
 
-TEST_F(SysConfigWiringTest, DateAndTimeItemsArePickedOnTheWheelInTheFieldsOwnForm) {
+TEST_F(SysConfigWiringTest, DateAndTimeItemsArePickedOnTheWheelSavedAndLeftWithBack) {
     start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole});
     struct Case {
         const char* item;
@@ -234,6 +234,14 @@ TEST_F(SysConfigWiringTest, DateAndTimeItemsArePickedOnTheWheelInTheFieldsOwnFor
         ASSERT_TRUE(test::spinUntil([&] { return save->hasAction(); }, 5000));
         ASSERT_TRUE(saveThroughSheet());
         EXPECT_EQ(config.item(c.item)->value, QString::fromLatin1(c.written));
+        // Saved and unchanged since: once the step-up dialog has gone, back leaves at once.
+        ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("step_up_dialog"), 0); }, 10000));
+        QWidget* editor = shown<QWidget>(QStringLiteral("sys_config_editor_view"), 0);
+        ASSERT_NE(editor, nullptr);
+        auto* back = editor->findChild<QAbstractButton*>(QStringLiteral("appbar_back"));
+        ASSERT_NE(back, nullptr);
+        back->click();
+        ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("sys_config_editor_view"), 0); }, 10000));
     }
 }
 
