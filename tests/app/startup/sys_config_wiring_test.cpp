@@ -230,6 +230,10 @@ TEST_F(SysConfigWiringTest, DateAndTimeItemsArePickedOnTheWheelSavedAndLeftWithB
         shown<QPushButton>(QStringLiteral("wheel_confirm"), 0)->click();
         ASSERT_TRUE(test::spinUntil([&] { return field->text() == QString::fromLatin1(c.written); }, 5000))
             << field->text().toStdString();
+        // The page above the field is drawn once.
+        int historyButtons = 0;
+        for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("config-history"))) historyButtons += w->isVisible() ? 1 : 0;
+        EXPECT_EQ(historyButtons, 1);
         auto* save = shown<SaveAction>(QStringLiteral("sys_config_save"), 5000);
         ASSERT_TRUE(test::spinUntil([&] { return save->hasAction(); }, 5000));
         ASSERT_TRUE(saveThroughSheet());

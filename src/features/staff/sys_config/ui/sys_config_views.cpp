@@ -509,6 +509,8 @@ void SysConfigEditorView::buildValue(QVBoxLayout* into) {
         field->controller().setText(v.valueText);
         // Typed and picked texts alike land here.
         field->controller().text().changes(field, [c](const QString& t) {
+            // A picked value shown here is the controller's already: no second rebuild inside this one.
+            if (c->value().valueText == t) return;
             c->value().valueText = t;
             // Only the save button and the check follow each keystroke; the field keeps its focus.
             c->touched();
