@@ -22,6 +22,9 @@
 #include "routing/app_pages.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_error_state.h"
+#include "widgets/ui/app_text_field.h"
+#include "widgets/ui/date_time_wheel_sheet.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -60,11 +63,17 @@ protected:
         window->grab().save(test::shotPath(name));
     }
 
-    JsonTreeEditor* openItem(const char* name) {
+    // Opens an item from the list; true once its editor shows.
+    bool openRow(const char* name) {
         find<Router>().open(routePath(RouteId::adminSysConfig));
         auto* row = shown<QWidget>(QStringLiteral("config_item_") + QString::fromLatin1(name), 10000);
-        if (!row) return nullptr;
+        if (!row) return false;
         QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(8, 8));
+        return shown<QWidget>(QStringLiteral("sys_config_editor_view"), 10000) != nullptr;
+    }
+
+    JsonTreeEditor* openItem(const char* name) {
+        if (!openRow(name)) return nullptr;
         return shown<JsonTreeEditor>(QStringLiteral("json_tree_editor"), 10000);
     }
 
@@ -188,10 +197,78 @@ TEST_F(SysConfigWiringTest, ReadOnlyItemsOfferNoSaveAndNoRollback) {
     EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_rollback_") + seeded, 0), nullptr);
 }
 
+TEST_F(SysConfigWiringTest, DateAndTimeItemsArePickedOnTheWheelSavedAndLeftWithBack) {
+    start({peer::AdminPeer::kStaffRole, peer::SysConfigPeer::kSysRole});
+    struct Case {
+        const char* item;
+        const char* pickKey;
+        const char* titleKey;
+        QDateTime shownAtStart;  // the wheel starts from the field's text
+        QDateTime picked;
+        const char* written;  // the field's form; a time's seconds are dropped
+    };
+    const QDate today = QDate::currentDate();
+    const Case cases[] = {
+        {"MaintenanceDate", "scalar-pick-date", "sys_config_pick_date", QDateTime(QDate(2031, 4, 7), QTime(0, 0)),
+         QDateTime(QDate(2032, 1, 9), QTime(12, 0)), "2032-01-09"},
+        {"NightlyJobTime", "scalar-pick-time", "sys_config_pick_time", QDateTime(today, QTime(2, 30)),
+         QDateTime(today, QTime(4, 15)), "04:15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        ASSERT_TRUE(openRow(c.item));
+        auto* field = shown<AppTextField>(QStringLiteral("scalar_field"), 5000);
+        ASSERT_NE(field, nullptr);
+        auto* pick = shown<QWidget>(QString::fromLatin1(c.pickKey), 5000);
+        ASSERT_NE(pick, nullptr);
+        QTest::mouseClick(pick, Qt::LeftButton);
+        auto* sheet = shown<DateTimeWheelSheet>(QStringLiteral("wheel_sheet"), 5000);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(shown<QLabel>(QStringLiteral("wheel_title"), 0)->text(), zk::tr(QString::fromLatin1(c.titleKey)));
+        EXPECT_EQ(sheet->state().dateTime().get(), c.shownAtStart);
+        sheet->state().setDateTime(c.picked);
+        shown<QPushButton>(QStringLiteral("wheel_confirm"), 0)->click();
+        ASSERT_TRUE(test::spinUntil([&] { return field->text() == QString::fromLatin1(c.written); }, 5000))
+            << field->text().toStdString();
+        // The page above the field is drawn once.
+        int historyButtons = 0;
+        for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("config-history"))) historyButtons += w->isVisible() ? 1 : 0;
+        EXPECT_EQ(historyButtons, 1);
+        auto* save = shown<SaveAction>(QStringLiteral("sys_config_save"), 5000);
+        ASSERT_TRUE(test::spinUntil([&] { return save->hasAction(); }, 5000));
+        ASSERT_TRUE(saveThroughSheet());
+        EXPECT_EQ(config.item(c.item)->value, QString::fromLatin1(c.written));
+        // Saved and unchanged since: once the step-up dialog has gone, back leaves at once.
+        ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("step_up_dialog"), 0); }, 10000));
+        QWidget* editor = shown<QWidget>(QStringLiteral("sys_config_editor_view"), 0);
+        ASSERT_NE(editor, nullptr);
+        auto* back = editor->findChild<QAbstractButton*>(QStringLiteral("appbar_back"));
+        ASSERT_NE(back, nullptr);
+        back->click();
+        ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("sys_config_editor_view"), 0); }, 10000));
+    }
+}
+
+TEST_F(SysConfigWiringTest, AnAccountWithoutAStaffRoleMeetsTheGuardAndAsksNothing) {
+    start({});
+    find<Router>().open(routePath(RouteId::adminSysConfig));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("feature_off_panel"), 15000), nullptr);
+    EXPECT_EQ(find<Router>().currentLocation(), QStringLiteral("/feature_off?why=staff"));
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_config_view"), 0), nullptr);
+    EXPECT_TRUE(config.bodies.isEmpty()) << config.bodies.keys().join(QLatin1Char(' ')).toStdString();
+}
+
 TEST_F(SysConfigWiringTest, PlainStaffSeeTheServersRefusal) {
     start({peer::AdminPeer::kStaffRole});
     find<Router>().open(routePath(RouteId::adminSysConfig));
-    EXPECT_NE(shown<QWidget>(QStringLiteral("sys_config_error"), 10000), nullptr);
+    auto* failed = shown<AppLoadFailState>(QStringLiteral("sys_config_error"), 10000);
+    ASSERT_NE(failed, nullptr);
+    // The lock, not a retry or an empty list: the server said who may look.
+    EXPECT_TRUE(failed->denied());
+    EXPECT_NE(shown<QWidget>(QStringLiteral("app_denied_state"), 0), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_config_empty"), 0), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("config_item_GatewayConfig"), 0), nullptr);
+    EXPECT_EQ(config.bodies.keys(), QStringList{QStringLiteral("/admin/sys/config/list")});
     EXPECT_EQ(config.writes, 0);
 }
 

@@ -11,6 +11,11 @@
 #include "repositories/staff/admin/sysadmin_repository.h"
 #include "routing/staff_console_points.h"
 #include "services/account/step_up/step_up_verifier.h"
+#include "widgets/ui/date_time_wheel_sheet.h"
+
+#include <QDateTime>
+
+#include <memory>
 
 namespace zk {
 
@@ -20,6 +25,22 @@ QCoro::Task<bool> ask(ConfirmDialogArgs args) {
     Dialogs* dialogs = windowDialogs();
     if (!dialogs) return readyTask(false);
     return dialogs->confirmDialog(std::move(args));
+}
+
+// The time wheel of a time item: hour and minute only, no zone.
+QCoro::Task<std::optional<QTime>> pickTime(QString title, QTime initial) {
+    auto picked = std::make_shared<std::optional<QTime>>();
+    WheelSheetArgs args;
+    args.title = std::move(title);
+    args.mode = WheelMode::time;
+    args.initial = QDateTime(QDate::currentDate(), initial);
+    args.onConfirm = [picked](WheelValue value) -> QCoro::Task<bool> {
+        if (value.dateTime) *picked = value.dateTime->time();
+        co_return true;
+    };
+    co_await showDateTimeWheel(std::move(args));
+    const std::optional<QTime> chosen = *picked;
+    co_return chosen;
 }
 
 }  // namespace register_sys_config_ui_detail
@@ -52,6 +73,8 @@ void registerSysConfigUi(SysConfigUiDeps ui) {
                                    zk::tr(QStringLiteral("sys_chain_discard")), {}, true};
             return d::ask(std::move(args));
         };
+        e.pickDay = &pickDay;
+        e.pickTime = &d::pickTime;
         e.toast = [](QString key) { SnackbarUtil::say(zk::tr(key), MessageType::success); };
         return e;
     };

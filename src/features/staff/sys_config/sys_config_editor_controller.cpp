@@ -1,5 +1,6 @@
 #include "features/staff/sys_config/sys_config_editor_controller.h"
 
+#include "core/translator.h"
 #include "core/uncaught_error.h"
 
 #include <QPointer>
@@ -183,6 +184,40 @@ void SysConfigEditorController::requestSave() {
     launch([](QPointer<SysConfigEditorController> self) -> QCoro::Task<> {
         if (self) co_await self->save();
     }(this));
+}
+
+bool SysConfigEditorController::canPick() const {
+    if (!m_value.detail() || m_value.readOnly()) return false;
+    return m_value.format() == ConfigFormat::date ? bool(m_deps.pickDay)
+           : m_value.format() == ConfigFormat::time ? bool(m_deps.pickTime)
+                                                     : false;
+}
+
+QCoro::Task<> SysConfigEditorController::pickDay(QDate today) {
+    QPointer<SysConfigEditorController> guard = this;
+    if (!canPick() || m_value.format() != ConfigFormat::date) co_return;
+    const auto [first, last] = configPickDayRange(today);
+    auto asked = m_deps.pickDay(zk::tr(QStringLiteral("sys_config_pick_date")), configPickStartDay(m_value.valueText, today),
+                                first, last);
+    const std::optional<QDate> day = co_await asked;
+    if (!guard || isClosed() || !day || !canPick()) co_return;
+    m_value.valueText = configDayText(*day);
+    touched();
+}
+
+QCoro::Task<> SysConfigEditorController::pickTime() {
+    QPointer<SysConfigEditorController> guard = this;
+    if (!canPick() || m_value.format() != ConfigFormat::time) co_return;
+    auto asked = m_deps.pickTime(zk::tr(QStringLiteral("sys_config_pick_time")), configPickStartTime(m_value.valueText));
+    const std::optional<QTime> time = co_await asked;
+    if (!guard || isClosed() || !time || !canPick()) co_return;
+    m_value.valueText = configTimeText(*time);
+    touched();
+}
+
+void SysConfigEditorController::requestPick() {
+    if (m_value.format() == ConfigFormat::date) launch(pickDay(QDate::currentDate()));
+    else if (m_value.format() == ConfigFormat::time) launch(pickTime());
 }
 
 void SysConfigEditorController::requestLoadCurrent() {

@@ -11,8 +11,10 @@
 #include "models/staff/admin/sys_config_records.h"
 #include "services/account/step_up/staff_step_up.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
+#include <QTime>
 
 #include <qcoro/qcorotask.h>
 
@@ -59,6 +61,10 @@ struct SysConfigEditorDeps {
     // The discard question on leaving with changes.
     std::function<QCoro::Task<bool>()> confirmDiscard;
     std::function<void(QString text)> toast;
+    // The wheels beside a date and a time item: the title, where the wheel
+    // starts and (for a day) its first and last day; none when nothing was picked.
+    std::function<QCoro::Task<std::optional<QDate>>(QString title, QDate initial, QDate first, QDate last)> pickDay;
+    std::function<QCoro::Task<std::optional<QTime>>(QString title, QTime initial)> pickTime;
     // The history sheet over its state; the entry chosen for rollback, or none.
     std::function<QCoro::Task<std::optional<ConfigHistory>>(std::shared_ptr<ConfigHistorySheetState> sheet)> historySheet;
 };
@@ -107,12 +113,18 @@ public:
     QCoro::Task<std::pair<std::optional<QList<ConfigHistory>>, Result>> loadHistory();
     // The history sheet, then the rollback of the chosen entry.
     QCoro::Task<> history();
+    // The wheel of a date or time item, started from its text; a pick is
+    // written in the item's own form (today: where a date wheel starts without one).
+    QCoro::Task<> pickDay(QDate today);
+    QCoro::Task<> pickTime();
+    bool canPick() const;
 
     // The page's intents.
     void requestSave();
     void requestLoadCurrent();
     void requestHistory() { launch(history()); }
     void requestRetry() { launch(load()); }
+    void requestPick();
     // Leaves once mayLeave agrees: onDone gets whether something was written.
     void leave();
     std::function<void(bool saved)> onDone;

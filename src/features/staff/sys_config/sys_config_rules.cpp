@@ -1,6 +1,8 @@
 #include "features/staff/sys_config/sys_config_rules.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QStringList>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -40,6 +42,37 @@ bool isValidConfigTime(const QString& text) {
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch()) return false;
     return m.captured(1).toInt() < 24 && m.captured(2).toInt() < 60 && (m.captured(3).isEmpty() || m.captured(3).toInt() < 60);
+}
+
+QDate configPickStartDay(const QString& text, QDate today) {
+    const QString t = text.trimmed();
+    const QDate day = QDate::fromString(t, Qt::ISODate);
+    if (day.isValid()) return day;
+    const QDateTime at = QDateTime::fromString(t, Qt::ISODate);
+    return at.isValid() ? at.date() : today;
+}
+
+std::pair<QDate, QDate> configPickDayRange(QDate today) { return {QDate(2000, 1, 1), QDate(today.year() + 20, 1, 1)}; }
+
+QString configDayText(QDate day) {
+    return QStringLiteral("%1-%2-%3")
+        .arg(day.year())
+        .arg(day.month(), 2, 10, QLatin1Char('0'))
+        .arg(day.day(), 2, 10, QLatin1Char('0'));
+}
+
+QTime configPickStartTime(const QString& text) {
+    const QStringList parts = text.trimmed().split(QLatin1Char(':'));
+    const auto part = [&parts](int i, int below) {
+        bool ok = false;
+        const int v = i < parts.size() ? parts[i].toInt(&ok) : 0;
+        return ok && v >= 0 && v < below ? v : 0;
+    };
+    return QTime(part(0, 24), part(1, 60));
+}
+
+QString configTimeText(QTime time) {
+    return QStringLiteral("%1:%2").arg(time.hour(), 2, 10, QLatin1Char('0')).arg(time.minute(), 2, 10, QLatin1Char('0'));
 }
 
 bool isValidConfigInt(const QString& text) {

@@ -60,6 +60,28 @@ TEST(SysConfigRulesTest, ValueChecksOfEachFormat) {
     }
 }
 
+TEST(SysConfigRulesTest, PickersStartFromTheFieldAndWriteItsForm) {
+    const QDate today(2026, 12, 31);
+    const QList<std::pair<const char*, QDate>> days = {
+        {" 2031-04-07 ", QDate(2031, 4, 7)},
+        {"2031-04-07T23:30:00", QDate(2031, 4, 7)},
+        {"2031-04-07T23:30:00Z", QDate(2031, 4, 7)},  // the day as written, not moved into this zone
+        {"2023-02-29", today},
+        {"07/04/2031", today},
+        {"", today},
+    };
+    for (const auto& [text, day] : days) EXPECT_EQ(configPickStartDay(QString::fromLatin1(text), today), day) << text;
+    EXPECT_EQ(configPickDayRange(today), std::pair(QDate(2000, 1, 1), QDate(2046, 1, 1)));
+    EXPECT_EQ(configDayText(QDate(2031, 4, 7)), "2031-04-07");
+
+    const QList<std::pair<const char*, QTime>> times = {
+        {"09:05", QTime(9, 5)}, {" 23:59:58 ", QTime(23, 59)}, {"7", QTime(7, 0)}, {"24:30", QTime(0, 30)},
+        {"12:75", QTime(12, 0)}, {"ab:cd", QTime(0, 0)},        {"", QTime(0, 0)},
+    };
+    for (const auto& [text, time] : times) EXPECT_EQ(configPickStartTime(QString::fromLatin1(text)), time) << text;
+    EXPECT_EQ(configTimeText(QTime(7, 5, 42)), "07:05");
+}
+
 TEST(SysConfigRulesTest, ReadOnlyReasonsFormatLabelsAndSecretStates) {
     const QList<std::pair<const char*, const char*>> reasons = {
         {"KMSServerConfig", "sys_ro_kms"},          {"ServerSecurity", "sys_ro_security"},

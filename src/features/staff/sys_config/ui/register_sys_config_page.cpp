@@ -32,8 +32,10 @@ QCoro::Task<bool> openSysConfigEditor(QString name, SysConfigEditorDeps deps) {
     controller->onInit();
     box->addWidget(new SysConfigEditorView(*controller, page));
     QPointer<QWidget> shown = page;
-    controller->onDone = [shown](bool saved) {
-        if (shown) closeOwnRoute(shown, std::any(saved));
+    // The page sits on the navigator's plain stack, not in an overlay: the
+    // navigator closes it, and only while it is the page on top (shown).
+    controller->onDone = [nav, shown](bool saved) {
+        if (shown && shown->isVisible()) nav->pop(std::any(saved));
     };
     // Escape, the mouse's back button and the system back ask first while changed.
     QPointer<SysConfigEditorController> edit = controller;

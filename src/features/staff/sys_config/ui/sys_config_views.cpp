@@ -2,6 +2,7 @@
 
 #include "core/controller/ui/view_scope.h"
 #include "core/translator.h"
+#include "themes/themes.h"
 #include "layout/ui/appbar_widget.h"
 #include "models/staff/admin/sys_role.h"
 #include "page_parts/staff/json_tree/ui/json_tree_editor.h"
@@ -15,6 +16,8 @@
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/app_sheet_title.h"
 #include "widgets/ui/app_switch.h"
+#include "widgets/ui/app_text_field.h"
+#include "widgets/ui/app_icons.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/mono_style.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
@@ -24,10 +27,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -347,7 +351,8 @@ void SysConfigEditorView::rebuild() {
     m_top->addWidget(badges);
     auto* historyButton = new QPushButton(zk::tr(QStringLiteral("sys_history")), host);
     historyButton->setObjectName(QStringLiteral("config-history"));
-    historyButton->setFlat(true);
+    historyButton->setProperty("variant", QStringLiteral("text"));
+    historyButton->setIcon(AppIcons::icon(AppIcon::history, presentThemeColor().primary(), 18));
     QObject::connect(historyButton, &QPushButton::clicked, host, [c] { c->requestHistory(); });
     m_top->addWidget(historyButton, 0, Qt::AlignLeft);
     if (c->suspect()) {
@@ -417,22 +422,29 @@ void SysConfigEditorView::buildValue(QVBoxLayout* into) {
         badge->setObjectName(QStringLiteral("secret_status"));
         cbox->addWidget(badge, 0, Qt::AlignLeft);
         if (!ro) {
-            auto* input = new QLineEdit(card);
-            input->setObjectName(QStringLiteral("secret-scalar"));
-            input->setPlaceholderText(zk::tr(QStringLiteral("sys_secret_new")));
-            input->setEchoMode(QLineEdit::Password);
-            input->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhHiddenText);
-            if (s == ConfigSecretState::replaced) input->setText(v.secret);
-            cbox->addWidget(input);
-            QObject::connect(input, &QLineEdit::textEdited, card, [c](const QString& t) {
+            AppTextFieldArgs a;
+            a.label = zk::tr(QStringLiteral("sys_secret_new"));
+            a.icon = AppIcons::icon(AppIcon::key, presentThemeColor().muted(), 20);
+            a.obscureText = true;
+            a.fieldKey = QStringLiteral("secret-scalar");
+            // Only the person types here: an emptied input goes back to the stored value.
+            a.onChanged = [c](const QString& t) {
                 c->value().secretTyped(t);
                 c->touched();
-            });
+            };
+            auto* input = new AppTextField(std::move(a), card);
+            // No suggestions and no learning by the input method.
+            input->input()->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase |
+                                                Qt::ImhHiddenText);
+            if (s == ConfigSecretState::replaced) input->controller().setText(v.secret);
+            cbox->addSpacing(10);
+            cbox->addWidget(input);
             auto* buttons = new QHBoxLayout;
             QPushButton* restore = nullptr;
             if (isKeepMarker(detail.value)) {
                 restore = new QPushButton(zk::tr(QStringLiteral("sys_secret_restore")), card);
                 restore->setObjectName(QStringLiteral("secret_restore"));
+                restore->setProperty("variant", QStringLiteral("outlined"));
                 restore->setEnabled(!isKeepMarker(v.secret));
                 QObject::connect(restore, &QPushButton::clicked, card, [c] {
                     c->value().secretRestore();
@@ -442,14 +454,15 @@ void SysConfigEditorView::buildValue(QVBoxLayout* into) {
             }
             auto* clear = new QPushButton(zk::tr(QStringLiteral("sys_secret_clear")), card);
             clear->setObjectName(QStringLiteral("secret_clear"));
+            clear->setProperty("variant", QStringLiteral("dangerOutlined"));
             clear->setEnabled(!v.secret.isEmpty());
             QObject::connect(clear, &QPushButton::clicked, card, [c, input] {
                 c->value().secretClear();
-                input->clear();
+                input->controller().clear();
                 c->touched();
             });
             if (restore) {
-                QObject::connect(restore, &QPushButton::clicked, card, [input] { input->clear(); });
+                QObject::connect(restore, &QPushButton::clicked, card, [input] { input->controller().clear(); });
             }
             buttons->addWidget(clear, 1);
             cbox->addLayout(buttons);
@@ -466,43 +479,52 @@ void SysConfigEditorView::buildValue(QVBoxLayout* into) {
         break;
     }
     default: {
-        into->addWidget(sys_config_views_detail::plainLabel(detail.item.name, host));
-        auto* field = new QPlainTextEdit(v.valueText, host);
-        field->setObjectName(QStringLiteral("scalar"));
-        field->setFont(monoStyle(14));
-        field->setReadOnly(ro);
-        const int lines = v.format() == ConfigFormat::text ? 6 : 1;
-        field->setFixedHeight(QFontMetrics(field->font()).lineSpacing() * lines + 16);
-        into->addWidget(field);
-        auto* error = d::text(QString(), host, QStringLiteral("color:#d32f2f;font-size:12px"));
-        error->setObjectName(QStringLiteral("scalar_error"));
-        into->addWidget(error);
-        m_refreshValue = [c, error] {
-            const ConfigValuePart& now = c->value();
-            const QString err = now.scalarError();
-            const auto json = now.textJsonError();
-            const QString message = json ? jsonErrorText(*json) : d::checkText(err);
-            error->setVisible(!err.isEmpty());
-            error->setText(message);
-        };
         const ConfigFormat f = v.format();
-        QObject::connect(field, &QPlainTextEdit::textChanged, field, [c, field, f] {
-            QString t = field->toPlainText();
-            if (f == ConfigFormat::int_ || f == ConfigFormat::float_) {
-                QString kept;
-                for (QChar ch : t) {
-                    if (JsonNodeDraft::numberChar(ch)) kept += ch;
-                }
-                if (kept != t) {
-                    field->setPlainText(kept);
-                    field->moveCursor(QTextCursor::End);
-                    return;
-                }
-            }
+        AppTextFieldArgs a;
+        a.label = detail.item.name;
+        a.icon = AppIcons::icon(AppIcon::tune, presentThemeColor().muted(), 20);
+        a.fieldKey = QStringLiteral("scalar");
+        // Read-only still selects and copies.
+        a.readOnly = ro;
+        if (f == ConfigFormat::text) {
+            a.maxLines = std::nullopt;
+            a.minLines = 4;
+        }
+        // Typing takes only what a number can hold; a stored value shows as it is.
+        if (f == ConfigFormat::int_ || f == ConfigFormat::float_)
+            a.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9eE+\\-.]")))};
+        QToolButton* pick = nullptr;
+        if (c->canPick()) {
+            const bool day = f == ConfigFormat::date;
+            pick = new QToolButton;
+            pick->setObjectName(day ? QStringLiteral("scalar-pick-date") : QStringLiteral("scalar-pick-time"));
+            pick->setAutoRaise(true);
+            pick->setIcon(AppIcons::icon(day ? AppIcon::calendar : AppIcon::history, presentThemeColor().muted(), 20));
+            pick->setAccessibleName(zk::tr(day ? QStringLiteral("sys_config_pick_date") : QStringLiteral("sys_config_pick_time")));
+            a.suffix = pick;
+        }
+        auto* field = new AppTextField(std::move(a), host);
+        field->setObjectName(QStringLiteral("scalar_field"));
+        field->input()->setFont(monoStyle(14));
+        field->controller().setText(v.valueText);
+        // Typed and picked texts alike land here.
+        field->controller().text().changes(field, [c](const QString& t) {
+            // A picked value shown here is the controller's already: no second rebuild inside this one.
+            if (c->value().valueText == t) return;
             c->value().valueText = t;
             // Only the save button and the check follow each keystroke; the field keeps its focus.
             c->touched();
         });
+        if (pick) QObject::connect(pick, &QToolButton::clicked, field, [c] { c->requestPick(); });
+        into->addWidget(field);
+        m_refreshValue = [c, field] {
+            const ConfigValuePart& now = c->value();
+            // A picked value comes from the controller.
+            if (field->text() != now.valueText) field->controller().setText(now.valueText);
+            const QString err = now.scalarError();
+            const auto json = now.textJsonError();
+            field->setErrorText(err.isEmpty() ? QString() : json ? jsonErrorText(*json) : d::checkText(err));
+        };
         break;
     }
     }
@@ -541,6 +563,7 @@ QCoro::Task<std::optional<bool>> showConfigChangesSheet(QList<JsonChange> change
     box->addSpacing(16);
     auto* confirm = new QPushButton(zk::tr(QStringLiteral("sys_changes_confirm")), sheet);
     confirm->setObjectName(QStringLiteral("sys_changes_confirm"));
+    confirm->setProperty("variant", QStringLiteral("filled"));
     QObject::connect(confirm, &QPushButton::clicked, sheet, [sheet] { closeOverlay(sheet, std::any(true)); });
     box->addWidget(confirm);
     return sheetAnswer<bool>(sheet);
@@ -606,8 +629,7 @@ QCoro::Task<std::optional<ConfigHistory>> showConfigHistorySheet(std::shared_ptr
             if (!state->readOnly()) {
                 auto* roll = new QPushButton(zk::tr(QStringLiteral("sys_rollback")), row);
                 roll->setObjectName(QStringLiteral("sys_rollback_") + e.id);
-                roll->setFlat(true);
-                roll->setMaximumWidth(72);
+                roll->setProperty("variant", QStringLiteral("text"));
                 QObject::connect(roll, &QPushButton::clicked, row, [sheet, e] { closeOverlay(sheet, std::any(e)); });
                 line->addWidget(roll);
             }

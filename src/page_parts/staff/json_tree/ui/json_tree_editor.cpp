@@ -1,13 +1,16 @@
 #include "page_parts/staff/json_tree/ui/json_tree_editor.h"
 
 #include "core/translator.h"
+#include "themes/themes.h"
+#include "widgets/ui/app_filter_group.h"
+#include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_text_field.h"
 #include "widgets/ui/app_sheet_title.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/mono_style.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 #include "widgets/ui/row_list_view.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -203,15 +206,21 @@ JsonTreeEditor::JsonTreeEditor(JNode* root, bool readOnly, std::function<void()>
     box->setSpacing(8);
     auto* line = new QHBoxLayout;
     auto* modeLabel = json_tree_editor_detail::plainLabel(zk::tr(QStringLiteral("sys_json_mode")), this);
-    m_mode = new QComboBox(this);
+    m_mode = new AppChoiceChips({{QStringLiteral("tree"), zk::tr(QStringLiteral("sys_json_tree"))},
+                                 {QStringLiteral("raw"), zk::tr(QStringLiteral("sys_json_raw"))}},
+                                QStringLiteral("tree"),
+                                [this](const QString& mode) {
+                                    if (!m_syncing) setRawMode(mode == QLatin1String("raw"));
+                                },
+                                QStringLiteral("json_mode_"), this);
     m_mode->setObjectName(QStringLiteral("json_mode"));
-    m_mode->addItem(zk::tr(QStringLiteral("sys_json_tree")));
-    m_mode->addItem(zk::tr(QStringLiteral("sys_json_raw")));
     m_expand = new QToolButton(this);
+    m_expand->setAutoRaise(true);
     m_expand->setText(QStringLiteral("\u229e"));
     m_expand->setToolTip(zk::tr(QStringLiteral("sys_json_expand_all")));
     m_expand->setObjectName(QStringLiteral("json_expand_all"));
     m_collapse = new QToolButton(this);
+    m_collapse->setAutoRaise(true);
     m_collapse->setText(QStringLiteral("\u229f"));
     m_collapse->setToolTip(zk::tr(QStringLiteral("sys_json_collapse_all")));
     m_collapse->setObjectName(QStringLiteral("json_collapse_all"));
@@ -241,9 +250,10 @@ JsonTreeEditor::JsonTreeEditor(JNode* root, bool readOnly, std::function<void()>
     m_empty = json_tree_editor_detail::plainLabel({}, treePage);
     m_empty->setFont(monoStyle(13));
     m_empty->setEnabled(false);
-    m_addRoot = new QToolButton(treePage);
+    m_addRoot = new QPushButton(treePage);
     m_addRoot->setObjectName(QStringLiteral("json_add_root"));
-    m_addRoot->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_addRoot->setProperty("variant", QStringLiteral("text"));
+    m_addRoot->setIcon(AppIcons::icon(AppIcon::plus, presentThemeColor().primary(), 18));
     m_summary = json_tree_editor_detail::plainLabel({}, treePage);
     m_summary->setEnabled(false);
     treeBox->addWidget(m_list, 1);
@@ -268,9 +278,6 @@ JsonTreeEditor::JsonTreeEditor(JNode* root, bool readOnly, std::function<void()>
     m_stack->addWidget(rawPage);
     box->addWidget(m_stack, 1);
 
-    connect(m_mode, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (!m_syncing) setRawMode(i == 1);
-    });
     connect(m_expand, &QToolButton::clicked, this, [this] {
         m_state.setAll(true);
         rebuild();
@@ -279,7 +286,7 @@ JsonTreeEditor::JsonTreeEditor(JNode* root, bool readOnly, std::function<void()>
         m_state.setAll(false);
         rebuild();
     });
-    connect(m_addRoot, &QToolButton::clicked, this, [this] { m_state.startAdd(m_state.root()); });
+    connect(m_addRoot, &QPushButton::clicked, this, [this] { m_state.startAdd(m_state.root()); });
     connect(m_raw, &QPlainTextEdit::textChanged, this, [this] {
         if (m_syncing) return;
         m_state.rawChanged(m_raw->toPlainText());
@@ -312,7 +319,7 @@ void JsonTreeEditor::rebuild() {
     namespace d = json_tree_editor_detail;
     const bool raw = m_state.raw();
     m_syncing = true;
-    m_mode->setCurrentIndex(raw ? 1 : 0);
+    m_mode->setValue(raw ? QStringLiteral("raw") : QStringLiteral("tree"));
     if (raw && m_raw->toPlainText() != m_state.rawText()) m_raw->setPlainText(m_state.rawText());
     m_syncing = false;
     m_stack->setCurrentIndex(raw ? 1 : 0);
@@ -325,7 +332,7 @@ void JsonTreeEditor::rebuild() {
     m_empty->setVisible(emptyContainer);
     m_empty->setText(root->kind == JKind::object ? QStringLiteral("{ }") : QStringLiteral("[ ]"));
     m_addRoot->setVisible(!m_state.readOnly() && root->isContainer());
-    m_addRoot->setText(QStringLiteral("+ ") + zk::tr(root->kind == JKind::object ? QStringLiteral("sys_json_add_field")
+    m_addRoot->setText(zk::tr(root->kind == JKind::object ? QStringLiteral("sys_json_add_field")
                                                                                   : QStringLiteral("sys_json_add_item")));
     m_summary->setText(zk::tr(QStringLiteral("sys_json_summary"), {{QStringLiteral("n"), QString::number(m_state.rootChildren())},
                                                                   {QStringLiteral("s"), QString::number(m_state.secrets())}}));
@@ -385,39 +392,59 @@ QCoro::Task<std::optional<JsonNodeAnswer>> showJsonNodeSheet(const JNode* parent
     auto* box = new QVBoxLayout(sheet);
     box->setContentsMargins(16, 0, 16, 16);
     box->addWidget(new AppSheetTitle(AppSheetTitleArgs{title}, sheet));
-    QLineEdit* key = nullptr;
-    QLabel* keyError = nullptr;
+    // Filled in below; the fields call back into it as they change.
+    auto sync = std::make_shared<std::function<void()>>();
+    AppTextField* key = nullptr;
     if (draft->isMember()) {
-        box->addWidget(json_tree_editor_detail::plainLabel(zk::tr(QStringLiteral("sys_json_key")), sheet));
-        key = new QLineEdit(draft->key, sheet);
-        key->setObjectName(QStringLiteral("node-key"));
-        key->setFont(monoStyle(14));
-        keyError = json_tree_editor_detail::plainLabel({}, sheet);
-        keyError->setStyleSheet(QStringLiteral("color:#d32f2f"));
+        AppTextFieldArgs a;
+        a.label = zk::tr(QStringLiteral("sys_json_key"));
+        a.fieldKey = QStringLiteral("node-key");
+        a.autofocus = !node;
+        a.onChanged = [sync](const QString&) { (*sync)(); };
+        key = new AppTextField(std::move(a), sheet);
+        key->input()->setFont(monoStyle(14));
+        key->controller().setText(draft->key);
         box->addWidget(key);
-        box->addWidget(keyError);
-        if (!node) key->setFocus();
     }
     box->addWidget(json_tree_editor_detail::plainLabel(zk::tr(QStringLiteral("sys_json_kind")), sheet));
-    auto* kind = new QComboBox(sheet);
-    kind->setObjectName(QStringLiteral("node_kind"));
+    QList<std::pair<QString, QString>> kinds;
     for (const auto& [k, label] : {std::pair{JKind::string, zk::tr(QStringLiteral("sys_json_t_string"))},
                                    std::pair{JKind::number, zk::tr(QStringLiteral("sys_json_t_number"))},
                                    std::pair{JKind::boolean, zk::tr(QStringLiteral("sys_json_t_bool"))},
                                    std::pair{JKind::nul, QStringLiteral("null")},
                                    std::pair{JKind::object, zk::tr(QStringLiteral("sys_json_t_object"))},
                                    std::pair{JKind::array, zk::tr(QStringLiteral("sys_json_t_array"))}}) {
-        kind->addItem(label, int(k));
-        if (k == draft->kind) kind->setCurrentIndex(kind->count() - 1);
+        kinds.append({QString::number(int(k)), label});
     }
+    auto* kind = new AppChoiceChips(
+        kinds, QString::number(int(draft->kind)),
+        [draft, sync](const QString& v) {
+            draft->kind = JKind(v.toInt());
+            (*sync)();
+        },
+        QStringLiteral("node_kind_"), sheet);
+    kind->setObjectName(QStringLiteral("node_kind"));
     box->addWidget(kind);
-    auto* valueLabel = json_tree_editor_detail::plainLabel(zk::tr(QStringLiteral("sys_json_value")), sheet);
-    auto* value = new QPlainTextEdit(draft->value, sheet);
-    value->setObjectName(QStringLiteral("node-value"));
-    value->setFont(monoStyle(14));
-    value->setMaximumHeight(QFontMetrics(value->font()).lineSpacing() * 10 + 16);
-    auto* valueError = json_tree_editor_detail::plainLabel({}, sheet);
-    valueError->setStyleSheet(QStringLiteral("color:#d32f2f"));
+    AppTextFieldArgs va;
+    va.label = zk::tr(QStringLiteral("sys_json_value"));
+    va.fieldKey = QStringLiteral("node-value");
+    va.maxLines = 10;
+    va.minLines = 1;
+    // A number takes only the characters of a number while typing.
+    va.inputFormatters = {[draft](const TextEditValue& before, const TextEditValue& after) {
+        if (draft->kind != JKind::number) return after;
+        TextEditValue kept;
+        for (int i = 0; i < after.text.size(); ++i) {
+            if (!JsonNodeDraft::numberChar(after.text[i])) continue;
+            kept.text += after.text[i];
+            if (i < after.cursor) ++kept.cursor;
+        }
+        return kept.text == after.text ? after : (kept.text == before.text ? before : kept);
+    }};
+    va.onChanged = [sync](const QString&) { (*sync)(); };
+    auto* value = new AppTextField(std::move(va), sheet);
+    value->input()->setFont(monoStyle(14));
+    value->controller().setText(draft->value);
     auto* boolLine = new QWidget(sheet);
     auto* boolBox = new QHBoxLayout(boolLine);
     boolBox->setContentsMargins(0, 0, 0, 0);
@@ -432,58 +459,38 @@ QCoro::Task<std::optional<JsonNodeAnswer>> showJsonNodeSheet(const JNode* parent
     warning->setWordWrap(true);
     auto* confirm = new QPushButton(zk::tr(QStringLiteral("confirm")), sheet);
     confirm->setObjectName(QStringLiteral("node_confirm"));
-    for (QWidget* w : {static_cast<QWidget*>(valueLabel), static_cast<QWidget*>(value), static_cast<QWidget*>(valueError),
-                       boolLine, static_cast<QWidget*>(warning), static_cast<QWidget*>(confirm)})
+    confirm->setProperty("variant", QStringLiteral("filled"));
+    for (QWidget* w : {static_cast<QWidget*>(value), boolLine, static_cast<QWidget*>(warning), static_cast<QWidget*>(confirm)})
         box->addWidget(w);
-    const auto sync = [=] {
+    *sync = [=] {
         if (key) draft->key = key->text();
-        draft->kind = JKind(kind->currentData().toInt());
-        draft->value = value->toPlainText();
+        draft->value = value->text();
         draft->boolValue = boolSwitch->isChecked();
+        kind->setValue(QString::number(int(draft->kind)));
         const bool text = draft->kind == JKind::string || draft->kind == JKind::number;
-        valueLabel->setVisible(text);
         value->setVisible(text);
-        valueError->setVisible(draft->kind == JKind::number && !draft->value.isEmpty() && !draft->valueError().isEmpty());
-        valueError->setText(d::checkText(draft->valueError()));
+        const bool badNumber = draft->kind == JKind::number && !draft->value.isEmpty() && !draft->valueError().isEmpty();
+        value->setErrorText(badNumber ? d::checkText(draft->valueError()) : QString());
         boolLine->setVisible(draft->kind == JKind::boolean);
         boolTitle->setText(draft->boolValue ? QStringLiteral("true") : QStringLiteral("false"));
-        if (keyError) {
-            keyError->setVisible(draft->showKeyError() && !draft->keyError().isEmpty());
-            keyError->setText(d::checkText(draft->keyError()));
-        }
+        if (key) key->setErrorText(draft->showKeyError() ? d::checkText(draft->keyError()) : QString());
         const int lost = draft->childrenLost();
         warning->setVisible(lost > 0);
         warning->setText(zk::tr(QStringLiteral("sys_json_type_loses"), {{QStringLiteral("n"), QString::number(lost)}}));
         confirm->setEnabled(draft->canConfirm());
     };
-    if (key) QObject::connect(key, &QLineEdit::textChanged, sheet, sync);
-    QObject::connect(kind, &QComboBox::currentIndexChanged, sheet, sync);
-    QObject::connect(value, &QPlainTextEdit::textChanged, sheet, [=] {
-        // A number takes only the characters of a number while typing.
-        if (draft->kind == JKind::number) {
-            const QString t = value->toPlainText();
-            QString kept;
-            for (QChar c : t) {
-                if (JsonNodeDraft::numberChar(c)) kept += c;
-            }
-            if (kept != t) {
-                value->setPlainText(kept);
-                value->moveCursor(QTextCursor::End);
-                return;
-            }
-        }
-        sync();
-    });
-    QObject::connect(boolSwitch, &AppSwitch::toggled, sheet, sync);
+    QObject::connect(boolSwitch, &AppSwitch::toggled, sheet, [sync] { (*sync)(); });
     QObject::connect(confirm, &QPushButton::clicked, sheet, [=] {
-        sync();
+        (*sync)();
         if (!draft->canConfirm()) return;
         JsonNodeAnswer answer;
         if (draft->isMember()) answer.key = draft->key;
         answer.node = std::shared_ptr<JNode>(draft->answer().release());
         closeOverlay(sheet, std::any(answer));
     });
-    sync();
+    // The closure holds the widgets: drop it with the sheet.
+    QObject::connect(sheet, &QObject::destroyed, sheet, [sync] { *sync = {}; });
+    (*sync)();
     return sheetAnswer<JsonNodeAnswer>(sheet);
 }
 
@@ -500,41 +507,49 @@ QCoro::Task<std::optional<QString>> showJsonSecretSheet(const JNode* node, std::
     auto* desc = json_tree_editor_detail::plainLabel(zk::tr(QStringLiteral("sys_secret_desc")), sheet);
     desc->setWordWrap(true);
     box->addWidget(desc);
-    box->addWidget(json_tree_editor_detail::plainLabel(zk::tr(QStringLiteral("sys_secret_new")), sheet));
-    auto* line = new QHBoxLayout;
-    auto* input = new QLineEdit(sheet);
-    input->setObjectName(QStringLiteral("secret-value"));
-    input->setFont(monoStyle(14));
-    input->setEchoMode(QLineEdit::Password);
-    // No suggestions, no learning by the input method.
-    input->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase | Qt::ImhHiddenText);
-    auto* eye = new QToolButton(sheet);
+    auto* eye = new QToolButton;
     eye->setObjectName(QStringLiteral("secret_eye"));
-    eye->setText(QStringLiteral("\U0001F441"));
-    line->addWidget(input, 1);
-    line->addWidget(eye);
-    box->addLayout(line);
+    eye->setAutoRaise(true);
+    eye->setIcon(AppIcons::icon(AppIcon::eye, presentThemeColor().muted(), 20));
     auto* replace = new QPushButton(zk::tr(QStringLiteral("sys_secret_replace")), sheet);
     replace->setObjectName(QStringLiteral("secret_replace"));
+    replace->setProperty("variant", QStringLiteral("filled"));
     replace->setEnabled(false);
+    AppTextFieldArgs a;
+    a.label = zk::tr(QStringLiteral("sys_secret_new"));
+    a.icon = AppIcons::icon(AppIcon::key, presentThemeColor().muted(), 20);
+    a.obscureText = true;
+    a.fieldKey = QStringLiteral("secret-value");
+    a.suffix = eye;
+    a.autofocus = true;
+    a.onChanged = [replace](const QString& t) { replace->setEnabled(!t.isEmpty()); };
+    auto* input = new AppTextField(std::move(a), sheet);
+    input->input()->setFont(monoStyle(14));
+    // No suggestions, no learning by the input method.
+    input->input()->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase |
+                                        Qt::ImhHiddenText);
+    box->addWidget(input);
     box->addWidget(replace);
     auto* buttons = new QHBoxLayout;
     if (marker) {
         auto* restore = new QPushButton(zk::tr(QStringLiteral("sys_secret_restore")), sheet);
         restore->setObjectName(QStringLiteral("secret_restore"));
+        restore->setProperty("variant", QStringLiteral("outlined"));
         restore->setEnabled(!node->kept());
         QObject::connect(restore, &QPushButton::clicked, sheet, [sheet, m = *marker] { closeOverlay(sheet, std::any(m)); });
         buttons->addWidget(restore, 1);
     }
     auto* clear = new QPushButton(zk::tr(QStringLiteral("sys_secret_clear")), sheet);
     clear->setObjectName(QStringLiteral("secret_clear"));
-    clear->setStyleSheet(QStringLiteral("QPushButton{color:#d32f2f;border:1px solid rgba(211,47,47,0.5);border-radius:8px;padding:6px}"));
+    clear->setProperty("variant", QStringLiteral("dangerOutlined"));
     clear->setEnabled(!(node->kind == JKind::string && node->text.isEmpty()));
     buttons->addWidget(clear, 1);
     box->addLayout(buttons);
-    QObject::connect(input, &QLineEdit::textChanged, sheet, [replace](const QString& t) { replace->setEnabled(!t.isEmpty()); });
-    QObject::connect(eye, &QToolButton::clicked, sheet, [input] {
-        input->setEchoMode(input->echoMode() == QLineEdit::Password ? QLineEdit::Normal : QLineEdit::Password);
+    QLineEdit* line = input->lineEdit();
+    QObject::connect(eye, &QToolButton::clicked, sheet, [line, eye] {
+        const bool hidden = line->echoMode() == QLineEdit::Password;
+        line->setEchoMode(hidden ? QLineEdit::Normal : QLineEdit::Password);
+        eye->setIcon(AppIcons::icon(hidden ? AppIcon::eyeOff : AppIcon::eye, presentThemeColor().muted(), 20));
     });
     QObject::connect(replace, &QPushButton::clicked, sheet, [sheet, input] {
         if (!input->text().isEmpty()) closeOverlay(sheet, std::any(input->text()));

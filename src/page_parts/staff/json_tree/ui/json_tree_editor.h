@@ -16,9 +16,9 @@
 #include <functional>
 #include <memory>
 
-class QComboBox;
 class QLabel;
 class QPlainTextEdit;
+class QPushButton;
 class QStackedWidget;
 class QToolButton;
 
@@ -26,6 +26,7 @@ namespace zk {
 
 class RowListView;
 class AppNotice;
+class AppChoiceChips;
 
 class JsonTreeRowsModel : public QAbstractListModel {
     Q_OBJECT
@@ -78,14 +79,14 @@ private:
 
     JsonTreeState m_state;
     std::function<void()> m_onChanged;
-    QComboBox* m_mode = nullptr;
+    AppChoiceChips* m_mode = nullptr;
     QToolButton* m_expand = nullptr;
     QToolButton* m_collapse = nullptr;
     QStackedWidget* m_stack = nullptr;
     RowListView* m_list = nullptr;
     JsonTreeRowsModel* m_model = nullptr;
     QLabel* m_empty = nullptr;
-    QToolButton* m_addRoot = nullptr;
+    QPushButton* m_addRoot = nullptr;
     QLabel* m_summary = nullptr;
     QPlainTextEdit* m_raw = nullptr;
     QLabel* m_rawHint = nullptr;
