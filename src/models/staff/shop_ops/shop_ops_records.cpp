@@ -40,7 +40,9 @@ std::optional<qint64> backlogCount(const Json& value) {
     return std::nullopt;
 }
 
-BigInt countValue(const QString& count) { return parseBigInt(count).value_or(BigInt(0)); }
+BigInt countValue(const QString& count) {
+    return parseBigInt(count).value_or(BigInt(0));
+}
 
 std::optional<ShopAmount> integerAmount(const Json& value) {
     std::optional<ShopAmount> a = ShopAmount::maybe(value);
@@ -48,7 +50,9 @@ std::optional<ShopAmount> integerAmount(const Json& value) {
     return a;
 }
 
-QString pad(int value, int width) { return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0')); }
+QString pad(int value, int width) {
+    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+}
 
 }  // namespace shop_ops_records_detail
 
@@ -62,7 +66,8 @@ std::optional<AdminShopOpsHome> AdminShopOpsHome::maybe(const Json& value) {
     const Json& backlog = at(value, "backlog");
     if (backlog.is_object()) {
         for (auto it = backlog.begin(); it != backlog.end(); ++it) {
-            if (const std::optional<qint64> n = d::backlogCount(it.value())) home.backlog.insert(toQString(it.key()), *n);
+            if (const std::optional<qint64> n = d::backlogCount(it.value()))
+                home.backlog.insert(toQString(it.key()), *n);
         }
     }
     return home;
@@ -262,7 +267,35 @@ std::optional<AdminShopRiskCase> AdminShopRiskCase::maybe(const Json& value) {
     return c;
 }
 
-bool adminShopIsPdf(const QByteArray& bytes) { return bytes.size() >= 5 && bytes.startsWith("%PDF-"); }
+AdminShopInvoiceView AdminShopInvoiceView::fromJson(const Json& value) {
+    using namespace shop_ops_read;
+    AdminShopInvoiceView v;
+    v.state = integer(at(value, "state"));
+    v.title = text(at(value, "title"));
+    v.taxNo = text(at(value, "tax_no"));
+    v.email = text(at(value, "email"));
+    v.masked = flag(at(value, "masked"));
+    v.hasFile = flag(at(value, "has_file"));
+    v.reasonCode = integer(at(value, "reason_code"));
+    v.storeNote = text(at(value, "store_note"));
+    v.doneMs = integer(at(value, "done_ms"));
+    return v;
+}
+
+AdminShopQrHist AdminShopQrHist::of(const Json& value) {
+    using namespace shop_ops_read;
+    AdminShopQrHist h;
+    h.action = integer(at(value, "action"));
+    h.createMs = integer(at(value, "create_ms"));
+    h.pmid = shopOpsId(at(value, "pmid"));
+    h.actorSn = shopOpsId(at(value, "actor_sn"));
+    h.remark = text(at(value, "remark"));
+    return h;
+}
+
+bool adminShopIsPdf(const QByteArray& bytes) {
+    return bytes.size() >= 5 && bytes.startsWith("%PDF-");
+}
 
 QString adminShopInvoiceFileName(const QString& orderid, qint64 ms, const QTimeZone& zone) {
     using shop_ops_records_detail::pad;

@@ -194,6 +194,35 @@ struct AdminShopRiskCase {
     static std::optional<AdminShopRiskCase> maybe(const Json& value);
 };
 
+// An order's invoice request as the invoice sheet reveals it.
+struct AdminShopInvoiceView {
+    qint64 state = 0;  // 3 is rejected
+    QString title;
+    QString taxNo;
+    QString email;
+    bool masked = false;
+    bool hasFile = false;
+    qint64 reasonCode = 0;
+    QString storeNote;
+    qint64 doneMs = 0;
+
+    static AdminShopInvoiceView fromJson(const Json& value);
+    // Some personal data to show.
+    bool plain() const { return !title.isEmpty() || !taxNo.isEmpty() || !email.isEmpty(); }
+};
+
+// One entry of a store's payment-code history.
+struct AdminShopQrHist {
+    qint64 action = 0;
+    qint64 createMs = 0;
+    QString pmid;
+    QString actorSn;
+    QString remark;
+
+    // Always an entry; no map reads as all empty.
+    static AdminShopQrHist of(const Json& value);
+};
+
 // At least five bytes, the first "%PDF-".
 bool adminShopIsPdf(const QByteArray& bytes);
 // "shop-invoice-<id>-<yyyymmdd>-<hhmmss>.pdf" in the zone's local time; the id
