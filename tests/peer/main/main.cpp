@@ -59,6 +59,7 @@
 #include "peer/shop_license_peer.h"
 #include "peer/shop_vis_peer.h"
 #include "peer/shop_peer.h"
+#include "peer/shop_ops_peer.h"
 #include "peer/shop_staff_peer.h"
 #include "peer/ugc_peer.h"
 #include "peer/web_peer.h"
@@ -578,6 +579,10 @@ int main(int argc, char** argv) {
     sysConfig.seed();
     sysConfig.install(peer);
     zk::peer::installSysConfigDevPage(peer, sysConfig);
+    // The shop operations console: payment-code claims and risk cases, its guarded writes behind the authenticator code.
+    zk::peer::ShopOpsPeer shopOps(&admin, &plans, [] { return QDateTime::currentMSecsSinceEpoch(); });
+    shopOps.seed();
+    shopOps.install(peer);
     zk::peer::FlowFormsPeer flowForms(&admin);
     zk::peer::FlowFormsPeer::seedCatalogue(flow);
     flowForms.install(peer);
@@ -830,6 +835,7 @@ int main(int argc, char** argv) {
                            {zk::peer::AdminPeer::kStaffRole, zk::peer::FlowPeer::kDefsRole,
                             zk::peer::SysConfigPeer::kSysRole});
             news.staff.insert(sn);
+            shopOps.grantAll(sn);
             balanceAdmin.seedDemo(sn);
             // A colleague files the desk's requests, as nobody reviews their own;
             // the grants pay a customer, not the staff account approving them.
