@@ -3,7 +3,12 @@
 // (AdminPeer) are answered ("system.permission_denied" otherwise), and each
 // staff member only in the sections granted to them; an act not granted is
 // "shop.forbidden". The summary's backlog counts come from the data: open
-// claims ("qr_pending") and open cases ("risk"). A claim is claimed once
+// claims ("qr_pending") and open cases ("risk"). Orders are ShopOrderPeer's,
+// found by number, buyer or store with four filters and a cursor; a detail
+// adds the console's funds and adjustments. The address and the invoice are
+// revealed for a reason ("shop.reason_required" without one) behind the plan,
+// "shop.forbidden" without their act and "shop.address_view_limit" after five
+// addresses an hour; the invoice file is a real PDF. A claim is claimed once
 // ("shop.conflict" when someone else holds it); only its holder sees its
 // reference and screenshot (a real PNG). A verdict and a case's close answer
 // behind an AuthPeer plan (the code AuthPeer::kDemoCode) when one is given; a
@@ -22,11 +27,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace zk::peer {
 
 class AdminPeer;
 class AuthPeer;
+class ShopOrderPeer;
 
 class ShopOpsPeer {
 public:
@@ -64,8 +71,22 @@ public:
         qint64 createMs = 0;
     };
 
-    // staff: who may call; auth: the plans of the guarded writes (none: plain). Both outlive this.
-    ShopOpsPeer(AdminPeer* staff, AuthPeer* auth, std::function<qint64()> nowMs);
+    // What the console knows of an order beyond the buyer's side.
+    struct OrderOps {
+        int risk = 0;
+        bool offPlatform = false;
+        QString buyerSn;
+        Json funds = Json::array();
+        Json adjusts = Json::array();
+        bool addrMasked = false;
+        bool invoiceFile = false;
+    };
+
+    static constexpr int kAddressViewsPerHour = 5;
+
+    // staff: who may call; auth: the plans of the guarded writes (none: plain);
+    // orders: the orders searched (none: no orders). All outlive this.
+    ShopOpsPeer(AdminPeer* staff, AuthPeer* auth, std::function<qint64()> nowMs, ShopOrderPeer* orders = nullptr);
 
     static QStringList allSections();
     static QStringList allActs();
@@ -75,11 +96,20 @@ public:
     // Four claims (one overdue, one due later, one held by kOtherStaff, one
     // closed) and three risk cases.
     void seed();
+    // A paid order of the demo store with an address, an invoice with its file,
+    // an escrow fund and an adjustment; its order number.
+    QString seedOrder(const QString& buyerSn);
     // The next close of this case finds it closed by kOtherStaff.
     void closeFirstByOther(const QString& caseid) { m_closedFirst.insert(caseid); }
     Claim* claim(const QString& merchantid, const QString& payid);
     RiskCase* riskCase(const QString& caseid);
     static QByteArray screenshot();
+    static QByteArray invoicePdf();
+
+    QHash<QString, OrderOps> orderOps;  // by order id
+    QHash<QString, Json> qrHistory;     // by merchant id: the entries
+    // When set, the invoice file's one blob instead of the PDF.
+    std::optional<QByteArray> invoiceBlob;
 
     QList<Claim> claims;
     QList<RiskCase> cases;
@@ -99,11 +129,14 @@ private:
     SealedReply home(const QString& sn) const;
     SealedReply qr(const QString& path, const Json& body, const QString& sn);
     SealedReply risk(const QString& path, const Json& raw, const Json& body, const QString& sn);
+    SealedReply orders(const QString& path, const Json& raw, const Json& body, const QString& sn);
     bool can(const QString& sn, const char* act) const;
 
     AdminPeer* m_staff;
     AuthPeer* m_auth;
     std::function<qint64()> m_now;
+    ShopOrderPeer* m_orders;
+    QHash<QString, QList<qint64>> m_addressViews;  // by staff member: when
     QHash<QString, Grant> m_grants;
     QSet<QString> m_closedFirst;
 };

@@ -579,15 +579,16 @@ int main(int argc, char** argv) {
     sysConfig.seed();
     sysConfig.install(peer);
     zk::peer::installSysConfigDevPage(peer, sysConfig);
-    // The shop operations console: payment-code claims and risk cases, its guarded writes behind the authenticator code.
-    zk::peer::ShopOpsPeer shopOps(&admin, &plans, [] { return QDateTime::currentMSecsSinceEpoch(); });
-    shopOps.seed();
-    shopOps.install(peer);
     zk::peer::FlowFormsPeer flowForms(&admin);
     zk::peer::FlowFormsPeer::seedCatalogue(flow);
     flowForms.install(peer);
     // The shop: a demo marketplace from a fixed seed.
     zk::peer::ShopPeer shop;
+    // The shop operations console over the shop's orders: claims, risk cases and reveals, its guarded writes behind
+    // the authenticator code.
+    zk::peer::ShopOpsPeer shopOps(&admin, &plans, [] { return QDateTime::currentMSecsSinceEpoch(); }, &shop.orders);
+    shopOps.seed();
+    shopOps.install(peer);
     shop.install(peer);
     shop.media.platformStaff = [&admin](const QString& sn) { return admin.isStaff(sn); };
     // The demo store's contact answers the buyers who write to it.
@@ -847,6 +848,13 @@ int main(int argc, char** argv) {
             flow.seedBalance(&ledger);
             flow.seedBalanceDesk(colleague, customer);
             zk::peer::FlowFormsPeer::seedDesk(flow, colleague);
+            const QString opsOrder = shopOps.seedOrder(customer);
+            const QString qrName = QStringLiteral("opsqr"), qrPassword = QStringLiteral("Opsqr#2026");
+            const QString qrSn = accounts.addAccount(qrName, QCoro::waitFor(zk::peer::AccountPeer::verifierOf(qrPassword)));
+            admin.setStaff(qrSn, {});
+            shopOps.grant(qrSn, {QStringLiteral("qr")}, {QStringLiteral("qr_claim"), QStringLiteral("qr_verdict")});
+            QTextStream(stdout) << "shop operations: order " << opsOrder << " to search; account " << qrName << " password "
+                                << qrPassword << " sees the payment-code claims only" << '\n';
         }
         QTextStream(stdout) << "account " << name << " sn " << sn << '\n' << Qt::flush;
     }

@@ -5,6 +5,7 @@
 #include "peer/admin_peer.h"
 #include "peer/auth_peer.h"
 #include "peer/shop_ops_peer.h"
+#include "peer/shop_peer.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,9 @@ protected:
     qint64 now = 1767261600000;
     peer::AdminPeer staff;
     peer::AuthPeer auth{[this] { return now; }};
-    peer::ShopOpsPeer ops{&staff, &auth, [this] { return now; }};
+    peer::ShopPeer shop;
+    peer::ShopOpsPeer ops{&staff, &auth, [this] { return now; }, &shop.orders};
+    QString orderNo;
 
     void SetUp() override {
         staff.setStaff(kStaff, {});
@@ -28,6 +31,7 @@ protected:
         ops.grantAll(kStaff);
         ops.grant(kQrOnly, {QStringLiteral("qr")}, {QStringLiteral("qr_claim")});
         ops.seed();
+        orderNo = ops.seedOrder(kUser);
     }
     peer::SealedReply reply(const char* path, const Json& body, const QString& sn = kStaff) {
         peer::PeerSession s;
@@ -67,7 +71,8 @@ TEST_F(ShopOpsPeerTest, AClaimIsClaimedOnceAndItsProofShownToItsHolder) {
     Json detail = call("/admin/shop/qr_pending/detail", id).at("value");
     EXPECT_TRUE(detail.at("has_shot").get<bool>());
     EXPECT_EQ(detail.at("shot"), "");
-    EXPECT_EQ(keyOf(call("/admin/shop/qr_pending/file", Json{{"merchantid", "3001"}, {"payid", "5001"}, {"key", "shot-5001"}})),
+    EXPECT_EQ(keyOf(call("/admin/shop/qr_pending/file",
+                         Json{{"merchantid", "3001"}, {"payid", "5001"}, {"key", "shot-5001"}})),
               "shop.not_found");
 
     EXPECT_EQ(call("/admin/shop/qr_pending/claim", id).value("state", 0), 1);
@@ -84,8 +89,8 @@ TEST_F(ShopOpsPeerTest, AClaimIsClaimedOnceAndItsProofShownToItsHolder) {
     EXPECT_EQ(keyOf(call("/admin/shop/qr_pending/claim", Json{{"merchantid", "3002"}, {"payid", "5003"}})),
               "shop.conflict");
     // Without the act.
-    EXPECT_EQ(keyOf(call("/admin/shop/qr_pending/verdict", Json{{"merchantid", "3001"}, {"payid", "5001"}, {"result", 1}},
-                         kQrOnly)),
+    EXPECT_EQ(keyOf(call("/admin/shop/qr_pending/verdict",
+                         Json{{"merchantid", "3001"}, {"payid", "5001"}, {"result", 1}}, kQrOnly)),
               "shop.forbidden");
 
     const Json verdict{{"merchantid", "3001"}, {"payid", "5001"}, {"result", 1}};
@@ -108,7 +113,8 @@ TEST_F(ShopOpsPeerTest, ACloseIsGuardedAndLosesToAColleagueWhoClosedFirst) {
     EXPECT_EQ(keyOf(call("/admin/shop/risk/close", Json{{"caseid", "9001"}, {"state", 2}, {"note", "ok"}})),
               "verify.required");
     EXPECT_EQ(ops.riskCase(QStringLiteral("9001"))->state, 1);
-    EXPECT_EQ(stepped("/admin/shop/risk/close", Json{{"caseid", "9001"}, {"state", 2}, {"note", "ok"}}).value("state", 0), 1);
+    EXPECT_EQ(
+        stepped("/admin/shop/risk/close", Json{{"caseid", "9001"}, {"state", 2}, {"note", "ok"}}).value("state", 0), 1);
     EXPECT_EQ(ops.riskCase(QStringLiteral("9001"))->handlerSn, kStaff);
     EXPECT_EQ(ops.riskCase(QStringLiteral("9001"))->note, QStringLiteral("ok"));
 
@@ -117,6 +123,70 @@ TEST_F(ShopOpsPeerTest, ACloseIsGuardedAndLosesToAColleagueWhoClosedFirst) {
     EXPECT_EQ(keyOf(lost), "shop.conflict");
     EXPECT_EQ(ops.riskCase(QStringLiteral("9002"))->handlerSn, QString::fromLatin1(peer::ShopOpsPeer::kOtherStaff));
     EXPECT_EQ(call("/admin/shop/ops/home", Json::object()).at("value").at("backlog").at("risk"), 0);
+}
+
+TEST_F(ShopOpsPeerTest, OrdersAreFoundByThreeKeysAndRevealedForAReasonBehindThePlan) {
+    struct Case {
+        Json body;
+        size_t hits;
+    } cases[] = {
+        {Json{{"no", "7101"}}, 1},
+        {Json{{"buyer_sn", toStd(kUser)}}, 1},
+        {Json{{"merchantid", "3001"},
+              {"state", 50},
+              {"method", 2},
+              {"risk_only", true},
+              {"from_ms", now - 31 * 3600000LL}},
+         1},
+        {Json{{"merchantid", "3001"}, {"state", 30}}, 0},
+        {Json{{"merchantid", "3001"}, {"from_ms", now}}, 0},
+        {Json{{"no", ""}}, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(call("/admin/shop/order/search", c.body).at("value").at("items").size(), c.hits) << c.body.dump();
+    }
+    EXPECT_TRUE(orderNo.endsWith(QStringLiteral("7101")));
+    const Json detail = call("/admin/shop/order/detail", Json{{"merchantid", "3001"}, {"orderid", "7101"}}).at("value");
+    EXPECT_EQ(detail.at("funds").at(0).at("escrow"), 1);
+    EXPECT_EQ(detail.at("adjusts").size(), 1u);
+    EXPECT_EQ(detail.at("invoice").at("has_file"), true);
+    EXPECT_EQ(keyOf(call("/admin/shop/order/detail", Json{{"merchantid", "3001"}, {"orderid", "1"}})),
+              "shop.not_found");
+
+    const Json order{{"merchantid", "3001"}, {"orderid", "7101"}};
+    Json noReason = order;
+    noReason["reason"] = "";
+    EXPECT_EQ(keyOf(call("/admin/shop/order/address", noReason)), "shop.reason_required");
+    Json withReason = order;
+    withReason["reason"] = "logistics";
+    EXPECT_EQ(keyOf(call("/admin/shop/order/address", withReason, kQrOnly)), "system.permission_denied");
+    ops.grant(kQrOnly, {QStringLiteral("orders")}, {});
+    EXPECT_EQ(keyOf(call("/admin/shop/order/address", withReason, kQrOnly)), "shop.forbidden");
+    for (int i = 0; i < peer::ShopOpsPeer::kAddressViewsPerHour; ++i) {
+        const Json shown = stepped("/admin/shop/order/address", withReason);
+        ASSERT_EQ(shown.value("state", 0), 1) << i;
+        EXPECT_EQ(shown.at("value").at("detail"), "12 Jalan Telawi");
+    }
+    EXPECT_EQ(keyOf(stepped("/admin/shop/order/address", withReason)), "shop.address_view_limit");
+    now += 3600000;
+    EXPECT_EQ(stepped("/admin/shop/order/address", withReason).value("state", 0), 1);
+
+    EXPECT_EQ(stepped("/admin/shop/order/invoice", withReason).at("value").at("tax_no"), "IG1234567");
+    withReason["stepname"] = "totpcode";
+    withReason["stepvalue"] = peer::AuthPeer::kDemoCode;
+    EXPECT_EQ(keyOf(call("/admin/shop/order/invoice/file",
+                         Json{{"merchantid", "3001"}, {"orderid", "7101"}, {"reason", "legal"}})),
+              "verify.required");
+    const peer::SealedReply file = reply("/admin/shop/order/invoice/file", withReason);
+    ASSERT_EQ(file.blobs.size(), 1);
+    EXPECT_TRUE(file.blobs.front().startsWith("%PDF-1.4\n"));
+    EXPECT_TRUE(file.blobs.front().endsWith("%%EOF\n"));
+    EXPECT_EQ(ops.bodies.value(QStringLiteral("/admin/shop/order/invoice/file")).first().dump(),
+              R"({"merchantid":"3001","orderid":"7101","reason":"legal"})");
+
+    const Json history = call("/admin/shop/store/qr_history", Json{{"merchantid", "3001"}}).at("value").at("items");
+    EXPECT_EQ(history.size(), 2u);
+    EXPECT_EQ(history.at(0).at("action"), 206);
 }
 
 }  // namespace
