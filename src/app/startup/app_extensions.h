@@ -29,6 +29,8 @@
 #include "services/shop/pay/shop_store_pay_methods.h"
 #include "services/content/ugc/ugc_services.h"
 #include "routing/staff_console_points.h"
+#include "services/staff/shop_ops/admin_shop_ops_sections.h"
+#include "services/staff/shop_ops/shop_ops_launch_points.h"
 
 namespace zk {
 
@@ -48,6 +50,7 @@ struct AppExtensions {
         catalog.add(&shopPayMethods);
         catalog.add(&ugc.hooks);
         catalog.add(&staffConsole);
+        catalog.add(&shopOpsLaunch);
     }
     AppExtensions(const AppExtensions&) = delete;
     AppExtensions& operator=(const AppExtensions&) = delete;
@@ -57,6 +60,7 @@ struct AppExtensions {
     WalletPorts wallet;  // the wallet areas' vault, stash, setup pages, signers and sheets
     StepUpParts stepUp;  // the step-up dialog and its wallet step
     StaffConsolePoints staffConsole;  // the configuration editor by item name
+    ShopOpsLaunchPoints shopOpsLaunch;  // the operations console's approval flows
 
     // Bags whose points hand out widgets (the shells' parts, the home pages'):
     // their types live beside the views, which this header may not include, so
@@ -107,6 +111,8 @@ struct AppExtensions {
     ShopStorePayMethods shopPayMethods;
     // User content: its client, shape record, target types, the hosts' hooks (a bag) and clock.
     UgcServices ugc;
+    // Not a bag: the operations console's sections, registered before any page.
+    AdminShopOpsSections shopOpsSections;
 };
 
 }  // namespace zk

@@ -6,6 +6,7 @@
 #include "app/startup/app_extensions.h"
 #include "app/startup/register_home.h"
 #include "app/startup/register_session.h"
+#include "app/startup/register_shop_ops.h"
 #include "services/account/app_lock/app_lock_service.h"
 #include "app/startup/register_web.h"
 #include "services/wallet/ext/wc/wc_vault.h"
@@ -337,6 +338,7 @@ QCoro::Task<StartupServices> AppStartup::init() {
     auto apps = registerHomeCatalog(std::move(catalog), home);
     out.apps = co_await apps;
     registerStaffPending(reg, session, &find<AdminRepository>(), foreground);
+    registerShopOps(reg, session, ext.session);  // the operations console's access summary
     // The shop; needs: the transport, the clock, the session's hooks and the resident cache.
     ShopDeps shop;
     shop.http = http;

@@ -60,6 +60,7 @@
 #include "peer/shop_license_peer.h"
 #include "peer/shop_vis_peer.h"
 #include "peer/shop_peer.h"
+#include "peer/shop_ops_peer.h"
 #include "peer/shop_staff_peer.h"
 #include "peer/ugc_peer.h"
 #include "peer/web_peer.h"
@@ -604,6 +605,11 @@ int main(int argc, char** argv) {
     }
     // The shop: a demo marketplace from a fixed seed.
     zk::peer::ShopPeer shop;
+    // The shop operations console over the shop's orders: claims, risk cases and reveals, its guarded writes behind
+    // the authenticator code.
+    zk::peer::ShopOpsPeer shopOps(&admin, &plans, [] { return QDateTime::currentMSecsSinceEpoch(); }, &shop.orders);
+    shopOps.seed();
+    shopOps.install(peer);
     shop.install(peer);
     shop.media.platformStaff = [&admin](const QString& sn) { return admin.allows(sn); };
     // The demo store's contact answers the buyers who write to it.
@@ -851,6 +857,7 @@ int main(int argc, char** argv) {
                            {zk::peer::AdminPeer::kSysadminRole, zk::peer::FlowPeer::kDefsRole,
                             zk::peer::AdminPeer::kStaffRole, 13});
             news.staff.insert(sn);
+            shopOps.grantAll(sn);
             balanceAdmin.seedDemo(sn);
             // A colleague files the desk's requests, as nobody reviews their own;
             // the grants pay a customer, not the staff account approving them.
@@ -862,6 +869,13 @@ int main(int argc, char** argv) {
             flow.seedBalance(&ledger);
             flow.seedBalanceDesk(colleague, customer);
             zk::peer::FlowFormsPeer::seedDesk(flow, colleague);
+            const QString opsOrder = shopOps.seedOrder(customer);
+            const QString qrName = QStringLiteral("opsqr"), qrPassword = QStringLiteral("Opsqr#2026");
+            const QString qrSn = accounts.addAccount(qrName, QCoro::waitFor(zk::peer::AccountPeer::verifierOf(qrPassword)));
+            admin.setStaff(qrSn, {});
+            shopOps.grant(qrSn, {QStringLiteral("qr")}, {QStringLiteral("qr_claim"), QStringLiteral("qr_verdict")});
+            QTextStream(stdout) << "shop operations: order " << opsOrder << " to search; account " << qrName << " password "
+                                << qrPassword << " sees the payment-code claims only" << '\n';
         }
         QTextStream(stdout) << "account " << name << " sn " << sn << '\n' << Qt::flush;
     }

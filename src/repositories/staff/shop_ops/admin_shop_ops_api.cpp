@@ -1,0 +1,219 @@
+#include "repositories/staff/shop_ops/admin_shop_ops_api.h"
+
+#include "core/net/base_repository.h"
+
+namespace zk {
+
+namespace admin_shop_ops_api_detail {
+
+// A free coroutine: its frame keeps its own copies, not a closure's.
+QCoro::Task<Result> postVia(BaseRepository* repository, QString path, Json body, bool silent) {
+    if (!repository) co_return Result();
+    co_return co_await repository->post(std::move(path), std::move(body), silent);
+}
+
+std::function<void(const Result&)> keyOnly(AdminShopOpsApi::OnFail onFail) {
+    if (!onFail) return {};
+    return [onFail = std::move(onFail)](const Result& r) { onFail(r.key()); };
+}
+
+Json pair(const char* a, const QString& va, const char* b, const QString& vb) {
+    Json j = Json::object();
+    j[a] = toStd(va);
+    j[b] = toStd(vb);
+    return j;
+}
+
+Json reasonBody(const QString& merchantid, const QString& orderid, const QString& reason) {
+    Json j = pair("merchantid", merchantid, "orderid", orderid);
+    j["reason"] = toStd(reason);
+    return j;
+}
+
+void wipe(QByteArray& bytes) {
+    if (!bytes.isEmpty()) bytes.fill('\0');
+}
+
+}  // namespace admin_shop_ops_api_detail
+
+AdminShopOpsApi::Post AdminShopOpsApi::httpPost(BaseRepository* repository) {
+    return [repository](QString path, Json body, bool silent) {
+        return admin_shop_ops_api_detail::postVia(repository, std::move(path), std::move(body), silent);
+    };
+}
+
+QCoro::Task<Result> AdminShopOpsApi::readRaw(QString path, Json body) {
+    if (!m_post) throw AdminShopOpsError({}, {});
+    Result r = co_await m_post(std::move(path), std::move(body), true);
+    if (!r.isSuccess()) throw AdminShopOpsError(r.key(), r.message());
+    co_return r;
+}
+
+QCoro::Task<Json> AdminShopOpsApi::read(QString path, Json body) {
+    const Result r = co_await readRaw(std::move(path), std::move(body));
+    co_return r.value().value_or(Json());
+}
+
+QCoro::Task<QList<Json>> AdminShopOpsApi::list(QString path) {
+    const Json value = co_await read(std::move(path), Json::object());
+    QList<Json> out;
+    for (const Json& item : shop_ops_read::list(value)) {
+        if (item.is_object()) out.append(item);
+    }
+    co_return out;
+}
+
+QCoro::Task<std::optional<Json>> AdminShopOpsApi::stepUp(QString path, Json body, OnFail onFail) {
+    if (!m_stepUp) co_return std::nullopt;
+    co_return co_await m_stepUp(std::move(path), std::move(body),
+                                admin_shop_ops_api_detail::keyOnly(std::move(onFail)));
+}
+
+QCoro::Task<AdminShopOpsHome> AdminShopOpsApi::home() {
+    const Json value = co_await read(QStringLiteral("/admin/shop/ops/home"), Json::object());
+    std::optional<AdminShopOpsHome> home = AdminShopOpsHome::maybe(value);
+    if (!home) throw AdminShopOpsError(QStringLiteral("shop.bad_reply"), {});
+    co_return std::move(*home);
+}
+
+QCoro::Task<ShopOpsPage<AdminShopRiskCase>> AdminShopOpsApi::riskCases(QString cursor, qint64 kind, qint64 state) {
+    Json body = Json::object();
+    body["what"] = "cases";
+    if (state > 0) body["state"] = state;
+    if (kind > 0) body["kind"] = kind;
+    if (!cursor.isEmpty()) body["cursor"] = toStd(cursor);
+    const Json value = co_await read(QStringLiteral("/admin/shop/risk/list"), std::move(body));
+    co_return ShopOpsPage<AdminShopRiskCase>::of(value, AdminShopRiskCase::maybe);
+}
+
+QCoro::Task<ShopOpsPage<AdminShopOrderItem>> AdminShopOpsApi::riskOrders(QString cursor) {
+    Json body = Json::object();
+    body["what"] = "orders";
+    if (!cursor.isEmpty()) body["cursor"] = toStd(cursor);
+    const Json value = co_await read(QStringLiteral("/admin/shop/risk/list"), std::move(body));
+    co_return ShopOpsPage<AdminShopOrderItem>::of(value, AdminShopOrderItem::maybe);
+}
+
+QCoro::Task<bool> AdminShopOpsApi::riskClose(QString caseid, qint64 state, QString note, OnFail onFail) {
+    Json body = Json::object();
+    body["caseid"] = toStd(caseid);
+    body["state"] = state;
+    body["note"] = toStd(note);
+    const std::optional<Json> done =
+        co_await stepUp(QStringLiteral("/admin/shop/risk/close"), std::move(body), std::move(onFail));
+    co_return done.has_value();
+}
+
+QCoro::Task<QList<AdminShopQrPending>> AdminShopOpsApi::qrList(qint64 state) {
+    Json body = Json::object();
+    body["state"] = state;
+    const Json value = co_await read(QStringLiteral("/admin/shop/qr_pending/list"), std::move(body));
+    QList<AdminShopQrPending> out;
+    for (const Json& item : shop_ops_read::list(value)) {
+        if (std::optional<AdminShopQrPending> claim = AdminShopQrPending::maybe(item)) out.append(std::move(*claim));
+    }
+    co_return out;
+}
+
+QCoro::Task<AdminShopQrDetail> AdminShopOpsApi::qrDetail(QString merchantid, QString payid) {
+    namespace d = admin_shop_ops_api_detail;
+    const Json value = co_await read(QStringLiteral("/admin/shop/qr_pending/detail"),
+                                     d::pair("merchantid", merchantid, "payid", payid));
+    std::optional<AdminShopQrDetail> detail = AdminShopQrDetail::maybe(value);
+    if (!detail) throw AdminShopOpsError(QStringLiteral("shop.not_found"), {});
+    co_return std::move(*detail);
+}
+
+QCoro::Task<bool> AdminShopOpsApi::qrClaim(QString merchantid, QString payid) {
+    namespace d = admin_shop_ops_api_detail;
+    if (!m_post) co_return false;
+    const Result r = co_await m_post(QStringLiteral("/admin/shop/qr_pending/claim"),
+                                     d::pair("merchantid", merchantid, "payid", payid), false);
+    co_return r.isSuccess();
+}
+
+QCoro::Task<bool> AdminShopOpsApi::qrVerdict(QString merchantid, QString payid, qint64 result, OnFail onFail) {
+    namespace d = admin_shop_ops_api_detail;
+    Json body = d::pair("merchantid", merchantid, "payid", payid);
+    body["result"] = result;
+    const std::optional<Json> done =
+        co_await stepUp(QStringLiteral("/admin/shop/qr_pending/verdict"), std::move(body), std::move(onFail));
+    co_return done.has_value();
+}
+
+QCoro::Task<QByteArray> AdminShopOpsApi::qrShot(QString merchantid, QString payid, QString key) {
+    namespace d = admin_shop_ops_api_detail;
+    Json body = d::pair("merchantid", merchantid, "payid", payid);
+    body["key"] = toStd(key);
+    const Result r = co_await readRaw(QStringLiteral("/admin/shop/qr_pending/file"), std::move(body));
+    if (r.blobs().isEmpty() || r.blobs().front().size() == 0) {
+        throw AdminShopOpsError(QStringLiteral("shop.not_found"), {});
+    }
+    co_return r.blobs().front().toByteArray();
+}
+
+QCoro::Task<QList<AdminShopQrHist>> AdminShopOpsApi::qrHistory(QString merchantid) {
+    Json body = Json::object();
+    body["merchantid"] = toStd(merchantid);
+    const Json value = co_await read(QStringLiteral("/admin/shop/store/qr_history"), std::move(body));
+    co_return shopOpsItems<AdminShopQrHist>(
+        value, [](const Json& item) { return std::optional<AdminShopQrHist>(AdminShopQrHist::of(item)); });
+}
+
+QCoro::Task<ShopOpsPage<AdminShopOrderItem>> AdminShopOpsApi::orderSearch(AdminShopOrderQuery query) {
+    Json body = Json::object();
+    body[toStd(query.key)] = toStd(query.query);
+    if (query.state > 0) body["state"] = query.state;
+    if (query.method > 0) body["method"] = query.method;
+    if (query.riskOnly) body["risk_only"] = true;
+    if (query.fromMs > 0) body["from_ms"] = query.fromMs;
+    if (!query.cursor.isEmpty()) body["cursor"] = toStd(query.cursor);
+    const Json value = co_await read(QStringLiteral("/admin/shop/order/search"), std::move(body));
+    co_return ShopOpsPage<AdminShopOrderItem>::of(value, AdminShopOrderItem::maybe);
+}
+
+QCoro::Task<AdminShopOrderDetail> AdminShopOpsApi::orderDetail(QString merchantid, QString orderid) {
+    namespace d = admin_shop_ops_api_detail;
+    const Json value = co_await read(QStringLiteral("/admin/shop/order/detail"),
+                                     d::pair("merchantid", merchantid, "orderid", orderid));
+    std::optional<AdminShopOrderDetail> detail = AdminShopOrderDetail::maybe(value);
+    if (!detail) throw AdminShopOpsError(QStringLiteral("shop.not_found"), {});
+    co_return std::move(*detail);
+}
+
+QCoro::Task<std::optional<AdminShopInvoiceView>> AdminShopOpsApi::invoice(QString merchantid, QString orderid,
+                                                                          QString reason, OnFail onFail) {
+    namespace d = admin_shop_ops_api_detail;
+    const std::optional<Json> value = co_await stepUp(QStringLiteral("/admin/shop/order/invoice"),
+                                                      d::reasonBody(merchantid, orderid, reason), std::move(onFail));
+    if (!value) co_return std::nullopt;
+    co_return AdminShopInvoiceView::fromJson(*value);
+}
+
+QCoro::Task<std::optional<QByteArray>> AdminShopOpsApi::invoicePdf(QString merchantid, QString orderid, QString reason,
+                                                                   OnFail onFail) {
+    namespace d = admin_shop_ops_api_detail;
+    if (!m_stepUpBlobs) co_return std::nullopt;
+    std::optional<BlobReply> reply =
+        co_await m_stepUpBlobs(QStringLiteral("/admin/shop/order/invoice/file"),
+                               d::reasonBody(merchantid, orderid, reason), d::keyOnly(onFail));
+    if (!reply) co_return std::nullopt;
+    const bool pdf = !reply->blobs.isEmpty() && adminShopIsPdf(reply->blobs.front());
+    for (qsizetype i = pdf ? 1 : 0; i < reply->blobs.size(); ++i) d::wipe(reply->blobs[i]);
+    if (!pdf) {
+        if (onFail) onFail(QStringLiteral("shop.not_found"));
+        co_return std::nullopt;
+    }
+    co_return std::move(reply->blobs.front());
+}
+
+QCoro::Task<std::optional<ShopOrderAddress>> AdminShopOpsApi::address(QString merchantid, QString orderid,
+                                                                      QString reason, OnFail onFail) {
+    namespace d = admin_shop_ops_api_detail;
+    const std::optional<Json> value = co_await stepUp(QStringLiteral("/admin/shop/order/address"),
+                                                      d::reasonBody(merchantid, orderid, reason), std::move(onFail));
+    if (!value) co_return std::nullopt;
+    co_return ShopOrderAddress::fromJson(*value);
+}
+
+}  // namespace zk

@@ -1,0 +1,42 @@
+#include "services/staff/shop_ops/admin_shop_ops_builtin.h"
+
+namespace zk {
+
+namespace admin_shop_ops_builtin_detail {
+
+void addIfBuilt(AdminShopOpsSections& sections, const char* key, const char* badge, const char* icon,
+                const std::function<QWidget*(QWidget*)>& build) {
+    if (!build) return;
+    AdminShopOpsSection s;
+    s.key = QString::fromLatin1(key);
+    s.title = QStringLiteral("shopops_sec_") + s.key;
+    if (badge) s.badge = QString::fromLatin1(badge);
+    s.group = AdminShopOpsGroup::orders;
+    s.icon = QString::fromLatin1(icon);
+    s.build = build;
+    sections.add(std::move(s));
+}
+
+}  // namespace admin_shop_ops_builtin_detail
+
+void registerAdminShopOpsA2(AdminShopOpsSections&) {}
+
+void registerAdminShopOpsA1(AdminShopOpsSections&) {}
+
+void registerAdminShopOpsB(AdminShopOpsSections& sections, const AdminShopOpsPages& pages) {
+    namespace d = admin_shop_ops_builtin_detail;
+    d::addIfBuilt(sections, "orders", nullptr, "receipt_long", pages.orders);
+    d::addIfBuilt(sections, "qr", "qr_pending", "qr_code", pages.qr);
+    d::addIfBuilt(sections, "risk", nullptr, "shield", pages.risk);
+}
+
+void registerAdminShopOpsBcast(AdminShopOpsSections&) {}
+
+void registerAdminShopOpsSections(AdminShopOpsSections& sections, const AdminShopOpsPages& pages) {
+    registerAdminShopOpsA2(sections);
+    registerAdminShopOpsA1(sections);
+    registerAdminShopOpsB(sections, pages);
+    registerAdminShopOpsBcast(sections);
+}
+
+}  // namespace zk

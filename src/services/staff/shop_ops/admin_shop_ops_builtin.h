@@ -1,0 +1,33 @@
+// The console's own sections, registered at start-up in a fixed order: the
+// configuration and export sections, the fund and credit sections, then the
+// order, claim and risk sections (with fee rules and statistics), then the
+// broadcasts. A section is registered once its page exists.
+#pragma once
+
+#include "services/staff/shop_ops/admin_shop_ops_sections.h"
+
+#include <functional>
+
+class QWidget;
+
+namespace zk {
+
+// The pages of the built-in sections; an unset one leaves its section out.
+struct AdminShopOpsPages {
+    std::function<QWidget*(QWidget* parent)> orders;
+    std::function<QWidget*(QWidget* parent)> qr;
+    std::function<QWidget*(QWidget* parent)> risk;
+};
+
+// Configuration and export (their pages are not built yet).
+void registerAdminShopOpsA2(AdminShopOpsSections& sections);
+// Fund and credit (their pages are not built yet).
+void registerAdminShopOpsA1(AdminShopOpsSections& sections);
+// Orders, payment-code claims and risk cases.
+void registerAdminShopOpsB(AdminShopOpsSections& sections, const AdminShopOpsPages& pages);
+// The broadcasts (their area is not built yet).
+void registerAdminShopOpsBcast(AdminShopOpsSections& sections);
+// All four, in their order.
+void registerAdminShopOpsSections(AdminShopOpsSections& sections, const AdminShopOpsPages& pages);
+
+}  // namespace zk

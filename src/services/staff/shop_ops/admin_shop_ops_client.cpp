@@ -1,0 +1,31 @@
+#include "services/staff/shop_ops/admin_shop_ops_client.h"
+
+#include "repositories/staff/admin/sysadmin_repository.h"
+#include "services/account/step_up/staff_step_up.h"
+
+namespace zk {
+
+namespace admin_shop_ops_client_detail {
+
+// A free coroutine: its frame keeps its own copies, not a closure's.
+QCoro::Task<std::optional<AdminShopOpsApi::BlobReply>> blobsVia(SysadminRepository* repository,
+                                                                StepUpVerifier* verifier, QString path, Json body,
+                                                                std::function<void(const Result&)> onFail) {
+    std::optional<StaffBlobReply> reply =
+        co_await runStepUpBlobs(repository, verifier, std::move(path), std::move(body), std::move(onFail));
+    if (!reply) co_return std::nullopt;
+    co_return AdminShopOpsApi::BlobReply{std::move(reply->blobs), std::move(reply->value)};
+}
+
+}  // namespace admin_shop_ops_client_detail
+
+AdminShopOpsApi adminShopOpsApiOver(SysadminRepository* repository, StepUpVerifier* verifier) {
+    auto blobs = [repository, verifier](QString path, Json body, std::function<void(const Result&)> onFail) {
+        return admin_shop_ops_client_detail::blobsVia(repository, verifier, std::move(path), std::move(body),
+                                                      std::move(onFail));
+    };
+    return AdminShopOpsApi(AdminShopOpsApi::httpPost(repository), staffStepUpOver(repository, verifier),
+                           std::move(blobs));
+}
+
+}  // namespace zk

@@ -1,0 +1,15 @@
+// The console's client over the sysadmin repository, its sensitive calls
+// through the staff step-up dialog.
+#pragma once
+
+#include "repositories/staff/shop_ops/admin_shop_ops_api.h"
+
+namespace zk {
+
+class SysadminRepository;
+class StepUpVerifier;
+
+// Both must outlive the client; a null verifier lets a plan fail the call.
+AdminShopOpsApi adminShopOpsApiOver(SysadminRepository* repository, StepUpVerifier* verifier);
+
+}  // namespace zk
