@@ -146,6 +146,7 @@ TEST_F(ChatRoomWiringTest, ARoomsDraftIsStoredAtOnceWhenTheAppPausesOrQuits) {
     ASSERT_TRUE(openChatRoomIn(tryFind<ChatRoomOpener>(), ChatRoomArgs{1, friendSn, QStringLiteral("Friend")}));
     ASSERT_TRUE(test::spinUntil([&] { return find<ChatRooms>().openKey() == convKey; }));
     ASSERT_TRUE(test::spinUntil([&] { return shown<QLineEdit>(QStringLiteral("chat_input")) != nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] { return service.conversationOf(convKey).has_value(); }, 15000));
 
     const auto storedDraft = [&] {
         ImStoreDeps deps;
