@@ -2,7 +2,10 @@
 // page's whole search over the apps service's catalogue index (a fixed category
 // and 40 categories of 50 items), both groups matched; then the same over
 // catalogues of up to 100,010 items, the first keystroke of a page opened after
-// the catalogue changed, and the change itself (the index rebuilt).
+// the catalogue changed, and the change itself (the stored catalogue read and
+// the index rebuilt, on a worker above 5,000 items: CPU is the drawing
+// thread's share, Time the wait until the new index answers).
+// Anchor: a bare scan of the lowered names, the least a keystroke can do.
 // Goals: every keystroke, the first included, within 1 ms at 2,010 items and
 // within 16 ms at 100,010.
 #include "core/kv_box.h"
@@ -13,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -51,6 +55,20 @@ void BM_MatchLocal2000(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchLocal2000)->Unit(benchmark::kMicrosecond);
 
+// The anchor: the lowered names alone, each looked into once.
+void BM_BareScan(benchmark::State& state) {
+    QStringList lowered;
+    for (int i = 0; i < state.range(0); ++i) lowered << nameOf(i).toLower();
+    int i = 0;
+    for (auto _ : state) {
+        const QString q = QString::fromLatin1(kQueries[i++ % 6]);
+        qsizetype hits = 0;
+        for (const QString& name : std::as_const(lowered)) hits += name.indexOf(q) >= 0;
+        benchmark::DoNotOptimize(hits);
+    }
+}
+BENCHMARK(BM_BareScan)->ArgName("names")->Arg(2010)->Arg(100010)->Unit(benchmark::kMicrosecond);
+
 // The catalogue as the account's cached copy: a fixed category of 10 base
 // services and `categories` categories of `perCategory` items (40 of 50 give
 // 2,010 entries, today's size).
@@ -83,8 +101,17 @@ void BM_KeystrokeSearch(benchmark::State& state) {
     zk::HomeSearchDeps deps;
     deps.apps = &apps;
     deps.account = [] { return QStringLiteral("1001"); };
+    // A large catalogue's index lands from a worker.
+    const auto reload = [&apps] {
+        const quint64 before = apps.searchIndexVersion().get();
+        QCoro::waitFor(apps.init());
+        while (apps.searchIndexVersion().get() == before)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    while (apps.catalogSearchIndex().isEmpty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     zk::HomeSearchController controller(deps);
-    if (controller.catalogEntries().size() != 10 + state.range(1) * state.range(2))
+    if (controller.catalogEntries().size() != 10 + state.range(1) * state.range(2) ||
+        apps.catalogSearchIndex().size() != controller.catalogEntries().size())
         state.SkipWithError("catalogue not loaded");
     int i = 0;
     if (state.range(0) == 0) {
@@ -101,7 +128,7 @@ void BM_KeystrokeSearch(benchmark::State& state) {
         // only matches.
         for (auto _ : state) {
             state.PauseTiming();
-            QCoro::waitFor(apps.init());
+            reload();
             zk::HomeSearchController fresh(deps);
             state.ResumeTiming();
             fresh.onQuery(QString::fromLatin1(kQueries[i++ % 6]));
@@ -110,7 +137,7 @@ void BM_KeystrokeSearch(benchmark::State& state) {
     } else {
         // The change itself: the stored catalogue read again and the index rebuilt (for information).
         for (auto _ : state) {
-            QCoro::waitFor(apps.init());
+            reload();
             benchmark::DoNotOptimize(apps.catalogSearchIndex().size());
         }
     }
@@ -145,7 +172,8 @@ BENCHMARK(BM_KeystrokeSearch)
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    std::printf("goals: every keystroke, the first after a catalogue change included, <= 1 ms at 2,010 items and <= 16 ms at 100,010\n");
+    std::printf("goals: every keystroke, the first after a catalogue change included, <= 1 ms at 2,010 items and <= 16 ms at 100,010\n"
+                "anchor: BM_BareScan, the lowered names scanned once\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

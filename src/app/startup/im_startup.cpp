@@ -441,6 +441,14 @@ ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
         lifecycle->hooks().resumePresence = [im] {
             if (im && !im->suspended()) im->watchPresence();
         };
+        // After the flush steps (a room's draft goes into the write-behind):
+        // a pause writes what the write-behind holds, a quit closes the
+        // engine, which writes it too, instead of losing it with the process.
+        QObject::connect(lifecycle, &AppLifecycle::stateChanged, im.data(), [im](AppLifecycle::State state) {
+            if (!im) return;
+            if (state == AppLifecycle::State::detached) im->close();
+            if (state == AppLifecycle::State::paused) runDetached(im->flushConvs(), QStringLiteral("im write-behind"));
+        });
     }
     return out;
 }

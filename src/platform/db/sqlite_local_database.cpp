@@ -197,6 +197,15 @@ std::optional<Json> SqliteLocalDatabase::get(const QString& key) {
     return value;
 }
 
+std::optional<QByteArray> SqliteLocalDatabase::getText(const QString& key) {
+    auto st = connection().prepare(QStringLiteral("SELECT value FROM api_data WHERE key = ?1"));
+    st.bind(1, key);
+    if (!st.step()) return std::nullopt;
+    if (st.columnType(0) != SQLITE_TEXT)
+        throw DbError(SQLITE_MISMATCH, QStringLiteral("api_data value of %1 is not text").arg(key));
+    return st.blob(0);
+}
+
 void SqliteLocalDatabase::remove(const QString& key) {
     if (key.isEmpty()) return;
     auto st = connection().prepare(QStringLiteral("DELETE FROM api_data WHERE key = ?1"));

@@ -53,6 +53,9 @@ public:
     void insertText(const QString& key, QByteArrayView mapText);
     // The map stored under key, or none. Throws when the stored value is not a JSON object.
     std::optional<Json> get(const QString& key);
+    // The stored text under key as its UTF-8 bytes, unparsed, or none. Throws
+    // when the stored value is not text.
+    std::optional<QByteArray> getText(const QString& key);
     // Removes the row of key; an empty key does nothing.
     void remove(const QString& key);
     // Removes the rows whose key begins with prefix (byte for byte, case

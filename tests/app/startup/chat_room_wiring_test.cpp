@@ -127,6 +127,53 @@ TEST_F(ChatRoomWiringTest, TheOpenerShowsTheRoomWithTheGreetingAndATextWaitsPend
     ASSERT_TRUE(test::spinUntil([&] { return rooms.openKey() == convKey; }));
 }
 
+// A draft left in the room reaches the store when the app leaves the
+// foreground or quits, not a write-behind later that a quit would never see.
+TEST_F(ChatRoomWiringTest, ARoomsDraftIsStoredAtOnceWhenTheAppPausesOrQuits) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    ImService& service = find<ImService>();
+    ASSERT_TRUE(test::spinUntil([] { return isRegistered<StorageService>(); }));
+    QList<ChatMessage> announced;
+    QObject::connect(&service, &ImService::messageAnnounced, &service,
+                     [&](const QString&, const ChatMessage& m) { announced << m; });
+    passTheLockSetUp();
+    find<Router>().replaceAll(routePath(RouteId::im));
+    signIn(QStringLiteral("1001"));
+    ASSERT_TRUE(test::spinUntil([&] { return announced.size() == 1; }, 15000));
+    const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
+    const QString convKey = QStringLiteral("1:") + friendSn;
+    ASSERT_TRUE(openChatRoomIn(tryFind<ChatRoomOpener>(), ChatRoomArgs{1, friendSn, QStringLiteral("Friend")}));
+    ASSERT_TRUE(test::spinUntil([&] { return find<ChatRooms>().openKey() == convKey; }));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QLineEdit>(QStringLiteral("chat_input")) != nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] { return service.conversationOf(convKey).has_value(); }, 15000));
+
+    const auto storedDraft = [&] {
+        ImStoreDeps deps;
+        deps.database = [] { return &StorageService::db(); };
+        deps.signedInSn = [] { return QStringLiteral("1001"); };
+        ImStore rows(deps);  // the rows, not the engine store's memory
+        for (const Conversation& c : test::await(rows.loadConvs()))
+            if (c.key() == convKey) return c.draft;
+        return QStringLiteral("<none>");
+    };
+    const struct {
+        AppLifecycle::State state;
+        const char* draft;
+    } cases[] = {{AppLifecycle::State::paused, "half a thought"}, {AppLifecycle::State::detached, "the rest of it"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.draft);
+        auto* input = shown<QLineEdit>(QStringLiteral("chat_input"));
+        ASSERT_NE(input, nullptr);
+        input->setText(QString::fromLatin1(c.draft));
+        Q_EMIT input->textEdited(input->text());
+        // No turn of the event loop in between: the write-behind's timer cannot run.
+        find<AppLifecycle>().stateChange(c.state);
+        EXPECT_EQ(storedDraft(), QString::fromLatin1(c.draft));
+        find<AppLifecycle>().stateChange(AppLifecycle::State::resumed);
+    }
+}
+
 // Media in the room: the scripted friend's picture, voice note, location and
 // card show as media bubbles with translated texts; a picture the user sends
 // is sealed and uploaded over the peer's file area before it goes.

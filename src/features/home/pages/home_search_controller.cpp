@@ -27,6 +27,11 @@ void HomeSearchController::onInit() {
         service->mine().changes(this, [this](const auto&) { dropIndexes(); });
         service->apps().changes(this, [this](const auto&) { dropIndexes(); });
         service->publicApps().changes(this, [this](const auto&) { dropIndexes(); });
+        // A rebuilt catalogue index answers the query on screen again, so
+        // hits found in the previous one do not outlive it.
+        service->searchIndexVersion().changes(this, [this](const auto&) {
+            if (!m_query.get().isEmpty()) match(m_query.get());
+        });
     }
     FeatureGate::watch(this, [this] { dropIndexes(); });
 }
@@ -158,6 +163,10 @@ void HomeSearchController::onQuery(const QString& text) {
     const QString q = text.trimmed();
     if (q == m_query.get()) return;
     m_query.set(q);
+    match(q);
+}
+
+void HomeSearchController::match(const QString& q) {
     if (q.isEmpty()) {
         m_serviceHits.set({});
         m_mineHits.set({});

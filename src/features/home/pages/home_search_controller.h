@@ -86,6 +86,8 @@ private:
     const QList<Searchable>& mineIndex();
     const QList<Searchable>& publicIndex();
     void dropIndexes();
+    // The hits of the trimmed query q over the present indexes.
+    void match(const QString& q);
     QString account() const;
     QCoro::Task<> openEntry(ServiceEntry entry);
 

@@ -63,6 +63,56 @@ Json listRow(QList<Json>&& items) {
     return im_rows_detail::textRow(list.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
+std::optional<QList<Json>> objectsOfWritten(QByteArrayView rowText) {
+    static constexpr QByteArrayView kHead = R"({"v":")";
+    static constexpr QByteArrayView kTail = R"("})";
+    if (rowText.size() <= kHead.size() + kTail.size() || !rowText.startsWith(kHead) || !rowText.endsWith(kTail))
+        return std::nullopt;
+    const QByteArrayView inside = rowText.sliced(kHead.size(), rowText.size() - kHead.size() - kTail.size());
+    // Copied in runs between escapes.
+    QByteArray list;
+    list.reserve(inside.size());
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < inside.size(); ++i) {
+        const char c = inside[i];
+        if (c == '"') return std::nullopt;
+        if (c != '\\') continue;
+        if (i + 1 == inside.size() || (inside[i + 1] != '"' && inside[i + 1] != '\\')) return std::nullopt;
+        list.append(inside.sliced(from, i - from));
+        from = ++i;  // the escaped character starts the next run
+    }
+    list.append(inside.sliced(from));
+    std::optional<Json> array = parseJson(list);
+    if (!array || !array->is_array()) return std::nullopt;
+    QList<Json> out;
+    out.reserve(qsizetype(array->size()));
+    for (Json& e : *array)
+        if (e.is_object()) out << std::move(e);
+    return out;
+}
+
+std::string escapedMember(const Json& member) {
+    // Compact JSON is valid UTF-8 with every control character escaped, so
+    // inside a string only quotes and backslashes need a backslash.
+    const std::string raw = member.dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string out;
+    out.reserve(raw.size() + raw.size() / 8);
+    for (const char c : raw) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+QByteArray listRowText(const std::string& joinedMembers) {
+    QByteArray text;
+    text.reserve(qsizetype(joinedMembers.size()) + 12);
+    text += R"({"v":"[)";
+    text.append(joinedMembers.data(), qsizetype(joinedMembers.size()));
+    text += R"(]"})";
+    return text;
+}
+
 QList<Json> objectsOf(const std::optional<Json>& row) {
     QList<Json> out;
     std::optional<Json> list = im_rows_detail::arrayOf(row);

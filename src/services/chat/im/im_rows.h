@@ -32,6 +32,17 @@ Json listRow(QList<Json>&& items);
 // is not a non-empty text, or the text is not a JSON array.
 QList<Json> objectsOf(const std::optional<Json>& row);
 
+// The objects of a list row's text in the form this store writes it
+// ({"v":"..."} with only quotes and backslashes escaped), read in one parse;
+// none for a text of another form, which objectsOf then reads.
+std::optional<QList<Json>> objectsOfWritten(QByteArrayView rowText);
+
+// One member of a list row as the inside of the row's list string: the
+// member's compact JSON text with its quotes and backslashes escaped.
+std::string escapedMember(const Json& member);
+// The list row of members given as escapedMember texts, joined by commas.
+QByteArray listRowText(const std::string& joinedMembers);
+
 // A message chunk row; a missing or unreadable one is a chunk without rows.
 MsgChunk chunkOf(const std::optional<Json>& row);
 Json chunkRow(const MsgChunk& chunk);

@@ -41,6 +41,7 @@ void ImStore::syncScope() {
 
 void ImStore::resetCaches() {
     m_convs.reset();
+    m_convText.clear();
     m_friends.reset();
     m_meta.clear();
     m_lastChunk.clear();
@@ -81,8 +82,22 @@ QCoro::Task<> ImStore::guardedVoid(QString name, std::function<void()> work) {
 
 QList<Json> ImStore::bucketedRows(Batch& b, const QString& list) {
     QList<Json> rows;
-    for (int i = 0; i < ImRows::kBuckets; ++i)
-        rows += ImRows::objectsOf(read(k(list + QStringLiteral(":b") + QString::number(i))));
+    for (int i = 0; i < ImRows::kBuckets; ++i) {
+        const QString key = k(list + QStringLiteral(":b") + QString::number(i));
+        // The rows as written here parse once; any other text goes the long way.
+        std::optional<QByteArray> text;
+        try {
+            if (!key.isEmpty()) text = db().getText(key);
+        } catch (const DbError& e) {
+            if (e.code() != SQLITE_MISMATCH) throw;
+            continue;  // not a text: reads as no row
+        }
+        if (!text) continue;
+        if (std::optional<QList<Json>> written = ImRows::objectsOfWritten(*text))
+            rows += std::move(*written);
+        else
+            rows += ImRows::objectsOf(read(key));
+    }
     return rows;
 }
 
@@ -100,15 +115,30 @@ void ImStore::saveBucketed(Batch& b, const QString& list, QList<QPair<QString, J
 }
 
 // Only the rows of the buckets written are made: a push into a long list
-// rewrites one bucket, not the whole list.
-void ImStore::writeConvs(Batch& b, const QList<Conversation>& list, const std::optional<QSet<int>>& dirty) {
-    QList<QPair<QString, Json>> rows;
-    rows.reserve(dirty ? list.size() / ImRows::kBuckets * (dirty->size() + 1) : list.size());
+// rewrites one bucket, not the whole list, and encodes only what changed.
+void ImStore::writeConvs(Batch& b, const QList<Conversation>& list, const std::optional<QSet<int>>& dirty,
+                         const QSet<QString>& changed) {
+    std::string joined[ImRows::kBuckets];
+    QHash<QString, std::string> made;
     for (const Conversation& c : list) {
-        if (dirty && !dirty->contains(ImRows::convBucketOf(c.convtype, c.id))) continue;
-        rows.append({c.key(), c.toRow()});
+        const int bucket = ImRows::convBucketOf(c.convtype, c.id);
+        if (dirty && !dirty->contains(bucket)) continue;
+        const QString key = c.key();
+        auto kept = changed.contains(key) ? m_convText.constEnd() : m_convText.constFind(key);
+        const std::string& text =
+            kept != m_convText.constEnd() ? *kept : *made.insert(key, ImRows::escapedMember(c.toRow()));
+        std::string& row = joined[bucket];
+        if (!row.empty()) row += ',';
+        row += text;
     }
-    saveBucketed(b, QStringLiteral("convs"), std::move(rows), dirty);
+    for (int i = 0; i < ImRows::kBuckets; ++i) {
+        if (dirty && !dirty->contains(i)) continue;
+        b.putText(k(QStringLiteral("convs:b") + QString::number(i)), ImRows::listRowText(joined[i]));
+    }
+    b.then([this, changed, made = std::move(made)]() mutable {
+        for (const QString& key : changed) m_convText.remove(key);
+        for (auto it = made.begin(); it != made.end(); ++it) m_convText.insert(it.key(), std::move(it.value()));
+    });
 }
 
 void ImStore::writeFriends(Batch& b, const QList<Friend>& list, const std::optional<QSet<int>>& dirty) {
@@ -182,39 +212,57 @@ bool floorClearsPreview(const Conversation& stored, const Conversation& incoming
 
 QList<Conversation> ImStore::putConvsNow(const QList<Conversation>& list, bool keepLocal) {
     Batch b(db());
-    QList<Conversation> merged = convsIn(b);
-    // A push brings one or two: those are looked for in place; a sync's many by an index.
-    constexpr qsizetype kScanned = 8;
-    QHash<QString, qsizetype> at;
-    if (list.size() > kScanned)
-        for (qsizetype i = 0; i < merged.size(); ++i) at.insert(merged[i].key(), i);
-    const auto find = [&](const Conversation& c) -> qsizetype {
-        if (list.size() > kScanned) return at.value(c.key(), -1);
-        for (qsizetype i = 0; i < merged.size(); ++i)
-            if (merged[i].convtype == c.convtype && merged[i].id == c.id) return i;
-        return -1;
-    };
-    QSet<int> dirty;
-    for (Conversation incoming : list) {
-        const QString key = incoming.key();
-        const qsizetype found = find(incoming);
-        if (found >= 0) {
-            const Conversation& stored = merged[found];
-            if (keepLocal) {
-                if (!stored.preview.isEmpty() && !im_store_detail::floorClearsPreview(stored, incoming))
-                    incoming.preview = stored.preview;
-                if (!stored.draft.isEmpty()) incoming.draft = stored.draft;
+    // The cached list is edited in place rather than copied (a push into a
+    // long list would copy every conversation); a failure undoes the edits.
+    const bool cached = m_convs.has_value();
+    QList<Conversation> merged = cached ? std::move(*m_convs) : convsIn(b);
+    m_convs.reset();
+    const qsizetype before = merged.size();
+    QList<QPair<qsizetype, Conversation>> replaced;
+    try {
+        // A push brings one or two: those are looked for in place; a sync's many by an index.
+        constexpr qsizetype kScanned = 8;
+        QHash<QString, qsizetype> at;
+        if (list.size() > kScanned)
+            for (qsizetype i = 0; i < merged.size(); ++i) at.insert(merged[i].key(), i);
+        const auto find = [&](const Conversation& c) -> qsizetype {
+            if (list.size() > kScanned) return at.value(c.key(), -1);
+            for (qsizetype i = 0; i < merged.size(); ++i)
+                if (merged[i].convtype == c.convtype && merged[i].id == c.id) return i;
+            return -1;
+        };
+        QSet<int> dirty;
+        QSet<QString> changed;
+        for (Conversation incoming : list) {
+            const QString key = incoming.key();
+            const qsizetype found = find(incoming);
+            if (found >= 0) {
+                const Conversation& stored = merged[found];
+                if (keepLocal) {
+                    if (!stored.preview.isEmpty() && !im_store_detail::floorClearsPreview(stored, incoming))
+                        incoming.preview = stored.preview;
+                    if (!stored.draft.isEmpty()) incoming.draft = stored.draft;
+                }
+                if (found < before) replaced.append({found, merged[found]});
+                merged[found] = std::move(incoming);
+            } else {
+                if (list.size() > kScanned) at.insert(key, merged.size());
+                merged << std::move(incoming);
             }
-            merged[found] = std::move(incoming);
-        } else {
-            if (list.size() > kScanned) at.insert(key, merged.size());
-            merged << std::move(incoming);
+            dirty << ImRows::bucketOf(key);
+            changed << key;
         }
-        dirty << ImRows::bucketOf(key);
+        writeConvs(b, merged, dirty, changed);
+        b.then([this, merged] { m_convs = merged; });
+        b.commit();
+    } catch (...) {
+        if (cached) {
+            merged.resize(before);
+            for (qsizetype i = replaced.size() - 1; i >= 0; --i) merged[replaced[i].first] = replaced[i].second;
+            m_convs = std::move(merged);
+        }
+        throw;
     }
-    writeConvs(b, merged, dirty);
-    b.then([this, merged] { m_convs = merged; });
-    b.commit();
     return merged;
 }
 
@@ -234,7 +282,7 @@ QCoro::Task<> ImStore::removeConv(QString convKey) {
         Batch b(db());
         QList<Conversation> list = convsIn(b);
         list.removeIf([&](const Conversation& c) { return c.key() == convKey; });
-        writeConvs(b, list, QSet<int>{ImRows::bucketOf(convKey)});
+        writeConvs(b, list, QSet<int>{ImRows::bucketOf(convKey)}, QSet<QString>{convKey});
         b.then([this, list] { m_convs = list; });
         b.commit();
     });

@@ -179,7 +179,9 @@ private:
     QList<Json> bucketedRows(Batch& b, const QString& list);
     void saveBucketed(Batch& b, const QString& list, QList<QPair<QString, Json>> rows,
                       const std::optional<QSet<int>>& dirty);
-    void writeConvs(Batch& b, const QList<Conversation>& list, const std::optional<QSet<int>>& dirty);
+    // changed: the keys whose conversation differs from its kept row text.
+    void writeConvs(Batch& b, const QList<Conversation>& list, const std::optional<QSet<int>>& dirty,
+                    const QSet<QString>& changed = {});
     void writeFriends(Batch& b, const QList<Friend>& list, const std::optional<QSet<int>>& dirty);
     QList<Conversation> putConvsNow(const QList<Conversation>& list, bool keepLocal);
 
@@ -208,6 +210,10 @@ private:
     // The account the caches below belong to.
     QString m_scope;
     std::optional<QList<Conversation>> m_convs;
+    // The stored row text (ImRows::escapedMember) of conversations whose
+    // bucket was written, by key: a push encodes its own conversation only
+    // and joins the other members' texts.
+    QHash<QString, std::string> m_convText;
     std::optional<QList<Friend>> m_friends;
     QHash<QString, ImRows::Meta> m_meta;     // exact, even where the meta row lags
     QHash<QString, MsgChunk> m_lastChunk;    // rows of each conversation's last chunk

@@ -15,6 +15,9 @@
 #include <QDebug>
 #include <QPointer>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 namespace zk {
 
@@ -74,6 +77,40 @@ public:
 private:
     QHash<QString, bool> m_ok;
 };
+
+// The routes an item may be shown with now: the native ones whose features
+// are on. Asked on the UI thread, where the switches live, so that the index
+// itself can be built anywhere.
+QSet<QString> shownNativeRoutes() {
+    QSet<QString> out;
+    for (RouteId id : AppsService::nativeRoutes().ids()) {
+        const QString path = routePath(id);
+        if (featuresOn(path) && RouteFeatures::featureAnyOk(path)) out.insert(path);
+    }
+    return out;
+}
+
+// The base services, then the other categories' items, each id once, those
+// with a shown route that the installed build reaches. Reads only its
+// arguments, so a worker may run it.
+QList<AppsService::SearchEntry> searchIndexOf(const QList<ServiceSort>& sorts, const QSet<QString>& shownRoutes,
+                                              qint64 build) {
+    QList<AppsService::SearchEntry> out;
+    QSet<qint64> seen;
+    const auto add = [&](const ServiceItem& item) {
+        if (build < item.minbuild || !shownRoutes.contains(item.route) || seen.contains(item.id)) return;
+        seen.insert(item.id);
+        out.append(AppsService::SearchEntry{ServiceEntry::ofItem(item), item.name.toLower()});
+    };
+    // As fixedEntries, then visibleSorts.
+    for (const ServiceSort& sort : sorts)
+        if (sort.fixed)
+            for (const ServiceItem& item : sort.services) add(item);
+    for (const ServiceSort& sort : sorts)
+        if (!sort.fixed)
+            for (const ServiceItem& item : sort.services) add(item);
+    return out;
+}
 
 }  // namespace apps_service_detail
 
@@ -393,26 +430,36 @@ bool AppsService::canShow(const ServiceItem& item, qint64 build) {
 const QList<AppsService::SearchEntry>& AppsService::catalogSearchIndex() const { return m_searchIndex; }
 
 void AppsService::rebuildSearchIndex() {
-    QList<SearchEntry> out;
-    QSet<qint64> seen;
-    const auto add = [&out, &seen](const ServiceItem& item) {
-        if (seen.contains(item.id)) return;
-        seen.insert(item.id);
-        out.append(SearchEntry{ServiceEntry::ofItem(item), item.name.toLower()});
-    };
+    const quint64 generation = ++m_indexGeneration;
+    QSet<QString> shown = apps_service_detail::shownNativeRoutes();
     const qint64 build = installedBuild();
-    apps_service_detail::RouteShowMemo memo;
-    const auto shown = [&memo, build](const ServiceItem& item) { return build >= item.minbuild && memo.ok(item.route); };
-    // As fixedEntries, then visibleSorts.
-    for (const ServiceSort& sort : m_sorts.get())
-        if (sort.fixed)
-            for (const ServiceItem& item : sort.services)
-                if (shown(item)) add(item);
-    for (const ServiceSort& sort : m_sorts.get())
-        if (!sort.fixed)
-            for (const ServiceItem& item : sort.services)
-                if (shown(item)) add(item);
-    m_searchIndex = std::move(out);
+    qsizetype items = 0;
+    for (const ServiceSort& sort : m_sorts.get()) items += sort.services.size();
+    if (items <= kIndexInlineItems) {
+        landSearchIndex(apps_service_detail::searchIndexOf(m_sorts.get(), shown, build));
+        return;
+    }
+    // A large catalogue costs a frame or more: the worker gets its own
+    // reference to the (shared, unchanging) list.
+    runDetached(indexOnWorker(generation, m_sorts.get(), std::move(shown), build),
+                QStringLiteral("AppsService::indexOnWorker"));
+}
+
+QCoro::Task<> AppsService::indexOnWorker(quint64 generation, QList<ServiceSort> sorts, QSet<QString> shownRoutes,
+                                         qint64 build) {
+    QPointer<AppsService> self(this);
+    QFuture<QList<SearchEntry>> job =
+        QtConcurrent::run(&apps_service_detail::searchIndexOf, std::move(sorts), std::move(shownRoutes), build);
+    QList<SearchEntry> index = co_await job;
+    if (!self) co_return;
+    // A later change asked for its own index: this one is stale.
+    if (generation != m_indexGeneration) co_return;
+    landSearchIndex(std::move(index));
+}
+
+void AppsService::landSearchIndex(QList<SearchEntry> index) {
+    m_searchIndex = std::move(index);
+    m_searchIndexVersion.set(m_searchIndexVersion.get() + 1);
 }
 
 qint64 AppsService::installedBuild() const { return m_deps.installedBuild(); }

@@ -121,7 +121,12 @@ public:
     // The base services, then every visible category's items, each id once,
     // with their lowered names: kept up to date as the catalogue, the build
     // or the feature switches change, so no keystroke walks the catalogue.
+    // A catalogue of more than kIndexInlineItems items is indexed on a worker
+    // and the previous index answers until the new one lands.
     const QList<SearchEntry>& catalogSearchIndex() const;
+    static constexpr qsizetype kIndexInlineItems = 5000;
+    // Changes each time catalogSearchIndex() is replaced.
+    const Rx<quint64>& searchIndexVersion() const { return m_searchIndexVersion; }
     // canShow with the installed build number.
     bool canShowNow(const ServiceItem& item) const;
     qint64 installedBuild() const;
@@ -192,11 +197,15 @@ private:
     void savePublic();
     bool appsOn() const;
     void rebuildSearchIndex();
+    QCoro::Task<> indexOnWorker(quint64 generation, QList<ServiceSort> sorts, QSet<QString> shownRoutes, qint64 build);
+    void landSearchIndex(QList<SearchEntry> index);
 
     AppsServiceDeps m_deps;
     KvBox* m_box = nullptr;
     Rx<QList<ServiceSort>> m_sorts;
     QList<SearchEntry> m_searchIndex;
+    quint64 m_indexGeneration = 0;  // of the latest rebuild asked for
+    Rx<quint64> m_searchIndexVersion{0};
     QString m_version;
     QString m_supportId;
     Rx<QStringList> m_supports;

@@ -11,7 +11,9 @@
 #include "support/test_util.h"
 #include "themes/themes.h"
 
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +144,85 @@ TEST_F(HomeSearchControllerTest, TheCatalogueIndexFollowsTheCatalogueSoNoKeystro
     c->input().setText(QStringLiteral("swallo"));
     EXPECT_EQ(ids(c->serviceHits().get()), (QList<qint64>{23}));
     EXPECT_EQ(c->serviceHits().get().front().name, QStringLiteral("Swallowtail"));
+}
+
+// A catalogue too large to index between two frames, holding the given items
+// besides its fillers.
+Json largeCatalog(const char* version, const Json& items) {
+    Json services = items;
+    for (int i = 0; i <= int(AppsService::kIndexInlineItems); ++i)
+        services.push_back(item(1000 + i, "Filler"));
+    return Json{{"version", version},
+                {"sorts", Json::array({Json{{"id", 1}, {"name", "Base"}, {"seq", 1}, {"fixed", true},
+                                            {"services", Json::array({item(10, "Wallet")})}},
+                                       Json{{"id", 2}, {"name", "Money"}, {"seq", 2}, {"fixed", false},
+                                            {"services", services}}})}};
+}
+
+// Keeps every worker of the shared pool busy until released, so work handed
+// to it stays in flight for as long as a test needs.
+class HeldPool {
+public:
+    HeldPool() {
+        for (int i = 0; i < m_workers; ++i) QThreadPool::globalInstance()->start([this] { m_gate.acquire(); });
+    }
+    ~HeldPool() { release(); }
+    void release() {
+        m_gate.release(m_workers);
+        m_workers = 0;
+    }
+
+private:
+    int m_workers = QThreadPool::globalInstance()->maxThreadCount();
+    QSemaphore m_gate;
+};
+
+TEST_F(HomeSearchControllerTest, ALargeCatalogueIsIndexedAsideWhileTheOldIndexAnswers) {
+    const auto indexIds = [this] {
+        QList<qint64> out;
+        for (const AppsService::SearchEntry& e : apps->catalogSearchIndex()) out << e.entry.id;
+        return out;
+    };
+    auto c = open();
+    c->input().setText(QStringLiteral("swal"));
+    ASSERT_EQ(ids(c->serviceHits().get()), (QList<qint64>{21}));
+
+    {
+        HeldPool pool;
+        serve(QStringLiteral("/api/v1/apps/catalog"), largeCatalog("5", Json::array({item(23, "Swallowtail")})));
+        ASSERT_TRUE(await(apps->refreshCatalog()));
+        // Being indexed: the previous index answers, also a new keystroke.
+        EXPECT_EQ(indexIds(), (QList<qint64>{10, 11, 20, 21}));
+        EXPECT_EQ(ids(c->serviceHits().get()), (QList<qint64>{21}));
+        c->input().setText(QStringLiteral("swallowt"));
+        EXPECT_TRUE(c->serviceHits().get().isEmpty());
+        const quint64 before = apps->searchIndexVersion().get();
+        pool.release();
+        ASSERT_TRUE(spinUntil([&] { return apps->searchIndexVersion().get() != before; }));
+    }
+    // The new index answers the query on screen without another keystroke.
+    EXPECT_EQ(ids(c->serviceHits().get()), (QList<qint64>{23}));
+    EXPECT_EQ(indexIds().size(), 2 + AppsService::kIndexInlineItems + 1);
+
+    {
+        // A large catalogue still being indexed when a small one replaces it:
+        // its index, built later, is dropped.
+        HeldPool pool;
+        serve(QStringLiteral("/api/v1/apps/catalog"), largeCatalog("6", Json::array({item(24, "Swallowtail too")})));
+        ASSERT_TRUE(await(apps->refreshCatalog()));
+        serve(QStringLiteral("/api/v1/apps/catalog"),
+              Json{{"version", "7"},
+                   {"sorts", Json::array({Json{{"id", 1}, {"name", "Base"}, {"seq", 1}, {"fixed", true},
+                                               {"services", Json::array({item(25, "Swallowtail three")})}}})}});
+        ASSERT_TRUE(await(apps->refreshCatalog()));
+        EXPECT_EQ(indexIds(), QList<qint64>{25});
+        EXPECT_EQ(ids(c->serviceHits().get()), QList<qint64>{25});
+        pool.release();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+    }
+    EXPECT_EQ(indexIds(), QList<qint64>{25});
+    EXPECT_EQ(ids(c->serviceHits().get()), QList<qint64>{25});
 }
 
 TEST_F(HomeSearchControllerTest, HistoryIsKeptPerAccountAndOpeningAHitRemembersTheQuery) {

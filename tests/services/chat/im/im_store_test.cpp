@@ -251,6 +251,72 @@ TEST_F(ImStoreTest, AFailedWriteKeepsTheFileAndTheCacheAsTheyWereAndFreesTheLock
     EXPECT_EQ(await(store->mergeConvs({renamed42}))[0].name, QStringLiteral("renamed"));
 }
 
+// A push rewrites its bucket from the other members' kept texts: after each
+// step the rows, read afresh, hold exactly the conversations the store holds.
+TEST_F(ImStoreTest, RowsRewrittenFromKeptTextsHoldTheConversationsAsHeld) {
+    QList<Conversation> many;
+    for (int i = 1; i <= 40; ++i) many << conv(1, QString::number(i), QStringLiteral("p%1").arg(i));
+    // Texts the rows escape twice (once in the member, once in the row's string).
+    many[0].name = QStringLiteral("say \"hi\" \\ back\\\"slash\n\u00e9\u4e2d");
+    many[1].preview = QStringLiteral("\\");
+    const auto sameBucketAs = [](const QString& id) {
+        for (int i = 1; i <= 40; ++i)
+            if (QString::number(i) != id &&
+                ImRows::bucketOf(convKeyOf(1, QString::number(i))) == ImRows::bucketOf(convKeyOf(1, id)))
+                return QString::number(i);
+        return QString();
+    };
+    const QString x = QStringLiteral("5");
+    const QString y = sameBucketAs(x);
+    ASSERT_FALSE(y.isEmpty());
+    const auto byKey = [](QList<Conversation> list) {
+        std::sort(list.begin(), list.end(), [](const Conversation& a, const Conversation& b) { return a.key() < b.key(); });
+        return list;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> step;
+    } steps[] = {
+        {"all stored", [&] { await(store->putConvs(many)); }},
+        {"a merge keeps the stored preview",
+         [&] { await(store->mergeConvs({conv(1, x, QString(), QStringLiteral("typed"))})); }},
+        {"a neighbour pushed", [&] { await(store->putConvs({conv(1, y, QStringLiteral("pushed"))})); }},
+        {"a removal, then its neighbour pushed",
+         [&] {
+             await(store->removeConv(convKeyOf(1, x)));
+             await(store->putConvs({conv(1, y, QStringLiteral("again"))}));
+         }},
+        {"a failed write, then its neighbour pushed",
+         [&] {
+             db->connection().exec(
+                 "CREATE TRIGGER fail_once BEFORE INSERT ON api_data WHEN NEW.key LIKE '%:convs:b%' "
+                 "BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
+             Conversation renamed = conv(1, QStringLiteral("3"));
+             renamed.name = QStringLiteral("renamed");
+             const QString z = sameBucketAs(QStringLiteral("3"));
+             const QList<Conversation> before = await(store->loadConvs());
+             EXPECT_THROW(await(store->putConvs({renamed})), DbError);
+             // Still served from memory, in the order of the last write.
+             EXPECT_EQ(await(store->loadConvs()), before);
+             db->connection().exec("DROP TRIGGER fail_once");
+             await(store->putConvs({conv(1, z, QStringLiteral("after the failure"))}));
+         }},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.step();
+        // Read by a store of its own: this one keeps its caches across the steps.
+        const std::unique_ptr<ImStore> fresh = makeStore();
+        EXPECT_EQ(byKey(await(fresh->loadConvs())), byKey(await(store->loadConvs())));
+    }
+    const QList<Conversation> last = await(store->loadConvs());
+    EXPECT_EQ(last.size(), 39);
+    for (const Conversation& c : last) {
+        if (c.id == y) EXPECT_EQ(c.preview, QStringLiteral("again"));
+        if (c.id == QStringLiteral("3")) EXPECT_EQ(c.name, QStringLiteral("n3"));
+    }
+}
+
 TEST_F(ImStoreTest, AClosedDatabaseIsAClearError) {
     ImStoreDeps deps;
     deps.database = [] { return static_cast<SqliteLocalDatabase*>(nullptr); };
