@@ -1,7 +1,8 @@
 // The store's product list (the real ShopProductListController and
 // ShopProductListView at 480 points wide, scrolled to its end) with 100, 1,000
 // and 10,000 products shown: one more page of 50 answered to "more",
-// appended, laid out and one frame of the list drawn. Each repetition builds
+// appended, laid out and one frame of the list drawn (its viewport painted
+// through the window's backing store). Each repetition builds
 // the list once and appends four pages in turn (so N to N + 150 shown).
 // Goals: at 10,000 within 2x of the same at 100 (the anchor), and each
 // append with its frame within 16 ms. The same without the frame is printed
@@ -16,7 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QImage>
 #include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -78,15 +78,15 @@ void appendPages(benchmark::State& state, bool draw) {
     }
     auto* rows = scroll->widget()->findChild<zk::AppRowColumn*>();
     QWidget* firstRow = view->findChild<QWidget*>(QStringLiteral("shop_product_row_800000"));
-    QImage image;
     const auto frame = [&] {
         QCoreApplication::sendPostedEvents();  // what the new rows posted, as the frame delivers it
         scroll->widget()->layout()->activate();
         view->layout()->activate();
-        if (!draw) return;
-        QWidget* port = scroll->viewport();
-        if (image.size() != port->size()) image = QImage(port->size(), QImage::Format_ARGB32_Premultiplied);
-        port->render(&image);
+        // The list's visible part painted through the window's backing store, as
+        // a window's frame paints its exposed region. (QWidget::render into an
+        // image would first send the pending moves of every widget of every
+        // row, shown or not, which no window's frame does.)
+        if (draw) scroll->viewport()->repaint();
     };
     // Where "more" is tapped: at the list's end.
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());

@@ -43,11 +43,18 @@ namespace app_row_column_detail {
 // Hidden by its owner; a row not shown yet counts as shown.
 bool hiddenRow(const QWidget* row) { return row->isHidden() && row->testAttribute(Qt::WA_WState_ExplicitShowHide); }
 
-void drop(QWidget* row, QObject* filter) {
-    row->removeEventFilter(filter);
-    row->hide();
-    row->setParent(nullptr);
-    row->deleteLater();
+// Leaving the window walks its whole focus chain (every widget of every row),
+// so rows taken out go under one holder that leaves it once.
+void drop(const QList<QWidget*>& rows, QWidget* column) {
+    auto* gone = new QWidget(column);
+    gone->hide();
+    for (QWidget* row : rows) {
+        row->removeEventFilter(column);
+        row->hide();
+        row->setParent(gone);
+    }
+    gone->setParent(nullptr);
+    gone->deleteLater();
 }
 
 }  // namespace app_row_column_detail
@@ -115,9 +122,15 @@ void AppRowColumn::replaceRow(int at, QWidget* row) {
     QWidget* old = m_rows.at(at);
     m_updating = true;
     m_dirty.remove(old);
-    app_row_column_detail::drop(old, this);
     row->setParent(this);
     row->installEventFilter(this);
+    // The old row stays in the window until it is deleted, hidden, behind the
+    // new one (so a search by name meets the new one first): taking it out now
+    // would walk every widget of the window.
+    row->stackUnder(old);
+    old->removeEventFilter(this);
+    old->hide();
+    old->deleteLater();
     const int h = measure(row);
     m_rows[at] = row;
     const bool moved = h != m_index.heightAt(at);
@@ -135,10 +148,8 @@ void AppRowColumn::removeRows(int at, int n) {
     if (at < 0 || n <= 0 || at >= count()) return;
     n = std::min(n, count() - at);
     m_updating = true;
-    for (int i = at; i < at + n; ++i) {
-        m_dirty.remove(m_rows.at(i));
-        app_row_column_detail::drop(m_rows.at(i), this);
-    }
+    for (int i = at; i < at + n; ++i) m_dirty.remove(m_rows.at(i));
+    app_row_column_detail::drop(m_rows.mid(at, n), this);
     m_updating = false;
     m_rows.remove(at, n);
     m_index.remove(at, n);

@@ -108,6 +108,7 @@ void AppSwipeDelete::close() { setOffset(0); }
 void AppSwipeDelete::setOffset(int offset) {
     m_offset = std::clamp(offset, 0, paneWidth());
     place();
+    watchScrolling(m_offset > 0);
 }
 
 void AppSwipeDelete::place() {
@@ -132,17 +133,21 @@ void AppSwipeDelete::resizeEvent(QResizeEvent*) {
 
 void AppSwipeDelete::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    watchScrolling();
+    watchScrolling(isOpen());
 }
 
-// Any scroll of an enclosing list closes the pane.
-void AppSwipeDelete::watchScrolling() {
-    if (m_watching) return;
+// Any scroll of an enclosing list closes the open pane. Only an open row
+// listens: a scroll of a list of thousands of closed rows reaches none of them
+// (placing each again would dirty every row before the next frame).
+void AppSwipeDelete::watchScrolling(bool on) {
+    if (on == !m_scrolls.isEmpty()) return;
+    for (const QMetaObject::Connection& c : std::as_const(m_scrolls)) disconnect(c);
+    m_scrolls.clear();
+    if (!on) return;
     for (QWidget* p = parentWidget(); p; p = p->parentWidget()) {
         if (auto* area = qobject_cast<QAbstractScrollArea*>(p)) {
-            m_watching = true;
-            connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { close(); });
-            connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { close(); });
+            m_scrolls << connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { close(); });
+            m_scrolls << connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { close(); });
         }
     }
 }

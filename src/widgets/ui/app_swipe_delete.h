@@ -13,7 +13,7 @@
 #include "widgets/ui/app_icons.h"
 
 #include <QColor>
-
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -78,7 +78,7 @@ protected:
 private:
     void setOffset(int offset);
     void place();
-    void watchScrolling();
+    void watchScrolling(bool on);
 
     std::function<void()> m_onDelete;
     QWidget* m_child;
@@ -93,7 +93,7 @@ private:
     QPoint m_pressAt;
     int m_pressOffset = 0;
     std::unique_ptr<OneShotTimer> m_longTimer;
-    bool m_watching = false;
+    QList<QMetaObject::Connection> m_scrolls;  // to the enclosing lists' scroll bars, while open
 };
 
 }  // namespace zk

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QMoveEvent>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -123,6 +124,27 @@ TEST(AppRowColumnTest, AReplacedOrGrownRowMovesOnlyTheRowsBelowAndAWidthChangeMe
     shown.settle();
     ASSERT_TRUE(test::spinUntil([&] { return shown.column->rowAt(0)->width() == shown.column->width() && shown.column->width() > 300; }));
     EXPECT_GE(shown.column->measures() - measured, shown.column->count());
+    ASSERT_NO_FATAL_FAILURE(shown.expectStacked());
+}
+
+// A replaced row is the one found by its name at once; the old one is hidden and deleted later.
+TEST(AppRowColumnTest, AReplacedRowIsFoundByItsNameAtOnce) {
+    Shown shown;
+    QList<Row*> list;
+    shown.column->appendRows(rows(3, 30, &list));
+    for (int i = 0; i < 3; ++i) list.at(i)->setObjectName(QStringLiteral("r%1").arg(i));
+    shown.settle();
+    ASSERT_TRUE(test::spinUntil([&] { return shown.column->height() > 0; }));
+    QPointer<QWidget> old = list.at(1);
+    auto* fresh = new Row(30);
+    fresh->setObjectName(QStringLiteral("r1"));
+    shown.column->replaceRow(1, fresh);
+    EXPECT_EQ(shown.scroll.findChild<QWidget*>(QStringLiteral("r1")), fresh);
+    ASSERT_TRUE(old);
+    EXPECT_TRUE(old->isHidden());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(shown.column->rowAt(1), fresh);
     ASSERT_NO_FATAL_FAILURE(shown.expectStacked());
 }
 

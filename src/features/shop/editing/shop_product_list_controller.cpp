@@ -229,7 +229,14 @@ QCoro::Task<> ShopProductListController::loadMore() {
     std::optional<Result> stale;
     try {
         ShopProductPage next = co_await m_deps.list(m_manage.merchantid, tabCode(), args);
-        if (guard && m_gen.isCurrent(ticket) && m_state.get().page) setPage(m_state.get().page->append(next), &next);
+        // Appended in place: a copy of the whole list for each page would grow with every row shown.
+        if (guard && m_gen.isCurrent(ticket) && m_state.get().page) {
+            storeBriefs(next);
+            m_state.update([&](ShopProductListState& s) {
+                s.page->extend(next);
+                s.m_serial = ++m_serial;
+            });
+        }
     } catch (const ShopManageError& e) {
         if (e.key() == QLatin1String("shop.cursor_stale")) stale = e.result();
     } catch (const std::exception&) {

@@ -158,23 +158,29 @@ qint64 ShopProductPage::count(const QString& state) const {
 }
 
 ShopProductPage ShopProductPage::append(const ShopProductPage& next) const {
-    ShopProductPage out = next;
-    out.items = items;
+    ShopProductPage out = *this;
+    out.extend(next);
+    return out;
+}
+
+void ShopProductPage::extend(const ShopProductPage& next) {
+    QList<ShopProductBrief> rows = std::move(items);
     // The listed rows are looked up in the next page's few ids, not the other way round:
     // no set of every listed id is built for each page.
     QSet<QString> fresh;
     fresh.reserve(next.items.size());
     for (const ShopProductBrief& b : next.items) fresh.insert(b.productid);
     QSet<QString> listed;
-    for (const ShopProductBrief& b : items)
+    for (const ShopProductBrief& b : rows)
         if (fresh.contains(b.productid)) listed.insert(b.productid);
-    out.items.reserve(items.size() + next.items.size());
+    rows.reserve(rows.size() + next.items.size());
     for (const ShopProductBrief& b : next.items) {
         if (listed.contains(b.productid)) continue;
         listed.insert(b.productid);
-        out.items.append(b);
+        rows.append(b);
     }
-    return out;
+    *this = next;
+    items = std::move(rows);
 }
 
 }  // namespace zk

@@ -118,6 +118,8 @@ struct ShopProductPage {
     qint64 count(const QString& state) const;
     // This page's rows, then the next page's rows whose ids are not yet listed.
     ShopProductPage append(const ShopProductPage& next) const;
+    // The same in place: the rows listed are kept, not copied.
+    void extend(const ShopProductPage& next);
 };
 
 }  // namespace zk

@@ -391,7 +391,8 @@ bool ShopProductListView::appendRows() {
         refreshBottom();
         return true;
     }
-    if (m_more) {
+    // "more" stays while pages remain: taken out of the window it would walk every widget of every row.
+    if (m_more && s.page->next.isEmpty()) {
         m_rowsBox->removeWidget(m_more);
         m_more->hide();
         m_more->setParent(nullptr);
@@ -407,7 +408,10 @@ bool ShopProductListView::appendRows() {
         }
         m_rows->appendRows(built);
     }
-    if ((m_more = moreRow(inner))) m_rowsBox->insertWidget(m_rowsBox->indexOf(m_rows) + 1, m_more);
+    if (m_more)
+        m_more->setEnabled(!s.loadingMore);
+    else if ((m_more = moreRow(inner)))
+        m_rowsBox->insertWidget(m_rowsBox->indexOf(m_rows) + 1, m_more);
     refreshBottom();
     return true;
 }

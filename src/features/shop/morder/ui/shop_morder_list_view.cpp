@@ -8,6 +8,7 @@
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_page_frame.h"
+#include "widgets/ui/app_row_column.h"
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/pull_refresh.h"
@@ -20,7 +21,29 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace zk {
+
+namespace shop_morder_list_view_detail {
+
+// Everything a row may show of its order.
+bool sameCard(const ShopOrderCard& a, const ShopOrderCard& b) {
+    const auto line = [](const ShopOrderLineBrief& l) { return std::tie(l.title, l.spec, l.qty, l.cover, l.gift); };
+    const auto lines = [&line](const QList<ShopOrderLineBrief>& x, const QList<ShopOrderLineBrief>& y) {
+        if (x.size() != y.size()) return false;
+        for (qsizetype i = 0; i < x.size(); ++i)
+            if (line(x.at(i)) != line(y.at(i))) return false;
+        return true;
+    };
+    return std::tie(a.orderid, a.no, a.merchantid, a.locationid, a.checkoutid, a.sub, a.store.name, a.store.logo, a.buyer,
+                    a.state, a.method, a.more, a.deadlineMs, a.createMs, a.total, a.actions, a.badges) ==
+               std::tie(b.orderid, b.no, b.merchantid, b.locationid, b.checkoutid, b.sub, b.store.name, b.store.logo, b.buyer,
+                        b.state, b.method, b.more, b.deadlineMs, b.createMs, b.total, b.actions, b.badges) &&
+           lines(a.lines, b.lines);
+}
+
+}  // namespace shop_morder_list_view_detail
 
 ShopMOrderListView::ShopMOrderListView(ShopMOrderListController& controller, ShopMOrderListViewParts parts,
                                        QWidget* parent)
@@ -111,19 +134,70 @@ void ShopMOrderListView::nearEnd() {
     m_controller.more();
 }
 
+QWidget* ShopMOrderListView::row(const ShopOrderCard& order, bool busy) {
+    ShopMOrderListController* c = &m_controller;
+    return m_parts.row(order, busy, [c, order] { c->open(order); }, [c, order](const QString& action) { c->act(order, action); },
+                       nullptr);
+}
+
 void ShopMOrderListView::grow(int shown) {
     const ShopMOrderListState& s = m_controller.state().get();
-    if (!m_parts.row) return;
+    if (!m_parts.row || !m_list) return;
     m_shown = std::max(m_shown, shown);
-    ShopMOrderListController* c = &m_controller;
-    const QSet<QString>& accepting = c->accepting().get();
+    const QSet<QString>& accepting = m_controller.accepting().get();
     const int end = std::min<int>(m_shown, int(s.items.size()));
+    QList<QWidget*> built;
     for (; m_built < end; ++m_built) {
-        const ShopOrderCard order = s.items.at(m_built);
-        m_rows->insertWidget(m_rowsAt + m_built,
-                             m_parts.row(order, accepting.contains(order.orderid), [c, order] { c->open(order); },
-                                         [c, order](const QString& action) { c->act(order, action); }, nullptr));
+        const ShopOrderCard& order = s.items.at(m_built);
+        const bool busy = accepting.contains(order.orderid);
+        built << row(order, busy);
+        m_cards << order;
+        m_busy << busy;
     }
+    m_list->appendRows(built);
+}
+
+// The spinner below the rows while a further page loads.
+void ShopMOrderListView::syncMore() {
+    const bool on = m_controller.state().get().loadingMore;
+    if (on && !m_more) {
+        auto* more = new AppInlineSpinner(m_parts.time);
+        more->setObjectName(QStringLiteral("shopm_ord_more"));
+        m_rows->insertWidget(m_rows->indexOf(m_list) + 1, more, 0, Qt::AlignHCenter);
+        m_more = more;
+    }
+    if (m_more) m_more->setVisible(on);
+}
+
+// A page appended, a load starting or ending, or an order changed in place:
+// the rows drawn stay, a changed order's row is built again alone and the new
+// ones are built after the rest, so a long list costs only what changed.
+bool ShopMOrderListView::keepRows() {
+    const ShopMOrderListState& s = m_controller.state().get();
+    if (!m_list || s.items.isEmpty() || s.error != m_drawnError || s.items.size() < m_built) return false;
+    if (s.items.first().orderid != m_firstId) return false;
+    const QSet<QString>& accepting = m_controller.accepting().get();
+    // The same orders as last time (a load starting or ending, a busy mark): only the marks are compared.
+    const bool same = s.items.isSharedWith(m_seen);
+    QList<int> changed;
+    for (int i = 0; i < m_built; ++i) {
+        const ShopOrderCard& order = s.items.at(i);
+        if (!same && order.orderid != m_cards.at(i).orderid) return false;  // the list shifted
+        if (accepting.contains(order.orderid) != m_busy.at(i) ||
+            (!same && !shop_morder_list_view_detail::sameCard(order, m_cards.at(i))))
+            changed << i;
+    }
+    m_seen = s.items;
+    for (const int i : std::as_const(changed)) {
+        const ShopOrderCard& order = s.items.at(i);
+        const bool busy = accepting.contains(order.orderid);
+        m_list->replaceRow(i, row(order, busy));
+        m_cards[i] = order;
+        m_busy[i] = busy;
+    }
+    grow(m_shown);
+    syncMore();
+    return true;
 }
 
 void ShopMOrderListView::rebuild() {
@@ -138,7 +212,12 @@ void ShopMOrderListView::rebuild() {
         return;
     }
     relabel();
+    if (keepRows()) return;
     m_built = 0;
+    m_cards.clear();
+    m_busy.clear();
+    m_list = nullptr;
+    m_more = nullptr;
     while (QLayoutItem* item = m_rows->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
@@ -146,6 +225,8 @@ void ShopMOrderListView::rebuild() {
         }
         delete item;
     }
+    m_drawnError = s.error;
+    m_seen = s.items;
     ShopMOrderListController* c = &m_controller;
     const auto retry = [c] { c->reload(); };
     if (s.loading && s.items.isEmpty()) {
@@ -187,14 +268,13 @@ void ShopMOrderListView::rebuild() {
     const QString first = s.items.isEmpty() ? QString() : s.items.first().orderid;
     if (first != m_firstId) m_shown = kBatch;
     m_firstId = first;
-    m_rowsAt = m_rows->count();
-    m_built = 0;
+    auto* list = new AppRowColumn;
+    list->setSpacing(m_rows->spacing());
+    list->setObjectName(QStringLiteral("shopm_ord_rows"));
+    m_rows->addWidget(list);
+    m_list = list;
     grow(m_shown);
-    if (s.loadingMore) {
-        auto* more = new AppInlineSpinner(m_parts.time);
-        more->setObjectName(QStringLiteral("shopm_ord_more"));
-        m_rows->addWidget(more, 0, Qt::AlignHCenter);
-    }
+    syncMore();
     m_rows->addStretch(1);
 }
 

@@ -3,20 +3,24 @@
 #pragma once
 
 #include "core/clock.h"
+#include "models/shop/order/shop_order.h"
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QScrollArea;
 class QVBoxLayout;
 
 namespace zk {
 
+class AppRowColumn;
 class AppSearchField;
 class AppTabStrip;
 class ShopMOrderListController;
-struct ShopOrderCard;
 
 struct ShopMOrderListViewParts {
     // One row: the card, whether its in-place action runs, opening and the row's action.
@@ -40,10 +44,14 @@ public:
 
 private:
     void rebuild();
+    // The drawn rows kept when the list only grew or some of its orders changed; false: drawn again whole.
+    bool keepRows();
     void relabel();
     void nearEnd();
     // Builds rows up to shown, after those built.
     void grow(int shown);
+    QWidget* row(const ShopOrderCard& order, bool busy);
+    void syncMore();
 
     ShopMOrderListController& m_controller;
     ShopMOrderListViewParts m_parts;
@@ -56,9 +64,16 @@ private:
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_rows = nullptr;
     QVBoxLayout* m_column = nullptr;
+    // The order rows (placed by the column, so a page appended lays out only its rows),
+    // the orders they show with their busy marks, and the spinner of a further page.
+    QPointer<AppRowColumn> m_list;
+    QList<ShopOrderCard> m_cards;
+    QList<bool> m_busy;
+    QList<ShopOrderCard> m_seen;  // the orders last compared with
+    QPointer<QWidget> m_more;
+    std::optional<QString> m_drawnError;
     int m_shown = kBatch;  // rows to build
     int m_built = 0;       // rows built
-    int m_rowsAt = 0;      // layout index of the first row
     QString m_firstId;     // another first row: a new list, built from its top again
 };
 

@@ -15,6 +15,7 @@
 #include "locales/locales.h"
 #include "services/shop/kit/ui/shop_price_text.h"
 #include "support/english_pack.h"
+#include "support/kit_fakes.h"
 #include "support/test_util.h"
 #include "themes/theme_data.h"
 #include "themes/themes.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -217,6 +219,73 @@ TEST_F(ShopMOrderViewsTest, RowsAreBuiltAsTheListNearsItsEndThenTheNextPageIsAsk
     }));
     EXPECT_TRUE(test::spinUntil([&] { return built() == 30; })) << built();
     EXPECT_EQ(cursors.value(1), QStringLiteral("c2"));
+}
+
+// A further page and the loads around it keep the rows built; an order whose busy mark
+// changes is built again alone, in its place, and found by its name as the new row.
+TEST_F(ShopMOrderViewsTest, RowsStayAcrossAnAppendedPageAndAChangedOrderIsBuiltAgainAlone) {
+    const auto pageOf = [](int from, const char* cursor) {
+        Json page{{"cursor", cursor}, {"items", Json::array()}};
+        for (int i = from; i < from + 10; ++i) {
+            Json card = fullOrder()["order"];
+            card["orderid"] = std::to_string(i);
+            page["items"].push_back(card);
+        }
+        return page;
+    };
+    ShopMOrderListDeps d;
+    d.list = [pageOf](ShopMListQuery q) -> QCoro::Task<ShopOrderPage> {
+        co_return ShopOrderPage::fromJson(q.cursor.isEmpty() ? pageOf(100, "c2") : pageOf(200, ""));
+    };
+    test::ReplyGate accepted;
+    accepted.held = true;
+    d.accept = [&accepted](ShopOrderCard) -> QCoro::Task<> { co_await accepted.pass(); };
+    ShopMOrderListArgs args;
+    args.arguments = Json{{"merchantid", "5"}};
+    ShopMOrderListController list(std::move(d), std::move(args));
+    QMap<QString, int> builds;
+    QStringList busy;
+    ShopMOrderListViewParts parts;
+    parts.row = [&](const ShopOrderCard& o, bool isBusy, std::function<void()>, std::function<void(const QString&)>,
+                    QWidget* parent) -> QWidget* {
+        ++builds[o.orderid];
+        if (isBusy) busy << o.orderid;
+        auto* row = new QWidget(parent);
+        row->setObjectName(QStringLiteral("row_") + o.orderid);
+        row->setFixedHeight(200);
+        return row;
+    };
+    QWidget window;
+    window.resize(480, 900);
+    auto* view = new ShopMOrderListView(list, std::move(parts), &window);
+    view->resize(window.size());
+    window.show();
+    list.start();
+    // Scrolled to the end again and again: both pages come and every row is built.
+    ASSERT_TRUE(test::spinUntil([&] {
+        view->scroll()->verticalScrollBar()->setValue(view->scroll()->verticalScrollBar()->maximum());
+        return builds.size() == 20 && list.state().get().cursor.isEmpty();
+    })) << builds.size();
+    for (auto it = builds.cbegin(); it != builds.cend(); ++it) EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    QWidget* kept = shownIn(view, QStringLiteral("row_101"));
+    QPointer<QWidget> old = shownIn(view, QStringLiteral("row_105"));
+    ASSERT_TRUE(kept && old);
+    const QPoint at = old->mapTo(view, QPoint());
+
+    list.act(list.state().get().items.at(5), QStringLiteral("accept"));
+    ASSERT_TRUE(test::spinUntil([&] { return builds.value(QStringLiteral("105")) == 2; }));
+    EXPECT_EQ(busy, QStringList{QStringLiteral("105")});
+    for (auto it = builds.cbegin(); it != builds.cend(); ++it)
+        if (it.key() != QLatin1String("105")) EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    EXPECT_EQ(shownIn(view, QStringLiteral("row_101")), kept);
+    QWidget* now = view->findChild<QWidget*>(QStringLiteral("row_105"));
+    ASSERT_NE(now, nullptr);
+    EXPECT_NE(now, old.data());
+    EXPECT_TRUE(!old || !old->isVisibleTo(view));
+    EXPECT_TRUE(now->isVisibleTo(view));
+    EXPECT_EQ(now->mapTo(view, QPoint()), at);
+    accepted.release();
+    EXPECT_TRUE(test::spinUntil([&] { return list.accepting().get().isEmpty() && !list.state().get().loading; }));
 }
 
 // Pictures of the list and the detail in the light and the dark skin.
