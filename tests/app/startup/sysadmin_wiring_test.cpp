@@ -145,8 +145,8 @@ TEST_F(SysadminWiringTest, TheListPagesEveryAccountAndFindsOneBySerialNumber) {
     const QString locked = accounts.account(QStringLiteral("staff04"))->sn;
     auto* search = shown<QLineEdit>(QStringLiteral("sn-search"));
     ASSERT_NE(search, nullptr);
-    QTest::keyClicks(search, QStringLiteral("12a") + locked);  // the field takes digits only
-    EXPECT_EQ(search->text(), QStringLiteral("12") + locked);
+    QTest::keyClicks(search, QStringLiteral("a-") + locked + QStringLiteral(" "));  // the field takes digits only
+    EXPECT_EQ(search->text(), locked);
     search->clear();
     QTest::keyClicks(search, locked);
     QTest::keyClick(search, Qt::Key_Return);

@@ -164,7 +164,7 @@ void InitialPasswordField::rebuild() {
         m_body->addWidget(line);
         const QString& text = m_password.typed();
         struct Rule {
-            QString labelKey;
+            QString ruleKey;
             bool met;
         };
         const Rule rules[] = {
@@ -176,7 +176,7 @@ void InitialPasswordField::rebuild() {
         };
         for (const auto& rule : rules) {
             auto* mark = new QWidget(box);
-            mark->setObjectName(rule.labelKey + (rule.met ? QStringLiteral("-met") : QStringLiteral("-unmet")));
+            mark->setObjectName(rule.ruleKey + (rule.met ? QStringLiteral("-met") : QStringLiteral("-unmet")));
             auto* r = new QHBoxLayout(mark);
             r->setContentsMargins(0, 1, 0, 1);
             r->setSpacing(6);
@@ -186,7 +186,7 @@ void InitialPasswordField::rebuild() {
             r->addWidget(icon);
             auto* label = new QLabel(mark);
             label->setTextFormat(Qt::PlainText);
-            label->setText(zk::tr(rule.labelKey));
+            label->setText(zk::tr(rule.ruleKey));
             label->setFont(KitTextScale::sized(mark, 11));
             QPalette p = label->palette();
             p.setColor(QPalette::WindowText, colour);
