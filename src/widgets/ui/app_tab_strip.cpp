@@ -156,7 +156,9 @@ void AppTabButton::setCount(int count) {
 bool AppTabButton::badgeShown() const { return m_badge && !m_badge->isHidden(); }
 
 int AppTabButton::contentWidth() const {
-    const int label = std::min(QFontMetrics(labelFont()).horizontalAdvance(shownText()), m_labelCap);
+    // Rounded up: a label a fraction wider than its room would be painted cut ("Em…").
+    const int label =
+        std::min(int(std::ceil(QFontMetricsF(labelFont()).horizontalAdvance(shownText()))), m_labelCap);
     return label + doneMarkWidth() + (badgeShown() ? kBadgeGap + m_badge->sizeHint().width() : 0);
 }
 
@@ -191,34 +193,46 @@ void AppTabButton::leaveEvent(QEvent* e) {
     QAbstractButton::leaveEvent(e);
 }
 
+QRect AppTabButton::labelRect() const {
+    QRect label = rect().adjusted(m_style.labelInset, 0, -m_style.labelInset, -m_style.indicatorSpace);
+    if (badgeShown()) {
+        // The label starts the centred pair and ends where the badge begins.
+        label.setLeft(std::max(label.left(), (width() - contentWidth()) / 2));
+        label.setRight(m_badge->geometry().left() - kBadgeGap);
+    } else if (m_done) {
+        label.setLeft(std::max(label.left(), (width() - contentWidth()) / 2));
+        label.setWidth(std::max(0, std::min(label.width() - doneMarkWidth(), m_labelCap)));
+    }
+    return label;
+}
+
+QString AppTabButton::drawnText() const {
+    if (!badgeShown() && !m_done) return shownText();
+    const QRect label = labelRect();
+    return QFontMetrics(labelFont()).elidedText(text(), Qt::ElideRight, std::min(label.width(), m_labelCap));
+}
+
 void AppTabButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (const auto over = m_style.overlay(m_selected, isDown(), m_hovered, hasFocus())) p.fillRect(rect(), *over);
     p.setFont(labelFont());
     p.setPen(m_selected ? m_style.selectedColor : m_style.unselectedColor);
-    QRect label = rect().adjusted(m_style.labelInset, 0, -m_style.labelInset, -m_style.indicatorSpace);
+    QRect label = labelRect();
+    const QString shown = drawnText();
     if (badgeShown()) {
-        // The label starts the centred pair and ends where the badge begins.
-        label.setLeft(std::max(label.left(), (width() - contentWidth()) / 2));
-        label.setRight(m_badge->geometry().left() - kBadgeGap);
-        p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   QFontMetrics(labelFont()).elidedText(text(), Qt::ElideRight,
-                                                        std::min(label.width(), m_labelCap)));
+        p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     } else if (m_done) {
         // The label, then the mark, centred together; the label is cut first.
         const int mark = doneMarkWidth();
         const int icon = std::max(1, int(std::lround(kDoneIcon * KitTextScale::of(this))));
-        label.setLeft(std::max(label.left(), (width() - contentWidth()) / 2));
-        label.setWidth(std::max(0, std::min(label.width() - mark, m_labelCap)));
-        const QString shown = QFontMetrics(labelFont()).elidedText(text(), Qt::ElideRight, label.width());
         p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
         const int x = label.left() + QFontMetrics(labelFont()).horizontalAdvance(shown) + (mark - icon);
         const int y = (height() - m_style.indicatorSpace - icon) / 2;
         const QColor green = presentThemeColor().successText();
         p.drawPixmap(QRect(x, y, icon, icon), AppIcons::pixmap(AppIcon::checkCircle, green, icon, devicePixelRatioF()));
     } else {
-        p.drawText(label, Qt::AlignCenter | Qt::TextSingleLine, shownText());
+        p.drawText(label, Qt::AlignCenter | Qt::TextSingleLine, shown);
     }
     if (m_selected) {
         // Rounded on top, square below, along the bottom of the tab.

@@ -70,6 +70,8 @@ public:
     bool isSelectedTab() const { return m_selected; }
     // The text as drawn: cut with an ellipsis at the label cap (160 pixels unless the strip says).
     QString shownText() const;
+    // The label as painted at the tab's present width, beside its mark or count.
+    QString drawnText() const;
     void setLabelCap(int pixels);
     int labelCap() const { return m_labelCap; }
     // A finished mark after the label (a check-circle icon), never cut with it.
@@ -98,6 +100,7 @@ private:
     bool badgeShown() const;
     // The label and the badge beside it, centred together.
     int contentWidth() const;
+    QRect labelRect() const;
     void placeBadge();
     int m_index;
     int m_labelCap = 160;  // AppTabStrip::kMaxLabelWidth

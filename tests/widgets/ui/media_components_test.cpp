@@ -9,6 +9,7 @@
 #include "widgets/ui/app_voice_recorder.h"
 #include "widgets/ui/hide_during_video_fullscreen.h"
 #include "widgets/kit_motion.h"
+#include "widgets/kit_ports.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/app_wave_painter.h"
@@ -219,6 +220,29 @@ TEST_F(AppTabStripTest, CountBadgeFollowsTheCountAndHidesAtZero) {
     QApplication::processEvents();
     QTest::mouseClick(tab, Qt::LeftButton, {}, badge->geometry().center());
     EXPECT_EQ(taps, QList<int>{1});
+}
+
+// A tab laid out at its own size paints its whole label beside its finished
+// mark or its count at every text size: no "Em…" where "Email" takes a
+// fraction of a pixel more than a whole number.
+TEST_F(AppTabStripTest, ATabAtItsSizePaintsItsWholeLabelBesideAMarkOrCount) {
+    const QStringList labels{QStringLiteral("Captcha"), QStringLiteral("Email"), QStringLiteral("Password"),
+                             QStringLiteral("Phone")};
+    auto strip = std::make_unique<AppTabStrip>(labels, 0, [](int) {}, true, QMargins{}, time.source());
+    strip->show();
+    strip->setDone(1, true);
+    strip->setCount(2, 5);
+    for (int percent = 90; percent <= 150; ++percent) {
+        SCOPED_TRACE(percent);
+        kitPorts().setTextScale(percent / 100.0);
+        for (int i = 0; i < labels.size(); ++i) {
+            AppTabButton* tab = strip->tab(i);
+            tab->updateGeometry();
+            tab->resize(tab->sizeHint());
+            EXPECT_EQ(tab->drawnText().toStdString(), labels[i].toStdString());
+        }
+    }
+    kitPorts().setTextScale(1.0);
 }
 
 TEST_F(AppTabStripTest, DividerDrawnOnlyWhenAsked) {

@@ -1,7 +1,11 @@
 #include "features/shop/home/shop_home_body_state.h"
+#include "features/shop/home/ui/shop_home_body.h"
 
+#include "services/shop/kit/shop_category_repo.h"
 #include "services/shop/kit/shop_peer_fixture.h"
+#include "widgets/kit_ports.h"
 
+#include <QLabel>
 #include <QSet>
 
 namespace zk::test {
@@ -34,8 +38,9 @@ struct FakePlace {
 
 class ShopHomeBodyStateTest : public ShopPeerFixture {
 protected:
-    std::unique_ptr<ShopHomeBodyState> open() {
+    std::unique_ptr<ShopHomeBodyState> open(ShopCategoryRepo* repo = nullptr) {
         ShopHomeDeps deps;
+        deps.repo = repo;
         deps.api = &api;
         deps.metas = &metas;
         deps.cache = &cache;
@@ -208,6 +213,47 @@ TEST_F(ShopHomeBodyStateTest, EntriesOpenTheirRoutes) {
         {RouteId::shopStore, {{QStringLiteral("merchantid"), QStringLiteral("101")}, {QStringLiteral("locationid"), QStringLiteral("7")}}},
     };
     EXPECT_EQ(opened, expected);
+}
+
+// Every name in the category rail shows whole, on two lines at most, at the
+// default and the larger text sizes: a cell widens rather than cut
+// "Home & Living" to "Home & Livi…".
+TEST_F(ShopHomeBodyStateTest, TheCategoryRailShowsEveryNameWholeAtLargerTextSizes) {
+    std::optional<Json> device;
+    ShopCategoryPorts ports;
+    ports.send = sender();
+    ports.readDevice = [&] { return device; };
+    ports.writeDevice = [&](const Json& v) { device = v; };
+    ports.localeCode = [] { return QStringLiteral("en_US"); };
+    ShopCategoryRepo categories(std::move(ports));
+    for (const double scale : {1.0, 1.1, 1.2, 1.35}) {
+        SCOPED_TRACE(scale);
+        kitPorts().setTextScale(scale);
+        auto state = open(&categories);
+        ShopHomeBody body(*state);
+        body.resize(1180, 780);
+        body.show();
+        ASSERT_TRUE(spinUntil([&] { return body.findChild<QWidget*>(QStringLiteral("shop_home_cat_all")) != nullptr; }));
+        int cells = 0;
+        for (QWidget* cell : body.findChildren<QWidget*>()) {
+            if (!cell->objectName().startsWith(QLatin1String("shop_home_cat_"))) continue;
+            ++cells;
+            QLabel* name = nullptr;
+            for (QLabel* l : cell->findChildren<QLabel*>())
+                if (!l->text().isEmpty()) name = l;
+            ASSERT_NE(name, nullptr) << cell->objectName().toStdString();
+            EXPECT_LT(name->heightForWidth(name->width()), 3 * name->fontMetrics().lineSpacing())
+                << name->text().toStdString();
+            // Here without a translator the last cell's name is its key, one word
+            // too long for any cell: cut, its whole text in the tooltip.
+            if (cell->objectName() == QLatin1String("shop_home_cat_all") && name->text() != cell->accessibleName())
+                EXPECT_EQ(name->toolTip(), cell->accessibleName());
+            else
+                EXPECT_EQ(name->text().toStdString(), cell->accessibleName().toStdString());
+        }
+        EXPECT_GE(cells, 3);
+    }
+    kitPorts().setTextScale(1.0);
 }
 
 }  // namespace zk::test

@@ -88,17 +88,22 @@ QWidget* cell(const QString& key, QWidget* icon, const QString& name, std::funct
     text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     text->setWordWrap(true);
     // The cell widens for its longest word, so a name wraps between words and
-    // never inside one; only a name longer than two lines is cut, its whole
-    // text in the tooltip.
+    // never inside one, and further until the name takes two lines at most
+    // ("Home & Living" at a larger text size); only a name longer than two
+    // lines at the widest cell is cut, its whole text in the tooltip.
     const QFontMetrics fm = text->fontMetrics();
     int longest = 0;
     for (const QString& word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         longest = std::max(longest, fm.horizontalAdvance(word));
-    const int width = std::clamp(longest + 8, kCellWidth, kCellWidestWidth);
+    const auto lines = [&](int w) {
+        const int h = fm.boundingRect(QRect(0, 0, w - 8, 10000), Qt::TextWordWrap | Qt::AlignHCenter, name).height();
+        return qRound(double(h) / std::max(1, fm.lineSpacing()));
+    };
+    int width = std::clamp(longest + 8, kCellWidth, kCellWidestWidth);
+    while (width < kCellWidestWidth && lines(width) > 2) width = std::min(width + 4, kCellWidestWidth);
     c->setFixedWidth(width);
     text->setFixedWidth(width);
-    const QRect wrapped = fm.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap | Qt::AlignHCenter, name);
-    if (wrapped.height() > 2 * fm.lineSpacing() || longest + 8 > kCellWidestWidth) {
+    if (lines(width) > 2 || longest + 8 > kCellWidestWidth) {
         text->setText(fm.elidedText(name, Qt::ElideRight, 2 * width - 16));
         setPlainToolTip(text, name);
     }

@@ -15,6 +15,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zk {
 
@@ -73,26 +74,16 @@ void drawLine(QPainter& p, const QRect& rect, const QString& text, const QFont& 
     p.drawText(rect, align | Qt::AlignVCenter, QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width()));
 }
 
-// Badges in one row, 4 apart, each shrinking to share the width.
 void drawBadges(QPainter& p, const QRect& rect, const QList<ShopCardBadge>& badges, const QFont& font, const ThemeColor& tc) {
-    if (badges.isEmpty()) return;
-    const QFontMetrics fm(font);
-    const int room = rect.width() - kGap * (int(badges.size()) - 1);
-    const int share = std::max(24, room / int(badges.size()));
-    int x = rect.left();
+    const QList<ShopCardBadgeBox> boxes = ShopCardPainter::layBadges(rect, badges, font);
     p.setFont(font);
-    for (const ShopCardBadge& b : badges) {
-        const int natural = fm.horizontalAdvance(b.text) + 12;
-        const int w = std::min(natural, std::max(share, room - (x - rect.left())));
-        if (x + 8 > rect.right()) break;
-        const QRect box(x, rect.top(), std::min(w, rect.right() - x + 1), rect.height());
-        const BadgeColors colors = badgeColors(tc, b.tone);
+    for (int i = 0; i < boxes.size(); ++i) {
+        const BadgeColors colors = badgeColors(tc, badges[i].tone);
         p.setPen(Qt::NoPen);
         p.setBrush(colors.background);
-        p.drawRoundedRect(box, 4, 4);
+        p.drawRoundedRect(boxes[i].box, 4, 4);
         p.setPen(colors.foreground);
-        p.drawText(box.adjusted(6, 0, -6, 0), Qt::AlignCenter, fm.elidedText(b.text, Qt::ElideRight, box.width() - 12));
-        x += box.width() + kGap;
+        p.drawText(boxes[i].box.adjusted(6, 0, -6, 0), Qt::AlignCenter, boxes[i].shown);
     }
     p.setBrush(Qt::NoBrush);
 }
@@ -143,6 +134,27 @@ QList<ShopPriceSpan> spansOf(const ShopCardPrice& price) {
 }
 
 }  // namespace shop_card_painter_detail
+
+QList<ShopCardBadgeBox> ShopCardPainter::layBadges(const QRect& rect, const QList<ShopCardBadge>& badges, const QFont& font) {
+    namespace d = shop_card_painter_detail;
+    QList<ShopCardBadgeBox> out;
+    if (badges.isEmpty()) return out;
+    const QFontMetricsF fm(font);
+    const int room = rect.width() - d::kGap * (int(badges.size()) - 1);
+    const int share = std::max(24, room / int(badges.size()));
+    int x = rect.left();
+    for (const ShopCardBadge& b : badges) {
+        // Rounded up with a pixel to spare: a text a fraction wider than its
+        // box would lose its last letters to the ellipsis.
+        const int natural = int(std::ceil(fm.horizontalAdvance(b.text))) + 1 + 12;
+        const int w = std::min(natural, std::max(share, room - (x - rect.left())));
+        if (x + 8 > rect.right()) break;
+        const QRect box(x, rect.top(), std::min(w, rect.right() - x + 1), rect.height());
+        out.append({box, fm.elidedText(b.text, Qt::ElideRight, box.width() - 12)});
+        x += box.width() + d::kGap;
+    }
+    return out;
+}
 
 ShopCardPainter::ShopCardPainter(QFont base) : m_base(std::move(base)) {
     m_title = sized(14);

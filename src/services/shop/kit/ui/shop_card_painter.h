@@ -11,10 +11,13 @@
 #pragma once
 
 #include "models/shop/common/shop_browse.h"
+#include "services/shop/kit/shop_card_text.h"
 #include "services/shop/kit/shop_view_mode.h"
 
 #include <QFont>
+#include <QList>
 #include <QRect>
+#include <QString>
 
 class QPainter;
 
@@ -31,6 +34,12 @@ struct ShopCardPaint {
     bool noImage = false;  // pictures hidden (data saving): letter tiles
     bool hovered = false;
     bool pressed = false;
+};
+
+// A badge as a card draws it: its box and the text shown in it.
+struct ShopCardBadgeBox {
+    QRect box;
+    QString shown;
 };
 
 class ShopCardPainter {
@@ -50,6 +59,10 @@ public:
     int heightOf(const ShopCardValue& card, ShopViewMode mode, int width, const ShopCategoryTree* tree = nullptr) const;
     // Gone cards, skeletons and retry rows of ShopCardRefView.
     int plainHeight() const;
+
+    // Badges in one row of rect, 4 apart, each as wide as its text in font
+    // while the row has room, else sharing the width (then elided).
+    static QList<ShopCardBadgeBox> layBadges(const QRect& rect, const QList<ShopCardBadge>& badges, const QFont& font);
 
     void paint(QPainter& p, const QRect& rect, const ShopCardValue& card, ShopViewMode mode, const ShopCardPaint& how) const;
     void paintProduct(QPainter& p, const QRect& rect, const ShopProductItem& item, ShopViewMode mode,

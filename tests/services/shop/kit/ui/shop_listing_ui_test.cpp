@@ -3,6 +3,7 @@
 #include "services/shop/kit/shop_card_batcher.h"
 #include "services/shop/kit/shop_paged_list.h"
 #include "services/shop/kit/ui/shop_card_list_view.h"
+#include "services/shop/kit/ui/shop_card_painter.h"
 #include "services/shop/kit/ui/shop_card_ref_view.h"
 #include "services/shop/kit/ui/shop_filter_groups.h"
 
@@ -107,6 +108,31 @@ TEST(ShopFilterGroupsTest, GroupsFollowTheSpec) {
     groups[3]->findChild<QPushButton*>("shop_filter_pick_loc")->click();
     EXPECT_EQ(picked, &sheet);
     qDeleteAll(groups);
+}
+
+// A card's badge shows its whole text at every text size while the row has
+// room ("Paused", not "Paus…"); only badges that must share a narrow row are
+// cut, and none leaves the row.
+TEST(ShopCardBadgesTest, WholeWhileTheRowHasRoomAndCutOnlyToShareIt) {
+    const QList<ShopCardBadge> badges{{QStringLiteral("a"), QStringLiteral("Paused"), BadgeTone::neutral},
+                                      {QStringLiteral("b"), QStringLiteral("Only few left"), BadgeTone::warn},
+                                      {QStringLiteral("c"), QStringLiteral("Official store"), BadgeTone::primary}};
+    const QRect wide(10, 0, 900, 20);
+    const QRect narrow(10, 0, 120, 20);
+    QFont font;
+    font.setWeight(QFont::DemiBold);
+    // 11 points from the smallest to the largest text size, in fine steps.
+    for (int tenth = 95; tenth <= 170; ++tenth) {
+        font.setPointSizeF(tenth / 10.0);
+        SCOPED_TRACE(font.pointSizeF());
+        const QList<ShopCardBadgeBox> whole = ShopCardPainter::layBadges(wide, badges, font);
+        ASSERT_EQ(whole.size(), badges.size());
+        for (int i = 0; i < badges.size(); ++i) EXPECT_EQ(whole[i].shown.toStdString(), badges[i].text.toStdString());
+        const QList<ShopCardBadgeBox> shared = ShopCardPainter::layBadges(narrow, badges, font);
+        ASSERT_FALSE(shared.isEmpty());
+        EXPECT_NE(shared.last().shown, badges[shared.size() - 1].text) << "cut to share the row";
+        for (const ShopCardBadgeBox& b : shared) EXPECT_TRUE(narrow.contains(b.box)) << b.shown.toStdString();
+    }
 }
 
 TEST(ShopCardListViewTest, RowsAreAsTallAsWhatTheirCardsShow) {
