@@ -78,7 +78,7 @@ protected:
         // A bare record: the page shows the account once its own read has come.
         SysUser record;
         record.sn = sn.toLongLong();
-        auto pushed = find<SysUserDetailOpener>().open(sn.toLongLong(), record);
+        auto pushed = find<SysUserDetailOpener>().open(sn.toLongLong(), record, {});
         m_open = [](QCoro::Task<bool> task, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
             *out = co_await task;
         }(std::move(pushed), std::move(closed));

@@ -121,18 +121,12 @@ void registerSysUserDetailUi(Registry& registry, SysUserDetailUiDeps deps) {
     namespace d = register_sys_user_detail_ui_detail;
     auto shared = std::make_shared<SysUserDetailUiDeps>(deps);
     SysUserDetailOpener opener;
-    opener.open = [shared](qint64 sn, SysUser record) -> QCoro::Task<bool> {
+    opener.open = [shared](qint64 sn, SysUser record, QHash<qint64, QString> roleNames) {
         SysUserDetailPorts ports = d::portsOf(*shared);
-        // The role chips name their roles; without the list they read "#" and the id.
-        QHash<qint64, QString> names;
-        if (shared->sysadmin) {
-            const Result roles = co_await shared->sysadmin->roles();
-            if (roles.isSuccess() && roles.value()) names = sysRoleNames(*roles.value());
+        if (!roleNames.isEmpty()) {
+            ports.roleName = [names = std::move(roleNames)](qint64 id) { return roleDisplayName(id, names.value(id)); };
         }
-        if (!names.isEmpty()) {
-            ports.roleName = [names](qint64 id) { return roleDisplayName(id, names.value(id)); };
-        }
-        co_return co_await pushSysUserDetail(sn, std::move(record), std::move(ports));
+        return pushSysUserDetail(sn, std::move(record), std::move(ports));
     };
     registry.put(std::make_unique<SysUserDetailOpener>(std::move(opener)), {}, true);
 }

@@ -7,6 +7,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QHash>
+#include <QString>
+
 #include <functional>
 
 namespace zk {
@@ -30,9 +33,10 @@ struct SysUserDetailUiDeps {
     const TimeSource* time = nullptr;
 };
 
-// Pushes the detail of an account; true when something was changed there.
+// Pushes the detail of an account; true when something was changed there. The role
+// names are those the opener has read (by id); a role without one reads "#" and the id.
 struct SysUserDetailOpener {
-    std::function<QCoro::Task<bool>(qint64 sn, SysUser record)> open;
+    std::function<QCoro::Task<bool>(qint64 sn, SysUser record, QHash<qint64, QString> roleNames)> open;
 };
 
 // Puts the opener into the registry; before the route tree is read.

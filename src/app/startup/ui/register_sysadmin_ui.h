@@ -26,7 +26,7 @@ struct SysadminUiDeps {
     FlowRepository* flows = nullptr;
     const FlowRegistries* registries = nullptr;
     // An account's detail; true when something was changed there.
-    std::function<QCoro::Task<bool>(qint64 sn, SysUser user)> openDetail;
+    std::function<QCoro::Task<bool>(qint64 sn, SysUser user, QHash<qint64, QString> roleNames)> openDetail;
 };
 
 // Before the route tree is first read.

@@ -84,7 +84,7 @@ QCoro::Task<> SysUsersController::open(SysUser user) {
     if (!m_deps.openDetail) co_return;
     QPointer<SysUsersController> guard = this;
     const qint64 sn = user.sn;
-    const bool changed = co_await m_deps.openDetail(sn, std::move(user));
+    const bool changed = co_await m_deps.openDetail(sn, std::move(user), m_roleNames.get());
     if (!guard || isClosed() || !changed) co_return;
     restart();
 }

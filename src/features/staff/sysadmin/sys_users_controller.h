@@ -24,7 +24,7 @@ struct SysUsersDeps {
     std::function<QCoro::Task<Result>(qint64 after)> staff;    // silent
     std::function<QCoro::Task<Result>(qint64 sn)> user;        // not silent: the transport tells a failure
     // The detail of an account; true when something was changed there.
-    std::function<QCoro::Task<bool>(qint64 sn, SysUser user)> openDetail;
+    std::function<QCoro::Task<bool>(qint64 sn, SysUser user, QHash<qint64, QString> roleNames)> openDetail;
     // The creation page (names: this list's role names); true when an account was made.
     std::function<QCoro::Task<bool>(const class SysUsersController* names)> openCreate;
 };

@@ -36,7 +36,7 @@ struct FakeUsers {
             gets << sn;
             co_return ok(account(sn));
         };
-        d.openDetail = [this](qint64, SysUser) -> QCoro::Task<bool> {
+        d.openDetail = [this](qint64, SysUser, QHash<qint64, QString>) -> QCoro::Task<bool> {
             ++detailOpened;
             co_return detailChanges;
         };

@@ -18,7 +18,7 @@ struct SysadminPagesDeps {
     std::function<QCoro::Task<Result>(qint64 after)> staff;
     std::function<QCoro::Task<Result>(qint64 sn)> user;
     // An account's detail; true when something was changed there. None: a row opens nothing.
-    std::function<QCoro::Task<bool>(qint64 sn, SysUser user)> openDetail;
+    std::function<QCoro::Task<bool>(qint64 sn, SysUser user, QHash<qint64, QString> roleNames)> openDetail;
     // Read per creation page: the step-up dialog joins after the registration.
     std::function<SysUserCreateDeps()> create;
     std::function<SysAttemptDeps()> attempts;
