@@ -20,6 +20,10 @@ struct BootState {
     // On while the session service replaces the stack with a shell (until the
     // frame after): the sign-in guards let every location through.
     bool shellSwitching = false;
+    // A staff route refused while the session's roles were not known yet, and
+    // the session epoch it was asked in: opened again once they land.
+    std::optional<QString> heldStaffRoute;
+    quint64 heldStaffEpoch = 0;
 
     // Reads and clears the remembered deep link.
     std::optional<QString> takeDeepLink() { return std::exchange(bootDeepLink, std::nullopt); }

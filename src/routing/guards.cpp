@@ -13,6 +13,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace zk {
 
@@ -50,9 +52,29 @@ bool staffNow() {
 }
 
 QString EnsureStaffMiddleware::redirect(const QString& location) {
-    if (bootState().shellSwitching || !loggedInNow() || staffNow()) return location;
+    BootState& boot = bootState();
+    if (boot.shellSwitching || !loggedInNow()) return location;
+    SessionGateway* s = AppPages::session();
+    if (!s->staffRolesKnown()) {
+        boot.heldStaffRoute = location;
+        boot.heldStaffEpoch = s->sessionEpoch();
+        return Routes::staffOnly;
+    }
+    boot.heldStaffRoute.reset();
+    if (staffNow()) return location;
     // One refusal page, never silently home: the account learns why.
     return Routes::staffOnly;
+}
+
+void recheckHeldStaffRoute() {
+    BootState& boot = bootState();
+    const std::optional<QString> held = std::exchange(boot.heldStaffRoute, std::nullopt);
+    SessionGateway* s = AppPages::session();
+    Router* router = rootRouter();
+    if (!held || !s || !router || boot.heldStaffEpoch != s->sessionEpoch()) return;
+    // Only while the refusal it led to is still on top: a page the user moved to stays.
+    if (router->currentLocation() != Routes::staffOnly) return;
+    router->replace(*held);
 }
 
 QString EnsureSetupMiddleware::redirect(const QString& location) {

@@ -44,11 +44,16 @@ private:
 bool isStaffRole(int role);
 bool staffNow();
 
+// While the session's roles are not known yet (a restored session before its
+// account is read), a staff route is refused for now and held; once they land,
+// recheckHeldStaffRoute opens it again in place of the refusal, through the
+// guard, which then decides on the server's roles.
 class EnsureStaffMiddleware : public RouteGuard {
 public:
     QString redirect(const QString& location) override;
     QString typeName() const override { return QStringLiteral("EnsureStaffMiddleware"); }
 };
+void recheckHeldStaffRoute();
 
 // The session's first-login set-up deadline (epoch ms, 0 for none), as the
 // composition root reads it from the signed-in account; none set reads 0.

@@ -45,6 +45,9 @@ public:
     virtual QString accountName() const { return {}; }
     // The active account's staff role numbers (none for a plain user).
     virtual QList<int> staffRoles() const { return {}; }
+    // Whether staffRoles() is the server's word for this session: a session
+    // restored from the device keeps no roles until the account is read again.
+    virtual bool staffRolesKnown() const { return true; }
     virtual QString token() const = 0;
     virtual QByteArray sessionKey() const = 0;
     virtual int cryptoAlgoId() const = 0;

@@ -226,6 +226,7 @@ QCoro::Task<Json> AuthService::unsealSaved(Json row) {
 
 QCoro::Task<> AuthService::applySafe(Json map) {
     invalidateKex();
+    m_tierKnown = false;
     auto update = m_userSafe.update(std::move(map));
     co_await update;
 }
@@ -239,6 +240,11 @@ QCoro::Task<bool> AuthService::resume(Json map, bool navigateSetup) {
     if (enterSetupIfPending(navigateSetup)) co_return false;
     onSessionActive();
     co_return true;
+}
+
+QCoro::Task<> AuthService::refreshTier() {
+    auto call = refreshMy();
+    co_await call;
 }
 
 QCoro::Task<> AuthService::switchSession(Json map) {
@@ -275,6 +281,7 @@ QCoro::Task<> AuthService::login(Json reply) {
     const QString replySn = auth_service_detail::rowText(reply, "sn");
     if (!replySn.isEmpty()) m_userSafe.sn = replySn;
     m_userSafe.applyLoginTier(reply);
+    m_tierKnown = true;
     m_userSafe.setupdeadline = deadline;
     auto save = saveSession();
     co_await save;
@@ -354,6 +361,8 @@ QCoro::Task<bool> AuthService::refreshMy() {
     const Reply<AccountRecord> r = co_await call;
     if (!self || !r.ok()) co_return false;
     m_userSafe.updateMy(*r.value);
+    m_tierKnown = true;
+    recheckHeldStaffRoute();
     auto save = reencryptSafe();
     co_await save;
     if (!self) co_return false;
@@ -380,6 +389,8 @@ void AuthService::onSessionActive() {
     if (m_features) background(QStringLiteral("feature reload"), m_features->reload());
     startImUnit();
     for (const auto& step : m_hooks->sessionActive()) background(step.label, step.run(sn));
+    // A restored record holds no roles: the staff guard holds its routes until the account is read.
+    if (!m_tierKnown) background(QStringLiteral("account refresh"), refreshTier());
     Q_EMIT sessionActivated(sn);
 }
 

@@ -172,6 +172,7 @@ public:
     QString sn() const override { return m_userSafe.sn; }
     QString accountName() const override { return m_userSafe.name; }
     QList<int> staffRoles() const override { return m_userSafe.roles; }
+    bool staffRolesKnown() const override { return m_tierKnown; }
     QString token() const override { return m_userSafe.token; }
     QByteArray sessionKey() const override { return m_userSafe.shareSecret(); }
     int cryptoAlgoId() const override { return m_userSafe.cryptoAlgoId; }
@@ -205,6 +206,8 @@ private:
     void disposeImUnitWorker();
     void runSessionReset(const QString& sn);
     void background(const QString& label, QCoro::Task<> task);
+    // refreshMy for a background step.
+    QCoro::Task<> refreshTier();
     static QCoro::Task<> runBackground(QString label, QCoro::Task<> task);
     void goShell(const QString& route);
 
@@ -224,6 +227,9 @@ private:
     KeyExchangeClient* m_kex;
     AuthUiPorts m_ui;
     bool m_loggingOut = false;
+    // The roles and tier came from the server (a sign-in reply or "/user/my"),
+    // not from the device's record, which does not keep them.
+    bool m_tierKnown = true;
     bool m_loginAfterUnlock = false;
     std::unique_ptr<QObject> m_unitWorker;
     std::function<void(bool)> m_imUnitApply;
