@@ -15,11 +15,9 @@ namespace zk {
 
 QCoro::Task<> openShopOpsSection(AdminShopOpsSection section) {
     RootNavigator* nav = rootNavigator();
-    if (!nav || !section.build) co_return;
-    QWidget* page = section.build(nullptr);
-    if (!page) co_return;
-    auto pushed = nav->pushPlain(QStringLiteral("shop_ops_") + section.key, {}, page, {});
-    co_await pushed;
+    QWidget* page = nav && section.build ? section.build(nullptr) : nullptr;
+    if (!page) return readyTask();
+    return mapTask(nav->pushPlain(QStringLiteral("shop_ops_") + section.key, {}, page, {}), [](std::any) {});
 }
 
 void registerShopOpsHomePage(std::shared_ptr<ShopOpsHomePagesDeps> deps) {

@@ -1,6 +1,7 @@
 #include "features/staff/shop_ops/ui/shop_ops_home_view.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/ready_task.h"
 #include "core/translator.h"
 #include "features/staff/shop_ops/shop_ops_home_controller.h"
 #include "layout/ui/appbar_widget.h"
@@ -38,6 +39,16 @@ QString groupName(AdminShopOpsGroup group) {
     return QStringLiteral("data");
 }
 
+// A section's title: each registered title key is listed here, so the language
+// packs are checked for it.
+QString sectionTitle(const QString& key) {
+    for (const QString& known : {QStringLiteral("shopops_sec_orders"), QStringLiteral("shopops_sec_qr"),
+                                 QStringLiteral("shopops_sec_risk")}) {
+        if (known == key) return zk::tr(known);
+    }
+    return key;
+}
+
 QWidget* sectionRow(ShopOpsHomeController* controller, const AdminShopOpsSection& section, QWidget* parent) {
     QWidget* badge = nullptr;
     if (const std::optional<QString> text = controller->badgeText(section)) {
@@ -45,7 +56,7 @@ QWidget* sectionRow(ShopOpsHomeController* controller, const AdminShopOpsSection
         badge->setObjectName(QStringLiteral("admin_shop_ops_backlog_") + section.key);
     }
     QPointer<ShopOpsHomeController> c = controller;
-    auto* row = new ListRow(AppIcons::themed(serviceIconOf(section.icon)), zk::tr(section.title), QColor(), badge, false,
+    auto* row = new ListRow(AppIcons::themed(serviceIconOf(section.icon)), sectionTitle(section.title), QColor(), badge, false,
                             [c, section] {
                                 if (c) c->launch(c->open(section));
                             },
@@ -79,9 +90,7 @@ ShopOpsHomeView::ShopOpsHomeView(ShopOpsHomeController* controller, QWidget* par
     scroll->setWidget(content);
     col->addWidget(scroll, 1);
     QPointer<ShopOpsHomeController> c = controller;
-    new PullRefresh(scroll, [c]() -> QCoro::Task<> {
-        if (c) co_await c->load();
-    });
+    new PullRefresh(scroll, [c] { return c ? c->load() : readyTask(); });
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(new ViewScope(controller, page, this));
@@ -118,7 +127,8 @@ void ShopOpsHomeView::rebuild() {
         empty->setObjectName(QStringLiteral("admin_shop_ops_empty"));
         m_body->addWidget(empty);
     }
-    bool first = true;
+    // Under the notice the first heading keeps the full space above it.
+    bool first = m_controller->home().has_value();
     for (const ShopOpsHomeGroup& group : groups) {
         m_body->addWidget(new AppFormSection(zk::tr(adminShopOpsGroupTitleKey(group.group)), true, first, host));
         first = false;
