@@ -5,6 +5,7 @@
 #include "app/startup/ui/register_balance_read_ui.h"
 #include "app/startup/ui/register_balance_admin_ui.h"
 #include "app/startup/ui/register_flow_defs_ui.h"
+#include "app/startup/ui/register_shop_ops_ui.h"
 #include "app/startup/ui/register_sys_config_ui.h"
 #include "app/startup/ui/register_sys_user_detail_ui.h"
 #include "app/startup/ui/register_sysadmin_ui.h"
@@ -54,6 +55,7 @@
 #include "services/shop/price/ui/shop_price_pages.h"
 #include "services/shop/price/ui/shop_price_rule_pages.h"
 #include "services/shop/resource/ui/shop_res_pages.h"
+#include "services/staff/shop_ops/admin_shop_ops_access.h"
 #include "services/shop/ship/ui/shop_ship_pages.h"
 #include "app/startup/ui/register_shop_order_ui.h"
 #include "app/startup/ui/register_shop_promo_ui.h"
@@ -566,6 +568,9 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerFlowDefsUi(FlowDefsUiDeps{&app.flow, app.appData.sysadmin, &extensions.stepUp});
     // The server configuration list and editor, and the staff consoles' opener of the editor.
     registerSysConfigUi(SysConfigUiDeps{app.appData.sysadmin, &extensions.stepUp, &extensions.staffConsole});
+    // The shop operations console: its sections in their order, and the home; before the route tree is read.
+    registerShopOpsUi(ShopOpsUiDeps{app.appData.sysadmin, &extensions.stepUp, &reg.find<AdminShopOpsAccess>(),
+                                    &extensions.shopOpsSections});
     // An account's detail of the user administration, opened from the users list by its opener.
     registerSysUserDetailUi(reg, SysUserDetailUiDeps{app.appData.sysadmin, &extensions.stepUp, app.flow.repository,
                                                      &extensions.flows, &extensions.kit, session.clipboard, &time});

@@ -25,9 +25,9 @@ void registerAdminShopOpsA1(AdminShopOpsSections&) {}
 
 void registerAdminShopOpsB(AdminShopOpsSections& sections, const AdminShopOpsPages& pages) {
     namespace d = admin_shop_ops_builtin_detail;
-    d::addIfBuilt(sections, "orders", nullptr, "receipt_long", pages.orders);
+    d::addIfBuilt(sections, "orders", nullptr, "list_alt", pages.orders);
     d::addIfBuilt(sections, "qr", "qr_pending", "qr_code", pages.qr);
-    d::addIfBuilt(sections, "risk", nullptr, "shield", pages.risk);
+    d::addIfBuilt(sections, "risk", nullptr, "security", pages.risk);
 }
 
 void registerAdminShopOpsBcast(AdminShopOpsSections&) {}
