@@ -288,6 +288,7 @@ TEST_F(SysadminWiringTest, ASignedInNonStaffAccountSeesTheRefusalPageAndPostsNot
         find<Router>().open(routePath(route));
         ASSERT_TRUE(test::spinUntil([] { return currentRouteName().startsWith(QStringLiteral("/feature_off")); }, 10000))
             << currentRouteName().toStdString();
+        if (route == RouteId::adminSysUsers) shot(QStringLiteral("sysadmin-05-refusal"));
         find<Router>().open(routePath(RouteId::home));
         ASSERT_TRUE(test::spinUntil([] { return currentRouteName().startsWith(QStringLiteral("/home")); }, 10000));
     }
