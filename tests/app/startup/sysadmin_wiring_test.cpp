@@ -2,12 +2,16 @@
 // composed app against the staff peer: the list paged and searched, a staff
 // account created through the real step-up dialog and handed over, the
 // clipboard emptied on manual time and when the sheet closes, the login locks
-// page filing a release; and the refusals of the role-10 and non-staff accounts.
+// page filing a release; the new account's first sign-in through the login
+// dialog landing on its set-up; and the refusals of the role-10 and non-staff accounts.
 #include "app/startup/ui/app_composition.h"
 
 #include "app/startup/step_up_answer.h"
 #include "core/registry.h"
 #include "core/router/router.h"
+#include "features/account/guide_auth/login_controller.h"
+#include "features/account/step_up/ui/step_up_dialog.h"
+#include "features/account/step_up/ui/validate_view.h"
 #include "features/staff/sysadmin/ui/sys_users_view.h"
 #include "models/staff/admin/sys_user.h"
 #include "page_parts/staff/kit/ui/admin_paged_list_view.h"
@@ -22,10 +26,14 @@
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "widgets/ui/app_text_field.h"
+#include "services/account/auth/auth_service.h"
 #include "services/clipboard/clipboard_guard.h"
 #include "support/composed_app_test.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
+#include "widgets/ui/password_widget.h"
+#include "widgets/ui/verify_code_widget.h"
+#include "widgets/user_name_controller.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -105,10 +113,51 @@ protected:
         shot(QStringLiteral("sysadmin-02-create"));
         auto* save = shown<SaveAction>(QStringLiteral("sys_create_btn"));
         if (!save || !test::spinUntil([&] { return save->hasAction() && save->isEnabled(); })) return nullptr;
-        generated = shown<QLabel>(QStringLiteral("generated-pwd"))->text();
+        // A buffer of the test's own: the page zero-fills the shared one when the handover goes.
+        const QString shownText = shown<QLabel>(QStringLiteral("generated-pwd"))->text();
+        generated = QString(shownText.constData(), shownText.size());
         save->click();
         test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
         return shown<QWidget>(QStringLiteral("sys_handover_sheet"), 15000);
+    }
+
+    // The login page and its step-up dialog as a person goes through them: the
+    // account, the mailed code, then the password.
+    void signInThroughLogin(const QString& account, const QString& password) {
+        find<Router>().open(routePath(RouteId::guideLogin));
+        LoginController* login = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] { return (login = tryFind<LoginController>()) != nullptr; }, 10000));
+        UserNameController& name = login->accountField()->controller();
+        name.onUserNameChanged(account);
+        ASSERT_FALSE(name.onUserNameValid(account).has_value());
+        login->agreed().set(true);
+        login->onLogin();
+        ValidateView* v = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] {
+            auto* d = dynamic_cast<StepUpDialog*>(tryFind<StepUpVerifier>());
+            v = d ? d->view() : nullptr;
+            return v && v->isVisible() && v->findChild<QPushButton*>(QStringLiteral("step_up_submit"));
+        }, 15000));
+        const QPointer<ValidateView> view(v);
+        const auto submit = [&] {
+            QPushButton* b = nullptr;
+            ASSERT_TRUE(test::spinUntil([&] {
+                b = view ? view->findChild<QPushButton*>(QStringLiteral("step_up_submit")) : nullptr;
+                return b && b->isEnabled();
+            }));
+            b->click();
+        };
+        view->flush();
+        auto* code = view->findChild<VerifyCodeWidget*>();
+        ASSERT_NE(code, nullptr);
+        code->field()->lineEdit()->setText(accounts.lastCode(account));
+        submit();
+        ASSERT_TRUE(test::spinUntil([&] {
+            if (view) view->flush();
+            return view && view->findChild<PasswordWidget*>() != nullptr;
+        }, 15000));
+        view->findChild<PasswordWidget*>()->field()->lineEdit()->setText(password);
+        submit();
     }
 
     test::ManualTime time{QDateTime::currentMSecsSinceEpoch()};
@@ -197,6 +246,32 @@ TEST_F(SysadminWiringTest, ACreationSendsSortedRolesAndAVerifierAndTheHandoverLe
     EXPECT_EQ(sysadmin.bodies.value(QStringLiteral("/admin/sys/user/list")).last().value("after", -1), 0);
 }
 
+TEST_F(SysadminWiringTest, TheCreatedAccountSignsInWithItsOneTimePasswordAndLandsOnItsSetUp) {
+    start(adminSn);
+    ASSERT_NE(openList(), nullptr);
+    manualClipboard();
+    ASSERT_NE(createStaff(QStringLiteral("newbie_2"), {2, 11}), nullptr);
+    ASSERT_FALSE(generated.isEmpty());
+    shown<QPushButton>(QStringLiteral("sys_handover_done"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("sys_handover_sheet"), 0) == nullptr; }));
+    const QString made = accounts.account(QStringLiteral("newbie_2"))->sn;
+
+    // The administrator signs out; the next key exchanges are a guest's.
+    kex.setSessionSn({});
+    AuthService& auth = find<AuthService>();
+    test::await(auth.logout(std::nullopt));
+    ASSERT_FALSE(auth.loggedIn().get());
+
+    signInThroughLogin(QStringLiteral("newbie_2"), generated);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::spinUntil([&] { return auth.loggedIn().get(); }, 15000));
+    EXPECT_EQ(auth.sn(), made);
+    EXPECT_GT(auth.setupDeadline().get(), 0);
+    EXPECT_TRUE(test::spinUntil([] {
+        return !bootState().shellSwitching && currentRouteName() == routePath(RouteId::accountSetup);
+    }, 15000)) << currentRouteName().toStdString();
+}
+
 TEST_F(SysadminWiringTest, APlainStaffMemberSeesTheServersRefusalAsTheAccessLockedState) {
     start(operatorSn);
     ASSERT_NE(openList(), nullptr);
@@ -213,6 +288,7 @@ TEST_F(SysadminWiringTest, ASignedInNonStaffAccountSeesTheRefusalPageAndPostsNot
         find<Router>().open(routePath(route));
         ASSERT_TRUE(test::spinUntil([] { return currentRouteName().startsWith(QStringLiteral("/feature_off")); }, 10000))
             << currentRouteName().toStdString();
+        if (route == RouteId::adminSysUsers) shot(QStringLiteral("sysadmin-05-refusal"));
         find<Router>().open(routePath(RouteId::home));
         ASSERT_TRUE(test::spinUntil([] { return currentRouteName().startsWith(QStringLiteral("/home")); }, 10000));
     }
