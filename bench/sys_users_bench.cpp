@@ -1,6 +1,9 @@
 // The account administration's users list: 1,000 staff accounts appended page
 // by page (50 pages of 20), each page's reply text read into records and its
-// rows laid out under the ones already shown. Goal: every page within 16 ms.
+// rows laid out under the ones already shown, then one frame of the list drawn
+// (its viewport painted through the window's backing store, as a window
+// paints its exposed region). Goals: every page with its frame within 16 ms,
+// and the last pages (900 to 1,000 shown) within 2x of the first ones.
 #include "core/json.h"
 #include "features/staff/sysadmin/sys_users_controller.h"
 #include "features/staff/sysadmin/ui/sys_users_view.h"
@@ -18,7 +21,10 @@ namespace {
 
 constexpr int kAccounts = 1000;
 constexpr int kTimedPages = kAccounts / 20 - 1;  // the first page lands before the timing
+constexpr int kEdgePages = 5;                    // the first and the last pages compared
 double worstPageMs = 0;
+double firstPagesMs = 0;
+double lastPagesMs = 0;
 
 // The reply text of the page after a cursor, as the server sends it.
 std::string pageText(qint64 after) {
@@ -46,6 +52,7 @@ void BM_SysUsersPages(benchmark::State& state) {
         QApplication::processEvents();  // the first page
         auto paged = controller.paged();
         bool ok = paged->items().size() == 20;
+        int timed = 0;
         while (ok && !paged->ended()) {
             const qsizetype before = paged->items().size();
             QElapsedTimer page;
@@ -55,9 +62,13 @@ void BM_SysUsersPages(benchmark::State& state) {
             // Laid out as the event loop lays it out: the posted layout requests, then the list's.
             QCoreApplication::sendPostedEvents();
             view->list()->widget()->layout()->activate();
+            view->list()->viewport()->repaint();
             const double ms = page.nsecsElapsed() / 1e6;
             state.PauseTiming();
             worstPageMs = std::max(worstPageMs, ms);
+            if (timed < kEdgePages) firstPagesMs += ms;
+            if (timed >= kTimedPages - kEdgePages) lastPagesMs += ms;
+            ++timed;
             ok = paged->items().size() == before + 20 || paged->ended();
         }
         ok = ok && paged->items().size() == kAccounts && view->list()->rowCount() == kAccounts;
@@ -78,7 +89,8 @@ BENCHMARK(BM_SysUsersPages)->Unit(benchmark::kMillisecond)->Iterations(3)->Repet
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::printf("goal: each page of 20 of 1,000 accounts read and laid out within 16 ms\n");
+    std::printf("goals: each page of 20 of 1,000 accounts read, laid out and its frame drawn within 16 ms, and the "
+                "last pages within 2x of the first\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         auto all = reporter.cpu().begin();
@@ -87,6 +99,10 @@ int main(int argc, char** argv) {
             const double perPage = all->second / kTimedPages;
             std::printf("  %-36s %6.2f ms a page on average, %6.2f ms the slowest (goal <= 16 ms)  %s\n",
                         "users list, 1,000 page by page", perPage, worstPageMs, worstPageMs <= 16 ? "met" : "MISSED");
+        }
+        if (firstPagesMs > 0) {
+            const double r = lastPagesMs / firstPagesMs;
+            std::printf("  %-36s %6.2fx  (goal <= 2.00x)  %s\n", "last 5 pages vs first 5", r, r <= 2 ? "met" : "MISSED");
         }
     });
 }

@@ -157,6 +157,21 @@ void AppRowColumn::removeRows(int at, int n) {
     grown();
 }
 
+QList<QWidget*> AppRowColumn::takeRows(int at, int n) {
+    if (at < 0 || n <= 0 || at >= count()) return {};
+    n = std::min(n, count() - at);
+    const QList<QWidget*> taken = m_rows.mid(at, n);
+    for (QWidget* row : taken) {
+        row->removeEventFilter(this);
+        m_dirty.remove(row);
+    }
+    m_rows.remove(at, n);
+    m_index.remove(at, n);
+    placeFrom(at);
+    grown();
+    return taken;
+}
+
 void AppRowColumn::forget(QWidget* row) {
     const int i = indexOf(row);
     if (i < 0) return;

@@ -35,6 +35,9 @@ public:
     void replaceRow(int at, QWidget* row);
     // The row at `at` (and count-1 after it) taken out and deleted later.
     void removeRows(int at, int n = 1);
+    // The row at `at` (and count-1 after it) taken out but kept, still a child
+    // of the column: the caller inserts them again or deletes them.
+    QList<QWidget*> takeRows(int at, int n = 1);
     void clear() { removeRows(0, count()); }
     // The top of a row within the column.
     int rowTop(int i) const { return m_index.topOf(i); }

@@ -4,6 +4,7 @@
 #include "core/translator.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/app_row_column.h"
 #include "widgets/ui/pull_refresh.h"
 
 #include <QScrollBar>
@@ -24,9 +25,10 @@ AdminPagedListView::AdminPagedListView(AdminPagedListArgs args, QWidget* parent)
     column->setSpacing(0);
     m_header = m_args.header;
     if (m_header) column->addWidget(m_header);
-    m_rows = new QVBoxLayout;
-    m_rows->setSpacing(0);
-    column->addLayout(m_rows);
+    // The rows are placed by a column of their own: a box layout would lay out
+    // every row again on each page.
+    m_rows = new AppRowColumn(body);
+    column->addWidget(m_rows);
     m_footBox = new QVBoxLayout;
     column->addLayout(m_footBox);
     column->addStretch(1);
@@ -42,23 +44,48 @@ AdminPagedListView::~AdminPagedListView() = default;
 
 int AdminPagedListView::rowCount() const { return m_rows->count(); }
 
-void AdminPagedListView::setRows(const QList<QWidget*>& rows) {
-    const QSet<QWidget*> keep(rows.begin(), rows.end());
-    // Take out what is no longer shown; the rest is put back in order.
-    for (int i = m_rows->count() - 1; i >= 0; --i) {
-        QWidget* w = m_rows->itemAt(i)->widget();
-        if (!w) continue;
-        if (!keep.contains(w)) {
-            m_rows->takeAt(i);
-            delete w;
+void AdminPagedListView::setRows(const QList<QWidget*>& given) {
+    // Each widget once, in its first place.
+    QList<QWidget*> rows;
+    rows.reserve(given.size());
+    QSet<QWidget*> listed;
+    for (QWidget* w : given)
+        if (w && !listed.contains(w)) {
+            listed.insert(w);
+            rows.append(w);
         }
+    // Take out what is no longer shown, a run at a time.
+    for (int i = m_rows->count() - 1; i >= 0;) {
+        if (listed.contains(m_rows->rowAt(i))) {
+            --i;
+            continue;
+        }
+        int first = i;
+        while (first > 0 && !listed.contains(m_rows->rowAt(first - 1))) --first;
+        m_rows->removeRows(first, i - first + 1);
+        i = first - 1;
     }
-    for (int i = 0; i < rows.size(); ++i) {
-        QWidget* w = rows[i];
-        if (i < m_rows->count() && m_rows->itemAt(i)->widget() == w) continue;
-        m_rows->removeWidget(w);
-        m_rows->insertWidget(i, w);
-        w->show();
+    QSet<QWidget*> shown;
+    for (int i = 0; i < m_rows->count(); ++i) shown.insert(m_rows->rowAt(i));
+    // The rest stays where it is; new rows go in by runs, a kept row out of
+    // order is moved alone.
+    for (int i = 0; i < rows.size();) {
+        QWidget* w = rows.at(i);
+        if (i < m_rows->count() && m_rows->rowAt(i) == w) {
+            ++i;
+            continue;
+        }
+        if (!shown.contains(w)) {
+            int end = i + 1;
+            while (end < rows.size() && !shown.contains(rows.at(end))) ++end;
+            const QList<QWidget*> fresh = rows.mid(i, end - i);
+            m_rows->insertRows(i, fresh);
+            for (QWidget* f : fresh) shown.insert(f);
+            i = end;
+            continue;
+        }
+        m_rows->insertRows(i, m_rows->takeRows(m_rows->indexOf(w)));
+        ++i;
     }
 }
 

@@ -17,6 +17,7 @@ class QVBoxLayout;
 
 namespace zk {
 
+class AppRowColumn;
 class PullRefresh;
 
 struct AdminPagedListArgs {
@@ -39,7 +40,8 @@ public:
     std::function<void()> onRetry;
     std::function<QCoro::Task<>()> onRefresh;
 
-    // The rows in order; widgets not listed any more are deleted.
+    // The rows in order; widgets not listed any more are deleted (later). Rows
+    // already shown keep their places, so a page appended lays out only itself.
     void setRows(const QList<QWidget*>& rows);
     void setFoot(Foot foot, const std::optional<LoadFailError>& error = std::nullopt);
     Foot foot() const { return m_foot; }
@@ -54,7 +56,7 @@ private:
     AdminPagedListArgs m_args;
     bool m_nearEndQueued = false;
     QWidget* m_header = nullptr;
-    QVBoxLayout* m_rows = nullptr;
+    AppRowColumn* m_rows = nullptr;
     QVBoxLayout* m_footBox = nullptr;
     QWidget* m_footWidget = nullptr;
     Foot m_foot = Foot::none;

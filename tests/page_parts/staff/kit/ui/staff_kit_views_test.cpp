@@ -3,10 +3,12 @@
 #include "page_parts/staff/kit/ui/sys_info_row.h"
 
 #include "support/test_util.h"
+#include "widgets/ui/app_row_column.h"
 #include "widgets/ui/clamped_label.h"
 #include "widgets/ui/elided_label.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -107,6 +109,63 @@ TEST(AdminPagedListView, AFailedPageKeepsTheRowsAndItsRetryAsksAgain) {
     retry->click();
     ASSERT_TRUE(test::spinUntil([&] { return f.view->rowCount() == 30; }));
     EXPECT_EQ(f.pages.asked.mid(1), (QList<int>{2, 2}));
+}
+
+TEST(AdminPagedListView, RowsGivenAgainKeepTheirWidgetsAndOnlyRowsPutInPlaceAreMeasured) {
+    AdminPagedListView view({nullptr, QStringLiteral("none here"), std::nullopt});
+    view.resize(360, 400);
+    view.show();
+    auto* column = view.widget()->findChild<AppRowColumn*>();
+    ASSERT_TRUE(column);
+    ASSERT_TRUE(test::spinUntil([&] { return column->width() > 0; }));
+    QHash<QString, QPointer<QLabel>> made;
+    const auto rowsOf = [&](const QString& names) {
+        QList<QWidget*> out;
+        for (const QString& name : names.split(QLatin1Char(' '))) {
+            if (!made.value(name)) {
+                auto* label = new QLabel(name);
+                label->setObjectName(name);
+                label->setFixedHeight(40);
+                made.insert(name, label);
+            }
+            out << made.value(name);
+        }
+        return out;
+    };
+    struct Step {
+        const char* given;
+        const char* shown;
+        int measuredAtMost;
+    };
+    const std::vector<Step> steps = {
+        {"a b c d", "a b c d", 4},
+        {"a b c d e f", "a b c d e f", 2},
+        {"a b d e f", "a b d e f", 0},
+        {"g a b d e f", "g a b d e f", 1},
+        {"g b d a e f", "g b d a e f", 2},
+        {"g b d a e f g", "g b d a e f", 0},
+        {"h", "h", 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.given);
+        const QHash<QString, QPointer<QLabel>> before = made;
+        const qint64 measured = column->measures();
+        view.setRows(rowsOf(QString::fromLatin1(step.given)));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList order;
+        for (int i = 0; i < column->count(); ++i) {
+            const QWidget* row = column->rowAt(i);
+            order << row->objectName();
+            EXPECT_EQ(row->y(), 40 * i) << "row " << i;
+            EXPECT_TRUE(row->isVisible()) << "row " << i;
+        }
+        EXPECT_EQ(order.join(QLatin1Char(' ')).toStdString(), step.shown);
+        EXPECT_EQ(view.rowCount(), order.size());
+        EXPECT_LE(column->measures() - measured, step.measuredAtMost);
+        // A row kept is the same widget; one no longer listed is gone.
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_EQ(bool(it.value()), order.contains(it.key())) << it.key().toStdString();
+    }
 }
 
 TEST(ApproveRejectBar, ButtonsFollowTheirActions) {
