@@ -27,7 +27,9 @@ W* shownIn(QWidget* root, const QString& name) {
     return nullptr;
 }
 
-QCoro::Task<ShopStockPage> ready(ShopStockPage page) { co_return page; }
+QCoro::Task<ShopStockPage> ready(ShopStockPage page) {
+    co_return page;
+}
 
 }  // namespace shop_stock_list_view_test_detail
 
@@ -40,9 +42,13 @@ TEST(ShopStockListViewTest, RowsStayAcrossAnAppendedPageAndAChangedPoolIsBuiltAg
         const int from = after.isEmpty() ? 100 : 200;
         Json items = Json::array();
         for (int i = from; i < from + 10; ++i)
-            items.push_back(Json{{"stockid", std::to_string(i)}, {"name", "Pool " + std::to_string(i)}, {"mode", 1},
-                                 {"locationid", i % 2 ? "3" : "0"}, {"qty", i == 105 ? changedQty : "5"}});
-        return t::ready(ShopStockPage::fromJson(Json{{"items", items}, {"next", after.isEmpty() ? "c2" : ""}, {"count", 20}}));
+            items.push_back(Json{{"stockid", std::to_string(i)},
+                                 {"name", "Pool " + std::to_string(i)},
+                                 {"mode", 1},
+                                 {"locationid", i % 2 ? "3" : "0"},
+                                 {"qty", i == 105 ? changedQty : "5"}});
+        return t::ready(
+            ShopStockPage::fromJson(Json{{"items", items}, {"next", after.isEmpty() ? "c2" : ""}, {"count", 20}}));
     };
     ShopManage store;
     store.merchantid = QStringLiteral("1001");
