@@ -59,6 +59,7 @@ struct ShopStockRowView {
     QString subtitle;
     QList<QPair<QString, QString>> badges;  // (text, tone)
     QString qty;
+    bool operator==(const ShopStockRowView&) const = default;
 };
 
 class ShopStockListController : public BaseController {
@@ -71,6 +72,7 @@ public:
     const Rx<ShopStockListState>& state() const { return m_state; }
     const ShopManage& store() const { return m_store; }
     void setLocations(QList<ShopLocation> locs);
+    const QList<ShopLocation>& locations() const { return m_locs; }
     const ShopStockScope& readScope() const { return m_read; }
     const ShopStockScope& writeScope() const { return m_write; }
     ShopStockFilter filter() const { return {m_loc, m_low, m_mode}; }

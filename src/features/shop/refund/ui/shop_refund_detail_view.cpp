@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace zk {
 
 namespace shop_refund_detail_view_detail {
@@ -102,8 +104,12 @@ void ShopRefundPageFrame::rebuild() {
         const int at = m_scrollAt;
         QScrollBar* bar = scroll->verticalScrollBar();
         bar->setValue(at);
-        connect(bar, &QScrollBar::rangeChanged, scroll, [bar, at](int, int max) {
-            if (at <= max) bar->setValue(at);
+        // Once, when the new body is tall enough: a body kept across changes scrolls as its user leaves it.
+        auto restore = std::make_shared<QMetaObject::Connection>();
+        *restore = connect(bar, &QScrollBar::rangeChanged, scroll, [bar, at, restore](int, int max) {
+            if (at > max) return;
+            bar->setValue(at);
+            QObject::disconnect(*restore);
         });
     }
     m_column->addWidget(m_body, 1);

@@ -43,6 +43,7 @@ public:
     void rebuild();
     // One rebuild on the next turn of the event loop for every change until then.
     void rebuildSoon();
+    bool rebuildPending() const { return m_soon; }
     QWidget* currentBody() const { return m_body; }
 
 protected:

@@ -7,13 +7,17 @@
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/app_row_column.h"
 #include "widgets/ui/app_tab_strip.h"
 
+#include <QHBoxLayout>
 #include <QScrollArea>
 #include <QPushButton>
 #include <QToolButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace zk {
 
@@ -31,6 +35,12 @@ QWidget* addrButton(ShopRefundListController& c) {
     return addr;
 }
 
+// Everything a tile shows of its refund, and what opening it names.
+bool sameTile(const ShopRefund& a, const ShopRefund& b) {
+    return std::tie(a.refundid, a.merchantid, a.state, a.kind, a.reason, a.amount, a.currency, a.deadlineMs) ==
+           std::tie(b.refundid, b.merchantid, b.state, b.kind, b.reason, b.amount, b.currency, b.deadlineMs);
+}
+
 }  // namespace shop_refund_list_view_detail
 
 ShopRefundListView::ShopRefundListView(ShopRefundListController& controller, ShopRefundPageParts parts, QWidget* parent)
@@ -39,7 +49,9 @@ ShopRefundListView::ShopRefundListView(ShopRefundListController& controller, Sho
       m_controller(controller),
       m_parts(std::move(parts)) {
     setObjectName(controller.args().store ? QStringLiteral("shopmr_list_view") : QStringLiteral("shopr_list_view"));
-    controller.state().changes(this, [this](const ShopRefundListState&) { rebuildSoon(); });
+    controller.state().changes(this, [this](const ShopRefundListState&) {
+        if (rebuildPending() || !keepRows()) rebuildSoon();
+    });
     rebuild();
 }
 
@@ -47,6 +59,10 @@ QWidget* ShopRefundListView::body() {
     const ShopRefundListState& s = m_controller.state().get();
     ShopRefundListController* c = &m_controller;
     const ShopRefundListArgs& args = m_controller.args();
+    m_list = nullptr;
+    m_more = nullptr;
+    m_seen.clear();
+    m_drawnTab = s.tab;
     if (s.featureOff) return shopFeatureOffPanel(QStringLiteral("shopr_list_off"));
     if (!args.store) return pager(QStringLiteral("shopr_list"));
     auto* holder = new QWidget;
@@ -75,29 +91,82 @@ QWidget* ShopRefundListView::pager(const QString& keyPrefix) {
         error->setObjectName(keyPrefix + QStringLiteral("_error"));
         return error;
     }
+    m_prefix = keyPrefix;
     QList<QWidget*> rows;
     if (s.items.isEmpty()) {
         auto* empty = new AppEmptyState(AppIcon::history, zk::tr(QStringLiteral("shopr_list_empty")));
         empty->setObjectName(keyPrefix + QStringLiteral("_empty"));
         rows << empty;
-    }
-    const bool store = m_controller.args().store;
-    for (const ShopRefund& refund : s.items) rows << new ShopRefundTile(refund, store, [c, refund] { c->open(refund); });
-    if (s.loadingMore) {
-        auto* spin = new AppInlineSpinner(m_parts.time);
-        spin->setObjectName(keyPrefix + QStringLiteral("_more"));
-        auto* holder = new QWidget;
-        auto* h = new QHBoxLayout(holder);
-        h->setContentsMargins(16, 16, 16, 16);
-        h->addWidget(spin, 0, Qt::AlignCenter);
-        rows << holder;
+        if (s.loadingMore) rows << moreSpinner();
+    } else {
+        auto* tiles = new AppRowColumn;
+        tiles->setSpacing(12);
+        tiles->setObjectName(keyPrefix + QStringLiteral("_rows"));
+        QList<QWidget*> built;
+        for (const ShopRefund& refund : s.items) built << tile(refund);
+        tiles->appendRows(built);
+        rows << tiles;
+        m_list = tiles;
+        m_seen = s.items;
     }
     QScrollArea* list = shopRefundForm(rows, keyPrefix, [c] { return c->load(false); }, QMargins(16, 12, 16, 24), 12);
     QScrollBar* bar = list->verticalScrollBar();
     QObject::connect(bar, &QScrollBar::valueChanged, list, [c, bar](int at) {
         if (bar->maximum() - at < kNearEnd) c->more();
     });
+    syncMore();
     return list;
+}
+
+QWidget* ShopRefundListView::tile(const ShopRefund& refund) {
+    ShopRefundListController* c = &m_controller;
+    return new ShopRefundTile(refund, m_controller.args().store, [c, refund] { c->open(refund); });
+}
+
+QWidget* ShopRefundListView::moreSpinner() const {
+    auto* spin = new AppInlineSpinner(m_parts.time);
+    spin->setObjectName(m_prefix + QStringLiteral("_more"));
+    auto* holder = new QWidget;
+    auto* h = new QHBoxLayout(holder);
+    h->setContentsMargins(16, 16, 16, 16);
+    h->addWidget(spin, 0, Qt::AlignCenter);
+    return holder;
+}
+
+void ShopRefundListView::syncMore() {
+    const bool on = m_controller.state().get().loadingMore;
+    auto* column = m_list ? qobject_cast<QVBoxLayout*>(m_list->parentWidget()->layout()) : nullptr;
+    if (on && !m_more && column) {
+        m_more = moreSpinner();
+        column->insertWidget(column->indexOf(m_list) + 1, m_more);
+    }
+    if (m_more) m_more->setVisible(on);
+}
+
+// A page appended, a load starting or ending, or a refund changed in place:
+// the tiles drawn stay, a changed refund's tile is built again alone and the
+// new ones are built after the rest, so a long list costs only what changed.
+bool ShopRefundListView::keepRows() {
+    namespace d = shop_refund_list_view_detail;
+    const ShopRefundListState& s = m_controller.state().get();
+    if (!m_list || s.featureOff || s.tab != m_drawnTab || s.items.isEmpty() || s.items.size() < m_seen.size()) return false;
+    if (s.items.first().refundid != m_seen.first().refundid) return false;  // another list, drawn from its top
+    // The same refunds as last time (a load starting or ending): nothing to compare.
+    if (!s.items.isSharedWith(m_seen)) {
+        QList<int> changed;
+        for (int i = 0; i < m_seen.size(); ++i) {
+            const ShopRefund& refund = s.items.at(i);
+            if (refund.refundid != m_seen.at(i).refundid) return false;  // the list shifted
+            if (!d::sameTile(refund, m_seen.at(i))) changed << i;
+        }
+        for (const int i : std::as_const(changed)) m_list->replaceRow(i, tile(s.items.at(i)));
+        QList<QWidget*> built;
+        for (qsizetype i = m_seen.size(); i < s.items.size(); ++i) built << tile(s.items.at(i));
+        m_list->appendRows(built);
+        m_seen = s.items;
+    }
+    syncMore();
+    return true;
 }
 
 }  // namespace zk

@@ -8,6 +8,7 @@
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_record_row.h"
+#include "widgets/ui/app_row_column.h"
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
@@ -61,8 +62,15 @@ ShopStockListView::ShopStockListView(ShopStockListController& controller, QWidge
 }
 
 void ShopStockListView::redraw() {
-    shopFormClear(m_content);
     const ShopStockListState& s = m_c.state().get();
+    if (keepRows()) return;
+    shopFormClear(m_content);
+    m_list = nullptr;
+    m_count = nullptr;
+    m_more = nullptr;
+    m_bottom = nullptr;
+    m_seen.clear();
+    m_views.clear();
     m_header->setVisible(!s.off);
     if (s.off) {
         m_content->addWidget(shopFeatureOffPanel(QStringLiteral("shopstk_feature_off"), this), 1);
@@ -70,7 +78,51 @@ void ShopStockListView::redraw() {
     }
     m_search->setFilterCount(m_c.filterCount());
     m_content->addWidget(body(), 1);
-    if (QWidget* bar = bottom()) m_content->addWidget(bar);
+    if (s.page) {
+        m_drawnMore = {};
+        m_drawnBottom = {};
+        syncMore();
+        syncBottom();
+    } else if (QWidget* bar = bottom()) {
+        m_content->addWidget(bar);
+    }
+}
+
+// A page appended, a load starting or ending, or a pool changed in place: the
+// rows drawn stay, a changed pool's row is built again alone and the new ones
+// are built after the rest, so a long list costs only what changed.
+bool ShopStockListView::keepRows() {
+    const ShopStockListState& s = m_c.state().get();
+    if (!m_list || s.off || !s.page || s.failed != m_drawnFailed) return false;
+    const QList<ShopStockItem>& items = s.page->items;
+    if (items.isEmpty() || m_views.isEmpty() || items.size() < m_views.size()) return false;
+    if (items.first().stockid != m_views.first().stockid) return false;  // another list, drawn from its top
+    // The same pools in the same places (a load starting or ending, "more" turning): the rows read as drawn.
+    if (!items.isSharedWith(m_seen) || !m_c.locations().isSharedWith(m_seenLocs)) {
+        QList<std::pair<int, ShopStockRowView>> changed;
+        for (int i = 0; i < m_views.size(); ++i) {
+            ShopStockRowView v = m_c.poolRow(items.at(i));
+            if (v.stockid != m_views.at(i).stockid) return false;  // the list shifted
+            if (v != m_views.at(i)) changed.append({i, std::move(v)});
+        }
+        for (auto& [i, v] : changed) {
+            m_list->replaceRow(i, row(v));
+            m_views[i] = std::move(v);
+        }
+        QList<QWidget*> built;
+        for (qsizetype i = m_views.size(); i < items.size(); ++i) {
+            m_views << m_c.poolRow(items.at(i));
+            built << row(m_views.last());
+        }
+        m_list->appendRows(built);
+        m_seen = items;
+        m_seenLocs = m_c.locations();
+    }
+    if (m_count) m_count->setText(m_c.countText());
+    m_search->setFilterCount(m_c.filterCount());
+    syncMore();
+    syncBottom();
+    return true;
 }
 
 QWidget* ShopStockListView::body() {
@@ -96,6 +148,7 @@ QWidget* ShopStockListView::body() {
     auto* col = new QVBoxLayout(inner);
     col->setContentsMargins(16, 0, 16, 16);
     col->setSpacing(0);
+    m_drawnFailed = s.failed;
     if (s.failed) {
         AppErrorStateArgs e;
         e.message = zk::tr(QStringLiteral("sys_load_failed"));
@@ -108,21 +161,24 @@ QWidget* ShopStockListView::body() {
     QLabel* count = shopFormLine(m_c.countText(), "faint", 1);
     count->setObjectName(QStringLiteral("shopstk_count"));
     col->addWidget(count);
+    m_count = count;
     if (s.page->items.isEmpty()) {
         auto* empty = new AppEmptyState(AppIcon::inventory, m_c.emptyText(), inner);
         empty->setObjectName(QStringLiteral("shopstk_empty"));
         col->addWidget(empty);
     }
-    for (const ShopStockItem& p : s.page->items) col->addWidget(row(p));
-    if (!s.page->next.isEmpty()) {
-        AppActionRowArgs a;
-        a.label = zk::tr(QStringLiteral("shopp_more"));
-        if (!s.loadingMore) a.onTap = [this] { m_c.more(); };
-        auto* more = new AppActionRow(std::move(a), inner);
-        more->setObjectName(QStringLiteral("shopstk_more"));
-        more->setEnabled(!s.loadingMore);
-        col->addWidget(more);
+    auto* list = new AppRowColumn(inner);
+    list->setObjectName(QStringLiteral("shopstk_rows"));
+    QList<QWidget*> built;
+    for (const ShopStockItem& p : s.page->items) {
+        m_views << m_c.poolRow(p);
+        built << row(m_views.last());
     }
+    list->appendRows(built);
+    col->addWidget(list);
+    m_list = list;
+    m_seen = s.page->items;
+    m_seenLocs = m_c.locations();
     col->addStretch(1);
     scroll->setWidget(inner);
     ShopStockListController* c = &m_c;
@@ -130,9 +186,43 @@ QWidget* ShopStockListView::body() {
     return scroll;
 }
 
-QWidget* ShopStockListView::row(const ShopStockItem& p) {
+void ShopStockListView::syncMore() {
+    const ShopStockListState& s = m_c.state().get();
+    const std::tuple<bool, bool> look{!s.page->next.isEmpty(), s.loadingMore};
+    if (!m_list || (m_more && look == m_drawnMore)) return;
+    m_drawnMore = look;
+    if (m_more) {
+        m_more->hide();
+        m_more->setParent(nullptr);
+        m_more->deleteLater();
+    }
+    if (s.page->next.isEmpty()) return;
+    AppActionRowArgs a;
+    a.label = zk::tr(QStringLiteral("shopp_more"));
+    if (!s.loadingMore) a.onTap = [this] { m_c.more(); };
+    auto* more = new AppActionRow(std::move(a));
+    more->setObjectName(QStringLiteral("shopstk_more"));
+    more->setEnabled(!s.loadingMore);
+    auto* col = static_cast<QVBoxLayout*>(m_list->parentWidget()->layout());
+    col->insertWidget(col->indexOf(m_list) + 1, more);
+    m_more = more;
+}
+
+void ShopStockListView::syncBottom() {
+    const std::tuple<bool, bool, qint64> look{m_c.mayCreate(), m_c.quotaFull(), m_c.state().get().page->max};
+    if (m_bottom && look == m_drawnBottom) return;
+    m_drawnBottom = look;
+    if (m_bottom) {
+        m_bottom->hide();
+        m_bottom->setParent(nullptr);
+        m_bottom->deleteLater();
+    }
+    m_bottom = bottom();
+    if (m_bottom) m_content->addWidget(m_bottom);
+}
+
+QWidget* ShopStockListView::row(const ShopStockRowView& v) {
     namespace d = shop_stock_list_view_detail;
-    const ShopStockRowView v = m_c.poolRow(p);
     auto* sub = new QWidget;
     auto* sc = new QVBoxLayout(sub);
     sc->setContentsMargins(0, 0, 0, 0);
@@ -152,9 +242,9 @@ QWidget* ShopStockListView::row(const ShopStockItem& p) {
     QFont f = KitTextScale::sized(qty->font(), 14);
     f.setWeight(QFont::DemiBold);
     qty->setFont(f);
-    qty->setObjectName(QStringLiteral("shopstk_qty_") + p.stockid);
+    qty->setObjectName(QStringLiteral("shopstk_qty_") + v.stockid);
     a.trailing = qty;
-    const QString id = p.stockid;
+    const QString id = v.stockid;
     a.onTap = [this, id] { m_c.openPool(id); };
     a.chevron = false;
     auto* rec = new AppRecordRow(std::move(a));

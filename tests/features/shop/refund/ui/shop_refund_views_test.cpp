@@ -22,11 +22,15 @@
 #include "support/test_util.h"
 #include "themes/theme_data.h"
 #include "themes/themes.h"
+#include "widgets/ui/app_badge.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <qcoro/qcorosignal.h>
 
@@ -176,6 +180,87 @@ TEST_F(ShopRefundViewsTest, WhileAnActionRunsEveryControlIsOff) {
         auto* b = shownIn<QPushButton>(&v, "shopr_view_order");
         return b && b->isEnabled();
     }));
+}
+
+// The tiles of either list are built once: a reload where one refund moved on
+// builds its tile again in its place, a page appended builds only its own
+// tiles, and the list kept stays where it was scrolled.
+TEST_F(ShopRefundViewsTest, TilesStayAcrossAnAppendedPageAndAChangedRefundIsBuiltAgainAlone) {
+    for (bool store : {true, false}) {
+        SCOPED_TRACE(store ? "store" : "buyer");
+        const QString key = store ? QStringLiteral("shopmr_list") : QStringLiteral("shopr_list");
+        int changedState = 10;
+        ShopRefundListDeps d;
+        const auto pageAt = [&changedState](QString cursor) -> QCoro::Task<ShopRefundPage> {
+            const int from = cursor.isEmpty() ? 100 : 200;
+            Json items = Json::array();
+            for (int i = from; i < from + 10; ++i)
+                items.push_back(Json{{"refundid", std::to_string(i)},
+                                     {"merchantid", "5"},
+                                     {"kind", 2},
+                                     {"reason", 3},
+                                     {"state", i == 105 ? changedState : 10},
+                                     {"amount", "3980"},
+                                     {"currency", "MYR"}});
+            co_return ShopRefundPage::fromJson(Json{{"items", items}, {"cursor", cursor.isEmpty() ? "110" : ""}});
+        };
+        d.mList = [pageAt](QString, QString cursor, QString) { return pageAt(cursor); };
+        d.list = pageAt;
+        ShopRefundListArgs args;
+        args.store = store;
+        args.merchantId = "5";
+        ShopRefundListController c(std::move(d), args);
+        c.start();
+        QWidget window;
+        window.resize(480, 900);
+        auto* view = new ShopRefundListView(c, {}, &window);
+        view->resize(window.size());
+        window.show();
+        const auto tileOf = [&](int id) { return shownIn(view, QStringLiteral("shopr_card_") + QString::number(id)); };
+        ASSERT_TRUE(test::spinUntil([&] { return tileOf(109) != nullptr; }));
+        QMap<int, QPointer<QWidget>> drawn;
+        for (int id = 100; id < 110; ++id) drawn[id] = tileOf(id);
+        const auto stateOf = [&] {
+            auto* badge = shownIn<AppBadge>(view, "shopr_card_state_105");
+            return badge ? badge->text() : QString();
+        };
+        const QString stateBefore = stateOf();
+        const QPoint at = drawn[105]->mapTo(view, QPoint());
+
+        changedState = 50;
+        c.reload();
+        ASSERT_TRUE(
+            test::spinUntil([&] { return !c.state().get().loading && tileOf(105) && tileOf(105) != drawn[105]; }));
+        EXPECT_NE(stateOf(), stateBefore);
+        EXPECT_EQ(tileOf(105)->mapTo(view, QPoint()), at);
+        for (int id = 100; id < 110; ++id)
+            if (id != 105) EXPECT_EQ(tileOf(id), drawn[id]) << id;
+        drawn[105] = tileOf(105);
+
+        // Scrolled to its end: the next page comes and only its tiles are built.
+        const QPointer<QScrollArea> scrolled = shownIn<QScrollArea>(view, key);
+        ASSERT_NE(scrolled, nullptr);
+        QPointer<QScrollArea> list = scrolled;
+        ASSERT_TRUE(test::spinUntil([&] {
+            if (!list) list = shownIn<QScrollArea>(view, key);
+            if (list) list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+            return c.state().get().cursor.isEmpty() && !c.state().get().loadingMore && tileOf(209) != nullptr;
+        }));
+        for (int id = 100; id < 110; ++id) EXPECT_EQ(tileOf(id), drawn[id]) << id;
+        EXPECT_TRUE(scrolled && shownIn<QScrollArea>(view, key) == scrolled.data());
+        EXPECT_EQ(shownIn(view, key + "_more"), nullptr);
+
+        // The kept list stays where its user scrolled when its height changes.
+        ASSERT_TRUE(scrolled);
+        QScrollBar* bar = scrolled->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        const int place = bar->value();
+        const int range = bar->maximum();
+        window.resize(480, 700);
+        view->resize(window.size());
+        ASSERT_TRUE(test::spinUntil([&] { return bar->maximum() != range; }));
+        EXPECT_EQ(bar->value(), place);
+    }
 }
 
 TEST_F(ShopRefundViewsTest, PicturesOfThePages) {
