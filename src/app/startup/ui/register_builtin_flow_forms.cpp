@@ -5,6 +5,7 @@
 #include "core/kv_box.h"
 #include "features/flow/forms/ui/register_balance_forms.h"
 #include "features/flow/forms/ui/register_other_flow_forms.h"
+#include "features/staff/shop_ops_forms/ui/register_shop_ops_forms.h"
 #include "repositories/money/balance/admin_balance_repository.h"
 #include "services/money/balance/balance_flow_assets.h"
 #include "services/money/balance/balance_points.h"
@@ -23,7 +24,6 @@ void registerShopLicenseForms(FlowRegistries&) {}
 void registerShopProductForms(FlowRegistries&) {}
 void registerShopCatalogForms(FlowRegistries&) {}
 void registerShopDisputeJudgeForms(FlowRegistries&) {}
-void registerShopOpsForms(FlowRegistries&) {}
 void registerShopOpsA2Forms(FlowRegistries&) {}
 
 // The staff repository and the one cached asset request of the process.
@@ -53,7 +53,7 @@ void registerBuiltinFlowForms(FlowRegistries& flows, const BuiltinFlowFormDeps& 
     d::registerShopDisputeJudgeForms(flows);
     DictService* dicts = deps.ports.dicts;
     registerShopPCouponForms(flows, [dicts](const QString& id) { return shopCategoryName(dicts, id); });
-    d::registerShopOpsForms(flows);
+    registerShopOpsForms(flows);
     d::registerShopOpsA2Forms(flows);
     registerDictFlagsForms(flows, deps.ports);
     registerShopBcastForms(flows, deps.ports);
