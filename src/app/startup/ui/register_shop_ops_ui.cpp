@@ -15,6 +15,9 @@
 #include "services/staff/shop_ops/shop_ops_launch.h"
 #include "services/staff/shop_ops/shop_ops_launch_points.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include <memory>
 
 namespace zk {
@@ -61,6 +64,11 @@ ShopOpsLaunchDeps launchDeps(FlowRepository* flows, const FlowRegistries* regist
     deps.openForm = [](QWidget* context, Json initial, std::function<QCoro::Task<bool>(Json)> submit, FlowFormSpec spec,
                        QString title) {
         return openFlowForm(context, std::move(initial), std::move(submit), std::move(spec), std::move(title));
+    };
+    deps.watch = [](QWidget* context) -> std::function<bool()> {
+        const QPointer<QWidget> page(context);
+        const bool given = context != nullptr;
+        return [page, given] { return !given || !page.isNull(); };
     };
     deps.toast = [](const QString& key, int kind) { SnackbarUtil::say(zk::tr(key), MessageType(kind)); };
     return deps;

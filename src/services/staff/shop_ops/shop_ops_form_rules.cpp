@@ -488,7 +488,8 @@ ShopSettleHoldSetup shopSettleHoldSetup(const Json& initial) {
     s.release = d::r::text(d::r::at(initial, "action")) == QLatin1String("release");
     s.holdid = shopOpsIdOf(initial, "holdid");
     s.fixedMerchant = shopOpsIdOf(initial, "merchantid");
-    const Json& cause = d::r::at(shopOpsCtxOf(initial), "cause");
+    const Json ctx = shopOpsCtxOf(initial);
+    const Json& cause = d::r::at(ctx, "cause");
     s.cause = cause.is_number_integer() ? cause.get<qint64>() : 0;
     s.asset = d::r::text(d::r::at(initial, "asset"));
     s.oneAsset = !s.asset.isEmpty();

@@ -5,8 +5,6 @@
 #include "core/waker.h"
 #include "services/staff/shop_ops/shop_ops_launch_points.h"
 
-#include <QPointer>
-#include <QWidget>
 
 #include <memory>
 
@@ -86,8 +84,7 @@ QCoro::Task<std::optional<ShopOpsStartResult>> shopOpsLaunch(const ShopOpsLaunch
     if (d::g_launching) co_return std::nullopt;
     const d::LaunchFlag flag;
     const ShopOpsLaunchDeps ports = deps;  // the caller's may go while the form is open
-    const QPointer<QWidget> page(context);
-    const bool hadPage = context != nullptr;
+    const std::function<bool()> shown = ports.watch ? ports.watch(context) : std::function<bool()>();
     std::optional<QList<FlowStartItem>> items;
     if (ports.startable) {
         try {
@@ -111,14 +108,14 @@ QCoro::Task<std::optional<ShopOpsStartResult>> shopOpsLaunch(const ShopOpsLaunch
                  MessageType::warn);
         co_return std::nullopt;
     }
-    if (hadPage && !page) co_return std::nullopt;
+    if (shown && !shown()) co_return std::nullopt;
     auto launch = std::make_shared<d::Launch>();
     launch->item = *found;
     auto starter = ports.starter;
     std::function<QCoro::Task<bool>(Json)> onSubmit = [launch, starter](Json collected) {
         return d::submit(launch, starter, std::move(collected));
     };
-    co_await ports.openForm(page.data(), std::move(data), std::move(onSubmit), *spec, launch->item.bizname);
+    co_await ports.openForm(context, std::move(data), std::move(onSubmit), *spec, launch->item.bizname);
     while (launch->running) co_await launch->ended.next();
     if (launch->submitted && launch->outcome.second == ShopOpsStartResult::closed)
         launch->outcome = {QString(), ShopOpsStartResult::unsure};

@@ -36,6 +36,9 @@ struct ShopOpsLaunchDeps {
     std::function<QCoro::Task<bool>(QWidget* context, Json initial, std::function<QCoro::Task<bool>(Json)> submit,
                                     FlowFormSpec spec, QString title)>
         openForm;
+    // Watches the launching page: the answer tells whether it is still shown
+    // (unset: always).
+    std::function<std::function<bool()>(QWidget* context)> watch;
     // A toast of a text key with its kind (MessageType's value).
     std::function<void(const QString& key, int kind)> toast;
 };

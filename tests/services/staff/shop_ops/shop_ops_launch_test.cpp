@@ -6,7 +6,6 @@
 
 #include "support/test_util.h"
 
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -56,7 +55,8 @@ ShopOpsLaunchDeps deps(Script* s, FlowRegistries* forms) {
     d.forms = forms;
     d.startable = [s]() -> QCoro::Task<std::optional<QList<FlowStartItem>>> {
         if (s->listFails) co_return std::nullopt;
-        co_return s->items;
+        QList<FlowStartItem> listed = s->items;  // a copy: the task takes what it returns
+        co_return listed;
     };
     d.starter = [s](FlowStartItem item, Json data) -> QCoro::Task<Outcome> {
         data["_form"] = toStd(item.form);
@@ -207,13 +207,14 @@ TEST(ShopOpsLaunch, OneLaunchAtATimeAndTheFlagClearsOnEveryWayOut) {
     // A launching page gone before the form opens: none, no form.
     d::Script gone;
     gone.items = {d::item("shop_adjust", "adjust")};
-    auto* page = new QWidget;
+    auto shown = std::make_shared<bool>(true);
     ShopOpsLaunchDeps late = d::deps(&gone, &reg);
-    late.startable = [page, &gone]() -> QCoro::Task<std::optional<QList<FlowStartItem>>> {
-        delete page;
+    late.watch = [shown](QWidget*) -> std::function<bool()> { return [shown] { return *shown; }; };
+    late.startable = [shown, &gone]() -> QCoro::Task<std::optional<QList<FlowStartItem>>> {
+        *shown = false;
         co_return gone.items;
     };
-    EXPECT_EQ(test::await(shopOpsLaunch(late, page, QStringLiteral("shop_adjust"), Json::object())), std::nullopt);
+    EXPECT_EQ(test::await(shopOpsLaunch(late, nullptr, QStringLiteral("shop_adjust"), Json::object())), std::nullopt);
     EXPECT_EQ(gone.opens, 0);
     EXPECT_TRUE(gone.toasts.isEmpty());
 }
@@ -233,7 +234,8 @@ TEST(ShopOpsLaunch, CanStartAndTheFilledPoints) {
     s.listFails = false;
     s.submits = {Json{{"a", 1}}};
     EXPECT_EQ(test::await(points.launch(nullptr, QStringLiteral("shop_adjust"), Json::object())),
-              std::optional<ShopOpsStartResult>(ShopOpsStartResult::ok));
+              std::optional<ShopOpsStartResult>(ShopOpsStartResult::ok))
+        << s.toasts.join(QLatin1Char(' ')).toStdString();
 
     EXPECT_EQ(shopOpsRefusedKey(QStringLiteral("shop.adjust_conflict")), QStringLiteral("shopops_adjust_conflict"));
     EXPECT_EQ(shopOpsRefusedKey(QStringLiteral("flow.resource_busy")), QStringLiteral("shopops_dup_open"));
