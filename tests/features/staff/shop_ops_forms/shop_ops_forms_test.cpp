@@ -120,12 +120,12 @@ TEST_F(ShopOpsFormsTest, AdjustOwnerShowsEveryErrorThenSendsItsData) {
     ASSERT_FALSE(HasFailure());
     ASSERT_NE(editor().findChild<QWidget*>(QStringLiteral("shopops_adj_ctx")), nullptr);
     d::type(editor(), "shopops_adj_amount", QStringLiteral("10.01"));
-    choice<QString>(editor(), "shopops_adj_reason")->args().onChanged(QStringLiteral("other"));
+    d::choice<QString>(editor(), "shopops_adj_reason")->args().onChanged(QStringLiteral("other"));
     submit();
     EXPECT_TRUE(sent.isEmpty());
     EXPECT_EQ(d::errorLine(editor(), "shopops_adj_amount"), QStringLiteral("shopops_err_amount_over"));
     EXPECT_EQ(d::errorLine(editor(), "shopops_adj_note"), QStringLiteral("shopops_err_note_required"));
-    EXPECT_EQ(choice<QString>(editor(), "shopops_adj_reason")->errorText(), std::nullopt);
+    EXPECT_EQ(d::choice<QString>(editor(), "shopops_adj_reason")->errorText(), std::nullopt);
 
     d::type(editor(), "shopops_adj_amount", QStringLiteral("10"));
     d::type(editor(), "shopops_adj_note", QStringLiteral(" fix "));
@@ -154,8 +154,8 @@ TEST_F(ShopOpsFormsTest, AdjustDebtAndABlockedLaunch) {
     launch(kShopAdjustType, "adjust", Json{{"op", "debt"}, {"merchantid", "3001"}, {"billid", "9"}});
     ASSERT_FALSE(HasFailure());
     submit();
-    EXPECT_EQ(choice<bool>(editor(), "shopops_debt_compensate")->errorText(), std::optional<QString>("shopops_err_pick"));
-    choice<bool>(editor(), "shopops_debt_compensate")->args().onChanged(true);
+    EXPECT_EQ(d::choice<bool>(editor(), "shopops_debt_compensate")->errorText(), std::optional<QString>("shopops_err_pick"));
+    d::choice<bool>(editor(), "shopops_debt_compensate")->args().onChanged(true);
     d::type(editor(), "shopops_debt_comp_inst", QStringLiteral("0"));
     submit();
     EXPECT_EQ(d::errorLine(editor(), "shopops_debt_comp_inst"), QStringLiteral("shopops_err_comp_inst"));
@@ -190,17 +190,17 @@ TEST_F(ShopOpsFormsTest, PenaltyKeepsOtherOperationsValuesAndSendsOnlyTheChosenO
     ASSERT_FALSE(HasFailure());
     EXPECT_FALSE(editor().findChild<AppTextField*>(QStringLiteral("shopops_f_merchantid"))->isEnabled());
     submit();
-    EXPECT_EQ(choice<QString>(editor(), "shopops_pen_op")->errorText(), std::optional<QString>("shopops_err_pick"));
-    choice<QString>(editor(), "shopops_pen_op")->args().onChanged(QStringLiteral("adjust"));
+    EXPECT_EQ(d::choice<QString>(editor(), "shopops_pen_op")->errorText(), std::optional<QString>("shopops_err_pick"));
+    d::choice<QString>(editor(), "shopops_pen_op")->args().onChanged(QStringLiteral("adjust"));
     d::type(editor(), "shopops_pen_delta", QStringLiteral("101"));
     submit();
     EXPECT_EQ(d::errorLine(editor(), "shopops_pen_delta"), QStringLiteral("shopops_err_delta"));
     d::type(editor(), "shopops_pen_delta", QStringLiteral("-5"));
-    choice<QString>(editor(), "shopops_pen_op")->args().onChanged(QStringLiteral("add"));
+    d::choice<QString>(editor(), "shopops_pen_op")->args().onChanged(QStringLiteral("add"));
     EXPECT_NE(editor().findChild<QWidget*>(QStringLiteral("shopops_pen_end")), nullptr);
     submit();
-    EXPECT_EQ(choice<int>(editor(), "shopops_pen_kind")->errorText(), std::optional<QString>("shopops_err_pick"));
-    choice<QString>(editor(), "shopops_pen_op")->args().onChanged(QStringLiteral("adjust"));
+    EXPECT_EQ(d::choice<int>(editor(), "shopops_pen_kind")->errorText(), std::optional<QString>("shopops_err_pick"));
+    d::choice<QString>(editor(), "shopops_pen_op")->args().onChanged(QStringLiteral("adjust"));
     EXPECT_EQ(editor().findChild<AppTextField*>(QStringLiteral("shopops_pen_delta"))->text(), QStringLiteral("-5"));
     auto* effect = editor().findChild<AppNotice*>(QStringLiteral("shopops_pen_effect"));
     ASSERT_NE(effect, nullptr);
@@ -215,7 +215,7 @@ TEST_F(ShopOpsFormsTest, SettleHoldAndItsRelease) {
     launch(kShopSettleHoldType, "hold", Json{{"action", "hold"}});
     ASSERT_FALSE(HasFailure());
     d::type(editor(), "shopops_f_merchantid", QStringLiteral("0123"));
-    choice<bool>(editor(), "shopops_hold_scope")->args().onChanged(true);
+    d::choice<bool>(editor(), "shopops_hold_scope")->args().onChanged(true);
     d::type(editor(), "shopops_hold_asset", QStringLiteral("1:2"));
     submit();
     EXPECT_EQ(d::errorLine(editor(), "shopops_f_merchantid"), QStringLiteral("shopops_err_merchantid"));

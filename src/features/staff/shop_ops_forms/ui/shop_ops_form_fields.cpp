@@ -72,8 +72,10 @@ AppTextField* shopOpsNoteField(const QString& valueKey, TextController& note, bo
     a.maxLines = 4;
     a.enabled = !busy;
     a.fieldKey = valueKey;
+    const bool enabled = a.enabled;
     auto* w = new AppTextField(std::move(a));
     w->setObjectName(valueKey);
+    w->setEnabled(enabled);
     return w;
 }
 
@@ -89,8 +91,10 @@ AppTextField* shopOpsMerchantField(TextController& merchant, const QString& fixe
     a.readOnly = !fixed.isEmpty();
     a.enabled = fixed.isEmpty() && !busy;
     a.fieldKey = QStringLiteral("shopops_f_merchantid");
+    const bool enabled = a.enabled;
     auto* w = new AppTextField(std::move(a));
     w->setObjectName(QStringLiteral("shopops_f_merchantid"));
+    w->setEnabled(enabled);
     if (QLineEdit* edit = w->lineEdit()) edit->setInputMethodHints(Qt::ImhDigitsOnly);
     return w;
 }

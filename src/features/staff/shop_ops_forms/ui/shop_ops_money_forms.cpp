@@ -51,8 +51,10 @@ AppTextField* amountField(const char* valueKey, const char* captionKey, TextCont
     a.errorText = errorText(errorKey);
     a.enabled = !busy;
     a.fieldKey = QString::fromLatin1(valueKey);
+    const bool enabled = a.enabled;
     auto* w = new AppTextField(std::move(a));
     w->setObjectName(QString::fromLatin1(valueKey));
+    w->setEnabled(enabled);
     if (QLineEdit* edit = w->lineEdit())
         edit->setInputMethodHints(decimals > 0 ? Qt::ImhFormattedNumbersOnly : Qt::ImhDigitsOnly);
     return w;
@@ -169,8 +171,10 @@ QList<QWidget*> ShopAdjustFormEditor::blocks() {
         a.errorText = d::errorText(errorOf(QStringLiteral("comp_inst")));
         a.enabled = !busy();
         a.fieldKey = QStringLiteral("shopops_debt_comp_inst");
+        const bool enabled = a.enabled;
         auto* w = new AppTextField(std::move(a));
         w->setObjectName(QStringLiteral("shopops_debt_comp_inst"));
+        w->setEnabled(enabled);
         out << w;
     }
     out << shopOpsNoteField(QStringLiteral("shopops_debt_note"), m_note, busy(), false, errorOf(QStringLiteral("note")));
@@ -282,8 +286,10 @@ QList<QWidget*> ShopPenaltyFormEditor::blocks() {
         a.errorText = d::errorText(errorOf(QStringLiteral("delta")));
         a.enabled = !busy();
         a.fieldKey = QStringLiteral("shopops_pen_delta");
+        const bool enabled = a.enabled;
         auto* w = new AppTextField(std::move(a));
         w->setObjectName(QStringLiteral("shopops_pen_delta"));
+        w->setEnabled(enabled);
         out << w;
     } else if (m_op == QLatin1String("verdict")) {
         AppSelectOptions<int> codes;
@@ -360,8 +366,10 @@ QList<QWidget*> ShopSettleHoldFormEditor::blocks() {
             a.errorText = d::errorText(errorOf(QStringLiteral("asset")));
             a.enabled = !busy();
             a.fieldKey = QStringLiteral("shopops_hold_asset");
+            const bool enabled = a.enabled;
             auto* w = new AppTextField(std::move(a));
             w->setObjectName(QStringLiteral("shopops_hold_asset"));
+            w->setEnabled(enabled);
             out << w;
         }
     }
