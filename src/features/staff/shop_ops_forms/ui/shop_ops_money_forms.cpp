@@ -38,7 +38,7 @@ AppSelectField<T>* choice(const char* valueKey, const char* captionKey, AppIcon 
     return w;
 }
 
-// An amount input in the unit's decimals: digits, and a point only when the unit has decimals.
+// An amount input: digits and a point; the keyboard offers the point only when the unit has decimals.
 AppTextField* amountField(const char* valueKey, const char* captionKey, TextController& amount, const QString& asset,
                           int decimals, const QString& errorKey, bool busy) {
     AppTextFieldArgs a;
@@ -47,7 +47,7 @@ AppTextField* amountField(const char* valueKey, const char* captionKey, TextCont
     a.icon = AppIcons::themed(AppIcon::payments);
     a.hint = zk::tr(QStringLiteral("shopops_amount_hint"), {{QStringLiteral("asset"), asset}});
     a.maxLength = decimals + 21;
-    a.inputFormatters = {allowFormatter(QRegularExpression(decimals > 0 ? QStringLiteral("[0-9.]") : QStringLiteral("[0-9]")))};
+    a.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9.]")))};
     a.errorText = errorText(errorKey);
     a.enabled = !busy;
     a.fieldKey = QString::fromLatin1(valueKey);
