@@ -79,6 +79,11 @@ protected:
         ASSERT_NE(b, nullptr) << key;
         b->click();
     }
+    void shot(const QString& name) {
+        if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        window->grab().save(test::shotPath(name));
+    }
     QString newest(const char* biztype) const {
         for (const auto& i : flow.instances)
             if (i.biztype == QLatin1String(biztype)) return i.instid;
@@ -108,6 +113,7 @@ TEST_F(ShopOpsFormsWiringTest, APenaltyIsFiledARefundRefusedAndTheSeededRefundAp
     auto* op = shown<AppSelectField<QString>>(QStringLiteral("shopops_pen_op"), 5000);
     ASSERT_NE(op, nullptr);
     ASSERT_TRUE(test::spinUntil([&] { return op->errorText().has_value(); }, 5000));
+    shot(QStringLiteral("shopops-form-penalty-errors"));
     // A second launch while the form is open: none at once, the form untouched.
     std::optional<std::optional<ShopOpsStartResult>> second;
     second = test::await(find<AppExtensions>().shopOpsLaunch.launch(nullptr, QStringLiteral("shop_adjust"), Json::object()));
@@ -132,6 +138,7 @@ TEST_F(ShopOpsFormsWiringTest, APenaltyIsFiledARefundRefusedAndTheSeededRefundAp
     if (HasFatalFailure()) return;
     type("shopops_refund_amount", QStringLiteral("5"));
     type("shopops_refund_note", QStringLiteral("Lost parcel"));
+    shot(QStringLiteral("shopops-form-refund"));
     click("flow_form_submit");
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(test::spinUntil([&] { return launched; }, 10000));
@@ -148,6 +155,7 @@ TEST_F(ShopOpsFormsWiringTest, APenaltyIsFiledARefundRefusedAndTheSeededRefundAp
     ASSERT_NE(amount, nullptr);
     EXPECT_TRUE(amount->text().contains(QStringLiteral("10.00"))) << amount->text().toStdString();
     EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_refund_effect"), 0), nullptr);
+    shot(QStringLiteral("shopops-refund-instance"));
     click("flow_act_approve");
     auto* title = shown<QLabel>(QStringLiteral("dialog_title"), 5000);
     ASSERT_NE(title, nullptr);

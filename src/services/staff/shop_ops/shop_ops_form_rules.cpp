@@ -34,7 +34,7 @@ bool intIn(const Json& v, qint64 lo, qint64 hi) {
 // A whole number given as a number or as its decimal text.
 std::optional<QString> integerText(const Json& v) {
     if (v.is_number_integer()) return QString::fromStdString(v.dump());
-    if (v.is_string() && matches(r::text(v), "^-?\\d{1,40}$")) return r::text(v);
+    if (v.is_string() && matches(r::text(v), "^-?\\d{1,40}\\z")) return r::text(v);
     return std::nullopt;
 }
 
@@ -135,9 +135,9 @@ std::optional<QString> shopOpsNoteError(const QString& note, bool required) {
 Json shopOpsServerFilled(const Json& data) {
     namespace d = shop_ops_form_rules_detail;
     using Check = bool (*)(const Json&);
-    static const Check id = [](const Json& v) { return d::textMatches(v, "^[1-9]\\d{0,18}$"); };
+    static const Check id = [](const Json& v) { return d::textMatches(v, "^[1-9]\\d{0,18}\\z"); };
     static const Check asset = [](const Json& v) {
-        return d::textMatches(v, "^[A-Z][A-Z0-9_]{1,15}$") || d::textMatches(v, "^[1-9]\\d{0,18}:\\d{1,19}$");
+        return d::textMatches(v, "^[A-Z][A-Z0-9_]{1,15}\\z") || d::textMatches(v, "^[1-9]\\d{0,18}:\\d{1,19}\\z");
     };
     static const Check named = [](const Json& v) { return v.is_string() && !d::r::text(v).trimmed().isEmpty(); };
     static const std::pair<const char*, Check> kChecks[] = {
@@ -154,7 +154,7 @@ Json shopOpsServerFilled(const Json& data) {
              return n > 0 && n <= 16;
          }},
         {"decimals", [](const Json& v) { return d::intIn(v, 0, 30); }},
-        {"cap", [](const Json& v) { return d::textMatches(v, "^[0-9]{1,40}$"); }},
+        {"cap", [](const Json& v) { return d::textMatches(v, "^[0-9]{1,40}\\z"); }},
         {"hold_cause", [](const Json& v) { return d::intIn(v, 1, 6); }},
         {"ban_hold", [](const Json& v) { return v.is_boolean(); }},
         {"store_name", named},
@@ -417,7 +417,7 @@ ShopOpsCollect shopPenaltyCollect(const ShopPenaltySetup& s, const ShopPenaltyVa
     } else if (op == QLatin1String("adjust")) {
         bool ok = false;
         const QString typed = v.delta.trimmed();
-        const qint64 delta = d::matches(typed, "^-?[0-9]+$") ? typed.toLongLong(&ok) : 0;
+        const qint64 delta = d::matches(typed, "^-?[0-9]+\\z") ? typed.toLongLong(&ok) : 0;
         if (!ok || delta == 0 || delta < -100 || delta > 100)
             errors.insert(QStringLiteral("delta"), QStringLiteral("shopops_err_delta"));
         data["delta"] = delta;

@@ -212,7 +212,8 @@ TEST(ShopOpsLaunch, OneLaunchAtATimeAndTheFlagClearsOnEveryWayOut) {
     late.watch = [shown](QWidget*) -> std::function<bool()> { return [shown] { return *shown; }; };
     late.startable = [shown, &gone]() -> QCoro::Task<std::optional<QList<FlowStartItem>>> {
         *shown = false;
-        co_return gone.items;
+        QList<FlowStartItem> listed = gone.items;
+        co_return listed;
     };
     EXPECT_EQ(test::await(shopOpsLaunch(late, nullptr, QStringLiteral("shop_adjust"), Json::object())), std::nullopt);
     EXPECT_EQ(gone.opens, 0);

@@ -21,7 +21,7 @@ FlowFormSpec specOf(QList<ShopOpsRow> (*rows)(const Json&)) {
 
 }  // namespace register_shop_ops_forms_detail
 
-void registerShopOpsForms(FlowRegistries& flows, ShopOpsNow now) {
+void registerShopOpsForms(FlowRegistries& flows, ShopOpsNow now, ShopOpsPickTime pickTime) {
     namespace d = register_shop_ops_forms_detail;
     if (!now) now = [] { return QDateTime::currentMSecsSinceEpoch(); };
     const QString exec = QStringLiteral("shopops_final_exec");
@@ -46,8 +46,9 @@ void registerShopOpsForms(FlowRegistries& flows, ShopOpsNow now) {
     flows.registerForms(kShopForceRefundType,
                         {{QStringLiteral("refund"), d::specOf<ShopForceRefundFormEditor>(&shopForceRefundRows)}});
     FlowFormSpec penalty;
-    penalty.build = [now](const QString& key, const Json& initial, bool busy, QWidget* parent) -> FlowFormEditor* {
-        return new ShopPenaltyFormEditor(key, initial, busy, now, parent);
+    penalty.build = [now, pickTime](const QString& key, const Json& initial, bool busy,
+                                    QWidget* parent) -> FlowFormEditor* {
+        return new ShopPenaltyFormEditor(key, initial, busy, now, pickTime, parent);
     };
     penalty.view = [](const Json& data) { return shopOpsFlowFields(shopPenaltyRows(data)); };
     flows.registerForms(kShopPenaltyType, {{QStringLiteral("penalty"), penalty}});

@@ -8,7 +8,8 @@
 
 namespace zk {
 
-// now: the penalty form's clock (epoch milliseconds); none reads the system clock.
-void registerShopOpsForms(FlowRegistries& flows, ShopOpsNow now = {});
+// now: the penalty form's clock (epoch milliseconds); none reads the system
+// clock. pickTime: the date-time wheel of its end time.
+void registerShopOpsForms(FlowRegistries& flows, ShopOpsNow now = {}, ShopOpsPickTime pickTime = {});
 
 }  // namespace zk

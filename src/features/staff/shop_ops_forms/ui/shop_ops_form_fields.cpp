@@ -1,6 +1,5 @@
 #include "features/staff/shop_ops_forms/ui/shop_ops_form_fields.h"
 
-#include "core/uncaught_error.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "models/shop/common/shop_amount.h"
@@ -10,11 +9,9 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_text_field.h"
-#include "widgets/ui/date_time_wheel_sheet.h"
 #include "widgets/ui/mono_style.h"
 #include "widgets/ui/text_scale.h"
 
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,20 +38,6 @@ QLabel* small(const QString& text, const QColor& color, int lines) {
 }
 
 QString errorText(const QString& key) { return shopOpsFormErrorText(key); }
-
-QCoro::Task<> pick(QPointer<QWidget> field, QString caption, qint64 start, std::optional<qint64> earliest,
-                   std::function<void(qint64)> onChanged) {
-    WheelSheetArgs a;
-    a.title = caption;
-    a.mode = WheelMode::dateTime;
-    a.initial = QDateTime::fromMSecsSinceEpoch(start);
-    if (earliest) a.minimum = QDateTime::fromMSecsSinceEpoch(*earliest);
-    a.onConfirm = [field, onChanged](WheelValue v) -> QCoro::Task<bool> {
-        if (field && v.dateTime && onChanged) onChanged(v.dateTime->toMSecsSinceEpoch());
-        co_return true;
-    };
-    co_await showDateTimeWheel(std::move(a));
-}
 
 }  // namespace shop_ops_form_fields_detail
 
@@ -99,12 +82,6 @@ AppTextField* shopOpsMerchantField(TextController& merchant, const QString& fixe
     return w;
 }
 
-qint64 shopOpsTimeFieldStart(qint64 value, std::optional<qint64> earliest, qint64 now) {
-    if (value >= 1) return value;
-    if (earliest) return *earliest;
-    return now;
-}
-
 QWidget* shopOpsTimeField(ShopOpsTimeFieldArgs args) {
     namespace d = shop_ops_form_fields_detail;
     const ThemeColor& theme = presentThemeColor();
@@ -120,16 +97,13 @@ QWidget* shopOpsTimeField(ShopOpsTimeFieldArgs args) {
     AppActionRowArgs a;
     a.label = args.value >= 1 ? localTimeText(args.value) : args.emptyText;
     a.icon = AppIcon::calendar;
-    if (!args.busy) {
-        const QPointer<QWidget> guard(box);
+    if (!args.busy && args.pick) {
         const QString title = args.caption;
-        const qint64 value = args.value;
+        const qint64 start = shopOpsTimeFieldStart(args.value, args.earliest, args.now);
         const std::optional<qint64> earliest = args.earliest;
+        auto pick = args.pick;
         auto onChanged = args.onChanged;
-        a.onTap = [guard, title, value, earliest, onChanged] {
-            const qint64 start = shopOpsTimeFieldStart(value, earliest, QDateTime::currentMSecsSinceEpoch());
-            runDetached(d::pick(guard, title, start, earliest, onChanged), QStringLiteral("shop ops time"));
-        };
+        a.onTap = [title, start, earliest, pick, onChanged] { pick(title, start, earliest, onChanged); };
     }
     auto* pickRow = new AppActionRow(a);
     pickRow->setObjectName(args.keyPrefix);

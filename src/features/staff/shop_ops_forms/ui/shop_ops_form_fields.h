@@ -37,10 +37,10 @@ struct ShopOpsTimeFieldArgs {
     std::function<void(qint64)> onChanged;
     std::optional<qint64> earliest;
     QString errorKey;
+    ShopOpsPickTime pick;  // unset: the field does not open
+    qint64 now = 0;        // where the wheel opens without a value or earliest time
 };
 QWidget* shopOpsTimeField(ShopOpsTimeFieldArgs args);
-// Where the time field's wheel opens: the value, else the earliest time, else now.
-qint64 shopOpsTimeFieldStart(qint64 value, std::optional<qint64> earliest, qint64 now);
 
 // A caption over a value in monospace ("-" when empty), or over child.
 QWidget* shopOpsReadLine(const QString& caption, const QString& value, QWidget* child = nullptr,

@@ -215,8 +215,11 @@ QList<QWidget*> ShopForceRefundFormEditor::blocks() {
 // ---- merchant penalty ----
 
 ShopPenaltyFormEditor::ShopPenaltyFormEditor(const QString& key, const Json& initial, bool busy, ShopOpsNow now,
-                                             QWidget* parent)
-    : ShopOpsFormBase(key, initial, busy, parent), m_setup(shopPenaltySetup(initial)), m_now(std::move(now)) {
+                                             ShopOpsPickTime pickTime, QWidget* parent)
+    : ShopOpsFormBase(key, initial, busy, parent),
+      m_setup(shopPenaltySetup(initial)),
+      m_now(std::move(now)),
+      m_pickTime(std::move(pickTime)) {
     m_merchant.setText(m_setup.fixedMerchant);
     m_delta.setText(m_setup.delta);
     m_note.setText(m_setup.note);
@@ -265,11 +268,16 @@ QList<QWidget*> ShopPenaltyFormEditor::blocks() {
         t.emptyText = zk::tr(QStringLiteral("shopops_pen_no_end"));
         t.value = m_endMs;
         t.busy = busy();
-        t.onChanged = [this](qint64 ms) {
-            m_endMs = ms;
-            rebuild();
+        // The wheel may answer after the form went.
+        const QPointer<ShopPenaltyFormEditor> self(this);
+        t.onChanged = [self](qint64 ms) {
+            if (!self) return;
+            self->m_endMs = ms;
+            self->rebuild();
         };
+        t.pick = m_pickTime;
         if (m_now) t.earliest = m_now();
+        t.now = m_now ? m_now() : 0;
         t.errorKey = errorOf(QStringLiteral("end_ms"));
         out << shopOpsTimeField(std::move(t));
     } else if (m_op == QLatin1String("lift")) {

@@ -78,7 +78,7 @@ class ShopPenaltyFormEditor : public ShopOpsFormBase {
     Q_OBJECT
 public:
     ShopPenaltyFormEditor(const QString& key, const Json& initial, bool busy, ShopOpsNow now,
-                          QWidget* parent = nullptr);
+                          ShopOpsPickTime pickTime = {}, QWidget* parent = nullptr);
     std::optional<Json> collect() override;
     const ShopPenaltySetup& setup() const { return m_setup; }
 
@@ -88,6 +88,7 @@ protected:
 private:
     ShopPenaltySetup m_setup;
     ShopOpsNow m_now;
+    ShopOpsPickTime m_pickTime;
     TextController m_merchant;
     TextController m_delta;
     TextController m_note;
