@@ -1,10 +1,10 @@
 // The console's money forms in the composed app against the flow and
-// operations peers: a penalty launched through the console's launch point is
-// filed with its exact data and the server's added values; a forced refund of
-// an order that already has one open is refused after the step-up with the
-// duplicate text; a second launch while a form is open does nothing; and the
-// seeded refund's instance page shows its rows, asks its own final
-// confirmation and, approved, refunds the order.
+// operations peers, launched through the console's launch point: a penalty
+// for a store with one open is refused with the duplicate text, an
+// adjustment of a fund with one open is refused after the step-up, a second
+// launch while a form is open does nothing, a new hold starts with its exact
+// data; and the seeded refund's instance page shows its rows, asks its own
+// final confirmation and, approved, refunds the order.
 #include "app/startup/app_extensions.h"
 #include "app/startup/flow_detail_open.h"
 #include "app/startup/step_up_answer.h"
@@ -61,7 +61,7 @@ protected:
     void launch(const char* biztype, Json data) {
         launched = false;
         auto run = [](ShopOpsFormsWiringTest* self, QString type, Json data) -> QCoro::Task<> {
-            AppExtensions& ext = self->find<AppExtensions>();
+            AppExtensions& ext = find<AppExtensions>();
             self->result = co_await ext.shopOpsLaunch.launch(nullptr, std::move(type), std::move(data));
             self->launched = true;
         };
@@ -100,13 +100,13 @@ protected:
     bool launched = false;
 };
 
-TEST_F(ShopOpsFormsWiringTest, APenaltyIsFiledARefundRefusedAndTheSeededRefundApproved) {
+TEST_F(ShopOpsFormsWiringTest, RefusalsAStartedHoldAndTheSeededRefundApproved) {
     start();
     if (HasFatalFailure()) return;
     QStringList toasts;
     test::onToast([&toasts](const QString& text, int) { toasts << text; });
 
-    // A penalty: every error of the first submit, then the exact data with what the server adds.
+    // A penalty: every error of the first submit, then refused as the seeded one for the store is open.
     launch("shop_penalty", Json{{"merchantid", "3001"}});
     if (HasFatalFailure()) return;
     click("flow_form_submit");
@@ -115,9 +115,10 @@ TEST_F(ShopOpsFormsWiringTest, APenaltyIsFiledARefundRefusedAndTheSeededRefundAp
     ASSERT_TRUE(test::spinUntil([&] { return op->errorText().has_value(); }, 5000));
     shot(QStringLiteral("shopops-form-penalty-errors"));
     // A second launch while the form is open: none at once, the form untouched.
-    std::optional<std::optional<ShopOpsStartResult>> second;
-    second = test::await(find<AppExtensions>().shopOpsLaunch.launch(nullptr, QStringLiteral("shop_adjust"), Json::object()));
-    EXPECT_EQ(*second, std::nullopt);
+    const std::optional<ShopOpsStartResult> second =
+        test::await(find<AppExtensions>().shopOpsLaunch.launch(nullptr, QStringLiteral("shop_adjust"), Json::object()));
+    EXPECT_EQ(second, std::nullopt);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_pen_op"), 0), nullptr);
     op->args().onChanged(QStringLiteral("ban"));
     auto* reason = shown<AppSelectField<QString>>(QStringLiteral("shopops_pen_reason"), 5000);
     ASSERT_NE(reason, nullptr);
@@ -125,25 +126,41 @@ TEST_F(ShopOpsFormsWiringTest, APenaltyIsFiledARefundRefusedAndTheSeededRefundAp
     type("shopops_pen_note", QStringLiteral(" Fake goods "));
     click("flow_form_submit");
     ASSERT_TRUE(test::spinUntil([&] { return launched; }, 10000));
-    EXPECT_EQ(result, ShopOpsStartResult::ok);
+    EXPECT_EQ(result, ShopOpsStartResult::refused);
     EXPECT_EQ(flow.bodies.value(QStringLiteral("/admin/flow/start")).value(0).dump(),
               R"({"biztype":"shop_penalty","data":{"merchantid":"3001","op":"ban","reason":"fraud","note":"Fake goods"}})");
-    const QString penalty = newest("shop_penalty");
-    EXPECT_EQ(flow.instance(penalty)->data.at("penalty").value("store_name", std::string()), "Ann's Teas");
-    EXPECT_TRUE(toasts.contains(zk::tr(QStringLiteral("shopops_started"))));
+    EXPECT_TRUE(toasts.contains(zk::tr(QStringLiteral("shopops_dup_open"))));
 
-    // A forced refund of the order whose refund is already open: refused after the step-up.
-    launch("shop_force_refund",
-           Json{{"_ctx", {{"merchantid", "3001"}, {"orderid", "7101"}, {"currency", "MYR"}, {"cap", "4000"}}}});
+    // An adjustment of the fund whose seeded one is open: refused after the step-up.
+    launch("shop_adjust", Json{{"op", "owner"},
+                               {"_ctx", {{"merchantid", "3001"}, {"fundid", "8101"}, {"asset", "MYR"}, {"symbol", ""},
+                                         {"r", "3908"}, {"escrow", true}}}});
     if (HasFatalFailure()) return;
-    type("shopops_refund_amount", QStringLiteral("5"));
-    type("shopops_refund_note", QStringLiteral("Lost parcel"));
-    shot(QStringLiteral("shopops-form-refund"));
+    type("shopops_adj_amount", QStringLiteral("5"));
+    auto* why = shown<AppSelectField<QString>>(QStringLiteral("shopops_adj_reason"), 5000);
+    ASSERT_NE(why, nullptr);
+    why->args().onChanged(QStringLiteral("recon_fix"));
+    shot(QStringLiteral("shopops-form-adjust"));
     click("flow_form_submit");
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(test::spinUntil([&] { return launched; }, 10000));
     EXPECT_EQ(result, ShopOpsStartResult::refused);
-    EXPECT_TRUE(toasts.contains(zk::tr(QStringLiteral("shopops_dup_open"))));
+    EXPECT_TRUE(toasts.contains(zk::tr(QStringLiteral("shopops_adjust_conflict"))));
+
+    // A new hold of one asset starts, with its exact data.
+    launch("shop_settle_hold", Json{{"action", "hold"}, {"merchantid", "3001"}});
+    if (HasFatalFailure()) return;
+    auto* scope = shown<AppSelectField<bool>>(QStringLiteral("shopops_hold_scope"), 5000);
+    ASSERT_NE(scope, nullptr);
+    scope->args().onChanged(true);
+    type("shopops_hold_asset", QStringLiteral("myr"));
+    type("shopops_hold_note", QStringLiteral("Chargebacks under review"));
+    click("flow_form_submit");
+    ASSERT_TRUE(test::spinUntil([&] { return launched; }, 10000));
+    EXPECT_EQ(result, ShopOpsStartResult::ok);
+    EXPECT_EQ(flow.bodies.value(QStringLiteral("/admin/flow/start")).last().dump(),
+              R"({"biztype":"shop_settle_hold","data":{"merchantid":"3001","action":"hold","asset":"MYR","note":"Chargebacks under review"}})");
+    EXPECT_TRUE(toasts.contains(zk::tr(QStringLiteral("shopops_started"))));
 
     // The seeded refund on its instance page: its rows, its own confirmation, then the order refunded.
     QString refund;

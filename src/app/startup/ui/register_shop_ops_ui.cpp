@@ -41,7 +41,7 @@ QCoro::Task<std::pair<QString, ShopOpsStartResult>> start(FlowRepository* flows,
                                                           FlowStartItem item, Json data) {
     auto key = std::make_shared<QString>();
     const bool stepup = item.stepup;
-    FlowFailed onFail = [key](const Result& failed) { *key = failed.key; };
+    FlowFailed onFail = [key](const Result& failed) { *key = failed.key(); };
     const std::optional<QString> id =
         co_await startFlow(flows, std::move(stepUp), std::move(item), std::move(data), std::move(onFail));
     co_return shopOpsStartOutcome(id.has_value(), *key, stepup);
