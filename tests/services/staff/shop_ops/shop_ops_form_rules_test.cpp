@@ -82,10 +82,7 @@ TEST(ShopOpsFormRules, ServerFilledKeepsOnlyValidValuesInTheTableOrder) {
               R"({"symbol":"😀USDT","decimals":30,"hold_cause":1,"ban_hold":false,"store_name":" Ann "})");
     EXPECT_EQ(shopOpsServerFilled(Json::parse(R"({"decimals": 2.0, "hold_cause": 0})")).dump(), "{}");
     // A whole-text pattern: a final line break does not pass.
-    EXPECT_EQ(shopOpsServerFilled(Json::parse(R"({"buyer_sn": "42
-", "cap": "7
-", "asset": "MYR
-"})")).dump(), "{}");
+    EXPECT_EQ(shopOpsServerFilled(Json{{"buyer_sn", "42\n"}, {"cap", "7\n"}, {"asset", "MYR\n"}}).dump(), "{}");
     EXPECT_EQ(shopOpsServerFilled(Json::array()).dump(), "{}");
 }
 
