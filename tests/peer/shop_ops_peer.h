@@ -111,6 +111,26 @@ public:
     // When set, the invoice file's one blob instead of the PDF.
     std::optional<QByteArray> invoiceBlob;
 
+    // What the approval flows change (shop_ops_peer_forms.cpp): settlement
+    // holds and each merchant's credit ({"score", "penalties", "banned"}).
+    struct Hold {
+        QString holdid;
+        QString merchantid;
+        QString asset;  // "" for every asset
+        int cause = 1;
+        bool open = true;
+    };
+    QList<Hold> holds;
+    QHash<QString, Json> credit;  // by merchant id
+    // The fund of an order by its id, and that order's id; null when none.
+    Json* fund(const QString& fundid, QString* orderid = nullptr);
+    // The fund's adjustable remainder in minor units.
+    static QString fundRemainder(const Json& fund);
+    Hold* hold(const QString& holdid);
+    Json& creditOf(const QString& merchantid);
+    // A hold on the demo store placed by the system (cause 3) and the store's credit.
+    void seedHolds();
+
     QList<Claim> claims;
     QList<RiskCase> cases;
     // Every request body by path, as it came.

@@ -870,6 +870,10 @@ int main(int argc, char** argv) {
             flow.seedBalanceDesk(colleague, customer);
             zk::peer::FlowFormsPeer::seedDesk(flow, colleague);
             const QString opsOrder = shopOps.seedOrder(customer);
+            // The console's money requests over that order: a pending one of each type.
+            shopOps.seedHolds();
+            flow.seedShopOps(&shopOps, &shop.orders);
+            flow.seedShopOpsDesk(colleague);
             const QString qrName = QStringLiteral("opsqr"), qrPassword = QStringLiteral("Opsqr#2026");
             const QString qrSn = accounts.addAccount(qrName, QCoro::waitFor(zk::peer::AccountPeer::verifierOf(qrPassword)));
             admin.setStaff(qrSn, {});
@@ -880,6 +884,7 @@ int main(int argc, char** argv) {
         QTextStream(stdout) << "account " << name << " sn " << sn << '\n' << Qt::flush;
     }
     if (flow.balanceAssets.isEmpty()) flow.seedBalance(&ledger);
+    if (!flow.startChecks.contains(QStringLiteral("shop_adjust"))) flow.seedShopOps(&shopOps, &shop.orders);
     // Sign-in with an identity provider: the fake authorisation page signs the
     // seeded account in, or registers a new one without it.
     zk::peer::OAuthPeer oauth(peer, accounts, plans);

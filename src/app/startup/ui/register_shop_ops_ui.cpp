@@ -8,6 +8,15 @@
 #include "services/staff/shop_ops/admin_shop_ops_access.h"
 #include "services/staff/shop_ops/admin_shop_ops_builtin.h"
 #include "services/staff/shop_ops/admin_shop_ops_client.h"
+#include "core/snackbar_util.h"
+#include "services/account/step_up/staff_step_up.h"
+#include "services/flow/engine/flow_zones.h"
+#include "services/flow/engine/ui/flow_form_page.h"
+#include "services/staff/shop_ops/shop_ops_launch.h"
+#include "services/staff/shop_ops/shop_ops_launch_points.h"
+
+#include <QPointer>
+#include <QWidget>
 
 #include <memory>
 
@@ -26,6 +35,44 @@ QCoro::Task<std::optional<AdminShopOpsHome>> loadFresh(AdminShopOpsAccess* acces
     auto loading = access->load(api.get(), true);
     std::optional<AdminShopOpsHome> home = co_await loading;
     co_return home;
+}
+
+QCoro::Task<std::pair<QString, ShopOpsStartResult>> start(FlowRepository* flows, StaffStepUpRun stepUp,
+                                                          FlowStartItem item, Json data) {
+    auto key = std::make_shared<QString>();
+    const bool stepup = item.stepup;
+    FlowFailed onFail = [key](const Result& failed) { *key = failed.key(); };
+    const std::optional<QString> id =
+        co_await startFlow(flows, std::move(stepUp), std::move(item), std::move(data), std::move(onFail));
+    co_return shopOpsStartOutcome(id.has_value(), *key, stepup);
+}
+
+ShopOpsLaunchDeps launchDeps(FlowRepository* flows, const FlowRegistries* registries, SysadminRepository* sysadmin,
+                             const StepUpParts* stepUp) {
+    ShopOpsLaunchDeps deps;
+    deps.forms = registries;
+    deps.startable = [flows]() -> QCoro::Task<std::optional<QList<FlowStartItem>>> {
+        if (!flows) co_return std::nullopt;
+        co_return co_await loadStartableFlows(flows);
+    };
+    deps.starter = [flows, sysadmin, stepUp](FlowStartItem item,
+                                             Json data) -> QCoro::Task<std::pair<QString, ShopOpsStartResult>> {
+        if (!flows) co_return std::pair<QString, ShopOpsStartResult>{QString(), ShopOpsStartResult::unsure};
+        // The dialog joins after the pages: read at each start.
+        StaffStepUpRun run = staffStepUpOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr);
+        co_return co_await start(flows, std::move(run), std::move(item), std::move(data));
+    };
+    deps.openForm = [](QWidget* context, Json initial, std::function<QCoro::Task<bool>(Json)> submit, FlowFormSpec spec,
+                       QString title) {
+        return openFlowForm(context, std::move(initial), std::move(submit), std::move(spec), std::move(title));
+    };
+    deps.watch = [](QWidget* context) -> std::function<bool()> {
+        const QPointer<QWidget> page(context);
+        const bool given = context != nullptr;
+        return [page, given] { return !given || !page.isNull(); };
+    };
+    deps.toast = [](const QString& key, int kind) { SnackbarUtil::say(zk::tr(key), MessageType(kind)); };
+    return deps;
 }
 
 }  // namespace register_shop_ops_ui_detail
@@ -48,6 +95,7 @@ void registerShopOpsUi(ShopOpsUiDeps ui) {
         return d::loadFresh(access, std::move(api));
     };
     registerShopOpsHomePage(std::move(deps));
+    if (ui.launch) fillShopOpsLaunchPoints(*ui.launch, d::launchDeps(ui.flows, ui.registries, sysadmin, stepUp));
 }
 
 }  // namespace zk

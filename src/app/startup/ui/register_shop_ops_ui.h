@@ -1,13 +1,16 @@
 // The shop operations console of the window phase: its sections registered in
-// their fixed order, and the home over the access summary, asked afresh on
-// the console's client.
+// their fixed order, the home over the access summary, asked afresh on the
+// console's client, and the launch of its approval forms.
 #pragma once
 
 namespace zk {
 
 class AdminShopOpsAccess;
 class AdminShopOpsSections;
+class FlowRegistries;
+class FlowRepository;
 class SysadminRepository;
+struct ShopOpsLaunchPoints;
 struct StepUpParts;
 
 struct ShopOpsUiDeps {
@@ -15,6 +18,10 @@ struct ShopOpsUiDeps {
     const StepUpParts* stepUp = nullptr;  // its verifier, read per call (it comes later)
     AdminShopOpsAccess* access = nullptr;
     AdminShopOpsSections* sections = nullptr;
+    // The approval launch: the startable flows and starts, the registered forms.
+    FlowRepository* flows = nullptr;
+    const FlowRegistries* registries = nullptr;
+    ShopOpsLaunchPoints* launch = nullptr;
 };
 
 // Before the route tree is first read.
