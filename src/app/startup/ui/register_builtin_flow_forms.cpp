@@ -5,6 +5,7 @@
 #include "core/kv_box.h"
 #include "features/flow/forms/ui/register_balance_forms.h"
 #include "features/flow/forms/ui/register_other_flow_forms.h"
+#include "features/staff/shop_dispute_admin/ui/shop_dispute_judge_form.h"
 #include "repositories/money/balance/admin_balance_repository.h"
 #include "services/money/balance/balance_flow_assets.h"
 #include "services/money/balance/balance_points.h"
@@ -22,7 +23,6 @@ namespace register_builtin_flow_forms_detail {
 void registerShopLicenseForms(FlowRegistries&) {}
 void registerShopProductForms(FlowRegistries&) {}
 void registerShopCatalogForms(FlowRegistries&) {}
-void registerShopDisputeJudgeForms(FlowRegistries&) {}
 void registerShopOpsForms(FlowRegistries&) {}
 void registerShopOpsA2Forms(FlowRegistries&) {}
 
@@ -50,7 +50,7 @@ void registerBuiltinFlowForms(FlowRegistries& flows, const BuiltinFlowFormDeps& 
     d::registerShopCatalogForms(flows);
     registerAdminDevicePolicyForms(flows, deps.ports);
     registerAdminDeviceRegForms(flows, deps.ports);
-    d::registerShopDisputeJudgeForms(flows);
+    registerShopDisputeJudgeForms(flows);
     DictService* dicts = deps.ports.dicts;
     registerShopPCouponForms(flows, [dicts](const QString& id) { return shopCategoryName(dicts, id); });
     d::registerShopOpsForms(flows);
