@@ -79,7 +79,8 @@ QCoro::Task<std::optional<QString>> AdminShopDisputeApi::judge(QString merchanti
     namespace d = admin_shop_dispute_api_detail;
     if (!m_stepUp) co_return std::nullopt;
     Json body = d::ids(merchantid, disputeid);
-    for (auto& [k, v] : judgement.toJson().items()) body[k] = v;
+    const Json entries = judgement.toJson();
+    for (auto it = entries.begin(); it != entries.end(); ++it) body[it.key()] = *it;
     std::function<void(const Result&)> fail;
     if (onFail) fail = [onFail](const Result& r) { onFail(r.key()); };
     const std::optional<Json> reply =

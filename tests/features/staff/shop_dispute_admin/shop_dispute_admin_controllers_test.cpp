@@ -6,6 +6,7 @@
 #include "features/staff/shop_dispute_admin/shop_dispute_judge_controller.h"
 #include "features/staff/shop_dispute_admin/shop_dispute_page_controller.h"
 #include "features/staff/shop_dispute_admin/shop_dispute_queue_controller.h"
+#include "core/ready_task.h"
 #include "peer/admin_peer.h"
 #include "peer/shop_dispute_admin_peer.h"
 #include "peer/shop_dispute_peer.h"

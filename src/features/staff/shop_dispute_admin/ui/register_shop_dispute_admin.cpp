@@ -9,6 +9,7 @@
 #include "features/staff/shop_dispute_admin/ui/shop_dispute_page_view.h"
 #include "features/staff/shop_dispute_admin/ui/shop_dispute_queue_view.h"
 #include "routing/app_pages.h"
+#include "routing/navigation.h"
 #include "routing/root_navigator.h"
 #include "routing/route_binding.h"
 #include "widgets/ui/app_filter_group.h"

@@ -11,6 +11,7 @@
 // "admin_shopd_judge_ok".
 #pragma once
 
+#include "features/staff/shop_dispute_admin/shop_dispute_judge_controller.h"
 #include "widgets/text_controller.h"
 #include "widgets/ui/app_form_sheet.h"
 
@@ -25,7 +26,6 @@ namespace zk {
 
 class AppInlineSpinner;
 class AppSwitch;
-class ShopDisputeJudgeController;
 
 // The sheet's fields; its judge button goes into the sheet's footer.
 class ShopDisputeJudgeForm : public QWidget {
