@@ -5,7 +5,7 @@
 #include "core/kv_box.h"
 #include "features/flow/forms/ui/register_balance_forms.h"
 #include "features/flow/forms/ui/register_other_flow_forms.h"
-#include "features/staff/shop_dispute_admin/ui/shop_dispute_judge_form.h"
+#include "features/staff/shop_dispute_admin/ui/register_shop_dispute_judge_forms.h"
 #include "repositories/money/balance/admin_balance_repository.h"
 #include "services/money/balance/balance_flow_assets.h"
 #include "services/money/balance/balance_points.h"

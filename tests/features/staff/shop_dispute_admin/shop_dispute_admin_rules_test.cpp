@@ -4,7 +4,7 @@
 // and the rows a saved judgement shows on its review; the review form hands
 // back what it was given and registering twice leaves one entry.
 #include "features/staff/shop_dispute_admin/shop_dispute_admin_rules.h"
-#include "features/staff/shop_dispute_admin/ui/shop_dispute_judge_form.h"
+#include "features/staff/shop_dispute_admin/ui/register_shop_dispute_judge_forms.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "features/staff/shop_dispute_admin/ui/register_shop_dispute_admin.h"
 
 #include "core/controller/base_binding.h"
+#include "core/ready_task.h"
 #include "core/translator.h"
 #include "features/staff/shop_dispute_admin/shop_dispute_judge_controller.h"
 #include "features/staff/shop_dispute_admin/shop_dispute_page_controller.h"
@@ -14,6 +15,7 @@
 #include "routing/route_binding.h"
 #include "widgets/ui/app_filter_group.h"
 #include "widgets/ui/app_filter_sheet.h"
+#include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
 #include <QPointer>
@@ -23,19 +25,19 @@ namespace zk {
 
 namespace register_shop_dispute_admin_detail {
 
+// True when the sheet closed after the dispute changed; the sheet takes the controller.
 QCoro::Task<bool> judgeSheet(std::shared_ptr<AdminShopDisputeApi> api, ShopDispute dispute) {
     auto* controller = new ShopDisputeJudgeController(std::move(api), std::move(dispute));
     AppFormSheet* sheet = makeShopDisputeJudgeSheet(controller);
-    OverlayEntry* entry = AppFormSheet::present(sheet);
-    if (!entry) co_return false;
-    AppFormSheet::fitToRows(sheet, entry);
-    QPointer<OverlayEntry> e = entry;
-    controller->onDone = [e](bool changed) {
-        if (e) e->finish(changed);
+    QPointer<AppFormSheet> shown = sheet;
+    controller->onDone = [shown](bool changed) {
+        if (shown) shown->finish(changed);
     };
-    const std::any result = co_await OverlayResultAwaiter{entry->outcome()};
-    const bool* changed = std::any_cast<bool>(&result);
-    co_return changed && *changed;
+    QCoro::Task<std::any> answer = AppFormSheet::open(sheet);
+    if (shown) {
+        if (OverlayEntry* entry = OverlayHost::entryOf(shown)) AppFormSheet::fitToRows(shown, entry);
+    }
+    return overlayAnsweredTrue(std::move(answer));
 }
 
 QCoro::Task<std::optional<bool>> mineFilter(bool mine) {
@@ -51,14 +53,15 @@ QCoro::Task<std::optional<bool>> mineFilter(bool mine) {
         QList<QWidget*> groups{new AppFilterChoice<bool>(std::move(a))};
         return groups;
     };
-    co_return co_await showAppFilterSheet<bool>(nullptr, std::move(build), QStringLiteral("admin_shopd_filter"), false,
-                                                mine);
+    // No context: the app window's overlay.
+    return showAppFilterSheet<bool>(nullptr, std::move(build), QStringLiteral("admin_shopd_filter"), false, mine);
 }
 
+// Pushes the dispute page above the shells; done when it closes.
 QCoro::Task<> openDispute(std::shared_ptr<ShopDisputeAdminPagesDeps> deps, ShopDisputeQueueItem row,
                           std::shared_ptr<AdminShopDisputeApi> api) {
     RootNavigator* nav = rootNavigator();
-    if (!nav) co_return;
+    if (!nav) return readyTask();
     ShopDisputePageDeps pageDeps;
     pageDeps.api = std::move(api);
     pageDeps.judge = &judgeSheet;
@@ -73,8 +76,9 @@ QCoro::Task<> openDispute(std::shared_ptr<ShopDisputeAdminPagesDeps> deps, ShopD
     }));
     controller->onInit();
     QPointer<ShopDisputePageController> c = controller;
-    co_await nav->pushPlain(QStringLiteral("admin_shopd_dispute"), {}, holder, {});
-    if (c) c->onClose();
+    return mapTask(nav->pushPlain(QStringLiteral("admin_shopd_dispute"), {}, holder, {}), [c](std::any) {
+        if (c) c->onClose();
+    });
 }
 
 }  // namespace register_shop_dispute_admin_detail

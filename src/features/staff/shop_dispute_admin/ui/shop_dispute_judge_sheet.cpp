@@ -7,6 +7,7 @@
 #include "themes/themes.h"
 #include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/text_scale.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_select_field.h"
@@ -32,9 +33,10 @@ QPushButton* okButton() {
 
 QLabel* small(const QString& text, const QColor& color) {
     auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     QFont f = label->font();
-    f.setPointSizeF(12);
+    f.setPointSizeF(KitTextScale::points(12));
     label->setFont(f);
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, color);
@@ -146,6 +148,7 @@ ShopDisputeJudgeForm::ShopDisputeJudgeForm(ShopDisputeJudgeController* controlle
     auto* abuseLine = new QHBoxLayout(abuseRow);
     abuseLine->setContentsMargins(0, 0, 0, 0);
     auto* abuseLabel = new QLabel(zk::tr(QStringLiteral("admin_shopd_judge_abuse")));
+    abuseLabel->setTextFormat(Qt::PlainText);
     abuseLabel->setWordWrap(true);
     abuseLine->addWidget(abuseLabel, 1);
     auto* abuse = new AppSwitch(false);

@@ -14,6 +14,7 @@
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/text_scale.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_status_panel.h"
 #include "widgets/ui/list_builders.h"
@@ -33,9 +34,10 @@ namespace shop_dispute_page_view_detail {
 
 QLabel* text(const QString& s, qreal pointSize, const QColor& color = {}, int weight = -1) {
     auto* label = new QLabel(s);
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     QFont f = label->font();
-    f.setPointSizeF(pointSize);
+    f.setPointSizeF(KitTextScale::points(pointSize));
     if (weight >= 0) f.setWeight(QFont::Weight(weight));
     label->setFont(f);
     if (color.isValid()) {

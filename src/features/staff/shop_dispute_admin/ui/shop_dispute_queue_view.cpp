@@ -14,6 +14,7 @@
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_filter_button.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/text_scale.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/layout_clear.h"
@@ -34,8 +35,9 @@ namespace shop_dispute_queue_view_detail {
 
 QLabel* line(const QString& text, qreal pointSize, const QColor& color, QWidget* parent = nullptr) {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     QFont f = label->font();
-    f.setPointSizeF(pointSize);
+    f.setPointSizeF(KitTextScale::points(pointSize));
     label->setFont(f);
     if (color.isValid()) {
         QPalette p = label->palette();
@@ -113,7 +115,7 @@ QWidget* ShopDisputeQueueView::card(const ShopDisputeQueueItem& row, qint64 now)
     top->setSpacing(8);
     QLabel* no = d::line(zk::tr(QStringLiteral("admin_shopd_no"), {{QStringLiteral("no"), row.disputeid}}), 13, QColor());
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(13);
+    mono.setPointSizeF(KitTextScale::points(13));
     no->setFont(mono);
     top->addWidget(no, 1);
     auto* badge = new AppBadge(shopDisputeStateText(row.state), adminShopDisputeTone(row.state));

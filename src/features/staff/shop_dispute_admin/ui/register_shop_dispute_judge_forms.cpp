@@ -1,4 +1,4 @@
-#include "features/staff/shop_dispute_admin/ui/shop_dispute_judge_form.h"
+#include "features/staff/shop_dispute_admin/ui/register_shop_dispute_judge_forms.h"
 
 #include "core/translator.h"
 #include "features/staff/shop_dispute_admin/shop_dispute_admin_rules.h"
