@@ -93,10 +93,10 @@ QStringList ShopDisputeAdminPeer::seed(int count, const QString& buyerSn) {
         d.openMs = 1767225600000 + qint64(i) * 60000;
         d.deadlineMs = i % 3 == 0 ? 0 : d.openMs + 86400000;
         if (i == 0) {
-            d.evidence << ShopDisputePeer::Evidence{QStringLiteral("e770001_b1"), 1, 1, 1,
+            d.evidence << ShopDisputePeer::Evidence{QStringLiteral("9900011"), 1, 1, 1,
                                                    QStringLiteral("The box came crushed and the tin was dented."),
                                                    {QStringLiteral("ev-photo-1"), QStringLiteral("ev-photo-2")}, d.openMs};
-            d.evidence << ShopDisputePeer::Evidence{QStringLiteral("e770001_s1"), 2, 1, 1,
+            d.evidence << ShopDisputePeer::Evidence{QStringLiteral("9900012"), 2, 1, 1,
                                                    QStringLiteral("We packed it in two layers of bubble wrap."),
                                                    {QStringLiteral("ev-photo-3")}, d.openMs + 3600000};
         }

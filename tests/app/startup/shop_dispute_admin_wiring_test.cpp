@@ -65,6 +65,18 @@ protected:
         window->grab().save(test::shotPath(name));
     }
 
+    // Opens a row's dispute once the list has laid its cards out.
+    void openRow(const QString& id) {
+        auto* list = shown<QScrollArea>(QStringLiteral("admin_shopd_list"), 15000);
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(test::spinUntil([&] { return list->verticalScrollBar()->maximum() > 0; }));
+        auto* row = shown<QWidget>(QStringLiteral("admin_shopd_row_") + id, 5000);
+        ASSERT_NE(row, nullptr);
+        list->ensureWidgetVisible(row);
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+        ASSERT_NE(shown<QWidget>(QStringLiteral("admin_shopd_status"), 10000), nullptr);
+    }
+
     // Claims the shown dispute through its confirmation.
     void claimShown() {
         auto* claim = enabled<QPushButton>(QStringLiteral("admin_shopd_act_claim"), 10000);
@@ -106,16 +118,15 @@ TEST_F(ShopDisputeAdminWiringTest, ADisputeIsClaimedJudgedAndItsVerdictShownToTh
     // Scrolled to its end, the list asks for the rest.
     auto* list = shown<QScrollArea>(QStringLiteral("admin_shopd_list"), 0);
     ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return list->verticalScrollBar()->maximum() > 0; }));
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
     ASSERT_TRUE(test::spinUntil([&] { return queue.rows().size() == 60 && !queue.loadingMore(); }, 10000));
     list->verticalScrollBar()->setValue(0);
 
-    auto* row = shown<QWidget>(QStringLiteral("admin_shopd_row_") + ids.value(0), 5000);
-    ASSERT_NE(row, nullptr);
-    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, 20));
-    ASSERT_NE(shown<QWidget>(QStringLiteral("admin_shopd_status"), 10000), nullptr);
+    openRow(ids.value(0));
+    if (HasFatalFailure()) return;
     ASSERT_NE(shown<QWidget>(QStringLiteral("admin_shopd_credit"), 10000), nullptr);
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shopd_ev_e770001_b1"), 0), nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopd_ev_9900011"), 0), nullptr);
     shot(QStringLiteral("shopd-dispute"));
     claimShown();
     if (HasFatalFailure()) return;
@@ -155,9 +166,8 @@ TEST_F(ShopDisputeAdminWiringTest, AHeavyPenaltyIsFiledForReview) {
     window->resize(480, 1000);
     disputes.assignee.insert(ids.value(5), QString::fromLatin1(kStaffSn));
     find<Router>().open(routePath(RouteId::adminShopDispute));
-    auto* row = shown<QWidget>(QStringLiteral("admin_shopd_row_") + ids.value(5), 15000);
-    ASSERT_NE(row, nullptr);
-    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, 20));
+    openRow(ids.value(5));
+    if (HasFatalFailure()) return;
     ShopDisputeJudgeController* sheet = openSheet();
     ASSERT_NE(sheet, nullptr);
     sheet->setResult(QStringLiteral("full"));

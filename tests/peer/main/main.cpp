@@ -882,6 +882,8 @@ int main(int argc, char** argv) {
             // Over one page of open disputes, one held by a colleague.
             const QStringList disputes = disputeAdmin.seed(60, customer);
             disputeAdmin.assignee.insert(disputes.value(3), QString::fromLatin1(zk::peer::ShopDisputeAdminPeer::kOtherStaff));
+            QTextStream(stdout) << "disputes: " << disputes.size() << " open to judge, dispute " << disputes.value(3)
+                                << " held by a colleague; a penalty of 4 and up is filed for review" << '\n';
             QTextStream(stdout) << "shop operations: order " << opsOrder << " to search; account " << qrName << " password "
                                 << qrPassword << " sees the payment-code claims only" << '\n';
         }

@@ -139,6 +139,8 @@ QWidget* ShopDisputeQueueView::card(const ShopDisputeQueueItem& row, qint64 now)
         if (c) c->open(row);
     });
     tile->setObjectName(QStringLiteral("admin_shopd_row_") + row.disputeid);
+    // Its own height, never squeezed to the viewport: the list scrolls instead.
+    tile->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return tile;
 }
 
