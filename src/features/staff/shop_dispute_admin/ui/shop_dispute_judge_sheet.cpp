@@ -68,9 +68,9 @@ ShopDisputeJudgeForm::ShopDisputeJudgeForm(ShopDisputeJudgeController* controlle
     result.onChanged = [c](const QString& v) {
         if (c) c->setResult(v);
     };
-    auto* resultField = new AppSelectField<QString>(std::move(result));
-    col->addWidget(resultField);
-    m_fields << resultField;
+    m_result = new AppSelectField<QString>(std::move(result));
+    col->addWidget(m_result);
+    m_fields << m_result;
 
     if (adminShopPartialOff(dispute)) {
         AppNoticeArgs off;
@@ -118,9 +118,9 @@ ShopDisputeJudgeForm::ShopDisputeJudgeForm(ShopDisputeJudgeController* controlle
     liable.onChanged = [c](const QString& v) {
         if (c) c->setLiable(v);
     };
-    auto* liableField = new AppSelectField<QString>(std::move(liable));
-    col->addWidget(liableField);
-    m_fields << liableField;
+    m_liable = new AppSelectField<QString>(std::move(liable));
+    col->addWidget(m_liable);
+    m_fields << m_liable;
 
     AppSelectFieldArgs<qint64> penalty;
     for (qint64 code = 0; code <= 6; ++code) penalty.options.push_back({code, shopPenaltyText(code)});
@@ -132,9 +132,9 @@ ShopDisputeJudgeForm::ShopDisputeJudgeForm(ShopDisputeJudgeController* controlle
     penalty.onChanged = [c](const qint64& v) {
         if (c) c->setPenalty(int(v));
     };
-    auto* penaltyField = new AppSelectField<qint64>(std::move(penalty));
-    col->addWidget(penaltyField);
-    m_fields << penaltyField;
+    m_penalty = new AppSelectField<qint64>(std::move(penalty));
+    col->addWidget(m_penalty);
+    m_fields << m_penalty;
 
     AppNoticeArgs hint;
     hint.warn = true;
@@ -198,6 +198,21 @@ void ShopDisputeJudgeForm::sync() {
     if (!m_controller) return;
     ShopDisputeJudgeController* c = m_controller;
     const bool busy = c->busy();
+    const auto follow = [](auto* field, const auto& value, bool chosen) {
+        auto args = field->args();
+        if (chosen && args.value == value) return;
+        if (!chosen && !args.value) return;
+        if (chosen) {
+            args.value = value;
+        } else {
+            args.value.reset();
+        }
+        field->setArgs(std::move(args));
+    };
+    follow(m_result, c->entries().result, !c->entries().result.isEmpty());
+    follow(m_liable, c->entries().liable, !c->entries().liable.isEmpty());
+    follow(m_penalty, qint64(c->penalty()), true);
+    if (m_amount.value() != c->entries().amount) m_amount.setText(c->entries().amount);
     for (QWidget* w : std::as_const(m_fields)) w->setEnabled(!busy);
     m_amountBox->setVisible(c->entries().result == QLatin1String("partial"));
     m_hint->setVisible(c->penalty() >= 4);

@@ -13,6 +13,7 @@
 
 #include "features/staff/shop_dispute_admin/shop_dispute_judge_controller.h"
 #include "widgets/text_controller.h"
+#include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_form_sheet.h"
 
 #include <QPointer>
@@ -43,6 +44,10 @@ private:
     TextController m_amount;
     TextController m_note;
     QList<QWidget*> m_fields;  // disabled while busy
+    // The choices, shown as the controller holds them.
+    AppSelectField<QString>* m_result = nullptr;
+    AppSelectField<QString>* m_liable = nullptr;
+    AppSelectField<qint64>* m_penalty = nullptr;
     QWidget* m_amountBox = nullptr;
     QWidget* m_hint = nullptr;
     QLabel* m_error = nullptr;
