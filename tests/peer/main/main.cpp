@@ -60,6 +60,7 @@
 #include "peer/shop_license_peer.h"
 #include "peer/shop_vis_peer.h"
 #include "peer/shop_peer.h"
+#include "peer/shop_dispute_admin_peer.h"
 #include "peer/shop_ops_peer.h"
 #include "peer/shop_staff_peer.h"
 #include "peer/ugc_peer.h"
@@ -611,6 +612,10 @@ int main(int argc, char** argv) {
     shopOps.seed();
     shopOps.install(peer);
     shop.install(peer);
+    // The platform's side of the disputes: the queue, claims, evidence files and judgements, a heavy penalty
+    // reviewed as a flow request.
+    zk::peer::ShopDisputeAdminPeer disputeAdmin(&shop.disputes, &admin, &plans, &flow);
+    disputeAdmin.install(peer);
     shop.media.platformStaff = [&admin](const QString& sn) { return admin.allows(sn); };
     // The demo store's contact answers the buyers who write to it.
     shop.chats.answerIn(imPeer);
@@ -878,6 +883,11 @@ int main(int argc, char** argv) {
             const QString qrSn = accounts.addAccount(qrName, QCoro::waitFor(zk::peer::AccountPeer::verifierOf(qrPassword)));
             admin.setStaff(qrSn, {});
             shopOps.grant(qrSn, {QStringLiteral("qr")}, {QStringLiteral("qr_claim"), QStringLiteral("qr_verdict")});
+            // Over one page of open disputes, one held by a colleague.
+            const QStringList disputes = disputeAdmin.seed(60, customer);
+            disputeAdmin.assignee.insert(disputes.value(3), QString::fromLatin1(zk::peer::ShopDisputeAdminPeer::kOtherStaff));
+            QTextStream(stdout) << "disputes: " << disputes.size() << " open to judge, dispute " << disputes.value(3)
+                                << " held by a colleague; a penalty of 4 and up is filed for review" << '\n';
             QTextStream(stdout) << "shop operations: order " << opsOrder << " to search; account " << qrName << " password "
                                 << qrPassword << " sees the payment-code claims only" << '\n';
         }

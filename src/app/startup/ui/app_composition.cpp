@@ -5,6 +5,7 @@
 #include "app/startup/ui/register_balance_read_ui.h"
 #include "app/startup/ui/register_balance_admin_ui.h"
 #include "app/startup/ui/register_flow_defs_ui.h"
+#include "app/startup/ui/register_shop_dispute_admin_ui.h"
 #include "app/startup/ui/register_shop_ops_ui.h"
 #include "app/startup/ui/register_sys_config_ui.h"
 #include "app/startup/ui/register_sys_user_detail_ui.h"
@@ -572,6 +573,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerShopOpsUi(ShopOpsUiDeps{app.appData.sysadmin, &extensions.stepUp, &reg.find<AdminShopOpsAccess>(),
                                     &extensions.shopOpsSections, app.flow.repository, &extensions.flows,
                                     &extensions.shopOpsLaunch});
+    // The platform's dispute queue, its dispute pages and judgement sheet.
+    registerShopDisputeAdminUi(ShopDisputeAdminUiDeps{app.appData.sysadmin, &extensions.stepUp, app.flow.detailPages});
     // An account's detail of the user administration, opened from the users list by its opener.
     registerSysUserDetailUi(reg, SysUserDetailUiDeps{app.appData.sysadmin, &extensions.stepUp, app.flow.repository,
                                                      &extensions.flows, &extensions.kit, session.clipboard, &time});

@@ -6,6 +6,7 @@
 #include "features/flow/forms/ui/register_balance_forms.h"
 #include "features/flow/forms/ui/register_other_flow_forms.h"
 #include "features/staff/shop_ops_forms/ui/register_shop_ops_forms.h"
+#include "features/staff/shop_dispute_admin/ui/register_shop_dispute_judge_forms.h"
 #include "repositories/money/balance/admin_balance_repository.h"
 #include "services/money/balance/balance_flow_assets.h"
 #include "services/money/balance/balance_points.h"
@@ -27,7 +28,6 @@ namespace register_builtin_flow_forms_detail {
 void registerShopLicenseForms(FlowRegistries&) {}
 void registerShopProductForms(FlowRegistries&) {}
 void registerShopCatalogForms(FlowRegistries&) {}
-void registerShopDisputeJudgeForms(FlowRegistries&) {}
 void registerShopOpsA2Forms(FlowRegistries&) {}
 
 // The penalty form's end time on the kit's date-time wheel.
@@ -68,7 +68,7 @@ void registerBuiltinFlowForms(FlowRegistries& flows, const BuiltinFlowFormDeps& 
     d::registerShopCatalogForms(flows);
     registerAdminDevicePolicyForms(flows, deps.ports);
     registerAdminDeviceRegForms(flows, deps.ports);
-    d::registerShopDisputeJudgeForms(flows);
+    registerShopDisputeJudgeForms(flows);
     DictService* dicts = deps.ports.dicts;
     registerShopPCouponForms(flows, [dicts](const QString& id) { return shopCategoryName(dicts, id); });
     registerShopOpsForms(flows, {}, [](const QString& title, qint64 start, std::optional<qint64> earliest,
