@@ -1,6 +1,6 @@
 // The shop operations console of the window phase: its sections registered in
-// their fixed order, and the home over the access summary, asked afresh on
-// the console's client.
+// their fixed order, the home over the access summary, asked afresh on the
+// console's client, and the statistics body the store's statistics page draws.
 #pragma once
 
 namespace zk {
@@ -8,13 +8,17 @@ namespace zk {
 class AdminShopOpsAccess;
 class AdminShopOpsSections;
 class SysadminRepository;
+struct ShopFundParts;
 struct StepUpParts;
+struct TimeSource;
 
 struct ShopOpsUiDeps {
     SysadminRepository* sysadmin = nullptr;
     const StepUpParts* stepUp = nullptr;  // its verifier, read per call (it comes later)
     AdminShopOpsAccess* access = nullptr;
     AdminShopOpsSections* sections = nullptr;
+    const TimeSource* time = nullptr;  // the dashboard's days; none: the system clock
+    ShopFundParts* fundParts = nullptr;  // its statistics body is filled here; none: left alone
 };
 
 // Before the route tree is first read.
