@@ -105,7 +105,6 @@ TEST_F(ShopOpsDashWiringTest, TheStorePageAndTheDashboardDrawTheOneBodyFromTheir
     EXPECT_NE(store->findChild<QWidget*>(QStringLiteral("shopm_stats_hot_0")), nullptr);
     EXPECT_NE(store->findChild<QLabel*>(QStringLiteral("shopm_stats_tz")), nullptr);
     EXPECT_TRUE(ops.bodies.value(kDashPath).isEmpty());
-    shot(QStringLiteral("shop_mstats"));
 
     find<Router>().open(routePath(RouteId::adminShopOps), std::any(Json{{"section", "dash"}}));
     QWidget* dash = shown<QWidget>(QStringLiteral("shopops_dash_list"), 15000);

@@ -17,7 +17,7 @@ QList<T> itemsOf(const Json& value) {
 }
 
 bool dayOk(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}-[0-9]{2}-[0-9]{2}")));
     return re.match(text).hasMatch();
 }
 

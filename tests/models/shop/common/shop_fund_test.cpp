@@ -237,6 +237,7 @@ TEST(ShopStatsTest, OneReaderKeepsWellFormedDaysRowsAndProductsAndDropsTheRest) 
                                                                       Json{{"method", 3}, {"asset", "1:0"}, {"off_platform", "true"},
                                                                            {"gmv", -1}}})}},
                                            Json{{"day", "2024-3-5"}, {"rows", Json::array({Json{{"asset", "MYR"}}})}},
+                                           Json{{"day", "2024-03-05\n"}, {"rows", Json::array({Json{{"asset", "MYR"}}})}},
                                            Json{{"day", "2024-03-05"}, {"rows", "none"}}, Json("x")})},
                      {"hot", Json::array({Json{{"merchantid", 1001}, {"productid", "77"}, {"title", " Kopi "}, {"sales_30d", "482"}},
                                           Json{{"merchantid", "012"}, {"title", "gone"}},
