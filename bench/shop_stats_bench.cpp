@@ -74,7 +74,7 @@ void BM_StatsBodyBuiltAndLaidOut(benchmark::State& state) {
         body->show();
         body->widget()->layout()->activate();
         state.PauseTiming();
-        if (!body->findChild<QWidget*>(QStringLiteral("shop_stats_day_2024-03-30"))) state.SkipWithError("table not built");
+        if (!body->findChild<QObject*>(QStringLiteral("shop_stats_day_2024-03-30"))) state.SkipWithError("table not built");
         // Taking the body down is not building it.
         delete body;
         QCoreApplication::processEvents();

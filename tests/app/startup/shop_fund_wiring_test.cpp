@@ -214,12 +214,19 @@ TEST_F(ShopFundWiringTest, TheStatisticsPageAsksItsSpansAndShowsTheServersZone) 
     EXPECT_EQ(shop.funds.bodies("/shop/m/stats").first().dump(),
               R"({"merchantid":"1001","from":")" + day(today.addDays(-6)).toStdString() + R"(","to":")" +
                   day(today).toStdString() + R"(","platform":"linux"})");
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_stats_day_") + day(today.addDays(-6)), 0), nullptr);
+    // The day table's rows are drawn by one widget; each keeps its key on an object.
+    const auto dayShown = [this](const QDate& d, int waitMs) {
+        return test::spinUntil([&] {
+            QWidget* table = shown<QWidget>(QStringLiteral("shop_stats_days"), 0);
+            return table && table->findChild<QObject*>(QStringLiteral("shop_stats_day_") + day(d));
+        }, waitMs);
+    };
+    ASSERT_TRUE(dayShown(today.addDays(-6), 0));
     shot(QStringLiteral("fund_stats"));
     auto* tabs = shown<AppTabStrip>(QStringLiteral("shopm_stats_tabs"), 0);
     ASSERT_NE(tabs, nullptr);
     tabs->tab(1)->click();
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_stats_day_") + day(today.addDays(-29)), 15000), nullptr);
+    ASSERT_TRUE(dayShown(today.addDays(-29), 15000));
     EXPECT_EQ(shop.funds.bodies("/shop/m/stats").last().value("from", ""), day(today.addDays(-29)).toStdString());
 }
 

@@ -99,9 +99,9 @@ TEST_F(ShopOpsDashWiringTest, TheStorePageAndTheDashboardDrawTheOneBodyFromTheir
               zk::tr(QStringLiteral("shopops_dash_local_day"),
                      {{QStringLiteral("from"), day(today.addDays(-6))}, {QStringLiteral("to"), day(today)}}));
     EXPECT_NE(store->findChild<QWidget*>(QStringLiteral("shop_stats_group_on")), nullptr);
-    EXPECT_NE(store->findChild<QWidget*>(QStringLiteral("shop_stats_on_buyers_0")), nullptr);
-    EXPECT_EQ(store->findChild<QWidget*>(QStringLiteral("shop_stats_on_judge_0")), nullptr);
-    EXPECT_NE(store->findChild<QWidget*>(QStringLiteral("shop_stats_day_") + day(today)), nullptr);
+    EXPECT_NE(store->findChild<QObject*>(QStringLiteral("shop_stats_on_buyers_0")), nullptr);
+    EXPECT_EQ(store->findChild<QObject*>(QStringLiteral("shop_stats_on_judge_0")), nullptr);
+    EXPECT_NE(store->findChild<QObject*>(QStringLiteral("shop_stats_day_") + day(today)), nullptr);
     EXPECT_NE(store->findChild<QWidget*>(QStringLiteral("shopm_stats_hot_0")), nullptr);
     EXPECT_NE(store->findChild<QLabel*>(QStringLiteral("shopm_stats_tz")), nullptr);
     EXPECT_TRUE(ops.bodies.value(kDashPath).isEmpty());
@@ -113,14 +113,14 @@ TEST_F(ShopOpsDashWiringTest, TheStorePageAndTheDashboardDrawTheOneBodyFromTheir
     EXPECT_EQ(ops.bodies.value(kDashPath).first().dump(),
               R"({"from":")" + day(today.addDays(-6)).toStdString() + R"(","to":")" + day(today).toStdString() + R"("})");
     // The dashboard's reply: median times, no buyers, the 30-digit day summed exactly in minor units.
-    EXPECT_NE(dash->findChild<QWidget*>(QStringLiteral("shop_stats_on_judge_0")), nullptr);
-    EXPECT_NE(dash->findChild<QWidget*>(QStringLiteral("shop_stats_off_qrconf_1")), nullptr);
-    EXPECT_EQ(dash->findChild<QWidget*>(QStringLiteral("shop_stats_on_buyers_0")), nullptr);
+    EXPECT_NE(dash->findChild<QObject*>(QStringLiteral("shop_stats_on_judge_0")), nullptr);
+    EXPECT_NE(dash->findChild<QObject*>(QStringLiteral("shop_stats_off_qrconf_1")), nullptr);
+    EXPECT_EQ(dash->findChild<QObject*>(QStringLiteral("shop_stats_on_buyers_0")), nullptr);
     EXPECT_TRUE(textIn(dash, QStringLiteral("shop_stats_on_gmv_2")).startsWith(QStringLiteral("1234567890")))
         << textIn(dash, QStringLiteral("shop_stats_on_gmv_2")).toStdString();
     EXPECT_NE(dash->findChild<QWidget*>(QStringLiteral("shopops_dash_bars_off")), nullptr);
-    EXPECT_NE(dash->findChild<QWidget*>(QStringLiteral("shop_stats_day_") + day(today.addDays(-6))), nullptr);
-    EXPECT_EQ(dash->findChild<QWidget*>(QStringLiteral("shop_stats_day_") + day(today.addDays(-7))), nullptr);
+    EXPECT_NE(dash->findChild<QObject*>(QStringLiteral("shop_stats_day_") + day(today.addDays(-6))), nullptr);
+    EXPECT_EQ(dash->findChild<QObject*>(QStringLiteral("shop_stats_day_") + day(today.addDays(-7))), nullptr);
     shot(QStringLiteral("shopops_dash"), 2400);
 
     // Ninety days: the tab asks its span and the table grows to it.
@@ -132,7 +132,7 @@ TEST_F(ShopOpsDashWiringTest, TheStorePageAndTheDashboardDrawTheOneBodyFromTheir
     dash = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
         QWidget* list = shown<QWidget>(QStringLiteral("shopops_dash_list"), 0);
-        return list && list->findChild<QWidget*>(QStringLiteral("shop_stats_day_") + day(today.addDays(-89)));
+        return list && list->findChild<QObject*>(QStringLiteral("shop_stats_day_") + day(today.addDays(-89)));
     }, 15000));
 }
 

@@ -13,12 +13,15 @@
 #include "widgets/ui/app_divider.h"
 #include "widgets/ui/mono_style.h"
 #include "widgets/ui/pull_refresh.h"
+#include "widgets/ui/text_scale.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPaintEvent>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -48,51 +51,253 @@ QLabel* count(qint64 n, const QString& key) {
     return l;
 }
 
-QLabel* value(const QString& text, const QString& key) {
-    QLabel* l = line(text, "", 1, 14);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setObjectName(key);
-    return l;
-}
+// Label and value lines drawn by one widget: a page of 90 days holds hundreds
+// of them, and a widget each costs more than the frame has. Each value keeps
+// its automation key on a child object with its text in the "text" property.
+class Sheet : public QWidget {
+public:
+    struct Line {
+        QString label;
+        QString value;
+        bool figures = true;  // counts in figures of one width
+    };
 
-// A label on the left, its value on the right.
+    explicit Sheet(QList<Line> lines, QList<QString> keys) : m_lines(std::move(lines)) {
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            auto* value = new QObject(this);
+            value->setObjectName(keys.value(i));
+            value->setProperty("text", m_lines[i].value);
+        }
+        m_label = KitTextScale::sized(font(), 12);
+        m_value = KitTextScale::sized(font(), 14);
+        m_figures = m_value;
+        m_figures.setStyleHint(QFont::Monospace);  // tabular figures
+        // Measured once: the layout asks the height for each width it tries.
+        const QFontMetrics lm(m_label), vm(m_value), fm(m_figures);
+        m_labelLine = lm.lineSpacing();
+        m_valueHeight = qMax(vm.height(), fm.height());
+        for (const Line& l : m_lines) {
+            m_labelWidths.append(lm.horizontalAdvance(l.label));
+            m_valueWidths.append((l.figures ? fm : vm).horizontalAdvance(l.value));
+        }
+        QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        p.setHeightForWidth(true);
+        setSizePolicy(p);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override {
+        int h = 0;
+        for (qsizetype i = 0; i < m_lines.size(); ++i) h += lineHeight(i, w) + kGap;
+        return m_lines.isEmpty() ? 0 : h - kGap;
+    }
+    QSize sizeHint() const override { return {240, heightForWidth(400)}; }
+    QSize minimumSizeHint() const override { return {120, heightForWidth(400)}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QColor soft = presentThemeColor().soft();
+        const QColor text = palette().color(QPalette::WindowText);
+        int y = 0;
+        const QFontMetrics fm(m_label);
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            const Line& l = m_lines[i];
+            const int h = lineHeight(i, width());
+            const QFont& vf = l.figures ? m_figures : m_value;
+            const int vw = m_valueWidths[i];
+            p.setFont(vf);
+            p.setPen(text);
+            p.drawText(QRect(width() - vw, y, vw, h), Qt::AlignRight | Qt::AlignVCenter, l.value);
+            p.setFont(m_label);
+            p.setPen(soft);
+            const QRect lr(0, y, qMax(0, width() - vw - 12), h);
+            // At most two lines; what does not fit ends in an ellipsis.
+            if (m_labelWidths[i] <= lr.width()) {
+                p.drawText(lr, Qt::AlignLeft | Qt::AlignVCenter, l.label);
+            } else {
+                QTextLayout layout(l.label, m_label);
+                layout.beginLayout();
+                QTextLine first = layout.createLine();
+                first.setLineWidth(lr.width());
+                layout.endLayout();
+                const QString head = l.label.left(first.textLength());
+                const QString rest = fm.elidedText(l.label.mid(first.textLength()).trimmed(), Qt::ElideRight, lr.width());
+                p.drawText(QRect(lr.x(), y, lr.width(), h / 2), Qt::AlignLeft | Qt::AlignBottom, head.trimmed());
+                p.drawText(QRect(lr.x(), y + h / 2, lr.width(), h - h / 2), Qt::AlignLeft | Qt::AlignTop, rest);
+            }
+            y += h + kGap;
+        }
+    }
+
+private:
+    static constexpr int kGap = 6;
+    int lineHeight(qsizetype i, int w) const {
+        const int labelLines = m_labelWidths[i] > w - m_valueWidths[i] - 12 ? 2 : 1;
+        return qMax(m_valueHeight, m_labelLine * labelLines);
+    }
+
+    QList<Line> m_lines;
+    QList<int> m_labelWidths;
+    QList<int> m_valueWidths;
+    int m_labelLine = 0;
+    int m_valueHeight = 0;
+    QFont m_label;
+    QFont m_value;
+    QFont m_figures;
+};
+
+// A label on the left, its value (a widget: the money) on the right.
 QWidget* labelled(const QString& labelKey, QWidget* value) {
     auto* row = new QWidget;
     auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 3, 0, 3);
+    h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(12);
-    h->addWidget(line(zk::tr(labelKey), "muted", 2, 12), 1);
+    h->addWidget(line(zk::tr(labelKey), "muted", 1, 12), 1);
     h->addWidget(value, 0, Qt::AlignRight | Qt::AlignVCenter);
     return row;
 }
 
-// 8 points high, from the reading start to permille of the width, its outer end rounded.
-class BarLine : public QWidget {
+// The day table's rows drawn by one widget, three columns of 3, 2 and 2 parts;
+// each row keeps its key on a child object ("text": the day, or the count).
+class DayGrid : public QWidget {
 public:
-    BarLine(int permille, QColor color) : m_permille(permille), m_color(color) { setFixedHeight(8); }
-    int permille() const { return m_permille; }
+    explicit DayGrid(QList<ShopStatsDayOrders> rows) : m_rows(std::move(rows)) {
+        for (const ShopStatsDayOrders& r : m_rows) {
+            keep(QStringLiteral("shop_stats_day_") + r.day, r.day);
+            keep(QStringLiteral("shop_stats_day_on_") + r.day, QString::number(r.on));
+            keep(QStringLiteral("shop_stats_day_off_") + r.day, QString::number(r.off));
+        }
+        m_head = KitTextScale::sized(font(), 12);
+        m_day = monoStyle(13);
+        m_count = KitTextScale::sized(font(), 14);
+        m_count.setStyleHint(QFont::Monospace);  // tabular figures
+        m_heads = {zk::tr(QStringLiteral("shopops_dash_day")), zk::tr(QStringLiteral("shopops_dash_col_on")),
+                   zk::tr(QStringLiteral("shopops_dash_col_off"))};
+        setMinimumHeight(rowHeight() * (int(m_rows.size()) + 1));
+    }
+    QSize sizeHint() const override { return {300, minimumHeight()}; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QPainter p(this);
+        const int h = rowHeight();
+        const int unit = width() / 7;
+        const QRect cols[] = {QRect(0, 0, unit * 3, h), QRect(unit * 3, 0, unit * 2, h), QRect(unit * 5, 0, width() - unit * 5, h)};
+        p.setPen(presentThemeColor().soft());
+        p.setFont(m_head);
+        p.drawText(cols[0], Qt::AlignLeft | Qt::AlignVCenter, m_heads[0]);
+        p.drawText(cols[1], Qt::AlignRight | Qt::AlignVCenter, m_heads[1]);
+        p.drawText(cols[2], Qt::AlignRight | Qt::AlignVCenter, m_heads[2]);
+        p.setPen(palette().color(QPalette::WindowText));
+        // Only the rows in the exposed part.
+        const int first = qMax(0, e->rect().top() / h - 1);
+        const int last = qMin(int(m_rows.size()), e->rect().bottom() / h + 1);
+        for (int i = first; i < last; ++i) {
+            const ShopStatsDayOrders& r = m_rows[i];
+            const int y = (i + 1) * h;
+            p.setFont(m_day);
+            p.drawText(cols[0].translated(0, y), Qt::AlignLeft | Qt::AlignVCenter, r.day);
+            p.setFont(m_count);
+            p.drawText(cols[1].translated(0, y), Qt::AlignRight | Qt::AlignVCenter, QString::number(r.on));
+            p.drawText(cols[2].translated(0, y), Qt::AlignRight | Qt::AlignVCenter, QString::number(r.off));
+        }
+    }
+
+private:
+    void keep(const QString& key, const QString& text) {
+        auto* o = new QObject(this);
+        o->setObjectName(key);
+        o->setProperty("text", text);
+    }
+    int rowHeight() const { return qMax(QFontMetrics(m_count).height(), QFontMetrics(m_day).height()) + 6; }
+
+    QList<ShopStatsDayOrders> m_rows;
+    QStringList m_heads;
+    QFont m_head;
+    QFont m_day;
+    QFont m_count;
+};
+
+// A total's head drawn by one widget: the pay method in bold, the asset in
+// monospace and, off the platform, the neutral badge beside them.
+class HeadLine : public QWidget {
+public:
+    HeadLine(QString method, QString asset, bool offPlatform, bool spaced)
+        : m_method(std::move(method)), m_asset(std::move(asset)), m_top(spaced ? 8 : 0) {
+        m_bold = KitTextScale::sized(font(), 14);
+        m_bold.setBold(true);
+        m_mono = monoStyle(13);
+        const QFontMetrics bm(m_bold);
+        m_methodWidth = bm.horizontalAdvance(m_method);
+        int h = qMax(bm.height(), QFontMetrics(m_mono).height());
+        if (offPlatform) {
+            auto* badge = new AppBadge(zk::tr(QStringLiteral("shopops_dash_off_badge")), BadgeTone::neutral, std::nullopt, this);
+            const QSize size = badge->sizeHint();
+            h = qMax(h, size.height());
+            badge->setGeometry(m_methodWidth + 8 + QFontMetrics(m_mono).horizontalAdvance(m_asset) + 8, m_top + (h - size.height()) / 2,
+                               size.width(), size.height());
+        }
+        m_height = h;
+        setFixedHeight(m_top + h + 4);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.setFont(m_bold);
+        p.drawText(QRect(0, m_top, m_methodWidth, m_height), Qt::AlignLeft | Qt::AlignVCenter, m_method);
+        p.setFont(m_mono);
+        p.drawText(QRect(m_methodWidth + 8, m_top, width(), m_height), Qt::AlignLeft | Qt::AlignVCenter, m_asset);
+    }
+
+private:
+    QString m_method;
+    QString m_asset;
+    int m_top;
+    int m_methodWidth = 0;
+    int m_height = 0;
+    QFont m_bold;
+    QFont m_mono;
+};
+
+// One bar row: the pay method's text over a bar 8 high from the reading start
+// to permille of the width, its outer end rounded; the money sits beside it.
+class BarRow : public QWidget {
+public:
+    BarRow(QString method, int permille, QColor color) : m_method(std::move(method)), m_permille(permille), m_color(color) {
+        m_font = KitTextScale::sized(font(), 13);
+        m_text = QFontMetrics(m_font).height();
+        setFixedHeight(4 + m_text + 4 + 8 + 4);
+        setProperty("permille", permille);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        p.setFont(m_font);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(QRect(0, 4, width(), m_text), (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, m_method);
         if (m_permille <= 0) return;
         const qreal w = width() * m_permille / 1000.0;
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const QRectF r(rtl ? width() - w : 0, 0, w, height());
-        const qreal radius = height() / 2.0;
+        const qreal top = 4 + m_text + 4;
+        const qreal radius = 4;
+        const QRectF r(rtl ? width() - w : 0, top, w, 8);
         QPainterPath path;
-        // Square at the start, round at the end.
-        QRectF square = rtl ? QRectF(r.right() - qMin(w, radius), 0, qMin(w, radius), height())
-                            : QRectF(r.left(), 0, qMin(w, radius), height());
         path.addRoundedRect(r, radius, radius);
-        path.addRect(square);
-        QPainter p(this);
+        // Square at the reading start, round at the outer end.
+        path.addRect(rtl ? QRectF(r.right() - qMin(w, radius), top, qMin(w, radius), 8) : QRectF(r.left(), top, qMin(w, radius), 8));
         p.setRenderHint(QPainter::Antialiasing);
         p.fillPath(path.simplified(), m_color);
     }
 
 private:
+    QString m_method;
     int m_permille;
     QColor m_color;
+    QFont m_font;
+    int m_text = 0;
 };
 
 QList<QWidget*> groupRows(const QList<ShopStatsTotal>& totals, bool offPlatform, bool showBuyers, bool showMedians) {
@@ -111,38 +316,37 @@ QList<QWidget*> groupRows(const QList<ShopStatsTotal>& totals, bool offPlatform,
             return QStringLiteral("shop_stats_") + side + QLatin1Char('_') + QLatin1String(metric) + at;
         };
         if (i > 0) rows << new AppDivider;
-        auto* head = new QWidget;
-        auto* h = new QHBoxLayout(head);
-        h->setContentsMargins(0, i > 0 ? 8 : 0, 0, 4);
-        h->setSpacing(8);
-        QLabel* method = line(shopOpsMethodText(t.method), "", 1, 14);
-        QFont bold = method->font();
-        bold.setBold(true);
-        method->setFont(bold);
-        h->addWidget(method);
-        h->addWidget(mono(t.asset, 13, false));
-        if (offPlatform) h->addWidget(new AppBadge(zk::tr(QStringLiteral("shopops_dash_off_badge")), BadgeTone::neutral));
-        h->addStretch(1);
+        auto* head = new HeadLine(shopOpsMethodText(t.method), t.asset, offPlatform, i > 0);
         rows << head;
-        rows << labelled(QStringLiteral("shopops_dash_orders"), count(t.orders, key("orders")));
-        rows << labelled(QStringLiteral("shopops_dash_paid_n"), count(t.paidN, key("paid")));
+        // Counts, then the money as amounts, then the rest.
+        QList<Sheet::Line> counts{{zk::tr(QStringLiteral("shopops_dash_orders")), QString::number(t.orders)},
+                                  {zk::tr(QStringLiteral("shopops_dash_paid_n")), QString::number(t.paidN)}};
+        rows << new Sheet(counts, {key("orders"), key("paid")});
         QWidget* gmv = shopStatsMoney(t.gmv, t.asset, false);
         gmv->setObjectName(key("gmv"));
         rows << labelled(offPlatform ? QStringLiteral("shopops_dash_gmv_off") : QStringLiteral("shopops_dash_gmv"), gmv);
         QWidget* refunded = shopStatsMoney(t.refunded, t.asset, false);
         refunded->setObjectName(key("refunded"));
         rows << labelled(QStringLiteral("shopops_dash_refunded"), refunded);
-        rows << labelled(QStringLiteral("shopops_dash_cancel_n"), count(t.cancelN, key("cancel")));
-        rows << labelled(QStringLiteral("shopops_dash_agree_n"), count(t.agreeN, key("agree")));
-        if (showBuyers) rows << labelled(QStringLiteral("shopops_dash_buyers"), count(t.buyers, key("buyers")));
-        rows << labelled(QStringLiteral("shopops_dash_refund_rate"), value(shopOpsRatioText(t.refundN, t.paidN), key("rrate")));
-        rows << labelled(QStringLiteral("shopops_dash_dispute_rate"), value(shopOpsRatioText(t.disputeN, t.paidN), key("drate")));
-        if (showMedians && !t.judgeTimes.isEmpty())
-            rows << labelled(QStringLiteral("shopops_dash_judge_p50"),
-                             value(shopStatsDurationText(shopStatsMedian(t.judgeTimes)), key("judge")));
-        if (showMedians && !t.qrConfTimes.isEmpty())
-            rows << labelled(QStringLiteral("shopops_dash_qr_p50"),
-                             value(shopStatsDurationText(shopStatsMedian(t.qrConfTimes)), key("qrconf")));
+        QList<Sheet::Line> rest{{zk::tr(QStringLiteral("shopops_dash_cancel_n")), QString::number(t.cancelN)},
+                                {zk::tr(QStringLiteral("shopops_dash_agree_n")), QString::number(t.agreeN)}};
+        QList<QString> restKeys{key("cancel"), key("agree")};
+        if (showBuyers) {
+            rest.append({zk::tr(QStringLiteral("shopops_dash_buyers")), QString::number(t.buyers)});
+            restKeys << key("buyers");
+        }
+        rest.append({zk::tr(QStringLiteral("shopops_dash_refund_rate")), shopOpsRatioText(t.refundN, t.paidN), false});
+        rest.append({zk::tr(QStringLiteral("shopops_dash_dispute_rate")), shopOpsRatioText(t.disputeN, t.paidN), false});
+        restKeys << key("rrate") << key("drate");
+        if (showMedians && !t.judgeTimes.isEmpty()) {
+            rest.append({zk::tr(QStringLiteral("shopops_dash_judge_p50")), shopStatsDurationText(shopStatsMedian(t.judgeTimes)), false});
+            restKeys << key("judge");
+        }
+        if (showMedians && !t.qrConfTimes.isEmpty()) {
+            rest.append({zk::tr(QStringLiteral("shopops_dash_qr_p50")), shopStatsDurationText(shopStatsMedian(t.qrConfTimes)), false});
+            restKeys << key("qrconf");
+        }
+        rows << new Sheet(rest, restKeys);
     }
     return rows;
 }
@@ -158,27 +362,27 @@ QList<QWidget*> barRows(const QList<ShopStatsTotal>& totals, bool offPlatform) {
         heading->setContentsMargins(0, first ? 0 : 10, 0, 2);
         rows << heading;
         first = false;
+        auto* box = new QWidget;
+        auto* grid = new QGridLayout(box);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setHorizontalSpacing(8);
+        grid->setVerticalSpacing(0);
+        // The money never takes more than half the row.
+        grid->setColumnStretch(0, 1);
+        grid->setColumnStretch(1, 1);
+        int r = 0;
         for (const ShopOpsBar& b : a.bars) {
             const QString id = side + QLatin1Char('_') + QString::number(b.method) + QLatin1Char('_') + a.asset;
-            auto* row = new QWidget;
-            row->setObjectName(QStringLiteral("shop_bars_") + id);
-            auto* col = new QVBoxLayout(row);
-            col->setContentsMargins(0, 4, 0, 4);
-            col->setSpacing(4);
-            auto* top = new QHBoxLayout;
-            top->setSpacing(8);
-            top->addWidget(line(shopOpsMethodText(b.method), "", 1, 13), 1);
-            QWidget* money = shopStatsMoney(b.gmv, a.asset, true);
-            // The money never takes more than half the row.
-            money->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-            top->addWidget(money, 1, Qt::AlignRight | Qt::AlignVCenter);
-            col->addLayout(top);
-            auto* bar = new BarLine(b.permille, color);
+            auto* bar = new BarRow(shopOpsMethodText(b.method), b.permille, color);
             bar->setObjectName(QStringLiteral("shop_bar_") + id);
-            bar->setProperty("permille", b.permille);
-            col->addWidget(bar);
-            rows << row;
+            (new QObject(bar))->setObjectName(QStringLiteral("shop_bars_") + id);
+            grid->addWidget(bar, r, 0, 1, 2);
+            QWidget* money = shopStatsMoney(b.gmv, a.asset, true);
+            money->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            grid->addWidget(money, r, 1, Qt::AlignRight | Qt::AlignTop);
+            ++r;
         }
+        rows << box;
     }
     return rows;
 }
@@ -243,31 +447,7 @@ ShopStatsDayTable::ShopStatsDayTable(const QList<ShopStatsDay>& days, QWidget* p
     : AppFormCard({}, QMargins(16, 12, 16, 12), parent) {
     namespace d = shop_stats_body_detail;
     setObjectName(QStringLiteral("shop_stats_days"));
-    auto* table = new QWidget;
-    auto* grid = new QGridLayout(table);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(6);
-    const auto head = [](const char* key, Qt::Alignment align) {
-        QLabel* l = d::line(zk::tr(QString::fromLatin1(key)), "muted", 1, 12);
-        l->setAlignment(align | Qt::AlignVCenter);
-        return l;
-    };
-    grid->addWidget(head("shopops_dash_day", Qt::AlignLeft), 0, 0);
-    grid->addWidget(head("shopops_dash_col_on", Qt::AlignRight), 0, 1);
-    grid->addWidget(head("shopops_dash_col_off", Qt::AlignRight), 0, 2);
-    int r = 1;
-    for (const ShopStatsDayOrders& o : shopStatsDayOrders(days)) {
-        QLabel* day = d::mono(o.day, 13, false);
-        day->setObjectName(QStringLiteral("shop_stats_day_") + o.day);
-        grid->addWidget(day, r, 0);
-        grid->addWidget(d::count(o.on, QStringLiteral("shop_stats_day_on_") + o.day), r, 1);
-        grid->addWidget(d::count(o.off, QStringLiteral("shop_stats_day_off_") + o.day), r, 2);
-        ++r;
-    }
-    grid->setColumnStretch(0, 3);
-    grid->setColumnStretch(1, 2);
-    grid->setColumnStretch(2, 2);
+    auto* table = new d::DayGrid(shopStatsDayOrders(days));
     addChild(table);
 }
 

@@ -6,10 +6,10 @@
 
 #include "core/ready_task.h"
 #include "core/translator.h"
-#include "widgets/ui/app_amount_text.h"
 #include "widgets/ui/pull_refresh.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -44,13 +44,14 @@ struct Body {
         body = std::make_unique<ShopStatsBody>(stats, std::move(o));
         body->resize(480, 1600);
     }
-    template <typename W = QWidget>
+    // A widget, or a value drawn by its sheet (its key on an object).
+    template <typename W = QObject>
     W* find(const QString& name) const {
         return body->findChild<W*>(name);
     }
     QString text(const QString& name) const {
         if (auto* l = find<QLabel>(name)) return l->text();
-        if (auto* a = find<AppAmountText>(name)) return a->text();
+        if (QObject* o = find(name)) return o->property("text").toString();
         return QStringLiteral("<none>");
     }
 };
@@ -127,8 +128,8 @@ TEST(ShopStatsBodyTest, GroupCardsBarsDaysAndBestSellersFromTheRows) {
     EXPECT_EQ(dash.find(QStringLiteral("shop_stats_on_qrconf_0")), nullptr);
     EXPECT_EQ(dash.find(QStringLiteral("shop_stats_on_buyers_0")), nullptr);
     // Bars per asset: 1 minor unit of 1600 still shows 2%.
-    auto* top = dash.find(QStringLiteral("shop_bar_on_1_MYR"));
-    auto* low = dash.find(QStringLiteral("shop_bar_on_2_MYR"));
+    auto* top = dash.find<QWidget>(QStringLiteral("shop_bar_on_1_MYR"));
+    auto* low = dash.find<QWidget>(QStringLiteral("shop_bar_on_2_MYR"));
     ASSERT_NE(top, nullptr);
     ASSERT_NE(low, nullptr);
     EXPECT_EQ(top->property("permille").toInt(), 1000);
@@ -136,17 +137,15 @@ TEST(ShopStatsBodyTest, GroupCardsBarsDaysAndBestSellersFromTheRows) {
     EXPECT_NE(dash.find(QStringLiteral("shop_bars_off_4_USDT")), nullptr);
     EXPECT_NE(dash.find(QStringLiteral("shopops_dash_bars_off")), nullptr);
     // Newest day first.
-    auto* newer = dash.find(QStringLiteral("shop_stats_day_2024-03-02"));
-    auto* older = dash.find(QStringLiteral("shop_stats_day_2024-03-01"));
-    ASSERT_NE(newer, nullptr);
-    ASSERT_NE(older, nullptr);
-    dash.body->show();
-    EXPECT_LT(newer->mapTo(dash.body.get(), QPoint()).y(), older->mapTo(dash.body.get(), QPoint()).y());
+    QStringList days;
+    for (QObject* o : dash.find<QWidget>(QStringLiteral("shop_stats_days"))->findChildren<QObject*>(QRegularExpression(QStringLiteral("^shop_stats_day_\\d"))))
+        days << o->property("text").toString();
+    EXPECT_EQ(days, (QStringList{"2024-03-02", "2024-03-01"}));
     EXPECT_EQ(dash.text(QStringLiteral("shop_stats_day_off_2024-03-01")), "3");
     ASSERT_NE(dash.find(QStringLiteral("shopops_dash_hot_1")), nullptr);
     const QStringList first = [&] {
         QStringList out;
-        for (QLabel* l : dash.find(QStringLiteral("shopops_dash_hot_0"))->findChildren<QLabel*>()) out << l->text();
+        for (QLabel* l : dash.find<QWidget>(QStringLiteral("shopops_dash_hot_0"))->findChildren<QLabel*>()) out << l->text();
         return out;
     }();
     EXPECT_EQ(first, (QStringList{"1", "-", "1001", zk::tr(QStringLiteral("shopops_dash_sales"), {{QStringLiteral("n"), QStringLiteral("482")}})}));
