@@ -14,6 +14,7 @@
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_tab_strip.h"
+#include "widgets/ui/scaled_label.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
@@ -64,6 +65,7 @@ protected:
     }
     // The text of a label of that name inside root.
     static QString textIn(QWidget* root, const QString& name) {
+        if (auto* s = root ? root->findChild<ScaledLabel*>(name) : nullptr) return s->fullText();
         auto* l = root ? root->findChild<QLabel*>(name) : nullptr;
         return l ? l->text() : QStringLiteral("<none>");
     }

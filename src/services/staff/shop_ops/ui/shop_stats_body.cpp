@@ -13,6 +13,7 @@
 #include "widgets/ui/app_divider.h"
 #include "widgets/ui/mono_style.h"
 #include "widgets/ui/pull_refresh.h"
+#include "widgets/ui/scaled_label.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QGridLayout>
@@ -150,10 +151,10 @@ private:
 QWidget* labelled(const QString& labelKey, QWidget* value) {
     auto* row = new QWidget;
     auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
+    h->setContentsMargins(0, 3, 0, 3);  // the sheets' gap between lines
     h->setSpacing(12);
-    h->addWidget(line(zk::tr(labelKey), "muted", 1, 12), 1);
-    h->addWidget(value, 0, Qt::AlignRight | Qt::AlignVCenter);
+    h->addWidget(line(zk::tr(labelKey), "muted", 1, 12));
+    h->addWidget(value, 1, Qt::AlignRight | Qt::AlignVCenter);
     return row;
 }
 
@@ -428,7 +429,9 @@ QWidget* shopStatsMoney(const QString& minor, const QString& asset, bool small) 
         a.alignment = Qt::AlignRight | Qt::AlignVCenter;
         return new ShopAmountText(*amount, a);
     }
-    QLabel* l = d::mono(d::minorText(minor, asset), size, false);
+    // Up to 40 digits and the asset: cut with an ellipsis when the row is too narrow, the whole in its tooltip.
+    auto* l = new ScaledLabel(d::minorText(minor, asset), size);
+    l->setFont(monoStyle(size));
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
 }

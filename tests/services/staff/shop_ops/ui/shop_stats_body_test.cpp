@@ -7,6 +7,7 @@
 #include "core/ready_task.h"
 #include "core/translator.h"
 #include "widgets/ui/pull_refresh.h"
+#include "widgets/ui/scaled_label.h"
 
 #include <QLabel>
 #include <QRegularExpression>
@@ -50,6 +51,7 @@ struct Body {
         return body->findChild<W*>(name);
     }
     QString text(const QString& name) const {
+        if (auto* l = find<ScaledLabel>(name)) return l->fullText();
         if (auto* l = find<QLabel>(name)) return l->text();
         if (QObject* o = find(name)) return o->property("text").toString();
         return QStringLiteral("<none>");
