@@ -15,7 +15,7 @@ constexpr const char* kPaths[] = {
     "/admin/shop/qr_pending/claim",   "/admin/shop/qr_pending/file",  "/admin/shop/qr_pending/verdict",
     "/admin/shop/risk/list",          "/admin/shop/risk/close",       "/admin/shop/order/search",
     "/admin/shop/order/detail",       "/admin/shop/order/address",    "/admin/shop/order/invoice",
-    "/admin/shop/order/invoice/file", "/admin/shop/store/qr_history",
+    "/admin/shop/order/invoice/file", "/admin/shop/store/qr_history", "/admin/shop/dashboard",
 };
 
 constexpr const char* kReasons[] = {"dispute", "logistics", "complaint", "legal", "other"};
@@ -54,6 +54,7 @@ QString sectionOf(const QString& path) {
     // The store's history belongs to the credit section, which the risk grant shows.
     if (path == QLatin1String("/admin/shop/store/qr_history")) return QStringLiteral("risk");
     if (path.startsWith(QLatin1String("/admin/shop/order/"))) return QStringLiteral("orders");
+    if (path == QLatin1String("/admin/shop/dashboard")) return QStringLiteral("dash");
     return {};
 }
 
@@ -93,7 +94,7 @@ ShopOpsPeer::ShopOpsPeer(AdminPeer* staff, AuthPeer* auth, std::function<qint64(
     : m_staff(staff), m_auth(auth), m_now(std::move(nowMs)), m_orders(orders) {}
 
 QStringList ShopOpsPeer::allSections() {
-    return {QStringLiteral("orders"), QStringLiteral("qr"), QStringLiteral("risk")};
+    return {QStringLiteral("orders"), QStringLiteral("qr"), QStringLiteral("risk"), QStringLiteral("dash")};
 }
 
 QStringList ShopOpsPeer::allActs() {
@@ -543,6 +544,7 @@ SealedReply ShopOpsPeer::answer(const QString& path, const Json& raw, const Peer
         return d::failure("system.permission_denied", QStringLiteral("this section is not granted"));
     const Json body = d::withoutStep(raw);
     if (section == QLatin1String("orders")) return orders(path, raw, body, session.sn);
+    if (section == QLatin1String("dash")) return dashboard(body);
     if (path == QLatin1String("/admin/shop/store/qr_history"))
         return SealedReply::success(Json{{"items", qrHistory.value(d::text(body, "merchantid"), Json::array())}});
     if (section == QLatin1String("risk")) return risk(path, raw, body, session.sn);

@@ -13,14 +13,17 @@
 // reference and screenshot (a real PNG). A verdict and a case's close answer
 // behind an AuthPeer plan (the code AuthPeer::kDemoCode) when one is given; a
 // script makes another staff member close a case first ("shop.conflict").
-// Changes stay.
+// The dashboard ("/admin/shop/dashboard", grant "dash") answers the seeded
+// local days between "from" and "to" (shop_ops_peer_stats.cpp). Changes stay.
 #pragma once
 
 #include "core/json.h"
 #include "peer/test_peer.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QHash>
+#include <QMap>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -99,6 +102,13 @@ public:
     // A paid order of the demo store with an address, an invoice with its file,
     // an escrow fund and an adjustment; its order number.
     QString seedOrder(const QString& buyerSn);
+    // Ninety local days up to the clock's day: rows of balance (MYR), points
+    // and ETH ("1:0") on the platform and cash, payment code and ETH off it,
+    // with the daily median times; one day's ETH takes a 30-digit amount. A line
+    // for the peer's start-up output.
+    QStringList seedDashboard();
+    // The 30-digit amount of that day.
+    static constexpr const char* kDashBig = "123456789012345678901234567890";
     // The next close of this case finds it closed by kOtherStaff.
     void closeFirstByOther(const QString& caseid) { m_closedFirst.insert(caseid); }
     Claim* claim(const QString& merchantid, const QString& payid);
@@ -133,6 +143,9 @@ public:
 
     QList<Claim> claims;
     QList<RiskCase> cases;
+    QMap<QDate, Json> dashDays;     // by local day: that day's rows
+    Json dashHot = Json::array();   // the products sold most
+    QString dashTz = QStringLiteral("Asia/Kuala_Lumpur");
     // Every request body by path, as it came.
     QHash<QString, QList<Json>> bodies;
 
@@ -150,6 +163,7 @@ private:
     SealedReply qr(const QString& path, const Json& body, const QString& sn);
     SealedReply risk(const QString& path, const Json& raw, const Json& body, const QString& sn);
     SealedReply orders(const QString& path, const Json& raw, const Json& body, const QString& sn);
+    SealedReply dashboard(const Json& body) const;
     bool can(const QString& sn, const char* act) const;
 
     AdminPeer* m_staff;

@@ -863,6 +863,7 @@ int main(int argc, char** argv) {
                             zk::peer::AdminPeer::kStaffRole, 13});
             news.staff.insert(sn);
             shopOps.grantAll(sn);
+            for (const QString& line : shopOps.seedDashboard()) QTextStream(stdout) << line << '\n';
             balanceAdmin.seedDemo(sn);
             // A colleague files the desk's requests, as nobody reviews their own;
             // the grants pay a customer, not the staff account approving them.

@@ -410,7 +410,7 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerShopPromoMerchantUi(extensions, app.shop, &time);
     // The store's funds and statistics pages, which the console's funds and statistics rows open, and
     // the staff page of the points rules.
-    registerShopFundUi(extensions, ShopFundUiDeps{app.shop, &time, &extensions.stepUp, app.appData.sysadmin});
+    ShopFundParts& fundParts = registerShopFundUi(extensions, ShopFundUiDeps{app.shop, &time, &extensions.stepUp, app.appData.sysadmin});
     // Store cloning: the wizard, the job pages and the "/shop/clone_job" route, the console's clone card
     // and the store page's clone button.
     registerShopCloneUi(extensions, ShopCloneUiDeps{app.shop, &time, app.lifecycle, &extensions.stepUp, &shopParts});
@@ -572,7 +572,7 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     // The shop operations console: its sections in their order, and the home; before the route tree is read.
     registerShopOpsUi(ShopOpsUiDeps{app.appData.sysadmin, &extensions.stepUp, &reg.find<AdminShopOpsAccess>(),
                                     &extensions.shopOpsSections, app.flow.repository, &extensions.flows,
-                                    &extensions.shopOpsLaunch});
+                                    &extensions.shopOpsLaunch, &time, &fundParts});
     // The platform's dispute queue, its dispute pages and judgement sheet.
     registerShopDisputeAdminUi(ShopDisputeAdminUiDeps{app.appData.sysadmin, &extensions.stepUp, app.flow.detailPages});
     // An account's detail of the user administration, opened from the users list by its opener.

@@ -3,6 +3,8 @@
 #include "app/startup/startup_part.h"
 #include "app/ui/unavailable_page.h"
 #include "core/translator.h"
+#include "core/clock.h"
+#include "features/staff/shop_ops/ui/register_shop_ops_dash.h"
 #include "features/staff/shop_ops/ui/register_shop_ops_home.h"
 #include "page_parts/account/step_up/step_up_parts.h"
 #include "services/staff/shop_ops/admin_shop_ops_access.h"
@@ -14,7 +16,10 @@
 #include "services/flow/engine/ui/flow_form_page.h"
 #include "services/staff/shop_ops/shop_ops_launch.h"
 #include "services/staff/shop_ops/shop_ops_launch_points.h"
+#include "services/shop/fund/ui/shop_fund_parts.h"
+#include "services/staff/shop_ops/ui/shop_stats_body.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QWidget>
 
@@ -75,6 +80,17 @@ ShopOpsLaunchDeps launchDeps(FlowRepository* flows, const FlowRegistries* regist
     return deps;
 }
 
+// The store's statistics page draws the console's body with its own options.
+QWidget* statsBody(ShopStatsBodyArgs args, QWidget* parent) {
+    ShopStatsBodyOptions o;
+    o.refresh = std::move(args.refresh);
+    o.keyPrefix = std::move(args.keyPrefix);
+    o.showBuyers = args.showBuyers;
+    o.showMedians = args.showMedianTimes;
+    o.header = args.header;
+    return new ShopStatsBody(args.stats, std::move(o), parent);
+}
+
 }  // namespace register_shop_ops_ui_detail
 
 void registerShopOpsUi(ShopOpsUiDeps ui) {
@@ -86,8 +102,21 @@ void registerShopOpsUi(ShopOpsUiDeps ui) {
     pages.orders = d::placeholder("shopops_sec_orders");
     pages.qr = d::placeholder("shopops_sec_qr");
     pages.risk = d::placeholder("shopops_sec_risk");
-    registerAdminShopOpsSections(*sections, pages);
     const StepUpParts* stepUp = ui.stepUp;
+    const TimeSource* time = ui.time;
+    ShopOpsDashDeps dash;
+    dash.dashboard = [sysadmin, stepUp](QString from, QString to) -> QCoro::Task<ShopStats> {
+        AdminShopOpsApi api(adminShopOpsApiOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr));
+        ShopStats stats = co_await api.dashboard(std::move(from), std::move(to));
+        co_return stats;
+    };
+    dash.now = [time] {
+        const Clock* clock = time && time->clock ? time->clock : &Clock::system();
+        return QDateTime::fromMSecsSinceEpoch(clock->nowMs());
+    };
+    pages.dash = shopOpsDashPage(std::move(dash));
+    registerAdminShopOpsSections(*sections, pages);
+    if (ui.fundParts) ui.fundParts->statsBody = &d::statsBody;
     auto deps = std::make_shared<ShopOpsHomePagesDeps>();
     deps->sections = sections;
     deps->load = [sysadmin, stepUp, access] {

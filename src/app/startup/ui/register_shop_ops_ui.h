@@ -1,6 +1,7 @@
 // The shop operations console of the window phase: its sections registered in
 // their fixed order, the home over the access summary, asked afresh on the
-// console's client, and the launch of its approval forms.
+// console's client, the launch of its approval forms, and the statistics body
+// the store's statistics page draws.
 #pragma once
 
 namespace zk {
@@ -11,7 +12,9 @@ class FlowRegistries;
 class FlowRepository;
 class SysadminRepository;
 struct ShopOpsLaunchPoints;
+struct ShopFundParts;
 struct StepUpParts;
+struct TimeSource;
 
 struct ShopOpsUiDeps {
     SysadminRepository* sysadmin = nullptr;
@@ -22,6 +25,8 @@ struct ShopOpsUiDeps {
     FlowRepository* flows = nullptr;
     const FlowRegistries* registries = nullptr;
     ShopOpsLaunchPoints* launch = nullptr;
+    const TimeSource* time = nullptr;  // the dashboard's days; none: the system clock
+    ShopFundParts* fundParts = nullptr;  // its statistics body is filled here; none: left alone
 };
 
 // Before the route tree is first read.
