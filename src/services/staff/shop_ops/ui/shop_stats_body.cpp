@@ -1,11 +1,11 @@
 #include "services/staff/shop_ops/ui/shop_stats_body.h"
 
-#include "core/text/big_int.h"
 #include "core/translator.h"
 #include "models/staff/shop_ops/shop_ops_parse.h"
 #include "models/staff/shop_ops/shop_ops_read.h"
 #include "services/shop/kit/ui/shop_form_rows.h"
 #include "services/shop/kit/ui/shop_price_text.h"
+#include "services/staff/shop_ops/shop_ops_form_rules.h"
 #include "services/staff/shop_ops/shop_ops_texts.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
@@ -412,12 +412,6 @@ QWidget* hotCard(const QList<ShopStatsHot>& hot, const QString& prefix) {
     return card;
 }
 
-QString minorText(const QString& minor, const QString& asset) {
-    const std::optional<BigInt> n = parseBigInt(minor);
-    return zk::tr(QStringLiteral("shopops_minor_unit"),
-                  {{QStringLiteral("n"), n ? QString::fromStdString(n->str()) : QStringLiteral("0")}, {QStringLiteral("asset"), asset}});
-}
-
 }  // namespace shop_stats_body_detail
 
 QWidget* shopStatsMoney(const QString& minor, const QString& asset, bool small) {
@@ -430,7 +424,7 @@ QWidget* shopStatsMoney(const QString& minor, const QString& asset, bool small) 
         return new ShopAmountText(*amount, a);
     }
     // Up to 40 digits and the asset: cut with an ellipsis when the row is too narrow, the whole in its tooltip.
-    auto* l = new ScaledLabel(d::minorText(minor, asset), size);
+    auto* l = new ScaledLabel(shopOpsMinorText(minor, asset), size);
     l->setFont(monoStyle(size));
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
