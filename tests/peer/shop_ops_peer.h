@@ -13,10 +13,12 @@
 // reference and screenshot (a real PNG). A verdict and a case's close answer
 // behind an AuthPeer plan (the code AuthPeer::kDemoCode) when one is given; a
 // script makes another staff member close a case first ("shop.conflict").
-// Changes stay.
+// A verdict closes the claim and moves its order in the order peer; the
+// flagged orders are the order peer's with a risk. Changes stay.
 #pragma once
 
 #include "core/json.h"
+#include "peer/shop_order_peer.h"
 #include "peer/test_peer.h"
 
 #include <QByteArray>
@@ -33,7 +35,6 @@ namespace zk::peer {
 
 class AdminPeer;
 class AuthPeer;
-class ShopOrderPeer;
 
 class ShopOpsPeer {
 public:
@@ -99,6 +100,9 @@ public:
     // A paid order of the demo store with an address, an invoice with its file,
     // an escrow fund and an adjustment; its order number.
     QString seedOrder(const QString& buyerSn);
+    // The claims' orders in the order peer (paid once judged paid), the open
+    // ones of the first store flagged as risky; needs the order peer.
+    void seedClaimOrders(const QString& buyerSn);
     // The next close of this case finds it closed by kOtherStaff.
     void closeFirstByOther(const QString& caseid) { m_closedFirst.insert(caseid); }
     Claim* claim(const QString& merchantid, const QString& payid);
@@ -131,6 +135,10 @@ private:
     SealedReply risk(const QString& path, const Json& raw, const Json& body, const QString& sn);
     SealedReply orders(const QString& path, const Json& raw, const Json& body, const QString& sn);
     bool can(const QString& sn, const char* act) const;
+    Json orderRow(const ShopOrderPeer::Order& o) const;
+    SealedReply riskyOrders(const Json& body) const;
+    // Closes the claim with its result and moves its order.
+    SealedReply applyVerdict(const Json& body);
 
     AdminPeer* m_staff;
     AuthPeer* m_auth;

@@ -870,6 +870,7 @@ int main(int argc, char** argv) {
             flow.seedBalanceDesk(colleague, customer);
             zk::peer::FlowFormsPeer::seedDesk(flow, colleague);
             const QString opsOrder = shopOps.seedOrder(customer);
+            shopOps.seedClaimOrders(customer);  // a verdict moves the claim's order
             const QString qrName = QStringLiteral("opsqr"), qrPassword = QStringLiteral("Opsqr#2026");
             const QString qrSn = accounts.addAccount(qrName, QCoro::waitFor(zk::peer::AccountPeer::verifierOf(qrPassword)));
             admin.setStaff(qrSn, {});

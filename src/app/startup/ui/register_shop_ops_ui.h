@@ -3,9 +3,14 @@
 // the console's client.
 #pragma once
 
+#include "core/clock.h"
+
 namespace zk {
 
 class AdminShopOpsAccess;
+class ClipboardGuard;
+class ScreenService;
+struct ShopOpsLaunchPoints;
 class AdminShopOpsSections;
 class SysadminRepository;
 struct StepUpParts;
@@ -15,6 +20,10 @@ struct ShopOpsUiDeps {
     const StepUpParts* stepUp = nullptr;  // its verifier, read per call (it comes later)
     AdminShopOpsAccess* access = nullptr;
     AdminShopOpsSections* sections = nullptr;
+    ClipboardGuard* clipboard = nullptr;
+    ScreenService* screen = nullptr;
+    const TimeSource* time = nullptr;
+    const ShopOpsLaunchPoints* launch = nullptr;
 };
 
 // Before the route tree is first read.
