@@ -130,8 +130,7 @@ void ShopOpsRiskCloseSheet::redraw() {
         a.key = QStringLiteral("shopops_risk_close_state");
         a.keyPrefix = QStringLiteral("shopops_risk_close_state_");
         a.enabled = !busy;
-        if (m_c.errors().contains(QStringLiteral("state")))
-            a.errorText = zk::tr(m_c.errors().value(QStringLiteral("state"), QStringLiteral("shopops_err_pick")));
+        if (m_c.errors().contains(QStringLiteral("state"))) a.errorText = zk::tr(QStringLiteral("shopops_err_pick"));
         a.onChanged = [c](const qint64& s) { c->pickOutcome(s); };
         m_column->addWidget(new AppSelectField<qint64>(std::move(a)));
     }
@@ -145,7 +144,12 @@ void ShopOpsRiskCloseSheet::redraw() {
         a.minLines = 2;
         a.maxLines = 4;
         a.enabled = !busy;
-        if (m_c.errors().contains(QStringLiteral("note"))) a.errorText = zk::tr(m_c.errors().value(QStringLiteral("note"), QStringLiteral("shopops_err_note_required")));
+        const QString noteError = m_c.errors().value(QStringLiteral("note"));
+        if (noteError == QLatin1String("shopops_err_note_long")) {
+            a.errorText = zk::tr(QStringLiteral("shopops_err_note_long"));
+        } else if (!noteError.isEmpty()) {
+            a.errorText = zk::tr(QStringLiteral("shopops_err_note_required"));
+        }
         a.fieldKey = QStringLiteral("shopops_risk_close_note_input");
         auto* note = new AppTextField(std::move(a));
         note->setObjectName(QStringLiteral("shopops_risk_close_note"));
