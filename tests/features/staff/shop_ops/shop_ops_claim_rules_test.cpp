@@ -9,6 +9,7 @@
 #include "features/staff/shop_ops/shop_ops_risk_close.h"
 #include "features/staff/shop_ops/shop_ops_risk_controller.h"
 #include "repositories/staff/shop_ops/admin_shop_ops_api.h"
+#include "core/uncaught_error.h"
 #include "support/kit_fakes.h"
 #include "support/test_util.h"
 
@@ -39,7 +40,7 @@ QCoro::Task<Result> answer(Server* s, QString path, Json body, bool) {
 QCoro::Task<std::optional<Json>> stepped(Server* s, QString path, Json body, std::function<void(const Result&)> onFail) {
     s->bodies[path] << body;
     if (!s->stepKey.isEmpty()) {
-        if (onFail) onFail(Result::fromErrorCode(s->stepKey, QStringLiteral("refused")));
+        if (onFail) onFail(Result::fromMap(Json{{"state", -1}, {"key", toStd(s->stepKey)}, {"message", "refused"}}));
         co_return std::nullopt;
     }
     co_return Json::object();
@@ -60,6 +61,10 @@ protected:
             AdminShopOpsApi::StepUpBlobs{});
         d.access = [home]() -> QCoro::Task<std::optional<AdminShopOpsHome>> { co_return home; };
         d.nowMs = [] { return qint64(1000); };
+        d.holdSecure = [this](QString, std::function<bool()>) -> std::function<void()> {
+            ++holds;
+            return [this] { --holds; };
+        };
         d.confirm = [this](ShopOpsConfirm ask) -> QCoro::Task<bool> {
             asked << ask.title;
             co_return confirmAnswer;
@@ -80,6 +85,7 @@ protected:
     Server server;
     QStringList asked;
     bool confirmAnswer = true;
+    int holds = 0;
 };
 
 struct ProofCase {
@@ -104,8 +110,11 @@ TEST_P(ShopOpsProofTest, TheProofCountsAsSeenOnlyOnceEveryGivenPartIsShown) {
     page.shotShown(QString::fromLatin1(c.shot));
     const bool complete = (c.hasRef || c.hasShot) && (!c.hasRef || *c.ref) && (!c.hasShot || *c.shot);
     EXPECT_EQ(page.proofShown(), complete);
-    // Holding revealed proof holds the window secure.
+    // Holding revealed proof holds the window secure, until the page goes.
     EXPECT_EQ(page.secure(), *c.ref || *c.shot);
+    EXPECT_EQ(holds, (*c.ref || *c.shot) ? 1 : 0);
+    page.onClose();
+    EXPECT_EQ(holds, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,16 +175,27 @@ TEST_F(ShopOpsClaimRulesTest, AFirstLoadRefusedForTheRateShowsItsTextAndARefused
     EXPECT_FALSE(page.detail().has_value());
     EXPECT_EQ(page.failText(), std::optional<QString>(zk::tr(QStringLiteral("shopops_qr_rate_limit"))));
 
-    // A refused verdict keeps its key until a reload succeeds.
-    server.replies[QStringLiteral("/admin/shop/qr_pending/detail")] = {ok(claimDetail("TX", "", true, false)),
-                                                                        refused("system.busy"),
-                                                                        ok(claimDetail("TX", "", true, false))};
+    // A refused verdict's key shows until the reload after it succeeds.
+    const QString detail = QStringLiteral("/admin/shop/qr_pending/detail");
+    server.replies[detail] = {ok(claimDetail("TX", "", true, false))};
     test::await(page.load());
+    test::ReplyGate gate;
+    gate.held = true;
+    server.gates.insert(detail, &gate);
     server.stepKey = QStringLiteral("shop.forbidden");
-    EXPECT_FALSE(test::await(page.submitVerdict(1)));
+    bool recorded = true;
+    bool ended = false;
+    auto run = [&]() -> QCoro::Task<> {
+        recorded = co_await page.submitVerdict(1);
+        ended = true;
+    };
+    runDetached(run(), QStringLiteral("test"));
+    ASSERT_TRUE(test::spinUntil([&] { return !page.inFlight() && !page.failKey().isEmpty(); }));
     EXPECT_EQ(page.failKey(), QStringLiteral("shop.forbidden"));
-    EXPECT_FALSE(page.inFlight());
-    test::await(page.load());
+    EXPECT_EQ(page.failText(), std::optional<QString>(zk::tr(QStringLiteral("shopops_qr_forbidden"))));
+    gate.release();
+    ASSERT_TRUE(test::spinUntil([&] { return ended; }));
+    EXPECT_FALSE(recorded);
     EXPECT_TRUE(page.failKey().isEmpty());
 }
 

@@ -33,7 +33,7 @@ TEST_P(ShopOpsStartFlowTest, TheOutcomeFollowsWhatTheEngineAnswered) {
         seen = item;
         sent = values;
         if (c.throws) throw std::runtime_error("malformed");
-        if (*c.key) onFail(Result::fromErrorCode(QString::fromLatin1(c.key), QStringLiteral("refused")));
+        if (*c.key) onFail(Result::fromMap(Json{{"state", -1}, {"key", c.key}, {"message", "refused"}}));
         if (c.started) co_return QStringLiteral("88");
         co_return std::nullopt;
     };
