@@ -18,6 +18,8 @@
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_badge.h"
+#include "widgets/ui/app_pick_field.h"
+#include "widgets/ui/app_text_field.h"
 #include "widgets/ui/app_tab_strip.h"
 
 #include <QDateTime>
@@ -30,8 +32,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zk {
-namespace {
+namespace zk::shop_ops_claims_wiring_test {
 
 constexpr const char* kStaffSn = "10001";
 constexpr const char* kBuyerSn = "100000000000000042";
@@ -134,7 +135,10 @@ TEST_F(ShopOpsClaimsWiringTest, AClaimIsClaimedSeenAndJudgedThroughTheStepUp) {
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_qr_need_proof"), 0), nullptr);
     // Sent without a pick: the field's error, nothing sent.
     ASSERT_TRUE(click(QStringLiteral("shopops_qr_verdict_submit")));
-    ASSERT_NE(shown<QLabel>(QStringLiteral("app_pick_field_error"), 5000), nullptr);
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* field = shown<AppPickField>(QStringLiteral("shopops_qr_result"), 0);
+        return field && field->errorText() == std::optional<QString>(zk::tr(QStringLiteral("shopops_err_pick")));
+    }, 5000));
     ASSERT_TRUE(pick(QStringLiteral("shopops_qr_result"), QStringLiteral("shopops_qr_result_"), QStringLiteral("1")));
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_qr_effect_1"), 5000), nullptr);
     shot(QStringLiteral("shopops-claims-03-verdict"));
@@ -151,8 +155,10 @@ TEST_F(ShopOpsClaimsWiringTest, AClaimIsClaimedSeenAndJudgedThroughTheStepUp) {
     EXPECT_TRUE(shown<AppBadge>(QStringLiteral("shopops_qrd_state"))->text().contains(zk::tr(QStringLiteral("shopops_qr_result_1"))));
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_qr_verdict"), 0), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_qr_claim"), 0), nullptr);
-    EXPECT_EQ(ops.bodies.value(QStringLiteral("/admin/shop/qr_pending/verdict")).last().dump(),
-              R"({"merchantid":"3001","payid":"5001","result":1,"stepname":"totpcode","stepvalue":"246810"})");
+    Json sent = ops.bodies.value(QStringLiteral("/admin/shop/qr_pending/verdict")).last();
+    EXPECT_EQ(sent.value("stepvalue", std::string()), peer::AuthPeer::kDemoCode);
+    for (const char* step : {"password", "stepname", "stepvalue", "stepexp"}) sent.erase(step);
+    EXPECT_EQ(sent.dump(), R"({"merchantid":"3001","payid":"5001","result":1})");
     EXPECT_EQ(shop.orders.order(QStringLiteral("7001"))->state, peer::ShopOrderPeer::kAwaitAccept);
 
     // Back in the queue, reloaded: the judged claim has left the open tab.
@@ -196,15 +202,18 @@ TEST_F(ShopOpsClaimsWiringTest, ACaseClosedFirstByAColleagueClosesTheSheetWithTh
     // Neither an outcome nor a note: both errors, nothing sent.
     ASSERT_TRUE(click(QStringLiteral("shopops_risk_close_submit")));
     ASSERT_TRUE(test::spinUntil([&] {
-        QStringList errors;
-        for (QLabel* l : window->findChildren<QLabel*>())
-            if (l->isVisible()) errors << l->text();
-        return errors.contains(zk::tr(QStringLiteral("shopops_err_pick"))) &&
-               errors.contains(zk::tr(QStringLiteral("shopops_err_note_required")));
+        auto* state = shown<AppPickField>(QStringLiteral("shopops_risk_close_state"), 0);
+        auto* note = shown<AppTextField>(QStringLiteral("shopops_risk_close_note"), 0);
+        return state && note && state->errorText() == std::optional<QString>(zk::tr(QStringLiteral("shopops_err_pick"))) &&
+               note->shownError() == std::optional<QString>(zk::tr(QStringLiteral("shopops_err_note_required")));
     }, 5000));
     EXPECT_EQ(calls("/admin/shop/risk/close"), 0);
     ASSERT_TRUE(pick(QStringLiteral("shopops_risk_close_state"), QStringLiteral("shopops_risk_close_state_"),
                      QStringLiteral("2")));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* state = shown<AppPickField>(QStringLiteral("shopops_risk_close_state"), 0);
+        return state && state->text() == zk::tr(QStringLiteral("shopops_risk_state_2")) && !state->errorText();
+    }, 5000));
     QWidget* note = shown<QWidget>(QStringLiteral("shopops_risk_close_note_input"), 5000);
     ASSERT_NE(note, nullptr);
     note->setFocus();
@@ -238,5 +247,4 @@ TEST_F(ShopOpsClaimsWiringTest, ACaseClosedFirstByAColleagueClosesTheSheetWithTh
     shot(QStringLiteral("shopops-risk-04-history"));
 }
 
-}  // namespace
-}  // namespace zk
+}  // namespace zk::shop_ops_claims_wiring_test

@@ -8,8 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zk::test {
-namespace {
+namespace zk::shop_ops_peer_claims_test {
 
 const QString kStaff = QStringLiteral("100000000000000021");
 const QString kBuyer = QStringLiteral("100000000000000023");
@@ -86,5 +85,4 @@ TEST_F(ShopOpsPeerClaimsTest, TheFlaggedOrdersAreTheRiskyOnesWithTheirRows) {
     EXPECT_EQ(call("/admin/shop/risk/list", Json{{"what", "orders"}}).at("value").at("items").size(), 2u);
 }
 
-}  // namespace
-}  // namespace zk::test
+}  // namespace zk::shop_ops_peer_claims_test

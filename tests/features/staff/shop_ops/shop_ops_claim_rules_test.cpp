@@ -17,8 +17,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zk {
-namespace {
+namespace zk::shop_ops_claim_rules_test {
 
 // Answers each path with the next scripted reply (the last one again once
 // they run out); the gate of a path holds its replies while set.
@@ -405,5 +404,4 @@ TEST_F(ShopOpsClaimRulesTest, TheHistoryKeepsItsEntriesThroughAFailedReload) {
     EXPECT_EQ(server.bodies.value(path).first().dump(), R"({"merchantid":"3001"})");
 }
 
-}  // namespace
-}  // namespace zk
+}  // namespace zk::shop_ops_claim_rules_test
