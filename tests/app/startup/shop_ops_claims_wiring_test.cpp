@@ -86,6 +86,10 @@ protected:
     void shot(const QString& name) {
         if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
         test::spinUntil([&] { return shown<QLabel>(QStringLiteral("snackbar_message"), 0) == nullptr; }, 10000);
+        // The privacy mask covers a window that is not the active one, as a window
+        // without a window manager is: the picture is of the window in use.
+        window->activateWindow();
+        test::spinUntil([&] { return shown<QWidget>(QStringLiteral("desktop_privacy_mask"), 0) == nullptr; }, 3000);
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         window->grab().save(test::shotPath(name));
     }
@@ -218,6 +222,11 @@ TEST_F(ShopOpsClaimsWiringTest, ACaseClosedFirstByAColleagueClosesTheSheetWithTh
     ASSERT_NE(note, nullptr);
     note->setFocus();
     QTest::keyClicks(note, QStringLiteral("  refunds checked with the store  "));
+    // The note's error goes as soon as the note passes.
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* field = shown<AppTextField>(QStringLiteral("shopops_risk_close_note"), 0);
+        return field && !field->shownError();
+    }, 5000));
     shot(QStringLiteral("shopops-risk-02-close"));
     ASSERT_TRUE(click(QStringLiteral("shopops_risk_close_submit")));
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));

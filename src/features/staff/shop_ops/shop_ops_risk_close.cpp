@@ -29,6 +29,11 @@ void ShopOpsRiskCloseController::pickOutcome(qint64 state) {
     bump();
 }
 
+void ShopOpsRiskCloseController::setNote(const QString& note) {
+    m_note = note;
+    if (m_errors.contains(QStringLiteral("note")) && !shopOpsNoteError(m_note, true)) m_errors.remove(QStringLiteral("note"));
+}
+
 void ShopOpsRiskCloseController::submitNow() { runDetached(submit(), "shop ops risk close"); }
 
 void ShopOpsRiskCloseController::penaltyNow(QWidget* context) {

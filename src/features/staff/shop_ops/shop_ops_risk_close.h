@@ -47,7 +47,8 @@ public:
     bool hasPenalty() const { return static_cast<bool>(m_penalty); }
 
     void pickOutcome(qint64 state);
-    void setNote(const QString& note) { m_note = note; }
+    // A note that now passes drops its error (without a redraw: the field is being typed in).
+    void setNote(const QString& note);
     void submitNow();
     void penaltyNow(QWidget* context);
     QCoro::Task<> submit();

@@ -94,7 +94,10 @@ ShopOpsRiskCloseSheet::ShopOpsRiskCloseSheet(ShopOpsRiskCloseController& control
     ShopOpsRiskCloseController* c = &controller;
     QObject::connect(m_ok, &QPushButton::clicked, this, [c] { c->submitNow(); });
     QObject::connect(&controller, &ShopOpsRiskCloseController::done, this, [this] { finish(std::any(true)); });
-    m_note.text().changes(this, [c](const QString& text) { c->setNote(text); });
+    m_note.text().changes(this, [this, c](const QString& text) {
+        c->setNote(text);
+        if (m_noteField && !c->errors().contains(QStringLiteral("note"))) m_noteField->setErrorText(QString());
+    });
     controller.revision().changes(this, [this](const int&) {
         if (std::exchange(m_pending, true)) return;
         QMetaObject::invokeMethod(
@@ -153,6 +156,7 @@ void ShopOpsRiskCloseSheet::redraw() {
         a.fieldKey = QStringLiteral("shopops_risk_close_note_input");
         auto* note = new AppTextField(std::move(a));
         note->setObjectName(QStringLiteral("shopops_risk_close_note"));
+        m_noteField = note;
         m_column->addWidget(note);
     }
     m_column->addWidget(shopOpsLine(zk::tr(QStringLiteral("shopops_risk_no_auto_penalty")), "faint", 12, 3));

@@ -14,6 +14,8 @@
 #include "widgets/text_controller.h"
 #include "widgets/ui/app_form_sheet.h"
 
+#include <QPointer>
+
 #include <qcoro/qcorotask.h>
 
 #include <optional>
@@ -23,6 +25,7 @@ class QVBoxLayout;
 
 namespace zk {
 
+class AppTextField;
 class ShopOpsRiskCloseController;
 
 QCoro::Task<std::optional<AdminShopRiskFilter>> shopOpsRiskFilterSheet(QWidget* context, AdminShopRiskFilter current);
@@ -43,6 +46,7 @@ private:
     TextController m_note;
     QVBoxLayout* m_column = nullptr;
     QPushButton* m_ok = nullptr;
+    QPointer<AppTextField> m_noteField;
     bool m_pending = false;
 };
 
