@@ -15,9 +15,12 @@
 // script makes another staff member close a case first ("shop.conflict").
 // The dashboard ("/admin/shop/dashboard", grant "dash") answers the seeded
 // local days between "from" and "to" (shop_ops_peer_stats.cpp). Changes stay.
+// A verdict closes the claim and moves its order in the order peer; the
+// flagged orders are the order peer's with a risk. Changes stay.
 #pragma once
 
 #include "core/json.h"
+#include "peer/shop_order_peer.h"
 #include "peer/test_peer.h"
 
 #include <QByteArray>
@@ -36,7 +39,6 @@ namespace zk::peer {
 
 class AdminPeer;
 class AuthPeer;
-class ShopOrderPeer;
 
 class ShopOpsPeer {
 public:
@@ -109,6 +111,9 @@ public:
     QStringList seedDashboard();
     // The 30-digit amount of that day.
     static constexpr const char* kDashBig = "123456789012345678901234567890";
+    // The claims' orders in the order peer (paid once judged paid), the open
+    // ones of the first store flagged as risky; needs the order peer.
+    void seedClaimOrders(const QString& buyerSn);
     // The next close of this case finds it closed by kOtherStaff.
     void closeFirstByOther(const QString& caseid) { m_closedFirst.insert(caseid); }
     Claim* claim(const QString& merchantid, const QString& payid);
@@ -165,6 +170,10 @@ private:
     SealedReply orders(const QString& path, const Json& raw, const Json& body, const QString& sn);
     SealedReply dashboard(const Json& body) const;
     bool can(const QString& sn, const char* act) const;
+    Json orderRow(const ShopOrderPeer::Order& o) const;
+    SealedReply riskyOrders(const Json& body) const;
+    // Closes the claim with its result and moves its order.
+    SealedReply applyVerdict(const Json& body);
 
     AdminPeer* m_staff;
     AuthPeer* m_auth;

@@ -126,7 +126,7 @@ TEST_P(ShopOpsHomeCasesTest, TheHomeListsWhatTheServerGrants) {
     EXPECT_EQ(badge ? badge->text() : QString(), QString::fromLatin1(c.qrBadge));
     // The frame after the load has passed: a section that was to open shows by now.
     QCoreApplication::processEvents();
-    EXPECT_EQ(shown<QWidget>(QStringLiteral("page_unavailable_view"), 0), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_qr_view"), 0), nullptr);
     shot(QStringLiteral("shopops-home-") + QString::fromLatin1(c.name));
 }
 
@@ -141,7 +141,7 @@ TEST_F(ShopOpsHomeWiringTest, ARequestedSectionOpensOnceNeverOnRefresh) {
     ops.grant(QString::fromLatin1(kStaffSn), {QStringLiteral("qr")}, {});
     start({peer::AdminPeer::kStaffRole});
     openHome(Json{{"section", "qr"}});
-    ASSERT_NE(shown<QWidget>(QStringLiteral("page_unavailable_view"), 10000), nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_qr_view"), 10000), nullptr);
     EXPECT_EQ(homeCalls(), 1);
     rootNavigator()->pop({});
     ASSERT_TRUE(test::spinUntil([&] { return homeCalls() == 2; }, 10000));
@@ -151,13 +151,13 @@ TEST_F(ShopOpsHomeWiringTest, ARequestedSectionOpensOnceNeverOnRefresh) {
     refresh->trigger();
     ASSERT_TRUE(test::spinUntil([&] { return homeCalls() == 3 && !refresh->busy(); }, 10000));
     QCoreApplication::processEvents();
-    EXPECT_EQ(shown<QWidget>(QStringLiteral("page_unavailable_view"), 0), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_qr_view"), 0), nullptr);
 
     // A tap opens it as often as asked.
     QWidget* row = shown<QWidget>(QStringLiteral("admin_shop_ops_sec_qr"), 5000);
     ASSERT_NE(row, nullptr);
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(8, 8));
-    EXPECT_NE(shown<QWidget>(QStringLiteral("page_unavailable_view"), 10000), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_qr_view"), 10000), nullptr);
 }
 
 TEST_F(ShopOpsHomeWiringTest, AnAccountWithoutAStaffRoleIsRefusedAndAsksNothing) {

@@ -572,7 +572,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     // The shop operations console: its sections in their order, and the home; before the route tree is read.
     registerShopOpsUi(ShopOpsUiDeps{app.appData.sysadmin, &extensions.stepUp, &reg.find<AdminShopOpsAccess>(),
                                     &extensions.shopOpsSections, app.flow.repository, &extensions.flows,
-                                    &extensions.shopOpsLaunch, &time, &fundParts});
+                                    &extensions.shopOpsLaunch, &time, &fundParts, session.clipboard,
+                                    display.screen});
     // The platform's dispute queue, its dispute pages and judgement sheet.
     registerShopDisputeAdminUi(ShopDisputeAdminUiDeps{app.appData.sysadmin, &extensions.stepUp, app.flow.detailPages});
     // An account's detail of the user administration, opened from the users list by its opener.

@@ -1,6 +1,7 @@
 #include "app/startup/ui/register_shop_ops_ui.h"
 
 #include "app/startup/startup_part.h"
+#include "app/startup/ui/register_shop_ops_claims_ui.h"
 #include "app/ui/unavailable_page.h"
 #include "core/translator.h"
 #include "core/clock.h"
@@ -100,8 +101,10 @@ void registerShopOpsUi(ShopOpsUiDeps ui) {
     AdminShopOpsSections* sections = &needPart(ui.sections, "extensions.shopOpsSections");
     AdminShopOpsPages pages;
     pages.orders = d::placeholder("shopops_sec_orders");
-    pages.qr = d::placeholder("shopops_sec_qr");
-    pages.risk = d::placeholder("shopops_sec_risk");
+    ShopOpsClaimsPages claims = shopOpsClaimsPages(
+        ShopOpsClaimsUiDeps{ui.sysadmin, ui.stepUp, access, ui.clipboard, ui.screen, ui.time, ui.launch});
+    pages.qr = std::move(claims.qr);
+    pages.risk = std::move(claims.risk);
     const StepUpParts* stepUp = ui.stepUp;
     const TimeSource* time = ui.time;
     ShopOpsDashDeps dash;

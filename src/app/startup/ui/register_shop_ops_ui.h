@@ -4,9 +4,13 @@
 // the store's statistics page draws.
 #pragma once
 
+#include "core/clock.h"
+
 namespace zk {
 
 class AdminShopOpsAccess;
+class ClipboardGuard;
+class ScreenService;
 class AdminShopOpsSections;
 class FlowRegistries;
 class FlowRepository;
@@ -27,6 +31,8 @@ struct ShopOpsUiDeps {
     ShopOpsLaunchPoints* launch = nullptr;
     const TimeSource* time = nullptr;  // the dashboard's days; none: the system clock
     ShopFundParts* fundParts = nullptr;  // its statistics body is filled here; none: left alone
+    ClipboardGuard* clipboard = nullptr;
+    ScreenService* screen = nullptr;
 };
 
 // Before the route tree is first read.
