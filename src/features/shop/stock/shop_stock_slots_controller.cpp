@@ -38,17 +38,18 @@ QList<ShopSlotRowView> shopSlotWeekRows(const ShopStockSlots& week) {
     namespace d = shop_stock_slots_detail;
     QList<ShopSlotRowView> out;
     out.reserve(week.slots.size() + 8);
-    QString lastDay;
+    QDate lastDate;
+    QString day;
     for (int i = 0; i < week.slots.size(); ++i) {
         const ShopStockSlot& s = week.slots[i];
-        const QDateTime start = week.wall(s.startMs);
-        const QString day = shopDayText(start.date());
-        if (day != lastDay) {
+        const QDateTime start = week.wallReading(s.startMs);
+        if (start.date() != lastDate) {
+            lastDate = start.date();
+            day = shopDayText(lastDate);
             ShopSlotRowView h;
             h.day = day;
             h.heading = true;
             out.append(std::move(h));
-            lastDay = day;
         }
         ShopSlotRowView r;
         r.day = day;

@@ -57,16 +57,34 @@ ShopStockSlots ShopStockSlots::fromJson(const Json& value) {
     return s;
 }
 
-QDateTime ShopStockSlots::wall(qint64 epochMs) const {
+namespace shop_stock_slots_detail {
+
+// The location's offset at the instant, in minutes; none when neither its zone nor its offset is known.
+std::optional<qint64> offsetAt(const ShopStockSlots& s, qint64 epochMs) {
     // One offset cannot hold across a daylight-saving change inside the week,
     // so a zone the device knows is read at each instant.
-    const QTimeZone known = zone.isValid() || tz.isEmpty() ? zone : QTimeZone(tz.toUtf8());
-    std::optional<qint64> offset = offsetMin;
+    const QTimeZone known = s.zone.isValid() || s.tz.isEmpty() ? s.zone : QTimeZone(s.tz.toUtf8());
+    std::optional<qint64> offset = s.offsetMin;
     if (known.isValid()) offset = known.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(epochMs, Qt::UTC)) / 60;
+    return offset;
+}
+
+}  // namespace shop_stock_slots_detail
+
+QDateTime ShopStockSlots::wall(qint64 epochMs) const {
+    const std::optional<qint64> offset = slots_detail::offsetAt(*this, epochMs);
     if (!offset) return QDateTime::fromMSecsSinceEpoch(epochMs);
     const QDateTime there = QDateTime::fromMSecsSinceEpoch(epochMs, Qt::UTC).addSecs(*offset * 60);
     const QTime t = there.time();
     return QDateTime(there.date(), QTime(t.hour(), t.minute()));
+}
+
+QDateTime ShopStockSlots::wallReading(qint64 epochMs) const {
+    const std::optional<qint64> offset = slots_detail::offsetAt(*this, epochMs);
+    const QDateTime there = offset ? QDateTime::fromMSecsSinceEpoch(epochMs, Qt::UTC).addSecs(*offset * 60)
+                                   : QDateTime::fromMSecsSinceEpoch(epochMs);
+    const QTime t = there.time();
+    return QDateTime(there.date(), QTime(t.hour(), t.minute()), Qt::UTC);
 }
 
 ShopSoldoutRow ShopSoldoutRow::copyWith(bool soldoutNow, qint64 untilNow) const {

@@ -41,6 +41,10 @@ struct ShopStockSlots {
     // device's zone: by tz when the device knows that zone, else by offset_min;
     // on the device's clock when neither is known.
     QDateTime wall(qint64 epochMs) const;
+    // The same reading (date, hour and minute) held as a UTC value, for texts: a
+    // value on the device's clock is resolved through the C library's zone
+    // rules each time one is made, which a week of slots does hundreds of times.
+    QDateTime wallReading(qint64 epochMs) const;
 };
 
 struct ShopSoldoutRow {

@@ -148,12 +148,14 @@ std::vector<UgcCommentRow> UgcCommentRows::build() const {
     std::vector<UgcCommentRow> rows;
     const UgcCommentThread& t = m_thread;
     if (t.loading() || t.failed() || !t.area() || t.hidden()) return rows;
+    // A root, its two previews and its thread control; built on every change of the sheet.
+    rows.reserve(size_t(t.items().size()) * 4 + size_t(t.pending().size()) + 2);
     const bool like = t.canLike();
     if (t.form().state == UgcAreaState::closed) {
         UgcCommentRow r;
         r.kind = UcRowKind::closed;
         r.key = QStringLiteral("closed");
-        rows.push_back(r);
+        rows.push_back(std::move(r));
     }
     auto pendingRow = [&](const UgcPendingComment& p, bool nested) {
         UgcCommentRow r;
@@ -165,7 +167,7 @@ std::vector<UgcCommentRow> UgcCommentRows::build() const {
         r.failed = p.failed;
         r.key = QStringLiteral("p%1").arg(p.seq);
         r.stamp = ucMix(quint64(p.seq), quint64(p.failed));
-        rows.push_back(r);
+        rows.push_back(std::move(r));
     };
     for (const UgcPendingComment& p : t.pending())
         if (p.root.isEmpty()) pendingRow(p, false);
@@ -178,7 +180,7 @@ std::vector<UgcCommentRow> UgcCommentRows::build() const {
         r.like = like;
         r.key = root.postid;
         r.stamp = ucMix(ucStampOf(root), quint64(like));
-        rows.push_back(r);
+        rows.push_back(std::move(r));
         const QList<UgcPost>& shown =
             t.expanded().contains(root.postid) ? *t.expanded().find(root.postid) : root.preview;
         for (const UgcPost& reply : shown) {
@@ -189,7 +191,7 @@ std::vector<UgcCommentRow> UgcCommentRows::build() const {
             c.like = like;
             c.key = reply.postid;
             c.stamp = ucMix(ucStampOf(reply), quint64(like));
-            rows.push_back(c);
+            rows.push_back(std::move(c));
         }
         // Newest last under its thread, as the thread will show it once taken.
         for (auto it = t.pending().crbegin(); it != t.pending().crend(); ++it)
@@ -203,7 +205,7 @@ std::vector<UgcCommentRow> UgcCommentRows::build() const {
         if (ctl.more > 0 || ctl.collapsible) {
             ctl.key = QStringLiteral("t") + root.postid;
             ctl.stamp = ucMix(ucMix(quint64(ctl.more), quint64(ctl.expanding)), quint64(ctl.collapsible));
-            rows.push_back(ctl);
+            rows.push_back(std::move(ctl));
         }
     }
     UgcCommentRow footer;
@@ -212,7 +214,7 @@ std::vector<UgcCommentRow> UgcCommentRows::build() const {
     const int state = t.loadingMore() ? 1 : t.moreFailed() ? 2 : !t.cursor().isEmpty() ? 3 : 4;
     footer.stamp = quint64(state);
     footer.more = state;
-    rows.push_back(footer);
+    rows.push_back(std::move(footer));
     return rows;
 }
 

@@ -24,6 +24,7 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <deque>
 #include <vector>
 
 namespace zk {
@@ -73,7 +74,8 @@ private:
     static UgcCommentRow taken(UgcCommentRow&& row);
 
     UgcCommentThread& m_thread;
-    std::vector<UgcCommentRow> m_rows;
+    // A deque: a thread expanded or collapsed shifts only the rows on its nearer side.
+    std::deque<UgcCommentRow> m_rows;
     QSet<QString> m_unfolded;
 };
 

@@ -181,11 +181,13 @@ ShopRefundTimeline::ShopRefundTimeline(const QList<ShopOrderStep>& steps, const 
     const QList<ShopOrderStep> picked = pick(steps, refundId, disputeId);
     if (picked.isEmpty()) return;
     QList<AppStepEntry> entries;
+    // The system zone once for the whole list: each look-up reads the zone's file.
+    const TimeBasis basis = TimeBasis::system();
     for (auto it = picked.crbegin(); it != picked.crend(); ++it) {
         AppStepEntry e;
         e.title = shopRefundStepText(*it);
         e.subtitle = shopRefundActorText(it->actor);
-        e.time = localTimeText(it->atMs);
+        e.time = localTimeText(it->atMs, basis);
         e.icon = AppIcon::dot;
         e.tone = it->step == QLatin1String("dispute_opened") ? BadgeTone::warn : BadgeTone::primary;
         e.key = QStringLiteral("shopr_step_") + QString::number(entries.size());
