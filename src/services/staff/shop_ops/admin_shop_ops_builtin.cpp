@@ -4,12 +4,12 @@ namespace zk {
 
 namespace admin_shop_ops_builtin_detail {
 
-void addIfBuilt(AdminShopOpsSections& sections, const char* key, const char* badge, const char* icon,
+void addIfBuilt(AdminShopOpsSections& sections, const char* key, const char* titleKey, const char* badge, const char* icon,
                 const std::function<QWidget*(QWidget*)>& build, AdminShopOpsGroup group = AdminShopOpsGroup::orders) {
     if (!build) return;
     AdminShopOpsSection s;
     s.key = QString::fromLatin1(key);
-    s.title = QStringLiteral("shopops_sec_") + s.key;
+    s.titleKey = QString::fromLatin1(titleKey);
     if (badge) s.badge = QString::fromLatin1(badge);
     s.group = group;
     s.icon = QString::fromLatin1(icon);
@@ -25,10 +25,10 @@ void registerAdminShopOpsA1(AdminShopOpsSections&) {}
 
 void registerAdminShopOpsB(AdminShopOpsSections& sections, const AdminShopOpsPages& pages) {
     namespace d = admin_shop_ops_builtin_detail;
-    d::addIfBuilt(sections, "orders", nullptr, "list_alt", pages.orders);
-    d::addIfBuilt(sections, "qr", "qr_pending", "qr_code", pages.qr);
-    d::addIfBuilt(sections, "risk", nullptr, "security", pages.risk);
-    d::addIfBuilt(sections, "dash", nullptr, "insights", pages.dash, AdminShopOpsGroup::data);
+    d::addIfBuilt(sections, "orders", "shopops_sec_orders", nullptr, "list_alt", pages.orders);
+    d::addIfBuilt(sections, "qr", "shopops_sec_qr", "qr_pending", "qr_code", pages.qr);
+    d::addIfBuilt(sections, "risk", "shopops_sec_risk", nullptr, "security", pages.risk);
+    d::addIfBuilt(sections, "dash", "shopops_sec_dash", nullptr, "insights", pages.dash, AdminShopOpsGroup::data);
 }
 
 void registerAdminShopOpsBcast(AdminShopOpsSections&) {}

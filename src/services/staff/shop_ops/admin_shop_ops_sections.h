@@ -23,7 +23,7 @@ QString adminShopOpsGroupTitleKey(AdminShopOpsGroup group);
 
 struct AdminShopOpsSection {
     QString key;                        // also the "section" route argument and the rows' automation keys
-    QString title;                      // text key
+    QString titleKey;
     std::optional<QString> permission;  // none: the key itself
     std::optional<QString> badge;       // the backlog entry of the row's count
     AdminShopOpsGroup group = AdminShopOpsGroup::orders;

@@ -16,7 +16,7 @@ protected:
         for (const char* key : {"orders", "qr", "bcast"}) {
             AdminShopOpsSection s;
             s.key = QString::fromLatin1(key);
-            s.title = s.key;
+            s.titleKey = s.key;
             s.build = [](QWidget*) { return nullptr; };
             s.drop = [this, key] { dropped << QString::fromLatin1(key); };
             sections.add(s);

@@ -17,7 +17,7 @@ AdminShopOpsSection section(const char* key, AdminShopOpsGroup group, const char
                             const char* badge = nullptr) {
     AdminShopOpsSection s;
     s.key = QString::fromUtf8(key);
-    s.title = QStringLiteral("shopops_sec_") + s.key;
+    s.titleKey = QStringLiteral("shopops_sec_") + s.key;
     if (permission) s.permission = QString::fromUtf8(permission);
     if (badge) s.badge = QString::fromUtf8(badge);
     s.group = group;
@@ -70,7 +70,7 @@ TEST(AdminShopOpsSections, BuiltInSectionsComeInTheirOrderAndEarlierKeysStay) {
     EXPECT_EQ(reg.find(QStringLiteral("qr"))->group, AdminShopOpsGroup::data);
     const AdminShopOpsSection& risk = *reg.find(QStringLiteral("risk"));
     EXPECT_EQ(risk.group, AdminShopOpsGroup::orders);
-    EXPECT_EQ(risk.title, QStringLiteral("shopops_sec_risk"));
+    EXPECT_EQ(risk.titleKey, QStringLiteral("shopops_sec_risk"));
     EXPECT_EQ(risk.gate(), QStringLiteral("risk"));
 
     AdminShopOpsSections fresh;
@@ -85,7 +85,7 @@ TEST(AdminShopOpsSections, BuiltInSectionsComeInTheirOrderAndEarlierKeysStay) {
     EXPECT_EQ(d::keysOf(withDash.all()), (QStringList{"orders", "qr", "risk", "dash"}));
     const AdminShopOpsSection& dash = *withDash.find(QStringLiteral("dash"));
     EXPECT_EQ(dash.group, AdminShopOpsGroup::data);
-    EXPECT_EQ(dash.title, QStringLiteral("shopops_sec_dash"));
+    EXPECT_EQ(dash.titleKey, QStringLiteral("shopops_sec_dash"));
     EXPECT_EQ(dash.icon, QStringLiteral("insights"));
     EXPECT_EQ(dash.gate(), QStringLiteral("dash"));
     EXPECT_FALSE(dash.badge);

@@ -39,16 +39,6 @@ QString groupName(AdminShopOpsGroup group) {
     return QStringLiteral("data");
 }
 
-// A section's title: each registered title key is listed here, so the language
-// packs are checked for it.
-QString sectionTitle(const QString& key) {
-    for (const QString& known : {QStringLiteral("shopops_sec_orders"), QStringLiteral("shopops_sec_qr"),
-                                 QStringLiteral("shopops_sec_risk"), QStringLiteral("shopops_sec_dash")}) {
-        if (known == key) return zk::tr(known);
-    }
-    return key;
-}
-
 QWidget* sectionRow(ShopOpsHomeController* controller, const AdminShopOpsSection& section, QWidget* parent) {
     QWidget* badge = nullptr;
     if (const std::optional<QString> text = controller->badgeText(section)) {
@@ -56,7 +46,7 @@ QWidget* sectionRow(ShopOpsHomeController* controller, const AdminShopOpsSection
         badge->setObjectName(QStringLiteral("admin_shop_ops_backlog_") + section.key);
     }
     QPointer<ShopOpsHomeController> c = controller;
-    auto* row = new ListRow(AppIcons::themed(serviceIconOf(section.icon)), sectionTitle(section.title), QColor(), badge, false,
+    auto* row = new ListRow(AppIcons::themed(serviceIconOf(section.icon)), zk::tr(section.titleKey), QColor(), badge, false,
                             [c, section] {
                                 if (c) c->launch(c->open(section));
                             },
