@@ -20,6 +20,7 @@ AppRowColumn::~AppRowColumn() {
     // The rows go with the column: nothing is placed while they do.
     m_updating = true;
     for (QWidget* row : std::as_const(m_rows)) row->removeEventFilter(this);
+    for (const Block& block : m_blocks) block.widget->removeEventFilter(this);
 }
 
 void AppRowColumn::setSpacing(int px) {
@@ -27,7 +28,7 @@ void AppRowColumn::setSpacing(int px) {
     m_spacing = px;
     if (m_width < 0) return;
     measureAll();
-    placeFrom(0);
+    placeAll();
     grown();
 }
 
@@ -57,6 +58,22 @@ void drop(const QList<QWidget*>& rows, QWidget* column) {
     gone->deleteLater();
 }
 
+// The window's focus widget when it is the row or inside it: a row given
+// another block loses the focus with its parent, and gets it back.
+QWidget* focusIn(QWidget* row) {
+    QWidget* focus = row->window()->focusWidget();
+    return focus && (focus == row || row->isAncestorOf(focus)) ? focus : nullptr;
+}
+
+// The row put under block; a row already in the window keeps its focus
+// (the caller gives it back once the row is shown again).
+void adopt(QWidget* row, QWidget* block, QList<QPointer<QWidget>>& focused) {
+    if (row->parentWidget() == block) return;
+    if (row->window() == block->window())
+        if (QWidget* focus = focusIn(row)) focused << focus;
+    row->setParent(block);
+}
+
 }  // namespace app_row_column_detail
 
 int AppRowColumn::measure(QWidget* row) {
@@ -75,21 +92,122 @@ void AppRowColumn::measureAll() {
     for (QWidget* row : std::as_const(m_rows)) heights.push_back(measure(row));
     m_index.assign(std::move(heights));
     m_dirty.clear();
+    m_resized.clear();
 }
 
-void AppRowColumn::place(int i) {
+int AppRowColumn::blockOf(int i) const {
+    if (m_firsts.empty()) return -1;
+    const auto at = std::upper_bound(m_firsts.begin(), m_firsts.end(), i);
+    return std::max(0, int(at - m_firsts.begin()) - 1);
+}
+
+void AppRowColumn::renumber() {
+    m_firsts.resize(m_blocks.size());
+    int first = 0;
+    for (size_t b = 0; b < m_blocks.size(); ++b) {
+        m_firsts[b] = first;
+        first += m_blocks[b].count;
+    }
+}
+
+QWidget* AppRowColumn::newBlock() {
+    auto* block = new QWidget(this);
+    block->installEventFilter(this);
+    block->show();
+    return block;
+}
+
+void AppRowColumn::split(int b) {
+    if (b < 0 || m_blocks[size_t(b)].count <= 2 * kBlock) return;
+    const int first = firstOf(b);
+    const int end = first + m_blocks[size_t(b)].count;
+    const bool was = std::exchange(m_updating, true);
+    QList<QPointer<QWidget>> focused;
+    std::vector<Block> extra;
+    for (int i = first + kBlock; i < end; ++i) {
+        if ((i - first) % kBlock == 0) extra.push_back({newBlock(), 0});
+        QWidget* row = m_rows.at(i);
+        app_row_column_detail::adopt(row, extra.back().widget, focused);
+        ++extra.back().count;
+        if (!row->testAttribute(Qt::WA_WState_ExplicitShowHide)) row->show();
+    }
+    m_blocks[size_t(b)].count = kBlock;
+    m_blocks.insert(m_blocks.begin() + b + 1, extra.begin(), extra.end());
+    renumber();
+    for (const QPointer<QWidget>& focus : std::as_const(focused))
+        if (focus) focus->setFocus(Qt::OtherFocusReason);
+    m_updating = was;
+}
+
+void AppRowColumn::dropEmptyBlocks() {
+    const bool was = std::exchange(m_updating, true);
+    for (size_t b = m_blocks.size(); b-- > 0;) {
+        if (m_blocks[b].count > 0) continue;
+        QWidget* block = m_blocks[b].widget;
+        m_blocks.erase(m_blocks.begin() + qsizetype(b));
+        block->removeEventFilter(this);
+        // What it still holds (rows taken out, replaced ones not deleted yet) stays in the column.
+        for (QObject* child : block->children())
+            if (child->isWidgetType()) static_cast<QWidget*>(child)->setParent(this);
+        block->hide();
+        block->deleteLater();
+    }
+    renumber();
+    m_updating = was;
+}
+
+void AppRowColumn::place(int i, int b) {
     QWidget* row = m_rows.at(i);
     const int h = std::max(0, m_index.heightAt(i) - m_spacing);
-    const QRect r(0, m_index.topOf(i), std::max(0, m_width), h);
+    const QRect r(0, m_index.topOf(i) - m_index.topOf(firstOf(b)), std::max(0, m_width), h);
     if (row->geometry() == r) return;
     const bool was = std::exchange(m_updating, true);
     row->setGeometry(r);
     m_updating = was;
 }
 
+void AppRowColumn::placeBlock(int b) {
+    const int first = firstOf(b);
+    const int top = m_index.topOf(first);
+    int bottom = m_index.topOf(first + m_blocks[size_t(b)].count);
+    if (size_t(b) + 1 == m_blocks.size()) bottom -= m_spacing;  // no gap below the last row
+    const QRect r(0, top, std::max(0, m_width), std::max(0, bottom - top));
+    QWidget* block = m_blocks[size_t(b)].widget;
+    if (block->geometry() != r) block->setGeometry(r);
+}
+
+void AppRowColumn::placeRows(int first, int end) {
+    if (m_width < 0 || m_blocks.empty()) return;
+    end = std::min(end, count());
+    for (int i = std::max(0, first), b = blockOf(i); i < end; ++i) {
+        while (size_t(b) + 1 < m_blocks.size() && i >= firstOf(b + 1)) ++b;
+        place(i, b);
+    }
+}
+
+void AppRowColumn::placeBlocksFrom(int first) {
+    if (m_width < 0 || m_blocks.empty()) return;
+    for (int b = blockOf(std::max(0, first - 1)); b < int(m_blocks.size()); ++b) placeBlock(b);
+}
+
+// Rows from `first` to the end of its block move within it; the blocks below
+// move whole, their rows keep their places in them.
 void AppRowColumn::placeFrom(int first) {
+    if (m_width < 0 || m_blocks.empty()) return;
+    if (first >= 0 && first < count()) {
+        const int b = blockOf(first);
+        placeRows(first, firstOf(b) + m_blocks[size_t(b)].count);
+    }
+    placeBlocksFrom(first);
+}
+
+void AppRowColumn::placeAll() {
     if (m_width < 0) return;
-    for (int i = std::max(0, first); i < m_rows.size(); ++i) place(i);
+    for (int b = 0; b < int(m_blocks.size()); ++b) {
+        const int first = firstOf(b);
+        for (int i = first; i < first + m_blocks[size_t(b)].count; ++i) place(i, b);
+        placeBlock(b);
+    }
 }
 
 void AppRowColumn::grown() {
@@ -98,21 +216,45 @@ void AppRowColumn::grown() {
 }
 
 void AppRowColumn::insertRows(int at, const QList<QWidget*>& rows) {
+    namespace d = app_row_column_detail;
     at = std::clamp(at, 0, count());
     if (rows.isEmpty()) return;
     m_updating = true;
+    QList<QPointer<QWidget>> focused;
     std::vector<int> heights;
     heights.reserve(size_t(rows.size()));
+    // At the end the last block fills up and new ones follow; elsewhere the
+    // block holding `at` takes them, split when it grew past twice its size.
+    const bool atEnd = at == count();
+    int b = atEnd ? int(m_blocks.size()) - 1 : blockOf(at);
     for (QWidget* row : rows) {
-        row->setParent(this);
+        if (b < 0 || (atEnd && m_blocks[size_t(b)].count >= kBlock)) {
+            m_blocks.push_back({newBlock(), 0});
+            b = int(m_blocks.size()) - 1;
+        }
+        d::adopt(row, m_blocks[size_t(b)].widget, focused);
+        ++m_blocks[size_t(b)].count;
         row->installEventFilter(this);
         heights.push_back(measure(row));
     }
+    renumber();
     for (int i = 0; i < rows.size(); ++i) m_rows.insert(at + i, rows.at(i));
     m_index.insert(at, heights);
-    placeFrom(at);
+    if (atEnd) {
+        // Every new block's rows are placed, not only the first one's.
+        placeRows(at, count());
+    } else {
+        const int first = blockOf(at);
+        const int blocks = int(m_blocks.size());
+        split(first);
+        const int last = first + int(m_blocks.size()) - blocks;
+        placeRows(at, firstOf(last) + m_blocks[size_t(last)].count);
+    }
+    placeBlocksFrom(at);
     for (QWidget* row : rows)
         if (!row->testAttribute(Qt::WA_WState_ExplicitShowHide)) row->show();
+    for (const QPointer<QWidget>& focus : std::as_const(focused))
+        if (focus) focus->setFocus(Qt::OtherFocusReason);
     m_updating = false;
     grown();
 }
@@ -120,14 +262,15 @@ void AppRowColumn::insertRows(int at, const QList<QWidget*>& rows) {
 void AppRowColumn::replaceRow(int at, QWidget* row) {
     if (at < 0 || at >= count()) return;
     QWidget* old = m_rows.at(at);
+    const int b = blockOf(at);
     m_updating = true;
-    m_dirty.remove(old);
-    row->setParent(this);
+    unmark(old);
+    row->setParent(m_blocks[size_t(b)].widget);
     row->installEventFilter(this);
     // The old row stays in the window until it is deleted, hidden, behind the
     // new one (so a search by name meets the new one first): taking it out now
     // would walk every widget of the window.
-    row->stackUnder(old);
+    if (old->parentWidget() == row->parentWidget()) row->stackUnder(old);
     old->removeEventFilter(this);
     old->hide();
     old->deleteLater();
@@ -137,19 +280,30 @@ void AppRowColumn::replaceRow(int at, QWidget* row) {
     if (moved) m_index.set(at, h);
     if (moved)
         placeFrom(at);
-    else
-        place(at);
+    else if (m_width >= 0)
+        place(at, b);
     if (!row->testAttribute(Qt::WA_WState_ExplicitShowHide)) row->show();
     m_updating = false;
     grown();
+}
+
+void AppRowColumn::unblock(int at, int n) {
+    for (int b = blockOf(at), i = at, left = n; left > 0 && b < int(m_blocks.size()); ++b) {
+        const int here = std::min(left, firstOf(b) + m_blocks[size_t(b)].count - i);
+        m_blocks[size_t(b)].count -= here;
+        left -= here;
+        i += here;
+    }
+    dropEmptyBlocks();
 }
 
 void AppRowColumn::removeRows(int at, int n) {
     if (at < 0 || n <= 0 || at >= count()) return;
     n = std::min(n, count() - at);
     m_updating = true;
-    for (int i = at; i < at + n; ++i) m_dirty.remove(m_rows.at(i));
+    for (int i = at; i < at + n; ++i) unmark(m_rows.at(i));
     app_row_column_detail::drop(m_rows.mid(at, n), this);
+    unblock(at, n);
     m_updating = false;
     m_rows.remove(at, n);
     m_index.remove(at, n);
@@ -163,8 +317,9 @@ QList<QWidget*> AppRowColumn::takeRows(int at, int n) {
     const QList<QWidget*> taken = m_rows.mid(at, n);
     for (QWidget* row : taken) {
         row->removeEventFilter(this);
-        m_dirty.remove(row);
+        unmark(row);
     }
+    unblock(at, n);
     m_rows.remove(at, n);
     m_index.remove(at, n);
     placeFrom(at);
@@ -176,11 +331,78 @@ void AppRowColumn::forget(QWidget* row) {
     const int i = indexOf(row);
     if (i < 0) return;
     // Its filter goes with it; only the pointer is used here.
-    m_dirty.remove(row);
+    unmark(row);
+    unblock(i, 1);
     m_rows.removeAt(i);
     m_index.remove(i, 1);
     placeFrom(i);
     grown();
+}
+
+void AppRowColumn::rowGone(const QObject* child) {
+    // A row deleted by its owner leaves its place (found by address: it may be half gone).
+    for (int i = int(m_rows.size()) - 1; i >= 0; --i)
+        if (static_cast<QObject*>(m_rows.at(i)) == child) {
+            forget(m_rows.at(i));
+            break;
+        }
+}
+
+void AppRowColumn::unmark(QWidget* row) {
+    m_dirty.remove(row);
+    m_resized.remove(row);
+}
+
+// Only the rows whose own layout ran are asked again, and those resized that
+// are no longer as placed; in each block the rows from its first changed one
+// on move, then the blocks below.
+void AppRowColumn::remeasure() {
+    if (m_dirty.isEmpty() && m_resized.isEmpty()) return;
+    const QSet<QWidget*> dirty = std::exchange(m_dirty, {});
+    const QSet<QWidget*> resized = std::exchange(m_resized, {});
+    // Many rows at once (a column shown for the first time) are found in one
+    // walk; a few from the end, where the rows just added are.
+    std::vector<int> found;
+    const qsizetype marked = dirty.size() + resized.size();
+    if (marked > 8) {
+        for (int i = 0; i < count(); ++i)
+            if (dirty.contains(m_rows.at(i)) || resized.contains(m_rows.at(i))) found.push_back(i);
+    } else {
+        for (QWidget* row : dirty)
+            if (const int i = indexOf(row); i >= 0) found.push_back(i);
+        for (QWidget* row : resized)
+            if (const int i = indexOf(row); i >= 0 && !dirty.contains(row)) found.push_back(i);
+    }
+    std::vector<int> changed;
+    for (const int i : found) {
+        QWidget* row = m_rows.at(i);
+        if (!dirty.contains(row)) {
+            const int placed = app_row_column_detail::hiddenRow(row) ? 0 : std::max(0, m_index.heightAt(i) - m_spacing);
+            if (row->height() == placed && row->width() == std::max(0, m_width)) continue;
+        }
+        const int h = measure(row);
+        if (h == m_index.heightAt(i)) continue;
+        m_index.set(i, h);
+        changed.push_back(i);
+    }
+    if (changed.empty()) return;
+    std::sort(changed.begin(), changed.end());
+    for (size_t k = 0; k < changed.size();) {
+        const int b = blockOf(changed[k]);
+        const int end = firstOf(b) + m_blocks[size_t(b)].count;
+        placeRows(changed[k], end);
+        while (k < changed.size() && changed[k] < end) ++k;
+    }
+    placeBlocksFrom(changed.front());
+    grown();
+}
+
+void AppRowColumn::requestLayout() {
+    // Posted once until it is handled: posting to a receiver with events
+    // queued makes Qt look through every event queued in the thread.
+    if (m_layoutPosted) return;
+    m_layoutPosted = true;
+    QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
 }
 
 QSize AppRowColumn::sizeHint() const {
@@ -190,43 +412,35 @@ QSize AppRowColumn::sizeHint() const {
 int AppRowColumn::heightForWidth(int) const { return height(); }
 
 bool AppRowColumn::event(QEvent* e) {
+    if (e->type() == QEvent::LayoutRequest) m_layoutPosted = false;
     if (e->type() == QEvent::ChildRemoved && !m_updating) {
-        // A row deleted by its owner leaves its place (found by address: it may be half gone).
-        const QObject* child = static_cast<QChildEvent*>(e)->child();
-        for (int i = int(m_rows.size()) - 1; i >= 0; --i)
-            if (static_cast<QObject*>(m_rows.at(i)) == child) {
-                forget(m_rows.at(i));
-                break;
-            }
-    } else if (e->type() == QEvent::LayoutRequest && !m_dirty.isEmpty() && m_width >= 0) {
-        // Only the rows whose own layout ran are asked again.
-        int first = count();
-        const QSet<QWidget*> dirty = std::exchange(m_dirty, {});
-        for (QWidget* row : dirty) {
-            const int i = indexOf(row);
-            if (i < 0) continue;
-            const int h = measure(row);
-            if (h == m_index.heightAt(i)) continue;
-            m_index.set(i, h);
-            first = std::min(first, i);
-        }
-        if (first < count()) {
-            placeFrom(first);
-            grown();
-        }
+        rowGone(static_cast<QChildEvent*>(e)->child());
+    } else if (e->type() == QEvent::LayoutRequest && m_width >= 0) {
+        remeasure();
     }
     return QWidget::event(e);
 }
 
 bool AppRowColumn::eventFilter(QObject* watched, QEvent* e) {
     const QEvent::Type t = e->type();
-    // A row resized by itself (its fixed height set anew) is asked again too.
-    if ((t == QEvent::LayoutRequest || t == QEvent::ShowToParent || t == QEvent::HideToParent || t == QEvent::Resize) &&
-        !m_updating) {
-        auto* row = static_cast<QWidget*>(watched);
+    if (watched->parent() == this) {
+        // One of the blocks: a row deleted by its owner leaves it.
+        if (t == QEvent::ChildRemoved && !m_updating) rowGone(static_cast<QChildEvent*>(e)->child());
+        return QWidget::eventFilter(watched, e);
+    }
+    if (m_updating) return QWidget::eventFilter(watched, e);
+    auto* row = static_cast<QWidget*>(watched);
+    if (t == QEvent::LayoutRequest || t == QEvent::ShowToParent || t == QEvent::HideToParent) {
         if (!m_dirty.contains(row)) {
             m_dirty.insert(row);
-            QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+            requestLayout();
+        }
+    } else if (t == QEvent::Resize) {
+        // A row resized by itself (its fixed height set anew) is asked again
+        // too; one given the size it was placed at (delivered when shown) is not.
+        if (!m_resized.contains(row)) {
+            m_resized.insert(row);
+            requestLayout();
         }
     }
     return QWidget::eventFilter(watched, e);
@@ -237,7 +451,7 @@ void AppRowColumn::resizeEvent(QResizeEvent* e) {
     if (width() == m_width) return;
     m_width = width();
     measureAll();
-    placeFrom(0);
+    placeAll();
     grown();
 }
 
@@ -245,7 +459,7 @@ void AppRowColumn::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     if ((e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) && m_width >= 0) {
         measureAll();
-        placeFrom(0);
+        placeAll();
         grown();
     }
 }

@@ -6,6 +6,13 @@
 // changed. Every row is measured again only when the width, font or style
 // changes. Meant as the widget of a scroll area (widget resizable) in lists
 // that grow by pages: the merchant's products, stock and refunds.
+//
+// The rows sit in blocks of about kBlock rows (plain child widgets of the
+// column, each as tall as its rows): a frame walks, clips and paints the
+// blocks and only the rows of the blocks it touches, and a row that changed
+// height moves the rows below it in its block and the blocks below, so the
+// cost of a page appended or a row replaced no longer grows with the rows
+// above it. A row's parent is its block; rowTop() is its top in the column.
 #pragma once
 
 #include "widgets/height_index.h"
@@ -14,6 +21,8 @@
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
+
+#include <vector>
 
 namespace zk {
 
@@ -43,6 +52,9 @@ public:
     int rowTop(int i) const { return m_index.topOf(i); }
     // How many times a row's height was asked (tests and benchmarks).
     qint64 measures() const { return m_measures; }
+    // Rows a block holds: a new block starts after kBlock rows, a block past twice that is split.
+    static constexpr int kBlock = 64;
+    int blockCount() const { return int(m_blocks.size()); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -56,21 +68,50 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    struct Block {
+        QWidget* widget = nullptr;
+        int count = 0;  // rows it holds, in order
+    };
     int measure(QWidget* row);
     void measureAll();
-    // Places rows from `first` to the end (their tops may have moved).
+    // Places rows from `first` to the end (their tops may have moved): the
+    // rows after it in its block, and the blocks below.
     void placeFrom(int first);
-    void place(int i);
+    void placeAll();
+    // Rows first..end-1 in their blocks; the blocks from the one above `first` on.
+    void placeRows(int first, int end);
+    void placeBlocksFrom(int first);
+    void place(int i, int block);
+    void placeBlock(int block);
+    // Rows at..at+n-1 leave the blocks' counts (before they leave m_rows).
+    void unblock(int at, int n);
     void grown();
     void forget(QWidget* row);
+    void unmark(QWidget* row);
+    void remeasure();
+    void rowGone(const QObject* child);
+    // The block holding row i (the last block for i == count()).
+    int blockOf(int i) const;
+    int firstOf(int block) const { return m_firsts.at(size_t(block)); }
+    void renumber();
+    QWidget* newBlock();
+    // Rows past twice kBlock in block b go to new blocks after it.
+    void split(int block);
+    // Blocks left without rows go (what else they hold stays in the column).
+    void dropEmptyBlocks();
+    void requestLayout();
 
     QList<QWidget*> m_rows;
+    std::vector<Block> m_blocks;
+    std::vector<int> m_firsts;  // each block's first row
     HeightIndex m_index;  // each row's height with the gap below it
     QSet<QWidget*> m_dirty;  // rows whose own layout ran since last measured
+    QSet<QWidget*> m_resized;  // rows resized since placed: asked again only when no longer as placed
     int m_spacing = 0;
     int m_width = -1;
     qint64 m_measures = 0;
     bool m_updating = false;
+    bool m_layoutPosted = false;  // a layout request of the column's own is queued
 };
 
 }  // namespace zk

@@ -5,8 +5,10 @@
 
 #include "support/test_util.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMoveEvent>
+#include <QScrollBar>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -52,12 +54,13 @@ struct Shown {
     void settle() {
         for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();
     }
-    // Every row's top, as the column placed it.
+    // Every row's top in the column (rows sit in blocks), as the column placed it.
     void expectStacked() const {
         int top = 0;
         for (int i = 0; i < column->count(); ++i) {
             const QWidget* r = column->rowAt(i);
-            ASSERT_EQ(r->y(), top) << "row " << i;
+            ASSERT_EQ(r->mapTo(column, QPoint()).y(), top) << "row " << i;
+            ASSERT_EQ(column->rowTop(i), top) << "row " << i;
             ASSERT_EQ(r->width(), column->width()) << "row " << i;
             top += r->height() + 2;
         }
@@ -170,6 +173,82 @@ TEST(AppRowColumnTest, ARowsTextGrowingOrTheRowDeletedByItsOwnerReplacesTheRowsB
     delete shown.column->rowAt(2);
     shown.settle();
     EXPECT_EQ(shown.column->count(), 3);
+    ASSERT_NO_FATAL_FAILURE(shown.expectStacked());
+}
+
+// A focusable row of a fixed height.
+QList<QWidget*> focusRows(int n, int h) {
+    QList<QWidget*> list;
+    for (int i = 0; i < n; ++i) {
+        auto* r = new Row(h);
+        r->setFocusPolicy(Qt::StrongFocus);
+        r->setObjectName(QStringLiteral("f%1").arg(i));
+        list << r;
+    }
+    return list;
+}
+
+// Rows sit in blocks: a grown row moves the blocks below whole, rows far down
+// are where the scroll bar takes the view, Tab walks from one block into the
+// next, and a focused row moved to another block or a block split keeps the focus.
+TEST(AppRowColumnTest, RowsInBlocksStackScrollIntoViewAndKeepTheFocusWhenMoved) {
+    Shown shown;
+    constexpr int k = AppRowColumn::kBlock;
+    shown.column->appendRows(focusRows(3 * k + 5, 20));
+    shown.settle();
+    ASSERT_TRUE(test::spinUntil([&] { return shown.column->height() > 0; }));
+    EXPECT_EQ(shown.column->blockCount(), 4);
+    ASSERT_NO_FATAL_FAILURE(shown.expectStacked());
+    // A row of the first block grown: every row below, in later blocks too, moves.
+    static_cast<Row*>(shown.column->rowAt(3))->setFixedHeight(50);
+    shown.settle();
+    ASSERT_TRUE(test::spinUntil([&] { return shown.column->rowTop(4) == 3 * 22 + 52; }));
+    ASSERT_NO_FATAL_FAILURE(shown.expectStacked());
+    // Scrolled to the end: the last block's last row is where the view shows it.
+    QWidget* far = shown.column->rowAt(3 * k + 4);
+    shown.scroll.verticalScrollBar()->setValue(shown.scroll.verticalScrollBar()->maximum());
+    shown.settle();
+    const QPoint at = far->mapTo(shown.scroll.viewport(), QPoint(5, 1));
+    EXPECT_TRUE(shown.scroll.viewport()->rect().contains(at));
+    EXPECT_EQ(shown.scroll.viewport()->childAt(at), far);
+    EXPECT_FALSE(far->visibleRegion().isEmpty());
+
+    QApplication::setActiveWindow(&shown.scroll);
+    QWidget* last = shown.column->rowAt(k - 1);
+    last->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(test::spinUntil([&] { return last->hasFocus(); }));
+    ASSERT_TRUE(shown.scroll.focusNextPrevChild(true));
+    EXPECT_TRUE(shown.column->rowAt(k)->hasFocus()) << "Tab goes on into the next block";
+    EXPECT_NE(shown.column->rowAt(k)->parentWidget(), last->parentWidget());
+
+    // The focused row taken out of the last block and put first.
+    QWidget* moved = shown.column->rowAt(3 * k + 1);
+    moved->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(moved->hasFocus());
+    shown.column->insertRows(0, shown.column->takeRows(3 * k + 1));
+    shown.settle();
+    EXPECT_EQ(shown.column->rowAt(0), moved);
+    EXPECT_EQ(moved->parentWidget(), shown.column->rowAt(1)->parentWidget());
+    EXPECT_TRUE(moved->hasFocus());
+    EXPECT_TRUE(moved->isVisible());
+    ASSERT_NO_FATAL_FAILURE(shown.expectStacked());
+
+    // Two blocks' worth put into the first block: it splits, the focus stays.
+    const int blocks = shown.column->blockCount();
+    shown.column->insertRows(1, rows(2 * k, 20));
+    shown.settle();
+    EXPECT_GE(shown.column->blockCount(), blocks + 2);
+    EXPECT_EQ(shown.column->count(), 5 * k + 5);
+    EXPECT_TRUE(moved->hasFocus());
+    for (int i = 0; i < shown.column->count(); ++i) ASSERT_TRUE(shown.column->rowAt(i)->isVisible()) << "row " << i;
+    ASSERT_NO_FATAL_FAILURE(shown.expectStacked());
+
+    // Emptied blocks go; a row deleted by its owner leaves its block and its place.
+    shown.column->removeRows(0, 3 * k);
+    delete shown.column->rowAt(shown.column->count() - 1);
+    shown.settle();
+    EXPECT_EQ(shown.column->count(), 2 * k + 4);
+    EXPECT_LE(shown.column->blockCount(), 4);
     ASSERT_NO_FATAL_FAILURE(shown.expectStacked());
 }
 

@@ -71,25 +71,31 @@ QCoro::Task<> ShopRefundListController::load(bool more) {
     } catch (const std::exception&) {
     }
     if (!self || isClosed() || !m_gen.isCurrent(gen)) co_return;
-    ShopRefundListState next = m_state.get();
-    next.loading = false;
-    next.loadingMore = false;
-    if (page) {
-        if (more) {
-            QSet<QString> shown;
-            for (const ShopRefund& r : next.items) shown.insert(r.refundid);
-            for (ShopRefund& r : page->items)
-                if (!shown.contains(r.refundid)) next.items.append(std::move(r));
-        } else {
-            next.items = std::move(page->items);
+    // Edited in place: a copy of the state would copy every refund listed on each page.
+    m_state.update([&](ShopRefundListState& next) {
+        next.loading = false;
+        next.loadingMore = false;
+        if (page) {
+            if (more) {
+                // The listed refunds are looked up in the page's few ids, not the other way round.
+                QSet<QString> fresh;
+                for (const ShopRefund& r : page->items) fresh.insert(r.refundid);
+                QSet<QString> shown;
+                for (const ShopRefund& r : std::as_const(next.items))
+                    if (fresh.contains(r.refundid)) shown.insert(r.refundid);
+                for (ShopRefund& r : page->items)
+                    if (!shown.contains(r.refundid)) next.items.append(std::move(r));
+            } else {
+                next.items = std::move(page->items);
+            }
+            next.cursor = page->cursor;
+            ++next.serial;
+        } else if (off) {
+            next.featureOff = true;
+        } else if (!more) {
+            next.error = zk::tr(QStringLiteral("sys_load_failed"));
         }
-        next.cursor = page->cursor;
-    } else if (off) {
-        next.featureOff = true;
-    } else if (!more) {
-        next.error = zk::tr(QStringLiteral("sys_load_failed"));
-    }
-    m_state.set(std::move(next));
+    });
 }
 
 void ShopRefundListController::setTab(int index) {
@@ -97,6 +103,7 @@ void ShopRefundListController::setTab(int index) {
     ShopRefundListState s = m_state.get();
     s.tab = index;
     s.items.clear();
+    ++s.serial;
     s.cursor.clear();
     s.error.reset();
     m_state.set(std::move(s));

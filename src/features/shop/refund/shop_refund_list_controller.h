@@ -45,6 +45,7 @@ struct ShopRefundListState {
     bool featureOff = false;
     std::optional<QString> error;  // of the last first-page load
     int tab = 0;
+    quint64 serial = 0;  // goes up whenever items change
 };
 
 class ShopRefundListController : public BaseController {

@@ -173,7 +173,8 @@ void ShopProductPage::extend(const ShopProductPage& next) {
     QSet<QString> listed;
     for (const ShopProductBrief& b : rows)
         if (fresh.contains(b.productid)) listed.insert(b.productid);
-    rows.reserve(rows.size() + next.items.size());
+    // No reserve to the exact size: that moves every listed row on each page,
+    // where appending grows the list by half its size when it is full.
     for (const ShopProductBrief& b : next.items) {
         if (listed.contains(b.productid)) continue;
         listed.insert(b.productid);

@@ -107,7 +107,8 @@ QWidget* ShopRefundListView::pager(const QString& keyPrefix) {
         tiles->appendRows(built);
         rows << tiles;
         m_list = tiles;
-        m_seen = s.items;
+        m_seen = QList<ShopRefund>(s.items.cbegin(), s.items.cend());
+        m_seenSerial = s.serial;
     }
     QScrollArea* list = shopRefundForm(rows, keyPrefix, [c] { return c->load(false); }, QMargins(16, 12, 16, 24), 12);
     QScrollBar* bar = list->verticalScrollBar();
@@ -152,18 +153,24 @@ bool ShopRefundListView::keepRows() {
     if (!m_list || s.featureOff || s.tab != m_drawnTab || s.items.isEmpty() || s.items.size() < m_seen.size()) return false;
     if (s.items.first().refundid != m_seen.first().refundid) return false;  // another list, drawn from its top
     // The same refunds as last time (a load starting or ending): nothing to compare.
-    if (!s.items.isSharedWith(m_seen)) {
+    if (s.serial != m_seenSerial) {
         QList<int> changed;
         for (int i = 0; i < m_seen.size(); ++i) {
             const ShopRefund& refund = s.items.at(i);
             if (refund.refundid != m_seen.at(i).refundid) return false;  // the list shifted
             if (!d::sameTile(refund, m_seen.at(i))) changed << i;
         }
-        for (const int i : std::as_const(changed)) m_list->replaceRow(i, tile(s.items.at(i)));
+        for (const int i : std::as_const(changed)) {
+            m_list->replaceRow(i, tile(s.items.at(i)));
+            m_seen[i] = s.items.at(i);
+        }
         QList<QWidget*> built;
-        for (qsizetype i = m_seen.size(); i < s.items.size(); ++i) built << tile(s.items.at(i));
+        for (qsizetype i = m_seen.size(); i < s.items.size(); ++i) {
+            built << tile(s.items.at(i));
+            m_seen << s.items.at(i);
+        }
         m_list->appendRows(built);
-        m_seen = s.items;
+        m_seenSerial = s.serial;
     }
     syncMore();
     return true;

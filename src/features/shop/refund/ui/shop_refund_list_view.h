@@ -37,8 +37,11 @@ private:
     ShopRefundPageParts m_parts;
     // The tiles (placed by the column, so a page appended lays out only its tiles),
     // the refunds they show, and the spinner of a further page.
+    // m_seen holds copies of its own: a share of the state's list would make
+    // the controller copy every refund listed when it appends a page.
     QPointer<AppRowColumn> m_list;
     QList<ShopRefund> m_seen;
+    quint64 m_seenSerial = 0;
     QPointer<QWidget> m_more;
     QString m_prefix;
     int m_drawnTab = -1;
