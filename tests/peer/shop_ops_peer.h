@@ -99,6 +99,8 @@ public:
     // A paid order of the demo store with an address, an invoice with its file,
     // an escrow fund and an adjustment; its order number.
     QString seedOrder(const QString& buyerSn);
+    // The staff member has viewed n addresses just now (tests/peer/shop_ops_peer_orders.cpp).
+    void spendAddressViews(const QString& sn, int n);
     // The next close of this case finds it closed by kOtherStaff.
     void closeFirstByOther(const QString& caseid) { m_closedFirst.insert(caseid); }
     Claim* claim(const QString& merchantid, const QString& payid);

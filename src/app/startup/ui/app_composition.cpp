@@ -570,7 +570,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerSysConfigUi(SysConfigUiDeps{app.appData.sysadmin, &extensions.stepUp, &extensions.staffConsole});
     // The shop operations console: its sections in their order, and the home; before the route tree is read.
     registerShopOpsUi(ShopOpsUiDeps{app.appData.sysadmin, &extensions.stepUp, &reg.find<AdminShopOpsAccess>(),
-                                    &extensions.shopOpsSections});
+                                    &extensions.shopOpsSections, &extensions.shopOpsLaunch, display.screen,
+                                    session.clipboard, &time});
     // An account's detail of the user administration, opened from the users list by its opener.
     registerSysUserDetailUi(reg, SysUserDetailUiDeps{app.appData.sysadmin, &extensions.stepUp, app.flow.repository,
                                                      &extensions.flows, &extensions.kit, session.clipboard, &time});
