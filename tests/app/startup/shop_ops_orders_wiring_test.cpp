@@ -123,7 +123,7 @@ protected:
 
     QString orderNo;
     // 2026-12-31 10:20:30 in the test's zone.
-    ManualClock frozen{QDateTime(QDate(2026, 12, 31), QTime(10, 20, 30)).toMSecsSinceEpoch()};
+    test::ManualClock frozen{QDateTime(QDate(2026, 12, 31), QTime(10, 20, 30)).toMSecsSinceEpoch()};
     TimeSource* timeSource = nullptr;
     peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
     peer::AdminPeer admin;
