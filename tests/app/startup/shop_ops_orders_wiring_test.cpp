@@ -273,6 +273,13 @@ TEST_F(ShopOpsOrdersWiringTest, TheInvoicePdfIsSavedTwiceNeverOverwritten) {
     }
     EXPECT_EQ(calls(kFile), 4);  // each asked for a plan, then answered
     EXPECT_EQ(ops.bodies[kFile].first(), (Json{{"merchantid", "3001"}, {"orderid", "7101"}, {"reason", "complaint"}}));
+
+    // The invoice itself, for the same reason.
+    tap(enabled<QPushButton>(QStringLiteral("admin_shopinv_view")));
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("admin_shopinv_card"), 15000), nullptr);
+    EXPECT_EQ(shown<QLabel>(QStringLiteral("admin_shopinv_tax_no"))->text(), QStringLiteral("IG1234567"));
+    shot(QStringLiteral("shopops-invoice-shown"));
 }
 
 // A file reply whose blob is no PDF (4 bytes) is "not found" and nothing is saved.
