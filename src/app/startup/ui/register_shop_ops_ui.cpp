@@ -5,7 +5,7 @@
 #include "app/ui/unavailable_page.h"
 #include "core/translator.h"
 #include "features/staff/shop_ops/ui/register_shop_ops_home.h"
-#include "features/staff/shop_ops/ui/register_shop_ops_orders.h"
+#include "app/startup/ui/register_shop_ops_orders_ui.h"
 #include "platform/platform_pc.h"
 #include "services/clipboard/clipboard_guard.h"
 #include "services/display/screen_service.h"

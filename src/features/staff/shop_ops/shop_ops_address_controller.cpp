@@ -1,6 +1,7 @@
 #include "features/staff/shop_ops/shop_ops_address_controller.h"
 
 #include "core/translator.h"
+#include "core/uncaught_error.h"
 
 #include <QPointer>
 
@@ -65,6 +66,8 @@ QCoro::Task<> ShopOpsAddressController::view() {
     m_failKey = m_address ? QString() : *failure;
     changed();
 }
+
+void ShopOpsAddressController::requestView() { runDetached(view(), QStringLiteral("address sheet")); }
 
 void ShopOpsAddressController::copy(const QString& value) {
     if (value.isEmpty() || !m_deps.copy) return;

@@ -61,6 +61,8 @@ public:
     void setCloseAction(std::function<void()> close) { m_deps.close = std::move(close); }
     void setReason(const QString& code);
     QCoro::Task<> view();
+    // The sheet's buttons: the call runs on its own.
+    void requestView();
     void copy(const QString& value);
     void close();
     // The sheet went: nothing it asked for changes anything any more.

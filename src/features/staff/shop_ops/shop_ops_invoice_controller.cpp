@@ -1,6 +1,7 @@
 #include "features/staff/shop_ops/shop_ops_invoice_controller.h"
 
 #include "core/translator.h"
+#include "core/uncaught_error.h"
 
 #include <QPointer>
 
@@ -141,6 +142,10 @@ QCoro::Task<> ShopOpsInvoiceController::savePdf() {
     m_saving = false;
     changed();
 }
+
+void ShopOpsInvoiceController::requestView() { runDetached(view(), QStringLiteral("invoice sheet")); }
+
+void ShopOpsInvoiceController::requestPdf() { runDetached(savePdf(), QStringLiteral("invoice sheet")); }
 
 void ShopOpsInvoiceController::copy(const QString& value) {
     if (value.isEmpty() || !m_deps.copy) return;

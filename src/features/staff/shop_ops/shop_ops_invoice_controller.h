@@ -59,6 +59,9 @@ public:
     void setReason(const QString& code);
     QCoro::Task<> view();
     QCoro::Task<> savePdf();
+    // The sheet's buttons: the call runs on its own.
+    void requestView();
+    void requestPdf();
     void copy(const QString& value);
     void close();
     void release();

@@ -27,7 +27,8 @@ protected:
         deps.search = [this](AdminShopOrderQuery q) -> QCoro::Task<ShopOpsPage<AdminShopOrderItem>> {
             queries << q;
             const bool more = !q.cursor.isEmpty();
-            co_await (more ? moreGate : gate).pass();
+            test::ReplyGate& held = more ? moreGate : gate;
+            co_await held.pass();
             if (!failures.isEmpty()) {
                 const QString key = failures.takeFirst();
                 throw AdminShopOpsError(key, QStringLiteral("refused"));
@@ -162,7 +163,7 @@ protected:
             if (!detailFailure.isEmpty()) throw AdminShopOpsError(detailFailure, {});
             co_return *AdminShopOrderDetail::maybe(script.detail);
         };
-        deps.home = [this]() -> QCoro::Task<std::optional<AdminShopOpsHome>> { co_return script.home; };
+        deps.home = [this]() -> QCoro::Task<std::optional<AdminShopOpsHome>> { co_return std::optional<AdminShopOpsHome>(script.home); };
         deps.canStart = [this](QString biztype) -> QCoro::Task<std::optional<bool>> {
             co_return biztype == QLatin1String("shop_adjust") ? script.mayAdjust : script.mayRefund;
         };
@@ -394,7 +395,7 @@ protected:
                 onFail(QStringLiteral("shop.not_found"));
                 co_return std::nullopt;
             }
-            co_return pdf;
+            co_return QByteArray(pdf);
         };
         calls.saveFile = [this](QByteArray bytes, QString name) -> QCoro::Task<QString> {
             saved << qMakePair(name, QByteArray(bytes.constData(), bytes.size()));

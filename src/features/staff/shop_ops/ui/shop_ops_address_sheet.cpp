@@ -148,6 +148,7 @@ void rebuildAddress(ShopOpsAddressController* c, const Frame& f) {
         auto* card = new AppFormCard({holder}, QMargins(16, 18, 16, 18));
         if (address->masked) {
             auto* masked = new QLabel(zk::tr(QStringLiteral("admin_shopaddr_masked")));
+            masked->setTextFormat(Qt::PlainText);
             masked->setObjectName(QStringLiteral("admin_shopaddr_masked"));
             masked->setWordWrap(true);
             col->addWidget(masked);
@@ -157,13 +158,20 @@ void rebuildAddress(ShopOpsAddressController* c, const Frame& f) {
             const auto copy = [guard](QString v) {
                 if (guard) guard->copy(v);
             };
-            const QList<std::pair<const char*, QString>> lines = {
-                {"name", address->name},     {"phone", address->phone},   {"country", address->country},
-                {"region", address->region}, {"detail", address->detail}, {"postcode", address->postcode}};
-            for (const auto& [name, value] : lines) {
-                const QString n = QString::fromLatin1(name);
-                col->addWidget(d::line(prefix, n, zk::tr(prefix + n), value, copy));
-            }
+            struct Line {
+                QString name;
+                QString labelKey;
+                QString value;
+            };
+            const QList<Line> lines = {
+                {QStringLiteral("name"), QStringLiteral("admin_shopaddr_name"), address->name},
+                {QStringLiteral("phone"), QStringLiteral("admin_shopaddr_phone"), address->phone},
+                {QStringLiteral("country"), QStringLiteral("admin_shopaddr_country"), address->country},
+                {QStringLiteral("region"), QStringLiteral("admin_shopaddr_region"), address->region},
+                {QStringLiteral("detail"), QStringLiteral("admin_shopaddr_detail"), address->detail},
+                {QStringLiteral("postcode"), QStringLiteral("admin_shopaddr_postcode"), address->postcode},
+            };
+            for (const Line& l : lines) col->addWidget(d::line(prefix, l.name, zk::tr(l.labelKey), l.value, copy));
         }
         f.body->addWidget(card);
         if (!address->masked)
@@ -176,7 +184,7 @@ void rebuildAddress(ShopOpsAddressController* c, const Frame& f) {
     } else {
         f.footer->addWidget(d::footerButton(QStringLiteral("admin_shopaddr_view"), zk::tr(QStringLiteral("admin_shopaddr_view")),
                                             true, c->busy(), c->canView(), [guard] {
-                                                if (guard) runDetached(guard->view(), QStringLiteral("address sheet"));
+                                                if (guard) guard->requestView();
                                             }));
     }
 }
@@ -205,6 +213,7 @@ void rebuildInvoice(ShopOpsInvoiceController* c, const Frame& f) {
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(0);
         auto* state = new QLabel(shopInvoiceStateText(view->state));
+        state->setTextFormat(Qt::PlainText);
         state->setObjectName(QStringLiteral("admin_shopinv_state"));
         state->setWordWrap(true);
         QFont bold = state->font();
@@ -262,7 +271,7 @@ void rebuildInvoice(ShopOpsInvoiceController* c, const Frame& f) {
                 const bool enabled = !c->forbidden() && !c->busy() && !c->fileBusy() && !c->closed();
                 if (enabled) {
                     pdf.onTap = [guard] {
-                        if (guard) runDetached(guard->savePdf(), QStringLiteral("invoice sheet"));
+                        if (guard) guard->requestPdf();
                     };
                 }
                 auto* row = new AppActionRow(std::move(pdf));
@@ -285,7 +294,7 @@ void rebuildInvoice(ShopOpsInvoiceController* c, const Frame& f) {
     } else {
         f.footer->addWidget(d::footerButton(QStringLiteral("admin_shopinv_view"), zk::tr(QStringLiteral("admin_shopinv_view")),
                                             true, c->busy(), c->canView(), [guard] {
-                                                if (guard) runDetached(guard->view(), QStringLiteral("invoice sheet"));
+                                                if (guard) guard->requestView();
                                             }));
     }
     // The title's close waits for the file to be written too.

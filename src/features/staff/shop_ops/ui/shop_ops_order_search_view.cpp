@@ -1,6 +1,7 @@
 #include "features/staff/shop_ops/ui/shop_ops_order_search_view.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/ready_task.h"
 #include "core/translator.h"
 #include "features/staff/shop_ops/shop_ops_order_search_controller.h"
 #include "layout/ui/appbar_widget.h"
@@ -79,9 +80,7 @@ ShopOpsOrderSearchView::ShopOpsOrderSearchView(ShopOpsOrderSearchController* con
     m_scroll->setWidget(content);
     col->addWidget(m_scroll, 1);
     QPointer<ShopOpsOrderSearchController> c = controller;
-    new PullRefresh(m_scroll, [c]() -> QCoro::Task<> {
-        if (c) co_await c->load();
-    });
+    new PullRefresh(m_scroll, [c] { return c ? c->load() : readyTask(); });
 
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,7 @@
 #include "features/staff/shop_ops/ui/shop_ops_order_view.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/ready_task.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/staff/shop_ops/shop_ops_order_controller.h"
@@ -226,9 +227,7 @@ ShopOpsOrderView::ShopOpsOrderView(ShopOpsOrderController* controller, QWidget* 
     m_body->setSpacing(0);
     m_scroll->setWidget(content);
     QPointer<ShopOpsOrderController> guard(controller);
-    new PullRefresh(m_scroll, [guard]() -> QCoro::Task<> {
-        if (guard) co_await guard->load();
-    });
+    new PullRefresh(m_scroll, [guard] { return guard ? guard->load() : readyTask(); });
     col->addWidget(m_scroll, 1);
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);

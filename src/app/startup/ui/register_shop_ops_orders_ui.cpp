@@ -1,4 +1,4 @@
-#include "features/staff/shop_ops/ui/register_shop_ops_orders.h"
+#include "app/startup/ui/register_shop_ops_orders_ui.h"
 
 #include "core/snackbar_util.h"
 #include "features/staff/shop_ops/shop_ops_address_controller.h"
@@ -22,7 +22,7 @@
 
 namespace zk {
 
-namespace register_shop_ops_orders_detail {
+namespace register_shop_ops_orders_ui_detail {
 
 using Deps = std::shared_ptr<const ShopOpsOrdersPagesDeps>;
 using Api = std::shared_ptr<AdminShopOpsApi>;
@@ -194,10 +194,10 @@ QCoro::Task<std::optional<AdminShopOrderFilter>> pickFilter(AdminShopOrderFilter
                                                                 AdminShopOrderFilter{}, current);
 }
 
-}  // namespace register_shop_ops_orders_detail
+}  // namespace register_shop_ops_orders_ui_detail
 
 QCoro::Task<> openShopOpsOrder(std::shared_ptr<const ShopOpsOrdersPagesDeps> deps, QString merchantid, QString orderid) {
-    namespace d = register_shop_ops_orders_detail;
+    namespace d = register_shop_ops_orders_ui_detail;
     RootNavigator* nav = rootNavigator();
     if (!nav) co_return;
     const d::Api api = deps->api();
@@ -227,7 +227,7 @@ QCoro::Task<> openShopOpsOrder(std::shared_ptr<const ShopOpsOrdersPagesDeps> dep
 }
 
 QWidget* shopOpsOrderSearchPage(std::shared_ptr<const ShopOpsOrdersPagesDeps> deps, QWidget* parent) {
-    namespace d = register_shop_ops_orders_detail;
+    namespace d = register_shop_ops_orders_ui_detail;
     auto* holder = new QWidget(parent);
     holder->setObjectName(QStringLiteral("shopops_ord_page"));
     auto* column = new QVBoxLayout(holder);
