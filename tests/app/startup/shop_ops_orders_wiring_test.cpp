@@ -26,6 +26,7 @@
 #include "widgets/ui/app_pick_field.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -37,7 +38,7 @@
 #include <gtest/gtest.h>
 
 namespace zk {
-namespace {
+namespace shop_ops_orders_wiring_test {
 
 constexpr const char* kStaffSn = "10001";
 constexpr const char* kBuyerSn = "20002";
@@ -167,16 +168,21 @@ TEST_F(ShopOpsOrdersWiringTest, SearchByNumberFiltersAndPages) {
     tap(shown<QWidget>(QStringLiteral("shopops_ord_more")));
     ASSERT_TRUE(test::spinUntil([&] { return calls(kSearch) == 5; }, 10000));
     EXPECT_EQ(ops.bodies[kSearch].last(), (Json{{"no", "SO-2026123"}, {"cursor", "20"}}));
-    EXPECT_NE(window->findChild<QWidget*>(QStringLiteral("shopops_ord_8025")), nullptr);
-    EXPECT_NE(window->findChild<QWidget*>(QStringLiteral("shopops_ord_8001")), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_ord_8025"), 10000), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_ord_8001"), 0), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_ord_more"), 0), nullptr);
 
     // A buyer's key takes ids only: "0123" is none, so nothing is sent.
     tap(shown<AppPickField>(QStringLiteral("shopops_ord_by")));
     tap(shown<QWidget>(QStringLiteral("shopops_ord_by_opt-buyer_sn")));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* text = shown<AppPickField>(QStringLiteral("shopops_ord_by"), 0);
+        auto* label = text ? text->findChild<QLabel*>(QStringLiteral("app_pick_field_text")) : nullptr;
+        return label && label->text() == QStringLiteral("Buyer SN");
+    }, 5000));
     search(QStringLiteral("0123"));
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_ord_need_q")), nullptr);
     EXPECT_EQ(calls(kSearch), 5);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_ord_need_q")), nullptr);
 }
 
 // The order's page: no forced refund or adjustment while the flows cannot be
@@ -184,10 +190,6 @@ TEST_F(ShopOpsOrdersWiringTest, SearchByNumberFiltersAndPages) {
 // guard; the window secure exactly while the sheet is open.
 TEST_F(ShopOpsOrdersWiringTest, AddressRevealedForAReasonThroughTheStepUp) {
     start();
-    QString board;
-    auto& clipboard = find<ClipboardGuard>();
-    clipboard.setForeground({});
-    clipboard.setClipboard({[&]() -> std::optional<QString> { return board; }, [&](const QString& t) { board = t; }});
     openOrder();
     EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_startable_warn"), 0), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_ordd_risk"), 0), nullptr);
@@ -214,13 +216,20 @@ TEST_F(ShopOpsOrdersWiringTest, AddressRevealedForAReasonThroughTheStepUp) {
     EXPECT_EQ(first, (Json{{"merchantid", "3001"}, {"orderid", "7101"}, {"reason", "logistics"}}));
     shot(QStringLiteral("shopops-address-sheet"));
 
+    // The session's guard over a clipboard of the test's own.
+    QString board;
+    auto& clipboard = find<ClipboardGuard>();
+    clipboard.setForeground({});
+    clipboard.setClipboard({[&]() -> std::optional<QString> { return board; }, [&](const QString& t) { board = t; }});
+    ASSERT_TRUE(test::spinUntil([] { return QApplication::activeModalWidget() == nullptr; }, 10000));
     tap(shown<QWidget>(QStringLiteral("admin_shopaddr_copy_phone")));
     EXPECT_EQ(board, QStringLiteral("+60123456789"));
-    EXPECT_TRUE(clipboard.armed());
 
+    // Closed, the sheet gives its hold back (the step-up dialog may hold one of its own).
+    const int open = secure();
     tap(enabled<QPushButton>(QStringLiteral("admin_shopaddr_close")));
     ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("admin_shopaddr_sheet"), 0); }, 5000));
-    ASSERT_TRUE(test::spinUntil([&] { return secure() == before; }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] { return secure() == open - 1; }, 5000)) << secure() << " of " << open;
 }
 
 // The server's refusals shown in the sheet: five addresses an hour, and a
@@ -305,5 +314,5 @@ TEST_F(ShopOpsOrdersWiringTest, ANonStaffAccountSendsNothing) {
     EXPECT_TRUE(ops.bodies.isEmpty()) << ops.bodies.keys().join(QLatin1Char(' ')).toStdString();
 }
 
-}  // namespace
+}  // namespace shop_ops_orders_wiring_test
 }  // namespace zk

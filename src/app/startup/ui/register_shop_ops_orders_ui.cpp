@@ -16,6 +16,7 @@
 #include "services/staff/shop_ops/shop_ops_texts.h"
 #include "widgets/ui/app_filter_sheet.h"
 #include "widgets/ui/app_form_sheet.h"
+#include "widgets/ui/overlay/overlay_host.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -78,11 +79,22 @@ ShopOpsSheetDeps sheetDeps(const Deps& deps) {
     return s;
 }
 
-// Opens the sheet over the whole window; done when it is gone.
-QCoro::Task<> present(AppFormSheet* sheet) {
-    QPointer<AppFormSheet> s(sheet);
-    co_await AppFormSheet::open(sheet);
-    Q_UNUSED(s);
+// Opens the sheet over the whole window; done when it is closed. keep: the
+// sheet cannot be dismissed by the barrier or the back request (only by its
+// own buttons, which it disables while it must stay).
+QCoro::Task<> present(AppFormSheet* sheet, bool keep) {
+    OverlayHost* host = OverlayHost::of(sheet);
+    if (!host) {
+        delete sheet;
+        co_return;
+    }
+    OverlayOptions o;
+    o.placement = OverlayOptions::Placement::bottom;
+    o.barrierDismissible = !keep;
+    o.backClosable = !keep;
+    OverlayEntry* entry = host->push(sheet, o);
+    OverlayResultAwaiter waiter{entry->outcome()};
+    co_await waiter;
 }
 
 QCoro::Task<> openAddress(Deps deps, QString merchantid, QString orderid) {
@@ -99,7 +111,10 @@ QCoro::Task<> openAddress(Deps deps, QString merchantid, QString orderid) {
     c->setCloseAction([guard] {
         if (guard) guard->finish();
     });
-    co_await present(sheet);
+    QPointer<ShopOpsAddressController> controller(c);
+    co_await present(sheet, false);
+    // Closed: the window's secure mode goes back now, not when the widget is deleted.
+    if (controller) controller->release();
 }
 
 QCoro::Task<> openInvoice(Deps deps, bool hasFile, QString merchantid, QString orderid) {
@@ -121,7 +136,9 @@ QCoro::Task<> openInvoice(Deps deps, bool hasFile, QString merchantid, QString o
     c->setCloseAction([guard] {
         if (guard) guard->finish();
     });
-    co_await present(sheet);
+    QPointer<ShopOpsInvoiceController> controller(c);
+    co_await present(sheet, true);
+    if (controller) controller->release();
 }
 
 // The filter sheet: state, pay method, risk and the time window.

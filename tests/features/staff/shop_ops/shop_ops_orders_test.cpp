@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace zk {
-namespace {
+namespace shop_ops_orders_test {
 
 AdminShopOrderItem orderItem(const QString& orderid) {
     return *AdminShopOrderItem::maybe(Json{{"merchantid", "3001"}, {"orderid", toStd(orderid)}, {"currency", "MYR"}});
@@ -363,11 +363,13 @@ TEST(ShopOpsAddressSheetTest, AReplyAfterReleaseChangesNothing) {
     deps.holdSecure = holds.fn();
     auto reveal = [&](QString, QString, QString, std::function<void(QString)>) -> QCoro::Task<std::optional<ShopOrderAddress>> {
         co_await gate.pass();
-        co_return ShopOrderAddress{QStringLiteral("Siti")};
+        ShopOrderAddress a;
+        a.name = QStringLiteral("Siti");
+        co_return a;
     };
     ShopOpsAddressController c(deps, reveal, QStringLiteral("3001"), QStringLiteral("7101"));
     c.setReason(QStringLiteral("dispute"));
-    runDetached(c.view());
+    c.requestView();
     c.release();
     gate.release();
     QCoreApplication::processEvents();
@@ -437,7 +439,7 @@ TEST_F(ShopOpsInvoiceSheetTest, ThePdfIsSavedUnderItsNameWithTheChosenReason) {
     EXPECT_FALSE(c->hasFile());  // the view says there is no file
     saveFails = true;
     test::await(c->savePdf());
-    EXPECT_EQ(reasons, (QStringList{QStringLiteral("complaint"), QStringLiteral("complaint")}));
+    EXPECT_EQ(reasons, (QStringList{QStringLiteral("complaint"), QStringLiteral("complaint"), QStringLiteral("complaint")}));
 }
 
 TEST_F(ShopOpsInvoiceSheetTest, AFailedWriteAndASheetThatWentWriteNothingMore) {
@@ -452,7 +454,7 @@ TEST_F(ShopOpsInvoiceSheetTest, AFailedWriteAndASheetThatWentWriteNothingMore) {
     // The sheet goes while the file is fetched: nothing is written.
     saveFails = false;
     gate.held = true;
-    runDetached(c->savePdf());
+    c->requestPdf();
     c->release();
     gate.release();
     QCoreApplication::processEvents();
@@ -466,5 +468,5 @@ TEST_F(ShopOpsInvoiceSheetTest, AFailedWriteAndASheetThatWentWriteNothingMore) {
     EXPECT_EQ(ShopOpsInvoiceController::failTextKey(d->failKey()), QStringLiteral("admin_shopinv_not_found"));
 }
 
-}  // namespace
+}  // namespace shop_ops_orders_test
 }  // namespace zk
