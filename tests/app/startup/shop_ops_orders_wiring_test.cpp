@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -222,7 +223,9 @@ TEST_F(ShopOpsOrdersWiringTest, AddressRevealedForAReasonThroughTheStepUp) {
     clipboard.setForeground({});
     clipboard.setClipboard({[&]() -> std::optional<QString> { return board; }, [&](const QString& t) { board = t; }});
     ASSERT_TRUE(test::spinUntil([] { return QApplication::activeModalWidget() == nullptr; }, 10000));
-    tap(shown<QWidget>(QStringLiteral("admin_shopaddr_copy_phone")));
+    auto* copy = shown<QToolButton>(QStringLiteral("admin_shopaddr_copy_phone"));
+    ASSERT_NE(copy, nullptr);
+    copy->click();
     EXPECT_EQ(board, QStringLiteral("+60123456789"));
 
     // Closed, the sheet gives its hold back (the step-up dialog may hold one of its own).
