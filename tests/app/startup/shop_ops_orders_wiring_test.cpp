@@ -117,10 +117,13 @@ protected:
     int calls(const QString& path) const { return int(ops.bodies.value(path).size()); }
     int secure() { return find<ScreenService>().secureCount(); }
 
-    void shot(const QString& name) {
+    // sheet: a sensitive sheet drawn alone (the privacy mask covers the window while it is open).
+    void shot(const QString& name, const QString& sheet = {}) {
         if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-        window->grab().save(test::shotPath(name));
+        // Pictures only: the sheets' slide-in has ended.
+        QTest::qWait(600);
+        QWidget* what = sheet.isEmpty() ? window.data() : shown<QWidget>(sheet, 0);
+        if (what) what->grab().save(test::shotPath(name));
     }
 
     QString orderNo;
@@ -215,7 +218,7 @@ TEST_F(ShopOpsOrdersWiringTest, AddressRevealedForAReasonThroughTheStepUp) {
     EXPECT_EQ(shown<QLabel>(QStringLiteral("admin_shopaddr_postcode"))->text(), QStringLiteral("59100"));
     const Json first = ops.bodies[kAddress].first();
     EXPECT_EQ(first, (Json{{"merchantid", "3001"}, {"orderid", "7101"}, {"reason", "logistics"}}));
-    shot(QStringLiteral("shopops-address-sheet"));
+    shot(QStringLiteral("shopops-address-sheet"), QStringLiteral("admin_shopaddr_sheet"));
 
     // The session's guard over a clipboard of the test's own.
     QString board;
@@ -246,7 +249,7 @@ TEST_F(ShopOpsOrdersWiringTest, TheLimitAndARevokedGrantShowInTheSheet) {
     tap(enabled<QPushButton>(QStringLiteral("admin_shopaddr_view")));
     ASSERT_NE(shown<QWidget>(QStringLiteral("admin_shopaddr_fail_shop.address_view_limit"), 10000), nullptr);
     EXPECT_NE(enabled<QPushButton>(QStringLiteral("admin_shopaddr_view"), 5000), nullptr);
-    shot(QStringLiteral("shopops-address-limit"));
+    shot(QStringLiteral("shopops-address-limit"), QStringLiteral("admin_shopaddr_sheet"));
     tap(shown<QWidget>(QStringLiteral("app_form_sheet_close")));
     ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("admin_shopaddr_sheet"), 0); }, 5000));
 
@@ -270,7 +273,7 @@ TEST_F(ShopOpsOrdersWiringTest, TheInvoicePdfIsSavedTwiceNeverOverwritten) {
     tap(shown<QWidget>(QStringLiteral("admin_shopinv_open")));
     ASSERT_NE(shown<QWidget>(QStringLiteral("admin_shopinv_sheet"), 10000), nullptr);
     pickReason(QStringLiteral("admin_shopinv_"), QStringLiteral("complaint"));
-    shot(QStringLiteral("shopops-invoice-sheet"));
+    shot(QStringLiteral("shopops-invoice-sheet"), QStringLiteral("admin_shopinv_sheet"));
     const QString dir = PlatformPC::saveDir();
     const QString name = QStringLiteral("shop-invoice-7101-20261231-102030");
     for (const QString& file : {name + QStringLiteral(".pdf"), name + QStringLiteral(" (1).pdf")}) {
@@ -291,7 +294,7 @@ TEST_F(ShopOpsOrdersWiringTest, TheInvoicePdfIsSavedTwiceNeverOverwritten) {
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_NE(shown<QWidget>(QStringLiteral("admin_shopinv_card"), 15000), nullptr);
     EXPECT_EQ(shown<QLabel>(QStringLiteral("admin_shopinv_tax_no"))->text(), QStringLiteral("IG1234567"));
-    shot(QStringLiteral("shopops-invoice-shown"));
+    shot(QStringLiteral("shopops-invoice-shown"), QStringLiteral("admin_shopinv_sheet"));
 }
 
 // A file reply whose blob is no PDF (4 bytes) is "not found" and nothing is saved.

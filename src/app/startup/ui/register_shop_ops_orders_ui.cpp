@@ -93,6 +93,8 @@ QCoro::Task<> present(AppFormSheet* sheet, bool keep) {
     o.barrierDismissible = !keep;
     o.backClosable = !keep;
     OverlayEntry* entry = host->push(sheet, o);
+    // As tall as its rows, so the reveal's button shows without scrolling.
+    AppFormSheet::fitToRows(sheet, entry);
     OverlayResultAwaiter waiter{entry->outcome()};
     co_await waiter;
 }
