@@ -91,6 +91,10 @@ VIEW_MAY_INCLUDE = {
     "services/shop/media/ui/shop_media_image.h": "the one shop picture, as the editor's media strip shows a stored one",
     "services/shop/stock/ui/shop_int_field.h": "the whole-number input every stock form edits counts and days with",
     "services/shop/price/ui/shop_price_breakdown_view.h": "the price breakdown card the simulation, product page and checkout show",
+    # The operations console's pages draw money, buyers' proof and codes as the shop does.
+    "services/shop/kit/ui/shop_price_text.h": "the only ways shop money is drawn",
+    "services/shop/media/ui/shop_private_image.h": "the private picture a buyer's payment proof is shown with, never cached",
+    "services/staff/shop_ops/shop_ops_texts.h": "the console's code texts and badge tones, pure texts, every console page shows",
     # Pure texts, no calls: the store's order row, order page, claim card and console say an order alike.
     "services/shop/morder/shop_morder_texts.h": "the merchant order state, buyer and action texts every store order view shows",
 }

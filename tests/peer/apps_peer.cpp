@@ -305,7 +305,8 @@ SealedReply AppsPeer::answer(const QString& path, const SealedCall& call) {
             for (const auto& [id, route, icon, en, zhName, msName] :
                  {std::tuple{93, "/admin/shop_pcoupon", "local_offer", "Platform coupons", "平台优惠券", "Kupon platform"},
                   std::tuple{94, "/admin/news", "newspaper", "News review", "资讯审核", "Semakan berita"},
-                  std::tuple{98, "/admin/shop_ops", "storefront", "Shop operations", "商城运营", "Operasi kedai"}}) {
+                  std::tuple{98, "/admin/shop_ops", "storefront", "Shop operations", "商城运营", "Operasi kedai"},
+                  std::tuple{99, "/admin/shop_dispute", "gavel", "Dispute judging", "纠纷裁决", "Penghakiman pertikaian"}}) {
                 ops.push_back(Json{{"id", id}, {"name", zh ? zhName : ms ? msName : en}, {"icon", icon}, {"route", route},
                                    {"minbuild", 0}, {"seq", ++seq}});
             }

@@ -398,7 +398,9 @@ SealedReply FlowPeer::start(const Json& raw, const QString& sn) {
     // A console flow starts at its submit node; one the server files keeps its start form.
     std::string form = def->at("nodes").at(0).value("form", std::string());
     if (form.empty()) form = b->value("startform", std::string());
-    inst->data[form] = data;
+    Json kept = data;
+    if (const auto fill = startFills.constFind(type); fill != startFills.constEnd()) (*fill)(kept);
+    inst->data[form] = kept;
     addStep(*inst, sn, 1, {});
     inst->actors.insert(sn);
     advance(*inst, sn);

@@ -34,6 +34,8 @@ namespace zk::peer {
 class AdminPeer;
 class AuthPeer;
 class BalancePeer;
+class ShopOpsPeer;
+class ShopOrderPeer;
 
 class FlowPeer {
 public:
@@ -114,6 +116,20 @@ public:
     void seedBalanceDesk(const QString& starter, const QString& payee);
     // The staff configuration of each asset, by code.
     QHash<QString, Json> balanceAssets;
+
+    // The operations console's money types (flow_peer_shop_ops.cpp): the
+    // adjustment, forced refund, penalty and settlement hold, run by the staff
+    // role, the adjustment and the refund under step-up. Starts re-check the
+    // amount against the fund's remainder or the order's cap and the note;
+    // "shop.adjust_conflict" while an adjustment of that fund is open,
+    // "flow.resource_busy" for a second open request on one resource. The
+    // kept data carries what the server adds; the last approval changes the
+    // console's funds, holds and credit and the order's refunds. Both outlive this.
+    void seedShopOps(ShopOpsPeer* ops, ShopOrderPeer* orders);
+    // A pending request of each of them, started by starter, on the seeded order.
+    void seedShopOpsDesk(const QString& starter);
+    // Per business type: what the server adds to filed data before keeping it.
+    QHash<QString, std::function<void(Json& data)>> startFills;
 
     // Every request body by path, and the acts that changed an instance.
     QHash<QString, QList<Json>> bodies;

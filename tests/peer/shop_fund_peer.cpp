@@ -475,56 +475,56 @@ SealedReply ShopFundPeer::stats(const QString& merchantid, const Json& body) con
     const QDate to = QDate::fromString(d::text(body, "to"), QStringLiteral("yyyy-MM-dd"));
     if (!from.isValid() || !to.isValid() || from > to || from.daysTo(to) > 366)
         return d::failure(QStringLiteral("shop.bad_request"), QStringLiteral("No such span"));
-    QMap<QDate, QPair<qint64, QMap<QString, BigInt>>> days;
-    QMap<std::pair<qint64, QString>, std::pair<qint64, BigInt>> groups;
+    // One row per day, pay method, asset and side, as the console's dashboard has them.
+    struct Sum {
+        qint64 orders = 0, refundN = 0;
+        BigInt gmv = 0, refunded = 0;
+    };
+    QMap<QDate, QMap<std::pair<qint64, QString>, Sum>> days;
     for (QDate at = from; at <= to; at = at.addDays(1)) days[at];
     for (const Line& l : lines) {
         if (l.merchantid != merchantid || l.day < from || l.day > to) continue;
-        auto& row = days[l.day];
-        row.first += l.orders;
-        row.second[l.asset] += f::big(l.paid);
-        auto& g = groups[{l.method, l.asset}];
-        g.first += l.orders;
-        g.second += f::big(l.paid);
+        Sum& sum = days[l.day][{l.method, l.asset}];
+        sum.orders += l.orders;
+        sum.gmv += f::big(l.paid);
+        sum.refunded += f::big(l.refunded);
+        if (f::big(l.refunded) > 0) sum.refundN += 1;
     }
     Json dayList = Json::array();
     for (auto it = days.cbegin(); it != days.cend(); ++it) {
-        Json amounts = Json::array();
-        for (auto a = it.value().second.cbegin(); a != it.value().second.cend(); ++a) {
-            Json j{{"asset", toStd(a.key())}, {"amount", a.value().str()}};
-            f::putFacts(j, a.key());
-            amounts.push_back(j);
+        Json rows = Json::array();
+        for (auto r = it.value().cbegin(); r != it.value().cend(); ++r) {
+            const Sum& sum = r.value();
+            rows.push_back(Json{{"method", r.key().first},
+                                {"asset", toStd(r.key().second)},
+                                {"off_platform", r.key().first == 4 || r.key().first == 5},
+                                {"orders", sum.orders},
+                                {"paid_n", sum.orders},
+                                {"gmv", sum.gmv.str()},
+                                {"refunded", sum.refunded.str()},
+                                {"refund_n", sum.refundN},
+                                {"dispute_n", 0},
+                                {"cancel_n", 0},
+                                {"agree_n", 0},
+                                {"buyers", sum.orders - sum.orders / 4},
+                                {"judge_p50_ms", 0},
+                                {"qr_conf_p50_ms", 0}});
         }
-        dayList.push_back(Json{{"day", toStd(f::day(it.key()))},
-                               {"orders", it.value().first},
-                               {"buyers", it.value().first - it.value().first / 4},
-                               {"amounts", amounts}});
-    }
-    Json groupList = Json::array();
-    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
-        Json j{{"method", it.key().first},
-               {"off_platform", it.key().first == 4 || it.key().first == 5},
-               {"orders", it.value().first},
-               {"buyers", it.value().first - it.value().first / 4},
-               {"asset", toStd(it.key().second)},
-               {"amount", it.value().second.str()}};
-        f::putFacts(j, it.key().second);
-        groupList.push_back(j);
+        dayList.push_back(Json{{"day", toStd(f::day(it.key()))}, {"rows", rows}});
     }
     Json hot = Json::array();
     int n = 0;
     for (const ShopPeer::Product& p : m_shop->products()) {
         if (p.merchantid != merchantid || n >= 5) continue;
-        hot.push_back(Json{{"productid", toStd(p.productid)},
+        hot.push_back(Json{{"merchantid", toStd(merchantid)},
+                           {"productid", toStd(p.productid)},
                            {"title", toStd(p.title.en)},
-                           {"qty", 40 - n * 7},
-                           {"orders", 30 - n * 5}});
+                           {"sales_30d", 40 - n * 7}});
         ++n;
     }
     return SealedReply::success(Json{{"from", toStd(f::day(from))},
                                      {"to", toStd(f::day(to))},
                                      {"tz", toStd(tz)},
-                                     {"groups", groupList},
                                      {"days", dayList},
                                      {"hot", hot}});
 }

@@ -9,7 +9,8 @@
 //   all five states, 10 a page by cursor), export jobs ("/shop/m/fund/exports")
 //   whose state follows the clock (queued, generating, ready for a day, then
 //   expired; some fail) and their https links ("/shop/m/fund/export/get"),
-//   and statistics ("/shop/m/stats", per day, per pay method, hot products);
+//   and statistics ("/shop/m/stats": per day a row per pay method, asset and
+//   side with its counts and money, and the products sold most);
 // - the owner only: asking for an export ("/shop/m/fund/export"), behind an
 //   AuthPeer plan answered with the authenticator code;
 // - platform staff of AdminPeer: the points rules ("/admin/shop/points/get",

@@ -15,7 +15,7 @@ constexpr const char* kPaths[] = {
     "/admin/shop/qr_pending/claim",   "/admin/shop/qr_pending/file",  "/admin/shop/qr_pending/verdict",
     "/admin/shop/risk/list",          "/admin/shop/risk/close",       "/admin/shop/order/search",
     "/admin/shop/order/detail",       "/admin/shop/order/address",    "/admin/shop/order/invoice",
-    "/admin/shop/order/invoice/file", "/admin/shop/store/qr_history",
+    "/admin/shop/order/invoice/file", "/admin/shop/store/qr_history", "/admin/shop/dashboard",
 };
 
 constexpr const char* kReasons[] = {"dispute", "logistics", "complaint", "legal", "other"};
@@ -54,6 +54,7 @@ QString sectionOf(const QString& path) {
     // The store's history belongs to the credit section, which the risk grant shows.
     if (path == QLatin1String("/admin/shop/store/qr_history")) return QStringLiteral("risk");
     if (path.startsWith(QLatin1String("/admin/shop/order/"))) return QStringLiteral("orders");
+    if (path == QLatin1String("/admin/shop/dashboard")) return QStringLiteral("dash");
     return {};
 }
 
@@ -93,7 +94,7 @@ ShopOpsPeer::ShopOpsPeer(AdminPeer* staff, AuthPeer* auth, std::function<qint64(
     : m_staff(staff), m_auth(auth), m_now(std::move(nowMs)), m_orders(orders) {}
 
 QStringList ShopOpsPeer::allSections() {
-    return {QStringLiteral("orders"), QStringLiteral("qr"), QStringLiteral("risk")};
+    return {QStringLiteral("orders"), QStringLiteral("qr"), QStringLiteral("risk"), QStringLiteral("dash")};
 }
 
 QStringList ShopOpsPeer::allActs() {
@@ -188,13 +189,13 @@ void ShopOpsPeer::seed() {
                       QStringLiteral("3001"),
                       QStringLiteral("Ann's Teas"),
                       1,
-                      Json{{"refunds_7d", 14}},
+                      Json{{"orders_24h", 14}, {"offline_24h", 9}, {"orderids", Json::array({"7001", "7002"})}},
                       1,
                       {},
                       {},
                       now - 2 * d::kHourMs};
     cases << RiskCase{
-        QStringLiteral("9002"), 2, QStringLiteral("100000000000000077"), {}, 3, Json{{"claims_30d", 6}}, 1, {}, {},
+        QStringLiteral("9002"), 2, QStringLiteral("100000000000000077"), {}, 3, Json{{"days", 30}, {"rejects", 6}}, 1, {}, {},
         now - 6 * d::kHourMs};
     cases << RiskCase{QStringLiteral("9003"),
                       1,
@@ -480,15 +481,14 @@ SealedReply ShopOpsPeer::qr(const QString& path, const Json& body, const QString
     if (!can(sn, "qr_verdict")) return d::failure("shop.forbidden", QStringLiteral("not allowed"));
     const qint64 result = d::number(body, "result");
     if (c->state == 3 || !holder) return d::failure("shop.conflict", QStringLiteral("claim it first"));
-    if (result < 1 || result > 2) return d::failure("shop.bad_param", QStringLiteral("no such result"));
+    if (result < 1 || result > 3) return d::failure("shop.bad_param", QStringLiteral("no such result"));
     return SealedReply::success(Json::object());
 }
 
 SealedReply ShopOpsPeer::risk(const QString& path, const Json& raw, const Json& body, const QString& sn) {
     namespace d = shop_ops_peer_detail;
     if (path == QLatin1String("/admin/shop/risk/list")) {
-        if (d::text(body, "what") == QLatin1String("orders"))
-            return SealedReply::success(Json{{"items", Json::array()}});
+        if (d::text(body, "what") == QLatin1String("orders")) return riskyOrders(body);
         const qint64 state = d::number(body, "state");
         const qint64 kind = d::number(body, "kind");
         const qint64 from = d::number(body, "cursor");
@@ -543,6 +543,7 @@ SealedReply ShopOpsPeer::answer(const QString& path, const Json& raw, const Peer
         return d::failure("system.permission_denied", QStringLiteral("this section is not granted"));
     const Json body = d::withoutStep(raw);
     if (section == QLatin1String("orders")) return orders(path, raw, body, session.sn);
+    if (section == QLatin1String("dash")) return dashboard(body);
     if (path == QLatin1String("/admin/shop/store/qr_history"))
         return SealedReply::success(Json{{"items", qrHistory.value(d::text(body, "merchantid"), Json::array())}});
     if (section == QLatin1String("risk")) return risk(path, raw, body, session.sn);
@@ -550,12 +551,7 @@ SealedReply ShopOpsPeer::answer(const QString& path, const Json& raw, const Peer
         // Refusals before the verification, the verdict itself after it.
         SealedReply check = qr(path, body, session.sn);
         if (check.map.value("state", 0) != 1) return check;
-        return stepped(path, raw, session.sn, [this, body] {
-            Claim* c = claim(d::text(body, "merchantid"), d::text(body, "payid"));
-            c->state = 3;
-            c->result = int(d::number(body, "result"));
-            return SealedReply::success(Json::object());
-        });
+        return stepped(path, raw, session.sn, [this, body] { return applyVerdict(body); });
     }
     return qr(path, body, session.sn);
 }

@@ -13,14 +13,20 @@
 // reference and screenshot (a real PNG). A verdict and a case's close answer
 // behind an AuthPeer plan (the code AuthPeer::kDemoCode) when one is given; a
 // script makes another staff member close a case first ("shop.conflict").
-// Changes stay.
+// The dashboard ("/admin/shop/dashboard", grant "dash") answers the seeded
+// local days between "from" and "to" (shop_ops_peer_stats.cpp). Changes stay.
+// A verdict closes the claim and moves its order in the order peer; the
+// flagged orders are the order peer's with a risk. Changes stay.
 #pragma once
 
 #include "core/json.h"
+#include "peer/shop_order_peer.h"
 #include "peer/test_peer.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QHash>
+#include <QMap>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -33,7 +39,6 @@ namespace zk::peer {
 
 class AdminPeer;
 class AuthPeer;
-class ShopOrderPeer;
 
 class ShopOpsPeer {
 public:
@@ -101,6 +106,16 @@ public:
     QString seedOrder(const QString& buyerSn);
     // The staff member has viewed n addresses just now (tests/peer/shop_ops_peer_orders.cpp).
     void spendAddressViews(const QString& sn, int n);
+    // Ninety local days up to the clock's day: rows of balance (MYR), points
+    // and ETH ("1:0") on the platform and cash, payment code and ETH off it,
+    // with the daily median times; one day's ETH takes a 30-digit amount. A line
+    // for the peer's start-up output.
+    QStringList seedDashboard();
+    // The 30-digit amount of that day.
+    static constexpr const char* kDashBig = "123456789012345678901234567890";
+    // The claims' orders in the order peer (paid once judged paid), the open
+    // ones of the first store flagged as risky; needs the order peer.
+    void seedClaimOrders(const QString& buyerSn);
     // The next close of this case finds it closed by kOtherStaff.
     void closeFirstByOther(const QString& caseid) { m_closedFirst.insert(caseid); }
     Claim* claim(const QString& merchantid, const QString& payid);
@@ -113,8 +128,31 @@ public:
     // When set, the invoice file's one blob instead of the PDF.
     std::optional<QByteArray> invoiceBlob;
 
+    // What the approval flows change (shop_ops_peer_forms.cpp): settlement
+    // holds and each merchant's credit ({"score", "penalties", "banned"}).
+    struct Hold {
+        QString holdid;
+        QString merchantid;
+        QString asset;  // "" for every asset
+        int cause = 1;
+        bool open = true;
+    };
+    QList<Hold> holds;
+    QHash<QString, Json> credit;  // by merchant id
+    // The fund of an order by its id, and that order's id; null when none.
+    Json* fund(const QString& fundid, QString* orderid = nullptr);
+    // The fund's adjustable remainder in minor units.
+    static QString fundRemainder(const Json& fund);
+    Hold* hold(const QString& holdid);
+    Json& creditOf(const QString& merchantid);
+    // A hold on the demo store placed by the system (cause 3) and the store's credit.
+    void seedHolds();
+
     QList<Claim> claims;
     QList<RiskCase> cases;
+    QMap<QDate, Json> dashDays;     // by local day: that day's rows
+    Json dashHot = Json::array();   // the products sold most
+    QString dashTz = QStringLiteral("Asia/Kuala_Lumpur");
     // Every request body by path, as it came.
     QHash<QString, QList<Json>> bodies;
 
@@ -132,7 +170,12 @@ private:
     SealedReply qr(const QString& path, const Json& body, const QString& sn);
     SealedReply risk(const QString& path, const Json& raw, const Json& body, const QString& sn);
     SealedReply orders(const QString& path, const Json& raw, const Json& body, const QString& sn);
+    SealedReply dashboard(const Json& body) const;
     bool can(const QString& sn, const char* act) const;
+    Json orderRow(const ShopOrderPeer::Order& o) const;
+    SealedReply riskyOrders(const Json& body) const;
+    // Closes the claim with its result and moves its order.
+    SealedReply applyVerdict(const Json& body);
 
     AdminPeer* m_staff;
     AuthPeer* m_auth;

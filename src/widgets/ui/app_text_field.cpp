@@ -110,6 +110,9 @@ AppTextField::AppTextField(AppTextFieldArgs args, QWidget* parent) : QWidget(par
         // As tall as its lines, from minLines up to maxLines (then it scrolls);
         // measured again when the text, the width or the font changes.
         const auto fit = [pe, minLines, maxLines] {
+            // Measured with the style's font and frame even before the first
+            // layout turn, so the field's size hint does not grow once shown.
+            pe->ensurePolished();
             const int step = pe->fontMetrics().lineSpacing();
             const int chrome = 2 * (pe->frameWidth() + int(pe->document()->documentMargin())) + 2;
             int lines = std::max(minLines, int(std::ceil(pe->document()->size().height())));

@@ -39,7 +39,12 @@ TEST(BuiltinFlowFormsTest, TheBuiltStepsWriteTheirKeysAndARunAgainChangesNothing
               (QStringList{"account_unban", "account_unfreeze", "admin_device_policy", "admin_device_reg",
                            "app_release", "app_unpublish", "balance_asset_update", "balance_custodian_switch",
                            "balance_force_refund", "balance_grant", "balance_revoke", "balance_unfreeze", "dict_flags",
-                           "entity_policy", "entity_revoke", "login_unlock", "shop_bcast", "shop_pcoupon_budget"}));
+                           "entity_policy", "entity_revoke", "login_unlock", "shop_adjust", "shop_bcast", "shop_dispute_judge",
+                           "shop_force_refund", "shop_pcoupon_budget", "shop_penalty", "shop_settle_hold"}));
+    EXPECT_EQ(once.codes.value("shop_adjust"), QStringList{"adjust"});
+    EXPECT_EQ(once.codes.value("shop_force_refund"), QStringList{"refund"});
+    EXPECT_EQ(once.codes.value("shop_penalty"), QStringList{"penalty"});
+    EXPECT_EQ(once.codes.value("shop_settle_hold"), QStringList{"hold"});
     EXPECT_EQ(once.codes.value("shop_pcoupon_budget"), QStringList{"budget"});
     EXPECT_EQ(once.codes.value("app_release"), (QStringList{"notes", "package"}));
     EXPECT_FALSE(once.forms.contains(QStringLiteral("kyc_review")));  // shown by its review view alone
@@ -53,7 +58,13 @@ TEST(BuiltinFlowFormsTest, TheBuiltStepsWriteTheirKeysAndARunAgainChangesNothing
     EXPECT_NE(once.builders.value("balance_grant/order"), once.builders.value("balance_unfreeze/unfreeze"));
     EXPECT_EQ(once.confirms,
               (QStringList{"app_unpublish", "balance_custodian_switch", "balance_force_refund", "balance_grant",
-                           "balance_revoke", "dict_flags", "entity_review", "entity_revoke", "kyc_review"}));
+                           "balance_revoke", "dict_flags", "entity_review", "entity_revoke", "kyc_review", "shop_adjust",
+                           "shop_dispute_judge", "shop_force_refund", "shop_penalty", "shop_settle_hold"}));
+    EXPECT_EQ(once.confirmKeys.value("shop_force_refund"),
+              (QStringList{"shopops_final_refund_title", "shopops_final_refund_desc", "shopops_final_refund_verb"}));
+    EXPECT_EQ(once.codes.value("shop_dispute_judge"), QStringList{"judge"});
+    EXPECT_EQ(once.confirmKeys.value("shop_dispute_judge"),
+              (QStringList{"admin_shopd_final_title", "admin_shopd_final_desc", "admin_shopd_final_verb"}));
     EXPECT_EQ(once.confirmKeys.value("kyc_review"),
               (QStringList{"admin_kyc_approve_title", "admin_kyc_approve_desc", "admin_approve"}));
     EXPECT_EQ(once.confirmKeys.value("balance_grant"),
@@ -63,7 +74,8 @@ TEST(BuiltinFlowFormsTest, TheBuiltStepsWriteTheirKeysAndARunAgainChangesNothing
     EXPECT_EQ(flows.finalConfirmOf(QStringLiteral("balance_unfreeze")), nullptr);
     EXPECT_EQ(once.views, (QStringList{"admin_device_reg", "entity_detail", "kyc_detail"}));
     EXPECT_EQ(once.rejects, (QStringList{"entity_review", "kyc_review"}));
-    EXPECT_EQ(once.actFails, (QStringList{"entity_review", "kyc_review"}));
+    EXPECT_EQ(once.actFails, (QStringList{"entity_review", "kyc_review", "shop_adjust", "shop_force_refund", "shop_penalty",
+                                          "shop_settle_hold"}));
 
     registerBuiltinFlowForms(flows, {});
     EXPECT_EQ(snapshotOf(flows), once);

@@ -205,19 +205,28 @@ TEST_F(ShopFundWiringTest, TheStatisticsPageAsksItsSpansAndShowsTheServersZone) 
     if (HasFatalFailure()) return;
     tap(QStringLiteral("shop_manage_stats"));
     if (HasFatalFailure()) return;
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shopm_stats_totals"), 15000), nullptr);
+    // The operations console's body, under the page's own key prefix.
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopm_stats_list"), 15000), nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_stats_group_on"), 0), nullptr);
     EXPECT_EQ(labelText(QStringLiteral("shopm_stats_tz")),
               zk::tr(QStringLiteral("shopm_stats_tz"), {{QStringLiteral("tz"), QStringLiteral("Asia/Kuala_Lumpur")}}));
     const QDate today = QDate::currentDate();
     EXPECT_EQ(shop.funds.bodies("/shop/m/stats").first().dump(),
               R"({"merchantid":"1001","from":")" + day(today.addDays(-6)).toStdString() + R"(","to":")" +
                   day(today).toStdString() + R"(","platform":"linux"})");
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shopm_stats_day_6"), 0), nullptr);
+    // The day table's rows are drawn by one widget; each keeps its key on an object.
+    const auto dayShown = [this](const QDate& d, int waitMs) {
+        return test::spinUntil([&] {
+            QWidget* table = shown<QWidget>(QStringLiteral("shop_stats_days"), 0);
+            return table && table->findChild<QObject*>(QStringLiteral("shop_stats_day_") + day(d));
+        }, waitMs);
+    };
+    ASSERT_TRUE(dayShown(today.addDays(-6), 0));
     shot(QStringLiteral("fund_stats"));
     auto* tabs = shown<AppTabStrip>(QStringLiteral("shopm_stats_tabs"), 0);
     ASSERT_NE(tabs, nullptr);
     tabs->tab(1)->click();
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shopm_stats_day_29"), 15000), nullptr);
+    ASSERT_TRUE(dayShown(today.addDays(-29), 15000));
     EXPECT_EQ(shop.funds.bodies("/shop/m/stats").last().value("from", ""), day(today.addDays(-29)).toStdString());
 }
 

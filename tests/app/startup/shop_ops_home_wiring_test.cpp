@@ -91,10 +91,10 @@ struct HomeCase {
 
 const QList<HomeCase>& homeCases() {
     static const QList<HomeCase> cases = {
-        {"full_grants", peer::ShopOpsPeer::allSections(), "", {"orders", "qr", "risk"}, false, false, "3", false},
+        {"full_grants", peer::ShopOpsPeer::allSections(), "", {"orders", "qr", "risk", "dash"}, false, false, "3", false},
         {"qr_only", {QStringLiteral("qr")}, "", {"qr"}, false, false, "3", false},
         {"denied", {}, "system.permission_denied", {}, false, true, "", true},
-        {"summary_failed", {}, "system.busy", {"orders", "qr", "risk"}, true, false, "", true},
+        {"summary_failed", {}, "system.busy", {"orders", "qr", "risk", "dash"}, true, false, "", true},
     };
     return cases;
 }
@@ -118,14 +118,15 @@ TEST_P(ShopOpsHomeCasesTest, TheHomeListsWhatTheServerGrants) {
     ASSERT_TRUE(test::spinUntil([&] { return rows() == c.rows; }, 5000)) << rows().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(shown<QWidget>(QStringLiteral("admin_shop_ops_home_unknown"), 0) != nullptr, c.notice);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("admin_shop_ops_empty"), 0) != nullptr, c.empty);
-    // These sections all sit in the orders group: no other group's card.
+    // These sections sit in the orders group, the statistics in the data group: no fund card.
     EXPECT_EQ(shown<QWidget>(QStringLiteral("admin_shop_ops_group_fund"), 0), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("admin_shop_ops_group_orders"), 0) != nullptr, !c.rows.isEmpty());
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("admin_shop_ops_group_data"), 0) != nullptr, c.rows.contains(QStringLiteral("dash")));
     auto* badge = shown<AppBadge>(QStringLiteral("admin_shop_ops_backlog_qr"), 0);
     EXPECT_EQ(badge ? badge->text() : QString(), QString::fromLatin1(c.qrBadge));
     // The frame after the load has passed: a section that was to open shows by now.
     QCoreApplication::processEvents();
-    EXPECT_EQ(shown<QWidget>(QStringLiteral("page_unavailable_view"), 0), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_qr_view"), 0), nullptr);
     shot(QStringLiteral("shopops-home-") + QString::fromLatin1(c.name));
 }
 
@@ -140,7 +141,7 @@ TEST_F(ShopOpsHomeWiringTest, ARequestedSectionOpensOnceNeverOnRefresh) {
     ops.grant(QString::fromLatin1(kStaffSn), {QStringLiteral("qr")}, {});
     start({peer::AdminPeer::kStaffRole});
     openHome(Json{{"section", "qr"}});
-    ASSERT_NE(shown<QWidget>(QStringLiteral("page_unavailable_view"), 10000), nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_qr_view"), 10000), nullptr);
     EXPECT_EQ(homeCalls(), 1);
     rootNavigator()->pop({});
     ASSERT_TRUE(test::spinUntil([&] { return homeCalls() == 2; }, 10000));
@@ -150,13 +151,13 @@ TEST_F(ShopOpsHomeWiringTest, ARequestedSectionOpensOnceNeverOnRefresh) {
     refresh->trigger();
     ASSERT_TRUE(test::spinUntil([&] { return homeCalls() == 3 && !refresh->busy(); }, 10000));
     QCoreApplication::processEvents();
-    EXPECT_EQ(shown<QWidget>(QStringLiteral("page_unavailable_view"), 0), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_qr_view"), 0), nullptr);
 
     // A tap opens it as often as asked.
     QWidget* row = shown<QWidget>(QStringLiteral("admin_shop_ops_sec_qr"), 5000);
     ASSERT_NE(row, nullptr);
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(8, 8));
-    EXPECT_NE(shown<QWidget>(QStringLiteral("page_unavailable_view"), 10000), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_qr_view"), 10000), nullptr);
 }
 
 TEST_F(ShopOpsHomeWiringTest, AnAccountWithoutAStaffRoleIsRefusedAndAsksNothing) {

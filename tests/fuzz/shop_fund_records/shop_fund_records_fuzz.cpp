@@ -1,13 +1,12 @@
 // The funds readers of server replies: the summary with its escrow, bills,
-// holds and receipts, statements, settlement pages, export jobs, statistics
-// and points rules. Whatever arrives reads without failing; ids, amounts,
+// holds and receipts, statements, settlement pages, export jobs and points
+// rules (the statistics have their own target, shop_stats). Whatever arrives reads without failing; ids, amounts,
 // asset keys and decimals keep their patterns; every asset block and amount
 // finds its unit or none; a points rule writes back what it read.
 #include "core/json.h"
 #include "fuzz_util.h"
 #include "models/shop/common/shop_fund.h"
 #include "models/shop/common/shop_points.h"
-#include "models/shop/common/shop_stats.h"
 
 #include <QRegularExpression>
 
@@ -74,8 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ZK_FUZZ_CHECK(!e.downloadable(0) || e.state == 3);
             ZK_FUZZ_CHECK(e.requesterName == e.requesterName.trimmed());
         }
-        const ShopStats stats = ShopStats::of(*v);
-        for (const ShopStatsAmount& t : stats.totals()) ZK_FUZZ_CHECK(amtOk(t.amount) && !t.asset.isEmpty());
         const ShopPointsRules rules = ShopPointsRules::fromJson(*v);
         for (const ShopPointsRule& r : rules.rules) ZK_FUZZ_CHECK(ShopPointsRule::fromJson(r.toJson()) == r);
     }

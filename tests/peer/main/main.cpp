@@ -60,6 +60,7 @@
 #include "peer/shop_license_peer.h"
 #include "peer/shop_vis_peer.h"
 #include "peer/shop_peer.h"
+#include "peer/shop_dispute_admin_peer.h"
 #include "peer/shop_ops_peer.h"
 #include "peer/shop_staff_peer.h"
 #include "peer/ugc_peer.h"
@@ -611,6 +612,10 @@ int main(int argc, char** argv) {
     shopOps.seed();
     shopOps.install(peer);
     shop.install(peer);
+    // The platform's side of the disputes: the queue, claims, evidence files and judgements, a heavy penalty
+    // reviewed as a flow request.
+    zk::peer::ShopDisputeAdminPeer disputeAdmin(&shop.disputes, &admin, &plans, &flow);
+    disputeAdmin.install(peer);
     shop.media.platformStaff = [&admin](const QString& sn) { return admin.allows(sn); };
     // The demo store's contact answers the buyers who write to it.
     shop.chats.answerIn(imPeer);
@@ -858,6 +863,7 @@ int main(int argc, char** argv) {
                             zk::peer::AdminPeer::kStaffRole, 13});
             news.staff.insert(sn);
             shopOps.grantAll(sn);
+            for (const QString& line : shopOps.seedDashboard()) QTextStream(stdout) << line << '\n';
             balanceAdmin.seedDemo(sn);
             // A colleague files the desk's requests, as nobody reviews their own;
             // the grants pay a customer, not the staff account approving them.
@@ -870,16 +876,27 @@ int main(int argc, char** argv) {
             flow.seedBalanceDesk(colleague, customer);
             zk::peer::FlowFormsPeer::seedDesk(flow, colleague);
             const QString opsOrder = shopOps.seedOrder(customer);
+            // The console's money requests over that order: a pending one of each type.
+            shopOps.seedHolds();
+            flow.seedShopOps(&shopOps, &shop.orders);
+            flow.seedShopOpsDesk(colleague);
+            shopOps.seedClaimOrders(customer);  // a verdict moves the claim's order
             const QString qrName = QStringLiteral("opsqr"), qrPassword = QStringLiteral("Opsqr#2026");
             const QString qrSn = accounts.addAccount(qrName, QCoro::waitFor(zk::peer::AccountPeer::verifierOf(qrPassword)));
             admin.setStaff(qrSn, {});
             shopOps.grant(qrSn, {QStringLiteral("qr")}, {QStringLiteral("qr_claim"), QStringLiteral("qr_verdict")});
+            // Over one page of open disputes, one held by a colleague.
+            const QStringList disputes = disputeAdmin.seed(60, customer);
+            disputeAdmin.assignee.insert(disputes.value(3), QString::fromLatin1(zk::peer::ShopDisputeAdminPeer::kOtherStaff));
+            QTextStream(stdout) << "disputes: " << disputes.size() << " open to judge, dispute " << disputes.value(3)
+                                << " held by a colleague; a penalty of 4 and up is filed for review" << '\n';
             QTextStream(stdout) << "shop operations: order " << opsOrder << " to search; account " << qrName << " password "
                                 << qrPassword << " sees the payment-code claims only" << '\n';
         }
         QTextStream(stdout) << "account " << name << " sn " << sn << '\n' << Qt::flush;
     }
     if (flow.balanceAssets.isEmpty()) flow.seedBalance(&ledger);
+    if (!flow.startChecks.contains(QStringLiteral("shop_adjust"))) flow.seedShopOps(&shopOps, &shop.orders);
     // Sign-in with an identity provider: the fake authorisation page signs the
     // seeded account in, or registers a new one without it.
     zk::peer::OAuthPeer oauth(peer, accounts, plans);

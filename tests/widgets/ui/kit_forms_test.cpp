@@ -4,6 +4,7 @@
 #include "core/controller/controller_test_env.h"
 #include "core/controller/ui/form_scope.h"
 #include "support/test_util.h"
+#include "themes/theme_data.h"
 #include "widgets/form_field_controller.h"
 #include "widgets/ui/app_filter_group.h"
 #include "widgets/ui/app_pick_field.h"
@@ -403,6 +404,31 @@ TEST(AppTextFieldTest, ClearButtonCounterAndLines) {
     hard.show();
     QTest::keyClicks(hard.lineEdit(), QStringLiteral("abcdefg"));
     EXPECT_EQ(hard.text(), QStringLiteral("abcde"));
+}
+
+// Under the app's style sheet a multi-line input is measured with the style's
+// font and frame from the start: a page sized to its hint before it is first
+// shown is not too short once shown.
+TEST(AppTextFieldTest, AMultiLineInputIsAsTallBeforeItIsFirstShownAsAfter) {
+    qApp->setStyleSheet(themeDataOf(Skins::light).styleSheet);
+    for (const int maxLines : {2, 3, 6}) {
+        SCOPED_TRACE(maxLines);
+        AppTextFieldArgs a;
+        a.label = QStringLiteral("Introduction");
+        a.maxLines = maxLines;
+        a.minLines = 2;
+        auto* field = new AppTextField(a);
+        const int inputBefore = field->plainEdit()->height();
+        const int hintBefore = field->sizeHint().height();
+        QWidget window;
+        auto* box = new QVBoxLayout(&window);
+        box->addWidget(field);
+        window.show();
+        QApplication::processEvents();
+        EXPECT_EQ(field->plainEdit()->height(), inputBefore);
+        EXPECT_EQ(field->sizeHint().height(), hintBefore);
+    }
+    qApp->setStyleSheet(QString());
 }
 
 class ErrorRoomPick : public AppPickField {

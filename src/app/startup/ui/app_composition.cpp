@@ -5,6 +5,7 @@
 #include "app/startup/ui/register_balance_read_ui.h"
 #include "app/startup/ui/register_balance_admin_ui.h"
 #include "app/startup/ui/register_flow_defs_ui.h"
+#include "app/startup/ui/register_shop_dispute_admin_ui.h"
 #include "app/startup/ui/register_shop_ops_ui.h"
 #include "app/startup/ui/register_sys_config_ui.h"
 #include "app/startup/ui/register_sys_user_detail_ui.h"
@@ -409,7 +410,7 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerShopPromoMerchantUi(extensions, app.shop, &time);
     // The store's funds and statistics pages, which the console's funds and statistics rows open, and
     // the staff page of the points rules.
-    registerShopFundUi(extensions, ShopFundUiDeps{app.shop, &time, &extensions.stepUp, app.appData.sysadmin});
+    ShopFundParts& fundParts = registerShopFundUi(extensions, ShopFundUiDeps{app.shop, &time, &extensions.stepUp, app.appData.sysadmin});
     // Store cloning: the wizard, the job pages and the "/shop/clone_job" route, the console's clone card
     // and the store page's clone button.
     registerShopCloneUi(extensions, ShopCloneUiDeps{app.shop, &time, app.lifecycle, &extensions.stepUp, &shopParts});
@@ -570,8 +571,11 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerSysConfigUi(SysConfigUiDeps{app.appData.sysadmin, &extensions.stepUp, &extensions.staffConsole});
     // The shop operations console: its sections in their order, and the home; before the route tree is read.
     registerShopOpsUi(ShopOpsUiDeps{app.appData.sysadmin, &extensions.stepUp, &reg.find<AdminShopOpsAccess>(),
-                                    &extensions.shopOpsSections, &extensions.shopOpsLaunch, display.screen,
-                                    session.clipboard, &time});
+                                    &extensions.shopOpsSections, app.flow.repository, &extensions.flows,
+                                    &extensions.shopOpsLaunch, &time, &fundParts, session.clipboard,
+                                    display.screen});
+    // The platform's dispute queue, its dispute pages and judgement sheet.
+    registerShopDisputeAdminUi(ShopDisputeAdminUiDeps{app.appData.sysadmin, &extensions.stepUp, app.flow.detailPages});
     // An account's detail of the user administration, opened from the users list by its opener.
     registerSysUserDetailUi(reg, SysUserDetailUiDeps{app.appData.sysadmin, &extensions.stepUp, app.flow.repository,
                                                      &extensions.flows, &extensions.kit, session.clipboard, &time});

@@ -5,12 +5,18 @@
 #include "core/kv_box.h"
 #include "features/flow/forms/ui/register_balance_forms.h"
 #include "features/flow/forms/ui/register_other_flow_forms.h"
+#include "features/staff/shop_ops_forms/ui/register_shop_ops_forms.h"
+#include "features/staff/shop_dispute_admin/ui/register_shop_dispute_judge_forms.h"
 #include "repositories/money/balance/admin_balance_repository.h"
 #include "services/money/balance/balance_flow_assets.h"
 #include "services/money/balance/balance_points.h"
 #include "services/flow/engine/flow_registries.h"
 #include "services/shop/kit/shop_category_repo.h"
 #include "services/shop/pcoupon/ui/shop_pcoupon_budget_form.h"
+#include "core/uncaught_error.h"
+#include "widgets/ui/date_time_wheel_sheet.h"
+
+#include <QDateTime>
 
 #include <memory>
 
@@ -22,9 +28,21 @@ namespace register_builtin_flow_forms_detail {
 void registerShopLicenseForms(FlowRegistries&) {}
 void registerShopProductForms(FlowRegistries&) {}
 void registerShopCatalogForms(FlowRegistries&) {}
-void registerShopDisputeJudgeForms(FlowRegistries&) {}
-void registerShopOpsForms(FlowRegistries&) {}
 void registerShopOpsA2Forms(FlowRegistries&) {}
+
+// The penalty form's end time on the kit's date-time wheel.
+QCoro::Task<> pickOpsTime(QString title, qint64 start, std::optional<qint64> earliest, std::function<void(qint64)> picked) {
+    WheelSheetArgs a;
+    a.title = std::move(title);
+    a.mode = WheelMode::dateTime;
+    a.initial = QDateTime::fromMSecsSinceEpoch(start);
+    if (earliest) a.minimum = QDateTime::fromMSecsSinceEpoch(*earliest);
+    a.onConfirm = [picked](WheelValue v) -> QCoro::Task<bool> {
+        if (v.dateTime && picked) picked(v.dateTime->toMSecsSinceEpoch());
+        co_return true;
+    };
+    co_await showDateTimeWheel(std::move(a));
+}
 
 // The staff repository and the one cached asset request of the process.
 struct BalanceFlowAssetSource {
@@ -50,10 +68,13 @@ void registerBuiltinFlowForms(FlowRegistries& flows, const BuiltinFlowFormDeps& 
     d::registerShopCatalogForms(flows);
     registerAdminDevicePolicyForms(flows, deps.ports);
     registerAdminDeviceRegForms(flows, deps.ports);
-    d::registerShopDisputeJudgeForms(flows);
+    registerShopDisputeJudgeForms(flows);
     DictService* dicts = deps.ports.dicts;
     registerShopPCouponForms(flows, [dicts](const QString& id) { return shopCategoryName(dicts, id); });
-    d::registerShopOpsForms(flows);
+    registerShopOpsForms(flows, {}, [](const QString& title, qint64 start, std::optional<qint64> earliest,
+                                       std::function<void(qint64)> picked) {
+        runDetached(d::pickOpsTime(title, start, earliest, std::move(picked)), QStringLiteral("shop ops end time"));
+    });
     d::registerShopOpsA2Forms(flows);
     registerDictFlagsForms(flows, deps.ports);
     registerShopBcastForms(flows, deps.ports);

@@ -155,10 +155,13 @@ QCoro::Task<> openStats(Ctx* ctx, ShopManage store) {
     auto* c = new ShopMStatsController(std::move(d), store.merchantid);
     ShopMStatsViewParts viewParts;
     const ShopFundParts* parts = ctx->parts;
-    // The operations console's body when it has filled the point, else the page's own.
+    // The operations console's body; the page shows none until the console has filled the point.
     viewParts.body = [parts](const ShopStats& stats, std::function<QCoro::Task<>()> refresh, QWidget* header,
                              QWidget* parent) -> QWidget* {
-        if (!parts->statsBody) return shopStatsStandIn(stats, std::move(refresh), header, parent);
+        if (!parts->statsBody) {
+            delete header;
+            return new QWidget(parent);
+        }
         ShopStatsBodyArgs a;
         a.stats = stats;
         a.refresh = std::move(refresh);

@@ -2,8 +2,10 @@
 
 #include "app/startup/startup_part.h"
 #include "app/startup/ui/window_parts.h"
-#include "app/ui/unavailable_page.h"
+#include "app/startup/ui/register_shop_ops_claims_ui.h"
 #include "core/translator.h"
+#include "core/clock.h"
+#include "features/staff/shop_ops/ui/register_shop_ops_dash.h"
 #include "features/staff/shop_ops/ui/register_shop_ops_home.h"
 #include "app/startup/ui/register_shop_ops_orders_ui.h"
 #include "platform/platform_pc.h"
@@ -13,8 +15,18 @@
 #include "services/staff/shop_ops/admin_shop_ops_access.h"
 #include "services/staff/shop_ops/admin_shop_ops_builtin.h"
 #include "services/staff/shop_ops/admin_shop_ops_client.h"
+#include "core/snackbar_util.h"
+#include "services/account/step_up/staff_step_up.h"
+#include "services/flow/engine/flow_zones.h"
+#include "services/flow/engine/ui/flow_form_page.h"
+#include "services/staff/shop_ops/shop_ops_launch.h"
+#include "services/staff/shop_ops/shop_ops_launch_points.h"
+#include "services/shop/fund/ui/shop_fund_parts.h"
+#include "services/staff/shop_ops/ui/shop_stats_body.h"
 
+#include <QDateTime>
 #include <QPointer>
+#include <QWidget>
 
 #include <memory>
 #include <stdexcept>
@@ -22,13 +34,6 @@
 namespace zk {
 
 namespace register_shop_ops_ui_detail {
-
-// A section whose page is not built yet opens the "not available yet" page
-// under its own title, never nothing.
-std::function<QWidget*(QWidget*)> placeholder(const char* titleKey) {
-    const QString key = QString::fromLatin1(titleKey);
-    return [key](QWidget* parent) -> QWidget* { return new UnavailablePage(zk::tr(key), true, parent); };
-}
 
 QCoro::Task<std::optional<AdminShopOpsHome>> loadFresh(AdminShopOpsAccess* access, std::shared_ptr<AdminShopOpsApi> api) {
     auto loading = access->load(api.get(), true);
@@ -67,6 +72,55 @@ std::shared_ptr<ShopOpsOrdersPagesDeps> ordersDeps(const ShopOpsUiDeps& ui, Sysa
     return deps;
 }
 
+QCoro::Task<std::pair<QString, ShopOpsStartResult>> start(FlowRepository* flows, StaffStepUpRun stepUp,
+                                                          FlowStartItem item, Json data) {
+    auto key = std::make_shared<QString>();
+    const bool stepup = item.stepup;
+    FlowFailed onFail = [key](const Result& failed) { *key = failed.key(); };
+    const std::optional<QString> id =
+        co_await startFlow(flows, std::move(stepUp), std::move(item), std::move(data), std::move(onFail));
+    co_return shopOpsStartOutcome(id.has_value(), *key, stepup);
+}
+
+ShopOpsLaunchDeps launchDeps(FlowRepository* flows, const FlowRegistries* registries, SysadminRepository* sysadmin,
+                             const StepUpParts* stepUp) {
+    ShopOpsLaunchDeps deps;
+    deps.forms = registries;
+    deps.startable = [flows]() -> QCoro::Task<std::optional<QList<FlowStartItem>>> {
+        if (!flows) co_return std::nullopt;
+        co_return co_await loadStartableFlows(flows);
+    };
+    deps.starter = [flows, sysadmin, stepUp](FlowStartItem item,
+                                             Json data) -> QCoro::Task<std::pair<QString, ShopOpsStartResult>> {
+        if (!flows) co_return std::pair<QString, ShopOpsStartResult>{QString(), ShopOpsStartResult::unsure};
+        // The dialog joins after the pages: read at each start.
+        StaffStepUpRun run = staffStepUpOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr);
+        co_return co_await start(flows, std::move(run), std::move(item), std::move(data));
+    };
+    deps.openForm = [](QWidget* context, Json initial, std::function<QCoro::Task<bool>(Json)> submit, FlowFormSpec spec,
+                       QString title) {
+        return openFlowForm(context, std::move(initial), std::move(submit), std::move(spec), std::move(title));
+    };
+    deps.watch = [](QWidget* context) -> std::function<bool()> {
+        const QPointer<QWidget> page(context);
+        const bool given = context != nullptr;
+        return [page, given] { return !given || !page.isNull(); };
+    };
+    deps.toast = [](const QString& key, int kind) { SnackbarUtil::say(zk::tr(key), MessageType(kind)); };
+    return deps;
+}
+
+// The store's statistics page draws the console's body with its own options.
+QWidget* statsBody(ShopStatsBodyArgs args, QWidget* parent) {
+    ShopStatsBodyOptions o;
+    o.refresh = std::move(args.refresh);
+    o.keyPrefix = std::move(args.keyPrefix);
+    o.showBuyers = args.showBuyers;
+    o.showMedians = args.showMedianTimes;
+    o.header = args.header;
+    return new ShopStatsBody(args.stats, std::move(o), parent);
+}
+
 }  // namespace register_shop_ops_ui_detail
 
 void registerShopOpsUi(ShopOpsUiDeps ui) {
@@ -77,10 +131,25 @@ void registerShopOpsUi(ShopOpsUiDeps ui) {
     AdminShopOpsPages pages;
     std::shared_ptr<const ShopOpsOrdersPagesDeps> orders = d::ordersDeps(ui, sysadmin, access);
     pages.orders = [orders](QWidget* parent) { return shopOpsOrderSearchPage(orders, parent); };
-    pages.qr = d::placeholder("shopops_sec_qr");
-    pages.risk = d::placeholder("shopops_sec_risk");
-    registerAdminShopOpsSections(*sections, pages);
+    ShopOpsClaimsPages claims = shopOpsClaimsPages(
+        ShopOpsClaimsUiDeps{ui.sysadmin, ui.stepUp, access, ui.clipboard, ui.screen, ui.time, ui.launch});
+    pages.qr = std::move(claims.qr);
+    pages.risk = std::move(claims.risk);
     const StepUpParts* stepUp = ui.stepUp;
+    const TimeSource* time = ui.time;
+    ShopOpsDashDeps dash;
+    dash.dashboard = [sysadmin, stepUp](QString from, QString to) -> QCoro::Task<ShopStats> {
+        AdminShopOpsApi api(adminShopOpsApiOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr));
+        ShopStats stats = co_await api.dashboard(std::move(from), std::move(to));
+        co_return stats;
+    };
+    dash.now = [time] {
+        const Clock* clock = time && time->clock ? time->clock : &Clock::system();
+        return QDateTime::fromMSecsSinceEpoch(clock->nowMs());
+    };
+    pages.dash = shopOpsDashPage(std::move(dash));
+    registerAdminShopOpsSections(*sections, pages);
+    if (ui.fundParts) ui.fundParts->statsBody = &d::statsBody;
     auto deps = std::make_shared<ShopOpsHomePagesDeps>();
     deps->sections = sections;
     deps->load = [sysadmin, stepUp, access] {
@@ -88,6 +157,7 @@ void registerShopOpsUi(ShopOpsUiDeps ui) {
         return d::loadFresh(access, std::move(api));
     };
     registerShopOpsHomePage(std::move(deps));
+    if (ui.launch) fillShopOpsLaunchPoints(*ui.launch, d::launchDeps(ui.flows, ui.registries, sysadmin, stepUp));
 }
 
 }  // namespace zk

@@ -1,16 +1,22 @@
 // The shop operations console of the window phase: its sections registered in
-// their fixed order, and the home over the access summary, asked afresh on
-// the console's client.
+// their fixed order, the home over the access summary, asked afresh on the
+// console's client, the launch of its approval forms, and the statistics body
+// the store's statistics page draws.
 #pragma once
+
+#include "core/clock.h"
 
 namespace zk {
 
 class AdminShopOpsAccess;
-class AdminShopOpsSections;
 class ClipboardGuard;
 class ScreenService;
+class AdminShopOpsSections;
+class FlowRegistries;
+class FlowRepository;
 class SysadminRepository;
 struct ShopOpsLaunchPoints;
+struct ShopFundParts;
 struct StepUpParts;
 struct TimeSource;
 
@@ -19,12 +25,14 @@ struct ShopOpsUiDeps {
     const StepUpParts* stepUp = nullptr;  // its verifier, read per call (it comes later)
     AdminShopOpsAccess* access = nullptr;
     AdminShopOpsSections* sections = nullptr;
-    // The order pages' approval flows, the window's secure mode, the guarded
-    // clipboard and the clock of the search's time window.
-    const ShopOpsLaunchPoints* launch = nullptr;
-    ScreenService* screen = nullptr;
+    // The approval launch: the startable flows and starts, the registered forms.
+    FlowRepository* flows = nullptr;
+    const FlowRegistries* registries = nullptr;
+    ShopOpsLaunchPoints* launch = nullptr;
+    const TimeSource* time = nullptr;  // the dashboard's days; none: the system clock
+    ShopFundParts* fundParts = nullptr;  // its statistics body is filled here; none: left alone
     ClipboardGuard* clipboard = nullptr;
-    const TimeSource* time = nullptr;
+    ScreenService* screen = nullptr;
 };
 
 // Before the route tree is first read.

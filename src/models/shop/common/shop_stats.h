@@ -1,7 +1,11 @@
-// A store's sales statistics over a span of days ("/shop/m/stats"): order and
-// amount figures per pay method on and off the platform, one row per day, and
-// the products sold most. The operations console draws them in full; the
-// merchant's statistics page reads the same record.
+// Sales statistics over a span of days, as "/admin/shop/dashboard" and
+// "/shop/m/stats" both answer them: per day, one row per pay method, asset and
+// platform side with its counts, money in minor units and the day's median
+// handling times, and the products sold most. The operations console's
+// dashboard and the store's statistics page read it with the one reader and
+// draw it with the one body. Nothing from the reply is trusted: a day that is
+// no yyyy-mm-dd, a row without an asset and a product without a merchant are
+// dropped; counts below 0 read as 0 and money that is no integer as "0".
 #pragma once
 
 #include "core/json.h"
@@ -10,40 +14,46 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace zk {
 
-// An amount of one asset in minor units, with the crypto facts the server gives.
-struct ShopStatsAmount {
+struct ShopStatsRow {
     QString asset;
-    QString amount = QStringLiteral("0");
-    QString symbol;
-    int decimals = -1;
-    bool operator==(const ShopStatsAmount&) const = default;
-};
-
-// Orders of one pay method and asset over the span.
-struct ShopStatsGroup {
-    qint64 method = 0;
+    qint64 method = 0;  // the pay method code
     bool offPlatform = false;
     qint64 orders = 0;
+    qint64 paidN = 0;
+    QString gmv = QStringLiteral("0");       // minor units, 1 to 40 digits
+    QString refunded = QStringLiteral("0");  // minor units
+    qint64 refundN = 0;
+    qint64 disputeN = 0;
+    qint64 cancelN = 0;
+    qint64 agreeN = 0;
     qint64 buyers = 0;
-    ShopStatsAmount amount;
-    bool operator==(const ShopStatsGroup&) const = default;
+    qint64 judgeP50Ms = 0;   // 0: the server has none
+    qint64 qrConfP50Ms = 0;  // 0: the server has none
+
+    static std::optional<ShopStatsRow> maybe(const Json& value);
+    // Method and asset joined by "|": the group a row is summed into.
+    QString key() const;
+    bool operator==(const ShopStatsRow&) const = default;
 };
 
 struct ShopStatsDay {
-    QString day;  // "YYYY-MM-DD"
-    qint64 orders = 0;
-    qint64 buyers = 0;
-    QList<ShopStatsAmount> amounts;
+    QString day;  // yyyy-mm-dd
+    QList<ShopStatsRow> rows;
+
+    static std::optional<ShopStatsDay> maybe(const Json& value);
     bool operator==(const ShopStatsDay&) const = default;
 };
 
 struct ShopStatsHot {
-    QString productid;
+    QString merchantid;
     QString title;
-    qint64 qty = 0;
-    qint64 orders = 0;
+    QString sales30d = QStringLiteral("0");  // a count held as text
+
+    static std::optional<ShopStatsHot> maybe(const Json& value);
     bool operator==(const ShopStatsHot&) const = default;
 };
 
@@ -51,16 +61,11 @@ struct ShopStats {
     QString from;
     QString to;
     QString tz;
-    QList<ShopStatsGroup> groups;
     QList<ShopStatsDay> days;
     QList<ShopStatsHot> hot;
 
-    // A reply that is no map reads as empty; amounts that are no integers read as "0".
+    // A reply that is no map reads as empty; a list that is no list as none.
     static ShopStats of(const Json& value);
-    // Orders over every day.
-    qint64 totalOrders() const;
-    // The days' amounts summed exactly per asset, in the order the assets are first met.
-    QList<ShopStatsAmount> totals() const;
     bool operator==(const ShopStats&) const = default;
 };
 

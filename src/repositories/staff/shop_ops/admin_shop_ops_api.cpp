@@ -69,6 +69,11 @@ QCoro::Task<std::optional<Json>> AdminShopOpsApi::stepUp(QString path, Json body
                                 admin_shop_ops_api_detail::keyOnly(std::move(onFail)));
 }
 
+QCoro::Task<ShopStats> AdminShopOpsApi::dashboard(QString from, QString to) {
+    const Json value = co_await read(QStringLiteral("/admin/shop/dashboard"), admin_shop_ops_api_detail::pair("from", from, "to", to));
+    co_return ShopStats::of(value);
+}
+
 QCoro::Task<AdminShopOpsHome> AdminShopOpsApi::home() {
     const Json value = co_await read(QStringLiteral("/admin/shop/ops/home"), Json::object());
     std::optional<AdminShopOpsHome> home = AdminShopOpsHome::maybe(value);

@@ -8,6 +8,7 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "core/util/load_fail.h"
+#include "models/shop/common/shop_stats.h"
 #include "models/shop/order/shop_order.h"
 #include "models/staff/shop_ops/shop_ops_read.h"
 #include "models/staff/shop_ops/shop_ops_records.h"
@@ -109,6 +110,9 @@ public:
                                                       OnFail onFail = {});
     QCoro::Task<std::optional<ShopOrderAddress>> address(QString merchantid, QString orderid, QString reason,
                                                          OnFail onFail = {});
+
+    // The marketplace's statistics of the local days from to to (yyyy-mm-dd).
+    QCoro::Task<ShopStats> dashboard(QString from, QString to);
 
     // The call forms every operation is made of.
     QCoro::Task<Result> readRaw(QString path, Json body);

@@ -1,5 +1,6 @@
 #include "services/account/auth/auth_service.h"
 #include "core/caught.h"
+#include "core/ready_task.h"
 #include "core/registry.h"
 
 #include "routing/boot_state.h"
@@ -242,11 +243,6 @@ QCoro::Task<bool> AuthService::resume(Json map, bool navigateSetup) {
     co_return true;
 }
 
-QCoro::Task<> AuthService::refreshTier() {
-    auto call = refreshMy();
-    co_await call;
-}
-
 QCoro::Task<> AuthService::switchSession(Json map) {
     QPointer<AuthService> self(this);
     advanceEpoch();
@@ -390,7 +386,7 @@ void AuthService::onSessionActive() {
     startImUnit();
     for (const auto& step : m_hooks->sessionActive()) background(step.label, step.run(sn));
     // A restored record holds no roles: the staff guard holds its routes until the account is read.
-    if (!m_tierKnown) background(QStringLiteral("account refresh"), refreshTier());
+    if (!m_tierKnown) background(QStringLiteral("account refresh"), mapTask(refreshMy(), [](bool) {}));
     Q_EMIT sessionActivated(sn);
 }
 

@@ -206,8 +206,6 @@ private:
     void disposeImUnitWorker();
     void runSessionReset(const QString& sn);
     void background(const QString& label, QCoro::Task<> task);
-    // refreshMy for a background step.
-    QCoro::Task<> refreshTier();
     static QCoro::Task<> runBackground(QString label, QCoro::Task<> task);
     void goShell(const QString& route);
 

@@ -5,13 +5,13 @@ namespace zk {
 namespace admin_shop_ops_builtin_detail {
 
 void addIfBuilt(AdminShopOpsSections& sections, const char* key, const char* badge, const char* icon,
-                const std::function<QWidget*(QWidget*)>& build) {
+                const std::function<QWidget*(QWidget*)>& build, AdminShopOpsGroup group = AdminShopOpsGroup::orders) {
     if (!build) return;
     AdminShopOpsSection s;
     s.key = QString::fromLatin1(key);
     s.title = QStringLiteral("shopops_sec_") + s.key;
     if (badge) s.badge = QString::fromLatin1(badge);
-    s.group = AdminShopOpsGroup::orders;
+    s.group = group;
     s.icon = QString::fromLatin1(icon);
     s.build = build;
     sections.add(std::move(s));
@@ -28,6 +28,7 @@ void registerAdminShopOpsB(AdminShopOpsSections& sections, const AdminShopOpsPag
     d::addIfBuilt(sections, "orders", nullptr, "list_alt", pages.orders);
     d::addIfBuilt(sections, "qr", "qr_pending", "qr_code", pages.qr);
     d::addIfBuilt(sections, "risk", nullptr, "security", pages.risk);
+    d::addIfBuilt(sections, "dash", nullptr, "insights", pages.dash, AdminShopOpsGroup::data);
 }
 
 void registerAdminShopOpsBcast(AdminShopOpsSections&) {}

@@ -17,13 +17,14 @@ struct AdminShopOpsPages {
     std::function<QWidget*(QWidget* parent)> orders;
     std::function<QWidget*(QWidget* parent)> qr;
     std::function<QWidget*(QWidget* parent)> risk;
+    std::function<QWidget*(QWidget* parent)> dash;
 };
 
 // Configuration and export (their pages are not built yet).
 void registerAdminShopOpsA2(AdminShopOpsSections& sections);
 // Fund and credit (their pages are not built yet).
 void registerAdminShopOpsA1(AdminShopOpsSections& sections);
-// Orders, payment-code claims and risk cases.
+// Orders, payment-code claims, risk cases and the statistics dashboard.
 void registerAdminShopOpsB(AdminShopOpsSections& sections, const AdminShopOpsPages& pages);
 // The broadcasts (their area is not built yet).
 void registerAdminShopOpsBcast(AdminShopOpsSections& sections);

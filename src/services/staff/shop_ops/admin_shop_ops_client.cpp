@@ -28,4 +28,8 @@ AdminShopOpsApi adminShopOpsApiOver(SysadminRepository* repository, StepUpVerifi
                            std::move(blobs));
 }
 
+AdminShopDisputeApi adminShopDisputeApiOver(SysadminRepository* repository, StepUpVerifier* verifier) {
+    return AdminShopDisputeApi(AdminShopDisputeApi::httpPost(repository), staffStepUpOver(repository, verifier));
+}
+
 }  // namespace zk

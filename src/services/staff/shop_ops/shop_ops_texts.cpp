@@ -219,11 +219,6 @@ BadgeTone adminShopAdjustStateTone(qint64 state) {
     return state == 3 ? BadgeTone::critical : BadgeTone::warn;
 }
 
-QString shopOpsMinorText(const QString& minor, const QString& code) {
-    return tr(QStringLiteral("shopops_minor_unit"),
-              {{QStringLiteral("n"), minor}, {QStringLiteral("code"), code.isEmpty() ? QStringLiteral("-") : code}});
-}
-
 QStringList adminShopAddrReasons() {
     return {QStringLiteral("dispute"), QStringLiteral("logistics"), QStringLiteral("complaint"), QStringLiteral("legal"),
             QStringLiteral("other")};

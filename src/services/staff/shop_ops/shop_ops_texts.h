@@ -64,9 +64,6 @@ BadgeTone adminShopOrderStateTone(qint64 state);
 // An adjustment's badge: done success, failed critical, the rest warn.
 BadgeTone adminShopAdjustStateTone(qint64 state);
 
-// An amount whose unit cannot be drawn: its minor units and the code.
-QString shopOpsMinorText(const QString& minor, const QString& code);
-
 // Why an operator reveals a buyer's address or invoice, in the order offered.
 QStringList adminShopAddrReasons();
 QString adminShopAddrReasonKey(const QString& code);  // "other" for any unknown code

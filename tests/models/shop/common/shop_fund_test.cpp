@@ -225,26 +225,53 @@ TEST(ShopFundRecordsTest, StatementsSettlementsAndExports) {
     EXPECT_FALSE(noId.downloadable(0));
 }
 
-TEST(ShopStatsTest, TotalsAreExactPerAssetAndAnythingButAMapReadsEmpty) {
-    const std::string big = "9" + std::string(30, '0');
+TEST(ShopStatsTest, OneReaderKeepsWellFormedDaysRowsAndProductsAndDropsTheRest) {
+    const std::string big = "9" + std::string(29, '0');
     const Json reply{{"from", "2024-02-28"}, {"to", "2024-03-05"}, {"tz", "Asia/Kuala_Lumpur"},
-                     {"days", Json::array({Json{{"day", "2024-03-04"}, {"orders", 3},
-                                                {"amounts", Json::array({Json{{"asset", "MYR"}, {"amount", big}},
-                                                                         Json{{"asset", "1:0"}, {"amount", "5"}, {"symbol", "ETH"}, {"decimals", 18}}})}},
-                                           Json{{"day", "2024-03-05"}, {"orders", "2"},
-                                                {"amounts", Json::array({Json{{"asset", "MYR"}, {"amount", big}},
-                                                                         Json{{"asset", "bad"}, {"amount", "1"}}})}}})},
-                     {"hot", Json::array({Json{{"productid", "77"}, {"title", " Kopi "}, {"qty", 9}}})}};
+                     {"days", Json::array({Json{{"day", "2024-03-04"},
+                                                {"rows", Json::array({Json{{"method", 2}, {"asset", "USD"}, {"off_platform", true},
+                                                                           {"orders", 7.9}, {"paid_n", "12"}, {"gmv", big},
+                                                                           {"refunded", "1.5"}, {"refund_n", -3}, {"buyers", "x"},
+                                                                           {"judge_p50_ms", 90000}, {"qr_conf_p50_ms", 59000}},
+                                                                      Json{{"method", 1}, {"asset", "usd"}, {"gmv", "5"}},
+                                                                      Json{{"method", 3}, {"asset", "1:0"}, {"off_platform", "true"},
+                                                                           {"gmv", -1}}})}},
+                                           Json{{"day", "2024-3-5"}, {"rows", Json::array({Json{{"asset", "MYR"}}})}},
+                                           Json{{"day", "2024-03-05\n"}, {"rows", Json::array({Json{{"asset", "MYR"}}})}},
+                                           Json{{"day", "2024-03-05"}, {"rows", "none"}}, Json("x")})},
+                     {"hot", Json::array({Json{{"merchantid", 1001}, {"productid", "77"}, {"title", " Kopi "}, {"sales_30d", "482"}},
+                                          Json{{"merchantid", "012"}, {"title", "gone"}},
+                                          Json{{"merchantid", "1002"}, {"sales_30d", -1}}})}};
     const ShopStats s = ShopStats::of(reply);
-    EXPECT_EQ(s.totalOrders(), 5);
-    const QList<ShopStatsAmount> totals = s.totals();
-    ASSERT_EQ(totals.size(), 2);
-    EXPECT_EQ(totals[0].asset, "MYR");
-    EXPECT_EQ(totals[0].amount, "18" + QString(30, QLatin1Char('0')));
-    EXPECT_EQ(totals[1].symbol, "ETH");
-    ASSERT_EQ(s.hot.size(), 1);
-    EXPECT_EQ(s.hot[0].title, "Kopi");
+    EXPECT_EQ(s.from, "2024-02-28");
+    EXPECT_EQ(s.tz, "Asia/Kuala_Lumpur");
+    // A day that is no yyyy-mm-dd goes with all its rows; a list that is no list reads as none.
+    ASSERT_EQ(s.days.size(), 2);
+    EXPECT_EQ(s.days[1].day, "2024-03-05");
+    EXPECT_TRUE(s.days[1].rows.isEmpty());
+    // The row without a valid asset is dropped; the others read field by field.
+    ASSERT_EQ(s.days[0].rows.size(), 2);
+    const ShopStatsRow& r = s.days[0].rows[0];
+    EXPECT_EQ(r.key(), "2|USD");
+    EXPECT_TRUE(r.offPlatform);
+    EXPECT_EQ(r.orders, 7);
+    EXPECT_EQ(r.paidN, 12);
+    EXPECT_EQ(r.gmv, QString::fromStdString(big));
+    EXPECT_EQ(r.refunded, "0");
+    EXPECT_EQ(r.refundN, 0);
+    EXPECT_EQ(r.buyers, 0);
+    EXPECT_EQ(r.judgeP50Ms, 90000);
+    EXPECT_EQ(r.qrConfP50Ms, 59000);
+    // Only the JSON true is on the other side; a negative amount is no count.
+    EXPECT_FALSE(s.days[0].rows[1].offPlatform);
+    EXPECT_EQ(s.days[0].rows[1].gmv, "0");
+    ASSERT_EQ(s.hot.size(), 2);
+    EXPECT_EQ(s.hot[0].merchantid, "1001");
+    EXPECT_EQ(s.hot[0].title, " Kopi ");
+    EXPECT_EQ(s.hot[0].sales30d, "482");
+    EXPECT_EQ(s.hot[1].sales30d, "0");
     EXPECT_EQ(ShopStats::of(Json("x")), ShopStats{});
+    EXPECT_EQ(ShopStats::of(Json{{"days", 5}, {"hot", Json::object()}}), ShopStats{});
 }
 
 TEST(ShopPointsRuleTest, ReadsLenientlyAndWritesItsThreeKeys) {

@@ -2,6 +2,8 @@
 // their lines, and the typing callback.
 #include "services/shop/kit/ui/shop_lang_fields.h"
 
+#include "core/registry.h"
+#include "core/translator.h"
 #include "locales/lang_table.h"
 #include "widgets/ui/app_text_field.h"
 
@@ -21,8 +23,17 @@ QString labelOf(const AppTextField* field) {
 }
 
 QString tagged(const QString& label, const char* lang) {
-    return label + QString::fromUtf8("\uff08") + langNativeName(lang, true) + QString::fromUtf8("\uff09");
+    return label + QStringLiteral(" (") + langNativeName(lang, true) + QLatin1Char(')');
 }
+
+// The app speaking Chinese: keys read as themselves.
+class ChineseApp : public Translator {
+public:
+    ChineseApp() { Registry::instance().bind<Translator>(this); }
+    ~ChineseApp() override { Registry::instance().bind<Translator>(nullptr); }
+    QString languageCode() const override { return QStringLiteral("zh_CN"); }
+    QString translate(const QString& key, const QMap<QString, QString>&) const override { return key; }
+};
 
 }  // namespace
 
@@ -43,6 +54,12 @@ TEST(ShopLangFieldsTest, MainLanguageFirstAndTheOthersOptional) {
     EXPECT_EQ(column[2], fields.field("ms"));
     EXPECT_EQ(fields.field("zh")->input()->objectName(), "shop_name_zh");
     EXPECT_EQ(fields.field("en")->text(), "Tea");
+
+    // English labels take ASCII brackets (above), Chinese ones keep the full-width marks.
+    ChineseApp chinese;
+    ShopLangFields zh({.controllers = &texts, .mainLang = "zh", .label = QString::fromUtf8("名称"), .key = "zh_name"});
+    EXPECT_EQ(labelOf(zh.field("zh")),
+              QString::fromUtf8("名称\uff08") + langNativeName("zh", true) + QString::fromUtf8("\uff09"));
 }
 
 TEST(ShopLangFieldsTest, ErrorsByLanguage) {

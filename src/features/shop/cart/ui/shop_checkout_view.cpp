@@ -606,7 +606,10 @@ QWidget* ShopCheckoutView::platformCard(QWidget* parent) {
     const ShopCkPlatform platform = ShopCkPlatform::fromJson(m_page.preview()->platform);
     auto* card = new AppFormCard({}, QMargins(0, 18, 0, 18), parent);
     card->setObjectName(QStringLiteral("shop_checkout_platform"));
-    card->addChild(new AppFormSection(zk::tr(QStringLiteral("spromo_ck_platform")), false, true, card));
+    auto* title = new AppFormSection(zk::tr(QStringLiteral("spromo_ck_platform")), false, true, card);
+    // The card has no side padding of its own (its rows inset themselves): the title lines up with them.
+    title->setContentsMargins(16, 0, 16, 0);
+    card->addChild(title);
     card->addChild(d::selectRow(m_icons, zk::tr(QStringLiteral("spromo_ck_platform_pick")), m_page.platformLabel(), QStringLiteral("shop_checkout_plat"),
                                 !m_page.submitting(), [this] { m_page.choosePlatform(); }, card));
     // The applied offer's amount as the server computed it.

@@ -1,36 +1,15 @@
 #include "features/shop/fund/ui/shop_mstats_view.h"
 
 #include "core/translator.h"
-#include "models/shop/common/shop_fund.h"
 #include "services/shop/kit/ui/shop_form_rows.h"
 #include "widgets/ui/app_error_state.h"
-#include "widgets/ui/app_form_body.h"
-#include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_tab_strip.h"
-#include "widgets/ui/pull_refresh.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace zk {
-
-namespace shop_mstats_view_detail {
-
-QString amountText(const ShopStatsAmount& a) {
-    const std::optional<ShopAmount> v = shopFundAmount(shopFundUnit(a.asset, a.decimals, false, a.symbol), a.amount);
-    return v ? shopAmountString(*v) : QStringLiteral("—");
-}
-
-QLabel* cell(const QString& text, const char* role, Qt::Alignment align) {
-    QLabel* l = shopFormLine(text, role, 1, 13);
-    l->setAlignment(align | Qt::AlignVCenter);
-    return l;
-}
-
-}  // namespace shop_mstats_view_detail
 
 ShopMStatsView::ShopMStatsView(ShopMStatsController& controller, ShopMStatsViewParts parts, QWidget* parent)
     : QWidget(parent), m_c(controller), m_parts(std::move(parts)) {
@@ -98,69 +77,8 @@ QWidget* ShopMStatsView::body() {
     }
     std::function<QCoro::Task<>()> refresh = [c] { return c->load(); };
     if (m_parts.body) return m_parts.body(stats, std::move(refresh), header, nullptr);
-    return shopStatsStandIn(stats, std::move(refresh), header);
-}
-
-QWidget* shopStatsStandIn(const ShopStats& stats, std::function<QCoro::Task<>()> refresh, QWidget* header, QWidget* parent) {
-    namespace d = shop_mstats_view_detail;
-    QList<QWidget*> children;
-    if (header) children << header;
-    QList<QWidget*> totals;
-    auto* orders = new QWidget;
-    orders->setObjectName(QStringLiteral("shopm_stats_orders"));
-    auto* ordersRow = new QHBoxLayout(orders);
-    ordersRow->setContentsMargins(0, 4, 0, 4);
-    ordersRow->addWidget(shopFormLine(zk::tr(QStringLiteral("shopm_stats_orders")), "", 1, 14), 1);
-    ordersRow->addWidget(shopFormLine(QString::number(stats.totalOrders()), "", 1, 14));
-    totals << orders;
-    for (const ShopStatsAmount& t : stats.totals()) {
-        auto* row = new QWidget;
-        row->setObjectName(QStringLiteral("shopm_stats_total_") + QString(t.asset).replace(QLatin1Char(':'), QLatin1Char('_')));
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 4, 0, 4);
-        line->addWidget(shopFormLine(zk::tr(QStringLiteral("shopm_stats_amount")), "muted", 1, 14), 1);
-        line->addWidget(shopFormLine(d::amountText(t), "", 1, 14));
-        totals << row;
-    }
-    auto* totalsCard = new AppFormCard(totals, QMargins(16, 12, 16, 12));
-    totalsCard->setObjectName(QStringLiteral("shopm_stats_totals"));
-    children << new AppFormSection(zk::tr(QStringLiteral("shopm_stats_group_totals")), true, header == nullptr);
-    children << totalsCard;
-    children << new AppFormSection(zk::tr(QStringLiteral("shopm_stats_group_days")));
-    if (stats.days.isEmpty()) {
-        children << new AppEmptyState(AppIcon::insights, zk::tr(QStringLiteral("shopm_stats_days_empty")));
-    } else {
-        auto* table = new QWidget;
-        auto* grid = new QGridLayout(table);
-        grid->setContentsMargins(0, 0, 0, 0);
-        grid->setHorizontalSpacing(12);
-        grid->setVerticalSpacing(6);
-        grid->addWidget(d::cell(zk::tr(QStringLiteral("shopm_stats_day")), "muted", Qt::AlignLeft), 0, 0);
-        grid->addWidget(d::cell(zk::tr(QStringLiteral("shopm_stats_orders")), "muted", Qt::AlignRight), 0, 1);
-        grid->addWidget(d::cell(zk::tr(QStringLiteral("shopm_stats_amount")), "muted", Qt::AlignRight), 0, 2);
-        for (int i = 0; i < stats.days.size(); ++i) {
-            const ShopStatsDay& day = stats.days[i];
-            QStringList amounts;
-            for (const ShopStatsAmount& a : day.amounts) amounts << d::amountText(a);
-            QLabel* date = d::cell(day.day, "", Qt::AlignLeft);
-            date->setObjectName(QStringLiteral("shopm_stats_day_") + QString::number(i));
-            grid->addWidget(date, i + 1, 0);
-            grid->addWidget(d::cell(QString::number(day.orders), "", Qt::AlignRight), i + 1, 1);
-            QLabel* sum = d::cell(amounts.isEmpty() ? QStringLiteral("—") : amounts.join(QLatin1Char('\n')), "", Qt::AlignRight);
-            sum->setWordWrap(true);
-            sum->setMaximumHeight(QWIDGETSIZE_MAX);
-            grid->addWidget(sum, i + 1, 2);
-        }
-        grid->setColumnStretch(2, 1);
-        auto* card = new AppFormCard({table}, QMargins(16, 12, 16, 12));
-        card->setObjectName(QStringLiteral("shopm_stats_days"));
-        children << card;
-    }
-    auto* list = new AppFormBody(children, QMargins(16, 12, 16, 32), parent);
-    list->setObjectName(QStringLiteral("shopm_stats_body"));
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    new PullRefresh(list, std::move(refresh));
-    return list;
+    delete header;
+    return new QWidget;
 }
 
 }  // namespace zk

@@ -1,6 +1,6 @@
 // The statistics page's body: the 7, 30 and 90 day tabs over the busy logo,
-// the error with its retry, or the statistics body with the server's time
-// zone as its header.
+// the error with its retry, or the statistics body (the operations console's)
+// with the server's time zone as its header.
 //
 // Object names: "shopm_stats_page", "shopm_stats_tabs", "shopm_stats_busy",
 // "shopm_stats_error" (the retry), "shopm_stats_tz".
@@ -41,12 +41,5 @@ private:
     QVBoxLayout* m_area = nullptr;
     bool m_pending = false;
 };
-
-// The figures until the operations console draws them: the span's totals and
-// one row per day. Object names: "shopm_stats_body", "shopm_stats_totals",
-// "shopm_stats_orders", "shopm_stats_total_<asset>", "shopm_stats_days",
-// "shopm_stats_day_<i>".
-QWidget* shopStatsStandIn(const ShopStats& stats, std::function<QCoro::Task<>()> refresh, QWidget* header,
-                          QWidget* parent = nullptr);
 
 }  // namespace zk

@@ -243,7 +243,8 @@ QWidget* ShopMineView::body() {
             auto* tap = new AppTapRow([c, id] { c->manage(id); });
             tap->setObjectName(QStringLiteral("shop_mine_store_") + id);
             auto* tapBox = new QVBoxLayout(tap);
-            tapBox->setContentsMargins(0, 0, 0, 0);
+            // As far above the divider as the "view" row's text is below it.
+            tapBox->setContentsMargins(0, 0, 0, 10);
             tapBox->addWidget(d::beside(logo(id, item.name, item.logoMedia, 44), lines));
             AppActionRowArgs view;
             view.label = zk::tr(QStringLiteral("shopcln_view_store"));

@@ -43,7 +43,7 @@ QString groupName(AdminShopOpsGroup group) {
 // packs are checked for it.
 QString sectionTitle(const QString& key) {
     for (const QString& known : {QStringLiteral("shopops_sec_orders"), QStringLiteral("shopops_sec_qr"),
-                                 QStringLiteral("shopops_sec_risk")}) {
+                                 QStringLiteral("shopops_sec_risk"), QStringLiteral("shopops_sec_dash")}) {
         if (known == key) return zk::tr(known);
     }
     return key;

@@ -1,7 +1,6 @@
 // What the store funds pages take from other areas: the body that draws a
-// store's statistics (the operations console's; until it fills the point the
-// statistics page draws totals and a day table of its own) and the browser
-// export links open in (the desktop's when empty; tests hand in their own).
+// store's statistics (the operations console's, filled at start-up) and the
+// browser export links open in (the desktop's when empty; tests hand in their own).
 #pragma once
 
 #include "core/extension_point.h"

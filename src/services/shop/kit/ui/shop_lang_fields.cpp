@@ -1,5 +1,6 @@
 #include "services/shop/kit/ui/shop_lang_fields.h"
 
+#include "core/text/lang_marks.h"
 #include "core/translator.h"
 #include "locales/lang_table.h"
 #include "services/shop/kit/ui/shop_form_rows.h"
@@ -26,7 +27,7 @@ ShopLangFields::ShopLangFields(ShopLangFieldsArgs args, QWidget* parent) : QWidg
     const QStringList langs = order(args.mainLang);
     for (int i = 0; i < langs.size(); ++i) {
         const QString& lang = langs[i];
-        QString label = args.label + QString::fromUtf8("\uff08") + langNativeName(lang, true) + QString::fromUtf8("\uff09");
+        QString label = withBracketed(args.label, langNativeName(lang, true));
         if (i > 0) label += QString::fromUtf8(" \u00b7 ") + zk::tr(QStringLiteral("shopm_optional"));
         AppTextFieldArgs f;
         f.controller = args.controllers ? args.controllers->of(lang) : nullptr;

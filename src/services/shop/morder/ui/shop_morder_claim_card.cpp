@@ -91,10 +91,14 @@ ShopMClaimCard::ShopMClaimCard(ShopMClaimCardArgs args, QWidget* parent) : QWidg
 
     auto* when = new QHBoxLayout;
     when->setSpacing(8);
-    if (c.lastMs > 0)
-        when->addWidget(d::label(QStringLiteral("shopm_claim_at"),
-                                 zk::tr(QStringLiteral("shopm_claim_at"), {{QStringLiteral("time"), localTimeText(c.lastMs)}}),
-                                 13, this));
+    if (c.lastMs > 0) {
+        QLabel* at = d::label(QStringLiteral("shopm_claim_at"),
+                              zk::tr(QStringLiteral("shopm_claim_at"), {{QStringLiteral("time"), localTimeText(c.lastMs)}}),
+                              13, this);
+        // Beside a stretch a wrapping label takes its narrow guess and breaks the time in two.
+        at->setWordWrap(false);
+        when->addWidget(at);
+    }
     if (c.n > 1) {
         auto* badge = new AppBadge(zk::tr(QStringLiteral("shopm_claim_n"), {{QStringLiteral("n"), QString::number(c.n)}}),
                                    BadgeTone::warn, std::nullopt, this);

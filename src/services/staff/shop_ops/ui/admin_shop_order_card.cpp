@@ -4,6 +4,7 @@
 #include "core/translator.h"
 #include "models/shop/order/shop_order_text.h"
 #include "services/shop/kit/ui/shop_price_text.h"
+#include "services/staff/shop_ops/shop_ops_form_rules.h"
 #include "services/staff/shop_ops/shop_ops_texts.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"

@@ -122,6 +122,12 @@ TEST_F(ShopCheckoutViewTest, TheSignedInPageShowsACardPerStoreAndItsSheets) {
         EXPECT_TRUE(shown(view, QStringLiteral("shop_checkout_warn_") + key)) << "crypto goes without escrow";
         EXPECT_TRUE(shown(view, QStringLiteral("shop_checkout_coupon_") + key));
         EXPECT_TRUE(shown(view, QStringLiteral("shop_checkout_platform")));
+        // The platform card's heading stands where the totals card's does.
+        const auto titleX = [&](const char* card) {
+            QWidget* box = shown(view, QString::fromLatin1(card));
+            return box->findChild<QWidget*>(QStringLiteral("app_form_section_title"))->mapTo(box, QPoint()).x();
+        };
+        EXPECT_EQ(titleX("shop_checkout_platform"), titleX("shop_checkout_totals"));
         EXPECT_TRUE(shown<QPushButton>(view, QStringLiteral("shop_checkout_submit"))->isEnabled());
         // The chosen option's icon beside its price, in the totals, and the points icon on the points row.
         EXPECT_TRUE(iconBeside(view, QStringLiteral("shop_checkout_price_") + key, 3));

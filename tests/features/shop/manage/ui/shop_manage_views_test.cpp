@@ -298,6 +298,15 @@ TEST_F(ShopMineViewsTest, CardsNameTheStandingScopeAndRunningClones) {
     EXPECT_NE(p.view->findChild<QWidget*>(QStringLiteral("shop_mine_clone_running")), nullptr);
     EXPECT_NE(p.view->findChild<QPushButton*>(QStringLiteral("shop_mine_transfer_accept_1007")), nullptr);
     EXPECT_NE(p.view->findChild<QPushButton*>(QStringLiteral("shop_mine_invite_accept_1008")), nullptr);
+    // A store's last line keeps room above the divider to its "view the store" row.
+    for (const char* id : {"1001", "1003"}) {
+        SCOPED_TRACE(id);
+        auto* line = p.view->findChild<QLabel*>(QStringLiteral("shop_mine_line_") + QLatin1String(id));
+        auto* view = p.view->findChild<QWidget*>(QStringLiteral("shop_mine_view_store_") + QLatin1String(id));
+        ASSERT_TRUE(line && view);
+        const int lineBottom = line->mapTo(p.view.get(), QPoint(0, line->height())).y();
+        EXPECT_GE(view->mapTo(p.view.get(), QPoint(0, 0)).y() - lineBottom, 10);
+    }
     p.controller->toggleClosed();
     settle();
     shoot(*p.view, QStringLiteral("mine_full"), 1500);

@@ -335,6 +335,8 @@ TEST_F(ShopMOrderSheetsTest, ClaimCardShowsTheClaimAndLoadsTheScreenshotOnlyWhen
         QWidget* changed = page.findChild<QWidget*>("shopm_claim_qr_changed");
         QWidget* gone = page.findChild<QWidget*>("shopm_claim_qr_gone");
         EXPECT_LT(changed->y(), gone->y()) << "changed first";
+        auto* at = page.findChild<QLabel*>("shopm_claim_at");
+        EXPECT_LT(at->height(), 2 * at->fontMetrics().lineSpacing()) << "the claim time on one line";
         card->setBusy(true);
         EXPECT_FALSE(page.findChild<QWidget*>("shopm_claim_deny")->isEnabled());
         card->setBusy(false);

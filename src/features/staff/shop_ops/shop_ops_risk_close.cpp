@@ -1,0 +1,66 @@
+#include "features/staff/shop_ops/shop_ops_risk_close.h"
+
+#include "core/uncaught_error.h"
+#include "repositories/staff/shop_ops/admin_shop_ops_api.h"
+
+#include <QPointer>
+
+namespace zk {
+
+std::optional<QString> shopOpsNoteError(const QString& note, bool required) {
+    const QString trimmed = note.trimmed();
+    if (trimmed.isEmpty()) {
+        if (required) return QStringLiteral("shopops_err_note_required");
+        return std::nullopt;
+    }
+    // Code points, not UTF-16 units.
+    if (trimmed.toUcs4().size() > ShopOpsRiskCloseController::kNoteMax) return QStringLiteral("shopops_err_note_long");
+    return std::nullopt;
+}
+
+ShopOpsRiskCloseController::ShopOpsRiskCloseController(AdminShopRiskCase c, std::shared_ptr<AdminShopOpsApi> api,
+                                                       Penalty penalty, QObject* parent)
+    : QObject(parent), m_case(std::move(c)), m_api(std::move(api)), m_penalty(std::move(penalty)) {}
+
+void ShopOpsRiskCloseController::pickOutcome(qint64 state) {
+    if (m_inFlight || (state != 2 && state != 3)) return;
+    m_outcome = state;
+    m_errors.remove(QStringLiteral("state"));
+    bump();
+}
+
+void ShopOpsRiskCloseController::setNote(const QString& note) {
+    m_note = note;
+    if (m_errors.contains(QStringLiteral("note")) && !shopOpsNoteError(m_note, true)) m_errors.remove(QStringLiteral("note"));
+}
+
+void ShopOpsRiskCloseController::submitNow() { runDetached(submit(), "shop ops risk close"); }
+
+void ShopOpsRiskCloseController::penaltyNow(QWidget* context) {
+    if (m_inFlight || !m_penalty) return;
+    runDetached(m_penalty(context), "shop ops penalty");
+}
+
+QCoro::Task<> ShopOpsRiskCloseController::submit() {
+    QPointer<ShopOpsRiskCloseController> guard = this;
+    if (m_inFlight) co_return;
+    m_errors.clear();
+    if (!m_outcome) m_errors.insert(QStringLiteral("state"), QStringLiteral("shopops_err_pick"));
+    if (const std::optional<QString> e = shopOpsNoteError(m_note, true)) m_errors.insert(QStringLiteral("note"), *e);
+    if (!m_errors.isEmpty() || !m_api) {
+        bump();
+        co_return;
+    }
+    m_inFlight = true;
+    bump();
+    auto key = std::make_shared<QString>();
+    auto call = m_api->riskClose(m_case.caseid, *m_outcome, m_note.trimmed(), [key](QString k) { *key = std::move(k); });
+    const bool closed = co_await call;
+    if (!guard) co_return;
+    m_inFlight = false;
+    bump();
+    // Closed first by someone else: done all the same, the list shows how.
+    if (closed || *key == QLatin1String("shop.conflict")) Q_EMIT done();
+}
+
+}  // namespace zk

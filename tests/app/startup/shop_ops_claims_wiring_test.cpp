@@ -1,0 +1,259 @@
+// The console's payment-code claims and risk cases as staff work them in the
+// composed app against the operations peer: the queue from the route's
+// section, a claim claimed, its screenshot painted, judged through the real
+// step-up dialog and closed after the reload (its order moved); a claim
+// someone else holds and a case someone else closed first show the server's
+// answer; a store's payment-code history from its case.
+#include "app/startup/ui/app_composition.h"
+
+#include "app/startup/step_up_answer.h"
+#include "core/router/router.h"
+#include "peer/admin_peer.h"
+#include "peer/auth_peer.h"
+#include "peer/shop_ops_peer.h"
+#include "routing/app_pages.h"
+#include "routing/navigation.h"
+#include "routing/root_navigator.h"
+#include "services/shop/media/ui/shop_private_image.h"
+#include "support/composed_app_test.h"
+#include "support/test_util.h"
+#include "widgets/ui/app_badge.h"
+#include "widgets/ui/app_pick_field.h"
+#include "widgets/ui/app_text_field.h"
+#include "widgets/ui/app_tab_strip.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace zk::shop_ops_claims_wiring_test {
+
+constexpr const char* kStaffSn = "10001";
+constexpr const char* kBuyerSn = "100000000000000042";
+
+class ShopOpsClaimsWiringTest : public test::ComposedAppTest {
+protected:
+    void installPeer() override {
+        kex.setSessionSn(QString::fromLatin1(kStaffSn));
+        auth.attachSealed(peer);
+        admin.install(peer);
+        ops.seed();
+        ops.seedClaimOrders(QString::fromLatin1(kBuyerSn));
+        ops.grantAll(QString::fromLatin1(kStaffSn));
+        ops.install(peer);
+    }
+
+    void start() {
+        admin.setStaff(QString::fromLatin1(kStaffSn), {}, {peer::AdminPeer::kStaffRole});
+        composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {peer::AdminPeer::kStaffRole});
+    }
+
+    // The console asked for one section, as a push or the pending card opens it.
+    void openSection(const char* key) {
+        find<Router>().open(routePath(RouteId::adminShopOps), std::any(Json{{"section", key}}));
+    }
+
+    bool click(const QString& name, int waitMs = 10000) {
+        QWidget* w = enabled<QWidget>(name, waitMs);
+        if (!w) return false;
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            b->click();
+        } else {
+            QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(12, w->height() / 2));
+        }
+        return true;
+    }
+
+    // Picks value in the select field named field (its sheet's rows are keyPrefix + "opt-" + value).
+    bool pick(const QString& field, const QString& prefix, const QString& value) {
+        return click(field) && click(prefix + QStringLiteral("opt-") + value);
+    }
+
+    QStringList toasts() {
+        QStringList out;
+        for (QLabel* l : window->findChildren<QLabel*>(QStringLiteral("snackbar_message"))) out << l->text();
+        return out;
+    }
+
+    int calls(const char* path) const { return int(ops.bodies.value(QString::fromLatin1(path)).size()); }
+
+    void shot(const QString& name) {
+        if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
+        test::spinUntil([&] { return shown<QLabel>(QStringLiteral("snackbar_message"), 0) == nullptr; }, 10000);
+        // The privacy mask covers a window that is not the active one, as a window
+        // without a window manager is: the picture is of the window in use.
+        window->activateWindow();
+        test::spinUntil([&] { return shown<QWidget>(QStringLiteral("desktop_privacy_mask"), 0) == nullptr; }, 3000);
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        window->grab().save(test::shotPath(name));
+    }
+
+    peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
+    peer::AdminPeer admin;
+    peer::ShopOpsPeer ops{&admin, &auth, [] { return QDateTime::currentMSecsSinceEpoch(); }, &shop.orders};
+};
+
+TEST_F(ShopOpsClaimsWiringTest, AClaimIsClaimedSeenAndJudgedThroughTheStepUp) {
+    start();
+    openSection("qr");
+    // The route's section lands in the queue, open claims first.
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_qr_5001"), 15000), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_qr_list_0"), 0), nullptr);
+    EXPECT_EQ(ops.bodies.value(QStringLiteral("/admin/shop/qr_pending/list")).first().dump(), R"({"state":0})");
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_qr_5004"), 0), nullptr);
+    // Overdue in the danger colour, due later in the faint one; a claim held by a colleague says so.
+    EXPECT_EQ(shown<QLabel>(QStringLiteral("shopops_qr_due_at_5001"))->property("textRole").toString(), QStringLiteral("danger"));
+    EXPECT_EQ(shown<QLabel>(QStringLiteral("shopops_qr_due_at_5002"))->property("textRole").toString(), QStringLiteral("faint"));
+    EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_qr_claimed_5003"), 0), nullptr);
+    shot(QStringLiteral("shopops-claims-01-queue"));
+
+    ASSERT_TRUE(click(QStringLiteral("shopops_qr_5001")));
+    // Not held yet: the proof is there but not shown, and only withdrawing could be judged.
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_qrd_ref_hidden"), 10000), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_qrd_shot_hidden"), 0), nullptr);
+    ASSERT_TRUE(click(QStringLiteral("shopops_qr_claim")));
+    ASSERT_TRUE(click(QStringLiteral("confirm_dialog_ok")));
+    ASSERT_NE(shown<QLabel>(QStringLiteral("shopops_qrd_ref"), 10000), nullptr);
+    EXPECT_EQ(shown<QLabel>(QStringLiteral("shopops_qrd_ref"))->text(), QStringLiteral("TX-88213"));
+    EXPECT_EQ(ops.claim(QStringLiteral("3001"), QStringLiteral("5001"))->assignee, QString::fromLatin1(kStaffSn));
+    // The screenshot is fetched and painted.
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* image = shown<ShopPrivateImage>(QStringLiteral("shopops_qrd_shot"), 0);
+        return image && image->hasBytes();
+    }, 10000));
+    EXPECT_EQ(calls("/admin/shop/qr_pending/file"), 1);
+    shot(QStringLiteral("shopops-claims-02-claim"));
+
+    // Painted, so the results that decide the payment are offered.
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shopops_qr_verdict"), 0) != nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] {
+        if (!click(QStringLiteral("shopops_qr_verdict"), 500)) return false;
+        return shown<QWidget>(QStringLiteral("shopops_verdict_sheet"), 3000) != nullptr;
+    }, 10000));
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_qr_need_proof"), 0), nullptr);
+    // Sent without a pick: the field's error, nothing sent.
+    ASSERT_TRUE(click(QStringLiteral("shopops_qr_verdict_submit")));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* field = shown<AppPickField>(QStringLiteral("shopops_qr_result"), 0);
+        return field && field->errorText() == std::optional<QString>(zk::tr(QStringLiteral("shopops_err_pick")));
+    }, 5000));
+    ASSERT_TRUE(pick(QStringLiteral("shopops_qr_result"), QStringLiteral("shopops_qr_result_"), QStringLiteral("1")));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_qr_effect_1"), 5000), nullptr);
+    shot(QStringLiteral("shopops-claims-03-verdict"));
+    ASSERT_TRUE(click(QStringLiteral("shopops_qr_verdict_submit")));
+    ASSERT_TRUE(click(QStringLiteral("confirm_dialog_ok")));
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+
+    // Closed after the reload: the closed badge with its result, no actions; the order is paid.
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shopops_verdict_sheet"), 0) == nullptr; }, 15000));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* badge = shown<AppBadge>(QStringLiteral("shopops_qrd_state"), 0);
+        return badge && badge->tone() == BadgeTone::neutral;
+    }, 10000));
+    EXPECT_TRUE(shown<AppBadge>(QStringLiteral("shopops_qrd_state"))->text().contains(zk::tr(QStringLiteral("shopops_qr_result_1"))));
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_qr_verdict"), 0), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_qr_claim"), 0), nullptr);
+    Json sent = ops.bodies.value(QStringLiteral("/admin/shop/qr_pending/verdict")).last();
+    EXPECT_EQ(sent.value("stepvalue", std::string()), peer::AuthPeer::kDemoCode);
+    for (const char* step : {"password", "stepname", "stepvalue", "stepexp"}) sent.erase(step);
+    EXPECT_EQ(sent.dump(), R"({"merchantid":"3001","payid":"5001","result":1})");
+    EXPECT_EQ(shop.orders.order(QStringLiteral("7001"))->state, peer::ShopOrderPeer::kAwaitAccept);
+
+    // Back in the queue, reloaded: the judged claim has left the open tab.
+    rootNavigator()->pop({});
+    ASSERT_TRUE(test::spinUntil([&] {
+        return shown<QWidget>(QStringLiteral("shopops_qr_5002"), 0) && !shown<QWidget>(QStringLiteral("shopops_qr_5001"), 0);
+    }, 10000));
+}
+
+TEST_F(ShopOpsClaimsWiringTest, AClaimSomeoneElseHoldsShowsTheServersAnswer) {
+    start();
+    openSection("qr");
+    ASSERT_TRUE(click(QStringLiteral("shopops_qr_5003"), 15000));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_qrd_shot_hidden"), 10000), nullptr);
+    const int details = calls("/admin/shop/qr_pending/detail");
+    ASSERT_TRUE(click(QStringLiteral("shopops_qr_claim")));
+    ASSERT_TRUE(click(QStringLiteral("confirm_dialog_ok")));
+    ASSERT_TRUE(test::spinUntil([&] {
+        return toasts().contains(QStringLiteral("another operator has taken this claim"));
+    }, 10000)) << toasts().join(QLatin1Char('|')).toStdString();
+    // Reloaded as the server has it: still the colleague's, still hidden.
+    ASSERT_TRUE(test::spinUntil([&] { return calls("/admin/shop/qr_pending/detail") == details + 1; }, 10000));
+    EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_qrd_shot_hidden"), 5000), nullptr);
+    EXPECT_EQ(ops.claim(QStringLiteral("3002"), QStringLiteral("5003"))->assignee,
+              QString::fromLatin1(peer::ShopOpsPeer::kOtherStaff));
+    EXPECT_EQ(calls("/admin/shop/qr_pending/file"), 0);
+}
+
+TEST_F(ShopOpsClaimsWiringTest, ACaseClosedFirstByAColleagueClosesTheSheetWithTheServersMessage) {
+    start();
+    ops.closeFirstByOther(QStringLiteral("9001"));
+    openSection("risk");
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_risk_9001"), 15000), nullptr);
+    // The labelled figures and the orders of the case; a closed case shows its handler and no close.
+    EXPECT_TRUE(shown<QLabel>(QStringLiteral("shopops_risk_orderids_9001"))->text().contains(QStringLiteral("7001 7002")));
+    EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_risk_handler_9003"), 0), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_risk_close_9003"), 0), nullptr);
+    shot(QStringLiteral("shopops-risk-01-cases"));
+    ASSERT_TRUE(click(QStringLiteral("shopops_risk_close_9001")));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_risk_close_sheet"), 10000), nullptr);
+    // Neither an outcome nor a note: both errors, nothing sent.
+    ASSERT_TRUE(click(QStringLiteral("shopops_risk_close_submit")));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* state = shown<AppPickField>(QStringLiteral("shopops_risk_close_state"), 0);
+        auto* note = shown<AppTextField>(QStringLiteral("shopops_risk_close_note"), 0);
+        return state && note && state->errorText() == std::optional<QString>(zk::tr(QStringLiteral("shopops_err_pick"))) &&
+               note->shownError() == std::optional<QString>(zk::tr(QStringLiteral("shopops_err_note_required")));
+    }, 5000));
+    EXPECT_EQ(calls("/admin/shop/risk/close"), 0);
+    ASSERT_TRUE(pick(QStringLiteral("shopops_risk_close_state"), QStringLiteral("shopops_risk_close_state_"),
+                     QStringLiteral("2")));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* state = shown<AppPickField>(QStringLiteral("shopops_risk_close_state"), 0);
+        return state && state->text() == zk::tr(QStringLiteral("shopops_risk_state_2")) && !state->errorText();
+    }, 5000));
+    QWidget* note = shown<QWidget>(QStringLiteral("shopops_risk_close_note_input"), 5000);
+    ASSERT_NE(note, nullptr);
+    note->setFocus();
+    QTest::keyClicks(note, QStringLiteral("  refunds checked with the store  "));
+    // The note's error goes as soon as the note passes.
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* field = shown<AppTextField>(QStringLiteral("shopops_risk_close_note"), 0);
+        return field && !field->shownError();
+    }, 5000));
+    shot(QStringLiteral("shopops-risk-02-close"));
+    ASSERT_TRUE(click(QStringLiteral("shopops_risk_close_submit")));
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+
+    // The colleague was first: the transport's message shows, the sheet closes, the list reloads.
+    ASSERT_TRUE(test::spinUntil([&] {
+        return toasts().contains(QStringLiteral("another operator closed this case"));
+    }, 10000)) << toasts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shopops_risk_close_sheet"), 0) == nullptr; }, 10000));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* badge = shown<AppBadge>(QStringLiteral("shopops_risk_state_9001"), 0);
+        return badge && badge->text() == zk::tr(QStringLiteral("shopops_risk_state_3"));
+    }, 10000));
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_risk_close_9001"), 0), nullptr);
+    EXPECT_EQ(ops.bodies.value(QStringLiteral("/admin/shop/risk/close")).last().value("note", std::string()),
+              "refunds checked with the store");
+
+    // The flagged orders, and a store's payment-code history from its case.
+    ASSERT_TRUE(click(QStringLiteral("app_tab_1")));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_ord_7001"), 10000), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_ord_risk_7001"), 0), nullptr);
+    shot(QStringLiteral("shopops-risk-03-orders"));
+    ASSERT_TRUE(click(QStringLiteral("app_tab_0")));
+    ASSERT_TRUE(click(QStringLiteral("shopops_store_qr_history_9001")));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_qrh_1"), 10000), nullptr);
+    EXPECT_EQ(ops.bodies.value(QStringLiteral("/admin/shop/store/qr_history")).last().dump(), R"({"merchantid":"3001"})");
+    shot(QStringLiteral("shopops-risk-04-history"));
+}
+
+}  // namespace zk::shop_ops_claims_wiring_test
