@@ -7,17 +7,6 @@
 
 namespace zk {
 
-std::optional<QString> shopOpsNoteError(const QString& note, bool required) {
-    const QString trimmed = note.trimmed();
-    if (trimmed.isEmpty()) {
-        if (required) return QStringLiteral("shopops_err_note_required");
-        return std::nullopt;
-    }
-    // Code points, not UTF-16 units.
-    if (trimmed.toUcs4().size() > ShopOpsRiskCloseController::kNoteMax) return QStringLiteral("shopops_err_note_long");
-    return std::nullopt;
-}
-
 ShopOpsRiskCloseController::ShopOpsRiskCloseController(AdminShopRiskCase c, std::shared_ptr<AdminShopOpsApi> api,
                                                        Penalty penalty, QObject* parent)
     : QObject(parent), m_case(std::move(c)), m_api(std::move(api)), m_penalty(std::move(penalty)) {}

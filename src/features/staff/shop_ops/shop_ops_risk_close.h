@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/rx.h"
+#include "services/staff/shop_ops/shop_ops_form_rules.h"
 #include "models/staff/shop_ops/shop_ops_records.h"
 
 #include <QMap>
@@ -23,9 +24,6 @@ class QWidget;
 namespace zk {
 
 class AdminShopOpsApi;
-
-// A required operator note: none when it is fine, else its error key.
-std::optional<QString> shopOpsNoteError(const QString& note, bool required);
 
 class ShopOpsRiskCloseController : public QObject {
     Q_OBJECT
