@@ -66,6 +66,9 @@ VIEW_MAY_INCLUDE = {
     "services/shop/stock/ui/shop_stock_reset_editor.h": "the refill form block the pool editor and the SKU stock sheet embed",
     "services/shop/stock/ui/shop_slot_rule_editor.h": "the slot rule form block the pool editor and the SKU stock sheet embed",
     "services/flow/engine/ui/flow_form_editor.h": "the base class every flow form's editor extends",
+    # The console's texts, order card and amounts, no calls: every console page says and draws them alike.
+    "services/staff/shop_ops/shop_ops_texts.h": "the console's code texts and badge tones every console page shows",
+    "services/staff/shop_ops/ui/admin_shop_order_card.h": "the order card, amounts and captions every console page draws",
     "services/shop/notice/ui/shop_bcast_preview_card.h": "the broadcast card the buyer's broadcast page and the staff preview of a broadcast request draw",
     # The storefront's shared listing components, drawn by every shop page over the list its controller made.
     "services/shop/kit/shop_paged_list.h": "the paged card list a shop page's controller makes and its view draws",

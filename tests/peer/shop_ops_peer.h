@@ -104,6 +104,8 @@ public:
     // A paid order of the demo store with an address, an invoice with its file,
     // an escrow fund and an adjustment; its order number.
     QString seedOrder(const QString& buyerSn);
+    // The staff member has viewed n addresses just now (tests/peer/shop_ops_peer_orders.cpp).
+    void spendAddressViews(const QString& sn, int n);
     // Ninety local days up to the clock's day: rows of balance (MYR), points
     // and ETH ("1:0") on the platform and cash, payment code and ETH off it,
     // with the daily median times; one day's ETH takes a 30-digit amount. A line

@@ -25,6 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const AdminShopRiskCase& c : ShopOpsPage<AdminShopRiskCase>::of(*value, AdminShopRiskCase::maybe).items) {
         ZK_FUZZ_CHECK(idOk(c.caseid) && c.detail.is_object());
     }
+    for (const AdminShopFundAdjust& a : ShopOpsPage<AdminShopFundAdjust>::of(*value, AdminShopFundAdjust::maybe).items) {
+        ZK_FUZZ_CHECK(idOk(a.instid) && (a.orderid.isEmpty() || idOk(a.orderid)) && !a.amount.startsWith(QLatin1Char('-')));
+        ZK_FUZZ_CHECK(a.unit().code == a.asset);
+    }
     if (const auto detail = AdminShopOrderDetail::maybe(shop_ops_read::at(*value, "detail"))) {
         ZK_FUZZ_CHECK(!detail->refundCap().startsWith(QLatin1Char('-')));
         for (const AdminShopOrderFund& f : detail->funds) {

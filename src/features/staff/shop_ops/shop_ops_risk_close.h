@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/rx.h"
+#include "services/staff/shop_ops/shop_ops_form_rules.h"
 #include "models/staff/shop_ops/shop_ops_records.h"
 #include "services/staff/shop_ops/shop_ops_form_rules.h"
 

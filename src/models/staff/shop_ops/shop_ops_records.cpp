@@ -159,6 +159,32 @@ AdminShopRefundBrief AdminShopRefundBrief::of(const Json& value) {
     return r;
 }
 
+std::optional<AdminShopFundAdjust> AdminShopFundAdjust::maybe(const Json& value) {
+    using namespace shop_ops_read;
+    AdminShopFundAdjust a;
+    a.instid = shopOpsId(at(value, "instid"));
+    if (a.instid.isEmpty()) return std::nullopt;
+    a.fundid = shopOpsId(at(value, "fundid"));
+    a.orderid = shopOpsId(at(value, "orderid"));
+    a.asset = shopOpsAsset(at(value, "asset"));
+    a.symbol = text(at(value, "symbol"));
+    a.amount = shopOpsCount(at(value, "amount"));
+    a.code = text(at(value, "code"));
+    const Json& decimals = at(value, "decimals");
+    if (decimals.is_number_integer()) {
+        const qint64 n = decimals.get<qint64>();
+        if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) a.decimals = int(n);
+    }
+    a.state = integer(at(value, "state"));
+    a.createMs = integer(at(value, "create_ms"));
+    a.updateMs = integer(at(value, "update_ms"));
+    return a;
+}
+
+ShopOpsUnit AdminShopFundAdjust::unit() const {
+    return ShopOpsUnit::of(asset, decimals, !asset.contains(QLatin1Char(':')), symbol);
+}
+
 AdminShopDisputeBrief AdminShopDisputeBrief::of(const Json& value) {
     using namespace shop_ops_read;
     AdminShopDisputeBrief d;

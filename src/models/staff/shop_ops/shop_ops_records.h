@@ -114,6 +114,26 @@ struct AdminShopDisputeBrief {
     static AdminShopDisputeBrief of(const Json& value);
 };
 
+// One adjustment of a merchant's funds, itself an approval flow instance.
+struct AdminShopFundAdjust {
+    QString instid;
+    QString fundid;   // "" for none
+    QString orderid;  // "" for none
+    QString asset;
+    QString symbol;
+    QString amount = QStringLiteral("0");  // minor units
+    QString code;                          // the failure code of state 3
+    std::optional<int> decimals;
+    qint64 state = 0;  // 1 in flight, 2 done, 3 failed
+    qint64 createMs = 0;
+    qint64 updateMs = 0;
+
+    // None without a valid instance id.
+    static std::optional<AdminShopFundAdjust> maybe(const Json& value);
+    // Platform money unless the asset is "network:token".
+    ShopOpsUnit unit() const;
+};
+
 struct AdminShopInvoiceBrief {
     qint64 state = 0;
     bool hasFile = false;

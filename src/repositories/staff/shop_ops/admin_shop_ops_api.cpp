@@ -165,6 +165,14 @@ QCoro::Task<QList<AdminShopQrHist>> AdminShopOpsApi::qrHistory(QString merchanti
         value, [](const Json& item) { return std::optional<AdminShopQrHist>(AdminShopQrHist::of(item)); });
 }
 
+QCoro::Task<ShopOpsPage<AdminShopFundAdjust>> AdminShopOpsApi::fundAdjusts(QString merchantid, QString cursor) {
+    Json body = Json::object();
+    body["merchantid"] = toStd(merchantid);
+    if (!cursor.isEmpty()) body["cursor"] = toStd(cursor);
+    const Json value = co_await read(QStringLiteral("/admin/shop/fund/adjust"), std::move(body));
+    co_return ShopOpsPage<AdminShopFundAdjust>::of(value, AdminShopFundAdjust::maybe);
+}
+
 QCoro::Task<ShopOpsPage<AdminShopOrderItem>> AdminShopOpsApi::orderSearch(AdminShopOrderQuery query) {
     Json body = Json::object();
     body[toStd(query.key)] = toStd(query.query);

@@ -95,6 +95,9 @@ public:
     QCoro::Task<QByteArray> qrShot(QString merchantid, QString payid, QString key);
     QCoro::Task<QList<AdminShopQrHist>> qrHistory(QString merchantid);
 
+    // A merchant's fund adjustments, a page after cursor.
+    QCoro::Task<ShopOpsPage<AdminShopFundAdjust>> fundAdjusts(QString merchantid, QString cursor);
+
     QCoro::Task<ShopOpsPage<AdminShopOrderItem>> orderSearch(AdminShopOrderQuery query);
     // A reply that is no order throws "shop.not_found".
     QCoro::Task<AdminShopOrderDetail> orderDetail(QString merchantid, QString orderid);

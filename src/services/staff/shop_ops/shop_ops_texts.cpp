@@ -214,4 +214,35 @@ BadgeTone adminShopOrderStateTone(qint64 state) {
     }
 }
 
+BadgeTone adminShopAdjustStateTone(qint64 state) {
+    if (state == 2) return BadgeTone::success;
+    return state == 3 ? BadgeTone::critical : BadgeTone::warn;
+}
+
+QStringList adminShopAddrReasons() {
+    return {QStringLiteral("dispute"), QStringLiteral("logistics"), QStringLiteral("complaint"), QStringLiteral("legal"),
+            QStringLiteral("other")};
+}
+
+QString adminShopAddrReasonKey(const QString& code) {
+    if (code == QLatin1String("dispute")) return QStringLiteral("admin_shopaddr_r_dispute");
+    if (code == QLatin1String("logistics")) return QStringLiteral("admin_shopaddr_r_logistics");
+    if (code == QLatin1String("complaint")) return QStringLiteral("admin_shopaddr_r_complaint");
+    if (code == QLatin1String("legal")) return QStringLiteral("admin_shopaddr_r_legal");
+    return QStringLiteral("admin_shopaddr_r_other");
+}
+
+QString adminShopAddrReasonText(const QString& code) { return tr(adminShopAddrReasonKey(code)); }
+
+QStringList adminShopOrderByKeys() {
+    return {QStringLiteral("no"), QStringLiteral("buyer_sn"), QStringLiteral("merchantid")};
+}
+
+QString adminShopOrderByKey(const QString& key) {
+    if (key == QLatin1String("no")) return QStringLiteral("shopops_ord_by_no");
+    if (key == QLatin1String("buyer_sn")) return QStringLiteral("shopops_ord_by_buyer");
+    if (key == QLatin1String("merchantid")) return QStringLiteral("shopops_ord_by_merchant");
+    return QStringLiteral("shopops_other");
+}
+
 }  // namespace zk

@@ -7,6 +7,7 @@
 #include "widgets/badge_tone.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace zk {
 
@@ -60,5 +61,15 @@ BadgeTone adminShopQrStateTone(qint64 state);
 // An order state's badge: cancelled and closed neutral, done success, in an
 // after-sale or dispute warn, the rest primary.
 BadgeTone adminShopOrderStateTone(qint64 state);
+// An adjustment's badge: done success, failed critical, the rest warn.
+BadgeTone adminShopAdjustStateTone(qint64 state);
+
+// Why an operator reveals a buyer's address or invoice, in the order offered.
+QStringList adminShopAddrReasons();
+QString adminShopAddrReasonKey(const QString& code);  // "other" for any unknown code
+QString adminShopAddrReasonText(const QString& code);
+// The order search's keys: "no", "buyer_sn", "merchantid".
+QStringList adminShopOrderByKeys();
+QString adminShopOrderByKey(const QString& key);
 
 }  // namespace zk

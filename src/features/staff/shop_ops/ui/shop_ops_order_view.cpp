@@ -1,0 +1,494 @@
+#include "features/staff/shop_ops/ui/shop_ops_order_view.h"
+
+#include "core/controller/ui/view_scope.h"
+#include "core/ready_task.h"
+#include "core/text/time_format.h"
+#include "core/translator.h"
+#include "features/staff/shop_ops/shop_ops_order_controller.h"
+#include "layout/ui/appbar_widget.h"
+#include "models/shop/order/shop_order_text.h"
+#include "models/shop/refund/shop_refund_text.h"
+#include "services/staff/shop_ops/shop_ops_texts.h"
+#include "services/staff/shop_ops/ui/admin_shop_order_card.h"
+#include "widgets/ui/app_badge.h"
+#include "widgets/ui/app_divider.h"
+#include "widgets/ui/app_error_state.h"
+#include "widgets/ui/app_form_card.h"
+#include "widgets/ui/app_gaps.h"
+#include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/app_notice.h"
+#include "widgets/ui/app_record_row.h"
+#include "widgets/ui/layout_clear.h"
+#include "widgets/ui/mono_style.h"
+#include "widgets/ui/pull_refresh.h"
+#include "widgets/ui/text_scale.h"
+#include "widgets/ui/wrap_layout.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace zk {
+
+namespace shop_ops_order_view_detail {
+
+QLabel* text(const QString& value, bool mono = false, int lines = 0, const QString& key = {}) {
+    auto* l = new QLabel(value.isEmpty() ? QStringLiteral("-") : value);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    if (mono) {
+        l->setFont(monoStyle(14));
+    } else {
+        QFont f = l->font();
+        f.setPixelSize(KitTextScale::pixels(14));
+        l->setFont(f);
+    }
+    if (lines > 0) l->setMaximumHeight(QFontMetrics(l->font()).lineSpacing() * lines + 2);
+    if (!key.isEmpty()) l->setObjectName(key);
+    return l;
+}
+
+QLabel* strong(const QString& value, int lines, const QString& key = {}) {
+    QLabel* l = text(value, false, lines, key);
+    QFont f = l->font();
+    f.setWeight(QFont::DemiBold);
+    l->setFont(f);
+    return l;
+}
+
+// A caption label over its value, 6 points below what came before.
+void kv(QVBoxLayout* col, const QString& label, QWidget* value) {
+    col->addSpacing(6);
+    col->addWidget(adminShopOpsCaption(label, 2));
+    col->addWidget(value);
+}
+
+QWidget* notice(const QString& key, const QString& textKey, AppIcon icon = AppIcon::warning, bool warn = true) {
+    AppNoticeArgs args;
+    args.icon = icon;
+    args.warn = warn;
+    args.message = zk::tr(textKey);
+    auto* n = new AppNotice(std::move(args));
+    n->setObjectName(key);
+    return n;
+}
+
+QWidget* badgeRow(QWidget* lead, QWidget* badge) {
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(8);
+    h->addWidget(lead, 1);
+    h->addWidget(badge, 0, Qt::AlignTop);
+    return row;
+}
+
+QWidget* card(QWidget* content, const QString& key = {}) {
+    auto* c = new AppFormCard({content}, QMargins(16, 18, 16, 18));
+    if (!key.isEmpty()) c->setObjectName(key);
+    return c;
+}
+
+QVBoxLayout* column(QWidget*& holder) {
+    holder = new QWidget;
+    auto* col = new QVBoxLayout(holder);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    return col;
+}
+
+QString disputeStateKey(qint64 state) {
+    switch (state) {
+        case 10:
+        case 20:
+        case 30:
+        case 35:
+        case 40:
+            return shopDisputeStateKey(state);
+        default:
+            break;
+    }
+    return QStringLiteral("shopr_state_other");
+}
+
+QWidget* adjustLine(const AdminShopFundAdjust& a) {
+    QWidget* holder = nullptr;
+    QVBoxLayout* col = column(holder);
+    holder->setObjectName(QStringLiteral("shopops_adj_") + a.instid);
+    auto* badge = new AppBadge(adminShopAdjustStateText(a.state), adminShopAdjustStateTone(a.state));
+    badge->setObjectName(QStringLiteral("shopops_adj_state_") + a.instid);
+    col->addWidget(badgeRow(adminShopOpsAmount(a.unit(), a.amount), badge));
+    if (a.state == 3) col->addWidget(adminShopOpsCaption(adminShopAdjustFailText(a.code), 3));
+    return holder;
+}
+
+QWidget* fundCard(ShopOpsOrderController* c, const AdminShopOrderFund& f) {
+    QWidget* holder = nullptr;
+    QVBoxLayout* col = column(holder);
+    QLabel* asset = text(f.asset, false, 1);
+    asset->setFont(monoStyle(14, QFont::DemiBold));
+    asset->setWordWrap(false);
+    col->addWidget(badgeRow(asset, new AppBadge(adminShopFundStateText(f.state), BadgeTone::neutral)));
+    col->addWidget(adminShopOpsCaption(zk::tr(f.escrow == 1 ? QStringLiteral("shopops_fund_escrow")
+                                                            : QStringLiteral("shopops_fund_noescrow"))));
+    const ShopOpsUnit unit = ShopOpsOrderController::fundUnit(f);
+    kv(col, zk::tr(QStringLiteral("shopops_fund_paid")), adminShopOpsAmount(unit, f.paid));
+    if (f.subsidy != QLatin1String("0")) kv(col, zk::tr(QStringLiteral("shopops_fund_subsidy")), adminShopOpsAmount(unit, f.subsidy));
+    kv(col, zk::tr(QStringLiteral("shopops_fund_fee")), adminShopOpsAmount(unit, f.fee));
+    kv(col, zk::tr(QStringLiteral("shopops_fund_refunded")), adminShopOpsAmount(unit, f.refunded));
+    kv(col, zk::tr(QStringLiteral("shopops_fund_settled")), adminShopOpsAmount(unit, f.settled));
+    kv(col, zk::tr(QStringLiteral("shopops_fund_reserve")), adminShopOpsAmount(unit, f.reserve));
+    if (f.escrow == 1) {
+        const QString r = f.r();
+        kv(col, zk::tr(QStringLiteral("shopops_fund_r")),
+           adminShopOpsAmount(unit, r.startsWith(QLatin1Char('-')) ? QStringLiteral("0") : r,
+                              QStringLiteral("shopops_fund_r_") + f.fundid));
+        col->addWidget(adminShopOpsCaption(zk::tr(QStringLiteral("shopops_fund_r_hint")), 0));
+    }
+    for (const AdminShopFundAdjust& a : c->fundAdjusts(f)) {
+        col->addSpacing(8);
+        col->addWidget(adjustLine(a));
+    }
+    if (c->fundInFlight(f)) {
+        col->addSpacing(8);
+        col->addWidget(adminShopOpsCaption(zk::tr(QStringLiteral("shopops_fund_adj_inflight")), 0,
+                                           QStringLiteral("shopops_fund_inflight_") + f.fundid));
+    }
+    if (c->adjustOffered(f)) {
+        auto* adjust = new QPushButton(zk::tr(QStringLiteral("shopops_fund_adjust")));
+        adjust->setObjectName(QStringLiteral("shopops_fund_adjust_") + f.fundid);
+        adjust->setFlat(true);
+        adjust->setEnabled(!c->launching());
+        QPointer<ShopOpsOrderController> guard(c);
+        QObject::connect(adjust, &QPushButton::clicked, adjust, [guard, f] {
+            if (guard) guard->adjust(f);
+        });
+        col->addSpacing(8);
+        col->addWidget(adjust, 0, Qt::AlignRight);
+    }
+    return card(holder, QStringLiteral("shopops_fund_") + f.fundid);
+}
+
+QWidget* invoiceBlock(ShopOpsOrderController* c, const AdminShopInvoiceBrief& brief) {
+    QWidget* holder = nullptr;
+    QVBoxLayout* col = column(holder);
+    col->addWidget(strong(shopInvoiceStateText(brief.state), 2, QStringLiteral("admin_shopinv_block_state")));
+    if (brief.masked)
+        col->addWidget(adminShopOpsCaption(zk::tr(QStringLiteral("admin_shopinv_masked")), 0,
+                                           QStringLiteral("admin_shopinv_block_masked")));
+    if (brief.hasFile)
+        col->addWidget(adminShopOpsCaption(zk::tr(QStringLiteral("admin_shopinv_has_file")), 0,
+                                           QStringLiteral("admin_shopinv_block_file")));
+    if (c->mayViewInvoice() == true && !brief.masked && brief.state >= 1 && brief.state <= 3) {
+        QPointer<ShopOpsOrderController> guard(c);
+        AppActionRowArgs open;
+        open.label = zk::tr(QStringLiteral("admin_shopinv_open"));
+        open.icon = AppIcon::bill;
+        open.chevron = true;
+        open.padding = QMargins(0, 12, 0, 0);
+        open.onTap = [guard] {
+            if (guard) guard->openInvoice();
+        };
+        auto* row = new AppActionRow(std::move(open));
+        row->setObjectName(QStringLiteral("admin_shopinv_open"));
+        col->addWidget(row);
+    }
+    return card(holder, QStringLiteral("admin_shopinv_block"));
+}
+
+}  // namespace shop_ops_order_view_detail
+
+ShopOpsOrderView::ShopOpsOrderView(ShopOpsOrderController* controller, QWidget* parent)
+    : QWidget(parent), m_controller(controller) {
+    setObjectName(QStringLiteral("shopops_ordd_view"));
+    auto* page = new QWidget;
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    AppbarArgs bar;
+    bar.title = &controller->title();
+    col->addWidget(new AppbarWidget(std::move(bar)));
+    auto* frame = new QWidget;
+    m_frame = new QVBoxLayout(frame);
+    m_frame->setContentsMargins(0, 0, 0, 0);
+    m_frame->setSpacing(0);
+    col->addWidget(frame, 1);
+    m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("shopops_ordd_list"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    m_body = new QVBoxLayout(content);
+    m_body->setContentsMargins(16, 12, 16, 24);
+    m_body->setSpacing(0);
+    m_scroll->setWidget(content);
+    QPointer<ShopOpsOrderController> guard(controller);
+    new PullRefresh(m_scroll, [guard] { return guard ? guard->load() : readyTask(); });
+    col->addWidget(m_scroll, 1);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(new ViewScope(controller, page, this));
+    controller->revision().changes(this, [this](const int&) { rebuild(); });
+    rebuild();
+}
+
+void ShopOpsOrderView::rebuild() {
+    namespace d = shop_ops_order_view_detail;
+    clearLayoutLater(m_frame);
+    clearLayoutLater(m_body);
+    if (!m_controller) return;
+    ShopOpsOrderController* c = m_controller;
+    QPointer<ShopOpsOrderController> guard(c);
+    const auto retry = [guard] {
+        if (guard) guard->reload();
+    };
+    const bool shown = !c->denied() && !c->busy() && c->detail();
+    m_scroll->setVisible(shown);
+    m_frame->parentWidget()->setVisible(!shown);
+    if (c->denied()) {
+        AppLoadFailStateArgs args;
+        args.error = c->error();
+        args.onRetry = retry;
+        args.deniedKey = QStringLiteral("admin_shop_ops_denied_orders");
+        m_frame->addWidget(new AppLoadFailState(std::move(args)));
+        return;
+    }
+    if (c->busy()) {
+        AppLogoBusyArgs busy;
+        busy.caption = zk::tr(QStringLiteral("loading"));
+        m_frame->addStretch(1);
+        m_frame->addWidget(new AppLogoBusy(std::move(busy)), 0, Qt::AlignCenter);
+        m_frame->addStretch(1);
+        return;
+    }
+    if (!c->detail()) {
+        AppLoadFailStateArgs args;
+        args.error = c->error();
+        args.message = c->errorText().value_or(zk::tr(QStringLiteral("msg_load_failed")));
+        args.onRetry = retry;
+        auto* error = new AppLoadFailState(std::move(args));
+        error->setObjectName(QStringLiteral("shopops_ordd_error"));
+        m_frame->addWidget(error);
+        return;
+    }
+    QVBoxLayout* body = m_body;
+    const AdminShopOrderDetail& detail = *c->detail();
+    const AdminShopOrderItem& order = detail.order;
+    const ShopOpsUnit unit = order.unit();
+
+
+    if (c->errorText()) {
+        AppLoadFailStateArgs args;
+        args.error = c->error();
+        args.message = *c->errorText();
+        args.onRetry = retry;
+        args.compact = true;
+        auto* error = new AppLoadFailState(std::move(args));
+        error->setObjectName(QStringLiteral("shopops_ordd_refresh_error"));
+        body->addWidget(error);
+        body->addSpacing(12);
+    }
+    if (c->startableUnknown()) {
+        body->addWidget(d::notice(QStringLiteral("shopops_startable_warn"), QStringLiteral("shopops_startable_unknown")));
+        body->addSpacing(12);
+    }
+    if (!c->home()) {
+        body->addWidget(d::notice(QStringLiteral("shopops_acts_unknown"), QStringLiteral("shopops_acts_unknown")));
+        body->addSpacing(12);
+    }
+
+    // The head.
+    {
+        QWidget* holder = nullptr;
+        QVBoxLayout* col = d::column(holder);
+        QLabel* no = d::text(order.no.isEmpty() ? order.orderid : order.no, true, 2);
+        no->setFont(monoStyle(16, QFont::Bold));
+        col->addWidget(d::badgeRow(no, new AppBadge(shopOrderStateText(order.state, {}), adminShopOrderStateTone(order.state))));
+        if (order.risky() || order.offPlatform) {
+            col->addSpacing(6);
+            auto* marks = new QWidget;
+            auto* wrap = new WrapLayout(marks, 6, 6);
+            wrap->setContentsMargins(0, 0, 0, 0);
+            if (order.risky()) {
+                auto* risk = new AppBadge(zk::tr(QStringLiteral("shopops_ord_risk")), BadgeTone::warn);
+                risk->setObjectName(QStringLiteral("shopops_ordd_risk"));
+                wrap->addWidget(risk);
+            }
+            if (order.offPlatform) wrap->addWidget(new AppBadge(zk::tr(QStringLiteral("shopops_dash_off_badge")), BadgeTone::neutral));
+            col->addWidget(marks);
+        }
+        body->addWidget(d::card(holder, QStringLiteral("shopops_ordd_head")));
+    }
+
+    // The facts.
+    {
+        body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shopops_ordd_info"))));
+        QWidget* holder = nullptr;
+        QVBoxLayout* col = d::column(holder);
+        d::kv(col, zk::tr(QStringLiteral("shopops_f_store")), d::text(order.storeName));
+        d::kv(col, zk::tr(QStringLiteral("shopops_f_merchantid")), d::text(order.merchantid, true));
+        d::kv(col, zk::tr(QStringLiteral("shopops_f_orderid")), d::text(order.orderid, true));
+        d::kv(col, zk::tr(QStringLiteral("shopops_f_buyer_sn")),
+              order.buyerSn.isEmpty() ? d::text(zk::tr(QStringLiteral("shopops_sn_gone"))) : d::text(order.buyerSn, true));
+        d::kv(col, zk::tr(QStringLiteral("shopops_ord_f_method")), d::text(shopOpsMethodText(order.method)));
+        d::kv(col, zk::tr(QStringLiteral("shopops_ordd_payable")),
+              adminShopOpsAmount(unit, order.payable, QStringLiteral("shopops_ordd_payable")));
+        if (order.createMs > 0) d::kv(col, zk::tr(QStringLiteral("shopops_ordd_created")), d::text(localTimeText(order.createMs)));
+        if (order.paidMs > 0) d::kv(col, zk::tr(QStringLiteral("shopops_ordd_paid")), d::text(localTimeText(order.paidMs)));
+        if (order.doneMs > 0) d::kv(col, zk::tr(QStringLiteral("shopops_ordd_done")), d::text(localTimeText(order.doneMs)));
+        body->addWidget(d::card(holder));
+    }
+
+    // The delivery address.
+    {
+        body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shopops_ordd_addr"))));
+        QWidget* holder = nullptr;
+        QVBoxLayout* col = d::column(holder);
+        if (!detail.addrHint.isEmpty()) col->addWidget(d::text(detail.addrHint, false, 0, QStringLiteral("shopops_ordd_addr_hint")));
+        col->addWidget(adminShopOpsCaption(zk::tr(detail.addrMasked ? QStringLiteral("shopops_ordd_addr_masked")
+                                                                     : QStringLiteral("shopops_ordd_addr_kept")), 0));
+        if (c->addrViewOffered()) {
+            AppActionRowArgs view;
+            view.label = zk::tr(QStringLiteral("shopops_ordd_addr_view"));
+            view.icon = AppIcon::place;
+            view.chevron = true;
+            view.padding = QMargins(0, 12, 0, 0);
+            view.onTap = [guard] {
+                if (guard) guard->openAddress();
+            };
+            auto* row = new AppActionRow(std::move(view));
+            row->setObjectName(QStringLiteral("shopops_ordd_addr_view"));
+            col->addWidget(row);
+        }
+        body->addWidget(d::card(holder, QStringLiteral("shopops_ordd_addr")));
+    }
+
+    body->addWidget(new AppFormSection(zk::tr(QStringLiteral("admin_shopinv_group"))));
+    body->addWidget(d::invoiceBlock(c, detail.invoice));
+
+    if (!detail.lines.isEmpty()) {
+        body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shopops_ordd_lines"))));
+        QWidget* holder = nullptr;
+        QVBoxLayout* col = d::column(holder);
+        bool first = true;
+        for (const AdminShopOrderLine& line : detail.lines) {
+            if (!first) col->addWidget(new AppDivider(1), 0);
+            if (!first) col->addSpacing(10);
+            first = false;
+            col->addWidget(d::strong(line.title, 2));
+            if (!line.spec.isEmpty()) col->addWidget(adminShopOpsCaption(line.spec, 2));
+            col->addWidget(adminShopOpsCaption(zk::tr(QStringLiteral("shopops_ordd_qty"),
+                                                      {{QStringLiteral("n"), line.qty}, {QStringLiteral("r"), line.refundQty}}),
+                                               2));
+            col->addSpacing(6);
+            col->addWidget(adminShopOpsCaption(zk::tr(QStringLiteral("shopops_ordd_pay_amt"))));
+            col->addWidget(adminShopOpsAmount(unit, line.payAmt));
+            if (line.refunded != QLatin1String("0")) {
+                col->addWidget(adminShopOpsCaption(zk::tr(QStringLiteral("shopops_ordd_refunded"))));
+                col->addWidget(adminShopOpsAmount(unit, line.refunded));
+            }
+            col->addSpacing(10);
+        }
+        body->addWidget(d::card(holder, QStringLiteral("shopops_ordd_lines")));
+    }
+
+    if (!detail.pays.isEmpty()) {
+        body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shopops_ordd_pays"))));
+        QWidget* holder = nullptr;
+        QVBoxLayout* col = d::column(holder);
+        bool first = true;
+        for (const AdminShopOrderPay& pay : detail.pays) {
+            if (!first) col->addWidget(new AppDivider(1));
+            if (!first) col->addSpacing(10);
+            first = false;
+            QLabel* method = d::strong(shopOpsMethodText(pay.method), 1);
+            method->setWordWrap(false);
+            col->addWidget(d::badgeRow(method, new AppBadge(shopPayRowStateText(pay.state), BadgeTone::neutral)));
+            if (pay.offPlatform) col->addWidget(adminShopOpsCaption(zk::tr(QStringLiteral("shopops_dash_off_badge"))));
+            if (pay.due) {
+                ShopOpsUnit due;
+                due.templ = *pay.due;
+                col->addWidget(adminShopOpsAmount(due, pay.due->amount));
+            }
+            if (pay.claimMs > 0)
+                col->addWidget(adminShopOpsCaption(
+                    zk::tr(QStringLiteral("shopops_ordd_claim"), {{QStringLiteral("time"), localTimeText(pay.claimMs)}}), 2));
+            if (pay.paidMs > 0)
+                col->addWidget(adminShopOpsCaption(
+                    zk::tr(QStringLiteral("shopops_ordd_pay_done"), {{QStringLiteral("time"), localTimeText(pay.paidMs)}}), 2));
+            if (pay.storeConfirmed) col->addWidget(adminShopOpsCaption(zk::tr(QStringLiteral("shopops_ordd_store_confirmed"))));
+            col->addSpacing(10);
+        }
+        body->addWidget(d::card(holder, QStringLiteral("shopops_ordd_pays")));
+    }
+
+    if (!detail.funds.isEmpty()) {
+        body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shopops_ordd_funds"))));
+        if (c->adjustsWanted() && !c->adjusts()) {
+            body->addWidget(d::notice(QStringLiteral("shopops_ordd_adjusts_unknown"), QStringLiteral("shopops_ordd_adjusts_unknown")));
+            body->addSpacing(8);
+        }
+        for (const AdminShopOrderFund& f : detail.funds) {
+            body->addWidget(d::fundCard(c, f));
+            body->addSpacing(12);
+        }
+    }
+
+    if (!detail.refunds.isEmpty() || !detail.disputes.isEmpty()) {
+        body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shopops_ordd_after"))));
+        QWidget* holder = nullptr;
+        QVBoxLayout* col = d::column(holder);
+        bool first = true;
+        for (const AdminShopRefundBrief& r : detail.refunds) {
+            if (!first) col->addSpacing(6);
+            first = false;
+            QWidget* entry = nullptr;
+            QVBoxLayout* e = d::column(entry);
+            entry->setObjectName(QStringLiteral("shopops_ordd_refund_") + r.refundid);
+            e->addWidget(d::text(shopRefundKindText(r.kind) + QStringLiteral(" · ") + shopRefundStateText(r.state), false, 2));
+            e->addWidget(adminShopOpsAmount(unit, r.amount));
+            QLabel* id = adminShopOpsCaption(r.refundid);
+            id->setFont(monoStyle(12));
+            e->addWidget(id);
+            col->addWidget(entry);
+        }
+        for (const AdminShopDisputeBrief& dispute : detail.disputes) {
+            if (!first) col->addSpacing(6);
+            first = false;
+            QLabel* line = d::text(zk::tr(QStringLiteral("shopops_ordd_dispute"),
+                                          {{QStringLiteral("id"), dispute.disputeid},
+                                           {QStringLiteral("state"), zk::tr(d::disputeStateKey(dispute.state))}}),
+                                   false, 2, QStringLiteral("shopops_ordd_dispute_") + dispute.disputeid);
+            col->addWidget(line);
+        }
+        body->addWidget(d::card(holder));
+    }
+
+    if (c->forceRefundOffered()) {
+        body->addSpacing(24);
+        auto* refund = new QPushButton(c->launching() ? QString() : zk::tr(QStringLiteral("shopops_ordd_force_refund")));
+        refund->setObjectName(QStringLiteral("shopops_ordd_force_refund"));
+        refund->setEnabled(!c->launching());
+        if (c->launching()) {
+            auto* spin = new QProgressBar(refund);
+            spin->setRange(0, 0);
+            spin->setTextVisible(false);
+            spin->setFixedSize(28, 4);
+        }
+        QObject::connect(refund, &QPushButton::clicked, refund, [guard] {
+            if (guard) guard->forceRefund();
+        });
+        body->addWidget(refund);
+    } else if (c->refundNoUnit()) {
+        body->addSpacing(12);
+        body->addWidget(adminShopOpsCaption(zk::tr(QStringLiteral("shopops_ordd_refund_no_unit")), 0,
+                                            QStringLiteral("shopops_ordd_refund_no_unit")));
+    }
+    body->addStretch(1);
+}
+
+}  // namespace zk
