@@ -22,6 +22,7 @@
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/app_tab_strip.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -254,6 +255,14 @@ TEST_F(ShopOpsClaimsWiringTest, ACaseClosedFirstByAColleagueClosesTheSheetWithTh
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_qrh_1"), 10000), nullptr);
     EXPECT_EQ(ops.bodies.value(QStringLiteral("/admin/shop/store/qr_history")).last().dump(), R"({"merchantid":"3001"})");
     shot(QStringLiteral("shopops-risk-04-history"));
+
+    // A flagged order opens the console's order page.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow(), Qt::Key_Escape);
+    ASSERT_TRUE(click(QStringLiteral("app_tab_1")));
+    ASSERT_TRUE(click(QStringLiteral("shopops_ord_7001")));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopops_ordd_view"), 10000), nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return !ops.bodies.value(QStringLiteral("/admin/shop/order/detail")).isEmpty(); }, 10000));
+    EXPECT_EQ(ops.bodies.value(QStringLiteral("/admin/shop/order/detail")).last().value("orderid", std::string()), "7001");
 }
 
 }  // namespace zk::shop_ops_claims_wiring_test

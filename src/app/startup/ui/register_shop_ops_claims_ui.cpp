@@ -82,6 +82,7 @@ ShopOpsClaimsPages shopOpsClaimsPages(ShopOpsClaimsUiDeps ui) {
             return launch->launch(context, std::move(biztype), std::move(data));
         };
     }
+    deps->openOrder = std::move(ui.openOrder);
     std::shared_ptr<const ShopOpsClaimPagesDeps> shared = deps;
     ShopOpsClaimsPages pages;
     pages.qr = [shared](QWidget*) { return shopOpsQrPage(shared); };

@@ -4,8 +4,11 @@
 #pragma once
 
 #include "core/clock.h"
+#include "models/staff/shop_ops/shop_ops_records.h"
 
 #include <QWidget>
+
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 
@@ -26,6 +29,8 @@ struct ShopOpsClaimsUiDeps {
     ScreenService* screen = nullptr;            // none: no secure mode
     const TimeSource* time = nullptr;
     const ShopOpsLaunchPoints* launch = nullptr;  // none: no approval flows
+    // The console's order page for a flagged order; none: the cards open nothing.
+    std::function<QCoro::Task<>(AdminShopOrderItem order)> openOrder;
 };
 
 struct ShopOpsClaimsPages {

@@ -132,7 +132,8 @@ void registerShopOpsUi(ShopOpsUiDeps ui) {
     std::shared_ptr<const ShopOpsOrdersPagesDeps> orders = d::ordersDeps(ui, sysadmin, access);
     pages.orders = [orders](QWidget* parent) { return shopOpsOrderSearchPage(orders, parent); };
     ShopOpsClaimsPages claims = shopOpsClaimsPages(
-        ShopOpsClaimsUiDeps{ui.sysadmin, ui.stepUp, access, ui.clipboard, ui.screen, ui.time, ui.launch});
+        ShopOpsClaimsUiDeps{ui.sysadmin, ui.stepUp, access, ui.clipboard, ui.screen, ui.time, ui.launch,
+                            [orders](AdminShopOrderItem o) { return openShopOpsOrder(orders, o.merchantid, o.orderid); }});
     pages.qr = std::move(claims.qr);
     pages.risk = std::move(claims.risk);
     const StepUpParts* stepUp = ui.stepUp;

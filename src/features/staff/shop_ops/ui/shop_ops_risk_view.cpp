@@ -8,6 +8,7 @@
 #include "models/shop/order/shop_order_text.h"
 #include "services/shop/kit/ui/shop_price_text.h"
 #include "services/staff/shop_ops/shop_ops_texts.h"
+#include "services/staff/shop_ops/ui/admin_shop_order_card.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_filter_button.h"
@@ -111,39 +112,10 @@ QWidget* caseCard(ShopOpsRiskController& c, const AdminShopRiskCase& rc) {
 }
 
 QWidget* orderCard(ShopOpsRiskController& c, const AdminShopOrderItem& o) {
-    QWidget* content = column(4);
-    auto* col = static_cast<QVBoxLayout*>(content->layout());
-    auto* head = new QHBoxLayout;
-    head->setSpacing(8);
-    head->addWidget(shopOpsMono(o.no.isEmpty() ? o.orderid : o.no, 14, 1), 1);
-    head->addWidget(new AppBadge(shopOrderStateText(o.state, QString()), adminShopOrderStateTone(o.state)));
-    col->addLayout(head);
-    if (o.risky()) {
-        auto* risk = new AppBadge(zk::tr(QStringLiteral("shopops_ord_risk")), BadgeTone::warn);
-        risk->setObjectName(QStringLiteral("shopops_ord_risk_") + o.orderid);
-        col->addWidget(risk, 0, Qt::AlignLeft);
-    }
-    col->addWidget(shopOpsLine(o.storeName.isEmpty() ? o.merchantid : o.storeName, "", 13, 1));
-    const QString sn = o.buyerSn.isEmpty() ? zk::tr(QStringLiteral("shopops_sn_gone")) : o.buyerSn;
-    col->addWidget(shopOpsLine(zk::tr(QStringLiteral("shopops_ord_buyer"), {{QStringLiteral("sn"), sn}}), "faint", 12, 1));
-    col->addWidget(shopOpsLine(shopOpsMethodText(o.method), "faint", 12, 1));
-    if (const std::optional<ShopAmount> amount = o.unit().amount(o.payable)) {
-        auto* t = new ShopAmountText(*amount);
-        t->setObjectName(QStringLiteral("shopops_ord_amt_") + o.orderid);
-        col->addWidget(t);
-    } else {
-        col->addWidget(shopOpsMono(zk::tr(QStringLiteral("shopops_minor_unit"),
-                                          {{QStringLiteral("amount"), o.payable}, {QStringLiteral("asset"), o.currency}}),
-                                   13, 2));
-    }
-    if (o.createMs > 0)
-        col->addWidget(shopOpsLine(
-            zk::tr(QStringLiteral("shopops_ord_created"), {{QStringLiteral("time"), localTimeText(o.createMs)}}), "faint",
-            12, 2));
-    const QString key = QStringLiteral("shopops_ord_") + o.orderid;
-    if (!c.opensOrders()) return shopOpsCard(key, content);
     ShopOpsRiskController* ctl = &c;
-    return shopOpsTapCard(key, content, [ctl, o] { ctl->openOrder(o); });
+    std::function<void()> tap;
+    if (c.opensOrders()) tap = [ctl, o] { ctl->openOrder(o); };
+    return new AdminShopOrderCard(o, std::move(tap));
 }
 
 }  // namespace shop_ops_risk_view_detail
