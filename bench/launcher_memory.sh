@@ -166,14 +166,17 @@ one_run() {
     sleep 0.1
   done
   h=$(sed -n 's/^HEIGHT=//p' <<<"$geo")
-  # The lock screen comes with the window's first frame; its field is in the middle.
-  wait_line "$home/peer.log" '^POST /api/v1/' 60 >/dev/null
-  sleep 1
-  DISPLAY=":$display" xdotool mousemove --window "$win" $((w / 2)) $((h / 2)) click 1 type --delay 40 "$pin"
-  DISPLAY=":$display" xdotool key Return
-  for _ in $(seq 1200); do
-    [ "$(grep -c "^im socket of $sn open" "$home/peer.log" || true)" -gt "$opened" ] && break
-    sleep 0.05
+  # The lock screen: its password field is in the middle of the window. Keys
+  # sent before the field takes them are lost, so the password is typed over
+  # the field's whole text again until the session opens.
+  for _ in 1 2 3 4 5; do
+    DISPLAY=":$display" xdotool mousemove --window "$win" $((w / 2)) $((h / 2)) click 1 key ctrl+a \
+      type --delay 40 "$pin"
+    DISPLAY=":$display" xdotool key Return
+    for _ in $(seq 300); do
+      [ "$(grep -c "^im socket of $sn open" "$home/peer.log" || true)" -gt "$opened" ] && break 2
+      sleep 0.05
+    done
   done
   [ "$(grep -c "^im socket of $sn open" "$home/peer.log" || true)" -gt "$opened" ] ||
     { echo "run $run: the launcher's session never opened" >&2; tail -5 "$home/zemko.log" >&2; exit 1; }
