@@ -138,7 +138,6 @@ echo "recorded the first alert ($line)" >&2
 # 3. The launcher, a returning user on the flow's profile.
 if [ -n "${ZK_CODE_ORDER_NS:-}" ] && [ -n "${display:-}" ] && [ -x "$zemko" ]; then
   opened=$(grep -c "^im socket of $sn open" "$scratch/peer.log" || true)
-  posts=$(grep -c '^POST /api/v1/' "$scratch/peer.log" || true)
   env "${flow_env[@]}" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
     "${grind[@]}" --callgrind-out-file="$scratch/3return.cg" "$zemko" >"$scratch/return.log" 2>&1 &
   zemko_pid=$!
@@ -150,16 +149,19 @@ if [ -n "${ZK_CODE_ORDER_NS:-}" ] && [ -n "${display:-}" ] && [ -x "$zemko" ]; t
     if [ -n "$win" ]; then
       geo=$(DISPLAY=":$display" xdotool getwindowgeometry --shell "$win" 2>/dev/null || true)
       w=$(sed -n 's/^WIDTH=//p' <<<"$geo")
-      [ "${w:-0}" -gt 400 ] && [ "$(grep -c '^POST /api/v1/' "$scratch/peer.log" || true)" -gt "$posts" ] && break
+      [ "${w:-0}" -gt 400 ] && break
     fi
     sleep 0.1
   done
   h=$(sed -n 's/^HEIGHT=//p' <<<"$geo")
-  # Keys sent before the field takes them are lost: the password is typed over
-  # the field's whole text again until the session opens.
+  # Keys that come before the click has made the window active are dropped:
+  # the click first, then the password typed over the field's whole text,
+  # again until the session opens.
   for _ in 1 2 3 4 5; do
-    DISPLAY=":$display" xdotool mousemove --window "$win" $((w / 2)) $((h / 2)) click 1 key ctrl+a \
-      type --delay 100 2580
+    sleep 10
+    DISPLAY=":$display" xdotool mousemove --window "$win" $((w / 2)) $((h / 2)) click 1
+    sleep 10
+    DISPLAY=":$display" xdotool key ctrl+a type --delay 100 2580
     DISPLAY=":$display" xdotool key Return
     for _ in $(seq 900); do
       [ "$(grep -c "^im socket of $sn open" "$scratch/peer.log" || true)" -gt "$opened" ] && break 2

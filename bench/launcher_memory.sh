@@ -167,11 +167,13 @@ one_run() {
   done
   h=$(sed -n 's/^HEIGHT=//p' <<<"$geo")
   # The lock screen: its password field is in the middle of the window. Keys
-  # sent before the field takes them are lost, so the password is typed over
-  # the field's whole text again until the session opens.
+  # that come before the click has made the window active are dropped, so the
+  # click goes first and the password is typed over the field's whole text,
+  # again until the session opens.
   for _ in 1 2 3 4 5; do
-    DISPLAY=":$display" xdotool mousemove --window "$win" $((w / 2)) $((h / 2)) click 1 key ctrl+a \
-      type --delay 40 "$pin"
+    DISPLAY=":$display" xdotool mousemove --window "$win" $((w / 2)) $((h / 2)) click 1
+    sleep 1
+    DISPLAY=":$display" xdotool key ctrl+a type --delay 40 "$pin"
     DISPLAY=":$display" xdotool key Return
     for _ in $(seq 300); do
       [ "$(grep -c "^im socket of $sn open" "$home/peer.log" || true)" -gt "$opened" ] && break 2
