@@ -16,8 +16,14 @@
 #   2. the flow of bench/alert_memory.sh: zk_bench_alert_memory_app against the
 #      test peer in a throw-away home, offscreen: first start, lock set, sign-in,
 #      the dashboard, one message from the peer's friend and its alert, and
-#      what runs after them in the app's first minute.
-# It takes about a minute and a half.
+#      what runs after them in the app's first minute;
+#   3. the launcher on the profile the flow left, a returning user: its lock
+#      opened with the flow's password (typed by xdotool), the dashboard and
+#      the next alert. The launcher talks to the deployment's compiled-in
+#      address (127.0.0.1:18080), so with xdotool, ip and unshare at hand the
+#      script runs itself in a network namespace of its own (as
+#      bench/launcher_memory.sh does) and the flow's peer listens there.
+# It takes about four minutes.
 #
 #   cmake --preset bench && cmake --build --preset bench \
 #     --target zk_bench_alert_memory_app zemko-peer zemko
@@ -28,6 +34,13 @@
 # link); rerun it when start-up or the dashboard have changed much.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [ -z "${ZK_CODE_ORDER_NS:-}" ] && command -v xdotool >/dev/null && command -v ip >/dev/null &&
+  command -v unshare >/dev/null; then
+  ns=(unshare -n)
+  [ "$(id -u)" = 0 ] || ns=(unshare -rn)
+  ZK_CODE_ORDER_NS=1 exec "${ns[@]}" "$0" "$@"
+fi
 
 build=${ZK_BENCH_BUILD:-build-bench}
 app=$build/bench/zk_bench_alert_memory_app
@@ -46,6 +59,18 @@ command -v valgrind >/dev/null || { echo "valgrind is required" >&2; exit 1; }
 
 # shellcheck source=flow_common.sh
 . bench/flow_common.sh
+
+port=
+if [ -n "${ZK_CODE_ORDER_NS:-}" ]; then
+  # Loopback, and a link that is up, so the app's reachability check finds a network.
+  ip link set lo up
+  ip link add zkorder0 type veth peer name zkorder1
+  ip link set zkorder1 up
+  ip addr add 10.213.1.1/24 dev zkorder0
+  ip link set zkorder0 up
+  ip route add default dev zkorder0
+  port=18080
+fi
 
 # A throw-away home in $1; its environment, a variable a line.
 home_env() {
@@ -79,7 +104,7 @@ fi
 
 # 2. The flow of alert_memory.sh.
 mapfile -t flow_env < <(home_env "$scratch/flow")
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+[ -n "$port" ] || port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 "$peer" --port "$port" --sn "$sn" --quiet-friend >"$scratch/peer.log" 2>&1 &
 pids+=("$!")
 wait_line "$scratch/peer.log" '^zemko-peer listening' 60 >/dev/null
@@ -110,13 +135,59 @@ kill -TERM "$app_pid"
 wait "$app_pid" 2>/dev/null || true
 echo "recorded the first alert ($line)" >&2
 
+# 3. The launcher, a returning user on the flow's profile.
+if [ -n "${ZK_CODE_ORDER_NS:-}" ] && [ -n "${display:-}" ] && [ -x "$zemko" ]; then
+  opened=$(grep -c "^im socket of $sn open" "$scratch/peer.log" || true)
+  env "${flow_env[@]}" DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
+    "${grind[@]}" --callgrind-out-file="$scratch/3return.cg" "$zemko" >"$scratch/return.log" 2>&1 &
+  zemko_pid=$!
+  pids+=("$zemko_pid")
+  # The lock screen: the app's window (not the 160-point card), its password field in the middle.
+  w=0
+  for _ in $(seq 6000); do
+    win=$(DISPLAY=":$display" xdotool search --onlyvisible --name '^Zem Ko$' 2>/dev/null | tail -1 || true)
+    if [ -n "$win" ]; then
+      geo=$(DISPLAY=":$display" xdotool getwindowgeometry --shell "$win" 2>/dev/null || true)
+      w=$(sed -n 's/^WIDTH=//p' <<<"$geo")
+      [ "${w:-0}" -gt 400 ] && break
+    fi
+    sleep 0.1
+  done
+  h=$(sed -n 's/^HEIGHT=//p' <<<"$geo")
+  # Keys that come before the click has made the window active are dropped:
+  # the click first, then the password typed over the field's whole text,
+  # again until the session opens.
+  for _ in 1 2 3 4 5; do
+    sleep 10
+    DISPLAY=":$display" xdotool mousemove --window "$win" $((w / 2)) $((h / 2)) click 1
+    sleep 10
+    DISPLAY=":$display" xdotool key ctrl+a type --delay 100 2580
+    DISPLAY=":$display" xdotool key Return
+    for _ in $(seq 900); do
+      [ "$(grep -c "^im socket of $sn open" "$scratch/peer.log" || true)" -gt "$opened" ] && break 2
+      sleep 0.1
+    done
+  done
+  if [ "$(grep -c "^im socket of $sn open" "$scratch/peer.log" || true)" -gt "$opened" ]; then
+    sleep 20
+    curl -fsS "http://127.0.0.1:$port/dev/im/friend-write?sn=$sn&text=Still%20there%3F" >/dev/null
+    for _ in $(seq 3000); do grep -q libcanberra "/proc/$zemko_pid/maps" 2>/dev/null && break; sleep 0.1; done
+    sleep 10
+    echo "recorded a returning user's start, unlock and dashboard" >&2
+  else
+    echo "note: the launcher's lock did not open; its start is recorded alone" >&2
+  fi
+  kill -TERM "$zemko_pid"
+  wait "$zemko_pid" 2>/dev/null || true
+fi
+
 # The dumps in the order they were written (start, then the flow; a run's
 # numbered dumps, then the one at its exit); of each, the functions that ran
 # of the objects the build folder holds (the executables, and the app's
 # modules where its code lives in one), each name once, where it first shows
 # up. Names those objects do not define (addresses, PLT stubs) are left out.
 dumps=()
-for run in "$scratch"/1start.cg "$scratch"/2flow.cg; do
+for run in "$scratch"/1start.cg "$scratch"/2flow.cg "$scratch"/3return.cg; do
   while read -r d; do dumps+=("$d"); done < <(find "$scratch" -name "${run##*/}.*" | sort -V)
   [ -f "$run" ] && dumps+=("$run")
 done

@@ -1,0 +1,222 @@
+#!/usr/bin/env bash
+# Resident memory the way a user runs the app: the launcher (src/zemko, which
+# loads the app's module) on a display (xcb, an Xvfb of the script's own), a
+# returning user at the dashboard and after the first chat alert, settled as
+# long as the anchor was measured (10 s; goal: <= 64 MB both). Beside it, the
+# offscreen figure of bench/alert_memory.sh's app with the same settle.
+#
+# Each run, in a throw-away home:
+#   1. zk_bench_alert_memory_app signs the peer's account in offscreen (first
+#      start, lock set to a password, sign-in), reads VmRSS at the dashboard
+#      and after one message from the peer's friend, and is stopped: that
+#      leaves the profile of a returning user;
+#   2. the launcher starts on that profile, its lock screen gets the password
+#      typed (xdotool), and VmRSS is read at the dashboard (once the peer says
+#      the IM socket of the second session opened) and after the friend's
+#      next message (once libcanberra, opened by the alert's first play, is
+#      mapped).
+# Each reading is split by mapping: private memory (RssAnon), the module's
+# and the executable's file pages, the window's image shared with the X
+# server, the X libraries and the xcb plugin, the GL stack, fonts and their
+# caches, and the other libraries.
+#
+# The launcher talks to the deployment's compiled-in address, the test peer on
+# 127.0.0.1:18080 (deploy/default.json), so the script runs itself in a
+# network namespace of its own (unshare), where that port is free and the
+# link the app counts as a network is a veth pair.
+#
+#   cmake --preset bench && cmake --build --preset bench \
+#     --target zk_bench_alert_memory_app zemko-peer zemko zemko_app
+#   bench/launcher_memory.sh [runs]          (default 3)
+#
+# Needs Xvfb, xdotool, ip and unshare; PulseAudio where installed (a null
+# sink of the run's own, so the alert really plays). ZK_BENCH_BUILD names
+# another build folder (default build-bench), ZK_BENCH_SETTLE_S the settle.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ -z "${ZK_LAUNCHER_MEMORY_NS:-}" ]; then
+  for tool in Xvfb xdotool ip unshare; do
+    command -v "$tool" >/dev/null || { echo "$tool is required" >&2; exit 1; }
+  done
+  ns=(unshare -n)
+  [ "$(id -u)" = 0 ] || ns=(unshare -rn)
+  ZK_LAUNCHER_MEMORY_NS=1 exec "${ns[@]}" "$0" "$@"
+fi
+
+build=${ZK_BENCH_BUILD:-build-bench}
+app=$build/bench/zk_bench_alert_memory_app
+zemko=$build/src/zemko
+peer=$build/peer/zemko-peer
+[ -x "$peer" ] || peer=$build/tests/peer/zemko-peer
+runs=${1:-3}
+goal_mb=64
+sn=700100
+port=18080
+pin=2580 # the lock zk_bench_alert_memory_app sets
+settle_s=${ZK_BENCH_SETTLE_S:-10}
+
+for f in "$app" "$zemko" "$peer"; do
+  [ -x "$f" ] || { echo "missing $f: build the bench preset first" >&2; exit 1; }
+done
+
+# The namespace's network: loopback, and a link that is up, so the app's
+# reachability check finds a network.
+ip link set lo up
+ip link add zkbench0 type veth peer name zkbench1
+ip link set zkbench1 up
+ip addr add 10.213.0.1/24 dev zkbench0
+ip link set zkbench0 up
+ip route add default dev zkbench0
+
+# shellcheck source=flow_common.sh
+. bench/flow_common.sh
+
+display=${ZK_BENCH_DISPLAY:-99}
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 200); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; done
+
+mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
+# VmRSS split by mapping, "KEY MB" pairs on one line.
+split_mb() {
+  local exe
+  exe=$(readlink "/proc/$1/exe")
+  awk -v exe="$exe" '
+    /^[0-9a-f]+-[0-9a-f]+ / {
+      f = (NF >= 6) ? $6 : ""
+      if (f == exe) c = "exe"
+      else if (f ~ /\/zemko_app\.so$/) c = "module"
+      else if (f ~ /^\/memfd:xorg|^\/SYSV/) c = "x-image"
+      else if (f ~ /\/lib(xcb|X11|Xau|Xdmcp|Xext|Xrender|Xcursor|Xfixes|Xi|ICE|SM|xkbcommon)[^\/]*\.so|XcbQpa|platforms\/libqxcb|xcbglintegrations|platforminputcontexts/) c = "x-libs"
+      else if (f ~ /\/lib(GL|GLX|GLdispatch|EGL|OpenGL|gbm|drm|LLVM|gallium|glapi)[^\/]*\.so|\/dri\//) c = "gl"
+      else if (f ~ /\.(ttf|otf|ttc|pfb|pcf)(\.gz)?$|fontconfig\/.*\.cache-/) c = "fonts"
+      else if (f ~ /^\//) c = "libs"
+      else c = "anon"
+      next
+    }
+    /^Rss:/ { kb[c] += $2 }
+    END {
+      n = split("anon module exe x-image x-libs gl fonts libs", order, " ")
+      for (i = 1; i <= n; i++) printf "%s %.1f ", order[i], kb[order[i]] / 1024
+      print ""
+    }' "/proc/$1/smaps"
+}
+describe() {
+  # shellcheck disable=SC2086
+  set -- $1
+  echo "private $2, the module $4, the executable $6, the window's image shared with X ${8}," \
+    "X libraries and the xcb plugin ${10}, GL ${12}, fonts ${14}, other libraries ${16}"
+}
+kill_runs() {
+  for p in "${pids[@]}"; do [ "$p" = "$xvfb_pid" ] || kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do [ "$p" = "$xvfb_pid" ] || wait "$p" 2>/dev/null || true; done
+  pids=("$xvfb_pid")
+}
+pids+=("$xvfb_pid")
+
+# One run: "OFF_BEFORE OFF_AFTER XCB_BEFORE XCB_AFTER" (kB) on the last line.
+one_run() {
+  local run=$1 home peer_pid app_pid zemko_pid line opened off_before off_after before after win geo w h
+  home=$scratch/run$run
+  mkdir -p "$home/home" "$home/config" "$home/data" "$home/cache" "$home/runtime"
+  chmod 700 "$home/runtime"
+  local envs=(HOME="$home/home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
+    XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime")
+  "$peer" --port "$port" --sn "$sn" --quiet-friend >"$home/peer.log" 2>&1 &
+  peer_pid=$!
+  pids+=("$peer_pid")
+  wait_line "$home/peer.log" '^zemko-peer listening' 60 >/dev/null
+  if [ -z "${ZK_BENCH_NO_SOUND:-}" ] && command -v pulseaudio >/dev/null; then
+    env "${envs[@]}" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=stderr \
+      -L module-null-sink -L module-native-protocol-unix >"$home/pulse.log" 2>&1 &
+    pids+=("$!")
+    for _ in $(seq 200); do [ -S "$home/runtime/pulse/native" ] && break; sleep 0.05; done
+  fi
+
+  # 1. Offscreen, the first start: the figure beside, and the returning user's profile.
+  env "${envs[@]}" QT_QPA_PLATFORM=offscreen "$app" "http://127.0.0.1:$port" "$sn" >"$home/app.log" 2>&1 &
+  app_pid=$!
+  pids+=("$app_pid")
+  wait_line "$home/app.log" '^at-dashboard|^failed' 180 | grep -q '^at-dashboard' || exit 1
+  sleep "$settle_s"
+  off_before=$(rss_kb "$app_pid")
+  echo "run $run, offscreen at the dashboard $(mb "$off_before") MB: $(describe "$(split_mb "$app_pid")")" >&2
+  curl -fsS "http://127.0.0.1:$port/dev/im/friend-write?sn=$sn&text=Are%20you%20there%3F" >/dev/null
+  line=$(wait_line "$home/app.log" '^alert-done|^failed' 120)
+  case $line in alert-done*) ;; *) echo "run $run (offscreen): $line" >&2; exit 1 ;; esac
+  sleep "$settle_s"
+  off_after=$(rss_kb "$app_pid")
+  kill "$app_pid"
+  wait "$app_pid" 2>/dev/null || true
+
+  # 2. The launcher on a display, the same profile: a returning user.
+  opened=$(grep -c "^im socket of $sn open" "$home/peer.log" || true)
+  env "${envs[@]}" DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$zemko" >"$home/zemko.log" 2>&1 &
+  zemko_pid=$!
+  pids+=("$zemko_pid")
+  # The lock screen: its password field has the focus in the middle of the window.
+  win=
+  for _ in $(seq 600); do
+    win=$(DISPLAY=":$display" xdotool search --onlyvisible --name '^Zem Ko$' 2>/dev/null | tail -1 || true)
+    [ -n "$win" ] && geo=$(DISPLAY=":$display" xdotool getwindowgeometry --shell "$win" 2>/dev/null || true) &&
+      w=$(sed -n 's/^WIDTH=//p' <<<"$geo") && [ "${w:-0}" -gt 400 ] && break
+    sleep 0.1
+  done
+  h=$(sed -n 's/^HEIGHT=//p' <<<"$geo")
+  # The lock screen: its password field is in the middle of the window. Keys
+  # that come before the click has made the window active are dropped, so the
+  # click goes first and the password is typed over the field's whole text,
+  # again until the session opens.
+  for _ in 1 2 3 4 5; do
+    DISPLAY=":$display" xdotool mousemove --window "$win" $((w / 2)) $((h / 2)) click 1
+    sleep 1
+    DISPLAY=":$display" xdotool key ctrl+a type --delay 40 "$pin"
+    DISPLAY=":$display" xdotool key Return
+    for _ in $(seq 300); do
+      [ "$(grep -c "^im socket of $sn open" "$home/peer.log" || true)" -gt "$opened" ] && break 2
+      sleep 0.05
+    done
+  done
+  [ "$(grep -c "^im socket of $sn open" "$home/peer.log" || true)" -gt "$opened" ] ||
+    { echo "run $run: the launcher's session never opened" >&2; tail -5 "$home/zemko.log" >&2; exit 1; }
+  sleep "$settle_s"
+  before=$(rss_kb "$zemko_pid")
+  echo "run $run, the launcher (xcb) at the dashboard $(mb "$before") MB: $(describe "$(split_mb "$zemko_pid")")" >&2
+  curl -fsS "http://127.0.0.1:$port/dev/im/friend-write?sn=$sn&text=Still%20there%3F" >/dev/null
+  for _ in $(seq 1200); do grep -q 'libcanberra' "/proc/$zemko_pid/maps" && break; sleep 0.1; done
+  grep -q 'libcanberra' "/proc/$zemko_pid/maps" || echo "run $run: no alert sound opened" >&2
+  sleep "$settle_s"
+  after=$(rss_kb "$zemko_pid")
+  echo "run $run, the launcher (xcb) after the first alert $(mb "$after") MB: $(describe "$(split_mb "$zemko_pid")")" \
+    "(offscreen: $(mb "$off_before") / $(mb "$off_after") MB)" >&2
+  kill_runs
+  echo "$off_before $off_after $before $after"
+}
+
+ob=()
+oa=()
+xb=()
+xa=()
+for run in $(seq "$runs"); do
+  read -r a b c d < <(one_run "$run" | tail -1)
+  ob+=("$a")
+  oa+=("$b")
+  xb+=("$c")
+  xa+=("$d")
+done
+
+range() { printf '%s\n' "$@" | sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.1f-%.1f", lo / 1024, hi / 1024 }'; }
+verdict() {
+  local worst
+  worst=$(printf '%s\n' "$@" | sort -n | tail -1)
+  awk -v k="$worst" -v g="$goal_mb" 'BEGIN { print (k / 1024 <= g) ? "met" : "not met" }'
+}
+echo "the launcher on a display (xcb), a returning user, settled ${settle_s} s:"
+echo "  at the dashboard: $(range "${xb[@]}") MB (goal <= $goal_mb MB: $(verdict "${xb[@]}"))"
+echo "  after the first alert: $(range "${xa[@]}") MB (goal <= $goal_mb MB: $(verdict "${xa[@]}"))"
+echo "offscreen (zk_bench_alert_memory_app, first start), the same settle:"
+echo "  at the dashboard: $(range "${ob[@]}") MB, after the first alert: $(range "${oa[@]}") MB"
+echo "$runs runs, load $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
