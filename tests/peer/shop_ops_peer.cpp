@@ -91,7 +91,17 @@ Json caseRow(const ShopOpsPeer::RiskCase& c) {
 }  // namespace shop_ops_peer_detail
 
 ShopOpsPeer::ShopOpsPeer(AdminPeer* staff, AuthPeer* auth, std::function<qint64()> nowMs, ShopOrderPeer* orders)
-    : m_staff(staff), m_auth(auth), m_now(std::move(nowMs)), m_orders(orders) {}
+    : m_staff(staff), m_auth(auth), m_now(std::move(nowMs)), m_orders(orders) {
+    // The staff's pending card counts the open payment-code claims of those granted the section.
+    if (m_staff) {
+        m_staff->setLiveCount(QStringLiteral("shop_qr_pending"), [this](const QString& sn) {
+            if (!m_grants.value(sn).sections.contains(QStringLiteral("qr"))) return 0;
+            int open = 0;
+            for (const Claim& c : claims) open += c.state != 3 ? 1 : 0;
+            return open;
+        });
+    }
+}
 
 QStringList ShopOpsPeer::allSections() {
     return {QStringLiteral("orders"), QStringLiteral("qr"), QStringLiteral("risk"), QStringLiteral("dash")};
