@@ -145,7 +145,12 @@ void FlowPeer::seedShopOps(ShopOpsPeer* ops, ShopOrderPeer* orders) {
             };
             executors[type] = [ops](Instance& inst) {
                 const Json data = inst.data.value("adjust", Json::object());
-                if (d::text(data, "op") == QLatin1String("debt")) return true;
+                if (d::text(data, "op") == QLatin1String("debt")) {
+                    // Compensated by the platform, else collected from the store.
+                    Json* bill = ops ? ops->debt(d::text(data, "merchantid"), d::text(data, "billid")) : nullptr;
+                    if (bill) (*bill)["state"] = data.value("compensate", false) ? 3 : 1;
+                    return true;
+                }
                 QString orderid;
                 Json* f = ops ? ops->fund(d::text(data, "fundid"), &orderid) : nullptr;
                 const std::optional<BigInt> a = d::amount(data);
@@ -244,17 +249,20 @@ void FlowPeer::seedShopOps(ShopOpsPeer* ops, ShopOrderPeer* orders) {
                 if (!h->asset.isEmpty()) data["hold_asset"] = toStd(h->asset);
                 data["ban_hold"] = false;
             };
-            executors[type] = [ops](Instance& inst) {
+            executors[type] = [this, ops](Instance& inst) {
                 const Json data = inst.data.value("hold", Json::object());
                 if (!ops) return false;
                 if (d::text(data, "action") == QLatin1String("release")) {
                     ShopOpsPeer::Hold* h = ops->hold(d::text(data, "holdid"));
                     if (!h) return false;
                     h->open = false;
+                    h->releaseMs = m_now();
                     return true;
                 }
                 ops->holds.append(ShopOpsPeer::Hold{QStringLiteral("61") + inst.instid, d::text(data, "merchantid"),
-                                                    d::text(data, "asset"), 1, true});
+                                                    d::text(data, "asset"), 1, true,
+                                                    QStringLiteral("flow:") + inst.instid, d::text(data, "note"), m_now(),
+                                                    0});
                 return true;
             };
         }
