@@ -16,9 +16,11 @@
 #include "support/manual_time.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_error_state.h"
+#include "widgets/ui/app_search_field.h"
 #include "widgets/ui/app_tab_strip.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -438,6 +440,12 @@ TEST_F(ShopOpsFundTest, TheCardsAndTheDeniedState) {
 
     c->setTab(4);
     settle();
+    // One search field shows whichever tabs were visited, with the hint of a tab that needs a store.
+    QList<AppSearchField*> fields;
+    for (AppSearchField* w : view.findChildren<AppSearchField*>())
+        if (w->isVisibleTo(&view)) fields << w;
+    ASSERT_EQ(fields.size(), 1);
+    EXPECT_EQ(fields.front()->input()->placeholderText(), zk::tr(QStringLiteral("shopops_q_merchant_required")));
     EXPECT_NE(view.findChild<QLabel*>(QStringLiteral("shopops_adjust_fail_8803")), nullptr);
     EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("shopops_adjust_fail_8802")), nullptr);
 

@@ -315,7 +315,12 @@ void ShopOpsFundView::rebuildSearch() {
         return;
     }
     m_searchShape = shape;
-    if (m_search) m_search->deleteLater();
+    if (m_search) {
+        // Gone from the page at once; deleted once the event loop is back.
+        m_searchBox->layout()->removeWidget(m_search);
+        m_search->hide();
+        m_search->deleteLater();
+    }
     m_search = nullptr;
     if (shape == 0) return;
     QPointer<ShopOpsFundController> c = &m_c;
