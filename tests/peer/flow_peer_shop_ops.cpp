@@ -143,7 +143,7 @@ void FlowPeer::seedShopOps(ShopOpsPeer* ops, ShopOrderPeer* orders) {
                 data["r_at_submit"] = toStd(ShopOpsPeer::fundRemainder(*f));
                 // No "owner_sn": the owner's account is gone.
             };
-            executors[type] = [ops](Instance& inst) {
+            executors[type] = [this, ops](Instance& inst) {
                 const Json data = inst.data.value("adjust", Json::object());
                 if (d::text(data, "op") == QLatin1String("debt")) {
                     // Compensated by the platform, else collected from the store.
@@ -160,6 +160,11 @@ void FlowPeer::seedShopOps(ShopOpsPeer* ops, ShopOrderPeer* orders) {
                                                               {"fundid", data.value("fundid", std::string())},
                                                               {"amount", a->str()},
                                                               {"state", 2}});
+                // The funds section lists the carried-out request among the store's adjustments.
+                ops->fundAdjusts[d::text(data, "merchantid")].prepend(
+                    Json{{"instid", toStd(inst.instid)}, {"fundid", data.value("fundid", std::string())},
+                         {"orderid", toStd(orderid)}, {"asset", f->value("asset", std::string())}, {"amount", a->str()},
+                         {"state", 2}, {"create_ms", m_now()}, {"update_ms", m_now()}});
                 return true;
             };
         } else if (type == QLatin1String("shop_force_refund")) {

@@ -407,6 +407,29 @@ TEST_F(ShopOpsFundTest, ADebtIsDecidedThroughAnApproval) {
     EXPECT_FALSE(c->debts().items[2].open());
 }
 
+// An adjustment of a fund approved elsewhere (the order page files them) joins the store's list, done.
+TEST_F(ShopOpsFundTest, AnApprovedAdjustmentJoinsTheStoresList) {
+    ops.orderOps[QStringLiteral("7101")].funds =
+        Json::array({Json{{"fundid", "8101"}, {"asset", "MYR"}, {"paid", "5000"}, {"escrow", 1}}});
+    auto c = make(QStringLiteral("3001"));
+    c->setTab(4);
+    settle();
+    ASSERT_EQ(c->adjusts().items.size(), 3);
+    ASSERT_EQ(fileAsTheForm(QStringLiteral("shop_adjust"),
+                            Json{{"op", "owner"}, {"merchantid", "3001"}, {"fundid", "8101"}, {"amount", "100"},
+                                 {"reason", "recon_fix"}}),
+              ShopOpsStartResult::ok);
+    approve(filed.last());
+    c->reload();
+    settle();
+    ASSERT_EQ(c->adjusts().items.size(), 4);
+    const AdminShopFundAdjust& done = c->adjusts().items.front();
+    EXPECT_EQ(done.instid, filed.last());
+    EXPECT_EQ(done.orderid, QStringLiteral("7101"));
+    EXPECT_EQ(done.amount, QStringLiteral("100"));
+    EXPECT_EQ(done.state, 2);
+}
+
 // The cards as drawn: the diff rows' two titles, a cut unknown asset without
 // a flow link, the failed adjustment's text, and a denial that leaves only
 // the denied state (no tabs, no search, no hold button).
