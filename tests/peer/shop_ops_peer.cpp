@@ -16,6 +16,8 @@ constexpr const char* kPaths[] = {
     "/admin/shop/risk/list",          "/admin/shop/risk/close",       "/admin/shop/order/search",
     "/admin/shop/order/detail",       "/admin/shop/order/address",    "/admin/shop/order/invoice",
     "/admin/shop/order/invoice/file", "/admin/shop/store/qr_history", "/admin/shop/dashboard",
+    "/admin/shop/fund/recon",         "/admin/shop/fund/hold",        "/admin/shop/fund/settle",
+    "/admin/shop/fund/debts",         "/admin/shop/fund/adjust",
 };
 
 constexpr const char* kReasons[] = {"dispute", "logistics", "complaint", "legal", "other"};
@@ -55,6 +57,7 @@ QString sectionOf(const QString& path) {
     if (path == QLatin1String("/admin/shop/store/qr_history")) return QStringLiteral("risk");
     if (path.startsWith(QLatin1String("/admin/shop/order/"))) return QStringLiteral("orders");
     if (path == QLatin1String("/admin/shop/dashboard")) return QStringLiteral("dash");
+    if (path.startsWith(QLatin1String("/admin/shop/fund/"))) return QStringLiteral("fund");
     return {};
 }
 
@@ -104,7 +107,8 @@ ShopOpsPeer::ShopOpsPeer(AdminPeer* staff, AuthPeer* auth, std::function<qint64(
 }
 
 QStringList ShopOpsPeer::allSections() {
-    return {QStringLiteral("orders"), QStringLiteral("qr"), QStringLiteral("risk"), QStringLiteral("dash")};
+    return {QStringLiteral("orders"), QStringLiteral("qr"), QStringLiteral("risk"), QStringLiteral("dash"),
+            QStringLiteral("fund")};
 }
 
 QStringList ShopOpsPeer::allActs() {
@@ -433,6 +437,11 @@ SealedReply ShopOpsPeer::home(const QString& sn) const {
     Json backlog = Json::object();
     if (g.sections.contains(QStringLiteral("qr"))) backlog["qr_pending"] = open;
     if (g.sections.contains(QStringLiteral("risk"))) backlog["risk"] = risky;
+    if (g.sections.contains(QStringLiteral("fund"))) {
+        int owed = 0;
+        for (const Json& b : debts) owed += b.value("state", -1) == 0 ? 1 : 0;
+        backlog["debt_pending"] = owed;
+    }
     QStringList sections(g.sections.begin(), g.sections.end());
     QStringList acts(g.acts.begin(), g.acts.end());
     sections.sort();
@@ -554,6 +563,7 @@ SealedReply ShopOpsPeer::answer(const QString& path, const Json& raw, const Peer
     const Json body = d::withoutStep(raw);
     if (section == QLatin1String("orders")) return orders(path, raw, body, session.sn);
     if (section == QLatin1String("dash")) return dashboard(body);
+    if (section == QLatin1String("fund")) return fundSection(path, body);
     if (path == QLatin1String("/admin/shop/store/qr_history"))
         return SealedReply::success(Json{{"items", qrHistory.value(d::text(body, "merchantid"), Json::array())}});
     if (section == QLatin1String("risk")) return risk(path, raw, body, session.sn);

@@ -878,6 +878,7 @@ int main(int argc, char** argv) {
             const QString opsOrder = shopOps.seedOrder(customer);
             // The console's money requests over that order: a pending one of each type.
             shopOps.seedHolds();
+            shopOps.seedFund();
             flow.seedShopOps(&shopOps, &shop.orders);
             flow.seedShopOpsDesk(colleague);
             shopOps.seedClaimOrders(customer);  // a verdict moves the claim's order

@@ -10,6 +10,7 @@ namespace zk {
 
 class AdminShopOpsAccess;
 class ClipboardGuard;
+class FlowDetailPages;
 class ScreenService;
 class AdminShopOpsSections;
 class FlowRegistries;
@@ -33,6 +34,7 @@ struct ShopOpsUiDeps {
     ShopFundParts* fundParts = nullptr;  // its statistics body is filled here; none: left alone
     ClipboardGuard* clipboard = nullptr;
     ScreenService* screen = nullptr;
+    FlowDetailPages* flowPages = nullptr;  // what the funds section's flow links open
 };
 
 // Before the route tree is first read.

@@ -21,7 +21,11 @@ void addIfBuilt(AdminShopOpsSections& sections, const char* key, const char* tit
 
 void registerAdminShopOpsA2(AdminShopOpsSections&) {}
 
-void registerAdminShopOpsA1(AdminShopOpsSections&) {}
+void registerAdminShopOpsA1(AdminShopOpsSections& sections, const AdminShopOpsPages& pages) {
+    namespace d = admin_shop_ops_builtin_detail;
+    d::addIfBuilt(sections, "fund", "shopops_sec_fund", "debt_pending", "account_balance", pages.fund,
+                  AdminShopOpsGroup::fund);
+}
 
 void registerAdminShopOpsB(AdminShopOpsSections& sections, const AdminShopOpsPages& pages) {
     namespace d = admin_shop_ops_builtin_detail;
@@ -35,7 +39,7 @@ void registerAdminShopOpsBcast(AdminShopOpsSections&) {}
 
 void registerAdminShopOpsSections(AdminShopOpsSections& sections, const AdminShopOpsPages& pages) {
     registerAdminShopOpsA2(sections);
-    registerAdminShopOpsA1(sections);
+    registerAdminShopOpsA1(sections, pages);
     registerAdminShopOpsB(sections, pages);
     registerAdminShopOpsBcast(sections);
 }
