@@ -3,6 +3,7 @@
 #include "app/startup/startup_part.h"
 #include "app/startup/ui/window_parts.h"
 #include "app/startup/ui/register_shop_ops_claims_ui.h"
+#include "app/startup/ui/register_shop_ops_credit_ui.h"
 #include "core/translator.h"
 #include "core/clock.h"
 #include "features/staff/shop_ops/ui/register_shop_ops_dash.h"
@@ -136,6 +137,7 @@ void registerShopOpsUi(ShopOpsUiDeps ui) {
                             [orders](AdminShopOrderItem o) { return openShopOpsOrder(orders, o.merchantid, o.orderid); }});
     pages.qr = std::move(claims.qr);
     pages.risk = std::move(claims.risk);
+    pages.credit = shopOpsCreditSection(ShopOpsCreditUiDeps{sysadmin, ui.stepUp, ui.launch, {}});
     const StepUpParts* stepUp = ui.stepUp;
     const TimeSource* time = ui.time;
     ShopOpsDashDeps dash;

@@ -18,12 +18,13 @@ struct AdminShopOpsPages {
     std::function<QWidget*(QWidget* parent)> qr;
     std::function<QWidget*(QWidget* parent)> risk;
     std::function<QWidget*(QWidget* parent)> dash;
+    std::function<QWidget*(QWidget* parent)> credit = {};
 };
 
 // Configuration and export (their pages are not built yet).
 void registerAdminShopOpsA2(AdminShopOpsSections& sections);
-// Fund and credit (their pages are not built yet).
-void registerAdminShopOpsA1(AdminShopOpsSections& sections);
+// Fund and credit; the credit section shows under the grant "risk".
+void registerAdminShopOpsA1(AdminShopOpsSections& sections, const AdminShopOpsPages& pages);
 // Orders, payment-code claims, risk cases and the statistics dashboard.
 void registerAdminShopOpsB(AdminShopOpsSections& sections, const AdminShopOpsPages& pages);
 // The broadcasts (their area is not built yet).
