@@ -53,7 +53,7 @@ Json ShopOpsPeer::creditReply(const QString& merchantid) const {
     if (c.contains("penalties") && c.at("penalties").is_array()) {
         for (const Json& p : c.at("penalties")) {
             if (penaltyState(p) != QLatin1String("active")) continue;
-            active.push_back(Json{{"kind", p.value("kind", 0)}, {"end_ms", p.value("end_ms", 0)},
+            active.push_back(Json{{"kind", p.value("kind", 0)}, {"end_ms", p.value("end_ms", qint64(0))},
                                   {"penaltyid", p.value("penaltyid", std::string())}});
         }
     }
@@ -74,7 +74,7 @@ bool ShopOpsPeer::applyPenalty(const Json& data, const QString& instid) {
     if (op == QLatin1String("add")) {
         c["penalties"].push_back(Json{{"penaltyid", toStd(QStringLiteral("55") + instid)},
                                       {"kind", data.value("kind", 0)},
-                                      {"end_ms", data.value("end_ms", 0)},
+                                      {"end_ms", data.value("end_ms", qint64(0))},
                                       {"state", "active"}});
         c["score"] = c.value("score", 0) - 5;
         d::logged(c, -5, 32, now);
@@ -89,7 +89,7 @@ bool ShopOpsPeer::applyPenalty(const Json& data, const QString& instid) {
         if (!found) return false;
         d::logged(c, 0, 33, now);
     } else if (op == QLatin1String("adjust")) {
-        const qint64 delta = data.value("delta", 0);
+        const qint64 delta = data.value("delta", qint64(0));
         c["score"] = c.value("score", 0) + delta;
         d::logged(c, delta, 0, now);
     } else if (op == QLatin1String("ban") || op == QLatin1String("unban")) {

@@ -111,6 +111,7 @@ TEST_F(ShopOpsCreditBlockTest, ALiftRunsOnceWhileItsFormIsOpenAndASubmittedFormR
     ASSERT_TRUE(test::spinUntil([&] { return !c->state().loading && c->state().startableChecked; }));
     // Lifted and ended penalties are not the merchant's any more.
     EXPECT_EQ(penaltyIds(*c), (QStringList{"5601", "5602"}));
+    EXPECT_GT(c->state().credit->penalties.at(0).endMs, QDateTime::currentMSecsSinceEpoch());  // ends in 30 days
     EXPECT_EQ(c->state().credit->tier, 2);
     EXPECT_EQ(asked, (QStringList{"shop_penalty"}));
     EXPECT_TRUE(c->shown().liftEnabled);
