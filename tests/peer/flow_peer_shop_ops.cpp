@@ -217,25 +217,7 @@ void FlowPeer::seedShopOps(ShopOpsPeer* ops, ShopOrderPeer* orders) {
                     if (o.merchantid == d::text(data, "merchantid")) data["store_name"] = toStd(o.storeName);
             };
             executors[type] = [ops](Instance& inst) {
-                const Json data = inst.data.value("penalty", Json::object());
-                if (!ops) return false;
-                Json& c = ops->creditOf(d::text(data, "merchantid"));
-                const QString op = d::text(data, "op");
-                if (op == QLatin1String("add")) {
-                    c["penalties"].push_back(Json{{"penaltyid", toStd(QStringLiteral("55") + inst.instid)},
-                                                  {"kind", data.value("kind", 0)},
-                                                  {"end_ms", data.value("end_ms", 0)}});
-                } else if (op == QLatin1String("lift")) {
-                    Json kept = Json::array();
-                    for (const Json& p : c["penalties"])
-                        if (d::text(p, "penaltyid") != d::text(data, "penaltyid")) kept.push_back(p);
-                    c["penalties"] = kept;
-                } else if (op == QLatin1String("adjust")) {
-                    c["score"] = c.value("score", 0) + data.value("delta", 0);
-                } else if (op == QLatin1String("ban") || op == QLatin1String("unban")) {
-                    c["banned"] = op == QLatin1String("ban");
-                }
-                return true;
+                return ops && ops->applyPenalty(inst.data.value("penalty", Json::object()), inst.instid);
             };
         } else {
             startChecks[type] = [ops, busy](const Json& data) -> QString {

@@ -151,6 +151,21 @@ public:
     Json& creditOf(const QString& merchantid);
     // A hold on the demo store placed by the system (cause 3) and the store's credit.
     void seedHolds();
+    // Credit records (shop_ops_peer_credit.cpp): a penalty is "active",
+    // "lifted" (kept) or "expired" (its end passed on the clock).
+    QString penaltyState(const Json& penalty) const;
+    // The credit call's reply for a merchant this holds: score, tier, the
+    // active penalties and the log.
+    Json creditReply(const QString& merchantid) const;
+    bool holdsCredit(const QString& merchantid) const { return credit.contains(merchantid); }
+    // Credit is read under the grant of the risk section.
+    bool readsCredit(const QString& sn) const { return m_grants.value(sn).sections.contains(QStringLiteral("risk")); }
+    // What an approved "shop_penalty" request does; false when nothing could be done.
+    bool applyPenalty(const Json& data, const QString& instid);
+    // kCreditMerchant: score 78, two active penalties (one ending in 30 days),
+    // a lifted and an expired one, and four log entries.
+    static constexpr const char* kCreditMerchant = "3005";
+    void seedCredit();
 
     // The funds section (grant "fund", shop_ops_peer_fund.cpp): reconciliations
     // (a day with 99 differing transactions, one with 100, one day in two

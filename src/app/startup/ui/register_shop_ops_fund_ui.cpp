@@ -4,6 +4,8 @@
 #include "core/uncaught_error.h"
 #include "features/staff/shop_ops/ui/shop_ops_fund_page.h"
 #include "page_parts/account/step_up/step_up_parts.h"
+#include "routing/navigation.h"
+#include "routing/root_navigator.h"
 #include "services/flow/engine/flow_detail_pages.h"
 #include "services/staff/shop_ops/admin_shop_ops_client.h"
 #include "services/staff/shop_ops/shop_ops_launch_points.h"
@@ -12,7 +14,9 @@
 
 namespace zk {
 
-std::function<QWidget*(QWidget* parent)> shopOpsFundSection(ShopOpsFundUiDeps ui) {
+namespace register_shop_ops_fund_ui_detail {
+
+std::shared_ptr<const ShopOpsFundPageDeps> pageDeps(const ShopOpsFundUiDeps& ui) {
     auto deps = std::make_shared<ShopOpsFundPageDeps>();
     SysadminRepository* sysadmin = ui.sysadmin;
     const StepUpParts* stepUp = ui.stepUp;
@@ -31,8 +35,23 @@ std::function<QWidget*(QWidget* parent)> shopOpsFundSection(ShopOpsFundUiDeps ui
     deps->base.openFlow = [pages](QString instid) {
         runDetached(openFlowDetail(pages, std::move(instid)), QStringLiteral("fund flow open"));
     };
-    std::shared_ptr<const ShopOpsFundPageDeps> shared = deps;
+    return deps;
+}
+
+}  // namespace register_shop_ops_fund_ui_detail
+
+std::function<QWidget*(QWidget* parent)> shopOpsFundSection(ShopOpsFundUiDeps ui) {
+    std::shared_ptr<const ShopOpsFundPageDeps> shared = register_shop_ops_fund_ui_detail::pageDeps(ui);
     return [shared](QWidget*) { return shopOpsFundPage(shared); };
+}
+
+std::function<QCoro::Task<>(QString merchantid)> shopOpsFundOpener(ShopOpsFundUiDeps ui) {
+    std::shared_ptr<const ShopOpsFundPageDeps> shared = register_shop_ops_fund_ui_detail::pageDeps(ui);
+    return [shared](QString merchantid) -> QCoro::Task<> {
+        RootNavigator* nav = rootNavigator();
+        if (!nav) co_return;
+        co_await nav->pushPlain(QStringLiteral("shop_ops_fund"), {}, shopOpsFundPage(shared, std::move(merchantid)), {});
+    };
 }
 
 }  // namespace zk

@@ -2,7 +2,10 @@
 // the approval launch points and the flow instance pages its links open.
 #pragma once
 
+#include <QString>
 #include <QWidget>
+
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 
@@ -22,5 +25,7 @@ struct ShopOpsFundUiDeps {
 
 // The section's page for every store.
 std::function<QWidget*(QWidget* parent)> shopOpsFundSection(ShopOpsFundUiDeps ui);
+// Pushes the section's page on one store (the credit block's fund link).
+std::function<QCoro::Task<>(QString merchantid)> shopOpsFundOpener(ShopOpsFundUiDeps ui);
 
 }  // namespace zk

@@ -109,6 +109,29 @@ TEST(AdminShopOpsSections, TheFundsComeBeforeTheOrderSectionsInTheirOwnGroup) {
     EXPECT_EQ(adminShopOpsBacklog(fund, home), 3);
 }
 
+TEST(AdminShopOpsSections, TheCreditSectionComesBeforeTheOrdersGroupAndShowsUnderTheRiskGrant) {
+    namespace d = shop_ops_registry_test_detail;
+    const auto page = [](QWidget*) -> QWidget* { return nullptr; };
+    AdminShopOpsSections reg;
+    AdminShopOpsPages pages{page, page, page, page};
+    pages.credit = page;
+    registerAdminShopOpsSections(reg, pages);
+    EXPECT_EQ(d::keysOf(reg.all()), (QStringList{"credit", "orders", "qr", "risk", "dash"}));
+    const AdminShopOpsSection& credit = *reg.find(QStringLiteral("credit"));
+    EXPECT_EQ(credit.group, AdminShopOpsGroup::orders);
+    EXPECT_EQ(credit.titleKey, QStringLiteral("shopops_sec_credit"));
+    EXPECT_EQ(credit.icon, QStringLiteral("verified_user"));
+    EXPECT_EQ(credit.gate(), QStringLiteral("risk"));
+    EXPECT_FALSE(credit.badge);
+    // The risk grant shows both; a grant of "credit" alone shows neither.
+    AdminShopOpsHome risk;
+    risk.sections.insert(QStringLiteral("risk"));
+    EXPECT_EQ(d::keysOf(reg.visible(risk)), (QStringList{"credit", "risk"}));
+    AdminShopOpsHome creditOnly;
+    creditOnly.sections.insert(QStringLiteral("credit"));
+    EXPECT_TRUE(reg.visible(creditOnly).isEmpty());
+}
+
 TEST(ShopOpsTexts, EveryCodeHasAKeyAndUnlistedOnesTheirFallback) {
     struct Case {
         QString key;
