@@ -149,6 +149,7 @@ void registerShopOpsUi(ShopOpsUiDeps ui) {
         return QDateTime::fromMSecsSinceEpoch(clock->nowMs());
     };
     pages.dash = shopOpsDashPage(std::move(dash));
+    pages.exports = ui.exportsPage;
     registerAdminShopOpsSections(*sections, pages);
     if (ui.fundParts) ui.fundParts->statsBody = &d::statsBody;
     auto deps = std::make_shared<ShopOpsHomePagesDeps>();

@@ -6,6 +6,10 @@
 
 #include "core/clock.h"
 
+#include <functional>
+
+class QWidget;
+
 namespace zk {
 
 class AdminShopOpsAccess;
@@ -33,6 +37,7 @@ struct ShopOpsUiDeps {
     ShopFundParts* fundParts = nullptr;  // its statistics body is filled here; none: left alone
     ClipboardGuard* clipboard = nullptr;
     ScreenService* screen = nullptr;
+    std::function<QWidget*(QWidget* parent)> exportsPage;  // the data export section; unset: left out
 };
 
 // Before the route tree is first read.

@@ -18,10 +18,11 @@ struct AdminShopOpsPages {
     std::function<QWidget*(QWidget* parent)> qr;
     std::function<QWidget*(QWidget* parent)> risk;
     std::function<QWidget*(QWidget* parent)> dash;
+    std::function<QWidget*(QWidget* parent)> exports = {};  // the data exports
 };
 
-// Configuration and export (their pages are not built yet).
-void registerAdminShopOpsA2(AdminShopOpsSections& sections);
+// Configuration and the data exports.
+void registerAdminShopOpsA2(AdminShopOpsSections& sections, const AdminShopOpsPages& pages);
 // Fund and credit (their pages are not built yet).
 void registerAdminShopOpsA1(AdminShopOpsSections& sections);
 // Orders, payment-code claims, risk cases and the statistics dashboard.
