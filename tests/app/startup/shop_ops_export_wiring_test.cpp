@@ -27,6 +27,7 @@
 
 #include <QAbstractButton>
 #include <QDateTime>
+#include <QTest>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -174,6 +175,21 @@ TEST_F(ShopOpsExportWiringTest, RequestedApprovedReadyAndDownloaded) {
     ASSERT_TRUE(test::spinUntil([&] { return lists() == shown9306 + 1; }, 15000));
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("admin_shopexp_item_9306"), 0) == nullptr; }, 15000));
     EXPECT_FALSE(toasts.contains(zk::tr(QStringLiteral("admin_shopexp_open_failed"))));
+    shot(QStringLiteral("shopops-export-after"));
+
+    // The request behind an export opens on its instance page, with the filed rows.
+    QWidget* inst = shown<QWidget>(QStringLiteral("admin_shopexp_inst_") + id, 5000);
+    ASSERT_NE(inst, nullptr);
+    QTest::mouseClick(inst, Qt::LeftButton, {}, QPoint(20, 10));
+    // On top, not under the section's page.
+    ASSERT_TRUE(test::spinUntil([&] {
+        return shown<QWidget>(QStringLiteral("flow_detail_view"), 0) && !shown<QWidget>(QStringLiteral("admin_shopexp_page"), 0);
+    }, 15000));
+    ASSERT_TRUE(test::spinUntil([&] {
+        return flow.bodies.value(QStringLiteral("/admin/flow/detail")).size() >= 1 &&
+               window->findChild<QWidget*>(QStringLiteral("flow_detail_actions")) != nullptr;
+    }, 15000));
+    shot(QStringLiteral("shopops-export-instance"));
 }
 
 }  // namespace

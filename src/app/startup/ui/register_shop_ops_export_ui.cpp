@@ -6,12 +6,16 @@
 #include "features/staff/shop_ops/ui/register_shop_ops_export.h"
 #include "page_parts/account/step_up/step_up_parts.h"
 #include "repositories/staff/shop_ops/admin_shop_ops_api.h"
+#include "routing/navigation.h"
+#include "routing/root_navigator.h"
 #include "services/account/step_up/staff_step_up.h"
 #include "services/flow/engine/flow_detail_pages.h"
 #include "services/flow/engine/flow_zones.h"
 #include "services/flow/engine/ui/flow_form_page.h"
 #include "services/staff/shop_ops/admin_shop_ops_client.h"
 #include "services/staff/shop_ops/shop_ops_form_start.h"
+
+#include <QCoreApplication>
 
 #include <memory>
 
@@ -76,7 +80,15 @@ ShopOpsExportParts& registerShopOpsExportUi(AppExtensions& extensions, ShopOpsEx
     // Only http and https leave for the browser; the host is the server's to choose.
     deps.openUrl = [kept](QString url) { return ExternalBrowserLauncher::openExternalUrl(url, kept->browser); };
     deps.openInstance = [flowPages](QString instid) {
-        runDetached(openFlowDetail(flowPages, std::move(instid)), QStringLiteral("export request open"));
+        // The section is a plain page over the shells and the instance page a
+        // route under them: the section closes first (after the tap that asked).
+        QMetaObject::invokeMethod(
+            qApp,
+            [flowPages, instid] {
+                if (RootNavigator* nav = rootNavigator(); nav && nav->canPop()) nav->pop({});
+                runDetached(openFlowDetail(flowPages, instid), QStringLiteral("export request open"));
+            },
+            Qt::QueuedConnection);
     };
     deps.toast = [](const QString& text, MessageType type) { SnackbarUtil::say(text, type); };
     deps.nowMs = [time] {

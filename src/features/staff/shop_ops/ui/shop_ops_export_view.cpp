@@ -196,7 +196,9 @@ QWidget* ShopOpsExportView::tile(const AdminShopPExport& e, qint64 now, const QS
         const bool busy = downloading.contains(id);
         QPushButton* dl = shopOpsButton(d::key("dl", id), zk::tr(QStringLiteral("admin_shopexp_download")), true, busy, !busy,
                                         [c, e] { c->launch(c->download(e)); });
-        dl->setIcon(AppIcons::themed(AppIcon::download));
+        // In the button's own text colour, which the style sheet gives once polished.
+        dl->ensurePolished();
+        if (!busy) dl->setIcon(AppIcons::icon(AppIcon::download, dl->palette().color(QPalette::ButtonText), 18));
         col->addWidget(dl);
         col->addWidget(shopOpsLine(zk::tr(QStringLiteral("admin_shopexp_dl_hint")), "warning", 12, 0, d::key("dl_hint", id)));
     }

@@ -98,19 +98,23 @@ QWidget* ShopExportEditor::dayRow(const char* key, const char* labelKey, bool fi
     value->setTextFormat(Qt::PlainText);
     value->setObjectName(QString::fromLatin1(key) + QStringLiteral("_v"));
     AppRecordRowArgs a;
-    a.titleText = zk::tr(QString::fromLatin1(labelKey));
+    const QString caption = zk::tr(QString::fromLatin1(labelKey));
+    auto* title = new QLabel(caption);
+    title->setTextFormat(Qt::PlainText);
+    title->setFont(KitTextScale::sized(title->font(), 14));
+    a.title = title;
     a.trailing = value;
     auto* icon = new QLabel;
     icon->setPixmap(AppIcons::themed(AppIcon::calendar).pixmap(20, 20));
     a.leading = icon;
     if (!busy() && m_pickDay) {
         QPointer<ShopExportEditor> self(this);
-        const QString title = a.titleText;
+        const QString wheelTitle = caption;
         const QDate latest = shopExportTodayUtc(m_now()).date();
         const QDate start = day.date();
         ShopOpsPickDay pick = m_pickDay;
-        a.onTap = [self, title, start, latest, first, pick] {
-            pick(title, start, latest, [self, first](QDate picked) {
+        a.onTap = [self, wheelTitle, start, latest, first, pick] {
+            pick(wheelTitle, start, latest, [self, first](QDate picked) {
                 // A day chosen after the editor closed goes nowhere.
                 if (!self) return;
                 if (first)
