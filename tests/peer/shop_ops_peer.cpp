@@ -18,6 +18,7 @@ constexpr const char* kPaths[] = {
     "/admin/shop/order/invoice/file", "/admin/shop/store/qr_history", "/admin/shop/dashboard",
     "/admin/shop/fund/recon",         "/admin/shop/fund/hold",        "/admin/shop/fund/settle",
     "/admin/shop/fund/debts",         "/admin/shop/fund/adjust",
+    "/admin/shop/export/list",        "/admin/shop/export/get",
 };
 
 constexpr const char* kReasons[] = {"dispute", "logistics", "complaint", "legal", "other"};
@@ -58,6 +59,7 @@ QString sectionOf(const QString& path) {
     if (path.startsWith(QLatin1String("/admin/shop/order/"))) return QStringLiteral("orders");
     if (path == QLatin1String("/admin/shop/dashboard")) return QStringLiteral("dash");
     if (path.startsWith(QLatin1String("/admin/shop/fund/"))) return QStringLiteral("fund");
+    if (path.startsWith(QLatin1String("/admin/shop/export/"))) return QStringLiteral("export");
     return {};
 }
 
@@ -108,7 +110,7 @@ ShopOpsPeer::ShopOpsPeer(AdminPeer* staff, AuthPeer* auth, std::function<qint64(
 
 QStringList ShopOpsPeer::allSections() {
     return {QStringLiteral("orders"), QStringLiteral("qr"), QStringLiteral("risk"), QStringLiteral("dash"),
-            QStringLiteral("fund")};
+            QStringLiteral("fund"), QStringLiteral("export")};
 }
 
 QStringList ShopOpsPeer::allActs() {
@@ -564,6 +566,7 @@ SealedReply ShopOpsPeer::answer(const QString& path, const Json& raw, const Peer
     if (section == QLatin1String("orders")) return orders(path, raw, body, session.sn);
     if (section == QLatin1String("dash")) return dashboard(body);
     if (section == QLatin1String("fund")) return fundSection(path, body);
+    if (section == QLatin1String("export")) return exportAnswer(path, raw, body, session.sn);
     if (path == QLatin1String("/admin/shop/store/qr_history"))
         return SealedReply::success(Json{{"items", qrHistory.value(d::text(body, "merchantid"), Json::array())}});
     if (section == QLatin1String("risk")) return risk(path, raw, body, session.sn);
@@ -577,6 +580,11 @@ SealedReply ShopOpsPeer::answer(const QString& path, const Json& raw, const Peer
 }
 
 void ShopOpsPeer::install(TestPeer& api) {
+    m_api = &api;
+    // The export files the links point at.
+    api.on(QStringLiteral("/files/shop_export"), [](const PeerRequest&) {
+        return PeerReply::bytes("day,orders,gmv\n2026-12-01,12,125000\n", "text/csv");
+    });
     for (const char* p : shop_ops_peer_detail::kPaths) {
         const QString path = QString::fromLatin1(p);
         api.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const SealedCall& call) {

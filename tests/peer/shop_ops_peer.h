@@ -185,6 +185,39 @@ public:
     // Paths whose next request with a cursor fails once ("system.busy").
     QSet<QString> failNextPage;
 
+    // The data exports (shop_ops_peer_export.cpp). Each follows the clock:
+    // waiting until startMs, running until readyMs, then ready (or failed with
+    // its error) and expired on the server from sweepMs(); a ready file can be
+    // fetched until expireMs. The link comes behind the plan and points at this
+    // peer; a gone export answers "shop.not_found" once and leaves the list.
+    struct Export {
+        QString exportid;
+        QString instid;
+        QString requester;
+        QString from;
+        QString to;
+        int kind = 1;
+        int method = 0;
+        QString merchantid;
+        qint64 createMs = 0;
+        qint64 startMs = 0;
+        qint64 readyMs = 0;
+        qint64 expireMs = 0;
+        qint64 rows = 0;
+        QString error;  // "" unless it fails
+        bool gone = false;
+        QString url;    // the link as given; "" for this peer's own
+        qint64 sweepMs() const { return expireMs + 3600000; }
+    };
+    QList<Export> exports;  // newest first
+    int exportState(const Export& e) const;
+    Export* exportOf(const QString& exportid);
+    // A ready one, one running, one about to expire, one failed, one expired,
+    // and one gone from the server; their ids.
+    QStringList seedExports();
+    // An export as its approved request asks (the last approval of "shop_export").
+    Export& addExport(const QString& instid, const QString& requester, const Json& data);
+
     QList<Claim> claims;
     QList<RiskCase> cases;
     QMap<QDate, Json> dashDays;     // by local day: that day's rows
@@ -209,6 +242,7 @@ private:
     SealedReply orders(const QString& path, const Json& raw, const Json& body, const QString& sn);
     SealedReply dashboard(const Json& body) const;
     SealedReply fundSection(const QString& path, const Json& body);
+    SealedReply exportAnswer(const QString& path, const Json& raw, const Json& body, const QString& sn);
     bool can(const QString& sn, const char* act) const;
     Json orderRow(const ShopOrderPeer::Order& o) const;
     SealedReply riskyOrders(const Json& body) const;
@@ -222,6 +256,17 @@ private:
     QHash<QString, QList<qint64>> m_addressViews;  // by staff member: when
     QHash<QString, Grant> m_grants;
     QSet<QString> m_closedFirst;
+    TestPeer* m_api = nullptr;  // where the export links point
 };
+
+class FlowPeer;
+// The "shop_export" business type in the flow peer, run by the staff role:
+// its start re-checks the kind, the days (at most 366), the method and the
+// store, and its last approval adds the export to ops.
+void seedShopExportFlow(FlowPeer& flow, ShopOpsPeer& ops);
+// A pending export request started by starter.
+QString seedShopExportDesk(FlowPeer& flow, const QString& starter);
+// All of it for zemko-peer --staff: the exports, the type and a pending request.
+void seedShopExportStaff(FlowPeer& flow, ShopOpsPeer& ops, const QString& starter);
 
 }  // namespace zk::peer

@@ -55,6 +55,7 @@ AppIcon serviceIconOf(const QString& name) {
         {"account_balance_wallet", AppIcon::wallet},
         {"local_offer", AppIcon::localOffer},
         {"insights", AppIcon::insights},
+        {"file_download", AppIcon::download},
     };
     // The outlined variant of a name draws as the name itself.
     static const QLatin1String kOutlined("_outlined");

@@ -40,12 +40,13 @@ TEST(BuiltinFlowFormsTest, TheBuiltStepsWriteTheirKeysAndARunAgainChangesNothing
                            "app_release", "app_unpublish", "balance_asset_update", "balance_custodian_switch",
                            "balance_force_refund", "balance_grant", "balance_revoke", "balance_unfreeze", "dict_flags",
                            "entity_policy", "entity_revoke", "login_unlock", "shop_adjust", "shop_bcast", "shop_dispute_judge",
-                           "shop_force_refund", "shop_pcoupon_budget", "shop_penalty", "shop_settle_hold"}));
+                           "shop_export", "shop_force_refund", "shop_pcoupon_budget", "shop_penalty", "shop_settle_hold"}));
     EXPECT_EQ(once.codes.value("shop_adjust"), QStringList{"adjust"});
     EXPECT_EQ(once.codes.value("shop_force_refund"), QStringList{"refund"});
     EXPECT_EQ(once.codes.value("shop_penalty"), QStringList{"penalty"});
     EXPECT_EQ(once.codes.value("shop_settle_hold"), QStringList{"hold"});
     EXPECT_EQ(once.codes.value("shop_pcoupon_budget"), QStringList{"budget"});
+    EXPECT_EQ(once.codes.value("shop_export"), QStringList{"export"});  // no confirmation, no act-fail keys
     EXPECT_EQ(once.codes.value("app_release"), (QStringList{"notes", "package"}));
     EXPECT_FALSE(once.forms.contains(QStringLiteral("kyc_review")));  // shown by its review view alone
     EXPECT_EQ(once.codes.value("balance_grant"), QStringList{"order"});

@@ -883,6 +883,7 @@ int main(int argc, char** argv) {
             shopOps.seedCredit();
             flow.seedShopOps(&shopOps, &shop.orders);
             flow.seedShopOpsDesk(colleague);
+            zk::peer::seedShopExportStaff(flow, shopOps, colleague);  // exports and a pending request
             shopOps.seedClaimOrders(customer);  // a verdict moves the claim's order
             const QString qrName = QStringLiteral("opsqr"), qrPassword = QStringLiteral("Opsqr#2026");
             const QString qrSn = accounts.addAccount(qrName, QCoro::waitFor(zk::peer::AccountPeer::verifierOf(qrPassword)));

@@ -7,6 +7,7 @@
 #include "app/startup/ui/register_flow_defs_ui.h"
 #include "app/startup/ui/register_shop_dispute_admin_ui.h"
 #include "app/startup/ui/register_shop_ops_ui.h"
+#include "app/startup/ui/register_shop_ops_export_ui.h"
 #include "app/startup/ui/register_sys_config_ui.h"
 #include "app/startup/ui/register_sys_user_detail_ui.h"
 #include "app/startup/ui/register_sysadmin_ui.h"
@@ -570,10 +571,14 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     // The server configuration list and editor, and the staff consoles' opener of the editor.
     registerSysConfigUi(SysConfigUiDeps{app.appData.sysadmin, &extensions.stepUp, &extensions.staffConsole});
     // The shop operations console: its sections in their order, and the home; before the route tree is read.
+    // The data export section, its browser replaceable through its parts.
+    ShopOpsExportParts& exportParts = registerShopOpsExportUi(
+        extensions, ShopOpsExportUiDeps{app.appData.sysadmin, &extensions.stepUp, app.flow.repository, &extensions.flows,
+                                        app.flow.detailPages, &time});
     registerShopOpsUi(ShopOpsUiDeps{app.appData.sysadmin, &extensions.stepUp, &reg.find<AdminShopOpsAccess>(),
                                     &extensions.shopOpsSections, app.flow.repository, &extensions.flows,
                                     &extensions.shopOpsLaunch, &time, &fundParts, session.clipboard,
-                                    display.screen, app.flow.detailPages});
+                                    display.screen, app.flow.detailPages, exportParts.page});
     // The platform's dispute queue, its dispute pages and judgement sheet.
     registerShopDisputeAdminUi(ShopDisputeAdminUiDeps{app.appData.sysadmin, &extensions.stepUp, app.flow.detailPages});
     // An account's detail of the user administration, opened from the users list by its opener.

@@ -6,6 +6,7 @@
 #include "features/flow/forms/ui/register_balance_forms.h"
 #include "features/flow/forms/ui/register_other_flow_forms.h"
 #include "features/staff/shop_ops_forms/ui/register_shop_ops_forms.h"
+#include "features/staff/shop_ops_forms/ui/shop_export_form.h"
 #include "features/staff/shop_dispute_admin/ui/register_shop_dispute_judge_forms.h"
 #include "repositories/money/balance/admin_balance_repository.h"
 #include "services/money/balance/balance_flow_assets.h"
@@ -28,7 +29,6 @@ namespace register_builtin_flow_forms_detail {
 void registerShopLicenseForms(FlowRegistries&) {}
 void registerShopProductForms(FlowRegistries&) {}
 void registerShopCatalogForms(FlowRegistries&) {}
-void registerShopOpsA2Forms(FlowRegistries&) {}
 
 // The penalty form's end time on the kit's date-time wheel.
 QCoro::Task<> pickOpsTime(QString title, qint64 start, std::optional<qint64> earliest, std::function<void(qint64)> picked) {
@@ -42,6 +42,27 @@ QCoro::Task<> pickOpsTime(QString title, qint64 start, std::optional<qint64> ear
         co_return true;
     };
     co_await showDateTimeWheel(std::move(a));
+}
+
+// The export form's days on the kit's date wheel: the picked calendar day as it reads.
+QCoro::Task<> pickExportDay(QString title, QDate start, QDate latest, std::function<void(QDate)> picked) {
+    WheelSheetArgs a;
+    a.title = std::move(title);
+    a.mode = WheelMode::date;
+    a.initial = QDateTime(start, QTime(12, 0));
+    a.maximum = QDateTime(latest, QTime(23, 59));
+    a.onConfirm = [picked](WheelValue v) -> QCoro::Task<bool> {
+        if (v.dateTime && picked) picked(v.dateTime->date());
+        co_return true;
+    };
+    co_await showDateTimeWheel(std::move(a));
+}
+
+// The configuration change and export forms.
+void registerShopOpsA2Forms(FlowRegistries& flows) {
+    registerShopOpsExportForm(flows, {}, [](const QString& title, QDate start, QDate latest, std::function<void(QDate)> picked) {
+        runDetached(pickExportDay(title, start, latest, std::move(picked)), QStringLiteral("shop export day"));
+    });
 }
 
 // The staff repository and the one cached asset request of the process.

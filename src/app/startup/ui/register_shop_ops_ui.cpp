@@ -154,6 +154,7 @@ void registerShopOpsUi(ShopOpsUiDeps ui) {
     const ShopOpsFundUiDeps fund{sysadmin, stepUp, ui.launch, ui.flowPages};
     pages.fund = shopOpsFundSection(fund);
     pages.credit = shopOpsCreditSection(ShopOpsCreditUiDeps{sysadmin, stepUp, ui.launch, shopOpsFundOpener(fund)});
+    pages.exports = ui.exportsPage;
     registerAdminShopOpsSections(*sections, pages);
     if (ui.fundParts) ui.fundParts->statsBody = &d::statsBody;
     auto deps = std::make_shared<ShopOpsHomePagesDeps>();

@@ -6,6 +6,10 @@
 
 #include "core/clock.h"
 
+#include <functional>
+
+class QWidget;
+
 namespace zk {
 
 class AdminShopOpsAccess;
@@ -35,6 +39,7 @@ struct ShopOpsUiDeps {
     ClipboardGuard* clipboard = nullptr;
     ScreenService* screen = nullptr;
     FlowDetailPages* flowPages = nullptr;  // what the funds section's flow links open
+    std::function<QWidget*(QWidget* parent)> exportsPage;  // the data export section; unset: left out
 };
 
 // Before the route tree is first read.

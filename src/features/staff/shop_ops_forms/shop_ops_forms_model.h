@@ -4,6 +4,7 @@
 #pragma once
 
 #include "services/flow/engine/flow_registries.h"
+#include "services/staff/shop_ops/shop_export_form_rules.h"
 #include "services/staff/shop_ops/shop_ops_form_rules.h"
 #include "services/staff/shop_ops/shop_ops_texts.h"
 #include "models/shop/refund/shop_refund_text.h"

@@ -74,6 +74,25 @@ QCoro::Task<ShopStats> AdminShopOpsApi::dashboard(QString from, QString to) {
     co_return ShopStats::of(value);
 }
 
+QCoro::Task<QList<AdminShopPExport>> AdminShopOpsApi::exports() {
+    const QList<Json> items = co_await list(QStringLiteral("/admin/shop/export/list"));
+    QList<AdminShopPExport> out;
+    for (const Json& item : items) {
+        if (std::optional<AdminShopPExport> e = AdminShopPExport::fromJson(item)) out.append(std::move(*e));
+    }
+    co_return out;
+}
+
+QCoro::Task<std::optional<QString>> AdminShopOpsApi::exportUrl(QString exportid, OnFail onFail) {
+    Json body = Json::object();
+    body["exportid"] = toStd(exportid);
+    const std::optional<Json> value = co_await stepUp(QStringLiteral("/admin/shop/export/get"), std::move(body), std::move(onFail));
+    if (!value) co_return std::nullopt;
+    const QString url = shop_ops_read::text(shop_ops_read::at(*value, "url"));
+    if (url.isEmpty()) co_return std::nullopt;
+    co_return url;
+}
+
 QCoro::Task<AdminShopOpsHome> AdminShopOpsApi::home() {
     const Json value = co_await read(QStringLiteral("/admin/shop/ops/home"), Json::object());
     std::optional<AdminShopOpsHome> home = AdminShopOpsHome::maybe(value);

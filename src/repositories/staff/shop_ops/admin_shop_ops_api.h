@@ -11,6 +11,7 @@
 #include "models/shop/common/shop_fund.h"
 #include "models/shop/common/shop_stats.h"
 #include "models/shop/order/shop_order.h"
+#include "models/staff/shop_ops/admin_shop_export.h"
 #include "models/staff/shop_ops/shop_ops_fund_records.h"
 #include "models/staff/shop_ops/shop_ops_read.h"
 #include "models/staff/shop_ops/shop_ops_records.h"
@@ -122,6 +123,12 @@ public:
 
     // The marketplace's statistics of the local days from to to (yyyy-mm-dd).
     QCoro::Task<ShopStats> dashboard(QString from, QString to);
+
+    // The data exports in reply order, those without a valid id left out.
+    QCoro::Task<QList<AdminShopPExport>> exports();
+    // A ready export's download link through the step-up; none when the call
+    // failed (onFail has the key) or the link is "".
+    QCoro::Task<std::optional<QString>> exportUrl(QString exportid, OnFail onFail = {});
 
     // The call forms every operation is made of.
     QCoro::Task<Result> readRaw(QString path, Json body);

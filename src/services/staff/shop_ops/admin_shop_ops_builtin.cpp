@@ -21,7 +21,11 @@ void addIfBuilt(AdminShopOpsSections& sections, const char* key, const char* tit
 
 }  // namespace admin_shop_ops_builtin_detail
 
-void registerAdminShopOpsA2(AdminShopOpsSections&) {}
+void registerAdminShopOpsA2(AdminShopOpsSections& sections, const AdminShopOpsPages& pages) {
+    namespace d = admin_shop_ops_builtin_detail;
+    d::addIfBuilt(sections, "export", "admin_shopexp_title", nullptr, "file_download_outlined", pages.exports,
+                  AdminShopOpsGroup::data);
+}
 
 void registerAdminShopOpsA1(AdminShopOpsSections& sections, const AdminShopOpsPages& pages) {
     namespace d = admin_shop_ops_builtin_detail;
@@ -43,7 +47,7 @@ void registerAdminShopOpsB(AdminShopOpsSections& sections, const AdminShopOpsPag
 void registerAdminShopOpsBcast(AdminShopOpsSections&) {}
 
 void registerAdminShopOpsSections(AdminShopOpsSections& sections, const AdminShopOpsPages& pages) {
-    registerAdminShopOpsA2(sections);
+    registerAdminShopOpsA2(sections, pages);
     registerAdminShopOpsA1(sections, pages);
     registerAdminShopOpsB(sections, pages);
     registerAdminShopOpsBcast(sections);

@@ -20,10 +20,11 @@ struct AdminShopOpsPages {
     std::function<QWidget*(QWidget* parent)> dash;
     std::function<QWidget*(QWidget* parent)> fund = {};
     std::function<QWidget*(QWidget* parent)> credit = {};
+    std::function<QWidget*(QWidget* parent)> exports = {};  // the data exports
 };
 
-// Configuration and export (their pages are not built yet).
-void registerAdminShopOpsA2(AdminShopOpsSections& sections);
+// Configuration and the data exports.
+void registerAdminShopOpsA2(AdminShopOpsSections& sections, const AdminShopOpsPages& pages);
 // Fund (all stores, badged with the open debts), then credit, which shows under the grant "risk".
 void registerAdminShopOpsA1(AdminShopOpsSections& sections, const AdminShopOpsPages& pages);
 // Orders, payment-code claims, risk cases and the statistics dashboard.

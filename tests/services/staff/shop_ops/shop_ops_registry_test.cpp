@@ -6,6 +6,7 @@
 #include "services/staff/shop_ops/shop_ops_texts.h"
 
 #include "support/test_util.h"
+#include "widgets/ui/service_box_icon.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,23 @@ TEST(AdminShopOpsSections, TheCreditSectionComesBeforeTheOrdersGroupAndShowsUnde
     AdminShopOpsHome creditOnly;
     creditOnly.sections.insert(QStringLiteral("credit"));
     EXPECT_TRUE(reg.visible(creditOnly).isEmpty());
+}
+
+TEST(AdminShopOpsSections, TheExportsComeFirstOfTheRegistrationInTheDataGroup) {
+    namespace d = shop_ops_registry_test_detail;
+    const auto page = [](QWidget*) -> QWidget* { return nullptr; };
+    AdminShopOpsPages pages{page, page, page, page};
+    pages.exports = page;
+    AdminShopOpsSections all;
+    registerAdminShopOpsSections(all, pages);
+    EXPECT_EQ(d::keysOf(all.all()), (QStringList{"export", "orders", "qr", "risk", "dash"}));
+    const AdminShopOpsSection& exports = *all.find(QStringLiteral("export"));
+    EXPECT_EQ(exports.group, AdminShopOpsGroup::data);
+    EXPECT_EQ(exports.titleKey, QStringLiteral("admin_shopexp_title"));
+    EXPECT_EQ(exports.gate(), QStringLiteral("export"));
+    EXPECT_FALSE(exports.badge);
+    // Its icon is one the home draws, not the unknown name's glyph.
+    EXPECT_EQ(serviceIconOf(exports.icon), AppIcon::download);
 }
 
 TEST(ShopOpsTexts, EveryCodeHasAKeyAndUnlistedOnesTheirFallback) {

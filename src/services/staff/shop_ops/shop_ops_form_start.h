@@ -1,0 +1,37 @@
+// A console section's own approval form: the form registered for a startable
+// flow opens with the given data, its submit starts the flow, and the form
+// closes only once the server gave an instance back (otherwise it stays open
+// with what was typed). Unlike the launch, nothing is told here: the section
+// shows its own outcome.
+#pragma once
+
+#include "core/json.h"
+#include "models/flow/common/flow_zone.h"
+#include "services/flow/engine/flow_registries.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace zk {
+
+struct ShopOpsFormStartDeps {
+    const FlowRegistries* forms = nullptr;
+    // The form page over context: true when a submit closed it.
+    std::function<QCoro::Task<bool>(QWidget* context, Json initial, std::function<QCoro::Task<bool>(Json)> submit,
+                                    FlowFormSpec spec, QString title)>
+        openForm;
+    // Starts the flow: the instance id, none when it was not started.
+    std::function<QCoro::Task<std::optional<QString>>(FlowStartItem item, Json data)> start;
+};
+
+// True when a flow was started; false without a registered form or when the
+// form was left.
+QCoro::Task<bool> shopOpsOpenStartForm(ShopOpsFormStartDeps deps, QWidget* context, FlowStartItem item, Json initial);
+
+}  // namespace zk
