@@ -12,6 +12,7 @@ class AdminShopOpsAccess;
 class ClipboardGuard;
 class ScreenService;
 class AdminShopOpsSections;
+class FlowDetailPages;
 class FlowRegistries;
 class FlowRepository;
 class SysadminRepository;
@@ -33,6 +34,7 @@ struct ShopOpsUiDeps {
     ShopFundParts* fundParts = nullptr;  // its statistics body is filled here; none: left alone
     ClipboardGuard* clipboard = nullptr;
     ScreenService* screen = nullptr;
+    FlowDetailPages* flowPages = nullptr;  // where a fee rule version opens its approval; none: no link
 };
 
 // Before the route tree is first read.

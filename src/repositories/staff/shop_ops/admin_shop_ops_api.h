@@ -10,6 +10,7 @@
 #include "core/util/load_fail.h"
 #include "models/shop/common/shop_stats.h"
 #include "models/shop/order/shop_order.h"
+#include "models/staff/shop_ops/shop_ops_fee_rules.h"
 #include "models/staff/shop_ops/shop_ops_read.h"
 #include "models/staff/shop_ops/shop_ops_records.h"
 
@@ -113,6 +114,9 @@ public:
 
     // The marketplace's statistics of the local days from to to (yyyy-mm-dd).
     QCoro::Task<ShopStats> dashboard(QString from, QString to);
+
+    // Every version of every fee rule; items without a rule id are dropped.
+    QCoro::Task<QList<AdminShopFeeRule>> feeRules();
 
     // The call forms every operation is made of.
     QCoro::Task<Result> readRaw(QString path, Json body);

@@ -18,13 +18,14 @@ struct AdminShopOpsPages {
     std::function<QWidget*(QWidget* parent)> qr;
     std::function<QWidget*(QWidget* parent)> risk;
     std::function<QWidget*(QWidget* parent)> dash;
+    std::function<QWidget*(QWidget* parent)> rules;
 };
 
 // Configuration and export (their pages are not built yet).
 void registerAdminShopOpsA2(AdminShopOpsSections& sections);
 // Fund and credit (their pages are not built yet).
 void registerAdminShopOpsA1(AdminShopOpsSections& sections);
-// Orders, payment-code claims, risk cases and the statistics dashboard.
+// Orders, payment-code claims, risk cases, fee rules and the statistics dashboard.
 void registerAdminShopOpsB(AdminShopOpsSections& sections, const AdminShopOpsPages& pages);
 // The broadcasts (their area is not built yet).
 void registerAdminShopOpsBcast(AdminShopOpsSections& sections);
