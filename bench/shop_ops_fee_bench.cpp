@@ -80,6 +80,17 @@ void BM_FeeRulePage(benchmark::State& state) {
         }
     }
 }
+// The reply read into versions and grouped alone, no widgets.
+void BM_FeeRuleRead(benchmark::State& state) {
+    const QByteArray text = rulesText(int(state.range(0)), int(state.range(1)));
+    zk::AdminShopOpsApi api([&text](QString, zk::Json, bool) { return answer(&text); }, zk::AdminShopOpsApi::StepUp{},
+                            zk::AdminShopOpsApi::StepUpBlobs{});
+    for (auto _ : state) {
+        const QList<zk::AdminShopFeeRule> rules = QCoro::waitFor(api.feeRules());
+        benchmark::DoNotOptimize(zk::adminShopFeeRuleGroups(rules).size());
+    }
+}
+BENCHMARK(BM_FeeRuleRead)->Args({100, 10})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FeeRulePage)->Args({100, 10})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
@@ -95,5 +106,8 @@ int main(int argc, char** argv) {
         if (page != reporter.cpu().end())
             std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", "fee rules 100 x 10, read + layout", page->second,
                         page->second <= 16 ? "met" : "MISSED");
+        const auto read = reporter.cpu().find("BM_FeeRuleRead/100/10");
+        if (read != reporter.cpu().end())
+            std::printf("  %-36s %6.2f ms\n", "of which the read and grouping", read->second);
     });
 }

@@ -117,7 +117,7 @@ void ShopOpsFeeVersionBlock::setFonts() {
         else
             l.font = KitTextScale::sized(this, 12);
     }
-    m_cachedWidth = -1;
+    m_heights.clear();
 }
 
 void ShopOpsFeeVersionBlock::changeEvent(QEvent* event) {
@@ -131,22 +131,21 @@ void ShopOpsFeeVersionBlock::changeEvent(QEvent* event) {
 int ShopOpsFeeVersionBlock::lineHeight(const Line& line, int width) const {
     const QFontMetrics fm(line.font);
     if (line.maxLines == 1) return fm.height();
-    const QRect r = fm.boundingRect(QRect(0, 0, qMax(1, width), 100000), Qt::TextWordWrap | Qt::TextWrapAnywhere, line.text);
+    const QRect r = fm.boundingRect(QRect(0, 0, qMax(1, width), 100000), Qt::TextWordWrap, line.text);
     const int lines = qMax(1, (r.height() + fm.height() - 1) / fm.height());
     return fm.height() * (line.maxLines > 0 ? qMin(lines, line.maxLines) : lines);
 }
 
 int ShopOpsFeeVersionBlock::heightForWidth(int width) const {
     namespace d = shop_ops_fee_view_detail;
-    if (width == m_cachedWidth) return m_cachedHeight;
+    if (const auto known = m_heights.constFind(width); known != m_heights.constEnd()) return *known;
     int h = 0;
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         if (i > 0) h += d::kLineGap;
         h += i == 0 ? qMax(lineHeight(m_lines[0], width), QFontMetrics(KitTextScale::sized(this, 11)).height() + 2 * d::kBadgeVPad)
                     : lineHeight(m_lines[i], width);
     }
-    m_cachedWidth = width;
-    m_cachedHeight = h;
+    m_heights.insert(width, h);
     return h;
 }
 
@@ -194,7 +193,7 @@ void ShopOpsFeeVersionBlock::paintEvent(QPaintEvent*) {
         if (l.maxLines == 1)
             p.drawText(QRect(0, y, w, h), Qt::AlignLeft | Qt::AlignTop, fm.elidedText(l.text, Qt::ElideRight, w));
         else
-            p.drawText(QRect(0, y, w, h), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere, l.text);
+            p.drawText(QRect(0, y, w, h), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, l.text);
         y += h;
     }
 }

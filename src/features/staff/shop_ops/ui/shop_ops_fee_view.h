@@ -15,6 +15,7 @@
 
 #include "models/staff/shop_ops/shop_ops_fee_rules.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <functional>
@@ -62,8 +63,8 @@ private:
     QString m_badge;
     AdminShopFeeRuleLive m_live = AdminShopFeeRuleLive::live;
     bool m_head = false;
-    mutable int m_cachedWidth = -1;
-    mutable int m_cachedHeight = 0;
+    // Heights by width: a layout asks several widths, each worked out once.
+    mutable QHash<int, int> m_heights;
 };
 
 class ShopOpsFeeView : public QWidget {
