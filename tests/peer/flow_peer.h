@@ -128,6 +128,12 @@ public:
     void seedShopOps(ShopOpsPeer* ops, ShopOrderPeer* orders);
     // A pending request of each of them, started by starter, on the seeded order.
     void seedShopOpsDesk(const QString& starter);
+    // The fee rule type "shop_fee_rule" (shop_ops_peer_fee.cpp), run by the
+    // staff role: starts re-check the rate, dimensions, fee maps, window and
+    // rule, "flow.resource_busy" while a request on that rule is open; the last
+    // approval adds the version to ops (which outlives this). With deskStarter,
+    // also ops' seeded rules and a pending new version of kFeeRule.
+    void seedShopFeeRule(ShopOpsPeer* ops, const QString& deskStarter = {});
     // Per business type: what the server adds to filed data before keeping it.
     QHash<QString, std::function<void(Json& data)>> startFills;
 

@@ -19,6 +19,7 @@ constexpr const char* kPaths[] = {
     "/admin/shop/fund/recon",         "/admin/shop/fund/hold",        "/admin/shop/fund/settle",
     "/admin/shop/fund/debts",         "/admin/shop/fund/adjust",
     "/admin/shop/export/list",        "/admin/shop/export/get",
+    "/admin/shop/fee_rule/list",
 };
 
 constexpr const char* kReasons[] = {"dispute", "logistics", "complaint", "legal", "other"};
@@ -60,6 +61,7 @@ QString sectionOf(const QString& path) {
     if (path == QLatin1String("/admin/shop/dashboard")) return QStringLiteral("dash");
     if (path.startsWith(QLatin1String("/admin/shop/fund/"))) return QStringLiteral("fund");
     if (path.startsWith(QLatin1String("/admin/shop/export/"))) return QStringLiteral("export");
+    if (path.startsWith(QLatin1String("/admin/shop/fee_rule/"))) return QStringLiteral("rules");
     return {};
 }
 
@@ -110,7 +112,7 @@ ShopOpsPeer::ShopOpsPeer(AdminPeer* staff, AuthPeer* auth, std::function<qint64(
 
 QStringList ShopOpsPeer::allSections() {
     return {QStringLiteral("orders"), QStringLiteral("qr"), QStringLiteral("risk"), QStringLiteral("dash"),
-            QStringLiteral("fund"), QStringLiteral("export")};
+            QStringLiteral("fund"), QStringLiteral("export"), QStringLiteral("rules")};
 }
 
 QStringList ShopOpsPeer::allActs() {
@@ -567,6 +569,11 @@ SealedReply ShopOpsPeer::answer(const QString& path, const Json& raw, const Peer
     if (section == QLatin1String("dash")) return dashboard(body);
     if (section == QLatin1String("fund")) return fundSection(path, body);
     if (section == QLatin1String("export")) return exportAnswer(path, raw, body, session.sn);
+    if (section == QLatin1String("rules")) {
+        Json items = Json::array();
+        for (const Json& v : feeRules) items.push_back(v);
+        return SealedReply::success(Json{{"items", items}});
+    }
     if (path == QLatin1String("/admin/shop/store/qr_history"))
         return SealedReply::success(Json{{"items", qrHistory.value(d::text(body, "merchantid"), Json::array())}});
     if (section == QLatin1String("risk")) return risk(path, raw, body, session.sn);

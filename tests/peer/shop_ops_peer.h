@@ -218,6 +218,21 @@ public:
     // An export as its approved request asks (the last approval of "shop_export").
     Export& addExport(const QString& instid, const QString& requester, const Json& data);
 
+    // The platform's fee rules (shop_ops_peer_fee.cpp): every version as the
+    // server lists it, under the grant "rules". seedFeeRules makes three rules
+    // of three versions each around the clock (past, live, future), one rule
+    // with a 19-digit id that fits 64 bits and one past that range.
+    QList<Json> feeRules;
+    static constexpr const char* kFeeRule = "4101";
+    static constexpr const char* kFeeRule19 = "9223372036854775807";
+    static constexpr const char* kFeeRuleHuge = "9999999999999999999";
+    void seedFeeRules();
+    // The versions of one rule; empty for an unknown id.
+    QList<Json> feeRuleVersions(const QString& ruleid) const;
+    // What an approved request does: a new rule, the rule's next version (the
+    // versions running at its start end there), or the rule ended now.
+    void applyFeeRule(const Json& data, const QString& instid);
+
     QList<Claim> claims;
     QList<RiskCase> cases;
     QMap<QDate, Json> dashDays;     // by local day: that day's rows

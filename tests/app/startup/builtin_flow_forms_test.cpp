@@ -40,11 +40,13 @@ TEST(BuiltinFlowFormsTest, TheBuiltStepsWriteTheirKeysAndARunAgainChangesNothing
                            "app_release", "app_unpublish", "balance_asset_update", "balance_custodian_switch",
                            "balance_force_refund", "balance_grant", "balance_revoke", "balance_unfreeze", "dict_flags",
                            "entity_policy", "entity_revoke", "login_unlock", "shop_adjust", "shop_bcast", "shop_dispute_judge",
-                           "shop_export", "shop_force_refund", "shop_pcoupon_budget", "shop_penalty", "shop_settle_hold"}));
+                           "shop_export", "shop_fee_rule", "shop_force_refund", "shop_pcoupon_budget", "shop_penalty", "shop_settle_hold"}));
     EXPECT_EQ(once.codes.value("shop_adjust"), QStringList{"adjust"});
     EXPECT_EQ(once.codes.value("shop_force_refund"), QStringList{"refund"});
     EXPECT_EQ(once.codes.value("shop_penalty"), QStringList{"penalty"});
     EXPECT_EQ(once.codes.value("shop_settle_hold"), QStringList{"hold"});
+    EXPECT_EQ(once.codes.value("shop_fee_rule"), QStringList{"rule"});
+    EXPECT_EQ(flows.finalConfirmOf(QStringLiteral("shop_fee_rule")), nullptr);
     EXPECT_EQ(once.codes.value("shop_pcoupon_budget"), QStringList{"budget"});
     EXPECT_EQ(once.codes.value("shop_export"), QStringList{"export"});  // no confirmation, no act-fail keys
     EXPECT_EQ(once.codes.value("app_release"), (QStringList{"notes", "package"}));
@@ -75,8 +77,8 @@ TEST(BuiltinFlowFormsTest, TheBuiltStepsWriteTheirKeysAndARunAgainChangesNothing
     EXPECT_EQ(flows.finalConfirmOf(QStringLiteral("balance_unfreeze")), nullptr);
     EXPECT_EQ(once.views, (QStringList{"admin_device_reg", "entity_detail", "kyc_detail"}));
     EXPECT_EQ(once.rejects, (QStringList{"entity_review", "kyc_review"}));
-    EXPECT_EQ(once.actFails, (QStringList{"entity_review", "kyc_review", "shop_adjust", "shop_force_refund", "shop_penalty",
-                                          "shop_settle_hold"}));
+    EXPECT_EQ(once.actFails, (QStringList{"entity_review", "kyc_review", "shop_adjust", "shop_fee_rule", "shop_force_refund",
+                                          "shop_penalty", "shop_settle_hold"}));
 
     registerBuiltinFlowForms(flows, {});
     EXPECT_EQ(snapshotOf(flows), once);

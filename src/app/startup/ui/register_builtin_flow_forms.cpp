@@ -15,9 +15,12 @@
 #include "services/shop/kit/shop_category_repo.h"
 #include "services/shop/pcoupon/ui/shop_pcoupon_budget_form.h"
 #include "core/uncaught_error.h"
+#include "core/translator.h"
+#include "widgets/ui/app_dict_field.h"
 #include "widgets/ui/date_time_wheel_sheet.h"
 
 #include <QDateTime>
+#include <QPointer>
 
 #include <memory>
 
@@ -65,6 +68,13 @@ void registerShopOpsA2Forms(FlowRegistries& flows) {
     });
 }
 
+// The fee rule's category from the shop's category dictionary; nothing when left.
+QCoro::Task<> pickFeeCategory(QPointer<QWidget> context, std::function<void(QString)> picked) {
+    const std::optional<QString> id =
+        co_await pickDictItem(context, QStringLiteral("shop_category"), zk::tr(QStringLiteral("shopops_f_catid")));
+    if (id && picked) picked(*id);
+}
+
 // The staff repository and the one cached asset request of the process.
 struct BalanceFlowAssetSource {
     explicit BalanceFlowAssetSource(HttpProvider& http)
@@ -92,10 +102,16 @@ void registerBuiltinFlowForms(FlowRegistries& flows, const BuiltinFlowFormDeps& 
     registerShopDisputeJudgeForms(flows);
     DictService* dicts = deps.ports.dicts;
     registerShopPCouponForms(flows, [dicts](const QString& id) { return shopCategoryName(dicts, id); });
-    registerShopOpsForms(flows, {}, [](const QString& title, qint64 start, std::optional<qint64> earliest,
-                                       std::function<void(qint64)> picked) {
-        runDetached(d::pickOpsTime(title, start, earliest, std::move(picked)), QStringLiteral("shop ops end time"));
-    });
+    registerShopOpsForms(
+        flows, {},
+        [](const QString& title, qint64 start, std::optional<qint64> earliest, std::function<void(qint64)> picked) {
+            runDetached(d::pickOpsTime(title, start, earliest, std::move(picked)), QStringLiteral("shop ops end time"));
+        },
+        ShopFeeRuleFormParts{[dicts](qint64 catid) { return shopCategoryName(dicts, QString::number(catid)); },
+                             [](QWidget* context, std::function<void(QString)> picked) {
+                                 runDetached(d::pickFeeCategory(context, std::move(picked)),
+                                             QStringLiteral("fee rule category"));
+                             }});
     d::registerShopOpsA2Forms(flows);
     registerDictFlagsForms(flows, deps.ports);
     registerShopBcastForms(flows, deps.ports);

@@ -5,6 +5,7 @@
 #include "app/startup/ui/register_shop_ops_claims_ui.h"
 #include "app/startup/ui/register_shop_ops_credit_ui.h"
 #include "app/startup/ui/register_shop_ops_fund_ui.h"
+#include "app/startup/ui/register_shop_ops_fee_ui.h"
 #include "core/translator.h"
 #include "core/clock.h"
 #include "features/staff/shop_ops/ui/register_shop_ops_dash.h"
@@ -140,6 +141,7 @@ void registerShopOpsUi(ShopOpsUiDeps ui) {
     pages.risk = std::move(claims.risk);
     const StepUpParts* stepUp = ui.stepUp;
     const TimeSource* time = ui.time;
+    pages.rules = shopOpsFeeSection(sysadmin, stepUp, ui.launch, time, ui.flowPages);
     ShopOpsDashDeps dash;
     dash.dashboard = [sysadmin, stepUp](QString from, QString to) -> QCoro::Task<ShopStats> {
         AdminShopOpsApi api(adminShopOpsApiOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr));

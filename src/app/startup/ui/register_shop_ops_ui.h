@@ -17,6 +17,7 @@ class ClipboardGuard;
 class FlowDetailPages;
 class ScreenService;
 class AdminShopOpsSections;
+class FlowDetailPages;
 class FlowRegistries;
 class FlowRepository;
 class SysadminRepository;
@@ -38,7 +39,7 @@ struct ShopOpsUiDeps {
     ShopFundParts* fundParts = nullptr;  // its statistics body is filled here; none: left alone
     ClipboardGuard* clipboard = nullptr;
     ScreenService* screen = nullptr;
-    FlowDetailPages* flowPages = nullptr;  // what the funds section's flow links open
+    FlowDetailPages* flowPages = nullptr;  // what the funds' and fee rules' approval links open; none: no link
     std::function<QWidget*(QWidget* parent)> exportsPage;  // the data export section; unset: left out
 };
 

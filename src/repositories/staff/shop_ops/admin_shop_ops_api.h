@@ -13,6 +13,7 @@
 #include "models/shop/order/shop_order.h"
 #include "models/staff/shop_ops/admin_shop_export.h"
 #include "models/staff/shop_ops/shop_ops_fund_records.h"
+#include "models/staff/shop_ops/shop_ops_fee_rules.h"
 #include "models/staff/shop_ops/shop_ops_read.h"
 #include "models/staff/shop_ops/shop_ops_records.h"
 
@@ -129,6 +130,8 @@ public:
     // A ready export's download link through the step-up; none when the call
     // failed (onFail has the key) or the link is "".
     QCoro::Task<std::optional<QString>> exportUrl(QString exportid, OnFail onFail = {});
+    // Every version of every fee rule; items without a rule id are dropped.
+    QCoro::Task<QList<AdminShopFeeRule>> feeRules();
 
     // The call forms every operation is made of.
     QCoro::Task<Result> readRaw(QString path, Json body);

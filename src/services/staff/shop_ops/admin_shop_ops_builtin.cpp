@@ -41,6 +41,7 @@ void registerAdminShopOpsB(AdminShopOpsSections& sections, const AdminShopOpsPag
     d::addIfBuilt(sections, "orders", "shopops_sec_orders", nullptr, "list_alt", pages.orders);
     d::addIfBuilt(sections, "qr", "shopops_sec_qr", "qr_pending", "qr_code", pages.qr);
     d::addIfBuilt(sections, "risk", "shopops_sec_risk", nullptr, "security", pages.risk);
+    d::addIfBuilt(sections, "rules", "shopops_sec_rules", nullptr, "toll", pages.rules, AdminShopOpsGroup::rules);
     d::addIfBuilt(sections, "dash", "shopops_sec_dash", nullptr, "insights", pages.dash, AdminShopOpsGroup::data);
 }
 

@@ -21,13 +21,14 @@ struct AdminShopOpsPages {
     std::function<QWidget*(QWidget* parent)> fund = {};
     std::function<QWidget*(QWidget* parent)> credit = {};
     std::function<QWidget*(QWidget* parent)> exports = {};  // the data exports
+    std::function<QWidget*(QWidget* parent)> rules = {};
 };
 
 // Configuration and the data exports.
 void registerAdminShopOpsA2(AdminShopOpsSections& sections, const AdminShopOpsPages& pages);
 // Fund (all stores, badged with the open debts), then credit, which shows under the grant "risk".
 void registerAdminShopOpsA1(AdminShopOpsSections& sections, const AdminShopOpsPages& pages);
-// Orders, payment-code claims, risk cases and the statistics dashboard.
+// Orders, payment-code claims, risk cases, fee rules and the statistics dashboard.
 void registerAdminShopOpsB(AdminShopOpsSections& sections, const AdminShopOpsPages& pages);
 // The broadcasts (their area is not built yet).
 void registerAdminShopOpsBcast(AdminShopOpsSections& sections);

@@ -5,6 +5,7 @@
 #include "core/translator.h"
 #include "models/shop/refund/shop_refund_text.h"
 #include "models/staff/shop_ops/shop_ops_parse.h"
+#include "services/staff/shop_ops/shop_fee_rule_rules.h"
 #include "services/staff/shop_ops/shop_ops_texts.h"
 
 #include <QHash>
@@ -203,6 +204,8 @@ QString shopOpsFormErrorText(const QString& key) {
         {QStringLiteral("shopops_need_precision"), QStringLiteral("shopops_need_precision")},
     };
     if (key.isEmpty()) return {};
+    // The fee rule form keeps its keys with its rules.
+    if (!kKeys.contains(key)) return shopFeeRuleErrorText(key);
     return zk::tr(kKeys.value(key, QStringLiteral("shopops_other")));
 }
 

@@ -320,12 +320,14 @@ TEST_F(ShopOpsFormsTest, FiledRequestsShowTheirRowsAndRegisteringAgainChangesNot
     };
     const QStringList once = snapshot(flows);
     EXPECT_EQ(once,
-              (QStringList{"shop_adjust:adjust", "shop_force_refund:refund", "shop_penalty:penalty", "shop_settle_hold:hold",
+              (QStringList{"shop_adjust:adjust", "shop_fee_rule:rule", "shop_force_refund:refund", "shop_penalty:penalty",
+                           "shop_settle_hold:hold",
                            "shop_adjust=shopops_final_adjust_title,shopops_final_adjust_desc,shopops_final_exec",
                            "shop_force_refund=shopops_final_refund_title,shopops_final_refund_desc,shopops_final_refund_verb",
                            "shop_penalty=shopops_final_penalty_title,shopops_final_penalty_desc,shopops_final_exec",
                            "shop_settle_hold=shopops_final_hold_title,shopops_final_hold_desc,shopops_final_exec",
                            "shop_adjust!flow.party_conflict,flow.resource_busy,shop.adjust_conflict",
+                           "shop_fee_rule!flow.party_conflict,flow.resource_busy",
                            "shop_force_refund!flow.party_conflict,flow.resource_busy",
                            "shop_penalty!flow.party_conflict,flow.resource_busy",
                            "shop_settle_hold!flow.party_conflict,flow.resource_busy"}));

@@ -90,6 +90,17 @@ TEST(AdminShopOpsSections, BuiltInSectionsComeInTheirOrderAndEarlierKeysStay) {
     EXPECT_EQ(dash.icon, QStringLiteral("insights"));
     EXPECT_EQ(dash.gate(), QStringLiteral("dash"));
     EXPECT_FALSE(dash.badge);
+    // The fee rules stand between the risk cases and the statistics, in the rules group.
+    AdminShopOpsSections all;
+    AdminShopOpsPages withRules{page, page, page, page};
+    withRules.rules = page;
+    registerAdminShopOpsSections(all, withRules);
+    EXPECT_EQ(d::keysOf(all.all()), (QStringList{"orders", "qr", "risk", "rules", "dash"}));
+    const AdminShopOpsSection& rules = *all.find(QStringLiteral("rules"));
+    EXPECT_EQ(rules.group, AdminShopOpsGroup::rules);
+    EXPECT_EQ(rules.titleKey, QStringLiteral("shopops_sec_rules"));
+    EXPECT_EQ(rules.gate(), QStringLiteral("rules"));
+    EXPECT_FALSE(rules.badge);
 }
 
 TEST(AdminShopOpsSections, TheFundsComeBeforeTheOrderSectionsInTheirOwnGroup) {

@@ -1,5 +1,6 @@
 #include "features/staff/shop_ops_forms/ui/register_shop_ops_forms.h"
 
+#include "features/staff/shop_ops_forms/ui/shop_fee_rule_form.h"
 #include "features/staff/shop_ops_forms/ui/shop_ops_form_fields.h"
 #include "features/staff/shop_ops_forms/ui/shop_ops_money_forms.h"
 
@@ -21,7 +22,7 @@ FlowFormSpec specOf(QList<ShopOpsRow> (*rows)(const Json&)) {
 
 }  // namespace register_shop_ops_forms_detail
 
-void registerShopOpsForms(FlowRegistries& flows, ShopOpsNow now, ShopOpsPickTime pickTime) {
+void registerShopOpsForms(FlowRegistries& flows, ShopOpsNow now, ShopOpsPickTime pickTime, ShopFeeRuleFormParts fee) {
     namespace d = register_shop_ops_forms_detail;
     if (!now) now = [] { return QDateTime::currentMSecsSinceEpoch(); };
     const QString exec = QStringLiteral("shopops_final_exec");
@@ -41,7 +42,8 @@ void registerShopOpsForms(FlowRegistries& flows, ShopOpsNow now, ShopOpsPickTime
     flows.registerActFailKeys(kShopForceRefundType, conflicts);
     flows.registerActFailKeys(kShopPenaltyType, conflicts);
     flows.registerActFailKeys(kShopSettleHoldType, conflicts);
-    // The fee rule form's keys are set with its form.
+    // The fee rule asks no confirmation of its last approval.
+    flows.registerActFailKeys(kShopFeeRuleType, conflicts);
     flows.registerForms(kShopAdjustType, {{QStringLiteral("adjust"), d::specOf<ShopAdjustFormEditor>(&shopAdjustRows)}});
     flows.registerForms(kShopForceRefundType,
                         {{QStringLiteral("refund"), d::specOf<ShopForceRefundFormEditor>(&shopForceRefundRows)}});
@@ -54,6 +56,13 @@ void registerShopOpsForms(FlowRegistries& flows, ShopOpsNow now, ShopOpsPickTime
     flows.registerForms(kShopPenaltyType, {{QStringLiteral("penalty"), penalty}});
     flows.registerForms(kShopSettleHoldType,
                         {{QStringLiteral("hold"), d::specOf<ShopSettleHoldFormEditor>(&shopSettleHoldRows)}});
+    FlowFormSpec rule;
+    rule.build = [fee, pickTime](const QString& key, const Json& initial, bool busy, QWidget* parent) -> FlowFormEditor* {
+        return new ShopFeeRuleFormEditor(key, initial, busy, fee, pickTime, parent);
+    };
+    const ShopFeeCategoryName names = fee.categoryName;
+    rule.view = [names](const Json& data) { return shopOpsFlowFields(shopFeeRuleRows(data, names)); };
+    flows.registerForms(kShopFeeRuleType, {{QStringLiteral("rule"), rule}});
 }
 
 }  // namespace zk

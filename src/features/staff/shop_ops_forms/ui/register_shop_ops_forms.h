@@ -9,7 +9,9 @@
 namespace zk {
 
 // now: the penalty form's clock (epoch milliseconds); none reads the system
-// clock. pickTime: the date-time wheel of its end time.
-void registerShopOpsForms(FlowRegistries& flows, ShopOpsNow now = {}, ShopOpsPickTime pickTime = {});
+// clock. pickTime: the date-time wheel of its end time and of the fee rule's
+// window. fee: the fee rule's category names and picker.
+void registerShopOpsForms(FlowRegistries& flows, ShopOpsNow now = {}, ShopOpsPickTime pickTime = {},
+                          ShopFeeRuleFormParts fee = {});
 
 }  // namespace zk

@@ -1,0 +1,113 @@
+// The console's fee rules page at 100 rules of 10 versions each: the reply's
+// text read into versions, grouped, and the page laid out down to the last
+// rule's card, from the reload to the activated layout. Goal: within 16 ms.
+#include "core/json.h"
+#include "core/uncaught_error.h"
+#include "features/staff/shop_ops/shop_ops_fee_controller.h"
+#include "features/staff/shop_ops/ui/shop_ops_fee_view.h"
+#include "ratio_reporter.h"
+#include "repositories/staff/shop_ops/admin_shop_ops_api.h"
+
+#include <QApplication>
+
+#include <memory>
+
+namespace {
+
+constexpr qint64 kNow = 1767200000000LL;
+constexpr qint64 kDay = 86400000LL;
+
+QByteArray rulesText(int rules, int versions) {
+    zk::Json items = zk::Json::array();
+    for (int r = 0; r < rules; ++r) {
+        for (int v = 1; v <= versions; ++v) {
+            const qint64 from = kNow - (versions - v + 1) * 30 * kDay + r * 60000LL;
+            items.push_back(zk::Json{{"ruleid", std::to_string(4100 + r)},
+                                     {"instid", v % 3 ? std::to_string(7000 + r * versions + v) : ""},
+                                     {"ver", v},
+                                     {"catid", r % 4 ? 0 : 12},
+                                     {"store_kind", r % 4},
+                                     {"credit_tier", r % 6},
+                                     {"method", r % 6},
+                                     {"rate_bps", 100 + v * 10 + r},
+                                     {"effective_from_ms", from},
+                                     {"effective_to_ms", v == versions ? 0 : from + 30 * kDay},
+                                     {"min_fee", {{"MYR", "50"}, {"USDT", "100000"}}},
+                                     {"max_fee", {{"MYR", "5000"}, {"USDT", "50000000"}, {"PTS", "900"}}},
+                                     {"state", 1}});
+        }
+    }
+    const zk::Json reply{{"state", 1}, {"key", "system.success"}, {"value", zk::Json{{"items", items}}}};
+    return QByteArray::fromStdString(reply.dump());
+}
+
+QCoro::Task<zk::Result> answer(const QByteArray* text) {
+    co_return zk::Result::fromMap(zk::parseJsonOrThrow(text->toStdString()));
+}
+
+void BM_FeeRulePage(benchmark::State& state) {
+    const int rules = int(state.range(0));
+    const int versions = int(state.range(1));
+    const QByteArray text = rulesText(rules, versions);
+    auto api = std::make_shared<zk::AdminShopOpsApi>([&text](QString, zk::Json, bool) { return answer(&text); },
+                                                     zk::AdminShopOpsApi::StepUp{}, zk::AdminShopOpsApi::StepUpBlobs{});
+    zk::ShopOpsFeeDeps deps;
+    deps.rules = [api]() { return api->feeRules(); };
+    deps.canStart = [](QString) -> QCoro::Task<std::optional<bool>> { co_return true; };
+    deps.nowMs = [] { return kNow; };
+    zk::ShopOpsFeeController controller(deps);
+    zk::ShopOpsFeeView view(controller, {});
+    view.resize(420, 800);
+    view.show();
+    controller.start();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const QString lastKey = QStringLiteral("shopops_fr_group_") + QString::number(4100);
+    for (auto _ : state) {
+        zk::runDetached(controller.load(), QStringLiteral("bench"));  // answered at once
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        state.PauseTiming();
+        // Rule 4100 starts first, so its card is the last one.
+        QWidget* last = view.findChild<QWidget*>(lastKey);
+        const bool laidOut = controller.rules() && controller.rules()->size() == rules * versions && last &&
+                             last->geometry().top() > 0;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+        if (!laidOut) {
+            state.SkipWithError("cards missing or not laid out");
+            break;
+        }
+    }
+}
+// The reply read into versions and grouped alone, no widgets.
+void BM_FeeRuleRead(benchmark::State& state) {
+    const QByteArray text = rulesText(int(state.range(0)), int(state.range(1)));
+    zk::AdminShopOpsApi api([&text](QString, zk::Json, bool) { return answer(&text); }, zk::AdminShopOpsApi::StepUp{},
+                            zk::AdminShopOpsApi::StepUpBlobs{});
+    for (auto _ : state) {
+        const QList<zk::AdminShopFeeRule> rules = QCoro::waitFor(api.feeRules());
+        benchmark::DoNotOptimize(zk::adminShopFeeRuleGroups(rules).size());
+    }
+}
+BENCHMARK(BM_FeeRuleRead)->Args({100, 10})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FeeRulePage)->Args({100, 10})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::printf("anchor: the fee rules page, 100 rules of 10 versions each read, grouped and laid out\n");
+    std::printf("goal: within 16 ms\n");
+    zk::bench::RatioReporter reporter;
+    return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
+        const auto page = reporter.cpu().find("BM_FeeRulePage/100/10");
+        if (page != reporter.cpu().end())
+            std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", "fee rules 100 x 10, read + layout", page->second,
+                        page->second <= 16 ? "met" : "MISSED");
+        const auto read = reporter.cpu().find("BM_FeeRuleRead/100/10");
+        if (read != reporter.cpu().end())
+            std::printf("  %-36s %6.2f ms\n", "of which the read and grouping", read->second);
+    });
+}

@@ -1,0 +1,87 @@
+// The fee rules section's page: a card per rule with its newest version, its
+// older versions behind the history row, the edit of a rule and, in the bar,
+// a new rule; both only when the fee rule flow can start, both disabled while
+// one is being filed. A version block is drawn by one widget (a hundred rules
+// would otherwise be a thousand labels); its rate keeps its key on a child
+// object whose "text" property holds what is drawn.
+//
+// Object names: "shopops_fee_page", "shopops_fr_list", "shopops_fr_new",
+// "shopops_fr_error", "shopops_fr_empty", "shopops_startable_warn",
+// "shopops_fr_group_<rule>", "shopops_fr_hist_<rule>", "shopops_fr_edit_<rule>",
+// "shopops_fr_<rule>_<ver>", "shopops_fr_rate_<rule>_<ver>",
+// "shopops_fr_state_<rule>_<ver>", "shopops_fr_inst_<rule>_<ver>",
+// "admin_shop_ops_denied_rules".
+#pragma once
+
+#include "models/staff/shop_ops/shop_ops_fee_rules.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <functional>
+
+class QToolButton;
+class QVBoxLayout;
+
+namespace zk {
+
+class AppInlineSpinner;
+class ShopOpsFeeController;
+
+// The category's name by id; unset shows "#id".
+using ShopOpsFeeCategoryName = std::function<QString(qint64 catid)>;
+
+// One version as drawn: its lines, the rate first.
+class ShopOpsFeeVersionBlock : public QWidget {
+    Q_OBJECT
+public:
+    ShopOpsFeeVersionBlock(const AdminShopFeeRule& rule, bool head, qint64 nowMs, const ShopOpsFeeCategoryName& name,
+                           QWidget* parent = nullptr);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    const QStringList& lines() const { return m_texts; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Line {
+        QString text;
+        QFont font;
+        int maxLines = 1;
+        bool caption = true;
+    };
+    int lineHeight(const Line& line, int width) const;
+    void setFonts();
+
+    QList<Line> m_lines;
+    QStringList m_texts;
+    QString m_badge;
+    AdminShopFeeRuleLive m_live = AdminShopFeeRuleLive::live;
+    bool m_head = false;
+    // Heights by width: a layout asks several widths, each worked out once.
+    mutable QHash<int, int> m_heights;
+};
+
+class ShopOpsFeeView : public QWidget {
+    Q_OBJECT
+public:
+    ShopOpsFeeView(ShopOpsFeeController& controller, ShopOpsFeeCategoryName categoryName, QWidget* parent = nullptr);
+
+private:
+    void rebuild();
+    QWidget* groupCard(const QList<AdminShopFeeRule>& group, qint64 nowMs);
+
+    ShopOpsFeeController& m_c;
+    ShopOpsFeeCategoryName m_name;
+    QVBoxLayout* m_body = nullptr;
+    QWidget* m_newHolder = nullptr;
+    QToolButton* m_new = nullptr;
+    AppInlineSpinner* m_spinner = nullptr;
+};
+
+}  // namespace zk
