@@ -12,6 +12,7 @@
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_divider.h"
 #include "widgets/ui/mono_style.h"
+#include "widgets/ui/plain_tool_tip.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/scaled_label.h"
 #include "widgets/ui/text_scale.h"
@@ -218,7 +219,12 @@ protected:
         const int room = qMax(0, width() - labelWidth - 12);
         const QRect money(rtl ? 0 : width() - room, 3, room, h);
         drawMoney(p, money, m_money, m_moneyWidth, palette().color(QPalette::WindowText));
-        setToolTip(m_moneyWidth > room ? m_money.text : QString());
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        // The whole amount in the tooltip while it is cut.
+        const int room = qMax(0, width() - qMin(m_labelWidth, width()) - 12);
+        setPlainToolTip(this, m_moneyWidth > room ? m_money.text : QString());
     }
 
 private:
@@ -374,6 +380,12 @@ protected:
         path.addRect(rtl ? QRectF(r.right() - qMin(w, radius), top, qMin(w, radius), 8) : QRectF(r.left(), top, qMin(w, radius), 8));
         p.setRenderHint(QPainter::Antialiasing);
         p.fillPath(path.simplified(), m_color);
+    }
+
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        // The whole amount in the tooltip while it is cut.
+        setPlainToolTip(this, m_moneyWidth > (width() - 8) / 2 ? m_money.text : QString());
     }
 
 private:
