@@ -132,7 +132,10 @@ int WalletAddressText::heightForWidth(int width) const {
                 const int two = int(std::ceil(fm.horizontalAdvance(m_args.text) / 2 + fm.maxWidth() * 2));
                 m_twoLines = linesAt(two) == 2 ? QLabel::heightForWidth(two + m.left() + m.right()) : -1;
                 if (m_twoLines <= m_oneLine) m_twoLines = m_oneLine + fontMetrics().lineSpacing();
-                else if (shared) d::lineHeights().insert(key, {m_oneLine, m_twoLines});
+                else if (shared) {
+                    if (d::lineHeights().size() >= 64) d::lineHeights().clear();
+                    d::lineHeights().insert(key, {m_oneLine, m_twoLines});
+                }
             }
         }
         h = m_oneLine + (linesAt(inner) - 1) * (m_twoLines - m_oneLine);
