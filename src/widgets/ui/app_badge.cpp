@@ -1,4 +1,5 @@
 #include "widgets/ui/app_badge.h"
+#include "widgets/ui/app_badge_paint.h"
 #include "widgets/ui/text_scale.h"
 
 #include "themes/themes.h"
@@ -95,6 +96,36 @@ void AppBadge::paintEvent(QPaintEvent*) {
     p.setFont(labelFont());
     p.setPen(colors.foreground);
     p.drawText(QRect(x, 0, width() - x - d::kPadX, height()), Qt::AlignVCenter | Qt::AlignLeft, shownText());
+}
+
+QSize appBadgeSize(const QString& label, const QFont& font, qreal points) {
+    namespace d = app_badge_detail;
+    QFont f = font;
+    f.setPointSizeF(KitTextScale::points(points));
+    f.setWeight(QFont::DemiBold);
+    const QFontMetricsF fm(f);
+    // As AppBadge::sizeHint without the icon.
+    return {2 * d::kPadX + static_cast<int>(std::ceil(fm.horizontalAdvance(label))) + 1,
+            static_cast<int>(std::ceil(fm.height())) + 2 * d::kPadY};
+}
+
+void paintAppBadge(QPainter& p, const QRect& rect, const QString& label, BadgeTone tone, const QFont& font,
+                   qreal points) {
+    namespace d = app_badge_detail;
+    const BadgeColors colors = badgeColors(presentThemeColor(), tone);
+    QFont f = font;
+    f.setPointSizeF(KitTextScale::points(points));
+    f.setWeight(QFont::DemiBold);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath box;
+    box.addRoundedRect(QRectF(rect), d::kRadius, d::kRadius);
+    p.fillPath(box, colors.background);
+    p.setFont(f);
+    p.setPen(colors.foreground);
+    const QRect text = rect.adjusted(d::kPadX, 0, -d::kPadX, 0);
+    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, QFontMetricsF(f).elidedText(label, Qt::ElideRight, text.width()));
+    p.restore();
 }
 
 AppBadge* appEntityBadge(const EntityBadge& badge, const QString& key, QWidget* parent) {

@@ -1,4 +1,5 @@
 #include "widgets/ui/app_form_card.h"
+#include "widgets/ui/app_form_card_paint.h"
 #include "widgets/ui/text_scale.h"
 
 #include "themes/themes.h"
@@ -17,6 +18,24 @@ constexpr qreal kRadius = 14;
 constexpr int kShadowSpread = 4;  // rings around the card
 constexpr qreal kShadowOffsetY = 2;
 
+QColor shadowColor() {
+    return QColor::fromRgba(theme_colors::withOpacity(presentThemeColor().primaryRgba(), 0.06));
+}
+
+void paintCardShadow(QPainter& painter, const QRectF& box, const QColor& color) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    // Rings from the outside in; each adds a little, so the shade deepens towards the card.
+    for (int i = kShadowSpread; i >= 1; --i) {
+        QColor c = color;
+        c.setAlphaF(color.alphaF() * (kShadowSpread - i + 1) / kShadowSpread / 2.0);
+        painter.setBrush(c);
+        painter.drawRoundedRect(box.adjusted(-i, -i, i, i).translated(0, kShadowOffsetY), kRadius + i, kRadius + i);
+    }
+    painter.restore();
+}
+
 // A soft shadow drawn as a few faint rounded rings under the card, then the card itself
 // straight onto the painter. A blurred drop shadow renders the card and every child into a
 // picture and blurs it on each repaint of anything inside; on a page of cards that was
@@ -31,18 +50,7 @@ public:
 
 protected:
     void draw(QPainter* painter) override {
-        const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates);
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(Qt::NoPen);
-        // Rings from the outside in; each adds a little, so the shade deepens towards the card.
-        for (int i = kShadowSpread; i >= 1; --i) {
-            QColor c = m_color;
-            c.setAlphaF(m_color.alphaF() * (kShadowSpread - i + 1) / kShadowSpread / 2.0);
-            painter->setBrush(c);
-            painter->drawRoundedRect(box.adjusted(-i, -i, i, i).translated(0, kShadowOffsetY), kRadius + i, kRadius + i);
-        }
-        painter->restore();
+        paintCardShadow(*painter, sourceBoundingRect(Qt::LogicalCoordinates), m_color);
         drawSource(painter);
     }
 
@@ -53,9 +61,7 @@ private:
 
 AppFormCard::AppFormCard(const QList<QWidget*>& children, QMargins padding, QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("app_form_card"));
-    const ThemeColor& tc = presentThemeColor();
-    setGraphicsEffect(new app_form_card_detail::CardShadow(
-        QColor::fromRgba(theme_colors::withOpacity(tc.primaryRgba(), 0.06)), this));
+    setGraphicsEffect(new app_form_card_detail::CardShadow(app_form_card_detail::shadowColor(), this));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(padding);
     m_column->setSpacing(0);
@@ -66,12 +72,22 @@ void AppFormCard::addChild(QWidget* child) {
     if (child) m_column->addWidget(child);
 }
 
-void AppFormCard::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+void paintAppFormCardShadow(QPainter& p, const QRectF& rect) {
+    app_form_card_detail::paintCardShadow(p, rect, app_form_card_detail::shadowColor());
+}
+
+void paintAppFormCardSurface(QPainter& p, const QRectF& rect) {
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
-    box.addRoundedRect(QRectF(rect()), app_form_card_detail::kRadius, app_form_card_detail::kRadius);
+    box.addRoundedRect(rect, app_form_card_detail::kRadius, app_form_card_detail::kRadius);
     p.fillPath(box, presentThemeColor().surface());
+    p.restore();
+}
+
+void AppFormCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paintAppFormCardSurface(p, QRectF(rect()));
 }
 
 AppFormCard* appDividedCard(const QList<QWidget*>& rows, const QString& key, QMargins padding, int dividerIndent,

@@ -66,8 +66,10 @@ protected:
     // The text of a label of that name inside root.
     static QString textIn(QWidget* root, const QString& name) {
         if (auto* s = root ? root->findChild<ScaledLabel*>(name) : nullptr) return s->fullText();
-        auto* l = root ? root->findChild<QLabel*>(name) : nullptr;
-        return l ? l->text() : QStringLiteral("<none>");
+        if (auto* l = root ? root->findChild<QLabel*>(name) : nullptr) return l->text();
+        // A value the body draws itself keeps its key on an object with its text.
+        QObject* o = root ? root->findChild<QObject*>(name) : nullptr;
+        return o ? o->property("text").toString() : QStringLiteral("<none>");
     }
     void shot(const QString& name, int height = 1400) {
         if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;

@@ -10,6 +10,7 @@
 #include "models/shop/refund/shop_refund_text.h"
 #include "services/staff/shop_ops/shop_ops_texts.h"
 #include "services/staff/shop_ops/ui/admin_shop_order_card.h"
+#include "services/staff/shop_ops/ui/shop_ops_text_column.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_error_state.h"
@@ -101,6 +102,31 @@ QVBoxLayout* column(QWidget*& holder) {
     return col;
 }
 
+// The fonts of text(), strong() and adminShopOpsCaption(), for lines drawn by a column.
+QFont textFont(bool bold = false) {
+    QFont f;
+    f.setPixelSize(KitTextScale::pixels(14));
+    if (bold) f.setWeight(QFont::DemiBold);
+    return f;
+}
+
+void caption(ShopOpsTextLines& lines, const QString& text, int count = 1, const QString& key = {}) {
+    lines.addText(text, adminShopOpsCaptionFont(), ShopOpsTextLines::Tone::caption, count, key);
+}
+
+void amount(ShopOpsTextLines& lines, const ShopOpsUnit& unit, const QString& minor, const QString& key = {}) {
+    const AdminShopOpsAmountLine a = adminShopOpsAmountLine(unit, minor);
+    lines.addText(a.text, a.font, ShopOpsTextLines::Tone::plain, 0, key);
+}
+
+// A caption over its value, 6 points below what came before.
+void kvAmount(ShopOpsTextLines& lines, const QString& label, const ShopOpsUnit& unit, const QString& minor,
+              const QString& key = {}) {
+    lines.addGap(6);
+    caption(lines, label, 2);
+    amount(lines, unit, minor, key);
+}
+
 QString disputeStateKey(qint64 state) {
     switch (state) {
         case 10:
@@ -115,51 +141,50 @@ QString disputeStateKey(qint64 state) {
     return QStringLiteral("shopr_state_other");
 }
 
+// An adjustment's amount and state, its failure below (one drawn widget each).
 QWidget* adjustLine(const AdminShopFundAdjust& a) {
-    QWidget* holder = nullptr;
-    QVBoxLayout* col = column(holder);
+    auto* holder = new ShopOpsTextColumn;
     holder->setObjectName(QStringLiteral("shopops_adj_") + a.instid);
-    auto* badge = new AppBadge(adminShopAdjustStateText(a.state), adminShopAdjustStateTone(a.state));
-    badge->setObjectName(QStringLiteral("shopops_adj_state_") + a.instid);
-    col->addWidget(badgeRow(adminShopOpsAmount(a.unit(), a.amount), badge));
-    if (a.state == 3) col->addWidget(adminShopOpsCaption(adminShopAdjustFailText(a.code), 3));
+    ShopOpsTextLines& lines = holder->lines();
+    const AdminShopOpsAmountLine line = adminShopOpsAmountLine(a.unit(), a.amount);
+    lines.addBadged(line.text, line.font, adminShopAdjustStateText(a.state), adminShopAdjustStateTone(a.state), true, 0, {},
+                    QStringLiteral("shopops_adj_state_") + a.instid);
+    if (a.state == 3) caption(lines, adminShopAdjustFailText(a.code), 3);
     return holder;
 }
 
+// A fund's lines are drawn by one column (an order's page may hold many funds
+// with their adjustments); the adjustments and the adjust button sit in it.
 QWidget* fundCard(ShopOpsOrderController* c, const AdminShopOrderFund& f) {
-    QWidget* holder = nullptr;
-    QVBoxLayout* col = column(holder);
-    QLabel* asset = text(f.asset, false, 1);
-    asset->setFont(monoStyle(14, QFont::DemiBold));
-    asset->setWordWrap(false);
-    col->addWidget(badgeRow(asset, new AppBadge(adminShopFundStateText(f.state), BadgeTone::neutral)));
-    col->addWidget(adminShopOpsCaption(zk::tr(f.escrow == 1 ? QStringLiteral("shopops_fund_escrow")
-                                                            : QStringLiteral("shopops_fund_noescrow"))));
+    auto* holder = new ShopOpsTextColumn;
+    ShopOpsTextLines& lines = holder->lines();
+    lines.addBadged(f.asset, monoStyle(14, QFont::DemiBold), adminShopFundStateText(f.state), BadgeTone::neutral, true);
+    // As high as a line of the page's text: the asset's label was.
+    lines.capLast(QFontMetrics(textFont()).lineSpacing() + 2);
+    caption(lines, zk::tr(f.escrow == 1 ? QStringLiteral("shopops_fund_escrow") : QStringLiteral("shopops_fund_noescrow")));
     const ShopOpsUnit unit = ShopOpsOrderController::fundUnit(f);
-    kv(col, zk::tr(QStringLiteral("shopops_fund_paid")), adminShopOpsAmount(unit, f.paid));
-    if (f.subsidy != QLatin1String("0")) kv(col, zk::tr(QStringLiteral("shopops_fund_subsidy")), adminShopOpsAmount(unit, f.subsidy));
-    kv(col, zk::tr(QStringLiteral("shopops_fund_fee")), adminShopOpsAmount(unit, f.fee));
-    kv(col, zk::tr(QStringLiteral("shopops_fund_refunded")), adminShopOpsAmount(unit, f.refunded));
-    kv(col, zk::tr(QStringLiteral("shopops_fund_settled")), adminShopOpsAmount(unit, f.settled));
-    kv(col, zk::tr(QStringLiteral("shopops_fund_reserve")), adminShopOpsAmount(unit, f.reserve));
+    kvAmount(lines, zk::tr(QStringLiteral("shopops_fund_paid")), unit, f.paid);
+    if (f.subsidy != QLatin1String("0")) kvAmount(lines, zk::tr(QStringLiteral("shopops_fund_subsidy")), unit, f.subsidy);
+    kvAmount(lines, zk::tr(QStringLiteral("shopops_fund_fee")), unit, f.fee);
+    kvAmount(lines, zk::tr(QStringLiteral("shopops_fund_refunded")), unit, f.refunded);
+    kvAmount(lines, zk::tr(QStringLiteral("shopops_fund_settled")), unit, f.settled);
+    kvAmount(lines, zk::tr(QStringLiteral("shopops_fund_reserve")), unit, f.reserve);
     if (f.escrow == 1) {
         const QString r = f.r();
-        kv(col, zk::tr(QStringLiteral("shopops_fund_r")),
-           adminShopOpsAmount(unit, r.startsWith(QLatin1Char('-')) ? QStringLiteral("0") : r,
-                              QStringLiteral("shopops_fund_r_") + f.fundid));
-        col->addWidget(adminShopOpsCaption(zk::tr(QStringLiteral("shopops_fund_r_hint")), 0));
+        kvAmount(lines, zk::tr(QStringLiteral("shopops_fund_r")), unit, r.startsWith(QLatin1Char('-')) ? QStringLiteral("0") : r,
+                 QStringLiteral("shopops_fund_r_") + f.fundid);
+        caption(lines, zk::tr(QStringLiteral("shopops_fund_r_hint")), 0);
     }
     for (const AdminShopFundAdjust& a : c->fundAdjusts(f)) {
-        col->addSpacing(8);
-        col->addWidget(adjustLine(a));
+        lines.addGap(8);
+        lines.addWidget(adjustLine(a));
     }
     if (c->fundInFlight(f)) {
-        col->addSpacing(8);
-        col->addWidget(adminShopOpsCaption(zk::tr(QStringLiteral("shopops_fund_adj_inflight")), 0,
-                                           QStringLiteral("shopops_fund_inflight_") + f.fundid));
+        lines.addGap(8);
+        caption(lines, zk::tr(QStringLiteral("shopops_fund_adj_inflight")), 0, QStringLiteral("shopops_fund_inflight_") + f.fundid);
     }
     if (c->adjustOffered(f)) {
-        auto* adjust = new QPushButton(zk::tr(QStringLiteral("shopops_fund_adjust")));
+        auto* adjust = new QPushButton(zk::tr(QStringLiteral("shopops_fund_adjust")), holder);
         adjust->setObjectName(QStringLiteral("shopops_fund_adjust_") + f.fundid);
         adjust->setFlat(true);
         adjust->setEnabled(!c->launching());
@@ -167,8 +192,8 @@ QWidget* fundCard(ShopOpsOrderController* c, const AdminShopOrderFund& f) {
         QObject::connect(adjust, &QPushButton::clicked, adjust, [guard, f] {
             if (guard) guard->adjust(f);
         });
-        col->addSpacing(8);
-        col->addWidget(adjust, 0, Qt::AlignRight);
+        lines.addGap(8);
+        lines.addWidget(adjust, Qt::AlignRight);
     }
     return card(holder, QStringLiteral("shopops_fund_") + f.fundid);
 }
@@ -372,26 +397,30 @@ void ShopOpsOrderView::rebuild() {
 
     if (!detail.lines.isEmpty()) {
         body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shopops_ordd_lines"))));
-        QWidget* holder = nullptr;
-        QVBoxLayout* col = d::column(holder);
+        // All the lines drawn by one column: an order may hold hundreds.
+        auto* holder = new ShopOpsTextColumn;
+        ShopOpsTextLines& lines = holder->lines();
         bool first = true;
         for (const AdminShopOrderLine& line : detail.lines) {
-            if (!first) col->addWidget(new AppDivider(1), 0);
-            if (!first) col->addSpacing(10);
-            first = false;
-            col->addWidget(d::strong(line.title, 2));
-            if (!line.spec.isEmpty()) col->addWidget(adminShopOpsCaption(line.spec, 2));
-            col->addWidget(adminShopOpsCaption(zk::tr(QStringLiteral("shopops_ordd_qty"),
-                                                      {{QStringLiteral("n"), line.qty}, {QStringLiteral("r"), line.refundQty}}),
-                                               2));
-            col->addSpacing(6);
-            col->addWidget(adminShopOpsCaption(zk::tr(QStringLiteral("shopops_ordd_pay_amt"))));
-            col->addWidget(adminShopOpsAmount(unit, line.payAmt));
-            if (line.refunded != QLatin1String("0")) {
-                col->addWidget(adminShopOpsCaption(zk::tr(QStringLiteral("shopops_ordd_refunded"))));
-                col->addWidget(adminShopOpsAmount(unit, line.refunded));
+            if (!first) {
+                lines.addDivider();
+                lines.addGap(10);
             }
-            col->addSpacing(10);
+            first = false;
+            lines.addText(line.title.isEmpty() ? QStringLiteral("-") : line.title, d::textFont(true),
+                          ShopOpsTextLines::Tone::plain, 2);
+            if (!line.spec.isEmpty()) d::caption(lines, line.spec, 2);
+            d::caption(lines,
+                       zk::tr(QStringLiteral("shopops_ordd_qty"), {{QStringLiteral("n"), line.qty}, {QStringLiteral("r"), line.refundQty}}),
+                       2);
+            lines.addGap(6);
+            d::caption(lines, zk::tr(QStringLiteral("shopops_ordd_pay_amt")));
+            d::amount(lines, unit, line.payAmt);
+            if (line.refunded != QLatin1String("0")) {
+                d::caption(lines, zk::tr(QStringLiteral("shopops_ordd_refunded")));
+                d::amount(lines, unit, line.refunded);
+            }
+            lines.addGap(10);
         }
         body->addWidget(d::card(holder, QStringLiteral("shopops_ordd_lines")));
     }

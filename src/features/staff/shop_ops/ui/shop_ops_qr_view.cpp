@@ -6,11 +6,15 @@
 #include "features/staff/shop_ops/shop_ops_qr_controller.h"
 #include "features/staff/shop_ops/ui/shop_ops_claim_parts.h"
 #include "services/shop/kit/ui/shop_price_text.h"
+#include "services/staff/shop_ops/shop_ops_texts.h"
+#include "services/staff/shop_ops/ui/shop_ops_text_column.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/layout_clear.h"
+#include "widgets/ui/mono_style.h"
+#include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,41 +25,47 @@ namespace zk {
 
 namespace shop_ops_qr_view_detail {
 
-QWidget* claimCard(ShopOpsQrController& c, const AdminShopQrPending& claim) {
-    auto* content = new QWidget;
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(4);
-    auto* head = new QHBoxLayout;
-    head->setSpacing(8);
-    head->addWidget(shopOpsMono(claim.no.isEmpty() ? claim.orderid : claim.no, 14, 1), 1);
-    head->addWidget(shopOpsQrBadge(claim.state, claim.result, QStringLiteral("shopops_qr_state_") + claim.payid));
-    col->addLayout(head);
-    if (!claim.storeName.isEmpty()) col->addWidget(shopOpsLine(claim.storeName, "", 13, 1));
-    if (claim.due) {
-        ShopAmountTextArgs a;
-        a.size = 15;
-        a.weight = QFont::DemiBold;
-        auto* due = new ShopAmountText(*claim.due, a);
-        due->setObjectName(QStringLiteral("shopops_qr_due_") + claim.payid);
-        col->addWidget(due);
-    }
+// A card is one widget drawing its lines (a queue holds up to 100 cards); the
+// claimed and due lines stay labels, the due line in its text role's colour.
+QWidget* claimCard(ShopOpsQrController& c, const AdminShopQrPending& claim, const TimeBasis& basis) {
+    auto* card = new ShopOpsTextCard(QMargins(16, 14, 16, 14));
     const QString id = claim.payid;
-    if (claim.assigned && !claim.closed())
-        col->addWidget(shopOpsLine(zk::tr(QStringLiteral("shopops_qr_claimed")), "faint", 12, 1,
-                                   QStringLiteral("shopops_qr_claimed_") + id));
-    if (claim.createMs > 0)
-        col->addWidget(shopOpsLine(
-            zk::tr(QStringLiteral("shopops_qr_since"), {{QStringLiteral("time"), localTimeText(claim.createMs)}}),
-            "faint", 12, 1));
+    card->setObjectName(QStringLiteral("shopops_qr_") + id);
+    ShopOpsTextLines& lines = card->lines();
+    const QFont base = card->font();
+    lines.addBadged(claim.no.isEmpty() ? claim.orderid : claim.no, KitTextScale::sized(monoStyle(14, QFont::DemiBold), 14),
+                    adminShopQrBadgeText(claim.state, claim.result), adminShopQrStateTone(claim.state), false, 1, {},
+                    QStringLiteral("shopops_qr_state_") + id);
+    if (!claim.storeName.isEmpty()) {
+        lines.addGap(4);
+        lines.addText(claim.storeName, KitTextScale::sized(base, 13));
+    }
+    if (claim.due) {
+        lines.addGap(4);
+        QFont f = base;
+        f.setPointSizeF(KitTextScale::points(15));
+        f.setWeight(QFont::DemiBold);
+        lines.addText(shopAmountDisplay(*claim.due), f, ShopOpsTextLines::Tone::plain, 0, QStringLiteral("shopops_qr_due_") + id);
+    }
+    if (claim.assigned && !claim.closed()) {
+        lines.addGap(4);
+        lines.addLabel(zk::tr(QStringLiteral("shopops_qr_claimed")), KitTextScale::sized(base, 12), "faint",
+                       QStringLiteral("shopops_qr_claimed_") + id);
+    }
+    if (claim.createMs > 0) {
+        lines.addGap(4);
+        lines.addText(zk::tr(QStringLiteral("shopops_qr_since"), {{QStringLiteral("time"), localTimeText(claim.createMs, basis)}}),
+                      KitTextScale::sized(base, 12));
+    }
     if (claim.dueMs > 0 && !claim.closed()) {
+        lines.addGap(4);
         const bool late = c.overdue(claim);
-        col->addWidget(shopOpsLine(
-            zk::tr(QStringLiteral("shopops_qr_due_at"), {{QStringLiteral("time"), localTimeText(claim.dueMs)}}),
-            late ? "danger" : "faint", 12, 1, QStringLiteral("shopops_qr_due_at_") + id));
+        lines.addLabel(zk::tr(QStringLiteral("shopops_qr_due_at"), {{QStringLiteral("time"), localTimeText(claim.dueMs, basis)}}),
+                       KitTextScale::sized(base, 12), late ? "danger" : "faint", QStringLiteral("shopops_qr_due_at_") + id);
     }
     ShopOpsQrController* ctl = &c;
-    return shopOpsTapCard(QStringLiteral("shopops_qr_") + id, content, [ctl, claim] { ctl->open(claim); });
+    card->setOnTap([ctl, claim] { ctl->open(claim); });
+    return card;
 }
 
 }  // namespace shop_ops_qr_view_detail
@@ -116,7 +126,9 @@ void ShopOpsQrView::rebuild() {
         empty->setObjectName(QStringLiteral("shopops_qr_empty"));
         m_body->addWidget(empty);
     }
-    for (const AdminShopQrPending& claim : m_c.claims()) m_body->addWidget(d::claimCard(m_c, claim));
+    // The zone is read once for all the cards' times.
+    const TimeBasis basis = TimeBasis::system();
+    for (const AdminShopQrPending& claim : m_c.claims()) m_body->addWidget(d::claimCard(m_c, claim, basis));
     if (!m_c.claims().isEmpty()) {
         QLabel* cap = shopOpsLine(zk::tr(QStringLiteral("shopops_cap_100")), "faint", 12, 2, QStringLiteral("shopops_cap_100"));
         cap->setAlignment(Qt::AlignCenter);

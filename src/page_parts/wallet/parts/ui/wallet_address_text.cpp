@@ -32,6 +32,27 @@ QString breakable(const QString& text) {
     return out;
 }
 
+// A label's height of one line and of two for a font and text format, learnt
+// from the first text of printable ASCII laid out in it: the heights of such
+// texts' lines do not depend on their characters, and laying out a text that
+// may break anywhere is costly (a refund's page shows sixteen addresses and
+// hashes in one font).
+struct LineHeights {
+    int one = -1;
+    int two = -1;
+};
+
+QHash<QString, LineHeights>& lineHeights() {
+    static QHash<QString, LineHeights> heights;
+    return heights;
+}
+
+bool plainAscii(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e) return false;
+    return true;
+}
+
 }  // namespace wallet_address_text_detail
 
 WalletAddressText::WalletAddressText(WalletAddressTextArgs args, QWidget* parent) : QLabel(parent), m_args(std::move(args)) {
@@ -96,11 +117,26 @@ int WalletAddressText::heightForWidth(int width) const {
         // label's own layout is asked twice (one line, two lines) and the rest
         // counted, each further line as high as the second.
         if (m_oneLine < 0) {
-            m_oneLine = QLabel::heightForWidth(QWIDGETSIZE_MAX);
-            const QFontMetricsF fm(font());
-            const int two = int(std::ceil(fm.horizontalAdvance(m_args.text) / 2 + fm.maxWidth() * 2));
-            m_twoLines = linesAt(two) == 2 ? QLabel::heightForWidth(two + m.left() + m.right()) : -1;
-            if (m_twoLines <= m_oneLine) m_twoLines = m_oneLine + fontMetrics().lineSpacing();
+            namespace d = wallet_address_text_detail;
+            const int margins = m.top() + m.bottom() + 2 * margin();
+            const bool shared = d::plainAscii(m_args.text);
+            const QString key = font().key() + QLatin1Char('|') + QString::number(int(textFormat())) + QLatin1Char('|') +
+                                QString::number(margins);
+            const d::LineHeights known = shared ? d::lineHeights().value(key) : d::LineHeights{};
+            if (known.one >= 0) {
+                m_oneLine = known.one;
+                m_twoLines = known.two;
+            } else {
+                m_oneLine = QLabel::heightForWidth(QWIDGETSIZE_MAX);
+                const QFontMetricsF fm(font());
+                const int two = int(std::ceil(fm.horizontalAdvance(m_args.text) / 2 + fm.maxWidth() * 2));
+                m_twoLines = linesAt(two) == 2 ? QLabel::heightForWidth(two + m.left() + m.right()) : -1;
+                if (m_twoLines <= m_oneLine) m_twoLines = m_oneLine + fontMetrics().lineSpacing();
+                else if (shared) {
+                    if (d::lineHeights().size() >= 64) d::lineHeights().clear();
+                    d::lineHeights().insert(key, {m_oneLine, m_twoLines});
+                }
+            }
         }
         h = m_oneLine + (linesAt(inner) - 1) * (m_twoLines - m_oneLine);
     }

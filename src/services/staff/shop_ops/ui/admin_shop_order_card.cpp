@@ -34,10 +34,24 @@ QLabel* line(const QString& text, const QFont& font, int lines) {
 
 }  // namespace admin_shop_order_card_detail
 
-QLabel* adminShopOpsCaption(const QString& text, int lines, const QString& key) {
+QFont adminShopOpsCaptionFont() {
     QFont f;
     f.setPixelSize(KitTextScale::pixels(12));
-    QLabel* l = admin_shop_order_card_detail::line(text, f, lines);
+    return f;
+}
+
+AdminShopOpsAmountLine adminShopOpsAmountLine(const ShopOpsUnit& unit, const QString& minor) {
+    if (const std::optional<ShopAmount> amount = unit.amount(minor)) {
+        // As ShopAmountText at 14 points.
+        QFont f;
+        f.setPointSizeF(KitTextScale::points(14));
+        return {shopAmountDisplay(*amount), f};
+    }
+    return {shopOpsMinorText(minor, unit.code), monoStyle(13)};
+}
+
+QLabel* adminShopOpsCaption(const QString& text, int lines, const QString& key) {
+    QLabel* l = admin_shop_order_card_detail::line(text, adminShopOpsCaptionFont(), lines);
     QPalette p = l->palette();
     QColor c = p.color(QPalette::WindowText);
     c.setAlpha(presentThemeColor().isDark() ? 200 : 160);

@@ -9,6 +9,7 @@
 #include "models/staff/shop_ops/shop_ops_records.h"
 #include "widgets/ui/tap_target.h"
 
+#include <QFont>
 #include <QString>
 
 #include <functional>
@@ -34,6 +35,14 @@ private:
 // minor-unit text in 13-point monospace. key names the element when given.
 QWidget* adminShopOpsAmount(const ShopOpsUnit& unit, const QString& minor, const QString& key = {},
                             QWidget* parent = nullptr);
+// What adminShopOpsAmount draws, for a page that draws its lines itself.
+struct AdminShopOpsAmountLine {
+    QString text;
+    QFont font;
+};
+AdminShopOpsAmountLine adminShopOpsAmountLine(const ShopOpsUnit& unit, const QString& minor);
+// The caption's font (its colour: ShopOpsTextLines::Tone::caption).
+QFont adminShopOpsCaptionFont();
 // 12-point text in the theme's text colour at alpha 200 (dark) or 160 (light);
 // lines 0 for no limit.
 QLabel* adminShopOpsCaption(const QString& text, int lines = 1, const QString& key = {});

@@ -12,6 +12,7 @@
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_divider.h"
 #include "widgets/ui/mono_style.h"
+#include "widgets/ui/plain_tool_tip.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/scaled_label.h"
 #include "widgets/ui/text_scale.h"
@@ -147,16 +148,95 @@ private:
     QFont m_figures;
 };
 
-// A label on the left, its value (a widget: the money) on the right.
-QWidget* labelled(const QString& labelKey, QWidget* value) {
-    auto* row = new QWidget;
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 3, 0, 3);  // the sheets' gap between lines
-    h->setSpacing(12);
-    h->addWidget(line(zk::tr(labelKey), "muted", 1, 12));
-    h->addWidget(value, 1, Qt::AlignRight | Qt::AlignVCenter);
-    return row;
+// An amount's text and font as shopStatsMoney draws it.
+struct MoneyText {
+    QString text;
+    QFont font;
+};
+
+MoneyText moneyText(const QString& minor, const QString& asset, bool small) {
+    const double size = small ? 13 : 14;
+    if (const std::optional<ShopAmount> amount = ShopOpsUnit::of(asset).amount(minor)) {
+        QFont f;
+        f.setPointSizeF(KitTextScale::points(size));
+        return {shopAmountDisplay(*amount), f};
+    }
+    return {shopOpsMinorText(minor, asset), KitTextScale::sized(monoStyle(size), size)};
 }
+
+// A line's height as a label lays it out (its rounding differs from
+// QFontMetrics::height() for some sizes).
+int lineHeight(const QFontMetrics& fm) {
+    return fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::TextWordWrap, QStringLiteral("X")).height();
+}
+
+// The money's text drawn right-aligned in rect, cut with an ellipsis when it
+// does not fit (the whole stays in the key's "text" and the tooltip).
+void drawMoney(QPainter& p, const QRect& rect, const MoneyText& money, int natural, const QColor& color) {
+    p.setFont(money.font);
+    p.setPen(color);
+    const QString shown = natural <= rect.width() ? money.text
+                                                  : QFontMetrics(money.font).elidedText(money.text, Qt::ElideRight, rect.width());
+    p.drawText(rect, Qt::AlignRight | Qt::AlignVCenter, shown);
+}
+
+// A label on the left and its money on the right, drawn by one widget (a side
+// of twenty totals has forty); the money's key is on a child object with the
+// whole amount in its "text" property.
+class MoneyRow : public QWidget {
+public:
+    MoneyRow(const QString& label, MoneyText money, const QString& key) : m_label(label), m_money(std::move(money)) {
+        auto* value = new QObject(this);
+        value->setObjectName(key);
+        value->setProperty("text", m_money.text);
+        m_labelFont = KitTextScale::sized(font(), 12);
+        const QFontMetrics lm(m_labelFont), mm(m_money.font);
+        m_labelWidth = lm.horizontalAdvance(m_label);
+        m_moneyWidth = mm.horizontalAdvance(m_money.text) + 1;
+        // As high as a label of each lays its line out.
+        m_labelHeight = lineHeight(lm);
+        m_labelBox = lm.lineSpacing() + 4;
+        m_moneyHeight = lineHeight(mm);
+        // The sheets' gap between lines above and below.
+        setFixedHeight(3 + qMax(m_labelHeight, m_moneyHeight) + 3);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return {m_labelWidth + 12 + m_moneyWidth, height()}; }
+    QSize minimumSizeHint() const override { return {m_labelWidth + 12, height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const int h = height() - 6;
+        const int labelWidth = qMin(m_labelWidth, width());
+        // The label's box is at most a line and 4 high, centred in the row, as the row's layout placed it.
+        const int box = qMin(h, m_labelBox);
+        const QRect label(rtl ? width() - labelWidth : 0, 3 + (h - box) / 2, labelWidth, box);
+        p.setFont(m_labelFont);
+        p.setPen(presentThemeColor().soft());
+        p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, m_label);
+        const int room = qMax(0, width() - labelWidth - 12);
+        const QRect money(rtl ? 0 : width() - room, 3, room, h);
+        drawMoney(p, money, m_money, m_moneyWidth, palette().color(QPalette::WindowText));
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        // The whole amount in the tooltip while it is cut.
+        const int room = qMax(0, width() - qMin(m_labelWidth, width()) - 12);
+        setPlainToolTip(this, m_moneyWidth > room ? m_money.text : QString());
+    }
+
+private:
+    QString m_label;
+    MoneyText m_money;
+    QFont m_labelFont;
+    int m_labelWidth = 0;
+    int m_moneyWidth = 0;
+    int m_labelHeight = 0;
+    int m_labelBox = 0;
+    int m_moneyHeight = 0;
+};
 
 // The day table's rows drawn by one widget, three columns of 3, 2 and 2 parts;
 // each row keeps its key on a child object ("text": the day, or the count).
@@ -266,10 +346,14 @@ private:
 // to permille of the width, its outer end rounded; the money sits beside it.
 class BarRow : public QWidget {
 public:
-    BarRow(QString method, int permille, QColor color) : m_method(std::move(method)), m_permille(permille), m_color(color) {
+    BarRow(QString method, int permille, QColor color, MoneyText money)
+        : m_method(std::move(method)), m_permille(permille), m_color(color), m_money(std::move(money)) {
         m_font = KitTextScale::sized(font(), 13);
         m_text = QFontMetrics(m_font).height();
-        setFixedHeight(4 + m_text + 4 + 8 + 4);
+        const QFontMetrics mm(m_money.font);
+        m_moneyWidth = mm.horizontalAdvance(m_money.text) + 1;
+        m_moneyHeight = lineHeight(mm);
+        setFixedHeight(qMax(4 + m_text + 4 + 8 + 4, m_moneyHeight));
         setProperty("permille", permille);
     }
 
@@ -280,6 +364,11 @@ protected:
         p.setFont(m_font);
         p.setPen(palette().color(QPalette::WindowText));
         p.drawText(QRect(0, 4, width(), m_text), (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, m_method);
+        // The money at the top of the row's trailing half: it never takes more than half the row.
+        const int half = (width() - 8) / 2;
+        const int moneyWidth = qMin(m_moneyWidth, half);
+        const QRect money(rtl ? 0 : width() - moneyWidth, 0, moneyWidth, m_moneyHeight);
+        drawMoney(p, money, m_money, m_moneyWidth, palette().color(QPalette::WindowText));
         if (m_permille <= 0) return;
         const qreal w = width() * m_permille / 1000.0;
         const qreal top = 4 + m_text + 4;
@@ -293,12 +382,21 @@ protected:
         p.fillPath(path.simplified(), m_color);
     }
 
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        // The whole amount in the tooltip while it is cut.
+        setPlainToolTip(this, m_moneyWidth > (width() - 8) / 2 ? m_money.text : QString());
+    }
+
 private:
     QString m_method;
     int m_permille;
     QColor m_color;
+    MoneyText m_money;
     QFont m_font;
     int m_text = 0;
+    int m_moneyWidth = 0;
+    int m_moneyHeight = 0;
 };
 
 QList<QWidget*> groupRows(const QList<ShopStatsTotal>& totals, bool offPlatform, bool showBuyers, bool showMedians) {
@@ -323,12 +421,9 @@ QList<QWidget*> groupRows(const QList<ShopStatsTotal>& totals, bool offPlatform,
         QList<Sheet::Line> counts{{zk::tr(QStringLiteral("shopops_dash_orders")), QString::number(t.orders)},
                                   {zk::tr(QStringLiteral("shopops_dash_paid_n")), QString::number(t.paidN)}};
         rows << new Sheet(counts, {key("orders"), key("paid")});
-        QWidget* gmv = shopStatsMoney(t.gmv, t.asset, false);
-        gmv->setObjectName(key("gmv"));
-        rows << labelled(offPlatform ? QStringLiteral("shopops_dash_gmv_off") : QStringLiteral("shopops_dash_gmv"), gmv);
-        QWidget* refunded = shopStatsMoney(t.refunded, t.asset, false);
-        refunded->setObjectName(key("refunded"));
-        rows << labelled(QStringLiteral("shopops_dash_refunded"), refunded);
+        rows << new MoneyRow(zk::tr(offPlatform ? QStringLiteral("shopops_dash_gmv_off") : QStringLiteral("shopops_dash_gmv")),
+                             moneyText(t.gmv, t.asset, false), key("gmv"));
+        rows << new MoneyRow(zk::tr(QStringLiteral("shopops_dash_refunded")), moneyText(t.refunded, t.asset, false), key("refunded"));
         QList<Sheet::Line> rest{{zk::tr(QStringLiteral("shopops_dash_cancel_n")), QString::number(t.cancelN)},
                                 {zk::tr(QStringLiteral("shopops_dash_agree_n")), QString::number(t.agreeN)}};
         QList<QString> restKeys{key("cancel"), key("agree")};
@@ -363,27 +458,13 @@ QList<QWidget*> barRows(const QList<ShopStatsTotal>& totals, bool offPlatform) {
         heading->setContentsMargins(0, first ? 0 : 10, 0, 2);
         rows << heading;
         first = false;
-        auto* box = new QWidget;
-        auto* grid = new QGridLayout(box);
-        grid->setContentsMargins(0, 0, 0, 0);
-        grid->setHorizontalSpacing(8);
-        grid->setVerticalSpacing(0);
-        // The money never takes more than half the row.
-        grid->setColumnStretch(0, 1);
-        grid->setColumnStretch(1, 1);
-        int r = 0;
         for (const ShopOpsBar& b : a.bars) {
             const QString id = side + QLatin1Char('_') + QString::number(b.method) + QLatin1Char('_') + a.asset;
-            auto* bar = new BarRow(shopOpsMethodText(b.method), b.permille, color);
+            auto* bar = new BarRow(shopOpsMethodText(b.method), b.permille, color, moneyText(b.gmv, a.asset, true));
             bar->setObjectName(QStringLiteral("shop_bar_") + id);
             (new QObject(bar))->setObjectName(QStringLiteral("shop_bars_") + id);
-            grid->addWidget(bar, r, 0, 1, 2);
-            QWidget* money = shopStatsMoney(b.gmv, a.asset, true);
-            money->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            grid->addWidget(money, r, 1, Qt::AlignRight | Qt::AlignTop);
-            ++r;
+            rows << bar;
         }
-        rows << box;
     }
     return rows;
 }
