@@ -16,6 +16,7 @@ constexpr const char* kPaths[] = {
     "/admin/shop/risk/list",          "/admin/shop/risk/close",       "/admin/shop/order/search",
     "/admin/shop/order/detail",       "/admin/shop/order/address",    "/admin/shop/order/invoice",
     "/admin/shop/order/invoice/file", "/admin/shop/store/qr_history", "/admin/shop/dashboard",
+    "/admin/shop/config/get",
 };
 
 constexpr const char* kReasons[] = {"dispute", "logistics", "complaint", "legal", "other"};
@@ -55,6 +56,7 @@ QString sectionOf(const QString& path) {
     if (path == QLatin1String("/admin/shop/store/qr_history")) return QStringLiteral("risk");
     if (path.startsWith(QLatin1String("/admin/shop/order/"))) return QStringLiteral("orders");
     if (path == QLatin1String("/admin/shop/dashboard")) return QStringLiteral("dash");
+    if (path.startsWith(QLatin1String("/admin/shop/config/"))) return QStringLiteral("config");
     return {};
 }
 
@@ -94,7 +96,8 @@ ShopOpsPeer::ShopOpsPeer(AdminPeer* staff, AuthPeer* auth, std::function<qint64(
     : m_staff(staff), m_auth(auth), m_now(std::move(nowMs)), m_orders(orders) {}
 
 QStringList ShopOpsPeer::allSections() {
-    return {QStringLiteral("orders"), QStringLiteral("qr"), QStringLiteral("risk"), QStringLiteral("dash")};
+    return {QStringLiteral("orders"), QStringLiteral("qr"), QStringLiteral("risk"), QStringLiteral("dash"),
+            QStringLiteral("config")};
 }
 
 QStringList ShopOpsPeer::allActs() {
@@ -544,6 +547,7 @@ SealedReply ShopOpsPeer::answer(const QString& path, const Json& raw, const Peer
     const Json body = d::withoutStep(raw);
     if (section == QLatin1String("orders")) return orders(path, raw, body, session.sn);
     if (section == QLatin1String("dash")) return dashboard(body);
+    if (section == QLatin1String("config")) return SealedReply::success(configs);
     if (path == QLatin1String("/admin/shop/store/qr_history"))
         return SealedReply::success(Json{{"items", qrHistory.value(d::text(body, "merchantid"), Json::array())}});
     if (section == QLatin1String("risk")) return risk(path, raw, body, session.sn);

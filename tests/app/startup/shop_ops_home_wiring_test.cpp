@@ -91,10 +91,10 @@ struct HomeCase {
 
 const QList<HomeCase>& homeCases() {
     static const QList<HomeCase> cases = {
-        {"full_grants", peer::ShopOpsPeer::allSections(), "", {"orders", "qr", "risk", "dash"}, false, false, "3", false},
+        {"full_grants", peer::ShopOpsPeer::allSections(), "", {"config", "orders", "qr", "risk", "dash"}, false, false, "3", false},
         {"qr_only", {QStringLiteral("qr")}, "", {"qr"}, false, false, "3", false},
         {"denied", {}, "system.permission_denied", {}, false, true, "", true},
-        {"summary_failed", {}, "system.busy", {"orders", "qr", "risk", "dash"}, true, false, "", true},
+        {"summary_failed", {}, "system.busy", {"config", "orders", "qr", "risk", "dash"}, true, false, "", true},
     };
     return cases;
 }

@@ -880,6 +880,7 @@ int main(int argc, char** argv) {
             shopOps.seedHolds();
             flow.seedShopOps(&shopOps, &shop.orders);
             flow.seedShopOpsDesk(colleague);
+            flow.seedShopConfigDemo(&shopOps, colleague);  // the segments and a pending change
             shopOps.seedClaimOrders(customer);  // a verdict moves the claim's order
             const QString qrName = QStringLiteral("opsqr"), qrPassword = QStringLiteral("Opsqr#2026");
             const QString qrSn = accounts.addAccount(qrName, QCoro::waitFor(zk::peer::AccountPeer::verifierOf(qrPassword)));

@@ -5,6 +5,7 @@
 #include "core/kv_box.h"
 #include "features/flow/forms/ui/register_balance_forms.h"
 #include "features/flow/forms/ui/register_other_flow_forms.h"
+#include "features/staff/shop_ops_forms/ui/register_shop_ops_a2_forms.h"
 #include "features/staff/shop_ops_forms/ui/register_shop_ops_forms.h"
 #include "features/staff/shop_dispute_admin/ui/register_shop_dispute_judge_forms.h"
 #include "repositories/money/balance/admin_balance_repository.h"
@@ -28,7 +29,6 @@ namespace register_builtin_flow_forms_detail {
 void registerShopLicenseForms(FlowRegistries&) {}
 void registerShopProductForms(FlowRegistries&) {}
 void registerShopCatalogForms(FlowRegistries&) {}
-void registerShopOpsA2Forms(FlowRegistries&) {}
 
 // The penalty form's end time on the kit's date-time wheel.
 QCoro::Task<> pickOpsTime(QString title, qint64 start, std::optional<qint64> earliest, std::function<void(qint64)> picked) {
@@ -75,7 +75,7 @@ void registerBuiltinFlowForms(FlowRegistries& flows, const BuiltinFlowFormDeps& 
                                        std::function<void(qint64)> picked) {
         runDetached(d::pickOpsTime(title, start, earliest, std::move(picked)), QStringLiteral("shop ops end time"));
     });
-    d::registerShopOpsA2Forms(flows);
+    registerShopOpsA2Forms(flows);
     registerDictFlagsForms(flows, deps.ports);
     registerShopBcastForms(flows, deps.ports);
 }

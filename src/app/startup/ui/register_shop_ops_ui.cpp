@@ -3,6 +3,7 @@
 #include "app/startup/startup_part.h"
 #include "app/startup/ui/window_parts.h"
 #include "app/startup/ui/register_shop_ops_claims_ui.h"
+#include "app/startup/ui/register_shop_ops_config_ui.h"
 #include "core/translator.h"
 #include "core/clock.h"
 #include "features/staff/shop_ops/ui/register_shop_ops_dash.h"
@@ -129,6 +130,7 @@ void registerShopOpsUi(ShopOpsUiDeps ui) {
     AdminShopOpsAccess* access = &needPart(ui.access, "shop ops access");
     AdminShopOpsSections* sections = &needPart(ui.sections, "extensions.shopOpsSections");
     AdminShopOpsPages pages;
+    pages.config = shopOpsConfigUiPage({sysadmin, ui.stepUp, ui.flows, ui.registries, ui.staffConsole});
     std::shared_ptr<const ShopOpsOrdersPagesDeps> orders = d::ordersDeps(ui, sysadmin, access);
     pages.orders = [orders](QWidget* parent) { return shopOpsOrderSearchPage(orders, parent); };
     ShopOpsClaimsPages claims = shopOpsClaimsPages(

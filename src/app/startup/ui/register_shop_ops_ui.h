@@ -17,6 +17,7 @@ class FlowRepository;
 class SysadminRepository;
 struct ShopOpsLaunchPoints;
 struct ShopFundParts;
+struct StaffConsolePoints;
 struct StepUpParts;
 struct TimeSource;
 
@@ -33,6 +34,7 @@ struct ShopOpsUiDeps {
     ShopFundParts* fundParts = nullptr;  // its statistics body is filled here; none: left alone
     ClipboardGuard* clipboard = nullptr;
     ScreenService* screen = nullptr;
+    const StaffConsolePoints* staffConsole = nullptr;  // the configuration cards' editor link
 };
 
 // Before the route tree is first read.

@@ -19,7 +19,10 @@ void addIfBuilt(AdminShopOpsSections& sections, const char* key, const char* tit
 
 }  // namespace admin_shop_ops_builtin_detail
 
-void registerAdminShopOpsA2(AdminShopOpsSections&) {}
+void registerAdminShopOpsA2(AdminShopOpsSections& sections, const AdminShopOpsPages& pages) {
+    namespace d = admin_shop_ops_builtin_detail;
+    d::addIfBuilt(sections, "config", "admin_shopcfg_title", nullptr, "tune", pages.config, AdminShopOpsGroup::rules);
+}
 
 void registerAdminShopOpsA1(AdminShopOpsSections&) {}
 
@@ -34,7 +37,7 @@ void registerAdminShopOpsB(AdminShopOpsSections& sections, const AdminShopOpsPag
 void registerAdminShopOpsBcast(AdminShopOpsSections&) {}
 
 void registerAdminShopOpsSections(AdminShopOpsSections& sections, const AdminShopOpsPages& pages) {
-    registerAdminShopOpsA2(sections);
+    registerAdminShopOpsA2(sections, pages);
     registerAdminShopOpsA1(sections);
     registerAdminShopOpsB(sections, pages);
     registerAdminShopOpsBcast(sections);

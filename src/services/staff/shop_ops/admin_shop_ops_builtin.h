@@ -14,14 +14,15 @@ namespace zk {
 
 // The pages of the built-in sections; an unset one leaves its section out.
 struct AdminShopOpsPages {
+    std::function<QWidget*(QWidget* parent)> config;
     std::function<QWidget*(QWidget* parent)> orders;
     std::function<QWidget*(QWidget* parent)> qr;
     std::function<QWidget*(QWidget* parent)> risk;
     std::function<QWidget*(QWidget* parent)> dash;
 };
 
-// Configuration and export (their pages are not built yet).
-void registerAdminShopOpsA2(AdminShopOpsSections& sections);
+// Configuration, then export.
+void registerAdminShopOpsA2(AdminShopOpsSections& sections, const AdminShopOpsPages& pages);
 // Fund and credit (their pages are not built yet).
 void registerAdminShopOpsA1(AdminShopOpsSections& sections);
 // Orders, payment-code claims, risk cases and the statistics dashboard.
