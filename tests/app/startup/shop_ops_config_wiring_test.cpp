@@ -121,6 +121,7 @@ TEST_F(ShopOpsConfigWiringTest, AChangeProposedFromACardAndTheSeededOneApproved)
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(state->text(), zk::tr(QStringLiteral("admin_shopcfg_err_same")));
     EXPECT_TRUE(flow.bodies.value(QStringLiteral("/admin/flow/start")).isEmpty());
+    shot(QStringLiteral("shopops_config_form"));
     editor->field()->controller().setText(QStringLiteral(" {\"cancel\":{\"unpaid_minutes\":45,\"reasons\":[\"late\"]},\"auto_confirm_days\":10}\n"));
     click(QStringLiteral("flow_form_submit"));
     ASSERT_TRUE(test::spinUntil([&] { return !flow.bodies.value(QStringLiteral("/admin/flow/start")).isEmpty(); }, 10000));
