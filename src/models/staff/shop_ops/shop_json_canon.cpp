@@ -2,7 +2,6 @@
 
 #include "core/translator.h"
 
-#include <QHash>
 
 #include <algorithm>
 #include <charconv>
@@ -127,6 +126,97 @@ void flattenInto(const JNode& node, const QStringList& path, QList<std::pair<QSt
     }
 }
 
+
+bool isLeaf(const JNode& n) { return n.kind != JKind::object || n.children().empty(); }
+
+std::vector<const JNode*> sortedMembers(const JNode& object) {
+    std::vector<const JNode*> members;
+    members.reserve(object.children().size());
+    for (const auto& c : object.children()) members.push_back(c.get());
+    std::sort(members.begin(), members.end(),
+              [](const JNode* a, const JNode* b) { return a->key.value_or(QString()) < b->key.value_or(QString()); });
+    return members;
+}
+
+// The rows of two documents in one walk: members in sorted order, so the
+// leaves come out in path order (a prefix first) without flattening either
+// side into keyed maps and sorting those.
+class DiffWalk {
+public:
+    explicit DiffWalk(QList<ShopConfigDiffRow>& rows) : m_rows(rows) {}
+
+    void walk(const JNode& before, const JNode& after) {
+        const bool leafBefore = isLeaf(before);
+        const bool leafAfter = isLeaf(after);
+        if (leafBefore && leafAfter) {
+            if (sameLiteral(before, after)) return;
+            QString was = shopJsonCanon(before);
+            QString now = shopJsonCanon(after);
+            if (was != now) row(std::move(was), std::move(now));
+            return;
+        }
+        if (leafBefore) {
+            row(shopJsonCanon(before), std::nullopt);
+            below(after, false);
+            return;
+        }
+        if (leafAfter) {
+            row(std::nullopt, shopJsonCanon(after));
+            below(before, true);
+            return;
+        }
+        const std::vector<const JNode*> left = sortedMembers(before);
+        const std::vector<const JNode*> right = sortedMembers(after);
+        std::size_t i = 0, j = 0;
+        while (i < left.size() || j < right.size()) {
+            const QString* kl = i < left.size() ? &*left[i]->key : nullptr;
+            const QString* kr = j < right.size() ? &*right[j]->key : nullptr;
+            if (kl && (!kr || *kl < *kr)) {
+                m_path.push_back(*kl);
+                side(*left[i++], true);
+            } else if (kr && (!kl || *kr < *kl)) {
+                m_path.push_back(*kr);
+                side(*right[j++], false);
+            } else {
+                m_path.push_back(*kl);
+                walk(*left[i++], *right[j++]);
+            }
+            m_path.pop_back();
+        }
+    }
+
+private:
+    // A string, flag or null with the same text, or a number written alike: equal without writing either.
+    static bool sameLiteral(const JNode& a, const JNode& b) {
+        return a.kind == b.kind && !a.isContainer() && a.text == b.text;
+    }
+    // Every leaf of node as a row of one side.
+    void side(const JNode& node, bool before) {
+        if (isLeaf(node)) {
+            QString canon = shopJsonCanon(node);
+            if (before)
+                row(std::move(canon), std::nullopt);
+            else
+                row(std::nullopt, std::move(canon));
+            return;
+        }
+        below(node, before);
+    }
+    void below(const JNode& object, bool before) {
+        for (const JNode* m : sortedMembers(object)) {
+            m_path.push_back(m->key.value_or(QString()));
+            side(*m, before);
+            m_path.pop_back();
+        }
+    }
+    void row(std::optional<QString> before, std::optional<QString> after) {
+        m_rows.append(ShopConfigDiffRow{QStringList(m_path.begin(), m_path.end()), std::move(before), std::move(after)});
+    }
+
+    QList<ShopConfigDiffRow>& m_rows;
+    std::vector<QString> m_path;
+};
+
 }  // namespace shop_json_canon_detail
 
 std::unique_ptr<JNode> shopJsonParse(const QString& text, JsonError* error) {
@@ -234,31 +324,7 @@ ShopConfigDiff shopConfigDiff(const QString& before, const QString& after) {
         if (!a) diff.afterRaw = after;
         return diff;
     }
-    const QList<std::pair<QString, ShopJsonLeaf>> left = shopJsonFlatten(*b);
-    const QList<std::pair<QString, ShopJsonLeaf>> right = shopJsonFlatten(*a);
-    QHash<QString, const ShopJsonLeaf*> leftBy, rightBy;
-    leftBy.reserve(left.size());
-    rightBy.reserve(right.size());
-    std::vector<const ShopJsonLeaf*> keys;
-    keys.reserve(std::size_t(left.size() + right.size()));
-    for (const auto& [key, leaf] : left) {
-        leftBy.insert(key, &leaf);
-        keys.push_back(&leaf);
-    }
-    for (const auto& [key, leaf] : right) {
-        rightBy.insert(key, &leaf);
-        if (!leftBy.contains(key)) keys.push_back(&leaf);
-    }
-    std::sort(keys.begin(), keys.end(),
-              [](const ShopJsonLeaf* x, const ShopJsonLeaf* y) { return shopPathCompare(x->path, y->path) < 0; });
-    for (const ShopJsonLeaf* k : keys) {
-        const QString key = shopJsonPathKey(k->path);
-        const ShopJsonLeaf* l = leftBy.value(key);
-        const ShopJsonLeaf* r = rightBy.value(key);
-        std::optional<QString> was = l ? std::optional<QString>(l->value) : std::nullopt;
-        std::optional<QString> now = r ? std::optional<QString>(r->value) : std::nullopt;
-        if (was != now) diff.rows.append(ShopConfigDiffRow{k->path, std::move(was), std::move(now)});
-    }
+    shop_json_canon_detail::DiffWalk(diff.rows).walk(*b, *a);
     return diff;
 }
 

@@ -5,6 +5,8 @@
 
 #include "core/translator.h"
 
+#include <QMap>
+
 #include <gtest/gtest.h>
 
 namespace zk {
@@ -96,6 +98,37 @@ TEST(ShopConfigDiff, RowsInPathOrderWithTheirSides) {
         EXPECT_FALSE(d.raw()) << c.name;
         EXPECT_EQ(d.rows, c.rows) << c.name;
     }
+    // The rows are those of the flattened sides, keyed by path and sorted prefix first.
+    auto flattened = [](const QString& before, const QString& after) {
+        QMap<QString, std::pair<QStringList, std::pair<std::optional<QString>, std::optional<QString>>>> byKey;
+        for (const auto& [key, leaf] : shopJsonFlatten(*shopJsonParse(before))) byKey[key] = {leaf.path, {leaf.value, std::nullopt}};
+        for (const auto& [key, leaf] : shopJsonFlatten(*shopJsonParse(after))) {
+            auto& e = byKey[key];
+            e.first = leaf.path;
+            e.second.second = leaf.value;
+        }
+        QList<Row> rows;
+        for (const auto& e : byKey)
+            if (e.second.first != e.second.second) rows.append(Row{e.first, e.second.first, e.second.second});
+        std::stable_sort(rows.begin(), rows.end(), [](const Row& x, const Row& y) { return shopPathCompare(x.path, y.path) < 0; });
+        return rows;
+    };
+    const struct {
+        const char* before;
+        const char* after;
+    } pairs[] = {
+        {R"({"a":1})", R"({"a":{"b":2,"c":{}}})"},
+        {R"({"ab":1,"a":{"x":{"y":[1]},"w":"s"},"":0})", R"({"a":{"x":5},"a b":{"q":null},"":{"k":1}})"},
+        {R"({"z":{"é":1,"😀":{"ｚ":2}}})", R"({"z":{"😀":3,"ｚ":{}}})"},
+        {R"({"n":{"m":{}}})", R"({"n":{"m":{"o":true}},"m":1e400})"},
+    };
+    for (const auto& p : pairs) {
+        const QString before = QString::fromUtf8(p.before);
+        const QString after = QString::fromUtf8(p.after);
+        EXPECT_EQ(shopConfigDiff(before, after).rows, flattened(before, after)) << p.before << " -> " << p.after;
+        EXPECT_EQ(shopConfigDiff(after, before).rows, flattened(after, before)) << p.after << " -> " << p.before;
+    }
+
     const ShopConfigDiff raw = shopConfigDiff(QStringLiteral("max=5"), QStringLiteral(R"({"max":5})"));
     EXPECT_TRUE(raw.rows.isEmpty());
     EXPECT_EQ(raw.beforeRaw, QStringLiteral("max=5"));
