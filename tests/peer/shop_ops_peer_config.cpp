@@ -99,7 +99,7 @@ void FlowPeer::seedShopConfigDesk(const QString& starter) {
     const QString type = QStringLiteral("shop_config_change");
     const QString id = addInstance(type, QStringLiteral("Configuration change"), 1, starter);
     Json data{{"name", "BalanceServerConfig"},
-              {"after", R"({"host":"pay.internal","port":9443,"retry":{"max":3},"timeout_ms":1000})"}};
+              {"after", R"({"host":"pay.internal","port":9443,"retry":{"max":5,"backoff_ms":200},"timeout_ms":1000})"}};
     if (const auto fill = startFills.constFind(type); fill != startFills.constEnd()) (*fill)(data);
     instance(id)->data["change"] = data;
 }

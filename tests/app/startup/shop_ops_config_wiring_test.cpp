@@ -18,6 +18,7 @@
 #include "peer/flow_peer.h"
 #include "peer/shop_ops_peer.h"
 #include "routing/app_pages.h"
+#include "routing/root_navigator.h"
 #include "support/composed_app_test.h"
 #include "support/snackbar_recorder.h"
 #include "support/test_util.h"
@@ -136,8 +137,12 @@ TEST_F(ShopOpsConfigWiringTest, AChangeProposedFromACardAndTheSeededOneApproved)
     for (const auto& i : flow.instances)
         if (i.biztype == QLatin1String("shop_config_change") && i.starter == QLatin1String(kCfgFilerSn)) seeded = i.instid;
     ASSERT_FALSE(seeded.isEmpty());
+    // Back from the section (a page over the routes) to read the request as an approver does.
+    if (RootNavigator* nav = rootNavigator()) nav->pop({});
+    ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("admin_shopcfg_list"), 0); }, 5000));
     FlowDetailController& c = test::openFlowDetailPage(window, seeded);
     ASSERT_NE(shown<QWidget>(QStringLiteral(R"(shopcfg_diff_row_["port"])"), 10000), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral(R"(shopcfg_diff_row_["retry","backoff_ms"])"), 0), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral(R"(shopcfg_diff_row_["timeout_ms"])"), 0), nullptr);  // 1000.0 is 1000: no row
     shot(QStringLiteral("shopops_config_diff"), 1600);
     click(QStringLiteral("flow_act_approve"));
@@ -149,7 +154,7 @@ TEST_F(ShopOpsConfigWiringTest, AChangeProposedFromACardAndTheSeededOneApproved)
     EXPECT_EQ(ok->text(), zk::tr(QStringLiteral("admin_shopcfg_final_verb")));
     ok->click();
     ASSERT_TRUE(test::spinUntil([&] { return flow.instance(seeded)->state == 3; }, 10000));
-    EXPECT_EQ(segOf("BalanceServerConfig"), QStringLiteral(R"({"host":"pay.internal","port":9443,"retry":{"max":3},"timeout_ms":1000})"));
+    EXPECT_EQ(segOf("BalanceServerConfig"), QStringLiteral(R"({"host":"pay.internal","port":9443,"retry":{"max":5,"backoff_ms":200},"timeout_ms":1000})"));
     ASSERT_TRUE(test::spinUntil([&] { return c.detail().get()->state == 3 && !c.busy().get(); }, 10000));
 }
 
