@@ -14,11 +14,11 @@ namespace zk {
 
 // The pages of the built-in sections; an unset one leaves its section out.
 struct AdminShopOpsPages {
-    std::function<QWidget*(QWidget* parent)> config;
     std::function<QWidget*(QWidget* parent)> orders;
     std::function<QWidget*(QWidget* parent)> qr;
     std::function<QWidget*(QWidget* parent)> risk;
     std::function<QWidget*(QWidget* parent)> dash;
+    std::function<QWidget*(QWidget* parent)> config;
 };
 
 // Configuration, then export.
