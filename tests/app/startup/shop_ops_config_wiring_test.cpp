@@ -4,7 +4,8 @@
 // through the flow form (refused while it means the same, then sent with its
 // exact data and the list reloaded), and the seeded change read on its
 // instance page with its keyed diff and approved through its own
-// confirmation, which writes the segment.
+// confirmation, which writes the segment; and a read the server refuses,
+// which leaves the page the access-denied state alone.
 #include "app/startup/app_extensions.h"
 #include "app/startup/flow_detail_open.h"
 
@@ -47,8 +48,16 @@ protected:
         admin.install(peer);
         admin.setStaff(QString::fromLatin1(kCfgStaffSn), {});
         admin.setStaff(QString::fromLatin1(kCfgFilerSn), {});
-        ops.grantAll(QString::fromLatin1(kCfgStaffSn));
+        if (grants)
+            ops.grant(QString::fromLatin1(kCfgStaffSn), *grants, {});
+        else
+            ops.grantAll(QString::fromLatin1(kCfgStaffSn));
         ops.install(peer);
+        if (homeFails) {
+            peer.onSealedCall(QStringLiteral("/api/v1/admin/shop/ops/home"), [](const peer::SealedCall&) {
+                return peer::SealedReply::failure(ResponseCode::customError, QStringLiteral("system.busy"), QStringLiteral("scripted"));
+            });
+        }
         flow.seedShopConfigDemo(&ops, QString::fromLatin1(kCfgFilerSn));
         flow.install(peer);
     }
@@ -78,6 +87,8 @@ protected:
         return seg ? toQString(seg->value("seg", std::string())) : QStringLiteral("<none>");
     }
 
+    std::optional<QStringList> grants;  // none: every section
+    bool homeFails = false;
     peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
     peer::AdminPeer admin;
     peer::ShopOpsPeer ops{&admin, &auth, [] { return QDateTime::currentMSecsSinceEpoch(); }};
@@ -156,6 +167,28 @@ TEST_F(ShopOpsConfigWiringTest, AChangeProposedFromACardAndTheSeededOneApproved)
     ASSERT_TRUE(test::spinUntil([&] { return flow.instance(seeded)->state == 3; }, 10000));
     EXPECT_EQ(segOf("BalanceServerConfig"), QStringLiteral(R"({"host":"pay.internal","port":9443,"retry":{"max":5,"backoff_ms":200},"timeout_ms":1000})"));
     ASSERT_TRUE(test::spinUntil([&] { return c.detail().get()->state == 3 && !c.busy().get(); }, 10000));
+}
+
+class ShopOpsConfigDeniedTest : public ShopOpsConfigWiringTest {
+protected:
+    void installPeer() override {
+        grants = QStringList{QStringLiteral("qr")};
+        homeFails = true;  // the home lists every section; the section's own read is refused
+        ShopOpsConfigWiringTest::installPeer();
+    }
+};
+
+TEST_F(ShopOpsConfigDeniedTest, ARefusedReadShowsOnlyTheAccessDeniedState) {
+    start();
+    if (HasFatalFailure()) return;
+    find<Router>().open(routePath(RouteId::adminShopOps));
+    click(QStringLiteral("admin_shop_ops_sec_config"));
+    if (HasFatalFailure()) return;
+    ASSERT_NE(shown<QWidget>(QStringLiteral("admin_shop_ops_denied_config"), 15000), nullptr);
+    EXPECT_EQ(ops.bodies.value(kConfigPath).size(), 1);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("admin_shopcfg_card_ShopOrderConfig"), 0), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("admin_shopcfg_foot"), 0), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("admin_shopcfg_error"), 0), nullptr);
 }
 
 }  // namespace
