@@ -69,6 +69,7 @@ VIEW_MAY_INCLUDE = {
     # The console's texts, order card and amounts, no calls: every console page says and draws them alike.
     "services/staff/shop_ops/shop_ops_texts.h": "the console's code texts and badge tones every console page shows",
     "services/staff/shop_ops/ui/admin_shop_order_card.h": "the order card, amounts and captions every console page draws",
+    "services/shop/fund/ui/shop_fund_settle_card.h": "the settlement card the store's funds pages and the console's funds section draw",
     "services/shop/notice/ui/shop_bcast_preview_card.h": "the broadcast card the buyer's broadcast page and the staff preview of a broadcast request draw",
     # The storefront's shared listing components, drawn by every shop page over the list its controller made.
     "services/shop/kit/shop_paged_list.h": "the paged card list a shop page's controller makes and its view draws",

@@ -74,11 +74,28 @@ QList<int> AdminPeer::rolesOf(const QString& sn) const {
     return it == m_staff.constEnd() ? QList<int>() : it->roles;
 }
 
+void AdminPeer::setLiveCount(const QString& kind, std::function<int(const QString& sn)> count) {
+    if (count) {
+        m_live.insert(kind, std::move(count));
+    } else {
+        m_live.remove(kind);
+    }
+}
+
 Json AdminPeer::countsValue(const QString& sn) const {
     Json items = Json::array();
     const auto it = m_staff.constFind(sn);
     if (it == m_staff.constEnd()) return Json{{"items", items}};
-    for (auto c = it->counts.constBegin(); c != it->counts.constEnd(); ++c)
+    QMap<QString, int> counts = it->counts;
+    for (auto l = m_live.constBegin(); l != m_live.constEnd(); ++l) {
+        const int n = l.value()(sn);
+        if (n > 0) {
+            counts.insert(l.key(), n);
+        } else {
+            counts.remove(l.key());
+        }
+    }
+    for (auto c = counts.constBegin(); c != counts.constEnd(); ++c)
         items.push_back(Json{{"route", c.key().toStdString()}, {"count", c.value()}});
     return Json{{"items", items}};
 }

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace zk::peer {
@@ -44,6 +45,9 @@ public:
     void setCounts(const QString& sn, QMap<QString, int> counts);
     // One kind's count of a staff account (0 removes it), the others kept.
     void setCount(const QString& sn, const QString& kind, int count);
+    // A kind counted from another peer's own data whenever the counts are asked
+    // (0 or less leaves it out); it wins over a set count of that kind.
+    void setLiveCount(const QString& kind, std::function<int(const QString& sn)> count);
     QStringList staffIds() const { return m_staff.keys(); }
     bool isStaff(const QString& sn) const { return m_staff.contains(sn); }
     QList<int> rolesOf(const QString& sn) const;
@@ -75,6 +79,7 @@ public:
     void install(TestPeer& api, AccountPeer* accounts = nullptr);
 
 private:
+    QMap<QString, std::function<int(const QString&)>> m_live;
     struct Staff {
         QList<int> roles;
         QMap<QString, int> counts;

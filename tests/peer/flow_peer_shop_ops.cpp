@@ -143,9 +143,14 @@ void FlowPeer::seedShopOps(ShopOpsPeer* ops, ShopOrderPeer* orders) {
                 data["r_at_submit"] = toStd(ShopOpsPeer::fundRemainder(*f));
                 // No "owner_sn": the owner's account is gone.
             };
-            executors[type] = [ops](Instance& inst) {
+            executors[type] = [this, ops](Instance& inst) {
                 const Json data = inst.data.value("adjust", Json::object());
-                if (d::text(data, "op") == QLatin1String("debt")) return true;
+                if (d::text(data, "op") == QLatin1String("debt")) {
+                    // Compensated by the platform, else collected from the store.
+                    Json* bill = ops ? ops->debt(d::text(data, "merchantid"), d::text(data, "billid")) : nullptr;
+                    if (bill) (*bill)["state"] = data.value("compensate", false) ? 3 : 1;
+                    return true;
+                }
                 QString orderid;
                 Json* f = ops ? ops->fund(d::text(data, "fundid"), &orderid) : nullptr;
                 const std::optional<BigInt> a = d::amount(data);
@@ -155,6 +160,11 @@ void FlowPeer::seedShopOps(ShopOpsPeer* ops, ShopOrderPeer* orders) {
                                                               {"fundid", data.value("fundid", std::string())},
                                                               {"amount", a->str()},
                                                               {"state", 2}});
+                // The funds section lists the carried-out request among the store's adjustments.
+                ops->fundAdjusts[d::text(data, "merchantid")].prepend(
+                    Json{{"instid", toStd(inst.instid)}, {"fundid", data.value("fundid", std::string())},
+                         {"orderid", toStd(orderid)}, {"asset", f->value("asset", std::string())}, {"amount", a->str()},
+                         {"state", 2}, {"create_ms", m_now()}, {"update_ms", m_now()}});
                 return true;
             };
         } else if (type == QLatin1String("shop_force_refund")) {
@@ -207,25 +217,7 @@ void FlowPeer::seedShopOps(ShopOpsPeer* ops, ShopOrderPeer* orders) {
                     if (o.merchantid == d::text(data, "merchantid")) data["store_name"] = toStd(o.storeName);
             };
             executors[type] = [ops](Instance& inst) {
-                const Json data = inst.data.value("penalty", Json::object());
-                if (!ops) return false;
-                Json& c = ops->creditOf(d::text(data, "merchantid"));
-                const QString op = d::text(data, "op");
-                if (op == QLatin1String("add")) {
-                    c["penalties"].push_back(Json{{"penaltyid", toStd(QStringLiteral("55") + inst.instid)},
-                                                  {"kind", data.value("kind", 0)},
-                                                  {"end_ms", data.value("end_ms", 0)}});
-                } else if (op == QLatin1String("lift")) {
-                    Json kept = Json::array();
-                    for (const Json& p : c["penalties"])
-                        if (d::text(p, "penaltyid") != d::text(data, "penaltyid")) kept.push_back(p);
-                    c["penalties"] = kept;
-                } else if (op == QLatin1String("adjust")) {
-                    c["score"] = c.value("score", 0) + data.value("delta", 0);
-                } else if (op == QLatin1String("ban") || op == QLatin1String("unban")) {
-                    c["banned"] = op == QLatin1String("ban");
-                }
-                return true;
+                return ops && ops->applyPenalty(inst.data.value("penalty", Json::object()), inst.instid);
             };
         } else {
             startChecks[type] = [ops, busy](const Json& data) -> QString {
@@ -244,17 +236,20 @@ void FlowPeer::seedShopOps(ShopOpsPeer* ops, ShopOrderPeer* orders) {
                 if (!h->asset.isEmpty()) data["hold_asset"] = toStd(h->asset);
                 data["ban_hold"] = false;
             };
-            executors[type] = [ops](Instance& inst) {
+            executors[type] = [this, ops](Instance& inst) {
                 const Json data = inst.data.value("hold", Json::object());
                 if (!ops) return false;
                 if (d::text(data, "action") == QLatin1String("release")) {
                     ShopOpsPeer::Hold* h = ops->hold(d::text(data, "holdid"));
                     if (!h) return false;
                     h->open = false;
+                    h->releaseMs = m_now();
                     return true;
                 }
                 ops->holds.append(ShopOpsPeer::Hold{QStringLiteral("61") + inst.instid, d::text(data, "merchantid"),
-                                                    d::text(data, "asset"), 1, true});
+                                                    d::text(data, "asset"), 1, true,
+                                                    QStringLiteral("flow:") + inst.instid, d::text(data, "note"), m_now(),
+                                                    0});
                 return true;
             };
         }

@@ -265,6 +265,10 @@ SealedReply ShopDisputeAdminPeer::answer(const QString& path, const Json& raw, c
     if (path == QLatin1String("/admin/shop/dispute/file")) return file(raw);
     if (path == QLatin1String("/admin/shop/dispute/judge")) return judge(path, raw, session.sn);
     const QString merchantid = d::text(raw, "merchantid");
+    if (creditRecords && !creditRecords->readsCredit(session.sn))
+        return d::failure("system.permission_denied", QStringLiteral("no credit grant"));
+    if (creditRecords && creditRecords->holdsCredit(merchantid))
+        return SealedReply::success(creditRecords->creditReply(merchantid));
     if (credits.contains(merchantid)) return SealedReply::success(credits.value(merchantid));
     return SealedReply::success(Json{{"score", 92},
                                      {"tier", 1},

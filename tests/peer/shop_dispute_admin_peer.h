@@ -29,6 +29,7 @@ class AdminPeer;
 class AuthPeer;
 class FlowPeer;
 class ShopDisputePeer;
+class ShopOpsPeer;
 
 class ShopDisputeAdminPeer {
 public:
@@ -50,6 +51,10 @@ public:
     QHash<QString, QString> reviewInst;
     QHash<QString, int> reviewState;
     QHash<QString, Json> credits;      // by merchant id; a demo one when not set
+    // The console's credit records, answered first for a merchant they hold
+    // (what its penalty flows change), to staff with their risk grant only;
+    // none: credits only, to any staff member.
+    ShopOpsPeer* creditRecords = nullptr;
     QHash<QString, QList<Json>> bodies;  // every request body by path, as it came
 
     SealedReply answer(const QString& path, const Json& body, const PeerSession& session);

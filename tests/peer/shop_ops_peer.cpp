@@ -16,6 +16,8 @@ constexpr const char* kPaths[] = {
     "/admin/shop/risk/list",          "/admin/shop/risk/close",       "/admin/shop/order/search",
     "/admin/shop/order/detail",       "/admin/shop/order/address",    "/admin/shop/order/invoice",
     "/admin/shop/order/invoice/file", "/admin/shop/store/qr_history", "/admin/shop/dashboard",
+    "/admin/shop/fund/recon",         "/admin/shop/fund/hold",        "/admin/shop/fund/settle",
+    "/admin/shop/fund/debts",         "/admin/shop/fund/adjust",
     "/admin/shop/config/get",
 };
 
@@ -56,6 +58,7 @@ QString sectionOf(const QString& path) {
     if (path == QLatin1String("/admin/shop/store/qr_history")) return QStringLiteral("risk");
     if (path.startsWith(QLatin1String("/admin/shop/order/"))) return QStringLiteral("orders");
     if (path == QLatin1String("/admin/shop/dashboard")) return QStringLiteral("dash");
+    if (path.startsWith(QLatin1String("/admin/shop/fund/"))) return QStringLiteral("fund");
     if (path.startsWith(QLatin1String("/admin/shop/config/"))) return QStringLiteral("config");
     return {};
 }
@@ -93,11 +96,21 @@ Json caseRow(const ShopOpsPeer::RiskCase& c) {
 }  // namespace shop_ops_peer_detail
 
 ShopOpsPeer::ShopOpsPeer(AdminPeer* staff, AuthPeer* auth, std::function<qint64()> nowMs, ShopOrderPeer* orders)
-    : m_staff(staff), m_auth(auth), m_now(std::move(nowMs)), m_orders(orders) {}
+    : m_staff(staff), m_auth(auth), m_now(std::move(nowMs)), m_orders(orders) {
+    // The staff's pending card counts the open payment-code claims of those granted the section.
+    if (m_staff) {
+        m_staff->setLiveCount(QStringLiteral("shop_qr_pending"), [this](const QString& sn) {
+            if (!m_grants.value(sn).sections.contains(QStringLiteral("qr"))) return 0;
+            int open = 0;
+            for (const Claim& c : claims) open += c.state != 3 ? 1 : 0;
+            return open;
+        });
+    }
+}
 
 QStringList ShopOpsPeer::allSections() {
     return {QStringLiteral("orders"), QStringLiteral("qr"), QStringLiteral("risk"), QStringLiteral("dash"),
-            QStringLiteral("config")};
+            QStringLiteral("fund"), QStringLiteral("config")};
 }
 
 QStringList ShopOpsPeer::allActs() {
@@ -426,6 +439,11 @@ SealedReply ShopOpsPeer::home(const QString& sn) const {
     Json backlog = Json::object();
     if (g.sections.contains(QStringLiteral("qr"))) backlog["qr_pending"] = open;
     if (g.sections.contains(QStringLiteral("risk"))) backlog["risk"] = risky;
+    if (g.sections.contains(QStringLiteral("fund"))) {
+        int owed = 0;
+        for (const Json& b : debts) owed += b.value("state", -1) == 0 ? 1 : 0;
+        backlog["debt_pending"] = owed;
+    }
     QStringList sections(g.sections.begin(), g.sections.end());
     QStringList acts(g.acts.begin(), g.acts.end());
     sections.sort();
@@ -547,6 +565,7 @@ SealedReply ShopOpsPeer::answer(const QString& path, const Json& raw, const Peer
     const Json body = d::withoutStep(raw);
     if (section == QLatin1String("orders")) return orders(path, raw, body, session.sn);
     if (section == QLatin1String("dash")) return dashboard(body);
+    if (section == QLatin1String("fund")) return fundSection(path, body);
     if (section == QLatin1String("config")) return SealedReply::success(configs);
     if (path == QLatin1String("/admin/shop/store/qr_history"))
         return SealedReply::success(Json{{"items", qrHistory.value(d::text(body, "merchantid"), Json::array())}});

@@ -136,6 +136,10 @@ public:
         QString asset;  // "" for every asset
         int cause = 1;
         bool open = true;
+        QString ref;  // "flow:<instid>" for a hold an approval placed
+        QString note;
+        qint64 createMs = 0;
+        qint64 releaseMs = 0;
     };
     QList<Hold> holds;
     QHash<QString, Json> credit;  // by merchant id
@@ -157,6 +161,39 @@ public:
     Json& creditOf(const QString& merchantid);
     // A hold on the demo store placed by the system (cause 3) and the store's credit.
     void seedHolds();
+    // Credit records (shop_ops_peer_credit.cpp): a penalty is "active",
+    // "lifted" (kept) or "expired" (its end passed on the clock).
+    QString penaltyState(const Json& penalty) const;
+    // The credit call's reply for a merchant this holds: score, tier, the
+    // active penalties and the log.
+    Json creditReply(const QString& merchantid) const;
+    bool holdsCredit(const QString& merchantid) const { return credit.contains(merchantid); }
+    // Credit is read under the grant of the risk section.
+    bool readsCredit(const QString& sn) const { return m_grants.value(sn).sections.contains(QStringLiteral("risk")); }
+    // What an approved "shop_penalty" request does; false when nothing could be done.
+    bool applyPenalty(const Json& data, const QString& instid);
+    // kCreditMerchant: score 78, two active penalties (one ending in 30 days),
+    // a lifted and an expired one, and four log entries.
+    static constexpr const char* kCreditMerchant = "3005";
+    void seedCredit();
+
+    // The funds section (grant "fund", shop_ops_peer_fund.cpp): reconciliations
+    // (a day with 99 differing transactions, one with 100, one day in two
+    // assets), more holds (one placed by a flow, a released one on an asset
+    // text of 50 characters), the demo store's settlements in all five states
+    // and its adjustments in states 1 to 3, paged 20 at a time, and debts of
+    // several stores, some open, paged so that each further page repeats the
+    // last debt of the one before. The backlog "debt_pending" counts the open
+    // debts. A debt decision sets its state (compensated 3, else 1).
+    void seedFund();
+    static constexpr const char* kLongAsset = "NOT-AN-ASSET-0123456789-abcdefghijklmnopqrstuvwxyz";
+    QList<Json> recons;
+    QHash<QString, QList<Json>> settles;      // by merchant id, newest first
+    QHash<QString, QList<Json>> fundAdjusts;  // by merchant id, newest first
+    QList<Json> debts;
+    Json* debt(const QString& merchantid, const QString& billid);
+    // Paths whose next request with a cursor fails once ("system.busy").
+    QSet<QString> failNextPage;
 
     QList<Claim> claims;
     QList<RiskCase> cases;
@@ -181,6 +218,7 @@ private:
     SealedReply risk(const QString& path, const Json& raw, const Json& body, const QString& sn);
     SealedReply orders(const QString& path, const Json& raw, const Json& body, const QString& sn);
     SealedReply dashboard(const Json& body) const;
+    SealedReply fundSection(const QString& path, const Json& body);
     bool can(const QString& sn, const char* act) const;
     Json orderRow(const ShopOrderPeer::Order& o) const;
     SealedReply riskyOrders(const Json& body) const;

@@ -46,7 +46,7 @@ Json& ShopOpsPeer::creditOf(const QString& merchantid) {
 }
 
 void ShopOpsPeer::seedHolds() {
-    holds = {Hold{QStringLiteral("6101"), QStringLiteral("3001"), QString(), 3, true}};
+    holds = {Hold{QStringLiteral("6101"), QStringLiteral("3001"), QString(), 3, true, {}, {}, 0, 0}};
     Json& c = creditOf(QStringLiteral("3001"));
     c["penalties"] = Json::array({Json{{"penaltyid", "5501"}, {"kind", 2}, {"end_ms", 0}}});
 }

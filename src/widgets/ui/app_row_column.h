@@ -57,7 +57,9 @@ public:
     int blockCount() const { return int(m_blocks.size()); }
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // No minimum width: the column takes what its viewport gives (a scroll bar
+    // appearing narrows it), so it never asks for a sideways scroll.
+    QSize minimumSizeHint() const override { return {0, height()}; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 

@@ -187,5 +187,53 @@ TEST_F(ShopOpsFormsWiringTest, RefusalsAStartedHoldAndTheSeededRefundApproved) {
     ASSERT_TRUE(test::spinUntil([&] { return c.detail().get()->state == 3 && !c.busy().get(); }, 10000));
 }
 
+TEST_F(ShopOpsFormsWiringTest, TheSeededAdjustmentAndPenaltyShowTheirDataAndOwnConfirmationsOnTheirInstancePages) {
+    start();
+    if (HasFatalFailure()) return;
+    const struct {
+        const char* biztype;
+        const char* notice;    // the effect notice of the rows
+        const char* shownKey;  // a value row, by its key, or "" to find shown among the labels
+        const char* shown;
+        const char* title;
+        const char* verb;
+    } cases[] = {
+        // The server wrote the fund's decimals as a text, which is not taken: its minor units show.
+        {"shop_adjust", "shopops_adj_effect", "shopops_adj_view_amount", "250", "shopops_final_adjust_title",
+         "shopops_final_exec"},
+        {"shop_penalty", "shopops_pen_view_effect", "", "+7", "shopops_final_penalty_title", "shopops_final_exec"},
+    };
+    for (const auto& k : cases) {
+        QString id;
+        for (const auto& i : flow.instances)
+            if (i.biztype == QLatin1String(k.biztype) && i.starter == QLatin1String(kOpsFormsFilerSn)) id = i.instid;
+        ASSERT_FALSE(id.isEmpty()) << k.biztype;
+        FlowDetailController& c = test::openFlowDetailPage(window, id);
+        ASSERT_NE(shown<QWidget>(QString::fromLatin1(k.notice), 10000), nullptr) << k.biztype;
+        if (*k.shownKey) {
+            auto* value = shown<QLabel>(QString::fromLatin1(k.shownKey), 0);
+            ASSERT_NE(value, nullptr) << k.biztype;
+            EXPECT_TRUE(value->text().contains(QString::fromLatin1(k.shown))) << value->text().toStdString();
+        } else {
+            bool found = false;
+            for (QLabel* l : window->findChildren<QLabel*>())
+                found = found || (l->isVisible() && l->text() == QString::fromLatin1(k.shown));
+            EXPECT_TRUE(found) << k.biztype << " shows no " << k.shown;
+        }
+        click("flow_act_approve");
+        auto* title = shown<QLabel>(QStringLiteral("dialog_title"), 5000);
+        ASSERT_NE(title, nullptr) << k.biztype;
+        EXPECT_EQ(title->text(), zk::tr(QString::fromLatin1(k.title)));
+        auto* ok = shown<QPushButton>(QStringLiteral("confirm_dialog_ok"), 0);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(ok->text(), zk::tr(QString::fromLatin1(k.verb)));
+        ok->click();
+        ASSERT_TRUE(test::spinUntil([&] { return flow.instance(id)->state == 3; }, 10000)) << k.biztype;
+        ASSERT_TRUE(test::spinUntil([&] { return c.detail().get()->state == 3 && !c.busy().get(); }, 10000));
+    }
+    // Approved, each changed what it asked for.
+    EXPECT_EQ(ops.creditOf(QStringLiteral("3001")).value("score", 0), 97);
+}
+
 }  // namespace
 }  // namespace zk

@@ -91,10 +91,12 @@ struct HomeCase {
 
 const QList<HomeCase>& homeCases() {
     static const QList<HomeCase> cases = {
-        {"full_grants", peer::ShopOpsPeer::allSections(), "", {"config", "orders", "qr", "risk", "dash"}, false, false, "3", false},
+        // The risk grant shows the merchants' credit too.
+        {"full_grants", peer::ShopOpsPeer::allSections(), "", {"fund", "config", "credit", "orders", "qr", "risk", "dash"}, false,
+         false, "3", false},
         {"qr_only", {QStringLiteral("qr")}, "", {"qr"}, false, false, "3", false},
         {"denied", {}, "system.permission_denied", {}, false, true, "", true},
-        {"summary_failed", {}, "system.busy", {"config", "orders", "qr", "risk", "dash"}, true, false, "", true},
+        {"summary_failed", {}, "system.busy", {"fund", "config", "credit", "orders", "qr", "risk", "dash"}, true, false, "", true},
     };
     return cases;
 }
@@ -118,8 +120,8 @@ TEST_P(ShopOpsHomeCasesTest, TheHomeListsWhatTheServerGrants) {
     ASSERT_TRUE(test::spinUntil([&] { return rows() == c.rows; }, 5000)) << rows().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(shown<QWidget>(QStringLiteral("admin_shop_ops_home_unknown"), 0) != nullptr, c.notice);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("admin_shop_ops_empty"), 0) != nullptr, c.empty);
-    // These sections sit in the orders group, the statistics in the data group: no fund card.
-    EXPECT_EQ(shown<QWidget>(QStringLiteral("admin_shop_ops_group_fund"), 0), nullptr);
+    // The funds in their own group, these sections in the orders group, the statistics in the data group.
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("admin_shop_ops_group_fund"), 0) != nullptr, c.rows.contains(QStringLiteral("fund")));
     EXPECT_EQ(shown<QWidget>(QStringLiteral("admin_shop_ops_group_orders"), 0) != nullptr, !c.rows.isEmpty());
     EXPECT_EQ(shown<QWidget>(QStringLiteral("admin_shop_ops_group_data"), 0) != nullptr, c.rows.contains(QStringLiteral("dash")));
     auto* badge = shown<AppBadge>(QStringLiteral("admin_shop_ops_backlog_qr"), 0);

@@ -3,6 +3,7 @@
 // that reads has valid ids; a context reads back as it was written.
 #include "core/json.h"
 #include "fuzz_util.h"
+#include "models/staff/shop_ops/shop_ops_fund_records.h"
 #include "models/staff/shop_ops/shop_ops_records.h"
 
 namespace {
@@ -29,6 +30,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ZK_FUZZ_CHECK(idOk(a.instid) && (a.orderid.isEmpty() || idOk(a.orderid)) && !a.amount.startsWith(QLatin1Char('-')));
         ZK_FUZZ_CHECK(a.unit().code == a.asset);
     }
+    for (const AdminShopRecon& r : shopOpsItems<AdminShopRecon>(*value, AdminShopRecon::maybe)) {
+        ZK_FUZZ_CHECK(idOk(r.merchantid) && r.day.size() == 10);
+        for (const AdminShopReconDiff& diff : r.diffs) ZK_FUZZ_CHECK(!diff.txnid.isEmpty());
+    }
+    for (const AdminShopHold& h : shopOpsItems<AdminShopHold>(*value, AdminShopHold::maybe)) {
+        ZK_FUZZ_CHECK(idOk(h.merchantid) && idOk(h.holdid) && h.asset.toUcs4().size() <= 40);
+        const QString inst = h.refInst();
+        ZK_FUZZ_CHECK(inst.isEmpty() || idOk(inst));
+        ZK_FUZZ_CHECK(adminShopHoldReleaseValues(h).at("_ctx").is_object());
+    }
+    const auto debts = ShopOpsPage<AdminShopDebt>::of(*value, AdminShopDebt::maybe);
+    const QList<AdminShopDebt> merged = adminShopDebtMerge(debts.items, debts.items);
+    ZK_FUZZ_CHECK(merged.size() <= debts.items.size());
     if (const auto detail = AdminShopOrderDetail::maybe(shop_ops_read::at(*value, "detail"))) {
         ZK_FUZZ_CHECK(!detail->refundCap().startsWith(QLatin1Char('-')));
         for (const AdminShopOrderFund& f : detail->funds) {

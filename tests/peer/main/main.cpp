@@ -615,6 +615,7 @@ int main(int argc, char** argv) {
     // The platform's side of the disputes: the queue, claims, evidence files and judgements, a heavy penalty
     // reviewed as a flow request.
     zk::peer::ShopDisputeAdminPeer disputeAdmin(&shop.disputes, &admin, &plans, &flow);
+    disputeAdmin.creditRecords = &shopOps;
     disputeAdmin.install(peer);
     shop.media.platformStaff = [&admin](const QString& sn) { return admin.allows(sn); };
     // The demo store's contact answers the buyers who write to it.
@@ -878,6 +879,8 @@ int main(int argc, char** argv) {
             const QString opsOrder = shopOps.seedOrder(customer);
             // The console's money requests over that order: a pending one of each type.
             shopOps.seedHolds();
+            shopOps.seedFund();
+            shopOps.seedCredit();
             flow.seedShopOps(&shopOps, &shop.orders);
             flow.seedShopOpsDesk(colleague);
             flow.seedShopConfigDemo(&shopOps, colleague);  // the segments and a pending change
@@ -891,6 +894,8 @@ int main(int argc, char** argv) {
             disputeAdmin.assignee.insert(disputes.value(3), QString::fromLatin1(zk::peer::ShopDisputeAdminPeer::kOtherStaff));
             QTextStream(stdout) << "disputes: " << disputes.size() << " open to judge, dispute " << disputes.value(3)
                                 << " held by a colleague; a penalty of 4 and up is filed for review" << '\n';
+            QTextStream(stdout) << "merchant credit: merchant " << zk::peer::ShopOpsPeer::kCreditMerchant
+                                << " has two active penalties to lift" << '\n';
             QTextStream(stdout) << "shop operations: order " << opsOrder << " to search; account " << qrName << " password "
                                 << qrPassword << " sees the payment-code claims only" << '\n';
         }

@@ -70,6 +70,29 @@ INSTANTIATE_TEST_SUITE_P(
                       VerdictCase{"withdrawn", 3, peer::ShopOrderPeer::kAwaitPay, 10, 1}),
     [](const ::testing::TestParamInfo<VerdictCase>& info) { return std::string(info.param.name); });
 
+// The staff's pending card counts the open claims, and only for those the section is granted.
+TEST_F(ShopOpsPeerClaimsTest, ThePendingCountsFollowTheOpenClaims) {
+    auto qrCount = [&](const QString& sn) {
+        const Json counts = staff.countsValue(sn);
+        for (const Json& item : counts.at("items"))
+            if (item.at("route") == "shop_qr_pending") return item.at("count").get<int>();
+        return 0;
+    };
+    int open = 0;
+    for (const peer::ShopOpsPeer::Claim& c : ops.claims) open += c.state != 3 ? 1 : 0;
+    ASSERT_GT(open, 0);
+    EXPECT_EQ(qrCount(kStaff), open);
+    const Json id{{"merchantid", "3001"}, {"payid", "5001"}};
+    ASSERT_EQ(call("/admin/shop/qr_pending/claim", id).value("state", 0), 1);
+    Json verdict = id;
+    verdict["result"] = 1;
+    ASSERT_EQ(call("/admin/shop/qr_pending/verdict", verdict).value("state", 0), 1);
+    EXPECT_EQ(qrCount(kStaff), open - 1) << "a judged claim leaves the count";
+    const QString other = QStringLiteral("100000000000000022");
+    staff.setStaff(other, {});
+    EXPECT_EQ(qrCount(other), 0) << "not granted the section";
+}
+
 TEST_F(ShopOpsPeerClaimsTest, TheFlaggedOrdersAreTheRiskyOnesWithTheirRows) {
     const Json page = call("/admin/shop/risk/list", Json{{"what", "orders"}}).at("value");
     QStringList ids;

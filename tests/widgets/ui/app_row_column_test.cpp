@@ -252,5 +252,25 @@ TEST(AppRowColumnTest, RowsInBlocksStackScrollIntoViewAndKeepTheFocusWhenMoved) 
     ASSERT_NO_FATAL_FAILURE(shown.expectStacked());
 }
 
+// A list that grows past its viewport gains a vertical scroll bar, which takes
+// width from the viewport: the column follows it instead of keeping the width
+// it was laid out at, so no sideways scroll bar appears.
+TEST(AppRowColumnTest, AColumnThatGrowsPastItsViewportNarrowsWithoutASidewaysScrollBar) {
+    Shown shown;
+    shown.scroll.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    shown.scroll.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    shown.column->appendRows(rows(3, 30));
+    shown.settle();
+    ASSERT_TRUE(test::spinUntil([&] { return shown.column->width() > 0; }));
+    const int wide = shown.column->width();
+    shown.column->appendRows(rows(40, 30));
+    ASSERT_TRUE(test::spinUntil([&] { return shown.scroll.verticalScrollBar()->isVisible(); }));
+    shown.settle();
+    EXPECT_LT(shown.column->width(), wide);
+    EXPECT_LE(shown.column->width(), shown.scroll.viewport()->width());
+    EXPECT_FALSE(shown.scroll.horizontalScrollBar()->isVisible());
+    ASSERT_NO_FATAL_FAILURE(shown.expectStacked());
+}
+
 }  // namespace app_row_column_test
 }  // namespace zk

@@ -573,7 +573,7 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerShopOpsUi(ShopOpsUiDeps{app.appData.sysadmin, &extensions.stepUp, &reg.find<AdminShopOpsAccess>(),
                                     &extensions.shopOpsSections, app.flow.repository, &extensions.flows,
                                     &extensions.shopOpsLaunch, &time, &fundParts, session.clipboard,
-                                    display.screen, &extensions.staffConsole});
+                                    display.screen, app.flow.detailPages, &extensions.staffConsole});
     // The platform's dispute queue, its dispute pages and judgement sheet.
     registerShopDisputeAdminUi(ShopDisputeAdminUiDeps{app.appData.sysadmin, &extensions.stepUp, app.flow.detailPages});
     // An account's detail of the user administration, opened from the users list by its opener.

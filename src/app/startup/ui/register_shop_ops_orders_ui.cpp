@@ -10,6 +10,7 @@
 #include "features/staff/shop_ops/ui/shop_ops_order_view.h"
 #include "models/shop/order/shop_order_text.h"
 #include "repositories/staff/shop_ops/admin_shop_ops_api.h"
+#include "routing/navigation.h"
 #include "routing/root_navigator.h"
 #include "services/staff/shop_ops/admin_shop_ops_access.h"
 #include "services/staff/shop_ops/shop_ops_launch_points.h"

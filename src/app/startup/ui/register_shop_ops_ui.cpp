@@ -4,6 +4,8 @@
 #include "app/startup/ui/window_parts.h"
 #include "app/startup/ui/register_shop_ops_claims_ui.h"
 #include "app/startup/ui/register_shop_ops_config_ui.h"
+#include "app/startup/ui/register_shop_ops_credit_ui.h"
+#include "app/startup/ui/register_shop_ops_fund_ui.h"
 #include "core/translator.h"
 #include "core/clock.h"
 #include "features/staff/shop_ops/ui/register_shop_ops_dash.h"
@@ -151,6 +153,9 @@ void registerShopOpsUi(ShopOpsUiDeps ui) {
         return QDateTime::fromMSecsSinceEpoch(clock->nowMs());
     };
     pages.dash = shopOpsDashPage(std::move(dash));
+    const ShopOpsFundUiDeps fund{sysadmin, stepUp, ui.launch, ui.flowPages};
+    pages.fund = shopOpsFundSection(fund);
+    pages.credit = shopOpsCreditSection(ShopOpsCreditUiDeps{sysadmin, stepUp, ui.launch, shopOpsFundOpener(fund)});
     registerAdminShopOpsSections(*sections, pages);
     if (ui.fundParts) ui.fundParts->statsBody = &d::statsBody;
     auto deps = std::make_shared<ShopOpsHomePagesDeps>();

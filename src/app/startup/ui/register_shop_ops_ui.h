@@ -10,6 +10,7 @@ namespace zk {
 
 class AdminShopOpsAccess;
 class ClipboardGuard;
+class FlowDetailPages;
 class ScreenService;
 class AdminShopOpsSections;
 class FlowRegistries;
@@ -34,6 +35,7 @@ struct ShopOpsUiDeps {
     ShopFundParts* fundParts = nullptr;  // its statistics body is filled here; none: left alone
     ClipboardGuard* clipboard = nullptr;
     ScreenService* screen = nullptr;
+    FlowDetailPages* flowPages = nullptr;  // what the funds section's flow links open
     const StaffConsolePoints* staffConsole = nullptr;  // the configuration cards' editor link
 };
 

@@ -13,6 +13,7 @@
 #include "repositories/staff/admin/sysadmin_repository.h"
 #include "services/account/step_up/staff_step_up.h"
 #include "services/chat/im/ui/copyable_id.h"
+#include "services/clipboard/clipboard_guard.h"
 #include "services/flow/engine/flow_registries.h"
 #include "services/flow/engine/flow_zones.h"
 #include "services/flow/engine/ui/flow_form_page.h"

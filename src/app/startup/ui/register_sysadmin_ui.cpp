@@ -9,6 +9,7 @@
 #include "services/account/auth/auth_service.h"
 #include "services/account/step_up/staff_step_up.h"
 #include "services/account/step_up/step_up_verifier.h"
+#include "services/clipboard/clipboard_guard.h"
 #include "services/flow/engine/flow_registries.h"
 #include "services/flow/engine/flow_zones.h"
 #include "services/flow/engine/ui/flow_form_page.h"

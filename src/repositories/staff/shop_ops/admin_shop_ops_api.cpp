@@ -173,6 +173,38 @@ QCoro::Task<ShopOpsPage<AdminShopFundAdjust>> AdminShopOpsApi::fundAdjusts(QStri
     co_return ShopOpsPage<AdminShopFundAdjust>::of(value, AdminShopFundAdjust::maybe);
 }
 
+QCoro::Task<QList<AdminShopRecon>> AdminShopOpsApi::recon(QString merchantid, bool onlyMismatch) {
+    Json body = Json::object();
+    if (!merchantid.isEmpty()) body["merchantid"] = toStd(merchantid);
+    body["state"] = onlyMismatch ? 2 : 0;
+    const Json value = co_await read(QStringLiteral("/admin/shop/fund/recon"), std::move(body));
+    co_return shopOpsItems<AdminShopRecon>(value, AdminShopRecon::maybe);
+}
+
+QCoro::Task<QList<AdminShopHold>> AdminShopOpsApi::holds(QString merchantid, bool releasedOnly) {
+    Json body = Json::object();
+    if (!merchantid.isEmpty()) body["merchantid"] = toStd(merchantid);
+    body["state"] = releasedOnly ? 2 : 0;
+    const Json value = co_await read(QStringLiteral("/admin/shop/fund/hold"), std::move(body));
+    co_return shopOpsItems<AdminShopHold>(value, AdminShopHold::maybe);
+}
+
+QCoro::Task<ShopFundPage<ShopFundSettle>> AdminShopOpsApi::settles(QString merchantid, QString cursor) {
+    Json body = Json::object();
+    body["merchantid"] = toStd(merchantid);
+    if (!cursor.isEmpty()) body["cursor"] = toStd(cursor);
+    const Json value = co_await read(QStringLiteral("/admin/shop/fund/settle"), std::move(body));
+    co_return ShopFundPage<ShopFundSettle>::fromJson(value, &ShopFundSettle::fromJson);
+}
+
+QCoro::Task<ShopOpsPage<AdminShopDebt>> AdminShopOpsApi::debts(QString cursor, std::optional<qint64> state) {
+    Json body = Json::object();
+    if (state) body["state"] = *state;
+    if (!cursor.isEmpty()) body["cursor"] = toStd(cursor);
+    const Json value = co_await read(QStringLiteral("/admin/shop/fund/debts"), std::move(body));
+    co_return ShopOpsPage<AdminShopDebt>::of(value, AdminShopDebt::maybe);
+}
+
 QCoro::Task<ShopOpsPage<AdminShopOrderItem>> AdminShopOpsApi::orderSearch(AdminShopOrderQuery query) {
     Json body = Json::object();
     body[toStd(query.key)] = toStd(query.query);

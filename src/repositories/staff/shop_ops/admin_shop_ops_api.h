@@ -8,8 +8,10 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "core/util/load_fail.h"
+#include "models/shop/common/shop_fund.h"
 #include "models/shop/common/shop_stats.h"
 #include "models/shop/order/shop_order.h"
+#include "models/staff/shop_ops/shop_ops_fund_records.h"
 #include "models/staff/shop_ops/shop_ops_read.h"
 #include "models/staff/shop_ops/shop_ops_records.h"
 
@@ -97,6 +99,13 @@ public:
 
     // A merchant's fund adjustments, a page after cursor.
     QCoro::Task<ShopOpsPage<AdminShopFundAdjust>> fundAdjusts(QString merchantid, QString cursor);
+    // The funds section's lists. A merchant id narrows reconciliations and
+    // holds ("" for every store); settlements need one.
+    QCoro::Task<QList<AdminShopRecon>> recon(QString merchantid, bool onlyMismatch);
+    QCoro::Task<QList<AdminShopHold>> holds(QString merchantid, bool releasedOnly);
+    QCoro::Task<ShopFundPage<ShopFundSettle>> settles(QString merchantid, QString cursor);
+    // Every store's debts; state none for all of them.
+    QCoro::Task<ShopOpsPage<AdminShopDebt>> debts(QString cursor = {}, std::optional<qint64> state = std::nullopt);
 
     QCoro::Task<ShopOpsPage<AdminShopOrderItem>> orderSearch(AdminShopOrderQuery query);
     // A reply that is no order throws "shop.not_found".

@@ -5,9 +5,11 @@ namespace zk {
 namespace admin_shop_ops_builtin_detail {
 
 void addIfBuilt(AdminShopOpsSections& sections, const char* key, const char* titleKey, const char* badge, const char* icon,
-                const std::function<QWidget*(QWidget*)>& build, AdminShopOpsGroup group = AdminShopOpsGroup::orders) {
+                const std::function<QWidget*(QWidget*)>& build, AdminShopOpsGroup group = AdminShopOpsGroup::orders,
+                const char* permission = nullptr) {
     if (!build) return;
     AdminShopOpsSection s;
+    if (permission) s.permission = QString::fromLatin1(permission);
     s.key = QString::fromLatin1(key);
     s.titleKey = QString::fromLatin1(titleKey);
     if (badge) s.badge = QString::fromLatin1(badge);
@@ -24,7 +26,14 @@ void registerAdminShopOpsA2(AdminShopOpsSections& sections, const AdminShopOpsPa
     d::addIfBuilt(sections, "config", "admin_shopcfg_title", nullptr, "tune", pages.config, AdminShopOpsGroup::rules);
 }
 
-void registerAdminShopOpsA1(AdminShopOpsSections&) {}
+void registerAdminShopOpsA1(AdminShopOpsSections& sections, const AdminShopOpsPages& pages) {
+    namespace d = admin_shop_ops_builtin_detail;
+    d::addIfBuilt(sections, "fund", "shopops_sec_fund", "debt_pending", "account_balance", pages.fund,
+                  AdminShopOpsGroup::fund);
+    // The risk grant shows the merchants' credit too.
+    d::addIfBuilt(sections, "credit", "shopops_sec_credit", nullptr, "verified_user", pages.credit,
+                  AdminShopOpsGroup::orders, "risk");
+}
 
 void registerAdminShopOpsB(AdminShopOpsSections& sections, const AdminShopOpsPages& pages) {
     namespace d = admin_shop_ops_builtin_detail;
@@ -38,7 +47,7 @@ void registerAdminShopOpsBcast(AdminShopOpsSections&) {}
 
 void registerAdminShopOpsSections(AdminShopOpsSections& sections, const AdminShopOpsPages& pages) {
     registerAdminShopOpsA2(sections, pages);
-    registerAdminShopOpsA1(sections);
+    registerAdminShopOpsA1(sections, pages);
     registerAdminShopOpsB(sections, pages);
     registerAdminShopOpsBcast(sections);
 }

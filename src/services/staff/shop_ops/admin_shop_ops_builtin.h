@@ -18,13 +18,15 @@ struct AdminShopOpsPages {
     std::function<QWidget*(QWidget* parent)> qr;
     std::function<QWidget*(QWidget* parent)> risk;
     std::function<QWidget*(QWidget* parent)> dash;
-    std::function<QWidget*(QWidget* parent)> config;
+    std::function<QWidget*(QWidget* parent)> fund = {};
+    std::function<QWidget*(QWidget* parent)> credit = {};
+    std::function<QWidget*(QWidget* parent)> config = {};
 };
 
 // Configuration, then export.
 void registerAdminShopOpsA2(AdminShopOpsSections& sections, const AdminShopOpsPages& pages);
-// Fund and credit (their pages are not built yet).
-void registerAdminShopOpsA1(AdminShopOpsSections& sections);
+// Fund (all stores, badged with the open debts), then credit, which shows under the grant "risk".
+void registerAdminShopOpsA1(AdminShopOpsSections& sections, const AdminShopOpsPages& pages);
 // Orders, payment-code claims, risk cases and the statistics dashboard.
 void registerAdminShopOpsB(AdminShopOpsSections& sections, const AdminShopOpsPages& pages);
 // The broadcasts (their area is not built yet).

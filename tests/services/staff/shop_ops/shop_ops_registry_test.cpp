@@ -65,7 +65,7 @@ TEST(AdminShopOpsSections, BuiltInSectionsComeInTheirOrderAndEarlierKeysStay) {
     // A section another area registered first keeps its place and its page.
     reg.add(d::section("qr", AdminShopOpsGroup::data));
     const auto page = [](QWidget*) -> QWidget* { return nullptr; };
-    registerAdminShopOpsSections(reg, {page, page, page, {}, {}});
+    registerAdminShopOpsSections(reg, {page, page, page, {}});
     EXPECT_EQ(d::keysOf(reg.all()), (QStringList{"qr", "orders", "risk"}));
     EXPECT_EQ(reg.find(QStringLiteral("qr"))->group, AdminShopOpsGroup::data);
     const AdminShopOpsSection& risk = *reg.find(QStringLiteral("risk"));
@@ -74,14 +74,14 @@ TEST(AdminShopOpsSections, BuiltInSectionsComeInTheirOrderAndEarlierKeysStay) {
     EXPECT_EQ(risk.gate(), QStringLiteral("risk"));
 
     AdminShopOpsSections fresh;
-    registerAdminShopOpsSections(fresh, {page, {}, page, {}, {}});
+    registerAdminShopOpsSections(fresh, {page, {}, page, {}});
     EXPECT_EQ(d::keysOf(fresh.all()), (QStringList{"orders", "risk"}));
     AdminShopOpsSections withQr;
-    registerAdminShopOpsSections(withQr, {{}, page, {}, {}, {}});
+    registerAdminShopOpsSections(withQr, {{}, page, {}, {}});
     EXPECT_EQ(withQr.find(QStringLiteral("qr"))->badge, std::optional<QString>(QStringLiteral("qr_pending")));
     // The statistics come last of the order group's registration, in the data group, gated by their own key.
     AdminShopOpsSections withDash;
-    registerAdminShopOpsSections(withDash, {page, page, page, page, {}});
+    registerAdminShopOpsSections(withDash, {page, page, page, page});
     EXPECT_EQ(d::keysOf(withDash.all()), (QStringList{"orders", "qr", "risk", "dash"}));
     const AdminShopOpsSection& dash = *withDash.find(QStringLiteral("dash"));
     EXPECT_EQ(dash.group, AdminShopOpsGroup::data);
@@ -91,7 +91,9 @@ TEST(AdminShopOpsSections, BuiltInSectionsComeInTheirOrderAndEarlierKeysStay) {
     EXPECT_FALSE(dash.badge);
     // The configuration comes first of all, in the rules group, gated by its own key.
     AdminShopOpsSections all;
-    registerAdminShopOpsSections(all, {page, page, page, page, page});
+    AdminShopOpsPages withConfig{page, page, page, page};
+    withConfig.config = page;
+    registerAdminShopOpsSections(all, withConfig);
     EXPECT_EQ(d::keysOf(all.all()), (QStringList{"config", "orders", "qr", "risk", "dash"}));
     const AdminShopOpsSection& config = *all.find(QStringLiteral("config"));
     EXPECT_EQ(config.group, AdminShopOpsGroup::rules);
@@ -99,6 +101,47 @@ TEST(AdminShopOpsSections, BuiltInSectionsComeInTheirOrderAndEarlierKeysStay) {
     EXPECT_EQ(config.icon, QStringLiteral("tune"));
     EXPECT_EQ(config.gate(), QStringLiteral("config"));
     EXPECT_FALSE(config.badge);
+}
+
+TEST(AdminShopOpsSections, TheFundsComeBeforeTheOrderSectionsInTheirOwnGroup) {
+    namespace d = shop_ops_registry_test_detail;
+    const auto page = [](QWidget*) -> QWidget* { return nullptr; };
+    AdminShopOpsSections reg;
+    AdminShopOpsPages pages{page, page, page, page, page};
+    registerAdminShopOpsSections(reg, pages);
+    EXPECT_EQ(d::keysOf(reg.all()), (QStringList{"fund", "orders", "qr", "risk", "dash"}));
+    const AdminShopOpsSection& fund = *reg.find(QStringLiteral("fund"));
+    EXPECT_EQ(fund.group, AdminShopOpsGroup::fund);
+    EXPECT_EQ(fund.titleKey, QStringLiteral("shopops_sec_fund"));
+    EXPECT_EQ(fund.icon, QStringLiteral("account_balance"));
+    EXPECT_EQ(fund.badge, std::optional<QString>(QStringLiteral("debt_pending")));
+    EXPECT_EQ(fund.gate(), QStringLiteral("fund"));
+    AdminShopOpsHome home;
+    home.backlog.insert(QStringLiteral("debt_pending"), 3);
+    EXPECT_EQ(adminShopOpsBacklog(fund, home), 3);
+}
+
+TEST(AdminShopOpsSections, TheCreditSectionComesBeforeTheOrdersGroupAndShowsUnderTheRiskGrant) {
+    namespace d = shop_ops_registry_test_detail;
+    const auto page = [](QWidget*) -> QWidget* { return nullptr; };
+    AdminShopOpsSections reg;
+    AdminShopOpsPages pages{page, page, page, page};
+    pages.credit = page;
+    registerAdminShopOpsSections(reg, pages);
+    EXPECT_EQ(d::keysOf(reg.all()), (QStringList{"credit", "orders", "qr", "risk", "dash"}));
+    const AdminShopOpsSection& credit = *reg.find(QStringLiteral("credit"));
+    EXPECT_EQ(credit.group, AdminShopOpsGroup::orders);
+    EXPECT_EQ(credit.titleKey, QStringLiteral("shopops_sec_credit"));
+    EXPECT_EQ(credit.icon, QStringLiteral("verified_user"));
+    EXPECT_EQ(credit.gate(), QStringLiteral("risk"));
+    EXPECT_FALSE(credit.badge);
+    // The risk grant shows both; a grant of "credit" alone shows neither.
+    AdminShopOpsHome risk;
+    risk.sections.insert(QStringLiteral("risk"));
+    EXPECT_EQ(d::keysOf(reg.visible(risk)), (QStringList{"credit", "risk"}));
+    AdminShopOpsHome creditOnly;
+    creditOnly.sections.insert(QStringLiteral("credit"));
+    EXPECT_TRUE(reg.visible(creditOnly).isEmpty());
 }
 
 TEST(ShopOpsTexts, EveryCodeHasAKeyAndUnlistedOnesTheirFallback) {

@@ -4,6 +4,7 @@
 #include "core/translator.h"
 #include "features/shop/cart/shop_cart_controller.h"
 #include "features/shop/cart/shop_cart_rules.h"
+#include "layout/ui/appbar_widget.h"
 #include "models/shop/common/shop_amount.h"
 #include "services/shop/kit/ui/shop_feature_off_panel.h"
 #include "widgets/ui/app_badge.h"
@@ -102,33 +103,31 @@ void ShopCartView::rebuild() {
 }
 
 void ShopCartView::buildBar(QVBoxLayout* column) {
-    namespace d = shop_cart_view_detail;
     const ShopCartState& s = m_c.state().get();
-    auto* bar = new QWidget(m_content);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 6, 12, 6);
-    auto* back = new QToolButton(bar);
-    back->setObjectName(m_asTab ? QStringLiteral("shop_cart_tab_back") : QStringLiteral("shop_cart_back"));
-    back->setIcon(AppIcons::themed(AppIcon::back));
-    back->setAutoRaise(true);
-    connect(back, &QToolButton::clicked, this, [this] {
-        if (m_parts.back) m_parts.back();
-    });
-    row->addWidget(back);
     const qint64 n = s.cart ? s.cart->count : 0;
-    const QString title = n != 0 ? zk::tr(QStringLiteral("shopc_cart_title_n"), {{QStringLiteral("n"), QString::number(n)}})
-                                 : zk::tr(QStringLiteral("shopc_cart_title"));
-    row->addWidget(d::text(title, 16, true, QStringLiteral("shop_cart_bar_title"), bar), 1);
+    m_title.set(n != 0 ? zk::tr(QStringLiteral("shopc_cart_title_n"), {{QStringLiteral("n"), QString::number(n)}})
+                       : zk::tr(QStringLiteral("shopc_cart_title")));
+    // The app's own bar, as every page has: the title centred, the back on the left.
+    AppbarArgs args;
+    args.title = &m_title;
+    args.backAction = [this] {
+        if (m_parts.back) m_parts.back();
+    };
     const QList<ShopCartItem> all = m_c.all();
     if (std::any_of(all.begin(), all.end(), [](const ShopCartItem& i) { return !shopCartValid(i); })) {
-        auto* clear = new QPushButton(zk::tr(QStringLiteral("shopc_clear_invalid")), bar);
+        auto* clear = new QPushButton(zk::tr(QStringLiteral("shopc_clear_invalid")));
         clear->setObjectName(QStringLiteral("shop_cart_clear_invalid"));
         clear->setProperty("variant", QStringLiteral("text"));
         clear->setEnabled(!s.busy);
         clear->setMaximumWidth(std::max(80, int(window()->width() * 0.35)));
         connect(clear, &QPushButton::clicked, this, [this] { m_c.clearInvalid(); });
-        row->addWidget(clear);
+        args.trailing = clear;
     }
+    auto* bar = new AppbarWidget(std::move(args), m_content);
+    if (QToolButton* back = bar->backButton())
+        back->setObjectName(m_asTab ? QStringLiteral("shop_cart_tab_back") : QStringLiteral("shop_cart_back"));
+    if (auto* title = bar->findChild<QLabel*>(QStringLiteral("appbar_title")))
+        title->setObjectName(QStringLiteral("shop_cart_bar_title"));
     column->addWidget(bar);
 }
 

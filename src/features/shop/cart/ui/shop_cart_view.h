@@ -6,6 +6,7 @@
 
 #include "core/clock.h"
 #include "core/next_turn.h"
+#include "core/rx.h"
 #include "models/shop/common/shop_cart.h"
 
 #include <QWidget>
@@ -53,6 +54,7 @@ private:
     QVBoxLayout* m_column = nullptr;
     QWidget* m_content = nullptr;
     QScrollArea* m_scroll = nullptr;
+    Rx<QString> m_title;
     NextTurn m_redraw{this, [this] { rebuild(); }};
 };
 

@@ -1,5 +1,6 @@
 #include "features/shop/order/ui/shop_order_detail_view.h"
 
+#include "layout/ui/appbar_widget.h"
 #include "core/ready_task.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
@@ -124,18 +125,16 @@ ShopOrderDetailView::ShopOrderDetailView(ShopOrderDetailController& controller, 
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
-    auto* bar = new QWidget(this);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 6, 12, 6);
-    auto* back = new QToolButton(bar);
-    back->setObjectName(QStringLiteral("shop_order_back"));
-    back->setIcon(AppIcons::themed(AppIcon::back));
-    back->setAutoRaise(true);
-    connect(back, &QToolButton::clicked, this, [this] {
+    m_title.set(zk::tr(QStringLiteral("shopo_order_title")));
+    AppbarArgs args;
+    args.title = &m_title;
+    args.backAction = [this] {
         if (m_parts.back) m_parts.back();
-    });
-    row->addWidget(back);
-    row->addWidget(d::text(zk::tr(QStringLiteral("shopo_order_title")), 16, bar, QStringLiteral("shop_order_title"), true), 1);
+    };
+    auto* bar = new AppbarWidget(std::move(args), this);
+    if (QToolButton* back = bar->backButton()) back->setObjectName(QStringLiteral("shop_order_back"));
+    if (auto* title = bar->findChild<QLabel*>(QStringLiteral("appbar_title")))
+        title->setObjectName(QStringLiteral("shop_order_title"));
     m_column->addWidget(bar);
     m_c.state().changes(this, [this](const ShopOrderDetailShown&) { m_redraw.request(); });
     rebuild();

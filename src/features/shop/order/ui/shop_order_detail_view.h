@@ -24,6 +24,7 @@
 
 #include "core/clock.h"
 #include "core/next_turn.h"
+#include "core/rx.h"
 #include "models/shop/common/shop_amount.h"
 #include "models/shop/common/shop_media.h"
 #include "models/shop/order/shop_order.h"
@@ -89,6 +90,7 @@ private:
     QVBoxLayout* m_column = nullptr;
     QWidget* m_body = nullptr;
     QScrollArea* m_scroll = nullptr;
+    Rx<QString> m_title;
     NextTurn m_redraw{this, [this] { rebuild(); }};
 };
 

@@ -3,6 +3,7 @@
 #include "core/ready_task.h"
 #include "core/translator.h"
 #include "features/shop/order/shop_order_list_controller.h"
+#include "layout/ui/appbar_widget.h"
 #include "features/shop/order/shop_order_list_rules.h"
 #include "services/shop/kit/ui/shop_feature_off_panel.h"
 #include "widgets/ui/app_error_state.h"
@@ -131,25 +132,17 @@ ShopOrderListView::ShopOrderListView(ShopOrderListController& controller, ShopOr
 
 void ShopOrderListView::buildHead(QVBoxLayout* column) {
     namespace d = shop_order_list_view_detail;
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("shop_orders_bar"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 6, 12, 6);
-    auto* back = new QToolButton(bar);
-    back->setObjectName(QStringLiteral("shop_orders_back"));
-    back->setIcon(AppIcons::themed(AppIcon::back));
-    back->setAutoRaise(true);
-    connect(back, &QToolButton::clicked, this, [this] {
+    m_title.set(zk::tr(QStringLiteral("shopo_orders_title")));
+    AppbarArgs args;
+    args.title = &m_title;
+    args.backAction = [this] {
         if (m_parts.back) m_parts.back();
-    });
-    row->addWidget(back);
-    auto* title = new QLabel(zk::tr(QStringLiteral("shopo_orders_title")), bar);
-    title->setObjectName(QStringLiteral("shop_orders_title"));
-    title->setTextFormat(Qt::PlainText);
-    QFont tf = KitTextScale::sized(title->font(), 16);
-    tf.setWeight(QFont::DemiBold);
-    title->setFont(tf);
-    row->addWidget(title, 1);
+    };
+    auto* bar = new AppbarWidget(std::move(args), this);
+    bar->setObjectName(QStringLiteral("shop_orders_bar"));
+    if (QToolButton* back = bar->backButton()) back->setObjectName(QStringLiteral("shop_orders_back"));
+    if (auto* title = bar->findChild<QLabel*>(QStringLiteral("appbar_title")))
+        title->setObjectName(QStringLiteral("shop_orders_title"));
     column->addWidget(bar);
 
     m_tabs = new AppTabStrip(d::tabLabels(), m_c.tab().get(), [this](int i) { m_c.pickTab(i); }, true, {}, m_parts.time,

@@ -17,6 +17,7 @@
 
 #include "core/clock.h"
 #include "core/next_turn.h"
+#include "core/rx.h"
 #include "models/shop/order/shop_order.h"
 
 #include <QList>
@@ -84,6 +85,7 @@ private:
     QList<ShopOrderCard> m_cardData;
     int m_estimate = 0;  // a built card's height, for the slots
     int m_layout = -1;
+    Rx<QString> m_title;
     NextTurn m_redraw{this, [this] { rebuild(); }};
 };
 

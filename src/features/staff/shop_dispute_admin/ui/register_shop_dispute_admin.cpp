@@ -28,16 +28,7 @@ namespace register_shop_dispute_admin_detail {
 // True when the sheet closed after the dispute changed; the sheet takes the controller.
 QCoro::Task<bool> judgeSheet(std::shared_ptr<AdminShopDisputeApi> api, ShopDispute dispute) {
     auto* controller = new ShopDisputeJudgeController(std::move(api), std::move(dispute));
-    AppFormSheet* sheet = makeShopDisputeJudgeSheet(controller);
-    QPointer<AppFormSheet> shown = sheet;
-    controller->onDone = [shown](bool changed) {
-        if (shown) shown->finish(changed);
-    };
-    QCoro::Task<std::any> answer = AppFormSheet::open(sheet);
-    if (shown) {
-        if (OverlayEntry* entry = OverlayHost::entryOf(shown)) AppFormSheet::fitToRows(shown, entry);
-    }
-    return overlayAnsweredTrue(std::move(answer));
+    return openShopDisputeJudgeSheet(controller);
 }
 
 QCoro::Task<std::optional<bool>> mineFilter(bool mine) {

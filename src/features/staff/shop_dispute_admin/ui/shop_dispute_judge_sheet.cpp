@@ -1,5 +1,6 @@
 #include "features/staff/shop_dispute_admin/ui/shop_dispute_judge_sheet.h"
 
+#include "core/ready_task.h"
 #include "core/translator.h"
 #include "features/staff/shop_dispute_admin/shop_dispute_judge_controller.h"
 #include "models/shop/refund/shop_refund_text.h"
@@ -13,7 +14,10 @@
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/overlay/overlay_answer.h"
+#include "widgets/ui/overlay/overlay_host.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -232,7 +236,45 @@ AppFormSheet* makeShopDisputeJudgeSheet(ShopDisputeJudgeController* controller) 
     a.subtitle = zk::tr(QStringLiteral("admin_shopd_judge_totp"));
     a.children = {form};
     a.footer = form->okButton();
-    return new AppFormSheet(std::move(a));
+    auto* sheet = new AppFormSheet(std::move(a));
+    QPointer<AppFormSheet> s = sheet;
+    QPointer<ShopDisputeJudgeController> c = controller;
+    auto closable = [s, c] {
+        if (!s || !c) return;
+        if (auto* close = s->findChild<QAbstractButton*>(QStringLiteral("app_form_sheet_close"))) close->setEnabled(!c->busy());
+    };
+    controller->revision().changes(sheet, [closable](const int&) { closable(); });
+    closable();
+    return sheet;
+}
+
+QCoro::Task<bool> openShopDisputeJudgeSheet(ShopDisputeJudgeController* controller, OverlayHost* host) {
+    AppFormSheet* sheet = makeShopDisputeJudgeSheet(controller);
+    QPointer<AppFormSheet> shown = sheet;
+    controller->onDone = [shown](bool changed) {
+        if (shown) shown->finish(changed);
+    };
+    if (!host) host = OverlayHost::of(sheet);
+    if (!host) {
+        delete sheet;
+        return readyTask(false);
+    }
+    OverlayOptions o;
+    o.placement = OverlayOptions::Placement::bottom;
+    // A judgement in flight is answered into the sheet: neither the barrier nor
+    // a back request closes it, only its own button, which waits for the call.
+    o.barrierDismissible = false;
+    o.backClosable = false;
+    OverlayEntry* entry = host->push(sheet, o);
+    AppFormSheet::fitToRows(sheet, entry);
+    // The close button is the one way out; it is disabled while the judgement runs.
+    QPointer<ShopDisputeJudgeController> c = controller;
+    if (auto* close = sheet->findChild<QAbstractButton*>(QStringLiteral("app_form_sheet_close"))) {
+        QObject::connect(close, &QAbstractButton::clicked, sheet, [shown, c] {
+            if (shown && (!c || !c->busy())) shown->finish();
+        });
+    }
+    return overlayAnsweredTrue(overlayEntryAnswer(entry));
 }
 
 }  // namespace zk

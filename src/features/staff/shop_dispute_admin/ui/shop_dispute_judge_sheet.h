@@ -18,6 +18,8 @@
 
 #include <QPointer>
 
+#include <qcoro/qcorotask.h>
+
 #include <memory>
 
 class QLabel;
@@ -27,6 +29,7 @@ namespace zk {
 
 class AppInlineSpinner;
 class AppSwitch;
+class OverlayHost;
 
 // The sheet's fields; its judge button goes into the sheet's footer.
 class ShopDisputeJudgeForm : public QWidget {
@@ -55,7 +58,12 @@ private:
     AppInlineSpinner* m_spinner = nullptr;
 };
 
-// The sheet over the form ("admin_shopd_judge_form").
+// The sheet over the form ("admin_shopd_judge_form"); its close button is
+// disabled while a judgement is in flight.
 AppFormSheet* makeShopDisputeJudgeSheet(ShopDisputeJudgeController* controller);
+// Shows that sheet on host (the window's when null), closed only by its own
+// close button or by the controller's onDone, so a judgement in flight keeps
+// it; true once it closed after a judgement or a changed dispute.
+QCoro::Task<bool> openShopDisputeJudgeSheet(ShopDisputeJudgeController* controller, OverlayHost* host = nullptr);
 
 }  // namespace zk

@@ -1,5 +1,6 @@
 #include "services/shop/kit/ui/shop_card_list_view.h"
 
+#include "widgets/ui/app_page_frame.h"
 #include "services/shop/kit/shop_card_pictures.h"
 #include "services/shop/kit/shop_card_text.h"
 #include "services/shop/kit/shop_paged_list.h"
@@ -176,7 +177,12 @@ bool ShopCardListView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 int ShopCardListView::columns() const {
-    return columnsFor(m_mode, viewport()->width() - 2 * shop_card_list_view_detail::sideOf(m_mode));
+    return columnsFor(m_mode, viewport()->width() - 2 * side());
+}
+
+int ShopCardListView::side() const {
+    // The cards keep to the page's width as its header does, in every mode.
+    return shop_card_list_view_detail::sideOf(m_mode) + int(AppPageFrame::sideInset(this, viewport()->width(), 0));
 }
 
 int ShopCardListView::gap() const {
@@ -186,7 +192,7 @@ int ShopCardListView::gap() const {
 
 int ShopCardListView::cellWidth() const {
     const int cols = columns();
-    const int width = viewport()->width() - 2 * shop_card_list_view_detail::sideOf(m_mode);
+    const int width = viewport()->width() - 2 * side();
     return std::max(1, (width - gap() * (cols - 1)) / cols);
 }
 
@@ -260,7 +266,7 @@ QRect ShopCardListView::visualRect(const QModelIndex& index) const {
     const int col = index.row() % cols;
     const int row = index.row() / cols;
     const int w = cellWidth();
-    const int x = shop_card_list_view_detail::sideOf(m_mode) + col * (w + gap());
+    const int x = side() + col * (w + gap());
     const int y = headerHeight() + rowTop(row) - verticalOffset();
     return QRect(x, y, w, rowHeight(row));
 }
@@ -283,7 +289,7 @@ void ShopCardListView::scrollTo(const QModelIndex& index, ScrollHint) {
 
 QModelIndex ShopCardListView::indexAt(const QPoint& point) const {
     const int y = point.y() + verticalOffset() - headerHeight();
-    const int x = point.x() - shop_card_list_view_detail::sideOf(m_mode);
+    const int x = point.x() - side();
     if (y < 0 || x < 0) return {};
     const int pitchX = cellWidth() + gap();
     const int row = rowAt(y);

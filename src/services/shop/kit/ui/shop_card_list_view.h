@@ -121,6 +121,8 @@ private:
     int rowAt(int y) const;
     int rowCount() const;
     int headerHeight() const;
+    // The inset on each side of the cards.
+    int side() const;
     int gap() const;
     void place();
     // The cards or how they paint changed: the rows are measured again.

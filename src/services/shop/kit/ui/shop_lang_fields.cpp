@@ -22,8 +22,10 @@ QStringList ShopLangFields::order(const QString& mainLang) {
 
 ShopLangFields::ShopLangFields(ShopLangFieldsArgs args, QWidget* parent) : QWidget(parent) {
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(16);
+    // Forms stack several of these: the gap above sets one text's languages
+    // apart from the text before it.
+    col->setContentsMargins(0, 20, 0, 0);
+    col->setSpacing(8);
     const QStringList langs = order(args.mainLang);
     for (int i = 0; i < langs.size(); ++i) {
         const QString& lang = langs[i];

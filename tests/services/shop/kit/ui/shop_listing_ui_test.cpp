@@ -10,6 +10,7 @@
 #include "services/shop/kit/shop_peer_fixture.h"
 #include "widgets/ui/app_filter_group.h"
 #include "widgets/ui/app_filter_sheet.h"
+#include "widgets/ui/app_page_frame.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -222,6 +223,15 @@ TEST(ShopCardListViewTest, ColumnsRowsAndAppends) {
     view.setMode(ShopViewMode::text);
     EXPECT_EQ(view.columns(), 1);
     EXPECT_EQ(view.cardRect("shop_card_7:2").top(), view.cardRect("shop_card_7:1").bottom() + 2) << "a divider between rows";
+
+    // In a window wider than a page the cards keep to the page's width, centred as the page's header is.
+    view.resize(1400, 600);
+    const int vw = view.viewport()->width();
+    const QRect wide = view.cardRect("shop_card_7:1");
+    EXPECT_EQ(wide.left(), (vw - int(AppPageFrame::kDefaultMaxWidth)) / 2);
+    EXPECT_EQ(wide.width(), int(AppPageFrame::kDefaultMaxWidth));
+    EXPECT_EQ(view.indexAt(wide.center()).row(), 0);
+    EXPECT_FALSE(view.indexAt(QPoint(wide.left() - 4, wide.center().y())).isValid()) << "beside the page";
 }
 
 class ShopCardRefViewTest : public ShopPeerFixture {

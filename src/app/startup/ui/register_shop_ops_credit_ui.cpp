@@ -1,0 +1,39 @@
+#include "app/startup/ui/register_shop_ops_credit_ui.h"
+
+#include "core/ready_task.h"
+#include "features/staff/shop_ops/ui/shop_ops_claim_pages.h"
+#include "features/staff/shop_ops/ui/shop_ops_credit_view.h"
+#include "page_parts/account/step_up/step_up_parts.h"
+#include "services/staff/shop_ops/admin_shop_ops_client.h"
+#include "services/staff/shop_ops/shop_ops_launch_points.h"
+
+#include <memory>
+
+namespace zk {
+
+std::function<QWidget*(QWidget* parent)> shopOpsCreditSection(ShopOpsCreditUiDeps ui) {
+    SysadminRepository* sysadmin = ui.sysadmin;
+    const StepUpParts* stepUp = ui.stepUp;
+    auto claims = std::make_shared<ShopOpsClaimPagesDeps>();
+    claims->makeApi = [sysadmin, stepUp] {
+        return std::make_shared<AdminShopOpsApi>(adminShopOpsApiOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr));
+    };
+    if (const ShopOpsLaunchPoints* launch = ui.launch) {
+        claims->base.canStart = [launch](QString biztype) { return shopOpsCanStart(*launch, std::move(biztype)); };
+        claims->base.launch = [launch](QWidget* context, QString biztype,
+                                       Json data) -> QCoro::Task<std::optional<ShopOpsStartResult>> {
+            if (!launch->launch) return readyTask(std::optional<ShopOpsStartResult>());
+            return launch->launch(context, std::move(biztype), std::move(data));
+        };
+    }
+    ShopOpsCreditPageDeps deps;
+    deps.claims = claims;
+    deps.makeDisputeApi = [sysadmin, stepUp] {
+        return std::make_shared<AdminShopDisputeApi>(
+            adminShopDisputeApiOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr));
+    };
+    deps.openFund = std::move(ui.openFund);
+    return [deps](QWidget*) { return shopOpsCreditPage(deps); };
+}
+
+}  // namespace zk
