@@ -134,6 +134,16 @@ public:
     // approval adds the version to ops (which outlives this). With deskStarter,
     // also ops' seeded rules and a pending new version of kFeeRule.
     void seedShopFeeRule(ShopOpsPeer* ops, const QString& deskStarter = {});
+    // The configuration change ("shop_config_change", shop_ops_peer_config.cpp),
+    // run by the staff role: a start names a segment of ops and sends a JSON
+    // text of its kind ("flow.bad_data" otherwise), "flow.resource_busy" while
+    // a change of that item is open; the kept data adds the item's "before";
+    // the last approval writes "after" into the segment. ops outlives this.
+    void seedShopConfig(ShopOpsPeer* ops);
+    // A pending change of BalanceServerConfig started by starter.
+    void seedShopConfigDesk(const QString& starter);
+    // All three for the demo: ops's segments, the type, and starter's pending change.
+    void seedShopConfigDemo(ShopOpsPeer* ops, const QString& starter);
     // Per business type: what the server adds to filed data before keeping it.
     QHash<QString, std::function<void(Json& data)>> startFills;
 

@@ -20,6 +20,7 @@ constexpr const char* kPaths[] = {
     "/admin/shop/fund/debts",         "/admin/shop/fund/adjust",
     "/admin/shop/export/list",        "/admin/shop/export/get",
     "/admin/shop/fee_rule/list",
+    "/admin/shop/config/get",
 };
 
 constexpr const char* kReasons[] = {"dispute", "logistics", "complaint", "legal", "other"};
@@ -62,6 +63,7 @@ QString sectionOf(const QString& path) {
     if (path.startsWith(QLatin1String("/admin/shop/fund/"))) return QStringLiteral("fund");
     if (path.startsWith(QLatin1String("/admin/shop/export/"))) return QStringLiteral("export");
     if (path.startsWith(QLatin1String("/admin/shop/fee_rule/"))) return QStringLiteral("rules");
+    if (path.startsWith(QLatin1String("/admin/shop/config/"))) return QStringLiteral("config");
     return {};
 }
 
@@ -112,7 +114,7 @@ ShopOpsPeer::ShopOpsPeer(AdminPeer* staff, AuthPeer* auth, std::function<qint64(
 
 QStringList ShopOpsPeer::allSections() {
     return {QStringLiteral("orders"), QStringLiteral("qr"), QStringLiteral("risk"), QStringLiteral("dash"),
-            QStringLiteral("fund"), QStringLiteral("export"), QStringLiteral("rules")};
+            QStringLiteral("fund"), QStringLiteral("export"), QStringLiteral("rules"), QStringLiteral("config")};
 }
 
 QStringList ShopOpsPeer::allActs() {
@@ -574,6 +576,7 @@ SealedReply ShopOpsPeer::answer(const QString& path, const Json& raw, const Peer
         for (const Json& v : feeRules) items.push_back(v);
         return SealedReply::success(Json{{"items", items}});
     }
+    if (section == QLatin1String("config")) return SealedReply::success(configs);
     if (path == QLatin1String("/admin/shop/store/qr_history"))
         return SealedReply::success(Json{{"items", qrHistory.value(d::text(body, "merchantid"), Json::array())}});
     if (section == QLatin1String("risk")) return risk(path, raw, body, session.sn);

@@ -143,6 +143,16 @@ public:
     };
     QList<Hold> holds;
     QHash<QString, Json> credit;  // by merchant id
+    // The marketplace configuration segments ("/admin/shop/config/get", grant
+    // "config"; shop_ops_peer_config.cpp): each {"name", "path", "seg", "star",
+    // "remarks"}, in the order the server lists them.
+    Json configs = Json::array();
+    // ShopPointsConfig (an array), BalanceServerConfig, ShopOrderConfig
+    // without remarks, ShopOpsConfig whose value is not JSON, and an entry
+    // without a name, which a client skips.
+    void seedConfigs();
+    // The segment of an item; null when none.
+    Json* configOf(const QString& name);
     // The fund of an order by its id, and that order's id; null when none.
     Json* fund(const QString& fundid, QString* orderid = nullptr);
     // The fund's adjustable remainder in minor units.

@@ -39,8 +39,8 @@ TEST(BuiltinFlowFormsTest, TheBuiltStepsWriteTheirKeysAndARunAgainChangesNothing
               (QStringList{"account_unban", "account_unfreeze", "admin_device_policy", "admin_device_reg",
                            "app_release", "app_unpublish", "balance_asset_update", "balance_custodian_switch",
                            "balance_force_refund", "balance_grant", "balance_revoke", "balance_unfreeze", "dict_flags",
-                           "entity_policy", "entity_revoke", "login_unlock", "shop_adjust", "shop_bcast", "shop_dispute_judge",
-                           "shop_export", "shop_fee_rule", "shop_force_refund", "shop_pcoupon_budget", "shop_penalty", "shop_settle_hold"}));
+                           "entity_policy", "entity_revoke", "login_unlock", "shop_adjust", "shop_bcast", "shop_config_change",
+                           "shop_dispute_judge", "shop_export", "shop_fee_rule", "shop_force_refund", "shop_pcoupon_budget", "shop_penalty", "shop_settle_hold"}));
     EXPECT_EQ(once.codes.value("shop_adjust"), QStringList{"adjust"});
     EXPECT_EQ(once.codes.value("shop_force_refund"), QStringList{"refund"});
     EXPECT_EQ(once.codes.value("shop_penalty"), QStringList{"penalty"});
@@ -62,7 +62,11 @@ TEST(BuiltinFlowFormsTest, TheBuiltStepsWriteTheirKeysAndARunAgainChangesNothing
     EXPECT_EQ(once.confirms,
               (QStringList{"app_unpublish", "balance_custodian_switch", "balance_force_refund", "balance_grant",
                            "balance_revoke", "dict_flags", "entity_review", "entity_revoke", "kyc_review", "shop_adjust",
-                           "shop_dispute_judge", "shop_force_refund", "shop_penalty", "shop_settle_hold"}));
+                           "shop_config_change", "shop_dispute_judge", "shop_force_refund", "shop_penalty",
+                           "shop_settle_hold"}));
+    EXPECT_EQ(once.codes.value("shop_config_change"), QStringList{"change"});
+    EXPECT_EQ(once.confirmKeys.value("shop_config_change"),
+              (QStringList{"admin_shopcfg_final_title", "admin_shopcfg_final_desc", "admin_shopcfg_final_verb"}));
     EXPECT_EQ(once.confirmKeys.value("shop_force_refund"),
               (QStringList{"shopops_final_refund_title", "shopops_final_refund_desc", "shopops_final_refund_verb"}));
     EXPECT_EQ(once.codes.value("shop_dispute_judge"), QStringList{"judge"});

@@ -92,11 +92,11 @@ struct HomeCase {
 const QList<HomeCase>& homeCases() {
     static const QList<HomeCase> cases = {
         // The risk grant shows the merchants' credit too.
-        {"full_grants", peer::ShopOpsPeer::allSections(), "", {"fund", "rules", "credit", "orders", "qr", "risk", "export", "dash"}, false, false, "3",
+        {"full_grants", peer::ShopOpsPeer::allSections(), "", {"fund", "config", "rules", "credit", "orders", "qr", "risk", "export", "dash"}, false, false, "3",
          false},
         {"qr_only", {QStringLiteral("qr")}, "", {"qr"}, false, false, "3", false},
         {"denied", {}, "system.permission_denied", {}, false, true, "", true},
-        {"summary_failed", {}, "system.busy", {"fund", "rules", "credit", "orders", "qr", "risk", "export", "dash"}, true, false, "", true},
+        {"summary_failed", {}, "system.busy", {"fund", "config", "rules", "credit", "orders", "qr", "risk", "export", "dash"}, true, false, "", true},
     };
     return cases;
 }

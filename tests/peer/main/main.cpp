@@ -885,6 +885,7 @@ int main(int argc, char** argv) {
             flow.seedShopOpsDesk(colleague);
             zk::peer::seedShopExportStaff(flow, shopOps, colleague);  // exports and a pending request
             flow.seedShopFeeRule(&shopOps, colleague);  // the fee rules and a pending new version
+            flow.seedShopConfigDemo(&shopOps, colleague);  // the segments and a pending change
             shopOps.seedClaimOrders(customer);  // a verdict moves the claim's order
             const QString qrName = QStringLiteral("opsqr"), qrPassword = QStringLiteral("Opsqr#2026");
             const QString qrSn = accounts.addAccount(qrName, QCoro::waitFor(zk::peer::AccountPeer::verifierOf(qrPassword)));

@@ -56,7 +56,7 @@ TEST_F(ShopOpsPeerTest, StaffOnlyAndOnlyInTheirSections) {
     EXPECT_EQ(keyOf(call("/admin/shop/risk/list", Json{{"what", "cases"}}, kQrOnly)), "system.permission_denied");
 
     const Json full = call("/admin/shop/ops/home", Json::object()).at("value");
-    EXPECT_EQ(full.at("sections").dump(), R"(["dash","export","fund","orders","qr","risk","rules"])");
+    EXPECT_EQ(full.at("sections").dump(), R"(["config","dash","export","fund","orders","qr","risk","rules"])");
     // Three open claims and two open cases in the seed; no debts.
     EXPECT_EQ(full.at("backlog").dump(), R"({"qr_pending":3,"risk":2,"debt_pending":0})");
     const Json qrOnly = call("/admin/shop/ops/home", Json::object(), kQrOnly).at("value");

@@ -578,7 +578,7 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerShopOpsUi(ShopOpsUiDeps{app.appData.sysadmin, &extensions.stepUp, &reg.find<AdminShopOpsAccess>(),
                                     &extensions.shopOpsSections, app.flow.repository, &extensions.flows,
                                     &extensions.shopOpsLaunch, &time, &fundParts, session.clipboard,
-                                    display.screen, app.flow.detailPages, exportParts.page});
+                                    display.screen, app.flow.detailPages, exportParts.page, &extensions.staffConsole});
     // The platform's dispute queue, its dispute pages and judgement sheet.
     registerShopDisputeAdminUi(ShopDisputeAdminUiDeps{app.appData.sysadmin, &extensions.stepUp, app.flow.detailPages});
     // An account's detail of the user administration, opened from the users list by its opener.

@@ -5,6 +5,7 @@
 #include "core/kv_box.h"
 #include "features/flow/forms/ui/register_balance_forms.h"
 #include "features/flow/forms/ui/register_other_flow_forms.h"
+#include "features/staff/shop_ops_forms/ui/register_shop_ops_a2_forms.h"
 #include "features/staff/shop_ops_forms/ui/register_shop_ops_forms.h"
 #include "features/staff/shop_ops_forms/ui/shop_export_form.h"
 #include "features/staff/shop_dispute_admin/ui/register_shop_dispute_judge_forms.h"
@@ -61,8 +62,9 @@ QCoro::Task<> pickExportDay(QString title, QDate start, QDate latest, std::funct
     co_await showDateTimeWheel(std::move(a));
 }
 
-// The configuration change and export forms.
-void registerShopOpsA2Forms(FlowRegistries& flows) {
+// The configuration change form, then the export form with its date wheel.
+void registerShopOpsConfigAndExportForms(FlowRegistries& flows) {
+    registerShopOpsA2Forms(flows);
     registerShopOpsExportForm(flows, {}, [](const QString& title, QDate start, QDate latest, std::function<void(QDate)> picked) {
         runDetached(pickExportDay(title, start, latest, std::move(picked)), QStringLiteral("shop export day"));
     });
@@ -112,7 +114,7 @@ void registerBuiltinFlowForms(FlowRegistries& flows, const BuiltinFlowFormDeps& 
                                  runDetached(d::pickFeeCategory(context, std::move(picked)),
                                              QStringLiteral("fee rule category"));
                              }});
-    d::registerShopOpsA2Forms(flows);
+    d::registerShopOpsConfigAndExportForms(flows);
     registerDictFlagsForms(flows, deps.ports);
     registerShopBcastForms(flows, deps.ports);
 }

@@ -3,6 +3,7 @@
 #include "app/startup/startup_part.h"
 #include "app/startup/ui/window_parts.h"
 #include "app/startup/ui/register_shop_ops_claims_ui.h"
+#include "app/startup/ui/register_shop_ops_config_ui.h"
 #include "app/startup/ui/register_shop_ops_credit_ui.h"
 #include "app/startup/ui/register_shop_ops_fund_ui.h"
 #include "app/startup/ui/register_shop_ops_fee_ui.h"
@@ -132,6 +133,7 @@ void registerShopOpsUi(ShopOpsUiDeps ui) {
     AdminShopOpsAccess* access = &needPart(ui.access, "shop ops access");
     AdminShopOpsSections* sections = &needPart(ui.sections, "extensions.shopOpsSections");
     AdminShopOpsPages pages;
+    pages.config = shopOpsConfigUiPage({sysadmin, ui.stepUp, ui.flows, ui.registries, ui.staffConsole});
     std::shared_ptr<const ShopOpsOrdersPagesDeps> orders = d::ordersDeps(ui, sysadmin, access);
     pages.orders = [orders](QWidget* parent) { return shopOpsOrderSearchPage(orders, parent); };
     ShopOpsClaimsPages claims = shopOpsClaimsPages(

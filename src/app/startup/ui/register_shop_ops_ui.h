@@ -23,6 +23,7 @@ class FlowRepository;
 class SysadminRepository;
 struct ShopOpsLaunchPoints;
 struct ShopFundParts;
+struct StaffConsolePoints;
 struct StepUpParts;
 struct TimeSource;
 
@@ -41,6 +42,7 @@ struct ShopOpsUiDeps {
     ScreenService* screen = nullptr;
     FlowDetailPages* flowPages = nullptr;  // what the funds' and fee rules' approval links open; none: no link
     std::function<QWidget*(QWidget* parent)> exportsPage;  // the data export section; unset: left out
+    const StaffConsolePoints* staffConsole = nullptr;  // the configuration cards' editor link
 };
 
 // Before the route tree is first read.

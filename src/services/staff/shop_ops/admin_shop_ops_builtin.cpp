@@ -23,6 +23,7 @@ void addIfBuilt(AdminShopOpsSections& sections, const char* key, const char* tit
 
 void registerAdminShopOpsA2(AdminShopOpsSections& sections, const AdminShopOpsPages& pages) {
     namespace d = admin_shop_ops_builtin_detail;
+    d::addIfBuilt(sections, "config", "admin_shopcfg_title", nullptr, "tune", pages.config, AdminShopOpsGroup::rules);
     d::addIfBuilt(sections, "export", "admin_shopexp_title", nullptr, "file_download_outlined", pages.exports,
                   AdminShopOpsGroup::data);
 }

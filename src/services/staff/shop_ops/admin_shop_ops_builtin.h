@@ -22,9 +22,10 @@ struct AdminShopOpsPages {
     std::function<QWidget*(QWidget* parent)> credit = {};
     std::function<QWidget*(QWidget* parent)> exports = {};  // the data exports
     std::function<QWidget*(QWidget* parent)> rules = {};
+    std::function<QWidget*(QWidget* parent)> config = {};
 };
 
-// Configuration and the data exports.
+// Configuration, then the data exports.
 void registerAdminShopOpsA2(AdminShopOpsSections& sections, const AdminShopOpsPages& pages);
 // Fund (all stores, badged with the open debts), then credit, which shows under the grant "risk".
 void registerAdminShopOpsA1(AdminShopOpsSections& sections, const AdminShopOpsPages& pages);

@@ -66,7 +66,7 @@ TEST(AdminShopOpsSections, BuiltInSectionsComeInTheirOrderAndEarlierKeysStay) {
     // A section another area registered first keeps its place and its page.
     reg.add(d::section("qr", AdminShopOpsGroup::data));
     const auto page = [](QWidget*) -> QWidget* { return nullptr; };
-    registerAdminShopOpsSections(reg, {page, page, page, {}, {}});
+    registerAdminShopOpsSections(reg, {page, page, page, {}});
     EXPECT_EQ(d::keysOf(reg.all()), (QStringList{"qr", "orders", "risk"}));
     EXPECT_EQ(reg.find(QStringLiteral("qr"))->group, AdminShopOpsGroup::data);
     const AdminShopOpsSection& risk = *reg.find(QStringLiteral("risk"));
@@ -75,14 +75,14 @@ TEST(AdminShopOpsSections, BuiltInSectionsComeInTheirOrderAndEarlierKeysStay) {
     EXPECT_EQ(risk.gate(), QStringLiteral("risk"));
 
     AdminShopOpsSections fresh;
-    registerAdminShopOpsSections(fresh, {page, {}, page, {}, {}});
+    registerAdminShopOpsSections(fresh, {page, {}, page, {}});
     EXPECT_EQ(d::keysOf(fresh.all()), (QStringList{"orders", "risk"}));
     AdminShopOpsSections withQr;
-    registerAdminShopOpsSections(withQr, {{}, page, {}, {}, {}});
+    registerAdminShopOpsSections(withQr, {{}, page, {}, {}});
     EXPECT_EQ(withQr.find(QStringLiteral("qr"))->badge, std::optional<QString>(QStringLiteral("qr_pending")));
     // The statistics come last of the order group's registration, in the data group, gated by their own key.
     AdminShopOpsSections withDash;
-    registerAdminShopOpsSections(withDash, {page, page, page, page, {}});
+    registerAdminShopOpsSections(withDash, {page, page, page, page});
     EXPECT_EQ(d::keysOf(withDash.all()), (QStringList{"orders", "qr", "risk", "dash"}));
     const AdminShopOpsSection& dash = *withDash.find(QStringLiteral("dash"));
     EXPECT_EQ(dash.group, AdminShopOpsGroup::data);
@@ -101,6 +101,18 @@ TEST(AdminShopOpsSections, BuiltInSectionsComeInTheirOrderAndEarlierKeysStay) {
     EXPECT_EQ(rules.titleKey, QStringLiteral("shopops_sec_rules"));
     EXPECT_EQ(rules.gate(), QStringLiteral("rules"));
     EXPECT_FALSE(rules.badge);
+    // The configuration comes first of all, in the rules group, gated by its own key.
+    AdminShopOpsSections allConfig;
+    AdminShopOpsPages withConfig{page, page, page, page};
+    withConfig.config = page;
+    registerAdminShopOpsSections(allConfig, withConfig);
+    EXPECT_EQ(d::keysOf(allConfig.all()), (QStringList{"config", "orders", "qr", "risk", "dash"}));
+    const AdminShopOpsSection& config = *allConfig.find(QStringLiteral("config"));
+    EXPECT_EQ(config.group, AdminShopOpsGroup::rules);
+    EXPECT_EQ(config.titleKey, QStringLiteral("admin_shopcfg_title"));
+    EXPECT_EQ(config.icon, QStringLiteral("tune"));
+    EXPECT_EQ(config.gate(), QStringLiteral("config"));
+    EXPECT_FALSE(config.badge);
 }
 
 TEST(AdminShopOpsSections, TheFundsComeBeforeTheOrderSectionsInTheirOwnGroup) {
