@@ -10,6 +10,12 @@ std::optional<T> readMap(const std::optional<Json>& value) {
     return T::fromJson(*value);
 }
 
+Json idBody(const QString& bcastid) {
+    Json body = Json::object();
+    body["bcastid"] = toStd(bcastid);
+    return body;
+}
+
 }  // namespace admin_shop_bcast_detail
 
 QCoro::Task<Reply<BcastDetail>> AdminShopBcastApi::get(QString bcastid) {
@@ -23,6 +29,114 @@ QCoro::Task<Reply<BcastMeta>> AdminShopBcastApi::meta() {
     Result r = co_await post(QStringLiteral("/admin/shop/bcast/meta"), Json::object(), true);
     Reply<BcastMeta> reply = Reply<BcastMeta>::of(std::move(r), &admin_shop_bcast_detail::readMap<BcastMeta>);
     co_return reply;
+}
+
+QCoro::Task<Json> AdminShopBcastApi::read(QString path, Json body) {
+    const Result r = co_await post(std::move(path), std::move(body), true);
+    if (!r.isSuccess()) throw AdminShopBcastError(r.key(), r.message());
+    // Anything but an object reads as an empty one.
+    co_return r.value() ? *r.value() : Json::object();
+}
+
+QCoro::Task<std::optional<Json>> AdminShopBcastApi::send(QString path, Json body, OnFail onFail) {
+    const Result r = co_await post(std::move(path), std::move(body), false);
+    if (!r.isSuccess()) {
+        if (onFail) onFail(BcastFail::of(r));
+        co_return std::nullopt;
+    }
+    co_return r.value() && r.value()->is_object() ? *r.value() : Json::object();
+}
+
+QCoro::Task<std::optional<Json>> AdminShopBcastApi::stepWrite(QString path, Json body, OnFail onFail) {
+    if (!m_stepUp) co_return std::nullopt;
+    std::function<void(const Result&)> fail;
+    if (onFail) fail = [onFail](const Result& r) { onFail(BcastFail::of(r)); };
+    std::optional<Json> reply = co_await m_stepUp(std::move(path), std::move(body), std::move(fail));
+    co_return reply;
+}
+
+QCoro::Task<BcastDetail> AdminShopBcastApi::detail(QString bcastid) {
+    const Json value = co_await read(QStringLiteral("/admin/shop/bcast/get"), admin_shop_bcast_detail::idBody(bcastid));
+    co_return BcastDetail::fromJson(value);
+}
+
+QCoro::Task<BcastMeta> AdminShopBcastApi::metadata() {
+    const Json value = co_await read(QStringLiteral("/admin/shop/bcast/meta"), Json::object());
+    co_return BcastMeta::fromJson(value);
+}
+
+QCoro::Task<BcastPage> AdminShopBcastApi::list(QString before, QList<qint64> states) {
+    Json body = Json::object();
+    if (!states.isEmpty()) {
+        Json list = Json::array();
+        for (qint64 s : states) list.push_back(s);
+        body["states"] = std::move(list);
+    }
+    if (!before.isEmpty()) body["before"] = toStd(before);
+    body["limit"] = 30;
+    const Json value = co_await read(QStringLiteral("/admin/shop/bcast/list"), std::move(body));
+    co_return BcastPage::fromJson(value);
+}
+
+QCoro::Task<BcastEstimate> AdminShopBcastApi::estimate(BcastAudience audience) {
+    Json body = Json::object();
+    body["audience"] = audience.toJson();
+    const Json value = co_await read(QStringLiteral("/admin/shop/bcast/estimate"), std::move(body));
+    co_return BcastEstimate::fromJson(value);
+}
+
+QCoro::Task<BcastEstimate> AdminShopBcastApi::estimatePoll(QString jobId, QString estKey) {
+    Json body = Json::object();
+    body["jobid"] = toStd(jobId);
+    body["est_key"] = toStd(estKey);
+    const Json value = co_await read(QStringLiteral("/admin/shop/bcast/estimate_poll"), std::move(body));
+    co_return BcastEstimate::fromJson(value);
+}
+
+QCoro::Task<std::optional<BcastSaved>> AdminShopBcastApi::save(BcastSaveReq req, OnFail onFail) {
+    const std::optional<Json> reply = co_await send(QStringLiteral("/admin/shop/bcast/save"), req.toJson(), std::move(onFail));
+    if (!reply) co_return std::nullopt;
+    co_return BcastSaved::fromJson(*reply);
+}
+
+QCoro::Task<std::optional<QString>> AdminShopBcastApi::submit(QString bcastid, qint64 ver, OnFail onFail) {
+    Json body = admin_shop_bcast_detail::idBody(bcastid);
+    body["ver"] = ver;
+    const std::optional<Json> reply = co_await send(QStringLiteral("/admin/shop/bcast/submit"), std::move(body), std::move(onFail));
+    if (!reply) co_return std::nullopt;
+    co_return bcastIdOf(reply->value("instid", Json()));
+}
+
+QCoro::Task<bool> AdminShopBcastApi::pause(QString bcastid, OnFail onFail) {
+    const auto r = co_await send(QStringLiteral("/admin/shop/bcast/pause"), admin_shop_bcast_detail::idBody(bcastid), std::move(onFail));
+    co_return r.has_value();
+}
+
+QCoro::Task<bool> AdminShopBcastApi::voidIt(QString bcastid, OnFail onFail) {
+    const auto r = co_await send(QStringLiteral("/admin/shop/bcast/void"), admin_shop_bcast_detail::idBody(bcastid), std::move(onFail));
+    co_return r.has_value();
+}
+
+QCoro::Task<bool> AdminShopBcastApi::resume(QString bcastid, OnFail onFail) {
+    const auto r = co_await stepWrite(QStringLiteral("/admin/shop/bcast/resume"), admin_shop_bcast_detail::idBody(bcastid), std::move(onFail));
+    co_return r.has_value();
+}
+
+QCoro::Task<bool> AdminShopBcastApi::recall(QString bcastid, OnFail onFail) {
+    const auto r = co_await stepWrite(QStringLiteral("/admin/shop/bcast/recall"), admin_shop_bcast_detail::idBody(bcastid), std::move(onFail));
+    co_return r.has_value();
+}
+
+QCoro::Task<bool> AdminShopBcastApi::retry(QString bcastid, OnFail onFail) {
+    const auto r = co_await stepWrite(QStringLiteral("/admin/shop/bcast/retry"), admin_shop_bcast_detail::idBody(bcastid), std::move(onFail));
+    co_return r.has_value();
+}
+
+QCoro::Task<bool> AdminShopBcastApi::confirmOver(QString bcastid, qint64 cap, OnFail onFail) {
+    Json body = admin_shop_bcast_detail::idBody(bcastid);
+    body["cap"] = cap;
+    const auto r = co_await stepWrite(QStringLiteral("/admin/shop/bcast/confirm_over"), std::move(body), std::move(onFail));
+    co_return r.has_value();
 }
 
 }  // namespace zk
