@@ -241,17 +241,24 @@ void ShopBcastPeer::deliver(Json& b, qint64 upTo) {
     b["reach_n"] = reached.size();
     b["insert_n"] = reached.size();
     b["push_ok_n"] = reached.size();
-    const qint64 total = std::max<qint64>(1, (static_cast<qint64>(buyers.size()) + 49) / 50);
-    b["units"] = d::units(total, total, 0);
+    // Units that failed before stay failed until retried.
+    const qint64 failed = d::number(b.value("units", Json::object()), "failed");
+    const qint64 total = std::max<qint64>(1, (static_cast<qint64>(buyers.size()) + 49) / 50) + failed;
+    b["units"] = d::units(total, total - failed, failed);
 }
 
 void ShopBcastPeer::tick() {
     namespace d = shop_bcast_peer_detail;
     const qint64 now = m_now();
     for (Json& b : bcasts) {
+        const QString id = d::text(b, "bcastid");
         const qint64 state = d::number(b, "state");
-        if (state == 3 && now >= d::number(b, "send_at_ms")) b["state"] = 4;
-        if (d::number(b, "state") != 4) continue;
+        if (state == 3 && now >= d::number(b, "send_at_ms")) {
+            b["state"] = 4;
+            m_sendFrom.insert(id, now);
+        }
+        if (d::number(b, "state") != 4 || !m_sendFrom.contains(id) || now < m_sendFrom.value(id) + sendMs) continue;
+        m_sendFrom.remove(id);
         const qint64 cap = d::number(b, "cap");
         const qint64 audience = buyers.size();
         if (cap > 0 && audience > cap) {
@@ -375,6 +382,7 @@ SealedReply ShopBcastPeer::save(const Json& body, const QString& sn) {
     b["audience_text"] = all ? "Every buyer" : "The buyers of the chosen audience";
     b["send_at_ms"] = body.value("send_at_ms", Json(0));
     b["expire_at_ms"] = body.value("expire_at_ms", Json(0));
+    if (std::exchange(saveWithoutId, false)) return SealedReply::success(Json::object());
     return SealedReply::success(Json{{"bcastid", b["bcastid"]}, {"ver", b["ver"]}, {"texts", b["texts"]}});
 }
 
@@ -423,6 +431,7 @@ SealedReply ShopBcastPeer::act(const QString& path, const Json& body) {
         if (state != 5 || (pause != 1 && pause != 3)) return bad();
         b["state"] = 4;
         b["pause_reason"] = 0;
+        m_sendFrom.insert(d::text(b, "bcastid"), m_now());
         tick();
     } else if (what == QLatin1String("recall")) {
         if (state < 3 || state > 6) return bad();
@@ -444,6 +453,7 @@ SealedReply ShopBcastPeer::act(const QString& path, const Json& body) {
         b["cap"] = cap;
         b["state"] = 4;
         b["pause_reason"] = 0;
+        m_sendFrom.insert(d::text(b, "bcastid"), m_now());
         tick();
     } else {
         return d::failure("system.not_found");

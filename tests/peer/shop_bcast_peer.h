@@ -52,8 +52,12 @@ public:
     QHash<QString, QStringList> denied;
     // The next save of an existing broadcast meets another staff member's save first.
     bool conflictNext = false;
+    // The next save is stored but answered without its id (a server slip).
+    bool saveWithoutId = false;
     // Polls a job answers pending before its count.
     int pendingPolls = 2;
+    // How long a send the peer started takes (one it was given in state 4 sends until told otherwise).
+    qint64 sendMs = 0;
     // Every request body by path.
     QHash<QString, QList<Json>> bodies;
 
@@ -82,6 +86,7 @@ private:
     int m_nextJob = 800;
     QHash<QString, int> m_polls;           // job id → polls answered
     QHash<QString, QStringList> m_reached;  // broadcast id → buyers reached
+    QHash<QString, qint64> m_sendFrom;      // broadcast id → when its send (re)started
 };
 
 }  // namespace zk::peer
