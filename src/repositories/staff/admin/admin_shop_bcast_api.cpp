@@ -20,26 +20,30 @@ Json idBody(const QString& bcastid) {
 
 QCoro::Task<Reply<BcastDetail>> AdminShopBcastApi::get(QString bcastid) {
     Json body{{"bcastid", bcastid.toStdString()}};
-    Result r = co_await post(QStringLiteral("/admin/shop/bcast/get"), std::move(body), true);
+    auto call = post(QStringLiteral("/admin/shop/bcast/get"), std::move(body), true);
+    Result r = co_await call;
     Reply<BcastDetail> reply = Reply<BcastDetail>::of(std::move(r), &admin_shop_bcast_detail::readMap<BcastDetail>);
     co_return reply;
 }
 
 QCoro::Task<Reply<BcastMeta>> AdminShopBcastApi::meta() {
-    Result r = co_await post(QStringLiteral("/admin/shop/bcast/meta"), Json::object(), true);
+    auto call = post(QStringLiteral("/admin/shop/bcast/meta"), Json::object(), true);
+    Result r = co_await call;
     Reply<BcastMeta> reply = Reply<BcastMeta>::of(std::move(r), &admin_shop_bcast_detail::readMap<BcastMeta>);
     co_return reply;
 }
 
 QCoro::Task<Json> AdminShopBcastApi::read(QString path, Json body) {
-    const Result r = co_await post(std::move(path), std::move(body), true);
+    auto call = post(std::move(path), std::move(body), true);
+    const Result r = co_await call;
     if (!r.isSuccess()) throw AdminShopBcastError(r.key(), r.message());
     // Anything but an object reads as an empty one.
     co_return r.value() ? *r.value() : Json::object();
 }
 
 QCoro::Task<std::optional<Json>> AdminShopBcastApi::send(QString path, Json body, OnFail onFail) {
-    const Result r = co_await post(std::move(path), std::move(body), false);
+    auto call = post(std::move(path), std::move(body), false);
+    const Result r = co_await call;
     if (!r.isSuccess()) {
         if (onFail) onFail(BcastFail::of(r));
         co_return std::nullopt;
@@ -51,17 +55,20 @@ QCoro::Task<std::optional<Json>> AdminShopBcastApi::stepWrite(QString path, Json
     if (!m_stepUp) co_return std::nullopt;
     std::function<void(const Result&)> fail;
     if (onFail) fail = [onFail](const Result& r) { onFail(BcastFail::of(r)); };
-    std::optional<Json> reply = co_await m_stepUp(std::move(path), std::move(body), std::move(fail));
+    auto call = m_stepUp(std::move(path), std::move(body), std::move(fail));
+    std::optional<Json> reply = co_await call;
     co_return reply;
 }
 
 QCoro::Task<BcastDetail> AdminShopBcastApi::detail(QString bcastid) {
-    const Json value = co_await read(QStringLiteral("/admin/shop/bcast/get"), admin_shop_bcast_detail::idBody(bcastid));
+    auto call = read(QStringLiteral("/admin/shop/bcast/get"), admin_shop_bcast_detail::idBody(bcastid));
+    const Json value = co_await call;
     co_return BcastDetail::fromJson(value);
 }
 
 QCoro::Task<BcastMeta> AdminShopBcastApi::metadata() {
-    const Json value = co_await read(QStringLiteral("/admin/shop/bcast/meta"), Json::object());
+    auto call = read(QStringLiteral("/admin/shop/bcast/meta"), Json::object());
+    const Json value = co_await call;
     co_return BcastMeta::fromJson(value);
 }
 
@@ -74,14 +81,16 @@ QCoro::Task<BcastPage> AdminShopBcastApi::list(QString before, QList<qint64> sta
     }
     if (!before.isEmpty()) body["before"] = toStd(before);
     body["limit"] = 30;
-    const Json value = co_await read(QStringLiteral("/admin/shop/bcast/list"), std::move(body));
+    auto call = read(QStringLiteral("/admin/shop/bcast/list"), std::move(body));
+    const Json value = co_await call;
     co_return BcastPage::fromJson(value);
 }
 
 QCoro::Task<BcastEstimate> AdminShopBcastApi::estimate(BcastAudience audience) {
     Json body = Json::object();
     body["audience"] = audience.toJson();
-    const Json value = co_await read(QStringLiteral("/admin/shop/bcast/estimate"), std::move(body));
+    auto call = read(QStringLiteral("/admin/shop/bcast/estimate"), std::move(body));
+    const Json value = co_await call;
     co_return BcastEstimate::fromJson(value);
 }
 
@@ -89,12 +98,14 @@ QCoro::Task<BcastEstimate> AdminShopBcastApi::estimatePoll(QString jobId, QStrin
     Json body = Json::object();
     body["jobid"] = toStd(jobId);
     body["est_key"] = toStd(estKey);
-    const Json value = co_await read(QStringLiteral("/admin/shop/bcast/estimate_poll"), std::move(body));
+    auto call = read(QStringLiteral("/admin/shop/bcast/estimate_poll"), std::move(body));
+    const Json value = co_await call;
     co_return BcastEstimate::fromJson(value);
 }
 
 QCoro::Task<std::optional<BcastSaved>> AdminShopBcastApi::save(BcastSaveReq req, OnFail onFail) {
-    const std::optional<Json> reply = co_await send(QStringLiteral("/admin/shop/bcast/save"), req.toJson(), std::move(onFail));
+    auto call = send(QStringLiteral("/admin/shop/bcast/save"), req.toJson(), std::move(onFail));
+    const std::optional<Json> reply = co_await call;
     if (!reply) co_return std::nullopt;
     co_return BcastSaved::fromJson(*reply);
 }
@@ -102,40 +113,47 @@ QCoro::Task<std::optional<BcastSaved>> AdminShopBcastApi::save(BcastSaveReq req,
 QCoro::Task<std::optional<QString>> AdminShopBcastApi::submit(QString bcastid, qint64 ver, OnFail onFail) {
     Json body = admin_shop_bcast_detail::idBody(bcastid);
     body["ver"] = ver;
-    const std::optional<Json> reply = co_await send(QStringLiteral("/admin/shop/bcast/submit"), std::move(body), std::move(onFail));
+    auto call = send(QStringLiteral("/admin/shop/bcast/submit"), std::move(body), std::move(onFail));
+    const std::optional<Json> reply = co_await call;
     if (!reply) co_return std::nullopt;
     co_return bcastIdOf(reply->value("instid", Json()));
 }
 
 QCoro::Task<bool> AdminShopBcastApi::pause(QString bcastid, OnFail onFail) {
-    const auto r = co_await send(QStringLiteral("/admin/shop/bcast/pause"), admin_shop_bcast_detail::idBody(bcastid), std::move(onFail));
+    auto call = send(QStringLiteral("/admin/shop/bcast/pause"), admin_shop_bcast_detail::idBody(bcastid), std::move(onFail));
+    const auto r = co_await call;
     co_return r.has_value();
 }
 
 QCoro::Task<bool> AdminShopBcastApi::voidIt(QString bcastid, OnFail onFail) {
-    const auto r = co_await send(QStringLiteral("/admin/shop/bcast/void"), admin_shop_bcast_detail::idBody(bcastid), std::move(onFail));
+    auto call = send(QStringLiteral("/admin/shop/bcast/void"), admin_shop_bcast_detail::idBody(bcastid), std::move(onFail));
+    const auto r = co_await call;
     co_return r.has_value();
 }
 
 QCoro::Task<bool> AdminShopBcastApi::resume(QString bcastid, OnFail onFail) {
-    const auto r = co_await stepWrite(QStringLiteral("/admin/shop/bcast/resume"), admin_shop_bcast_detail::idBody(bcastid), std::move(onFail));
+    auto call = stepWrite(QStringLiteral("/admin/shop/bcast/resume"), admin_shop_bcast_detail::idBody(bcastid), std::move(onFail));
+    const auto r = co_await call;
     co_return r.has_value();
 }
 
 QCoro::Task<bool> AdminShopBcastApi::recall(QString bcastid, OnFail onFail) {
-    const auto r = co_await stepWrite(QStringLiteral("/admin/shop/bcast/recall"), admin_shop_bcast_detail::idBody(bcastid), std::move(onFail));
+    auto call = stepWrite(QStringLiteral("/admin/shop/bcast/recall"), admin_shop_bcast_detail::idBody(bcastid), std::move(onFail));
+    const auto r = co_await call;
     co_return r.has_value();
 }
 
 QCoro::Task<bool> AdminShopBcastApi::retry(QString bcastid, OnFail onFail) {
-    const auto r = co_await stepWrite(QStringLiteral("/admin/shop/bcast/retry"), admin_shop_bcast_detail::idBody(bcastid), std::move(onFail));
+    auto call = stepWrite(QStringLiteral("/admin/shop/bcast/retry"), admin_shop_bcast_detail::idBody(bcastid), std::move(onFail));
+    const auto r = co_await call;
     co_return r.has_value();
 }
 
 QCoro::Task<bool> AdminShopBcastApi::confirmOver(QString bcastid, qint64 cap, OnFail onFail) {
     Json body = admin_shop_bcast_detail::idBody(bcastid);
     body["cap"] = cap;
-    const auto r = co_await stepWrite(QStringLiteral("/admin/shop/bcast/confirm_over"), std::move(body), std::move(onFail));
+    auto call = stepWrite(QStringLiteral("/admin/shop/bcast/confirm_over"), std::move(body), std::move(onFail));
+    const auto r = co_await call;
     co_return r.has_value();
 }
 
