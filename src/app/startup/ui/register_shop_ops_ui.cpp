@@ -123,7 +123,7 @@ QWidget* statsBody(ShopStatsBodyArgs args, QWidget* parent) {
 
 }  // namespace register_shop_ops_ui_detail
 
-void registerShopOpsUi(ShopOpsUiDeps ui) {
+void registerShopOpsUi(ShopOpsUiDeps ui, AdminShopOpsBcastPage bcast) {
     namespace d = register_shop_ops_ui_detail;
     SysadminRepository* sysadmin = &needPart(ui.sysadmin, "appData.sysadmin");
     AdminShopOpsAccess* access = &needPart(ui.access, "shop ops access");
@@ -149,7 +149,7 @@ void registerShopOpsUi(ShopOpsUiDeps ui) {
         return QDateTime::fromMSecsSinceEpoch(clock->nowMs());
     };
     pages.dash = shopOpsDashPage(std::move(dash));
-    registerAdminShopOpsSections(*sections, pages);
+    registerAdminShopOpsSections(*sections, pages, bcast);
     if (ui.fundParts) ui.fundParts->statsBody = &d::statsBody;
     auto deps = std::make_shared<ShopOpsHomePagesDeps>();
     deps->sections = sections;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/clock.h"
+#include "services/staff/shop_ops/admin_shop_ops_builtin.h"
 
 namespace zk {
 
@@ -35,7 +36,7 @@ struct ShopOpsUiDeps {
     ScreenService* screen = nullptr;
 };
 
-// Before the route tree is first read.
-void registerShopOpsUi(ShopOpsUiDeps deps);
+// Before the route tree is first read. bcast: the broadcasts' section, registered last.
+void registerShopOpsUi(ShopOpsUiDeps deps, AdminShopOpsBcastPage bcast = {});
 
 }  // namespace zk

@@ -118,24 +118,25 @@ QCoro::Task<> ShopBcastDetailController::confirmed(QString what) {
     QPointer<ShopBcastDetailController> guard = this;
     if (!m_ports.confirm) co_return;
     const QString base = what.mid(QStringLiteral("bcast_").size());  // recall, void, withdraw
-    QString title, text, ok, toast;
+    ShopBcastQuestion q;
+    QString toast;
     if (base == QLatin1String("recall")) {
-        title = QStringLiteral("shop_bcast_recall_title");
-        text = QStringLiteral("shop_bcast_recall_desc");
-        ok = QStringLiteral("shop_bcast_recall");
+        q.titleKey = QStringLiteral("shop_bcast_recall_title");
+        q.textKey = QStringLiteral("shop_bcast_recall_desc");
+        q.okKey = QStringLiteral("shop_bcast_recall");
         toast = QStringLiteral("shop_bcast_recalled");
     } else if (base == QLatin1String("void")) {
-        title = QStringLiteral("shop_bcast_void_title");
-        text = QStringLiteral("shop_bcast_void_desc");
-        ok = QStringLiteral("shop_bcast_void");
+        q.titleKey = QStringLiteral("shop_bcast_void_title");
+        q.textKey = QStringLiteral("shop_bcast_void_desc");
+        q.okKey = QStringLiteral("shop_bcast_void");
         toast = QStringLiteral("shop_bcast_voided");
     } else {
-        title = QStringLiteral("shop_bcast_withdraw_title");
-        text = QStringLiteral("shop_bcast_withdraw_desc");
-        ok = QStringLiteral("shop_bcast_withdraw");
+        q.titleKey = QStringLiteral("shop_bcast_withdraw_title");
+        q.textKey = QStringLiteral("shop_bcast_withdraw_desc");
+        q.okKey = QStringLiteral("shop_bcast_withdraw");
         toast = QStringLiteral("shop_bcast_withdrawn");
     }
-    auto asking = m_ports.confirm(title, text, ok);
+    auto asking = m_ports.confirm(q);
     const bool yes = co_await asking;
     if (!yes || !guard || isClosed()) co_return;
     std::shared_ptr<AdminShopBcastApi> api = m_ports.api;

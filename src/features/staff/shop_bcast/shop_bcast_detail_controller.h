@@ -11,6 +11,7 @@
 #include "core/controller/base_controller.h"
 #include "core/rx.h"
 #include "models/staff/admin/shop_bcast_records.h"
+#include "services/staff/shop_bcast/bcast_rules.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,10 +27,17 @@ namespace zk {
 
 class AdminShopBcastApi;
 
+// A danger-styled question by its text keys.
+struct ShopBcastQuestion {
+    QString titleKey;
+    QString textKey;
+    QString okKey;
+};
+
 struct ShopBcastDetailPorts {
     std::shared_ptr<AdminShopBcastApi> api;
     // A danger-styled question: true when confirmed.
-    std::function<QCoro::Task<bool>(QString titleKey, QString textKey, QString okKey)> confirm;
+    std::function<QCoro::Task<bool>(ShopBcastQuestion question)> confirm;
     // The over-cap sheet: the new cap, none when dismissed.
     std::function<QCoro::Task<std::optional<qint64>>(BcastDetail detail, qint64 maxCap)> overCap;
     // The editor over this broadcast (a copy starts a new one); done when it is closed.

@@ -1,6 +1,7 @@
 #include "features/staff/shop_bcast/shop_bcast_edit_controller.h"
 
 #include "core/clock.h"
+#include "core/ready_task.h"
 #include "core/translator.h"
 #include "repositories/staff/admin/admin_shop_bcast_api.h"
 #include "services/staff/shop_bcast/bcast_json_canon.h"
@@ -92,18 +93,24 @@ void ShopBcastEditController::removeErrorsWithPrefix(const QStringList& prefixes
 
 void ShopBcastEditController::setTitle(int card, const QString& text) {
     if (card < 0 || card >= m_draft.cards.size() || m_busy) return;
-    touch();
+    const bool wasDirty = std::exchange(m_dirty, true);
+    const bool hadNotice = m_actionError.has_value();
+    m_actionError.reset();
     m_draft.cards[card].title = text;
-    m_errors.remove(QStringLiteral("t.") + QString::number(card));
-    bump();
+    // A keystroke redraws nothing unless it clears a message or makes the page dirty.
+    const bool cleared = m_errors.remove(QStringLiteral("t.") + QString::number(card)) > 0;
+    if (!wasDirty || hadNotice || cleared) bump();
 }
 
 void ShopBcastEditController::setBody(int card, const QString& text) {
     if (card < 0 || card >= m_draft.cards.size() || m_busy) return;
-    touch();
+    const bool wasDirty = std::exchange(m_dirty, true);
+    const bool hadNotice = m_actionError.has_value();
+    m_actionError.reset();
     m_draft.cards[card].body = text;
-    m_errors.remove(QStringLiteral("b.") + QString::number(card));
-    bump();
+    // A keystroke redraws nothing unless it clears a message or makes the page dirty.
+    const bool cleared = m_errors.remove(QStringLiteral("b.") + QString::number(card)) > 0;
+    if (!wasDirty || hadNotice || cleared) bump();
 }
 
 void ShopBcastEditController::setLang(int card, const QString& code) {
@@ -135,8 +142,11 @@ QCoro::Task<> ShopBcastEditController::removeLang(int card) {
     const BcastDraftCard& c = m_draft.cards[card];
     if (!c.title.trimmed().isEmpty() || !c.body.trimmed().isEmpty()) {
         if (!m_ports.confirm) co_return;
-        auto asking = m_ports.confirm(QStringLiteral("shop_bcast_lang_del_title"), QStringLiteral("shop_bcast_lang_del_desc"),
-                                      QStringLiteral("delete"));
+        ShopBcastQuestion q;
+        q.titleKey = QStringLiteral("shop_bcast_lang_del_title");
+        q.textKey = QStringLiteral("shop_bcast_lang_del_desc");
+        q.okKey = QStringLiteral("delete");
+        auto asking = m_ports.confirm(q);
         const bool yes = co_await asking;
         if (!yes || !guard || isClosed() || card >= m_draft.cards.size()) co_return;
     }
@@ -420,6 +430,65 @@ QCoro::Task<bool> ShopBcastEditController::save(bool quiet) {
     bump();
     if (!quiet && m_ports.toast) m_ports.toast(QStringLiteral("shop_bcast_saved"));
     co_return true;
+}
+
+QCoro::Task<> ShopBcastEditController::backTask() {
+    QPointer<ShopBcastEditController> guard = this;
+    if (m_busy || m_asking) co_return;
+    if (!m_dirty) {
+        if (m_ports.close) m_ports.close(false);
+        co_return;
+    }
+    if (!m_ports.confirm) co_return;
+    m_asking = true;
+    ShopBcastQuestion q;
+    q.titleKey = QStringLiteral("sys_discard_title");
+    q.textKey = QStringLiteral("sys_discard_desc");
+    q.okKey = QStringLiteral("flow_discard");
+    auto asking = m_ports.confirm(q);
+    const bool yes = co_await asking;
+    if (!guard || isClosed()) co_return;
+    m_asking = false;
+    if (yes && m_ports.close) m_ports.close(false);
+}
+
+qint64 ShopBcastEditController::proposedMs(bool send) const {
+    const qint64 now = nowMs();
+    if (send) return now + 1'800'000;
+    const qint64 days = m_meta.limits.maxLiveDays >= 1 && m_meta.limits.maxLiveDays <= 7 ? m_meta.limits.maxLiveDays : 7;
+    return m_draft.sendAtMs.value_or(now) + days * 86'400'000;
+}
+
+void ShopBcastEditController::pickTime(bool send) {
+    if (m_busy || !m_ports.wheel) return;
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMs());
+    const std::optional<qint64> present = send ? m_draft.sendAtMs : m_draft.expireAtMs;
+    WheelSheetArgs w;
+    w.title = zk::tr(send ? QStringLiteral("shop_bcast_send_at") : QStringLiteral("shop_bcast_expire_at"));
+    w.mode = WheelMode::dateTime;
+    w.initial = QDateTime::fromMSecsSinceEpoch(present.value_or(proposedMs(send)));
+    w.minimum = now;
+    w.maximum = now.addSecs(63'072'000);  // 730 days
+    QPointer<ShopBcastEditController> guard = this;
+    w.onConfirm = [guard, send](WheelValue v) {
+        if (guard && !guard->isClosed() && v.dateTime) {
+            if (send) {
+                guard->setSendAt(v.dateTime->toMSecsSinceEpoch());
+            } else {
+                guard->setExpireAt(v.dateTime->toMSecsSinceEpoch());
+            }
+        }
+        return readyTask(true);
+    };
+    launch(m_ports.wheel(std::move(w)));
+}
+
+void ShopBcastEditController::saveNow() {
+    launch([](QPointer<ShopBcastEditController> self) -> QCoro::Task<> {
+        if (!self) co_return;
+        auto saving = self->save(false);
+        co_await saving;
+    }(this));
 }
 
 QCoro::Task<> ShopBcastEditController::submit() {

@@ -12,6 +12,8 @@
 #include "core/controller/base_controller.h"
 #include "core/one_shot_timer.h"
 #include "core/rx.h"
+#include "widgets/date_time_wheel.h"
+#include "features/staff/shop_bcast/shop_bcast_detail_controller.h"
 #include "models/staff/admin/shop_bcast_records.h"
 #include "services/staff/shop_bcast/bcast_rules.h"
 
@@ -35,10 +37,12 @@ struct ShopBcastEditPorts {
     qint64 pollMs = 3000;
     QString uiLocale;  // "en_US"
     // A danger-styled question: true when confirmed.
-    std::function<QCoro::Task<bool>(QString titleKey, QString textKey, QString okKey)> confirm;
+    std::function<QCoro::Task<bool>(ShopBcastQuestion question)> confirm;
     std::function<void(QString key)> toast;
     // Closes the page with its result (true after a submission).
     std::function<void(bool submitted)> close;
+    // Shows the date-time wheel; done when it closes.
+    std::function<QCoro::Task<>(WheelSheetArgs args)> wheel;
 };
 
 class ShopBcastEditController : public BaseController {
@@ -99,6 +103,18 @@ public:
     QMap<QString, QString> validate() const;
     QCoro::Task<bool> save(bool quiet = false);
     QCoro::Task<> submit();
+    // Back: leaves when clean, asks once to discard when dirty, nothing while busy.
+    void back() { launch(backTask()); }
+    QCoro::Task<> backTask();
+    // Opens the wheel for the send time (send) or the expiry.
+    void pickTime(bool send);
+    // The wheel's opening value when the time is unset: send in 30 minutes; expire
+    // the live days after the send time (1 to 7, else 7).
+    qint64 proposedMs(bool send) const;
+    // The buttons' intents.
+    void removeLangNow(int card) { launch(removeLang(card)); }
+    void saveNow();
+    void submitNow() { launch(submit()); }
 
 private:
     void touch();
@@ -117,6 +133,7 @@ private:
     BcastTexts m_saved;
     bool m_dirty = false;
     bool m_busy = false;
+    bool m_asking = false;
     QMap<QString, QString> m_errors;
     std::optional<QString> m_actionError;
     std::optional<BcastEstimate> m_est;

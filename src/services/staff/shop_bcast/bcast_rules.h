@@ -13,9 +13,28 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
+class QWidget;
+
 namespace zk {
+
+// What the editor hands a parameter's field.
+struct BcastParamCtx {
+    BcastParamSpec spec;
+    std::optional<Json> value;
+    std::function<void(const Json&)> onChanged;  // a list of texts, an integer, or null
+    const BcastMeta* meta = nullptr;
+    QString keyPrefix;
+    QString label;
+    QMap<QString, QString> names;  // store id → name
+    std::function<void(const QMap<QString, QString>&)> onNames;
+    std::optional<QString> error;
+    bool enabled = true;
+};
+
+using BcastParamBuilder = std::function<QWidget*(const BcastParamCtx&)>;
 
 // The parameter kinds that have a field, in their order.
 const QStringList& bcastParamKinds();

@@ -81,8 +81,8 @@ protected:
     std::unique_ptr<ShopBcastDetailController> open(const QString& id) {
         ShopBcastDetailPorts ports;
         ports.api = api;
-        ports.confirm = [this](QString title, QString, QString) -> QCoro::Task<bool> {
-            asked << title;
+        ports.confirm = [this](ShopBcastQuestion q) -> QCoro::Task<bool> {
+            asked << q.titleKey;
             co_return confirmAnswer;
         };
         ports.overCap = [this](BcastDetail d, qint64 max) -> QCoro::Task<std::optional<qint64>> {

@@ -10,6 +10,7 @@
 #include "peer/admin_peer.h"
 #include "peer/shop_bcast_peer.h"
 #include "repositories/staff/admin/admin_shop_bcast_api.h"
+#include "support/kit_fakes.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
 
@@ -46,7 +47,15 @@ protected:
         ports.api = api;
         ports.time = &timeSource;
         ports.uiLocale = QStringLiteral("en_US");
-        ports.confirm = [](QString, QString, QString) -> QCoro::Task<bool> { co_return true; };
+        ports.confirm = [this](ShopBcastQuestion q) -> QCoro::Task<bool> {
+            asked << q.titleKey;
+            co_await question.pass();
+            co_return discard;
+        };
+        ports.wheel = [this](WheelSheetArgs args) -> QCoro::Task<> {
+            wheels << args;
+            co_return;
+        };
         ports.toast = [this](QString key) { toastKeys << key; };
         ports.close = [this](bool submitted) { closed << submitted; };
         auto c = std::make_unique<ShopBcastEditController>(std::move(ports), meta, std::move(detail), copy);
@@ -80,6 +89,10 @@ protected:
     BcastMeta meta;
     QStringList toastKeys;
     QList<bool> closed;
+    QStringList asked;
+    ReplyGate question;  // held: the question stays open
+    bool discard = true;
+    QList<WheelSheetArgs> wheels;
 };
 
 TEST_F(ShopBcastEditTest, ANewBroadcastIsSavedEstimatedAndSubmitted) {
@@ -204,6 +217,58 @@ TEST_F(ShopBcastEditTest, ACopyStartsDirtyAndSavesAsANewBroadcast) {
     EXPECT_NE(c->draft().bcastId, QStringLiteral("9004"));
     EXPECT_TRUE(c->draft().copyOf.isEmpty());
     EXPECT_TRUE(c->mayLeaveNow());
+}
+
+TEST_F(ShopBcastEditTest, LeavingWhileDirtyAsksOnceAndNeverWhileBusy) {
+    auto clean = make();
+    clean->back();
+    EXPECT_EQ(closed, QList<bool>{false});
+    EXPECT_TRUE(asked.isEmpty());
+
+    closed.clear();
+    auto c = make();
+    c->setTitle(0, QStringLiteral("x"));
+    question.held = true;
+    c->back();
+    c->back();  // a second request while the question is open
+    EXPECT_EQ(asked, QStringList{QStringLiteral("sys_discard_title")});
+    discard = false;
+    question.release();
+    EXPECT_TRUE(spinUntil([&] { return !question.held; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(closed.isEmpty());  // kept
+    discard = true;
+    c->back();
+    EXPECT_TRUE(spinUntil([&] { return closed == QList<bool>{false}; }));
+    EXPECT_EQ(asked.size(), 2);
+}
+
+TEST_F(ShopBcastEditTest, TheWheelsOpenAtTheirProposals) {
+    const qint64 day = 86'400'000;
+    struct Case {
+        qint64 liveDays;
+        bool sendSet;
+        bool send;
+        qint64 offset;  // from now
+    };
+    const Case cases[] = {
+        {3, false, true, 1'800'000},   {3, true, false, kHour + 3 * day}, {0, true, false, kHour + 7 * day},
+        {10, true, false, kHour + 7 * day}, {3, false, false, 3 * day},
+    };
+    for (const Case& k : cases) {
+        meta.limits.maxLiveDays = k.liveDays;
+        auto c = make();
+        if (k.sendSet) c->setSendAt(time.clock.nowMs() + kHour);
+        wheels.clear();
+        c->pickTime(k.send);
+        ASSERT_EQ(wheels.size(), 1);
+        EXPECT_EQ(wheels[0].initial->toMSecsSinceEpoch(), time.clock.nowMs() + k.offset) << k.liveDays << k.send;
+        EXPECT_EQ(wheels[0].maximum->toMSecsSinceEpoch() - wheels[0].minimum->toMSecsSinceEpoch(), 730 * day);
+        // Confirming sets the time.
+        auto done = wheels[0].onConfirm(WheelValue{QDateTime::fromMSecsSinceEpoch(kStart + 5 * kHour), std::nullopt});
+        EXPECT_TRUE(await(std::move(done)));
+        EXPECT_EQ(k.send ? c->draft().sendAtMs : c->draft().expireAtMs, kStart + 5 * kHour);
+    }
 }
 
 }  // namespace shop_bcast_edit_test_detail

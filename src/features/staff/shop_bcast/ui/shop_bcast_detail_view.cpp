@@ -6,7 +6,6 @@
 #include "features/staff/shop_bcast/shop_bcast_detail_controller.h"
 #include "features/staff/shop_bcast/ui/shop_bcast_parts.h"
 #include "services/shop/notice/ui/shop_bcast_preview_card.h"
-#include "services/staff/shop_bcast/bcast_rules.h"
 #include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"

@@ -21,7 +21,7 @@
 namespace zk {
 
 ShopBcastFrame shopBcastFrame(BaseController* controller, QWidget* view, const QString& listKey,
-                              std::function<QCoro::Task<>()> refresh, QWidget* trailing) {
+                              std::function<QCoro::Task<>()> refresh, QWidget* trailing, std::function<void()> back) {
     ShopBcastFrame f;
     auto* page = new QWidget;
     auto* col = new QVBoxLayout(page);
@@ -29,7 +29,7 @@ ShopBcastFrame shopBcastFrame(BaseController* controller, QWidget* view, const Q
     col->setSpacing(0);
     AppbarArgs bar;
     bar.title = &controller->title();
-    bar.backAction = [] {
+    bar.backAction = back ? std::move(back) : [] {
         if (RootNavigator* nav = rootNavigator()) nav->pop({});
     };
     bar.trailing = trailing;
@@ -48,7 +48,7 @@ ShopBcastFrame shopBcastFrame(BaseController* controller, QWidget* view, const Q
     f.body->setSpacing(12);
     f.list->setWidget(content);
     col->addWidget(f.list, 1);
-    new PullRefresh(f.list, [refresh] { return refresh ? refresh() : readyTask(); });
+    if (refresh) new PullRefresh(f.list, [refresh] { return refresh(); });
     auto* box = new QVBoxLayout(view);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(new ViewScope(controller, page, view));

@@ -27,7 +27,8 @@ struct ShopBcastFrame {
 };
 
 ShopBcastFrame shopBcastFrame(BaseController* controller, QWidget* view, const QString& listKey,
-                              std::function<QCoro::Task<>()> refresh, QWidget* trailing = nullptr);
+                              std::function<QCoro::Task<>()> refresh, QWidget* trailing = nullptr,
+                              std::function<void()> back = {});
 
 // role: "muted", "danger", "warning" or "" for the plain text colour; lines 0: any.
 QLabel* shopBcastLine(const QString& text, const char* role = "", double points = 13, int lines = 0,

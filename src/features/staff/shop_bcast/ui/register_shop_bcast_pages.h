@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -26,6 +27,9 @@ struct ShopBcastPagesDeps {
 
 // The section's page: the list.
 QWidget* shopBcastListPage(std::shared_ptr<const ShopBcastPagesDeps> deps);
+// The editor: a new broadcast without a detail, else the detail's or a copy of it.
+QWidget* shopBcastEditPage(std::shared_ptr<const ShopBcastPagesDeps> deps, BcastMeta meta,
+                           std::optional<BcastDetail> detail, bool copy);
 // One broadcast's page.
 QWidget* shopBcastDetailPage(std::shared_ptr<const ShopBcastPagesDeps> deps, QString bcastid, BcastMeta meta);
 
