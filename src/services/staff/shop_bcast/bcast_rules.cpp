@@ -153,6 +153,19 @@ QString bcastSkipText(const QString& reason) {
     return known.contains(reason) ? tr(QStringLiteral("shop_bcast_skip_") + reason) : reason;
 }
 
+QString bcastFieldErrorText(const QString& key) {
+    for (const char* k : {"shop_bcast_err_no_lang", "shop_bcast_err_pick_lang", "shop_bcast_err_dup_lang", "shop_bcast_err_title",
+                          "shop_bcast_err_too_long", "shop_bcast_err_body", "shop_bcast_err_def_lang", "shop_bcast_err_pick_land",
+                          "shop_bcast_err_pick_land_ref", "shop_bcast_err_pick_src", "shop_bcast_err_pick_time",
+                          "shop_bcast_err_send_past", "shop_bcast_err_expire_order", "shop_bcast_err_live_days",
+                          "shop_bcast_param_unknown", "shop_bcast_param_required", "shop_bcast_param_range",
+                          "shop_bcast_param_too_many", "shop_bcast_err_sensitive", "shop_bcast_err_bad_text"}) {
+        if (key == QLatin1String(k)) return tr(QString::fromLatin1(k));
+    }
+    if (key.startsWith(QLatin1String("shop_bcast_rule_"))) return tr(QStringLiteral("shop_bcast_rule_") + key.mid(16));
+    return tr(QStringLiteral("shop_bcast_err_bad_text"));
+}
+
 QString bcastLangName(const QString& code) { return langNativeName(code, true); }
 
 BcastCond bcastFresh(const BcastCondDef& def) {

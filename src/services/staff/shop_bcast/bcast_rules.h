@@ -57,6 +57,8 @@ std::optional<QString> bcastErrorText(const QString& failKey);
 // The text key of a text rule the server names.
 QString bcastRuleKey(const QString& rule, const QString& code);
 QString bcastSkipText(const QString& reason);
+// The text of a field error's key (validation's, a parameter's or a refused text's rule).
+QString bcastFieldErrorText(const QString& key);
 QString bcastLangName(const QString& code);
 
 // A condition of the definition with its defaults.

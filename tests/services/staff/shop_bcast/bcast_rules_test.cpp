@@ -113,6 +113,9 @@ TEST(BcastTexts, FailureRuleAndSkipKeys) {
                           Rule{"", "", "shop_bcast_err_bad_text"}}) {
         EXPECT_EQ(bcastRuleKey(QString::fromLatin1(r.rule), QString::fromLatin1(r.code)), QString::fromLatin1(r.key)) << r.rule;
     }
+    EXPECT_EQ(bcastFieldErrorText(QStringLiteral("shop_bcast_err_live_days")), QStringLiteral("shop_bcast_err_live_days"));
+    EXPECT_EQ(bcastFieldErrorText(QStringLiteral("shop_bcast_rule_phone")), QStringLiteral("shop_bcast_rule_phone"));
+    EXPECT_EQ(bcastFieldErrorText(QStringLiteral("no_such_key")), QStringLiteral("shop_bcast_err_bad_text"));
     EXPECT_EQ(bcastSkipText(QStringLiteral("capped")), QStringLiteral("shop_bcast_skip_capped"));
     EXPECT_EQ(bcastSkipText(QStringLiteral("quota")), QStringLiteral("quota"));
     EXPECT_EQ(bcastLangsDefFirst({QStringLiteral("ms"), QStringLiteral("en"), QStringLiteral("zh")}, QStringLiteral("zh")),

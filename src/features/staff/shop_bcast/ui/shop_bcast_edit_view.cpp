@@ -35,8 +35,7 @@ namespace shop_bcast_edit_view_detail {
 
 std::optional<QString> err(const ShopBcastEditController& c, const QString& key) {
     if (!c.errors().contains(key)) return std::nullopt;
-    // The keys come from validation's table and the text rules' keys.
-    return zk::tr(c.errors().value(key, QStringLiteral("shop_bcast_err_bad_text")));
+    return bcastFieldErrorText(c.errors().value(key));
 }
 
 QWidget* notice(AppIcon icon, const QString& text, const char* key, bool warn) {
