@@ -96,7 +96,7 @@ const QList<HomeCase>& homeCases() {
          false},
         {"qr_only", {QStringLiteral("qr")}, "", {"qr"}, false, false, "3", false},
         {"denied", {}, "system.permission_denied", {}, false, true, "", true},
-        {"summary_failed", {}, "system.busy", {"fund", "config", "rules", "credit", "orders", "qr", "risk", "export", "dash"}, true, false, "", true},
+        {"summary_failed", {}, "system.busy", {"fund", "config", "rules", "credit", "orders", "qr", "risk", "export", "dash", "bcast"}, true, false, "", true},
     };
     return cases;
 }

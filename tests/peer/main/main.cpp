@@ -46,6 +46,7 @@
 #include "peer/kex_peer.h"
 #include "peer/news_peer.h"
 #include "peer/notice_peer.h"
+#include "peer/shop_bcast_peer.h"
 #include "peer/test_peer.h"
 #include "peer/wallet_login_peer.h"
 #include "peer/wallet_peer.h"
@@ -611,6 +612,10 @@ int main(int argc, char** argv) {
     zk::peer::ShopOpsPeer shopOps(&admin, &plans, [] { return QDateTime::currentMSecsSinceEpoch(); }, &shop.orders);
     shopOps.seed();
     shopOps.install(peer);
+    // The broadcasts to buyers (after the flow forms' reads, which it takes over): approved on the flow desk,
+    // sent on the clock into the buyers' shop notices; its guarded writes behind the authenticator code.
+    zk::peer::ShopBcastPeer bcasts(&admin, &plans, [] { return QDateTime::currentMSecsSinceEpoch(); }, &flow, &shop.notices);
+    bcasts.install(peer);
     shop.install(peer);
     // The platform's side of the disputes: the queue, claims, evidence files and judgements, a heavy penalty
     // reviewed as a flow request.
@@ -716,6 +721,7 @@ int main(int argc, char** argv) {
     {
         const QString ownerName = QStringLiteral("shopowner"), ownerPassword = QStringLiteral("Shopowner#1");
         shop.merchant.ownerSn = accounts.addAccount(ownerName, QCoro::waitFor(zk::peer::AccountPeer::verifierOf(ownerPassword)));
+        bcasts.buyers.append(shop.merchant.ownerSn);
         // The owner is no invitee of the store he owns.
         shop.manage.dropMember(QString::fromLatin1(zk::peer::ShopManagePeer::kDemoStore), shop.merchant.ownerSn);
         QTextStream(stdout) << "shop owner: account " << ownerName << " password " << ownerPassword << " sn "
@@ -864,6 +870,8 @@ int main(int argc, char** argv) {
                             zk::peer::AdminPeer::kStaffRole, 13});
             news.staff.insert(sn);
             shopOps.grantAll(sn);
+            shopOps.grant(sn, zk::peer::ShopOpsPeer::allSections() << QStringLiteral("bcast"), zk::peer::ShopOpsPeer::allActs());
+            bcasts.seedDemo(name);  // a draft, one waiting, one paused over its cap and one finished
             for (const QString& line : shopOps.seedDashboard()) QTextStream(stdout) << line << '\n';
             balanceAdmin.seedDemo(sn);
             // A colleague files the desk's requests, as nobody reviews their own;
@@ -901,6 +909,7 @@ int main(int argc, char** argv) {
             QTextStream(stdout) << "shop operations: order " << opsOrder << " to search; account " << qrName << " password "
                                 << qrPassword << " sees the payment-code claims only" << '\n';
         }
+        bcasts.buyers.append(sn);
         QTextStream(stdout) << "account " << name << " sn " << sn << '\n' << Qt::flush;
     }
     if (flow.balanceAssets.isEmpty()) flow.seedBalance(&ledger);

@@ -6,6 +6,7 @@
 #include "app/startup/ui/register_balance_admin_ui.h"
 #include "app/startup/ui/register_flow_defs_ui.h"
 #include "app/startup/ui/register_shop_dispute_admin_ui.h"
+#include "app/startup/ui/register_shop_bcast_ui.h"
 #include "app/startup/ui/register_shop_ops_ui.h"
 #include "app/startup/ui/register_shop_ops_export_ui.h"
 #include "app/startup/ui/register_sys_config_ui.h"
@@ -570,6 +571,9 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerFlowDefsUi(FlowDefsUiDeps{&app.flow, app.appData.sysadmin, &extensions.stepUp});
     // The server configuration list and editor, and the staff consoles' opener of the editor.
     registerSysConfigUi(SysConfigUiDeps{app.appData.sysadmin, &extensions.stepUp, &extensions.staffConsole});
+    // The broadcasts' client, push link and section page; the console registers the section last.
+    const AdminShopOpsBcastPage bcastPage = registerShopBcastUi(
+        reg, ShopBcastUiDeps{session.http, app.appData.sysadmin, &extensions.stepUp, &extensions.push, &time});
     // The shop operations console: its sections in their order, and the home; before the route tree is read.
     // The data export section, its browser replaceable through its parts.
     ShopOpsExportParts& exportParts = registerShopOpsExportUi(
@@ -578,7 +582,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerShopOpsUi(ShopOpsUiDeps{app.appData.sysadmin, &extensions.stepUp, &reg.find<AdminShopOpsAccess>(),
                                     &extensions.shopOpsSections, app.flow.repository, &extensions.flows,
                                     &extensions.shopOpsLaunch, &time, &fundParts, session.clipboard,
-                                    display.screen, app.flow.detailPages, exportParts.page, &extensions.staffConsole});
+                                    display.screen, app.flow.detailPages, exportParts.page, &extensions.staffConsole},
+                      bcastPage);
     // The platform's dispute queue, its dispute pages and judgement sheet.
     registerShopDisputeAdminUi(ShopDisputeAdminUiDeps{app.appData.sysadmin, &extensions.stepUp, app.flow.detailPages});
     // An account's detail of the user administration, opened from the users list by its opener.

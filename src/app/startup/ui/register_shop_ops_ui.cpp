@@ -127,7 +127,7 @@ QWidget* statsBody(ShopStatsBodyArgs args, QWidget* parent) {
 
 }  // namespace register_shop_ops_ui_detail
 
-void registerShopOpsUi(ShopOpsUiDeps ui) {
+void registerShopOpsUi(ShopOpsUiDeps ui, AdminShopOpsBcastPage bcast) {
     namespace d = register_shop_ops_ui_detail;
     SysadminRepository* sysadmin = &needPart(ui.sysadmin, "appData.sysadmin");
     AdminShopOpsAccess* access = &needPart(ui.access, "shop ops access");
@@ -159,7 +159,7 @@ void registerShopOpsUi(ShopOpsUiDeps ui) {
     pages.fund = shopOpsFundSection(fund);
     pages.credit = shopOpsCreditSection(ShopOpsCreditUiDeps{sysadmin, stepUp, ui.launch, shopOpsFundOpener(fund)});
     pages.exports = ui.exportsPage;
-    registerAdminShopOpsSections(*sections, pages);
+    registerAdminShopOpsSections(*sections, pages, bcast);
     if (ui.fundParts) ui.fundParts->statsBody = &d::statsBody;
     auto deps = std::make_shared<ShopOpsHomePagesDeps>();
     deps->sections = sections;

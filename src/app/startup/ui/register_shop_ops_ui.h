@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/clock.h"
+#include "services/staff/shop_ops/admin_shop_ops_builtin.h"
 
 #include <functional>
 
@@ -45,7 +46,7 @@ struct ShopOpsUiDeps {
     const StaffConsolePoints* staffConsole = nullptr;  // the configuration cards' editor link
 };
 
-// Before the route tree is first read.
-void registerShopOpsUi(ShopOpsUiDeps deps);
+// Before the route tree is first read. bcast: the broadcasts' section, registered last.
+void registerShopOpsUi(ShopOpsUiDeps deps, AdminShopOpsBcastPage bcast = {});
 
 }  // namespace zk

@@ -10,19 +10,151 @@ std::optional<T> readMap(const std::optional<Json>& value) {
     return T::fromJson(*value);
 }
 
+Json idBody(const QString& bcastid) {
+    Json body = Json::object();
+    body["bcastid"] = toStd(bcastid);
+    return body;
+}
+
 }  // namespace admin_shop_bcast_detail
 
 QCoro::Task<Reply<BcastDetail>> AdminShopBcastApi::get(QString bcastid) {
     Json body{{"bcastid", bcastid.toStdString()}};
-    Result r = co_await post(QStringLiteral("/admin/shop/bcast/get"), std::move(body), true);
+    auto call = post(QStringLiteral("/admin/shop/bcast/get"), std::move(body), true);
+    Result r = co_await call;
     Reply<BcastDetail> reply = Reply<BcastDetail>::of(std::move(r), &admin_shop_bcast_detail::readMap<BcastDetail>);
     co_return reply;
 }
 
 QCoro::Task<Reply<BcastMeta>> AdminShopBcastApi::meta() {
-    Result r = co_await post(QStringLiteral("/admin/shop/bcast/meta"), Json::object(), true);
+    auto call = post(QStringLiteral("/admin/shop/bcast/meta"), Json::object(), true);
+    Result r = co_await call;
     Reply<BcastMeta> reply = Reply<BcastMeta>::of(std::move(r), &admin_shop_bcast_detail::readMap<BcastMeta>);
     co_return reply;
+}
+
+QCoro::Task<Json> AdminShopBcastApi::read(QString path, Json body) {
+    auto call = post(std::move(path), std::move(body), true);
+    const Result r = co_await call;
+    if (!r.isSuccess()) throw AdminShopBcastError(r.key(), r.message());
+    // Anything but an object reads as an empty one.
+    co_return r.value() ? *r.value() : Json::object();
+}
+
+QCoro::Task<std::optional<Json>> AdminShopBcastApi::send(QString path, Json body, OnFail onFail) {
+    auto call = post(std::move(path), std::move(body), false);
+    const Result r = co_await call;
+    if (!r.isSuccess()) {
+        if (onFail) onFail(BcastFail::of(r));
+        co_return std::nullopt;
+    }
+    co_return r.value() && r.value()->is_object() ? *r.value() : Json::object();
+}
+
+QCoro::Task<std::optional<Json>> AdminShopBcastApi::stepWrite(QString path, Json body, OnFail onFail) {
+    if (!m_stepUp) co_return std::nullopt;
+    std::function<void(const Result&)> fail;
+    if (onFail) fail = [onFail](const Result& r) { onFail(BcastFail::of(r)); };
+    auto call = m_stepUp(std::move(path), std::move(body), std::move(fail));
+    std::optional<Json> reply = co_await call;
+    co_return reply;
+}
+
+QCoro::Task<BcastDetail> AdminShopBcastApi::detail(QString bcastid) {
+    auto call = read(QStringLiteral("/admin/shop/bcast/get"), admin_shop_bcast_detail::idBody(bcastid));
+    const Json value = co_await call;
+    co_return BcastDetail::fromJson(value);
+}
+
+QCoro::Task<BcastMeta> AdminShopBcastApi::metadata() {
+    auto call = read(QStringLiteral("/admin/shop/bcast/meta"), Json::object());
+    const Json value = co_await call;
+    co_return BcastMeta::fromJson(value);
+}
+
+QCoro::Task<BcastPage> AdminShopBcastApi::list(QString before, QList<qint64> states) {
+    Json body = Json::object();
+    if (!states.isEmpty()) {
+        Json list = Json::array();
+        for (qint64 s : states) list.push_back(s);
+        body["states"] = std::move(list);
+    }
+    if (!before.isEmpty()) body["before"] = toStd(before);
+    body["limit"] = 30;
+    auto call = read(QStringLiteral("/admin/shop/bcast/list"), std::move(body));
+    const Json value = co_await call;
+    co_return BcastPage::fromJson(value);
+}
+
+QCoro::Task<BcastEstimate> AdminShopBcastApi::estimate(BcastAudience audience) {
+    Json body = Json::object();
+    body["audience"] = audience.toJson();
+    auto call = read(QStringLiteral("/admin/shop/bcast/estimate"), std::move(body));
+    const Json value = co_await call;
+    co_return BcastEstimate::fromJson(value);
+}
+
+QCoro::Task<BcastEstimate> AdminShopBcastApi::estimatePoll(QString jobId, QString estKey) {
+    Json body = Json::object();
+    body["jobid"] = toStd(jobId);
+    body["est_key"] = toStd(estKey);
+    auto call = read(QStringLiteral("/admin/shop/bcast/estimate_poll"), std::move(body));
+    const Json value = co_await call;
+    co_return BcastEstimate::fromJson(value);
+}
+
+QCoro::Task<std::optional<BcastSaved>> AdminShopBcastApi::save(BcastSaveReq req, OnFail onFail) {
+    auto call = send(QStringLiteral("/admin/shop/bcast/save"), req.toJson(), std::move(onFail));
+    const std::optional<Json> reply = co_await call;
+    if (!reply) co_return std::nullopt;
+    co_return BcastSaved::fromJson(*reply);
+}
+
+QCoro::Task<std::optional<QString>> AdminShopBcastApi::submit(QString bcastid, qint64 ver, OnFail onFail) {
+    Json body = admin_shop_bcast_detail::idBody(bcastid);
+    body["ver"] = ver;
+    auto call = send(QStringLiteral("/admin/shop/bcast/submit"), std::move(body), std::move(onFail));
+    const std::optional<Json> reply = co_await call;
+    if (!reply) co_return std::nullopt;
+    co_return bcastIdOf(reply->value("instid", Json()));
+}
+
+QCoro::Task<bool> AdminShopBcastApi::pause(QString bcastid, OnFail onFail) {
+    auto call = send(QStringLiteral("/admin/shop/bcast/pause"), admin_shop_bcast_detail::idBody(bcastid), std::move(onFail));
+    const auto r = co_await call;
+    co_return r.has_value();
+}
+
+QCoro::Task<bool> AdminShopBcastApi::voidIt(QString bcastid, OnFail onFail) {
+    auto call = send(QStringLiteral("/admin/shop/bcast/void"), admin_shop_bcast_detail::idBody(bcastid), std::move(onFail));
+    const auto r = co_await call;
+    co_return r.has_value();
+}
+
+QCoro::Task<bool> AdminShopBcastApi::resume(QString bcastid, OnFail onFail) {
+    auto call = stepWrite(QStringLiteral("/admin/shop/bcast/resume"), admin_shop_bcast_detail::idBody(bcastid), std::move(onFail));
+    const auto r = co_await call;
+    co_return r.has_value();
+}
+
+QCoro::Task<bool> AdminShopBcastApi::recall(QString bcastid, OnFail onFail) {
+    auto call = stepWrite(QStringLiteral("/admin/shop/bcast/recall"), admin_shop_bcast_detail::idBody(bcastid), std::move(onFail));
+    const auto r = co_await call;
+    co_return r.has_value();
+}
+
+QCoro::Task<bool> AdminShopBcastApi::retry(QString bcastid, OnFail onFail) {
+    auto call = stepWrite(QStringLiteral("/admin/shop/bcast/retry"), admin_shop_bcast_detail::idBody(bcastid), std::move(onFail));
+    const auto r = co_await call;
+    co_return r.has_value();
+}
+
+QCoro::Task<bool> AdminShopBcastApi::confirmOver(QString bcastid, qint64 cap, OnFail onFail) {
+    Json body = admin_shop_bcast_detail::idBody(bcastid);
+    body["cap"] = cap;
+    auto call = stepWrite(QStringLiteral("/admin/shop/bcast/confirm_over"), std::move(body), std::move(onFail));
+    const auto r = co_await call;
+    co_return r.has_value();
 }
 
 }  // namespace zk

@@ -1,26 +1,83 @@
-// The shop broadcast administration's reads used outside its console: one
-// broadcast and the console's metadata. Silent, never throwing; a reply that
-// cannot be read is a success without a value.
+// The one client of the shop broadcast administration ("/admin/shop/bcast/...").
+// get and meta answer a Reply (the approval form reads them so); the other
+// reads post silently and throw AdminShopBcastError; the writes post loudly
+// (the transport shows the refusal), hand a BcastFail to onFail and never
+// throw. Resume, recall, retry and the send over the cap go through the staff
+// step-up.
 #pragma once
 
 #include "core/net/base_repository.h"
 #include "core/reply.h"
+#include "core/util/load_fail.h"
 #include "models/staff/admin/shop_bcast_records.h"
 
+#include <QList>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
 namespace zk {
+
+// A refused read: the reply's key ("" when the transport failed) and message.
+class AdminShopBcastError : public std::runtime_error, public FailKeyed {
+public:
+    AdminShopBcastError(QString key, QString message)
+        : std::runtime_error(("AdminShopBcastError(" + key + ")").toStdString()),
+          m_key(std::move(key)),
+          m_message(std::move(message)) {}
+
+    QString key() const override { return m_key; }
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_key;
+    QString m_message;
+};
 
 class AdminShopBcastApi : public BaseRepository {
 public:
-    explicit AdminShopBcastApi(HttpProvider* provider) : BaseRepository(provider) {}
+    // The staff step-up (runStepUp): the accepted answer's value map, or none.
+    using StepUp =
+        std::function<QCoro::Task<std::optional<Json>>(QString path, Json body, std::function<void(const Result&)>)>;
+    using OnFail = std::function<void(const BcastFail&)>;
+
+    explicit AdminShopBcastApi(HttpProvider* provider, StepUp stepUp = {})
+        : BaseRepository(provider), m_stepUp(std::move(stepUp)) {}
 
     // "/admin/shop/bcast/get" with {"bcastid"}.
     QCoro::Task<Reply<BcastDetail>> get(QString bcastid);
     // "/admin/shop/bcast/meta" with {}.
     QCoro::Task<Reply<BcastMeta>> meta();
+
+    // get and meta as the console's reads: a failure throws.
+    QCoro::Task<BcastDetail> detail(QString bcastid);
+    QCoro::Task<BcastMeta> metadata();
+    // 30 a page before the cursor ("" for the first); no states is every state.
+    QCoro::Task<BcastPage> list(QString before, QList<qint64> states);
+    QCoro::Task<BcastEstimate> estimate(BcastAudience audience);
+    QCoro::Task<BcastEstimate> estimatePoll(QString jobId, QString estKey);
+
+    // None when refused (onFail got why).
+    QCoro::Task<std::optional<BcastSaved>> save(BcastSaveReq req, OnFail onFail = {});
+    // The approval instance's id ("" when the reply names none), or none when refused.
+    QCoro::Task<std::optional<QString>> submit(QString bcastid, qint64 ver, OnFail onFail = {});
+    QCoro::Task<bool> pause(QString bcastid, OnFail onFail = {});
+    QCoro::Task<bool> voidIt(QString bcastid, OnFail onFail = {});
+    QCoro::Task<bool> resume(QString bcastid, OnFail onFail = {});
+    QCoro::Task<bool> recall(QString bcastid, OnFail onFail = {});
+    QCoro::Task<bool> retry(QString bcastid, OnFail onFail = {});
+    QCoro::Task<bool> confirmOver(QString bcastid, qint64 cap, OnFail onFail = {});
+
+private:
+    QCoro::Task<Json> read(QString path, Json body);
+    QCoro::Task<std::optional<Json>> send(QString path, Json body, OnFail onFail);
+    QCoro::Task<std::optional<Json>> stepWrite(QString path, Json body, OnFail onFail);
+
+    StepUp m_stepUp;
 };
 
 }  // namespace zk

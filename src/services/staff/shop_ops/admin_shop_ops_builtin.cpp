@@ -46,13 +46,24 @@ void registerAdminShopOpsB(AdminShopOpsSections& sections, const AdminShopOpsPag
     d::addIfBuilt(sections, "dash", "shopops_sec_dash", nullptr, "insights", pages.dash, AdminShopOpsGroup::data);
 }
 
-void registerAdminShopOpsBcast(AdminShopOpsSections&) {}
+void registerAdminShopOpsBcast(AdminShopOpsSections& sections, const AdminShopOpsBcastPage& page) {
+    if (!page.build) return;
+    AdminShopOpsSection s;
+    s.key = QStringLiteral("bcast");
+    s.titleKey = QStringLiteral("shop_bcast_admin_title");
+    s.group = AdminShopOpsGroup::data;
+    s.icon = QStringLiteral("campaign");
+    s.build = page.build;
+    s.drop = page.drop;
+    sections.add(std::move(s));
+}
 
-void registerAdminShopOpsSections(AdminShopOpsSections& sections, const AdminShopOpsPages& pages) {
+void registerAdminShopOpsSections(AdminShopOpsSections& sections, const AdminShopOpsPages& pages,
+                                  const AdminShopOpsBcastPage& bcast) {
     registerAdminShopOpsA2(sections, pages);
     registerAdminShopOpsA1(sections, pages);
     registerAdminShopOpsB(sections, pages);
-    registerAdminShopOpsBcast(sections);
+    registerAdminShopOpsBcast(sections, bcast);
 }
 
 }  // namespace zk

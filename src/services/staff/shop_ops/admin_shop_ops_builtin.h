@@ -12,6 +12,12 @@ class QWidget;
 
 namespace zk {
 
+// The broadcasts' page and the hook that forgets the broadcast a push asked for.
+struct AdminShopOpsBcastPage {
+    std::function<QWidget*(QWidget* parent)> build;
+    std::function<void()> drop;
+};
+
 // The pages of the built-in sections; an unset one leaves its section out.
 struct AdminShopOpsPages {
     std::function<QWidget*(QWidget* parent)> orders;
@@ -31,9 +37,10 @@ void registerAdminShopOpsA2(AdminShopOpsSections& sections, const AdminShopOpsPa
 void registerAdminShopOpsA1(AdminShopOpsSections& sections, const AdminShopOpsPages& pages);
 // Orders, payment-code claims, risk cases, fee rules and the statistics dashboard.
 void registerAdminShopOpsB(AdminShopOpsSections& sections, const AdminShopOpsPages& pages);
-// The broadcasts (their area is not built yet).
-void registerAdminShopOpsBcast(AdminShopOpsSections& sections);
+// The broadcasts, in the data group, without a backlog.
+void registerAdminShopOpsBcast(AdminShopOpsSections& sections, const AdminShopOpsBcastPage& page);
 // All four, in their order.
-void registerAdminShopOpsSections(AdminShopOpsSections& sections, const AdminShopOpsPages& pages);
+void registerAdminShopOpsSections(AdminShopOpsSections& sections, const AdminShopOpsPages& pages,
+                                  const AdminShopOpsBcastPage& bcast = {});
 
 }  // namespace zk

@@ -93,7 +93,9 @@ TEST(ShopBcastRecords, LanguagesDefaultFirstThenSorted) {
     const BcastDetail d = BcastDetail::fromJson(
         j(R"({"ver":"4","texts":{"zh":{"t":"标题"},"en":"x"},"land":{"kind":"store","ref":"0","label":"L"}})"));
     EXPECT_EQ(d.ver, 4);
-    EXPECT_EQ(d.texts.keys(), QStringList{QStringLiteral("zh")});
+    // A text that is no object keeps its language with an empty title and body.
+    EXPECT_EQ(d.texts.keys(), (QStringList{QStringLiteral("zh"), QStringLiteral("en")}));
+    EXPECT_EQ(d.texts.value(QStringLiteral("en")).t, QString());
     EXPECT_EQ(d.texts.value(QStringLiteral("zh")).b, QString());
     EXPECT_EQ(d.land.ref, QString());  // "0" is no id
     const BcastMeta m = BcastMeta::fromJson(j(R"({"lands":[{"kind":"store"},{"kind":"url","label":"Link","need_ref":true}]})"));

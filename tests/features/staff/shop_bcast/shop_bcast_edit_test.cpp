@@ -1,0 +1,276 @@
+// The editor against the broadcasts' test server on manual time: a new
+// broadcast in two languages refused while incomplete, saved, estimated
+// through two pending polls, an audience changed while counting dropping the
+// old answer, and submitted; a sensitive text marked on its card's body;
+// another staff member's save refused with the input kept; a save answered
+// without an id counting as failed.
+#include "features/staff/shop_bcast/shop_bcast_edit_controller.h"
+
+#include "core/net/net_test_doubles.h"
+#include "peer/admin_peer.h"
+#include "peer/shop_bcast_peer.h"
+#include "repositories/staff/admin/admin_shop_bcast_api.h"
+#include "support/kit_fakes.h"
+#include "support/manual_time.h"
+#include "support/test_util.h"
+
+#include <gtest/gtest.h>
+
+namespace zk::test {
+
+namespace shop_bcast_edit_test_detail {
+
+const QString kStaff = QStringLiteral("100000000000000021");
+const qint64 kStart = 1'767'261'600'000;
+const qint64 kHour = 3'600'000;
+
+class ShopBcastEditTest : public TransportFixture {
+protected:
+    void SetUp() override {
+        TransportFixture::SetUp();
+        staff.setStaff(kStaff, {});
+        bcast.buyers = {QStringLiteral("100000000000000042"), QStringLiteral("100000000000000043"),
+                        QStringLiteral("100000000000000044")};
+        bcast.seedDemo(QStringLiteral("Aina"));
+        for (const char* p : {"meta", "get", "estimate", "estimate_poll", "save", "submit"}) {
+            const QString path = QStringLiteral("/admin/shop/bcast/") + QString::fromLatin1(p);
+            peer.on(QStringLiteral("/api/v1") + path, [this, path](const peer::PeerRequest& r) {
+                const Json body = Json::parse(FakeSealer::open(r.body, FakeSession::kKey).toStdString());
+                return sealedJsonReply(bcast.answer(path, body, kStaff).map);
+            });
+        }
+        api = std::make_shared<AdminShopBcastApi>(provider.get());
+        meta = await(api->metadata());
+    }
+    std::unique_ptr<ShopBcastEditController> make(std::optional<BcastDetail> detail = std::nullopt, bool copy = false) {
+        ShopBcastEditPorts ports;
+        ports.api = api;
+        ports.time = &timeSource;
+        ports.uiLocale = QStringLiteral("en_US");
+        ports.confirm = [this](ShopBcastQuestion q) -> QCoro::Task<bool> {
+            asked << q.titleKey;
+            co_await question.pass();
+            co_return discard;
+        };
+        ports.wheel = [this](WheelSheetArgs args) -> QCoro::Task<> {
+            wheels << args;
+            co_return;
+        };
+        ports.toast = [this](QString key) { toastKeys << key; };
+        ports.close = [this](bool submitted) { closed << submitted; };
+        auto c = std::make_unique<ShopBcastEditController>(std::move(ports), meta, std::move(detail), copy);
+        c->onInit();
+        return c;
+    }
+    // Two languages, a landing, every buyer, an hour from now for an hour.
+    void fill(ShopBcastEditController& c) {
+        c.setTitle(0, QStringLiteral("Tea  week"));
+        c.setBody(0, QStringLiteral("Three new teas."));
+        c.addLang();
+        c.setTitle(1, QStringLiteral("茶周"));
+        c.setBody(1, QStringLiteral("三款新茶。"));
+        c.setLandKind(QStringLiteral("shop_home"));
+        c.setSource(QStringLiteral("all"));
+        c.setSendAt(time.clock.nowMs() + kHour);
+        c.setExpireAt(time.clock.nowMs() + 2 * kHour);
+    }
+    int posts(const char* path) const {
+        return int(bcast.bodies.value(QStringLiteral("/admin/shop/bcast/") + QString::fromLatin1(path)).size());
+    }
+    QString last(const char* path) const {
+        return QString::fromStdString(bcast.bodies.value(QStringLiteral("/admin/shop/bcast/") + QString::fromLatin1(path)).last().dump());
+    }
+
+    ManualTime time{kStart};
+    TimeSource timeSource = time.source();
+    peer::AdminPeer staff;
+    peer::ShopBcastPeer bcast{&staff, nullptr, [this] { return time.clock.nowMs(); }};
+    std::shared_ptr<AdminShopBcastApi> api;
+    BcastMeta meta;
+    QStringList toastKeys;
+    QList<bool> closed;
+    QStringList asked;
+    ReplyGate question;  // held: the question stays open
+    bool discard = true;
+    QList<WheelSheetArgs> wheels;
+};
+
+TEST_F(ShopBcastEditTest, ANewBroadcastIsSavedEstimatedAndSubmitted) {
+    auto c = make();
+    ASSERT_EQ(c->draft().cards.size(), 1);
+    EXPECT_EQ(c->draft().cards[0].lang, QStringLiteral("en_US"));
+    EXPECT_EQ(c->titleKey(), QStringLiteral("shop_bcast_new"));
+    EXPECT_FALSE(await(c->save()));
+    EXPECT_EQ(c->errors().value(QStringLiteral("t.0")), QStringLiteral("shop_bcast_err_title"));
+    EXPECT_EQ(c->errors().value(QStringLiteral("src")), QStringLiteral("shop_bcast_err_pick_src"));
+    EXPECT_EQ(posts("save"), 0);
+
+    fill(*c);
+    EXPECT_TRUE(c->dirty());
+    ASSERT_TRUE(await(c->save()));
+    EXPECT_FALSE(c->dirty());
+    EXPECT_EQ(c->titleKey(), QStringLiteral("shop_bcast_edit"));
+    EXPECT_EQ(c->draft().cards[0].title, QStringLiteral("Tea week"));  // as the server keeps it
+    EXPECT_EQ(c->savedTexts().keys(), (QStringList{QStringLiteral("en_US"), QStringLiteral("zh_CN")}));
+    EXPECT_EQ(toastKeys, QStringList{QStringLiteral("shop_bcast_saved")});
+    const QString id = c->draft().bcastId;
+    ASSERT_FALSE(id.isEmpty());
+
+    // Counted through two pending polls, 3 s apart.
+    await(c->estimateTask());
+    ASSERT_TRUE(c->estimate() && c->estimate()->pending);
+    EXPECT_TRUE(c->estimateBlocks());
+    for (int poll = 1; poll <= 3; ++poll) {
+        time.advance(2999);
+        EXPECT_EQ(posts("estimate_poll"), poll - 1);
+        time.advance(1);
+        if (poll < 3) {
+            // Still pending: the next poll is set once the answer is in.
+            ASSERT_TRUE(spinUntil([&] { return posts("estimate_poll") == poll && time.live() == 1; })) << poll;
+            EXPECT_TRUE(c->estimate()->pending);
+        } else {
+            ASSERT_TRUE(spinUntil([&] { return c->estimate() && !c->estimate()->pending; }));
+        }
+    }
+    EXPECT_EQ(c->estimate()->count, 3);
+    EXPECT_FALSE(c->estimateBlocks());
+    EXPECT_EQ(time.live(), 0);
+    EXPECT_FALSE(c->dirty());  // estimating changes nothing to save
+
+    await(c->submit());
+    EXPECT_EQ(posts("save"), 1);  // clean and saved: only the submit
+    EXPECT_EQ(last("submit"), QStringLiteral(R"({"bcastid":"%1","ver":1})").arg(id));
+    EXPECT_EQ(closed, QList<bool>{true});
+    EXPECT_EQ(toastKeys.last(), QStringLiteral("shop_bcast_submitted"));
+}
+
+TEST_F(ShopBcastEditTest, AnAudienceChangedWhileCountingDropsTheOldAnswer) {
+    auto c = make();
+    fill(*c);
+    await(c->estimateTask());
+    ASSERT_TRUE(c->estimate() && c->estimate()->pending);
+    time.advance(3000);  // the poll leaves
+    c->setSource(QStringLiteral("buyers"));
+    EXPECT_FALSE(c->estimate());
+    const int revision = c->revision().get();
+    // The poll's answer comes back and changes nothing; no poll follows it.
+    ASSERT_TRUE(spinUntil([&] { return bcast.bodies.value(QStringLiteral("/admin/shop/bcast/estimate_poll")).size() == 1; }));
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(c->revision().get(), revision);
+    EXPECT_FALSE(c->estimate());
+    EXPECT_EQ(time.live(), 0);
+    time.advance(10'000);
+    EXPECT_EQ(posts("estimate_poll"), 1);
+    EXPECT_TRUE(c->draft().src && c->draft().src->params.dump() == R"({"days":90})");
+}
+
+TEST_F(ShopBcastEditTest, RefusedTextsAndAnotherStaffMembersSaveKeepTheInput) {
+    auto c = make();
+    fill(*c);
+    c->setBody(1, QStringLiteral("致电 012 345 6789"));
+    EXPECT_FALSE(await(c->save()));
+    EXPECT_EQ(c->errors().value(QStringLiteral("b.1")), QStringLiteral("shop_bcast_rule_phone"));
+    EXPECT_EQ(c->actionError().value_or(QString()), QStringLiteral("shop_bcast_err_sensitive"));
+    EXPECT_TRUE(c->dirty());
+    EXPECT_EQ(c->draft().cards[1].body, QStringLiteral("致电 012 345 6789"));
+
+    // The draft of another staff member, saved by a colleague meanwhile.
+    const BcastDetail draft = await(api->detail(QStringLiteral("9002")));
+    auto e = make(draft);
+    e->setTitle(0, QStringLiteral("Teas of the week"));
+    e->setSendAt(time.clock.nowMs() + kHour);
+    e->setExpireAt(time.clock.nowMs() + 3 * kHour);
+    bcast.conflictNext = true;
+    toasts.clear();
+    EXPECT_FALSE(await(e->save()));
+    EXPECT_TRUE(e->dirty());
+    EXPECT_EQ(e->draft().cards[0].title, QStringLiteral("Teas of the week"));
+    EXPECT_EQ(toasts.size(), 1);  // the transport showed the server's conflict
+    EXPECT_TRUE(toasts.join(QLatin1Char(';')).contains(QStringLiteral("Someone else changed"))) << toasts.join(';').toStdString();
+    EXPECT_TRUE(last("save").startsWith(QStringLiteral(R"({"bcastid":"9002","ver":2,)")));
+}
+
+TEST_F(ShopBcastEditTest, ASaveAnsweredWithoutAnIdCountsAsFailed) {
+    auto c = make();
+    fill(*c);
+    bcast.saveWithoutId = true;
+    await(c->submit());
+    EXPECT_EQ(posts("save"), 1);
+    EXPECT_EQ(posts("submit"), 0);  // never with an empty id
+    EXPECT_TRUE(c->dirty());
+    EXPECT_TRUE(c->draft().bcastId.isEmpty());
+    EXPECT_EQ(c->actionError().value_or(QString()), QStringLiteral("shop_bcast_err_save_no_id"));
+    EXPECT_TRUE(closed.isEmpty());
+}
+
+TEST_F(ShopBcastEditTest, ACopyStartsDirtyAndSavesAsANewBroadcast) {
+    const BcastDetail done = await(api->detail(QStringLiteral("9004")));
+    auto c = make(done, true);
+    EXPECT_TRUE(c->dirty());
+    EXPECT_FALSE(c->mayLeaveNow());
+    EXPECT_EQ(c->titleKey(), QStringLiteral("shop_bcast_new"));
+    EXPECT_TRUE(c->savedTexts().isEmpty());
+    c->setSendAt(time.clock.nowMs() + kHour);
+    c->setExpireAt(time.clock.nowMs() + 2 * kHour);
+    ASSERT_TRUE(await(c->save()));
+    EXPECT_TRUE(last("save").startsWith(QStringLiteral(R"({"copy_of":"9004","texts")"))) << last("save").toStdString();
+    EXPECT_NE(c->draft().bcastId, QStringLiteral("9004"));
+    EXPECT_TRUE(c->draft().copyOf.isEmpty());
+    EXPECT_TRUE(c->mayLeaveNow());
+}
+
+TEST_F(ShopBcastEditTest, LeavingWhileDirtyAsksOnceAndNeverWhileBusy) {
+    auto clean = make();
+    clean->back();
+    EXPECT_EQ(closed, QList<bool>{false});
+    EXPECT_TRUE(asked.isEmpty());
+
+    closed.clear();
+    auto c = make();
+    c->setTitle(0, QStringLiteral("x"));
+    question.held = true;
+    c->back();
+    c->back();  // a second request while the question is open
+    EXPECT_EQ(asked, QStringList{QStringLiteral("sys_discard_title")});
+    discard = false;
+    question.release();
+    EXPECT_TRUE(spinUntil([&] { return !question.held; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(closed.isEmpty());  // kept
+    discard = true;
+    c->back();
+    EXPECT_TRUE(spinUntil([&] { return closed == QList<bool>{false}; }));
+    EXPECT_EQ(asked.size(), 2);
+}
+
+TEST_F(ShopBcastEditTest, TheWheelsOpenAtTheirProposals) {
+    const qint64 day = 86'400'000;
+    struct Case {
+        qint64 liveDays;
+        bool sendSet;
+        bool send;
+        qint64 offset;  // from now
+    };
+    const Case cases[] = {
+        {3, false, true, 1'800'000},   {3, true, false, kHour + 3 * day}, {0, true, false, kHour + 7 * day},
+        {10, true, false, kHour + 7 * day}, {3, false, false, 3 * day},
+    };
+    for (const Case& k : cases) {
+        meta.limits.maxLiveDays = k.liveDays;
+        auto c = make();
+        if (k.sendSet) c->setSendAt(time.clock.nowMs() + kHour);
+        wheels.clear();
+        c->pickTime(k.send);
+        ASSERT_EQ(wheels.size(), 1);
+        EXPECT_EQ(wheels[0].initial->toMSecsSinceEpoch(), time.clock.nowMs() + k.offset) << k.liveDays << k.send;
+        EXPECT_EQ(wheels[0].maximum->toMSecsSinceEpoch() - wheels[0].minimum->toMSecsSinceEpoch(), 730 * day);
+        // Confirming sets the time.
+        auto done = wheels[0].onConfirm(WheelValue{QDateTime::fromMSecsSinceEpoch(kStart + 5 * kHour), std::nullopt});
+        EXPECT_TRUE(await(std::move(done)));
+        EXPECT_EQ(k.send ? c->draft().sendAtMs : c->draft().expireAtMs, kStart + 5 * kHour);
+    }
+}
+
+}  // namespace shop_bcast_edit_test_detail
+
+}  // namespace zk::test
