@@ -404,6 +404,11 @@ Json ShopPeer::treeOf(const QString& lang) const {
 }
 
 Json ShopPeer::templateOf(const QString& id) const {
+    if (const auto staff = adminTemplates.constFind(id); staff != adminTemplates.constEnd()) {
+        Json t = *staff;
+        t["dictitem"] = toStd(id);
+        return t;
+    }
     QString tpl;
     for (const Category& c : m_categories)
         if (c.id == id) tpl = c.templateId;
