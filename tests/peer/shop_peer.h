@@ -143,6 +143,8 @@ public:
     ShopNoticePeer notices{this};  // the buyers' notices: digest, pages, read, delete, preferences
 
     const QList<Category>& categories() const { return m_categories; }
+    // Templates the staff published, by category; they replace the built-in ones.
+    QHash<QString, Json> adminTemplates;
     const QList<Store>& stores() const { return m_stores; }
     const QList<Product>& products() const { return m_products; }
     const Product* product(const QString& merchantid, const QString& productid) const;
@@ -190,8 +192,6 @@ private:
     Json detailOf(const Product& p, const QString& lang, const QString& locationid = {}, const QString& sn = {}) const;
     Json plainDetailOf(const Product& p, const QString& lang, const QString& locationid = {}, const QString& sn = {}) const;
     Json templateOf(const QString& id) const;
-    // Templates the staff published, by category; they replace the built-in ones.
-    QHash<QString, Json> adminTemplates;
     const Store* store(const QString& merchantid) const;
     bool gone(const Product& p) const { return m_gone.contains(p.merchantid + QLatin1Char(':') + p.productid); }
     bool underCategory(const QString& category, const QString& root) const;
