@@ -147,6 +147,8 @@ SealedReply ShopAdminPeer::write(const QString& path, const Json& body, const QS
                                  const std::function<SealedReply()>& run) {
     auto counted = [this, path, run]() {
         ++m_writes[path];
+        if (m_refuseNext.contains(path))
+            return shop_admin_peer_detail::failure(toStd(m_refuseNext.take(path)).c_str(), QStringLiteral("refused"));
         return run();
     };
     if (!m_auth) return counted();

@@ -67,6 +67,8 @@ public:
 
     // Another staff member saves first: the next write to path meets a newer version.
     void anotherStaffSavesFirst(const QString& path) { m_savedFirst.insert(path); }
+    // The next write to path is refused with key (as a server failure the page cannot foresee).
+    void refuseNext(const QString& path, const QString& key) { m_refuseNext.insert(path, key); }
     QHash<QString, QList<Json>> bodies;  // every request body by path, as it came
     int writes(const QString& path) const { return m_writes.value(path); }
 
@@ -98,6 +100,7 @@ private:
     AdminPeer* m_staff;
     AuthPeer* m_auth;
     QSet<QString> m_savedFirst;
+    QHash<QString, QString> m_refuseNext;
     QHash<QString, int> m_writes;
     int m_nextId = 500;
 };

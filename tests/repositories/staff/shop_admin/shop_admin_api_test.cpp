@@ -35,7 +35,7 @@ QCoro::Task<Result> post(std::shared_ptr<Script> s, QString path, Json body, boo
 QCoro::Task<std::optional<Json>> stepUp(std::shared_ptr<Script> s, QString path, Json body, ShopAdminApi::OnFail onFail) {
     s->calls.append({path, body, false, true});
     if (!s->written && onFail) onFail(Result::fromMap(Json{{"state", -1}, {"key", toStd(s->refusedKey)}}));
-    co_return s->written;
+    co_return std::optional<Json>(s->written);
 }
 
 ShopAdminApi::Ops opsOf(const std::shared_ptr<Script>& s) {
