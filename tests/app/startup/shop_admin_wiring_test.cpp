@@ -15,6 +15,9 @@
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 
+#include "widgets/ui/app_switch.h"
+
+#include <QCheckBox>
 #include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
@@ -87,9 +90,42 @@ TEST_F(ShopAdminWiringTest, TheTreeIsListedAndTheWholeTreeRestoredThroughTheStep
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shop_scope_banner"), 0) == nullptr; }, 10000));
 
     find<Router>().open(routePath(RouteId::adminShopTemplate));
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_admin_row_41"), 15000), nullptr);
-    EXPECT_EQ(shown<QWidget>(QStringLiteral("shop_admin_row_4"), 0), nullptr);
+    // The leaves with their paths and whether a template is set.
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (auto* sub : window->findChildren<QLabel*>(QStringLiteral("shop_admin_row_sub")))
+            if (sub->isVisible() && sub->text().contains(QStringLiteral("Template set"))) return true;
+        return false;
+    }, 15000));
     shot(QStringLiteral("shop-admin-template"));
+}
+
+TEST_F(ShopAdminWiringTest, AStaffMemberEditsACategoryFromTheList) {
+    start({peer::AdminPeer::kStaffRole});
+    window->resize(480, 1000);
+    find<Router>().open(routePath(RouteId::adminShopCategory));
+    QWidget* row = shown<QWidget>(QStringLiteral("shop_admin_row_12"), 15000);
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    auto* sensitive = shown<AppSwitch>(QStringLiteral("shop_meta_sensitive"), 10000);
+    ASSERT_NE(sensitive, nullptr);
+    sensitive->setChecked(true);
+    auto* physical = shown<QCheckBox>(QStringLiteral("shop_meta_form_physical"), 5000);
+    ASSERT_NE(physical, nullptr);
+    physical->setChecked(true);
+    auto* add = enabled<QPushButton>(QStringLiteral("shop_ban_buyer_add"), 5000);
+    ASSERT_NE(add, nullptr);
+    shot(QStringLiteral("shop-admin-meta"));
+    auto* save = enabled<QPushButton>(QStringLiteral("shop_meta_save"), 5000);
+    ASSERT_NE(save, nullptr);
+    save->click();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(test::spinUntil([&] { return catalogue.metas.contains(QStringLiteral("12")); }, 15000));
+    const Json stored = catalogue.metas.value(QStringLiteral("12"));
+    EXPECT_EQ(stored.value("sensitive", false), true);
+    EXPECT_EQ(stored["forms"].dump(), R"(["physical"])");
+    EXPECT_FALSE(catalogue.bodies.value(QStringLiteral("/admin/shop/category/meta/save")).last().contains("status"));
+    // The page closes and the list reads its rows again.
+    ASSERT_TRUE(test::spinUntil([&] { return subtitleOf(QStringLiteral("12")).contains(QStringLiteral("Sensitive")); }, 15000));
 }
 
 TEST_F(ShopAdminWiringTest, AnAccountWithoutAStaffRoleIsRefusedAtEveryRouteAndAsksNothing) {

@@ -8,9 +8,36 @@
 #include "services/account/step_up/step_up_verifier.h"
 #include "services/staff/shop_admin/shop_admin_client.h"
 
+#include "core/controller/dialogs.h"
+#include "core/ready_task.h"
+#include "widgets/country_picker.h"
+#include "widgets/kit_ports.h"
+
 #include <memory>
 
 namespace zk {
+
+namespace register_shop_admin_ui_detail {
+
+QCoro::Task<bool> ask(ShopMetaQuestion q) {
+    Dialogs* dialogs = windowDialogs();
+    if (!dialogs) return readyTask(false);
+    return dialogs->confirmDialog(ConfirmDialogArgs{std::move(q.title), std::move(q.text), std::move(q.confirm), {}, q.danger});
+}
+
+QCoro::Task<std::optional<QString>> pickCountry(QString title) {
+    CountryPicker* picker = kitPort(kitPorts().countryPicker);
+    if (!picker) co_return std::nullopt;
+    CountryPickArgs args;
+    args.title = std::move(title);
+    auto picking = picker->pickCountry(std::move(args));
+    const std::optional<CountryLang> picked = co_await picking;
+    if (!picked) co_return std::nullopt;
+    const QString code = picked->isoCode;
+    co_return code;
+}
+
+}  // namespace register_shop_admin_ui_detail
 
 void registerShopAdminUi(ShopAdminUiDeps ui) {
     SysadminRepository* sysadmin = &needPart(ui.sysadmin, "appData.sysadmin");
@@ -22,6 +49,8 @@ void registerShopAdminUi(ShopAdminUiDeps ui) {
     deps->api = [sysadmin, stepUp, files] {
         return std::make_shared<ShopAdminApi>(shopAdminApiOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, files));
     };
+    deps->ask = &register_shop_admin_ui_detail::ask;
+    deps->pickCountry = &register_shop_admin_ui_detail::pickCountry;
     registerShopAdminPages(deps);
 }
 

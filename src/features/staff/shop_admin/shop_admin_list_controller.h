@@ -95,4 +95,11 @@ private:
     bool m_reloadOnReturn = false;
 };
 
+// The template mode's own type, so the two routes never share one list in a route scope.
+class ShopTemplateListController : public ShopAdminListController {
+    Q_OBJECT
+public:
+    using ShopAdminListController::ShopAdminListController;
+};
+
 }  // namespace zk

@@ -104,10 +104,10 @@ void ShopCategoryMetaController::setViewMode(int mode) {
     bump();
 }
 
-void ShopCategoryMetaController::setAgeText(const QString& text) {
+void ShopCategoryMetaController::setAgeText(const QString& text, bool redraw) {
     if (!editable()) return;
     m_age = text;
-    bump();
+    if (redraw) bump();
 }
 
 void ShopCategoryMetaController::setForm(const QString& code, bool on) {

@@ -83,7 +83,8 @@ public:
     void setSensitive(bool on);
     void setBanned(bool on);
     void setViewMode(int mode);
-    void setAgeText(const QString& text);
+    // redraw false: the form keeps its input as it is (typing goes on).
+    void setAgeText(const QString& text, bool redraw = true);
     void setForm(const QString& code, bool on);
     void removeCountry(int side, const QString& code);
     QCoro::Task<> addCountry(int side);
@@ -104,6 +105,8 @@ public:
     std::optional<QString> ageError() const;
     const QString& serverError() const { return m_serverError; }
     bool changed() const { return m_changed; }
+
+    void setDone(std::function<void(bool)> done) { m_deps.done = std::move(done); }
 
     QCoro::Task<> save();
     QCoro::Task<> setRoot();

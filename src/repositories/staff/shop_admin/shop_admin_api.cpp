@@ -24,8 +24,8 @@ QString ShopAdminError::text() const {
     return m_result.message().isEmpty() ? tr(QStringLiteral("sys_load_failed")) : m_result.message();
 }
 
-QString ShopImageFile::contentType() const {
-    return name.toLower().endsWith(QLatin1String(".png")) ? QStringLiteral("image/png") : QStringLiteral("image/jpeg");
+QString shopImageContentType(const ShopImageFile& file) {
+    return file.name.toLower().endsWith(QLatin1String(".png")) ? QStringLiteral("image/png") : QStringLiteral("image/jpeg");
 }
 
 QCoro::Task<Json> ShopAdminApi::read(QString path, Json body) {

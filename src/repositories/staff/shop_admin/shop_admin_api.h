@@ -9,6 +9,7 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "core/util/load_fail.h"
+#include "models/shop/common/shop_manage.h"
 #include "models/staff/shop_admin/shop_caps_records.h"
 #include "models/staff/shop_admin/shop_meta_records.h"
 #include "models/staff/shop_admin/shop_template_records.h"
@@ -38,13 +39,9 @@ private:
     Result m_result;
 };
 
-// A picked picture ready for upload.
-struct ShopImageFile {
-    QByteArray bytes;
-    QString name;
-    // "image/png" for a name ending in ".png" (any case), else "image/jpeg".
-    QString contentType() const;
-};
+// The content type a picked picture is uploaded with: "image/png" for a name
+// ending in ".png" (any case), else "image/jpeg".
+QString shopImageContentType(const ShopImageFile& file);
 
 class ShopAdminApi {
 public:

@@ -21,7 +21,7 @@ QCoro::Task<Result> postVia(SysadminRepository* repository, QString path, Json b
 QCoro::Task<std::optional<QString>> uploadVia(QPointer<FileService> files, ShopImageFile file) {
     if (!files) co_return std::nullopt;
     try {
-        const QString type = file.contentType();
+        const QString type = shopImageContentType(file);
         std::optional<FileRecord> record =
             co_await files->upload(std::move(file.bytes), type, file.name, QStringLiteral("shop_category"));
         if (!record || record->filekey.isEmpty()) co_return std::nullopt;

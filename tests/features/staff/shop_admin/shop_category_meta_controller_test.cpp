@@ -200,7 +200,7 @@ TEST(ShopCategoryMeta, TheScopeRootIsSetOnceAndAConflictRereadsOnlyTheScope) {
         deps.scope.onScope = [&told](ShopMallScope s) { told.append(s); };
         deps.ask = [&f](ShopMetaQuestion q) -> QCoro::Task<bool> {
             f.asked.append(q);
-            co_return f.answer;
+            co_return bool(f.answer);
         };
         f.page = std::make_unique<ShopCategoryMetaController>(std::move(deps));
     }

@@ -155,8 +155,8 @@ TEST(ShopAdminApi, TemplateAndPackWrites) {
 }
 
 TEST(ShopAdminApi, IconContentTypeAndPlatformCaps) {
-    EXPECT_EQ((ShopImageFile{{}, QStringLiteral("ICON.PNG")}).contentType(), "image/png");
-    EXPECT_EQ((ShopImageFile{{}, QStringLiteral("icon.webp")}).contentType(), "image/jpeg");
+    EXPECT_EQ(shopImageContentType(ShopImageFile{{}, QStringLiteral("ICON.PNG")}), "image/png");
+    EXPECT_EQ(shopImageContentType(ShopImageFile{{}, QStringLiteral("icon.webp")}), "image/jpeg");
 
     auto s = std::make_shared<Script>();
     const ShopAdminApi::Ops ops = opsOf(s);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "features/staff/shop_admin/shop_admin_list_controller.h"
+#include "features/staff/shop_admin/shop_category_meta_controller.h"
 
 #include <functional>
 #include <memory>
@@ -10,6 +11,8 @@
 namespace zk {
 
 struct ShopAdminPagesDeps {
+    std::function<QCoro::Task<bool>(ShopMetaQuestion)> ask;
+    std::function<QCoro::Task<std::optional<QString>>(QString title)> pickCountry;
     std::function<QCoro::Task<Result>()> dict;
     std::function<std::shared_ptr<ShopAdminApi>()> api;
     // Opens a category's page from the list (category or template mode); none: rows do nothing.
@@ -18,5 +21,9 @@ struct ShopAdminPagesDeps {
 };
 
 void registerShopAdminPages(std::shared_ptr<ShopAdminPagesDeps> deps);
+
+// Pushes a category's metadata page over the list; true when it wrote something.
+QCoro::Task<bool> openShopCategoryMeta(std::shared_ptr<ShopAdminPagesDeps> deps, ShopAdminListController* list,
+                                       ShopAdminNode node);
 
 }  // namespace zk

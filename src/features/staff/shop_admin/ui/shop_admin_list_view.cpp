@@ -26,6 +26,8 @@ QLabel* plain(const QString& text, QWidget* parent, const QString& style = {}) {
     l->setTextFormat(Qt::PlainText);
     l->setText(text);
     if (!style.isEmpty()) l->setStyleSheet(style);
+    // Long paths and subtitles wrap instead of widening the list.
+    l->setWordWrap(true);
     return l;
 }
 
@@ -64,6 +66,7 @@ ShopAdminListView::ShopAdminListView(ShopAdminListController* controller, QWidge
     scroll->setObjectName(QStringLiteral("shop_admin_list"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
     m_body = new QVBoxLayout(content);
     m_body->setContentsMargins(0, 0, 0, 32);
