@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -126,6 +127,25 @@ TEST_F(ShopAdminWiringTest, AStaffMemberEditsACategoryFromTheList) {
     EXPECT_FALSE(catalogue.bodies.value(QStringLiteral("/admin/shop/category/meta/save")).last().contains("status"));
     // The page closes and the list reads its rows again.
     ASSERT_TRUE(test::spinUntil([&] { return subtitleOf(QStringLiteral("12")).contains(QStringLiteral("Sensitive")); }, 15000));
+}
+
+TEST_F(ShopAdminWiringTest, TheSamplingIsSavedThroughTheStepUp) {
+    start({peer::AdminPeer::kStaffRole});
+    window->resize(480, 1000);
+    find<Router>().open(routePath(RouteId::adminShopCaps));
+    auto* sample = shown<QLineEdit>(QStringLiteral("shopadm_caps_sample"), 15000);
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(sample->text(), QStringLiteral("2.5"));
+    sample->setFocus();
+    sample->selectAll();
+    QTest::keyClicks(sample, QStringLiteral("5"));
+    shot(QStringLiteral("shop-admin-caps"));
+    auto* save = enabled<QPushButton>(QStringLiteral("shopadm_caps_save"), 5000);
+    ASSERT_NE(save, nullptr);
+    save->click();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(test::spinUntil([&] { return catalogue.caps["review"].value("sample_bp", 0) == 500; }, 15000));
+    EXPECT_EQ(catalogue.writes(QStringLiteral("/admin/shop/caps/save")), 1);
 }
 
 TEST_F(ShopAdminWiringTest, AnAccountWithoutAStaffRoleIsRefusedAtEveryRouteAndAsksNothing) {

@@ -12,6 +12,8 @@
 #include "core/ready_task.h"
 #include "widgets/country_picker.h"
 #include "widgets/kit_ports.h"
+#include "widgets/ui/app_select_sheet.h"
+#include "core/translator.h"
 
 #include <memory>
 
@@ -37,6 +39,25 @@ QCoro::Task<std::optional<QString>> pickCountry(QString title) {
     co_return code;
 }
 
+// The capability from the list, then one country (left without one: every country).
+QCoro::Task<std::optional<AdminCapOff>> pickCapRule(QList<ShopCapName> caps) {
+    std::vector<AppSelectRowView> rows;
+    for (const ShopCapName& c : caps) rows.push_back(AppSelectRowView{c.first, c.second.isEmpty() ? c.first : c.second});
+    AppSelectSheetArgs args;
+    args.title = zk::tr(QStringLiteral("shopadm_caps_cap"));
+    args.keyPrefix = QStringLiteral("shopadm_caps_cap_");
+    args.source = [rows] { return rows; };
+    auto choosing = AppSelectSheet::open(std::move(args));
+    const std::optional<QString> cap = co_await choosing;
+    if (!cap) co_return std::nullopt;
+    auto picking = pickCountry(zk::tr(QStringLiteral("shopadm_caps_country")));
+    const std::optional<QString> country = co_await picking;
+    AdminCapOff rule;
+    rule.cap = *cap;
+    if (country && !country->isEmpty()) rule.countries.append(*country);
+    co_return rule;
+}
+
 }  // namespace register_shop_admin_ui_detail
 
 void registerShopAdminUi(ShopAdminUiDeps ui) {
@@ -49,6 +70,10 @@ void registerShopAdminUi(ShopAdminUiDeps ui) {
     deps->api = [sysadmin, stepUp, files] {
         return std::make_shared<ShopAdminApi>(shopAdminApiOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, files));
     };
+    deps->capsApi = [sysadmin, stepUp] {
+        return std::make_shared<ShopCapsAdminApi>(shopCapsAdminApiOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr));
+    };
+    deps->pickCapRule = &register_shop_admin_ui_detail::pickCapRule;
     deps->ask = &register_shop_admin_ui_detail::ask;
     deps->pickCountry = &register_shop_admin_ui_detail::pickCountry;
     registerShopAdminPages(deps);

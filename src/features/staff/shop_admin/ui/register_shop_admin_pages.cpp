@@ -5,6 +5,7 @@
 #include "core/ready_task.h"
 #include "core/translator.h"
 #include "features/staff/shop_admin/ui/shop_admin_list_view.h"
+#include "features/staff/shop_admin/ui/shop_caps_admin_view.h"
 #include "features/staff/shop_admin/ui/shop_category_meta_view.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
@@ -102,6 +103,24 @@ QCoro::Task<bool> openShopCategoryMeta(std::shared_ptr<ShopAdminPagesDeps> deps,
 void registerShopAdminPages(std::shared_ptr<ShopAdminPagesDeps> deps) {
     register_shop_admin_pages_detail::listPage<ShopAdminListController>(RouteId::adminShopCategory, false, deps);
     register_shop_admin_pages_detail::listPage<ShopTemplateListController>(RouteId::adminShopTemplate, true, deps);
+    PageSpec caps;
+    caps.bindings.push_back(RouteBinding{[deps](const RoutePage& page) {
+        Registry& registry = routeRegistry(page);
+        if (routeScopeHolds<ShopCapsAdminController>(registry, {})) return;
+        BaseBinding<ShopCapsAdminController>(
+            [deps] {
+                ShopCapsAdminDeps d;
+                d.api = deps->capsApi ? deps->capsApi() : nullptr;
+                d.pickRule = deps->pickCapRule;
+                return std::make_unique<ShopCapsAdminController>(std::move(d));
+            },
+            DepMode::create)
+            .apply(registry);
+    }});
+    caps.page = [](const RoutePage& page, QWidget* parent) -> QWidget* {
+        return new ShopCapsAdminView(&page.registry->find<ShopCapsAdminController>(), parent);
+    };
+    AppPages::setPage(RouteId::adminShopCaps, std::move(caps));
 }
 
 }  // namespace zk

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "features/staff/shop_admin/shop_admin_list_controller.h"
+#include "features/staff/shop_admin/shop_caps_admin_controller.h"
 #include "features/staff/shop_admin/shop_category_meta_controller.h"
 
 #include <functional>
@@ -15,6 +16,9 @@ struct ShopAdminPagesDeps {
     std::function<QCoro::Task<std::optional<QString>>(QString title)> pickCountry;
     std::function<QCoro::Task<Result>()> dict;
     std::function<std::shared_ptr<ShopAdminApi>()> api;
+    std::function<std::shared_ptr<ShopCapsAdminApi>()> capsApi;
+    // The add sheet of the capability switches; none: the add action does nothing.
+    std::function<QCoro::Task<std::optional<AdminCapOff>>(QList<ShopCapName> caps)> pickCapRule;
     // Opens a category's page from the list (category or template mode); none: rows do nothing.
     std::function<QCoro::Task<bool>(ShopAdminListController* list, ShopAdminNode node)> openCategory;
     std::function<QCoro::Task<bool>(ShopAdminListController* list, ShopAdminNode node)> openTemplate;
