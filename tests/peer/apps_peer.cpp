@@ -306,7 +306,10 @@ SealedReply AppsPeer::answer(const QString& path, const SealedCall& call) {
                  {std::tuple{93, "/admin/shop_pcoupon", "local_offer", "Platform coupons", "平台优惠券", "Kupon platform"},
                   std::tuple{94, "/admin/news", "newspaper", "News review", "资讯审核", "Semakan berita"},
                   std::tuple{98, "/admin/shop_ops", "storefront", "Shop operations", "商城运营", "Operasi kedai"},
-                  std::tuple{99, "/admin/shop_dispute", "gavel", "Dispute judging", "纠纷裁决", "Penghakiman pertikaian"}}) {
+                  std::tuple{99, "/admin/shop_dispute", "gavel", "Dispute judging", "纠纷裁决", "Penghakiman pertikaian"},
+                  std::tuple{110, "/admin/shop_category", "account_tree", "Shop categories", "商城类目", "Kategori kedai"},
+                  std::tuple{111, "/admin/shop_template", "category", "Category templates", "类目模板", "Templat kategori"},
+                  std::tuple{112, "/admin/shop_caps", "toggle_on", "Capability switches", "能力开关", "Suis keupayaan"}}) {
                 ops.push_back(Json{{"id", id}, {"name", zh ? zhName : ms ? msName : en}, {"icon", icon}, {"route", route},
                                    {"minbuild", 0}, {"seq", ++seq}});
             }

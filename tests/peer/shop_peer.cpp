@@ -404,6 +404,24 @@ Json ShopPeer::treeOf(const QString& lang) const {
 }
 
 Json ShopPeer::templateOf(const QString& id) const {
+    if (const auto staff = adminTemplates.constFind(id); staff != adminTemplates.constEnd()) {
+        // The staff keep three languages; the editor is answered one text.
+        auto flat = [](Json& item) {
+            if (!item.contains("label") || !item["label"].is_object()) return;
+            std::string text;
+            for (const char* lang : {"en", "zh", "ms"})
+                if (text.empty() && item["label"].contains(lang) && item["label"][lang].is_string()) text = item["label"][lang];
+            item["label"] = text;
+        };
+        Json t = *staff;
+        t["dictitem"] = toStd(id);
+        for (Json& f : t["fields"]) {
+            flat(f);
+            if (f.contains("options") && f["options"].is_array())
+                for (Json& o : f["options"]) flat(o);
+        }
+        return t;
+    }
     QString tpl;
     for (const Category& c : m_categories)
         if (c.id == id) tpl = c.templateId;

@@ -143,6 +143,8 @@ public:
     ShopNoticePeer notices{this};  // the buyers' notices: digest, pages, read, delete, preferences
 
     const QList<Category>& categories() const { return m_categories; }
+    // Templates the staff published, by category; they replace the built-in ones.
+    QHash<QString, Json> adminTemplates;
     const QList<Store>& stores() const { return m_stores; }
     const QList<Product>& products() const { return m_products; }
     const Product* product(const QString& merchantid, const QString& productid) const;

@@ -25,7 +25,7 @@
 #include <gtest/gtest.h>
 
 namespace zk {
-namespace {
+namespace shop_bcast_wiring_test {
 
 constexpr const char* kStaffSn = "10001";
 
@@ -103,5 +103,5 @@ TEST_F(ShopBcastWiringTest, APushIsForgottenWhenTheSectionIsNotGranted) {
     EXPECT_EQ(calls("meta"), 0);
 }
 
-}  // namespace
+}  // namespace shop_bcast_wiring_test
 }  // namespace zk

@@ -63,6 +63,7 @@
 #include "peer/shop_peer.h"
 #include "peer/shop_dispute_admin_peer.h"
 #include "peer/shop_ops_peer.h"
+#include "peer/shop_admin_peer.h"
 #include "peer/shop_staff_peer.h"
 #include "peer/ugc_peer.h"
 #include "peer/web_peer.h"
@@ -634,6 +635,14 @@ int main(int argc, char** argv) {
     // Taking a member out of their place ends their work in the store (it wraps the store module's update).
     zk::peer::ShopStaffPeer shopStaff(&shop.manage);
     shopStaff.install(peer);
+    // The catalogue administration over the market's category tree (the staff dictionary copy follows it);
+    // a published template is what the merchants' product editor then gets.
+    zk::peer::ShopAdminPeer shopAdmin(&admin, &plans);
+    shopAdmin.install(peer);
+    flowForms.dicts.insert(QStringLiteral("shop_category"), shopAdmin.dictDetail(flowForms.dicts.value(QStringLiteral("shop_category"))));
+    shopAdmin.onTemplatePublished = [&shop](const QString& dictitem, const zk::Json& published) {
+        shop.adminTemplates.insert(dictitem, published);
+    };
     // The stores' business licences, their photographs checked against the file area.
     zk::peer::ShopLicensePeer licenses(&shop.merchant.ownerSn, &files);
     licenses.install(peer);
@@ -895,6 +904,7 @@ int main(int argc, char** argv) {
             flow.seedShopFeeRule(&shopOps, colleague);  // the fee rules and a pending new version
             flow.seedShopConfigDemo(&shopOps, colleague);  // the segments and a pending change
             shopOps.seedClaimOrders(customer);  // a verdict moves the claim's order
+            shopAdmin.seedDemo();
             const QString qrName = QStringLiteral("opsqr"), qrPassword = QStringLiteral("Opsqr#2026");
             const QString qrSn = accounts.addAccount(qrName, QCoro::waitFor(zk::peer::AccountPeer::verifierOf(qrPassword)));
             admin.setStaff(qrSn, {});

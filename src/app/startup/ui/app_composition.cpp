@@ -9,6 +9,8 @@
 #include "app/startup/ui/register_shop_bcast_ui.h"
 #include "app/startup/ui/register_shop_ops_ui.h"
 #include "app/startup/ui/register_shop_ops_export_ui.h"
+#include "app/startup/ui/register_shop_admin_ui.h"
+#include "repositories/staff/admin/admin_repository.h"
 #include "app/startup/ui/register_sys_config_ui.h"
 #include "app/startup/ui/register_sys_user_detail_ui.h"
 #include "app/startup/ui/register_sysadmin_ui.h"
@@ -584,6 +586,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
                                     &extensions.shopOpsLaunch, &time, &fundParts, session.clipboard,
                                     display.screen, app.flow.detailPages, exportParts.page, &extensions.staffConsole},
                       bcastPage);
+    // The catalogue administration's category and template lists.
+    registerShopAdminUi(ShopAdminUiDeps{app.appData.sysadmin, &reg.find<AdminRepository>(), &extensions.stepUp, files.files});
     // The platform's dispute queue, its dispute pages and judgement sheet.
     registerShopDisputeAdminUi(ShopDisputeAdminUiDeps{app.appData.sysadmin, &extensions.stepUp, app.flow.detailPages});
     // An account's detail of the user administration, opened from the users list by its opener.

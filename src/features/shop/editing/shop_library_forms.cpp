@@ -101,24 +101,6 @@ QString cfOptionName(const Json& option, const QString& lang) {
 
 namespace lfd = shop_library_forms_detail;
 
-bool ShopFieldTypes::hasOptions(const QString& type) {
-    return type == QLatin1String("single") || type == QLatin1String("multi");
-}
-bool ShopFieldTypes::hasUnit(const QString& type) {
-    return type == QLatin1String("number") || type == QLatin1String("duration");
-}
-bool ShopFieldTypes::hasRkind(const QString& type) { return type == QLatin1String("resource"); }
-
-const QStringList& ShopFieldTypes::kinds() {
-    static const QStringList k = {"text", "number", "single", "multi", "bool", "date", "duration", "image", "resource"};
-    return k;
-}
-
-const QStringList& ShopFieldTypes::units() {
-    static const QStringList u = {"cm", "kg", "inch", "mAh", "m2", "pax", "ticket", "currency", "minute", "day", "month"};
-    return u;
-}
-
 QString shopCfApplyMode(const Json& apply) {
     if (apply.is_object() && apply.contains("all") && apply.at("all").is_boolean() && apply.at("all").get<bool>())
         return QStringLiteral("all");

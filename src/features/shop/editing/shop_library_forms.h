@@ -8,6 +8,7 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "models/shop/common/shop_product.h"
+#include "models/staff/shop_admin/shop_field_types.h"
 #include "services/shop/kit/shop_lang_controllers.h"
 #include "widgets/text_controller.h"
 
@@ -20,15 +21,6 @@
 #include <optional>
 
 namespace zk {
-
-// Which custom-field kinds carry options, a unit or a resource kind.
-struct ShopFieldTypes {
-    static bool hasOptions(const QString& type);
-    static bool hasUnit(const QString& type);
-    static bool hasRkind(const QString& type);
-    static const QStringList& kinds();  // in the sheet's order
-    static const QStringList& units();  // after the empty unit
-};
 
 // "all", "cat" or "some".
 QString shopCfApplyMode(const Json& apply);

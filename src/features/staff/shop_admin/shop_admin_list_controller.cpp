@@ -1,0 +1,168 @@
+#include "features/staff/shop_admin/shop_admin_list_controller.h"
+
+#include "core/translator.h"
+
+#include <QDebug>
+#include <QPointer>
+
+namespace zk {
+
+namespace shop_admin_list_controller_detail {
+
+QString statusText(int effective, int own) {
+    const QString label = zk::tr(ShopCatStatus::label(effective));
+    if (effective == own) return label;
+    return zk::tr(QStringLiteral("shop_admin_status_inherit"), {{QStringLiteral("s"), label}});
+}
+
+}  // namespace shop_admin_list_controller_detail
+
+QList<ShopAdminRow> shopAdminRows(const QList<ShopAdminNode>& nodes, const ShopMetaList& metas,
+                                  const ShopMallScope& scope, bool templateMode) {
+    namespace d = shop_admin_list_controller_detail;
+    const QHash<QString, int> effective =
+        shopAdminEffectiveStatus(nodes, [&metas](const QString& id) { return metas.metaOf(id).status; });
+    const QSet<QString> inside = shopScopeSubtree(nodes, scope.rootCatid);
+    QList<ShopAdminRow> rows;
+    for (const ShopAdminNode& n : nodes) {
+        if (templateMode && !n.leaf) continue;
+        const ShopMeta meta = metas.metaOf(n.id);
+        QStringList parts{zk::tr(QStringLiteral("dict_id"), {{QStringLiteral("id"), n.id}})};
+        if (!templateMode && !scope.rootCatid.isEmpty()) {
+            if (n.id == scope.rootCatid) parts << zk::tr(QStringLiteral("shop_scope_root_tag"));
+            else if (!inside.contains(n.id)) parts << zk::tr(QStringLiteral("shop_scope_outside_tag"));
+        }
+        if (!n.active) parts << zk::tr(QStringLiteral("dict_disabled"));
+        const int status = effective.value(n.id);
+        if (!templateMode && status != 0) parts << d::statusText(status, meta.status);
+        if (templateMode) {
+            parts << zk::tr(meta.tmpl.isEmpty() ? QStringLiteral("shop_admin_tpl_none") : QStringLiteral("shop_admin_tpl_set"));
+        } else {
+            if (meta.sensitive) parts << zk::tr(QStringLiteral("shop_admin_sensitive"));
+            if (meta.minAge > 0)
+                parts << zk::tr(QStringLiteral("shop_admin_age_n"), {{QStringLiteral("n"), QString::number(meta.minAge)}});
+            if (meta.banned) parts << zk::tr(QStringLiteral("shop_admin_banned"));
+            if (!metas.bansOf(n.id).isEmpty()) parts << zk::tr(QStringLiteral("shop_admin_country_ban"));
+        }
+        ShopAdminRow row;
+        row.node = n;
+        row.title = templateMode ? n.path : n.name;
+        row.subtitle = parts.join(QStringLiteral(" · "));
+        row.indent = templateMode ? 16 : 16 + 24 * n.depth;
+        row.muted = !n.active;
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
+QString shopScopeBannerText(const QList<ShopAdminNode>& nodes, const ShopMallScope& scope) {
+    QString name = QStringLiteral("#") + scope.rootCatid;
+    for (const ShopAdminNode& n : nodes) {
+        if (n.id == scope.rootCatid) name = n.path;
+    }
+    const bool blocked = scope.rootBanned || scope.rootMissing;
+    return zk::tr(QStringLiteral("shop_scope_banner"), {{QStringLiteral("name"), name}}) + QLatin1Char('\n') +
+           zk::tr(blocked ? QStringLiteral("shop_scope_banner_banned") : QStringLiteral("shop_scope_banner_hint"));
+}
+
+ShopAdminListController::ShopAdminListController(ShopAdminListDeps deps, QObject* parent)
+    : BaseController(parent), m_deps(std::move(deps)) {}
+
+void ShopAdminListController::onInit() {
+    BaseController::onInit();
+    retranslate();
+    reload();
+}
+
+void ShopAdminListController::retranslate() {
+    updateTitle(zk::tr(m_deps.templateMode ? QStringLiteral("shop_admin_template") : QStringLiteral("shop_admin_category")));
+}
+
+void ShopAdminListController::toast(const QString& text, MessageType kind) const {
+    if (m_deps.toast) m_deps.toast(text, kind);
+}
+
+void ShopAdminListController::takeScope(ShopMallScope scope) {
+    m_reloadOnReturn = true;
+    m_scope = std::move(scope);
+    m_shown.set(m_shown.get() + 1);
+}
+
+QCoro::Task<> ShopAdminListController::load() {
+    QPointer<ShopAdminListController> guard = this;
+    if (m_nodes.isEmpty()) m_loadState.set(LoadState::loading);
+    m_errorText.clear();
+    m_error.reset();
+    std::shared_ptr<ShopAdminApi> api = m_deps.api;
+    const bool templateMode = m_deps.templateMode;
+    QString failed;
+    std::optional<Result> failure;
+    try {
+        if (!m_deps.dict || !api) throw ShopAdminError(Result());
+        auto reading = m_deps.dict();
+        const Result dict = co_await reading;
+        if (!dict.isSuccess() || !dict.value() || !dict.value()->is_object()) throw ShopAdminError(dict);
+        ShopMetaList metas = co_await api->metaList();
+        ShopMallScope scope;
+        if (!templateMode) scope = co_await api->mallScope();
+        if (!guard || isClosed()) co_return;
+        m_nodes = ShopAdminNode::flatten(*dict.value());
+        m_metas = std::move(metas);
+        m_scope = std::move(scope);
+        m_loadState.set(LoadState::ready);
+        m_shown.set(m_shown.get() + 1);
+        co_return;
+    } catch (const ShopAdminError& e) {
+        failed = e.text();
+        failure = e.result();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "shop admin: list load failed" << e.what();
+        failed = zk::tr(QStringLiteral("sys_load_failed"));
+    }
+    if (!guard || isClosed()) co_return;
+    m_errorText = failed;
+    m_error = failure;
+    if (m_nodes.isEmpty()) {
+        m_loadState.set(LoadState::failed);
+    } else {
+        toast(failed, MessageType::error);
+    }
+}
+
+QCoro::Task<> ShopAdminListController::open(QString id) {
+    QPointer<ShopAdminListController> guard = this;
+    std::optional<ShopAdminNode> node;
+    for (const ShopAdminNode& n : m_nodes) {
+        if (n.id == id) node = n;
+    }
+    if (!node || !m_deps.open) co_return;
+    m_reloadOnReturn = false;
+    auto opening = m_deps.open(this, *node);
+    const bool wrote = co_await opening;
+    if (!guard || isClosed()) co_return;
+    if (wrote || m_reloadOnReturn) co_await load();
+}
+
+QCoro::Task<> ShopAdminListController::restoreAll() {
+    if (m_restoring.get() || !m_deps.api) co_return;
+    QPointer<ShopAdminListController> guard = this;
+    m_restoring.set(true);
+    auto conflict = std::make_shared<bool>(false);
+    std::shared_ptr<ShopAdminApi> api = m_deps.api;
+    auto saving = api->saveScope(QString(), m_scope.version, [conflict](const Result& r) {
+        *conflict = r.key() == QLatin1String("shop.conflict");
+    });
+    const std::optional<ShopMallScope> scope = co_await saving;
+    if (!guard || isClosed()) co_return;
+    m_restoring.set(false);
+    if (scope) {
+        m_scope = *scope;
+        m_shown.set(m_shown.get() + 1);
+        toast(zk::tr(QStringLiteral("shop_scope_restored")), MessageType::success);
+        co_return;
+    }
+    // The scope's version was outdated: everything is read again.
+    if (*conflict) co_await load();
+}
+
+}  // namespace zk

@@ -1,0 +1,406 @@
+#include "features/staff/shop_admin/shop_category_meta_controller.h"
+
+#include "core/translator.h"
+#include "models/staff/shop_admin/shop_admin_failures.h"
+
+#include <QPointer>
+#include <QSet>
+
+#include <memory>
+
+namespace zk {
+
+namespace shop_category_meta_controller_detail {
+
+QSet<ShopBan> banSet(const QList<ShopBan>& bans) { return QSet<ShopBan>(bans.cbegin(), bans.cend()); }
+
+ShopMetaQuestion conflictQuestion() {
+    return ShopMetaQuestion{zk::tr(QStringLiteral("shop_conflict_title")), zk::tr(QStringLiteral("shop_conflict_body")),
+                            zk::tr(QStringLiteral("dict_reload")), true};
+}
+
+Result conflictResult() { return Result::fromMap(Json{{"state", -1}, {"key", "shop.conflict"}}); }
+
+// The failed Result a write handed over, kept until the write has answered.
+using Failed = std::shared_ptr<std::optional<Result>>;
+
+ShopAdminApi::OnFail keep(const Failed& failed) {
+    return [failed](const Result& r) { *failed = r; };
+}
+
+}  // namespace shop_category_meta_controller_detail
+
+const QStringList& ShopCategoryMetaController::formCodes() {
+    static const QStringList codes = {"physical", "virtual", "service", "slot", "rental", "subscription"};
+    return codes;
+}
+
+ShopCategoryMetaController::ShopCategoryMetaController(ShopCategoryMetaDeps deps, QObject* parent)
+    : BaseController(parent), m_deps(std::move(deps)) {
+    m_scope = m_deps.scope.scope;
+    reset(m_deps.meta, m_deps.bans);
+}
+
+void ShopCategoryMetaController::onInit() {
+    BaseController::onInit();
+    retranslate();
+}
+
+void ShopCategoryMetaController::retranslate() { updateTitle(m_deps.node.name); }
+
+void ShopCategoryMetaController::reset(const ShopMeta& meta, const QList<ShopBan>& bans) {
+    m_orig = meta;
+    m_origBans = bans;
+    m_age = QString::number(meta.minAge);
+    m_image = meta.image;
+    m_sensitive = meta.sensitive;
+    m_banned = meta.banned;
+    m_viewMode = meta.viewMode;
+    m_status = meta.status;
+    m_forms.clear();
+    for (const QString& f : meta.forms) {
+        if (!m_forms.contains(f)) m_forms.append(f);
+    }
+    m_store.clear();
+    m_buyer.clear();
+    for (const ShopBan& b : bans) {
+        QStringList& side = b.side == 1 ? m_store : m_buyer;
+        if ((b.side == 1 || b.side == 2) && !side.contains(b.country)) side.append(b.country);
+    }
+    bump();
+}
+
+void ShopCategoryMetaController::toast(const QString& text, MessageType kind) const {
+    if (m_deps.toast) m_deps.toast(text, kind);
+}
+
+QCoro::Task<bool> ShopCategoryMetaController::ask(ShopMetaQuestion q) {
+    if (!m_deps.ask) co_return false;
+    auto asking = m_deps.ask(std::move(q));
+    co_return co_await asking;
+}
+
+void ShopCategoryMetaController::setStatus(int status) {
+    if (!editable()) return;
+    m_status = ShopCatStatus::of(qint64(status));
+    bump();
+}
+
+void ShopCategoryMetaController::setSensitive(bool on) {
+    if (!editable()) return;
+    m_sensitive = on;
+    bump();
+}
+
+void ShopCategoryMetaController::setBanned(bool on) {
+    if (!editable()) return;
+    m_banned = on;
+    bump();
+}
+
+void ShopCategoryMetaController::setViewMode(int mode) {
+    if (!editable()) return;
+    m_viewMode = shopViewModeValue(mode);
+    bump();
+}
+
+void ShopCategoryMetaController::setAgeText(const QString& text, bool redraw) {
+    if (!editable()) return;
+    m_age = text;
+    if (redraw) bump();
+}
+
+void ShopCategoryMetaController::setForm(const QString& code, bool on) {
+    if (!editable()) return;
+    if (on && !m_forms.contains(code)) m_forms.append(code);
+    if (!on) m_forms.removeAll(code);
+    bump();
+}
+
+void ShopCategoryMetaController::removeCountry(int side, const QString& code) {
+    if (!editable()) return;
+    (side == 1 ? m_store : m_buyer).removeAll(code);
+    bump();
+}
+
+QCoro::Task<> ShopCategoryMetaController::addCountry(int side) {
+    if (!editable() || !m_deps.pickCountry) co_return;
+    QPointer<ShopCategoryMetaController> guard = this;
+    auto picking = m_deps.pickCountry();
+    const std::optional<QString> code = co_await picking;
+    if (!guard || isClosed() || !code || code->isEmpty()) co_return;
+    QStringList& list = side == 1 ? m_store : m_buyer;
+    if (!list.contains(*code)) list.append(*code);
+    bump();
+}
+
+void ShopCategoryMetaController::clearImage() {
+    if (!editable()) return;
+    m_image.clear();
+    bump();
+}
+
+ShopMeta ShopCategoryMetaController::edited() const {
+    ShopMeta m = m_orig;
+    m.image = m_image;
+    m.sensitive = m_sensitive;
+    m.banned = m_banned;
+    m.viewMode = m_viewMode;
+    m.status = m_status;
+    // Codes outside the six are not carried over.
+    m.forms.clear();
+    for (const QString& code : formCodes()) {
+        if (m_forms.contains(code)) m.forms.append(code);
+    }
+    bool ok = false;
+    const qint64 age = m_age.trimmed().toLongLong(&ok, 10);
+    m.minAge = ok ? age : 0;
+    return m;
+}
+
+QList<ShopBan> ShopCategoryMetaController::editedBans() const {
+    QList<ShopBan> out;
+    for (const QString& c : m_store) out.append(ShopBan{c, 1});
+    for (const QString& c : m_buyer) out.append(ShopBan{c, 2});
+    return out;
+}
+
+bool ShopCategoryMetaController::metaDirty() const {
+    // The forms as they would be sent: a stored code outside the six counts as a change.
+    const QStringList sent = edited().forms;
+    const QSet<QString> forms(sent.cbegin(), sent.cend());
+    const QSet<QString> origForms(m_orig.forms.cbegin(), m_orig.forms.cend());
+    return m_image != m_orig.image || m_sensitive != m_orig.sensitive || m_age.trimmed() != QString::number(m_orig.minAge) ||
+           forms != origForms || m_banned != m_orig.banned || m_viewMode != m_orig.viewMode || m_status != m_orig.status;
+}
+
+bool ShopCategoryMetaController::bansDirty() const {
+    namespace d = shop_category_meta_controller_detail;
+    return d::banSet(editedBans()) != d::banSet(m_origBans);
+}
+
+std::optional<QString> ShopCategoryMetaController::ageError() const {
+    if (!m_submitted) return std::nullopt;
+    const std::optional<QString> key = shopMinAgeError(m_age);
+    if (!key) return std::nullopt;
+    return zk::tr(*key);
+}
+
+QCoro::Task<bool> ShopCategoryMetaController::confirmStatus() {
+    if (m_status == m_orig.status || m_status == 0) co_return true;
+    QPointer<ShopCategoryMetaController> guard = this;
+    std::shared_ptr<ShopAdminApi> api = m_deps.api;
+    qint64 onSale = 0;
+    try {
+        auto counting = api->onSaleCount(m_deps.node.id);
+        onSale = co_await counting;
+    } catch (const ShopAdminError& e) {
+        if (guard) toast(e.text(), MessageType::error);
+        co_return false;
+    }
+    if (!guard || isClosed()) co_return false;
+    m_saving = false;
+    m_statusAsking = true;
+    bump();
+    const QString code = QString::number(m_status);
+    auto asking = ask(ShopMetaQuestion{zk::tr(QStringLiteral("shop_cat_status_confirm_") + code),
+                                       zk::tr(QStringLiteral("shop_cat_status_impact_") + code,
+                                              {{QStringLiteral("n"), QString::number(onSale)}}),
+                                       zk::tr(QStringLiteral("shop_cat_status_verb_") + code), true});
+    const bool yes = co_await asking;
+    if (!guard || isClosed()) co_return false;
+    m_statusAsking = false;
+    bump();
+    co_return yes;
+}
+
+QCoro::Task<> ShopCategoryMetaController::save() {
+    namespace d = shop_category_meta_controller_detail;
+    QPointer<ShopCategoryMetaController> guard = this;
+    m_submitted = true;
+    m_serverError.clear();
+    bump();
+    if (shopMinAgeError(m_age) || !dirty() || m_uploading || !editable()) co_return;
+    std::shared_ptr<ShopAdminApi> api = m_deps.api;
+    m_saving = true;
+    bump();
+    auto confirming = confirmStatus();
+    const bool go = co_await confirming;
+    if (!guard || isClosed()) co_return;
+    if (!go) {
+        m_saving = false;
+        bump();
+        co_return;
+    }
+    m_saving = true;
+    bump();
+    if (metaDirty()) {
+        const ShopMeta meta = edited();
+        auto failed = std::make_shared<std::optional<Result>>();
+        auto writing = api->saveMeta(meta, statusDirty(), d::keep(failed));
+        const std::optional<QString> version = co_await writing;
+        if (!guard || isClosed()) co_return;
+        if (!version) {
+            m_saving = false;
+            bump();
+            if (*failed) co_await fail(**failed);
+            co_return;
+        }
+        m_orig = meta.copyWith(*version);
+        m_changed = true;
+        bump();
+    }
+    if (bansDirty()) {
+        // Bans carry no version: someone else's bans since this page opened are never overwritten unseen.
+        try {
+            auto reading = api->metaList();
+            const ShopMetaList fresh = co_await reading;
+            if (!guard || isClosed()) co_return;
+            if (d::banSet(fresh.bansOf(m_deps.node.id)) != d::banSet(m_origBans)) {
+                m_saving = false;
+                bump();
+                co_await fail(d::conflictResult());
+                co_return;
+            }
+        } catch (const ShopAdminError& e) {
+            if (guard) {
+                m_saving = false;
+                bump();
+                toast(e.text(), MessageType::error);
+            }
+            co_return;
+        }
+        const QList<ShopBan> bans = editedBans();
+        auto failed = std::make_shared<std::optional<Result>>();
+        auto writing = api->saveBans(m_deps.node.id, bans, d::keep(failed));
+        const bool written = co_await writing;
+        if (!guard || isClosed()) co_return;
+        if (!written) {
+            m_saving = false;
+            bump();
+            if (*failed) co_await fail(**failed);
+            co_return;
+        }
+        m_origBans = bans;
+        m_changed = true;
+    }
+    m_saving = false;
+    bump();
+    if (!dirty()) {
+        toast(zk::tr(QStringLiteral("saved")), MessageType::success);
+        if (m_deps.done) m_deps.done(true);
+    }
+}
+
+QCoro::Task<> ShopCategoryMetaController::fail(Result result) {
+    QPointer<ShopCategoryMetaController> guard = this;
+    const std::optional<QString> text = shopAdminFailText(result.key());
+    if (!text) co_return;
+    m_serverError = zk::tr(*text);
+    bump();
+    if (result.key() != QLatin1String("shop.conflict")) co_return;
+    auto asking = ask(shop_category_meta_controller_detail::conflictQuestion());
+    const bool reread = co_await asking;
+    if (!guard || isClosed() || !reread) co_return;
+    co_await reload();
+}
+
+QCoro::Task<> ShopCategoryMetaController::reload() {
+    QPointer<ShopCategoryMetaController> guard = this;
+    std::shared_ptr<ShopAdminApi> api = m_deps.api;
+    try {
+        auto reading = api->metaList();
+        const ShopMetaList list = co_await reading;
+        if (!guard || isClosed()) co_return;
+        reset(list.metaOf(m_deps.node.id), list.bansOf(m_deps.node.id));
+        m_serverError.clear();
+        m_submitted = false;
+        bump();
+    } catch (const ShopAdminError& e) {
+        if (guard) toast(e.text(), MessageType::error);
+    }
+}
+
+QCoro::Task<> ShopCategoryMetaController::setRoot() {
+    if (m_scopeBusy || m_scopeAsking || isRoot() || m_deps.scope.blocked) co_return;
+    QPointer<ShopCategoryMetaController> guard = this;
+    std::shared_ptr<ShopAdminApi> api = m_deps.api;
+    m_scopeBusy = true;
+    m_serverError.clear();
+    bump();
+    ShopScopeImpact impact;
+    try {
+        auto reading = api->scopeImpact(m_deps.node.id);
+        impact = co_await reading;
+    } catch (const ShopAdminError& e) {
+        if (!guard) co_return;
+        toast(e.text(), MessageType::error);
+        m_scopeBusy = false;
+        bump();
+        co_return;
+    }
+    if (!guard || isClosed()) co_return;
+    m_scopeBusy = false;
+    m_scopeAsking = true;
+    bump();
+    const int outside = impact.outCats ? int(*impact.outCats) : m_deps.scope.outsideCount;
+    auto asking = ask(ShopMetaQuestion{zk::tr(QStringLiteral("shop_scope_set_title")),
+                                       zk::tr(QStringLiteral("shop_scope_set_impact"),
+                                              {{QStringLiteral("n"), QString::number(outside)},
+                                               {QStringLiteral("m"), QString::number(impact.onSale)}}),
+                                       zk::tr(QStringLiteral("shop_scope_set_verb")), true});
+    const bool yes = co_await asking;
+    if (!guard || isClosed()) co_return;
+    m_scopeAsking = false;
+    bump();
+    if (!yes) co_return;
+    m_scopeBusy = true;
+    bump();
+    auto failed = std::make_shared<std::optional<Result>>();
+    auto writing = api->saveScope(m_deps.node.id, m_scope.version, shop_category_meta_controller_detail::keep(failed));
+    const std::optional<ShopMallScope> scope = co_await writing;
+    if (!guard || isClosed()) co_return;
+    m_scopeBusy = false;
+    bump();
+    if (!scope) {
+        if (!*failed) co_return;
+        if ((*failed)->key() != QLatin1String("shop.conflict")) {
+            co_await fail(**failed);
+            co_return;
+        }
+        // Only the scope is reread; the metadata edits stay.
+        auto askingAgain = ask(shop_category_meta_controller_detail::conflictQuestion());
+        const bool reread = co_await askingAgain;
+        if (!guard || isClosed() || !reread) co_return;
+        try {
+            auto reading = api->mallScope();
+            ShopMallScope fresh = co_await reading;
+            if (!guard || isClosed()) co_return;
+            m_scope = fresh;
+            if (m_deps.scope.onScope) m_deps.scope.onScope(fresh);
+            bump();
+        } catch (const ShopAdminError& e) {
+            if (guard) toast(e.text(), MessageType::error);
+        }
+        co_return;
+    }
+    m_scope = *scope;
+    if (m_deps.scope.onScope) m_deps.scope.onScope(*scope);
+    toast(zk::tr(QStringLiteral("shop_scope_set_done")), MessageType::success);
+    bump();
+}
+
+QCoro::Task<> ShopCategoryMetaController::leave() {
+    QPointer<ShopCategoryMetaController> guard = this;
+    if (!dirty()) {
+        if (m_deps.done) m_deps.done(m_changed);
+        co_return;
+    }
+    auto asking = ask(ShopMetaQuestion{zk::tr(QStringLiteral("sys_discard_title")), zk::tr(QStringLiteral("sys_discard_desc")),
+                                       zk::tr(QStringLiteral("bal_admin_discard")), true});
+    const bool discard = co_await asking;
+    if (!guard || isClosed() || !discard) co_return;
+    if (m_deps.done) m_deps.done(m_changed);
+}
+
+}  // namespace zk

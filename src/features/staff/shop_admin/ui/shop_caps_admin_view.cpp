@@ -1,0 +1,180 @@
+#include "features/staff/shop_admin/ui/shop_caps_admin_view.h"
+
+#include "core/controller/ui/view_scope.h"
+#include "core/translator.h"
+#include "layout/ui/appbar_widget.h"
+#include "widgets/country_picker.h"
+#include "widgets/ui/app_error_state.h"
+#include "widgets/ui/app_form_card.h"
+#include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/app_notice.h"
+#include "widgets/ui/app_switch.h"
+#include "widgets/ui/layout_clear.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace zk {
+
+namespace shop_caps_admin_view_detail {
+
+QLabel* plain(const QString& text, QWidget* parent, const QString& style = {}) {
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->setWordWrap(true);
+    if (!style.isEmpty()) l->setStyleSheet(style);
+    return l;
+}
+
+QString countryText(const QString& code) {
+    const QString name = countryFieldText(code);
+    return name.isEmpty() || name == code ? code : name + QStringLiteral(" (") + code + QLatin1Char(')');
+}
+
+void field(QVBoxLayout* into, const QString& key, const QString& label, const QString& text, const QString& pattern,
+           int maxLength, bool enabled, const std::optional<QString>& error, std::function<void(QString)> edited,
+           QWidget* parent) {
+    into->addWidget(plain(label, parent));
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(key);
+    edit->setMaxLength(maxLength);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+    edit->setEnabled(enabled);
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edited = std::move(edited)](const QString& t) { edited(t); });
+    into->addWidget(edit);
+    if (error) into->addWidget(plain(*error, parent, QStringLiteral("color:#d32f2f")));
+}
+
+}  // namespace shop_caps_admin_view_detail
+
+ShopCapsAdminView::ShopCapsAdminView(ShopCapsAdminController* controller, QWidget* parent)
+    : QWidget(parent), m_controller(controller) {
+    setObjectName(QStringLiteral("shopadm_caps_view"));
+    auto* page = new QWidget;
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    AppbarArgs bar;
+    bar.title = &controller->title();
+    col->addWidget(new AppbarWidget(std::move(bar)));
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("shopadm_caps_form"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    m_body = new QVBoxLayout(content);
+    m_body->setContentsMargins(16, 16, 16, 32);
+    m_body->setSpacing(8);
+    scroll->setWidget(content);
+    col->addWidget(scroll, 1);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(new ViewScope(controller, page, this));
+    controller->changes().changes(this, [this](const int&) { rebuild(); });
+    rebuild();
+}
+
+void ShopCapsAdminView::rebuild() {
+    namespace d = shop_caps_admin_view_detail;
+    clearLayoutLater(m_body);
+    QWidget* host = m_body->parentWidget();
+    ShopCapsAdminController* c = m_controller;
+    if (!c->caps()) {
+        if (c->errorText().isEmpty()) {
+            AppLogoBusyArgs busy;
+            busy.captionKey = QStringLiteral("loading");
+            m_body->addWidget(new AppLogoBusy(std::move(busy), host), 0, Qt::AlignCenter);
+        } else {
+            AppLoadFailStateArgs args;
+            if (c->error()) args.result = *c->error();
+            args.message = c->errorText();
+            args.onRetry = [c] { c->reload(); };
+            auto* fail = new AppLoadFailState(std::move(args), host);
+            fail->setObjectName(QStringLiteral("shopadm_caps_error"));
+            m_body->addWidget(fail);
+        }
+        m_body->addStretch(1);
+        return;
+    }
+    const AdminCaps& caps = *c->caps();
+    const bool saving = c->saving();
+    AppNoticeArgs desc;
+    desc.message = zk::tr(QStringLiteral("shopadm_caps_desc"));
+    auto* notice = new AppNotice(std::move(desc), host);
+    notice->setObjectName(QStringLiteral("shopadm_caps_desc"));
+    m_body->addWidget(notice);
+
+    m_body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shopadm_caps_off")), true, false, host));
+    if (caps.off.isEmpty()) {
+        QLabel* empty = d::plain(zk::tr(QStringLiteral("shopadm_caps_off_empty")), host, QStringLiteral("color:gray"));
+        empty->setObjectName(QStringLiteral("shopadm_caps_empty"));
+        m_body->addWidget(empty);
+    }
+    for (int i = 0; i < caps.off.size(); ++i) {
+        const AdminCapOff& rule = caps.off[i];
+        auto* row = new QWidget(host);
+        row->setObjectName(QStringLiteral("shopadm_caps_rule_") + QString::number(i));
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 4, 0, 4);
+        auto* text = new QVBoxLayout;
+        text->addWidget(d::plain(c->ruleTitle(rule), row));
+        QStringList countries;
+        for (const QString& code : rule.countries) countries << d::countryText(code);
+        QLabel* sub = d::plain(countries.isEmpty() ? zk::tr(QStringLiteral("shoppay_points_all_countries"))
+                                                   : countries.join(zk::tr(QStringLiteral("shoppay_sep"))),
+                               row, QStringLiteral("font-size:12px;color:gray"));
+        sub->setObjectName(QStringLiteral("shopadm_caps_rule_text_") + QString::number(i));
+        text->addWidget(sub);
+        line->addLayout(text, 1);
+        auto* del = new QPushButton(zk::tr(QStringLiteral("delete")), row);
+        del->setObjectName(QStringLiteral("shopadm_caps_rule_del_") + QString::number(i));
+        del->setEnabled(!saving);
+        QObject::connect(del, &QPushButton::clicked, c, [c, i] { c->launch(c->remove(i)); });
+        line->addWidget(del);
+        m_body->addWidget(row);
+    }
+    auto* add = new QPushButton(zk::tr(QStringLiteral("shopadm_caps_add")), host);
+    add->setObjectName(QStringLiteral("shopadm_caps_add"));
+    add->setEnabled(!saving && !caps.caps.isEmpty());
+    QObject::connect(add, &QPushButton::clicked, c, [c] { c->launch(c->add()); });
+    m_body->addWidget(add);
+
+    m_body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shopadm_caps_review")), true, false, host));
+    d::field(m_body, QStringLiteral("shopadm_caps_sample"), zk::tr(QStringLiteral("shopadm_caps_sample")), c->sampleText(),
+             QStringLiteral("[0-9.]{0,6}"), 6, !saving, c->sampleError(), [c](QString t) { c->setSampleText(t); }, host);
+    d::field(m_body, QStringLiteral("shopadm_caps_daily"), zk::tr(QStringLiteral("shopadm_caps_daily")), c->dailyText(),
+             QStringLiteral("[0-9]{0,6}"), 6, !saving, c->dailyError(), [c](QString t) { c->setDailyText(t); }, host);
+    d::field(m_body, QStringLiteral("shopadm_caps_new_store"), zk::tr(QStringLiteral("shopadm_caps_new_store")),
+             c->newStoreText(), QStringLiteral("[0-9]{0,4}"), 4, !saving, c->newStoreError(),
+             [c](QString t) { c->setNewStoreText(t); }, host);
+    auto* keyword = new QWidget(host);
+    auto* kline = new QHBoxLayout(keyword);
+    kline->setContentsMargins(0, 4, 0, 4);
+    auto* ktext = new QVBoxLayout;
+    ktext->addWidget(d::plain(zk::tr(QStringLiteral("shopadm_caps_keyword")), keyword));
+    ktext->addWidget(d::plain(zk::tr(QStringLiteral("shopadm_caps_keyword_hint")), keyword, QStringLiteral("font-size:12px;color:gray")));
+    kline->addLayout(ktext, 1);
+    auto* sw = new AppSwitch(c->keyword(), keyword);
+    sw->setObjectName(QStringLiteral("shopadm_caps_keyword"));
+    sw->setEnabled(!saving);
+    QObject::connect(sw, &AppSwitch::toggled, c, [c](bool on) { c->setKeyword(on); });
+    kline->addWidget(sw);
+    m_body->addWidget(keyword);
+    auto* save = new QPushButton(saving ? zk::tr(QStringLiteral("loading")) : zk::tr(QStringLiteral("shopadm_caps_save")), host);
+    save->setObjectName(QStringLiteral("shopadm_caps_save"));
+    save->setEnabled(!saving);
+    QObject::connect(save, &QPushButton::clicked, c, [c] { c->launch(c->saveReview()); });
+    m_body->addWidget(save);
+    m_body->addWidget(d::plain(zk::tr(QStringLiteral("shopadm_caps_totp")), host, QStringLiteral("font-size:12px;color:gray")));
+    m_body->addStretch(1);
+}
+
+}  // namespace zk

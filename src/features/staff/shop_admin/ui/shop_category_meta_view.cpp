@@ -1,0 +1,222 @@
+#include "features/staff/shop_admin/ui/shop_category_meta_view.h"
+
+#include "core/controller/ui/view_scope.h"
+#include "core/translator.h"
+#include "layout/ui/appbar_widget.h"
+#include "widgets/country_picker.h"
+#include "widgets/ui/app_form_card.h"
+#include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_notice.h"
+#include "widgets/ui/app_switch.h"
+#include "widgets/ui/layout_clear.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace zk {
+
+namespace shop_category_meta_view_detail {
+
+QLabel* plain(const QString& text, QWidget* parent, const QString& style = {}) {
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->setWordWrap(true);
+    if (!style.isEmpty()) l->setStyleSheet(style);
+    return l;
+}
+
+AppNotice* notice(const QString& text, const QString& key, bool danger, AppIcon icon, QWidget* parent) {
+    AppNoticeArgs args;
+    args.icon = icon;
+    args.message = text;
+    args.danger = danger;
+    auto* n = new AppNotice(std::move(args), parent);
+    n->setObjectName(key);
+    return n;
+}
+
+QWidget* switchRow(const QString& key, const QString& title, const QString& hint, bool on, bool enabled,
+                   std::function<void(bool)> changed, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(16, 8, 12, 8);
+    auto* col = new QVBoxLayout;
+    col->addWidget(plain(title, row));
+    col->addWidget(plain(hint, row, QStringLiteral("font-size:12px;color:gray")));
+    line->addLayout(col, 1);
+    auto* sw = new AppSwitch(on, row);
+    sw->setObjectName(key);
+    sw->setEnabled(enabled);
+    QObject::connect(sw, &AppSwitch::toggled, row, [changed = std::move(changed)](bool value) { changed(value); });
+    line->addWidget(sw);
+    return row;
+}
+
+QComboBox* select(const QString& key, const QList<std::pair<int, QString>>& options, int value, bool enabled,
+                  std::function<void(int)> changed, QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(key);
+    for (const auto& [code, label] : options) box->addItem(label, code);
+    box->setCurrentIndex(std::max(0, box->findData(value)));
+    box->setEnabled(enabled);
+    QObject::connect(box, &QComboBox::activated, box, [box, changed = std::move(changed)](int index) {
+        changed(box->itemData(index).toInt());
+    });
+    return box;
+}
+
+QString countryText(const QString& code) {
+    const QString name = countryFieldText(code);
+    return name.isEmpty() || name == code ? code : name + QStringLiteral("  (") + code + QLatin1Char(')');
+}
+
+}  // namespace shop_category_meta_view_detail
+
+ShopCategoryMetaView::ShopCategoryMetaView(ShopCategoryMetaController* controller, QWidget* parent)
+    : QWidget(parent), m_controller(controller) {
+    setObjectName(QStringLiteral("shop_meta_view"));
+    auto* page = new QWidget;
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    AppbarArgs bar;
+    bar.title = &controller->title();
+    bar.backAction = [controller] { controller->launch(controller->leave()); };
+    col->addWidget(new AppbarWidget(std::move(bar)));
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("shop_meta_form"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    m_body = new QVBoxLayout(content);
+    m_body->setContentsMargins(16, 16, 16, 32);
+    m_body->setSpacing(8);
+    scroll->setWidget(content);
+    col->addWidget(scroll, 1);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(new ViewScope(controller, page, this));
+    controller->changes().changes(this, [this](const int&) { rebuild(); });
+    rebuild();
+}
+
+void ShopCategoryMetaView::rebuild() {
+    namespace d = shop_category_meta_view_detail;
+    clearLayoutLater(m_body);
+    QWidget* host = m_body->parentWidget();
+    ShopCategoryMetaController* c = m_controller;
+    const bool editable = c->editable();
+    if (!c->serverError().isEmpty())
+        m_body->addWidget(d::notice(c->serverError(), QStringLiteral("shop_meta_notice"), true, AppIcon::shieldBad, host));
+    m_body->addWidget(d::plain(c->node().path, host, QStringLiteral("color:gray")));
+
+    m_body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shop_meta_status")), true, true, host));
+    QList<std::pair<int, QString>> statuses;
+    for (int s = 0; s <= 2; ++s) statuses.append({s, zk::tr(ShopCatStatus::label(s))});
+    m_body->addWidget(d::select(QStringLiteral("shop_meta_status"), statuses, c->status(), editable,
+                                [c](int s) { c->setStatus(s); }, host));
+
+    m_body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shop_meta_scope")), true, false, host));
+    if (c->isRoot()) {
+        m_body->addWidget(d::plain(zk::tr(QStringLiteral("shop_scope_is_root")), host));
+    } else if (c->scopeFacts().blocked) {
+        m_body->addWidget(d::plain(zk::tr(QStringLiteral("shop_scope_blocked")), host, QStringLiteral("color:gray")));
+    } else {
+        auto* root = new QPushButton(zk::tr(QStringLiteral("shop_scope_set_root")), host);
+        root->setObjectName(QStringLiteral("shop_meta_set_root"));
+        root->setEnabled(!c->scopeBusy() && !c->saving());
+        QObject::connect(root, &QPushButton::clicked, c, [c] { c->launch(c->setRoot()); });
+        m_body->addWidget(root);
+    }
+
+    m_body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shop_meta_rules")), true, false, host));
+    m_body->addWidget(d::switchRow(QStringLiteral("shop_meta_sensitive"), zk::tr(QStringLiteral("shop_meta_sensitive")),
+                                   zk::tr(QStringLiteral("shop_meta_sensitive_hint")), c->sensitive(), editable,
+                                   [c](bool on) { c->setSensitive(on); }, host));
+    m_body->addWidget(d::switchRow(QStringLiteral("shop_meta_banned"), zk::tr(QStringLiteral("shop_meta_banned")),
+                                   zk::tr(QStringLiteral("shop_meta_banned_hint")), c->banned(), editable,
+                                   [c](bool on) { c->setBanned(on); }, host));
+    m_body->addWidget(d::plain(zk::tr(QStringLiteral("shop_meta_view_mode")), host));
+    m_body->addWidget(d::select(QStringLiteral("shop_meta_view_mode"),
+                                {{0, zk::tr(QStringLiteral("shop_meta_view_inherit"))},
+                                 {1, zk::tr(QStringLiteral("shop_view_text"))},
+                                 {2, zk::tr(QStringLiteral("shop_view_thumb"))},
+                                 {3, zk::tr(QStringLiteral("shop_view_large"))}},
+                                c->viewMode(), editable, [c](int m) { c->setViewMode(m); }, host));
+
+    m_body->addWidget(d::plain(zk::tr(QStringLiteral("shop_meta_age")), host));
+    auto* age = new QLineEdit(c->ageText(), host);
+    age->setObjectName(QStringLiteral("shop_meta_age"));
+    age->setPlaceholderText(zk::tr(QStringLiteral("shop_meta_age_hint")));
+    age->setMaxLength(2);
+    age->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), age));
+    age->setEnabled(editable);
+    QObject::connect(age, &QLineEdit::textEdited, c, [this, c](const QString& text) {
+        c->setAgeText(text, false);
+        if (m_save) m_save->setEnabled(c->canSave());
+    });
+    m_body->addWidget(age);
+    if (const std::optional<QString> err = c->ageError()) {
+        QLabel* e = d::plain(*err, host, QStringLiteral("color:#d32f2f"));
+        e->setObjectName(QStringLiteral("shop_meta_age_error"));
+        m_body->addWidget(e);
+    }
+
+    m_body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shop_meta_forms")), true, false, host));
+    for (const QString& code : ShopCategoryMetaController::formCodes()) {
+        auto* box = new QCheckBox(zk::tr(QStringLiteral("shop_form_") + code), host);
+        box->setObjectName(QStringLiteral("shop_meta_form_") + code);
+        box->setChecked(c->hasForm(code));
+        box->setEnabled(editable);
+        QObject::connect(box, &QCheckBox::toggled, c, [c, code](bool on) { c->setForm(code, on); });
+        m_body->addWidget(box);
+    }
+
+    for (int side : {1, 2}) {
+        const QString name = side == 1 ? QStringLiteral("store") : QStringLiteral("buyer");
+        m_body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shop_ban_") + name), true, false, host));
+        const QStringList& codes = c->countries(side);
+        if (codes.isEmpty()) m_body->addWidget(d::plain(zk::tr(QStringLiteral("shop_ban_none")), host, QStringLiteral("color:gray")));
+        for (const QString& code : codes) {
+            auto* row = new QWidget(host);
+            row->setObjectName(QStringLiteral("shop_ban_") + name + QLatin1Char('_') + code);
+            auto* line = new QHBoxLayout(row);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->addWidget(d::plain(d::countryText(code), row), 1);
+            auto* remove = new QPushButton(QStringLiteral("\u00d7"), row);
+            remove->setObjectName(row->objectName() + QStringLiteral("_remove"));
+            remove->setToolTip(zk::tr(QStringLiteral("shop_ban_remove")));
+            remove->setEnabled(editable);
+            QObject::connect(remove, &QPushButton::clicked, c, [c, side, code] { c->removeCountry(side, code); });
+            line->addWidget(remove);
+            m_body->addWidget(row);
+        }
+        auto* add = new QPushButton(zk::tr(QStringLiteral("shop_ban_add")), host);
+        add->setObjectName(QStringLiteral("shop_ban_") + name + QStringLiteral("_add"));
+        add->setEnabled(editable);
+        QObject::connect(add, &QPushButton::clicked, c, [c, side] { c->launch(c->addCountry(side)); });
+        m_body->addWidget(add);
+    }
+
+    if (c->metaDirty() && c->bansDirty())
+        m_body->addWidget(d::notice(zk::tr(QStringLiteral("shop_meta_two_steps")), QStringLiteral("shop_meta_two_steps"), false,
+                                    AppIcon::info, host));
+    auto* save = new QPushButton(c->saving() ? zk::tr(QStringLiteral("loading")) : zk::tr(QStringLiteral("save")), host);
+    save->setObjectName(QStringLiteral("shop_meta_save"));
+    save->setEnabled(c->canSave());
+    m_save = save;
+    QObject::connect(save, &QPushButton::clicked, c, [c] { c->launch(c->save()); });
+    m_body->addWidget(save);
+    m_body->addStretch(1);
+}
+
+}  // namespace zk

@@ -1,0 +1,193 @@
+#include "repositories/staff/shop_admin/shop_admin_api.h"
+
+#include "core/translator.h"
+#include "models/staff/shop_admin/shop_admin_read.h"
+
+namespace zk {
+
+namespace shop_admin_api_detail {
+
+namespace rd = shop_admin_read;
+
+Json idBody(const char* key, const QString& id) {
+    Json j = Json::object();
+    j[key] = toStd(id);
+    return j;
+}
+
+}  // namespace shop_admin_api_detail
+
+ShopAdminError::ShopAdminError(Result result)
+    : std::runtime_error(("ShopAdminError(" + result.key() + ")").toStdString()), m_result(std::move(result)) {}
+
+QString ShopAdminError::text() const {
+    return m_result.message().isEmpty() ? tr(QStringLiteral("sys_load_failed")) : m_result.message();
+}
+
+QString shopImageContentType(const ShopImageFile& file) {
+    return file.name.toLower().endsWith(QLatin1String(".png")) ? QStringLiteral("image/png") : QStringLiteral("image/jpeg");
+}
+
+QCoro::Task<Json> ShopAdminApi::read(QString path, Json body) {
+    if (!m_ops.post) throw ShopAdminError(Result());
+    const Result r = co_await m_ops.post(std::move(path), std::move(body), true);
+    if (!r.isSuccess()) throw ShopAdminError(r);
+    co_return r.value().value_or(Json());
+}
+
+QCoro::Task<std::optional<Json>> ShopAdminApi::write(QString path, Json body, OnFail onFail) {
+    if (!m_ops.stepUp) co_return std::nullopt;
+    std::optional<Json> reply = co_await m_ops.stepUp(std::move(path), std::move(body), std::move(onFail));
+    if (!reply) co_return std::nullopt;
+    co_return reply->is_object() ? std::move(*reply) : Json::object();
+}
+
+QCoro::Task<ShopMetaList> ShopAdminApi::metaList() {
+    co_return ShopMetaList::fromJson(co_await read(QStringLiteral("/admin/shop/category/meta/list"), Json::object()));
+}
+
+QCoro::Task<ShopMallScope> ShopAdminApi::mallScope() {
+    co_return ShopMallScope::fromJson(co_await read(QStringLiteral("/admin/shop/category/scope/get"), Json::object()));
+}
+
+QCoro::Task<std::optional<ShopMallScope>> ShopAdminApi::saveScope(QString rootCatid, Json version, OnFail onFail) {
+    Json body = Json::object();
+    body["root_catid"] = rootCatid.isEmpty() ? std::string("0") : toStd(rootCatid);
+    body["version"] = version;
+    const std::optional<Json> reply =
+        co_await write(QStringLiteral("/admin/shop/category/scope/save"), std::move(body), std::move(onFail));
+    if (!reply) co_return std::nullopt;
+    ShopMallScope scope;
+    scope.rootCatid = rootCatid;
+    scope.version = reply->contains("version") ? reply->at("version") : version;
+    co_return scope;
+}
+
+QCoro::Task<ShopScopeImpact> ShopAdminApi::scopeImpact(QString dictitem) {
+    namespace rd = shop_admin_api_detail::rd;
+    Json body = shop_admin_api_detail::idBody("dictitem", dictitem);
+    body["scope_root"] = toStd(dictitem);
+    const Json reply = rd::map(co_await read(QStringLiteral("/admin/shop/category/meta/impact"), std::move(body)));
+    ShopScopeImpact impact;
+    impact.onSale = rd::integer(rd::at(reply, "on_sale"));
+    if (reply.contains("out_cats")) impact.outCats = rd::integer(reply.at("out_cats"));
+    co_return impact;
+}
+
+QCoro::Task<qint64> ShopAdminApi::onSaleCount(QString dictitem) {
+    namespace rd = shop_admin_api_detail::rd;
+    const Json reply = co_await read(QStringLiteral("/admin/shop/category/meta/impact"),
+                                     shop_admin_api_detail::idBody("dictitem", dictitem));
+    co_return rd::integer(rd::at(reply, "on_sale"));
+}
+
+QCoro::Task<std::optional<QString>> ShopAdminApi::saveMeta(ShopMeta meta, bool statusChanged, OnFail onFail) {
+    namespace rd = shop_admin_api_detail::rd;
+    const std::optional<Json> reply =
+        co_await write(QStringLiteral("/admin/shop/category/meta/save"), meta.saveBody(statusChanged), std::move(onFail));
+    if (!reply) co_return std::nullopt;
+    co_return rd::text(rd::at(*reply, "version"));
+}
+
+QCoro::Task<bool> ShopAdminApi::saveBans(QString dictitem, QList<ShopBan> bans, OnFail onFail) {
+    Json body = shop_admin_api_detail::idBody("dictitem", dictitem);
+    Json list = Json::array();
+    for (const ShopBan& b : bans) list.push_back(b.toJson());
+    body["bans"] = std::move(list);
+    const std::optional<Json> reply =
+        co_await write(QStringLiteral("/admin/shop/category/ban/save"), std::move(body), std::move(onFail));
+    co_return reply.has_value();
+}
+
+QCoro::Task<QList<ShopCapName>> ShopAdminApi::capsCatalog() {
+    namespace rd = shop_admin_api_detail::rd;
+    const Json reply = co_await read(QStringLiteral("/admin/shop/caps/get"), Json::object());
+    co_return shopCapNames(rd::at(reply, "caps"));
+}
+
+QCoro::Task<std::optional<ShopImageFile>> ShopAdminApi::pickIcon() {
+    if (!m_ops.pickIcon) co_return std::nullopt;
+    co_return co_await m_ops.pickIcon();
+}
+
+QCoro::Task<std::optional<QString>> ShopAdminApi::uploadIcon(ShopImageFile file) {
+    if (!m_ops.uploadIcon) co_return std::nullopt;
+    co_return co_await m_ops.uploadIcon(std::move(file));
+}
+
+QCoro::Task<ShopTemplateBundle> ShopAdminApi::templateOf(QString dictitem) {
+    co_return ShopTemplateBundle::fromJson(
+        co_await read(QStringLiteral("/admin/shop/template/get"), shop_admin_api_detail::idBody("dictitem", dictitem)));
+}
+
+QCoro::Task<std::optional<QString>> ShopAdminApi::saveTemplate(QString dictitem, qint64 baseVersion,
+                                                               QList<ShopAdminField> fields, QList<ShopAttrRule> rules,
+                                                               OnFail onFail) {
+    namespace rd = shop_admin_api_detail::rd;
+    Json body = shop_admin_api_detail::idBody("dictitem", dictitem);
+    body["base_version"] = baseVersion;
+    Json f = Json::array();
+    for (const ShopAdminField& field : fields) f.push_back(field.toJson());
+    body["fields"] = std::move(f);
+    Json r = Json::array();
+    for (const ShopAttrRule& rule : rules) r.push_back(rule.toJson());
+    body["rules"] = std::move(r);
+    const std::optional<Json> reply =
+        co_await write(QStringLiteral("/admin/shop/template/save"), std::move(body), std::move(onFail));
+    if (!reply) co_return std::nullopt;
+    co_return rd::text(rd::at(*reply, "templateid"));
+}
+
+QCoro::Task<std::optional<qint64>> ShopAdminApi::publish(QString templateid, OnFail onFail) {
+    namespace rd = shop_admin_api_detail::rd;
+    const std::optional<Json> reply = co_await write(QStringLiteral("/admin/shop/template/publish"),
+                                                     shop_admin_api_detail::idBody("templateid", templateid),
+                                                     std::move(onFail));
+    if (!reply) co_return std::nullopt;
+    co_return rd::integer(rd::at(*reply, "version"));
+}
+
+QCoro::Task<Json> ShopAdminApi::capPack(QString dictitem) {
+    co_return shop_admin_api_detail::rd::map(
+        co_await read(QStringLiteral("/admin/shop/cappack/get"), shop_admin_api_detail::idBody("dictitem", dictitem)));
+}
+
+QCoro::Task<std::optional<Json>> ShopAdminApi::saveCapPack(QString dictitem, qint64 baseVersion, Json packBody,
+                                                           OnFail onFail) {
+    Json body = shop_admin_api_detail::idBody("dictitem", dictitem);
+    body["base_version"] = baseVersion;
+    body["body"] = std::move(packBody);
+    co_return co_await write(QStringLiteral("/admin/shop/cappack/save"), std::move(body), std::move(onFail));
+}
+
+QCoro::Task<std::optional<qint64>> ShopAdminApi::publishCapPack(QString packid, OnFail onFail) {
+    namespace rd = shop_admin_api_detail::rd;
+    const std::optional<Json> reply = co_await write(QStringLiteral("/admin/shop/cappack/publish"),
+                                                     shop_admin_api_detail::idBody("packid", packid), std::move(onFail));
+    if (!reply) co_return std::nullopt;
+    co_return rd::integer(rd::at(*reply, "version"));
+}
+
+QCoro::Task<AdminCaps> ShopCapsAdminApi::get() {
+    if (!m_post) throw ShopAdminError(Result());
+    const Result r = co_await m_post(QStringLiteral("/admin/shop/caps/get"), Json::object(), true);
+    if (!r.isSuccess()) throw ShopAdminError(r);
+    co_return AdminCaps::fromJson(r.value().value_or(Json()));
+}
+
+QCoro::Task<std::optional<Json>> ShopCapsAdminApi::save(QList<AdminCapOff> rules, AdminCapsReview review,
+                                                        QString version, ShopAdminApi::OnFail onFail) {
+    if (!m_stepUp) co_return std::nullopt;
+    Json off = Json::array();
+    for (const AdminCapOff& rule : rules) off.push_back(rule.toJson());
+    Json body = Json::object();
+    body["off"] = std::move(off);
+    body["review"] = review.toJson();
+    body["version"] = toStd(version);
+    std::optional<Json> reply =
+        co_await m_stepUp(QStringLiteral("/admin/shop/caps/save"), std::move(body), std::move(onFail));
+    if (!reply) co_return std::nullopt;
+    co_return reply->is_object() ? std::move(*reply) : Json::object();
+}
+
+}  // namespace zk

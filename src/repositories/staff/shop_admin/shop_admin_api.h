@@ -1,0 +1,117 @@
+// The one client of the catalogue administration ("/admin/shop/category/...",
+// "/admin/shop/template/...", "/admin/shop/cappack/...", "/admin/shop/caps/...").
+// Reads post silently and throw ShopAdminError; writes run through the staff
+// step-up, never throw for a server failure and answer none (saveBans: false)
+// when they did not take place, after handing the failed Result to onFail.
+// The client holds nothing besides its replaceable operations.
+#pragma once
+
+#include "core/json.h"
+#include "core/result.h"
+#include "core/util/load_fail.h"
+#include "models/shop/common/shop_manage.h"
+#include "models/staff/shop_admin/shop_caps_records.h"
+#include "models/staff/shop_admin/shop_meta_records.h"
+#include "models/staff/shop_admin/shop_template_records.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace zk {
+
+// A refused read of the catalogue administration.
+class ShopAdminError : public std::runtime_error, public FailKeyed {
+public:
+    explicit ShopAdminError(Result result);
+    const Result& result() const { return m_result; }
+    QString key() const override { return m_result.key(); }
+    // The server's message, else the text of "sys_load_failed".
+    QString text() const;
+
+private:
+    Result m_result;
+};
+
+// The content type a picked picture is uploaded with: "image/png" for a name
+// ending in ".png" (any case), else "image/jpeg".
+QString shopImageContentType(const ShopImageFile& file);
+
+class ShopAdminApi {
+public:
+    using OnFail = std::function<void(const Result&)>;
+    using Post = std::function<QCoro::Task<Result>(QString path, Json body, bool silent)>;
+    // The staff step-up: the accepted reply's value map, or none.
+    using StepUp = std::function<QCoro::Task<std::optional<Json>>(QString path, Json body, OnFail onFail)>;
+    using PickIcon = std::function<QCoro::Task<std::optional<ShopImageFile>>()>;
+    // The stored file's key, or none.
+    using UploadIcon = std::function<QCoro::Task<std::optional<QString>>(ShopImageFile file)>;
+
+    struct Ops {
+        Post post;
+        StepUp stepUp;
+        PickIcon pickIcon;
+        UploadIcon uploadIcon;
+    };
+
+    explicit ShopAdminApi(Ops ops) : m_ops(std::move(ops)) {}
+
+    QCoro::Task<ShopMetaList> metaList();
+    QCoro::Task<ShopMallScope> mallScope();
+    // rootCatid "" restores the whole tree (sent as "0").
+    QCoro::Task<std::optional<ShopMallScope>> saveScope(QString rootCatid, Json version, OnFail onFail = {});
+    QCoro::Task<ShopScopeImpact> scopeImpact(QString dictitem);
+    QCoro::Task<qint64> onSaleCount(QString dictitem);
+    // The new version ("" when the reply names none: the write still counts as done).
+    QCoro::Task<std::optional<QString>> saveMeta(ShopMeta meta, bool statusChanged, OnFail onFail = {});
+    QCoro::Task<bool> saveBans(QString dictitem, QList<ShopBan> bans, OnFail onFail = {});
+    QCoro::Task<QList<ShopCapName>> capsCatalog();
+    QCoro::Task<std::optional<ShopImageFile>> pickIcon();
+    QCoro::Task<std::optional<QString>> uploadIcon(ShopImageFile file);
+
+    QCoro::Task<ShopTemplateBundle> templateOf(QString dictitem);
+    // The draft's id ("" when the reply names none).
+    QCoro::Task<std::optional<QString>> saveTemplate(QString dictitem, qint64 baseVersion, QList<ShopAdminField> fields,
+                                                     QList<ShopAttrRule> rules, OnFail onFail = {});
+    QCoro::Task<std::optional<qint64>> publish(QString templateid, OnFail onFail = {});
+
+    // The pack's reply as a map; the pack records read it (services/staff/shop_admin).
+    QCoro::Task<Json> capPack(QString dictitem);
+    // The save's reply map, or none.
+    QCoro::Task<std::optional<Json>> saveCapPack(QString dictitem, qint64 baseVersion, Json body, OnFail onFail = {});
+    QCoro::Task<std::optional<qint64>> publishCapPack(QString packid, OnFail onFail = {});
+
+    // The read path: a success's value, else ShopAdminError.
+    QCoro::Task<Json> read(QString path, Json body);
+
+private:
+    QCoro::Task<std::optional<Json>> write(QString path, Json body, OnFail onFail);
+
+    Ops m_ops;
+};
+
+// The platform capability record's own client.
+class ShopCapsAdminApi {
+public:
+    using Post = ShopAdminApi::Post;
+    using StepUp = ShopAdminApi::StepUp;
+
+    ShopCapsAdminApi(Post post, StepUp stepUp) : m_post(std::move(post)), m_stepUp(std::move(stepUp)) {}
+
+    QCoro::Task<AdminCaps> get();
+    // The whole record: the rules in order, the review settings, the version as read.
+    QCoro::Task<std::optional<Json>> save(QList<AdminCapOff> rules, AdminCapsReview review, QString version,
+                                          ShopAdminApi::OnFail onFail = {});
+
+private:
+    Post m_post;
+    StepUp m_stepUp;
+};
+
+}  // namespace zk

@@ -1,0 +1,164 @@
+// The catalogue administration as staff reach it in the composed app against
+// the catalogue peer: the whole category tree as one indented list with its
+// statuses, the mall scope's banner restoring the whole tree through the
+// staff step-up, the template mode's leaves; an account without a staff role
+// is refused at all three routes before any call leaves.
+#include "app/startup/step_up_answer.h"
+#include "app/startup/ui/app_composition.h"
+#include "core/router/router.h"
+#include "features/staff/shop_admin/shop_admin_list_controller.h"
+#include "peer/admin_peer.h"
+#include "peer/auth_peer.h"
+#include "peer/shop_admin_peer.h"
+#include "routing/app_pages.h"
+#include "routing/navigation.h"
+#include "support/composed_app_test.h"
+#include "support/test_util.h"
+
+#include "widgets/ui/app_switch.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace shop_admin_wiring_test {
+
+constexpr const char* kStaffSn = "10001";
+
+class ShopAdminWiringTest : public test::ComposedAppTest {
+protected:
+    void installPeer() override {
+        kex.setSessionSn(QString::fromLatin1(kStaffSn));
+        auth.attachSealed(peer);
+        admin.install(peer);
+        catalogue.seedDemo();
+        catalogue.install(peer);
+        peer.onSealedCall(QStringLiteral("/api/v1/admin/dict/detail"), [this](const peer::SealedCall& call) {
+            ++dictReads;
+            if (auto refusal = peer::staffRefusal(&admin, call.session)) return *refusal;
+            return peer::SealedReply::success(catalogue.dictDetail());
+        });
+    }
+
+    void start(QList<int> roles) {
+        if (!roles.isEmpty()) admin.setStaff(QString::fromLatin1(kStaffSn), {}, roles);
+        composeSignedInWithRoles(QString::fromLatin1(kStaffSn), roles);
+    }
+
+    void shot(const QString& name) {
+        if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        window->grab().save(test::shotPath(name));
+    }
+
+    QString subtitleOf(const QString& id) {
+        QWidget* row = shown<QWidget>(QStringLiteral("shop_admin_row_") + id, 10000);
+        if (!row) return {};
+        auto* sub = row->findChild<QLabel*>(QStringLiteral("shop_admin_row_sub"));
+        return sub ? sub->text() : QString();
+    }
+
+    peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
+    peer::AdminPeer admin;
+    peer::ShopAdminPeer catalogue{&admin, &auth};
+    int dictReads = 0;
+};
+
+TEST_F(ShopAdminWiringTest, TheTreeIsListedAndTheWholeTreeRestoredThroughTheStepUp) {
+    catalogue.scopeRoot = QStringLiteral("4");
+    start({peer::AdminPeer::kStaffRole});
+    window->resize(480, 1000);
+    find<Router>().open(routePath(RouteId::adminShopCategory));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_admin_row_13"), 15000), nullptr);
+    // Wine & Spirits: its own closed status, sensitive, 18+, banned in two countries; Coffee & Tea inherits.
+    EXPECT_TRUE(subtitleOf(QStringLiteral("13")).contains(QStringLiteral("18")));
+    EXPECT_TRUE(subtitleOf(QStringLiteral("11")).contains(QStringLiteral("inherited")));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_scope_banner"), 5000), nullptr);
+    shot(QStringLiteral("shop-admin-category"));
+
+    auto* restore = enabled<QPushButton>(QStringLiteral("shop_scope_restore"), 5000);
+    ASSERT_NE(restore, nullptr);
+    restore->click();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(test::spinUntil([&] { return catalogue.scopeRoot.isEmpty(); }, 15000));
+    EXPECT_EQ(catalogue.writes(QStringLiteral("/admin/shop/category/scope/save")), 1);
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shop_scope_banner"), 0) == nullptr; }, 10000));
+
+    find<Router>().open(routePath(RouteId::adminShopTemplate));
+    // The leaves with their paths and whether a template is set.
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (auto* sub : window->findChildren<QLabel*>(QStringLiteral("shop_admin_row_sub")))
+            if (sub->isVisible() && sub->text().contains(QStringLiteral("Template set"))) return true;
+        return false;
+    }, 15000));
+    shot(QStringLiteral("shop-admin-template"));
+}
+
+TEST_F(ShopAdminWiringTest, AStaffMemberEditsACategoryFromTheList) {
+    start({peer::AdminPeer::kStaffRole});
+    window->resize(480, 1000);
+    find<Router>().open(routePath(RouteId::adminShopCategory));
+    QWidget* row = shown<QWidget>(QStringLiteral("shop_admin_row_12"), 15000);
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    auto* sensitive = shown<AppSwitch>(QStringLiteral("shop_meta_sensitive"), 10000);
+    ASSERT_NE(sensitive, nullptr);
+    sensitive->setChecked(true);
+    auto* physical = shown<QCheckBox>(QStringLiteral("shop_meta_form_physical"), 5000);
+    ASSERT_NE(physical, nullptr);
+    physical->setChecked(true);
+    auto* add = enabled<QPushButton>(QStringLiteral("shop_ban_buyer_add"), 5000);
+    ASSERT_NE(add, nullptr);
+    shot(QStringLiteral("shop-admin-meta"));
+    auto* save = enabled<QPushButton>(QStringLiteral("shop_meta_save"), 5000);
+    ASSERT_NE(save, nullptr);
+    save->click();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(test::spinUntil([&] { return catalogue.metas.contains(QStringLiteral("12")); }, 15000));
+    const Json stored = catalogue.metas.value(QStringLiteral("12"));
+    EXPECT_EQ(stored.value("sensitive", false), true);
+    EXPECT_EQ(stored["forms"].dump(), R"(["physical"])");
+    EXPECT_FALSE(catalogue.bodies.value(QStringLiteral("/admin/shop/category/meta/save")).last().contains("status"));
+    // The page closes and the list reads its rows again.
+    ASSERT_TRUE(test::spinUntil([&] { return subtitleOf(QStringLiteral("12")).contains(QStringLiteral("Sensitive")); }, 15000));
+}
+
+TEST_F(ShopAdminWiringTest, TheSamplingIsSavedThroughTheStepUp) {
+    start({peer::AdminPeer::kStaffRole});
+    window->resize(480, 1000);
+    find<Router>().open(routePath(RouteId::adminShopCaps));
+    auto* sample = shown<QLineEdit>(QStringLiteral("shopadm_caps_sample"), 15000);
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(sample->text(), QStringLiteral("2.5"));
+    sample->setFocus();
+    sample->selectAll();
+    QTest::keyClicks(sample, QStringLiteral("5"));
+    shot(QStringLiteral("shop-admin-caps"));
+    auto* save = enabled<QPushButton>(QStringLiteral("shopadm_caps_save"), 5000);
+    ASSERT_NE(save, nullptr);
+    save->click();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(test::spinUntil([&] { return catalogue.caps["review"].value("sample_bp", 0) == 500; }, 15000));
+    EXPECT_EQ(catalogue.writes(QStringLiteral("/admin/shop/caps/save")), 1);
+}
+
+TEST_F(ShopAdminWiringTest, AnAccountWithoutAStaffRoleIsRefusedAtEveryRouteAndAsksNothing) {
+    start({});
+    for (RouteId route : {RouteId::adminShopCategory, RouteId::adminShopTemplate, RouteId::adminShopCaps}) {
+        find<Router>().open(routePath(route));
+        ASSERT_NE(shown<QWidget>(QStringLiteral("feature_off_panel"), 15000), nullptr);
+        EXPECT_EQ(find<Router>().currentLocation(), QStringLiteral("/feature_off?why=staff"));
+        EXPECT_EQ(shown<QWidget>(QStringLiteral("shop_admin_list_view"), 0), nullptr);
+    }
+    EXPECT_TRUE(catalogue.bodies.isEmpty()) << catalogue.bodies.keys().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(dictReads, 0);
+}
+
+}  // namespace shop_admin_wiring_test
+}  // namespace zk

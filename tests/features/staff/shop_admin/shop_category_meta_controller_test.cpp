@@ -1,0 +1,240 @@
+#include "features/staff/shop_admin/shop_category_meta_controller.h"
+
+#include "peer/admin_peer.h"
+#include "peer/shop_admin_peer.h"
+#include "support/test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace zk {
+namespace shop_category_meta_controller_test {
+
+const QString kStaff = QStringLiteral("100000000000000021");
+
+// The catalogue server answered in process, as the staff member.
+struct Server {
+    peer::AdminPeer staff;
+    peer::ShopAdminPeer admin{&staff};
+    bool failReads = false;
+    Server() {
+        staff.setStaff(kStaff, {});
+        admin.seedDemo();
+    }
+    Result call(const QString& path, const Json& body) {
+        if (failReads && !path.endsWith(QLatin1String("save")))
+            return Result::fromMap(Json{{"state", -1}, {"key", "system.busy"}, {"message", "busy"}});
+        peer::PeerSession s;
+        s.sn = kStaff;
+        return Result::fromMap(admin.answer(path, body, s).map);
+    }
+};
+
+QCoro::Task<Result> post(std::shared_ptr<Server> s, QString path, Json body) { co_return s->call(path, body); }
+
+QCoro::Task<std::optional<Json>> write(std::shared_ptr<Server> s, QString path, Json body, ShopAdminApi::OnFail onFail) {
+    const Result r = s->call(path, body);
+    if (r.isSuccess()) co_return r.value().value_or(Json::object());
+    if (onFail) onFail(r);
+    co_return std::nullopt;
+}
+
+struct Fixture {
+    std::shared_ptr<Server> server = std::make_shared<Server>();
+    std::shared_ptr<ShopAdminApi> api;
+    std::unique_ptr<ShopCategoryMetaController> page;
+    QList<ShopMetaQuestion> asked;
+    bool answer = true;
+    QStringList toasts;
+    std::optional<bool> closed;
+    QStringList picks;
+
+    explicit Fixture(const QString& id, std::function<void(ShopMeta&)> stored = {}) {
+        ShopAdminApi::Ops ops;
+        auto s = server;
+        ops.post = [s](QString path, Json body, bool) { return post(s, std::move(path), std::move(body)); };
+        ops.stepUp = [s](QString path, Json body, ShopAdminApi::OnFail onFail) {
+            return write(s, std::move(path), std::move(body), std::move(onFail));
+        };
+        api = std::make_shared<ShopAdminApi>(std::move(ops));
+        const ShopMetaList list = test::await(api->metaList());
+        ShopCategoryMetaDeps deps;
+        for (const ShopAdminNode& n : ShopAdminNode::flatten(server->admin.dictDetail()))
+            if (n.id == id) deps.node = n;
+        deps.meta = list.metaOf(id);
+        if (stored) stored(deps.meta);
+        deps.bans = list.bansOf(id);
+        deps.api = api;
+        deps.ask = [this](ShopMetaQuestion q) -> QCoro::Task<bool> {
+            asked.append(q);
+            co_return answer;
+        };
+        deps.toast = [this](QString text, MessageType) { toasts << text; };
+        deps.pickCountry = [this]() -> QCoro::Task<std::optional<QString>> {
+            if (picks.isEmpty()) co_return std::nullopt;
+            co_return std::optional<QString>(picks.takeFirst());
+        };
+        deps.done = [this](bool wrote) { closed = wrote; };
+        page = std::make_unique<ShopCategoryMetaController>(std::move(deps));
+        page->onInit();
+    }
+    int writes(const char* path) const { return server->admin.writes(QString::fromLatin1(path)); }
+};
+
+TEST(ShopCategoryMeta, AStatusChangeAsksWithTheOnSaleCountAndAFailedCountCancels) {
+    Fixture f(QStringLiteral("4"));
+    f.page->setStatus(1);
+    f.answer = false;
+    test::await(f.page->save());
+    ASSERT_EQ(f.asked.size(), 1);
+    EXPECT_EQ(f.asked[0].title, "shop_cat_status_confirm_1");
+    EXPECT_EQ(f.writes("/admin/shop/category/meta/save"), 0);
+    EXPECT_FALSE(f.page->saving());
+
+    f.server->failReads = true;
+    f.answer = true;
+    test::await(f.page->save());
+    EXPECT_EQ(f.asked.size(), 1);  // no question without a count
+    EXPECT_EQ(f.toasts, QStringList{"busy"});
+    EXPECT_EQ(f.writes("/admin/shop/category/meta/save"), 0);
+
+    f.server->failReads = false;
+    test::await(f.page->save());
+    EXPECT_EQ(f.asked.size(), 2);
+    EXPECT_EQ(f.server->admin.bodies.value("/admin/shop/category/meta/impact").last().dump(), R"({"dictitem":"4"})");
+    EXPECT_EQ(f.server->admin.bodies.value("/admin/shop/category/meta/save").last()["status"], 1);
+    EXPECT_EQ(f.closed, true);
+
+    // Back to 0: no question and no count.
+    Fixture g(QStringLiteral("1"));
+    g.page->setStatus(0);
+    test::await(g.page->save());
+    EXPECT_TRUE(g.asked.isEmpty());
+    EXPECT_TRUE(g.server->admin.bodies.value("/admin/shop/category/meta/impact").isEmpty());
+    EXPECT_EQ(g.writes("/admin/shop/category/meta/save"), 1);
+}
+
+TEST(ShopCategoryMeta, MetadataSavedAndBansRefusedLeavesOnlyTheBansDirty) {
+    Fixture f(QStringLiteral("13"));
+    f.page->setAgeText(QStringLiteral("21"));
+    f.page->removeCountry(1, QStringLiteral("MY"));
+    EXPECT_TRUE(f.page->metaDirty() && f.page->bansDirty());
+    f.server->admin.refuseNext(QStringLiteral("/admin/shop/category/ban/save"), QStringLiteral("shop.category_not_found"));
+    test::await(f.page->save());
+    EXPECT_FALSE(f.page->metaDirty());
+    EXPECT_TRUE(f.page->bansDirty());
+    EXPECT_EQ(f.page->serverError(), "shop_err_category_not_found");
+    EXPECT_FALSE(f.closed);
+    EXPECT_EQ(f.page->orig().version, "3");
+
+    test::await(f.page->save());
+    EXPECT_EQ(f.writes("/admin/shop/category/meta/save"), 1);  // the bans alone
+    EXPECT_EQ(f.writes("/admin/shop/category/ban/save"), 2);
+    EXPECT_EQ(f.server->admin.bodies.value("/admin/shop/category/ban/save").last().dump(),
+              R"({"dictitem":"13","bans":[{"country":"SG","side":2}]})");
+    EXPECT_EQ(f.closed, true);
+}
+
+TEST(ShopCategoryMeta, AColleaguesBansAreNeverOverwrittenUnseen) {
+    Fixture f(QStringLiteral("13"));
+    f.page->removeCountry(2, QStringLiteral("SG"));
+    f.server->admin.bans.insert(QStringLiteral("13"), Json::parse(R"([{"country":"MY","side":1},{"country":"TH","side":1}])"));
+    f.answer = false;
+    test::await(f.page->save());
+    EXPECT_EQ(f.writes("/admin/shop/category/ban/save"), 0);
+    ASSERT_EQ(f.asked.size(), 1);
+    EXPECT_EQ(f.asked[0].title, "shop_conflict_title");
+    EXPECT_EQ(f.page->serverError(), "shop_err_conflict");
+    EXPECT_TRUE(f.page->bansDirty());  // the edits stay until a reread is asked for
+
+    f.answer = true;
+    test::await(f.page->save());
+    EXPECT_EQ(f.writes("/admin/shop/category/ban/save"), 0);
+    EXPECT_FALSE(f.page->dirty());  // reread: the colleague's bans are shown
+    EXPECT_EQ(f.page->countries(1), (QStringList{"MY", "TH"}));
+}
+
+TEST(ShopCategoryMeta, WhatCountsAsAChange) {
+    Fixture f(QStringLiteral("13"));
+    EXPECT_FALSE(f.page->dirty());
+    f.page->setAgeText(QStringLiteral("018"));
+    EXPECT_TRUE(f.page->metaDirty());  // a text comparison
+    EXPECT_EQ(f.page->edited().minAge, 18);
+    f.page->setAgeText(QStringLiteral("18"));
+    f.page->removeCountry(1, QStringLiteral("MY"));
+    f.picks = {QStringLiteral("MY"), QStringLiteral("MY")};
+    test::await(f.page->addCountry(1));
+    test::await(f.page->addCountry(1));
+    EXPECT_EQ(f.page->countries(1), QStringList{"MY"});
+    EXPECT_FALSE(f.page->dirty());  // order does not count
+
+    Fixture g(QStringLiteral("41"), [](ShopMeta& m) { m.forms << QStringLiteral("barter"); });
+    EXPECT_TRUE(g.page->metaDirty());
+    EXPECT_EQ(g.page->edited().forms, (QStringList{"physical", "slot"}));
+    test::await(g.page->save());
+    EXPECT_EQ(g.server->admin.bodies.value("/admin/shop/category/meta/save").last()["forms"].dump(), R"(["physical","slot"])");
+}
+
+TEST(ShopCategoryMeta, AnEmptyAgeShowsItsErrorAndSendsNothing) {
+    Fixture f(QStringLiteral("12"));
+    f.page->setAgeText(QString());
+    EXPECT_FALSE(f.page->ageError());  // not before the first press
+    test::await(f.page->save());
+    EXPECT_EQ(f.page->ageError(), QStringLiteral("shop_err_min_age"));
+    EXPECT_TRUE(f.server->admin.bodies.value("/admin/shop/category/meta/save").isEmpty());
+}
+
+TEST(ShopCategoryMeta, TheScopeRootIsSetOnceAndAConflictRereadsOnlyTheScope) {
+    Fixture f(QStringLiteral("4"));
+    QList<ShopMallScope> told;
+    // The page's scope facts as the list would hand them.
+    f.page.reset();
+    {
+        ShopCategoryMetaDeps deps;
+        for (const ShopAdminNode& n : ShopAdminNode::flatten(f.server->admin.dictDetail()))
+            if (n.id == "4") deps.node = n;
+        deps.meta = test::await(f.api->metaList()).metaOf("4");
+        deps.api = f.api;
+        deps.scope.scope = test::await(f.api->mallScope());
+        deps.scope.onScope = [&told](ShopMallScope s) { told.append(s); };
+        deps.ask = [&f](ShopMetaQuestion q) -> QCoro::Task<bool> {
+            f.asked.append(q);
+            co_return bool(f.answer);
+        };
+        f.page = std::make_unique<ShopCategoryMetaController>(std::move(deps));
+    }
+    f.page->setAgeText(QStringLiteral("16"));
+    f.server->admin.anotherStaffSavesFirst(QStringLiteral("/admin/shop/category/scope/save"));
+    test::await(f.page->setRoot());
+    ASSERT_EQ(f.asked.size(), 2);
+    EXPECT_EQ(f.asked[0].title, "shop_scope_set_title");
+    EXPECT_EQ(f.asked[1].title, "shop_conflict_title");
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(f.page->ageText(), "16");  // the metadata edits are untouched
+    test::await(f.page->setRoot());
+    EXPECT_TRUE(f.page->isRoot());
+    EXPECT_EQ(f.server->admin.scopeRoot, "4");
+    EXPECT_EQ(f.writes("/admin/shop/category/scope/save"), 2);
+    test::await(f.page->setRoot());  // already the root: nothing
+    EXPECT_EQ(f.writes("/admin/shop/category/scope/save"), 2);
+}
+
+TEST(ShopCategoryMeta, LeavingWhileChangedAsks) {
+    Fixture f(QStringLiteral("12"));
+    test::await(f.page->leave());
+    EXPECT_EQ(f.closed, false);
+    EXPECT_TRUE(f.asked.isEmpty());
+    f.closed.reset();
+    f.page->setSensitive(true);
+    f.answer = false;
+    test::await(f.page->leave());
+    EXPECT_FALSE(f.closed);
+    f.answer = true;
+    test::await(f.page->leave());
+    EXPECT_EQ(f.closed, false);
+    EXPECT_EQ(f.asked.last().title, "sys_discard_title");
+}
+
+}  // namespace shop_category_meta_controller_test
+}  // namespace zk

@@ -1,0 +1,176 @@
+#include "repositories/staff/shop_admin/shop_admin_api.h"
+
+#include "support/test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace zk {
+namespace shop_admin_api_test {
+
+// A scripted server: every call is recorded; reads answer `reply`, writes
+// answer `written` (none: refused with `refusedKey` to onFail).
+struct Script {
+    struct Call {
+        QString path;
+        Json body;
+        bool silent = false;
+        bool stepUp = false;
+    };
+    QList<Call> calls;
+    Json reply = Json::object();
+    bool readFails = false;
+    QString message;
+    std::optional<Json> written = Json::object();
+    QString refusedKey = QStringLiteral("shop.conflict");
+};
+
+QCoro::Task<Result> post(std::shared_ptr<Script> s, QString path, Json body, bool silent) {
+    s->calls.append({path, body, silent, false});
+    if (s->readFails) co_return Result::fromMap(Json{{"state", -1}, {"key", "shop.x"}, {"message", toStd(s->message)}});
+    co_return Result::fromMap(Json{{"state", 1}, {"value", s->reply}});
+}
+
+QCoro::Task<std::optional<Json>> stepUp(std::shared_ptr<Script> s, QString path, Json body, ShopAdminApi::OnFail onFail) {
+    s->calls.append({path, body, false, true});
+    if (!s->written && onFail) onFail(Result::fromMap(Json{{"state", -1}, {"key", toStd(s->refusedKey)}}));
+    co_return std::optional<Json>(s->written);
+}
+
+ShopAdminApi::Ops opsOf(const std::shared_ptr<Script>& s) {
+    ShopAdminApi::Ops ops;
+    ops.post = [s](QString path, Json body, bool silent) { return post(s, std::move(path), std::move(body), silent); };
+    ops.stepUp = [s](QString path, Json body, ShopAdminApi::OnFail onFail) {
+        return stepUp(s, std::move(path), std::move(body), std::move(onFail));
+    };
+    return ops;
+}
+
+TEST(ShopAdminApi, ReadsAreSilentAndThrowTheServersMessageOrTheLoadFailedText) {
+    auto s = std::make_shared<Script>();
+    ShopAdminApi api(opsOf(s));
+    s->reply = Json::parse(R"({"on_sale":"12"})");
+    const ShopScopeImpact impact = test::await(api.scopeImpact(QStringLiteral("7")));
+    EXPECT_EQ(impact.onSale, 12);
+    EXPECT_FALSE(impact.outCats.has_value());
+    ASSERT_EQ(s->calls.size(), 1);
+    EXPECT_TRUE(s->calls[0].silent);
+    EXPECT_EQ(s->calls[0].path, "/admin/shop/category/meta/impact");
+    EXPECT_EQ(s->calls[0].body.dump(), R"({"dictitem":"7","scope_root":"7"})");
+    s->reply = Json::parse(R"({"on_sale":3,"out_cats":0})");
+    EXPECT_EQ(test::await(api.scopeImpact(QStringLiteral("7"))).outCats, 0);
+    EXPECT_EQ(test::await(api.onSaleCount(QStringLiteral("7"))), 3);
+    EXPECT_EQ(s->calls.last().body.dump(), R"({"dictitem":"7"})");
+
+    s->reply = Json::object();
+    EXPECT_TRUE(test::await(api.capsCatalog()).isEmpty());
+
+    s->readFails = true;
+    for (const QString& message : {QString(), QStringLiteral("Category gone")}) {
+        s->message = message;
+        try {
+            test::await(api.metaList());
+            ADD_FAILURE() << "no throw";
+        } catch (const ShopAdminError& e) {
+            EXPECT_EQ(e.text(), message.isEmpty() ? QStringLiteral("sys_load_failed") : message);
+            EXPECT_EQ(e.key(), "shop.x");
+        }
+    }
+}
+
+TEST(ShopAdminApi, ScopeWrites) {
+    auto s = std::make_shared<Script>();
+    ShopAdminApi api(opsOf(s));
+    s->written = Json::object();
+    std::optional<ShopMallScope> scope = test::await(api.saveScope(QString(), Json(4)));
+    ASSERT_TRUE(scope);
+    EXPECT_TRUE(scope->rootCatid.isEmpty());
+    EXPECT_EQ(scope->version, Json(4));  // the version sent, when the reply has none
+    EXPECT_EQ(s->calls.last().body.dump(), R"({"root_catid":"0","version":4})");
+    EXPECT_TRUE(s->calls.last().stepUp);
+
+    s->written = Json::parse(R"({"version":"5"})");
+    scope = test::await(api.saveScope(QStringLiteral("12"), Json(4)));
+    EXPECT_EQ(scope->rootCatid, "12");
+    EXPECT_EQ(scope->version, Json("5"));
+
+    s->written.reset();
+    QString failed;
+    EXPECT_FALSE(test::await(api.saveScope(QStringLiteral("12"), Json(4), [&](const Result& r) { failed = r.key(); })));
+    EXPECT_EQ(failed, "shop.conflict");
+}
+
+TEST(ShopAdminApi, MetadataAndBansWrites) {
+    auto s = std::make_shared<Script>();
+    ShopAdminApi api(opsOf(s));
+    ShopMeta meta = ShopMeta::fromJson(Json::parse(R"({"dictitem":"7","status":2,"version":"3"})"));
+    s->written = Json::object();
+    EXPECT_EQ(test::await(api.saveMeta(meta, false)), QString());  // no version: still done
+    EXPECT_EQ(s->calls.last().path, "/admin/shop/category/meta/save");
+    EXPECT_FALSE(s->calls.last().body.contains("status"));
+    s->written = Json::parse(R"({"version":4})");
+    EXPECT_EQ(test::await(api.saveMeta(meta, true)), QStringLiteral("4"));
+    EXPECT_EQ(s->calls.last().body.begin().key(), "status");
+
+    EXPECT_TRUE(test::await(api.saveBans(QStringLiteral("7"), {})));
+    EXPECT_EQ(s->calls.last().body.dump(), R"({"dictitem":"7","bans":[]})");
+    EXPECT_TRUE(test::await(api.saveBans(QStringLiteral("7"), {{"MY", 1}, {"SG", 2}})));
+    EXPECT_EQ(s->calls.last().body.dump(),
+              R"({"dictitem":"7","bans":[{"country":"MY","side":1},{"country":"SG","side":2}]})");
+    s->written.reset();
+    EXPECT_FALSE(test::await(api.saveBans(QStringLiteral("7"), {})));
+    EXPECT_FALSE(test::await(api.saveMeta(meta, true)));
+}
+
+TEST(ShopAdminApi, TemplateAndPackWrites) {
+    auto s = std::make_shared<Script>();
+    ShopAdminApi api(opsOf(s));
+    ShopAdminField f;
+    f.key = QStringLiteral("material");
+    f.type = QStringLiteral("text");
+    ShopAttrRule r = ShopAttrRule::fromJson(Json::parse(R"({"if":{"key":"a","eq":true},"then":{"age_min":18}})"));
+    s->written = Json::object();
+    EXPECT_EQ(test::await(api.saveTemplate(QStringLiteral("7"), 0, {f}, {r})), QString());
+    const Json body = s->calls.last().body;
+    EXPECT_EQ(body["base_version"], 0);
+    EXPECT_EQ(body["fields"][0].dump(), f.toJson().dump());
+    EXPECT_EQ(body["rules"][0].dump(), r.toJson().dump());
+    QStringList keys;
+    for (auto it = body.begin(); it != body.end(); ++it) keys << toQString(it.key());
+    EXPECT_EQ(keys, (QStringList{"dictitem", "base_version", "fields", "rules"}));
+
+    s->written = Json::parse(R"({"version":"x"})");
+    EXPECT_EQ(test::await(api.publish(QStringLiteral("t9"))), 0);
+    EXPECT_EQ(s->calls.last().body.dump(), R"({"templateid":"t9"})");
+    s->written.reset();
+    EXPECT_FALSE(test::await(api.publish(QStringLiteral("t9"))).has_value());
+
+    s->written = Json::parse(R"({"packid":"p1"})");
+    const std::optional<Json> saved = test::await(api.saveCapPack(QStringLiteral("7"), 2, Json::parse(R"({"on":[]})")));
+    EXPECT_EQ(saved->dump(), R"({"packid":"p1"})");
+    EXPECT_EQ(s->calls.last().body.dump(), R"({"dictitem":"7","base_version":2,"body":{"on":[]}})");
+    s->written = Json::parse(R"({"version":3})");
+    EXPECT_EQ(test::await(api.publishCapPack(QStringLiteral("p1"))), 3);
+}
+
+TEST(ShopAdminApi, IconContentTypeAndPlatformCaps) {
+    EXPECT_EQ(shopImageContentType(ShopImageFile{{}, QStringLiteral("ICON.PNG")}), "image/png");
+    EXPECT_EQ(shopImageContentType(ShopImageFile{{}, QStringLiteral("icon.webp")}), "image/jpeg");
+
+    auto s = std::make_shared<Script>();
+    const ShopAdminApi::Ops ops = opsOf(s);
+    ShopCapsAdminApi caps(ops.post, ops.stepUp);
+    s->reply = Json::parse(R"({"off":[{"cap":"cod","countries":["my"]}],"review":{"sample_bp":250},"version":"6"})");
+    const AdminCaps record = test::await(caps.get());
+    EXPECT_TRUE(s->calls.last().silent);
+    s->written = Json::object();
+    EXPECT_TRUE(test::await(caps.save(record.off, record.review, record.version)));
+    EXPECT_EQ(s->calls.last().path, "/admin/shop/caps/save");
+    EXPECT_EQ(s->calls.last().body.dump(),
+              R"({"off":[{"cap":"cod","countries":["MY"]}],"review":{"sample_bp":250,"sample_daily_max":0,)"
+              R"("new_store_count":0,"keyword_review":false},"version":"6"})");
+}
+
+}  // namespace shop_admin_api_test
+}  // namespace zk
