@@ -5,6 +5,7 @@
 #include "widgets/ui/row_list_view.h"
 
 #include <QApplication>
+#include <QHoverEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
