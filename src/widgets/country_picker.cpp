@@ -1,6 +1,7 @@
 #include "widgets/country_picker.h"
 
 #include "core/translator.h"
+#include "widgets/kit_ports.h"
 
 #include <QSet>
 
@@ -60,6 +61,17 @@ AppSelectOptions<QString> countryPickOptions() {
         out.push_back({c->isoCode, name, sub.join(QStringLiteral(" · ")), {}, {}});
     }
     return out;
+}
+
+QCoro::Task<std::optional<QString>> pickCountryCode(QString title, QString selected) {
+    CountryPicker* picker = kitPort(kitPorts().countryPicker);
+    if (!picker) co_return std::nullopt;
+    CountryPickArgs args;
+    args.title = std::move(title);
+    args.selected = std::move(selected);
+    const std::optional<CountryLang> picked = co_await picker->pickCountry(std::move(args));
+    if (!picked) co_return std::nullopt;
+    co_return QString(picked->isoCode);
 }
 
 }  // namespace zk

@@ -59,4 +59,8 @@ public:
     virtual QCoro::Task<std::optional<CountryLang>> pickCountry(CountryPickArgs args) = 0;
 };
 
+// The region code picked in the registered picker under that title; none when
+// no picker is registered or it closes without a choice.
+QCoro::Task<std::optional<QString>> pickCountryCode(QString title, QString selected = {});
+
 }  // namespace zk

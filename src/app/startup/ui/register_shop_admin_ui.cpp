@@ -11,7 +11,6 @@
 #include "core/controller/dialogs.h"
 #include "core/ready_task.h"
 #include "widgets/country_picker.h"
-#include "widgets/kit_ports.h"
 #include "widgets/ui/app_select_sheet.h"
 #include "core/translator.h"
 
@@ -27,18 +26,6 @@ QCoro::Task<bool> ask(ShopMetaQuestion q) {
     return dialogs->confirmDialog(ConfirmDialogArgs{std::move(q.title), std::move(q.text), std::move(q.confirm), {}, q.danger});
 }
 
-QCoro::Task<std::optional<QString>> pickCountry(QString title) {
-    CountryPicker* picker = kitPort(kitPorts().countryPicker);
-    if (!picker) co_return std::nullopt;
-    CountryPickArgs args;
-    args.title = std::move(title);
-    auto picking = picker->pickCountry(std::move(args));
-    const std::optional<CountryLang> picked = co_await picking;
-    if (!picked) co_return std::nullopt;
-    const QString code = picked->isoCode;
-    co_return code;
-}
-
 // The capability from the list, then one country (left without one: every country).
 QCoro::Task<std::optional<AdminCapOff>> pickCapRule(QList<ShopCapName> caps) {
     std::vector<AppSelectRowView> rows;
@@ -50,7 +37,7 @@ QCoro::Task<std::optional<AdminCapOff>> pickCapRule(QList<ShopCapName> caps) {
     auto choosing = AppSelectSheet::open(std::move(args));
     const std::optional<QString> cap = co_await choosing;
     if (!cap) co_return std::nullopt;
-    auto picking = pickCountry(zk::tr(QStringLiteral("shopadm_caps_country")));
+    auto picking = pickCountryCode(zk::tr(QStringLiteral("shopadm_caps_country")));
     const std::optional<QString> country = co_await picking;
     AdminCapOff rule;
     rule.cap = *cap;
@@ -75,7 +62,7 @@ void registerShopAdminUi(ShopAdminUiDeps ui) {
     };
     deps->pickCapRule = &register_shop_admin_ui_detail::pickCapRule;
     deps->ask = &register_shop_admin_ui_detail::ask;
-    deps->pickCountry = &register_shop_admin_ui_detail::pickCountry;
+    deps->pickCountry = [](QString title) { return pickCountryCode(std::move(title)); };
     registerShopAdminPages(deps);
 }
 

@@ -33,7 +33,6 @@
 #include "services/shop/morder/ui/shop_manage_c14_entry.h"
 #include "services/account/step_up/staff_step_up.h"
 #include "widgets/country_picker.h"
-#include "widgets/kit_ports.h"
 #include "widgets/ui/app_form_sheet.h"
 
 #include <QDateTime>
@@ -178,18 +177,6 @@ QCoro::Task<> openStats(Ctx* ctx, ShopManage store) {
     co_await nav->pushPlain(QStringLiteral("shopm_stats"), {}, page, {});
 }
 
-QCoro::Task<std::optional<QString>> pickCountry(QString title) {
-    CountryPicker* picker = kitPort(kitPorts().countryPicker);
-    if (!picker) co_return std::nullopt;
-    CountryPickArgs args;
-    args.title = std::move(title);
-    auto picking = picker->pickCountry(std::move(args));
-    const std::optional<CountryLang> picked = co_await picking;
-    if (!picked) co_return std::nullopt;
-    const QString code = picked->isoCode;
-    co_return code;
-}
-
 std::optional<QString> countryNameOf(const QString& code) {
     const std::optional<CountryLang> entry = countryByCode(code);
     if (!entry) return std::nullopt;
@@ -197,7 +184,7 @@ std::optional<QString> countryNameOf(const QString& code) {
 }
 
 QCoro::Task<std::optional<ShopPointsRule>> ruleSheet(std::function<QString(const QString&)> countryText) {
-    auto* c = new ShopPointsRuleSheetController(&pickCountry);
+    auto* c = new ShopPointsRuleSheetController([](QString title) { return pickCountryCode(std::move(title)); });
     auto shown = AppFormSheet::open(shopPointsRuleSheet(c, std::move(countryText)));
     const std::any answer = co_await shown;
     if (const auto* rule = std::any_cast<ShopPointsRule>(&answer)) co_return std::optional<ShopPointsRule>(*rule);
