@@ -200,7 +200,13 @@ void FlowPeer::seedShopOps(ShopOpsPeer* ops, ShopOrderPeer* orders) {
                     left -= take;
                 }
                 if (ops && ops->orderOps.contains(o->orderid)) {
-                    for (Json& f : ops->orderOps[o->orderid].funds) f["refunded"] = d::plus(f, "refunded", *a);
+                    ShopOpsPeer::OrderOps& orderOps = ops->orderOps[o->orderid];
+                    for (Json& f : orderOps.funds) f["refunded"] = d::plus(f, "refunded", *a);
+                    // A refund only, paid out by the platform.
+                    orderOps.refunds.push_back(Json{{"refundid", toStd(QStringLiteral("83") + inst.instid)},
+                                                    {"kind", 1},
+                                                    {"state", 50},
+                                                    {"amount", a->str()}});
                 }
                 return true;
             };

@@ -288,6 +288,8 @@ QString ShopOpsPeer::seedOrder(const QString& buyerSn) {
                                   {"reserve", "0"},
                                   {"state", 2}}});
     ops.adjusts = Json::array({Json{{"adjustid", "8201"}, {"fundid", "8101"}, {"amount", "-100"}, {"state", 2}}});
+    // The tea cup's refund, done.
+    ops.refunds = Json::array({Json{{"refundid", "8301"}, {"kind", 1}, {"state", 50}, {"amount", "590"}}});
     orderOps.insert(o.orderid, ops);
     return o.no;
 }
@@ -385,7 +387,7 @@ SealedReply ShopOpsPeer::orders(const QString& path, const Json& raw, const Json
                  {"pays", pays},
                  {"funds", ops.funds},
                  {"adjusts", ops.adjusts},
-                 {"refunds", Json::array()},
+                 {"refunds", ops.refunds},
                  {"disputes", Json::array()},
                  {"invoice", Json{{"state", o->invoiceState}, {"has_file", ops.invoiceFile}, {"masked", false}}}});
     }

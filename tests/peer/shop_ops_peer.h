@@ -83,6 +83,7 @@ public:
         QString buyerSn;
         Json funds = Json::array();
         Json adjusts = Json::array();
+        Json refunds = Json::array();  // {"refundid", "kind", "state", "amount"}, the order's after-sale
         bool addrMasked = false;
         bool invoiceFile = false;
     };

@@ -44,6 +44,7 @@
 #include "services/chat/im/im_store.h"
 #include "widgets/ui/list_builders.h"
 #include "app/startup/im_sign_in_fixture.h"
+#include "support/banner_log.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/overlay/overlay_host.h"
@@ -191,6 +192,7 @@ TEST_F(ImFriendWiringTest, TheFriendsSealedGreetingOpensAndATextGoesBothWays) {
                      [&](const QString&, const ChatMessage& m) { announced << m; });
     passTheLockSetUp();
     find<Router>().replaceAll(routePath(RouteId::im));
+    test::BannerLog banners;
     signIn(QStringLiteral("1001"));
 
     // The friend greets the first connection; the push is stored and announced.
@@ -204,12 +206,8 @@ TEST_F(ImFriendWiringTest, TheFriendsSealedGreetingOpensAndATextGoesBothWays) {
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored[0].id, announced[0].id);
     // A banner of the message, and the synced conversation's unread count on the tab, the shared counts and the home bar.
-    QStringList banners;
-    EXPECT_TRUE(test::spinUntil([&] {
-        banners.clear();
-        for (QLabel* l : window->findChildren<QLabel*>(QStringLiteral("snackbar_message"))) banners << l->text();
-        return banners.contains(Conversation::previewOf(stored[0]));
-    }, 3000)) << banners.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(test::spinUntil([&] { return banners.messages().contains(Conversation::previewOf(stored[0])); }, 15000))
+        << banners.messages().join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(test::spinUntil([&] { return service.unreadTotal().get() == 1; }, 15000));
     AppExtensions& ext = find<AppExtensions>();
     EXPECT_EQ(ext.imCounts.unread().get(), 1);

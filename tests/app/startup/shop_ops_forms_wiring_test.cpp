@@ -184,6 +184,10 @@ TEST_F(ShopOpsFormsWiringTest, RefusalsAStartedHoldAndTheSeededRefundApproved) {
     ASSERT_TRUE(test::spinUntil([&] { return flow.instance(refund)->state == 3; }, 10000));
     for (const peer::ShopOrderPeer::Order& o : orders.orders())
         if (o.orderid == QLatin1String("7101")) EXPECT_EQ(o.lines.at(0).value("refunded", std::string()), "1000");
+    // The order's after-sale lists it, done, beside the earlier one.
+    const Json refunds = ops.orderOps.value(QStringLiteral("7101")).refunds;
+    ASSERT_EQ(refunds.size(), 2u);
+    EXPECT_EQ(refunds.back().dump(), Json({{"refundid", toStd(QStringLiteral("83") + refund)}, {"kind", 1}, {"state", 50}, {"amount", "1000"}}).dump());
     ASSERT_TRUE(test::spinUntil([&] { return c.detail().get()->state == 3 && !c.busy().get(); }, 10000));
 }
 

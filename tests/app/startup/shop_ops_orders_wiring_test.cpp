@@ -198,6 +198,8 @@ TEST_F(ShopOpsOrdersWiringTest, AddressRevealedForAReasonThroughTheStepUp) {
     EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_startable_warn"), 0), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_ordd_risk"), 0), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_ordd_force_refund"), 0), nullptr);
+    // The tea cup's finished refund is listed under the after-sale.
+    EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_ordd_refund_8301"), 0), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shopops_fund_adjust_8101"), 0), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("shopops_fund_8101"), 0), nullptr);
     shot(QStringLiteral("shopops-order-page"));
