@@ -79,6 +79,7 @@ ShopDisputeAdminPeer::ShopDisputeAdminPeer(ShopDisputePeer* disputes, AdminPeer*
 
 QStringList ShopDisputeAdminPeer::seed(int count, const QString& buyerSn) {
     QStringList ids;
+    const qint64 openedFrom = nowMs() - 86400000;
     for (int i = 0; i < count; ++i) {
         ShopDisputePeer::Dispute d;
         d.disputeid = QString::number(770001 + i);
@@ -90,7 +91,7 @@ QStringList ShopDisputeAdminPeer::seed(int count, const QString& buyerSn) {
         d.kind = i == 1 ? 2 : 1;
         d.currency = i == 2 ? QString() : QStringLiteral("MYR");
         d.refundCap = i == 2 ? QString() : QStringLiteral("5000");
-        d.openMs = 1767225600000 + qint64(i) * 60000;
+        d.openMs = openedFrom + qint64(i) * 60000;
         d.deadlineMs = i % 3 == 0 ? 0 : d.openMs + 86400000;
         if (i == 0) {
             d.evidence << ShopDisputePeer::Evidence{QStringLiteral("9900011"), 1, 1, 1,
@@ -208,7 +209,7 @@ void ShopDisputeAdminPeer::apply(const QString& disputeid, const Json& judgement
                  {"liable", judgement.value("liable", Json(""))},
                  {"note", judgement.value("note", Json(""))},
                  {"penalty_code", judgement.value("penalty_code", Json(0))},
-                 {"at", 1767312000000}};
+                 {"at", nowMs()}};
     if (judgement.contains("refund_amount")) verdict["refund_amount"] = judgement["refund_amount"];
     dispute->verdict = std::move(verdict);
     dispute->state = ShopDisputePeer::kClosed;

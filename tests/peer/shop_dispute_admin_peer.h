@@ -47,6 +47,10 @@ public:
     QStringList seed(int count = 60, const QString& buyerSn = QStringLiteral("100000000000000042"));
     void takeFirst(const QString& disputeid) { m_takenFirst.insert(disputeid); }
 
+    // The time of verdicts; seed opens its disputes the day before. Fixed by
+    // default, so tests read the same dates.
+    std::function<qint64()> nowMs = [] { return qint64(1767312000000); };
+
     QHash<QString, QString> assignee;  // by dispute id
     QHash<QString, QString> reviewInst;
     QHash<QString, int> reviewState;

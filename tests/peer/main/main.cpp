@@ -622,6 +622,7 @@ int main(int argc, char** argv) {
     // reviewed as a flow request.
     zk::peer::ShopDisputeAdminPeer disputeAdmin(&shop.disputes, &admin, &plans, &flow);
     disputeAdmin.creditRecords = &shopOps;
+    disputeAdmin.nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
     disputeAdmin.install(peer);
     shop.media.platformStaff = [&admin](const QString& sn) { return admin.allows(sn); };
     // The demo store's contact answers the buyers who write to it.
