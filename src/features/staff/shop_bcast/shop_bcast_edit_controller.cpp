@@ -4,7 +4,6 @@
 #include "core/ready_task.h"
 #include "core/translator.h"
 #include "repositories/staff/admin/admin_shop_bcast_api.h"
-#include "services/staff/shop_bcast/bcast_json_canon.h"
 
 #include <QPointer>
 

@@ -68,6 +68,8 @@ QMap<QString, QString> bcastAudienceError(const BcastMeta& meta, const std::opti
                                           const QList<BcastCond>& filters);
 // True when the check names a condition or parameter no field can edit.
 bool bcastAudienceUnsupported(const QMap<QString, QString>& audienceErrors);
+// The audience's canonical text, so two audiences built in another order compare equal.
+QString bcastAudienceCanon(const BcastAudience& audience);
 
 struct BcastDraftCard {
     QString lang;
