@@ -4,6 +4,7 @@
 #include "peer/auth_peer.h"
 #include "peer/flow_peer.h"
 #include "peer/shop_notice_peer.h"
+#include "peer/shop_peer.h"
 
 #include <QRegularExpression>
 
@@ -283,6 +284,7 @@ SealedReply ShopBcastPeer::answer(const QString& path, const Json& raw, const QS
     session.sn = sn;
     if (auto refusal = staffRefusal(m_staff, session)) return *refusal;
     tick();
+    if (path == QLatin1String("/admin/shop/store/list")) return storeList(body);
     if (path == QLatin1String("/admin/shop/bcast/meta")) return SealedReply::success(metaFor(sn));
     if (path == QLatin1String("/admin/shop/bcast/get")) {
         const auto it = bcasts.constFind(d::text(body, "bcastid"));
@@ -462,12 +464,59 @@ SealedReply ShopBcastPeer::act(const QString& path, const Json& body) {
     return SealedReply::success(Json::object());
 }
 
+void ShopBcastPeer::listStoresOf(const ShopPeer* market) {
+    storeRows = [market] {
+        QList<Json> rows;
+        if (!market) return rows;
+        for (const ShopPeer::Store& s : market->stores()) {
+            rows.append(Json{{"merchantid", toStd(s.merchantid)}, {"name", toStd(s.name)}, {"kind", 1}, {"owner_sn", ""},
+                             {"state", s.state}, {"vis", 1}, {"country", toStd(s.country)}, {"create_ms", 0}});
+        }
+        return rows;
+    };
+}
+
+SealedReply ShopBcastPeer::storeList(const Json& body) const {
+    namespace d = shop_bcast_peer_detail;
+    QList<Json> rows = storeRows ? storeRows() : QList<Json>{};
+    const auto id = [](const Json& r) { return QString::fromStdString(r.value("merchantid", std::string())); };
+    std::sort(rows.begin(), rows.end(), [&](const Json& a, const Json& b) {
+        const QString x = id(a), y = id(b);
+        return x.size() != y.size() ? x.size() < y.size() : x < y;  // numeric ids in number order
+    });
+    const QString keyword = d::text(body, "keyword").trimmed();
+    const QString after = d::text(body, "after");
+    const qint64 limit = std::clamp<qint64>(d::number(body, "limit"), 1, 100);
+    Json page = Json::array();
+    QString last;
+    bool more = false;
+    for (const Json& r : rows) {
+        const QString m = id(r);
+        if (!after.isEmpty() && (m.size() < after.size() || (m.size() == after.size() && m <= after))) continue;
+        if (!keyword.isEmpty() && !m.contains(keyword, Qt::CaseInsensitive) &&
+            !QString::fromStdString(r.value("name", std::string())).contains(keyword, Qt::CaseInsensitive))
+            continue;
+        if (qint64(page.size()) == limit) {
+            more = true;
+            break;
+        }
+        page.push_back(r);
+        last = m;
+    }
+    Json value{{"stores", page}, {"can_official", false}};
+    if (more) value["next"] = toStd(last);
+    return SealedReply::success(value);
+}
+
 void ShopBcastPeer::install(TestPeer& api) {
     for (const char* path : shop_bcast_peer_detail::kPaths) {
         const QString p = QString::fromLatin1(path);
         api.onSealedCall(QStringLiteral("/api/v1") + p,
                          [this, p](const SealedCall& call) { return answer(p, call.body, call.session.sn); });
     }
+    const QString stores = QStringLiteral("/admin/shop/store/list");
+    api.onSealedCall(QStringLiteral("/api/v1") + stores,
+                     [this, stores](const SealedCall& call) { return answer(stores, call.body, call.session.sn); });
 }
 
 }  // namespace zk::peer

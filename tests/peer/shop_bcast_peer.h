@@ -13,7 +13,10 @@
 // broadcast approved (3). Sending runs on the clock: from the send time the
 // audience's buyers get "bcast" notices in ShopNoticePeer, up to the cap, where
 // it pauses over the cap (reason 2). Resume, recall, retry and confirm-over
-// answer behind an AuthPeer plan when one is given. Changes stay.
+// answer behind an AuthPeer plan when one is given. Changes stay. The store
+// administration's list ("/admin/shop/store/list") serves the stores given,
+// by merchant id, 50 a page (the body's "limit", 1 to 100) after "after",
+// a keyword matching the id or the name in any case.
 #pragma once
 
 #include "core/json.h"
@@ -33,6 +36,7 @@ class AdminPeer;
 class AuthPeer;
 class FlowPeer;
 class ShopNoticePeer;
+class ShopPeer;
 
 class ShopBcastPeer {
 public:
@@ -58,6 +62,9 @@ public:
     int pendingPolls = 2;
     // How long a send the peer started takes (one it was given in state 4 sends until told otherwise).
     qint64 sendMs = 0;
+    // The stores the store list serves ({"merchantid", "name", ...}); listStoresOf fills it from the market.
+    std::function<QList<Json>()> storeRows;
+    void listStoresOf(const ShopPeer* market);
     // Every request body by path.
     QHash<QString, QList<Json>> bodies;
 
@@ -72,6 +79,7 @@ private:
     SealedReply save(const Json& body, const QString& sn);
     SealedReply submit(const Json& body, const QString& sn);
     SealedReply act(const QString& path, const Json& body);
+    SealedReply storeList(const Json& body) const;
     Json listItem(const Json& b) const;
     Json metaFor(const QString& sn) const;
     void deliver(Json& b, qint64 upTo);

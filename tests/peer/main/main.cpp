@@ -616,6 +616,7 @@ int main(int argc, char** argv) {
     // The broadcasts to buyers (after the flow forms' reads, which it takes over): approved on the flow desk,
     // sent on the clock into the buyers' shop notices; its guarded writes behind the authenticator code.
     zk::peer::ShopBcastPeer bcasts(&admin, &plans, [] { return QDateTime::currentMSecsSinceEpoch(); }, &flow, &shop.notices);
+    bcasts.listStoresOf(&shop);  // the store picker's list over the demo stores
     bcasts.install(peer);
     shop.install(peer);
     // The platform's side of the disputes: the queue, claims, evidence files and judgements, a heavy penalty

@@ -6,6 +6,7 @@
 #include "features/staff/shop_bcast/ui/register_shop_bcast_pages.h"
 #include "page_parts/account/step_up/step_up_parts.h"
 #include "repositories/staff/admin/admin_shop_bcast_api.h"
+#include "repositories/staff/shop_admin/shop_store_admin_api.h"
 #include "services/account/step_up/staff_step_up.h"
 #include "services/push/push_service.h"
 #include "services/staff/shop_bcast/admin_shop_bcast_link.h"
@@ -26,6 +27,8 @@ AdminShopOpsBcastPage registerShopBcastUi(Registry& reg, ShopBcastUiDeps ui) {
     auto deps = std::make_shared<ShopBcastPagesDeps>();
     deps->api = std::make_shared<AdminShopBcastApi>(&needPart(ui.http, "session.http"), std::move(run));
     deps->link = link;
+    HttpProvider* http = &needPart(ui.http, "session.http");
+    deps->storeApi = [http] { return std::make_shared<ShopStoreAdminApi>(http); };
     deps->time = time;
     PushTargets* push = ui.push;
     // The flow instance page joins after the console: read when opened.

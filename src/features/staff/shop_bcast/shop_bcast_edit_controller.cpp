@@ -4,9 +4,10 @@
 #include "core/ready_task.h"
 #include "core/translator.h"
 #include "repositories/staff/admin/admin_shop_bcast_api.h"
-#include "services/staff/shop_bcast/bcast_json_canon.h"
 
 #include <QPointer>
+
+#include <algorithm>
 
 namespace zk {
 
@@ -46,6 +47,9 @@ ShopBcastEditController::ShopBcastEditController(ShopBcastEditPorts ports, Bcast
         m_draft.landKind = detail->land.kind;
         m_draft.landRef = detail->land.ref;
         m_draft.landRefText = detail->land.ref;
+        m_landLabel = detail->land.label;
+        if (m_draft.landKind == QLatin1String("shop_store") && !m_draft.landRef.isEmpty() && !m_landLabel.isEmpty())
+            m_storeNames.insert(m_draft.landRef, m_landLabel);
         m_draft.src = detail->audience.src;
         for (const BcastCond& f : detail->audience.filters) {
             const BcastCondDef* def = m_meta.filter(f.name);
@@ -91,15 +95,30 @@ void ShopBcastEditController::removeErrorsWithPrefix(const QStringList& prefixes
     }
 }
 
+bool ShopBcastEditController::recheck(const QString& key) {
+    const QString was = m_errors.value(key);
+    if (m_checked) {
+        const QString now = validate().value(key);
+        if (now.isEmpty()) {
+            m_errors.remove(key);
+        } else {
+            m_errors.insert(key, now);
+        }
+    } else {
+        m_errors.remove(key);
+    }
+    return m_errors.value(key) != was;
+}
+
 void ShopBcastEditController::setTitle(int card, const QString& text) {
     if (card < 0 || card >= m_draft.cards.size() || m_busy) return;
     const bool wasDirty = std::exchange(m_dirty, true);
     const bool hadNotice = m_actionError.has_value();
     m_actionError.reset();
     m_draft.cards[card].title = text;
-    // A keystroke redraws nothing unless it clears a message or makes the page dirty.
-    const bool cleared = m_errors.remove(QStringLiteral("t.") + QString::number(card)) > 0;
-    if (!wasDirty || hadNotice || cleared) bump();
+    // A keystroke redraws nothing unless its message changes or the page turns dirty.
+    const bool changed = recheck(QStringLiteral("t.") + QString::number(card));
+    if (!wasDirty || hadNotice || changed) bump();
 }
 
 void ShopBcastEditController::setBody(int card, const QString& text) {
@@ -108,9 +127,9 @@ void ShopBcastEditController::setBody(int card, const QString& text) {
     const bool hadNotice = m_actionError.has_value();
     m_actionError.reset();
     m_draft.cards[card].body = text;
-    // A keystroke redraws nothing unless it clears a message or makes the page dirty.
-    const bool cleared = m_errors.remove(QStringLiteral("b.") + QString::number(card)) > 0;
-    if (!wasDirty || hadNotice || cleared) bump();
+    // A keystroke redraws nothing unless its message changes or the page turns dirty.
+    const bool changed = recheck(QStringLiteral("b.") + QString::number(card));
+    if (!wasDirty || hadNotice || changed) bump();
 }
 
 void ShopBcastEditController::setLang(int card, const QString& code) {
@@ -173,6 +192,7 @@ void ShopBcastEditController::setLandKind(const QString& kind) {
     touch();
     m_draft.landKind = kind;
     m_draft.landRef.clear();
+    m_landLabel.clear();
     m_draft.landRefText.clear();
     m_errors.remove(QStringLiteral("land"));
     m_errors.remove(QStringLiteral("land_ref"));
@@ -183,16 +203,62 @@ void ShopBcastEditController::setLandRefText(const QString& text) {
     if (m_busy) return;
     touch();
     m_draft.landRefText = text;
+    recheck(QStringLiteral("land_ref"));
+    bump();
+}
+
+void ShopBcastEditController::setLandRef(const QString& id, const QString& label) {
+    if (m_busy || id == m_draft.landRef) return;
+    touch();
+    m_draft.landRef = id;
+    m_landLabel = label;
     m_errors.remove(QStringLiteral("land_ref"));
     bump();
 }
 
-void ShopBcastEditController::setLandRef(const QString& id, const QString& /*label*/) {
-    if (m_busy || id == m_draft.landRef) return;
-    touch();
-    m_draft.landRef = id;
-    m_errors.remove(QStringLiteral("land_ref"));
-    bump();
+QCoro::Task<> ShopBcastEditController::pickLandStoreTask() {
+    QPointer<ShopBcastEditController> guard = this;
+    if (m_busy || !m_ports.pickStores) co_return;
+    auto picking = m_ports.pickStores(zk::tr(QStringLiteral("shop_bcast_land_target")), false, 1, {});
+    const std::optional<QList<BcastPickedStore>> picked = co_await picking;
+    if (!guard || isClosed() || !picked || picked->isEmpty()) co_return;
+    const BcastPickedStore& first = picked->front();
+    if (!first.name.isEmpty()) m_storeNames.insert(first.id, first.name);
+    if (first.id == m_draft.landRef) {
+        bump();
+        co_return;
+    }
+    setLandRef(first.id, m_storeNames.value(first.id));
+}
+
+QCoro::Task<> ShopBcastEditController::pickParamStoresTask(int filter, QString param) {
+    QPointer<ShopBcastEditController> guard = this;
+    if (m_busy || !m_ports.pickStores) co_return;
+    const BcastCond* cond = filter < 0 ? (m_draft.src ? &*m_draft.src : nullptr)
+                                       : (filter < m_draft.filters.size() ? &m_draft.filters[filter] : nullptr);
+    if (!cond) co_return;
+    const BcastCondDef* def = filter < 0 ? m_meta.source(cond->name) : m_meta.filter(cond->name);
+    if (!def) co_return;
+    const auto spec = std::find_if(def->params.begin(), def->params.end(), [&](const BcastParamSpec& p) { return p.name == param; });
+    if (spec == def->params.end()) co_return;
+    const QString name = cond->name;
+    QList<BcastPickedStore> values;
+    for (const QString& id : bcastStrList(cond->param(param))) values.append({id, m_storeNames.value(id)});
+    const int max = static_cast<int>(bcastMerchantsCap(*spec, m_meta.limits));
+    auto picking = m_ports.pickStores(bcastParamLabel(*spec, m_meta), true, max, values);
+    const std::optional<QList<BcastPickedStore>> picked = co_await picking;
+    if (!guard || isClosed() || !picked) co_return;
+    Json ids = Json::array();
+    for (const BcastPickedStore& s : *picked) {
+        if (!s.name.isEmpty()) m_storeNames.insert(s.id, s.name);
+        ids.push_back(toStd(s.id));
+    }
+    // The condition may have gone while the picker was open.
+    if (filter < 0) {
+        if (m_draft.src && m_draft.src->name == name) setSourceParam(param, ids);
+    } else if (filter < m_draft.filters.size() && m_draft.filters[filter].name == name) {
+        setFilterParam(filter, param, ids);
+    }
 }
 
 void ShopBcastEditController::setSendAt(qint64 ms) {
@@ -390,6 +456,7 @@ void ShopBcastEditController::applyFail(const std::optional<BcastFail>& fail) {
 QCoro::Task<bool> ShopBcastEditController::save(bool quiet) {
     QPointer<ShopBcastEditController> guard = this;
     m_errors = validate();
+    m_checked = true;
     m_actionError.reset();
     bump();
     if (!m_errors.isEmpty()) co_return false;

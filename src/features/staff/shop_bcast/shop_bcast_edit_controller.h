@@ -43,6 +43,10 @@ struct ShopBcastEditPorts {
     std::function<void(bool submitted)> close;
     // Shows the date-time wheel; done when it closes.
     std::function<QCoro::Task<>(WheelSheetArgs args)> wheel;
+    // The store picker: the stores picked, or none when left without choosing.
+    std::function<QCoro::Task<std::optional<QList<BcastPickedStore>>>(QString title, bool multiple, int max,
+                                                                       QList<BcastPickedStore> values)>
+        pickStores;
 };
 
 class ShopBcastEditController : public BaseController {
@@ -77,6 +81,16 @@ public:
     void setLandKind(const QString& kind);
     void setLandRefText(const QString& text);
     void setLandRef(const QString& id, const QString& label);
+    // The landing store's name: the picked store's, else the loaded broadcast's.
+    QString landLabel() const { return m_landLabel; }
+    // Names of the stores known on this page, by id.
+    const QMap<QString, QString>& storeNames() const { return m_storeNames; }
+    // The picker for the landing's one store, and for a store list parameter of
+    // the source (filter -1) or of a filter.
+    void pickLandStore() { launch(pickLandStoreTask()); }
+    QCoro::Task<> pickLandStoreTask();
+    void pickParamStores(int filter, const QString& param) { launch(pickParamStoresTask(filter, param)); }
+    QCoro::Task<> pickParamStoresTask(int filter, QString param);
     // Schedule.
     void setSendAt(qint64 ms);
     void setExpireAt(qint64 ms);
@@ -124,6 +138,9 @@ private:
     QCoro::Task<> pollOnce(quint64 generation, QString jobId, QString estKey);
     void applyFail(const std::optional<BcastFail>& fail);
     void removeErrorsWithPrefix(const QStringList& prefixes);
+    // A typed field's message after a keystroke: gone, or once the page has been
+    // validated, what validation says of it now. True when it changed.
+    bool recheck(const QString& key);
     qint64 nowMs() const;
     void bump() { m_revision.set(m_revision.get() + 1); }
 
@@ -134,6 +151,9 @@ private:
     bool m_dirty = false;
     bool m_busy = false;
     bool m_asking = false;
+    bool m_checked = false;  // a validation has shown its result
+    QString m_landLabel;
+    QMap<QString, QString> m_storeNames;
     QMap<QString, QString> m_errors;
     std::optional<QString> m_actionError;
     std::optional<BcastEstimate> m_est;

@@ -114,6 +114,39 @@ void canonInto(const JNode& node, QString& out) {
     }
 }
 
+void canonInto(const Json& value, QString& out) {
+    if (value.is_object()) {
+        std::vector<std::pair<QString, const Json*>> members;
+        members.reserve(value.size());
+        for (auto it = value.begin(); it != value.end(); ++it) members.emplace_back(QString::fromStdString(it.key()), &*it);
+        std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        out += QLatin1Char('{');
+        bool first = true;
+        for (const auto& [key, member] : members) {
+            if (!std::exchange(first, false)) out += QLatin1Char(',');
+            out += shopJsonString(key);
+            out += QLatin1Char(':');
+            canonInto(*member, out);
+        }
+        out += QLatin1Char('}');
+    } else if (value.is_array()) {
+        out += QLatin1Char('[');
+        bool first = true;
+        for (const Json& e : value) {
+            if (!std::exchange(first, false)) out += QLatin1Char(',');
+            canonInto(e, out);
+        }
+        out += QLatin1Char(']');
+    } else if (value.is_string()) {
+        out += shopJsonString(QString::fromStdString(value.get<std::string>()));
+    } else if (value.is_number_float()) {
+        const double d = value.get<double>();
+        out += std::isfinite(d) ? canonNumber(QString::fromStdString(value.dump())) : QStringLiteral("null");
+    } else {
+        out += QString::fromStdString(value.dump());  // integers exactly, flags, null
+    }
+}
+
 void flattenInto(const JNode& node, const QStringList& path, QList<std::pair<QString, ShopJsonLeaf>>& out) {
     if (node.kind != JKind::object || node.children().empty()) {
         out.append({shopJsonPathKey(path), ShopJsonLeaf{path, shopJsonCanon(node)}});
@@ -278,6 +311,12 @@ QString shopJsonString(const QString& text) {
 QString shopJsonCanon(const JNode& node) {
     QString out;
     shop_json_canon_detail::canonInto(node, out);
+    return out;
+}
+
+QString shopJsonCanon(const Json& value) {
+    QString out;
+    shop_json_canon_detail::canonInto(value, out);
     return out;
 }
 

@@ -3,9 +3,10 @@
 // units, strings escaped as JSON.stringify does, numbers normalised only where
 // no precision is at stake), the leaves of a document keyed by their member
 // path, and the keyed difference of two texts that the change form and the
-// request's review show.
+// request's review show. The broadcasts' audience text is written here too.
 #pragma once
 
+#include "core/json.h"
 #include "core/json_doc/json_doc.h"
 
 #include <QList>
@@ -23,6 +24,9 @@ std::unique_ptr<JNode> shopJsonParse(const QString& text, JsonError* error = nul
 QString shopJsonErrorText(const JsonError& error);
 // Compact canonical text: no white space, sorted members.
 QString shopJsonCanon(const JNode& node);
+// The same text of a value already read: integers as they are, other numbers
+// from their shortest text as a literal is normalised, a non-finite one null.
+QString shopJsonCanon(const Json& value);
 // A text as JSON.stringify quotes it.
 QString shopJsonString(const QString& text);
 

@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "locales/lang_table.h"
+#include "models/staff/shop_ops/shop_json_canon.h"
 
 #include <algorithm>
 
@@ -179,6 +180,8 @@ BcastCond bcastFresh(const BcastCondDef& def) {
     }
     return c;
 }
+
+QString bcastAudienceCanon(const BcastAudience& audience) { return shopJsonCanon(audience.toJson()); }
 
 QMap<QString, QString> bcastAudienceError(const BcastMeta& meta, const std::optional<BcastCond>& src,
                                           const QList<BcastCond>& filters) {

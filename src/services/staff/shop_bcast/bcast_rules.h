@@ -13,12 +13,21 @@
 #include <QString>
 #include <QStringList>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 #include <optional>
 
 class QWidget;
 
 namespace zk {
+
+// A store picked for a broadcast: its merchant id and name (possibly empty).
+struct BcastPickedStore {
+    QString id;
+    QString name;
+    bool operator==(const BcastPickedStore&) const = default;
+};
 
 // What the editor hands a parameter's field.
 struct BcastParamCtx {
@@ -30,6 +39,8 @@ struct BcastParamCtx {
     QString label;
     QMap<QString, QString> names;  // store id → name
     std::function<void(const QMap<QString, QString>&)> onNames;
+    // Opens the store picker over the stores held, done when it closed; none: the field only shows them.
+    std::function<QCoro::Task<>()> pickStores;
     std::optional<QString> error;
     bool enabled = true;
 };
@@ -68,6 +79,8 @@ QMap<QString, QString> bcastAudienceError(const BcastMeta& meta, const std::opti
                                           const QList<BcastCond>& filters);
 // True when the check names a condition or parameter no field can edit.
 bool bcastAudienceUnsupported(const QMap<QString, QString>& audienceErrors);
+// The audience's canonical text, so two audiences built in another order compare equal.
+QString bcastAudienceCanon(const BcastAudience& audience);
 
 struct BcastDraftCard {
     QString lang;

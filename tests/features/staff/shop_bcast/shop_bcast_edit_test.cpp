@@ -5,14 +5,20 @@
 // another staff member's save refused with the input kept; a save answered
 // without an id counting as failed.
 #include "features/staff/shop_bcast/shop_bcast_edit_controller.h"
+#include "features/staff/shop_bcast/ui/shop_bcast_edit_view.h"
 
 #include "core/net/net_test_doubles.h"
+#include "core/ready_task.h"
 #include "peer/admin_peer.h"
 #include "peer/shop_bcast_peer.h"
 #include "repositories/staff/admin/admin_shop_bcast_api.h"
 #include "support/kit_fakes.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
+#include "widgets/kit_ports.h"
+#include "services/staff/shop_bcast/ui/bcast_param_widgets.h"
+#include "widgets/ui/app_dict_field.h"
+#include "widgets/ui/app_text_field.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +64,10 @@ protected:
         };
         ports.toast = [this](QString key) { toastKeys << key; };
         ports.close = [this](bool submitted) { closed << submitted; };
+        ports.pickStores = [this](QString title, bool multiple, int max, QList<BcastPickedStore> values) {
+            picks.append({title, multiple, max, values});
+            return readyTask(nextPick);
+        };
         auto c = std::make_unique<ShopBcastEditController>(std::move(ports), meta, std::move(detail), copy);
         c->onInit();
         return c;
@@ -93,6 +103,14 @@ protected:
     ReplyGate question;  // held: the question stays open
     bool discard = true;
     QList<WheelSheetArgs> wheels;
+    struct Pick {
+        QString title;
+        bool multiple = false;
+        int max = 0;
+        QList<BcastPickedStore> values;
+    };
+    QList<Pick> picks;
+    std::optional<QList<BcastPickedStore>> nextPick;  // what the picker answers
 };
 
 TEST_F(ShopBcastEditTest, ANewBroadcastIsSavedEstimatedAndSubmitted) {
@@ -269,6 +287,117 @@ TEST_F(ShopBcastEditTest, TheWheelsOpenAtTheirProposals) {
         EXPECT_TRUE(await(std::move(done)));
         EXPECT_EQ(k.send ? c->draft().sendAtMs : c->draft().expireAtMs, kStart + 5 * kHour);
     }
+}
+
+TEST_F(ShopBcastEditTest, TypedFieldsCheckThemselvesOnceValidated) {
+    auto c = make();
+    ShopBcastEditView view(*c, nullptr);
+    const auto message = [&](const char* key) { return c->errors().value(QString::fromLatin1(key)); };
+    // Before any validation a keystroke shows nothing.
+    c->setTitle(0, QStringLiteral(" "));
+    EXPECT_TRUE(message("t.0").isEmpty());
+    EXPECT_FALSE(await(c->save()));
+    EXPECT_EQ(message("t.0"), QStringLiteral("shop_bcast_err_title"));
+    EXPECT_EQ(message("b.0"), QStringLiteral("shop_bcast_err_body"));
+    const QString tooLong = QString(41, QLatin1Char('x'));
+    struct Step {
+        QString text;
+        const char* error;  // "" for none
+    };
+    const Step steps[] = {{QStringLiteral("T"), ""},
+                          {tooLong, "shop_bcast_err_too_long"},
+                          {QStringLiteral("  ") + QString(40, QLatin1Char('x')) + QStringLiteral("  "), ""},
+                          {QString(), "shop_bcast_err_title"}};
+    for (const Step& step : steps) {
+        c->setTitle(0, step.text);
+        EXPECT_EQ(message("t.0"), QString::fromLatin1(step.error)) << step.text.size();
+        // The page shows it at the title as it is typed.
+        auto* title = view.findChild<AppTextField*>(QStringLiteral("bcast_title_0"));
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->args().errorText.isEmpty(), !*step.error) << step.text.size();
+    }
+    EXPECT_EQ(message("b.0"), QStringLiteral("shop_bcast_err_body"));  // untouched fields keep theirs
+    c->setBody(0, QStringLiteral("Three new teas."));
+    EXPECT_TRUE(message("b.0").isEmpty());
+
+    // A typed landing reference: "0" is refused as it is typed, "00" passes.
+    c->setLandKind(QStringLiteral("shop_product"));
+    ASSERT_TRUE(c->meta().land(QStringLiteral("shop_product")) && c->meta().land(QStringLiteral("shop_product"))->needRef);
+    c->setLandRefText(QStringLiteral("0"));
+    EXPECT_EQ(message("land_ref"), QStringLiteral("shop_bcast_err_pick_land_ref"));
+    c->setLandRefText(QStringLiteral("00"));
+    EXPECT_TRUE(message("land_ref").isEmpty());
+}
+
+TEST_F(ShopBcastEditTest, ACategoryLandingPicksFromTheCategoryDictionary) {
+    FakeDictService dicts;
+    DictTree tree;
+    tree.name = QStringLiteral("shop_category");
+    tree.items = {DictItem{QStringLiteral("10"), QStringLiteral("Tea"), {}, {},
+                           {DictItem{QStringLiteral("1001"), QStringLiteral("Green tea"), {}, {}, {}}}}};
+    dicts.put(tree);
+    kitPorts().dicts = &dicts;
+    auto c = make();
+    fill(*c);
+    auto view = std::make_unique<ShopBcastEditView>(*c, nullptr);
+    c->setLandKind(QStringLiteral("shop_category"));
+    EXPECT_FALSE(view->findChild<QWidget*>(QStringLiteral("bcast_land_ref")));  // no typed id
+    auto* field = view->findChild<AppDictField*>(QStringLiteral("bcast_land_category"));
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->dictArgs().dictName, QStringLiteral("shop_category"));
+    EXPECT_TRUE(field->dictArgs().pickParent);  // a parent category may be the target
+    EXPECT_FALSE(await(c->save()));
+    EXPECT_EQ(c->errors().value(QStringLiteral("land_ref")), QStringLiteral("shop_bcast_err_pick_land_ref"));
+
+    field = view->findChild<AppDictField*>(QStringLiteral("bcast_land_category"));
+    ASSERT_TRUE(field && field->dictArgs().onChanged);
+    field->dictArgs().onChanged(QStringLiteral("10"));
+    EXPECT_FALSE(c->errors().contains(QStringLiteral("land_ref")));
+    field = view->findChild<AppDictField*>(QStringLiteral("bcast_land_category"));
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->dictArgs().value, QStringLiteral("10"));
+    ASSERT_TRUE(await(c->save()));
+    EXPECT_TRUE(last("save").contains(QStringLiteral(R"("land":{"kind":"shop_category","ref":"10"})"))) << last("save").toStdString();
+    view.reset();
+    kitPorts().dicts = nullptr;
+}
+
+TEST_F(ShopBcastEditTest, PickedStoresFillTheLandingAndAStoreListParameter) {
+    auto c = make();
+    fill(*c);
+    ShopBcastEditView view(*c, &bcastParamWidgets);
+    c->setLandKind(QStringLiteral("shop_store"));
+    auto* field = view.findChild<AppSelectField<QString>*>(QStringLiteral("bcast_land_store"));
+    ASSERT_TRUE(field && field->args().pickOne);
+    EXPECT_TRUE(field->args().options.empty());
+
+    nextPick = QList<BcastPickedStore>{{QStringLiteral("88"), QStringLiteral("Aina Bakery")}};
+    await(c->pickLandStoreTask());
+    ASSERT_EQ(picks.size(), 1);
+    EXPECT_FALSE(picks[0].multiple);
+    EXPECT_TRUE(picks[0].values.isEmpty());
+    EXPECT_EQ(c->draft().landRef, QStringLiteral("88"));
+    field = view.findChild<AppSelectField<QString>*>(QStringLiteral("bcast_land_store"));
+    ASSERT_TRUE(field && field->args().options.size() == 1);
+    EXPECT_EQ(field->args().options.front().label, QStringLiteral("Aina Bakery"));
+    nextPick.reset();  // closed without a store: nothing changes
+    await(c->pickLandStoreTask());
+    EXPECT_EQ(c->draft().landRef, QStringLiteral("88"));
+
+    // A store list parameter: up to its cap, the stores held handed in again.
+    c->setSource(QStringLiteral("store_buyers"));
+    nextPick = QList<BcastPickedStore>{{QStringLiteral("12"), QStringLiteral("Kopi House")}, {QStringLiteral("5"), QString()}};
+    await(c->pickParamStoresTask(-1, QStringLiteral("stores")));
+    ASSERT_EQ(picks.size(), 3);
+    EXPECT_TRUE(picks[2].multiple);
+    EXPECT_EQ(picks[2].max, 5);
+    EXPECT_EQ(c->draft().src->params.dump(), R"({"stores":["12","5"]})");
+    nextPick.reset();
+    await(c->pickParamStoresTask(-1, QStringLiteral("stores")));
+    EXPECT_EQ(picks[3].values, (QList<BcastPickedStore>{{QStringLiteral("12"), QStringLiteral("Kopi House")}, {QStringLiteral("5"), QString()}}));
+    EXPECT_EQ(c->draft().src->params.dump(), R"({"stores":["12","5"]})");
+    ASSERT_TRUE(await(c->save()));
+    EXPECT_TRUE(last("save").contains(QStringLiteral(R"("land":{"kind":"shop_store","ref":"88"})"))) << last("save").toStdString();
 }
 
 }  // namespace shop_bcast_edit_test_detail

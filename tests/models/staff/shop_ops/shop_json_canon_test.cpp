@@ -7,6 +7,8 @@
 
 #include <QMap>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace zk {
@@ -40,6 +42,31 @@ TEST(ShopJsonCanon, MembersSortByUtf16UnitsAndStringsEscapeAsStringify) {
         {"[false,null]", QStringLiteral("[false,null]")},
     };
     for (const auto& s : strings) EXPECT_EQ(canon(QString::fromUtf8(s.json)), s.canon) << s.json;
+}
+
+TEST(ShopJsonCanon, AValueReadAlreadyWritesAsItsText) {
+    struct Case {
+        const char* value;
+        const char* canon;
+    };
+    const Case cases[] = {
+        {R"({"b":1,"a":{"y":[2,{"d":1,"c":2}],"x":null}})", R"({"a":{"x":null,"y":[2,{"c":2,"d":1}]},"b":1})"},
+        {R"({"s":"q\"\\\n\t\u0001\u007f/é"})", R"({"s":"q\"\\\n\t\u0001)" "\x7f" R"(/é"})"},
+        {R"([1.0, 2.5, -0.0, 0.1, 1e300, true, false])", R"([1,2.5,0,0.1,1e+300,true,false])"},
+        {R"([9007199254740993, -9223372036854775808, 18446744073709551615])",
+         R"([9007199254740993,-9223372036854775808,18446744073709551615])"},
+        // A key above the surrogates sorts after one written with a surrogate pair.
+        {"{\"\xef\xbd\x81\":1,\"\xf0\x9f\x98\x80\":2}", "{\"\xf0\x9f\x98\x80\":2,\"\xef\xbd\x81\":1}"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shopJsonCanon(Json::parse(c.value)), QString::fromUtf8(c.canon)) << c.value;
+    }
+    // Where no integer lies past 2^53 the two readings of one text write alike.
+    for (const Case& c : {cases[0], cases[1], cases[2], cases[4]}) {
+        EXPECT_EQ(shopJsonCanon(Json::parse(c.value)), canon(QString::fromUtf8(c.value))) << c.value;
+    }
+    Json nan = Json::array({std::nan(""), 1.5});
+    EXPECT_EQ(shopJsonCanon(nan), QStringLiteral("[null,1.5]"));
 }
 
 TEST(ShopJsonCanon, NumbersNormaliseOnlyWhereNoPrecisionIsAtStake) {

@@ -2,7 +2,7 @@
 // metadata's defaults and labels, texts in their order, the save request in
 // key order and the audience's canonical text.
 #include "models/staff/admin/shop_bcast_records.h"
-#include "services/staff/shop_bcast/bcast_json_canon.h"
+#include "services/staff/shop_bcast/bcast_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -165,21 +165,6 @@ TEST(BcastRecords, FailureArgumentsAsTexts) {
         const BcastFail none = BcastFail::of(Result::fromMap(j(value)));
         EXPECT_TRUE(none.field().isEmpty() && none.rule().isEmpty() && none.lang().isEmpty()) << value;
     }
-}
-
-TEST(BcastCanon, SortedByCodeUnitsAndEscapedAsTheScriptingSide) {
-    struct Case {
-        const char* value;
-        const char* canon;
-    };
-    const Case cases[] = {
-        {R"({"b":1,"a":{"y":[2,{"d":1,"c":2}],"x":null}})", R"({"a":{"x":null,"y":[2,{"c":2,"d":1}]},"b":1})"},
-        {R"({"s":"q\"\\\n\t\u0001\u007f/é"})", R"({"s":"q\"\\\n\t\u0001)" "\x7f" R"(/é"})"},
-        {R"([1.0, 2.5, -0, true, false])", R"([1,2.5,0,true,false])"},
-        // A key above the surrogates sorts after one written with a surrogate pair.
-        {"{\"\xef\xbd\x81\":1,\"\xf0\x9f\x98\x80\":2}", "{\"\xf0\x9f\x98\x80\":2,\"\xef\xbd\x81\":1}"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(bcastCanonText(j(c.value)), QString::fromUtf8(c.canon)) << c.value;
 }
 
 TEST(BcastCanon, AudiencesBuiltInAnotherOrderReadTheSame) {

@@ -8,6 +8,10 @@
 #include "core/translator.h"
 #include "features/staff/shop_bcast/shop_bcast_detail_controller.h"
 #include "features/staff/shop_bcast/shop_bcast_edit_controller.h"
+#include "features/staff/shop_bcast/shop_bcast_store_pick_controller.h"
+#include "features/staff/shop_bcast/ui/shop_bcast_store_pick_view.h"
+#include "repositories/staff/shop_admin/shop_admin_api.h"
+#include "repositories/staff/shop_admin/shop_store_admin_api.h"
 #include "features/staff/shop_bcast/ui/shop_bcast_edit_view.h"
 #include "routing/navigation.h"
 #include "services/staff/shop_bcast/ui/bcast_param_widgets.h"
@@ -42,6 +46,16 @@ QCoro::Task<bool> ask(ShopBcastQuestion q) {
     a.confirmText = zk::tr(q.okKey);
     a.danger = true;
     return confirmDialog(std::move(a));
+}
+
+// The first page of stores for a keyword through the picker's own client.
+QCoro::Task<ShopStorePage> listStores(std::shared_ptr<std::shared_ptr<ShopStoreAdminApi>> client,
+                                      std::shared_ptr<const ShopBcastPagesDeps> deps, QString keyword) {
+    if (!*client && deps->storeApi) *client = deps->storeApi();
+    std::shared_ptr<ShopStoreAdminApi> api = *client;
+    if (!api) throw ShopAdminError(Result());
+    auto call = api->list(ShopStoreFilter{}, std::move(keyword));
+    co_return co_await call;
 }
 
 }  // namespace shop_bcast_pages_detail
@@ -81,10 +95,34 @@ QWidget* shopBcastEditPage(std::shared_ptr<const ShopBcastPagesDeps> deps, Bcast
         if (RootNavigator* nav = rootNavigator()) nav->pop(std::any(submitted));
     };
     ports.wheel = [](WheelSheetArgs args) { return showDateTimeWheel(std::move(args)); };
+    ports.pickStores = [deps](QString title, bool multiple, int max, QList<BcastPickedStore> values) {
+        return pickBcastStores(deps, std::move(title), multiple, max, std::move(values));
+    };
     auto* c = new ShopBcastEditController(std::move(ports), std::move(meta), std::move(detail), copy);
     page->layout()->addWidget(new ShopBcastEditView(*c, &bcastParamWidgets, page));
     c->setParent(page);
     return page;
+}
+
+QCoro::Task<std::optional<QList<BcastPickedStore>>> pickBcastStores(std::shared_ptr<const ShopBcastPagesDeps> deps, QString title,
+                                                                    bool multiple, int max, QList<BcastPickedStore> values) {
+    namespace d = shop_bcast_pages_detail;
+    QWidget* page = d::holder("bcast_store_pick_page");
+    auto result = std::make_shared<std::optional<QList<BcastPickedStore>>>();
+    auto client = std::make_shared<std::shared_ptr<ShopStoreAdminApi>>();
+    ShopBcastStorePickPorts ports;
+    ports.list = [client, deps](QString keyword) { return d::listStores(client, deps, std::move(keyword)); };
+    ports.close = [result](std::optional<QList<BcastPickedStore>> picked) {
+        *result = std::move(picked);
+        if (RootNavigator* nav = rootNavigator()) nav->pop({});
+    };
+    auto* c = new ShopBcastStorePickController(std::move(ports), std::move(title), std::move(values), multiple, max);
+    page->layout()->addWidget(new ShopBcastStorePickView(*c, page));
+    c->setParent(page);
+    c->start();
+    auto shown = pushShopBcastPage(QStringLiteral("shop_bcast_store_pick"), page);
+    co_await shown;
+    co_return *result;
 }
 
 QWidget* shopBcastDetailPage(std::shared_ptr<const ShopBcastPagesDeps> deps, QString bcastid, BcastMeta meta) {

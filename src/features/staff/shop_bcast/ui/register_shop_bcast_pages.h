@@ -2,8 +2,12 @@
 #pragma once
 
 #include "models/staff/admin/shop_bcast_records.h"
+#include "services/staff/shop_bcast/bcast_rules.h"
 
+#include <QList>
 #include <QString>
+
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <memory>
@@ -15,6 +19,7 @@ namespace zk {
 
 class AdminShopBcastApi;
 class AdminShopBcastLink;
+class ShopStoreAdminApi;
 struct TimeSource;
 
 struct ShopBcastPagesDeps {
@@ -23,6 +28,8 @@ struct ShopBcastPagesDeps {
     const TimeSource* time = nullptr;  // none: the system clock and timers
     // Opens an approval instance's page.
     std::function<void(QString instid)> openFlow;
+    // A new store list client; each store picker makes its own on first use.
+    std::function<std::shared_ptr<ShopStoreAdminApi>()> storeApi;
 };
 
 // The section's page: the list.
@@ -30,6 +37,10 @@ QWidget* shopBcastListPage(std::shared_ptr<const ShopBcastPagesDeps> deps);
 // The editor: a new broadcast without a detail, else the detail's or a copy of it.
 QWidget* shopBcastEditPage(std::shared_ptr<const ShopBcastPagesDeps> deps, BcastMeta meta,
                            std::optional<BcastDetail> detail, bool copy);
+// The store picker: the stores picked, or none when left by going back.
+QCoro::Task<std::optional<QList<BcastPickedStore>>> pickBcastStores(std::shared_ptr<const ShopBcastPagesDeps> deps, QString title,
+                                                                    bool multiple, int max = 1,
+                                                                    QList<BcastPickedStore> values = {});
 // One broadcast's page.
 QWidget* shopBcastDetailPage(std::shared_ptr<const ShopBcastPagesDeps> deps, QString bcastid, BcastMeta meta);
 

@@ -12,6 +12,7 @@
 #include "widgets/text_controller.h"
 #include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_back_guard.h"
+#include "widgets/ui/app_dict_field.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
@@ -133,8 +134,9 @@ QWidget* langCard(ShopBcastEditController& c, int i) {
     return shopBcastCard(QStringLiteral("bcast_lang_card_") + n, content);
 }
 
-QWidget* paramFields(ShopBcastEditController& c, const ShopBcastEditView::Fields& fields, const BcastCond& cond, const BcastCondDef& def, const QString& errPrefix,
-                     const QString& keyPrefix, std::function<void(const QString&, const Json&)> set) {
+QWidget* paramFields(ShopBcastEditController& c, const ShopBcastEditView::Fields& fields, const BcastCond& cond, const BcastCondDef& def,
+                     int filter, const QString& errPrefix, const QString& keyPrefix,
+                     std::function<void(const QString&, const Json&)> set) {
     QWidget* box = shopBcastColumn(10);
     auto* col = static_cast<QVBoxLayout*>(box->layout());
     for (const BcastParamSpec& spec : def.params) {
@@ -153,10 +155,24 @@ QWidget* paramFields(ShopBcastEditController& c, const ShopBcastEditView::Fields
         ctx.keyPrefix = keyPrefix + spec.name + QLatin1Char('_');
         ctx.label = bcastParamLabel(spec, c.meta());
         ctx.error = err(c, errPrefix + QLatin1Char('.') + spec.name);
+        ctx.names = c.storeNames();
+        QPointer<ShopBcastEditController> ctl = &c;
+        ctx.pickStores = [ctl, filter, name]() -> QCoro::Task<> {
+            return ctl ? ctl->pickParamStoresTask(filter, name) : readyTask();
+        };
         ctx.enabled = !c.busy();
         col->addWidget((*build)(ctx));
     }
     return box;
+}
+
+// The picker sets the landing itself; the field takes nothing back.
+QCoro::Task<std::optional<QString>> pickLandStore(QPointer<ShopBcastEditController> ctl) {
+    if (ctl) {
+        auto picking = ctl->pickLandStoreTask();
+        co_await picking;
+    }
+    co_return std::nullopt;
 }
 
 QWidget* estimateRow(ShopBcastEditController& c) {
@@ -313,7 +329,40 @@ void ShopBcastEditView::rebuild() {
         a.key = QStringLiteral("bcast_land_kind");
         a.keyPrefix = QStringLiteral("bcast_land_");
         col->addWidget(new AppSelectField<QString>(std::move(a)));
-        if (def && def->needRef) {
+        if (def && def->needRef && draft.landKind == QLatin1String("shop_store")) {
+            // One option, the store chosen; a tap opens the store picker in place of a list.
+            AppSelectFieldArgs<QString> store;
+            if (!draft.landRef.isEmpty()) {
+                QString name = c.storeNames().value(draft.landRef);
+                if (name.isEmpty()) name = c.landLabel();
+                store.options.push_back({draft.landRef, name.isEmpty() ? draft.landRef : name});
+                store.value = draft.landRef;
+            }
+            store.onChanged = [](const QString&) {};
+            store.pickOne = [ctl](QWidget*) { return d::pickLandStore(ctl); };
+            store.label = zk::tr(QStringLiteral("shop_bcast_land_target"));
+            store.icon = AppIcon::storefront;
+            store.enabled = !busy;
+            store.errorText = d::err(c, QStringLiteral("land_ref"));
+            store.key = QStringLiteral("bcast_land_store");
+            store.keyPrefix = QStringLiteral("bcast_land_store_");
+            col->addWidget(new AppSelectField<QString>(std::move(store)));
+        } else if (def && def->needRef && draft.landKind == QLatin1String("shop_category")) {
+            // Any category of the tree, a parent as well as a leaf.
+            AppDictFieldArgs cat;
+            cat.dictName = QStringLiteral("shop_category");
+            cat.value = draft.landRef;
+            cat.onChanged = [ctl](const QString& v) {
+                if (ctl) ctl->setLandRef(v, {});
+            };
+            cat.label = zk::tr(QStringLiteral("shop_bcast_land_target"));
+            cat.icon = AppIcon::category;
+            cat.pickParent = true;
+            cat.enabled = !busy;
+            cat.errorText = d::err(c, QStringLiteral("land_ref"));
+            cat.key = QStringLiteral("bcast_land_category");
+            col->addWidget(new AppDictField(std::move(cat)));
+        } else if (def && def->needRef) {
             col->addWidget(d::textField(QStringLiteral("bcast_land_ref"),
                                         zk::tr(QStringLiteral("shop_bcast_land_ref"), {{QStringLiteral("kind"), def->label}}),
                                         bcastLandRefIsText(draft.landKind) ? draft.landRefText : draft.landRef, 20, 1, 1,
@@ -351,7 +400,7 @@ void ShopBcastEditView::rebuild() {
         a.keyPrefix = QStringLiteral("bcast_src_");
         col->addWidget(new AppSelectField<QString>(std::move(a)));
         if (srcDef && !srcDef->params.isEmpty()) {
-            col->addWidget(d::paramFields(c, m_fields, *draft.src, *srcDef, QStringLiteral("src"), QStringLiteral("bcast_src_p_"),
+            col->addWidget(d::paramFields(c, m_fields, *draft.src, *srcDef, -1, QStringLiteral("src"), QStringLiteral("bcast_src_p_"),
                                           [ctl](const QString& p, const Json& v) {
                                               if (ctl) ctl->setSourceParam(p, v);
                                           }));
@@ -379,7 +428,7 @@ void ShopBcastEditView::rebuild() {
         if (!def) {
             col->addWidget(d::notice(AppIcon::warning, zk::tr(QStringLiteral("shop_bcast_param_unknown")), "", true));
         } else if (!def->params.isEmpty()) {
-            col->addWidget(d::paramFields(c, m_fields, f, *def, QStringLiteral("flt.") + n, QStringLiteral("bcast_flt_") + n + QLatin1Char('_'),
+            col->addWidget(d::paramFields(c, m_fields, f, *def, k, QStringLiteral("flt.") + n, QStringLiteral("bcast_flt_") + n + QLatin1Char('_'),
                                           [ctl, k](const QString& p, const Json& v) {
                                               if (ctl) ctl->setFilterParam(k, p, v);
                                           }));

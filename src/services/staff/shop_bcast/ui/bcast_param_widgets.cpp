@@ -64,7 +64,16 @@ QWidget* countries(const BcastParamCtx& ctx) {
     return field;
 }
 
-// The stores chosen so far; picking others waits for the store picker.
+// The picker replaces the field's own list; the editor takes what it returns.
+QCoro::Task<std::optional<QList<QString>>> pickThrough(std::function<QCoro::Task<>()> pick) {
+    if (pick) {
+        auto picking = pick();
+        co_await picking;
+    }
+    co_return std::nullopt;
+}
+
+// The stores chosen so far, with their names where known; a tap opens the store picker.
 QWidget* merchants(const BcastParamCtx& ctx) {
     AppSelectFieldArgs<QString> a;
     const QStringList ids = bcastStrList(ctx.value);
@@ -74,6 +83,10 @@ QWidget* merchants(const BcastParamCtx& ctx) {
     }
     a.multi = true;
     a.values = ids;
+    if (ctx.pickStores) {
+        a.onChangedMulti = [](const QList<QString>&) {};
+        a.pickMulti = [pick = ctx.pickStores](QWidget*) { return pickThrough(pick); };
+    }
     a.label = ctx.label;
     a.icon = AppIcon::storefront;
     a.enabled = ctx.enabled;
