@@ -4,6 +4,7 @@
 #include "core/snackbar_util.h"
 #include "core/ready_task.h"
 #include "core/translator.h"
+#include "features/staff/shop_admin/ui/open_shop_template_pages.h"
 #include "features/staff/shop_admin/ui/shop_admin_list_view.h"
 #include "features/staff/shop_admin/ui/shop_caps_admin_view.h"
 #include "features/staff/shop_admin/ui/shop_category_meta_view.h"
@@ -37,6 +38,10 @@ void listPage(RouteId route, bool templateMode, std::shared_ptr<ShopAdminPagesDe
                 if (!templateMode && !list.open)
                     list.open = [deps](ShopAdminListController* l, ShopAdminNode node) {
                         return openShopCategoryMeta(deps, l, std::move(node));
+                    };
+                if (templateMode && !list.open)
+                    list.open = [deps](ShopAdminListController* l, ShopAdminNode node) {
+                        return openShopTemplate(deps, l->api(), node.id, node.path.isEmpty() ? node.name : node.path);
                     };
                 list.toast = [](QString text, MessageType kind) { SnackbarUtil::say(text, kind); };
                 return std::make_unique<List>(std::move(list));

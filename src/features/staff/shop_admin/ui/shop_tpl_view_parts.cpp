@@ -1,0 +1,249 @@
+#include "features/staff/shop_admin/ui/shop_tpl_view_parts.h"
+
+#include "core/controller/ui/view_scope.h"
+#include "core/translator.h"
+#include "core/uncaught_error.h"
+#include "models/staff/shop_admin/shop_field_types.h"
+#include "layout/ui/appbar_widget.h"
+#include "widgets/ui/app_notice.h"
+#include "widgets/ui/app_switch.h"
+#include "widgets/ui/date_time_wheel_sheet.h"
+#include "widgets/ui/tap_target.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace zk {
+
+namespace shop_tpl_view {
+
+QLabel* plain(const QString& text, QWidget* parent, const QString& style) {
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->setWordWrap(true);
+    if (!style.isEmpty()) l->setStyleSheet(style);
+    return l;
+}
+
+AppNotice* notice(const QString& text, const QString& key, bool danger, AppIcon icon, QWidget* parent) {
+    AppNoticeArgs args;
+    args.icon = icon;
+    args.message = text;
+    args.danger = danger;
+    auto* n = new AppNotice(std::move(args), parent);
+    n->setObjectName(key);
+    return n;
+}
+
+QWidget* switchRow(const QString& key, const QString& title, const QString& hint, bool on, bool enabled,
+                   std::function<void(bool)> changed, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 6, 0, 6);
+    auto* col = new QVBoxLayout;
+    col->addWidget(plain(title, row));
+    if (!hint.isEmpty()) col->addWidget(plain(hint, row, QStringLiteral("font-size:12px;color:gray")));
+    line->addLayout(col, 1);
+    auto* sw = new AppSwitch(on, row);
+    sw->setObjectName(key);
+    sw->setEnabled(enabled);
+    QObject::connect(sw, &AppSwitch::toggled, row, [changed = std::move(changed)](bool value) { changed(value); });
+    line->addWidget(sw);
+    return row;
+}
+
+QWidget* select(const QString& key, const QString& label, const QList<std::pair<QString, QString>>& options,
+                const QString& value, bool enabled, std::function<void(QString)> changed, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(4);
+    col->addWidget(plain(label, box, QStringLiteral("font-size:12px;color:gray")));
+    auto* combo = new QComboBox(box);
+    combo->setObjectName(key);
+    for (const auto& [code, text] : options) combo->addItem(text, code);
+    combo->setCurrentIndex(combo->findData(value));
+    combo->setEnabled(enabled);
+    QObject::connect(combo, &QComboBox::activated, combo, [combo, changed = std::move(changed)](int index) {
+        changed(combo->itemData(index).toString());
+    });
+    col->addWidget(combo);
+    return box;
+}
+
+QVBoxLayout* frame(QWidget* view, BaseController* controller, const QString& scrollKey, std::function<void()> back,
+                   QScrollArea** scrollOut) {
+    auto* page = new QWidget;
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    AppbarArgs bar;
+    bar.title = &controller->title();
+    bar.backAction = std::move(back);
+    col->addWidget(new AppbarWidget(std::move(bar)));
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(scrollKey);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    auto* body = new QVBoxLayout(content);
+    body->setContentsMargins(16, 16, 16, 32);
+    body->setSpacing(8);
+    scroll->setWidget(content);
+    col->addWidget(scroll, 1);
+    auto* box = new QVBoxLayout(view);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(new ViewScope(controller, page, view));
+    if (scrollOut) *scrollOut = scroll;
+    return body;
+}
+
+}  // namespace shop_tpl_view
+
+namespace shop_tpl_view_parts_detail {
+
+QString valueText(const std::optional<Json>& value) {
+    if (!value || value->is_null() || value->is_array()) return {};
+    if (value->is_string()) return QString::fromStdString(value->get<std::string>());
+    return QString::fromStdString(value->dump());
+}
+
+// The value reaches the input's creator, which redraws; nothing here outlives the sheet.
+QCoro::Task<> pickValueDay(QString title, QDate initial, QDate latest,
+                           std::function<void(std::optional<Json>, bool)> report) {
+    auto picking = pickDay(std::move(title), initial, QDate(1900, 1, 1), latest);
+    const std::optional<QDate> day = co_await picking;
+    if (day && report) report(Json(day->toString(QStringLiteral("yyyy-MM-dd")).toStdString()), true);
+}
+
+}  // namespace shop_tpl_view_parts_detail
+
+ShopAttrValueField::ShopAttrValueField(ShopAttrValueArgs args, QWidget* parent) : QWidget(parent), m_args(std::move(args)) {
+    namespace v = shop_tpl_view;
+    namespace d = shop_tpl_view_parts_detail;
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(4);
+    const ShopAdminField& f = m_args.field;
+    const QString& prefix = m_args.prefix;
+    auto report = m_args.onChange;
+    const QString type = f.type;
+    if (ShopFieldTypes::hasOptions(type) && (m_args.multi || type == QLatin1String("multi"))) {
+        col->addWidget(v::plain(m_args.label, this, QStringLiteral("font-size:12px;color:gray")));
+        auto* list = new QWidget(this);
+        list->setObjectName(prefix + QStringLiteral("_opts"));
+        auto* rows = new QVBoxLayout(list);
+        rows->setContentsMargins(0, 0, 0, 0);
+        const QList<qint64> chosen = shopAttrIds(m_args.value);
+        for (const ShopAdminOption& o : shopAttrVisibleOptions(f, m_args.value)) {
+            auto* box = new QCheckBox(shopOptName(f, o.id), list);
+            box->setObjectName(prefix + QStringLiteral("_opt_") + QString::number(o.id));
+            box->setChecked(chosen.contains(o.id));
+            const qint64 id = o.id;
+            QObject::connect(box, &QCheckBox::toggled, this, [chosen, id, report](bool on) {
+                QList<qint64> ids = chosen;
+                ids.removeAll(id);
+                if (on) ids.append(id);
+                std::sort(ids.begin(), ids.end());
+                ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+                if (ids.isEmpty()) {
+                    report(std::nullopt, true);
+                    return;
+                }
+                Json out = Json::array();
+                for (qint64 i : ids) out.push_back(i);
+                report(out, true);
+            });
+            rows->addWidget(box);
+        }
+        col->addWidget(list);
+        return;
+    }
+    if (type == QLatin1String("single")) {
+        QList<std::pair<QString, QString>> options;
+        for (const ShopAdminOption& o : shopAttrVisibleOptions(f, m_args.value))
+            options.append({QString::number(o.id), shopOptName(f, o.id)});
+        const QList<qint64> ids = shopAttrIds(m_args.value);
+        const QString present = ids.isEmpty() ? QString() : QString::number(ids.first());
+        QWidget* sel = v::select(prefix + QStringLiteral("_single"), m_args.label, options, present, true,
+                                 [report](const QString& id) { report(Json(id.toLongLong()), true); }, this);
+        col->addWidget(sel);
+        return;
+    }
+    if (type == QLatin1String("bool")) {
+        QString present;
+        if (m_args.value && m_args.value->is_boolean()) present = m_args.value->get<bool>() ? QStringLiteral("1") : QStringLiteral("0");
+        col->addWidget(v::select(prefix + QStringLiteral("_bool"), m_args.label,
+                                 {{QStringLiteral("1"), zk::tr(QStringLiteral("shopadm_rule_yes"))},
+                                  {QStringLiteral("0"), zk::tr(QStringLiteral("shopadm_rule_no"))}},
+                                 present, true, [report](const QString& on) { report(Json(on == QLatin1String("1")), true); },
+                                 this));
+        return;
+    }
+    if (type == QLatin1String("date")) {
+        auto* row = new TapTarget(this);
+        row->setObjectName(prefix + QStringLiteral("_date"));
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 8, 0, 8);
+        auto* texts = new QVBoxLayout;
+        texts->addWidget(v::plain(m_args.label, row));
+        const QString present = d::valueText(m_args.value);
+        texts->addWidget(v::plain(present.isEmpty() ? zk::tr(QStringLiteral("shopr_period_none")) : present, row,
+                                  QStringLiteral("font-size:12px;color:gray")));
+        line->addLayout(texts, 1);
+        line->addWidget(v::plain(QStringLiteral("\u203a"), row));
+        row->setOnTap([this] { pickDate(); });
+        col->addWidget(row);
+        return;
+    }
+    if (type == QLatin1String("image")) {
+        QLabel* none = v::plain(zk::tr(QStringLiteral("shopadm_rule_no_value")), this, QStringLiteral("font-size:12px;color:gray"));
+        none->setObjectName(prefix + QStringLiteral("_none"));
+        col->addWidget(none);
+        return;
+    }
+    col->addWidget(v::plain(m_args.label, this, QStringLiteral("font-size:12px;color:gray")));
+    auto* edit = new QLineEdit(d::valueText(m_args.value), this);
+    edit->setObjectName(prefix + QStringLiteral("_text"));
+    const bool number = type == QLatin1String("number");
+    const bool duration = type == QLatin1String("duration");
+    if (number || duration) {
+        edit->setMaxLength(15);
+        const QString pattern = number ? QStringLiteral("[0-9.]*") : QStringLiteral("[0-9]*");
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+        edit->setInputMethodHints(number ? Qt::ImhFormattedNumbersOnly : Qt::ImhDigitsOnly);
+    }
+    QObject::connect(edit, &QLineEdit::textEdited, this, [report, duration](const QString& text) {
+        const QString t = text.trimmed();
+        if (t.isEmpty()) {
+            report(std::nullopt, false);
+            return;
+        }
+        if (duration) {
+            report(Json(t.toLongLong()), false);
+            return;
+        }
+        report(Json(t.toStdString()), false);
+    });
+    col->addWidget(edit);
+}
+
+void ShopAttrValueField::pickDate() {
+    const QDate initial = shopYmd(shop_tpl_view_parts_detail::valueText(m_args.value)).value_or(QDate::currentDate());
+    const QDate latest(QDate::currentDate().year() + 50, 12, 31);
+    runDetached(shop_tpl_view_parts_detail::pickValueDay(m_args.label, initial, latest, m_args.onChange),
+                QStringLiteral("ShopAttrValueField::pickDate"));
+}
+
+}  // namespace zk

@@ -1,0 +1,62 @@
+// The small pieces the template, field and rule pages draw with, and the
+// per-type value input the rule page and the field editor share.
+#pragma once
+
+#include "features/staff/shop_admin/shop_attr_rule_controller.h"
+#include "widgets/ui/app_icons.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QComboBox;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace zk {
+
+class AppNotice;
+
+namespace shop_tpl_view {
+
+QLabel* plain(const QString& text, QWidget* parent, const QString& style = {});
+AppNotice* notice(const QString& text, const QString& key, bool danger, AppIcon icon, QWidget* parent);
+QWidget* switchRow(const QString& key, const QString& title, const QString& hint, bool on, bool enabled,
+                   std::function<void(bool)> changed, QWidget* parent);
+// A labelled choice of texts; none chosen when value is not among them.
+QWidget* select(const QString& key, const QString& label, const QList<std::pair<QString, QString>>& options,
+                const QString& value, bool enabled, std::function<void(QString)> changed, QWidget* parent);
+// The page's frame on view: the app bar with back and the scrolling body, whose layout it answers.
+QVBoxLayout* frame(QWidget* view, BaseController* controller, const QString& scrollKey, std::function<void()> back,
+                   QScrollArea** scroll = nullptr);
+
+}  // namespace shop_tpl_view
+
+struct ShopAttrValueArgs {
+    ShopAdminField field;
+    std::optional<Json> value;
+    // redraw false: the text input keeps its focus (typing goes on).
+    std::function<void(std::optional<Json> value, bool redraw)> onChange;
+    QString label;
+    QString prefix;
+    bool multi = false;
+};
+
+// One value of a field by its type: check boxes, a select, yes or no, a date
+// row, or a text input; answers none for nothing chosen or typed.
+class ShopAttrValueField : public QWidget {
+    Q_OBJECT
+public:
+    explicit ShopAttrValueField(ShopAttrValueArgs args, QWidget* parent = nullptr);
+
+private:
+    void pickDate();
+    ShopAttrValueArgs m_args;
+};
+
+}  // namespace zk
