@@ -54,7 +54,12 @@ bool AdminPeer::allows(const QString& sn, StaffRight right) {
 }
 
 std::optional<SealedReply> AdminPeer::refusal(const PeerSession& session, StaffRight right, const QString& deniedKey) {
-    if (allows(session.sn, right)) return std::nullopt;
+    if (allows(session.sn, right)) {
+        if (!addressGate || addressGate(session.sn)) return std::nullopt;
+        ++m_refusals[session.sn];
+        return SealedReply::failure(ResponseCode::customError, QStringLiteral("system.ip_denied"),
+                                    QStringLiteral("not allowed from this address"));
+    }
     if (session.guest())
         return SealedReply::failure(ResponseCode::noAuth, QStringLiteral("auth.no_auth"), QStringLiteral("not signed in"));
     return SealedReply::failure(ResponseCode::customError, deniedKey,

@@ -67,6 +67,9 @@ public:
     // have always answered another one.
     std::optional<SealedReply> refusal(const PeerSession& session, StaffRight right = StaffRight::staff,
                                        const QString& deniedKey = QStringLiteral("system.permission_denied"));
+    // When set, a staff account whose address it refuses is refused every staff call
+    // ("system.ip_denied"): the roles' IP allow-lists.
+    std::function<bool(const QString& sn)> addressGate;
     // Refusals given to sn ("" the guests) so far.
     int refusalsOf(const QString& sn) const { return m_refusals.value(sn); }
 

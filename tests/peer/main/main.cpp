@@ -57,6 +57,7 @@
 #include "peer/scan_pay_peer.h"
 #include "peer/shop_dev_page.h"
 #include "peer/sys_config_peer.h"
+#include "peer/sys_roles_peer.h"
 #include "peer/sysadmin_peer.h"
 #include "peer/shop_license_peer.h"
 #include "peer/shop_vis_peer.h"
@@ -592,6 +593,9 @@ int main(int argc, char** argv) {
     flowForms.install(peer);
     // Approved unlock and restore requests act on the accounts; the role list names the staff roles.
     sysadmin.attach(flow);
+    // The roles with their IP allow-lists, over the flow engine's role list; enforced on every staff call.
+    zk::peer::SysRolesPeer sysRoles(admin, plans);
+    sysRoles.install(peer);
     {
         const QString seededPassword = QStringLiteral("Staff#2026"), operatorName = QStringLiteral("operator"),
                       operatorPassword = QStringLiteral("Operator#1");

@@ -12,6 +12,7 @@
 #include "app/startup/ui/register_shop_admin_ui.h"
 #include "repositories/staff/admin/admin_repository.h"
 #include "app/startup/ui/register_sys_config_ui.h"
+#include "app/startup/ui/register_sys_roles_ui.h"
 #include "app/startup/ui/register_sys_user_detail_ui.h"
 #include "app/startup/ui/register_sysadmin_ui.h"
 #include "app/startup/ui/register_flow_detail_ui.h"
@@ -597,6 +598,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerSysadminUi(SysadminUiDeps{app.appData.sysadmin, &extensions.stepUp, session.auth, session.clipboard,
                                       app.flow.repository, &extensions.flows,
                                       reg.find<SysUserDetailOpener>().open});
+    // The roles and their allow-lists; before the route tree is read.
+    registerSysRolesUi(SysRolesUiDeps{app.appData.sysadmin, &extensions.stepUp, session.auth});
     // The flow instance page, and openFlowDetail for push and the staff pages; before the route tree is read.
     registerFlowDetailUi(FlowDetailUiDeps{&app.flow, &extensions.flows, app.appData.sysadmin, &extensions.stepUp,
                                           &extensions.push});
