@@ -162,20 +162,20 @@ void sysChainAssertNoKey(const Json& value) {
     }
 }
 
-namespace r = sys_chain_read;
+namespace scread = sys_chain_read;
 
 SysChainNode SysChainNode::fromJson(const Json& v) {
     if (!v.is_object()) sys_chain_records_detail::fail(QStringLiteral("node"));
     SysChainNode n;
-    n.role = r::integer(r::at(v, "role"), QStringLiteral("role"));
+    n.role = scread::integer(scread::at(v, "role"), QStringLiteral("role"));
     if (n.role != 1 && n.role != 2) sys_chain_records_detail::fail(QStringLiteral("role"));
-    n.nodeid = r::identifier(r::at(v, "nodeid"), QStringLiteral("nodeid"));
-    n.url = r::text(r::at(v, "url"), QStringLiteral("url"));
-    n.providerid = r::identifier(r::at(v, "providerid"), QStringLiteral("providerid"));
-    n.state = r::state(r::at(v, "state"), QStringLiteral("state"));
-    n.seq = r::integer(r::at(v, "seq"), QStringLiteral("seq"));
-    n.deleted = r::flag(r::at(v, "deleted"), QStringLiteral("deleted"));
-    n.everEnabled = r::flag(r::at(v, "ever_enabled"), QStringLiteral("ever_enabled"));
+    n.nodeid = scread::identifier(scread::at(v, "nodeid"), QStringLiteral("nodeid"));
+    n.url = scread::text(scread::at(v, "url"), QStringLiteral("url"));
+    n.providerid = scread::identifier(scread::at(v, "providerid"), QStringLiteral("providerid"));
+    n.state = scread::state(scread::at(v, "state"), QStringLiteral("state"));
+    n.seq = scread::integer(scread::at(v, "seq"), QStringLiteral("seq"));
+    n.deleted = scread::flag(scread::at(v, "deleted"), QStringLiteral("deleted"));
+    n.everEnabled = scread::flag(scread::at(v, "ever_enabled"), QStringLiteral("ever_enabled"));
     return n;
 }
 
@@ -186,45 +186,45 @@ QString SysChainNode::roleLabelKey(std::int64_t role) {
 SysChainToken SysChainToken::fromJson(const Json& v) {
     if (!v.is_object()) sys_chain_records_detail::fail(QStringLiteral("token"));
     SysChainToken t;
-    t.tokenid = r::identifier(r::at(v, "tokenid"), QStringLiteral("tokenid"));
-    t.symbol = r::text(r::at(v, "symbol"), QStringLiteral("symbol"));
-    t.contract = r::text(r::at(v, "contract"), QStringLiteral("contract"));
-    t.decimals = r::integer(r::at(v, "decimals"), QStringLiteral("decimals"));
-    t.coingecko = r::optionalText(r::at(v, "coingecko"), QStringLiteral("coingecko"));
-    t.bridge = r::optionalText(r::at(v, "bridge"), QStringLiteral("bridge"));
-    t.state = r::state(r::at(v, "state"), QStringLiteral("state"));
-    t.seq = r::integer(r::at(v, "seq"), QStringLiteral("seq"));
-    t.display = sys_chain_enum::parseDisplay(r::at(v, "display"));
-    t.name = r::optionalText(r::at(v, "name"), QStringLiteral("name"));
-    t.icon = r::optionalText(r::at(v, "icon"), QStringLiteral("icon"));
-    t.deleted = r::flag(r::at(v, "deleted"), QStringLiteral("deleted"));
-    t.everEnabled = r::flag(r::at(v, "ever_enabled"), QStringLiteral("ever_enabled"));
+    t.tokenid = scread::identifier(scread::at(v, "tokenid"), QStringLiteral("tokenid"));
+    t.symbol = scread::text(scread::at(v, "symbol"), QStringLiteral("symbol"));
+    t.contract = scread::text(scread::at(v, "contract"), QStringLiteral("contract"));
+    t.decimals = scread::integer(scread::at(v, "decimals"), QStringLiteral("decimals"));
+    t.coingecko = scread::optionalText(scread::at(v, "coingecko"), QStringLiteral("coingecko"));
+    t.bridge = scread::optionalText(scread::at(v, "bridge"), QStringLiteral("bridge"));
+    t.state = scread::state(scread::at(v, "state"), QStringLiteral("state"));
+    t.seq = scread::integer(scread::at(v, "seq"), QStringLiteral("seq"));
+    t.display = sys_chain_enum::parseDisplay(scread::at(v, "display"));
+    t.name = scread::optionalText(scread::at(v, "name"), QStringLiteral("name"));
+    t.icon = scread::optionalText(scread::at(v, "icon"), QStringLiteral("icon"));
+    t.deleted = scread::flag(scread::at(v, "deleted"), QStringLiteral("deleted"));
+    t.everEnabled = scread::flag(scread::at(v, "ever_enabled"), QStringLiteral("ever_enabled"));
     return t;
 }
 
 SysChainProvider SysChainProvider::fromJson(const Json& v) {
     if (!v.is_object()) sys_chain_records_detail::fail(QStringLiteral("provider"));
-    const Json& hk = r::at(v, "has_key");
-    const Json& ki = r::at(v, "key_invalid");
+    const Json& hk = scread::at(v, "has_key");
+    const Json& ki = scread::at(v, "key_invalid");
     // A key cannot be both held and marked invalid: the server contradicts itself.
     if (hk.is_boolean() && hk.get<bool>() && ki.is_boolean() && ki.get<bool>())
         sys_chain_records_detail::fail(QStringLiteral("key_invalid"));
     SysChainProvider p;
-    p.providerid = r::identifier(r::at(v, "providerid"), QStringLiteral("providerid"));
-    p.name = r::text(r::at(v, "name"), QStringLiteral("name"));
-    p.kind = r::text(r::at(v, "kind"), QStringLiteral("kind"));
-    p.auth = r::text(r::at(v, "auth"), QStringLiteral("auth"));
-    p.header = r::optionalText(r::at(v, "header"), QStringLiteral("header"));
-    p.hasKey = r::boolean(hk, QStringLiteral("has_key"));
-    p.keyInvalid = ki.is_null() ? false : r::boolean(ki, QStringLiteral("key_invalid"));
-    p.keyTime = r::time(r::at(v, "key_time"));
-    p.state = r::state(r::at(v, "state"), QStringLiteral("state"));
-    p.seq = r::integer(r::at(v, "seq"), QStringLiteral("seq"));
-    p.remarks = r::optionalText(r::at(v, "remarks"), QStringLiteral("remarks"));
-    const Json& used = r::at(v, "used_by");
-    p.usedBy = used.is_null() ? 0 : r::integer(used, QStringLiteral("used_by"));
-    p.deleted = r::flag(r::at(v, "deleted"), QStringLiteral("deleted"));
-    p.everEnabled = r::flag(r::at(v, "ever_enabled"), QStringLiteral("ever_enabled"));
+    p.providerid = scread::identifier(scread::at(v, "providerid"), QStringLiteral("providerid"));
+    p.name = scread::text(scread::at(v, "name"), QStringLiteral("name"));
+    p.kind = scread::text(scread::at(v, "kind"), QStringLiteral("kind"));
+    p.auth = scread::text(scread::at(v, "auth"), QStringLiteral("auth"));
+    p.header = scread::optionalText(scread::at(v, "header"), QStringLiteral("header"));
+    p.hasKey = scread::boolean(hk, QStringLiteral("has_key"));
+    p.keyInvalid = ki.is_null() ? false : scread::boolean(ki, QStringLiteral("key_invalid"));
+    p.keyTime = scread::time(scread::at(v, "key_time"));
+    p.state = scread::state(scread::at(v, "state"), QStringLiteral("state"));
+    p.seq = scread::integer(scread::at(v, "seq"), QStringLiteral("seq"));
+    p.remarks = scread::optionalText(scread::at(v, "remarks"), QStringLiteral("remarks"));
+    const Json& used = scread::at(v, "used_by");
+    p.usedBy = used.is_null() ? 0 : scread::integer(used, QStringLiteral("used_by"));
+    p.deleted = scread::flag(scread::at(v, "deleted"), QStringLiteral("deleted"));
+    p.everEnabled = scread::flag(scread::at(v, "ever_enabled"), QStringLiteral("ever_enabled"));
     return p;
 }
 
@@ -238,45 +238,45 @@ SysChainNetwork SysChainNetwork::fromJson(const Json& v) {
     using sys_chain_records_detail::fail;
     if (!v.is_object()) fail(QStringLiteral("network"));
     SysChainNetwork n;
-    n.net = r::text(r::at(v, "net"), QStringLiteral("net"));
+    n.net = scread::text(scread::at(v, "net"), QStringLiteral("net"));
     if (n.net != QLatin1String("mainnet") && n.net != QLatin1String("testnet")) fail(QStringLiteral("net"));
-    n.networkid = r::identifier(r::at(v, "networkid"), QStringLiteral("networkid"));
-    n.netkey = r::text(r::at(v, "netkey"), QStringLiteral("netkey"));
-    n.family = r::text(r::at(v, "family"), QStringLiteral("family"));
-    n.name = r::text(r::at(v, "name"), QStringLiteral("name"));
-    const Json& chainId = r::at(v, "chain_id");
-    n.chainId = chainId.is_null() ? 0 : r::integer(chainId, QStringLiteral("chain_id"));
-    n.history = r::optionalText(r::at(v, "history"), QStringLiteral("history"));
-    n.explorer = r::optionalText(r::at(v, "explorer"), QStringLiteral("explorer"));
-    n.nativeSymbol = r::text(r::at(v, "native_symbol"), QStringLiteral("native_symbol"));
-    n.nativeDecimals = r::integer(r::at(v, "native_decimals"), QStringLiteral("native_decimals"));
-    n.nativeCoingecko = r::optionalText(r::at(v, "native_coingecko"), QStringLiteral("native_coingecko"));
-    const Json& params = r::at(v, "params");
+    n.networkid = scread::identifier(scread::at(v, "networkid"), QStringLiteral("networkid"));
+    n.netkey = scread::text(scread::at(v, "netkey"), QStringLiteral("netkey"));
+    n.family = scread::text(scread::at(v, "family"), QStringLiteral("family"));
+    n.name = scread::text(scread::at(v, "name"), QStringLiteral("name"));
+    const Json& chainId = scread::at(v, "chain_id");
+    n.chainId = chainId.is_null() ? 0 : scread::integer(chainId, QStringLiteral("chain_id"));
+    n.history = scread::optionalText(scread::at(v, "history"), QStringLiteral("history"));
+    n.explorer = scread::optionalText(scread::at(v, "explorer"), QStringLiteral("explorer"));
+    n.nativeSymbol = scread::text(scread::at(v, "native_symbol"), QStringLiteral("native_symbol"));
+    n.nativeDecimals = scread::integer(scread::at(v, "native_decimals"), QStringLiteral("native_decimals"));
+    n.nativeCoingecko = scread::optionalText(scread::at(v, "native_coingecko"), QStringLiteral("native_coingecko"));
+    const Json& params = scread::at(v, "params");
     if (!params.is_null()) {
         if (!params.is_object()) fail(QStringLiteral("params"));
         n.params = params;
     }
-    n.state = r::state(r::at(v, "state"), QStringLiteral("state"));
-    n.seq = r::integer(r::at(v, "seq"), QStringLiteral("seq"));
-    for (const Json& e : sys_chain_records_detail::listOf(r::at(v, "nodes"), QStringLiteral("nodes"), true))
+    n.state = scread::state(scread::at(v, "state"), QStringLiteral("state"));
+    n.seq = scread::integer(scread::at(v, "seq"), QStringLiteral("seq"));
+    for (const Json& e : sys_chain_records_detail::listOf(scread::at(v, "nodes"), QStringLiteral("nodes"), true))
         n.nodes << SysChainNode::fromJson(e);
-    for (const Json& e : sys_chain_records_detail::listOf(r::at(v, "tokens"), QStringLiteral("tokens"), true))
+    for (const Json& e : sys_chain_records_detail::listOf(scread::at(v, "tokens"), QStringLiteral("tokens"), true))
         n.tokens << SysChainToken::fromJson(e);
-    const Json& parent = r::at(v, "parentid");
+    const Json& parent = scread::at(v, "parentid");
     if (!parent.is_null() && !(parent.is_string() && parent.get<std::string>() == "0"))
-        n.parentid = r::identifier(parent, QStringLiteral("parentid"));
-    n.deleted = r::flag(r::at(v, "deleted"), QStringLiteral("deleted"));
-    n.everEnabled = r::flag(r::at(v, "ever_enabled"), QStringLiteral("ever_enabled"));
+        n.parentid = scread::identifier(parent, QStringLiteral("parentid"));
+    n.deleted = scread::flag(scread::at(v, "deleted"), QStringLiteral("deleted"));
+    n.everEnabled = scread::flag(scread::at(v, "ever_enabled"), QStringLiteral("ever_enabled"));
     return n;
 }
 
 SysChainOffline SysChainOffline::fromJson(const Json& v) {
     if (!v.is_object()) sys_chain_records_detail::fail(QStringLiteral("offline"));
     SysChainOffline o;
-    o.net = r::text(r::at(v, "net"), QStringLiteral("net"));
-    o.netkey = r::text(r::at(v, "netkey"), QStringLiteral("netkey"));
-    o.servers = r::integer(r::at(v, "servers"), QStringLiteral("servers"));
-    const Json& reason = r::at(v, "reason");
+    o.net = scread::text(scread::at(v, "net"), QStringLiteral("net"));
+    o.netkey = scread::text(scread::at(v, "netkey"), QStringLiteral("netkey"));
+    o.servers = scread::integer(scread::at(v, "servers"), QStringLiteral("servers"));
+    const Json& reason = scread::at(v, "reason");
     if (!reason.is_null() && !reason.is_string()) sys_chain_records_detail::fail(QStringLiteral("reason"));
     return o;
 }
@@ -286,17 +286,17 @@ SysChainSnapshot SysChainSnapshot::fromJson(const Json& v) {
     sysChainAssertNoKey(v);
     if (!v.is_object()) fail(QStringLiteral("list"));
     SysChainSnapshot s;
-    s.rev = r::revision(r::at(v, "rev"));
-    s.testnetState = r::state(r::at(v, "testnet_state"), QStringLiteral("testnet_state"));
-    for (const Json& e : sys_chain_records_detail::listOf(r::at(v, "providers"), QStringLiteral("providers"), false))
+    s.rev = scread::revision(scread::at(v, "rev"));
+    s.testnetState = scread::state(scread::at(v, "testnet_state"), QStringLiteral("testnet_state"));
+    for (const Json& e : sys_chain_records_detail::listOf(scread::at(v, "providers"), QStringLiteral("providers"), false))
         s.providers << SysChainProvider::fromJson(e);
-    for (const Json& e : sys_chain_records_detail::listOf(r::at(v, "networks"), QStringLiteral("networks"), false))
+    for (const Json& e : sys_chain_records_detail::listOf(scread::at(v, "networks"), QStringLiteral("networks"), false))
         s.networks << SysChainNetwork::fromJson(e);
-    s.warnings = sys_chain_records_detail::warningsOf(r::at(v, "warnings"));
-    for (const Json& e : sys_chain_records_detail::listOf(r::at(v, "offline"), QStringLiteral("offline"), true))
+    s.warnings = sys_chain_records_detail::warningsOf(scread::at(v, "warnings"));
+    for (const Json& e : sys_chain_records_detail::listOf(scread::at(v, "offline"), QStringLiteral("offline"), true))
         s.offline << SysChainOffline::fromJson(e);
-    const Json& local = r::at(v, "offline_local_only");
-    s.offlineLocalOnly = local.is_null() ? false : r::boolean(local, QStringLiteral("offline_local_only"));
+    const Json& local = scread::at(v, "offline_local_only");
+    s.offlineLocalOnly = local.is_null() ? false : scread::boolean(local, QStringLiteral("offline_local_only"));
     return s;
 }
 
@@ -378,14 +378,14 @@ SysChainWrite SysChainWrite::fromJson(const Json& v, const QString& idField) {
     sysChainAssertNoKey(v);
     if (!v.is_object()) fail(QStringLiteral("list"));
     SysChainWrite w;
-    w.rev = r::revision(r::at(v, "rev"));
-    w.warnings = sys_chain_records_detail::warningsOf(r::at(v, "warnings"));
-    const Json& applied = r::at(v, "applied");
+    w.rev = scread::revision(scread::at(v, "rev"));
+    w.warnings = sys_chain_records_detail::warningsOf(scread::at(v, "warnings"));
+    const Json& applied = scread::at(v, "applied");
     if (!applied.is_null() && !applied.is_object()) fail(QStringLiteral("applied"));
     if (!idField.isEmpty()) {
         const std::string key = idField.toStdString();
-        const Json& id = r::at(v, key.c_str());
-        if (!id.is_null()) w.id = r::identifier(id, idField);
+        const Json& id = scread::at(v, key.c_str());
+        if (!id.is_null()) w.id = scread::identifier(id, idField);
     }
     return w;
 }

@@ -179,7 +179,7 @@ std::optional<QString> urlHost(const QString& url) {
 
 }  // namespace sys_chain_rules_detail
 
-namespace d = sys_chain_rules_detail;
+namespace scrules = sys_chain_rules_detail;
 
 std::optional<QString> sysChainNetkeyError(const QString& netkey, const QString& family) {
     const QString key = netkey.trimmed();
@@ -187,19 +187,19 @@ std::optional<QString> sysChainNetkeyError(const QString& netkey, const QString&
     if (family == QLatin1String("tron")) return key == QLatin1String("tron") ? std::nullopt : std::optional(bad);
     if (family == QLatin1String("btc")) return key == QLatin1String("bitcoin") ? std::nullopt : std::optional(bad);
     if (family == QLatin1String("sol")) return key == QLatin1String("solana") ? std::nullopt : std::optional(bad);
-    if (!d::full(QStringLiteral("^[a-z][a-z0-9_]{1,31}\\z"), key)) return bad;
+    if (!scrules::full(QStringLiteral("^[a-z][a-z0-9_]{1,31}\\z"), key)) return bad;
     if (key == QLatin1String("tron") || key == QLatin1String("bitcoin") || key == QLatin1String("solana")) return bad;
     return std::nullopt;
 }
 
 std::optional<QString> sysChainNameError(const QString& name) {
     if (name.trimmed().isEmpty()) return QStringLiteral("sys_chain_name_required");
-    return d::freeTextError(name, 64, QStringLiteral("sys_chain_name_invalid"));
+    return scrules::freeTextError(name, 64, QStringLiteral("sys_chain_name_invalid"));
 }
 
 std::optional<QString> sysChainSymbolError(const QString& symbol) {
-    const QList<char32_t> cps = d::codePoints(symbol.trimmed());
-    if (cps.isEmpty() || cps.size() > 16 || d::anySpaceOrOther(cps)) return QStringLiteral("sys_chain_symbol_invalid");
+    const QList<char32_t> cps = scrules::codePoints(symbol.trimmed());
+    if (cps.isEmpty() || cps.size() > 16 || scrules::anySpaceOrOther(cps)) return QStringLiteral("sys_chain_symbol_invalid");
     return std::nullopt;
 }
 
@@ -207,34 +207,34 @@ std::optional<QString> sysChainExplorerError(const QString& url) {
     const QString t = url.trimmed();
     if (t.isEmpty()) return std::nullopt;
     if (t.size() > 256 || !t.startsWith(QLatin1String("https://")) || t.size() == 8 ||
-        d::anySpaceOrOther(d::codePoints(t)))
+        scrules::anySpaceOrOther(scrules::codePoints(t)))
         return QStringLiteral("sys_chain_explorer_invalid");
     return std::nullopt;
 }
 
 std::optional<QString> sysChainCoingeckoError(const QString& id) {
     const QString t = id.trimmed();
-    if (t.isEmpty() || d::full(QStringLiteral("^[a-z0-9][a-z0-9-]{0,63}\\z"), t)) return std::nullopt;
+    if (t.isEmpty() || scrules::full(QStringLiteral("^[a-z0-9][a-z0-9-]{0,63}\\z"), t)) return std::nullopt;
     return QStringLiteral("sys_chain_coingecko_invalid");
 }
 
 std::optional<QString> sysChainHeaderError(const QString& name) {
-    if (d::full(QStringLiteral("^[A-Za-z][A-Za-z0-9-]{0,63}\\z"), name.trimmed())) return std::nullopt;
+    if (scrules::full(QStringLiteral("^[A-Za-z][A-Za-z0-9-]{0,63}\\z"), name.trimmed())) return std::nullopt;
     return QStringLiteral("sys_chain_header_invalid");
 }
 
 std::optional<QString> sysChainKeyError(const QString& key) {
     if (key.isEmpty()) return QStringLiteral("sys_chain_key_required");
-    if (key.size() > 512 || d::anySpaceOrOther(d::codePoints(key))) return QStringLiteral("sys_chain_key_invalid");
+    if (key.size() > 512 || scrules::anySpaceOrOther(scrules::codePoints(key))) return QStringLiteral("sys_chain_key_invalid");
     return std::nullopt;
 }
 
 std::optional<QString> sysChainRemarksError(const QString& remarks) {
-    return d::freeTextError(remarks, 256, QStringLiteral("sys_chain_remarks_invalid"));
+    return scrules::freeTextError(remarks, 256, QStringLiteral("sys_chain_remarks_invalid"));
 }
 
 std::optional<QString> sysChainTokenNameError(const QString& name) {
-    return d::freeTextError(name, 64, QStringLiteral("sys_chain_token_name_invalid"));
+    return scrules::freeTextError(name, 64, QStringLiteral("sys_chain_token_name_invalid"));
 }
 
 std::optional<QString> sysChainContractError(const QString& address, const QString& family) {
@@ -244,7 +244,7 @@ std::optional<QString> sysChainContractError(const QString& address, const QStri
     if (family == QLatin1String("evm")) pattern = QStringLiteral("^0x[0-9a-fA-F]{40}\\z");
     else if (family == QLatin1String("tron")) pattern = QStringLiteral("^T[1-9A-HJ-NP-Za-km-z]{33}\\z");
     else if (family == QLatin1String("sol")) pattern = QStringLiteral("^[1-9A-HJ-NP-Za-km-z]{32,44}\\z");
-    if (!pattern.isEmpty() && d::full(pattern, t)) return std::nullopt;
+    if (!pattern.isEmpty() && scrules::full(pattern, t)) return std::nullopt;
     return QStringLiteral("sys_chain_contract_invalid");
 }
 
@@ -253,9 +253,9 @@ std::optional<QString> sysChainUrlError(const QString& url, bool mainnet, bool s
     if (t.isEmpty()) return QStringLiteral("sys_chain_url_required");
     const QString invalid = QStringLiteral("sys_chain_url_invalid");
     if (t.size() > 512) return invalid;
-    if (!d::full(QStringLiteral("^https?://\\S+\\z"), t)) return invalid;
-    if (d::anySpaceOrOther(d::codePoints(t))) return invalid;
-    const auto host = d::urlHost(t);
+    if (!scrules::full(QStringLiteral("^https?://\\S+\\z"), t)) return invalid;
+    if (scrules::anySpaceOrOther(scrules::codePoints(t))) return invalid;
+    const auto host = scrules::urlHost(t);
     if (!host) return invalid;
     if (t.contains(QLatin1Char('#'))) return invalid;
     if (mainnet && !t.startsWith(QLatin1String("https://"))) return QStringLiteral("sys_chain_url_https");
@@ -279,7 +279,7 @@ std::optional<QString> sysChainIconError(const QByteArray& bytes) {
 std::optional<std::int64_t> sysChainSeq(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return 0;
-    if (!d::full(QStringLiteral("^[0-9]{1,10}\\z"), t)) return std::nullopt;
+    if (!scrules::full(QStringLiteral("^[0-9]{1,10}\\z"), t)) return std::nullopt;
     const std::int64_t v = t.toLongLong();
     if (v > 2147483647) return std::nullopt;
     return v;
@@ -287,7 +287,7 @@ std::optional<std::int64_t> sysChainSeq(const QString& text) {
 
 std::optional<std::int64_t> sysChainDecimals(const QString& text, std::int64_t max) {
     const QString t = text.trimmed();
-    if (!d::full(QStringLiteral("^[0-9]{1,2}\\z"), t)) return std::nullopt;
+    if (!scrules::full(QStringLiteral("^[0-9]{1,2}\\z"), t)) return std::nullopt;
     const std::int64_t v = t.toLongLong();
     if (v > max) return std::nullopt;
     return v;
@@ -295,7 +295,7 @@ std::optional<std::int64_t> sysChainDecimals(const QString& text, std::int64_t m
 
 std::optional<std::int64_t> sysChainChainId(const QString& text) {
     const QString t = text.trimmed();
-    if (!d::full(QStringLiteral("^[1-9][0-9]{0,15}\\z"), t)) return std::nullopt;
+    if (!scrules::full(QStringLiteral("^[1-9][0-9]{0,15}\\z"), t)) return std::nullopt;
     const std::int64_t v = t.toLongLong();
     if (v > 9007199254740991) return std::nullopt;
     return v;
@@ -310,17 +310,17 @@ bool sysChainHostDenied(const QString& hostIn) {
         const QString n = QString::fromLatin1(name);
         if (host == n || host.endsWith(QStringLiteral(".") + n)) return true;
     }
-    if (host.contains(QLatin1Char(':'))) return d::v6Denied(host);
-    if (d::full(QStringLiteral("^[0-9.]+\\z"), host) || d::full(QStringLiteral("^0x[0-9a-f.x]*\\z"), host)) {
+    if (host.contains(QLatin1Char(':'))) return scrules::v6Denied(host);
+    if (scrules::full(QStringLiteral("^[0-9.]+\\z"), host) || scrules::full(QStringLiteral("^0x[0-9a-f.x]*\\z"), host)) {
         const QStringList parts = host.split(QLatin1Char('.'));
         if (parts.size() != 4) return true;
         int v[4];
         for (int i = 0; i < 4; ++i) {
-            const auto p = d::v4Part(parts[i]);
+            const auto p = scrules::v4Part(parts[i]);
             if (!p) return true;
             v[i] = *p;
         }
-        return d::v4Denied(v[0], v[1], v[2]);
+        return scrules::v4Denied(v[0], v[1], v[2]);
     }
     return false;
 }
