@@ -58,6 +58,7 @@
 #include "peer/shop_dev_page.h"
 #include "peer/sys_config_peer.h"
 #include "peer/sys_roles_peer.h"
+#include "peer/sys_chain_peer.h"
 #include "peer/sysadmin_peer.h"
 #include "peer/shop_license_peer.h"
 #include "peer/shop_vis_peer.h"
@@ -588,6 +589,11 @@ int main(int argc, char** argv) {
     sysConfig.seed();
     sysConfig.install(peer);
     zk::peer::installSysConfigDevPage(peer, sysConfig);
+    // The wallet back end's chain catalogue (seeded under --staff), its writes behind the authenticator
+    // code; "/dev/syschain" renames a network or a provider as a second administrator.
+    zk::peer::ChainCatalogPeer chainCatalog(&admin, &plans, [] { return QDateTime::currentMSecsSinceEpoch(); });
+    chainCatalog.install(peer);
+    zk::peer::installSysChainDevPage(peer, chainCatalog);
     zk::peer::FlowFormsPeer flowForms(&admin);
     zk::peer::FlowFormsPeer::seedCatalogue(flow);
     flowForms.install(peer);
@@ -889,6 +895,7 @@ int main(int argc, char** argv) {
             bcasts.seedDemo(name);  // a draft, one waiting, one paused over its cap and one finished
             for (const QString& line : shopOps.seedDashboard()) QTextStream(stdout) << line << '\n';
             balanceAdmin.seedDemo(sn);
+            chainCatalog.seed();
             // A colleague files the desk's requests, as nobody reviews their own;
             // the grants pay a customer, not the staff account approving them.
             const QString colleague = QStringLiteral("100000000000000041");

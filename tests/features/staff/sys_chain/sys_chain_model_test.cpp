@@ -1,0 +1,274 @@
+#include "core/ready_task.h"
+#include "features/staff/sys_chain/sys_chain_model.h"
+#include "peer/admin_peer.h"
+#include "peer/auth_peer.h"
+#include "peer/sys_chain_peer.h"
+#include "support/test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotask.h>
+
+namespace zk {
+namespace {
+
+const QString kAdminSn = QStringLiteral("100000000000000010");
+const QString kOperatorSn = QStringLiteral("100000000000000011");
+
+// The model over the catalogue peer; the step-up answers the plan with the
+// authenticator code, as the dialog would.
+class SysChainModelTest : public ::testing::Test {
+protected:
+    qint64 now = 1767261600000;
+    peer::AdminPeer staff;
+    peer::AuthPeer auth{[this] { return now; }};
+    peer::ChainCatalogPeer chain{&staff, &auth, [this] { return now; }};
+    QString caller = kAdminSn;
+    QStringList errors;
+    QStringList sentPaths;
+    // Replaces the reply of the next write when set.
+    std::optional<Json> forcedReply;
+    // While held, list reads wait.
+    bool listHeld = false;
+    RxNotifier listGate;
+
+    void SetUp() override {
+        staff.setStaff(kAdminSn, {}, {peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole});
+        staff.setStaff(kOperatorSn, {}, {peer::AdminPeer::kStaffRole});
+        chain.seed();
+    }
+    Result call(const QString& path, const Json& body) {
+        peer::PeerSession s;
+        s.sn = caller;
+        return Result::fromMap(chain.answer(path, body, s).map);
+    }
+    QCoro::Task<Result> listCall(bool deleted) {
+        if (listHeld) co_await qCoro(&listGate, &RxNotifier::changed);
+        co_return call(QStringLiteral("/admin/walletnode/list"), SysChainRepository::listBody(deleted));
+    }
+    SysChainApiDeps deps() {
+        SysChainApiDeps d;
+        d.list = [this](bool deleted) { return listCall(deleted); };
+        d.run = [this](QString path, Json body, std::function<void(const Result&)> onFail) {
+            sentPaths << path;
+            Result r = call(path, body);
+            if (r.key() == QLatin1String("verify.required")) {
+                body["stepname"] = "totpcode";
+                body["stepvalue"] = peer::AuthPeer::kDemoCode;
+                r = call(path, body);
+            }
+            std::optional<Json> out;
+            if (r.isFailure()) {
+                if (onFail) onFail(r);
+            } else {
+                out = r.value().value_or(Json::object());
+            }
+            if (forcedReply) out = *std::exchange(forcedReply, std::nullopt);
+            return readyTask(out);
+        };
+        return d;
+    }
+    std::unique_ptr<SysChainModel> model() {
+        return std::make_unique<SysChainModel>(SysChainApi(deps()), [this](QString t) { errors << t; });
+    }
+    std::unique_ptr<SysChainModel> loaded() {
+        auto m = model();
+        test::await(m->load());
+        EXPECT_TRUE(m->state().snapshot);
+        return m;
+    }
+    static const SysChainSnapshot& shown(const SysChainModel& m) { return *m.state().snapshot; }
+    bool send(SysChainModel& m, std::function<SysChainRepository::Write(QString)> make, bool fromTrash = false) {
+        return test::await(m.send(std::move(make), fromTrash));
+    }
+};
+
+TEST_F(SysChainModelTest, ReadsTheCatalogueAndItsTrash) {
+    auto m = loaded();
+    const SysChainSnapshot& s = shown(*m);
+    EXPECT_EQ(s.rev, "1");
+    EXPECT_FALSE(s.network("6"));  // in the trash only
+    EXPECT_EQ(s.networksOf("mainnet").size(), 5);
+    EXPECT_EQ(s.childrenOf("1").size(), 1);
+    EXPECT_EQ(s.offlineServers(*s.networkByKey("mainnet", "solana")), 2);
+    EXPECT_FALSE(s.network("3")->activeNode(2));  // mainnet Bitcoin has no backup
+    EXPECT_TRUE(s.provider("1")->hasKey);
+    EXPECT_TRUE(s.provider("2")->keyInvalid);
+    EXPECT_EQ(chain.bodies.value("/admin/walletnode/list").last(), Json::object());
+    test::await(m->loadTrash());
+    ASSERT_TRUE(m->state().trash);
+    EXPECT_TRUE(m->state().trash->network("6")->deleted);
+    EXPECT_EQ(chain.bodies.value("/admin/walletnode/list").last(), (Json{{"deleted", 1}}));
+    m->dropTrash();
+    EXPECT_FALSE(m->state().trash);
+}
+
+TEST_F(SysChainModelTest, WritesNeedASnapshotAndRestoresNeedTheTrash) {
+    auto m = model();
+    EXPECT_FALSE(send(*m, [](QString rev) { return SysChainRepository::setTestnetState(false, rev); }));
+    test::await(m->load());
+    EXPECT_FALSE(send(*m, [](QString rev) { return SysChainRepository::restore(SysChainTable::network, "6", rev); },
+                      true));
+    EXPECT_TRUE(sentPaths.isEmpty());
+}
+
+TEST_F(SysChainModelTest, BuildsAChildNetworkWithNodesAProviderKeyAndAToken) {
+    auto m = loaded();
+    SysChainNetworkDraft net;
+    net.parentid = "1";
+    net.net = "mainnet";
+    net.netkey = "optimism";
+    net.family = "evm";
+    net.name = "OP Mainnet";
+    net.chainId = 10;
+    net.nativeSymbol = "ETH";
+    net.nativeDecimals = 18;
+    ASSERT_TRUE(send(*m, [&](QString rev) { return SysChainRepository::saveNetwork(net, rev); }));
+    const auto op = shown(*m).networkByKey("mainnet", "optimism");
+    ASSERT_TRUE(op);
+    EXPECT_EQ(shown(*m).rev, "2");
+    QStringList tree;
+    for (const SysChainTreeRow& row : shown(*m).tree("mainnet")) tree << (row.child ? "-" : "") + row.network.netkey;
+    EXPECT_EQ(tree.join(' '), "ethereum -optimism -base bitcoin solana tron");
+
+    // A provider, its key set and then cleared; no reply ever carries it.
+    SysChainProviderDraft provider{"0", "Node House", "other", "suffix", "", 5, ""};
+    ASSERT_TRUE(send(*m, [&](QString rev) { return SysChainRepository::saveProvider(provider, rev); }));
+    QString pid;
+    for (const SysChainProvider& p : shown(*m).providers)
+        if (p.name == QLatin1String("Node House")) pid = p.providerid;
+    ASSERT_FALSE(pid.isEmpty());
+    ASSERT_TRUE(send(*m, [&](QString rev) { return SysChainRepository::setProviderKey(pid, "secret-1", rev); }));
+    EXPECT_TRUE(shown(*m).provider(pid)->hasKey);
+    EXPECT_TRUE(shown(*m).provider(pid)->keyTime);
+    EXPECT_EQ(chain.list(true).dump().find("secret-1"), std::string::npos);
+    ASSERT_TRUE(send(*m, [&](QString rev) { return SysChainRepository::setProviderKey(pid, "", rev); }));
+    EXPECT_FALSE(shown(*m).provider(pid)->hasKey);
+
+    // A primary and a backup node, then a token that is disabled and enabled.
+    for (std::int64_t role : {1, 2}) {
+        SysChainNodeDraft node{"0", op->networkid, role, QStringLiteral("https://op%1.example/v2/").arg(role), "1", role};
+        ASSERT_TRUE(send(*m, [&](QString rev) { return SysChainRepository::saveNode(node, rev); }));
+    }
+    EXPECT_EQ(shown(*m).network(op->networkid)->nodes.size(), 2);
+    SysChainTokenDraft token;
+    token.networkid = op->networkid;
+    token.symbol = "OP";
+    token.contract = "0x4200000000000000000000000000000000000042";
+    token.decimals = 18;
+    token.icon = "wallet_icon/op.png";
+    ASSERT_TRUE(send(*m, [&](QString rev) { return SysChainRepository::saveToken(token, rev); }));
+    const QString tid = shown(*m).network(op->networkid)->tokens.value(0).tokenid;
+    ASSERT_FALSE(tid.isEmpty());
+    ASSERT_TRUE(send(*m, [&](QString rev) { return SysChainRepository::setState(SysChainTable::token, tid, false, rev); }));
+    const Json sent = chain.bodies.value("/admin/walletnode/token/state").last();
+    EXPECT_TRUE(sent["state"].is_number_integer());
+    EXPECT_EQ(sent["state"], 0);
+    EXPECT_EQ(shown(*m).network(op->networkid)->tokens[0].state, 0);
+    ASSERT_TRUE(send(*m, [&](QString rev) { return SysChainRepository::setState(SysChainTable::token, tid, true, rev); }));
+    EXPECT_TRUE(shown(*m).network(op->networkid)->tokens[0].on());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+TEST_F(SysChainModelTest, RestoresTheParentFirstAndSwitchesTestnet) {
+    auto m = loaded();
+    test::await(m->loadTrash());
+    // The node of the deleted network waits for its network.
+    EXPECT_FALSE(send(*m, [](QString rev) { return SysChainRepository::restore(SysChainTable::node, "10", rev); }, true));
+    ASSERT_TRUE(send(*m, [](QString rev) { return SysChainRepository::restore(SysChainTable::network, "6", rev); }, true));
+    ASSERT_TRUE(send(*m, [](QString rev) { return SysChainRepository::restore(SysChainTable::node, "10", rev); }, true));
+    EXPECT_FALSE(m->state().trash->network("6")->deleted);  // the trash was read again too
+    EXPECT_TRUE(shown(*m).network("6"));
+    ASSERT_TRUE(send(*m, [](QString rev) { return SysChainRepository::remove(SysChainTable::network, "2", rev); }));
+    EXPECT_FALSE(shown(*m).network("2"));
+    ASSERT_TRUE(send(*m, [](QString rev) { return SysChainRepository::setTestnetState(false, rev); }));
+    EXPECT_EQ(shown(*m).testnetState, 0);
+    EXPECT_EQ(chain.testnetState, 0);
+}
+
+TEST_F(SysChainModelTest, AStaleRevisionReloadsTheCatalogueAndTheTrash) {
+    auto m = loaded();
+    test::await(m->loadTrash());
+    ASSERT_TRUE(chain.otherAdminRenames("network", "1", "Ethereum One"));
+    const int lists = chain.bodies.value("/admin/walletnode/list").size();
+    EXPECT_FALSE(send(*m, [](QString rev) { return SysChainRepository::setTestnetState(false, rev); }));
+    EXPECT_EQ(chain.testnetState, 1);
+    EXPECT_EQ(shown(*m).network("1")->name, "Ethereum One");
+    EXPECT_EQ(m->state().trash->network("1")->name, "Ethereum One");
+    EXPECT_EQ(chain.bodies.value("/admin/walletnode/list").size(), lists + 2);
+    // Any other refusal reloads nothing.
+    EXPECT_FALSE(send(*m, [](QString rev) { return SysChainRepository::setState(SysChainTable::token, "999", true, rev); }));
+    EXPECT_EQ(chain.bodies.value("/admin/walletnode/list").size(), lists + 2);
+    // The next write carries the current revision.
+    EXPECT_TRUE(send(*m, [](QString rev) { return SysChainRepository::setTestnetState(false, rev); }));
+}
+
+TEST_F(SysChainModelTest, AnUnreadableWriteReplyReloadsAndSaysSo) {
+    auto m = loaded();
+    for (const Json& reply : {Json{{"warnings", Json::array()}}, Json{{"rev", "9"}, {"applied", Json::array()}},
+                              Json{{"rev", "9"}, {"applied", Json{{"Key", ""}}}}}) {
+        errors.clear();
+        const int lists = chain.bodies.value("/admin/walletnode/list").size();
+        forcedReply = reply;
+        EXPECT_FALSE(send(*m, [](QString rev) { return SysChainRepository::setTestnetState(false, rev); }));
+        EXPECT_EQ(errors, QStringList{"sys_chain_write_unparsed"}) << reply.dump();
+        EXPECT_EQ(chain.bodies.value("/admin/walletnode/list").size(), lists + 1);
+    }
+}
+
+TEST_F(SysChainModelTest, WarningsOfAWriteAreKeptUntilCleared) {
+    auto m = loaded();
+    int told = 0;
+    m->changes().subscribe(m.get(), [&told](quint64) { ++told; });
+    ASSERT_TRUE(send(*m, [](QString rev) { return SysChainRepository::setTestnetState(true, rev); }));
+    EXPECT_EQ(m->state().writeWarnings, chain.warnings);
+    told = 0;
+    m->clearWriteWarnings(true);
+    EXPECT_TRUE(m->state().writeWarnings.isEmpty());
+    EXPECT_EQ(told, 1);
+}
+
+TEST_F(SysChainModelTest, TheLastStartedReadWins) {
+    auto m = loaded();
+    listHeld = true;
+    auto first = m->load();  // waits at the gate
+    chain.otherAdminRenames("network", "1", "Renamed");
+    listHeld = false;
+    test::await(m->load());
+    EXPECT_EQ(shown(*m).network("1")->name, "Renamed");
+    chain.otherAdminRenames("network", "1", "Later");
+    Q_EMIT listGate.changed();  // the first read answers last, with a newer catalogue
+    test::await(std::move(first));
+    EXPECT_EQ(shown(*m).network("1")->name, "Renamed");
+    EXPECT_FALSE(m->state().loading);
+}
+
+TEST_F(SysChainModelTest, FailedReadsAndTheServersRefusals) {
+    caller = kOperatorSn;  // staff, but no system administrator
+    auto m = model();
+    test::await(m->load());
+    EXPECT_FALSE(m->state().snapshot);
+    ASSERT_TRUE(m->state().error);
+    EXPECT_EQ(m->state().error->key(), "system.permission_denied");
+    EXPECT_TRUE(m->state().errorText);
+    // Once shown, a failed read keeps the catalogue and tells it in passing.
+    caller = kAdminSn;
+    test::await(m->load());
+    ASSERT_TRUE(m->state().snapshot);
+    caller = kOperatorSn;
+    test::await(m->load());
+    EXPECT_TRUE(m->state().snapshot);
+    EXPECT_FALSE(m->state().errorText);
+    EXPECT_EQ(errors.size(), 1);
+    // A private node address the client let through is refused by the server all the same.
+    caller = kAdminSn;
+    for (const char* url : {"https://10.0.0.5/", "http://eth.example/", "https://[::1]/", "https://nas.local/"}) {
+        SysChainNodeDraft node{"0", "1", 2, url, "3", 9};
+        EXPECT_FALSE(send(*m, [&](QString rev) { return SysChainRepository::saveNode(node, rev); })) << url;
+    }
+    EXPECT_EQ(shown(*m).network("1")->nodes.size(), 2);
+}
+
+}  // namespace
+}  // namespace zk
