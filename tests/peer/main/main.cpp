@@ -65,6 +65,7 @@
 #include "peer/shop_ops_peer.h"
 #include "peer/shop_admin_peer.h"
 #include "peer/shop_staff_peer.h"
+#include "peer/sys_ops_peer.h"
 #include "peer/ugc_peer.h"
 #include "peer/web_peer.h"
 
@@ -587,6 +588,10 @@ int main(int argc, char** argv) {
     sysConfig.seed();
     sysConfig.install(peer);
     zk::peer::installSysConfigDevPage(peer, sysConfig);
+    // The balance circuit breaker over the ledger's transfers; "/dev/breaker" is the second operator.
+    zk::peer::BreakerPeer breaker(&admin, &plans, [] { return QDateTime::currentSecsSinceEpoch(); });
+    breaker.install(peer, &ledger);
+    zk::peer::installBreakerDevPage(peer, breaker);
     zk::peer::FlowFormsPeer flowForms(&admin);
     zk::peer::FlowFormsPeer::seedCatalogue(flow);
     flowForms.install(peer);
@@ -883,6 +888,7 @@ int main(int argc, char** argv) {
             bcasts.seedDemo(name);  // a draft, one waiting, one paused over its cap and one finished
             for (const QString& line : shopOps.seedDashboard()) QTextStream(stdout) << line << '\n';
             balanceAdmin.seedDemo(sn);
+            breaker.seed();
             // A colleague files the desk's requests, as nobody reviews their own;
             // the grants pay a customer, not the staff account approving them.
             const QString colleague = QStringLiteral("100000000000000041");
