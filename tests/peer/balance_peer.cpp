@@ -345,6 +345,8 @@ SealedReply BalancePeer::transfer(const Json& body, const QString& sn) {
     if (idem.isEmpty() || !d::digits(amount) || !d::assetDef(asset)) return d::reply(d::failure("balance.bad_request"));
     if (!m_accounts.contains(payee) || payee == sn)
         return d::reply(d::failure("balance.peer_not_found", QStringLiteral("no such payee")));
+    if (const QString halted = haltOf ? haltOf(asset) : QString(); !halted.isEmpty())
+        return d::reply(d::failure("balance.breaker_halted", halted));
     if (const auto paid = m_paid.constFind(idem); paid != m_paid.constEnd() && paid->body != core)
         return d::reply(d::failure("balance.idem_conflict", QStringLiteral("this payment key was used for another payment")));
     const auto pin = tradingCheck(sn);

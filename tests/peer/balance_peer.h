@@ -48,6 +48,9 @@ public:
     // Whether sn's identity is verified: the home's "kyc", and the gated asset
     // opens for transfers. Unset: "kyc" true and the gated asset always gated.
     std::function<bool(const QString& sn)> kycOf;
+    // Why transfers and payments of an asset are refused ("" when they go on):
+    // the balance circuit breaker's halts. Refused with "balance.breaker_halted".
+    std::function<QString(const QString& asset)> haltOf;
     // The transaction reads as state 10 this many more times.
     void holdTxn(const QString& txnid, int reads) { m_txns[txnid].readsLeft = reads; }
 

@@ -31,6 +31,8 @@ SealedReply BalancePeer::stepPay(const StepPay& pay, const Json& body) {
     const bool step = body.is_object() && body.contains("stepname");
     if (!m_accounts.contains(pay.payee) || pay.payee == pay.payer)
         return d::reply(d::failure("balance.peer_not_found", QStringLiteral("no such payee")));
+    if (const QString halted = haltOf ? haltOf(pay.asset) : QString(); !halted.isEmpty())
+        return d::reply(d::failure("balance.breaker_halted", halted));
     if (const auto paid = m_paid.constFind(pay.once); paid != m_paid.constEnd() && paid->body != pay.core)
         return d::reply(d::failure("balance.idem_conflict", QStringLiteral("this payment key was used for another payment")));
     const auto pin = tradingCheck(pay.payer);

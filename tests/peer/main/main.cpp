@@ -67,6 +67,7 @@
 #include "peer/shop_ops_peer.h"
 #include "peer/shop_admin_peer.h"
 #include "peer/shop_staff_peer.h"
+#include "peer/sys_ops_peer.h"
 #include "peer/ugc_peer.h"
 #include "peer/web_peer.h"
 
@@ -594,6 +595,10 @@ int main(int argc, char** argv) {
     zk::peer::ChainCatalogPeer chainCatalog(&admin, &plans, [] { return QDateTime::currentMSecsSinceEpoch(); });
     chainCatalog.install(peer);
     zk::peer::installSysChainDevPage(peer, chainCatalog);
+    // The balance circuit breaker over the ledger's transfers; "/dev/breaker" is the second operator.
+    zk::peer::BreakerPeer breaker(&admin, &plans, [] { return QDateTime::currentSecsSinceEpoch(); });
+    breaker.install(peer, &ledger);
+    zk::peer::installBreakerDevPage(peer, breaker);
     zk::peer::FlowFormsPeer flowForms(&admin);
     zk::peer::FlowFormsPeer::seedCatalogue(flow);
     flowForms.install(peer);
@@ -896,6 +901,7 @@ int main(int argc, char** argv) {
             for (const QString& line : shopOps.seedDashboard()) QTextStream(stdout) << line << '\n';
             balanceAdmin.seedDemo(sn);
             chainCatalog.seed();
+            breaker.seed();
             // A colleague files the desk's requests, as nobody reviews their own;
             // the grants pay a customer, not the staff account approving them.
             const QString colleague = QStringLiteral("100000000000000041");

@@ -1,0 +1,13 @@
+// The route "/admin/sys/balance_breaker": the breaker page over a fresh controller per visit.
+#pragma once
+
+#include "features/staff/sys_ops/sys_breaker_controller.h"
+
+#include <functional>
+
+namespace zk {
+
+// ports: read per visit (the step-up dialog joins after the registration); the sheets are filled here.
+void registerSysOpsPages(std::function<SysBreakerPorts()> ports);
+
+}  // namespace zk

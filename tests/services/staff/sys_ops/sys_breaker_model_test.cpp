@@ -1,0 +1,207 @@
+#include "core/ready_task.h"
+#include "peer/admin_peer.h"
+#include "peer/balance_peer.h"
+#include "peer/sys_ops_peer.h"
+#include "services/staff/sys_ops/sys_breaker_model.h"
+
+#include <gtest/gtest.h>
+
+#include <qcoro/qcorotask.h>
+
+namespace zk {
+namespace sys_breaker_model_test {
+
+const QString kAdmin = QStringLiteral("100000000000000010");
+const QString kRequester = QStringLiteral("100000000000000020");
+const QString kPlainStaff = QStringLiteral("100000000000000030");
+
+// The model over the breaker peer, as each of three operators; the step-up is plain.
+class SysBreakerModelTest : public ::testing::Test {
+protected:
+    qint64 now = 1'800'000'000;
+    peer::AdminPeer staff;
+    peer::BreakerPeer breaker{&staff, nullptr, [this] { return now; }};
+    QStringList toasts;
+    QStringList posts;
+
+    void SetUp() override {
+        staff.setStaff(kAdmin, {}, {peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole});
+        staff.setStaff(kRequester, {}, {peer::AdminPeer::kStaffRole, peer::BreakerPeer::kRequestRole});
+        staff.setStaff(kPlainStaff, {}, {peer::AdminPeer::kStaffRole});
+        breaker.seed();
+    }
+    Result call(const QString& sn, const QString& path, const Json& body) {
+        posts << path;
+        peer::PeerSession s;
+        s.sn = sn;
+        return Result::fromMap(breaker.answer(path, body, s).map);
+    }
+    std::shared_ptr<SysBreakerApi> api(const QString& sn) {
+        return std::make_shared<SysBreakerApi>(
+            [this, sn](QString path, Json body, bool) { return readyTask(call(sn, path, body)); },
+            [this, sn](QString path, Json body, QStringList, std::function<void(const Result&)> onFail) {
+                const Result r = call(sn, path, body);
+                std::optional<Json> out;
+                if (r.isFailure()) {
+                    if (onFail) onFail(r);
+                } else {
+                    out = r.value().value_or(Json::object());
+                }
+                return readyTask(out);
+            });
+    }
+    std::unique_ptr<SysBreakerModel> model(const QString& sn) {
+        auto m = std::make_unique<SysBreakerModel>(api(sn), [this](QString t) { toasts << t; });
+        QCoro::waitFor(m->load());
+        return m;
+    }
+    BreakerOutcome resume(SysBreakerModel& m, const QString& scope) {
+        return QCoro::waitFor(m.write([&m, scope] { return m.api().set(scope, QStringLiteral("resume"), QStringLiteral(" checked ")); },
+                                      scope));
+    }
+};
+
+TEST_F(SysBreakerModelTest, TwoPersonRuleHoldsOnTheServerAndTheNoticeFollowsIt) {
+    auto requester = model(kRequester);
+    auto admin = model(kAdmin);
+    ASSERT_TRUE(admin->snapshot().get());
+    // A fresh automatic halt: the requester files, then may not confirm their own request.
+    breaker.halts.insert(QStringLiteral("MYR"), {QStringLiteral("MYR"), QStringLiteral("auto"), QStringLiteral("R5"), now, {}});
+    BreakerOutcome filed = resume(*requester, QStringLiteral("MYR"));
+    EXPECT_EQ(filed.key, QStringLiteral("balance.breaker_resume_pending"));
+    EXPECT_EQ(requester->noticeScope(), QStringLiteral("MYR"));
+    EXPECT_FALSE(requester->notice().get().isEmpty());
+    ASSERT_TRUE(requester->snapshot().get()->pendingOf(QStringLiteral("MYR")));
+    EXPECT_TRUE(requester->snapshot().get()->pendingOf(QStringLiteral("MYR"))->mine);
+    EXPECT_EQ(resume(*requester, QStringLiteral("MYR")).key, QStringLiteral("balance.breaker_resume_same"));
+    EXPECT_TRUE(breaker.halts.contains(QStringLiteral("MYR")));
+    // A second operator who may set confirms; the requester's next load clears its notice.
+    QCoro::waitFor(admin->load());
+    const BreakerHalt myr = admin->snapshot().get()->assetHalts().at(1);
+    ASSERT_EQ(myr.scope, QStringLiteral("MYR"));
+    EXPECT_EQ(breakerResumeUi(myr, admin->snapshot().get()->pendingOf(QStringLiteral("MYR")), true, true), BreakerResumeUi::confirm);
+    EXPECT_TRUE(resume(*admin, QStringLiteral("MYR")).ok);
+    EXPECT_FALSE(breaker.halts.contains(QStringLiteral("MYR")));
+    QCoro::waitFor(requester->load());
+    EXPECT_TRUE(requester->notice().get().isEmpty());
+}
+
+TEST_F(SysBreakerModelTest, NeedRequestNoticeOutlivesLoadsUntilTheNextOkWrite) {
+    auto admin = model(kAdmin);
+    breaker.pending.clear();
+    // The admin may set but nobody asked yet; for the admin the peer files nothing without a request right.
+    const QString key = breaker.resumeAs(kAdmin, QStringLiteral("USDT"), false, true, QStringLiteral("x"));
+    EXPECT_EQ(key, QStringLiteral("balance.breaker_need_request"));
+    auto need = QCoro::waitFor(admin->write(
+        [] { return readyTask(BreakerOutcome{false, QStringLiteral("balance.breaker_need_request"), QString()}); },
+        QStringLiteral("USDT")));
+    EXPECT_FALSE(need.ok);
+    const QString shown = admin->notice().get();
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(admin->noticeScope().isEmpty());
+    QCoro::waitFor(admin->load());
+    EXPECT_EQ(admin->notice().get(), shown);
+    auto halted = QCoro::waitFor(admin->write(
+        [&] { return admin->api().set(QStringLiteral("MYR"), QStringLiteral("halt"), QStringLiteral("audit")); }));
+    EXPECT_TRUE(halted.ok);
+    EXPECT_TRUE(admin->notice().get().isEmpty());
+    EXPECT_EQ(breaker.halts.value(QStringLiteral("MYR")).reason, QStringLiteral("audit"));
+}
+
+TEST_F(SysBreakerModelTest, RightsAreRefusedByTheServerAndShownInTheSnapshot) {
+    auto requester = model(kRequester);
+    ASSERT_TRUE(requester->snapshot().get());
+    EXPECT_FALSE(requester->snapshot().get()->canSet);
+    EXPECT_TRUE(requester->snapshot().get()->canRequest);
+    // A halt is refused to one who may only request, whatever the page shows.
+    auto refused = QCoro::waitFor(requester->write(
+        [&] { return requester->api().set(QStringLiteral("MYR"), QStringLiteral("halt"), QStringLiteral("x")); }));
+    EXPECT_EQ(refused.key, QStringLiteral("system.permission_denied"));
+    EXPECT_FALSE(breaker.halts.contains(QStringLiteral("MYR")));
+    // A plain staff member's first load fails in place.
+    auto plain = model(kPlainStaff);
+    EXPECT_FALSE(plain->snapshot().get());
+    EXPECT_FALSE(plain->errorText().get().isEmpty());
+    ASSERT_TRUE(plain->errorResult());
+    EXPECT_EQ(plain->errorResult()->key(), QStringLiteral("system.permission_denied"));
+}
+
+TEST_F(SysBreakerModelTest, HaltRefusesTheAssetsTransfersWhileTheSwitchIsOn) {
+    auto admin = model(kAdmin);
+    EXPECT_TRUE(breaker.haltOf(QStringLiteral("MYR")).isEmpty());
+    ASSERT_TRUE(QCoro::waitFor(admin->write(
+        [&] { return admin->api().set(QStringLiteral("MYR"), QStringLiteral("halt"), QStringLiteral("audit")); })).ok);
+    EXPECT_FALSE(breaker.haltOf(QStringLiteral("MYR")).isEmpty());
+    EXPECT_TRUE(breaker.haltOf(QStringLiteral("PTS")).isEmpty());
+    breaker.enable = false;
+    EXPECT_TRUE(breaker.haltOf(QStringLiteral("MYR")).isEmpty());
+    breaker.enable = true;
+    // A manual halt resumes directly for one who may set.
+    EXPECT_TRUE(resume(*admin, QStringLiteral("MYR")).ok);
+    EXPECT_TRUE(breaker.haltOf(QStringLiteral("MYR")).isEmpty());
+}
+
+TEST_F(SysBreakerModelTest, BackfillRecordsTheCommandLineHaltAndChecksItsTime) {
+    auto admin = model(kAdmin);
+    auto ok = QCoro::waitFor(admin->write([&] {
+        return admin->api().backfill(QStringLiteral("TRX"), QStringLiteral("halt"), QStringLiteral("node swap"), now - 3600);
+    }));
+    EXPECT_TRUE(ok.ok);
+    ASSERT_EQ(breaker.backfills.size(), 1);
+    EXPECT_EQ(breaker.backfills[0].at, now - 3600);
+    EXPECT_EQ(breaker.halts.value(QStringLiteral("TRX")).operatorSn, kAdmin);
+    auto late = QCoro::waitFor(admin->write([&] {
+        return admin->api().backfill(QStringLiteral("TRX"), QStringLiteral("halt"), QStringLiteral("x"), now - 2'592'001);
+    }));
+    EXPECT_EQ(late.key, QStringLiteral("balance.breaker_backfill_range"));
+}
+
+TEST_F(SysBreakerModelTest, OnlyTheNewestLoadAndNoLoadAfterDisposeIsApplied) {
+    // Replies held until released, so two loads overlap.
+    QList<std::function<void()>> held;
+    auto slow = std::make_shared<SysBreakerApi>(
+        [this, &held](QString path, Json body, bool) -> QCoro::Task<Result> {
+            const Result r = call(kAdmin, path, body);
+            struct Wait {
+                QList<std::function<void()>>* held;
+                bool await_ready() const noexcept { return false; }
+                void await_suspend(std::coroutine_handle<> h) { held->append([h] { h.resume(); }); }
+                void await_resume() const noexcept {}
+            };
+            Wait wait{&held};
+            co_await wait;
+            co_return r;
+        },
+        SysBreakerApi::StepUp{});
+    SysBreakerModel m(slow, [this](QString t) { toasts << t; });
+    auto first = m.load();
+    breaker.halts.remove(QStringLiteral("TRX"));
+    auto second = m.load();
+    ASSERT_EQ(held.size(), 2);
+    held[1]();
+    ASSERT_TRUE(m.snapshot().get());
+    EXPECT_EQ(m.snapshot().get()->halts.size(), 2);
+    held[0]();  // the older reply, with TRX still halted, is dropped
+    EXPECT_EQ(m.snapshot().get()->halts.size(), 2);
+    EXPECT_FALSE(m.loading().get());
+    auto third = m.load();
+    m.dispose();
+    breaker.halts.clear();
+    held[2]();
+    EXPECT_EQ(m.snapshot().get()->halts.size(), 2);
+}
+
+TEST_F(SysBreakerModelTest, MalformedSnapshotIsALoadFailureAndLaterFailuresToast) {
+    auto admin = model(kAdmin);
+    ASSERT_TRUE(admin->snapshot().get());
+    breaker.pending << peer::BreakerPeer::Pending{QStringLiteral("bad"), {}, now, now + 10};
+    QCoro::waitFor(admin->load());
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_TRUE(admin->snapshot().get());
+    auto fresh = model(kAdmin);
+    EXPECT_FALSE(fresh->snapshot().get());
+    EXPECT_FALSE(fresh->errorText().get().isEmpty());
+}
+
+}  // namespace sys_breaker_model_test
+}  // namespace zk
