@@ -181,7 +181,7 @@ BENCHMARK(BM_ListAllRows)->Unit(benchmark::kMillisecond)->Repetitions(5)->Report
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::printf("goals: a title keystroke of 20 cards and 30 filters within 1 ms; 300 list rows laid out within 16 ms\n");
+    std::printf("goals: a title keystroke of 20 cards and 30 filters within 1 ms; the first frame of a 300-row list within 16 ms\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         const auto key = reporter.cpu().find("BM_TitleKeystroke");
