@@ -42,8 +42,10 @@ QCoro::Task<> ShopBcastStorePickController::search(QString text) {
     std::optional<ShopStorePage> page;
     std::optional<QString> failure;
     try {
-        if (!m_ports.list) throw ShopAdminError(Result());
-        auto call = m_ports.list(m_query);
+        // A copy: the client it holds outlives a page closed while the search is out.
+        const auto list = m_ports.list;
+        if (!list) throw ShopAdminError(Result());
+        auto call = list(m_query);
         page = co_await call;
     } catch (const ShopAdminError& e) {
         failure = e.text();

@@ -1,8 +1,10 @@
 // The broadcast list against the broadcasts' test server: tabs from the
 // metadata and the states each sends, cursor paging, a push's broadcast opened
 // after the first frame, reloads after a detail or the editor closes, and the
-// denied page for a non-staff account, which forgets the push.
+// denied page for a non-staff account, which forgets the push; many rows
+// drawn a part per turn, a redraw dropping the parts still to come.
 #include "features/staff/shop_bcast/shop_bcast_list_controller.h"
+#include "features/staff/shop_bcast/ui/shop_bcast_list_view.h"
 
 #include "core/net/net_test_doubles.h"
 #include "peer/admin_peer.h"
@@ -11,6 +13,8 @@
 #include "services/staff/shop_bcast/admin_shop_bcast_link.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +108,30 @@ TEST_F(ShopBcastListTest, TabsSendTheirStatesAndPagesFollowTheCursor) {
     await(c->load(false));
     EXPECT_EQ(listBodies().last(), QStringLiteral(R"({"states":[6,7,8],"limit":30})"));
     EXPECT_EQ(c->rows().size(), 30);
+}
+
+TEST_F(ShopBcastListTest, ManyRowsJoinAPartPerTurnAndARedrawDropsTheRest) {
+    for (int i = 0; i < 62; ++i) {
+        bcast.bcasts.insert(QString::number(8000 + i), Json{{"bcastid", std::to_string(8000 + i)}, {"state", 6},
+                                                            {"texts", Json::object()}, {"def_lang", ""}});
+    }
+    auto c = make();
+    await(c->startTask());
+    await(c->load(true));
+    ASSERT_EQ(c->rows().size(), 60);
+    const auto drawn = [](QWidget& v) { return int(v.findChildren<QWidget*>(QRegularExpression(QStringLiteral("^bcast_row_\\d+$"))).size()); };
+    ShopBcastListView view(*c);
+    EXPECT_EQ(drawn(view), 24);  // the first part with the page
+    ASSERT_TRUE(spinUntil([&] { return drawn(view) == 60; }));
+    EXPECT_NE(view.findChild<QWidget*>(QStringLiteral("bcast_row_") + c->rows().last().bcastId), nullptr);
+
+    // A redraw before the parts joined: the old parts never come, the new ones do, each row once.
+    ShopBcastListView again(*c);
+    c->selectTab(0);
+    await(c->load(false));
+    ASSERT_TRUE(spinUntil([&] { return drawn(again) == 30; }));
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(drawn(again), 30);
 }
 
 TEST_F(ShopBcastListTest, APushedBroadcastOpensAfterTheFirstFrameAndTheListReloads) {

@@ -10,7 +10,6 @@
 #include "features/staff/shop_bcast/shop_bcast_edit_controller.h"
 #include "features/staff/shop_bcast/shop_bcast_store_pick_controller.h"
 #include "features/staff/shop_bcast/ui/shop_bcast_store_pick_view.h"
-#include "repositories/staff/shop_admin/shop_admin_api.h"
 #include "repositories/staff/shop_admin/shop_store_admin_api.h"
 #include "features/staff/shop_bcast/ui/shop_bcast_edit_view.h"
 #include "routing/navigation.h"
@@ -46,16 +45,6 @@ QCoro::Task<bool> ask(ShopBcastQuestion q) {
     a.confirmText = zk::tr(q.okKey);
     a.danger = true;
     return confirmDialog(std::move(a));
-}
-
-// The first page of stores for a keyword through the picker's own client.
-QCoro::Task<ShopStorePage> listStores(std::shared_ptr<std::shared_ptr<ShopStoreAdminApi>> client,
-                                      std::shared_ptr<const ShopBcastPagesDeps> deps, QString keyword) {
-    if (!*client && deps->storeApi) *client = deps->storeApi();
-    std::shared_ptr<ShopStoreAdminApi> api = *client;
-    if (!api) throw ShopAdminError(Result());
-    auto call = api->list(ShopStoreFilter{}, std::move(keyword));
-    co_return co_await call;
 }
 
 }  // namespace shop_bcast_pages_detail
@@ -111,7 +100,11 @@ QCoro::Task<std::optional<QList<BcastPickedStore>>> pickBcastStores(std::shared_
     auto result = std::make_shared<std::optional<QList<BcastPickedStore>>>();
     auto client = std::make_shared<std::shared_ptr<ShopStoreAdminApi>>();
     ShopBcastStorePickPorts ports;
-    ports.list = [client, deps](QString keyword) { return d::listStores(client, deps, std::move(keyword)); };
+    // The picker's own client, made on its first search.
+    ports.list = [client, deps](QString keyword) {
+        if (!*client) *client = deps->storeApi ? deps->storeApi() : std::make_shared<ShopStoreAdminApi>(nullptr);
+        return (*client)->list(ShopStoreFilter{}, std::move(keyword));
+    };
     ports.close = [result](std::optional<QList<BcastPickedStore>> picked) {
         *result = std::move(picked);
         if (RootNavigator* nav = rootNavigator()) nav->pop({});
@@ -120,9 +113,7 @@ QCoro::Task<std::optional<QList<BcastPickedStore>>> pickBcastStores(std::shared_
     page->layout()->addWidget(new ShopBcastStorePickView(*c, page));
     c->setParent(page);
     c->start();
-    auto shown = pushShopBcastPage(QStringLiteral("shop_bcast_store_pick"), page);
-    co_await shown;
-    co_return *result;
+    return mapTask(pushShopBcastPage(QStringLiteral("shop_bcast_store_pick"), page), [result] { return *result; });
 }
 
 QWidget* shopBcastDetailPage(std::shared_ptr<const ShopBcastPagesDeps> deps, QString bcastid, BcastMeta meta) {

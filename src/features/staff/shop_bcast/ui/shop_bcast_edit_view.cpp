@@ -168,11 +168,8 @@ QWidget* paramFields(ShopBcastEditController& c, const ShopBcastEditView::Fields
 
 // The picker sets the landing itself; the field takes nothing back.
 QCoro::Task<std::optional<QString>> pickLandStore(QPointer<ShopBcastEditController> ctl) {
-    if (ctl) {
-        auto picking = ctl->pickLandStoreTask();
-        co_await picking;
-    }
-    co_return std::nullopt;
+    if (!ctl) return readyTask(std::optional<QString>());
+    return mapTask(ctl->pickLandStoreTask(), [] { return std::optional<QString>(); });
 }
 
 QWidget* estimateRow(ShopBcastEditController& c) {

@@ -11,6 +11,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/app_row_column.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/layout_clear.h"
 
@@ -18,12 +19,17 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zk {
 
 namespace shop_bcast_list_view_detail {
+
+constexpr int kRowsPerTurn = 24;
 
 QWidget* row(ShopBcastListController& c, const BcastListItem& item) {
     const BcastMeta& meta = *c.meta();
@@ -90,8 +96,24 @@ ShopBcastListView::ShopBcastListView(ShopBcastListController& controller, QWidge
     rebuild();
 }
 
+void ShopBcastListView::addRowsLater(QWidget* box, int from, quint64 build) {
+    namespace d = shop_bcast_list_view_detail;
+    if (from >= m_c.rows().size()) return;
+    QPointer<QWidget> target = box;
+    QTimer::singleShot(0, this, [this, target, from, build] {
+        if (!target || build != m_build) return;
+        const QList<BcastListItem>& rows = m_c.rows();
+        const int to = std::min(static_cast<int>(rows.size()), from + d::kRowsPerTurn);
+        QList<QWidget*> part;
+        for (int i = from; i < to; ++i) part << d::row(m_c, rows[i]);
+        static_cast<AppRowColumn*>(target.data())->appendRows(part);  // placed alone, the rows above untouched
+        addRowsLater(target, to, build);
+    });
+}
+
 void ShopBcastListView::rebuild() {
     namespace d = shop_bcast_list_view_detail;
+    const quint64 build = ++m_build;
     clearLayoutLater(m_body);
     QWidget* host = m_body->parentWidget();
     ShopBcastListController* c = &m_c;
@@ -167,7 +189,17 @@ void ShopBcastListView::rebuild() {
         empty->setObjectName(QStringLiteral("bcast_empty"));
         m_body->addWidget(empty);
     }
-    for (const BcastListItem& item : m_c.rows()) m_body->addWidget(d::row(m_c, item));
+    if (!m_c.rows().isEmpty()) {
+        auto* rows = new AppRowColumn;
+        rows->setObjectName(QStringLiteral("bcast_rows"));
+        rows->setSpacing(m_body->spacing());
+        const int first = std::min(static_cast<int>(m_c.rows().size()), d::kRowsPerTurn);
+        QList<QWidget*> part;
+        for (int i = 0; i < first; ++i) part << d::row(m_c, m_c.rows()[i]);
+        rows->appendRows(part);
+        m_body->addWidget(rows);
+        addRowsLater(rows, first, build);
+    }
     if (!m_c.cursor().isEmpty() && !m_c.rows().isEmpty()) {
         if (m_c.moreError()) {
             AppNoticeArgs n;

@@ -1,5 +1,7 @@
 // The broadcast list: the state tabs over the rows, the add button for
-// operators who may save, paging by the "more" row.
+// operators who may save, paging by the "more" row. Many loaded rows show
+// their first part with the page and the rest a part per turn, so a redraw
+// never waits for hundreds of rows.
 #pragma once
 
 #include <QWidget>
@@ -20,6 +22,7 @@ public:
 
 private:
     void rebuild();
+    void addRowsLater(QWidget* box, int from, quint64 build);
 
     ShopBcastListController& m_c;
     QScrollArea* m_list = nullptr;
@@ -28,6 +31,7 @@ private:
     AppTabStrip* m_tabs = nullptr;
     QToolButton* m_add = nullptr;
     int m_tabCount = -1;
+    quint64 m_build = 0;  // a redraw drops the parts still to come
 };
 
 }  // namespace zk

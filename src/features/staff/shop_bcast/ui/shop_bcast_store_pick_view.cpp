@@ -77,12 +77,15 @@ ShopBcastStorePickView::ShopBcastStorePickView(ShopBcastStorePickController& con
     s.onSubmitted = [c](const QString& text) {
         if (c) c->searchNow(text);
     };
-    auto* search = new AppSearchField(std::move(s));
-    search->setContentsMargins(16, 8, 16, 4);
-    f.top->addWidget(search);
+    auto* box = new QWidget;
+    auto* boxCol = new QVBoxLayout(box);
+    boxCol->setContentsMargins(16, 10, 16, 4);
+    boxCol->setSpacing(6);
+    boxCol->addWidget(new AppSearchField(std::move(s)));
     m_top = new QVBoxLayout;
-    m_top->setContentsMargins(16, 0, 16, 0);
-    f.top->addLayout(m_top);
+    m_top->setContentsMargins(0, 0, 0, 0);
+    boxCol->addLayout(m_top);
+    f.top->addWidget(box);
     controller.revision().changes(this, [this](const int&) { rebuild(); });
     rebuild();
 }

@@ -1,5 +1,6 @@
 #include "services/staff/shop_bcast/ui/bcast_param_widgets.h"
 
+#include "core/ready_task.h"
 #include "core/translator.h"
 #include "services/staff/shop_bcast/bcast_rules.h"
 #include "widgets/text_controller.h"
@@ -65,12 +66,9 @@ QWidget* countries(const BcastParamCtx& ctx) {
 }
 
 // The picker replaces the field's own list; the editor takes what it returns.
-QCoro::Task<std::optional<QList<QString>>> pickThrough(std::function<QCoro::Task<>()> pick) {
-    if (pick) {
-        auto picking = pick();
-        co_await picking;
-    }
-    co_return std::nullopt;
+QCoro::Task<std::optional<QList<QString>>> pickThrough(const std::function<QCoro::Task<>()>& pick) {
+    if (!pick) return readyTask(std::optional<QList<QString>>());
+    return mapTask(pick(), [] { return std::optional<QList<QString>>(); });
 }
 
 // The stores chosen so far, with their names where known; a tap opens the store picker.
