@@ -28,12 +28,12 @@
 namespace zk {
 namespace {
 
-constexpr const char* kAdminSn = "10001";
+constexpr const char* kBreakerAdminSn = "10001";
 
 class SysBreakerWiringTest : public test::ComposedAppTest {
 protected:
     void installPeer() override {
-        kex.setSessionSn(QString::fromLatin1(kAdminSn));
+        kex.setSessionSn(QString::fromLatin1(kBreakerAdminSn));
         auth.attachSealed(peer);
         admin.install(peer);
         breaker.seed();
@@ -44,8 +44,8 @@ protected:
     }
 
     void start(QList<int> roles) {
-        if (!roles.isEmpty()) admin.setStaff(QString::fromLatin1(kAdminSn), {}, roles);
-        composeSignedInWithRoles(QString::fromLatin1(kAdminSn), roles);
+        if (!roles.isEmpty()) admin.setStaff(QString::fromLatin1(kBreakerAdminSn), {}, roles);
+        composeSignedInWithRoles(QString::fromLatin1(kBreakerAdminSn), roles);
     }
 
     void shot(const QString& name) {
