@@ -216,7 +216,14 @@ QString Cidr::sizeText() const {
 
 bool Cidr::contains(const QByteArray& address) const {
     if (address.size() != bytes_.size()) return false;
-    return cidr_detail::masked(address, prefix_) == bytes_;
+    // The network's bits after the prefix are zero: compare the prefix's bytes only.
+    for (qsizetype i = 0; i < bytes_.size(); ++i) {
+        const int keep = prefix_ - 8 * int(i);
+        if (keep <= 0) return true;
+        const quint8 mask = keep >= 8 ? 0xFF : quint8(0xFF << (8 - keep));
+        if ((quint8(address[i]) & mask) != quint8(bytes_[i])) return false;
+    }
+    return true;
 }
 
 QString Cidr::toString() const {
