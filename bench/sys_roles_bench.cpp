@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QLayout>
 #include <QLineEdit>
 
 #include <cstdio>

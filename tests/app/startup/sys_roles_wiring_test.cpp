@@ -133,8 +133,11 @@ TEST_F(SysRolesWiringTest, AListLeavingNoneOfHisRolesAdmittingHimCannotBeSaved) 
     start(adminSn);
     IpRangeEditor* editor = openRole(peer::AdminPeer::kSysadminRole);
     ASSERT_NE(editor, nullptr);
-    QTest::keyClicks(editor->input(), QStringLiteral("192.168.0.0/16 "));
+    QTest::keyClicks(editor->input(), QStringLiteral("192.168.0.0/16 192.168.1.0/24 "));
     ASSERT_NE(shown<QWidget>(QStringLiteral("sys_ip_lockout")), nullptr);
+    // The narrower range is marked and kept.
+    ASSERT_EQ(editor->state().nets().size(), 2);
+    ASSERT_NE(shown<QLabel>(QStringLiteral("ip-chip-redundant")), nullptr);
     EXPECT_FALSE(shown<SaveAction>(QStringLiteral("role_ips_save"))->hasAction());
     shot(QStringLiteral("sysroles-03-lockout"));
     // Adding his own address lifts it.
