@@ -79,6 +79,16 @@ void BM_EditorPaste500(benchmark::State& state) {
     QStringList tokens;
     for (int i = 0; i < 500; ++i) tokens << (i % 5 == 4 ? QStringLiteral("bad%1").arg(i) : QStringLiteral("10.%1.%2.0/24").arg(i / 256).arg(i % 256));
     const QString clip = tokens.join(QStringLiteral(", "));
+    // One paste first, untimed: the process's first chips load the fonts and style once.
+    {
+        zk::IpRangeEditorArgs args;
+        args.readClipboard = [clip] { return std::optional<QString>(clip); };
+        zk::IpRangeEditor warm(std::move(args));
+        warm.show();
+        warm.paste();
+        QApplication::processEvents();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (auto _ : state) {
         state.PauseTiming();
         zk::IpRangeEditorArgs args;
