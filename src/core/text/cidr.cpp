@@ -19,21 +19,25 @@ int hexValue(QChar c) {
 
 // Four dot-separated decimal parts of one to three digits, each 0..255, no leading zero.
 std::optional<QByteArray> parseV4(QStringView text) {
-    const QList<QStringView> parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 4) return std::nullopt;
     QByteArray out(4, '\0');
-    for (int i = 0; i < 4; ++i) {
-        const QStringView p = parts[i];
-        if (p.isEmpty() || p.size() > 3) return std::nullopt;
-        int v = 0;
-        for (QChar c : p) {
-            if (!isDigit(c)) return std::nullopt;
-            v = v * 10 + (c.unicode() - '0');
+    int part = 0;
+    int digits = 0;
+    int value = 0;
+    bool leadingZero = false;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == QLatin1Char('.')) {
+            if (digits == 0 || part > 3 || value > 255 || (leadingZero && digits > 1)) return std::nullopt;
+            out[part++] = char(value);
+            digits = value = 0;
+            leadingZero = false;
+            continue;
         }
-        if (p.size() > 1 && p.front() == QLatin1Char('0')) return std::nullopt;
-        if (v > 255) return std::nullopt;
-        out[i] = char(v);
+        const QChar c = text[i];
+        if (!isDigit(c) || ++digits > 3) return std::nullopt;
+        if (digits == 1) leadingZero = c == QLatin1Char('0');
+        value = value * 10 + (c.unicode() - '0');
     }
+    if (part != 4) return std::nullopt;
     return out;
 }
 
@@ -216,7 +220,14 @@ QString Cidr::sizeText() const {
 
 bool Cidr::contains(const QByteArray& address) const {
     if (address.size() != bytes_.size()) return false;
-    return cidr_detail::masked(address, prefix_) == bytes_;
+    // The network's bits after the prefix are zero: compare the prefix's bytes only.
+    for (qsizetype i = 0; i < bytes_.size(); ++i) {
+        const int keep = prefix_ - 8 * int(i);
+        if (keep <= 0) return true;
+        const quint8 mask = keep >= 8 ? 0xFF : quint8(0xFF << (8 - keep));
+        if ((quint8(address[i]) & mask) != quint8(bytes_[i])) return false;
+    }
+    return true;
 }
 
 QString Cidr::toString() const {

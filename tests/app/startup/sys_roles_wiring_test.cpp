@@ -7,6 +7,7 @@
 
 #include "app/startup/step_up_answer.h"
 #include "core/router/router.h"
+#include "features/staff/sys_roles/sys_roles_controller.h"
 #include "features/staff/sys_roles/ui/ip_range_editor.h"
 #include "page_parts/staff/kit/ui/save_action.h"
 #include "peer/account_peer.h"
@@ -97,8 +98,9 @@ TEST_F(SysRolesWiringTest, ARestrictedRoleRefusesItsStaffUntilTheirAddressIsAdde
     // Text not yet taken holds the save back.
     EXPECT_NE(shown<QWidget>(QStringLiteral("sys_ip_pending")), nullptr);
     EXPECT_FALSE(save->hasAction());
-    editor->input()->clear();
+    editor->input()->selectAll();
     QTest::keyClick(editor->input(), Qt::Key_Backspace);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_ip_pending"), 0), nullptr);
     ASSERT_TRUE(test::spinUntil([&] { return save->hasAction(); }));
     shot(QStringLiteral("sysroles-02-list"));
     save->click();
@@ -131,8 +133,11 @@ TEST_F(SysRolesWiringTest, AListLeavingNoneOfHisRolesAdmittingHimCannotBeSaved) 
     start(adminSn);
     IpRangeEditor* editor = openRole(peer::AdminPeer::kSysadminRole);
     ASSERT_NE(editor, nullptr);
-    QTest::keyClicks(editor->input(), QStringLiteral("192.168.0.0/16 "));
+    QTest::keyClicks(editor->input(), QStringLiteral("192.168.0.0/16 192.168.1.0/24 "));
     ASSERT_NE(shown<QWidget>(QStringLiteral("sys_ip_lockout")), nullptr);
+    // The narrower range is marked and kept.
+    ASSERT_EQ(editor->state().nets().size(), 2);
+    ASSERT_NE(shown<QLabel>(QStringLiteral("ip-chip-redundant")), nullptr);
     EXPECT_FALSE(shown<SaveAction>(QStringLiteral("role_ips_save"))->hasAction());
     shot(QStringLiteral("sysroles-03-lockout"));
     // Adding his own address lifts it.

@@ -31,22 +31,27 @@ QLabel* label(const QString& text, QWidget* parent, const QString& style = {}) {
     return l;
 }
 
-QWidget* chip(const IpRangeEditorState& state, const Cidr& net, std::function<void()> onRemove, QWidget* parent) {
+// Drawn once per editor: a paste may make every chip at once.
+struct ChipIcons {
+    QIcon close = AppIcons::icon(AppIcon::close, QColor(Qt::gray), 16);
+    QPixmap mine = AppIcons::pixmap(AppIcon::place, QColor(0x1565c0), 14);
+};
+
+QWidget* chip(const IpRangeEditorState& state, const Cidr& net, const ChipIcons& icons, std::function<void()> onRemove,
+              QWidget* parent) {
     namespace d = ip_range_editor_ui_detail;
     const std::optional<Cidr> cover = state.coveredBy(net);
     auto* box = new QFrame(parent);
     box->setObjectName(QStringLiteral("ip-chip"));
     box->setProperty("cidr", net.toString());
     box->setProperty("redundant", cover.has_value());
-    box->setStyleSheet(QStringLiteral("QFrame#ip-chip{border:1px solid %1;border-radius:8px;}")
-                           .arg(cover ? QStringLiteral("rgba(255,120,0,0.6)") : QStringLiteral("palette(mid)")));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(8, 4, 4, 4);
     row->setSpacing(4);
     if (state.holdsMine(net)) {
         auto* mine = new QLabel(box);
         mine->setObjectName(QStringLiteral("ip-chip-mine"));
-        mine->setPixmap(AppIcons::pixmap(AppIcon::place, QColor(0x1565c0), 14));
+        mine->setPixmap(icons.mine);
         row->addWidget(mine);
     }
     auto* col = new QVBoxLayout;
@@ -54,16 +59,16 @@ QWidget* chip(const IpRangeEditorState& state, const Cidr& net, std::function<vo
     auto* text = d::label(net.toString(), box);
     text->setFont(monoStyle(13, QFont::DemiBold));
     col->addWidget(text);
-    QLabel* sub = cover ? d::label(zk::tr(QStringLiteral("sys_ip_redundant"), {{QStringLiteral("net"), cover->toString()}}), box,
-                                   QStringLiteral("font-size:11px;color:") + d::kOrange)
-                        : d::label(cidrCountLabel(net), box, QStringLiteral("font-size:11px;color:gray"));
+    // Styled by the chips' host: one style sheet for all of them keeps a paste of many quick.
+    QLabel* sub = cover ? d::label(zk::tr(QStringLiteral("sys_ip_redundant"), {{QStringLiteral("net"), cover->toString()}}), box)
+                        : d::label(cidrCountLabel(net), box);
     sub->setObjectName(cover ? QStringLiteral("ip-chip-redundant") : QStringLiteral("ip-chip-count"));
     col->addWidget(sub);
     row->addLayout(col);
     auto* close = new QToolButton(box);
     close->setObjectName(QStringLiteral("ip-chip-remove"));
     close->setAutoRaise(true);
-    close->setIcon(AppIcons::icon(AppIcon::close, QColor(Qt::gray), 16));
+    close->setIcon(icons.close);
     close->setToolTip(zk::tr(QStringLiteral("delete")));
     QObject::connect(close, &QToolButton::clicked, box, std::move(onRemove));
     row->addWidget(close);
@@ -81,7 +86,8 @@ QPushButton* action(const QString& key, const QString& text, AppIcon icon, const
 }  // namespace ip_range_editor_ui_detail
 
 IpRangeEditor::IpRangeEditor(IpRangeEditorArgs args, QWidget* parent)
-    : QWidget(parent), m_args(std::move(args)), m_state(m_args.initial, m_args.myIp, m_args.maxNets) {
+    : QWidget(parent), m_args(std::move(args)), m_state(m_args.initial, m_args.myIp, m_args.maxNets),
+      m_icons(std::make_shared<ip_range_editor_ui_detail::ChipIcons>()) {
     namespace d = ip_range_editor_ui_detail;
     setObjectName(QStringLiteral("ip-range-editor"));
     auto* col = new QVBoxLayout(this);
@@ -94,6 +100,11 @@ IpRangeEditor::IpRangeEditor(IpRangeEditorArgs args, QWidget* parent)
     inner->setContentsMargins(12, 12, 12, 8);
     m_chipsHost = new QWidget(box);
     m_chips = new WrapLayout(m_chipsHost, 6, 6);
+    m_chipsHost->setStyleSheet(QStringLiteral(
+        "QFrame#ip-chip{border:1px solid palette(mid);border-radius:8px;}"
+        "QFrame#ip-chip[redundant=\"true\"]{border-color:rgba(255,120,0,0.6);}"
+        "QLabel#ip-chip-count{font-size:11px;color:gray;}"
+        "QLabel#ip-chip-redundant{font-size:11px;color:#ff7800;}"));
     inner->addWidget(m_chipsHost);
     auto* line = new QHBoxLayout;
     m_input = new QLineEdit(box);
@@ -185,7 +196,7 @@ void IpRangeEditor::rebuild() {
         m_chips->addWidget(open);
     }
     for (const Cidr& net : m_state.nets()) {
-        m_chips->addWidget(d::chip(m_state, net, [this, net] {
+        m_chips->addWidget(d::chip(m_state, net, *m_icons, [this, net] {
             m_state.remove(net);
             rebuild();
             emitChanged();

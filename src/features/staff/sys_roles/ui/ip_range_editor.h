@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -17,6 +18,9 @@ class QVBoxLayout;
 namespace zk {
 
 class WrapLayout;
+namespace ip_range_editor_ui_detail {
+struct ChipIcons;
+}
 
 struct IpRangeEditorArgs {
     QStringList initial;
@@ -44,6 +48,7 @@ private:
 
     IpRangeEditorArgs m_args;
     IpRangeEditorState m_state;
+    std::shared_ptr<ip_range_editor_ui_detail::ChipIcons> m_icons;
     QWidget* m_chipsHost = nullptr;
     WrapLayout* m_chips = nullptr;
     QLineEdit* m_input = nullptr;
