@@ -42,7 +42,12 @@ void AppPeer::install(TestPeer& peer) {
     peer.onSealedCall(QStringLiteral("/api/v1/app/features"),
                       [this](const SealedCall& call) { return answerFeatures(call.body); });
     peer.onSealedCall(QStringLiteral("/api/v1/feedback/error"),
-                      [this](const SealedCall& call) { return answerFeedback(call.body); });
+                      [this](const SealedCall& call) {
+                          SealedReply r = answerFeedback(call.body);
+                          if (onReport && r.map.value("state", 0) >= 1 && call.body.contains("reports") && call.body["reports"].is_array())
+                              for (const Json& report : call.body["reports"]) onReport(report, call.session.sn);
+                          return r;
+                      });
 }
 
 void AppPeer::addPackage(TestPeer& peer, const QString& name, const QByteArray& bytes) {

@@ -12,6 +12,8 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
+
 namespace zk::peer {
 
 class AppPeer {
@@ -27,6 +29,8 @@ public:
     // Every post answers "feedback.error_report_off" with this message.
     bool reportsOff = false;
     QString offMessage;
+    // Each accepted report with the account that posted it (the error reports' grouping).
+    std::function<void(const Json& report, const QString& sn)> onReport;
 
 
     // The "/app/features" answer: null serves the bundled snapshot's flags for

@@ -20,12 +20,14 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 namespace zk::peer {
 
 class AdminPeer;
+class AppPeer;
 class AuthPeer;
 class BalancePeer;
 
@@ -95,5 +97,71 @@ private:
 // "/dev/breaker": the second operator files or confirms a resume request
 // ("?act=request&scope=MYR" or "?act=confirm&scope=MYR").
 void installBreakerDevPage(TestPeer& peer, BreakerPeer& breaker);
+
+}  // namespace zk::peer
+
+namespace zk::peer {
+
+// The client error reports of the test server ("/api/v1/admin/errors/list",
+// "/detail" and "/state"): the reports AppPeer receives on "/feedback/error"
+// grouped into issues by fingerprint (from the desktop app, so platform
+// "linux"), beside seeded issues over 30 days on several platforms and builds.
+// The list filters, sorts ("recent", "count", "devices") and pages by an offset
+// cursor, 20 a page, with the version and area facets of every issue. A state
+// write with the state fixed keeps its builds; a later report from a build at
+// or above the fixed one marks the issue regressed. System administrators only;
+// the state write answers behind an AuthPeer plan when one is given.
+class ErrorsPeer {
+public:
+    static constexpr int kPageSize = 20;
+    struct Log {
+        qint64 at = 0;
+        QString platform, os, brand, model, version;
+        qint64 build = 0;
+        QString area, stage, code, errtype, message, stack;
+        QStringList crumbs;
+        qint64 hits = 1;
+    };
+    struct Issue {
+        QString fingerprint, message, area, code;
+        QStringList platforms;
+        qint64 reports = 0, hits = 0;
+        QStringList devices;
+        qint64 firstAt = 0, lastAt = 0;
+        int state = 0;
+        qint64 fixedBuild = 0;
+        QMap<QString, qint64> fixedBuilds;
+        bool regressed = false;
+        QString note;
+        QMap<QString, qint64> versions, platformCounts, models;
+        QList<Log> logs;  // newest first
+    };
+
+    ErrorsPeer(AdminPeer* staff, AuthPeer* auth, std::function<qint64()> nowSeconds);
+
+    // About a dozen issues over the last 30 days.
+    void seed();
+    // One report as the app posts it, from the account sn on platform.
+    void ingest(const Json& report, const QString& sn, const QString& platform = QStringLiteral("linux"));
+    Issue* issue(const QString& fingerprint);
+
+    QList<Issue> issues;
+    QHash<QString, QList<Json>> bodies;
+    int writes = 0;
+
+    SealedReply answer(const QString& path, const Json& body, const PeerSession& session);
+    // Also takes the reports AppPeer receives (when given).
+    void install(TestPeer& api, AppPeer* app = nullptr);
+
+private:
+    Json issueJson(const Issue& i, bool withNote) const;
+    SealedReply list(const Json& body) const;
+    SealedReply detail(const Json& body);
+    SealedReply state(const Json& body);
+
+    AdminPeer* m_staff;
+    AuthPeer* m_auth;
+    std::function<qint64()> m_now;
+};
 
 }  // namespace zk::peer

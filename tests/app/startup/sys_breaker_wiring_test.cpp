@@ -26,7 +26,7 @@
 #include <gtest/gtest.h>
 
 namespace zk {
-namespace {
+namespace sys_breaker_wiring_test {
 
 constexpr const char* kBreakerAdminSn = "10001";
 
@@ -59,7 +59,7 @@ protected:
         auto* text = shown<QPlainTextEdit>(QStringLiteral("bal_brk_reason"), 5000);
         ASSERT_NE(text, nullptr);
         text->setPlainText(reason);
-        shot(QStringLiteral("breaker-sheet"));
+        shot(QStringLiteral("breaker-sheet-") + QString::number(++sheets));
         shown<QPushButton>(QStringLiteral("bal_brk_submit"), 5000)->click();
         if (danger) {
             auto* ok = shown<QPushButton>(QStringLiteral("confirm_dialog_ok"), 5000);
@@ -69,6 +69,7 @@ protected:
         test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     }
 
+    int sheets = 0;
     peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
     peer::AdminPeer admin;
     peer::BreakerPeer breaker{&admin, &auth, [] { return QDateTime::currentSecsSinceEpoch(); }};
@@ -96,6 +97,11 @@ TEST_F(SysBreakerWiringTest, AnAdministratorHaltsAllAndConfirmsTheColleaguesResu
     submitSheet(QStringLiteral("checked the rules"), false);
     ASSERT_TRUE(test::spinUntil([&] { return !breaker.halts.contains(QStringLiteral("USDT")); }, 15000));
     EXPECT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("bal_brk_halt_USDT"), 0); }, 15000));
+    shot(QStringLiteral("breaker-page-halted-all"));
+    // The backfill sheet preselects the command-line halt.
+    shown<QPushButton>(QStringLiteral("bal_brk_op_backfill"), 5000)->click();
+    ASSERT_NE(shown<QWidget>(QStringLiteral("bal_brk_bf_submit"), 5000), nullptr);
+    shot(QStringLiteral("breaker-backfill-sheet"));
 }
 
 TEST_F(SysBreakerWiringTest, AnAccountWithoutAStaffRoleMeetsTheGuardAndAsksNothing) {
@@ -111,8 +117,9 @@ TEST_F(SysBreakerWiringTest, APlainStaffMemberSeesTheServersRefusal) {
     auto* failed = shown<AppLoadFailState>(QStringLiteral("bal_brk_error"), 15000);
     ASSERT_NE(failed, nullptr);
     EXPECT_TRUE(failed->denied());
+    shot(QStringLiteral("breaker-refused"));
     EXPECT_EQ(breaker.bodies.keys(), QStringList{QStringLiteral("/admin/balance/breaker/get")});
 }
 
-}  // namespace
+}  // namespace sys_breaker_wiring_test
 }  // namespace zk

@@ -599,6 +599,9 @@ int main(int argc, char** argv) {
     zk::peer::BreakerPeer breaker(&admin, &plans, [] { return QDateTime::currentSecsSinceEpoch(); });
     breaker.install(peer, &ledger);
     zk::peer::installBreakerDevPage(peer, breaker);
+    // The client error reports: the app's own reports grouped into issues beside seeded ones.
+    zk::peer::ErrorsPeer errorReports(&admin, &plans, [] { return QDateTime::currentSecsSinceEpoch(); });
+    errorReports.install(peer, &appPeer);
     zk::peer::FlowFormsPeer flowForms(&admin);
     zk::peer::FlowFormsPeer::seedCatalogue(flow);
     flowForms.install(peer);
@@ -902,6 +905,7 @@ int main(int argc, char** argv) {
             balanceAdmin.seedDemo(sn);
             chainCatalog.seed();
             breaker.seed();
+            errorReports.seed();
             // A colleague files the desk's requests, as nobody reviews their own;
             // the grants pay a customer, not the staff account approving them.
             const QString colleague = QStringLiteral("100000000000000041");

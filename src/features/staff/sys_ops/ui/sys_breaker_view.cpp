@@ -205,8 +205,9 @@ SysBreakerView::SysBreakerView(SysBreakerController* controller, QWidget* parent
     m_box = new QVBoxLayout(this);
     m_box->setContentsMargins(0, 0, 0, 0);
     m_model->revision().changes(this, [this](quint64) { rebuild(); });
-    rebuild();
+    // The first load marks itself running before the first frame, so the page opens busy, not failed.
     m_c->reload();
+    if (!m_body) rebuild();
 }
 
 void SysBreakerView::rebuild() {
