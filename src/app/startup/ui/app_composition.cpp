@@ -12,6 +12,7 @@
 #include "app/startup/ui/register_shop_admin_ui.h"
 #include "repositories/staff/admin/admin_repository.h"
 #include "app/startup/ui/register_sys_config_ui.h"
+#include "app/startup/ui/register_sys_chain_ui.h"
 #include "app/startup/ui/register_sys_user_detail_ui.h"
 #include "app/startup/ui/register_sysadmin_ui.h"
 #include "app/startup/ui/register_flow_detail_ui.h"
@@ -573,6 +574,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerFlowDefsUi(FlowDefsUiDeps{&app.flow, app.appData.sysadmin, &extensions.stepUp});
     // The server configuration list and editor, and the staff consoles' opener of the editor.
     registerSysConfigUi(SysConfigUiDeps{app.appData.sysadmin, &extensions.stepUp, &extensions.staffConsole});
+    // The wallet chain catalogue page, its writes through the staff step-up.
+    registerSysChainUi(SysChainUiDeps{session.http, app.appData.sysadmin, &extensions.stepUp});
     // The broadcasts' client, push link and section page; the console registers the section last.
     const AdminShopOpsBcastPage bcastPage = registerShopBcastUi(
         reg, ShopBcastUiDeps{session.http, app.appData.sysadmin, &extensions.stepUp, &extensions.push, &time});
