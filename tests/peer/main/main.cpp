@@ -593,6 +593,9 @@ int main(int argc, char** argv) {
     zk::peer::ChainCatalogPeer chainCatalog(&admin, &plans, [] { return QDateTime::currentMSecsSinceEpoch(); });
     chainCatalog.install(peer);
     zk::peer::installSysChainDevPage(peer, chainCatalog);
+    wallet.followCatalogue = [&chainCatalog](const QString& net, zk::Json& networks) {
+        chainCatalog.applyToWallet(net, networks);
+    };
     zk::peer::FlowFormsPeer flowForms(&admin);
     zk::peer::FlowFormsPeer::seedCatalogue(flow);
     flowForms.install(peer);

@@ -184,7 +184,7 @@ QCoro::Task<bool> SysChainPageState::setTestnet(bool on) {
 
 QCoro::Task<bool> SysChainPageState::remove(SysChainTable table, QString id, QString name, bool everEnabled) {
     QPointer<SysChainPageState> guard = this;
-    if (!idle() || !m_model) co_return false;
+    if (!idle() || !m_model || !m_model->state().snapshot) co_return false;
     if (table == SysChainTable::network && !m_model->state().snapshot->childrenOf(id).isEmpty()) {
         m_model->sayError(zk::tr(QStringLiteral("sys_chain_delete_has_children")));
         co_return false;

@@ -1,4 +1,5 @@
 #include "features/staff/sys_chain/sys_chain_fixture.h"
+#include "peer/wallet_peer.h"
 
 namespace zk {
 namespace {
@@ -92,6 +93,40 @@ TEST_F(SysChainModelTest, BuildsAChildNetworkWithNodesAProviderKeyAndAToken) {
     ASSERT_TRUE(send(*m, [&](QString rev) { return SysChainRepository::setState(SysChainTable::token, tid, true, rev); }));
     EXPECT_TRUE(shown(*m).network(op->networkid)->tokens[0].on());
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// What is saved is what the wallet gets: a token enabled on the test network
+// joins its list, a disabled one leaves it.
+TEST_F(SysChainModelTest, TheWalletFollowsTheCatalogue) {
+    peer::WalletPeer wallet;
+    wallet.followCatalogue = [this](const QString& net, Json& networks) { chain.applyToWallet(net, networks); };
+    const auto symbols = [&wallet](const char* net, const char* key) {
+        QStringList out;
+        const Json config = wallet.config(QString::fromLatin1(net));
+        for (const Json& n : config["networks"])
+            if (n.value("key", std::string()) == key)
+                for (const Json& t : n["tokens"]) out << toQString(t.value("symbol", std::string()));
+        return out;
+    };
+    auto m = loaded();
+    EXPECT_TRUE(symbols("mainnet", "eth").contains("USDT"));
+    ASSERT_TRUE(send(*m, [](QString rev) { return SysChainRepository::setState(SysChainTable::token, "1", false, rev); }));
+    EXPECT_FALSE(symbols("mainnet", "eth").contains("USDT"));
+    EXPECT_TRUE(symbols("mainnet", "eth").contains("USDC"));
+
+    SysChainTokenDraft token;
+    token.networkid = "11";
+    token.symbol = "LINK";
+    token.contract = "0x779877A7B0D9E8603169DdbD7836e478b4624789";
+    token.decimals = 18;
+    token.icon = "wallet_icon/link.png";
+    ASSERT_TRUE(send(*m, [&](QString rev) { return SysChainRepository::saveToken(token, rev); }));
+    EXPECT_FALSE(symbols("testnet", "sepolia").contains("LINK"));  // saved off
+    QString tid;
+    for (const SysChainToken& t : shown(*m).network("11")->tokens)
+        if (t.symbol == QLatin1String("LINK")) tid = t.tokenid;
+    ASSERT_TRUE(send(*m, [&](QString rev) { return SysChainRepository::setState(SysChainTable::token, tid, true, rev); }));
+    EXPECT_TRUE(symbols("testnet", "sepolia").contains("LINK"));
 }
 
 TEST_F(SysChainModelTest, RestoresTheParentFirstAndSwitchesTestnet) {
