@@ -4,6 +4,8 @@
 #include "peer/auth_peer.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <QUrlQuery>
 
@@ -270,14 +272,38 @@ bool ChainCatalogPeer::otherAdminRenames(const QString& table, const QString& id
     return true;
 }
 
-QList<Json> ChainCatalogPeer::liveTokens(const QString& net) const {
-    QList<Json> out;
-    for (const Json& n : networks) {
-        if (scpd::isDeleted(n) || n["state"] != Json(1) || scpd::text(n, "net") != net) continue;
-        for (const Json& t : n["tokens"])
-            if (!scpd::isDeleted(t) && t["state"] == Json(1)) out << t;
+void ChainCatalogPeer::applyToWallet(const QString& net, Json& walletNetworks) const {
+    for (Json& w : walletNetworks) {
+        const Json* match = nullptr;
+        for (const Json& n : networks) {
+            const Json family = n.value("family", Json());
+            if (scpd::isDeleted(n) || scpd::text(n, "net") != net || family != w.value("family", Json())) continue;
+            if (family == Json("evm") && n.value("chain_id", Json()) != w.value("chain_id", Json())) continue;
+            match = &n;
+            break;
+        }
+        if (!match) continue;
+        QHash<QString, const Json*> catalogue;  // by contract, lower case
+        const Json tokens = match->value("tokens", Json::array());
+        for (const Json& t : tokens) catalogue.insert(scpd::text(t, "contract").toLower(), &t);
+        const auto live = [](const Json& t) { return !scpd::isDeleted(t) && t.value("state", Json()) == Json(1); };
+        Json kept = Json::array();
+        QSet<QString> present;
+        for (const Json& t : w["tokens"]) {
+            const QString contract = scpd::text(t, "contract").toLower();
+            const Json* c = catalogue.value(contract);
+            if (c && !live(*c) && !t.contains("user")) continue;
+            present.insert(contract);
+            kept.push_back(t);
+        }
+        for (const Json& t : tokens) {
+            if (!live(t) || present.contains(scpd::text(t, "contract").toLower())) continue;
+            Json token = Json::object();
+            for (const char* k : {"symbol", "contract", "decimals", "coingecko", "name", "icon"}) token[k] = t.value(k, Json());
+            kept.push_back(std::move(token));
+        }
+        w["tokens"] = std::move(kept);
     }
-    return out;
 }
 
 SealedReply ChainCatalogPeer::written(const QString& idField, const QString& id) {

@@ -66,8 +66,9 @@ public:
     Json* provider(const QString& id);
     // A rename by a second administrator: the revision moves. table: "network" or "provider".
     bool otherAdminRenames(const QString& table, const QString& id, const QString& name);
-    // The live tokens of a live, enabled network that are on ("net", "netkey" and the token maps).
-    QList<Json> liveTokens(const QString& net) const;
+    // The wallet's networks of a net following the catalogue: a network of the same family (an EVM one
+    // by its chain id) drops the tokens the catalogue holds off or in the trash, and gains those it holds on.
+    void applyToWallet(const QString& net, Json& networks) const;
 
     SealedReply answer(const QString& path, const Json& body, const PeerSession& session);
     void install(TestPeer& api);

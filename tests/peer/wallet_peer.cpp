@@ -321,6 +321,7 @@ Json WalletPeer::config(const QString& net, const QString& sn) const {
             }
         }
     }
+    if (followCatalogue) followCatalogue(net, networks);
     Json out{{"network", toStd(net)},
              {"net", toStd(net)},
              {"networks", networks},

@@ -31,6 +31,8 @@ public:
                        bool testnet);
     // The configuration of a net ("mainnet" or "testnet") as an account sees it.
     Json config(const QString& net, const QString& sn = {}) const;
+    // zemko-peer's: the chain catalogue's live tokens applied to a net's networks before they are answered.
+    std::function<void(const QString& net, Json& networks)> followCatalogue;
 
     // The account's address of a family on a net (Bitcoin has one per net).
     void registerAddress(const QString& sn, const QString& chain, const QString& address, const QString& net,

@@ -602,6 +602,9 @@ int main(int argc, char** argv) {
     // The client error reports: the app's own reports grouped into issues beside seeded ones.
     zk::peer::ErrorsPeer errorReports(&admin, &plans, [] { return QDateTime::currentSecsSinceEpoch(); });
     errorReports.install(peer, &appPeer);
+    wallet.followCatalogue = [&chainCatalog](const QString& net, zk::Json& networks) {
+        chainCatalog.applyToWallet(net, networks);
+    };
     zk::peer::FlowFormsPeer flowForms(&admin);
     zk::peer::FlowFormsPeer::seedCatalogue(flow);
     flowForms.install(peer);

@@ -14,6 +14,7 @@
 #include "app/startup/ui/register_sys_config_ui.h"
 #include "app/startup/ui/register_sys_roles_ui.h"
 #include "app/startup/ui/register_sys_ops_ui.h"
+#include "app/startup/ui/register_sys_chain_ui.h"
 #include "app/startup/ui/register_sys_user_detail_ui.h"
 #include "app/startup/ui/register_sysadmin_ui.h"
 #include "app/startup/ui/register_flow_detail_ui.h"
@@ -577,6 +578,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerSysConfigUi(SysConfigUiDeps{app.appData.sysadmin, &extensions.stepUp, &extensions.staffConsole});
     // The balance circuit breaker's page and sheets; before the route tree is read.
     registerSysOpsUi(SysOpsUiDeps{session.http, app.appData.sysadmin, &extensions.stepUp});
+    // The wallet chain catalogue page, its writes through the staff step-up.
+    registerSysChainUi(SysChainUiDeps{session.http, app.appData.sysadmin, &extensions.stepUp});
     // The broadcasts' client, push link and section page; the console registers the section last.
     const AdminShopOpsBcastPage bcastPage = registerShopBcastUi(
         reg, ShopBcastUiDeps{session.http, app.appData.sysadmin, &extensions.stepUp, &extensions.push, &time});

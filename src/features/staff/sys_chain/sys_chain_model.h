@@ -56,6 +56,10 @@ public:
     // A write of the repository: a shorthand for write() with api().send.
     QCoro::Task<bool> send(std::function<SysChainRepository::Write(QString rev)> make, bool fromTrash = false);
     void clearWriteWarnings(bool notify = false);
+    // Shows a transient error text through the page's handler.
+    void sayError(const QString& text) {
+        if (m_onError) m_onError(text);
+    }
     void dispose();
     bool disposed() const { return m_disposed; }
 

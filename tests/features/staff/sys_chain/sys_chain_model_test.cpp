@@ -1,88 +1,12 @@
-#include "core/ready_task.h"
-#include "features/staff/sys_chain/sys_chain_model.h"
-#include "peer/admin_peer.h"
-#include "peer/auth_peer.h"
-#include "peer/sys_chain_peer.h"
-#include "support/test_util.h"
-
-#include <gtest/gtest.h>
-
-#include <qcoro/qcorosignal.h>
-#include <qcoro/qcorotask.h>
+#include "features/staff/sys_chain/sys_chain_fixture.h"
+#include "peer/wallet_peer.h"
 
 namespace zk {
 namespace {
 
-const QString kAdminSn = QStringLiteral("100000000000000010");
-const QString kOperatorSn = QStringLiteral("100000000000000011");
-
-// The model over the catalogue peer; the step-up answers the plan with the
-// authenticator code, as the dialog would.
-class SysChainModelTest : public ::testing::Test {
-protected:
-    qint64 now = 1767261600000;
-    peer::AdminPeer staff;
-    peer::AuthPeer auth{[this] { return now; }};
-    peer::ChainCatalogPeer chain{&staff, &auth, [this] { return now; }};
-    QString caller = kAdminSn;
-    QStringList errors;
-    QStringList sentPaths;
-    // Replaces the reply of the next write when set.
-    std::optional<Json> forcedReply;
-    // While held, list reads wait.
-    bool listHeld = false;
-    RxNotifier listGate;
-
-    void SetUp() override {
-        staff.setStaff(kAdminSn, {}, {peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole});
-        staff.setStaff(kOperatorSn, {}, {peer::AdminPeer::kStaffRole});
-        chain.seed();
-    }
-    Result call(const QString& path, const Json& body) {
-        peer::PeerSession s;
-        s.sn = caller;
-        return Result::fromMap(chain.answer(path, body, s).map);
-    }
-    QCoro::Task<Result> listCall(bool deleted) {
-        if (listHeld) co_await qCoro(&listGate, &RxNotifier::changed);
-        co_return call(QStringLiteral("/admin/walletnode/list"), SysChainRepository::listBody(deleted));
-    }
-    SysChainApiDeps deps() {
-        SysChainApiDeps d;
-        d.list = [this](bool deleted) { return listCall(deleted); };
-        d.run = [this](QString path, Json body, std::function<void(const Result&)> onFail) {
-            sentPaths << path;
-            Result r = call(path, body);
-            if (r.key() == QLatin1String("verify.required")) {
-                body["stepname"] = "totpcode";
-                body["stepvalue"] = peer::AuthPeer::kDemoCode;
-                r = call(path, body);
-            }
-            std::optional<Json> out;
-            if (r.isFailure()) {
-                if (onFail) onFail(r);
-            } else {
-                out = r.value().value_or(Json::object());
-            }
-            if (forcedReply) out = *std::exchange(forcedReply, std::nullopt);
-            return readyTask(out);
-        };
-        return d;
-    }
-    std::unique_ptr<SysChainModel> model() {
-        return std::make_unique<SysChainModel>(SysChainApi(deps()), [this](QString t) { errors << t; });
-    }
-    std::unique_ptr<SysChainModel> loaded() {
-        auto m = model();
-        test::await(m->load());
-        EXPECT_TRUE(m->state().snapshot);
-        return m;
-    }
-    static const SysChainSnapshot& shown(const SysChainModel& m) { return *m.state().snapshot; }
-    bool send(SysChainModel& m, std::function<SysChainRepository::Write(QString)> make, bool fromTrash = false) {
-        return test::await(m.send(std::move(make), fromTrash));
-    }
-};
+using test::kAdminSn;
+using test::kOperatorSn;
+using SysChainModelTest = test::SysChainModelTest;
 
 TEST_F(SysChainModelTest, ReadsTheCatalogueAndItsTrash) {
     auto m = loaded();
@@ -169,6 +93,40 @@ TEST_F(SysChainModelTest, BuildsAChildNetworkWithNodesAProviderKeyAndAToken) {
     ASSERT_TRUE(send(*m, [&](QString rev) { return SysChainRepository::setState(SysChainTable::token, tid, true, rev); }));
     EXPECT_TRUE(shown(*m).network(op->networkid)->tokens[0].on());
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// What is saved is what the wallet gets: a token enabled on the test network
+// joins its list, a disabled one leaves it.
+TEST_F(SysChainModelTest, TheWalletFollowsTheCatalogue) {
+    peer::WalletPeer wallet;
+    wallet.followCatalogue = [this](const QString& net, Json& networks) { chain.applyToWallet(net, networks); };
+    const auto symbols = [&wallet](const char* net, const char* key) {
+        QStringList out;
+        const Json config = wallet.config(QString::fromLatin1(net));
+        for (const Json& n : config["networks"])
+            if (n.value("key", std::string()) == key)
+                for (const Json& t : n["tokens"]) out << toQString(t.value("symbol", std::string()));
+        return out;
+    };
+    auto m = loaded();
+    EXPECT_TRUE(symbols("mainnet", "eth").contains("USDT"));
+    ASSERT_TRUE(send(*m, [](QString rev) { return SysChainRepository::setState(SysChainTable::token, "1", false, rev); }));
+    EXPECT_FALSE(symbols("mainnet", "eth").contains("USDT"));
+    EXPECT_TRUE(symbols("mainnet", "eth").contains("USDC"));
+
+    SysChainTokenDraft token;
+    token.networkid = "11";
+    token.symbol = "LINK";
+    token.contract = "0x779877A7B0D9E8603169DdbD7836e478b4624789";
+    token.decimals = 18;
+    token.icon = "wallet_icon/link.png";
+    ASSERT_TRUE(send(*m, [&](QString rev) { return SysChainRepository::saveToken(token, rev); }));
+    EXPECT_FALSE(symbols("testnet", "sepolia").contains("LINK"));  // saved off
+    QString tid;
+    for (const SysChainToken& t : shown(*m).network("11")->tokens)
+        if (t.symbol == QLatin1String("LINK")) tid = t.tokenid;
+    ASSERT_TRUE(send(*m, [&](QString rev) { return SysChainRepository::setState(SysChainTable::token, tid, true, rev); }));
+    EXPECT_TRUE(symbols("testnet", "sepolia").contains("LINK"));
 }
 
 TEST_F(SysChainModelTest, RestoresTheParentFirstAndSwitchesTestnet) {

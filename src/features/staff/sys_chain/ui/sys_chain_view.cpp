@@ -1,0 +1,413 @@
+#include "features/staff/sys_chain/ui/sys_chain_view.h"
+
+#include "core/translator.h"
+#include "layout/ui/appbar_widget.h"
+#include "page_parts/staff/kit/ui/sys_info_row.h"
+#include "widgets/ui/app_back_guard.h"
+#include "widgets/ui/app_badge.h"
+#include "widgets/ui/app_divider.h"
+#include "widgets/ui/app_error_state.h"
+#include "widgets/ui/app_filter_group.h"
+#include "widgets/ui/app_form_card.h"
+#include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/app_notice.h"
+#include "widgets/ui/app_swipe_delete.h"
+#include "widgets/ui/app_switch.h"
+#include "widgets/ui/app_tab_strip.h"
+#include "widgets/ui/layout_clear.h"
+#include "widgets/ui/mono_style.h"
+#include "widgets/ui/tap_target.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zk {
+
+namespace sys_chain_view_detail {
+
+QLabel* label(const QString& text, QWidget* parent, bool faint = false, bool mono = false) {
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    if (mono) l->setFont(monoStyle(12));
+    if (faint) {
+        l->setStyleSheet(QStringLiteral("font-size:12px;color:gray"));
+        // A long address is cut at the card's edge, never widening the page.
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    return l;
+}
+
+BadgeTone toneOf(SysChainTone t) {
+    switch (t) {
+        case SysChainTone::success: return BadgeTone::success;
+        case SysChainTone::warn: return BadgeTone::warn;
+        case SysChainTone::critical: return BadgeTone::critical;
+        case SysChainTone::primary: return BadgeTone::primary;
+        case SysChainTone::neutral: break;
+    }
+    return BadgeTone::neutral;
+}
+
+QList<QWidget*> badges(const QList<SysChainBadge>& list, QWidget* parent) {
+    QList<QWidget*> out;
+    for (const SysChainBadge& b : list) {
+        auto* w = new AppBadge(b.text, toneOf(b.tone), std::nullopt, parent);
+        w->setObjectName(b.key);
+        out << w;
+    }
+    return out;
+}
+
+QWidget* spinner(const QString& key, QWidget* parent) {
+    auto* bar = new QProgressBar(parent);
+    bar->setObjectName(key);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedSize(20, 4);
+    return bar;
+}
+
+// One row: the title row, a faint subtitle, and a spinner while pending or a chevron when it opens something.
+TapTarget* tile(const QString& key, QWidget* title, const QString& subtitle, bool mono, bool pending,
+                const QString& busyKey, std::function<void()> onTap, QWidget* leading, QWidget* parent) {
+    auto* row = new TapTarget(parent);
+    row->setObjectName(key);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(leading ? 24 : 16, 10, 16, 10);
+    line->setSpacing(8);
+    if (leading) line->addWidget(leading);
+    auto* col = new QVBoxLayout;
+    col->setSpacing(2);
+    col->addWidget(title);
+    col->addWidget(label(subtitle, row, true, mono));
+    line->addLayout(col, 1);
+    if (pending) line->addWidget(spinner(busyKey, row));
+    else if (onTap) line->addWidget(label(QStringLiteral("\u203a"), row, true));
+    row->setOnTap(std::move(onTap));
+    return row;
+}
+
+AppSwipeDelete* swipe(const QString& key, QWidget* child, std::function<void()> onDelete, bool enabled) {
+    AppSwipeDeleteArgs args;
+    args.child = child;
+    args.longPress = enabled;
+    if (enabled) args.onDelete = std::move(onDelete);
+    auto* w = new AppSwipeDelete(std::move(args));
+    w->setObjectName(key);
+    return w;
+}
+
+// The name, then its badges at their full width.
+QWidget* titleRow(const QString& key, const QString& title, const QList<QWidget*>& badges, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    row->setObjectName(key);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(6);
+    auto* name = label(title, row);
+    name->setMinimumWidth(40);
+    line->addWidget(name, 1);
+    for (QWidget* b : badges) {
+        b->setParent(row);
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        line->addWidget(b);
+    }
+    return row;
+}
+
+AppNotice* notice(const QString& key, AppNoticeArgs args, QWidget* parent) {
+    args.warn = true;
+    auto* n = new AppNotice(std::move(args), parent);
+    n->setObjectName(key);
+    return n;
+}
+
+}  // namespace sys_chain_view_detail
+
+namespace scv = sys_chain_view_detail;
+
+SysChainNodesView::SysChainNodesView(SysChainModel* model, SysChainPageState* state, QWidget* parent)
+    : QWidget(parent), m_model(model), m_state(state), m_title(zk::tr(QStringLiteral("sys_chain_title"))) {
+    setObjectName(QStringLiteral("sys_chain_page"));
+    model->setParent(this);
+    state->setParent(this);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    AppbarArgs bar;
+    bar.title = &m_title;
+    SysChainPageState* st = state;
+    auto* appbar = new AppbarWidget(std::move(bar), this);
+    col->addWidget(appbar);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("sys_chain_scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    m_body = new QVBoxLayout(content);
+    m_body->setContentsMargins(0, 0, 0, 32);
+    m_body->setSpacing(0);
+    scroll->setWidget(content);
+    col->addWidget(scroll, 1);
+    // Leaving is blocked while a write of the page runs.
+    new AppBackGuard(this, [st] { return !st->idle(); });
+    model->changes().changes(this, [this](quint64) { rebuild(); });
+    state->changes().changes(this, [this](quint64) { rebuild(); });
+    if (appbar->backButton()) {
+        state->changes().subscribe(appbar->backButton(), [st, b = appbar->backButton()](quint64) { b->setEnabled(st->idle()); });
+    }
+    rebuild();
+}
+
+SysChainNodesView::~SysChainNodesView() {
+    if (m_model) m_model->dispose();
+}
+
+void SysChainNodesView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_loaded) return;
+    m_loaded = true;
+    m_state->startLoad();
+}
+
+void SysChainNodesView::rebuild() {
+    clearLayoutLater(m_body);
+    QWidget* host = m_body->parentWidget();
+    const SysChainState& ms = m_model->state();
+    if (!ms.snapshot) {
+        if (ms.loading || !ms.errorText) {
+            AppLogoBusyArgs busy;
+            busy.captionKey = QStringLiteral("loading");
+            auto* logo = new AppLogoBusy(std::move(busy), host);
+            logo->setObjectName(QStringLiteral("sys_chain_loading"));
+            m_body->addWidget(logo, 0, Qt::AlignCenter);
+        } else {
+            AppLoadFailStateArgs args;
+            if (ms.error) args.result = *ms.error;
+            args.message = *ms.errorText;
+            SysChainPageState* st = m_state;
+            args.onRetry = [st] { st->startLoad(); };
+            auto* fail = new AppLoadFailState(std::move(args), host);
+            fail->setObjectName(QStringLiteral("sys_chain_error"));
+            m_body->addWidget(fail);
+        }
+        m_body->addStretch(1);
+        return;
+    }
+    const SysChainSnapshot& s = *ms.snapshot;
+    SysChainPageState* st = m_state;
+    auto* tabs = new AppTabStrip({zk::tr(QStringLiteral("wallet_net_mainnet")), zk::tr(QStringLiteral("wallet_net_testnet")),
+                                  zk::tr(QStringLiteral("sys_chain_tab_providers"))},
+                                 st->tab(), [st](int i) { st->setTab(i); }, true, {}, {}, host);
+    tabs->setObjectName(QStringLiteral("sys_chain_tabs"));
+    m_body->addWidget(tabs);
+    auto* form = new QWidget(host);
+    form->setObjectName(QStringLiteral("sys_chain_tab_%1_%2").arg(st->tab()).arg(st->trash() ? "true" : "false"));
+    auto* col = new QVBoxLayout(form);
+    col->setContentsMargins(16, 16, 16, 0);
+    col->setSpacing(0);
+    const QStringList warnings = sysChainMergedWarnings(ms.writeWarnings, s.warnings);
+    if (!warnings.isEmpty()) {
+        AppNoticeArgs args;
+        args.icon = AppIcon::warning;
+        args.title = zk::tr(QStringLiteral("sys_chain_warnings"));
+        args.message = warnings.join(QLatin1Char('\n'));
+        col->addWidget(scv::notice(QStringLiteral("sys_chain_warnings"), std::move(args), form));
+        col->addSpacing(16);
+    }
+    if (st->tab() < 2 && !st->trash() && s.offlineLocalOnly) {
+        AppNoticeArgs args;
+        args.icon = AppIcon::cloudUpload;
+        args.message = zk::tr(QStringLiteral("sys_chain_offline_local_only"));
+        col->addWidget(scv::notice(QStringLiteral("sys_chain_local_only"), std::move(args), form));
+        col->addSpacing(16);
+    }
+    col->addWidget(new AppFormSection(zk::tr(QStringLiteral("sys_chain_filter")), true, true, form));
+    auto* chips = new AppChoiceChips({{QStringLiteral("live"), zk::tr(QStringLiteral("sys_chain_filter_live"))},
+                                      {QStringLiteral("deleted"), zk::tr(QStringLiteral("sys_chain_filter_deleted"))}},
+                                     st->trash() ? QStringLiteral("deleted") : QStringLiteral("live"),
+                                     [st](const QString& v) { st->setTrash(v == QLatin1String("deleted")); },
+                                     QStringLiteral("sys_chain_filter_"), form);
+    chips->setEnabled(st->idle());
+    col->addWidget(chips);
+    col->addSpacing(16);
+    if (st->trash()) {
+        buildTrash(col);
+    } else if (st->tab() == 2) {
+        buildProviders(col, s);
+    } else {
+        if (st->tab() == 1) {
+            col->addWidget(testnetCard(s));
+            col->addSpacing(16);
+        }
+        buildNetworks(col, s);
+    }
+    m_body->addWidget(form);
+    m_body->addStretch(1);
+}
+
+QWidget* SysChainNodesView::testnetCard(const SysChainSnapshot& s) {
+    SysChainPageState* st = m_state;
+    QWidget* trailing = nullptr;
+    if (st->busy()) {
+        trailing = scv::spinner(QStringLiteral("sys_chain_testnet_busy"), nullptr);
+    } else {
+        auto* sw = new AppSwitch(s.testnetState == 1);
+        sw->setObjectName(QStringLiteral("sys_chain_testnet"));
+        sw->setEnabled(st->idle());
+        QObject::connect(sw, &QAbstractButton::clicked, st, [st](bool on) {
+            st->startTestnet(on);
+        });
+        trailing = sw;
+    }
+    QWidget* row = sysTitleRow(QStringLiteral("sys_chain_testnet_row"), zk::tr(QStringLiteral("sys_chain_testnet_open")), {trailing});
+    return new AppFormCard({row}, QMargins(16, 12, 16, 12));
+}
+
+void SysChainNodesView::buildNetworks(QVBoxLayout* into, const SysChainSnapshot& s) {
+    QWidget* host = into->parentWidget();
+    const QList<SysChainTreeRow> rows = s.tree(m_state->net());
+    if (rows.isEmpty()) {
+        auto* empty = new AppEmptyState(AppIcon::hub, zk::tr(QStringLiteral("sys_chain_networks_empty")), host);
+        empty->setObjectName(QStringLiteral("sys_chain_networks_empty"));
+        into->addWidget(empty);
+        return;
+    }
+    SysChainPageState* st = m_state;
+    QList<QWidget*> widgets;
+    for (const SysChainTreeRow& r : rows) {
+        const SysChainNetwork& n = r.network;
+        if (!widgets.isEmpty()) widgets << new AppDivider(1, r.child ? 40 : 16, 16);
+        QWidget* title = scv::titleRow(QStringLiteral("sys_chain_net_title_") + n.networkid, n.name,
+                                       scv::badges(sysChainNetworkBadges(s, n), host), host);
+        QWidget* leading = nullptr;
+        if (r.child) {
+            auto* arrow = scv::label(QStringLiteral("\u21b3"), host, true);
+            arrow->setObjectName(QStringLiteral("sys_chain_net_child_") + n.networkid);
+            leading = arrow;
+        }
+        const bool pending = st->pendingRow() == QStringLiteral("network:") + n.networkid;
+        QWidget* row = scv::tile(QStringLiteral("sys_chain_net_") + n.networkid, title, sysChainNetworkSubtitle(n), false,
+                                 pending, QStringLiteral("sys_chain_row_busy_network_") + n.networkid, {}, leading, host);
+        const QString id = n.networkid, name = n.name;
+        const bool ever = n.everEnabled;
+        widgets << scv::swipe(QStringLiteral("sys_chain_net_swipe_") + n.networkid, row, [st, id, name, ever] {
+            st->startRemove(SysChainTable::network, id, name, ever);
+        }, st->idle());
+    }
+    into->addWidget(new AppFormCard(widgets, QMargins(0, 4, 0, 4), host));
+}
+
+void SysChainNodesView::buildProviders(QVBoxLayout* into, const SysChainSnapshot& s) {
+    QWidget* host = into->parentWidget();
+    const QList<SysChainProvider> providers = sysChainLiveProviders(s);
+    if (providers.isEmpty()) {
+        auto* empty = new AppEmptyState(AppIcon::computer, zk::tr(QStringLiteral("sys_chain_providers_empty")), host);
+        empty->setObjectName(QStringLiteral("sys_chain_providers_empty"));
+        into->addWidget(empty);
+        return;
+    }
+    SysChainPageState* st = m_state;
+    QList<QWidget*> widgets;
+    for (const SysChainProvider& p : providers) {
+        if (!widgets.isEmpty()) widgets << new AppDivider(1, 16, 16);
+        QWidget* title = scv::titleRow(QStringLiteral("sys_chain_provider_title_") + p.providerid, p.name,
+                                       scv::badges(sysChainProviderBadges(p), host), host);
+        const bool pending = st->pendingRow() == QStringLiteral("provider:") + p.providerid;
+        QWidget* row = scv::tile(QStringLiteral("sys_chain_provider_") + p.providerid, title, sysChainProviderSubtitle(p),
+                                 false, pending, QStringLiteral("sys_chain_row_busy_provider_") + p.providerid, {}, nullptr,
+                                 host);
+        const QString id = p.providerid, name = p.name;
+        const bool ever = p.everEnabled;
+        widgets << scv::swipe(QStringLiteral("sys_chain_provider_swipe_") + p.providerid, row, [st, id, name, ever] {
+            st->startRemove(SysChainTable::provider, id, name, ever);
+        }, st->idle());
+    }
+    into->addWidget(new AppFormCard(widgets, QMargins(0, 4, 0, 4), host));
+}
+
+void SysChainNodesView::buildTrash(QVBoxLayout* into) {
+    QWidget* host = into->parentWidget();
+    const SysChainState& ms = m_model->state();
+    if (!ms.trash) {
+        if (ms.trashLoading || !ms.trashErrorText) {
+            AppLogoBusyArgs busy;
+            busy.captionKey = QStringLiteral("loading");
+            auto* logo = new AppLogoBusy(std::move(busy), host);
+            logo->setObjectName(QStringLiteral("sys_chain_trash_loading"));
+            into->addWidget(logo, 0, Qt::AlignCenter);
+        } else {
+            AppLoadFailStateArgs args;
+            if (ms.trashError) args.result = *ms.trashError;
+            args.message = *ms.trashErrorText;
+            args.compact = true;
+            SysChainPageState* st = m_state;
+            args.onRetry = [st] { st->startLoadTrash(); };
+            auto* fail = new AppLoadFailState(std::move(args), host);
+            fail->setObjectName(QStringLiteral("sys_chain_trash_error"));
+            into->addWidget(fail);
+        }
+        return;
+    }
+    const QList<SysChainTrashSection> sections = sysChainTrashSections(*ms.trash, m_state->tab());
+    if (sections.isEmpty()) {
+        auto* empty = new AppEmptyState(AppIcon::trash, zk::tr(QStringLiteral("sys_chain_trash_empty")), host);
+        empty->setObjectName(QStringLiteral("sys_chain_trash_empty"));
+        into->addWidget(empty);
+        return;
+    }
+    SysChainPageState* st = m_state;
+    bool first = true;
+    for (const SysChainTrashSection& section : sections) {
+        into->addWidget(new AppFormSection(zk::tr(section.titleKey), true, first, host));
+        first = false;
+        QList<QWidget*> widgets;
+        for (const SysChainTrashRow& r : section.rows) {
+            if (!widgets.isEmpty()) widgets << new AppDivider(1, 16, 16);
+            const QString suffix = sys_chain_enum::tableName(r.table) + QLatin1Char('_') + r.id;
+            auto* row = new QWidget(host);
+            row->setObjectName(QStringLiteral("sys_chain_trash_") + suffix);
+            auto* line = new QHBoxLayout(row);
+            line->setContentsMargins(16, 10, 16, 10);
+            auto* col = new QVBoxLayout;
+            col->setSpacing(2);
+            col->addWidget(scv::label(r.title, row));
+            col->addWidget(scv::label(r.subtitle, row, true, r.address));
+            if (!r.blockedBy.isEmpty()) {
+                auto* blocked = scv::label(
+                    zk::tr(QStringLiteral("sys_chain_restore_parent_first"), {{QStringLiteral("name"), r.blockedBy}}), row, true);
+                blocked->setWordWrap(true);
+                blocked->setObjectName(QStringLiteral("sys_chain_restore_blocked_") + suffix);
+                col->addWidget(blocked);
+            }
+            line->addLayout(col, 1);
+            if (st->pendingRow() == r.key()) {
+                line->addWidget(scv::spinner(QStringLiteral("sys_chain_row_busy_") + suffix, row));
+            } else {
+                auto* button = new QPushButton(zk::tr(QStringLiteral("sys_chain_restore")), row);
+                button->setObjectName(QStringLiteral("sys_chain_restore_") + suffix);
+                button->setFlat(true);
+                button->setMaximumWidth(112);
+                button->setEnabled(st->idle() && r.blockedBy.isEmpty());
+                const SysChainTable table = r.table;
+                const QString id = r.id;
+                QObject::connect(button, &QPushButton::clicked, st, [st, table, id] {
+                    st->startRestore(table, id);
+                });
+                line->addWidget(button);
+            }
+            widgets << row;
+        }
+        into->addWidget(new AppFormCard(widgets, QMargins(0, 4, 0, 4), host));
+    }
+}
+
+}  // namespace zk

@@ -1,0 +1,41 @@
+// The chain catalogue page ("/admin/sys/chain_nodes"): mainnet, testnet and
+// providers tabs over the shared model, the live or trash filter, the testnet
+// switch, swipe or long press to delete and the trash's restores.
+#pragma once
+
+#include "core/rx.h"
+#include "features/staff/sys_chain/sys_chain_page_state.h"
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace zk {
+
+class SysChainNodesView : public QWidget {
+    Q_OBJECT
+public:
+    // Takes the model and the state (both parented to the view).
+    SysChainNodesView(SysChainModel* model, SysChainPageState* state, QWidget* parent = nullptr);
+    ~SysChainNodesView() override;
+
+    SysChainPageState& state() { return *m_state; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void rebuild();
+    void buildNetworks(QVBoxLayout* into, const SysChainSnapshot& s);
+    void buildProviders(QVBoxLayout* into, const SysChainSnapshot& s);
+    void buildTrash(QVBoxLayout* into);
+    QWidget* testnetCard(const SysChainSnapshot& s);
+
+    SysChainModel* m_model;
+    SysChainPageState* m_state;
+    QVBoxLayout* m_body = nullptr;
+    Rx<QString> m_title;
+    bool m_loaded = false;
+};
+
+}  // namespace zk

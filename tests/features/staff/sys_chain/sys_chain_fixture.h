@@ -1,0 +1,91 @@
+// The chain catalogue's tests over the catalogue peer; the step-up answers
+// the plan with the authenticator code, as the dialog would.
+#pragma once
+
+#include "core/ready_task.h"
+#include "features/staff/sys_chain/sys_chain_model.h"
+#include "peer/admin_peer.h"
+#include "peer/auth_peer.h"
+#include "peer/sys_chain_peer.h"
+#include "support/test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+namespace zk::test {
+
+inline const QString kAdminSn = QStringLiteral("100000000000000010");
+inline const QString kOperatorSn = QStringLiteral("100000000000000011");
+
+class SysChainModelTest : public ::testing::Test {
+protected:
+    qint64 now = 1767261600000;
+    peer::AdminPeer staff;
+    peer::AuthPeer auth{[this] { return now; }};
+    peer::ChainCatalogPeer chain{&staff, &auth, [this] { return now; }};
+    QString caller = kAdminSn;
+    QStringList errors;
+    QStringList sentPaths;
+    // Replaces the reply of the next write when set.
+    std::optional<Json> forcedReply;
+    // While held, list reads wait.
+    bool listHeld = false;
+    RxNotifier listGate;
+
+    void SetUp() override {
+        staff.setStaff(kAdminSn, {}, {peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole});
+        staff.setStaff(kOperatorSn, {}, {peer::AdminPeer::kStaffRole});
+        chain.seed();
+    }
+    Result call(const QString& path, const Json& body) {
+        peer::PeerSession s;
+        s.sn = caller;
+        return Result::fromMap(chain.answer(path, body, s).map);
+    }
+    QCoro::Task<Result> listCall(bool deleted) {
+        if (listHeld) co_await qCoro(&listGate, &RxNotifier::changed);
+        co_return call(QStringLiteral("/admin/walletnode/list"), SysChainRepository::listBody(deleted));
+    }
+    SysChainApiDeps deps() {
+        SysChainApiDeps d;
+        d.list = [this](bool deleted) { return listCall(deleted); };
+        d.run = [this](QString path, Json body, std::function<void(const Result&)> onFail) {
+            sentPaths << path;
+            Result r = call(path, body);
+            if (r.key() == QLatin1String("verify.required")) {
+                body["stepname"] = "totpcode";
+                body["stepvalue"] = peer::AuthPeer::kDemoCode;
+                r = call(path, body);
+            }
+            std::optional<Json> out;
+            if (r.isFailure()) {
+                if (onFail) onFail(r);
+            } else {
+                out = r.value().value_or(Json::object());
+            }
+            if (forcedReply) out = *std::exchange(forcedReply, std::nullopt);
+            return readyTask(out);
+        };
+        return d;
+    }
+    std::unique_ptr<SysChainModel> model() {
+        return std::make_unique<SysChainModel>(SysChainApi(deps()), [this](QString t) { errors << t; });
+    }
+    std::unique_ptr<SysChainModel> loaded() {
+        auto m = model();
+        test::await(m->load());
+        EXPECT_TRUE(m->state().snapshot);
+        return m;
+    }
+    static const SysChainSnapshot& shown(const SysChainModel& m) { return *m.state().snapshot; }
+    bool send(SysChainModel& m, std::function<SysChainRepository::Write(QString)> make, bool fromTrash = false) {
+        return test::await(m.send(std::move(make), fromTrash));
+    }
+};
+
+}  // namespace zk::test

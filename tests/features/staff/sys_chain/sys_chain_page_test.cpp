@@ -1,0 +1,192 @@
+#include "features/staff/sys_chain/sys_chain_fixture.h"
+#include "features/staff/sys_chain/sys_chain_page_state.h"
+#include "features/staff/sys_chain/ui/register_sys_chain_page.h"
+#include "features/staff/sys_chain/ui/sys_chain_view.h"
+#include "core/registry.h"
+#include "core/translator.h"
+#include "support/english_pack.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+
+namespace zk {
+namespace {
+
+class SysChainPageTest : public test::SysChainModelTest {
+protected:
+    QList<QString> asked;
+    bool confirm = true;
+    QStringList toasts;
+    std::unique_ptr<QWidget> page;
+
+    SysChainPageDeps pageDeps() {
+        SysChainPageDeps d;
+        d.confirm = [this](QString title, QString content) {
+            asked << title + "|" + content;
+            return readyTask(confirm);
+        };
+        d.toast = [this](QString t) { toasts << t; };
+        return d;
+    }
+    QStringList badgeKeys(const QList<SysChainBadge>& badges) {
+        QStringList out;
+        for (const SysChainBadge& b : badges) out << b.key;
+        return out;
+    }
+};
+
+TEST(SysChainPageRules, DeleteTextsAndWarnings) {
+    struct Case {
+        SysChainTable table;
+        bool ever;
+        const char* key;
+    } cases[] = {
+        {SysChainTable::network, true, "sys_chain_delete_network_desc"},
+        {SysChainTable::token, true, "sys_chain_delete_archive_desc"},
+        {SysChainTable::provider, true, "sys_chain_delete_infra_desc"},
+        {SysChainTable::node, true, "sys_chain_delete_infra_desc"},
+        {SysChainTable::network, false, "sys_chain_delete_purge_desc"},
+        {SysChainTable::provider, false, "sys_chain_delete_purge_desc"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sysChainDeleteDescKey(c.table, c.ever), c.key);
+    EXPECT_EQ(sysChainMergedWarnings({"b", "a"}, {"a", "c", "b"}), (QStringList{"b", "a", "c"}));
+}
+
+TEST_F(SysChainPageTest, BadgesFollowTheNetAndTheProvidersKeys) {
+    auto m = loaded();
+    const SysChainSnapshot& s = shown(*m);
+    // Mainnet Bitcoin has no backup; testnet Solana has none either, but only mainnet says so.
+    EXPECT_TRUE(badgeKeys(sysChainNetworkBadges(s, *s.network("3"))).contains("sys_chain_net_nobackup_3"));
+    EXPECT_FALSE(badgeKeys(sysChainNetworkBadges(s, *s.network("14"))).contains("sys_chain_net_nobackup_14"));
+    EXPECT_TRUE(badgeKeys(sysChainNetworkBadges(s, *s.network("4"))).contains("sys_chain_net_offline_4"));
+    // TRON's primary uses TronGrid, whose key is not held; public nodes never lack a key.
+    EXPECT_TRUE(badgeKeys(sysChainNetworkBadges(s, *s.network("5"))).contains("sys_chain_net_nokey_5"));
+    EXPECT_FALSE(badgeKeys(sysChainNetworkBadges(s, *s.network("3"))).contains("sys_chain_net_nokey_3"));
+    EXPECT_EQ(sysChainProviderBadges(*s.provider("2"))[1].text, "sys_chain_key_bad");
+    EXPECT_EQ(sysChainProviderBadges(*s.provider("1"))[1].text, "sys_chain_key_set");
+    EXPECT_EQ(sysChainProviderBadges(*s.provider("3")).size(), 1);  // needs no key
+    EXPECT_EQ(sysChainProviderBadges(*s.provider("4")).last().key, "sys_chain_provider_off_4");
+    EXPECT_EQ(sysChainProviderSubtitle(*s.provider("3")), "sys_chain_auth_none · sys_chain_used_by");
+    EXPECT_EQ(sysChainNetworkSubtitle(*s.network("2")), "base · evm · sys_chain_chain_id");
+}
+
+TEST_F(SysChainPageTest, TheTrashAsksForTheParentFirst) {
+    auto m = loaded();
+    test::await(m->loadTrash());
+    // A deleted token of a live network and the node of a deleted network.
+    const QList<SysChainTrashSection> sections = sysChainTrashSections(*m->state().trash, 0);
+    QStringList seen;
+    for (const auto& section : sections)
+        for (const auto& row : section.rows) seen << section.titleKey + ":" + row.key() + ":" + row.blockedBy;
+    EXPECT_EQ(seen, (QStringList{"sys_chain_trash_networks:network:6:", "sys_chain_nodes:node:10:Polygon",
+                                 "sys_chain_tokens:token:5:"}));
+    EXPECT_EQ(sysChainTrashSections(*m->state().trash, 1).size(), 0);
+    ASSERT_EQ(sysChainTrashSections(*m->state().trash, 2).size(), 1);
+    EXPECT_EQ(sysChainTrashSections(*m->state().trash, 2)[0].rows[0].id, "5");
+}
+
+TEST_F(SysChainPageTest, DeletesOneRowAtATime) {
+    auto m = loaded();
+    SysChainPageState page(m.get(), pageDeps());
+    // A parent with a live child: refused here, nothing asked or sent.
+    EXPECT_FALSE(test::await(page.remove(SysChainTable::network, "1", "Ethereum", true)));
+    EXPECT_EQ(errors, QStringList{"sys_chain_delete_has_children"});
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(sentPaths.isEmpty());
+    // Cancelled: nothing sent, no row marked.
+    confirm = false;
+    QStringList pendingSeen;
+    page.changes().changes(&page, [&](quint64) { pendingSeen << page.pendingRow(); });
+    EXPECT_FALSE(test::await(page.remove(SysChainTable::network, "2", "Base", true)));
+    EXPECT_TRUE(pendingSeen.isEmpty());
+    EXPECT_TRUE(sentPaths.isEmpty());
+    confirm = true;
+    EXPECT_TRUE(test::await(page.remove(SysChainTable::provider, "4", "Spare RPC", false)));
+    EXPECT_EQ(asked.last(), "sys_chain_delete_title|sys_chain_delete_purge_desc");
+    EXPECT_EQ(pendingSeen, (QStringList{"provider:4", ""}));
+    EXPECT_EQ(toasts, QStringList{"sys_chain_delete_done"});
+    EXPECT_FALSE(shown(*m).provider("4"));
+}
+
+TEST_F(SysChainPageTest, TheTestnetSwitchHoldsThePageWhileItWrites) {
+    auto m = loaded();
+    SysChainPageState page(m.get(), pageDeps());
+    QList<bool> idleSeen;
+    page.changes().changes(&page, [&](quint64) { idleSeen << page.idle(); });
+    EXPECT_TRUE(test::await(page.setTestnet(false)));
+    EXPECT_EQ(idleSeen, (QList<bool>{false, true}));
+    EXPECT_EQ(shown(*m).testnetState, 0);
+    const Json sent = chain.bodies.value("/admin/walletnode/testnet/state").last();
+    EXPECT_EQ(sent["state"], 0);
+    EXPECT_EQ(sent["rev"], "1");
+}
+
+// The page itself: every tab and the trash drawn from the peer's catalogue.
+TEST_F(SysChainPageTest, ThePageShowsTheTabsAndTheTrash) {
+    test::EnglishPack english;
+    Registry::instance().bind<Translator>(&english);
+    struct Unbind {
+        ~Unbind() { Registry::instance().bind<Translator>(nullptr); }
+    } unbind;
+    const auto shownNamed = [&](const char* name) {
+        return test::spinUntil([&] {
+            QWidget* w = page->findChild<QWidget*>(name);
+            return w && w->isVisible();
+        });
+    };
+    SysChainPagesDeps deps;
+    deps.api = [this] { return this->deps(); };
+    deps.page = pageDeps();
+    deps.onError = [this](QString t) { errors << t; };
+    page.reset(makeSysChainPage(deps));
+    page->resize(420, 900);
+    page->show();
+    auto* view = qobject_cast<SysChainNodesView*>(page.get());
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(shownNamed("sys_chain_net_1"));
+    EXPECT_TRUE(page->findChild<QWidget*>("sys_chain_net_child_2"));
+    EXPECT_TRUE(page->findChild<QWidget*>("sys_chain_net_nobackup_3"));
+    EXPECT_FALSE(page->findChild<QWidget*>("sys_chain_net_6"));  // in the trash
+    page->grab().save(test::shotPath("sys_chain_mainnet"));
+    view->state().setTab(1);
+    ASSERT_TRUE(shownNamed("sys_chain_testnet"));
+    page->grab().save(test::shotPath("sys_chain_testnet"));
+    view->state().setTab(2);
+    ASSERT_TRUE(shownNamed("sys_chain_provider_1"));
+    page->grab().save(test::shotPath("sys_chain_providers"));
+    view->state().setTab(0);
+    view->state().setTrash(true);
+    ASSERT_TRUE(shownNamed("sys_chain_trash_node_10"));
+    auto* blocked = page->findChild<QPushButton*>("sys_chain_restore_node_10");
+    ASSERT_TRUE(blocked);
+    EXPECT_FALSE(blocked->isEnabled());
+    EXPECT_TRUE(page->findChild<QLabel*>("sys_chain_restore_blocked_node_10"));
+    page->grab().save(test::shotPath("sys_chain_trash"));
+    // Restoring the network lets its node come back.
+    auto* restore = page->findChild<QPushButton*>("sys_chain_restore_network_6");
+    ASSERT_TRUE(restore && restore->isEnabled());
+    restore->click();
+    // The rows drawn before the reload go a little later.
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (auto* b : page->findChildren<QPushButton*>("sys_chain_restore_node_10"))
+            if (b->isVisible() && b->isEnabled()) return true;
+        return false;
+    }));
+    EXPECT_EQ(toasts, QStringList{"Restored"});
+}
+
+TEST_F(SysChainPageTest, ARefusedFirstReadShowsTheFailure) {
+    caller = test::kOperatorSn;
+    SysChainPagesDeps deps;
+    deps.api = [this] { return this->deps(); };
+    deps.page = pageDeps();
+    page.reset(makeSysChainPage(deps));
+    page->show();
+    ASSERT_TRUE(test::spinUntil([&] { return page->findChild<QWidget*>("sys_chain_error") != nullptr; }));
+    EXPECT_EQ(chain.bodies.value("/admin/walletnode/list").size(), 1);
+    EXPECT_TRUE(sentPaths.isEmpty());
+}
+
+}  // namespace
+}  // namespace zk
