@@ -13,6 +13,10 @@
 // height moves the rows below it in its block and the blocks below, so the
 // cost of a page appended or a row replaced no longer grows with the rows
 // above it. A row's parent is its block; rowTop() is its top in the column.
+//
+// A row measured is current: the layout requests it had queued before (those
+// its parts posted as they were made, or as the column was first shown) ask
+// nothing again, so a page appended measures its own rows and none above.
 #pragma once
 
 #include "widgets/height_index.h"
@@ -76,6 +80,8 @@ private:
     };
     int measure(QWidget* row);
     void measureAll();
+    // Every row measured, placed and settled again (a width, font, style or spacing change).
+    void relayAll();
     // Places rows from `first` to the end (their tops may have moved): the
     // rows after it in its block, and the blocks below.
     void placeFrom(int first);
@@ -102,6 +108,9 @@ private:
     // Blocks left without rows go (what else they hold stays in the column).
     void dropEmptyBlocks();
     void requestLayout();
+    // After a row was measured, placed and shown: the layout requests it had
+    // queued ask nothing again, and its layout is made current.
+    void settle(QWidget* row);
 
     QList<QWidget*> m_rows;
     std::vector<Block> m_blocks;
