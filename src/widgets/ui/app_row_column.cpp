@@ -87,8 +87,8 @@ int AppRowColumn::measure(QWidget* row) {
 void AppRowColumn::relayAll() {
     measureAll();
     placeAll();
-    // Not every row here: each request taken out walks the thread's queue, and
-    // a long list's first show has one queued for every row.
+    // The rows are not settled here: each request taken out walks the thread's
+    // queue, and a long list's first show has some queued for every row.
     grown();
 }
 

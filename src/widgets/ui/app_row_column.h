@@ -14,9 +14,11 @@
 // cost of a page appended or a row replaced no longer grows with the rows
 // above it. A row's parent is its block; rowTop() is its top in the column.
 //
-// A row measured is current: the layout requests it had queued before (those
-// its parts posted as they were made, or as the column was first shown) ask
-// nothing again, so a page appended measures its own rows and none above.
+// A row added or replaced is current once measured and shown: the layout
+// requests it queued before (its parts post them as they are made and shown)
+// are dropped, so a page appended measures its own rows once. A width change
+// keeps them: dropping each walks the thread's queue, and a long list shown
+// for the first time has some queued for every row.
 #pragma once
 
 #include "widgets/height_index.h"
