@@ -1,14 +1,21 @@
 // The console's fee rules page at 100 rules of 10 versions each: the reply's
-// text read into versions, grouped, and the page laid out down to the last
-// rule's card, from the reload to the activated layout. Goal: within 16 ms.
+// text read into versions, grouped, and the page laid out to its first
+// screens (the cards are built as the list scrolls to them), from the reload
+// to the activated layout; and the list scrolled a screen at a time to its
+// last card, each step with the cards it builds and a frame drawn. Goal: each
+// within 16 ms.
 #include "core/json.h"
 #include "core/uncaught_error.h"
 #include "features/staff/shop_ops/shop_ops_fee_controller.h"
 #include "features/staff/shop_ops/ui/shop_ops_fee_view.h"
 #include "ratio_reporter.h"
 #include "repositories/staff/shop_ops/admin_shop_ops_api.h"
+#include "widgets/ui/app_row_column.h"
 
 #include <QApplication>
+#include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <memory>
 
@@ -45,33 +52,46 @@ QCoro::Task<zk::Result> answer(const QByteArray* text) {
     co_return zk::Result::fromMap(zk::parseJsonOrThrow(text->toStdString()));
 }
 
-void BM_FeeRulePage(benchmark::State& state) {
-    const int rules = int(state.range(0));
-    const int versions = int(state.range(1));
-    const QByteArray text = rulesText(rules, versions);
-    auto api = std::make_shared<zk::AdminShopOpsApi>([&text](QString, zk::Json, bool) { return answer(&text); },
+zk::ShopOpsFeeDeps depsOver(const QByteArray* text) {
+    auto api = std::make_shared<zk::AdminShopOpsApi>([text](QString, zk::Json, bool) { return answer(text); },
                                                      zk::AdminShopOpsApi::StepUp{}, zk::AdminShopOpsApi::StepUpBlobs{});
     zk::ShopOpsFeeDeps deps;
     deps.rules = [api]() { return api->feeRules(); };
     deps.canStart = [](QString) -> QCoro::Task<std::optional<bool>> { co_return true; };
     deps.nowMs = [] { return kNow; };
-    zk::ShopOpsFeeController controller(deps);
-    zk::ShopOpsFeeView view(controller, {});
-    view.resize(420, 800);
-    view.show();
-    controller.start();
-    QApplication::processEvents();
-    QApplication::processEvents();
-    const QString lastKey = QStringLiteral("shopops_fr_group_") + QString::number(4100);
+    return deps;
+}
+
+// The page shown at 420 x 800 over its first load.
+struct Page {
+    zk::ShopOpsFeeController controller;
+    zk::ShopOpsFeeView view;
+    explicit Page(const QByteArray* text) : controller(depsOver(text)), view(controller, {}) {
+        view.resize(420, 800);
+        view.show();
+        controller.start();
+        for (int i = 0; i < 4; ++i) QApplication::processEvents();
+    }
+    QScrollArea* list() const { return view.findChild<QScrollArea*>(QStringLiteral("shopops_fr_list")); }
+    zk::AppRowColumn* cards() const { return view.findChild<zk::AppRowColumn*>(QStringLiteral("shopops_fr_cards")); }
+};
+
+void BM_FeeRulePage(benchmark::State& state) {
+    const int rules = int(state.range(0));
+    const int versions = int(state.range(1));
+    const QByteArray text = rulesText(rules, versions);
+    Page page(&text);
+    // The newest version of rule 4199 starts last, so its card is the first one.
+    const QString firstKey = QStringLiteral("shopops_fr_group_") + QString::number(4100 + rules - 1);
     for (auto _ : state) {
-        zk::runDetached(controller.load(), QStringLiteral("bench"));  // answered at once
+        zk::runDetached(page.controller.load(), QStringLiteral("bench"));  // answered at once
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents();
         state.PauseTiming();
-        // Rule 4100 starts first, so its card is the last one.
-        QWidget* last = view.findChild<QWidget*>(lastKey);
-        const bool laidOut = controller.rules() && controller.rules()->size() == rules * versions && last &&
-                             last->geometry().top() > 0;
+        QWidget* first = page.view.findChild<QWidget*>(firstKey);
+        zk::AppRowColumn* cards = page.cards();
+        const bool laidOut = page.controller.rules() && page.controller.rules()->size() == rules * versions && first &&
+                             first->height() > 0 && cards && cards->height() > page.list()->viewport()->height();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
         if (!laidOut) {
@@ -79,6 +99,37 @@ void BM_FeeRulePage(benchmark::State& state) {
             break;
         }
     }
+}
+
+// One step of a screen down the list, the cards it brings built and laid out
+// and the viewport drawn; a list scrolled to its last card starts again on a
+// new page (not timed).
+void BM_FeeRuleScrollStep(benchmark::State& state) {
+    const int rules = int(state.range(0));
+    const QByteArray text = rulesText(rules, int(state.range(1)));
+    auto page = std::make_unique<Page>(&text);
+    int steps = 0;
+    int pages = 0;
+    for (auto _ : state) {
+        QScrollArea* list = page->list();
+        QScrollBar* bar = list->verticalScrollBar();
+        bar->setValue(bar->value() + list->viewport()->height());
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        list->widget()->layout()->activate();
+        list->viewport()->repaint();
+        ++steps;
+        if (bar->value() == bar->maximum() && page->cards()->count() == rules) {
+            state.PauseTiming();
+            page = std::make_unique<Page>(&text);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ++pages;
+            state.ResumeTiming();
+        }
+    }
+    if (pages == 0 && page->cards()->count() < zk::ShopOpsFeeView::kCardBatch) state.SkipWithError("no cards");
+    state.counters["steps"] = steps;
+    state.counters["lists"] = pages;
 }
 // The reply read into versions and grouped alone, no widgets.
 void BM_FeeRuleRead(benchmark::State& state) {
@@ -92,20 +143,31 @@ void BM_FeeRuleRead(benchmark::State& state) {
 }
 BENCHMARK(BM_FeeRuleRead)->Args({100, 10})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FeeRulePage)->Args({100, 10})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FeeRuleScrollStep)
+    ->Args({100, 10})
+    ->Iterations(60)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::printf("anchor: the fee rules page, 100 rules of 10 versions each read, grouped and laid out\n");
-    std::printf("goal: within 16 ms\n");
+    std::printf("anchor: the fee rules page, 100 rules of 10 versions each read, grouped and laid out to its first "
+                "screens; the list scrolled a screen at a time to its end\n");
+    std::printf("goal: each within 16 ms\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         const auto page = reporter.cpu().find("BM_FeeRulePage/100/10");
         if (page != reporter.cpu().end())
             std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", "fee rules 100 x 10, read + layout", page->second,
                         page->second <= 16 ? "met" : "MISSED");
+        const auto step = reporter.cpu().find("BM_FeeRuleScrollStep/100/10");
+        if (step != reporter.cpu().end())
+            std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", "a screen scrolled, its cards built", step->second,
+                        step->second <= 16 ? "met" : "MISSED");
         const auto read = reporter.cpu().find("BM_FeeRuleRead/100/10");
         if (read != reporter.cpu().end())
             std::printf("  %-36s %6.2f ms\n", "of which the read and grouping", read->second);

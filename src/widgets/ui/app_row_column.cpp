@@ -27,9 +27,7 @@ void AppRowColumn::setSpacing(int px) {
     if (px == m_spacing) return;
     m_spacing = px;
     if (m_width < 0) return;
-    measureAll();
-    placeAll();
-    grown();
+    relayAll();
 }
 
 int AppRowColumn::indexOf(const QWidget* row) const {
@@ -84,6 +82,14 @@ int AppRowColumn::measure(QWidget* row) {
     if (h < 0) h = row->sizeHint().height();
     h = std::clamp(h, row->minimumHeight(), row->maximumHeight());
     return h + m_spacing;
+}
+
+void AppRowColumn::relayAll() {
+    measureAll();
+    placeAll();
+    // The rows are not settled here: each request taken out walks the thread's
+    // queue, and a long list's first show has some queued for every row.
+    grown();
 }
 
 void AppRowColumn::measureAll() {
@@ -256,6 +262,8 @@ void AppRowColumn::insertRows(int at, const QList<QWidget*>& rows) {
     for (const QPointer<QWidget>& focus : std::as_const(focused))
         if (focus) focus->setFocus(Qt::OtherFocusReason);
     m_updating = false;
+    // Outside the update: a row its layout resizes as it settles is seen.
+    for (QWidget* row : rows) settle(row);
     grown();
 }
 
@@ -284,6 +292,7 @@ void AppRowColumn::replaceRow(int at, QWidget* row) {
         place(at, b);
     if (!row->testAttribute(Qt::WA_WState_ExplicitShowHide)) row->show();
     m_updating = false;
+    settle(row);
     grown();
 }
 
@@ -353,6 +362,17 @@ void AppRowColumn::unmark(QWidget* row) {
     m_resized.remove(row);
 }
 
+void AppRowColumn::settle(QWidget* row) {
+    if (m_width < 0 || app_row_column_detail::hiddenRow(row)) return;
+    QLayout* layout = row->layout();
+    if (!layout) return;
+    // What the row's layout asked for before now is in the height just measured:
+    // its queued request goes, and the layout is brought up to date, so a later
+    // change posts a request of its own (one still queued would take it in).
+    QCoreApplication::removePostedEvents(row, QEvent::LayoutRequest);
+    layout->activate();
+}
+
 // Only the rows whose own layout ran are asked again, and those resized that
 // are no longer as placed; in each block the rows from its first changed one
 // on move, then the blocks below.
@@ -374,6 +394,7 @@ void AppRowColumn::remeasure() {
             if (const int i = indexOf(row); i >= 0 && !dirty.contains(row)) found.push_back(i);
     }
     std::vector<int> changed;
+    std::vector<QWidget*> measured;
     for (const int i : found) {
         QWidget* row = m_rows.at(i);
         if (!dirty.contains(row)) {
@@ -381,11 +402,18 @@ void AppRowColumn::remeasure() {
             if (row->height() == placed && row->width() == std::max(0, m_width)) continue;
         }
         const int h = measure(row);
+        measured.push_back(row);
         if (h == m_index.heightAt(i)) continue;
         m_index.set(i, h);
         changed.push_back(i);
     }
-    if (changed.empty()) return;
+    const auto settleMeasured = [this, &measured] {
+        for (QWidget* row : measured) settle(row);
+    };
+    if (changed.empty()) {
+        settleMeasured();
+        return;
+    }
     std::sort(changed.begin(), changed.end());
     for (size_t k = 0; k < changed.size();) {
         const int b = blockOf(changed[k]);
@@ -394,6 +422,7 @@ void AppRowColumn::remeasure() {
         while (k < changed.size() && changed[k] < end) ++k;
     }
     placeBlocksFrom(changed.front());
+    settleMeasured();
     grown();
 }
 
@@ -450,18 +479,12 @@ void AppRowColumn::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (width() == m_width) return;
     m_width = width();
-    measureAll();
-    placeAll();
-    grown();
+    relayAll();
 }
 
 void AppRowColumn::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    if ((e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) && m_width >= 0) {
-        measureAll();
-        placeAll();
-        grown();
-    }
+    if ((e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) && m_width >= 0) relayAll();
 }
 
 }  // namespace zk

@@ -13,6 +13,12 @@
 // height moves the rows below it in its block and the blocks below, so the
 // cost of a page appended or a row replaced no longer grows with the rows
 // above it. A row's parent is its block; rowTop() is its top in the column.
+//
+// A row added or replaced is current once measured and shown: the layout
+// requests it queued before (its parts post them as they are made and shown)
+// are dropped, so a page appended measures its own rows once. A width change
+// keeps them: dropping each walks the thread's queue, and a long list shown
+// for the first time has some queued for every row.
 #pragma once
 
 #include "widgets/height_index.h"
@@ -76,6 +82,8 @@ private:
     };
     int measure(QWidget* row);
     void measureAll();
+    // Every row measured, placed and settled again (a width, font, style or spacing change).
+    void relayAll();
     // Places rows from `first` to the end (their tops may have moved): the
     // rows after it in its block, and the blocks below.
     void placeFrom(int first);
@@ -102,6 +110,9 @@ private:
     // Blocks left without rows go (what else they hold stays in the column).
     void dropEmptyBlocks();
     void requestLayout();
+    // After a row was measured, placed and shown: the layout requests it had
+    // queued ask nothing again, and its layout is made current.
+    void settle(QWidget* row);
 
     QList<QWidget*> m_rows;
     std::vector<Block> m_blocks;

@@ -6,6 +6,7 @@
 #include "support/test_util.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMoveEvent>
 #include <QScrollBar>
@@ -270,6 +271,139 @@ TEST(AppRowColumnTest, AColumnThatGrowsPastItsViewportNarrowsWithoutASidewaysScr
     EXPECT_LE(shown.column->width(), shown.scroll.viewport()->width());
     EXPECT_FALSE(shown.scroll.horizontalScrollBar()->isVisible());
     ASSERT_NO_FATAL_FAILURE(shown.expectStacked());
+}
+
+// A row of parts in layouts, as the list pages' tiles are: a head of two
+// labels in a widget of its own above a wrapped line; it counts the heights
+// asked of it.
+class Tile : public QWidget {
+public:
+    explicit Tile(const QString& text) {
+        auto* col = new QVBoxLayout(this);
+        auto* head = new QWidget;
+        auto* h = new QHBoxLayout(head);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(new QLabel(QStringLiteral("No. 7001")));
+        state = new QLabel(QStringLiteral("open"));
+        state->setWordWrap(true);
+        h->addWidget(state, 1);
+        col->addWidget(head);
+        line = new QLabel(text);
+        line->setWordWrap(true);
+        col->addWidget(line);
+    }
+    int heightForWidth(int w) const override {
+        ++asked;
+        return QWidget::heightForWidth(w);
+    }
+    QLabel* state = nullptr;
+    QLabel* line = nullptr;
+    mutable int asked = 0;
+};
+
+QList<QWidget*> tiles(int n, QList<Tile*>& out) {
+    QList<QWidget*> list;
+    for (int i = 0; i < n; ++i) {
+        auto* t = new Tile(QStringLiteral("refund %1, goods not received").arg(i));
+        out << t;
+        list << t;
+    }
+    return list;
+}
+
+// Every event queued, and those they queue in turn, delivered.
+void drain() {
+    for (int i = 0; i < 10; ++i) QCoreApplication::sendPostedEvents();
+}
+
+// Counts the widths a widget took.
+class Widths : public QObject {
+public:
+    int changes = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Resize) {
+            const auto* r = static_cast<QResizeEvent*>(e);
+            if (r->oldSize().width() != r->size().width()) ++changes;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+};
+
+// The layout requests tiles queue as they are made and first shown come after
+// the column measured them: they ask nothing again, so showing the list asks
+// each tile once per width the column takes, and a page appended later asks
+// its own tiles once and none of those above it.
+TEST(AppRowColumnTest, TilesAreAskedOncePerWidthAndAnAppendedPageAsksOnlyItsOwn) {
+    auto* column = new AppRowColumn;
+    column->setSpacing(2);
+    QList<Tile*> first;
+    column->appendRows(tiles(200, first));  // before the column is in a window, as a list page builds it
+    Widths widths;
+    column->installEventFilter(&widths);
+    QScrollArea scroll;
+    scroll.setWidgetResizable(true);
+    scroll.setWidget(column);
+    scroll.resize(300, 400);
+    scroll.show();
+    drain();
+    ASSERT_TRUE(test::spinUntil([&] { return column->width() > 0 && column->height() > 400; }));
+    drain();
+    ASSERT_GE(widths.changes, 1);
+    for (int i = 0; i < first.size(); ++i) ASSERT_EQ(first.at(i)->asked, widths.changes) << "tile " << i;
+    for (Tile* t : first) t->asked = 0;
+    const int changes = widths.changes;
+
+    QList<Tile*> page;
+    column->appendRows(tiles(50, page));
+    drain();
+    ASSERT_EQ(widths.changes, changes);
+    int askedAbove = 0;
+    for (Tile* t : first) askedAbove += t->asked;
+    EXPECT_EQ(askedAbove, 0);
+    for (int i = 0; i < page.size(); ++i) EXPECT_EQ(page.at(i)->asked, 1) << "new tile " << i;
+    int top = 0;
+    for (int i = 0; i < column->count(); ++i) {
+        ASSERT_EQ(column->rowAt(i)->mapTo(column, QPoint()).y(), top) << "row " << i;
+        top += column->rowAt(i)->height() + 2;
+    }
+}
+
+// A tile whose text grows takes its new height whenever the change comes: in
+// the turn it was added (before the requests it queued as it was made have
+// come), after the list settled, or while the list is hidden; the line may
+// sit in the tile's own layout or in a part's.
+TEST(AppRowColumnTest, ATileWhoseTextGrowsTakesItsNewHeightWhenItWasJustAddedLaterOrHidden) {
+    enum class When { sameTurn, settled, hidden };
+    struct Case {
+        const char* name;
+        When when;
+        bool inPart;
+    };
+    const QString longText = QString(QStringLiteral("a longer text that wraps over several lines ")).repeated(6);
+    for (const Case& c : {Case{"same turn, own line", When::sameTurn, false}, Case{"same turn, in a part", When::sameTurn, true},
+                          Case{"settled, own line", When::settled, false}, Case{"settled, in a part", When::settled, true},
+                          Case{"hidden, own line", When::hidden, false}, Case{"hidden, in a part", When::hidden, true}}) {
+        SCOPED_TRACE(c.name);
+        Shown shown;
+        QList<Tile*> list;
+        shown.column->appendRows(tiles(3, list));
+        drain();
+        ASSERT_TRUE(test::spinUntil([&] { return shown.column->height() > 0; }));
+        if (c.when == When::hidden) shown.scroll.hide();
+        QList<Tile*> added;
+        shown.column->appendRows(tiles(3, added));
+        if (c.when == When::settled) drain();
+        const int before = added.at(1)->height();
+        (c.inPart ? added.at(1)->state : added.at(1)->line)->setText(longText);
+        if (c.when == When::hidden) shown.scroll.show();
+        drain();
+        ASSERT_TRUE(test::spinUntil([&] { return added.at(1)->height() > before + 20; }));
+        drain();
+        ASSERT_NO_FATAL_FAILURE(shown.expectStacked());
+        EXPECT_EQ(added.at(1)->height(), added.at(1)->heightForWidth(shown.column->width()));
+    }
 }
 
 }  // namespace app_row_column_test

@@ -17,6 +17,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_record_row.h"
+#include "widgets/ui/app_row_column.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/mono_style.h"
 #include "widgets/ui/text_scale.h"
@@ -26,8 +27,12 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zk {
 
@@ -220,6 +225,11 @@ ShopOpsFeeView::ShopOpsFeeView(ShopOpsFeeController& controller, ShopOpsFeeCateg
                                           [c] { return c ? c->load() : readyTask(); }, m_newHolder);
     m_body = f.body;
     m_body->setContentsMargins(16, 12, 16, 24);
+    m_list = f.list;
+    QScrollBar* bar = m_list->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this] { moreIfNear(); });
+    // Queued: the range changes inside the list's own layout pass.
+    connect(bar, &QScrollBar::rangeChanged, this, [this] { moreIfNear(); }, Qt::QueuedConnection);
     controller.revision().changes(this, [this](const int&) { rebuild(); });
     rebuild();
 }
@@ -230,6 +240,10 @@ void ShopOpsFeeView::rebuild() {
     m_new->setIcon(m_c.launching() ? QIcon() : AppIcons::themed(AppIcon::plus));
     m_spinner->move((m_new->width() - AppInlineSpinner::kSize) / 2, (m_new->height() - AppInlineSpinner::kSize) / 2);
     m_spinner->setVisible(m_c.launching());
+    // Drawn again (a history opened, a launch, a reload): as many cards as before, so the place holds.
+    const qsizetype built = m_cards ? m_cards->count() : 0;
+    m_cards = nullptr;
+    m_groups.clear();
     clearLayoutLater(m_body);
     QWidget* host = m_body->parentWidget();
     ShopOpsFeeController* c = &m_c;
@@ -274,13 +288,31 @@ void ShopOpsFeeView::rebuild() {
         m_body->addWidget(empty);
     }
     // One reading of the clock per build: a badge moves on only when the page is drawn again.
-    const qint64 now = m_c.nowMs();
-    for (const QList<AdminShopFeeRule>& g : groups) {
-        QWidget* card = groupCard(g, now);
-        card->setParent(host);
-        m_body->addWidget(card);
+    m_now = m_c.nowMs();
+    m_groups = groups;
+    if (!m_groups.isEmpty()) {
+        m_cards = new AppRowColumn(host);
+        m_cards->setObjectName(QStringLiteral("shopops_fr_cards"));
+        m_cards->setSpacing(m_body->spacing());
+        m_body->addWidget(m_cards);
+        buildCards(std::max<qsizetype>(kCardBatch, built));
     }
     m_body->addStretch(1);
+}
+
+void ShopOpsFeeView::buildCards(qsizetype upTo) {
+    if (!m_cards) return;
+    QList<QWidget*> cards;
+    for (qsizetype i = m_cards->count(); i < std::min(upTo, m_groups.size()); ++i) cards << groupCard(m_groups.at(i), m_now);
+    m_cards->appendRows(cards);
+}
+
+void ShopOpsFeeView::moreIfNear() {
+    // Not laid out yet: the range it gives is not the cards'.
+    if (!m_cards || m_cards->count() >= m_groups.size() || m_cards->height() == 0) return;
+    const QScrollBar* bar = m_list->verticalScrollBar();
+    if (bar->maximum() - bar->value() > m_list->viewport()->height()) return;
+    buildCards(m_cards->count() + kCardBatch);
 }
 
 QWidget* ShopOpsFeeView::groupCard(const QList<AdminShopFeeRule>& group, qint64 nowMs) {

@@ -3,7 +3,10 @@
 // a new rule; both only when the fee rule flow can start, both disabled while
 // one is being filed. A version block is drawn by one widget (a hundred rules
 // would otherwise be a thousand labels); its rate keeps its key on a child
-// object whose "text" property holds what is drawn.
+// object whose "text" property holds what is drawn. The cards are built as
+// the list scrolls towards them, a few screens' worth at a time (a hundred
+// cards of widgets took several frames), and a page drawn again builds at
+// least as many as it had.
 //
 // Object names: "shopops_fee_page", "shopops_fr_list", "shopops_fr_new",
 // "shopops_fr_error", "shopops_fr_empty", "shopops_startable_warn",
@@ -20,12 +23,14 @@
 
 #include <functional>
 
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
 namespace zk {
 
 class AppInlineSpinner;
+class AppRowColumn;
 class ShopOpsFeeController;
 
 // The category's name by id; unset shows "#id".
@@ -72,13 +77,24 @@ class ShopOpsFeeView : public QWidget {
 public:
     ShopOpsFeeView(ShopOpsFeeController& controller, ShopOpsFeeCategoryName categoryName, QWidget* parent = nullptr);
 
+    // Cards built at a time: more than a tall window shows.
+    static constexpr int kCardBatch = 8;
+
 private:
     void rebuild();
     QWidget* groupCard(const QList<AdminShopFeeRule>& group, qint64 nowMs);
+    // The cards up to `upTo` (at most every rule's) built at the end of the list.
+    void buildCards(qsizetype upTo);
+    // The next cards once the list's end is within a screen.
+    void moreIfNear();
 
     ShopOpsFeeController& m_c;
     ShopOpsFeeCategoryName m_name;
     QVBoxLayout* m_body = nullptr;
+    QScrollArea* m_list = nullptr;
+    AppRowColumn* m_cards = nullptr;
+    QList<QList<AdminShopFeeRule>> m_groups;
+    qint64 m_now = 0;
     QWidget* m_newHolder = nullptr;
     QToolButton* m_new = nullptr;
     AppInlineSpinner* m_spinner = nullptr;
