@@ -41,7 +41,7 @@ void HomeSearchController::dropIndexes() {
     m_publicIndex.reset();
 }
 
-const QList<HomeSearchController::Searchable>& HomeSearchController::mineIndex() {
+const HomeSearchController::Searchable& HomeSearchController::mineIndex() {
     if (!m_mineIndex) {
         QList<ServiceEntry> mine;
         if (const AppsService* service = apps())
@@ -51,7 +51,7 @@ const QList<HomeSearchController::Searchable>& HomeSearchController::mineIndex()
     return *m_mineIndex;
 }
 
-const QList<HomeSearchController::Searchable>& HomeSearchController::publicIndex() {
+const HomeSearchController::Searchable& HomeSearchController::publicIndex() {
     if (!m_publicIndex) m_publicIndex = searchable(publicEntries());
     return *m_publicIndex;
 }
@@ -60,26 +60,33 @@ AppsService* HomeSearchController::apps() const { return m_deps.apps; }
 
 QString HomeSearchController::account() const { return m_deps.account ? m_deps.account() : QString(); }
 
-QList<HomeSearchController::Searchable> HomeSearchController::searchable(const QList<ServiceEntry>& entries) {
-    QList<Searchable> out;
-    out.reserve(entries.size());
-    for (const ServiceEntry& e : entries) out.append(Searchable{e, e.name.toLower()});
+HomeSearchController::Searchable HomeSearchController::searchable(const QList<ServiceEntry>& entries) {
+    Searchable out;
+    for (const ServiceEntry& e : entries) out.append(e, e.name.toLower());
     return out;
 }
 
-QList<ServiceEntry> HomeSearchController::matchLowered(const QList<Searchable>& entries, const QString& loweredText) {
-    // Positions first, entries copied once into the result.
+QList<qsizetype> HomeSearchController::hitPositions(const Searchable& entries, const QString& loweredText) {
+    // Sized for the worst case up front: a short query hits most names, and
+    // growing lists of 100,000 positions costs a good part of the scan.
     QList<qsizetype> starts;
     QList<qsizetype> inside;
+    starts.reserve(entries.size());
+    inside.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        const qsizetype at = entries[i].lowered.indexOf(loweredText);
+        const qsizetype at = entries.lowered(i).indexOf(loweredText);
         if (at == 0) starts.append(i);
         else if (at > 0) inside.append(i);
     }
+    starts.append(inside);
+    return starts;
+}
+
+QList<ServiceEntry> HomeSearchController::matchLowered(const Searchable& entries, const QString& loweredText) {
+    const QList<qsizetype> at = hitPositions(entries, loweredText);
     QList<ServiceEntry> out;
-    out.reserve(starts.size() + inside.size());
-    for (qsizetype i : starts) out.append(entries[i].entry);
-    for (qsizetype i : inside) out.append(entries[i].entry);
+    out.reserve(at.size());
+    for (qsizetype i : at) out.append(entries.entries[i]);
     return out;
 }
 
@@ -174,9 +181,10 @@ void HomeSearchController::match(const QString& q) {
         return;
     }
     const QString lowered = q.toLower();
-    static const QList<Searchable> kNone;
+    static const Searchable kNone;
     const AppsService* service = apps();
-    m_serviceHits.set(matchLowered(service ? service->catalogSearchIndex() : kNone, lowered));
+    const Searchable& catalogue = service ? service->catalogSearchIndex() : kNone;
+    m_serviceHits.set(HomeSearchHits(catalogue, hitPositions(catalogue, lowered)));
     const QList<ServiceEntry> mine = matchLowered(mineIndex(), lowered);
     m_mineHits.set(mine);
     QSet<qint64> own;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/controller/base_controller.h"
+#include "features/home/pages/home_search_hits.h"
 #include "models/home/apps/service_entry.h"
 #include "services/home/apps/apps_service.h"
 #include "widgets/text_controller.h"
@@ -39,7 +40,8 @@ public:
     TextController& input() { return m_input; }
     FocusNode& focus() { return m_focus; }
     const Rx<QString>& query() const { return m_query; }
-    const Rx<QList<ServiceEntry>>& serviceHits() const { return m_serviceHits; }
+    // The catalogue's hits, read in place in its search index.
+    const Rx<HomeSearchHits>& serviceHits() const { return m_serviceHits; }
     const Rx<QList<ServiceEntry>>& mineHits() const { return m_mineHits; }
     // Mini-apps of the user's list and the public top list, without the own apps found.
     const Rx<QList<ServiceEntry>>& publicHits() const { return m_publicHits; }
@@ -72,19 +74,21 @@ public:
     void useHistory(const QString& text);
     void clearHistory();
 
-    // An entry with its lower-cased name, as a keystroke's search reads it.
-    using Searchable = AppsService::SearchEntry;
-    static QList<Searchable> searchable(const QList<ServiceEntry>& entries);
+    // Entries with their lower-cased names, as a keystroke's search reads them.
+    using Searchable = AppsService::SearchIndex;
+    static Searchable searchable(const QList<ServiceEntry>& entries);
     // matchLocal over names lowered beforehand; loweredText is lowered too.
-    static QList<ServiceEntry> matchLowered(const QList<Searchable>& entries, const QString& loweredText);
+    static QList<ServiceEntry> matchLowered(const Searchable& entries, const QString& loweredText);
+    // The positions in entries of what matchLowered answers, in its order.
+    static QList<qsizetype> hitPositions(const Searchable& entries, const QString& loweredText);
 
 private:
     AppsService* apps() const;
     // The own apps and public lists as searched, walked once per change of
     // them or of the feature switches rather than per keystroke; the
     // catalogue's index the apps service keeps.
-    const QList<Searchable>& mineIndex();
-    const QList<Searchable>& publicIndex();
+    const Searchable& mineIndex();
+    const Searchable& publicIndex();
     void dropIndexes();
     // The hits of the trimmed query q over the present indexes.
     void match(const QString& q);
@@ -95,12 +99,12 @@ private:
     TextController m_input;
     FocusNode m_focus;
     Rx<QString> m_query;
-    Rx<QList<ServiceEntry>> m_serviceHits;
+    Rx<HomeSearchHits> m_serviceHits;
     Rx<QList<ServiceEntry>> m_mineHits;
     Rx<QList<ServiceEntry>> m_publicHits;
     Rx<QStringList> m_history;
-    std::optional<QList<Searchable>> m_mineIndex;
-    std::optional<QList<Searchable>> m_publicIndex;
+    std::optional<Searchable> m_mineIndex;
+    std::optional<Searchable> m_publicIndex;
 };
 
 }  // namespace zk

@@ -93,14 +93,18 @@ QSet<QString> shownNativeRoutes() {
 // The base services, then the other categories' items, each id once, those
 // with a shown route that the installed build reaches. Reads only its
 // arguments, so a worker may run it.
-QList<AppsService::SearchEntry> searchIndexOf(const QList<ServiceSort>& sorts, const QSet<QString>& shownRoutes,
-                                              qint64 build) {
-    QList<AppsService::SearchEntry> out;
+AppsService::SearchIndex searchIndexOf(const QList<ServiceSort>& sorts, const QSet<QString>& shownRoutes, qint64 build) {
+    AppsService::SearchIndex out;
+    qsizetype items = 0;
+    for (const ServiceSort& sort : sorts) items += sort.services.size();
+    out.entries.reserve(items);
+    out.nameEnds.reserve(items);
     QSet<qint64> seen;
+    seen.reserve(items);
     const auto add = [&](const ServiceItem& item) {
         if (build < item.minbuild || !shownRoutes.contains(item.route) || seen.contains(item.id)) return;
         seen.insert(item.id);
-        out.append(AppsService::SearchEntry{ServiceEntry::ofItem(item), item.name.toLower()});
+        out.append(ServiceEntry::ofItem(item), item.name.toLower());
     };
     // As fixedEntries, then visibleSorts.
     for (const ServiceSort& sort : sorts)
@@ -427,7 +431,7 @@ bool AppsService::canShow(const ServiceItem& item, qint64 build) {
     return RouteFeatures::featureAnyOk(item.route);
 }
 
-const QList<AppsService::SearchEntry>& AppsService::catalogSearchIndex() const { return m_searchIndex; }
+const AppsService::SearchIndex& AppsService::catalogSearchIndex() const { return m_searchIndex; }
 
 void AppsService::rebuildSearchIndex() {
     const quint64 generation = ++m_indexGeneration;
@@ -448,16 +452,16 @@ void AppsService::rebuildSearchIndex() {
 QCoro::Task<> AppsService::indexOnWorker(quint64 generation, QList<ServiceSort> sorts, QSet<QString> shownRoutes,
                                          qint64 build) {
     QPointer<AppsService> self(this);
-    QFuture<QList<SearchEntry>> job =
+    QFuture<SearchIndex> job =
         QtConcurrent::run(&apps_service_detail::searchIndexOf, std::move(sorts), std::move(shownRoutes), build);
-    QList<SearchEntry> index = co_await job;
+    SearchIndex index = co_await job;
     if (!self) co_return;
     // A later change asked for its own index: this one is stale.
     if (generation != m_indexGeneration) co_return;
     landSearchIndex(std::move(index));
 }
 
-void AppsService::landSearchIndex(QList<SearchEntry> index) {
+void AppsService::landSearchIndex(SearchIndex index) {
     m_searchIndex = std::move(index);
     m_searchIndexVersion.set(m_searchIndexVersion.get() + 1);
 }

@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVariantMap>
 
 #include <qcoro/qcorotask.h>
@@ -113,17 +114,33 @@ public:
     // The first catalogue item with the id, shown or not.
     std::optional<ServiceItem> serviceItemOf(qint64 id) const;
     static bool canShow(const ServiceItem& item, qint64 build);
-    // An entry with its lower-cased name, as a search keystroke reads it.
-    struct SearchEntry {
-        ServiceEntry entry;
-        QString lowered;
+    // Entries with their lower-cased names, as a search keystroke reads them.
+    // The names sit one after another in one text, so a scan over 100,000 of
+    // them streams through one block instead of visiting one allocation per
+    // name. Every member is implicitly shared: a copy costs three counts.
+    struct SearchIndex {
+        QList<ServiceEntry> entries;
+        QString names;
+        QList<qsizetype> nameEnds;  // where entry i's lowered name ends in names
+
+        qsizetype size() const { return entries.size(); }
+        bool isEmpty() const { return entries.isEmpty(); }
+        QStringView lowered(qsizetype i) const {
+            const qsizetype from = i > 0 ? nameEnds[i - 1] : 0;
+            return QStringView(names).sliced(from, nameEnds[i] - from);
+        }
+        void append(const ServiceEntry& entry, const QString& loweredName) {
+            entries.append(entry);
+            names.append(loweredName);
+            nameEnds.append(names.size());
+        }
     };
     // The base services, then every visible category's items, each id once,
     // with their lowered names: kept up to date as the catalogue, the build
     // or the feature switches change, so no keystroke walks the catalogue.
     // A catalogue of more than kIndexInlineItems items is indexed on a worker
     // and the previous index answers until the new one lands.
-    const QList<SearchEntry>& catalogSearchIndex() const;
+    const SearchIndex& catalogSearchIndex() const;
     static constexpr qsizetype kIndexInlineItems = 5000;
     // Changes each time catalogSearchIndex() is replaced.
     const Rx<quint64>& searchIndexVersion() const { return m_searchIndexVersion; }
@@ -198,12 +215,12 @@ private:
     bool appsOn() const;
     void rebuildSearchIndex();
     QCoro::Task<> indexOnWorker(quint64 generation, QList<ServiceSort> sorts, QSet<QString> shownRoutes, qint64 build);
-    void landSearchIndex(QList<SearchEntry> index);
+    void landSearchIndex(SearchIndex index);
 
     AppsServiceDeps m_deps;
     KvBox* m_box = nullptr;
     Rx<QList<ServiceSort>> m_sorts;
-    QList<SearchEntry> m_searchIndex;
+    SearchIndex m_searchIndex;
     quint64 m_indexGeneration = 0;  // of the latest rebuild asked for
     Rx<quint64> m_searchIndexVersion{0};
     QString m_version;

@@ -41,7 +41,7 @@ TEST_F(HomeSearchCatalogueTest, EveryEntryOfTheCatalogueIsFoundByItsName) {
         SCOPED_TRACE(e.name.toStdString());
         for (const QString& typed : {e.name, e.name.toLower(), e.name.left(3).toUpper()}) {
             search->input().setText(typed);
-            EXPECT_TRUE(ids(search->serviceHits().get()).contains(e.id)) << typed.toStdString();
+            EXPECT_TRUE(ids(search->serviceHits().get().toList()).contains(e.id)) << typed.toStdString();
         }
     }
 }

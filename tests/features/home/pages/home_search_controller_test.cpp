@@ -77,7 +77,8 @@ protected:
         c->onInit();
         return c;
     }
-    static QList<qint64> ids(const QList<ServiceEntry>& entries) {
+    template <typename Entries>
+    static QList<qint64> ids(const Entries& entries) {
         QList<qint64> out;
         for (const ServiceEntry& e : entries) out << e.id;
         return out;
@@ -123,7 +124,7 @@ TEST_F(HomeSearchControllerTest, TypingSearchesServicesAndOwnAppsInResultOrder) 
 TEST_F(HomeSearchControllerTest, TheCatalogueIndexFollowsTheCatalogueSoNoKeystrokeWalksIt) {
     const auto indexIds = [this] {
         QList<qint64> out;
-        for (const AppsService::SearchEntry& e : apps->catalogSearchIndex()) out << e.entry.id;
+        for (const ServiceEntry& e : apps->catalogSearchIndex().entries) out << e.id;
         return out;
     };
     EXPECT_EQ(indexIds(), (QList<qint64>{10, 11, 20, 21}));
@@ -180,7 +181,7 @@ private:
 TEST_F(HomeSearchControllerTest, ALargeCatalogueIsIndexedAsideWhileTheOldIndexAnswers) {
     const auto indexIds = [this] {
         QList<qint64> out;
-        for (const AppsService::SearchEntry& e : apps->catalogSearchIndex()) out << e.entry.id;
+        for (const ServiceEntry& e : apps->catalogSearchIndex().entries) out << e.id;
         return out;
     };
     auto c = open();
@@ -223,6 +224,68 @@ TEST_F(HomeSearchControllerTest, ALargeCatalogueIsIndexedAsideWhileTheOldIndexAn
     }
     EXPECT_EQ(indexIds(), QList<qint64>{25});
     EXPECT_EQ(ids(c->serviceHits().get()), QList<qint64>{25});
+}
+
+TEST_F(HomeSearchControllerTest, HitsFollowTheNamesOrderAndNeverRunAcrossTwoNames) {
+    // Names whose lowered forms sit side by side in the index: a match must
+    // stay inside one name, also after one whose lowered form is longer.
+    serve(QStringLiteral("/api/v1/apps/catalog"),
+          Json{{"version", "8"},
+               {"sorts", Json::array({Json{{"id", 1}, {"name", "Base"}, {"seq", 1}, {"fixed", true},
+                                           {"services", Json::array({item(30, "Ärzte Pay")})}},
+                                      Json{{"id", 2}, {"name", "More"}, {"seq", 2}, {"fixed", false},
+                                           {"services", Json::array({item(31, "İstanbul"), item(32, "ab"),
+                                                                     item(33, "cd"), item(34, "Bills"),
+                                                                     item(35, "Pay bills")})}}})}});
+    ASSERT_TRUE(await(apps->refreshCatalog()));
+    const struct {
+        const char* query;
+        QList<qint64> hits;
+    } cases[] = {
+        {"pay", {35, 30}},      // a name that begins with it first
+        {"ÄRZ", {30}},          // the query lowered too
+        {"stan", {31}},         // inside the name with the longer lowered form
+        {"İst", {31}},
+        {"ab", {32}},           // the name after it starts where it should
+        {"bc", {}},             // "ab" then "cd": no match across the two
+        {"dbi", {}},
+        {"b", {34, 31, 32, 35}},
+        {"bills", {34, 35}},
+        {"zzz", {}},
+    };
+    auto c = open();
+    for (const auto& k : cases) {
+        c->input().setText(QString::fromUtf8(k.query));
+        EXPECT_EQ(ids(c->serviceHits().get()), k.hits) << k.query;
+        // Same answer as the plain match over the catalogue's entries.
+        EXPECT_EQ(ids(c->serviceHits().get()),
+                  ids(HomeSearchController::matchLocal(c->catalogEntries(), QString::fromUtf8(k.query))))
+            << k.query;
+    }
+}
+
+TEST_F(HomeSearchControllerTest, TwoLargeChangesInFlightEndWithTheNewerAndHeldHitsStayReadable) {
+    auto c = open();
+    c->input().setText(QStringLiteral("swal"));
+    const HomeSearchHits held = c->serviceHits().get();
+    ASSERT_EQ(ids(held), (QList<qint64>{21}));
+    {
+        HeldPool pool;
+        serve(QStringLiteral("/api/v1/apps/catalog"), largeCatalog("5", Json::array({item(23, "Swallowtail")})));
+        ASSERT_TRUE(await(apps->refreshCatalog()));
+        serve(QStringLiteral("/api/v1/apps/catalog"), largeCatalog("6", Json::array({item(24, "Swallowtail too")})));
+        ASSERT_TRUE(await(apps->refreshCatalog()));
+        pool.release();
+        // Both builds finish, in whichever order the pool runs them.
+        QThreadPool::globalInstance()->waitForDone();
+        ASSERT_TRUE(spinUntil([&] { return ids(c->serviceHits().get()) == QList<qint64>{24}; }));
+    }
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(ids(c->serviceHits().get()), QList<qint64>{24});
+    EXPECT_EQ(apps->catalogSearchIndex().size(), 2 + AppsService::kIndexInlineItems + 1);
+    // The hits found before the changes still read the index they came from.
+    EXPECT_EQ(ids(held), (QList<qint64>{21}));
+    EXPECT_EQ(held.first().name, QStringLiteral("Swallow"));
 }
 
 TEST_F(HomeSearchControllerTest, HistoryIsKeptPerAccountAndOpeningAHitRemembersTheQuery) {

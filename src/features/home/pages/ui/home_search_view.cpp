@@ -339,7 +339,7 @@ QWidget* HomeSearchView::buildResults() {
     auto* column = new QVBoxLayout(body);
     AppPageFrame::scroll(body, [column](QMargins m) { column->setContentsMargins(m.left(), 0, m.right(), 32); });
     column->setSpacing(0);
-    const auto group = [&](const char* key, const QList<ServiceEntry>& hits, bool first) {
+    const auto group = [&](const char* key, const auto& hits, bool first) {
         if (hits.isEmpty()) return;
         auto* section = new QWidget;
         section->setObjectName(QString::fromLatin1(key));
@@ -365,7 +365,7 @@ QWidget* HomeSearchView::buildResults() {
             column->addWidget(row);
         }
     };
-    const QList<ServiceEntry>& services = m_controller.serviceHits().get();
+    const HomeSearchHits& services = m_controller.serviceHits().get();
     group("search_group_services", services, true);
     const QList<ServiceEntry>& mine = m_controller.mineHits().get();
     group("search_group_mine", mine, services.isEmpty());

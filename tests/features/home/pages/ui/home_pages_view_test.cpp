@@ -1,15 +1,19 @@
 // The home pages' views offscreen: the pay card follows the switches, the
 // dashboard's mouse drag scrolls and pulls out the recent panel, and the
-// search highlight marks the first match.
+// search highlight marks the first match; the search page lists the
+// catalogue's hits in their order and opens the one tapped.
 #include "core/controller/base_controller.h"
 #include "core/feature_gate/feature_gate.h"
 #include "core/kv_box.h"
 #include "core/registry.h"
 #include "core/router/router.h"
 #include "features/home/pages/dashboard_controller.h"
+#include "features/home/pages/home_search_controller.h"
 #include "features/home/pages/ui/dashboard_view.h"
 #include "features/home/pages/ui/home_search_view.h"
 #include "features/home/pages/ui/pay_shortcut_card.h"
+#include "layout/ui/home_page_parts.h"
+#include "services/home/apps/apps_service.h"
 #include "support/test_util.h"
 #include "themes/themes.h"
 
@@ -151,6 +155,63 @@ TEST_F(HomePagesViewTest, MouseDragScrollsThePageAndPullsTheRecentPanelAtTheTop)
     EXPECT_EQ(bar->value(), 150);
     EXPECT_EQ(panels, 1);
     EXPECT_EQ(controller.pullPhase().get(), PullPhase::idle);
+}
+
+TEST_F(HomePagesViewTest, SearchPageListsTheCatalogueHitsInOrderAndOpensTheOneTapped) {
+    const auto service = [](int id, const char* name) {
+        return Json{{"id", id}, {"name", name}, {"icon", "apps"}, {"route", "/main/system"}, {"minbuild", 0}, {"seq", id}};
+    };
+    // The account's stored catalogue, as the apps service reads it at start.
+    const Json catalogue = {
+        {"version", "1"},
+        {"sorts", Json::array({Json{{"id", 1}, {"name", "Base"}, {"seq", 0}, {"fixed", true},
+                                    {"services", Json::array({service(10, "Wallet"), service(11, "Notices")})}},
+                               Json{{"id", 2}, {"name", "Money"}, {"seq", 1}, {"fixed", false},
+                                    {"services", Json::array({service(20, "My wallet"), service(21, "Swallow")})}}})},
+        {"supports", Json::array()}};
+    const QString sn = QStringLiteral("1001");
+    KvBox::open(QString::fromLatin1(AppsService::kBox))
+        .put(AppsService::accountKey(sn, AppsService::catalogName(QString())), Json(catalogue.dump()));
+    QStringList opened;
+    AppsServiceDeps appsDeps;
+    appsDeps.account = [sn] { return sn; };
+    appsDeps.openRoute = [&opened](const QString& route) { opened << route; };
+    AppsService apps(appsDeps);
+    await(apps.init());
+    HomeSearchController controller(HomeSearchDeps{&apps, [sn] { return sn; }});
+    controller.onInit();
+    const HomePageParts parts;
+    HomeSearchView view(controller, parts);
+    view.resize(400, 700);
+
+    // The rows of the results on screen (the page they replaced is hidden).
+    const auto rows = [&view] {
+        QList<QWidget*> out;
+        for (QWidget* w : view.findChildren<QWidget*>())
+            if (w->objectName().startsWith(QStringLiteral("search_hit_")) && w->isVisibleTo(&view)) out << w;
+        return out;
+    };
+    const auto names = [&rows] {
+        QStringList out;
+        for (QWidget* w : rows()) out << w->objectName();
+        return out;
+    };
+    controller.input().setText(QStringLiteral("wal"));
+    EXPECT_TRUE(spinUntil([&] {
+        return names() == QStringList{"search_hit_10", "search_hit_20", "search_hit_21"};
+    })) << names().join(u' ').toStdString();
+    controller.input().setText(QStringLiteral("swa"));
+    EXPECT_TRUE(spinUntil([&] { return names() == QStringList{"search_hit_21"}; })) << names().join(u' ').toStdString();
+
+    view.show();
+    ASSERT_EQ(rows().size(), 1);
+    QWidget* row = rows().first();
+    const QPoint middle = row->rect().center();
+    mouse(row, QEvent::MouseButtonPress, middle);
+    mouse(row, QEvent::MouseButtonRelease, middle);
+    EXPECT_TRUE(spinUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("/main/system")});
+    EXPECT_EQ(apps.recent().get(), QList<qint64>{21});
 }
 
 TEST_F(HomePagesViewTest, HighlightMarksTheFirstMatchInTheNameItself) {
