@@ -18,6 +18,7 @@
 #include "widgets/ui/app_switch.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -146,6 +147,73 @@ TEST_F(ShopAdminWiringTest, TheSamplingIsSavedThroughTheStepUp) {
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(test::spinUntil([&] { return catalogue.caps["review"].value("sample_bp", 0) == 500; }, 15000));
     EXPECT_EQ(catalogue.writes(QStringLiteral("/admin/shop/caps/save")), 1);
+}
+
+TEST_F(ShopAdminWiringTest, ATemplateFieldIsAddedSavedAsDraftAndPublished) {
+    start({peer::AdminPeer::kStaffRole});
+    window->resize(480, 1000);
+    const auto type = [this](const QString& name, const QString& text) {
+        auto* edit = shown<QLineEdit>(name, 10000);
+        ASSERT_NE(edit, nullptr) << name.toStdString();
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+    };
+    const auto click = [this](const QString& name) {
+        auto* b = enabled<QPushButton>(name, 10000);
+        ASSERT_NE(b, nullptr) << name.toStdString();
+        b->click();
+    };
+    find<Router>().open(routePath(RouteId::adminShopTemplate));
+    QWidget* row = shown<QWidget>(QStringLiteral("shop_admin_row_41"), 15000);
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    // The stored draft is what the page edits.
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_tpl_field_vegan"), 15000), nullptr);
+    shot(QStringLiteral("shop-admin-template-page"));
+
+    click(QStringLiteral("shop_tpl_add_field"));
+    type(QStringLiteral("shop_field_key"), QStringLiteral("Material"));  // the capital is dropped as typed
+    EXPECT_EQ(shown<QLineEdit>(QStringLiteral("shop_field_key"))->text(), QStringLiteral("aterial"));
+    shown<QLineEdit>(QStringLiteral("shop_field_key"))->clear();
+    type(QStringLiteral("shop_field_key"), QStringLiteral("material"));
+    for (const char* lang : {"zh", "en", "ms"}) type(QStringLiteral("shop_field_label_") + QLatin1String(lang), QStringLiteral("Material"));
+    auto* kind = shown<QComboBox>(QStringLiteral("shop_field_type"), 5000);
+    ASSERT_NE(kind, nullptr);
+    const int single = kind->findData(QStringLiteral("single"));
+    kind->setCurrentIndex(single);
+    Q_EMIT kind->activated(single);
+    for (const char* name : {"Cotton", "Linen", "Silk"}) {
+        click(QStringLiteral("shop_field_add_option"));
+        for (const char* lang : {"zh", "en", "ms"}) type(QStringLiteral("shop_option_label_") + QLatin1String(lang), QString::fromLatin1(name));
+        click(QStringLiteral("shop_option_ok"));
+        ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shop_option_label_zh"), 0) == nullptr; }, 10000));
+    }
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_option_3"), 5000), nullptr);
+    shot(QStringLiteral("shop-admin-field"));
+    click(QStringLiteral("shop_field_ok"));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_tpl_field_material"), 10000), nullptr);
+
+    click(QStringLiteral("shop_tpl_save"));
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(test::spinUntil([&] {
+        const auto& t = catalogue.templates.value(QStringLiteral("41"));
+        return t.draft && t.draft->value("fields", Json::array()).size() == 4;
+    }, 15000));
+    click(QStringLiteral("shop_tpl_publish"));
+    click(QStringLiteral("confirm_dialog_ok"));
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(test::spinUntil([&] {
+        const auto& t = catalogue.templates.value(QStringLiteral("41"));
+        return t.current && t.current->value("version", 0) == 2;
+    }, 15000));
+    const Json material = catalogue.templates.value(QStringLiteral("41")).current->at("fields").at(3);
+    EXPECT_EQ(material["key"], "material");
+    EXPECT_EQ(material["options"].size(), 3u);
+    EXPECT_EQ(catalogue.writes(QStringLiteral("/admin/shop/template/save")), 1);
+    EXPECT_EQ(catalogue.writes(QStringLiteral("/admin/shop/template/publish")), 1);
+    // Read again after the publication: no draft left to publish.
+    auto* publish = shown<QPushButton>(QStringLiteral("shop_tpl_publish"), 10000);
+    ASSERT_TRUE(test::spinUntil([&] { return (publish = shown<QPushButton>(QStringLiteral("shop_tpl_publish"), 0)) && !publish->isEnabled(); }, 10000));
 }
 
 TEST_F(ShopAdminWiringTest, AnAccountWithoutAStaffRoleIsRefusedAtEveryRouteAndAsksNothing) {
