@@ -216,6 +216,39 @@ TEST_F(ShopAdminWiringTest, ATemplateFieldIsAddedSavedAsDraftAndPublished) {
     ASSERT_TRUE(test::spinUntil([&] { return (publish = shown<QPushButton>(QStringLiteral("shop_tpl_publish"), 0)) && !publish->isEnabled(); }, 10000));
 }
 
+TEST_F(ShopAdminWiringTest, ACapabilityPackIsStartedFromTheParentSavedAndPublished) {
+    start({peer::AdminPeer::kStaffRole});
+    window->resize(480, 1000);
+    const auto click = [this](const QString& name) {
+        auto* b = enabled<QPushButton>(name, 10000);
+        ASSERT_NE(b, nullptr) << name.toStdString();
+        b->click();
+    };
+    find<Router>().open(routePath(RouteId::adminShopCategory));
+    QWidget* row = shown<QWidget>(QStringLiteral("shop_admin_row_42"), 15000);
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_meta_template"), 10000), nullptr);  // a leaf: its template row
+    click(QStringLiteral("shopadm_meta_pack"));
+    // Nothing of its own: the inherited pack is shown until a start.
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopadm_pack_cap_age_check"), 15000), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("shopadm_pack_save"), 0), nullptr);
+    click(QStringLiteral("shopadm_pack_copy_parent"));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopadm_pack_form_delivery"), 10000), nullptr);
+    shot(QStringLiteral("shop-admin-pack"));
+    click(QStringLiteral("shopadm_pack_save"));
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(test::spinUntil([&] { return catalogue.packs.value(QStringLiteral("42")).draft.has_value(); }, 15000));
+    click(QStringLiteral("shopadm_pack_publish"));
+    click(QStringLiteral("confirm_dialog_ok"));
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(test::spinUntil([&] { return catalogue.packs.value(QStringLiteral("42")).current.has_value(); }, 15000));
+    const Json body = catalogue.packs.value(QStringLiteral("42")).current->at("body");
+    EXPECT_EQ(body["on"].dump(), R"(["delivery"])");
+    EXPECT_EQ(body["params"].dump(), R"({"delivery":{"radius_km":10}})");
+    EXPECT_EQ(catalogue.writes(QStringLiteral("/admin/shop/cappack/publish")), 1);
+}
+
 TEST_F(ShopAdminWiringTest, AnAccountWithoutAStaffRoleIsRefusedAtEveryRouteAndAsksNothing) {
     start({});
     for (RouteId route : {RouteId::adminShopCategory, RouteId::adminShopTemplate, RouteId::adminShopCaps}) {
