@@ -54,6 +54,12 @@ protected:
 
     void shot(const QString& name) {
         if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
+        // A picture without the toasts over the bar.
+        test::spinUntil([this] {
+            for (QLabel* l : window->findChildren<QLabel*>(QStringLiteral("snackbar_message")))
+                if (l->isVisible()) return false;
+            return true;
+        }, 10000);
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         window->grab().save(test::shotPath(name));
     }
@@ -111,6 +117,13 @@ TEST_F(ShopAdminWiringTest, AStaffMemberEditsACategoryFromTheList) {
     auto* sensitive = shown<AppSwitch>(QStringLiteral("shop_meta_sensitive"), 10000);
     ASSERT_NE(sensitive, nullptr);
     sensitive->setChecked(true);
+    // Redrawn after the switch: one icon action, none left over from the last drawing.
+    ASSERT_TRUE(test::spinUntil([&] {
+        int n = 0;
+        for (auto* b : window->findChildren<QPushButton*>(QStringLiteral("shop_meta_image_pick")))
+            if (b->isVisible()) ++n;
+        return n == 1;
+    }, 5000));
     auto* physical = shown<QCheckBox>(QStringLiteral("shop_meta_form_physical"), 5000);
     ASSERT_NE(physical, nullptr);
     physical->setChecked(true);

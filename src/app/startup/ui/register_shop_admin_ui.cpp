@@ -14,7 +14,11 @@
 #include "core/ready_task.h"
 #include "widgets/country_picker.h"
 #include "widgets/kit_ports.h"
+#include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_select_sheet.h"
+#include "features/staff/shop_admin/ui/shop_cap_off_sheet_view.h"
+
+#include <QPointer>
 #include "core/translator.h"
 
 #include <memory>
@@ -41,23 +45,26 @@ QCoro::Task<std::optional<QString>> pickCountry(QString title) {
     co_return code;
 }
 
-// The capability from the list, then one country (left without one: every country).
+// The add sheet: a capability and the countries where it goes off (none: every country).
 QCoro::Task<std::optional<AdminCapOff>> pickCapRule(QList<ShopCapName> caps) {
-    std::vector<AppSelectRowView> rows;
-    for (const ShopCapName& c : caps) rows.push_back(AppSelectRowView{c.first, c.second.isEmpty() ? c.first : c.second});
-    AppSelectSheetArgs args;
-    args.title = zk::tr(QStringLiteral("shopadm_caps_cap"));
-    args.keyPrefix = QStringLiteral("shopadm_caps_cap_");
-    args.source = [rows] { return rows; };
-    auto choosing = AppSelectSheet::open(std::move(args));
-    const std::optional<QString> cap = co_await choosing;
-    if (!cap) co_return std::nullopt;
-    auto picking = pickCountry(zk::tr(QStringLiteral("shopadm_caps_country")));
-    const std::optional<QString> country = co_await picking;
-    AdminCapOff rule;
-    rule.cap = *cap;
-    if (country && !country->isEmpty()) rule.countries.append(*country);
-    co_return rule;
+    ShopCapOffSheetDeps deps;
+    deps.caps = std::move(caps);
+    deps.pickCountry = [] { return pickCountry(zk::tr(QStringLiteral("shopadm_caps_country"))); };
+    auto* controller = new ShopCapOffSheetController(std::move(deps));
+    controller->onInit();
+    AppFormSheetArgs args;
+    args.title = zk::tr(QStringLiteral("shopadm_caps_add"));
+    args.children = {new ShopCapOffSheetView(controller)};
+    auto* sheet = new AppFormSheet(std::move(args));
+    controller->setParent(sheet);
+    QPointer<AppFormSheet> shown = sheet;
+    controller->setDone([shown](AdminCapOff rule) {
+        if (shown) shown->finish(std::any(std::move(rule)));
+    });
+    auto opening = AppFormSheet::open(sheet);
+    const std::any answer = co_await opening;
+    if (const auto* rule = std::any_cast<AdminCapOff>(&answer)) co_return AdminCapOff(*rule);
+    co_return std::nullopt;
 }
 
 // The four states of a capability, each with what it means.

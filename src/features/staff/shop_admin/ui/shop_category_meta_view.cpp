@@ -167,23 +167,26 @@ void ShopCategoryMetaView::rebuild() {
     imageCol->addWidget(d::plain(zk::tr(QStringLiteral("shop_meta_image_hint")), imageRow, QStringLiteral("font-size:12px;color:gray")));
     imageLine->addLayout(imageCol, 1);
     m_body->addWidget(imageRow);
-    auto* imageActions = new QHBoxLayout;
+    // In a widget of its own: the redraw clears the body's widgets, not a nested layout's.
+    auto* actionsRow = new QWidget(host);
+    auto* imageActions = new QHBoxLayout(actionsRow);
+    imageActions->setContentsMargins(0, 0, 0, 0);
     auto* pick = new QPushButton(c->uploading() ? zk::tr(QStringLiteral("loading"))
                                  : zk::tr(c->image().isEmpty() ? QStringLiteral("shop_meta_image_upload") : QStringLiteral("shop_meta_image_replace")),
-                                 host);
+                                 actionsRow);
     pick->setObjectName(QStringLiteral("shop_meta_image_pick"));
     pick->setEnabled(editable && !c->uploading());
     QObject::connect(pick, &QPushButton::clicked, c, [c] { c->launch(c->pickImage()); });
     imageActions->addWidget(pick);
     if (!c->image().isEmpty()) {
-        auto* clear = new QPushButton(zk::tr(QStringLiteral("shop_meta_image_clear")), host);
+        auto* clear = new QPushButton(zk::tr(QStringLiteral("shop_meta_image_clear")), actionsRow);
         clear->setObjectName(QStringLiteral("shop_meta_image_clear"));
         clear->setEnabled(editable);
         QObject::connect(clear, &QPushButton::clicked, c, [c] { c->clearImage(); });
         imageActions->addWidget(clear);
     }
     imageActions->addStretch(1);
-    m_body->addLayout(imageActions);
+    m_body->addWidget(actionsRow);
 
     m_body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shop_meta_rules")), true, false, host));
     m_body->addWidget(d::switchRow(QStringLiteral("shop_meta_sensitive"), zk::tr(QStringLiteral("shop_meta_sensitive")),

@@ -180,6 +180,7 @@ void ShopFieldEditView::rebuild() {
             } else {
                 auto* del = new QPushButton(QStringLiteral("\u00d7"), row);
                 del->setObjectName(QStringLiteral("shop_option_delete_") + QString::number(id));
+                del->setFixedSize(32, 32);
                 del->setToolTip(zk::tr(QStringLiteral("delete")));
                 QObject::connect(del, &QPushButton::clicked, c, [c, id] { c->removeOption(id); });
                 lineBox->addWidget(del);
