@@ -30,7 +30,9 @@ QString pickLangName(const LangNames& names) {
 QString pickLangName(const LangNames& names, const QString& localeKey) {
     QString key = QStringLiteral("zh");
     if (!localeKey.isEmpty()) {
-        const QStringList parts = localeKey.split(QRegularExpression(QStringLiteral("[_-]")));
+        // Compiled once: long lists (a category tree) pick a name per row.
+        static const QRegularExpression separator(QStringLiteral("[_-]"));
+        const QStringList parts = localeKey.split(separator);
         key = normalizeLanguageCode(parts.at(0));
         if (parts.size() > 1 && !parts.at(1).isEmpty()) key += QLatin1Char('_') + normalizeRegionCode(parts.at(1));
     }

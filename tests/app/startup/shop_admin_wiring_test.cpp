@@ -18,6 +18,7 @@
 #include "widgets/ui/app_switch.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +54,12 @@ protected:
 
     void shot(const QString& name) {
         if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
+        // A picture without the toasts over the bar.
+        test::spinUntil([this] {
+            for (QLabel* l : window->findChildren<QLabel*>(QStringLiteral("snackbar_message")))
+                if (l->isVisible()) return false;
+            return true;
+        }, 10000);
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         window->grab().save(test::shotPath(name));
     }
@@ -110,6 +117,13 @@ TEST_F(ShopAdminWiringTest, AStaffMemberEditsACategoryFromTheList) {
     auto* sensitive = shown<AppSwitch>(QStringLiteral("shop_meta_sensitive"), 10000);
     ASSERT_NE(sensitive, nullptr);
     sensitive->setChecked(true);
+    // Redrawn after the switch: one icon action, none left over from the last drawing.
+    ASSERT_TRUE(test::spinUntil([&] {
+        int n = 0;
+        for (auto* b : window->findChildren<QPushButton*>(QStringLiteral("shop_meta_image_pick")))
+            if (b->isVisible()) ++n;
+        return n == 1;
+    }, 5000));
     auto* physical = shown<QCheckBox>(QStringLiteral("shop_meta_form_physical"), 5000);
     ASSERT_NE(physical, nullptr);
     physical->setChecked(true);
@@ -146,6 +160,106 @@ TEST_F(ShopAdminWiringTest, TheSamplingIsSavedThroughTheStepUp) {
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(test::spinUntil([&] { return catalogue.caps["review"].value("sample_bp", 0) == 500; }, 15000));
     EXPECT_EQ(catalogue.writes(QStringLiteral("/admin/shop/caps/save")), 1);
+}
+
+TEST_F(ShopAdminWiringTest, ATemplateFieldIsAddedSavedAsDraftAndPublished) {
+    start({peer::AdminPeer::kStaffRole});
+    window->resize(480, 1000);
+    const auto type = [this](const QString& name, const QString& text) {
+        auto* edit = shown<QLineEdit>(name, 10000);
+        ASSERT_NE(edit, nullptr) << name.toStdString();
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+    };
+    const auto click = [this](const QString& name) {
+        auto* b = enabled<QPushButton>(name, 10000);
+        ASSERT_NE(b, nullptr) << name.toStdString();
+        b->click();
+    };
+    find<Router>().open(routePath(RouteId::adminShopTemplate));
+    QWidget* row = shown<QWidget>(QStringLiteral("shop_admin_row_41"), 15000);
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    // The stored draft is what the page edits.
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_tpl_field_vegan"), 15000), nullptr);
+    shot(QStringLiteral("shop-admin-template-page"));
+
+    click(QStringLiteral("shop_tpl_add_field"));
+    type(QStringLiteral("shop_field_key"), QStringLiteral("Material"));  // the capital is dropped as typed
+    EXPECT_EQ(shown<QLineEdit>(QStringLiteral("shop_field_key"))->text(), QStringLiteral("aterial"));
+    shown<QLineEdit>(QStringLiteral("shop_field_key"))->clear();
+    type(QStringLiteral("shop_field_key"), QStringLiteral("material"));
+    for (const char* lang : {"zh", "en", "ms"}) type(QStringLiteral("shop_field_label_") + QLatin1String(lang), QStringLiteral("Material"));
+    auto* kind = shown<QComboBox>(QStringLiteral("shop_field_type"), 5000);
+    ASSERT_NE(kind, nullptr);
+    const int single = kind->findData(QStringLiteral("single"));
+    kind->setCurrentIndex(single);
+    Q_EMIT kind->activated(single);
+    for (const char* name : {"Cotton", "Linen", "Silk"}) {
+        click(QStringLiteral("shop_field_add_option"));
+        for (const char* lang : {"zh", "en", "ms"}) type(QStringLiteral("shop_option_label_") + QLatin1String(lang), QString::fromLatin1(name));
+        click(QStringLiteral("shop_option_ok"));
+        ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shop_option_label_zh"), 0) == nullptr; }, 10000));
+    }
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_option_3"), 5000), nullptr);
+    shot(QStringLiteral("shop-admin-field"));
+    click(QStringLiteral("shop_field_ok"));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_tpl_field_material"), 10000), nullptr);
+
+    click(QStringLiteral("shop_tpl_save"));
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(test::spinUntil([&] {
+        const auto& t = catalogue.templates.value(QStringLiteral("41"));
+        return t.draft && t.draft->value("fields", Json::array()).size() == 4;
+    }, 15000));
+    click(QStringLiteral("shop_tpl_publish"));
+    click(QStringLiteral("confirm_dialog_ok"));
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(test::spinUntil([&] {
+        const auto& t = catalogue.templates.value(QStringLiteral("41"));
+        return t.current && t.current->value("version", 0) == 2;
+    }, 15000));
+    const Json material = catalogue.templates.value(QStringLiteral("41")).current->at("fields").at(3);
+    EXPECT_EQ(material["key"], "material");
+    EXPECT_EQ(material["options"].size(), 3u);
+    EXPECT_EQ(catalogue.writes(QStringLiteral("/admin/shop/template/save")), 1);
+    EXPECT_EQ(catalogue.writes(QStringLiteral("/admin/shop/template/publish")), 1);
+    // Read again after the publication: no draft left to publish.
+    auto* publish = shown<QPushButton>(QStringLiteral("shop_tpl_publish"), 10000);
+    ASSERT_TRUE(test::spinUntil([&] { return (publish = shown<QPushButton>(QStringLiteral("shop_tpl_publish"), 0)) && !publish->isEnabled(); }, 10000));
+}
+
+TEST_F(ShopAdminWiringTest, ACapabilityPackIsStartedFromTheParentSavedAndPublished) {
+    start({peer::AdminPeer::kStaffRole});
+    window->resize(480, 1000);
+    const auto click = [this](const QString& name) {
+        auto* b = enabled<QPushButton>(name, 10000);
+        ASSERT_NE(b, nullptr) << name.toStdString();
+        b->click();
+    };
+    find<Router>().open(routePath(RouteId::adminShopCategory));
+    QWidget* row = shown<QWidget>(QStringLiteral("shop_admin_row_42"), 15000);
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_meta_template"), 10000), nullptr);  // a leaf: its template row
+    click(QStringLiteral("shopadm_meta_pack"));
+    // Nothing of its own: the inherited pack is shown until a start.
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopadm_pack_cap_age_check"), 15000), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("shopadm_pack_save"), 0), nullptr);
+    click(QStringLiteral("shopadm_pack_copy_parent"));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopadm_pack_form_delivery"), 10000), nullptr);
+    shot(QStringLiteral("shop-admin-pack"));
+    click(QStringLiteral("shopadm_pack_save"));
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(test::spinUntil([&] { return catalogue.packs.value(QStringLiteral("42")).draft.has_value(); }, 15000));
+    click(QStringLiteral("shopadm_pack_publish"));
+    click(QStringLiteral("confirm_dialog_ok"));
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(test::spinUntil([&] { return catalogue.packs.value(QStringLiteral("42")).current.has_value(); }, 15000));
+    const Json body = catalogue.packs.value(QStringLiteral("42")).current->at("body");
+    EXPECT_EQ(body["on"].dump(), R"(["delivery"])");
+    EXPECT_EQ(body["params"].dump(), R"({"delivery":{"radius_km":10}})");
+    EXPECT_EQ(catalogue.writes(QStringLiteral("/admin/shop/cappack/publish")), 1);
 }
 
 TEST_F(ShopAdminWiringTest, AnAccountWithoutAStaffRoleIsRefusedAtEveryRouteAndAsksNothing) {

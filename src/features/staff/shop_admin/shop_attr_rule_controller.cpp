@@ -3,6 +3,9 @@
 #include "core/translator.h"
 #include "services/shop/price/shop_price_break_rows.h"
 
+#include <QHash>
+#include <QPointer>
+
 #include <algorithm>
 
 namespace zk {
@@ -120,6 +123,48 @@ QList<ShopAdminOption> shopAttrVisibleOptions(const ShopAdminField& field, const
     return out;
 }
 
+QCoro::Task<std::optional<Json>> shopPickDateValue(
+    std::function<QCoro::Task<std::optional<QDate>>(QString, QDate, QDate, QDate)> pickDay, QString title, QDate initial) {
+    if (!pickDay) co_return std::nullopt;
+    const QDate latest(QDate::currentDate().year() + 50, 12, 31);
+    auto picking = pickDay(std::move(title), initial, QDate(1900, 1, 1), latest);
+    const std::optional<QDate> day = co_await picking;
+    if (!day) co_return std::nullopt;
+    co_return std::optional<Json>(Json(day->toString(QStringLiteral("yyyy-MM-dd")).toStdString()));
+}
+
+QString shopTemplateCheckText(const QString& key) {
+    static const QHash<QString, QString> texts = {
+        {QStringLiteral("shop_err_too_many_fields"), QStringLiteral("shop_err_too_many_fields")},
+        {QStringLiteral("shop_err_field_removed"), QStringLiteral("shop_err_field_removed")},
+        {QStringLiteral("shop_err_key_dup"), QStringLiteral("shop_err_key_dup")},
+        {QStringLiteral("shop_err_key"), QStringLiteral("shop_err_key")},
+        {QStringLiteral("shop_err_type"), QStringLiteral("shop_err_type")},
+        {QStringLiteral("shopres_err_rkind"), QStringLiteral("shopres_err_rkind")},
+        {QStringLiteral("shop_err_state"), QStringLiteral("shop_err_state")},
+        {QStringLiteral("shop_err_max"), QStringLiteral("shop_err_max")},
+        {QStringLiteral("shop_err_unit"), QStringLiteral("shop_err_unit")},
+        {QStringLiteral("shop_err_label_required"), QStringLiteral("shop_err_label_required")},
+        {QStringLiteral("shop_err_label_long"), QStringLiteral("shop_err_label_long")},
+        {QStringLiteral("shop_err_label_bad"), QStringLiteral("shop_err_label_bad")},
+        {QStringLiteral("shop_err_too_many_options"), QStringLiteral("shop_err_too_many_options")},
+        {QStringLiteral("shop_err_options_empty"), QStringLiteral("shop_err_options_empty")},
+        {QStringLiteral("shop_err_option_id"), QStringLiteral("shop_err_option_id")},
+        {QStringLiteral("shop_err_option_dup"), QStringLiteral("shop_err_option_dup")},
+        {QStringLiteral("shop_err_option_label"), QStringLiteral("shop_err_option_label")},
+        {QStringLiteral("shop_err_immutable"), QStringLiteral("shop_err_immutable")},
+        {QStringLiteral("shop_err_option_removed"), QStringLiteral("shop_err_option_removed")},
+        {QStringLiteral("shopadm_rule_err_if"), QStringLiteral("shopadm_rule_err_if")},
+        {QStringLiteral("shopadm_rule_err_if_value"), QStringLiteral("shopadm_rule_err_if_value")},
+        {QStringLiteral("shopadm_rule_err_opt"), QStringLiteral("shopadm_rule_err_opt")},
+        {QStringLiteral("shopadm_rule_err_num"), QStringLiteral("shopadm_rule_err_num")},
+        {QStringLiteral("shop_err_min_age"), QStringLiteral("shop_err_min_age")},
+        {QStringLiteral("shopadm_rule_err_then"), QStringLiteral("shopadm_rule_err_then")},
+        {QStringLiteral("shopadm_rule_err_then_value"), QStringLiteral("shopadm_rule_err_then_value")},
+    };
+    return zk::tr(texts.value(key, QStringLiteral("shop_err_bad_field")));
+}
+
 ShopAttrRuleController::ShopAttrRuleController(ShopAttrRuleDeps deps, QObject* parent)
     : BaseController(parent), m_deps(std::move(deps)) {
     m_rule = m_deps.rule.value_or(ShopAttrRule{});
@@ -232,6 +277,17 @@ void ShopAttrRuleController::setThenValue(std::optional<Json> value, bool redraw
     m_rule = std::move(r);
 }
 
+QCoro::Task<> ShopAttrRuleController::pickDate(bool then, QString title, QDate initial) {
+    QPointer<ShopAttrRuleController> guard = this;
+    auto picking = shopPickDateValue(m_deps.pickDay, std::move(title), initial);
+    std::optional<Json> value = co_await picking;
+    if (!guard || isClosed() || !value) co_return;
+    if (then)
+        setThenValue(std::move(value));
+    else
+        setIfValue(std::move(value));
+}
+
 void ShopAttrRuleController::ok() {
     ShopAttrRule r = m_rule;
     if (r.age) {
@@ -240,8 +296,9 @@ void ShopAttrRuleController::ok() {
         r.ageMin = read ? age : 0;
     }
     m_rule = r;
-    if (const std::optional<QString> key = shopAttrRuleError(r, m_deps.fields)) {
-        m_error = zk::tr(*key);
+    const std::optional<QString> key = shopAttrRuleError(r, m_deps.fields);
+    if (key) {
+        m_error = shopTemplateCheckText(*key);
         bump();
         return;
     }

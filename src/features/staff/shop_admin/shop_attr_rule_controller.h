@@ -9,6 +9,8 @@
 #include "models/staff/shop_admin/shop_template_records.h"
 
 #include <QDate>
+
+#include <qcoro/qcorotask.h>
 #include <QList>
 #include <QString>
 
@@ -40,7 +42,15 @@ struct ShopAttrRuleDeps {
     QList<ShopAdminField> fields;
     // Closes the page: an edit, or none when left.
     std::function<void(std::optional<ShopAttrRuleEdit>)> done;
+    // The date wheel: title, initial, earliest, latest; none when dismissed.
+    std::function<QCoro::Task<std::optional<QDate>>(QString, QDate, QDate, QDate)> pickDay;
 };
+
+// A date value picked on the wheel between 1 January 1900 and the end of the year fifty years on.
+QCoro::Task<std::optional<Json>> shopPickDateValue(
+    std::function<QCoro::Task<std::optional<QDate>>(QString, QDate, QDate, QDate)> pickDay, QString title, QDate initial);
+// The message of a template check's key, from the keys the checks give.
+QString shopTemplateCheckText(const QString& key);
 
 class ShopAttrRuleController : public BaseController {
     Q_OBJECT
@@ -71,6 +81,8 @@ public:
     void setThenKey(const QString& key);
     void setThenOp(const QString& op);
     void setThenValue(std::optional<Json> value, bool redraw = true);
+    // A date value of the condition (then false) or the consequence.
+    QCoro::Task<> pickDate(bool then, QString title, QDate initial);
 
     void setDone(std::function<void(std::optional<ShopAttrRuleEdit>)> done) { m_deps.done = std::move(done); }
 

@@ -44,6 +44,78 @@ ShopCategoryMetaController::ShopCategoryMetaController(ShopCategoryMetaDeps deps
 void ShopCategoryMetaController::onInit() {
     BaseController::onInit();
     retranslate();
+    if (m_deps.api) launch(loadCaps());
+}
+
+QCoro::Task<> ShopCategoryMetaController::loadCaps() {
+    QPointer<ShopCategoryMetaController> guard = this;
+    std::shared_ptr<ShopAdminApi> api = m_deps.api;
+    m_capsLoading = true;
+    m_capsError.reset();
+    bump();
+    try {
+        auto reading = api->capsCatalog();
+        QList<ShopCapName> caps = co_await reading;
+        if (!guard || isClosed()) co_return;
+        m_caps = std::move(caps);
+    } catch (const ShopAdminError& e) {
+        if (!guard || isClosed()) co_return;
+        m_capsError = e;
+    }
+    m_capsLoading = false;
+    bump();
+}
+
+QString ShopCategoryMetaController::denyText() const {
+    if (m_orig.capsDeny.isEmpty()) return zk::tr(QStringLiteral("shopadm_meta_deny_none"));
+    QStringList names;
+    for (const QString& code : m_orig.capsDeny) {
+        QString name;
+        if (m_caps)
+            for (const ShopCapName& c : *m_caps)
+                if (c.first == code) name = c.second;
+        names << (name.isEmpty() ? code : name);
+    }
+    return zk::tr(QStringLiteral("shopadm_meta_deny_list"), {{QStringLiteral("caps"), names.join(zk::tr(QStringLiteral("shoppay_sep")))}});
+}
+
+QCoro::Task<> ShopCategoryMetaController::openPack() {
+    if (!m_deps.openPack || m_saving) co_return;
+    QPointer<ShopCategoryMetaController> guard = this;
+    std::shared_ptr<ShopAdminApi> api = m_deps.api;
+    auto opening = m_deps.openPack();
+    co_await opening;
+    if (!guard || isClosed()) co_return;
+    try {
+        auto reading = api->metaList();
+        const ShopMetaList list = co_await reading;
+        if (!guard || isClosed()) co_return;
+        const ShopMeta fresh = list.metaOf(m_deps.node.id);
+        // Only what the pack page changes: the unsaved edits here stay.
+        m_orig = m_orig.copyWith(fresh.version, std::nullopt, fresh.capsDeny, fresh.capPack);
+        bump();
+    } catch (const ShopAdminError& e) {
+        if (guard) toast(e.text(), MessageType::error);
+    }
+}
+
+QCoro::Task<> ShopCategoryMetaController::openTemplate() {
+    if (!m_deps.openTemplate) co_return;
+    QPointer<ShopCategoryMetaController> guard = this;
+    std::shared_ptr<ShopAdminApi> api = m_deps.api;
+    auto opening = m_deps.openTemplate();
+    co_await opening;
+    if (!guard || isClosed()) co_return;
+    try {
+        auto reading = api->metaList();
+        const ShopMetaList list = co_await reading;
+        if (!guard || isClosed()) co_return;
+        const ShopMeta fresh = list.metaOf(m_deps.node.id);
+        m_orig = m_orig.copyWith(fresh.version, fresh.tmpl);
+        bump();
+    } catch (const ShopAdminError& e) {
+        if (guard) toast(e.text(), MessageType::error);
+    }
 }
 
 void ShopCategoryMetaController::retranslate() { updateTitle(m_deps.node.name); }
@@ -137,6 +209,30 @@ QCoro::Task<> ShopCategoryMetaController::addCountry(int side) {
 void ShopCategoryMetaController::clearImage() {
     if (!editable()) return;
     m_image.clear();
+    m_picked.clear();
+    bump();
+}
+
+QCoro::Task<> ShopCategoryMetaController::pickImage() {
+    if (!editable() || m_uploading) co_return;
+    QPointer<ShopCategoryMetaController> guard = this;
+    std::shared_ptr<ShopAdminApi> api = m_deps.api;
+    auto picking = api->pickIcon();
+    std::optional<ShopImageFile> file = co_await picking;
+    if (!guard || isClosed() || !file) co_return;
+    const QByteArray bytes = file->bytes;
+    m_uploading = true;
+    bump();
+    auto uploading = api->uploadIcon(std::move(*file));
+    const std::optional<QString> key = co_await uploading;
+    if (!guard || isClosed()) co_return;
+    m_uploading = false;
+    if (key) {
+        m_image = *key;
+        m_picked = bytes;
+    } else {
+        toast(zk::tr(QStringLiteral("shop_admin_image_failed")), MessageType::error);
+    }
     bump();
 }
 

@@ -12,6 +12,7 @@
 #include "repositories/staff/shop_admin/shop_admin_api.h"
 #include "services/staff/shop_admin/shop_admin_tree.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,9 @@ struct ShopCategoryMetaDeps {
     std::function<QCoro::Task<std::optional<QString>>()> pickCountry;
     // Closes the page with its result (true: something was written).
     std::function<void(bool wrote)> done;
+    // The capability pack page and the template page; the page rereads its record after either.
+    std::function<QCoro::Task<bool>()> openPack;
+    std::function<QCoro::Task<bool>()> openTemplate;
 };
 
 class ShopCategoryMetaController : public BaseController {
@@ -89,6 +93,11 @@ public:
     void removeCountry(int side, const QString& code);
     QCoro::Task<> addCountry(int side);
     void clearImage();
+    // Picks a picture and uploads it; its stored key becomes the icon.
+    QCoro::Task<> pickImage();
+    bool uploading() const { return m_uploading; }
+    // The bytes picked in this visit, for the preview.
+    const QByteArray& pickedBytes() const { return m_picked; }
 
     ShopMeta edited() const;
     QList<ShopBan> editedBans() const;
@@ -107,6 +116,15 @@ public:
     bool changed() const { return m_changed; }
 
     void setDone(std::function<void(bool)> done) { m_deps.done = std::move(done); }
+
+    // The platform's capability names, for the denied capabilities' text.
+    QCoro::Task<> loadCaps();
+    bool capsLoading() const { return m_capsLoading; }
+    const std::optional<ShopAdminError>& capsError() const { return m_capsError; }
+    // "shopadm_meta_deny_none", or the denied capabilities by name.
+    QString denyText() const;
+    QCoro::Task<> openPack();
+    QCoro::Task<> openTemplate();
 
     QCoro::Task<> save();
     QCoro::Task<> setRoot();
@@ -134,6 +152,10 @@ private:
     bool m_scopeBusy = false, m_scopeAsking = false, m_saving = false, m_statusAsking = false, m_uploading = false;
     bool m_submitted = false, m_changed = false;
     QString m_serverError;
+    QByteArray m_picked;
+    std::optional<QList<ShopCapName>> m_caps;
+    bool m_capsLoading = false;
+    std::optional<ShopAdminError> m_capsError;
 };
 
 }  // namespace zk

@@ -123,6 +123,14 @@ void ShopFieldEditController::setLocked(bool on) {
     bump();
 }
 
+QCoro::Task<> ShopFieldEditController::pickDefaultDate(QString title, QDate initial) {
+    QPointer<ShopFieldEditController> guard = this;
+    auto picking = shopPickDateValue(m_deps.pickDay, std::move(title), initial);
+    std::optional<Json> value = co_await picking;
+    if (!guard || isClosed() || !value) co_return;
+    setDefault(std::move(value));
+}
+
 void ShopFieldEditController::setOptionOn(qint64 id, bool on) {
     for (ShopAdminOption& o : m_options)
         if (o.id == id) o = o.copyWith(std::nullopt, on ? 1 : 0);
@@ -183,13 +191,15 @@ bool ShopFieldEditController::dirty() const { return norm(edited()) != m_initial
 void ShopFieldEditController::ok() {
     const ShopAdminField f = edited();
     const ShopAdminField* twin = m_deps.twin ? &*m_deps.twin : nullptr;
-    std::optional<QString> key;
-    if (m_deps.taken.contains(f.key))
-        key = QStringLiteral("shop_err_key_dup");
-    else
-        key = shopFieldError(f, twin);
+    // A taken key fails before any other check.
+    if (m_deps.taken.contains(f.key)) {
+        m_error = zk::tr(QStringLiteral("shop_err_key_dup"));
+        bump();
+        return;
+    }
+    const std::optional<QString> key = shopFieldError(f, twin);
     if (key) {
-        m_error = zk::tr(*key);
+        m_error = shopTemplateCheckText(*key);
         bump();
         return;
     }

@@ -7,6 +7,7 @@
 
 #include "core/controller/base_controller.h"
 #include "core/rx.h"
+#include "features/staff/shop_admin/shop_attr_rule_controller.h"
 #include "features/staff/shop_admin/shop_template_controller_types.h"
 #include "models/staff/shop_admin/shop_template_records.h"
 
@@ -30,6 +31,7 @@ struct ShopFieldEditDeps {
     // The option's labels, none when dismissed.
     std::function<QCoro::Task<std::optional<ShopLabels>>(ShopLabels labels)> editOption;
     std::function<void(std::optional<ShopFieldEdit>)> done;
+    std::function<QCoro::Task<std::optional<QDate>>(QString, QDate, QDate, QDate)> pickDay;
 };
 
 class ShopFieldEditController : public BaseController {
@@ -81,6 +83,7 @@ public:
     // redraw false: the input keeps its text as it is (typing goes on).
     void setDefault(std::optional<Json> value, bool redraw = true);
     void setLocked(bool on);
+    QCoro::Task<> pickDefaultDate(QString title, QDate initial);
     void setOptionOn(qint64 id, bool on);
     void removeOption(qint64 id);
     // index -1: a new option.

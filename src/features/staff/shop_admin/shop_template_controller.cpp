@@ -161,13 +161,14 @@ QCoro::Task<> ShopTemplateController::saveDraft() {
     if (!canSave()) co_return;
     if (const std::optional<ShopFieldsFault> fault = shopFieldsError(m_fields, m_bundle.current)) {
         m_badField = fault->first;
-        setNotice(zk::tr(fault->second));
+        setNotice(shopTemplateCheckText(fault->second));
         co_return;
     }
     for (int i = 0; i < m_rules.size(); ++i) {
-        if (const std::optional<QString> key = shopAttrRuleError(m_rules[i], m_fields)) {
+        const std::optional<QString> key = shopAttrRuleError(m_rules[i], m_fields);
+        if (key) {
             m_badRule = i;
-            setNotice(zk::tr(*key));
+            setNotice(shopTemplateCheckText(*key));
             co_return;
         }
     }

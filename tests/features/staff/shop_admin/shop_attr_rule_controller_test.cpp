@@ -1,5 +1,7 @@
 #include "features/staff/shop_admin/shop_attr_rule_controller.h"
 
+#include "support/test_util.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -25,11 +27,17 @@ QList<ShopAdminField> fields() {
 struct Fixture {
     std::unique_ptr<ShopAttrRuleController> page;
     std::optional<std::optional<ShopAttrRuleEdit>> closed;
+    QList<QDate> wheel;  // initial, earliest, latest of the last pick
+    std::optional<QDate> day;
     explicit Fixture(std::optional<ShopAttrRule> rule = std::nullopt, QList<ShopAdminField> f = fields()) {
         ShopAttrRuleDeps deps;
         deps.rule = std::move(rule);
         deps.fields = std::move(f);
         deps.done = [this](std::optional<ShopAttrRuleEdit> e) { closed = e; };
+        deps.pickDay = [this](QString, QDate initial, QDate min, QDate max) -> QCoro::Task<std::optional<QDate>> {
+            wheel = {initial, min, max};
+            co_return day;
+        };
         page = std::make_unique<ShopAttrRuleController>(std::move(deps));
         page->onInit();
     }
@@ -105,6 +113,23 @@ TEST(ShopAttrRulePage, TheAgeIsReadOnConfirm) {
     Fixture n;
     n.page->remove();
     EXPECT_FALSE(n.closed.has_value());
+}
+
+TEST(ShopAttrRulePage, ADateIsPickedOnTheWheel) {
+    QList<ShopAdminField> f = fields();
+    f.append(ShopAdminField::fromJson(Json::parse(R"({"key":"made","type":"date","label":{"zh":"a","en":"a","ms":"a"}})")));
+    Fixture r(std::nullopt, f);
+    r.page->setIfKey(QStringLiteral("made"));
+    EXPECT_EQ(r.page->rule().ifOp, "eq");
+    r.day.reset();
+    test::await(r.page->pickDate(false, QStringLiteral("When"), QDate(2024, 3, 1)));
+    EXPECT_FALSE(r.page->rule().ifValue.has_value());  // dismissed
+    ASSERT_EQ(r.wheel.size(), 3);
+    EXPECT_EQ(r.wheel[1], QDate(1900, 1, 1));
+    EXPECT_EQ(r.wheel[2], QDate(QDate::currentDate().year() + 50, 12, 31));
+    r.day = QDate(2024, 3, 1);
+    test::await(r.page->pickDate(false, QStringLiteral("When"), QDate(2024, 3, 1)));
+    EXPECT_EQ(r.page->rule().ifValue, Json("2024-03-01"));
 }
 
 TEST(ShopAttrRuleTexts, ValuesRulesAndDates) {

@@ -49,6 +49,9 @@ struct Fixture {
     QStringList toasts;
     std::optional<bool> closed;
     QStringList picks;
+    std::optional<ShopImageFile> picked;
+    bool uploadFails = false;
+    QStringList uploaded;
 
     explicit Fixture(const QString& id, std::function<void(ShopMeta&)> stored = {}) {
         ShopAdminApi::Ops ops;
@@ -56,6 +59,12 @@ struct Fixture {
         ops.post = [s](QString path, Json body, bool) { return post(s, std::move(path), std::move(body)); };
         ops.stepUp = [s](QString path, Json body, ShopAdminApi::OnFail onFail) {
             return write(s, std::move(path), std::move(body), std::move(onFail));
+        };
+        ops.pickIcon = [this]() -> QCoro::Task<std::optional<ShopImageFile>> { co_return picked; };
+        ops.uploadIcon = [this](ShopImageFile file) -> QCoro::Task<std::optional<QString>> {
+            uploaded.append(file.name);
+            if (uploadFails) co_return std::nullopt;
+            co_return std::optional<QString>(QStringLiteral("k/") + file.name);
         };
         api = std::make_shared<ShopAdminApi>(std::move(ops));
         const ShopMetaList list = test::await(api->metaList());
@@ -218,6 +227,40 @@ TEST(ShopCategoryMeta, TheScopeRootIsSetOnceAndAConflictRereadsOnlyTheScope) {
     EXPECT_EQ(f.writes("/admin/shop/category/scope/save"), 2);
     test::await(f.page->setRoot());  // already the root: nothing
     EXPECT_EQ(f.writes("/admin/shop/category/scope/save"), 2);
+}
+
+TEST(ShopCategoryMeta, AnIconIsUploadedAndSavedWithTheMetadata) {
+    Fixture f(QStringLiteral("12"));
+    // A failed upload keeps the icon as it was and says so.
+    f.picked = ShopImageFile{QByteArray("png"), QStringLiteral("a.png")};
+    f.uploadFails = true;
+    test::await(f.page->pickImage());
+    EXPECT_TRUE(f.page->image().isEmpty());
+    EXPECT_EQ(f.toasts, QStringList{"shop_admin_image_failed"});
+    EXPECT_FALSE(f.page->uploading());
+    // Cancelled: nothing is uploaded.
+    f.picked.reset();
+    test::await(f.page->pickImage());
+    EXPECT_EQ(f.uploaded.size(), 1);
+    f.picked = ShopImageFile{QByteArray("png"), QStringLiteral("a.png")};
+    f.uploadFails = false;
+    test::await(f.page->pickImage());
+    EXPECT_EQ(f.page->image(), "k/a.png");
+    EXPECT_EQ(f.page->pickedBytes(), QByteArray("png"));
+    EXPECT_TRUE(f.page->metaDirty());
+    test::await(f.page->save());
+    EXPECT_EQ(f.server->admin.metas.value("12").value("image", ""), "k/a.png");
+    EXPECT_EQ(f.closed, true);
+}
+
+TEST(ShopCategoryMeta, TheDeniedCapabilitiesAreNamed) {
+    Fixture f(QStringLiteral("13"));
+    test::spinUntil([&] { return !f.page->capsLoading(); }, 5000);
+    EXPECT_FALSE(f.page->capsError().has_value());
+    // The test packs answer keys: the names stand in the parameter.
+    EXPECT_EQ(f.page->denyText(), "shopadm_meta_deny_list");
+    Fixture g(QStringLiteral("12"));
+    EXPECT_EQ(g.page->denyText(), "shopadm_meta_deny_none");
 }
 
 TEST(ShopCategoryMeta, LeavingWhileChangedAsks) {

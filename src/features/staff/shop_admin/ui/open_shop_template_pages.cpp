@@ -3,12 +3,14 @@
 #include "core/ready_task.h"
 #include "core/snackbar_util.h"
 #include "features/staff/shop_admin/shop_field_edit_controller.h"
+#include "features/staff/shop_admin/ui/shop_cap_pack_view.h"
 #include "features/staff/shop_admin/ui/shop_attr_rule_view.h"
 #include "features/staff/shop_admin/ui/shop_field_edit_view.h"
 #include "features/staff/shop_admin/ui/shop_template_view.h"
 #include "routing/navigation.h"
 #include "routing/root_navigator.h"
 #include "widgets/ui/app_back_guard.h"
+#include "widgets/ui/date_time_wheel_sheet.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
 #include <QPointer>
@@ -45,13 +47,14 @@ QCoro::Task<std::any> push(RootNavigator* nav, const QString& name, C* controlle
 QCoro::Task<std::optional<ShopFieldEdit>> editField(std::shared_ptr<ShopAdminPagesDeps> deps, std::optional<ShopAdminField> field,
                                                     std::optional<ShopAdminField> twin, QStringList taken) {
     RootNavigator* nav = rootNavigator();
-    if (!nav) co_return std::nullopt;
+    if (!nav) return readyTask(std::optional<ShopFieldEdit>());
     ShopFieldEditDeps d;
     d.field = std::move(field);
     d.twin = std::move(twin);
     d.taken = std::move(taken);
     d.ask = deps->ask;
     d.editOption = [](ShopLabels labels) { return shopOptionSheet(std::move(labels)); };
+    d.pickDay = &pickDay;
     auto* controller = new ShopFieldEditController(std::move(d));
     QPointer<ShopFieldEditController> edit = controller;
     using Answer = std::optional<ShopFieldEdit>;
@@ -64,17 +67,19 @@ QCoro::Task<std::optional<ShopFieldEdit>> editField(std::shared_ptr<ShopAdminPag
         [edit] {
             if (edit) edit->launch(edit->leave());
         });
-    const std::any answer = co_await pushing;
-    if (const auto* got = std::any_cast<Answer>(&answer)) co_return *got;
-    co_return std::nullopt;
+    return mapTask(std::move(pushing), [](std::any answer) {
+        const auto* got = std::any_cast<Answer>(&answer);
+        return got ? *got : Answer();
+    });
 }
 
 QCoro::Task<std::optional<ShopAttrRuleEdit>> editRule(std::optional<ShopAttrRule> rule, QList<ShopAdminField> fields) {
     RootNavigator* nav = rootNavigator();
-    if (!nav) co_return std::nullopt;
+    if (!nav) return readyTask(std::optional<ShopAttrRuleEdit>());
     ShopAttrRuleDeps d;
     d.rule = std::move(rule);
     d.fields = std::move(fields);
+    d.pickDay = &pickDay;
     auto* controller = new ShopAttrRuleController(std::move(d));
     QPointer<ShopAttrRuleController> edit = controller;
     using Answer = std::optional<ShopAttrRuleEdit>;
@@ -84,9 +89,10 @@ QCoro::Task<std::optional<ShopAttrRuleEdit>> editRule(std::optional<ShopAttrRule
             if (edit) edit->setDone(std::move(done));
         },
         [] { return false; }, {});
-    const std::any answer = co_await pushing;
-    if (const auto* got = std::any_cast<Answer>(&answer)) co_return *got;
-    co_return std::nullopt;
+    return mapTask(std::move(pushing), [](std::any answer) {
+        const auto* got = std::any_cast<Answer>(&answer);
+        return got ? *got : Answer();
+    });
 }
 
 }  // namespace open_shop_template_pages_detail
@@ -116,6 +122,34 @@ QCoro::Task<bool> openShopTemplate(std::shared_ptr<ShopAdminPagesDeps> deps, std
             if (edit) edit->setDone(std::move(done));
         },
         // After a save the page answers true, so even a clean back goes through it.
+        [edit] { return edit && (edit->dirty() || edit->changed()); },
+        [edit] {
+            if (edit) edit->launch(edit->leave());
+        });
+    return mapTask(std::move(pushing), [](std::any answer) { return overlayResultIsTrue(answer); });
+}
+
+QCoro::Task<bool> openShopCapPack(std::shared_ptr<ShopAdminPagesDeps> deps, std::shared_ptr<ShopAdminApi> api, QString dictitem,
+                                  QString name, std::function<QString(QString id)> categoryName) {
+    namespace d = open_shop_template_pages_detail;
+    RootNavigator* nav = rootNavigator();
+    if (!nav || !api) return readyTask(false);
+    ShopCapPackDeps p;
+    p.dictitem = std::move(dictitem);
+    p.name = std::move(name);
+    p.api = std::move(api);
+    p.ask = deps->ask;
+    p.toast = [](QString text, MessageType kind) { SnackbarUtil::say(text, kind); };
+    p.pickState = deps->pickPackState;
+    p.pickCategory = deps->pickCategory;
+    p.categoryName = std::move(categoryName);
+    auto* controller = new ShopCapPackController(std::move(p));
+    QPointer<ShopCapPackController> edit = controller;
+    auto pushing = d::push<ShopCapPackController, ShopCapPackView, bool>(
+        nav, QStringLiteral("shopadm_pack"), controller,
+        [edit](std::function<void(bool)> done) {
+            if (edit) edit->setDone(std::move(done));
+        },
         [edit] { return edit && (edit->dirty() || edit->changed()); },
         [edit] {
             if (edit) edit->launch(edit->leave());

@@ -1,5 +1,5 @@
-// Pushes a category's product template page, and from it the field and rule
-// editors, each as a full page answering its opener.
+// Pushes a category's product template page (and from it the field and rule
+// editors) or its capability pack page, each as a full page answering its opener.
 #pragma once
 
 #include "features/staff/shop_admin/shop_template_controller.h"
@@ -12,5 +12,9 @@ namespace zk {
 // True when a draft was saved or a version published during the visit.
 QCoro::Task<bool> openShopTemplate(std::shared_ptr<ShopAdminPagesDeps> deps, std::shared_ptr<ShopAdminApi> api,
                                    QString dictitem, QString name);
+
+// The capability pack page; true when a draft was saved or a version published.
+QCoro::Task<bool> openShopCapPack(std::shared_ptr<ShopAdminPagesDeps> deps, std::shared_ptr<ShopAdminApi> api, QString dictitem,
+                                  QString name, std::function<QString(QString id)> categoryName);
 
 }  // namespace zk

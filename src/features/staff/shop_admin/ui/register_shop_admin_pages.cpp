@@ -15,6 +15,7 @@
 #include "widgets/ui/app_back_guard.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -81,6 +82,15 @@ QCoro::Task<bool> openShopCategoryMeta(std::shared_ptr<ShopAdminPagesDeps> deps,
     meta.toast = [](QString text, MessageType kind) { SnackbarUtil::say(text, kind); };
     if (deps->pickCountry)
         meta.pickCountry = [pick = deps->pickCountry] { return pick(zk::tr(QStringLiteral("shop_ban_pick"))); };
+    const QString id = node.id;
+    const QString name = node.path.isEmpty() ? node.name : node.path;
+    std::shared_ptr<ShopAdminApi> api = list->api();
+    auto names = std::make_shared<QHash<QString, QString>>();
+    for (const ShopAdminNode& n : nodes) names->insert(n.id, n.path.isEmpty() ? n.name : n.path);
+    meta.openPack = [deps, api, id, name, names] {
+        return openShopCapPack(deps, api, id, name, [names](QString other) { return names->value(other); });
+    };
+    meta.openTemplate = [deps, api, id, name] { return openShopTemplate(deps, api, id, name); };
     auto* controller = new ShopCategoryMetaController(std::move(meta));
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("shop_meta_page"));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "features/staff/shop_admin/shop_admin_list_controller.h"
+#include "features/staff/shop_admin/shop_cap_pack_controller.h"
 #include "features/staff/shop_admin/shop_caps_admin_controller.h"
 #include "features/staff/shop_admin/shop_category_meta_controller.h"
 
@@ -22,6 +23,9 @@ struct ShopAdminPagesDeps {
     // Opens a category's page from the list (category or template mode); none: rows do nothing.
     std::function<QCoro::Task<bool>(ShopAdminListController* list, ShopAdminNode node)> openCategory;
     std::function<QCoro::Task<bool>(ShopAdminListController* list, ShopAdminNode node)> openTemplate;
+    // The capability pack page's sheets: a capability's state (title, present, gated) and another category.
+    std::function<QCoro::Task<std::optional<ShopPackState>>(QString title, ShopPackState present, bool gated)> pickPackState;
+    std::function<QCoro::Task<std::optional<QString>>()> pickCategory;
 };
 
 void registerShopAdminPages(std::shared_ptr<ShopAdminPagesDeps> deps);

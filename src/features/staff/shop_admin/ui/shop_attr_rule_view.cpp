@@ -73,6 +73,7 @@ void ShopAttrRuleView::rebuild() {
         value.onChange = [guard](std::optional<Json> v, bool redraw) {
             if (guard) guard->setIfValue(std::move(v), redraw);
         };
+        value.pickDate = [c, label = value.label](QDate initial) { c->launch(c->pickDate(false, label, initial)); };
         auto* input = new ShopAttrValueField(std::move(value), ifCard);
         input->setObjectName(QStringLiteral("shopadm_rule_if_value_") + f->key);
         ifCard->addChild(input);
@@ -113,6 +114,7 @@ void ShopAttrRuleView::rebuild() {
                 value.onChange = [guard](std::optional<Json> v, bool redraw) {
                     if (guard) guard->setThenValue(std::move(v), redraw);
                 };
+                value.pickDate = [c, label = value.label](QDate initial) { c->launch(c->pickDate(true, label, initial)); };
                 auto* input = new ShopAttrValueField(std::move(value), thenCard);
                 input->setObjectName(QStringLiteral("shopadm_rule_then_value_") + f->key + QLatin1Char('_') + r.thenOp);
                 thenCard->addChild(input);

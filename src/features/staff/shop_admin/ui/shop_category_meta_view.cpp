@@ -4,7 +4,9 @@
 #include "core/translator.h"
 #include "layout/ui/appbar_widget.h"
 #include "widgets/country_picker.h"
+#include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
+#include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_switch.h"
@@ -15,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
@@ -138,6 +141,53 @@ void ShopCategoryMetaView::rebuild() {
         m_body->addWidget(root);
     }
 
+    m_body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shop_meta_image")), true, false, host));
+    auto* imageRow = new QWidget(host);
+    auto* imageLine = new QHBoxLayout(imageRow);
+    imageLine->setContentsMargins(0, 0, 0, 0);
+    auto* preview = new QLabel(imageRow);
+    preview->setObjectName(QStringLiteral("shop_meta_preview"));
+    preview->setTextFormat(Qt::PlainText);
+    preview->setFixedSize(56, 56);
+    preview->setAlignment(Qt::AlignCenter);
+    preview->setStyleSheet(QStringLiteral("border:1px solid #ddd;border-radius:8px"));
+    QPixmap picked;
+    if (!c->pickedBytes().isEmpty() && picked.loadFromData(c->pickedBytes()))
+        preview->setPixmap(picked.scaled(52, 52, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    else
+        preview->setText(c->node().name.left(1));
+    imageLine->addWidget(preview);
+    auto* imageCol = new QVBoxLayout;
+    const QString imageState = c->image().isEmpty() ? QStringLiteral("shop_meta_image_none")
+                               : c->image() == c->orig().image ? QStringLiteral("shop_meta_image_set")
+                                                               : QStringLiteral("shop_meta_image_new");
+    QLabel* status = d::plain(zk::tr(imageState), imageRow);
+    status->setObjectName(QStringLiteral("shop_meta_image_status"));
+    imageCol->addWidget(status);
+    imageCol->addWidget(d::plain(zk::tr(QStringLiteral("shop_meta_image_hint")), imageRow, QStringLiteral("font-size:12px;color:gray")));
+    imageLine->addLayout(imageCol, 1);
+    m_body->addWidget(imageRow);
+    // In a widget of its own: the redraw clears the body's widgets, not a nested layout's.
+    auto* actionsRow = new QWidget(host);
+    auto* imageActions = new QHBoxLayout(actionsRow);
+    imageActions->setContentsMargins(0, 0, 0, 0);
+    auto* pick = new QPushButton(c->uploading() ? zk::tr(QStringLiteral("loading"))
+                                 : zk::tr(c->image().isEmpty() ? QStringLiteral("shop_meta_image_upload") : QStringLiteral("shop_meta_image_replace")),
+                                 actionsRow);
+    pick->setObjectName(QStringLiteral("shop_meta_image_pick"));
+    pick->setEnabled(editable && !c->uploading());
+    QObject::connect(pick, &QPushButton::clicked, c, [c] { c->launch(c->pickImage()); });
+    imageActions->addWidget(pick);
+    if (!c->image().isEmpty()) {
+        auto* clear = new QPushButton(zk::tr(QStringLiteral("shop_meta_image_clear")), actionsRow);
+        clear->setObjectName(QStringLiteral("shop_meta_image_clear"));
+        clear->setEnabled(editable);
+        QObject::connect(clear, &QPushButton::clicked, c, [c] { c->clearImage(); });
+        imageActions->addWidget(clear);
+    }
+    imageActions->addStretch(1);
+    m_body->addWidget(actionsRow);
+
     m_body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shop_meta_rules")), true, false, host));
     m_body->addWidget(d::switchRow(QStringLiteral("shop_meta_sensitive"), zk::tr(QStringLiteral("shop_meta_sensitive")),
                                    zk::tr(QStringLiteral("shop_meta_sensitive_hint")), c->sensitive(), editable,
@@ -205,6 +255,47 @@ void ShopCategoryMetaView::rebuild() {
         add->setEnabled(editable);
         QObject::connect(add, &QPushButton::clicked, c, [c, side] { c->launch(c->addCountry(side)); });
         m_body->addWidget(add);
+    }
+
+    m_body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shopadm_meta_pack")), true, false, host));
+    auto* caps = new AppFormCard({}, QMargins(16, 12, 16, 12), host);
+    caps->setObjectName(QStringLiteral("shopadm_meta_caps"));
+    QLabel* packState = d::plain(zk::tr(c->orig().hasPack() ? QStringLiteral("shopadm_meta_pack_own") : QStringLiteral("shopadm_meta_pack_none")),
+                                 caps);
+    packState->setObjectName(QStringLiteral("shopadm_meta_pack_state"));
+    caps->addChild(packState);
+    if (c->capsLoading()) {
+        caps->addChild(new AppInlineSpinner({}, caps));
+    } else if (c->capsError()) {
+        AppLoadFailStateArgs args;
+        args.result = c->capsError()->result();
+        args.message = zk::tr(QStringLiteral("sys_load_failed"));
+        args.compact = true;
+        args.onRetry = [c] { c->launch(c->loadCaps()); };
+        auto* fail = new AppLoadFailState(std::move(args), caps);
+        fail->setObjectName(QStringLiteral("shopadm_meta_caps_error"));
+        caps->addChild(fail);
+    } else {
+        QLabel* deny = d::plain(c->denyText(), caps, QStringLiteral("color:gray"));
+        deny->setObjectName(QStringLiteral("shopadm_meta_deny"));
+        caps->addChild(deny);
+    }
+    auto* pack = new QPushButton(zk::tr(QStringLiteral("shopadm_meta_pack_open")), caps);
+    pack->setObjectName(QStringLiteral("shopadm_meta_pack"));
+    pack->setFlat(true);
+    pack->setEnabled(!c->saving());
+    QObject::connect(pack, &QPushButton::clicked, c, [c] { c->launch(c->openPack()); });
+    caps->addChild(pack);
+    m_body->addWidget(caps);
+
+    if (c->node().leaf) {
+        m_body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shop_admin_template")), true, false, host));
+        auto* tpl = new QPushButton(zk::tr(c->orig().tmpl.isEmpty() ? QStringLiteral("shop_meta_tpl_none") : QStringLiteral("shop_meta_tpl_set")),
+                                    host);
+        tpl->setObjectName(QStringLiteral("shop_meta_template"));
+        tpl->setFlat(true);
+        QObject::connect(tpl, &QPushButton::clicked, c, [c] { c->launch(c->openTemplate()); });
+        m_body->addWidget(tpl);
     }
 
     if (c->metaDirty() && c->bansDirty())

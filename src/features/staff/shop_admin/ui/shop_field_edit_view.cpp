@@ -1,5 +1,6 @@
 #include "features/staff/shop_admin/ui/shop_field_edit_view.h"
 
+#include "core/ready_task.h"
 #include "core/translator.h"
 #include "features/staff/shop_admin/ui/shop_tpl_view_parts.h"
 #include "models/staff/shop_admin/shop_field_types.h"
@@ -143,6 +144,7 @@ void ShopFieldEditView::rebuild() {
             const bool has = v.has_value();
             guard->setDefault(std::move(v), redraw || had != has);
         };
+        value.pickDate = [c, label = value.label](QDate initial) { c->launch(c->pickDefaultDate(label, initial)); };
         card->addChild(new ShopAttrValueField(std::move(value), card));
         card->addChild(v::switchRow(QStringLiteral("shopadm_field_sw_locked"), zk::tr(QStringLiteral("shopadm_field_locked")),
                                     zk::tr(QStringLiteral("shopadm_field_locked_hint")), c->lockedValue(),
@@ -178,6 +180,7 @@ void ShopFieldEditView::rebuild() {
             } else {
                 auto* del = new QPushButton(QStringLiteral("\u00d7"), row);
                 del->setObjectName(QStringLiteral("shop_option_delete_") + QString::number(id));
+                del->setFixedSize(32, 32);
                 del->setToolTip(zk::tr(QStringLiteral("delete")));
                 QObject::connect(del, &QPushButton::clicked, c, [c, id] { c->removeOption(id); });
                 lineBox->addWidget(del);
@@ -248,10 +251,10 @@ QCoro::Task<std::optional<ShopLabels>> shopOptionSheet(ShopLabels labels) {
     QObject::connect(ok, &QPushButton::clicked, sheet, [shown, read] {
         if (shown) shown->finish(std::any(read()));
     });
-    auto opening = AppFormSheet::open(sheet);
-    const std::any answer = co_await opening;
-    if (const auto* picked = std::any_cast<ShopLabels>(&answer)) co_return *picked;
-    co_return std::nullopt;
+    return mapTask(AppFormSheet::open(sheet), [](std::any answer) {
+        const auto* picked = std::any_cast<ShopLabels>(&answer);
+        return picked ? std::optional<ShopLabels>(*picked) : std::optional<ShopLabels>();
+    });
 }
 
 }  // namespace zk

@@ -2,12 +2,10 @@
 
 #include "core/controller/ui/view_scope.h"
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "models/staff/shop_admin/shop_field_types.h"
 #include "layout/ui/appbar_widget.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_switch.h"
-#include "widgets/ui/date_time_wheel_sheet.h"
 #include "widgets/ui/tap_target.h"
 
 #include <QCheckBox>
@@ -117,14 +115,6 @@ QString valueText(const std::optional<Json>& value) {
     if (!value || value->is_null() || value->is_array()) return {};
     if (value->is_string()) return QString::fromStdString(value->get<std::string>());
     return QString::fromStdString(value->dump());
-}
-
-// The value reaches the input's creator, which redraws; nothing here outlives the sheet.
-QCoro::Task<> pickValueDay(QString title, QDate initial, QDate latest,
-                           std::function<void(std::optional<Json>, bool)> report) {
-    auto picking = pickDay(std::move(title), initial, QDate(1900, 1, 1), latest);
-    const std::optional<QDate> day = co_await picking;
-    if (day && report) report(Json(day->toString(QStringLiteral("yyyy-MM-dd")).toStdString()), true);
 }
 
 }  // namespace shop_tpl_view_parts_detail
@@ -240,10 +230,8 @@ ShopAttrValueField::ShopAttrValueField(ShopAttrValueArgs args, QWidget* parent) 
 }
 
 void ShopAttrValueField::pickDate() {
-    const QDate initial = shopYmd(shop_tpl_view_parts_detail::valueText(m_args.value)).value_or(QDate::currentDate());
-    const QDate latest(QDate::currentDate().year() + 50, 12, 31);
-    runDetached(shop_tpl_view_parts_detail::pickValueDay(m_args.label, initial, latest, m_args.onChange),
-                QStringLiteral("ShopAttrValueField::pickDate"));
+    if (!m_args.pickDate) return;
+    m_args.pickDate(shopYmd(shop_tpl_view_parts_detail::valueText(m_args.value)).value_or(QDate::currentDate()));
 }
 
 }  // namespace zk

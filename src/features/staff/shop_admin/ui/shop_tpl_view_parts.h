@@ -5,6 +5,7 @@
 #include "features/staff/shop_admin/shop_attr_rule_controller.h"
 #include "widgets/ui/app_icons.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -45,6 +46,8 @@ struct ShopAttrValueArgs {
     QString label;
     QString prefix;
     bool multi = false;
+    // Opens the date wheel on initial; the owner's controller sets the value it gives.
+    std::function<void(QDate initial)> pickDate;
 };
 
 // One value of a field by its type: check boxes, a select, yes or no, a date
