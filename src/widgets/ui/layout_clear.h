@@ -28,4 +28,20 @@ inline void clearLayoutLater(QLayout* layout) {
     }
 }
 
+// Shows at once the widgets just added to a layout of a visible widget. A layout
+// shows them by a queued call, and a layout pass that runs before it counts
+// them for nothing: a page drawn again in place is then as short as its
+// viewport for that pass, and its scroll bar goes back to the top. Widgets
+// hidden on purpose stay hidden.
+inline void showLaidOutNow(QLayout* layout) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QLayout* inner = item->layout()) {
+            showLaidOutNow(inner);
+        } else if (QWidget* w = item->widget()) {
+            if (!(w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))) w->show();
+        }
+    }
+}
+
 }  // namespace zk

@@ -20,6 +20,11 @@
 #include "widgets/ui/app_dict_field.h"
 #include "widgets/ui/app_text_field.h"
 
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace zk::test {
@@ -398,6 +403,39 @@ TEST_F(ShopBcastEditTest, PickedStoresFillTheLandingAndAStoreListParameter) {
     EXPECT_EQ(c->draft().src->params.dump(), R"({"stores":["12","5"]})");
     ASSERT_TRUE(await(c->save()));
     EXPECT_TRUE(last("save").contains(QStringLiteral(R"("land":{"kind":"shop_store","ref":"88"})"))) << last("save").toStdString();
+}
+
+// The estimate started from the foot of a long form: the page stays where the
+// user was while it counts and when the count comes.
+TEST_F(ShopBcastEditTest, AnEstimateStartedAtTheFootKeepsThePagesPlace) {
+    auto c = make();
+    fill(*c);
+    ShopBcastEditView view(*c, &bcastParamWidgets);
+    view.resize(480, 420);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto* list = view.findChild<QScrollArea*>(QStringLiteral("bcast_edit_list"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return list->verticalScrollBar()->maximum() > 300; }));
+    auto* button = view.findChild<QPushButton*>(QStringLiteral("bcast_estimate"));
+    ASSERT_NE(button, nullptr);
+    list->ensureWidgetVisible(button);
+    const int place = list->verticalScrollBar()->value();
+    ASSERT_GT(place, 200);
+    QTest::mouseClick(button, Qt::LeftButton);
+    // A layout pass before anything else the loop holds, as a busy loop may run it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(list->verticalScrollBar()->value(), place);
+    ASSERT_TRUE(spinUntil([&] { return c->estimate().has_value(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->verticalScrollBar()->value(), place);
+    for (int poll = 0; poll < 3 && c->estimate()->pending; ++poll) {
+        time.advance(3000);
+        ASSERT_TRUE(spinUntil([&] { return !c->estimating(); }));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->verticalScrollBar()->value(), place);
 }
 
 }  // namespace shop_bcast_edit_test_detail

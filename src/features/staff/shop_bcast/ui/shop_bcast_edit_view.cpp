@@ -503,6 +503,8 @@ void ShopBcastEditView::rebuild() {
         m_body->addWidget(shopBcastLine(zk::tr(QStringLiteral("shop_bcast_no_submit")), "muted", 12, 3));
     }
     m_body->addStretch(1);
+    // Drawn again in place: the page keeps its height and the user's place.
+    showLaidOutNow(m_body);
     if (!focused.isEmpty()) {
         if (QWidget* again = findChild<QWidget*>(focused + QStringLiteral("_input"))) {
             again->setFocus();
