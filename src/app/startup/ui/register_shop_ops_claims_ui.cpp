@@ -74,14 +74,7 @@ ShopOpsClaimsPages shopOpsClaimsPages(ShopOpsClaimsUiDeps ui) {
             SnackbarUtil::say(zk::tr(QStringLiteral("admin_shopaddr_copied")), MessageType::success);
         };
     }
-    if (const ShopOpsLaunchPoints* launch = ui.launch) {
-        deps->base.canStart = [launch](QString biztype) { return shopOpsCanStart(*launch, std::move(biztype)); };
-        deps->base.launch = [launch](QWidget* context, QString biztype,
-                                     Json data) -> QCoro::Task<std::optional<ShopOpsStartResult>> {
-            if (!launch->launch) return readyTask(std::optional<ShopOpsStartResult>());
-            return launch->launch(context, std::move(biztype), std::move(data));
-        };
-    }
+    bindShopOpsLaunch(deps->base, ui.launch);
     deps->openOrder = std::move(ui.openOrder);
     std::shared_ptr<const ShopOpsClaimPagesDeps> shared = deps;
     ShopOpsClaimsPages pages;

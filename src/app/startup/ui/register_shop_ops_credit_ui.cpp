@@ -18,14 +18,7 @@ std::function<QWidget*(QWidget* parent)> shopOpsCreditSection(ShopOpsCreditUiDep
     claims->makeApi = [sysadmin, stepUp] {
         return std::make_shared<AdminShopOpsApi>(adminShopOpsApiOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr));
     };
-    if (const ShopOpsLaunchPoints* launch = ui.launch) {
-        claims->base.canStart = [launch](QString biztype) { return shopOpsCanStart(*launch, std::move(biztype)); };
-        claims->base.launch = [launch](QWidget* context, QString biztype,
-                                       Json data) -> QCoro::Task<std::optional<ShopOpsStartResult>> {
-            if (!launch->launch) return readyTask(std::optional<ShopOpsStartResult>());
-            return launch->launch(context, std::move(biztype), std::move(data));
-        };
-    }
+    bindShopOpsLaunch(claims->base, ui.launch);
     ShopOpsCreditPageDeps deps;
     deps.claims = claims;
     deps.makeDisputeApi = [sysadmin, stepUp] {

@@ -22,14 +22,7 @@ std::function<QWidget*(QWidget* parent)> shopOpsFeeSection(SysadminRepository* s
         QList<AdminShopFeeRule> rules = co_await api.feeRules();
         co_return rules;
     };
-    if (launch) {
-        deps.canStart = [launch](QString biztype) { return shopOpsCanStart(*launch, std::move(biztype)); };
-        deps.launch = [launch](QWidget* context, QString biztype,
-                               Json data) -> QCoro::Task<std::optional<ShopOpsStartResult>> {
-            if (!launch->launch) co_return std::nullopt;
-            co_return co_await launch->launch(context, std::move(biztype), std::move(data));
-        };
-    }
+    bindShopOpsLaunch(deps, launch);
     deps.nowMs = [time] {
         const Clock* clock = time && time->clock ? time->clock : &Clock::system();
         return clock->nowMs();

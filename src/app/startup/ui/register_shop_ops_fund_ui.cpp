@@ -23,14 +23,7 @@ std::shared_ptr<const ShopOpsFundPageDeps> pageDeps(const ShopOpsFundUiDeps& ui)
     deps->makeApi = [sysadmin, stepUp] {
         return std::make_shared<AdminShopOpsApi>(adminShopOpsApiOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr));
     };
-    if (const ShopOpsLaunchPoints* launch = ui.launch) {
-        deps->base.canStart = [launch](QString biztype) { return shopOpsCanStart(*launch, std::move(biztype)); };
-        deps->base.launch = [launch](QWidget* context, QString biztype,
-                                     Json data) -> QCoro::Task<std::optional<ShopOpsStartResult>> {
-            if (!launch->launch) return readyTask(std::optional<ShopOpsStartResult>());
-            return launch->launch(context, std::move(biztype), std::move(data));
-        };
-    }
+    bindShopOpsLaunch(deps->base, ui.launch);
     FlowDetailPages* pages = ui.flowPages;
     deps->base.openFlow = [pages](QString instid) {
         runDetached(openFlowDetail(pages, std::move(instid)), QStringLiteral("fund flow open"));

@@ -5,6 +5,7 @@
 
 #include "core/extension_point.h"
 #include "core/json.h"
+#include "core/ready_task.h"
 #include "models/staff/shop_ops/shop_ops_parse.h"
 
 #include <QString>
@@ -28,5 +29,18 @@ struct ShopOpsLaunchPoints : ExtensionBag {
 
 // canStart, or none while nothing fills it.
 QCoro::Task<std::optional<bool>> shopOpsCanStart(const ShopOpsLaunchPoints& points, QString biztype);
+
+// A page's start check and launch over the points, left unset without them;
+// deps is any record with canStart and launch of the two types above.
+template <typename Deps>
+void bindShopOpsLaunch(Deps& deps, const ShopOpsLaunchPoints* points) {
+    if (!points) return;
+    deps.canStart = [points](QString biztype) { return shopOpsCanStart(*points, std::move(biztype)); };
+    deps.launch = [points](QWidget* context, QString biztype,
+                           Json data) -> QCoro::Task<std::optional<ShopOpsStartResult>> {
+        if (!points->launch) return readyTask(std::optional<ShopOpsStartResult>());
+        return points->launch(context, std::move(biztype), std::move(data));
+    };
+}
 
 }  // namespace zk
