@@ -90,7 +90,7 @@ private:
     std::function<qint64()> m_now;
     FlowPeer* m_flow;
     ShopNoticePeer* m_notices;
-    int m_nextId = 5100;
+    int m_nextId = 9100;  // above the seeded broadcasts, so a new one lists first
     int m_nextJob = 800;
     QHash<QString, int> m_polls;           // job id → polls answered
     QHash<QString, QStringList> m_reached;  // broadcast id → buyers reached

@@ -85,7 +85,7 @@ private:
     ShopPeer* m_shop;
     QHash<QString, Account> m_accounts;
     QHash<QString, int> m_posts;
-    qint64 m_nextId = 5000;
+    qint64 m_nextId = 8000;  // above the seeded ids, so what arrives later lists first
 };
 
 }  // namespace zk::peer

@@ -204,6 +204,27 @@ TEST_F(ShopNoticeWiringTest, ACategorysListPagesAndDeletesARowAtTheServer) {
     test::await(std::move(opened));
 }
 
+// A broadcast delivered after the seeded ones heads its category, newest first.
+TEST_F(ShopNoticeWiringTest, ANoticeThatArrivesLaterHeadsItsList) {
+    composeSignedIn(QString::fromLatin1(kSn));
+    ASSERT_FALSE(HasFatalFailure());
+    peer::ShopNoticePeer::Notice n;
+    n.cat = QStringLiteral("bcast");
+    n.key = QStringLiteral("shop_bcast");
+    n.title = QStringLiteral("Year-end tea offer");
+    n.body = QStringLiteral("Every oolong is 20 percent off until Sunday.");
+    n.land = Json{{"kind", "shop_home"}};
+    const QString id = shop.notices.add(QString::fromLatin1(kSn), std::move(n)).noticeid;
+    auto opened = find<ShopNoticePages>().openList(window, ShopMsgCat::bcast, true);
+    QWidget* fresh = shown<QWidget>(QStringLiteral("shop_ntc_row_") + id, 15000);
+    QWidget* seeded = shown<QWidget>(QStringLiteral("shop_ntc_row_") + QString::fromLatin1(peer::ShopNoticePeer::kBcastId), 15000);
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_NE(seeded, nullptr);
+    EXPECT_LT(fresh->mapTo(window, QPoint()).y(), seeded->mapTo(window, QPoint()).y());
+    window->systemBack();
+    test::await(std::move(opened));
+}
+
 }  // namespace zk::shop_notice_wiring_test
 
 namespace zk::shop_notice_wiring_test {

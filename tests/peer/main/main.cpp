@@ -639,6 +639,10 @@ int main(int argc, char** argv) {
     zk::peer::ShopBcastPeer bcasts(&admin, &plans, [] { return QDateTime::currentMSecsSinceEpoch(); }, &flow, &shop.notices);
     bcasts.listStoresOf(&shop);  // the store picker's list over the demo stores
     bcasts.install(peer);
+    // A server sends on its own clock, not only when staff happen to ask.
+    QTimer bcastClock;
+    QObject::connect(&bcastClock, &QTimer::timeout, [&bcasts] { bcasts.tick(); });
+    bcastClock.start(2000);
     shop.install(peer);
     // The platform's side of the disputes: the queue, claims, evidence files and judgements, a heavy penalty
     // reviewed as a flow request.

@@ -120,6 +120,10 @@ TEST_F(AdminShopBcastApiTest, SaveSubmitAndTheRefusalsHandedOn) {
     EXPECT_FALSE(saved->bcastId.isEmpty());
     EXPECT_EQ(saved->ver, 1);
     EXPECT_EQ(saved->texts.value(QStringLiteral("en_US")).t, QStringLiteral("Tea week"));  // the server's spacing
+    // Newest first: the new broadcast heads the list, above the seeded ones.
+    const BcastPage page = await(api->list({}, {}));
+    ASSERT_FALSE(page.items.isEmpty());
+    EXPECT_EQ(page.items.front().bcastId, saved->bcastId);
 
     // Another staff member saved meanwhile.
     req.bcastId = saved->bcastId;
