@@ -12,7 +12,9 @@
 #include "widgets/text_controller.h"
 #include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_back_guard.h"
+#include "themes/themes.h"
 #include "widgets/ui/app_dict_field.h"
+#include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
@@ -471,9 +473,23 @@ void ShopBcastEditView::rebuild() {
             const std::optional<QString> e = d::err(c, send ? QStringLiteral("send") : QStringLiteral("expire"));
             const QString sub = e ? *e : (at ? localTimeText(*at) : zk::tr(QStringLiteral("shop_bcast_time_unset")));
             const QString title = zk::tr(send ? QStringLiteral("shop_bcast_send_at") : QStringLiteral("shop_bcast_expire_at"));
-            QWidget* row = shopBcastColumn(2);
-            static_cast<QVBoxLayout*>(row->layout())->addWidget(shopBcastLine(title, "", 14, 1));
-            static_cast<QVBoxLayout*>(row->layout())->addWidget(shopBcastLine(sub, e ? "danger" : "muted", 12, 2));
+            QWidget* texts = shopBcastColumn(2);
+            static_cast<QVBoxLayout*>(texts->layout())->addWidget(shopBcastLine(title, "", 14, 1));
+            static_cast<QVBoxLayout*>(texts->layout())->addWidget(shopBcastLine(sub, e ? "danger" : "muted", 12, 2));
+            // A list row: what it sets on the left, that it opens a picker on the right.
+            auto* row = new QWidget;
+            auto* line = new QHBoxLayout(row);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->setSpacing(12);
+            const ThemeColor tc = presentThemeColor();
+            const qreal dpr = qApp->devicePixelRatio();
+            auto* lead = new QLabel;
+            lead->setPixmap(AppIcons::pixmap(send ? AppIcon::history : AppIcon::calendar, tc.soft(), 22, dpr));
+            line->addWidget(lead, 0, Qt::AlignVCenter);
+            line->addWidget(texts, 1);
+            auto* chevron = new QLabel;
+            chevron->setPixmap(AppIcons::pixmap(AppIcon::chevronRight, tc.soft(), 20, dpr));
+            line->addWidget(chevron, 0, Qt::AlignVCenter);
             QWidget* tap = shopBcastTapCard(send ? QStringLiteral("bcast_send_at") : QStringLiteral("bcast_expire_at"), row, [ctl, send] {
                 if (ctl) ctl->pickTime(send);
             });
@@ -481,6 +497,7 @@ void ShopBcastEditView::rebuild() {
             col->addWidget(tap);
         };
         tile(true);
+        col->addWidget(new AppDivider(1, 16, 16));
         tile(false);
         m_body->addWidget(shopBcastCard(QStringLiteral("bcast_time_card"), content));
     }
