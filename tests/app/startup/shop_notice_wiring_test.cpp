@@ -221,6 +221,7 @@ TEST_F(ShopNoticeWiringTest, ANoticeThatArrivesLaterHeadsItsList) {
     ASSERT_NE(fresh, nullptr);
     ASSERT_NE(seeded, nullptr);
     EXPECT_LT(fresh->mapTo(window, QPoint()).y(), seeded->mapTo(window, QPoint()).y());
+    shoot("shop_bcast_arrived");
     window->systemBack();
     test::await(std::move(opened));
 }
