@@ -1,7 +1,7 @@
 // The broadcast pages at their sizes: a keystroke in a title of an editor with
 // 20 language cards and 30 filters, once validated, checks the field again
 // (goal: within 1 ms); the list's page over 300 loaded rows built and laid
-// out, its first frame (goal: within 16 ms) and every row joined.
+// out, its first frame and the longest turn that joins its rows (goals: within 16 ms), and every row joined.
 #include "core/json.h"
 #include "core/uncaught_error.h"
 #include "features/staff/shop_bcast/shop_bcast_edit_controller.h"
@@ -16,7 +16,10 @@
 #include <QLayout>
 #include <QScrollArea>
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -176,12 +179,69 @@ void BM_ListAllRows(benchmark::State& state) {
 }
 BENCHMARK(BM_ListAllRows)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The thread's CPU time in milliseconds: a turn's cost whatever else the machine runs.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Per page built: its first frame shown in the window (styles applied), and
+// the longest single turn (a frame) after it while the 300 rows join.
+std::vector<double> g_shownFirst;
+std::vector<double> g_longestTurns;
+
+double medianOf(std::vector<double> t) {
+    if (t.empty()) return 0;
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+void BM_ListLongestTurn(benchmark::State& state) {
+    auto c = listOf300();
+    if (c->rows().size() != 300) {
+        state.SkipWithError("rows not loaded");
+        return;
+    }
+    const QString last = QStringLiteral("bcast_row_") + c->rows().last().bcastId;
+    // The window the page is pushed into is up already, as in the app.
+    QWidget window;
+    window.resize(420, 800);
+    window.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        double longest = 0;
+        double at = threadCpuMs();
+        auto view = std::make_unique<zk::ShopBcastListView>(*c, &window);
+        view->resize(420, 800);
+        view->show();
+        QCoreApplication::sendPostedEvents();
+        g_shownFirst.push_back(threadCpuMs() - at);
+        QWidget* row = nullptr;
+        for (int turn = 0; turn < 40 && !(row = view->findChild<QWidget*>(last)); ++turn) {
+            at = threadCpuMs();
+            QCoreApplication::processEvents();
+            longest = std::max(longest, threadCpuMs() - at);
+        }
+        state.PauseTiming();
+        g_longestTurns.push_back(longest);
+        view.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+        if (!row) {
+            state.SkipWithError("rows missing");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ListLongestTurn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::printf("goals: a title keystroke of 20 cards and 30 filters within 1 ms; the first frame of a 300-row list within 16 ms\n");
+    std::printf("goals: a title keystroke of 20 cards and 30 filters within 1 ms; the first frame of a 300-row list and each turn that joins its rows within 16 ms\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         const auto key = reporter.cpu().find("BM_TitleKeystroke");
@@ -195,5 +255,12 @@ int main(int argc, char** argv) {
         const auto all = reporter.cpu().find("BM_ListAllRows");
         if (all != reporter.cpu().end())
             std::printf("  %-36s %6.2f ms (joined a part per turn)\n", "list of 300 rows, every row", all->second);
+        if (!g_longestTurns.empty()) {
+            const double shown = medianOf(g_shownFirst), turn = medianOf(g_longestTurns);
+            std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", "list of 300 rows, first frame shown", shown,
+                        shown <= 16 ? "met" : "MISSED");
+            std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", "list of 300 rows, longest later turn", turn,
+                        turn <= 16 ? "met" : "MISSED");
+        }
     });
 }

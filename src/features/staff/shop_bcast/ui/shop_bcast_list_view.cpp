@@ -29,7 +29,7 @@ namespace zk {
 
 namespace shop_bcast_list_view_detail {
 
-constexpr int kRowsPerTurn = 24;
+constexpr int kRowsPerTurn = 10;  // a screenful, and a part that joins within a frame
 
 QWidget* row(ShopBcastListController& c, const BcastListItem& item) {
     const BcastMeta& meta = *c.meta();
