@@ -56,16 +56,23 @@ Json shopCatalogEmptyDoc() {
 Json shopCatalogDocWrite(const Json& value, const std::string& key) {
     if (key == "attrs" || key == "formula") return value;
     if (value.is_object()) {
+        const auto& from = value.get_ref<const Json::object_t&>();
         Json out = Json::object();
-        for (const auto& [k, v] : value.items()) {
+        // The source's keys are unique already: appending skips the map's per-key search.
+        auto& to = static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>());
+        to.reserve(from.size());
+        for (const auto& [k, v] : from) {
             if (shop_catalog_doc_detail::dropped(k)) continue;
-            out[k] = shopCatalogDocWrite(v, k);
+            to.emplace_back(k, shopCatalogDocWrite(v, k));
         }
         return out;
     }
     if (value.is_array()) {
+        const auto& from = value.get_ref<const Json::array_t&>();
         Json out = Json::array();
-        for (const Json& item : value) out.push_back(shopCatalogDocWrite(item, key));
+        auto& to = out.get_ref<Json::array_t&>();
+        to.reserve(from.size());
+        for (const Json& item : from) to.push_back(shopCatalogDocWrite(item, key));
         return out;
     }
     if (value.is_number_integer()) {
