@@ -496,6 +496,8 @@ SealedReply ShopLibraryAdminPeer::write(const QString& path, const Json& body, c
 }
 
 QStringList ShopLibraryAdminPeer::seedDemo() {
+    // The demo store's submissions, so the submissions pane has rows before any merchant opened theirs.
+    m_catalog->seedSubmissions(QStringLiteral("1001"));
     const QList<CatalogPeer::Entry>& entries = m_catalog->entries();
     if (entries.size() > 6) {
         staffOf(entries[1].catalogid).reports = 3;
