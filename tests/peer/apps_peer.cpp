@@ -309,7 +309,8 @@ SealedReply AppsPeer::answer(const QString& path, const SealedCall& call) {
                   std::tuple{99, "/admin/shop_dispute", "gavel", "Dispute judging", "纠纷裁决", "Penghakiman pertikaian"},
                   std::tuple{110, "/admin/shop_category", "account_tree", "Shop categories", "商城类目", "Kategori kedai"},
                   std::tuple{111, "/admin/shop_template", "category", "Category templates", "类目模板", "Templat kategori"},
-                  std::tuple{112, "/admin/shop_caps", "toggle_on", "Capability switches", "能力开关", "Suis keupayaan"}}) {
+                  std::tuple{112, "/admin/shop_caps", "toggle_on", "Capability switches", "能力开关", "Suis keupayaan"},
+                  std::tuple{113, "/admin/shop_library", "library_books", "Shop library", "商城素材库", "Pustaka kedai"}}) {
                 ops.push_back(Json{{"id", id}, {"name", zh ? zhName : ms ? msName : en}, {"icon", icon}, {"route", route},
                                    {"minbuild", 0}, {"seq", ++seq}});
             }

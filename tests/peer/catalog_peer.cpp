@@ -332,6 +332,12 @@ QList<const CatalogPeer::Entry*> CatalogPeer::find(const Json& body) const {
         if (!tier.isEmpty() && QString::number(e.tier) != tier) continue;
         out << &e;
     }
+    if (const auto order = categoryOrder.constFind(category); !category.isEmpty() && order != categoryOrder.constEnd()) {
+        std::stable_sort(out.begin(), out.end(), [&order](const Entry* a, const Entry* b) {
+            const qsizetype ia = order->indexOf(a->catalogid), ib = order->indexOf(b->catalogid);
+            return (ia < 0 ? order->size() : ia) < (ib < 0 ? order->size() : ib);
+        });
+    }
     return out;
 }
 

@@ -103,6 +103,8 @@ public:
     bool conflictOnce = false;  // the next submission answers "shop.conflict"
     QString blockedWord = QStringLiteral("contraband");  // a submitted text holding it is "shop.text_blocked"
     bool overlapFirstPage = false;  // a search's second page starts with the first page's last entry
+    // The staff's order of a category's entries, which a search of that category follows.
+    QHash<QString, QStringList> categoryOrder;
 
     // What was asked.
     int posts(const QString& path) const { return m_posts.value(path); }
@@ -117,6 +119,7 @@ public:
     SealedReply answer(const QString& path, const SealedCall& call);
 
 private:
+    friend class ShopLibraryAdminPeer;
     void seed();
     Json itemOf(const Entry& e, const QString& merchantid) const;
     Json detailOf(const Entry& e, const QString& merchantid) const;

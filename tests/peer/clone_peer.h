@@ -113,6 +113,7 @@ public:
     void install(TestPeer& api);
 
 private:
+    friend class ShopLibraryAdminPeer;
     struct Source {
         bool found = false;
         QString name;

@@ -66,6 +66,7 @@
 #include "peer/shop_dispute_admin_peer.h"
 #include "peer/shop_ops_peer.h"
 #include "peer/shop_admin_peer.h"
+#include "peer/shop_library_admin_peer.h"
 #include "peer/shop_staff_peer.h"
 #include "peer/sys_ops_peer.h"
 #include "peer/ugc_peer.h"
@@ -670,6 +671,9 @@ int main(int argc, char** argv) {
     shopAdmin.onTemplatePublished = [&shop](const QString& dictitem, const zk::Json& published) {
         shop.adminTemplates.insert(dictitem, published);
     };
+    // The platform library: the shared catalogue's entries and submissions, clone jobs and industry templates.
+    zk::peer::ShopLibraryAdminPeer shopLibrary(&admin, &plans, &shop.catalog, &shop.clones, &shop.media);
+    shopLibrary.install(peer);
     // The stores' business licences, their photographs checked against the file area.
     zk::peer::ShopLicensePeer licenses(&shop.merchant.ownerSn, &files);
     licenses.install(peer);
@@ -935,6 +939,7 @@ int main(int argc, char** argv) {
             flow.seedShopConfigDemo(&shopOps, colleague);  // the segments and a pending change
             shopOps.seedClaimOrders(customer);  // a verdict moves the claim's order
             shopAdmin.seedDemo();
+            for (const QString& line : shopLibrary.seedDemo()) QTextStream(stdout) << line << '\n';
             const QString qrName = QStringLiteral("opsqr"), qrPassword = QStringLiteral("Opsqr#2026");
             const QString qrSn = accounts.addAccount(qrName, QCoro::waitFor(zk::peer::AccountPeer::verifierOf(qrPassword)));
             admin.setStaff(qrSn, {});

@@ -1,0 +1,26 @@
+// The platform library's start-up: one shared library client over the
+// sysadmin repository, through which the shop's media signer signs the
+// pictures of catalogue entries that staff look at.
+#pragma once
+
+#include <memory>
+
+namespace zk {
+
+class ShopLibraryAdminApi;
+class ShopMediaSigner;
+class ShopServices;
+class SysadminRepository;
+
+struct ShopLibraryAdminUiDeps {
+    SysadminRepository* sysadmin = nullptr;
+    ShopServices* shop = nullptr;         // none: nothing to sign for
+};
+
+// The signer's staff catalogue hook over api; each call asks for at most the client's limit of keys.
+void registerShopLibraryAdmin(ShopMediaSigner& signer, std::shared_ptr<ShopLibraryAdminApi> api);
+
+// Before the route tree is first read.
+void registerShopLibraryAdminUi(ShopLibraryAdminUiDeps deps);
+
+}  // namespace zk

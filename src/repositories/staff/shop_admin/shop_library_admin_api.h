@@ -1,0 +1,79 @@
+// The client of the library's staff calls ("/admin/shop/industry/...",
+// "/admin/shop/catalog/...", "/admin/shop/clone/..."). Reads post silently and
+// throw ShopAdminError; writes run through the staff step-up, never throw for
+// a server failure and answer none (or false) when they did not take place,
+// after handing the failed Result to onFail where one is taken. The client
+// holds nothing besides its two replaceable operations.
+#pragma once
+
+#include "core/json.h"
+#include "models/staff/shop_admin/shop_library_records.h"
+#include "repositories/staff/shop_admin/shop_admin_api.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace zk {
+
+class ShopLibraryAdminApi {
+public:
+    using OnFail = ShopAdminApi::OnFail;
+    using Post = ShopAdminApi::Post;
+    using StepUp = ShopAdminApi::StepUp;
+    // Media key -> (signed URL, expiry in epoch ms).
+    using Signed = QHash<QString, QPair<QString, qint64>>;
+
+    static constexpr int kPageSize = 50;
+    static constexpr int kSignMax = 50;
+
+    ShopLibraryAdminApi(Post post, StepUp stepUp) : m_post(std::move(post)), m_stepUp(std::move(stepUp)) {}
+
+    // The parts an import from a store names, always all of them in this order.
+    static const QStringList& importParts();
+    // A sign call's answer; elements without a key are skipped, a later key wins.
+    static Signed signedOf(const Json& reply);
+
+    QCoro::Task<QList<AdminIndustryRow>> industryList();
+    QCoro::Task<bool> industrySort(QStringList ids);
+    // The import job's id; none when the write did not go through or named no job.
+    QCoro::Task<std::optional<QString>> importStore(QString merchantid, QMap<QString, bool> parts, OnFail onFail = {});
+    QCoro::Task<AdminCloneJob> importStatus(QString jobid);
+
+    QCoro::Task<AdminLibPage<AdminCatalogRow>> catalogList(AdminCatalogFilter filter, QString after,
+                                                           QString keyword = {}, QString barcode = {});
+    QCoro::Task<AdminCatalogDetail> catalogGet(QString catalogid);
+    // catalogid and version "" for a new entry; the document is prepared for
+    // the server here. The answer map names the saved entry's "catalogid".
+    QCoro::Task<std::optional<Json>> catalogSave(QString catalogid, Json doc, QString lang, Json refPrice,
+                                                 QString version, OnFail onFail = {});
+    // op: "list", "unlist", "delete", "promote", "demote". The reason travels
+    // only with "unlist", the take-down flag with "unlist" and "delete".
+    QCoro::Task<std::optional<Json>> catalogState(QString catalogid, QString version, QString op, QString reason = {},
+                                                  bool takedown = false, OnFail onFail = {});
+    // Order saves carry no version: the later save wins.
+    QCoro::Task<bool> catalogSort(QString category, QStringList ids);
+    // Sends at most the first kSignMax keys.
+    QCoro::Task<Signed> catalogSign(QString catalogid, QStringList keys);
+
+    QCoro::Task<AdminLibPage<AdminCloneJob>> cloneList(AdminCloneFilter filter, QString after);
+    QCoro::Task<AdminCloneJob> cloneGet(QString jobid);
+    QCoro::Task<bool> cloneCancel(QString jobid);
+    QCoro::Task<bool> cloneRetry(QString jobid);
+
+private:
+    QCoro::Task<Json> read(QString path, Json body);
+    QCoro::Task<std::optional<Json>> write(QString path, Json body, OnFail onFail);
+
+    Post m_post;
+    StepUp m_stepUp;
+};
+
+}  // namespace zk

@@ -1,0 +1,195 @@
+#include "repositories/staff/shop_admin/shop_library_admin_api.h"
+
+#include "support/test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace zk {
+namespace shop_library_admin_api_test {
+
+// A scripted server: every call is recorded; reads answer `reply` (or fail),
+// writes answer `written` (none: refused with "shop.conflict" to onFail).
+struct Script {
+    struct Call {
+        QString path;
+        Json body;
+        bool silent = false;
+        bool stepUp = false;
+    };
+    QList<Call> calls;
+    Json reply = Json::object();
+    bool readFails = false;
+    std::optional<Json> written = Json::object();
+};
+
+QCoro::Task<Result> post(std::shared_ptr<Script> s, QString path, Json body, bool silent) {
+    s->calls.append({path, body, silent, false});
+    if (s->readFails) co_return Result::fromMap(Json{{"state", -1}, {"key", "shop.x"}, {"message", "gone"}});
+    co_return Result::fromMap(Json{{"state", 1}, {"value", s->reply}});
+}
+
+QCoro::Task<std::optional<Json>> stepUp(std::shared_ptr<Script> s, QString path, Json body,
+                                        ShopLibraryAdminApi::OnFail onFail) {
+    s->calls.append({path, body, false, true});
+    if (!s->written && onFail) onFail(Result::fromMap(Json{{"state", -1}, {"key", "shop.conflict"}}));
+    co_return std::optional<Json>(s->written);
+}
+
+ShopLibraryAdminApi apiOf(const std::shared_ptr<Script>& s) {
+    return ShopLibraryAdminApi(
+        [s](QString path, Json body, bool silent) { return post(s, std::move(path), std::move(body), silent); },
+        [s](QString path, Json body, ShopLibraryAdminApi::OnFail onFail) {
+            return stepUp(s, std::move(path), std::move(body), std::move(onFail));
+        });
+}
+
+TEST(ShopLibraryAdminApi, ListsSendTheirFiltersAndReadPagesOfAnyShape) {
+    auto s = std::make_shared<Script>();
+    ShopLibraryAdminApi api = apiOf(s);
+    s->reply = Json::parse(R"({"items": [{"catalogid": "4", "state": 3}, 7], "next": "c2"})");
+    const auto page = test::await(api.catalogList(AdminCatalogFilter{1, 2, 2, QStringLiteral("9")}, QStringLiteral("c1"),
+                                                  QStringLiteral("tea")));
+    ASSERT_EQ(page.items.size(), 2);
+    EXPECT_EQ(page.items[0].state, 3);
+    EXPECT_EQ(page.items[1].state, 2);
+    EXPECT_EQ(page.next, "c2");
+    ASSERT_EQ(s->calls.size(), 1);
+    EXPECT_TRUE(s->calls[0].silent);
+    EXPECT_EQ(s->calls[0].path, "/admin/shop/catalog/list");
+    EXPECT_EQ(s->calls[0].body.dump(), R"({"keyword":"tea","category":"9","barcode":"","state":1,"tier":2,)"
+                                       R"("source":2,"after":"c1","limit":50})");
+
+    test::await(api.cloneList(AdminCloneFilter{5, QStringLiteral("u1"), QStringLiteral("m2"), true}, QString()));
+    EXPECT_EQ(s->calls.last().path, "/admin/shop/clone/list");
+    EXPECT_EQ(s->calls.last().body.dump(), R"({"state":5,"user_sn":"u1","merchantid":"m2","stuck":true,"after":"","limit":50})");
+
+    for (const char* odd : {R"({"items": {"a": 1}, "next": null})", R"([{"catalogid": "4"}])", R"("x")"}) {
+        s->reply = Json::parse(odd);
+        const auto empty = test::await(api.catalogList({}, QString()));
+        EXPECT_TRUE(empty.items.isEmpty()) << odd;
+        EXPECT_TRUE(empty.next.isEmpty()) << odd;
+        EXPECT_TRUE(test::await(api.cloneList({}, QString())).items.isEmpty()) << odd;
+        EXPECT_TRUE(test::await(api.industryList()).isEmpty()) << odd;
+    }
+    EXPECT_EQ(s->calls.last().body.dump(), R"({"state":0})");
+
+    s->readFails = true;
+    try {
+        test::await(api.cloneGet(QStringLiteral("8")));
+        ADD_FAILURE() << "no throw";
+    } catch (const ShopAdminError& e) {
+        EXPECT_EQ(e.key(), "shop.x");
+        EXPECT_EQ(e.text(), "gone");
+    }
+    EXPECT_EQ(s->calls.last().body.dump(), R"({"jobid":"8"})");
+}
+
+TEST(ShopLibraryAdminApi, CatalogWritesSendTheDocumentPreparedAndOnlyTheFlagsTheirOpCarries) {
+    auto s = std::make_shared<Script>();
+    ShopLibraryAdminApi api = apiOf(s);
+    s->written = Json{{"catalogid", "31"}};
+    const Json doc = Json::parse(R"({"media": [{"k": "m", "url": "u", "w": 3}], "attrs": {"n": 1}, "x": 2})");
+    const auto saved = test::await(api.catalogSave(QString(), doc, QStringLiteral("zh"), Json{{"MYR", "100"}}, QString()));
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ((*saved)["catalogid"], "31");
+    ASSERT_TRUE(s->calls.last().stepUp);
+    EXPECT_EQ(s->calls.last().path, "/admin/shop/catalog/save");
+    EXPECT_EQ(s->calls.last().body.dump(), R"({"catalogid":"0","version":"0","lang":"zh",)"
+                                           R"("doc":{"media":[{"k":"m","w":"3"}],"attrs":{"n":1},"x":"2"},)"
+                                           R"("ref_price":{"MYR":"100"}})");
+
+    struct StateCase {
+        const char* op;
+        bool takedown;
+        const char* body;
+    };
+    for (const StateCase& c : {StateCase{"list", true, R"("reason":"","takedown":false)"},
+                               {"promote", true, R"("reason":"","takedown":false)"},
+                               {"demote", true, R"("reason":"","takedown":false)"},
+                               {"delete", true, R"("reason":"","takedown":true)"},
+                               {"unlist", true, R"("reason":"dup","takedown":true)"},
+                               {"unlist", false, R"("reason":"dup","takedown":false)"}}) {
+        test::await(api.catalogState(QStringLiteral("31"), QStringLiteral("v2"), QString::fromLatin1(c.op),
+                                     QStringLiteral("dup"), c.takedown));
+        EXPECT_EQ(s->calls.last().body.dump(),
+                  std::string(R"({"catalogid":"31","version":"v2","op":")") + c.op + R"(",)" + c.body + "}")
+            << c.op;
+    }
+
+    // A refused write answers none, hands its failure on and never throws.
+    s->written.reset();
+    QString failed;
+    const auto refused = test::await(api.catalogState(QStringLiteral("31"), QStringLiteral("v2"), QStringLiteral("list"),
+                                                      {}, false, [&](const Result& r) { failed = r.key(); }));
+    EXPECT_FALSE(refused.has_value());
+    EXPECT_EQ(failed, "shop.conflict");
+}
+
+TEST(ShopLibraryAdminApi, BooleanWritesAnswerWhetherAMapCameBack) {
+    auto s = std::make_shared<Script>();
+    ShopLibraryAdminApi api = apiOf(s);
+    for (const std::optional<Json>& written : {std::optional<Json>(Json::object()), std::optional<Json>(Json("x")),
+                                               std::optional<Json>()}) {
+        s->written = written;
+        const bool done = written.has_value();
+        EXPECT_EQ(test::await(api.cloneCancel(QStringLiteral("8"))), done);
+        EXPECT_EQ(test::await(api.cloneRetry(QStringLiteral("8"))), done);
+        EXPECT_EQ(test::await(api.catalogSort(QStringLiteral("9"), {QStringLiteral("3"), QStringLiteral("1")})), done);
+        EXPECT_EQ(test::await(api.industrySort({QStringLiteral("2")})), done);
+    }
+    EXPECT_EQ(s->calls.size(), 12);
+    EXPECT_EQ(s->calls[1].path, "/admin/shop/clone/retry");
+    EXPECT_EQ(s->calls[2].body.dump(), R"({"category":"9","ids":["3","1"]})");
+    EXPECT_EQ(s->calls[3].body.dump(), R"({"ids":["2"]})");
+}
+
+TEST(ShopLibraryAdminApi, ImportSendsAllThirteenPartsInOrderAndNeedsAJobId) {
+    auto s = std::make_shared<Script>();
+    ShopLibraryAdminApi api = apiOf(s);
+    struct Case {
+        const char* answer;
+        const char* jobid;  // nullptr: none
+    };
+    for (const Case& c : {Case{R"({"jobid": 55})", "55"}, {R"({"jobid": 0})", nullptr}, {R"({"jobid": "0"})", nullptr},
+                          {"{}", nullptr}}) {
+        s->written = Json::parse(c.answer);
+        const auto jobid = test::await(api.importStore(
+            QStringLiteral("m7"), {{QStringLiteral("products"), true}, {QStringLiteral("bogus"), true}}));
+        EXPECT_EQ(jobid.has_value(), c.jobid != nullptr) << c.answer;
+        if (c.jobid) EXPECT_EQ(*jobid, c.jobid);
+    }
+    EXPECT_EQ(s->calls.last().path, "/admin/shop/industry/import_store");
+    EXPECT_EQ(s->calls.last().body.dump(),
+              R"({"merchantid":"m7","industryid":"0","parts":{"settings":false,"caps":false,"sections":false,)"
+              R"("roles":false,"products":true,"optgroups":false,"cfields":false,"resources":false,)"
+              R"("ship_tpls":false,"stocks":false,"pricelists":false,"price_rules":false,"visibility":false}})");
+}
+
+TEST(ShopLibraryAdminApi, SigningSendsAtMostFiftyKeysAndReadsExpiriesLeniently) {
+    auto s = std::make_shared<Script>();
+    ShopLibraryAdminApi api = apiOf(s);
+    QStringList keys;
+    for (int i = 0; i < 60; ++i) keys.append(QStringLiteral("k%1").arg(i));
+    s->reply = Json::parse(R"({"items": [
+        {"key": "a", "url": "ua", "exp_ms": "1700000000000"}, {"key": "b", "url": "ub", "exp_ms": 12.9},
+        {"key": "c", "url": null, "exp_ms": "soon"}, {"key": "", "url": "x"}, {"url": "y"}, 5,
+        {"key": "d", "url": "old", "exp_ms": 1}, {"key": "d", "url": "new", "exp_ms": 2}]})");
+    const ShopLibraryAdminApi::Signed got = test::await(api.catalogSign(QStringLiteral("31"), keys));
+    ASSERT_EQ(s->calls.size(), 1);
+    EXPECT_TRUE(s->calls[0].silent);
+    EXPECT_EQ(s->calls[0].path, "/admin/shop/catalog/sign");
+    ASSERT_EQ(s->calls[0].body["keys"].size(), 50u);
+    EXPECT_EQ(s->calls[0].body["keys"][49], "k49");
+    EXPECT_EQ(s->calls[0].body["catalogid"], "31");
+    EXPECT_EQ(got.size(), 4);
+    EXPECT_EQ(got.value("a"), (QPair<QString, qint64>{"ua", 1700000000000}));
+    EXPECT_EQ(got.value("b").second, 12);
+    EXPECT_EQ(got.value("c"), (QPair<QString, qint64>{"", 0}));
+    EXPECT_EQ(got.value("d").first, "new");
+    EXPECT_TRUE(ShopLibraryAdminApi::signedOf(Json::parse(R"({"items": {"key": "a"}})")).isEmpty());
+}
+
+}  // namespace shop_library_admin_api_test
+}  // namespace zk
