@@ -1,7 +1,7 @@
 // The catalogue administration at size: a tree of 5,000 categories (50 top
 // categories of 9 with 10 leaves each) flattened with every category's
-// effective status and made into rows, and the category list laid out down
-// to its last row from a reload; and one capability's change over a pack
+// effective status and made into rows, and the category list drawn again
+// from a reload at 100, 500 and 5,000 categories; and one capability's change over a pack
 // of 200 capabilities in 20 dependency chains ten deep. Goals: the tree and
 // the list within 16 ms, the change within 1 ms.
 #include "core/json.h"
@@ -9,6 +9,7 @@
 #include "features/staff/shop_admin/shop_admin_list_controller.h"
 #include "features/staff/shop_admin/ui/shop_admin_list_view.h"
 #include "ratio_reporter.h"
+#include "widgets/ui/app_row_column.h"
 #include "services/staff/shop_admin/shop_admin_tree.h"
 #include "services/staff/shop_admin/shop_cap_pack.h"
 
@@ -16,6 +17,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -88,43 +91,64 @@ BENCHMARK(BM_TreeRowTexts)->Unit(benchmark::kMillisecond)->Repetitions(5)->Repor
 
 QCoro::Task<zk::Result> reply(zk::Json value) { co_return zk::Result::fromMap(zk::Json{{"state", 1}, {"value", value}}); }
 
-void BM_TreeListPage(benchmark::State& state) {
+// A reload of the category list, with one shown leaf's minimum age changed each
+// time: with the view, one row is built again and the rest are kept; without it,
+// the controller's part alone (the reading, flattening and the rows' texts), so
+// the difference is the redraw.
+void listReload(benchmark::State& state, bool withView) {
     const int tops = int(state.range(0));
     const zk::Json detail = treeDetail(tops);
-    const zk::Json metas = metaReply();
+    zk::Json metas[2] = {metaReply(), metaReply()};
+    metas[1]["metas"].push_back(zk::Json{{"dictitem", "3"}, {"version", "1"}, {"min_age", 16}});
+    auto turn = std::make_shared<int>(0);
     zk::ShopAdminApi::Ops ops;
-    ops.post = [metas](QString path, zk::Json, bool) {
-        return reply(path.endsWith(QLatin1String("scope/get")) ? zk::Json{{"root_catid", "0"}, {"version", 1}} : metas);
+    ops.post = [metas, turn](QString path, zk::Json, bool) {
+        if (path.endsWith(QLatin1String("scope/get"))) return reply(zk::Json{{"root_catid", "0"}, {"version", 1}});
+        return reply(metas[(*turn)++ % 2]);
     };
     zk::ShopAdminListDeps deps;
     deps.dict = [detail] { return reply(detail); };
     deps.api = std::make_shared<zk::ShopAdminApi>(std::move(ops));
     zk::ShopAdminListController controller(deps);
-    zk::ShopAdminListView view(&controller);
-    view.resize(420, 800);
-    view.show();
+    std::optional<zk::ShopAdminListView> view;
+    if (withView) {
+        view.emplace(&controller);
+        view->resize(420, 800);
+        view->show();
+    }
     controller.onInit();
     QApplication::processEvents();
     QApplication::processEvents();
-    const QString lastKey = QStringLiteral("shop_admin_row_") + QString::number(tops * (1 + kMid * (1 + kLeaves)));
+    const auto* column = view ? view->findChild<zk::AppRowColumn*>(QStringLiteral("shop_admin_rows")) : nullptr;
+    if (view && !column) {
+        state.SkipWithError("no row column");
+        return;
+    }
     for (auto _ : state) {
+        const int before = controller.shown().get();
         zk::runDetached(controller.load(), QStringLiteral("bench"));  // answered at once
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents();
         state.PauseTiming();
-        QWidget* last = view.findChild<QWidget*>(lastKey);
-        const bool laidOut = last && last->geometry().top() > 0;
+        bool laidOut = controller.shown().get() > before;
+        if (view) {
+            QWidget* leaf = column->count() > 2 ? column->rowAt(2) : nullptr;
+            laidOut = laidOut && column->count() >= zk::ShopAdminListView::kBatch && leaf &&
+                      leaf->objectName() == QLatin1String("shop_admin_row_3") && leaf->height() > 0;
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
         if (!laidOut) {
-            state.SkipWithError("the last row missing or not laid out");
+            state.SkipWithError("the changed row missing or not laid out");
             break;
         }
     }
 }
-// 100 and 500 categories: the list view lays its rows out again for every row it adds, so the
-// time grows with the square of the tree; 5,000 (Arg(kTop)) takes minutes and is left out.
-BENCHMARK(BM_TreeListPage)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+void BM_TreeListPage(benchmark::State& state) { listReload(state, true); }
+void BM_TreeReload(benchmark::State& state) { listReload(state, false); }
+// 100, 500 and 5,000 categories.
+BENCHMARK(BM_TreeReload)->Arg(1)->Arg(5)->Arg(kTop)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TreeListPage)->Arg(1)->Arg(5)->Arg(kTop)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 QString cap(int chain, int level) { return QStringLiteral("cap_%1_%2").arg(chain).arg(level); }
 
@@ -170,12 +194,24 @@ int main(int argc, char** argv) {
             const char* name;
             double goal, scale;
             const char* unit;
-        } goals[] = {{"BM_TreeRows", 16, 1, "ms"}, {"BM_TreeListPage/1", 16, 1, "ms"}, {"BM_TreeListPage/5", 16, 1, "ms"}, {"BM_PackSetState", 1000, 1, "us"}};
+        } goals[] = {{"BM_TreeRows", 16, 1, "ms"}, {"BM_TreeListPage/1", 16, 1, "ms"}, {"BM_TreeListPage/5", 16, 1, "ms"}, {"BM_TreeListPage/50", 16, 1, "ms"}, {"BM_PackSetState", 1000, 1, "us"}};
         for (const auto& g : goals) {
             const auto run = reporter.cpu().find(g.name);
             if (run != reporter.cpu().end())
                 std::printf("  %-20s %8.3f %s (goal <= %g %s)  %s\n", g.name, run->second * g.scale, g.unit, g.goal, g.unit,
                             run->second <= g.goal ? "met" : "MISSED");
         }
+        // The redraw: the reload with the view less the reload without it.
+        double redraw[2] = {-1, -1};
+        for (int i = 0; i < 2; ++i) {
+            const std::string arg = i ? "/50" : "/1";
+            const auto page = reporter.cpu().find("BM_TreeListPage" + arg);
+            const auto bare = reporter.cpu().find("BM_TreeReload" + arg);
+            if (page == reporter.cpu().end() || bare == reporter.cpu().end()) continue;
+            redraw[i] = page->second - bare->second;
+            std::printf("  redraw at %5d categories %8.3f ms (goal <= 16 ms)\n", i ? 5000 : 100, redraw[i]);
+        }
+        if (redraw[0] > 0 && redraw[1] >= 0)
+            std::printf("  5,000 categories' redraw over 100's: %.2fx (goal <= 2x)\n", redraw[1] / redraw[0]);
     });
 }
