@@ -17,8 +17,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <optional>
-#include <string>
 
 namespace {
 
@@ -92,10 +90,10 @@ BENCHMARK(BM_TreeRowTexts)->Unit(benchmark::kMillisecond)->Repetitions(5)->Repor
 QCoro::Task<zk::Result> reply(zk::Json value) { co_return zk::Result::fromMap(zk::Json{{"state", 1}, {"value", value}}); }
 
 // A reload of the category list, with one shown leaf's minimum age changed each
-// time: with the view, one row is built again and the rest are kept; without it,
-// the controller's part alone (the reading, flattening and the rows' texts), so
-// the difference is the redraw.
-void listReload(benchmark::State& state, bool withView) {
+// time, so one row is built again and the rest are kept: all of it (the reading,
+// flattening, the rows' texts and the redraw), or the redraw alone, timed from
+// the rows' change to the list laid out.
+void listReload(benchmark::State& state, bool redrawOnly) {
     const int tops = int(state.range(0));
     const zk::Json detail = treeDetail(tops);
     zk::Json metas[2] = {metaReply(), metaReply()};
@@ -110,32 +108,42 @@ void listReload(benchmark::State& state, bool withView) {
     deps.dict = [detail] { return reply(detail); };
     deps.api = std::make_shared<zk::ShopAdminApi>(std::move(ops));
     zk::ShopAdminListController controller(deps);
-    std::optional<zk::ShopAdminListView> view;
-    if (withView) {
-        view.emplace(&controller);
-        view->resize(420, 800);
-        view->show();
-    }
+    // Around the view's own subscription: the clock runs while the view redraws, not
+    // while the load ends (its replies' documents freed); and again for the layout after.
+    QObject probe;
+    bool paused = false, inLoop = false;
+    const auto run = [&](bool on) {
+        if (!redrawOnly || !inLoop || paused != on) return;
+        if (on) state.ResumeTiming();
+        else state.PauseTiming();
+        paused = !on;
+    };
+    controller.shown().changes(&probe, [&](const int&) { run(true); });
+    zk::ShopAdminListView view(&controller);
+    controller.shown().changes(&probe, [&](const int&) { run(false); });
+    view.resize(420, 800);
+    view.show();
     controller.onInit();
     QApplication::processEvents();
     QApplication::processEvents();
-    const auto* column = view ? view->findChild<zk::AppRowColumn*>(QStringLiteral("shop_admin_rows")) : nullptr;
-    if (view && !column) {
+    const auto* column = view.findChild<zk::AppRowColumn*>(QStringLiteral("shop_admin_rows"));
+    if (!column) {
         state.SkipWithError("no row column");
         return;
     }
     for (auto _ : state) {
         const int before = controller.shown().get();
+        inLoop = true;
+        run(false);
         zk::runDetached(controller.load(), QStringLiteral("bench"));  // answered at once
+        run(true);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents();
+        inLoop = false;
         state.PauseTiming();
-        bool laidOut = controller.shown().get() > before;
-        if (view) {
-            QWidget* leaf = column->count() > 2 ? column->rowAt(2) : nullptr;
-            laidOut = laidOut && column->count() >= zk::ShopAdminListView::kBatch && leaf &&
-                      leaf->objectName() == QLatin1String("shop_admin_row_3") && leaf->height() > 0;
-        }
+        QWidget* leaf = column->count() > 2 ? column->rowAt(2) : nullptr;
+        const bool laidOut = controller.shown().get() > before && column->count() >= zk::ShopAdminListView::kBatch && leaf &&
+                             leaf->objectName() == QLatin1String("shop_admin_row_3") && leaf->height() > 0;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
         if (!laidOut) {
@@ -144,10 +152,10 @@ void listReload(benchmark::State& state, bool withView) {
         }
     }
 }
-void BM_TreeListPage(benchmark::State& state) { listReload(state, true); }
-void BM_TreeReload(benchmark::State& state) { listReload(state, false); }
+void BM_TreeListPage(benchmark::State& state) { listReload(state, false); }
+void BM_TreeListRedraw(benchmark::State& state) { listReload(state, true); }
 // 100, 500 and 5,000 categories.
-BENCHMARK(BM_TreeReload)->Arg(1)->Arg(5)->Arg(kTop)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TreeListRedraw)->Arg(1)->Arg(5)->Arg(kTop)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TreeListPage)->Arg(1)->Arg(5)->Arg(kTop)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 QString cap(int chain, int level) { return QStringLiteral("cap_%1_%2").arg(chain).arg(level); }
@@ -194,24 +202,13 @@ int main(int argc, char** argv) {
             const char* name;
             double goal, scale;
             const char* unit;
-        } goals[] = {{"BM_TreeRows", 16, 1, "ms"}, {"BM_TreeListPage/1", 16, 1, "ms"}, {"BM_TreeListPage/5", 16, 1, "ms"}, {"BM_TreeListPage/50", 16, 1, "ms"}, {"BM_PackSetState", 1000, 1, "us"}};
+        } goals[] = {{"BM_TreeRows", 16, 1, "ms"}, {"BM_TreeListPage/1", 16, 1, "ms"}, {"BM_TreeListPage/5", 16, 1, "ms"}, {"BM_TreeListPage/50", 16, 1, "ms"}, {"BM_TreeListRedraw/50", 16, 1, "ms"}, {"BM_PackSetState", 1000, 1, "us"}};
         for (const auto& g : goals) {
             const auto run = reporter.cpu().find(g.name);
             if (run != reporter.cpu().end())
-                std::printf("  %-20s %8.3f %s (goal <= %g %s)  %s\n", g.name, run->second * g.scale, g.unit, g.goal, g.unit,
+                std::printf("  %-22s %8.3f %s (goal <= %g %s)  %s\n", g.name, run->second * g.scale, g.unit, g.goal, g.unit,
                             run->second <= g.goal ? "met" : "MISSED");
         }
-        // The redraw: the reload with the view less the reload without it.
-        double redraw[2] = {-1, -1};
-        for (int i = 0; i < 2; ++i) {
-            const std::string arg = i ? "/50" : "/1";
-            const auto page = reporter.cpu().find("BM_TreeListPage" + arg);
-            const auto bare = reporter.cpu().find("BM_TreeReload" + arg);
-            if (page == reporter.cpu().end() || bare == reporter.cpu().end()) continue;
-            redraw[i] = page->second - bare->second;
-            std::printf("  redraw at %5d categories %8.3f ms (goal <= 16 ms)\n", i ? 5000 : 100, redraw[i]);
-        }
-        if (redraw[0] > 0 && redraw[1] >= 0)
-            std::printf("  5,000 categories' redraw over 100's: %.2fx (goal <= 2x)\n", redraw[1] / redraw[0]);
+        reporter.ratio("redraw, 5,000 categories over 100", "BM_TreeListRedraw/50", "BM_TreeListRedraw/1", 2);
     });
 }
