@@ -1,7 +1,7 @@
 // The catalogue administration at size: a tree of 5,000 categories (50 top
 // categories of 9 with 10 leaves each) flattened with every category's
-// effective status and made into rows, and the category list laid out down
-// to its last row from a reload; and one capability's change over a pack
+// effective status and made into rows, and the category list drawn again
+// from a reload at 100, 500 and 5,000 categories; and one capability's change over a pack
 // of 200 capabilities in 20 dependency chains ten deep. Goals: the tree and
 // the list within 16 ms, the change within 1 ms.
 #include "core/json.h"
@@ -9,6 +9,7 @@
 #include "features/staff/shop_admin/shop_admin_list_controller.h"
 #include "features/staff/shop_admin/ui/shop_admin_list_view.h"
 #include "ratio_reporter.h"
+#include "widgets/ui/app_row_column.h"
 #include "services/staff/shop_admin/shop_admin_tree.h"
 #include "services/staff/shop_admin/shop_cap_pack.h"
 
@@ -88,43 +89,74 @@ BENCHMARK(BM_TreeRowTexts)->Unit(benchmark::kMillisecond)->Repetitions(5)->Repor
 
 QCoro::Task<zk::Result> reply(zk::Json value) { co_return zk::Result::fromMap(zk::Json{{"state", 1}, {"value", value}}); }
 
-void BM_TreeListPage(benchmark::State& state) {
+// A reload of the category list, with one shown leaf's minimum age changed each
+// time, so one row is built again and the rest are kept: all of it (the reading,
+// flattening, the rows' texts and the redraw), or the redraw alone, timed from
+// the rows' change to the list laid out.
+void listReload(benchmark::State& state, bool redrawOnly) {
     const int tops = int(state.range(0));
     const zk::Json detail = treeDetail(tops);
-    const zk::Json metas = metaReply();
+    zk::Json metas[2] = {metaReply(), metaReply()};
+    metas[1]["metas"].push_back(zk::Json{{"dictitem", "3"}, {"version", "1"}, {"min_age", 16}});
+    auto turn = std::make_shared<int>(0);
     zk::ShopAdminApi::Ops ops;
-    ops.post = [metas](QString path, zk::Json, bool) {
-        return reply(path.endsWith(QLatin1String("scope/get")) ? zk::Json{{"root_catid", "0"}, {"version", 1}} : metas);
+    ops.post = [metas, turn](QString path, zk::Json, bool) {
+        if (path.endsWith(QLatin1String("scope/get"))) return reply(zk::Json{{"root_catid", "0"}, {"version", 1}});
+        return reply(metas[(*turn)++ % 2]);
     };
     zk::ShopAdminListDeps deps;
     deps.dict = [detail] { return reply(detail); };
     deps.api = std::make_shared<zk::ShopAdminApi>(std::move(ops));
     zk::ShopAdminListController controller(deps);
+    // Around the view's own subscription: the clock runs while the view redraws, not
+    // while the load ends (its replies' documents freed); and again for the layout after.
+    QObject probe;
+    bool paused = false, inLoop = false;
+    const auto run = [&](bool on) {
+        if (!redrawOnly || !inLoop || paused != on) return;
+        if (on) state.ResumeTiming();
+        else state.PauseTiming();
+        paused = !on;
+    };
+    controller.shown().changes(&probe, [&](const int&) { run(true); });
     zk::ShopAdminListView view(&controller);
+    controller.shown().changes(&probe, [&](const int&) { run(false); });
     view.resize(420, 800);
     view.show();
     controller.onInit();
     QApplication::processEvents();
     QApplication::processEvents();
-    const QString lastKey = QStringLiteral("shop_admin_row_") + QString::number(tops * (1 + kMid * (1 + kLeaves)));
+    const auto* column = view.findChild<zk::AppRowColumn*>(QStringLiteral("shop_admin_rows"));
+    if (!column) {
+        state.SkipWithError("no row column");
+        return;
+    }
     for (auto _ : state) {
+        const int before = controller.shown().get();
+        inLoop = true;
+        run(false);
         zk::runDetached(controller.load(), QStringLiteral("bench"));  // answered at once
+        run(true);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents();
+        inLoop = false;
         state.PauseTiming();
-        QWidget* last = view.findChild<QWidget*>(lastKey);
-        const bool laidOut = last && last->geometry().top() > 0;
+        QWidget* leaf = column->count() > 2 ? column->rowAt(2) : nullptr;
+        const bool laidOut = controller.shown().get() > before && column->count() >= zk::ShopAdminListView::kBatch && leaf &&
+                             leaf->objectName() == QLatin1String("shop_admin_row_3") && leaf->height() > 0;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
         if (!laidOut) {
-            state.SkipWithError("the last row missing or not laid out");
+            state.SkipWithError("the changed row missing or not laid out");
             break;
         }
     }
 }
-// 100 and 500 categories: the list view lays its rows out again for every row it adds, so the
-// time grows with the square of the tree; 5,000 (Arg(kTop)) takes minutes and is left out.
-BENCHMARK(BM_TreeListPage)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+void BM_TreeListPage(benchmark::State& state) { listReload(state, false); }
+void BM_TreeListRedraw(benchmark::State& state) { listReload(state, true); }
+// 100, 500 and 5,000 categories.
+BENCHMARK(BM_TreeListRedraw)->Arg(1)->Arg(5)->Arg(kTop)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TreeListPage)->Arg(1)->Arg(5)->Arg(kTop)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 QString cap(int chain, int level) { return QStringLiteral("cap_%1_%2").arg(chain).arg(level); }
 
@@ -170,12 +202,13 @@ int main(int argc, char** argv) {
             const char* name;
             double goal, scale;
             const char* unit;
-        } goals[] = {{"BM_TreeRows", 16, 1, "ms"}, {"BM_TreeListPage/1", 16, 1, "ms"}, {"BM_TreeListPage/5", 16, 1, "ms"}, {"BM_PackSetState", 1000, 1, "us"}};
+        } goals[] = {{"BM_TreeRows", 16, 1, "ms"}, {"BM_TreeListPage/1", 16, 1, "ms"}, {"BM_TreeListPage/5", 16, 1, "ms"}, {"BM_TreeListPage/50", 16, 1, "ms"}, {"BM_TreeListRedraw/50", 16, 1, "ms"}, {"BM_PackSetState", 1000, 1, "us"}};
         for (const auto& g : goals) {
             const auto run = reporter.cpu().find(g.name);
             if (run != reporter.cpu().end())
-                std::printf("  %-20s %8.3f %s (goal <= %g %s)  %s\n", g.name, run->second * g.scale, g.unit, g.goal, g.unit,
+                std::printf("  %-22s %8.3f %s (goal <= %g %s)  %s\n", g.name, run->second * g.scale, g.unit, g.goal, g.unit,
                             run->second <= g.goal ? "met" : "MISSED");
         }
+        reporter.ratio("redraw, 5,000 categories over 100", "BM_TreeListRedraw/50", "BM_TreeListRedraw/1", 2);
     });
 }

@@ -1,31 +1,39 @@
 // The catalogue administration as staff reach it in the composed app against
 // the catalogue peer: the whole category tree as one indented list with its
 // statuses, the mall scope's banner restoring the whole tree through the
-// staff step-up, the template mode's leaves; an account without a staff role
-// is refused at all three routes before any call leaves.
+// staff step-up, the template mode's leaves, a template field published and
+// then asked for by the merchant's product editor; an account without a staff
+// role is refused at all three routes before any call leaves.
+#include "app/startup/app_extensions.h"
 #include "app/startup/step_up_answer.h"
 #include "app/startup/ui/app_composition.h"
 #include "core/router/router.h"
+#include "core/uncaught_error.h"
+#include "features/shop/editing/shop_product_edit_controller.h"
 #include "features/staff/shop_admin/shop_admin_list_controller.h"
 #include "peer/admin_peer.h"
 #include "peer/auth_peer.h"
 #include "peer/shop_admin_peer.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
+#include "services/shop/product/ui/shop_product_entries.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 
+#include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_switch.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace zk {
 namespace shop_admin_wiring_test {
@@ -40,6 +48,10 @@ protected:
         admin.install(peer);
         catalogue.seedDemo();
         catalogue.install(peer);
+        // A published template is what the merchants' product editor then gets, as in zemko-peer.
+        catalogue.onTemplatePublished = [this](const QString& dictitem, const Json& published) {
+            shop.adminTemplates.insert(dictitem, published);
+        };
         peer.onSealedCall(QStringLiteral("/api/v1/admin/dict/detail"), [this](const peer::SealedCall& call) {
             ++dictReads;
             if (auto refusal = peer::staffRefusal(&admin, call.session)) return *refusal;
@@ -62,6 +74,12 @@ protected:
         }, 10000);
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         window->grab().save(test::shotPath(name));
+    }
+
+    const ShopProductPages* productPages() {
+        for (const std::unique_ptr<ExtensionBag>& bag : find<AppExtensions>().windowBags)
+            if (auto* pages = dynamic_cast<const ShopProductPages*>(bag.get())) return pages;
+        return nullptr;
     }
 
     QString subtitleOf(const QString& id) {
@@ -162,7 +180,9 @@ TEST_F(ShopAdminWiringTest, TheSamplingIsSavedThroughTheStepUp) {
     EXPECT_EQ(catalogue.writes(QStringLiteral("/admin/shop/caps/save")), 1);
 }
 
-TEST_F(ShopAdminWiringTest, ATemplateFieldIsAddedSavedAsDraftAndPublished) {
+TEST_F(ShopAdminWiringTest, ATemplateFieldIsAddedSavedAsDraftAndPublishedAndTheMerchantsEditorAsksForIt) {
+    // The staff member here also keeps the demo store, to open its product editor after.
+    shop.merchant.ownerSn = QString::fromLatin1(kStaffSn);
     start({peer::AdminPeer::kStaffRole});
     window->resize(480, 1000);
     const auto type = [this](const QString& name, const QString& text) {
@@ -190,11 +210,9 @@ TEST_F(ShopAdminWiringTest, ATemplateFieldIsAddedSavedAsDraftAndPublished) {
     shown<QLineEdit>(QStringLiteral("shop_field_key"))->clear();
     type(QStringLiteral("shop_field_key"), QStringLiteral("material"));
     for (const char* lang : {"zh", "en", "ms"}) type(QStringLiteral("shop_field_label_") + QLatin1String(lang), QStringLiteral("Material"));
-    auto* kind = shown<QComboBox>(QStringLiteral("shop_field_type"), 5000);
-    ASSERT_NE(kind, nullptr);
-    const int single = kind->findData(QStringLiteral("single"));
-    kind->setCurrentIndex(single);
-    Q_EMIT kind->activated(single);
+    auto* kind = shown<AppSelectField<QString>>(QStringLiteral("shop_field_type"), 5000);
+    ASSERT_TRUE(kind && kind->args().onChanged);
+    kind->args().onChanged(QStringLiteral("single"));  // as picked on the field's page
     for (const char* name : {"Cotton", "Linen", "Silk"}) {
         click(QStringLiteral("shop_field_add_option"));
         for (const char* lang : {"zh", "en", "ms"}) type(QStringLiteral("shop_option_label_") + QLatin1String(lang), QString::fromLatin1(name));
@@ -227,6 +245,39 @@ TEST_F(ShopAdminWiringTest, ATemplateFieldIsAddedSavedAsDraftAndPublished) {
     // Read again after the publication: no draft left to publish.
     auto* publish = shown<QPushButton>(QStringLiteral("shop_tpl_publish"), 10000);
     ASSERT_TRUE(test::spinUntil([&] { return (publish = shown<QPushButton>(QStringLiteral("shop_tpl_publish"), 0)) && !publish->isEnabled(); }, 10000));
+
+    // A new product of that category in the store's editor asks for the material, with its three options.
+    const ShopProductPages* pages = productPages();
+    ASSERT_TRUE(pages && pages->editor);
+    ShopManage store;
+    store.merchantid = shop.stores().at(0).merchantid;
+    store.currency = shop.stores().at(0).currency;
+    store.lang = QStringLiteral("en");
+    store.my.rel = 1;
+    runDetached(pages->editor(store, QStringLiteral("0")), QStringLiteral("editor"));
+    ShopProductEditController* editor = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        editor = window->findChild<ShopProductEditController*>();
+        return editor && editor->product() && shown<QWidget>(QStringLiteral("shop_edit_title_en"), 0);
+    }, 15000));
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("shop_attr_box_material"), 0), nullptr);
+    editor->pickCategory(QStringLiteral("41"));  // as chosen on the category picker
+    // The optional attributes sit under "More".
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_attr_box_flour"), 15000), nullptr);
+    click(QStringLiteral("shop_edit_more"));
+    QWidget* box = shown<QWidget>(QStringLiteral("shop_attr_box_material"), 15000);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(editor->tpl().has_value());
+    const auto asked = std::find_if(editor->tpl()->fields.begin(), editor->tpl()->fields.end(),
+                                    [](const ShopField& f) { return f.key == QLatin1String("material"); });
+    ASSERT_NE(asked, editor->tpl()->fields.end());
+    EXPECT_EQ(asked->options.size(), 3);
+    for (QWidget* up = box->parentWidget(); up; up = up->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+            scroll->ensureWidgetVisible(box, 0, 120);
+            break;
+        }
+    shot(QStringLiteral("shop-admin-merchant-editor"));
 }
 
 TEST_F(ShopAdminWiringTest, ACapabilityPackIsStartedFromTheParentSavedAndPublished) {

@@ -76,6 +76,13 @@ void ShopAdminListController::onInit() {
 
 void ShopAdminListController::retranslate() {
     updateTitle(zk::tr(m_deps.templateMode ? QStringLiteral("shop_admin_template") : QStringLiteral("shop_admin_category")));
+    // The rows' texts are in the language too.
+    if (!m_nodes.isEmpty()) refresh();
+}
+
+void ShopAdminListController::refresh() {
+    m_rows = shopAdminRows(m_nodes, m_metas, m_scope, m_deps.templateMode);
+    m_shown.set(m_shown.get() + 1);
 }
 
 void ShopAdminListController::toast(const QString& text, MessageType kind) const {
@@ -85,7 +92,7 @@ void ShopAdminListController::toast(const QString& text, MessageType kind) const
 void ShopAdminListController::takeScope(ShopMallScope scope) {
     m_reloadOnReturn = true;
     m_scope = std::move(scope);
-    m_shown.set(m_shown.get() + 1);
+    refresh();
 }
 
 QCoro::Task<> ShopAdminListController::load() {
@@ -110,7 +117,7 @@ QCoro::Task<> ShopAdminListController::load() {
         m_metas = std::move(metas);
         m_scope = std::move(scope);
         m_loadState.set(LoadState::ready);
-        m_shown.set(m_shown.get() + 1);
+        refresh();
         co_return;
     } catch (const ShopAdminError& e) {
         failed = e.text();
@@ -157,7 +164,7 @@ QCoro::Task<> ShopAdminListController::restoreAll() {
     m_restoring.set(false);
     if (scope) {
         m_scope = *scope;
-        m_shown.set(m_shown.get() + 1);
+        refresh();
         toast(zk::tr(QStringLiteral("shop_scope_restored")), MessageType::success);
         co_return;
     }

@@ -66,7 +66,8 @@ public:
     const Rx<bool>& restoring() const { return m_restoring; }
     const QString& errorText() const { return m_errorText; }
     const std::optional<Result>& error() const { return m_error; }
-    QList<ShopAdminRow> rows() const { return shopAdminRows(m_nodes, m_metas, m_scope, m_deps.templateMode); }
+    // Made once per change of the tree, metadata, scope or language, not per look.
+    const QList<ShopAdminRow>& rows() const { return m_rows; }
     const QList<ShopAdminNode>& nodes() const { return m_nodes; }
     const ShopMetaList& metas() const { return m_metas; }
     const ShopMallScope& scope() const { return m_scope; }
@@ -82,6 +83,8 @@ public:
 
 private:
     void toast(const QString& text, MessageType kind) const;
+    // The rows made again from what is held, and shown() bumped.
+    void refresh();
 
     ShopAdminListDeps m_deps;
     Rx<LoadState> m_loadState{LoadState::loading};
@@ -92,6 +95,7 @@ private:
     QList<ShopAdminNode> m_nodes;
     ShopMetaList m_metas;
     ShopMallScope m_scope;
+    QList<ShopAdminRow> m_rows;
     bool m_reloadOnReturn = false;
 };
 

@@ -3,13 +3,12 @@
 #include "core/translator.h"
 #include "features/staff/shop_admin/ui/shop_tpl_view_parts.h"
 #include "widgets/ui/app_form_card.h"
+#include "widgets/ui/app_text_field.h"
 #include "widgets/ui/layout_clear.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -88,14 +87,15 @@ void ShopAttrRuleView::rebuild() {
                                  r.age ? QStringLiteral("age") : QStringLiteral("field"), true,
                                  [c](const QString& kind) { c->setAge(kind == QLatin1String("age")); }, thenCard));
     if (r.age) {
-        thenCard->addChild(v::plain(zk::tr(QStringLiteral("shopadm_rule_age")), thenCard, QStringLiteral("font-size:12px;color:gray")));
-        auto* age = new QLineEdit(c->ageText(), thenCard);
-        age->setObjectName(QStringLiteral("shopadm_rule_age"));
-        age->setMaxLength(2);
-        age->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), age));
-        age->setInputMethodHints(Qt::ImhDigitsOnly);
-        QObject::connect(age, &QLineEdit::textEdited, c, [c](const QString& text) { c->setAgeText(text, false); });
-        thenCard->addChild(age);
+        v::TextArgs age;
+        age.key = QStringLiteral("shopadm_rule_age");
+        age.label = zk::tr(QStringLiteral("shopadm_rule_age"));
+        age.text = c->ageText();
+        age.maxLength = 2;
+        age.allowed = QStringLiteral("[0-9]+");
+        age.inputHints = Qt::ImhDigitsOnly;
+        age.edited = [c](const QString& text) { c->setAgeText(text, false); };
+        thenCard->addChild(v::text(std::move(age), thenCard));
     } else {
         thenCard->addChild(v::select(QStringLiteral("shopadm_rule_then_key"), zk::tr(QStringLiteral("shopadm_rule_field")),
                                      d::fieldOptions(c->thenFields()), r.thenKey, true,

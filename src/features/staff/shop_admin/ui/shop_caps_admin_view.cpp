@@ -2,6 +2,7 @@
 
 #include "core/controller/ui/view_scope.h"
 #include "core/translator.h"
+#include "features/staff/shop_admin/ui/shop_tpl_view_parts.h"
 #include "layout/ui/appbar_widget.h"
 #include "widgets/country_picker.h"
 #include "widgets/ui/app_error_state.h"
@@ -10,13 +11,12 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_switch.h"
+#include "widgets/ui/app_text_field.h"
 #include "widgets/ui/layout_clear.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -41,15 +41,16 @@ QString countryText(const QString& code) {
 void field(QVBoxLayout* into, const QString& key, const QString& label, const QString& text, const QString& pattern,
            int maxLength, bool enabled, const std::optional<QString>& error, std::function<void(QString)> edited,
            QWidget* parent) {
-    into->addWidget(plain(label, parent));
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(key);
-    edit->setMaxLength(maxLength);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
-    edit->setEnabled(enabled);
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edited = std::move(edited)](const QString& t) { edited(t); });
-    into->addWidget(edit);
-    if (error) into->addWidget(plain(*error, parent, QStringLiteral("color:#d32f2f")));
+    shop_tpl_view::TextArgs t;
+    t.key = key;
+    t.label = label;
+    t.text = text;
+    t.allowed = pattern;
+    t.maxLength = maxLength;
+    t.enabled = enabled;
+    t.error = error;
+    t.edited = [edited = std::move(edited)](const QString& typed) { edited(typed); };
+    into->addWidget(shop_tpl_view::text(std::move(t), parent));
 }
 
 }  // namespace shop_caps_admin_view_detail
@@ -149,11 +150,11 @@ void ShopCapsAdminView::rebuild() {
 
     m_body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shopadm_caps_review")), true, false, host));
     d::field(m_body, QStringLiteral("shopadm_caps_sample"), zk::tr(QStringLiteral("shopadm_caps_sample")), c->sampleText(),
-             QStringLiteral("[0-9.]{0,6}"), 6, !saving, c->sampleError(), [c](QString t) { c->setSampleText(t); }, host);
+             QStringLiteral("[0-9.]+"), 6, !saving, c->sampleError(), [c](QString t) { c->setSampleText(t); }, host);
     d::field(m_body, QStringLiteral("shopadm_caps_daily"), zk::tr(QStringLiteral("shopadm_caps_daily")), c->dailyText(),
-             QStringLiteral("[0-9]{0,6}"), 6, !saving, c->dailyError(), [c](QString t) { c->setDailyText(t); }, host);
+             QStringLiteral("[0-9]+"), 6, !saving, c->dailyError(), [c](QString t) { c->setDailyText(t); }, host);
     d::field(m_body, QStringLiteral("shopadm_caps_new_store"), zk::tr(QStringLiteral("shopadm_caps_new_store")),
-             c->newStoreText(), QStringLiteral("[0-9]{0,4}"), 4, !saving, c->newStoreError(),
+             c->newStoreText(), QStringLiteral("[0-9]+"), 4, !saving, c->newStoreError(),
              [c](QString t) { c->setNewStoreText(t); }, host);
     auto* keyword = new QWidget(host);
     auto* kline = new QHBoxLayout(keyword);

@@ -2,6 +2,7 @@
 
 #include "core/controller/ui/view_scope.h"
 #include "core/translator.h"
+#include "features/staff/shop_admin/ui/shop_tpl_view_parts.h"
 #include "layout/ui/appbar_widget.h"
 #include "widgets/country_picker.h"
 #include "widgets/ui/app_error_state.h"
@@ -9,17 +10,16 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_switch.h"
+#include "widgets/ui/app_text_field.h"
 #include "widgets/ui/layout_clear.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -63,17 +63,21 @@ QWidget* switchRow(const QString& key, const QString& title, const QString& hint
     return row;
 }
 
-QComboBox* select(const QString& key, const QList<std::pair<int, QString>>& options, int value, bool enabled,
-                  std::function<void(int)> changed, QWidget* parent) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(key);
-    for (const auto& [code, label] : options) box->addItem(label, code);
-    box->setCurrentIndex(std::max(0, box->findData(value)));
-    box->setEnabled(enabled);
-    QObject::connect(box, &QComboBox::activated, box, [box, changed = std::move(changed)](int index) {
-        changed(box->itemData(index).toInt());
-    });
-    return box;
+// A choice of codes over the kit's select field; label may be empty under a section's title.
+QWidget* select(const QString& key, const QString& label, const QList<std::pair<int, QString>>& options, int value, bool enabled,
+                std::function<void(int)> changed, QWidget* parent) {
+    AppSelectFieldArgs<QString> a;
+    for (const auto& [code, text] : options) a.options.push_back({QString::number(code), text});
+    a.value = QString::number(value);
+    bool known = false;
+    for (const auto& [code, text] : options) known = known || code == value;
+    if (!known && !options.isEmpty()) a.value = QString::number(options.first().first);
+    a.label = label;
+    a.enabled = enabled;
+    a.key = key;
+    a.keyPrefix = key + QLatin1Char('_');
+    a.onChanged = [changed = std::move(changed)](const QString& code) { changed(code.toInt()); };
+    return new AppSelectField<QString>(std::move(a), parent);
 }
 
 QString countryText(const QString& code) {
@@ -125,7 +129,7 @@ void ShopCategoryMetaView::rebuild() {
     m_body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shop_meta_status")), true, true, host));
     QList<std::pair<int, QString>> statuses;
     for (int s = 0; s <= 2; ++s) statuses.append({s, zk::tr(ShopCatStatus::label(s))});
-    m_body->addWidget(d::select(QStringLiteral("shop_meta_status"), statuses, c->status(), editable,
+    m_body->addWidget(d::select(QStringLiteral("shop_meta_status"), {}, statuses, c->status(), editable,
                                 [c](int s) { c->setStatus(s); }, host));
 
     m_body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shop_meta_scope")), true, false, host));
@@ -195,30 +199,29 @@ void ShopCategoryMetaView::rebuild() {
     m_body->addWidget(d::switchRow(QStringLiteral("shop_meta_banned"), zk::tr(QStringLiteral("shop_meta_banned")),
                                    zk::tr(QStringLiteral("shop_meta_banned_hint")), c->banned(), editable,
                                    [c](bool on) { c->setBanned(on); }, host));
-    m_body->addWidget(d::plain(zk::tr(QStringLiteral("shop_meta_view_mode")), host));
-    m_body->addWidget(d::select(QStringLiteral("shop_meta_view_mode"),
+    m_body->addWidget(d::select(QStringLiteral("shop_meta_view_mode"), zk::tr(QStringLiteral("shop_meta_view_mode")),
                                 {{0, zk::tr(QStringLiteral("shop_meta_view_inherit"))},
                                  {1, zk::tr(QStringLiteral("shop_view_text"))},
                                  {2, zk::tr(QStringLiteral("shop_view_thumb"))},
                                  {3, zk::tr(QStringLiteral("shop_view_large"))}},
                                 c->viewMode(), editable, [c](int m) { c->setViewMode(m); }, host));
 
-    m_body->addWidget(d::plain(zk::tr(QStringLiteral("shop_meta_age")), host));
-    auto* age = new QLineEdit(c->ageText(), host);
-    age->setObjectName(QStringLiteral("shop_meta_age"));
-    age->setPlaceholderText(zk::tr(QStringLiteral("shop_meta_age_hint")));
-    age->setMaxLength(2);
-    age->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), age));
-    age->setEnabled(editable);
-    QObject::connect(age, &QLineEdit::textEdited, c, [this, c](const QString& text) {
-        c->setAgeText(text, false);
-        if (m_save) m_save->setEnabled(c->canSave());
-    });
-    m_body->addWidget(age);
-    if (const std::optional<QString> err = c->ageError()) {
-        QLabel* e = d::plain(*err, host, QStringLiteral("color:#d32f2f"));
-        e->setObjectName(QStringLiteral("shop_meta_age_error"));
-        m_body->addWidget(e);
+    {
+        shop_tpl_view::TextArgs age;
+        age.key = QStringLiteral("shop_meta_age");
+        age.label = zk::tr(QStringLiteral("shop_meta_age"));
+        age.hint = zk::tr(QStringLiteral("shop_meta_age_hint"));
+        age.text = c->ageText();
+        age.maxLength = 2;
+        age.allowed = QStringLiteral("[0-9]+");
+        age.inputHints = Qt::ImhDigitsOnly;
+        age.enabled = editable;
+        age.error = c->ageError();
+        age.edited = [this, c](const QString& text) {
+            c->setAgeText(text, false);
+            if (m_save) m_save->setEnabled(c->canSave());
+        };
+        m_body->addWidget(shop_tpl_view::text(std::move(age), host));
     }
 
     m_body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shop_meta_forms")), true, false, host));

@@ -10,15 +10,14 @@
 #include "widgets/ui/app_lang_field.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_switch.h"
+#include "widgets/ui/app_text_field.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/tap_target.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -26,25 +25,6 @@
 namespace zk {
 
 namespace shop_field_edit_view_detail {
-
-QLineEdit* line(const QString& key, const QString& text, int maxLength, QWidget* parent) {
-    auto* e = new QLineEdit(text, parent);
-    e->setObjectName(key);
-    e->setMaxLength(maxLength);
-    return e;
-}
-
-QWidget* labelled(const QString& label, QWidget* input, QWidget* parent, const QString& hint = {}) {
-    auto* box = new QWidget(parent);
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(4);
-    col->addWidget(shop_tpl_view::plain(label, box, QStringLiteral("font-size:12px;color:gray")));
-    input->setParent(box);
-    col->addWidget(input);
-    if (!hint.isEmpty()) col->addWidget(shop_tpl_view::plain(hint, box, QStringLiteral("font-size:11px;color:gray")));
-    return box;
-}
 
 QString unitText(const QString& unit) {
     if (unit.isEmpty()) return zk::tr(QStringLiteral("shop_unit_none"));
@@ -77,11 +57,18 @@ void ShopFieldEditView::rebuild() {
     if (locked)
         m_body->addWidget(v::notice(zk::tr(QStringLiteral("shop_field_locked")), QStringLiteral("shop_field_locked"), false,
                                     AppIcon::lock, host));
-    QLineEdit* key = d::line(QStringLiteral("shop_field_key"), c->keyText(), 32, host);
-    key->setReadOnly(locked);
-    key->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[a-z0-9_]{0,32}")), key));
-    QObject::connect(key, &QLineEdit::textEdited, c, [c](const QString& text) { c->setKey(text); });
-    m_body->addWidget(d::labelled(zk::tr(QStringLiteral("shop_field_key")), key, host, zk::tr(QStringLiteral("shop_field_key_hint"))));
+    {
+        v::TextArgs key;
+        key.key = QStringLiteral("shop_field_key");
+        key.label = zk::tr(QStringLiteral("shop_field_key"));
+        key.helper = zk::tr(QStringLiteral("shop_field_key_hint"));
+        key.text = c->keyText();
+        key.maxLength = 32;
+        key.allowed = QStringLiteral("[a-z0-9_]+");
+        key.readOnly = locked;
+        key.edited = [c](const QString& text) { c->setKey(text); };
+        m_body->addWidget(v::text(std::move(key), host));
+    }
 
     QList<std::pair<QString, QString>> types;
     for (const QString& t : ShopFieldTypes::kinds()) types.append({t, zk::tr(QStringLiteral("shop_type_") + t)});
@@ -101,18 +88,27 @@ void ShopFieldEditView::rebuild() {
                                     !locked, [c](const QString& u) { c->setUnit(u); }, host));
     }
     if (ShopFieldTypes::hasMax(type)) {
-        QLineEdit* max = d::line(QStringLiteral("shop_field_max"), c->maxText(), 5, host);
-        max->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), max));
-        max->setInputMethodHints(Qt::ImhDigitsOnly);
-        QObject::connect(max, &QLineEdit::textEdited, c, [c](const QString& text) { c->setMaxText(text); });
-        m_body->addWidget(d::labelled(zk::tr(QStringLiteral("shop_field_max")), max, host, zk::tr(QStringLiteral("shop_field_max_hint"))));
+        v::TextArgs max;
+        max.key = QStringLiteral("shop_field_max");
+        max.label = zk::tr(QStringLiteral("shop_field_max"));
+        max.helper = zk::tr(QStringLiteral("shop_field_max_hint"));
+        max.text = c->maxText();
+        max.maxLength = 5;
+        max.allowed = QStringLiteral("[0-9]+");
+        max.inputHints = Qt::ImhDigitsOnly;
+        max.edited = [c](const QString& text) { c->setMaxText(text); };
+        m_body->addWidget(v::text(std::move(max), host));
     }
 
     m_body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shop_field_labels")), true, false, host));
     for (const QString& lang : ShopLabels::langs()) {
-        QLineEdit* label = d::line(QStringLiteral("shop_field_label_") + lang, c->label(lang), ShopAdminLimits::kMaxLabel, host);
-        QObject::connect(label, &QLineEdit::textEdited, c, [c, lang](const QString& text) { c->setLabel(lang, text); });
-        m_body->addWidget(d::labelled(AppLangNameFields::labelOf(lang, lang), label, host));
+        v::TextArgs label;
+        label.key = QStringLiteral("shop_field_label_") + lang;
+        label.label = AppLangNameFields::labelOf(lang, lang);
+        label.text = c->label(lang);
+        label.maxLength = ShopAdminLimits::kMaxLabel;
+        label.edited = [c, lang](const QString& text) { c->setLabel(lang, text); };
+        m_body->addWidget(v::text(std::move(label), host));
     }
 
     m_body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shop_field_flags")), true, false, host));
@@ -218,28 +214,34 @@ void ShopFieldEditView::rebuild() {
 }
 
 QCoro::Task<std::optional<ShopLabels>> shopOptionSheet(ShopLabels labels) {
-    auto inputs = std::make_shared<QMap<QString, QPointer<QLineEdit>>>();
+    namespace v = shop_tpl_view;
+    auto inputs = std::make_shared<QMap<QString, QPointer<AppTextField>>>();
     QList<QWidget*> children;
     auto* ok = new QPushButton(zk::tr(QStringLiteral("confirm")));
     ok->setObjectName(QStringLiteral("shop_option_ok"));
     const auto read = [inputs] {
         QMap<QString, QString> texts;
         for (const QString& lang : ShopLabels::langs()) {
-            const QPointer<QLineEdit> e = inputs->value(lang);
+            const QPointer<AppTextField> e = inputs->value(lang);
             texts.insert(lang, e ? e->text().trimmed() : QString());
         }
         return ShopLabels(texts);
     };
+    QPointer<QPushButton> okGuard = ok;
+    const auto refresh = [okGuard, read] {
+        if (okGuard) okGuard->setEnabled(!shopLabelsError(read()).has_value());
+    };
     for (const QString& lang : ShopLabels::langs()) {
-        auto* e = new QLineEdit(labels.of(lang));
-        e->setObjectName(QStringLiteral("shop_option_label_") + lang);
-        e->setMaxLength(ShopAdminLimits::kMaxLabel);
-        e->setPlaceholderText(AppLangNameFields::labelOf(lang, lang));
+        v::TextArgs t;
+        t.key = QStringLiteral("shop_option_label_") + lang;
+        t.label = AppLangNameFields::labelOf(lang, lang);
+        t.text = labels.of(lang);
+        t.maxLength = ShopAdminLimits::kMaxLabel;
+        t.edited = [refresh](const QString&) { refresh(); };
+        AppTextField* e = v::text(std::move(t), nullptr);
         inputs->insert(lang, e);
         children.append(e);
     }
-    const auto refresh = [ok, read] { ok->setEnabled(!shopLabelsError(read()).has_value()); };
-    for (const QPointer<QLineEdit>& e : *inputs) QObject::connect(e.data(), &QLineEdit::textChanged, ok, refresh);
     refresh();
     AppFormSheetArgs args;
     args.title = zk::tr(QStringLiteral("shop_option_title"));

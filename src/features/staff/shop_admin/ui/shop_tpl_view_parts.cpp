@@ -5,20 +5,21 @@
 #include "models/staff/shop_admin/shop_field_types.h"
 #include "layout/ui/appbar_widget.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/app_select_field.h"
+#include "widgets/ui/app_text_field.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/tap_target.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
-#include <QRegularExpressionValidator>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace zk {
 
@@ -62,21 +63,58 @@ QWidget* switchRow(const QString& key, const QString& title, const QString& hint
 
 QWidget* select(const QString& key, const QString& label, const QList<std::pair<QString, QString>>& options,
                 const QString& value, bool enabled, std::function<void(QString)> changed, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(4);
-    col->addWidget(plain(label, box, QStringLiteral("font-size:12px;color:gray")));
-    auto* combo = new QComboBox(box);
-    combo->setObjectName(key);
-    for (const auto& [code, text] : options) combo->addItem(text, code);
-    combo->setCurrentIndex(combo->findData(value));
-    combo->setEnabled(enabled);
-    QObject::connect(combo, &QComboBox::activated, combo, [combo, changed = std::move(changed)](int index) {
-        changed(combo->itemData(index).toString());
-    });
-    col->addWidget(combo);
-    return box;
+    AppSelectFieldArgs<QString> a;
+    for (const auto& [code, text] : options) {
+        a.options.push_back({code, text});
+        if (code == value) a.value = value;
+    }
+    a.label = label;
+    a.enabled = enabled;
+    a.key = key;
+    a.keyPrefix = key + QLatin1Char('_');
+    a.onChanged = [changed = std::move(changed)](const QString& picked) { changed(picked); };
+    return new AppSelectField<QString>(std::move(a), parent);
+}
+
+namespace {
+
+// A text field keeping the text controller it reads from.
+class OwnedTextField : public AppTextField {
+public:
+    OwnedTextField(std::shared_ptr<TextController> text, AppTextFieldArgs args, QWidget* parent)
+        : AppTextField(std::move(args), parent), m_text(std::move(text)) {}
+
+private:
+    std::shared_ptr<TextController> m_text;
+};
+
+}  // namespace
+
+AppTextField* text(TextArgs t, QWidget* parent) {
+    auto controller = std::make_shared<TextController>(t.text);
+    AppTextFieldArgs a;
+    a.controller = controller.get();
+    a.label = t.label;
+    a.hint = t.hint;
+    a.helperText = t.helper;
+    if (t.error) a.errorText = *t.error;
+    if (t.maxLength) {
+        if (t.counter) {
+            a.maxLength = *t.maxLength;
+            a.lengthUnit = TextUnit::codePoints;
+        } else {
+            a.inputFormatters.append(lengthLimitFormatter(*t.maxLength, TextUnit::codePoints));
+        }
+    }
+    if (!t.allowed.isEmpty()) a.inputFormatters.prepend(allowFormatter(QRegularExpression(t.allowed)));
+    a.enabled = t.enabled;
+    a.readOnly = t.readOnly;
+    a.fieldKey = t.key;
+    a.onChanged = std::move(t.edited);
+    auto* field = new OwnedTextField(std::move(controller), std::move(a), parent);
+    field->setObjectName(t.key + QStringLiteral("_field"));
+    if (t.inputHints != Qt::ImhNone) field->input()->setInputMethodHints(t.inputHints);
+    return field;
 }
 
 QVBoxLayout* frame(QWidget* view, BaseController* controller, const QString& scrollKey, std::function<void()> back,
@@ -203,30 +241,30 @@ ShopAttrValueField::ShopAttrValueField(ShopAttrValueArgs args, QWidget* parent) 
         col->addWidget(none);
         return;
     }
-    col->addWidget(v::plain(m_args.label, this, QStringLiteral("font-size:12px;color:gray")));
-    auto* edit = new QLineEdit(d::valueText(m_args.value), this);
-    edit->setObjectName(prefix + QStringLiteral("_text"));
     const bool number = type == QLatin1String("number");
     const bool duration = type == QLatin1String("duration");
+    v::TextArgs t;
+    t.key = prefix + QStringLiteral("_text");
+    t.label = m_args.label;
+    t.text = d::valueText(m_args.value);
     if (number || duration) {
-        edit->setMaxLength(15);
-        const QString pattern = number ? QStringLiteral("[0-9.]*") : QStringLiteral("[0-9]*");
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
-        edit->setInputMethodHints(number ? Qt::ImhFormattedNumbersOnly : Qt::ImhDigitsOnly);
+        t.maxLength = 15;
+        t.allowed = number ? QStringLiteral("[0-9.]+") : QStringLiteral("[0-9]+");
+        t.inputHints = number ? Qt::ImhFormattedNumbersOnly : Qt::ImhDigitsOnly;
     }
-    QObject::connect(edit, &QLineEdit::textEdited, this, [report, duration](const QString& text) {
-        const QString t = text.trimmed();
-        if (t.isEmpty()) {
+    t.edited = [report, duration](const QString& text) {
+        const QString typed = text.trimmed();
+        if (typed.isEmpty()) {
             report(std::nullopt, false);
             return;
         }
         if (duration) {
-            report(Json(t.toLongLong()), false);
+            report(Json(typed.toLongLong()), false);
             return;
         }
-        report(Json(t.toStdString()), false);
-    });
-    col->addWidget(edit);
+        report(Json(typed.toStdString()), false);
+    };
+    col->addWidget(v::text(std::move(t), this));
 }
 
 void ShopAttrValueField::pickDate() {

@@ -14,7 +14,6 @@
 #include <optional>
 #include <utility>
 
-class QComboBox;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -22,6 +21,7 @@ class QVBoxLayout;
 namespace zk {
 
 class AppNotice;
+class AppTextField;
 
 namespace shop_tpl_view {
 
@@ -29,9 +29,28 @@ QLabel* plain(const QString& text, QWidget* parent, const QString& style = {});
 AppNotice* notice(const QString& text, const QString& key, bool danger, AppIcon icon, QWidget* parent);
 QWidget* switchRow(const QString& key, const QString& title, const QString& hint, bool on, bool enabled,
                    std::function<void(bool)> changed, QWidget* parent);
-// A labelled choice of texts; none chosen when value is not among them.
+// A labelled choice of texts (the kit's select field, opening its sheet); none
+// chosen when value is not among them. The field is named key.
 QWidget* select(const QString& key, const QString& label, const QList<std::pair<QString, QString>>& options,
                 const QString& value, bool enabled, std::function<void(QString)> changed, QWidget* parent);
+// A labelled text input (the kit's text field) whose input is named key.
+struct TextArgs {
+    QString key;
+    QString label;
+    QString text;
+    QString hint;
+    QString helper;
+    std::optional<QString> error;
+    std::optional<int> maxLength;
+    QString allowed;  // a pattern of the characters kept as typed; empty: any
+    bool enabled = true;
+    bool readOnly = false;
+    bool counter = false;  // shows the count against maxLength
+    Qt::InputMethodHints inputHints = Qt::ImhNone;
+    // Each edit the user makes, as the field now holds it.
+    std::function<void(const QString&)> edited;
+};
+AppTextField* text(TextArgs args, QWidget* parent);
 // The page's frame on view: the app bar with back and the scrolling body, whose layout it answers.
 QVBoxLayout* frame(QWidget* view, BaseController* controller, const QString& scrollKey, std::function<void()> back,
                    QScrollArea** scroll = nullptr);
