@@ -267,9 +267,45 @@ TEST_F(SysadminWiringTest, TheCreatedAccountSignsInWithItsOneTimePasswordAndLand
     ASSERT_TRUE(test::spinUntil([&] { return auth.loggedIn().get(); }, 15000));
     EXPECT_EQ(auth.sn(), made);
     EXPECT_GT(auth.setupDeadline().get(), 0);
-    EXPECT_TRUE(test::spinUntil([] {
+    ASSERT_TRUE(test::spinUntil([] {
         return !bootState().shellSwitching && currentRouteName() == routePath(RouteId::accountSetup);
     }, 15000)) << currentRouteName().toStdString();
+
+    // The set-up: a password of its own, then the authenticator's code; home, and the next sign-in is plain.
+    const QString chosen = QStringLiteral("Chosen#Pass7");
+    auto* pwd = shown<QLineEdit>(QStringLiteral("setup-pwd"), 10000);
+    ASSERT_NE(pwd, nullptr);
+    QTest::keyClicks(pwd, chosen);
+    QTest::keyClicks(shown<QLineEdit>(QStringLiteral("setup-pwd2")), chosen + QLatin1Char(' '));
+    EXPECT_NE(shown<QWidget>(QStringLiteral("setup_pwd_match_unmet")), nullptr);
+    EXPECT_FALSE(shown<QPushButton>(QStringLiteral("setup_next"))->isEnabled());
+    QTest::keyClick(shown<QLineEdit>(QStringLiteral("setup-pwd2")), Qt::Key_Backspace);
+    shot(QStringLiteral("sysadmin-06-setup-password"));
+    auto* next = enabled<QPushButton>(QStringLiteral("setup_next"));
+    ASSERT_NE(next, nullptr);
+    next->click();
+    ASSERT_NE(shown<QWidget>(QStringLiteral("setup_qr"), 10000), nullptr);
+    EXPECT_FALSE(shown<QLabel>(QStringLiteral("setup_secret"))->text().isEmpty());
+    auto* code = shown<QWidget>(QStringLiteral("setup_totp_card"))->findChild<VerifyCodeWidget*>();
+    ASSERT_NE(code, nullptr);
+    code->field()->lineEdit()->setText(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    shot(QStringLiteral("sysadmin-07-setup-authenticator"));
+    auto* finish = enabled<QPushButton>(QStringLiteral("setup_finish"), 10000);
+    ASSERT_NE(finish, nullptr);
+    finish->click();
+    ASSERT_TRUE(test::spinUntil([] { return !bootState().shellSwitching && currentRouteName().startsWith(QStringLiteral("/home")); },
+                                15000))
+        << currentRouteName().toStdString();
+    EXPECT_EQ(auth.setupDeadline().get(), 0);
+    EXPECT_EQ(sysadmin.user(made)->deadlineMs, 0);
+    test::await(auth.logout(std::nullopt));
+    signInThroughLogin(QStringLiteral("newbie_2"), chosen);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::spinUntil([&] { return auth.loggedIn().get(); }, 15000));
+    EXPECT_EQ(auth.setupDeadline().get(), 0);
+    EXPECT_TRUE(test::spinUntil([] { return !bootState().shellSwitching && currentRouteName().startsWith(QStringLiteral("/home")); },
+                                15000))
+        << currentRouteName().toStdString();
 }
 
 TEST_F(SysadminWiringTest, APlainStaffMemberSeesTheServersRefusalAsTheAccessLockedState) {
