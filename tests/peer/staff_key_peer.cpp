@@ -73,6 +73,7 @@ void StaffKeyPeer::settle(const QString& sn) {
         bool present = false;
         for (const SysDevicesPeer::Device& dev : m_devices.devices) present = present || (dev.sn == sn && dev.deviceId == k.deviceId);
         if (!present) {
+            k.removedPub = k.pub;
             k.state = QStringLiteral("none");
             k.pub.clear();
             k.fp.clear();
@@ -125,11 +126,16 @@ std::optional<SealedReply> StaffKeyPeer::checkSignature(const QString& sn) {
     // An application is signed by the key it brings, not by the registered one.
     if (m_current->path == QLatin1String("/api/v1/device/staff-key/request")) return std::nullopt;
     const Key& k = key(sn);
-    if (k.state != QLatin1String("active")) return std::nullopt;
+    const QString token = QString::fromUtf8(m_current->header("token"));
+    if (k.state != QLatin1String("active")) {
+        if (!k.removedPub.isEmpty() && signatureValid(*m_current, sn, token, k.removedPub))
+            return staff_key_peer_detail::failure("sysadmin.device_removed", "This device was removed.");
+        return std::nullopt;
+    }
     ++signaturesChecked;
     if (!m_current->hasHeader("X-Admin-Sig"))
         return staff_key_peer_detail::failure("sysadmin.sig_missing", "This staff request is not signed.");
-    if (!signatureValid(*m_current, sn, QString::fromUtf8(m_current->header("token")), k.pub))
+    if (!signatureValid(*m_current, sn, token, k.pub))
         return staff_key_peer_detail::failure("sysadmin.sig_invalid", "The staff signature does not match.");
     return std::nullopt;
 }

@@ -9,7 +9,8 @@
 // - "/device/staff-key/cancel" {}: drops the pending request.
 // Once an account's key is active, every staff call of that account that the client signs must
 // carry "X-Admin-Sig" under that key ("sysadmin.sig_missing", "sysadmin.sig_invalid"); an
-// account without an active key is not checked. A removed device's key is no longer active.
+// account without an active key is not checked. A removed device's key is no longer active, and
+// a call signed with it is refused ("sysadmin.device_removed").
 #pragma once
 
 #include "core/json.h"
@@ -51,6 +52,7 @@ public:
         QString fp;
         qint64 createMs = 0;
         QString deviceId;
+        QString removedPub;  // the key of a removed device: its calls are refused
         std::optional<Pending> pending;
         std::optional<Ended> last;
     };

@@ -280,7 +280,7 @@ TEST_F(SysadminWiringTest, TheCreatedAccountSignsInWithItsOneTimePasswordAndLand
     EXPECT_NE(shown<QWidget>(QStringLiteral("setup_pwd_match_unmet")), nullptr);
     EXPECT_FALSE(shown<QPushButton>(QStringLiteral("setup_next"))->isEnabled());
     QTest::keyClick(shown<QLineEdit>(QStringLiteral("setup-pwd2")), Qt::Key_Backspace);
-    shot(QStringLiteral("sysadmin-06-setup-password"));
+    shot(QStringLiteral("setup-01-password"));
     auto* next = enabled<QPushButton>(QStringLiteral("setup_next"));
     ASSERT_NE(next, nullptr);
     next->click();
@@ -289,7 +289,7 @@ TEST_F(SysadminWiringTest, TheCreatedAccountSignsInWithItsOneTimePasswordAndLand
     auto* code = shown<QWidget>(QStringLiteral("setup_totp_card"))->findChild<VerifyCodeWidget*>();
     ASSERT_NE(code, nullptr);
     code->field()->lineEdit()->setText(QString::fromLatin1(peer::AuthPeer::kDemoCode));
-    shot(QStringLiteral("sysadmin-07-setup-authenticator"));
+    shot(QStringLiteral("setup-02-authenticator"));
     auto* finish = enabled<QPushButton>(QStringLiteral("setup_finish"), 10000);
     ASSERT_NE(finish, nullptr);
     finish->click();

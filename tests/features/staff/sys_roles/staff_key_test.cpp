@@ -208,7 +208,14 @@ TEST_F(StaffKeyTest, TheKeyGoesFromNoneThroughTheDeskToActiveAndSignsStaffCalls)
     EXPECT_EQ(staffCall(unsigned_), "sysadmin.sig_missing");
     EXPECT_GE(keys.signaturesChecked, 3);
 
-    // A new key: pending again; the registered one still belongs to the old key.
+    // The device removed: the key is gone and a call it signs is refused.
+    const QString deviceId = keys.key(sn).deviceId;
+    ASSERT_EQ(devices.devices.removeIf([&](const peer::SysDevicesPeer::Device& d) { return d.deviceId == deviceId; }), 1);
+    EXPECT_EQ(staffCall(staffRequest(R"({"a":3})")), "sysadmin.device_removed");
+    await(page.load());
+    EXPECT_EQ(page.model()->state, StaffKeyState::none);
+
+    // A new key: pending again.
     await(page.regenerate());
     EXPECT_EQ(page.model()->state, StaffKeyState::pending);
 }

@@ -167,6 +167,7 @@ QWidget* AccountSetupView::passwordStep() {
     auto* eye = new QToolButton(card);
     eye->setObjectName(QStringLiteral("setup-eye"));
     eye->setAutoRaise(true);
+    m_eye = eye;
     connect(eye, &QToolButton::clicked, this, [c] { c->toggleObscure(); });
     const auto field = [&](const char* label, const char* key, bool second) {
         AppTextFieldArgs a;
@@ -303,6 +304,8 @@ void AccountSetupView::refresh() {
         if (auto* edit = static_cast<AppTextField*>(f)->lineEdit())
             edit->setEchoMode(c->obscure() ? QLineEdit::Password : QLineEdit::Normal);
     }
+    // An open eye while the passwords show as dots.
+    m_eye->setIcon(AppIcons::icon(c->obscure() ? AppIcon::eye : AppIcon::eyeOff, QColor(Qt::gray), 20));
     clearLayoutLater(m_marks);
     QWidget* markHost = m_marks->parentWidget();
     const QString pwd = c->pwd();

@@ -10,6 +10,7 @@
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class QToolButton;
 class QVBoxLayout;
 
 namespace zk {
@@ -38,6 +39,7 @@ private:
     QVBoxLayout* m_lock = nullptr;
     QPushButton* m_finish = nullptr;
     QList<QWidget*> m_pwdFields;
+    QToolButton* m_eye = nullptr;
     QString m_shownUrl;
     bool m_secretBuilt = false;
 };
