@@ -285,7 +285,17 @@ TEST_F(SysadminWiringTest, TheCreatedAccountSignsInWithItsOneTimePasswordAndLand
     ASSERT_NE(next, nullptr);
     next->click();
     ASSERT_NE(shown<QWidget>(QStringLiteral("setup_qr"), 10000), nullptr);
-    EXPECT_FALSE(shown<QLabel>(QStringLiteral("setup_secret"))->text().isEmpty());
+    // The key copied goes through the clipboard guard: off after 60 s, and at once when the page goes.
+    const QString secret = shown<QLabel>(QStringLiteral("setup_secret"))->text().remove(QLatin1Char(' '));
+    ASSERT_FALSE(secret.isEmpty());
+    shown<QToolButton>(QStringLiteral("setup_copy"))->click();
+    EXPECT_EQ(board, secret);
+    time.advance(ClipboardGuard::kDefaultDelayMs - 1);
+    EXPECT_EQ(board, secret);
+    time.advance(1);
+    EXPECT_TRUE(board.isEmpty());
+    shown<QToolButton>(QStringLiteral("setup_copy"))->click();
+    EXPECT_EQ(board, secret);
     auto* code = shown<QWidget>(QStringLiteral("setup_totp_card"))->findChild<VerifyCodeWidget*>();
     ASSERT_NE(code, nullptr);
     code->field()->lineEdit()->setText(QString::fromLatin1(peer::AuthPeer::kDemoCode));
@@ -298,6 +308,7 @@ TEST_F(SysadminWiringTest, TheCreatedAccountSignsInWithItsOneTimePasswordAndLand
         << currentRouteName().toStdString();
     EXPECT_EQ(auth.setupDeadline().get(), 0);
     EXPECT_EQ(sysadmin.user(made)->deadlineMs, 0);
+    EXPECT_TRUE(board.isEmpty());
     test::await(auth.logout(std::nullopt));
     signInThroughLogin(QStringLiteral("newbie_2"), chosen);
     if (HasFatalFailure()) return;
