@@ -139,6 +139,11 @@ TEST_F(SysDevicesWiringTest, ASignedInNonStaffAccountSeesTheRefusalAndPostsNothi
         ASSERT_TRUE(test::spinUntil([] { return currentRouteName().startsWith(QStringLiteral("/home")); }, 10000));
     }
     EXPECT_TRUE(devices.bodies.isEmpty());
+    // Without a pending set-up the set-up page does not open.
+    find<Router>().open(routePath(RouteId::accountSetup));
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_NE(currentRouteName(), routePath(RouteId::accountSetup));
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("account_setup_view"), 0), nullptr);
 }
 
 }  // namespace sys_devices_wiring_test_detail
