@@ -27,6 +27,8 @@
 #include "routing/navigation.h"
 #include "widgets/ui/app_text_field.h"
 #include "services/account/auth/auth_service.h"
+#include "services/account/authenticator/authenticator_account.h"
+#include "services/account/authenticator/authenticator_store.h"
 #include "services/clipboard/clipboard_guard.h"
 #include "support/composed_app_test.h"
 #include "support/manual_time.h"
@@ -296,6 +298,13 @@ TEST_F(SysadminWiringTest, TheCreatedAccountSignsInWithItsOneTimePasswordAndLand
     EXPECT_TRUE(board.isEmpty());
     shown<QToolButton>(QStringLiteral("setup_copy"))->click();
     EXPECT_EQ(board, secret);
+    // Added to the app's own authenticator under the account's number, whose code the input offers.
+    shown<QPushButton>(QStringLiteral("setup_totp_add_local"))->click();
+    EXPECT_TRUE(test::spinUntil([&] {
+        for (const AuthenticatorAccount& a : find<AuthenticatorStore>().accounts().get())
+            if (a.sn == made) return true;
+        return false;
+    }, 10000));
     auto* code = shown<QWidget>(QStringLiteral("setup_totp_card"))->findChild<VerifyCodeWidget*>();
     ASSERT_NE(code, nullptr);
     code->field()->lineEdit()->setText(QString::fromLatin1(peer::AuthPeer::kDemoCode));

@@ -12,6 +12,7 @@
 #include "repositories/account/common/account_repository.h"
 #include "repositories/staff/admin/sysadmin_repository.h"
 #include "services/account/auth/auth_service.h"
+#include "services/account/authenticator/authenticator_account.h"
 #include "services/account/authenticator/authenticator_store.h"
 #include "services/account/step_up/staff_step_up.h"
 #include "services/account/step_up/step_up_verifier.h"
@@ -91,9 +92,15 @@ void registerSysDevicesUi(SysDevicesUiDeps ui) {
             if (auth) runDetached(auth->logout(std::nullopt), QStringLiteral("setup logout"));
         };
         if (authenticator) {
-            s.addLocal = [authenticator](QString url) -> QCoro::Task<bool> {
-                if (!authenticator) co_return false;
-                const AddResult added = co_await authenticator->addFromUri(std::move(url));
+            // Bound to the account's number, so the code input below offers its current code.
+            s.addLocal = [authenticator, sn](QString url) -> QCoro::Task<bool> {
+                std::optional<AuthenticatorAccount> account = AuthenticatorAccount::fromOtpauthUri(url);
+                AddResult added = AddResult::invalid;
+                if (account && authenticator) {
+                    account->sn = sn;
+                    auto adding = authenticator->add(*account);
+                    added = co_await std::move(adding);
+                }
                 const bool ok = added == AddResult::added || added == AddResult::duplicate;
                 SnackbarUtil::say(zk::tr(ok ? QStringLiteral("setup_totp_added") : QStringLiteral("setup_totp_add_failed")),
                                   ok ? MessageType::success : MessageType::fail);
