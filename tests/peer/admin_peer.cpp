@@ -55,7 +55,11 @@ bool AdminPeer::allows(const QString& sn, StaffRight right) {
 
 std::optional<SealedReply> AdminPeer::refusal(const PeerSession& session, StaffRight right, const QString& deniedKey) {
     if (allows(session.sn, right)) {
-        if (!addressGate || addressGate(session.sn)) return std::nullopt;
+        if (!addressGate || addressGate(session.sn)) {
+            std::optional<SealedReply> refused = callGate ? callGate(session.sn) : std::nullopt;
+            if (refused) ++m_refusals[session.sn];
+            return refused;
+        }
         ++m_refusals[session.sn];
         return SealedReply::failure(ResponseCode::customError, QStringLiteral("system.ip_denied"),
                                     QStringLiteral("not allowed from this address"));

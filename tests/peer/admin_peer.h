@@ -70,6 +70,9 @@ public:
     // When set, a staff account whose address it refuses is refused every staff call
     // ("system.ip_denied"): the roles' IP allow-lists.
     std::function<bool(const QString& sn)> addressGate;
+    // When set, runs after the address check on every staff call sn may make; its answer refuses the
+    // call (the staff key's request signature).
+    std::function<std::optional<SealedReply>(const QString& sn)> callGate;
     // Refusals given to sn ("" the guests) so far.
     int refusalsOf(const QString& sn) const { return m_refusals.value(sn); }
 

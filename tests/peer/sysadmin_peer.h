@@ -114,6 +114,8 @@ public:
     int writes = 0;
 
     SealedReply answer(const QString& path, const Json& body, const PeerSession& session);
+    // "/account/setup" of the signed-in account.
+    SealedReply setup(const Json& body, const PeerSession& session);
     // Serves the paths and hooks into the sign-in of accounts.
     void install(TestPeer& api);
 
@@ -124,7 +126,6 @@ private:
     SealedReply reset(User& u, const Json& body);
     SealedReply setRoles(User& u, const QList<int>& roles);
     SealedReply block(User& u, int state, const QString& reason);
-    SealedReply setup(const Json& body, const PeerSession& session);
     void endSessions(const QString& sn);
     std::optional<Json> loginRefusal(const QString& sn);
     std::optional<Json> loginPassword(const QString& sn, bool right);

@@ -27,6 +27,8 @@
 #include "routing/navigation.h"
 #include "widgets/ui/app_text_field.h"
 #include "services/account/auth/auth_service.h"
+#include "services/account/authenticator/authenticator_account.h"
+#include "services/account/authenticator/authenticator_store.h"
 #include "services/clipboard/clipboard_guard.h"
 #include "support/composed_app_test.h"
 #include "support/manual_time.h"
@@ -267,9 +269,63 @@ TEST_F(SysadminWiringTest, TheCreatedAccountSignsInWithItsOneTimePasswordAndLand
     ASSERT_TRUE(test::spinUntil([&] { return auth.loggedIn().get(); }, 15000));
     EXPECT_EQ(auth.sn(), made);
     EXPECT_GT(auth.setupDeadline().get(), 0);
-    EXPECT_TRUE(test::spinUntil([] {
+    ASSERT_TRUE(test::spinUntil([] {
         return !bootState().shellSwitching && currentRouteName() == routePath(RouteId::accountSetup);
     }, 15000)) << currentRouteName().toStdString();
+
+    // The set-up: a password of its own, then the authenticator's code; home, and the next sign-in is plain.
+    const QString chosen = QStringLiteral("Chosen#Pass7");
+    auto* pwd = shown<QLineEdit>(QStringLiteral("setup-pwd"), 10000);
+    ASSERT_NE(pwd, nullptr);
+    QTest::keyClicks(pwd, chosen);
+    QTest::keyClicks(shown<QLineEdit>(QStringLiteral("setup-pwd2")), chosen + QLatin1Char(' '));
+    EXPECT_NE(shown<QWidget>(QStringLiteral("setup_pwd_match_unmet")), nullptr);
+    EXPECT_FALSE(shown<QPushButton>(QStringLiteral("setup_next"))->isEnabled());
+    QTest::keyClick(shown<QLineEdit>(QStringLiteral("setup-pwd2")), Qt::Key_Backspace);
+    shot(QStringLiteral("setup-01-password"));
+    auto* next = enabled<QPushButton>(QStringLiteral("setup_next"));
+    ASSERT_NE(next, nullptr);
+    next->click();
+    ASSERT_NE(shown<QWidget>(QStringLiteral("setup_qr"), 10000), nullptr);
+    // The key copied goes through the clipboard guard: off after 60 s, and at once when the page goes.
+    const QString secret = shown<QLabel>(QStringLiteral("setup_secret"))->text().remove(QLatin1Char(' '));
+    ASSERT_FALSE(secret.isEmpty());
+    shown<QToolButton>(QStringLiteral("setup_copy"))->click();
+    EXPECT_EQ(board, secret);
+    time.advance(ClipboardGuard::kDefaultDelayMs - 1);
+    EXPECT_EQ(board, secret);
+    time.advance(1);
+    EXPECT_TRUE(board.isEmpty());
+    shown<QToolButton>(QStringLiteral("setup_copy"))->click();
+    EXPECT_EQ(board, secret);
+    // Added to the app's own authenticator under the account's number, whose code the input offers.
+    shown<QPushButton>(QStringLiteral("setup_totp_add_local"))->click();
+    EXPECT_TRUE(test::spinUntil([&] {
+        for (const AuthenticatorAccount& a : find<AuthenticatorStore>().accounts().get())
+            if (a.sn == made) return true;
+        return false;
+    }, 10000));
+    auto* code = shown<QWidget>(QStringLiteral("setup_totp_card"))->findChild<VerifyCodeWidget*>();
+    ASSERT_NE(code, nullptr);
+    code->field()->lineEdit()->setText(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    shot(QStringLiteral("setup-02-authenticator"));
+    auto* finish = enabled<QPushButton>(QStringLiteral("setup_finish"), 10000);
+    ASSERT_NE(finish, nullptr);
+    finish->click();
+    ASSERT_TRUE(test::spinUntil([] { return !bootState().shellSwitching && currentRouteName().startsWith(QStringLiteral("/home")); },
+                                15000))
+        << currentRouteName().toStdString();
+    EXPECT_EQ(auth.setupDeadline().get(), 0);
+    EXPECT_EQ(sysadmin.user(made)->deadlineMs, 0);
+    EXPECT_TRUE(board.isEmpty());
+    test::await(auth.logout(std::nullopt));
+    signInThroughLogin(QStringLiteral("newbie_2"), chosen);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::spinUntil([&] { return auth.loggedIn().get(); }, 15000));
+    EXPECT_EQ(auth.setupDeadline().get(), 0);
+    EXPECT_TRUE(test::spinUntil([] { return !bootState().shellSwitching && currentRouteName().startsWith(QStringLiteral("/home")); },
+                                15000))
+        << currentRouteName().toStdString();
 }
 
 TEST_F(SysadminWiringTest, APlainStaffMemberSeesTheServersRefusalAsTheAccessLockedState) {

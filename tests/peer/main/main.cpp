@@ -68,6 +68,8 @@
 #include "peer/shop_admin_peer.h"
 #include "peer/shop_library_admin_peer.h"
 #include "peer/shop_staff_peer.h"
+#include "peer/staff_key_peer.h"
+#include "peer/sys_devices_peer.h"
 #include "peer/sys_ops_peer.h"
 #include "peer/ugc_peer.h"
 #include "peer/web_peer.h"
@@ -614,6 +616,12 @@ int main(int argc, char** argv) {
     // The roles with their IP allow-lists, over the flow engine's role list; enforced on every staff call.
     zk::peer::SysRolesPeer sysRoles(admin, plans);
     sysRoles.install(peer);
+    // The staff devices and their registration requests on the flow desk (seeded under --staff).
+    zk::peer::SysDevicesPeer sysDevices(admin, plans, &flow, [] { return QDateTime::currentMSecsSinceEpoch(); });
+    sysDevices.install(peer);
+    // The staff signing key per account: applied for, approved on the flow desk, then checked on staff calls.
+    zk::peer::StaffKeyPeer staffKeys(admin, &flow, sysDevices, [] { return QDateTime::currentMSecsSinceEpoch(); });
+    staffKeys.install(peer);
     {
         const QString seededPassword = QStringLiteral("Staff#2026"), operatorName = QStringLiteral("operator"),
                       operatorPassword = QStringLiteral("Operator#1");
@@ -627,6 +635,16 @@ int main(int argc, char** argv) {
         QTextStream(stdout) << "staff operator: account " << operatorName << " password " << operatorPassword << " sn "
                             << operatorSn << " holds role " << zk::peer::AdminPeer::kStaffRole
                             << " only (the system pages refuse it)" << '\n' << Qt::flush;
+        // A new staff member: the one-time password signs in to the first-login set-up only.
+        const QString newName = QStringLiteral("newstaff"), newPassword = QStringLiteral("Onetime#2026");
+        zk::peer::SysadminPeer::User& fresh = sysadmin.addStaff(
+            newName, QStringLiteral("New Staff"), QCoro::waitFor(zk::peer::AccountPeer::verifierOf(newPassword)),
+            {zk::peer::AdminPeer::kStaffRole}, zk::peer::SysadminPeer::Kind::staff,
+            QString::number(zk::peer::SysadminPeer::kSeedSn + 101));
+        fresh.deadlineMs = QDateTime::currentMSecsSinceEpoch() + zk::peer::SysadminPeer::kSetupWindowMs;
+        QTextStream(stdout) << "new staff: account " << newName << " one-time password " << newPassword << " sn " << fresh.sn
+                            << " (signs in to the first-login set-up; authenticator code "
+                            << zk::peer::AuthPeer::kDemoCode << ")" << '\n' << Qt::flush;
     }
     // The shop: a demo marketplace from a fixed seed.
     zk::peer::ShopPeer shop;
@@ -927,6 +945,7 @@ int main(int argc, char** argv) {
             flow.seedBalance(&ledger);
             flow.seedBalanceDesk(colleague, customer);
             zk::peer::FlowFormsPeer::seedDesk(flow, colleague);
+            sysDevices.seedDemo(sn, colleague);  // four devices and the colleague's pending request
             const QString opsOrder = shopOps.seedOrder(customer);
             // The console's money requests over that order: a pending one of each type.
             shopOps.seedHolds();

@@ -13,6 +13,7 @@
 #include "app/startup/ui/register_shop_library_admin_ui.h"
 #include "repositories/staff/admin/admin_repository.h"
 #include "app/startup/ui/register_sys_config_ui.h"
+#include "app/startup/ui/register_sys_devices_ui.h"
 #include "app/startup/ui/register_sys_roles_ui.h"
 #include "app/startup/ui/register_sys_ops_ui.h"
 #include "app/startup/ui/register_sys_chain_ui.h"
@@ -609,6 +610,10 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
                                       reg.find<SysUserDetailOpener>().open});
     // The roles and their allow-lists; before the route tree is read.
     registerSysRolesUi(SysRolesUiDeps{app.appData.sysadmin, &extensions.stepUp, session.auth});
+    // The staff devices, their requests, the device key and the first-login set-up; before the route tree is read.
+    registerSysDevicesUi(SysDevicesUiDeps{app.appData.sysadmin, &extensions.stepUp, session.auth, app.flow.detailPages,
+                                          session.staffKeys, session.accountRepo, session.authenticator,
+                                          session.clipboard, &time});
     // The flow instance page, and openFlowDetail for push and the staff pages; before the route tree is read.
     registerFlowDetailUi(FlowDetailUiDeps{&app.flow, &extensions.flows, app.appData.sysadmin, &extensions.stepUp,
                                           &extensions.push});

@@ -1,0 +1,150 @@
+// The staff devices page as a system administrator reaches it in the composed app against the
+// devices peer: the seeded devices and the colleague's request, the request opened in the flow
+// instance page and the lists read again on the way back, a device removed after the danger
+// confirmation through the real step-up dialog, and the refusal page of a non-staff account.
+#include "app/startup/ui/app_composition.h"
+
+#include "app/startup/step_up_answer.h"
+#include "core/router/router.h"
+#include "peer/account_peer.h"
+#include "peer/admin_peer.h"
+#include "peer/auth_peer.h"
+#include "peer/flow_peer.h"
+#include "peer/flow_peer_forms.h"
+#include "peer/im_keys_peer.h"
+#include "peer/sys_devices_peer.h"
+#include "peer/sysadmin_peer.h"
+#include "routing/app_pages.h"
+#include "routing/navigation.h"
+#include "support/composed_app_test.h"
+#include "support/test_util.h"
+#include "widgets/ui/app_tab_strip.h"
+#include "widgets/ui/tap_target.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace sys_devices_wiring_test_detail {
+
+class SysDevicesWiringTest : public test::ComposedAppTest {
+protected:
+    void installPeer() override {
+        auth.attachSealed(peer);
+        accounts.setCodeSink([](const QString&) {});
+        accounts.setCaptcha(false);
+        accounts.install(peer);
+        admin.install(peer, &accounts);
+        sysadmin.install(peer);
+        peer::FlowFormsPeer::seedCatalogue(flow);
+        flow.install(peer);
+        sysadmin.attach(flow);
+        devices.install(peer);
+        adminSn = sysadmin.addStaff(QStringLiteral("sysop"), QStringLiteral("Sys Op"), QStringLiteral("c2FsdA==:aGFzaA=="),
+                                    {peer::AdminPeer::kSysadminRole, peer::AdminPeer::kStaffRole}).sn;
+        colleagueSn = sysadmin.addStaff(QStringLiteral("colleague"), QStringLiteral("Colleague"), QStringLiteral("c2FsdA==:aGFzaA=="),
+                                        {peer::AdminPeer::kSysadminRole, peer::AdminPeer::kStaffRole}).sn;
+        plainSn = accounts.addAccount(QStringLiteral("plain"), QStringLiteral("c2FsdA==:aGFzaA=="), false);
+        devices.seedDemo(adminSn, colleagueSn);
+        keys.install(peer);
+    }
+
+    void start(const QString& sn) {
+        kex.setSessionSn(sn);
+        composeSignedInWithRoles(sn, admin.rolesOf(sn));
+    }
+
+    void shot(const QString& name) {
+        if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
+        test::spinUntil([&] { return shown<QLabel>(QStringLiteral("snackbar_message"), 0) == nullptr; }, 10000);
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        window->grab().save(test::shotPath(name));
+    }
+
+    int lists() const { return devices.bodies.value(QStringLiteral("/admin/sys/device/list")).size(); }
+
+    peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
+    peer::AccountPeer accounts{auth};
+    peer::AdminPeer admin;
+    peer::SysadminPeer sysadmin{accounts, admin, auth, [] { return QDateTime::currentMSecsSinceEpoch(); }};
+    peer::FlowPeer flow{&admin, &auth, [] { return QDateTime::currentMSecsSinceEpoch(); }};
+    peer::SysDevicesPeer devices{admin, auth, &flow, [] { return QDateTime::currentMSecsSinceEpoch(); }};
+    peer::ImKeysPeer keys;
+    QString adminSn;
+    QString colleagueSn;
+    QString plainSn;
+};
+
+TEST_F(SysDevicesWiringTest, RequestsOpenInTheFlowPageAndADeviceIsRemovedThroughTheStepUp) {
+    start(adminSn);
+    find<Router>().open(routePath(RouteId::adminSysDevices));
+    ASSERT_NE(shown<TapTarget>(QStringLiteral("sys_dev_row_") + adminSn + QStringLiteral("_dev-desk"), 10000), nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("sys_dev_limits")), nullptr);
+    shot(QStringLiteral("sysdevices-01-devices"));
+
+    auto* tabs = shown<AppTabStrip>(QStringLiteral("sys_dev_tabs"));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_TRUE(tabs->tab(1)->shownText().endsWith(QStringLiteral(" (1)"))) << tabs->tab(1)->shownText().toStdString();
+    QTest::mouseClick(tabs->tab(1), Qt::LeftButton);
+    const QString instId = devices.requests.at(0).instId;
+    ASSERT_FALSE(instId.isEmpty());
+    auto* req = shown<TapTarget>(QStringLiteral("sys_dev_req_") + instId, 10000);
+    ASSERT_NE(req, nullptr);
+    shot(QStringLiteral("sysdevices-02-requests"));
+    const int before = lists();
+    QTest::mouseClick(req, Qt::LeftButton);
+    ASSERT_TRUE(test::spinUntil([] { return currentRouteName().startsWith(QStringLiteral("/admin/flow/detail")); }, 10000))
+        << currentRouteName().toStdString();
+    safeBack(routePath(RouteId::home));
+    ASSERT_TRUE(test::spinUntil([&] { return lists() == before + 1; }, 10000));
+    // The selected tab survives the reload.
+    tabs = shown<AppTabStrip>(QStringLiteral("sys_dev_tabs"), 10000);
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->index(), 1);
+
+    QTest::mouseClick(tabs->tab(0), Qt::LeftButton);
+    auto* row = shown<TapTarget>(QStringLiteral("sys_dev_row_") + adminSn + QStringLiteral("_dev-cli"), 10000);
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("sys_dev_info_card"), 10000), nullptr);
+    shot(QStringLiteral("sysdevices-03-detail"));
+    auto* remove = shown<QPushButton>(QStringLiteral("sys_dev_remove"));
+    ASSERT_NE(remove, nullptr);
+    remove->click();
+    auto* ok = shown<QPushButton>(QStringLiteral("confirm_dialog_ok"), 10000);
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(test::spinUntil([&] { return devices.removals == 1; }, 15000));
+    // The detail closes and the list is read again without the device.
+    ASSERT_TRUE(test::spinUntil([&] {
+        return shown<QWidget>(QStringLiteral("sys_dev_info_card"), 0) == nullptr &&
+               shown<TapTarget>(QStringLiteral("sys_dev_row_") + adminSn + QStringLiteral("_dev-cli"), 0) == nullptr;
+    }, 10000));
+    EXPECT_NE(shown<TapTarget>(QStringLiteral("sys_dev_row_") + adminSn + QStringLiteral("_dev-desk")), nullptr);
+    EXPECT_EQ(devices.devices.size(), 3);
+}
+
+TEST_F(SysDevicesWiringTest, ASignedInNonStaffAccountSeesTheRefusalAndPostsNothing) {
+    start(plainSn);
+    for (RouteId route : {RouteId::adminSysDevices, RouteId::staffDeviceKey}) {
+        find<Router>().open(routePath(route));
+        ASSERT_TRUE(test::spinUntil([] { return currentRouteName().startsWith(QStringLiteral("/feature_off")); }, 10000))
+            << currentRouteName().toStdString();
+        find<Router>().open(routePath(RouteId::home));
+        ASSERT_TRUE(test::spinUntil([] { return currentRouteName().startsWith(QStringLiteral("/home")); }, 10000));
+    }
+    EXPECT_TRUE(devices.bodies.isEmpty());
+    // Without a pending set-up the set-up page does not open.
+    find<Router>().open(routePath(RouteId::accountSetup));
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_NE(currentRouteName(), routePath(RouteId::accountSetup));
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("account_setup_view"), 0), nullptr);
+}
+
+}  // namespace sys_devices_wiring_test_detail
+}  // namespace zk
