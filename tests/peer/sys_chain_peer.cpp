@@ -4,6 +4,7 @@
 #include "peer/auth_peer.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 #include <QHash>
 #include <QSet>
 #include <QRegularExpression>
