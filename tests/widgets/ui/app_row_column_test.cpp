@@ -372,10 +372,11 @@ TEST(AppRowColumnTest, TilesAreAskedOncePerWidthAndAnAppendedPageAsksOnlyItsOwn)
 
 // A tile whose text grows takes its new height whenever the change comes: in
 // the turn it was added (before the requests it queued as it was made have
-// come), after the list settled, or while the list is hidden; the line may
-// sit in the tile's own layout or in a part's.
+// come), after the list settled, while the list is hidden, or just after a new
+// width while a request it queued before waits (the width's measure came
+// first); the line may sit in the tile's own layout or in a part's.
 TEST(AppRowColumnTest, ATileWhoseTextGrowsTakesItsNewHeightWhenItWasJustAddedLaterOrHidden) {
-    enum class When { sameTurn, settled, hidden };
+    enum class When { sameTurn, settled, hidden, afterWidth, hiddenAfterWidth };
     struct Case {
         const char* name;
         When when;
@@ -384,7 +385,11 @@ TEST(AppRowColumnTest, ATileWhoseTextGrowsTakesItsNewHeightWhenItWasJustAddedLat
     const QString longText = QString(QStringLiteral("a longer text that wraps over several lines ")).repeated(6);
     for (const Case& c : {Case{"same turn, own line", When::sameTurn, false}, Case{"same turn, in a part", When::sameTurn, true},
                           Case{"settled, own line", When::settled, false}, Case{"settled, in a part", When::settled, true},
-                          Case{"hidden, own line", When::hidden, false}, Case{"hidden, in a part", When::hidden, true}}) {
+                          Case{"hidden, own line", When::hidden, false}, Case{"hidden, in a part", When::hidden, true},
+                          Case{"just after a new width, own line", When::afterWidth, false},
+                          Case{"just after a new width, in a part", When::afterWidth, true},
+                          Case{"hidden just after a new width, own line", When::hiddenAfterWidth, false},
+                          Case{"hidden just after a new width, in a part", When::hiddenAfterWidth, true}}) {
         SCOPED_TRACE(c.name);
         Shown shown;
         QList<Tile*> list;
@@ -394,10 +399,17 @@ TEST(AppRowColumnTest, ATileWhoseTextGrowsTakesItsNewHeightWhenItWasJustAddedLat
         if (c.when == When::hidden) shown.scroll.hide();
         QList<Tile*> added;
         shown.column->appendRows(tiles(3, added));
-        if (c.when == When::settled) drain();
+        const bool afterWidth = c.when == When::afterWidth || c.when == When::hiddenAfterWidth;
+        if (c.when == When::settled || afterWidth) drain();
+        // Hidden, the show lays the tile out before its request comes.
+        if (afterWidth) {
+            added.at(1)->layout()->invalidate();  // a request queued before the new width: the change joins it
+            shown.scroll.resize(280, 400);
+        }
+        if (c.when == When::hiddenAfterWidth) shown.scroll.hide();
         const int before = added.at(1)->height();
         (c.inPart ? added.at(1)->state : added.at(1)->line)->setText(longText);
-        if (c.when == When::hidden) shown.scroll.show();
+        if (c.when == When::hidden || c.when == When::hiddenAfterWidth) shown.scroll.show();
         drain();
         ASSERT_TRUE(test::spinUntil([&] { return added.at(1)->height() > before + 20; }));
         drain();

@@ -14,6 +14,7 @@
 #include <QPromise>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QtTest/QTest>
 
@@ -200,6 +201,42 @@ TEST_F(ShopSpecMatrixTest, APictureCellRunsOnePickAtATimeAndClears) {
     ASSERT_TRUE(spinUntil([&] { return (clear = m->findChild<QWidget*>("shop_spec_sku_img_0_clear")) != nullptr; }));
     QTest::mouseClick(clear, Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return !skus[0]->image.has_value(); }));
+}
+
+// A structural edit makes again only the dimension cards it changes: the
+// others stay the same widgets (each is dozens of them). Cards after a removed
+// one follow their dimensions to their new places.
+TEST_F(ShopSpecMatrixTest, AnEditMakesOnlyTheCardsItChangesAgain) {
+    ShopSpecMatrix* m = make(880);
+    const auto settle = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+    QPointer<QWidget> colour = m->findChild<QWidget*>("shop_spec_dim_0");
+    QPointer<QWidget> size = m->findChild<QWidget*>("shop_spec_dim_1");
+    ASSERT_TRUE(colour && size);
+
+    ASSERT_TRUE(m->model().addValue(1, ShopLabels({{"en", "L"}})));
+    settle();
+    EXPECT_EQ(m->findChild<QWidget*>("shop_spec_dim_0"), colour.data()) << "the colour card stays";
+    EXPECT_TRUE(colour) << "and is not deleted";
+    EXPECT_FALSE(size) << "the size card is made again";
+    QWidget* sizeNow = m->findChild<QWidget*>("shop_spec_dim_1");
+    ASSERT_NE(sizeNow, nullptr);
+    auto* large = sizeNow->findChild<QLineEdit*>("shop_spec_val_name_1_2");
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(large->text(), "L");
+    EXPECT_NE(m->findChild<QWidget*>("shop_spec_row_5"), nullptr) << "two colours by three sizes";
+    EXPECT_EQ(m->findChildren<QWidget*>(QRegularExpression("^shop_spec_dim_\\d+$")).size(), 2);
+
+    // Colour down to one value, then removed: size is the first card, with its own name.
+    m->model().removeValue(0, 1);
+    m->model().removeDim(0);
+    settle();
+    EXPECT_FALSE(colour);
+    auto* first = m->findChild<QLineEdit*>("shop_spec_dim_name_0");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text(), "Size");
+    EXPECT_EQ(m->findChild<QWidget*>("shop_spec_dim_1"), nullptr);
+    ASSERT_EQ(specs.size(), 1);
+    EXPECT_EQ(m->findChildren<QWidget*>(QRegularExpression("^shop_spec_val_name_0_\\d+$")).size(), 3);
 }
 
 }  // namespace shop_spec_matrix_test

@@ -98,6 +98,9 @@ QWidget* selectRow(QHash<QString, QPixmap>& icons, const QString& label, const Q
     return row;
 }
 
+// The slot of the totals card among the stores' (no store key starts with a control character).
+const QString kTotalsSlot = QStringLiteral("\x01totals");
+
 QString storeName(const ShopCheckoutStore& s) { return s.store.name.isEmpty() ? s.merchantid : s.store.name; }
 
 bool above0(const std::optional<ShopAmount>& a) {
@@ -187,10 +190,15 @@ void ShopCheckoutView::buildStores(bool all) {
         if (slot != m_stores.end() && !slot->built) {
             if (h == 0) h = known ? known : 400;  // a first guess until one card is laid out
             if (all || (top < to && top + h > from)) {
-                const auto& stores = m_page.preview()->stores;
-                const auto store = std::find_if(stores.begin(), stores.end(), [&](const ShopCheckoutStore& s) { return s.key() == slot->key; });
-                if (store != stores.end()) {
-                    QWidget* card = storeCard(*store, m_list->parentWidget());
+                QWidget* card = nullptr;
+                if (slot->key == shop_checkout_view_detail::kTotalsSlot) {
+                    card = totalsCard(m_list->parentWidget());
+                } else {
+                    const auto& stores = m_page.preview()->stores;
+                    const auto store = std::find_if(stores.begin(), stores.end(), [&](const ShopCheckoutStore& s) { return s.key() == slot->key; });
+                    if (store != stores.end()) card = storeCard(*store, m_list->parentWidget());
+                }
+                if (card) {
                     delete m_list->replaceWidget(w, card);
                     w->hide();
                     w->deleteLater();
@@ -262,6 +270,7 @@ QWidget* ShopCheckoutView::body() {
 }
 
 void ShopCheckoutView::fillList() {
+    namespace d = shop_checkout_view_detail;
     const ShopCheckoutController& p = m_page;
     // A card waiting for its rebuild keeps its old height, so the list keeps its place.
     QHash<QString, int> heights;
@@ -298,7 +307,11 @@ void ShopCheckoutView::fillList() {
         }
         const ShopCkPlatform platform = ShopCkPlatform::fromJson(p.preview()->platform);
         if ((platform.enabled && !platform.offers.isEmpty()) || !p.platform().isAuto()) v->addWidget(platformCard(inner));
-        v->addWidget(totalsCard(inner));
+        // The totals (a row per store) come like the store cards, once near the view.
+        auto* totals = new QWidget(inner);
+        if (heights.contains(d::kTotalsSlot)) totals->setFixedHeight(heights.value(d::kTotalsSlot));
+        v->addWidget(totals);
+        m_stores.push_back({d::kTotalsSlot, totals, false});
     } else {
         AppNoticeArgs hint;
         hint.icon = AppIcon::person;

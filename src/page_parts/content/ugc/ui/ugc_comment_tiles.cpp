@@ -111,13 +111,52 @@ UcLaid ucLayText(const QString& text, const QList<QTextLayout::FormatRange>& for
 
 UgcCommentRows::UgcCommentRows(UgcCommentThread& thread, QObject* parent)
     : QAbstractListModel(parent), m_thread(thread) {
-    for (UgcCommentRow& r : build()) m_rows.push_back(taken(std::move(r)));
+    for (const Planned& r : build()) m_rows.push_back(taken(r));
 }
 
-UgcCommentRow UgcCommentRows::taken(UgcCommentRow&& row) {
-    if (row.source) row.post = *row.source;
-    row.source = nullptr;
-    return std::move(row);
+QString UgcCommentRows::keyOf(const Planned& row) {
+    switch (row.kind) {
+        case UcRowKind::closed:
+            return QStringLiteral("closed");
+        case UcRowKind::pending:
+            return QStringLiteral("p%1").arg(row.pending->seq);
+        case UcRowKind::comment:
+            return row.source->postid;
+        case UcRowKind::thread:
+            return QLatin1Char('t') + row.source->postid;
+        case UcRowKind::footer:
+            break;
+    }
+    return QStringLiteral("footer");
+}
+
+bool UgcCommentRows::sameKey(const QString& key, const Planned& row) {
+    // The common rows compare without making their key.
+    if (row.kind == UcRowKind::comment) return key == row.source->postid;
+    if (row.kind == UcRowKind::thread)
+        return key.size() == row.source->postid.size() + 1 && key.startsWith(QLatin1Char('t')) &&
+               QStringView(key).mid(1) == row.source->postid;
+    return key == keyOf(row);
+}
+
+UgcCommentRow UgcCommentRows::taken(const Planned& p) {
+    UgcCommentRow row;
+    row.kind = p.kind;
+    row.nested = p.nested;
+    if (p.source) row.post = *p.source;
+    if (p.pending) {
+        row.seq = p.pending->seq;
+        row.text = p.pending->text;
+        row.replyName = p.pending->replyName;
+        row.failed = p.pending->failed;
+    }
+    row.more = p.more;
+    row.expanding = p.expanding;
+    row.collapsible = p.collapsible;
+    row.like = p.like;
+    row.key = keyOf(p);
+    row.stamp = p.stamp;
+    return row;
 }
 
 int UgcCommentRows::rowCount(const QModelIndex& parent) const {
@@ -144,96 +183,89 @@ void UgcCommentRows::toggleFold(const QString& postid) {
     if (row >= 0) Q_EMIT dataChanged(index(row), index(row));
 }
 
-std::vector<UgcCommentRow> UgcCommentRows::build() const {
-    std::vector<UgcCommentRow> rows;
+std::vector<UgcCommentRows::Planned> UgcCommentRows::build() const {
+    std::vector<Planned> rows;
     const UgcCommentThread& t = m_thread;
     if (t.loading() || t.failed() || !t.area() || t.hidden()) return rows;
     // A root, its two previews and its thread control; built on every change of the sheet.
     rows.reserve(size_t(t.items().size()) * 4 + size_t(t.pending().size()) + 2);
     const bool like = t.canLike();
     if (t.form().state == UgcAreaState::closed) {
-        UgcCommentRow r;
+        Planned r;
         r.kind = UcRowKind::closed;
-        r.key = QStringLiteral("closed");
-        rows.push_back(std::move(r));
+        rows.push_back(r);
     }
     auto pendingRow = [&](const UgcPendingComment& p, bool nested) {
-        UgcCommentRow r;
+        Planned r;
         r.kind = UcRowKind::pending;
         r.nested = nested;
-        r.seq = p.seq;
-        r.text = p.text;
-        r.replyName = p.replyName;
-        r.failed = p.failed;
-        r.key = QStringLiteral("p%1").arg(p.seq);
+        r.pending = &p;
         r.stamp = ucMix(quint64(p.seq), quint64(p.failed));
-        rows.push_back(std::move(r));
+        rows.push_back(r);
     };
     for (const UgcPendingComment& p : t.pending())
         if (p.root.isEmpty()) pendingRow(p, false);
     const bool noRoots = t.items().isEmpty() && rows.size() == (t.form().state == UgcAreaState::closed ? 1u : 0u);
     if (noRoots) return rows;
+    const auto& expanded = t.expanded();
+    const bool anyPending = !t.pending().isEmpty();
     for (const UgcPost& root : t.items()) {
-        UgcCommentRow r;
-        r.kind = UcRowKind::comment;
+        Planned r;
         r.source = &root;
         r.like = like;
-        r.key = root.postid;
         r.stamp = ucMix(ucStampOf(root), quint64(like));
-        rows.push_back(std::move(r));
-        const QList<UgcPost>& shown =
-            t.expanded().contains(root.postid) ? *t.expanded().find(root.postid) : root.preview;
+        rows.push_back(r);
+        const auto open = expanded.isEmpty() ? expanded.cend() : expanded.constFind(root.postid);
+        const bool isOpen = open != expanded.cend();
+        const QList<UgcPost>& shown = isOpen ? *open : root.preview;
         for (const UgcPost& reply : shown) {
-            UgcCommentRow c;
-            c.kind = UcRowKind::comment;
+            Planned c;
             c.nested = true;
             c.source = &reply;
             c.like = like;
-            c.key = reply.postid;
             c.stamp = ucMix(ucStampOf(reply), quint64(like));
-            rows.push_back(std::move(c));
+            rows.push_back(c);
         }
         // Newest last under its thread, as the thread will show it once taken.
-        for (auto it = t.pending().crbegin(); it != t.pending().crend(); ++it)
-            if (it->root == root.postid) pendingRow(*it, true);
-        UgcCommentRow ctl;
+        if (anyPending)
+            for (auto it = t.pending().crbegin(); it != t.pending().crend(); ++it)
+                if (it->root == root.postid) pendingRow(*it, true);
+        Planned ctl;
         ctl.kind = UcRowKind::thread;
         ctl.source = &root;
         ctl.more = std::max(0, root.replies - int(shown.size()));
-        ctl.expanding = t.expanding(root.postid);
-        ctl.collapsible = t.expanded().contains(root.postid) && shown.size() >= UgcCommentThread::kCollapseFrom;
+        ctl.collapsible = isOpen && shown.size() >= UgcCommentThread::kCollapseFrom;
         if (ctl.more > 0 || ctl.collapsible) {
-            ctl.key = QStringLiteral("t") + root.postid;
+            ctl.expanding = t.expanding(root.postid);
             ctl.stamp = ucMix(ucMix(quint64(ctl.more), quint64(ctl.expanding)), quint64(ctl.collapsible));
-            rows.push_back(std::move(ctl));
+            rows.push_back(ctl);
         }
     }
-    UgcCommentRow footer;
+    Planned footer;
     footer.kind = UcRowKind::footer;
-    footer.key = QStringLiteral("footer");
     const int state = t.loadingMore() ? 1 : t.moreFailed() ? 2 : !t.cursor().isEmpty() ? 3 : 4;
     footer.stamp = quint64(state);
     footer.more = state;
-    rows.push_back(std::move(footer));
+    rows.push_back(footer);
     return rows;
 }
 
 void UgcCommentRows::sync() {
-    std::vector<UgcCommentRow> next = build();
+    const std::vector<Planned> next = build();
     const size_t n = m_rows.size(), m = next.size();
     size_t head = 0;
-    while (head < n && head < m && m_rows[head].key == next[head].key) ++head;
+    while (head < n && head < m && sameKey(m_rows[head].key, next[head])) ++head;
     size_t tail = 0;
-    while (tail < n - head && tail < m - head && m_rows[n - 1 - tail].key == next[m - 1 - tail].key) ++tail;
+    while (tail < n - head && tail < m - head && sameKey(m_rows[n - 1 - tail].key, next[m - 1 - tail])) ++tail;
     // Rows kept in place: only those that changed are taken again and repainted.
     auto refresh = [&](size_t oldFrom, size_t newFrom, size_t count) {
         std::optional<int> first;
         int last = -1;
         for (size_t i = 0; i < count; ++i) {
             UgcCommentRow& was = m_rows[oldFrom + i];
-            UgcCommentRow& now = next[newFrom + i];
+            const Planned& now = next[newFrom + i];
             if (was.stamp == now.stamp) continue;
-            was = taken(std::move(now));
+            was = taken(now);
             if (!first) first = int(oldFrom + i);
             last = int(oldFrom + i);
         }
@@ -249,7 +281,7 @@ void UgcCommentRows::sync() {
     if (newMid > 0) {
         std::vector<UgcCommentRow> added;
         added.reserve(newMid);
-        for (size_t i = head; i < head + newMid; ++i) added.push_back(taken(std::move(next[i])));
+        for (size_t i = head; i < head + newMid; ++i) added.push_back(taken(next[i]));
         beginInsertRows({}, int(head), int(head + newMid - 1));
         m_rows.insert(m_rows.begin() + long(head), std::make_move_iterator(added.begin()),
                       std::make_move_iterator(added.end()));

@@ -30,6 +30,7 @@
 namespace zk {
 
 class UgcCommentThread;
+struct UgcPendingComment;
 
 struct UgcCommentRow {
     enum class Kind { closed, pending, comment, thread, footer };
@@ -69,9 +70,26 @@ public:
     void sync();
 
 private:
-    std::vector<UgcCommentRow> build() const;
-    // A built row taken in: its post copied from the thread.
-    static UgcCommentRow taken(UgcCommentRow&& row);
+    // A row as the thread shows it, before it is taken in: what names and
+    // stamps it, and where its content is (a sheet builds them all on every
+    // change, so they hold no copies).
+    struct Planned {
+        UgcCommentRow::Kind kind = UgcCommentRow::Kind::comment;
+        bool nested = false;
+        const UgcPost* source = nullptr;              // comment: the post; thread: the root
+        const UgcPendingComment* pending = nullptr;  // pending
+        bool like = false;
+        int more = 0;
+        bool expanding = false;
+        bool collapsible = false;
+        quint64 stamp = 0;
+    };
+    std::vector<Planned> build() const;
+    // A planned row's key: as a row taken in holds it.
+    static QString keyOf(const Planned& row);
+    static bool sameKey(const QString& key, const Planned& row);
+    // A planned row taken in: its post copied from the thread.
+    static UgcCommentRow taken(const Planned& row);
 
     UgcCommentThread& m_thread;
     // A deque: a thread expanded or collapsed shifts only the rows on its nearer side.

@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zk {
 
 namespace shop_spec_matrix_detail {
@@ -241,18 +243,44 @@ bool ShopSpecMatrix::eventFilter(QObject* watched, QEvent* event) {
 void ShopSpecMatrix::refresh() {
     namespace d = shop_spec_matrix_detail;
     // Out of the tree at once, freed later: the tap that got here may come from inside it.
-    if (m_body) {
-        m_body->hide();
-        m_body->setParent(nullptr);
-        m_body->deleteLater();
+    const auto discard = [](QWidget* w) {
+        w->hide();
+        w->setParent(nullptr);
+        w->deleteLater();
+    };
+    if (!m_body) {
+        m_body = new QWidget(this);
+        auto* col = new QVBoxLayout(m_body);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(12);
+        m_skus = new QWidget(m_body);
+        auto* skuCol = new QVBoxLayout(m_skus);
+        skuCol->setContentsMargins(0, 0, 0, 0);
+        m_column->addWidget(m_body);
     }
-    auto* body = new QWidget(this);
-    m_body = body;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(12);
+    QWidget* body = m_body;
+    auto* col = static_cast<QVBoxLayout*>(body->layout());
+    const QList<std::pair<QString, QPointer<QWidget>>> old = std::exchange(m_cards, {});
+    // Everything but the cards and the SKU section is made again; the cards that
+    // show what they showed stay (each is dozens of widgets).
+    while (QLayoutItem* item = col->takeAt(0)) {
+        QWidget* w = item->widget();
+        delete item;
+        if (!w || w == m_skus) continue;
+        const bool card = std::any_of(old.begin(), old.end(), [w](const auto& c) { return c.second == w; });
+        if (!card) discard(w);
+    }
     const QList<ShopSpecDim>& specs = m_model.specs();
-    for (int i = 0; i < specs.size(); ++i) col->addWidget(dimCard(i));
+    for (int i = 0; i < specs.size(); ++i) {
+        QString key = cardKey(i);
+        QWidget* card = nullptr;
+        if (i < old.size() && old[i].second && old[i].first == key) card = old[i].second;
+        if (!card) card = dimCard(i);
+        col->addWidget(card);
+        m_cards.append({std::move(key), card});
+    }
+    for (int i = 0; i < old.size(); ++i)
+        if (old[i].second && (i >= m_cards.size() || m_cards[i].second != old[i].second)) discard(old[i].second);
     if (m_model.canAddDim()) {
         auto* add = new AppActionRow({zk::tr(QStringLiteral("shopp_spec_add_dim")), [this] { m_model.addDim(); },
                                       AppIcon::plus, AppActionTone::primary},
@@ -276,13 +304,29 @@ void ShopSpecMatrix::refresh() {
         a.valueKey = QStringLiteral("shop_spec_full");
         col->addWidget(new AppNotice(std::move(a), body));
     }
-    m_skus = new QWidget(body);
-    auto* skuCol = new QVBoxLayout(m_skus);
-    skuCol->setContentsMargins(0, 0, 0, 0);
     col->addWidget(m_skus);
     if (specs.isEmpty()) col->addWidget(d::muted(zk::tr(QStringLiteral("shopp_spec_none")), body));
-    m_column->addWidget(body);
     refreshSkus();
+}
+
+QString ShopSpecMatrix::cardKey(int i) {
+    const ShopSpecDim& dim = m_model.specs()[i];
+    const auto ptr = [](const void* p) { return QString::number(quintptr(p), 16); };
+    QStringList parts{QString::number(i), QString::number(dim.localNo), ptr(&m_model.dimName(i)),
+                      QString::number(int(m_model.canRemoveDim(i))) + QString::number(int(m_model.canRemoveValue(i))) +
+                          QString::number(int(m_model.linked(i))),
+                      ptr(&presentThemeColor()), zk::tr(QStringLiteral("shopp_spec_value")), dim.attr};
+    for (const ShopField& f : m_model.data().attrs) parts << f.key << f.label;
+    for (int j = 0; j < dim.values.size(); ++j) {
+        const ShopSpecValue& v = dim.values[j];
+        parts << QString::number(v.localNo) << ptr(&m_model.valueName(i, j));
+        if (m_args.pickImage) {
+            parts << QString::number(int(m_model.busy(ShopSpecMatrixModel::valueImageKey(i, j))));
+            if (v.image) parts << v.image->k << v.image->th << v.image->url << v.image->thUrl << QString::number(int(v.image->pending));
+            else parts << QString();
+        }
+    }
+    return parts.join(QChar(0x1f));
 }
 
 void ShopSpecMatrix::refreshSkus() {

@@ -60,6 +60,8 @@ protected:
 
 private:
     QWidget* dimCard(int i);
+    // What dimension card i shows, so a refresh keeps a card that would come out the same.
+    QString cardKey(int i);
     QWidget* valueRow(int i, int j);
     QWidget* skuTable();
     QWidget* skuCards();
@@ -72,6 +74,8 @@ private:
     QVBoxLayout* m_column = nullptr;
     QPointer<QWidget> m_body;
     QPointer<QWidget> m_skus;
+    // The dimension cards in order, each with the key it was built for.
+    QList<std::pair<QString, QPointer<QWidget>>> m_cards;
     bool m_table = false;
     struct Drag {
         int dim = -1;

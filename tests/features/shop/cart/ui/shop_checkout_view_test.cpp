@@ -114,6 +114,8 @@ TEST_F(ShopCheckoutViewTest, TheSignedInPageShowsACardPerStoreAndItsSheets) {
         view->resize(window.size());
         window.show();
         ASSERT_TRUE(spinUntil([&] { return shown(view, QStringLiteral("shop_checkout_submit")) != nullptr; }));
+        // The totals below the stores come once the list has its size.
+        ASSERT_TRUE(spinUntil([&] { return shown(view, QStringLiteral("shop_checkout_totals")) != nullptr; }));
         for (const ShopCheckoutStore& st : c.preview()->stores) {
             EXPECT_TRUE(shown(view, QStringLiteral("shop_checkout_store_") + st.key())) << st.key().toStdString();
             EXPECT_TRUE(shown(view, QStringLiteral("shop_checkout_payable_") + st.key()));
@@ -198,9 +200,14 @@ TEST_F(ShopCheckoutViewTest, AFreshPreviewKeepsTheListInPlaceAndEveryCardComes) 
     auto* view = new ShopCheckoutView(c, {}, &window);
     view->resize(window.size());
     window.show();
+    // The first frame builds what it shows: the totals below the stores come on a later turn.
+    EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("shop_checkout_totals")), nullptr);
     for (const ShopCheckoutStore& st : c.preview()->stores)
         ASSERT_TRUE(spinUntil([&] { return shown(view, QStringLiteral("shop_checkout_payable_") + st.key()) != nullptr; }))
             << st.key().toStdString();
+    ASSERT_TRUE(spinUntil([&] { return view->findChild<QWidget*>(QStringLiteral("shop_checkout_totals")) != nullptr; }));
+    for (const ShopCheckoutStore& st : c.preview()->stores)
+        EXPECT_NE(view->findChild<QWidget*>(QStringLiteral("shop_checkout_total_") + st.key()), nullptr) << st.key().toStdString();
     const QPointer<QScrollArea> list = view->findChild<QScrollArea*>(QStringLiteral("shop_checkout_list"));
     ASSERT_TRUE(list);
     ASSERT_TRUE(spinUntil([&] { return list->verticalScrollBar()->maximum() > 0; }));
@@ -224,6 +231,8 @@ TEST_F(ShopCheckoutViewTest, AFreshPreviewKeepsTheListInPlaceAndEveryCardComes) 
         return true;
     };
     EXPECT_TRUE(spinUntil(oneEach, 30000)) << "one card per store after the fresh preview";
+    ASSERT_TRUE(spinUntil([&] { return view->findChildren<QWidget*>(QStringLiteral("shop_checkout_totals")).size() == 1; }))
+        << "one totals card after the fresh preview";
     for (const ShopCheckoutStore& st : c.preview()->stores)
         EXPECT_TRUE(shown(view, QStringLiteral("shop_checkout_store_") + st.key())) << st.key().toStdString();
 }
