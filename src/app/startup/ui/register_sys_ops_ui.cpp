@@ -96,6 +96,16 @@ void registerSysOpsUi(SysOpsUiDeps ui) {
         };
         return ports;
     });
+    registerSysFeaturesPage([source, sysadmin, stepUp] {
+        SysFeaturesPorts ports;
+        ports.api = std::make_shared<SysFeatureApi>(
+            [source](QString path, Json body) { return source->reads.post(std::move(path), std::move(body), true); },
+            staffStepUpKeyedOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr));
+        ports.errorToast = [](QString text) { SnackbarUtil::say(text, MessageType::error); };
+        ports.successToast = [](QString text) { SnackbarUtil::say(text, MessageType::success); };
+        ports.confirm = &d::askDanger;
+        return ports;
+    });
 }
 
 }  // namespace zk

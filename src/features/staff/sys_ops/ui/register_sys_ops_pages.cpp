@@ -31,4 +31,14 @@ void registerSysErrorsPage(std::function<SysErrorsPorts()> ports) {
     AppPages::setPage(RouteId::adminSysErrors, std::move(spec));
 }
 
+void registerSysFeaturesPage(std::function<SysFeaturesPorts()> ports) {
+    PageSpec spec;
+    spec.page = [ports](const RoutePage&, QWidget* parent) -> QWidget* {
+        SysFeaturesPorts p = ports();
+        p.ruleSheet = &showSysFeatureRuleSheet;
+        return new SysFeaturesView(new SysFeaturesController(std::move(p)), parent);
+    };
+    AppPages::setPage(RouteId::adminSysFeatures, std::move(spec));
+}
+
 }  // namespace zk

@@ -3,6 +3,7 @@
 
 #include "features/staff/sys_ops/sys_breaker_controller.h"
 #include "features/staff/sys_ops/ui/sys_errors_view.h"
+#include "features/staff/sys_ops/ui/sys_features_view.h"
 
 #include <functional>
 
@@ -12,5 +13,7 @@ namespace zk {
 void registerSysOpsPages(std::function<SysBreakerPorts()> ports);
 // "/admin/sys/errors": the error list over ports read per visit.
 void registerSysErrorsPage(std::function<SysErrorsPorts()> ports);
+// "/admin/sys/features": the feature switches over ports read per visit.
+void registerSysFeaturesPage(std::function<SysFeaturesPorts()> ports);
 
 }  // namespace zk
