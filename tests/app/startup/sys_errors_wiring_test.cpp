@@ -99,7 +99,13 @@ TEST_F(SysErrorsWiringTest, TheAppsOwnErrorShowsAsAnIssueAndIsMarkedFixedForALin
     ASSERT_NE(shown<QWidget>(QStringLiteral("sys_err_log_0"), 15000), nullptr);
     shot(QStringLiteral("errors-detail"));
     tap(QStringLiteral("sys_err_log_0"));
-    ASSERT_NE(shown<QWidget>(QStringLiteral("sys_err_log_sheet"), 15000), nullptr);
+    auto* logSheet = shown<QWidget>(QStringLiteral("sys_err_log_sheet"), 15000);
+    ASSERT_NE(logSheet, nullptr);
+    // A stack's long frames wrap inside the sheet rather than widen it past the window.
+    auto* stack = shown<QWidget>(QStringLiteral("sys_err_log_stack"), 5000);
+    ASSERT_NE(stack, nullptr);
+    EXPECT_TRUE(test::spinUntil([&] { return stack->width() > 0 && stack->width() <= logSheet->width(); }, 5000))
+        << stack->width() << " > " << logSheet->width();
     shot(QStringLiteral("errors-log-sheet"));
     shown<QToolButton>(QStringLiteral("app_form_sheet_close"), 5000)->click();
     ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("sys_err_log_sheet"), 0); }, 15000));

@@ -29,6 +29,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QAbstractTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -37,6 +40,9 @@
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace zk {
 
@@ -69,15 +75,29 @@ QFrame* card(const QString& key, QWidget* parent) {
     return f;
 }
 
-// Selectable plain text: nothing in a report is read as markup.
-QLabel* selectable(const QString& t, const QString& key, const QFont& font, QWidget* parent) {
-    auto* l = new QLabel(t, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setObjectName(key);
-    l->setFont(font);
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    return l;
+// Selectable plain text: nothing in a report is read as markup. Long lines without a break
+// (a stack's frames) wrap anywhere rather than widen the sheet; past maxLines it scrolls.
+QPlainTextEdit* selectable(const QString& t, const QString& key, const QFont& font, QWidget* parent, int maxLines = 18) {
+    auto* e = new QPlainTextEdit(parent);
+    e->setObjectName(key);
+    e->setReadOnly(true);
+    e->setFont(font);
+    e->setPlainText(t);
+    e->setFrameShape(QFrame::NoFrame);
+    e->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    e->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    e->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    e->viewport()->setAutoFillBackground(false);
+    e->setStyleSheet(QStringLiteral("QPlainTextEdit{background:transparent;border:none;padding:0}"));
+    const auto fit = [e, maxLines] {
+        const int step = e->fontMetrics().lineSpacing();
+        const int lines = std::clamp(int(std::ceil(e->document()->size().height())), 1, maxLines);
+        const QMargins m = e->contentsMargins();
+        e->setFixedHeight(step * lines + m.top() + m.bottom() + 2 * int(e->document()->documentMargin()) + 4);
+    };
+    QObject::connect(e->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, e, fit);
+    fit();
+    return e;
 }
 
 class TapRow : public QWidget {
@@ -383,8 +403,8 @@ void showSysErrorLogSheet(const SysErrorLog& log, std::function<void(QString)> s
     }
     if (!log.crumbs.isEmpty()) {
         children << d::section(zk::tr(QStringLiteral("sys_err_crumbs")), nullptr);
-        QLabel* crumbs = d::selectable(log.crumbs.join(QLatin1Char('\n')), QStringLiteral("sys_err_log_crumbs"), monoStyle(12), nullptr);
-        crumbs->setStyleSheet(QStringLiteral("color:%1").arg(presentThemeColor().onSurfaceFaint().name()));
+        QPlainTextEdit* crumbs = d::selectable(log.crumbs.join(QLatin1Char('\n')), QStringLiteral("sys_err_log_crumbs"), monoStyle(12), nullptr);
+        crumbs->setStyleSheet(QStringLiteral("QPlainTextEdit{background:transparent;border:none;padding:0;color:%1}").arg(presentThemeColor().onSurfaceFaint().name()));
         children << crumbs;
     }
     children << d::section(zk::tr(QStringLiteral("sys_err_stack")), nullptr);
