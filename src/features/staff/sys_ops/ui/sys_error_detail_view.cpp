@@ -10,7 +10,9 @@
 #include "themes/themes.h"
 #include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_back_guard.h"
+#include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_error_state.h"
+#include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
@@ -53,25 +55,26 @@ QLabel* text(const QString& t, const QString& key, int px, bool muted, QWidget* 
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(lines > 1);
     if (!key.isEmpty()) l->setObjectName(key);
-    const QString color = muted ? QStringLiteral(";color:%1").arg(presentThemeColor().onSurfaceFaint().name()) : QString();
-    l->setStyleSheet(QStringLiteral("font-size:%1px%2").arg(px).arg(color));
+    // Fonts and palettes, not style sheets: a grid of many labels builds fast.
+    l->setFont(KitTextScale::sized(l, px * 0.75));
+    if (muted) {
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, presentThemeColor().onSurfaceFaint());
+        l->setPalette(pal);
+    }
     return l;
 }
 
 QLabel* section(const QString& title, QWidget* parent) {
     auto* l = text(title, {}, 13, true, parent, 2);
-    l->setStyleSheet(l->styleSheet() + QStringLiteral(";margin-top:12px"));
+    l->setContentsMargins(0, 12, 0, 0);
     return l;
 }
 
-QFrame* card(const QString& key, QWidget* parent) {
-    auto* f = new QFrame(parent);
+AppFormCard* card(const QString& key, QWidget* parent) {
+    auto* f = new AppFormCard({}, QMargins(14, 10, 14, 10), parent);
     f->setObjectName(key);
-    f->setStyleSheet(QStringLiteral("QFrame#%1{background:%2;border-radius:12px}")
-                         .arg(key, presentThemeColor().fieldFill().name(QColor::HexArgb)));
-    auto* box = new QVBoxLayout(f);
-    box->setContentsMargins(14, 12, 14, 12);
-    box->setSpacing(8);
+    f->column()->setSpacing(8);
     return f;
 }
 
@@ -223,7 +226,7 @@ SysErrorDetailView::SysErrorDetailView(SysErrorDetailController* controller, QWi
     QLabel* title = sys_error_detail_view_detail::text(zk::tr(QStringLiteral("sys_err_detail_title")), QStringLiteral("sys_err_detail_title"),
                                                        16, false, bar);
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(title->styleSheet() + QStringLiteral(";font-weight:600"));
+    { QFont bf = title->font(); bf.setWeight(QFont::DemiBold); title->setFont(bf); }
     row->addWidget(back);
     row->addWidget(title, 1);
     row->addSpacing(32);
@@ -296,25 +299,25 @@ QWidget* SysErrorDetailView::shown(const SysErrorDetail& detail) {
     col->setContentsMargins(16, 8, 16, 16);
     col->setSpacing(8);
 
-    QFrame* head = d::card(QStringLiteral("sys_err_head"), content);
+    AppFormCard* head = d::card(QStringLiteral("sys_err_head"), content);
     QLabel* msg = d::text(issue.message.isEmpty() ? QStringLiteral("-") : issue.message, QStringLiteral("sys_err_head_msg"), 14, false, head, 6);
-    msg->setStyleSheet(msg->styleSheet() + QStringLiteral(";font-weight:600"));
+    { QFont bf = msg->font(); bf.setWeight(QFont::DemiBold); msg->setFont(bf); }
     msg->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    head->layout()->addWidget(msg);
+    head->column()->addWidget(msg);
     auto* badges = new QWidget(head);
     auto* wrap = new WrapLayout(badges, 4, 4);
     wrap->setContentsMargins(0, 0, 0, 0);
     for (QWidget* b : sysErrorBadges(issue, badges)) wrap->addWidget(b);
-    head->layout()->addWidget(badges);
-    for (const auto& [key, line] : sysErrorFixedLines(issue)) head->layout()->addWidget(d::text(line, key, 12, true, head, 2));
-    if (!issue.note.isEmpty()) head->layout()->addWidget(d::text(issue.note, QStringLiteral("sys_err_note"), 12, true, head, 4));
+    head->column()->addWidget(badges);
+    for (const auto& [key, line] : sysErrorFixedLines(issue)) head->column()->addWidget(d::text(line, key, 12, true, head, 2));
+    if (!issue.note.isEmpty()) head->column()->addWidget(d::text(issue.note, QStringLiteral("sys_err_note"), 12, true, head, 4));
     col->addWidget(head);
 
-    QFrame* info = d::card(QStringLiteral("sys_err_info"), content);
+    AppFormCard* info = d::card(QStringLiteral("sys_err_info"), content);
     const auto infoRow = [info](const QString& key, const QString& value, bool mono = false) {
         auto* r = new SysInfoRow(zk::tr(key), value, mono, info);
         r->setObjectName(key);
-        info->layout()->addWidget(r);
+        info->column()->addWidget(r);
     };
     infoRow(QStringLiteral("sys_err_reports"), QString::number(issue.reports));
     infoRow(QStringLiteral("sys_err_hits"), QString::number(issue.hits));
@@ -327,8 +330,8 @@ QWidget* SysErrorDetailView::shown(const SysErrorDetail& detail) {
     const auto dist = [&](const QString& key, const QList<SysErrorCount>& entries, std::function<QString(const QString&)> label) {
         if (entries.isEmpty()) return;
         col->addWidget(d::section(zk::tr(key), content));
-        QFrame* c = d::card(key, content);
-        c->layout()->addWidget(sysErrorBarsWidget(entries, std::move(label), key + QStringLiteral("_"), c));
+        AppFormCard* c = d::card(key, content);
+        c->column()->addWidget(sysErrorBarsWidget(entries, std::move(label), key + QStringLiteral("_"), c));
         col->addWidget(c);
     };
     dist(QStringLiteral("sys_err_dist_version"), detail.versions, {});
@@ -341,14 +344,9 @@ QWidget* SysErrorDetailView::shown(const SysErrorDetail& detail) {
         empty->setObjectName(QStringLiteral("sys_err_logs_empty"));
         col->addWidget(empty);
     } else {
-        QFrame* logs = d::card(QStringLiteral("sys_err_logs"), content);
+        AppFormCard* logs = d::card(QStringLiteral("sys_err_logs"), content);
         for (int i = 0; i < detail.logs.size(); ++i) {
-            if (i) {
-                auto* line = new QFrame(logs);
-                line->setFrameShape(QFrame::HLine);
-                line->setStyleSheet(QStringLiteral("color:%1").arg(presentThemeColor().onSurfaceFaint().name()));
-                logs->layout()->addWidget(line);
-            }
+            if (i) logs->column()->addWidget(new AppDivider(1, 16, 16, logs));
             const SysErrorLog& log = detail.logs[i];
             QPointer<SysErrorDetailController> c = m_c;
             auto* row = new d::TapRow([c, i] {
@@ -369,7 +367,7 @@ QWidget* SysErrorDetailView::shown(const SysErrorDetail& detail) {
             }
             h->addLayout(lines, 1);
             h->addWidget(d::text(QStringLiteral("\u203A"), {}, 18, true, row));
-            logs->layout()->addWidget(row);
+            logs->column()->addWidget(row);
         }
         col->addWidget(logs);
     }
@@ -381,12 +379,12 @@ QWidget* SysErrorDetailView::shown(const SysErrorDetail& detail) {
 void showSysErrorLogSheet(const SysErrorLog& log, std::function<void(QString)> successToast) {
     namespace d = sys_error_detail_view_detail;
     QList<QWidget*> children;
-    QFrame* info = d::card(QStringLiteral("sys_err_log_info"), nullptr);
+    AppFormCard* info = d::card(QStringLiteral("sys_err_log_info"), nullptr);
     const auto row = [info](const QString& key, const QString& value) {
         if (value.trimmed().isEmpty()) return;
         auto* r = new SysInfoRow(zk::tr(key), value, false, info);
         r->setObjectName(key);
-        info->layout()->addWidget(r);
+        info->column()->addWidget(r);
     };
     row(QStringLiteral("sys_err_platform"), (sysErrorPlatformLabel(log.platform) + QLatin1Char(' ') + log.os).trimmed());
     row(QStringLiteral("sys_err_model"), log.device());
@@ -404,7 +402,9 @@ void showSysErrorLogSheet(const SysErrorLog& log, std::function<void(QString)> s
     if (!log.crumbs.isEmpty()) {
         children << d::section(zk::tr(QStringLiteral("sys_err_crumbs")), nullptr);
         QPlainTextEdit* crumbs = d::selectable(log.crumbs.join(QLatin1Char('\n')), QStringLiteral("sys_err_log_crumbs"), monoStyle(12), nullptr);
-        crumbs->setStyleSheet(QStringLiteral("QPlainTextEdit{background:transparent;border:none;padding:0;color:%1}").arg(presentThemeColor().onSurfaceFaint().name()));
+        QPalette pal = crumbs->palette();
+        pal.setColor(QPalette::Text, presentThemeColor().onSurfaceFaint());
+        crumbs->setPalette(pal);
         children << crumbs;
     }
     children << d::section(zk::tr(QStringLiteral("sys_err_stack")), nullptr);

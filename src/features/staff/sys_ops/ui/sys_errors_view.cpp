@@ -9,6 +9,7 @@
 #include "widgets/ui/app_filter_sheet.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_search_field.h"
+#include "widgets/ui/text_scale.h"
 #include "widgets/ui/wrap_layout.h"
 
 #include <QDateTime>
@@ -16,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -38,17 +40,30 @@ protected:
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
         QFrame::mouseReleaseEvent(e);
     }
+    // Painted, not styled: a page of tiles builds without a style sheet each.
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(presentThemeColor().fieldFill());
+        p.drawRoundedRect(QRectF(rect()), 12, 12);
+    }
 
 private:
     std::function<void()> m_onTap;
 };
 
-QLabel* plain(const QString& text, const QString& key, int px, bool muted, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
+QLabel* plain(const QString& t, const QString& key, int px, bool muted, QWidget* parent) {
+    auto* l = new QLabel(t, parent);
     l->setTextFormat(Qt::PlainText);
     if (!key.isEmpty()) l->setObjectName(key);
-    const QString color = muted ? QStringLiteral(";color:%1").arg(presentThemeColor().onSurfaceFaint().name()) : QString();
-    l->setStyleSheet(QStringLiteral("font-size:%1px%2").arg(px).arg(color));
+    // Fonts and palettes, not style sheets: a grid of many labels builds fast.
+    l->setFont(KitTextScale::sized(l, px * 0.75));
+    if (muted) {
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, presentThemeColor().onSurfaceFaint());
+        l->setPalette(pal);
+    }
     return l;
 }
 
@@ -90,15 +105,13 @@ QWidget* sysErrorTile(const SysErrorIssue& issue, std::function<void()> onTap, Q
     auto* card = new d::TapCard(std::move(onTap), parent);
     const QString key = QStringLiteral("sys_err_item_") + issue.fingerprint;
     card->setObjectName(key);
-    card->setStyleSheet(QStringLiteral("QFrame#%1{background:%2;border-radius:12px}")
-                            .arg(key, presentThemeColor().fieldFill().name(QColor::HexArgb)));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(14, 12, 10, 12);
     auto* col = new QVBoxLayout;
     col->setSpacing(6);
     QLabel* msg = d::plain(issue.message.isEmpty() ? QStringLiteral("-") : issue.message, QStringLiteral("sys_err_msg_") + issue.fingerprint,
                            14, false, card);
-    msg->setStyleSheet(msg->styleSheet() + QStringLiteral(";font-weight:600"));
+    { QFont bf = msg->font(); bf.setWeight(QFont::DemiBold); msg->setFont(bf); }
     // One line: the message is cut, not wrapped.
     msg->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     col->addWidget(msg);

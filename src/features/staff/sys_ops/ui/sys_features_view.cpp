@@ -7,7 +7,9 @@
 #include "themes/themes.h"
 #include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_badge.h"
+#include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_error_state.h"
+#include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
@@ -15,6 +17,7 @@
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/mono_style.h"
 #include "widgets/ui/overlay/overlay_host.h"
+#include "widgets/ui/text_scale.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -26,8 +29,11 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zk {
 
@@ -37,28 +43,24 @@ QLabel* text(const QString& t, const QString& key, int px, bool muted, QWidget* 
     auto* l = new QLabel(t, parent);
     l->setTextFormat(Qt::PlainText);
     if (!key.isEmpty()) l->setObjectName(key);
-    const QString color = muted ? QStringLiteral(";color:%1").arg(presentThemeColor().onSurfaceFaint().name()) : QString();
-    l->setStyleSheet(QStringLiteral("font-size:%1px%2").arg(px).arg(color));
+    // Fonts and palettes, not style sheets: a grid of many labels builds fast.
+    l->setFont(KitTextScale::sized(l, px * 0.75));
+    if (muted) {
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, presentThemeColor().onSurfaceFaint());
+        l->setPalette(pal);
+    }
     return l;
 }
 
-QFrame* card(const QString& key, QWidget* parent) {
-    auto* f = new QFrame(parent);
+AppFormCard* card(const QString& key, QWidget* parent) {
+    auto* f = new AppFormCard({}, QMargins(14, 10, 14, 10), parent);
     f->setObjectName(key);
-    f->setStyleSheet(QStringLiteral("QFrame#%1{background:%2;border-radius:12px}")
-                         .arg(key, presentThemeColor().fieldFill().name(QColor::HexArgb)));
-    auto* box = new QVBoxLayout(f);
-    box->setContentsMargins(14, 10, 14, 10);
-    box->setSpacing(8);
+    f->column()->setSpacing(8);
     return f;
 }
 
-QFrame* divider(QWidget* parent) {
-    auto* d = new QFrame(parent);
-    d->setFrameShape(QFrame::HLine);
-    d->setStyleSheet(QStringLiteral("color:%1").arg(presentThemeColor().divider().name()));
-    return d;
-}
+QWidget* divider(QWidget* parent) { return new AppDivider(1, 0, 0, parent); }
 
 class TapRow : public QWidget {
 public:
@@ -163,6 +165,18 @@ void SysFeaturesView::rebuild() {
     m_body = next;
 }
 
+void SysFeaturesView::showMore() {
+    const std::optional<SysFeatureSnapshot>& snap = m_model->snapshot();
+    if (!snap || !m_col || m_shown >= snap->features.size()) return;
+    const int end = std::min<int>(m_shown + kBatch, snap->features.size());
+    // Before the closing stretch.
+    for (; m_shown < end; ++m_shown) {
+        const SysFeature& f = snap->features[m_shown];
+        m_col->insertWidget(m_col->count() - 1, featureCard(f, m_collapsed.contains(f.fkey), m_content));
+    }
+    m_limit = std::max(m_limit, m_shown);
+}
+
 void SysFeaturesView::toggle(const QString& fkey) {
     if (!m_collapsed.remove(fkey)) m_collapsed.insert(fkey);
     rebuild();
@@ -196,13 +210,25 @@ QWidget* SysFeaturesView::body() {
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(16, 16, 16, 32);
     col->setSpacing(16);
+    m_content = content;
+    m_col = col;
+    m_shown = 0;
+    QPointer<SysFeaturesView> self = this;
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [self, scroll](int value) {
+        // Near the end: the next cards.
+        if (self && scroll->widget() == self->m_content && value >= scroll->verticalScrollBar()->maximum() - 400) self->showMore();
+    });
     AppNoticeArgs note;
     note.message = zk::tr(QStringLiteral("sys_feature_note"));
     auto* n = new AppNotice(std::move(note), content);
     n->setObjectName(QStringLiteral("sys_feature_note"));
     col->addWidget(n);
     if (!snap->domains.isEmpty()) col->addWidget(domainCard(snap->domains, content));
-    for (const SysFeature& f : snap->features) col->addWidget(featureCard(f, m_collapsed.contains(f.fkey), content));
+    const int first = std::min<int>(m_limit, snap->features.size());
+    for (; m_shown < first; ++m_shown) {
+        const SysFeature& f = snap->features[m_shown];
+        col->addWidget(featureCard(f, m_collapsed.contains(f.fkey), content));
+    }
     if (snap->features.isEmpty()) {
         auto* empty = new AppEmptyState(AppIcon::toggleOn, zk::tr(QStringLiteral("sys_feature_empty")), content);
         empty->setObjectName(QStringLiteral("sys_feature_empty"));
@@ -215,15 +241,15 @@ QWidget* SysFeaturesView::body() {
 
 QWidget* SysFeaturesView::domainCard(const QList<SysDomain>& domains, QWidget* parent) {
     namespace d = sys_features_view_detail;
-    QFrame* c = d::card(QStringLiteral("sys_domain_card"), parent);
+    AppFormCard* c = d::card(QStringLiteral("sys_domain_card"), parent);
     QLabel* title = d::text(zk::tr(QStringLiteral("sys_domain_title")), {}, 14, false, c);
-    title->setStyleSheet(title->styleSheet() + QStringLiteral(";font-weight:600"));
-    c->layout()->addWidget(title);
+    { QFont bf = title->font(); bf.setWeight(QFont::DemiBold); title->setFont(bf); }
+    c->column()->addWidget(title);
     QLabel* desc = d::text(zk::tr(QStringLiteral("sys_domain_desc")), QStringLiteral("sys_domain_desc"), 12, true, c);
     desc->setWordWrap(true);
-    c->layout()->addWidget(desc);
+    c->column()->addWidget(desc);
     for (const SysDomain& dom : domains) {
-        c->layout()->addWidget(d::divider(c));
+        c->column()->addWidget(d::divider(c));
         const QString stateKey = dom.state == SysDomainState::on       ? QStringLiteral("sys_domain_on")
                                  : dom.state == SysDomainState::closed ? QStringLiteral("sys_domain_closed")
                                                                        : QStringLiteral("sys_domain_none");
@@ -236,14 +262,14 @@ QWidget* SysFeaturesView::domainCard(const QList<SysDomain>& domains, QWidget* p
         h->setContentsMargins(0, 0, 0, 0);
         row->setParent(holder);
         h->addWidget(row);
-        c->layout()->addWidget(holder);
+        c->column()->addWidget(holder);
     }
     return c;
 }
 
 QWidget* SysFeaturesView::featureCard(const SysFeature& f, bool collapsed, QWidget* parent) {
     namespace d = sys_features_view_detail;
-    QFrame* c = d::card(QStringLiteral("sys_feature_card_") + f.fkey, parent);
+    AppFormCard* c = d::card(QStringLiteral("sys_feature_card_") + f.fkey, parent);
     const QString fkey = f.fkey;
     QPointer<SysFeaturesView> self = this;
     QPointer<SysFeaturesController> ctl = m_c;
@@ -256,7 +282,7 @@ QWidget* SysFeaturesView::featureCard(const SysFeature& f, bool collapsed, QWidg
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
     QLabel* name = d::text(f.name, {}, 14, false, head);
-    name->setStyleSheet(name->styleSheet() + QStringLiteral(";font-weight:600"));
+    { QFont bf = name->font(); bf.setWeight(QFont::DemiBold); name->setFont(bf); }
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lines->addWidget(name);
     if (collapsed) {
@@ -270,10 +296,10 @@ QWidget* SysFeaturesView::featureCard(const SysFeature& f, bool collapsed, QWidg
     }
     hrow->addLayout(lines, 1);
     hrow->addWidget(d::text(collapsed ? QStringLiteral("\u25BE") : QStringLiteral("\u25B4"), {}, 16, true, head));
-    c->layout()->addWidget(head);
+    c->column()->addWidget(head);
     if (collapsed) return c;
     for (const QString& p : sysFeaturePlatforms()) {
-        c->layout()->addWidget(d::divider(c));
+        c->column()->addWidget(d::divider(c));
         auto* row = new d::TapRow([ctl, fkey, p] {
             if (ctl) ctl->open(fkey, p);
         }, c);
@@ -283,7 +309,7 @@ QWidget* SysFeaturesView::featureCard(const SysFeature& f, bool collapsed, QWidg
         h->addWidget(sysTitleRow(QStringLiteral("sys_feature_cell_title_") + f.fkey + QLatin1Char('_') + p, sysFeaturePlatformLabel(p),
                                  {d::cellBadge(f, p, row)}, row), 1);
         h->addWidget(d::text(QStringLiteral("\u203A"), {}, 18, true, row));
-        c->layout()->addWidget(row);
+        c->column()->addWidget(row);
     }
     return c;
 }

@@ -27,6 +27,10 @@ public:
     void toggle(const QString& fkey);
     // Draws the page again from the model (the model's changes do it too).
     void rebuild();
+    // Cards are built a batch at a time as the page scrolls towards its end; this builds the next batch.
+    void showMore();
+    int shownCards() const { return m_shown; }
+    static constexpr int kBatch = 12;
 
 private:
     QWidget* body();
@@ -38,6 +42,10 @@ private:
     QSet<QString> m_collapsed;
     QVBoxLayout* m_box = nullptr;
     QWidget* m_body = nullptr;
+    QWidget* m_content = nullptr;
+    QVBoxLayout* m_col = nullptr;
+    int m_limit = kBatch;  // how many cards a rebuild shows
+    int m_shown = 0;
 };
 
 // "Off", "On", "From build n".
