@@ -23,6 +23,10 @@ SealedReply AppPeer::answerFeatures(const Json& body) const {
         for (const auto& [key, on] : platforms[platform.get<std::string>()].items()) features[key] = on;
     for (auto it = featureOverrides.constBegin(); it != featureOverrides.constEnd(); ++it)
         features[it.key().toStdString()] = it.value();
+    if (adjustFeatures && platform.is_string()) {
+        const Json build = body.value("build", Json());
+        adjustFeatures(QString::fromStdString(platform.get<std::string>()), build.is_number_integer() ? build.get<qint64>() : 0, features);
+    }
     return SealedReply::success(Json{{"rev", snapshot.value("rev", Json(0))}, {"features", features}, {"units", Json::object()}});
 }
 

@@ -38,6 +38,8 @@ public:
     Json featuresValue;
     // Flags set over the snapshot's (the demo server switches on what it serves).
     QMap<QString, bool> featureOverrides;
+    // Last, the flags as the switch table's rules set them for the asking platform and build.
+    std::function<void(const QString& platform, qint64 build, Json& flags)> adjustFeatures;
 
     SealedReply answerVersion(const Json& body);
     SealedReply answerFeatures(const Json& body) const;

@@ -70,6 +70,7 @@
 #include "peer/shop_staff_peer.h"
 #include "peer/staff_key_peer.h"
 #include "peer/sys_devices_peer.h"
+#include "peer/sys_feature_peer.h"
 #include "peer/sys_ops_peer.h"
 #include "peer/ugc_peer.h"
 #include "peer/web_peer.h"
@@ -605,6 +606,9 @@ int main(int argc, char** argv) {
     // The client error reports: the app's own reports grouped into issues beside seeded ones.
     zk::peer::ErrorsPeer errorReports(&admin, &plans, [] { return QDateTime::currentSecsSinceEpoch(); });
     errorReports.install(peer, &appPeer);
+    // The feature switches (seeded under --staff); their rules drive the app's feature answer.
+    zk::peer::FeaturesPeer featureSwitches(&admin, &plans);
+    featureSwitches.install(peer, &appPeer);
     wallet.followCatalogue = [&chainCatalog](const QString& net, zk::Json& networks) {
         chainCatalog.applyToWallet(net, networks);
     };
@@ -935,6 +939,7 @@ int main(int argc, char** argv) {
             chainCatalog.seed();
             breaker.seed();
             errorReports.seed();
+            featureSwitches.seed();
             // A colleague files the desk's requests, as nobody reviews their own;
             // the grants pay a customer, not the staff account approving them.
             const QString colleague = QStringLiteral("100000000000000041");

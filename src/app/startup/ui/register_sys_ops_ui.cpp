@@ -81,6 +81,31 @@ void registerSysOpsUi(SysOpsUiDeps ui) {
         ports.pickTime = &d::pickTime;
         return ports;
     });
+    registerSysErrorsPage([source, sysadmin, stepUp] {
+        SysErrorsPorts ports;
+        StaffStepUpKeyedRun run = staffStepUpKeyedOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr);
+        ports.api = std::make_shared<SysErrorsApi>(
+            [source](QString path, Json body) { return source->reads.post(std::move(path), std::move(body), true); },
+            [run](QString path, Json body, std::function<void(const Result&)> onFail) {
+                return run(std::move(path), std::move(body), {}, std::move(onFail));
+            });
+        ports.errorToast = [](QString text) { SnackbarUtil::say(text, MessageType::error); };
+        ports.successToast = [](QString text) { SnackbarUtil::say(text, MessageType::success); };
+        ports.pickDay = [](QString title, QDate initial, QDate first, QDate last) {
+            return pickDay(std::move(title), initial, first, last);
+        };
+        return ports;
+    });
+    registerSysFeaturesPage([source, sysadmin, stepUp] {
+        SysFeaturesPorts ports;
+        ports.api = std::make_shared<SysFeatureApi>(
+            [source](QString path, Json body) { return source->reads.post(std::move(path), std::move(body), true); },
+            staffStepUpKeyedOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr));
+        ports.errorToast = [](QString text) { SnackbarUtil::say(text, MessageType::error); };
+        ports.successToast = [](QString text) { SnackbarUtil::say(text, MessageType::success); };
+        ports.confirm = &d::askDanger;
+        return ports;
+    });
 }
 
 }  // namespace zk

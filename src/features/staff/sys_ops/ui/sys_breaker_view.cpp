@@ -10,16 +10,17 @@
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/app_select_field.h"
+#include "widgets/ui/app_text_field.h"
+#include "widgets/text_input_formatter.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
-#include <QComboBox>
 #include <QDateTime>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -151,25 +152,43 @@ QCoro::Task<bool> openSheet(AppFormSheet* sheet, BreakerSheetBase* state) {
     });
 }
 
-QPlainTextEdit* reasonEdit(const QString& key, BreakerSheetBase* state, QWidget* parent) {
-    auto* e = new QPlainTextEdit(parent);
+// The reason: up to four lines, at most 200 code points.
+AppTextField* reasonEdit(const QString& key, BreakerSheetBase* state, QWidget* parent) {
+    AppTextFieldArgs a;
+    a.label = zk::tr(QStringLiteral("bal_brk_reason"));
+    a.icon = AppIcons::themed(AppIcon::note);
+    a.minLines = 2;
+    a.maxLines = 4;
+    a.maxLength = 200;
+    a.lengthUnit = TextUnit::codePoints;
+    a.fieldKey = key;
+    a.onChanged = [state](const QString&) { state->reasonEdited(); };
+    auto* e = new AppTextField(std::move(a), parent);
     e->setObjectName(key);
-    e->setPlaceholderText(zk::tr(QStringLiteral("bal_brk_reason")));
-    const int lh = e->fontMetrics().lineSpacing();
-    e->setMinimumHeight(lh * 2 + 16);
-    e->setMaximumHeight(lh * 4 + 16);
-    QObject::connect(e, &QPlainTextEdit::textChanged, e, [e, state] {
-        // At most 200 characters.
-        const QString t = e->toPlainText();
-        if (t.toUcs4().size() > 200) {
-            const std::u32string cut = t.toStdU32String().substr(0, 200);
-            e->setPlainText(QString::fromStdU32String(cut));
-            e->moveCursor(QTextCursor::End);
-        }
-        state->reasonEdited();
-    });
-    state->busy().changes(e, [e](bool busy) { e->setReadOnly(busy); });
+    state->busy().changes(e, [e](bool busy) { e->setEnabled(!busy); });
     return e;
+}
+
+// A pick among the sheet's options; picking runs onPick. The sheet hands it new options as they come.
+AppSelectField<QString>* pickField(const QString& key, const QString& label, std::function<void(const QString&)> onPick) {
+    AppSelectFieldArgs<QString> a;
+    a.label = label;
+    a.icon = AppIcon::dropDown;
+    a.keyPrefix = key + QStringLiteral("_");
+    a.key = key;
+    a.onChanged = [onPick = std::move(onPick)](const QString& v) {
+        if (onPick && !v.isEmpty()) onPick(v);
+    };
+    return new AppSelectField<QString>(std::move(a));
+}
+
+void fillPick(AppSelectField<QString>* field, const QList<BreakerSheetOption>& options, const QString& value, bool enabled) {
+    AppSelectFieldArgs<QString> a = field->args();
+    a.options.clear();
+    for (const BreakerSheetOption& o : options) a.options.push_back({o.value, o.label});
+    a.value = value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+    a.enabled = enabled;
+    field->setArgs(std::move(a));
 }
 
 QLabel* errorLabel(const QString& key, QWidget* parent) {
@@ -443,27 +462,22 @@ QCoro::Task<bool> showBreakerActionSheet(std::shared_ptr<BreakerActionState> sta
     auto* pickBox = new QWidget;
     auto* pickCol = new QVBoxLayout(pickBox);
     pickCol->setContentsMargins(0, 0, 0, 0);
-    auto* combo = new QComboBox(pickBox);
-    combo->setObjectName(QStringLiteral("bal_brk_asset"));
+    BreakerActionState* s = state.get();
+    AppSelectField<QString>* combo = d::pickField(QStringLiteral("bal_brk_asset"), zk::tr(QStringLiteral("bal_brk_pick_asset")),
+                                                  [s](const QString& v) { s->pick(v); });
+    combo->setParent(pickBox);
     auto* pickState = d::line({}, pickBox, QStringLiteral("bal_brk_assets_state"), 2);
     auto* retry = new QPushButton(zk::tr(QStringLiteral("retry")), pickBox);
     retry->setObjectName(QStringLiteral("bal_brk_assets_retry"));
     QLabel* pickError = d::errorLabel(QStringLiteral("bal_brk_pick_asset_error"), pickBox);
-    pickCol->addWidget(d::line(zk::tr(QStringLiteral("bal_brk_pick_asset")), pickBox));
     pickCol->addWidget(combo);
     pickCol->addWidget(pickState);
     pickCol->addWidget(retry);
     pickCol->addWidget(pickError);
     pickBox->setVisible(state->picks());
-    BreakerActionState* s = state.get();
     const auto drawPick = [s, combo, pickState, retry, pickError] {
         const QList<BreakerSheetOption> options = s->options();
-        combo->blockSignals(true);
-        combo->clear();
-        combo->addItem(QString(), QString());
-        for (const BreakerSheetOption& o : options) combo->addItem(o.label, o.value);
-        combo->setCurrentIndex(std::max(0, combo->findData(s->picked().get())));
-        combo->blockSignals(false);
+        d::fillPick(combo, options, s->picked().get(), !s->busy().get());
         const bool failed = s->assetsFailed().get(), loading = !failed && !s->assets().get();
         combo->setVisible(!failed && !loading && !options.isEmpty());
         retry->setVisible(failed);
@@ -477,22 +491,19 @@ QCoro::Task<bool> showBreakerActionSheet(std::shared_ptr<BreakerActionState> sta
     s->assets().changes(combo, [drawPick](const auto&) { drawPick(); });
     s->assetsFailed().changes(combo, [drawPick](bool) { drawPick(); });
     s->pickError().changes(combo, [drawPick](bool) { drawPick(); });
-    s->busy().changes(combo, [combo](bool busy) { combo->setEnabled(!busy); });
-    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [s, combo](int) {
-        const QString v = combo->currentData().toString();
-        if (!v.isEmpty()) s->pick(v);
-    });
+    s->picked().changes(combo, [drawPick](const QString&) { drawPick(); });
+    s->busy().changes(combo, [drawPick](bool) { drawPick(); });
     QObject::connect(retry, &QPushButton::clicked, retry, [state] { state->reloadAssets(); });
     drawPick();
     children << pickBox;
-    QPlainTextEdit* reason = d::reasonEdit(QStringLiteral("bal_brk_reason"), s, nullptr);
+    AppTextField* reason = d::reasonEdit(QStringLiteral("bal_brk_reason"), s, nullptr);
     QLabel* reasonError = d::errorLabel(QStringLiteral("bal_brk_reason_error"), nullptr);
     s->reasonError().changes(reasonError, [reasonError](const QString& t) { d::showError(reasonError, t); });
     children << reason << reasonError;
     QPushButton* submit = d::submitButton(QStringLiteral("bal_brk_submit"), s->submitLabel(), s->danger(), s, nullptr);
     auto* sheet = new AppFormSheet(AppFormSheetArgs{s->title(), s->description(), children, submit});
     sheet->setObjectName(QStringLiteral("bal_brk_action_sheet"));
-    QObject::connect(submit, &QPushButton::clicked, sheet, [state, reason] { state->requestSubmit(reason->toPlainText()); });
+    QObject::connect(submit, &QPushButton::clicked, sheet, [state, reason] { state->requestSubmit(reason->text()); });
     return d::openSheet(sheet, s);
 }
 
@@ -500,30 +511,22 @@ QCoro::Task<bool> showBreakerBackfillSheet(std::shared_ptr<BreakerBackfillState>
     namespace d = sys_breaker_view_detail;
     BreakerBackfillState* s = state.get();
     QList<QWidget*> children;
-    auto* scopeBox = new QComboBox;
-    scopeBox->setObjectName(QStringLiteral("bal_brk_bf_scope"));
+    AppSelectField<QString>* scopeBox = d::pickField(QStringLiteral("bal_brk_bf_scope"), zk::tr(QStringLiteral("bal_brk_bf_scope")),
+                                                     [s](const QString& v) { s->chooseScope(v); });
     QLabel* scopeError = d::errorLabel(QStringLiteral("bal_brk_bf_scope_error"), nullptr);
     auto* assetsState = d::line({}, nullptr, QStringLiteral("bal_brk_bf_assets_state"), 2);
     auto* retry = new QPushButton(zk::tr(QStringLiteral("retry")));
     retry->setObjectName(QStringLiteral("bal_brk_assets_retry"));
-    auto* actionBox = new QComboBox;
-    actionBox->setObjectName(QStringLiteral("bal_brk_bf_action"));
+    AppSelectField<QString>* actionBox = d::pickField(QStringLiteral("bal_brk_bf_action"), zk::tr(QStringLiteral("bal_brk_bf_action")),
+                                                      [s](const QString& v) { s->chooseAction(v); });
     QLabel* actionError = d::errorLabel(QStringLiteral("bal_brk_bf_action_error"), nullptr);
     auto* timeButton = new QPushButton;
     timeButton->setObjectName(QStringLiteral("bal_brk_bf_time"));
     timeButton->setStyleSheet(QStringLiteral("text-align:left;padding:8px"));
     QLabel* timeError = d::errorLabel(QStringLiteral("bal_brk_bf_time_error"), nullptr);
-    const auto fill = [](QComboBox* box, const QList<BreakerSheetOption>& options, const QString& value) {
-        box->blockSignals(true);
-        box->clear();
-        box->addItem(QString(), QString());
-        for (const BreakerSheetOption& o : options) box->addItem(o.label, o.value);
-        box->setCurrentIndex(std::max(0, box->findData(value)));
-        box->blockSignals(false);
-    };
-    const auto draw = [s, fill, scopeBox, scopeError, assetsState, retry, actionBox, actionError, timeButton, timeError] {
-        fill(scopeBox, s->scopeOptions(), s->scope().get());
-        fill(actionBox, s->actionOptions(), s->action().get());
+    const auto draw = [s, scopeBox, scopeError, assetsState, retry, actionBox, actionError, timeButton, timeError] {
+        d::fillPick(scopeBox, s->scopeOptions(), s->scope().get(), !s->busy().get());
+        d::fillPick(actionBox, s->actionOptions(), s->action().get(), !s->busy().get());
         actionBox->setVisible(!s->scope().get().isEmpty());
         d::showError(scopeError, s->scopeError().get() ? zk::tr(QStringLiteral("bal_brk_bf_scope_required")) : QString());
         d::showError(actionError, s->actionError().get() ? zk::tr(QStringLiteral("bal_brk_bf_action_required")) : QString());
@@ -543,28 +546,19 @@ QCoro::Task<bool> showBreakerBackfillSheet(std::shared_ptr<BreakerBackfillState>
     s->assets().changes(scopeBox, [draw](const auto&) { draw(); });
     s->at().changes(scopeBox, [draw](const auto&) { draw(); });
     s->timeError().changes(scopeBox, [draw](const QString&) { draw(); });
-    QObject::connect(scopeBox, &QComboBox::currentIndexChanged, scopeBox, [s, scopeBox](int) {
-        const QString v = scopeBox->currentData().toString();
-        if (!v.isEmpty()) s->chooseScope(v);
-    });
-    QObject::connect(actionBox, &QComboBox::currentIndexChanged, actionBox, [s, actionBox](int) {
-        const QString v = actionBox->currentData().toString();
-        if (!v.isEmpty()) s->chooseAction(v);
-    });
     QObject::connect(retry, &QPushButton::clicked, retry, [state] { state->reloadAssets(); });
     QObject::connect(timeButton, &QPushButton::clicked, timeButton, [s] { s->requestPickTime(); });
     draw();
-    QPlainTextEdit* reason = d::reasonEdit(QStringLiteral("bal_brk_bf_reason"), s, nullptr);
+    AppTextField* reason = d::reasonEdit(QStringLiteral("bal_brk_bf_reason"), s, nullptr);
     QLabel* reasonError = d::errorLabel(QStringLiteral("bal_brk_bf_reason_error"), nullptr);
     s->reasonError().changes(reasonError, [reasonError](const QString& t) { d::showError(reasonError, t); });
-    children << d::line(zk::tr(QStringLiteral("bal_brk_bf_scope")), nullptr) << scopeBox << scopeError << assetsState << retry
-             << d::line(zk::tr(QStringLiteral("bal_brk_bf_action")), nullptr) << actionBox << actionError << timeButton << timeError
+    children << scopeBox << scopeError << assetsState << retry << actionBox << actionError << timeButton << timeError
              << reason << reasonError;
     QPushButton* submit = d::submitButton(QStringLiteral("bal_brk_bf_submit"), zk::tr(QStringLiteral("bal_brk_verb_backfill")), false, s, nullptr);
     auto* sheet = new AppFormSheet(AppFormSheetArgs{zk::tr(QStringLiteral("bal_brk_op_backfill")), zk::tr(QStringLiteral("bal_brk_bf_desc")),
                                                     children, submit});
     sheet->setObjectName(QStringLiteral("bal_brk_backfill_sheet"));
-    QObject::connect(submit, &QPushButton::clicked, sheet, [state, reason] { state->requestSubmit(reason->toPlainText()); });
+    QObject::connect(submit, &QPushButton::clicked, sheet, [state, reason] { state->requestSubmit(reason->text()); });
     return d::openSheet(sheet, s);
 }
 

@@ -1,0 +1,153 @@
+// The error reports as the staff reach them in the composed app: an error the
+// app itself reported shows in the list, opens with its log, and is marked
+// fixed for a linux build through the state sheet and the step-up; an account
+// without a staff role meets the guard and asks nothing; a staff member
+// without the system administration sees the server's refusal.
+#include "app/startup/ui/app_composition.h"
+
+#include "app/startup/step_up_answer.h"
+#include "core/registry.h"
+#include "core/router/router.h"
+#include "core/translator.h"
+#include "core/uncaught_error.h"
+#include "peer/admin_peer.h"
+#include "peer/app_peer.h"
+#include "peer/auth_peer.h"
+#include "peer/im_http_peer.h"
+#include "peer/im_keys_peer.h"
+#include "peer/im_peer.h"
+#include "peer/sys_ops_peer.h"
+#include "routing/app_pages.h"
+#include "services/diagnostics/error_report_service.h"
+#include "support/composed_app_test.h"
+#include "support/test_util.h"
+#include "widgets/ui/app_badge.h"
+#include "widgets/ui/app_error_state.h"
+#include "widgets/ui/app_select_field.h"
+#include "widgets/ui/app_text_field.h"
+
+#include <QDateTime>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace zk {
+namespace sys_errors_wiring_test {
+
+constexpr const char* kErrorsAdminSn = "10001";
+
+class SysErrorsWiringTest : public test::ComposedAppTest {
+protected:
+    void installPeer() override {
+        kex.setSessionSn(QString::fromLatin1(kErrorsAdminSn));
+        auth.attachSealed(peer);
+        admin.install(peer);
+        app.install(peer);
+        errors.seed();
+        errors.install(peer, &app);
+        im.install(peer);
+        imHttp.install(peer);
+        keys.install(peer);
+    }
+
+    void start(QList<int> roles) {
+        if (!roles.isEmpty()) admin.setStaff(QString::fromLatin1(kErrorsAdminSn), {}, roles);
+        composeSignedInWithRoles(QString::fromLatin1(kErrorsAdminSn), roles);
+    }
+
+    void shot(const QString& name) {
+        if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        window->grab().save(test::shotPath(name));
+    }
+
+    void tap(const QString& name) {
+        QWidget* w = shown<QWidget>(name, 15000);
+        ASSERT_NE(w, nullptr) << name.toStdString();
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, 8));
+    }
+
+    peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
+    peer::AdminPeer admin;
+    peer::AppPeer app;
+    peer::ErrorsPeer errors{&admin, &auth, [] { return QDateTime::currentSecsSinceEpoch(); }};
+    peer::ImPeer im;
+    peer::ImHttpPeer imHttp;
+    peer::ImKeysPeer keys;
+};
+
+TEST_F(SysErrorsWiringTest, TheAppsOwnErrorShowsAsAnIssueAndIsMarkedFixedForALinuxBuild) {
+    start({peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole});
+    auto& log = find<ErrorReportService>();
+    test::await(log.setEnabled(true));
+    UncaughtError::report(std::make_exception_ptr(std::runtime_error("forced failure in the wallet")), QStringLiteral("tap"));
+    ASSERT_TRUE(test::spinUntil([&] { return log.logs().get().size() == 1; }));
+    ASSERT_GE(test::await(log.upload()), 1);
+    QString fp;
+    for (const peer::ErrorsPeer::Issue& i : errors.issues)
+        if (i.message.contains(QStringLiteral("forced failure"))) fp = i.fingerprint;
+    ASSERT_FALSE(fp.isEmpty());
+
+    find<Router>().open(routePath(RouteId::adminSysErrors));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("sys_err_item_") + fp, 15000), nullptr);
+    shot(QStringLiteral("errors-list"));
+    tap(QStringLiteral("sys_err_item_") + fp);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("sys_err_log_0"), 15000), nullptr);
+    shot(QStringLiteral("errors-detail"));
+    tap(QStringLiteral("sys_err_log_0"));
+    auto* logSheet = shown<QWidget>(QStringLiteral("sys_err_log_sheet"), 15000);
+    ASSERT_NE(logSheet, nullptr);
+    // A stack's long frames wrap inside the sheet rather than widen it past the window.
+    auto* stack = shown<QWidget>(QStringLiteral("sys_err_log_stack"), 5000);
+    ASSERT_NE(stack, nullptr);
+    EXPECT_TRUE(test::spinUntil([&] { return stack->width() > 0 && stack->width() <= logSheet->width(); }, 5000))
+        << stack->width() << " > " << logSheet->width();
+    shot(QStringLiteral("errors-log-sheet"));
+    shown<QToolButton>(QStringLiteral("app_form_sheet_close"), 5000)->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("sys_err_log_sheet"), 0); }, 15000));
+
+    shown<QPushButton>(QStringLiteral("sys_err_mark"), 5000)->click();
+    auto* state = shown<AppSelectField<int>>(QStringLiteral("sys_err_state_field"), 15000);
+    ASSERT_NE(state, nullptr);
+    state->args().onChanged(2);
+    auto* linuxBuild = shown<AppTextField>(QStringLiteral("sys_err_build_linux"), 5000);
+    ASSERT_NE(linuxBuild, nullptr);
+    linuxBuild->controller().setText(QStringLiteral("999"));
+    shot(QStringLiteral("errors-state-sheet"));
+    shown<QPushButton>(QStringLiteral("sys_err_state_save"), 5000)->click();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(test::spinUntil([&] { return errors.issue(fp)->state == 2; }, 15000));
+    EXPECT_EQ(errors.issue(fp)->fixedBuilds.value(QStringLiteral("linux")), 999);
+    EXPECT_EQ(errors.issue(fp)->fixedBuild, 0);
+    // The page loads again and shows the fix; back on the list the issue reads fixed.
+    ASSERT_NE(shown<QWidget>(QStringLiteral("sys_err_fixed_build_linux"), 15000), nullptr);
+    tap(QStringLiteral("sys_err_detail_back"));
+    EXPECT_TRUE(test::spinUntil([&] {
+        auto* badge = shown<AppBadge>(QStringLiteral("sys_err_state_") + fp, 0);
+        return badge && !shown<QWidget>(QStringLiteral("sys_err_detail_page"), 0) &&
+               badge->text() == zk::tr(QStringLiteral("sys_err_state_fixed"));
+    }, 15000));
+}
+
+TEST_F(SysErrorsWiringTest, AnAccountWithoutAStaffRoleMeetsTheGuardAndAsksNothing) {
+    start({});
+    find<Router>().open(routePath(RouteId::adminSysErrors));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("feature_off_panel"), 15000), nullptr);
+    EXPECT_TRUE(errors.bodies.isEmpty());
+}
+
+TEST_F(SysErrorsWiringTest, APlainStaffMemberSeesTheServersRefusal) {
+    start({peer::AdminPeer::kStaffRole});
+    find<Router>().open(routePath(RouteId::adminSysErrors));
+    auto* failed = shown<AppLoadFailState>(QStringLiteral("sys_err_error"), 15000);
+    ASSERT_NE(failed, nullptr);
+    EXPECT_TRUE(failed->denied());
+    EXPECT_EQ(errors.bodies.keys(), QStringList{QStringLiteral("/admin/errors/list")});
+}
+
+}  // namespace sys_errors_wiring_test
+}  // namespace zk

@@ -1,0 +1,128 @@
+// The feature switches as the staff reach them in the composed app: a rule
+// that opens a feature on linux from a build above the installed one switches
+// it off in the running app at the gate's next refresh; a write against a
+// revision another administrator moved on reloads the grid; an account
+// without a staff role meets the guard and asks nothing.
+#include "app/startup/ui/app_composition.h"
+
+#include "app/startup/step_up_answer.h"
+#include "core/feature_gate/feature_gate.h"
+#include "core/registry.h"
+#include "core/router/router.h"
+#include "core/translator.h"
+#include "peer/admin_peer.h"
+#include "peer/app_peer.h"
+#include "peer/auth_peer.h"
+#include "peer/im_http_peer.h"
+#include "peer/im_keys_peer.h"
+#include "peer/im_peer.h"
+#include "peer/sys_feature_peer.h"
+#include "routing/app_pages.h"
+#include "support/composed_app_test.h"
+#include "support/test_util.h"
+#include "widgets/ui/app_badge.h"
+#include "widgets/ui/app_text_field.h"
+
+#include <QDateTime>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace sys_features_wiring_test {
+
+constexpr const char* kFeaturesAdminSn = "10001";
+
+class SysFeaturesWiringTest : public test::ComposedAppTest {
+protected:
+    void installPeer() override {
+        kex.setSessionSn(QString::fromLatin1(kFeaturesAdminSn));
+        auth.attachSealed(peer);
+        admin.install(peer);
+        app.install(peer);
+        features.seed();
+        features.install(peer, &app);
+        im.install(peer);
+        imHttp.install(peer);
+        keys.install(peer);
+    }
+
+    void start(QList<int> roles) {
+        if (!roles.isEmpty()) admin.setStaff(QString::fromLatin1(kFeaturesAdminSn), {}, roles);
+        composeSignedInWithRoles(QString::fromLatin1(kFeaturesAdminSn), roles);
+    }
+
+    void shot(const QString& name) {
+        if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        window->grab().save(test::shotPath(name));
+    }
+
+    void tap(const QString& name) {
+        QWidget* w = shown<QWidget>(name, 15000);
+        ASSERT_NE(w, nullptr) << name.toStdString();
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, 8));
+    }
+
+    bool badgeReads(const QString& name, const QString& text) {
+        auto* badge = shown<AppBadge>(name, 0);
+        return badge && badge->text() == text;
+    }
+
+    peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
+    peer::AdminPeer admin;
+    peer::AppPeer app;
+    peer::FeaturesPeer features{&admin, &auth};
+    peer::ImPeer im;
+    peer::ImHttpPeer imHttp;
+    peer::ImKeysPeer keys;
+};
+
+TEST_F(SysFeaturesWiringTest, ALinuxRuleAboveTheInstalledBuildSwitchesTheFeatureOffInTheApp) {
+    start({peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole});
+    // The peer's released linux builds end at 217, the installed one; the rule opens tips from the next.
+    FeatureGate& gate = find<FeatureGate>();
+    test::await(gate.reload());
+    ASSERT_LE(gate.build(), 217);
+    ASSERT_TRUE(FeatureGate::isOn(QStringLiteral("tip")));
+    find<Router>().open(routePath(RouteId::adminSysFeatures));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("sys_feature_cell_tip_linux"), 15000), nullptr);
+    shot(QStringLiteral("features-grid"));
+    tap(QStringLiteral("sys_feature_cell_tip_linux"));
+    auto* field = shown<AppTextField>(QStringLiteral("sys_feature_min_build"), 15000);
+    ASSERT_NE(field, nullptr);
+    field->controller().setText(QStringLiteral("218"));
+    shot(QStringLiteral("features-rule-sheet"));
+    shown<QPushButton>(QStringLiteral("sys_feature_on_btn"), 5000)->click();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(test::spinUntil([&] { return features.feature(QStringLiteral("tip"))->rules.contains(QStringLiteral("linux")); }, 15000));
+    const QString gated = zk::tr(QStringLiteral("sys_feature_gated"), {{QStringLiteral("n"), QStringLiteral("218")}});
+    EXPECT_TRUE(test::spinUntil([&] {
+        return !shown<QWidget>(QStringLiteral("sys_feature_rule_sheet"), 0) && badgeReads(QStringLiteral("sys_feature_badge_tip_linux"), gated);
+    }, 15000));
+    test::await(gate.reload());
+    EXPECT_FALSE(FeatureGate::isOn(QStringLiteral("tip")));
+
+    // Another administrator moves the table on: the write is refused and the grid reloads.
+    features.feature(QStringLiteral("apps"))->rules[QStringLiteral("windows")] = {false, 0};
+    ++features.rev;
+    tap(QStringLiteral("sys_feature_cell_tip_ios"));
+    shown<QPushButton>(QStringLiteral("sys_feature_off_btn"), 15000)->click();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    EXPECT_TRUE(test::spinUntil([&] {
+        return badgeReads(QStringLiteral("sys_feature_badge_apps_windows"), zk::tr(QStringLiteral("sys_feature_off")));
+    }, 15000));
+    EXPECT_FALSE(features.feature(QStringLiteral("tip"))->rules.contains(QStringLiteral("ios")));
+    EXPECT_NE(shown<QWidget>(QStringLiteral("sys_feature_rule_sheet"), 0), nullptr);
+}
+
+TEST_F(SysFeaturesWiringTest, AnAccountWithoutAStaffRoleMeetsTheGuardAndAsksNothing) {
+    start({});
+    find<Router>().open(routePath(RouteId::adminSysFeatures));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("feature_off_panel"), 15000), nullptr);
+    EXPECT_TRUE(features.bodies.isEmpty());
+}
+
+}  // namespace sys_features_wiring_test
+}  // namespace zk
