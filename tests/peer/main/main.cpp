@@ -92,6 +92,8 @@
 
 #include <qrencode.h>
 
+#include <algorithm>
+
 namespace zemko_peer_main {
 
 // A whole number from an option, or none when it is not one within [low, high].
@@ -688,6 +690,13 @@ int main(int argc, char** argv) {
     // The catalogue administration over the market's category tree (the staff dictionary copy follows it);
     // a published template is what the merchants' product editor then gets.
     zk::peer::ShopAdminPeer shopAdmin(&admin, &plans);
+    // One marketplace: the staff tree takes the market's deeper categories too, so the template staff
+    // publish for a leaf is the one a merchant's product in that leaf asks for.
+    for (const zk::peer::ShopPeer::Category& c : shop.categories()) {
+        const bool held = std::any_of(shopAdmin.tree.cbegin(), shopAdmin.tree.cend(),
+                                      [&c](const zk::peer::ShopAdminPeer::Category& t) { return t.id == c.id; });
+        if (!held) shopAdmin.tree.append({c.id, c.parent, c.name.en, c.name.zh, c.name.ms});
+    }
     shopAdmin.install(peer);
     flowForms.dicts.insert(QStringLiteral("shop_category"), shopAdmin.dictDetail(flowForms.dicts.value(QStringLiteral("shop_category"))));
     shopAdmin.onTemplatePublished = [&shop](const QString& dictitem, const zk::Json& published) {
@@ -963,6 +972,15 @@ int main(int argc, char** argv) {
             flow.seedShopConfigDemo(&shopOps, colleague);  // the segments and a pending change
             shopOps.seedClaimOrders(customer);  // a verdict moves the claim's order
             shopAdmin.seedDemo();
+            // Bread has a leaf below it in this tree: its seeded template belongs to that leaf.
+            if (shopAdmin.templates.contains(QStringLiteral("41"))) {
+                shopAdmin.templates.insert(QStringLiteral("411"), shopAdmin.templates.take(QStringLiteral("41")));
+                zk::Json& bread = shopAdmin.metas[QStringLiteral("41")];
+                if (bread.is_object() && bread.contains("template")) {
+                    shopAdmin.metas.insert(QStringLiteral("411"), zk::Json{{"dictitem", "411"}, {"version", "1"}, {"template", bread["template"]}});
+                    bread.erase("template");
+                }
+            }
             for (const QString& line : shopLibrary.seedDemo()) QTextStream(stdout) << line << '\n';
             const QString qrName = QStringLiteral("opsqr"), qrPassword = QStringLiteral("Opsqr#2026");
             const QString qrSn = accounts.addAccount(qrName, QCoro::waitFor(zk::peer::AccountPeer::verifierOf(qrPassword)));
