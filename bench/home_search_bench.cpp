@@ -7,15 +7,19 @@
 // thread's share, Time the wait until the new index answers).
 // Anchor: a bare scan of the lowered names, the least a keystroke can do.
 // Goals: every keystroke, the first included, within 1 ms at 2,010 items and
-// within 16 ms at 100,010.
+// within 16 ms at 100,010; the change's share of the drawing thread within
+// 16 ms; a keystroke with the results view built and drawn within 16 ms.
 #include "core/kv_box.h"
 #include "core/registry.h"
 #include "features/home/pages/home_search_controller.h"
+#include "features/home/pages/ui/home_search_view.h"
 #include "services/home/apps/apps_service.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QImage>
+#include <QScrollArea>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -168,11 +172,62 @@ BENCHMARK(BM_KeystrokeSearch)
     ->Args({2, 40, 2500})
     ->Unit(benchmark::kMillisecond);
 
+// A keystroke on the page: the search, the results view built for it (the
+// previous one gone) and one frame of it drawn, at 480 by 800.
+void BM_KeystrokeWithView(benchmark::State& state) {
+    QTemporaryDir dir;
+    zk::KvBox::setDirectory(dir.path());
+    zk::KvBox::open(QString::fromLatin1(zk::AppsService::kBox))
+        .put(zk::AppsService::accountKey(QStringLiteral("1001"), zk::AppsService::catalogName(QString())),
+             zk::Json(catalogue(int(state.range(0)), int(state.range(1))).dump()));
+    zk::AppsServiceDeps appsDeps;
+    appsDeps.account = [] { return QStringLiteral("1001"); };
+    zk::AppsService apps(appsDeps);
+    QCoro::waitFor(apps.init());
+    while (apps.catalogSearchIndex().isEmpty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    zk::HomeSearchDeps deps;
+    deps.apps = &apps;
+    deps.account = [] { return QStringLiteral("1001"); };
+    zk::HomeSearchController controller(deps);
+    controller.onInit();
+    const zk::HomePageParts parts;
+    zk::HomeSearchView view(controller, parts);
+    view.resize(480, 800);
+    view.show();
+    QImage frame(view.size(), QImage::Format_ARGB32_Premultiplied);
+    const auto settle = [&view, &frame] {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        static_cast<QWidget&>(view).render(&frame);
+    };
+    controller.input().setText(QStringLiteral("first"));
+    settle();
+    int i = 0;
+    for (auto _ : state) {
+        controller.input().setText(QString::fromLatin1(kQueries[i++ % 6]));
+        settle();
+    }
+    controller.input().setText(QStringLiteral("p"));
+    settle();
+    // Widgets on the results page: what a keystroke builds (and the next one drops).
+    state.counters["widgets"] = double(view.findChildren<QWidget*>().size());
+    zk::Registry::instance().clear();
+    zk::KvBox::closeAll();
+}
+BENCHMARK(BM_KeystrokeWithView)
+    ->ArgNames({"categories", "items"})
+    ->Args({40, 50})
+    ->Args({40, 2500})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    std::printf("goals: every keystroke, the first after a catalogue change included, <= 1 ms at 2,010 items and <= 16 ms at 100,010\n"
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::printf("goals: every keystroke, the first after a catalogue change included, <= 1 ms at 2,010 items and <= 16 ms at 100,010;\n"
+                "       change_applied CPU (the drawing thread's share) <= 16 ms at 100,010;\n"
+                "       BM_KeystrokeWithView (search, results view, one frame) <= 16 ms at 100,010\n"
                 "anchor: BM_BareScan, the lowered names scanned once\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -78,9 +78,9 @@ QCoro::Task<AppsService*> registerHomeCatalog(HomeCatalogDeps deps, HomeContext 
     if (deps.homeBar) deps.homeBar->setCatalog(service);
     // The catalogue and lists of the account now signed in; none after the session ends.
     QPointer<AppsService> s(service);
+    // The session's pages start once its stored catalogue is read.
     context.hooks->addSessionActive(QStringLiteral("apps"), [s](QString) {
-        if (s) s->forSession();
-        return register_home_detail::done();
+        return s ? s->loadForSession() : register_home_detail::done();
     });
     context.hooks->addSessionEnd(QStringLiteral("apps"), [s](QString) {
         if (s) s->forSession();

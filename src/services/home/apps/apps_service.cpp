@@ -116,6 +116,35 @@ AppsService::SearchIndex searchIndexOf(const QList<ServiceSort>& sorts, const QS
     return out;
 }
 
+// A stored catalogue decoded. Reads only its arguments, so a worker may run it.
+struct StoredCatalog {
+    QString version;
+    QList<ServiceSort> sorts;
+    QStringList supports;
+};
+
+StoredCatalog decodeCatalog(const Json& stored, const QString& key) {
+    const Json v = decodeStored(stored, key);
+    return StoredCatalog{textOf(v, "version"), AppsRepository::readSorts(json_read::at(v, "sorts")),
+                         AppsRepository::readSupports(json_read::at(v, "supports"))};
+}
+
+// decodeCatalog with its error as text, as a worker hands it back.
+struct CatalogRead {
+    StoredCatalog catalog;
+    QString error;  // "" when read
+};
+
+CatalogRead readCatalog(const Json& stored, const QString& key) {
+    CatalogRead out;
+    try {
+        out.catalog = decodeCatalog(stored, key);
+    } catch (const std::exception& e) {
+        out.error = QString::fromUtf8(e.what());
+    }
+    return out;
+}
+
 }  // namespace apps_service_detail
 
 AppsService::AppsService(AppsServiceDeps deps, QObject* parent) : QObject(parent), m_deps(std::move(deps)) {
@@ -175,9 +204,9 @@ bool AppsService::appsOn() const { return FeatureGate::isOn(QString::fromLatin1(
 
 QCoro::Task<> AppsService::init() {
     m_box = &KvBox::open(QString::fromLatin1(kBox));
-    loadLocal();
+    auto load = loadLocal();
     watchLanguage();
-    co_return;
+    co_await load;
 }
 
 void AppsService::watchLanguage() {
@@ -188,16 +217,26 @@ void AppsService::watchLanguage() {
 
 void AppsService::onLanguageChanged() {
     if (languageCode() == m_lang) return;
+    runDetached(switchLanguage(), QStringLiteral("AppsService::switchLanguage"));
+}
+
+QCoro::Task<> AppsService::switchLanguage() {
     m_version.clear();
     m_sorts.set({});
     m_publicApps.set({});
     m_publicAt = 0;
-    loadLocal();
+    QPointer<AppsService> self(this);
+    auto load = loadLocal();
+    co_await load;
+    if (!self) co_return;
+    // After the read, so the request names the version held.
     runDetached(refreshCatalog(), QStringLiteral("AppsService::refreshCatalog"));
     runDetached(refreshPublic(), QStringLiteral("AppsService::refreshPublic"));
 }
 
-void AppsService::forSession() {
+void AppsService::forSession() { runDetached(loadForSession(), QStringLiteral("AppsService::loadForSession")); }
+
+QCoro::Task<> AppsService::loadForSession() {
     m_sorts.set({});
     m_supports.set({});
     m_mine.set({});
@@ -207,7 +246,7 @@ void AppsService::forSession() {
     m_supportId.clear();
     m_version.clear();
     m_hiddenCount.set(0);
-    loadLocal();
+    co_await loadLocal();
 }
 
 void AppsService::migrateLegacyKeys(const QString& sn, const QString& lang) {
@@ -236,20 +275,28 @@ void AppsService::dropUnreadableCache(const QString& sn, const QString& lang) {
     m_box->remove(publicKey(lang));
 }
 
-void AppsService::loadLocal() {
+QCoro::Task<> AppsService::loadLocal() {
     using namespace apps_service_detail;
+    const quint64 generation = ++m_readGeneration;
     const QString sn = signedInSn();
     const QString lang = languageCode();
     m_lang = lang;
-    if (!m_box) return;
+    if (!m_box) co_return;
+    // A large catalogue takes a few hundred milliseconds to decode: too long
+    // for the thread that draws the window.
+    std::optional<Json> large;
+    QString largeKey;
     try {
         migrateLegacyKeys(sn, lang);
         if (const QString key = accountKey(sn, catalogName(lang)); !key.isEmpty()) {
-            if (const auto stored = m_box->get(key)) {
-                const Json v = decodeStored(*stored, key);
-                m_version = textOf(v, "version");
-                m_sorts.set(AppsRepository::readSorts(json_read::at(v, "sorts")));
-                m_supports.set(AppsRepository::readSupports(json_read::at(v, "supports")));
+            if (auto stored = m_box->get(key)) {
+                if (stored->is_string() && stored->get_ref<const std::string&>().size() > kReadInlineBytes) {
+                    large = std::move(stored);
+                    largeKey = key;
+                } else {
+                    StoredCatalog read = decodeCatalog(*stored, key);
+                    applyCatalog(std::move(read.version), std::move(read.sorts), std::move(read.supports));
+                }
             }
         }
         if (const QString key = accountKey(sn, QStringLiteral("mine")); !key.isEmpty()) {
@@ -284,6 +331,35 @@ void AppsService::loadLocal() {
         qWarning().noquote() << "apps: cache unreadable, dropped:" << e.what();
         dropUnreadableCache(sn, lang);
     }
+    if (large) co_await readCatalogOnWorker(generation, std::move(*large), largeKey, sn, lang);
+}
+
+QCoro::Task<> AppsService::readCatalogOnWorker(quint64 generation, Json stored, QString key, QString sn, QString lang) {
+    QPointer<AppsService> self(this);
+    QFuture<apps_service_detail::CatalogRead> job =
+        QtConcurrent::run(&apps_service_detail::readCatalog, std::move(stored), key);
+    apps_service_detail::CatalogRead read = co_await job;
+    if (!self || generation != m_readGeneration) co_return;
+    if (!read.error.isEmpty()) {
+        // As an unreadable entry read in place: the cache goes, and with it
+        // what was read after the catalogue.
+        qWarning().noquote() << "apps: cache unreadable, dropped:" << read.error;
+        dropUnreadableCache(sn, lang);
+        m_mine.set({});
+        m_apps.set({});
+        m_recent.set({});
+        m_publicApps.set({});
+        m_publicAt = 0;
+        m_publicTtl = 0;
+        co_return;
+    }
+    applyCatalog(std::move(read.catalog.version), std::move(read.catalog.sorts), std::move(read.catalog.supports));
+}
+
+void AppsService::applyCatalog(QString version, QList<ServiceSort> sorts, QStringList supports) {
+    m_version = std::move(version);
+    m_sorts.set(std::move(sorts));
+    m_supports.set(std::move(supports));
 }
 
 QCoro::Task<> AppsService::clearAccount(QString sn) {
@@ -342,6 +418,8 @@ QCoro::Task<bool> AppsService::refreshCatalog() {
     auto call = m_deps.repository->catalog(m_version);
     const Reply<AppsCatalogValue> reply = co_await call;
     if (!self || !reply.value) co_return false;
+    // The server's catalogue supersedes a stored one still being read.
+    ++m_readGeneration;
     const AppsCatalogValue& v = *reply.value;
     m_supportId = v.support;
     const bool supportsChanged = v.supports != m_supports.get();

@@ -82,11 +82,17 @@ public:
     static const RouteIdSet& nativeRoutes();
 
     // Opens the box, loads the cache of the present account and language and
-    // starts following the language.
+    // starts following the language; ends once the stored catalogue is read.
     QCoro::Task<> init();
     // A session became active (or the box was erased): the account-bound state
-    // is swapped for the cached copy of the account now signed in.
+    // is swapped for the cached copy of the account now signed in. A stored
+    // catalogue of more than kReadInlineBytes is decoded on a worker and lands
+    // later; a newer change (session, language, the server's catalogue)
+    // supersedes a read still running.
     void forSession();
+    // forSession, ending once the stored catalogue has landed or was superseded.
+    QCoro::Task<> loadForSession();
+    static constexpr std::size_t kReadInlineBytes = 256 * 1024;
 
     // Each answers true when the server answered with success and an object.
     QCoro::Task<bool> refreshCatalog();
@@ -201,7 +207,12 @@ private:
     QString languageCode() const;
     QString k(const QString& name) const;
     void write(const QString& key, const Json& value);
-    void loadLocal();
+    // The cache of the present account and language; the returned task ends
+    // once a catalogue read on a worker has landed or was superseded.
+    QCoro::Task<> loadLocal();
+    QCoro::Task<> readCatalogOnWorker(quint64 generation, Json stored, QString key, QString sn, QString lang);
+    void applyCatalog(QString version, QList<ServiceSort> sorts, QStringList supports);
+    QCoro::Task<> switchLanguage();
     void migrateLegacyKeys(const QString& sn, const QString& lang);
     void dropUnreadableCache(const QString& sn, const QString& lang);
     void watchLanguage();
@@ -222,6 +233,7 @@ private:
     Rx<QList<ServiceSort>> m_sorts;
     SearchIndex m_searchIndex;
     quint64 m_indexGeneration = 0;  // of the latest rebuild asked for
+    quint64 m_readGeneration = 0;   // of the latest stored catalogue read or server catalogue
     Rx<quint64> m_searchIndexVersion{0};
     QString m_version;
     QString m_supportId;

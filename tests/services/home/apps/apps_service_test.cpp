@@ -5,6 +5,7 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QThreadPool>
 
 namespace zk::test {
 namespace {
@@ -93,6 +94,69 @@ TEST_F(AppsServiceTest, CatalogueFollowsALanguageSwitch) {
     const int calls = apps.count(QStringLiteral("/apps/catalog"));
     EXPECT_TRUE(spinUntil([&] { return apps.count(QStringLiteral("/apps/catalog")) > calls; }, 5000));
     EXPECT_EQ(apps.calls.last().lang.isEmpty(), false);
+}
+
+// A catalogue of one category of n items named "<prefix> <i>", stored as
+// its text (past the size read in place for a few thousand items).
+Json storedLargeCatalog(const std::string& prefix, int n) {
+    Json services = Json::array();
+    for (int i = 0; i < n; ++i)
+        services.push_back(Json{{"id", i + 1}, {"name", prefix + " " + std::to_string(i)}, {"icon", "apps"},
+                                {"route", "/main/system"}, {"minbuild", 0}, {"seq", i}});
+    return storedCatalog(Json::array({Json{{"id", 1}, {"name", prefix}, {"seq", 0}, {"fixed", false}, {"services", services}}}));
+}
+
+// Every worker's job done and its answer delivered to this thread.
+void drainWorkers() {
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+TEST_F(AppsServiceTest, ALargeStoredCatalogueIsReadOnAWorkerAndTheLatestChangeWins) {
+    service.reset();
+    const Json alpha = storedLargeCatalog("Alpha", 4000);
+    ASSERT_GT(alpha.get_ref<const std::string&>().size(), AppsService::kReadInlineBytes);
+    box().put(QStringLiteral("1001:catalog:en_US"), alpha);
+    box().put(QStringLiteral("2002:catalog:en_US"), storedLargeCatalog("Beta", 4000));
+    box().put(QStringLiteral("3003:catalog:en_US"),
+              storedCatalog(Json::array({Json{{"id", 1}, {"name", "Gamma"}, {"seq", 0}, {"fixed", false},
+                                              {"services", Json::array({item(7, "/main/system")})}}})));
+
+    // Start-up awaits the read: the catalogue is there once init ends.
+    service = makeService();
+    ASSERT_EQ(service->sorts().get().size(), 1);
+    EXPECT_EQ(service->sorts().get().first().services.size(), 4000);
+    EXPECT_EQ(service->sorts().get().first().name, QStringLiteral("Alpha"));
+
+    // A change does not wait for the read; the awaited form does.
+    session.snValue = QStringLiteral("2002");
+    service->forSession();
+    EXPECT_TRUE(service->sorts().get().isEmpty());
+    session.snValue = QStringLiteral("1001");
+    await(service->loadForSession());
+    ASSERT_EQ(service->sorts().get().size(), 1);
+    EXPECT_EQ(service->sorts().get().first().name, QStringLiteral("Alpha"));
+
+    // A read overtaken by a newer change (here one read in place) never lands.
+    session.snValue = QStringLiteral("2002");
+    service->forSession();
+    session.snValue = QStringLiteral("3003");
+    service->forSession();
+    ASSERT_EQ(service->sorts().get().size(), 1);
+    drainWorkers();
+    ASSERT_EQ(service->sorts().get().size(), 1);
+    EXPECT_EQ(service->sorts().get().first().name, QStringLiteral("Gamma"));
+
+    // An unreadable large catalogue is dropped with the account's entries, as one read in place.
+    box().put(QStringLiteral("2002:catalog:en_US"), Json("{" + std::string(AppsService::kReadInlineBytes, 'x')));
+    box().put(QStringLiteral("2002:mine"), Json::array({60}));
+    session.snValue = QStringLiteral("2002");
+    await(service->loadForSession());
+    EXPECT_TRUE(service->sorts().get().isEmpty());
+    EXPECT_TRUE(service->mine().get().isEmpty());
+    EXPECT_FALSE(box().contains(QStringLiteral("2002:catalog:en_US")));
+    EXPECT_FALSE(box().contains(QStringLiteral("2002:mine")));
 }
 
 TEST_F(AppsServiceTest, MineKeepsTheFiftyEntryLimit) {

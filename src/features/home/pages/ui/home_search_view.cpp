@@ -6,6 +6,7 @@
 #include "core/router/router.h"
 #include "core/translator.h"
 #include "features/home/pages/home_search_controller.h"
+#include "features/home/pages/ui/home_search_result_list.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "themes/themes.h"
@@ -335,43 +336,39 @@ QWidget* HomeSearchView::buildResults() {
         column->addStretch(1);
         return host;
     }
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    AppPageFrame::scroll(body, [column](QMargins m) { column->setContentsMargins(m.left(), 0, m.right(), 32); });
-    column->setSpacing(0);
-    const auto group = [&](const char* key, const auto& hits, bool first) {
+    QList<HomeSearchResultList::Group> groups;
+    const auto group = [&groups](const char* key, auto hits) {
         if (hits.isEmpty()) return;
         auto* section = new QWidget;
         section->setObjectName(QString::fromLatin1(key));
         auto* sl = new QVBoxLayout(section);
         sl->setContentsMargins(16, 0, 16, 0);
-        sl->addWidget(new AppFormSection(zk::tr(QString::fromLatin1(key)), true, first));
-        column->addWidget(section);
-        for (const ServiceEntry& e : hits) {
-            AppRecordRowArgs args;
-            auto* iconBox = new QWidget;
-            iconBox->setFixedSize(36, 36);
-            auto* il = new QHBoxLayout(iconBox);
-            il->setContentsMargins(0, 0, 0, 0);
-            il->addWidget(serviceIcon(e, 28), 0, Qt::AlignCenter);
-            args.leading = iconBox;
-            args.title = new SearchHighlight(e.name, query);
-            args.chevron = true;
-            args.padding = QMargins(16, 10, 16, 10);
-            args.onTap = [this, e] { m_controller.open(e); };
-            auto* row = new AppRecordRow(std::move(args));
-            row->setObjectName(QStringLiteral("search_hit_%1").arg(e.id));
-            row->setCursor(Qt::PointingHandCursor);
-            column->addWidget(row);
-        }
+        sl->addWidget(new AppFormSection(zk::tr(QString::fromLatin1(key)), true, groups.isEmpty()));
+        const qsizetype count = hits.size();
+        groups.append({section, count, [hits = std::move(hits)](qsizetype i) -> const ServiceEntry& { return hits[i]; }});
     };
-    const HomeSearchHits& services = m_controller.serviceHits().get();
-    group("search_group_services", services, true);
-    const QList<ServiceEntry>& mine = m_controller.mineHits().get();
-    group("search_group_mine", mine, services.isEmpty());
-    group("search_group_public", m_controller.publicHits().get(), services.isEmpty() && mine.isEmpty());
-    column->addStretch(1);
-    auto* scroll = scrollOf(body);
+    // Copies of the hits share their lists with the controller's.
+    group("search_group_services", m_controller.serviceHits().get());
+    group("search_group_mine", m_controller.mineHits().get());
+    group("search_group_public", m_controller.publicHits().get());
+    const auto row = [this, query](const ServiceEntry& e) -> QWidget* {
+        AppRecordRowArgs args;
+        auto* iconBox = new QWidget;
+        iconBox->setFixedSize(36, 36);
+        auto* il = new QHBoxLayout(iconBox);
+        il->setContentsMargins(0, 0, 0, 0);
+        il->addWidget(serviceIcon(e, 28), 0, Qt::AlignCenter);
+        args.leading = iconBox;
+        args.title = new SearchHighlight(e.name, query);
+        args.chevron = true;
+        args.padding = QMargins(16, 10, 16, 10);
+        args.onTap = [this, e] { m_controller.open(e); };
+        auto* hit = new AppRecordRow(std::move(args));
+        hit->setObjectName(QStringLiteral("search_hit_%1").arg(e.id));
+        hit->setCursor(Qt::PointingHandCursor);
+        return hit;
+    };
+    auto* scroll = new HomeSearchResultList(std::move(groups), row);
     scroll->setObjectName(QStringLiteral("search_results"));
     return scroll;
 }

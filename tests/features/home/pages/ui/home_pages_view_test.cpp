@@ -214,6 +214,80 @@ TEST_F(HomePagesViewTest, SearchPageListsTheCatalogueHitsInOrderAndOpensTheOneTa
     EXPECT_EQ(apps.recent().get(), QList<qint64>{21});
 }
 
+TEST_F(HomePagesViewTest, ManyHitsBuildRowsOnlyNearTheViewAndScrollingOpensTheHitUnderTheFinger) {
+    // 3,000 services, every one a hit of "app".
+    Json services = Json::array();
+    for (int id = 1; id <= 3000; ++id)
+        services.push_back(Json{{"id", id}, {"name", "App " + std::to_string(id)}, {"icon", "apps"},
+                                {"route", "/main/system"}, {"minbuild", 0}, {"seq", id}});
+    const Json catalogue = {{"version", "1"},
+                            {"sorts", Json::array({Json{{"id", 1}, {"name", "All"}, {"seq", 0}, {"fixed", false},
+                                                        {"services", services}}})},
+                            {"supports", Json::array()}};
+    const QString sn = QStringLiteral("1001");
+    KvBox::open(QString::fromLatin1(AppsService::kBox))
+        .put(AppsService::accountKey(sn, AppsService::catalogName(QString())), Json(catalogue.dump()));
+    QStringList opened;
+    AppsServiceDeps appsDeps;
+    appsDeps.account = [sn] { return sn; };
+    appsDeps.openRoute = [&opened](const QString& route) { opened << route; };
+    AppsService apps(appsDeps);
+    await(apps.init());
+    ASSERT_TRUE(spinUntil([&] { return apps.catalogSearchIndex().size() == 3000; }));
+    HomeSearchController controller(HomeSearchDeps{&apps, [sn] { return sn; }});
+    controller.onInit();
+    const HomePageParts parts;
+    HomeSearchView view(controller, parts);
+    view.resize(400, 700);
+    view.show();
+
+    const auto built = [&view] {
+        QList<QWidget*> out;
+        for (QWidget* w : view.findChildren<QWidget*>())
+            if (w->objectName().startsWith(QStringLiteral("search_hit_")) && w->isVisibleTo(&view)) out << w;
+        return out;
+    };
+    controller.input().setText(QStringLiteral("app"));
+    QScrollArea* list = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        list = view.findChild<QScrollArea*>(QStringLiteral("search_results"));
+        return list && list->isVisible() && !built().isEmpty();
+    }));
+    ASSERT_EQ(controller.serviceHits().get().size(), 3000);
+    // Rows for a few screens at most, not one per hit; the column is as tall as all of them.
+    const int rowHeight = built().first()->height();
+    ASSERT_GT(rowHeight, 0);
+    const int bound = (list->viewport()->height() + 2 * 600) / rowHeight + 2;
+    EXPECT_LE(built().size(), bound);
+    EXPECT_GE(list->widget()->height(), 3000 * rowHeight);
+
+    // Each place down the list holds the hit of that place: the one tapped opens.
+    const HomeSearchHits hits = controller.serviceHits().get();
+    for (const double at : {0.5, 1.0}) {
+        QScrollBar* bar = list->verticalScrollBar();
+        bar->setValue(int(bar->maximum() * at));
+        ASSERT_TRUE(spinUntil([&] { return built().size() <= bound; }));
+        const QPoint middle(list->viewport()->width() / 2, list->viewport()->height() / 2);
+        QWidget* under = list->viewport()->childAt(middle);
+        while (under && !under->objectName().startsWith(QStringLiteral("search_hit_"))) under = under->parentWidget();
+        ASSERT_NE(under, nullptr) << at;
+        // The k-th hit's row sits k rows below the heading.
+        const QWidget* heading = list->widget()->findChild<QWidget*>(QStringLiteral("search_group_services"));
+        ASSERT_NE(heading, nullptr);
+        const qsizetype k = (bar->value() + middle.y() - heading->geometry().bottom() - 1) / rowHeight;
+        ASSERT_LT(k, hits.size()) << at;
+        EXPECT_EQ(under->objectName(), QStringLiteral("search_hit_%1").arg(hits[k].id)) << at;
+        const QPoint centre = under->rect().center();
+        opened.clear();
+        mouse(under, QEvent::MouseButtonPress, centre);
+        mouse(under, QEvent::MouseButtonRelease, centre);
+        ASSERT_TRUE(spinUntil([&] { return !opened.isEmpty(); })) << at;
+        EXPECT_EQ(apps.recent().get().value(0), hits[k].id) << at;
+    }
+    // At the end of the list, the last hit is there.
+    EXPECT_NE(list->widget()->findChild<QWidget*>(QStringLiteral("search_hit_%1").arg(hits[hits.size() - 1].id)), nullptr);
+}
+
 TEST_F(HomePagesViewTest, HighlightMarksTheFirstMatchInTheNameItself) {
     const struct {
         const char* name;
