@@ -32,6 +32,12 @@ void registerSysChainUi(SysChainUiDeps ui) {
         ConfirmDialogArgs args{std::move(title), std::move(content), zk::tr(QStringLiteral("delete")), {}, true};
         return dialogs->confirmDialog(std::move(args));
     };
+    deps->page.ask = [](QString title, QString content, QString confirmLabel) {
+        Dialogs* dialogs = windowDialogs();
+        if (!dialogs) return readyTask(false);
+        ConfirmDialogArgs args{std::move(title), std::move(content), std::move(confirmLabel), {}, true};
+        return dialogs->confirmDialog(std::move(args));
+    };
     deps->page.toast = [](QString text) { SnackbarUtil::say(text, MessageType::success); };
     deps->onError = [](QString text) { SnackbarUtil::say(text, MessageType::error); };
     registerSysChainPages(deps);

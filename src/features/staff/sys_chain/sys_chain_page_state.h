@@ -64,6 +64,8 @@ struct SysChainPageDeps {
     std::function<QCoro::Task<bool>(QString title, QString content)> confirm;
     // A success toast, translated.
     std::function<void(QString)> toast;
+    // A danger confirmation with its own confirm label, all translated.
+    std::function<QCoro::Task<bool>(QString title, QString content, QString confirmLabel)> ask;
 };
 
 class SysChainPageState : public QObject {
@@ -72,6 +74,7 @@ public:
     SysChainPageState(SysChainModel* model, SysChainPageDeps deps, QObject* parent = nullptr);
 
     SysChainModel& model() { return *m_model; }
+    const SysChainPageDeps& deps() const { return m_deps; }
     const Rx<quint64>& changes() const { return m_changes; }
 
     int tab() const { return m_tab; }

@@ -1,6 +1,7 @@
 #include "features/staff/sys_chain/ui/sys_chain_view.h"
 
 #include "core/translator.h"
+#include "features/staff/sys_chain/ui/sys_chain_network_page.h"
 #include "layout/ui/appbar_widget.h"
 #include "page_parts/staff/kit/ui/sys_info_row.h"
 #include "widgets/ui/app_back_guard.h"
@@ -144,6 +145,10 @@ SysChainNodesView::SysChainNodesView(SysChainModel* model, SysChainPageState* st
     AppbarArgs bar;
     bar.title = &m_title;
     SysChainPageState* st = state;
+    m_add = AppbarWidget::iconButton(AppIcons::themed(AppIcon::plus), zk::tr(QStringLiteral("sys_chain_network_add")), nullptr);
+    m_add->setObjectName(QStringLiteral("sys_chain_network_add"));
+    QObject::connect(m_add, &QToolButton::clicked, this, [this] { openNetwork(std::nullopt); });
+    bar.trailing = m_add;
     auto* appbar = new AppbarWidget(std::move(bar), this);
     col->addWidget(appbar);
     auto* scroll = new QScrollArea(this);
@@ -178,7 +183,18 @@ void SysChainNodesView::showEvent(QShowEvent* event) {
     m_state->startLoad();
 }
 
+void SysChainNodesView::openNetwork(std::optional<SysChainNetwork> network) {
+    if (!m_state->idle() || !m_model->state().snapshot) return;
+    const QString net = m_state->net().isEmpty() ? QStringLiteral("mainnet") : m_state->net();
+    openSysChainNetwork(this, m_model, m_state->deps(), std::move(network), net);
+}
+
 void SysChainNodesView::rebuild() {
+    if (m_add) {
+        // New providers come with their own editor; the button adds networks on the network tabs.
+        m_add->setVisible(m_state->tab() < 2);
+        m_add->setEnabled(m_model->state().snapshot.has_value() && m_state->idle());
+    }
     clearLayoutLater(m_body);
     QWidget* host = m_body->parentWidget();
     const SysChainState& ms = m_model->state();
@@ -295,8 +311,11 @@ void SysChainNodesView::buildNetworks(QVBoxLayout* into, const SysChainSnapshot&
             leading = arrow;
         }
         const bool pending = st->pendingRow() == QStringLiteral("network:") + n.networkid;
+        std::function<void()> open;
+        if (st->idle()) open = [this, n] { openNetwork(n); };
         QWidget* row = scv::tile(QStringLiteral("sys_chain_net_") + n.networkid, title, sysChainNetworkSubtitle(n), false,
-                                 pending, QStringLiteral("sys_chain_row_busy_network_") + n.networkid, {}, leading, host);
+                                 pending, QStringLiteral("sys_chain_row_busy_network_") + n.networkid, std::move(open),
+                                 leading, host);
         const QString id = n.networkid, name = n.name;
         const bool ever = n.everEnabled;
         widgets << scv::swipe(QStringLiteral("sys_chain_net_swipe_") + n.networkid, row, [st, id, name, ever] {

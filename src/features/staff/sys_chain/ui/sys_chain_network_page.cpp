@@ -1,0 +1,28 @@
+#include "features/staff/sys_chain/ui/sys_chain_network_page.h"
+
+#include "features/staff/sys_chain/ui/sys_chain_network_view.h"
+#include "routing/navigation.h"
+#include "routing/root_navigator.h"
+
+#include <QPointer>
+
+namespace zk {
+
+void openSysChainNetwork(QWidget* context, SysChainModel* model, const SysChainPageDeps& deps,
+                         std::optional<SysChainNetwork> network, const QString& net) {
+    RootNavigator* nav = nearestNavigator(context);
+    if (!nav || !model) return;
+    auto shown = std::make_shared<QPointer<QWidget>>();
+    SysChainEditorDeps d;
+    d.ask = deps.ask;
+    d.toast = deps.toast;
+    d.close = [nav, shown] {
+        if (*shown && (*shown)->isVisible()) nav->pop();
+    };
+    auto* editor = new SysChainNetworkEditor(model, std::move(network), net, std::move(d));
+    auto* page = new SysChainNetworkView(editor);
+    *shown = page;
+    showPlainPage(*nav, QStringLiteral("sys_chain_network"), page);
+}
+
+}  // namespace zk
