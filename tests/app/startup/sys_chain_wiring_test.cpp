@@ -7,6 +7,7 @@
 #include "app/startup/step_up_answer.h"
 #include "core/registry.h"
 #include "core/router/router.h"
+#include "layout/ui/appbar_widget.h"
 #include "peer/admin_peer.h"
 #include "peer/auth_peer.h"
 #include "peer/im_http_peer.h"
@@ -16,10 +17,16 @@
 #include "routing/app_pages.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_switch.h"
+#include "widgets/ui/tap_target.h"
 
 #include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +91,94 @@ TEST_F(SysChainWiringTest, AnAdministratorClosesTestnetThroughTheStepUp) {
             if (s->isVisible() && !s->isChecked()) return true;
         return false;
     }, 15000));
+}
+
+TEST_F(SysChainWiringTest, AnAdministratorAddsAChildNetworkInTheEditor) {
+    open({peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole});
+    ASSERT_NE(shown<QWidget>(QStringLiteral("sys_chain_net_1"), 15000), nullptr);
+    auto* add = test::enabledIn<QToolButton>(window, QStringLiteral("sys_chain_network_add"));
+    ASSERT_NE(add, nullptr);
+    add->click();
+    ASSERT_NE(shown<QWidget>(QStringLiteral("sys_chain_network_page"), 5000), nullptr);
+    const auto type = [this](const char* key, const char* text) {
+        auto* edit = shown<QLineEdit>(QString::fromLatin1(key) + QStringLiteral("_input"), 5000);
+        ASSERT_NE(edit, nullptr) << key;
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+    };
+    type("sys_chain_n_netkey", "optimism");
+    type("sys_chain_n_chain_id", "10");
+    type("sys_chain_n_name", "OP Mainnet");
+    type("sys_chain_n_symbol", "ETH");
+    type("sys_chain_n_decimals", "18");
+    // The page redraws after the typing; the select is taken from the new drawing.
+    QCoreApplication::processEvents();
+    auto* parent = test::enabledIn<QWidget>(window, QStringLiteral("sys_chain_n_parent"));
+    ASSERT_NE(parent, nullptr);
+    QTest::mouseClick(parent, Qt::LeftButton);
+    auto* ethereum = shown<QWidget>(QStringLiteral("sys_chain_n_parent_opt-1"), 5000);
+    ASSERT_NE(ethereum, nullptr);
+    QTest::mouseClick(ethereum, Qt::LeftButton);
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* field = dynamic_cast<AppSelectField<QString>*>(shown<QWidget>(QStringLiteral("sys_chain_n_parent"), 0));
+        return field && field->args().value == QStringLiteral("1");
+    }, 5000));
+    auto* save = test::enabledIn<QPushButton>(window, QStringLiteral("sys_chain_n_save"));
+    ASSERT_NE(save, nullptr);
+    save->click();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    QString id;
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (const Json& n : chain.networks)
+            if (n.value("netkey", std::string()) == "optimism") id = QString::fromStdString(n.value("networkid", std::string()));
+        return !id.isEmpty();
+    }, 15000));
+    const Json saved = *chain.network(id);
+    EXPECT_EQ(saved["parentid"], "1");
+    EXPECT_EQ(saved["chain_id"], Json(10));
+    EXPECT_EQ(saved["name"], "OP Mainnet");
+    // The page now edits the saved network: its identity is fixed and its groups show.
+    ASSERT_NE(shown<QWidget>(QStringLiteral("sys_chain_n_identity"), 15000), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("sys_chain_node_unset_1"), 0), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_chain_n_netkey"), 0), nullptr);
+    // Its primary node, in the node sheet with a provider from the picker.
+    auto* unset = shown<TapTarget>(QStringLiteral("sys_chain_node_unset_1"), 0);
+    ASSERT_NE(unset, nullptr);
+    unset->tap();
+    auto* providerRow = shown<TapTarget>(QStringLiteral("sys_chain_node_provider"), 5000);
+    ASSERT_NE(providerRow, nullptr);
+    providerRow->tap();
+    auto* publicNodes = test::enabledIn<QAbstractButton>(window, QStringLiteral("sys_chain_pick_3"));
+    ASSERT_NE(publicNodes, nullptr);
+    publicNodes->click();
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* name = shown<QLabel>(QStringLiteral("sys_chain_node_provider_name"), 0);
+        return name && name->text() == QStringLiteral("Public nodes");
+    }, 5000));
+    type("sys_chain_node_url", " https://mainnet.optimism.io ");
+    auto* nodeSave = test::enabledIn<QPushButton>(window, QStringLiteral("sys_chain_node_save"));
+    ASSERT_NE(nodeSave, nullptr);
+    nodeSave->click();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    QString nodeId;
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (const Json& n : (*chain.network(id))["nodes"])
+            if (n.value("url", std::string()) == "https://mainnet.optimism.io") nodeId = QString::fromStdString(n.value("nodeid", std::string()));
+        return !nodeId.isEmpty();
+    }, 15000));
+    // The sheet closed and the node is the network's (a candidate until enabled).
+    ASSERT_NE(shown<QWidget>(QStringLiteral("sys_chain_node_") + nodeId, 15000), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("sys_chain_node_cand_") + nodeId, 0), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_chain_node_sheet"), 0), nullptr);
+    // Nothing is left unsaved, so back closes it at once onto the catalogue with the new child.
+    auto* page = shown<QWidget>(QStringLiteral("sys_chain_network_page"), 0);
+    ASSERT_NE(page, nullptr);
+    auto* bar = page->findChild<AppbarWidget*>();
+    ASSERT_NE(bar, nullptr);
+    QToolButton* back = bar->backButton();
+    ASSERT_NE(back, nullptr);
+    back->click();
+    ASSERT_NE(shown<QWidget>(QStringLiteral("sys_chain_net_child_") + id, 15000), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_chain_network_page"), 0), nullptr);
 }
 
 TEST_F(SysChainWiringTest, AStaffMemberWithoutTheSystemAdministrationMeetsTheServersRefusal) {

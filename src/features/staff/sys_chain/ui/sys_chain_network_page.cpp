@@ -1,6 +1,7 @@
 #include "features/staff/sys_chain/ui/sys_chain_network_page.h"
 
 #include "features/staff/sys_chain/ui/sys_chain_network_view.h"
+#include "features/staff/sys_chain/ui/sys_chain_node_sheet.h"
 #include "routing/navigation.h"
 #include "routing/root_navigator.h"
 
@@ -18,6 +19,14 @@ void openSysChainNetwork(QWidget* context, SysChainModel* model, const SysChainP
     d.toast = deps.toast;
     d.close = [nav, shown] {
         if (*shown && (*shown)->isVisible()) nav->pop();
+    };
+    SysChainSheetDeps sheet;
+    sheet.ask = deps.ask;
+    sheet.toast = deps.toast;
+    QPointer<SysChainModel> shared = model;
+    d.openNode = [shown, shared, sheet](QString networkid, std::optional<SysChainNode> node, std::int64_t role) {
+        if (!*shown || !shared) return;
+        showSysChainNodeSheet(*shown, shared, std::move(networkid), std::move(node), role, sheet);
     };
     auto* editor = new SysChainNetworkEditor(model, std::move(network), net, std::move(d));
     auto* page = new SysChainNetworkView(editor);
