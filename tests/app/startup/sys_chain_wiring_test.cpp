@@ -9,11 +9,14 @@
 #include "core/router/router.h"
 #include "layout/ui/appbar_widget.h"
 #include "peer/admin_peer.h"
+#include "peer/file_peer.h"
+#include "peer/object_store.h"
 #include "peer/auth_peer.h"
 #include "peer/im_http_peer.h"
 #include "peer/im_keys_peer.h"
 #include "peer/im_peer.h"
 #include "peer/sys_chain_peer.h"
+#include "platform/image/file_picker.h"
 #include "routing/app_pages.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
@@ -21,7 +24,9 @@
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/tap_target.h"
 
+#include <QBuffer>
 #include <QDateTime>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,6 +40,21 @@ namespace {
 
 constexpr const char* kChainAdminSn = "10001";
 
+// Hands out one PNG, as the administrator choosing a file would.
+class OneIconPicker : public FilePickSource {
+public:
+    QCoro::Task<QList<PickedFileData>> pickFiles(PickFileType, PickOptions) override {
+        QImage image(256, 256, QImage::Format_ARGB32);
+        image.fill(Qt::darkCyan);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        co_return QList<PickedFileData>{{QStringLiteral("op.png"), bytes, QStringLiteral("png")}};
+    }
+    QCoro::Task<QList<PickedFile>> pickPaths(PickFileType, bool) override { co_return {}; }
+};
+
 class SysChainWiringTest : public test::ComposedAppTest {
 protected:
     void installPeer() override {
@@ -46,6 +66,7 @@ protected:
         im.install(peer);
         imHttp.install(peer);
         keys.install(peer);
+        ASSERT_TRUE(store.listen(0));
     }
 
     void open(QList<int> roles) {
@@ -62,6 +83,8 @@ protected:
     peer::ImPeer im;
     peer::ImHttpPeer imHttp;
     peer::ImKeysPeer keys;
+    peer::ObjectStore store;
+    peer::FilePeer files{peer, store};
 };
 
 TEST_F(SysChainWiringTest, AnAdministratorClosesTestnetThroughTheStepUp) {
@@ -93,7 +116,7 @@ TEST_F(SysChainWiringTest, AnAdministratorClosesTestnetThroughTheStepUp) {
     }, 15000));
 }
 
-TEST_F(SysChainWiringTest, AnAdministratorAddsAChildNetworkInTheEditor) {
+TEST_F(SysChainWiringTest, AnAdministratorAddsAChildNetworkWithANodeAndAToken) {
     open({peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole});
     ASSERT_NE(shown<QWidget>(QStringLiteral("sys_chain_net_1"), 15000), nullptr);
     auto* add = test::enabledIn<QToolButton>(window, QStringLiteral("sys_chain_network_add"));
@@ -169,6 +192,44 @@ TEST_F(SysChainWiringTest, AnAdministratorAddsAChildNetworkInTheEditor) {
     ASSERT_NE(shown<QWidget>(QStringLiteral("sys_chain_node_") + nodeId, 15000), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("sys_chain_node_cand_") + nodeId, 0), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_chain_node_sheet"), 0), nullptr);
+    // A token, in the token sheet.
+    auto* addToken = test::enabledIn<QPushButton>(window, QStringLiteral("sys_chain_token_add"));
+    ASSERT_NE(addToken, nullptr);
+    addToken->click();
+    ASSERT_NE(shown<QWidget>(QStringLiteral("sys_chain_token_sheet"), 5000), nullptr);
+    type("sys_chain_token_symbol", "OP");
+    type("sys_chain_token_contract", "0x4200000000000000000000000000000000000042");
+    type("sys_chain_token_decimals", "18");
+    // Its icon, picked and uploaded while the sheet is open.
+    OneIconPicker picker;
+    FilePickSource* platformPicker = tryFind<FilePickSource>();
+    Registry::instance().bind<FilePickSource>(&picker);
+    struct Rebind {
+        FilePickSource* was;
+        ~Rebind() { Registry::instance().bind<FilePickSource>(was); }
+    } rebind{platformPicker};
+    auto* pickIcon = test::enabledIn<QPushButton>(window, QStringLiteral("sys_chain_token_icon_pick"));
+    ASSERT_NE(pickIcon, nullptr);
+    pickIcon->click();
+    ASSERT_NE(shown<QWidget>(QStringLiteral("sys_chain_token_icon_preview"), 15000), nullptr);
+    auto* tokenSave = test::enabledIn<QPushButton>(window, QStringLiteral("sys_chain_token_save"));
+    ASSERT_NE(tokenSave, nullptr);
+    tokenSave->click();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    QString tokenId;
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (const Json& t : (*chain.network(id))["tokens"])
+            if (t.value("symbol", std::string()) == "OP") tokenId = QString::fromStdString(t.value("tokenid", std::string()));
+        return !tokenId.isEmpty();
+    }, 15000));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("sys_chain_token_") + tokenId, 15000), nullptr);
+    const Json token = [&] {
+        for (const Json& t : (*chain.network(id))["tokens"])
+            if (t.value("tokenid", std::string()) == tokenId.toStdString()) return t;
+        return Json();
+    }();
+    EXPECT_FALSE(token.value("icon", std::string()).empty());
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_chain_token_sheet"), 0), nullptr);
     // Nothing is left unsaved, so back closes it at once onto the catalogue with the new child.
     auto* page = shown<QWidget>(QStringLiteral("sys_chain_network_page"), 0);
     ASSERT_NE(page, nullptr);

@@ -6,6 +6,7 @@
 
 #include "core/rx.h"
 #include "features/staff/sys_chain/sys_chain_model.h"
+#include "features/staff/sys_chain/sys_chain_token_editor.h"
 
 #include <QList>
 #include <QObject>
@@ -66,6 +67,8 @@ struct SysChainPageDeps {
     std::function<void(QString)> toast;
     // A danger confirmation with its own confirm label, all translated.
     std::function<QCoro::Task<bool>(QString title, QString content, QString confirmLabel)> ask;
+    // The token icon's pick and upload (none: the token sheet offers no pick).
+    SysChainIconDeps icon;
 };
 
 class SysChainPageState : public QObject {

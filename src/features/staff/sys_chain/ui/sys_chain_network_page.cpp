@@ -2,6 +2,7 @@
 
 #include "features/staff/sys_chain/ui/sys_chain_network_view.h"
 #include "features/staff/sys_chain/ui/sys_chain_node_sheet.h"
+#include "features/staff/sys_chain/ui/sys_chain_token_sheet.h"
 #include "routing/navigation.h"
 #include "routing/root_navigator.h"
 
@@ -27,6 +28,11 @@ void openSysChainNetwork(QWidget* context, SysChainModel* model, const SysChainP
     d.openNode = [shown, shared, sheet](QString networkid, std::optional<SysChainNode> node, std::int64_t role) {
         if (!*shown || !shared) return;
         showSysChainNodeSheet(*shown, shared, std::move(networkid), std::move(node), role, sheet);
+    };
+    SysChainIconDeps icon = deps.icon;
+    d.openToken = [shown, shared, sheet, icon](QString networkid, std::optional<SysChainToken> token) {
+        if (!*shown || !shared) return;
+        showSysChainTokenSheet(*shown, shared, std::move(networkid), std::move(token), sheet, icon);
     };
     auto* editor = new SysChainNetworkEditor(model, std::move(network), net, std::move(d));
     auto* page = new SysChainNetworkView(editor);
