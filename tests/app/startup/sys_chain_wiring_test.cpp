@@ -242,6 +242,41 @@ TEST_F(SysChainWiringTest, AnAdministratorAddsAChildNetworkWithANodeAndAToken) {
     EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_chain_network_page"), 0), nullptr);
 }
 
+TEST_F(SysChainWiringTest, AnAdministratorSetsAndClearsAProvidersKey) {
+    open({peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole});
+    auto* tabs = shown<QWidget>(QStringLiteral("sys_chain_tabs"), 15000);
+    ASSERT_NE(tabs, nullptr);
+    for (auto* b : tabs->findChildren<QAbstractButton*>())
+        if (b->text() == zk::tr(QStringLiteral("sys_chain_tab_providers"))) b->click();
+    auto* row = shown<TapTarget>(QStringLiteral("sys_chain_provider_4"), 5000);
+    ASSERT_NE(row, nullptr);
+    row->tap();
+    auto* set = test::enabledIn<QPushButton>(window, QStringLiteral("sys_chain_key_set_btn"));
+    ASSERT_NE(set, nullptr);
+    set->click();
+    auto* input = shown<QLineEdit>(QStringLiteral("sys_chain_key_input"), 5000);
+    ASSERT_NE(input, nullptr);
+    QTest::keyClicks(input, QStringLiteral(" spare-key-0123 "));
+    auto* save = test::enabledIn<QPushButton>(window, QStringLiteral("sys_chain_key_save"));
+    ASSERT_NE(save, nullptr);
+    save->click();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(test::spinUntil([&] { return chain.keys.value(QStringLiteral("4")) == QStringLiteral("spare-key-0123"); }, 15000));
+    // The sheet is gone and the page shows the key as set, never the key itself.
+    ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("sys_chain_key_sheet"), 0); }, 5000));
+    auto* clear = test::enabledIn<QPushButton>(window, QStringLiteral("sys_chain_key_clear"), 15000);
+    ASSERT_NE(clear, nullptr);
+    for (auto* label : window->findChildren<QLabel*>())
+        EXPECT_FALSE(label->text().contains(QStringLiteral("spare-key"))) << label->objectName().toStdString();
+    clear->click();
+    auto* ok = shown<QPushButton>(QStringLiteral("confirm_dialog_ok"), 5000);
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(test::spinUntil([&] { return !chain.keys.contains(QStringLiteral("4")); }, 15000));
+    EXPECT_EQ(chain.bodies.value(QStringLiteral("/admin/walletnode/provider/key")).last().value("key", std::string("?")), "");
+}
+
 TEST_F(SysChainWiringTest, AStaffMemberWithoutTheSystemAdministrationMeetsTheServersRefusal) {
     open({peer::AdminPeer::kStaffRole});
     ASSERT_NE(shown<QWidget>(QStringLiteral("sys_chain_error"), 15000), nullptr);

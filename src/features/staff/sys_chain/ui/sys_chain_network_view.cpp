@@ -397,7 +397,8 @@ QWidget* SysChainNetworkView::body() {
         children << stateGroup(*live, host);
     }
     auto* formBody = new AppFormBody(gapBetween(children, 12));
-    Q_UNUSED(host);
+    // The body took every child; the scaffold they were made under goes.
+    delete host;
     return formBody;
 }
 

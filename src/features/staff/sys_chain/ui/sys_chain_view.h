@@ -36,6 +36,7 @@ private:
     QWidget* testnetCard(const SysChainSnapshot& s);
     // The network editor for network, or for a new one of the tab's net.
     void openNetwork(std::optional<SysChainNetwork> network);
+    void openProvider(std::optional<SysChainProvider> provider);
 
     SysChainModel* m_model;
     SysChainPageState* m_state;
