@@ -1,6 +1,13 @@
 #include "features/staff/sys_chain/sys_chain_fixture.h"
 #include "features/staff/sys_chain/sys_chain_provider_editor.h"
+#include "features/staff/sys_chain/ui/sys_chain_node_sheet.h"
 #include "features/staff/sys_chain/ui/sys_chain_provider_view.h"
+#include "features/staff/sys_chain/ui/sys_chain_token_sheet.h"
+#include "core/registry.h"
+#include "core/translator.h"
+#include "support/english_pack.h"
+
+#include <QLabel>
 #include "widgets/ui/app_text_field.h"
 
 #include <QLineEdit>
@@ -137,6 +144,57 @@ TEST_F(SysChainProviderTest, FollowsAnotherAdministratorUntilEdited) {
     EXPECT_FALSE(e->conflict());
     EXPECT_FALSE(e->dirty());
     EXPECT_EQ(e->name, "Alchemy US");
+}
+
+// The sheets' bodies and the provider page, drawn from the peer's catalogue.
+TEST_F(SysChainProviderTest, TheSheetsAndTheProviderPageDraw) {
+    test::EnglishPack english;
+    Registry::instance().bind<Translator>(&english);
+    struct Unbind {
+        ~Unbind() { Registry::instance().bind<Translator>(nullptr); }
+    } unbind;
+    auto m = loaded();
+    const auto node = [&](const char* id) {
+        std::optional<SysChainNode> found;
+        for (const SysChainNode& n : shown(*m).network("1")->nodes)
+            if (n.nodeid == QLatin1String(id)) found = n;
+        return std::make_unique<SysChainNodeSheetBody>(new SysChainNodeEditor(m.get(), "1", found, 1, {}));
+    };
+    auto primary = node("1");
+    primary->resize(420, 700);
+    primary->show();
+    EXPECT_TRUE(primary->findChild<QLabel*>("sys_chain_node_primary_note"));
+    EXPECT_FALSE(primary->findChild<QWidget*>("sys_chain_node_disable"));
+    primary->grab().save(test::shotPath("sys_chain_node_sheet"));
+    auto backup = node("2");
+    EXPECT_TRUE(backup->findChild<QWidget*>("sys_chain_node_disable"));
+    EXPECT_FALSE(backup->findChild<QLabel*>("sys_chain_node_primary_note"));
+
+    SysChainTokenSheetBody token(new SysChainTokenEditor(m.get(), "1", shown(*m).network("1")->tokens.first(), {}));
+    token.resize(420, 1100);
+    token.show();
+    EXPECT_TRUE(token.findChild<QWidget*>("sys_chain_token_disable"));
+    EXPECT_EQ(token.findChild<QLabel*>("sys_chain_token_icon_status")->text(), english.translate("sys_chain_icon_set", {}));
+    EXPECT_FALSE(token.findChild<QWidget*>("sys_chain_token_icon_pick")->isEnabled());  // no picker given
+    token.grab().save(test::shotPath("sys_chain_token_sheet"));
+
+    SysChainProviderView bad(editor(*m, QStringLiteral("2")).release());
+    bad.resize(420, 1100);
+    bad.show();
+    auto* status = bad.findChild<QLabel*>("sys_chain_key_status");
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->text(), english.translate("sys_chain_key_bad_desc", {}));
+    EXPECT_TRUE(bad.findChild<QWidget*>("sys_chain_key_clear"));
+    bad.grab().save(test::shotPath("sys_chain_provider_page"));
+    SysChainProviderView open(editor(*m, QStringLiteral("3")).release());
+    EXPECT_FALSE(open.findChild<QWidget*>("sys_chain_key_status"));  // needs no key
+    EXPECT_TRUE(open.findChild<QWidget*>("sys_chain_p_state"));
+
+    SysChainKeySheetBody key(new SysChainKeyEntry([](QString) { return readyTask(false); }, {}), true);
+    key.resize(420, 360);
+    key.show();
+    EXPECT_TRUE(key.findChild<QWidget*>("sys_chain_key_bad"));
+    key.grab().save(test::shotPath("sys_chain_key_sheet"));
 }
 
 }  // namespace
