@@ -75,8 +75,9 @@ void BM_StrictRead(benchmark::State& state) {
         const zk::SysChainSnapshot s = zk::SysChainSnapshot::fromJson(parsed);
         networks = s.networks.size();
         benchmark::DoNotOptimize(networks);
+        if (networks != kNetworks) std::fprintf(stderr, "read %d of %d networks, %d in the reply\n", int(networks), kNetworks, int(parsed["networks"].size()));
     }
-    if (networks != kNetworks) state.SkipWithError("networks missing");
+    if (networks != kNetworks) state.SkipWithError(("networks missing: " + std::to_string(networks)).c_str());
 }
 BENCHMARK(BM_StrictRead)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
