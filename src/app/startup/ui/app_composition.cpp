@@ -581,7 +581,7 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     // The balance circuit breaker's page and sheets; before the route tree is read.
     registerSysOpsUi(SysOpsUiDeps{session.http, app.appData.sysadmin, &extensions.stepUp});
     // The wallet chain catalogue page, its writes through the staff step-up.
-    registerSysChainUi(SysChainUiDeps{session.http, app.appData.sysadmin, &extensions.stepUp});
+    registerSysChainUi(SysChainUiDeps{session.http, app.appData.sysadmin, &extensions.stepUp, files.files});
     // The broadcasts' client, push link and section page; the console registers the section last.
     const AdminShopOpsBcastPage bcastPage = registerShopBcastUi(
         reg, ShopBcastUiDeps{session.http, app.appData.sysadmin, &extensions.stepUp, &extensions.push, &time});

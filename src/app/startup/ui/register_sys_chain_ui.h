@@ -5,6 +5,7 @@
 
 namespace zk {
 
+class FileService;
 class HttpProvider;
 class SysadminRepository;
 struct StepUpParts;
@@ -13,6 +14,7 @@ struct SysChainUiDeps {
     HttpProvider* http = nullptr;
     SysadminRepository* sysadmin = nullptr;
     const StepUpParts* stepUp = nullptr;  // its verifier, read when the page opens (it comes later)
+    FileService* files = nullptr;         // the token icons' upload; none: no icon pick
 };
 
 // Before the route tree is first read.

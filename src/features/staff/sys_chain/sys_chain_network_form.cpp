@@ -215,7 +215,7 @@ QCoro::Task<bool> SysChainNetworkForm::save() {
 
 void SysChainNetworkForm::onModel() {
     const auto l = live();
-    if (!l || !m_base || m_saving) return;
+    if (!l || !m_base || m_saving || (m_held && m_held())) return;
     if (sysChainBasicOf(*l) == *m_base) {
         if (m_conflict) {
             m_conflict = false;
@@ -232,7 +232,7 @@ void SysChainNetworkForm::onModel() {
 
 void SysChainNetworkForm::refill() {
     const auto l = live();
-    if (!l || m_saving) return;
+    if (!l || m_saving || (m_held && m_held())) return;
     fill(*l);
     m_dirty = false;
     m_tried = false;

@@ -78,6 +78,9 @@ public:
     QCoro::Task<bool> save();
     void onModel();
     void refill();
+    // While held answers true the form neither follows the model nor refills
+    // (another operation of the page runs and settles it when it ends).
+    void setHeld(std::function<bool()> held) { m_held = std::move(held); }
 
 private:
     void fill(const SysChainNetwork& network);
@@ -95,6 +98,7 @@ private:
     bool m_tried = false;
     bool m_conflict = false;
     bool m_saving = false;
+    std::function<bool()> m_held;
     Rx<quint64> m_changes{0};
 };
 

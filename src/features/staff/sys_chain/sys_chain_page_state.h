@@ -6,6 +6,7 @@
 
 #include "core/rx.h"
 #include "features/staff/sys_chain/sys_chain_model.h"
+#include "features/staff/sys_chain/sys_chain_token_editor.h"
 
 #include <QList>
 #include <QObject>
@@ -64,6 +65,10 @@ struct SysChainPageDeps {
     std::function<QCoro::Task<bool>(QString title, QString content)> confirm;
     // A success toast, translated.
     std::function<void(QString)> toast;
+    // A danger confirmation with its own confirm label, all translated.
+    std::function<QCoro::Task<bool>(QString title, QString content, QString confirmLabel)> ask;
+    // The token icon's pick and upload (none: the token sheet offers no pick).
+    SysChainIconDeps icon;
 };
 
 class SysChainPageState : public QObject {
@@ -72,6 +77,7 @@ public:
     SysChainPageState(SysChainModel* model, SysChainPageDeps deps, QObject* parent = nullptr);
 
     SysChainModel& model() { return *m_model; }
+    const SysChainPageDeps& deps() const { return m_deps; }
     const Rx<quint64>& changes() const { return m_changes; }
 
     int tab() const { return m_tab; }

@@ -1,6 +1,8 @@
 #include "features/staff/sys_chain/ui/sys_chain_view.h"
 
 #include "core/translator.h"
+#include "features/staff/sys_chain/ui/sys_chain_network_page.h"
+#include "features/staff/sys_chain/ui/sys_chain_provider_view.h"
 #include "layout/ui/appbar_widget.h"
 #include "page_parts/staff/kit/ui/sys_info_row.h"
 #include "widgets/ui/app_back_guard.h"
@@ -144,6 +146,13 @@ SysChainNodesView::SysChainNodesView(SysChainModel* model, SysChainPageState* st
     AppbarArgs bar;
     bar.title = &m_title;
     SysChainPageState* st = state;
+    m_add = AppbarWidget::iconButton(AppIcons::themed(AppIcon::plus), zk::tr(QStringLiteral("sys_chain_network_add")), nullptr);
+    m_add->setObjectName(QStringLiteral("sys_chain_network_add"));
+    QObject::connect(m_add, &QToolButton::clicked, this, [this] {
+        if (m_state->tab() == 2) openProvider(std::nullopt);
+        else openNetwork(std::nullopt);
+    });
+    bar.trailing = m_add;
     auto* appbar = new AppbarWidget(std::move(bar), this);
     col->addWidget(appbar);
     auto* scroll = new QScrollArea(this);
@@ -178,7 +187,25 @@ void SysChainNodesView::showEvent(QShowEvent* event) {
     m_state->startLoad();
 }
 
+void SysChainNodesView::openNetwork(std::optional<SysChainNetwork> network) {
+    if (!m_state->idle() || !m_model->state().snapshot) return;
+    const QString net = m_state->net().isEmpty() ? QStringLiteral("mainnet") : m_state->net();
+    openSysChainNetwork(this, m_model, m_state->deps(), std::move(network), net);
+}
+
+void SysChainNodesView::openProvider(std::optional<SysChainProvider> provider) {
+    if (!m_state->idle() || !m_model->state().snapshot) return;
+    openSysChainProvider(this, m_model, m_state->deps(), std::move(provider));
+}
+
 void SysChainNodesView::rebuild() {
+    if (m_add) {
+        // One add button: a provider on the providers tab, a network of the tab's net on the others.
+        const QString key = m_state->tab() == 2 ? QStringLiteral("sys_chain_provider_add") : QStringLiteral("sys_chain_network_add");
+        m_add->setObjectName(key);
+        m_add->setToolTip(zk::tr(key));
+        m_add->setEnabled(m_model->state().snapshot.has_value() && m_state->idle());
+    }
     clearLayoutLater(m_body);
     QWidget* host = m_body->parentWidget();
     const SysChainState& ms = m_model->state();
@@ -295,8 +322,11 @@ void SysChainNodesView::buildNetworks(QVBoxLayout* into, const SysChainSnapshot&
             leading = arrow;
         }
         const bool pending = st->pendingRow() == QStringLiteral("network:") + n.networkid;
+        std::function<void()> open;
+        if (st->idle()) open = [this, n] { openNetwork(n); };
         QWidget* row = scv::tile(QStringLiteral("sys_chain_net_") + n.networkid, title, sysChainNetworkSubtitle(n), false,
-                                 pending, QStringLiteral("sys_chain_row_busy_network_") + n.networkid, {}, leading, host);
+                                 pending, QStringLiteral("sys_chain_row_busy_network_") + n.networkid, std::move(open),
+                                 leading, host);
         const QString id = n.networkid, name = n.name;
         const bool ever = n.everEnabled;
         widgets << scv::swipe(QStringLiteral("sys_chain_net_swipe_") + n.networkid, row, [st, id, name, ever] {
@@ -322,9 +352,11 @@ void SysChainNodesView::buildProviders(QVBoxLayout* into, const SysChainSnapshot
         QWidget* title = scv::titleRow(QStringLiteral("sys_chain_provider_title_") + p.providerid, p.name,
                                        scv::badges(sysChainProviderBadges(p), host), host);
         const bool pending = st->pendingRow() == QStringLiteral("provider:") + p.providerid;
+        std::function<void()> open;
+        if (st->idle()) open = [this, p] { openProvider(p); };
         QWidget* row = scv::tile(QStringLiteral("sys_chain_provider_") + p.providerid, title, sysChainProviderSubtitle(p),
-                                 false, pending, QStringLiteral("sys_chain_row_busy_provider_") + p.providerid, {}, nullptr,
-                                 host);
+                                 false, pending, QStringLiteral("sys_chain_row_busy_provider_") + p.providerid, std::move(open),
+                                 nullptr, host);
         const QString id = p.providerid, name = p.name;
         const bool ever = p.everEnabled;
         widgets << scv::swipe(QStringLiteral("sys_chain_provider_swipe_") + p.providerid, row, [st, id, name, ever] {

@@ -6,7 +6,11 @@
 #include "core/rx.h"
 #include "features/staff/sys_chain/sys_chain_page_state.h"
 
+#include <QPointer>
+#include <QToolButton>
 #include <QWidget>
+
+#include <optional>
 
 class QVBoxLayout;
 
@@ -30,11 +34,15 @@ private:
     void buildProviders(QVBoxLayout* into, const SysChainSnapshot& s);
     void buildTrash(QVBoxLayout* into);
     QWidget* testnetCard(const SysChainSnapshot& s);
+    // The network editor for network, or for a new one of the tab's net.
+    void openNetwork(std::optional<SysChainNetwork> network);
+    void openProvider(std::optional<SysChainProvider> provider);
 
     SysChainModel* m_model;
     SysChainPageState* m_state;
     QVBoxLayout* m_body = nullptr;
     Rx<QString> m_title;
+    QPointer<QToolButton> m_add;
     bool m_loaded = false;
 };
 

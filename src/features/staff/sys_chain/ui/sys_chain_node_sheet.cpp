@@ -1,0 +1,297 @@
+#include "features/staff/sys_chain/ui/sys_chain_node_sheet.h"
+
+#include "core/translator.h"
+#include "page_parts/wallet/parts/ui/wallet_choice_tile.h"
+#include "widgets/text_input_formatter.h"
+#include "widgets/ui/app_form_sheet.h"
+#include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/app_record_row.h"
+#include "widgets/ui/app_select_field.h"
+#include "widgets/ui/app_sheet_title.h"
+#include "widgets/ui/app_text_field.h"
+#include "widgets/ui/gap_between.h"
+#include "widgets/ui/mono_style.h"
+#include "widgets/ui/overlay/overlay_host.h"
+#include "widgets/ui/tap_target.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace zk {
+
+namespace sys_chain_node_sheet_detail {
+
+QLabel* small(const QString& text, const QString& key, bool danger, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->setWordWrap(true);
+    l->setStyleSheet(danger ? QStringLiteral("font-size:12px;color:#c62828") : QStringLiteral("font-size:12px;color:gray"));
+    if (!key.isEmpty()) l->setObjectName(key);
+    return l;
+}
+
+// The label of a button, or a spinner in its place while busy.
+void busyLabel(QPushButton* b, const QString& label, bool busy) {
+    b->setText(busy ? QString() : label);
+    if (!busy) return;
+    auto* h = new QHBoxLayout(b);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(new AppInlineSpinner, 0, Qt::AlignCenter);
+}
+
+}  // namespace sys_chain_node_sheet_detail
+
+namespace scns = sys_chain_node_sheet_detail;
+
+AppFormSheet* sysChainGuardedSheet(const QString& title, QWidget* body, std::function<void()> onClose) {
+    AppFormSheetArgs args;
+    args.title = title;
+    args.children = {body};
+    auto* sheet = new AppFormSheet(std::move(args));
+    if (SheetCloseButton* close = sheet->titleRow()->closeButton()) {
+        // The close button asks the body first.
+        QObject::disconnect(close, &QAbstractButton::clicked, nullptr, nullptr);
+        QObject::connect(close, &QAbstractButton::clicked, sheet, [onClose = std::move(onClose)] { onClose(); });
+    }
+    return sheet;
+}
+
+SysChainNodeSheetBody::SysChainNodeSheetBody(SysChainNodeEditor* editor, QWidget* parent)
+    : QWidget(parent), m_editor(editor) {
+    setObjectName(QStringLiteral("sys_chain_node_sheet"));
+    editor->setParent(this);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    editor->changes().changes(this, [this](quint64) { schedule(); });
+    redraw();
+}
+
+void SysChainNodeSheetBody::schedule() {
+    if (std::exchange(m_pending, true)) return;
+    QMetaObject::invokeMethod(this, [this] {
+        m_pending = false;
+        redraw();
+    }, Qt::QueuedConnection);
+}
+
+void SysChainNodeSheetBody::redraw() {
+    // The typed field keeps the keyboard across the redraw.
+    QString focused;
+    int cursor = -1;
+    if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()); edit && isAncestorOf(edit)) {
+        focused = edit->objectName();
+        cursor = edit->cursorPosition();
+    }
+    while (QLayoutItem* item = m_column->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    SysChainNodeEditor* e = m_editor;
+    auto* host = new QWidget(this);
+    auto* col = new QVBoxLayout(host);
+    col->setContentsMargins(0, 0, 0, 0);
+    QList<QWidget*> blocks;
+    const bool enabled = e->enabled();
+    QString note = QStringLiteral("sys_chain_node_new_note");
+    if (!e->creating()) note = enabled ? QStringLiteral("sys_chain_node_probe_note") : QStringLiteral("sys_chain_node_candidate_note");
+    blocks << scns::small(zk::tr(note), QStringLiteral("sys_chain_node_note"), false, host);
+
+    AppSelectFieldArgs<std::int64_t> role;
+    role.options = {{1, zk::tr(QStringLiteral("sys_chain_role_primary"))}, {2, zk::tr(QStringLiteral("sys_chain_role_backup"))}};
+    role.value = e->role();
+    role.label = zk::tr(QStringLiteral("sys_chain_role"));
+    role.keyPrefix = QStringLiteral("sys_chain_node_role_");
+    role.key = QStringLiteral("sys_chain_node_role");
+    role.enabled = !e->roleLocked();
+    role.onChanged = [e](const std::int64_t& r) { e->pickRole(r); };
+    blocks << new AppSelectField<std::int64_t>(std::move(role), host);
+
+    // The provider row and its error.
+    auto* providerBox = new QWidget(host);
+    auto* pcol = new QVBoxLayout(providerBox);
+    pcol->setContentsMargins(0, 0, 0, 0);
+    pcol->setSpacing(4);
+    pcol->addWidget(scns::small(zk::tr(QStringLiteral("sys_chain_provider")), {}, false, providerBox));
+    const auto provider = e->provider();
+    auto* row = new TapTarget(providerBox);
+    row->setObjectName(QStringLiteral("sys_chain_node_provider"));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 6, 0, 6);
+    auto* icon = new QLabel(row);
+    icon->setPixmap(AppIcons::pixmap(AppIcon::computer, palette().color(QPalette::WindowText), 20, devicePixelRatioF()));
+    line->addWidget(icon);
+    auto* texts = new QVBoxLayout;
+    auto* title = new QLabel(provider ? provider->name : zk::tr(QStringLiteral("sys_chain_provider_pick")), row);
+    title->setTextFormat(Qt::PlainText);
+    title->setObjectName(QStringLiteral("sys_chain_node_provider_name"));
+    texts->addWidget(title);
+    if (provider)
+        texts->addWidget(scns::small(sys_chain_enum::kindLabel(provider->kind) + QStringLiteral(" \u00b7 ") +
+                                         sys_chain_enum::authLabel(provider->auth),
+                                     {}, false, row));
+    line->addLayout(texts, 1);
+    if (!e->busy()) {
+        line->addWidget(scns::small(QStringLiteral("\u203a"), {}, false, row));
+        QPointer<QWidget> self = this;
+        row->setOnTap([e, self] {
+            const auto n = e->network();
+            if (!self || !n || e->busy() || !e->model() || !e->model()->state().snapshot) return;
+            showSysChainProviderPicker(self, n->family, e->model()->state().snapshot->providers, e->providerid(),
+                                       [e, self](QString id) {
+                                           if (self) e->pickProvider(id);
+                                       });
+        });
+    }
+    pcol->addWidget(row);
+    const std::optional<QString> providerKey = e->providerError();
+    if (providerKey) pcol->addWidget(scns::small(zk::tr(*providerKey), QStringLiteral("sys_chain_node_provider_error"), true, providerBox));
+    blocks << providerBox;
+
+    const auto textField = [&](TextController* ctl, const QString& key, const QString& label, int max, bool digits,
+                               std::optional<QString> error, std::function<void(const QString&)> onChanged) {
+        AppTextFieldArgs a;
+        a.controller = ctl;
+        a.label = label;
+        a.maxLength = max;
+        if (digits) a.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]")))};
+        a.fieldKey = key + QStringLiteral("_input");
+        a.enabled = !e->busy();
+        a.errorText = error.value_or(QString());
+        a.onChanged = std::move(onChanged);
+        auto* f = new AppTextField(std::move(a), host);
+        f->setObjectName(key);
+        if (QLineEdit* edit = f->lineEdit())
+            edit->setInputMethodHints(digits ? Qt::ImhDigitsOnly
+                                             : Qt::ImhUrlCharactersOnly | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+        return f;
+    };
+    m_url.setText(e->url);
+    m_seq.setText(e->seq);
+    std::optional<QString> urlError, seqError;
+    const std::optional<QString> urlKey = e->urlError();
+    if (e->tried() && urlKey) urlError = zk::tr(*urlKey);
+    if (e->tried() && e->seqError()) seqError = zk::tr(QStringLiteral("sys_chain_seq_invalid"));
+    AppTextField* url = textField(&m_url, QStringLiteral("sys_chain_node_url"), zk::tr(QStringLiteral("sys_chain_url")), 512, false,
+                                  urlError, [e](const QString& t) {
+                                      e->url = t;
+                                      e->touch();
+                                  });
+    if (QLineEdit* edit = url->lineEdit()) edit->setFont(monoStyle(14));
+    blocks << url;
+    blocks << textField(&m_seq, QStringLiteral("sys_chain_node_seq"), zk::tr(QStringLiteral("sys_chain_seq")), 10, true, seqError,
+                        [e](const QString& t) {
+                            e->seq = t;
+                            e->touch();
+                        });
+    const auto live = e->live();
+    if (enabled && live && live->role == 1)
+        blocks << scns::small(zk::tr(QStringLiteral("sys_chain_node_primary_note")), QStringLiteral("sys_chain_node_primary_note"),
+                              false, host);
+
+    auto* save = new QPushButton(host);
+    save->setObjectName(QStringLiteral("sys_chain_node_save"));
+    save->setProperty("variant", QStringLiteral("filled"));
+    scns::busyLabel(save, zk::tr(QStringLiteral("save")), e->saving());
+    save->setEnabled(!e->busy());
+    QObject::connect(save, &QPushButton::clicked, host, [e] { e->startSave(); });
+    blocks << save;
+    const bool free = !e->busy() && !e->dirty();
+    if (live && !enabled) {
+        auto* on = new QPushButton(host);
+        on->setObjectName(QStringLiteral("sys_chain_node_enable"));
+        on->setProperty("variant", QStringLiteral("outlined"));
+        scns::busyLabel(on,
+                        zk::tr(live->role == 1 ? QStringLiteral("sys_chain_node_set_primary") : QStringLiteral("sys_chain_node_set_backup")),
+                        e->stateBusy());
+        on->setEnabled(free);
+        QObject::connect(on, &QPushButton::clicked, host, [e] { e->startEnable(true); });
+        blocks << on;
+    } else if (live && enabled && live->role == 2) {
+        if (e->stateBusy()) {
+            auto* spin = new AppInlineSpinner({}, host);
+            spin->setObjectName(QStringLiteral("sys_chain_node_state_busy"));
+            blocks << spin;
+        } else {
+            std::function<void()> off;
+            if (free) off = [e] { e->startEnable(false); };
+            auto* b = new AppRejectButton(zk::tr(QStringLiteral("sys_chain_node_disable")), std::move(off), host);
+            b->setObjectName(QStringLiteral("sys_chain_node_disable"));
+            blocks << b;
+        }
+    }
+    addGapBetween(col, blocks, 16);
+    m_column->addWidget(host);
+    if (!focused.isEmpty())
+        if (auto* edit = findChild<QLineEdit*>(focused)) {
+            edit->setFocus();
+            if (cursor >= 0) edit->setCursorPosition(cursor);
+        }
+}
+
+void showSysChainNodeSheet(QWidget* context, SysChainModel* model, QString networkid, std::optional<SysChainNode> node,
+                           std::int64_t role, SysChainSheetDeps deps) {
+    OverlayHost* host = OverlayHost::of(context);
+    if (!host || !model) return;
+    const bool creating = !node;
+    auto sheetRef = std::make_shared<QPointer<AppFormSheet>>();
+    deps.close = [sheetRef] {
+        if (*sheetRef) (*sheetRef)->finish();
+    };
+    auto* editor = new SysChainNodeEditor(model, std::move(networkid), std::move(node), role, std::move(deps));
+    auto* body = new SysChainNodeSheetBody(editor);
+    AppFormSheet* sheet = sysChainGuardedSheet(
+        zk::tr(creating ? QStringLiteral("sys_chain_node_add") : QStringLiteral("sys_chain_node_edit")), body,
+        [editor] { editor->startLeave(); });
+    *sheetRef = sheet;
+    // Only the close button leaves: it asks first while something is unsaved.
+    OverlayOptions o;
+    o.placement = OverlayOptions::Placement::bottom;
+    o.barrierDismissible = false;
+    o.backClosable = false;
+    if (OverlayEntry* entry = host->push(sheet, o)) AppFormSheet::fitToRows(sheet, entry);
+}
+
+void showSysChainProviderPicker(QWidget* context, const QString& family, const QList<SysChainProvider>& providers,
+                                const QString& chosen, std::function<void(QString)> onPick) {
+    OverlayHost* host = OverlayHost::of(context);
+    if (!host) return;
+    auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("sys_chain_provider_picker"));
+    auto* col = new QVBoxLayout(list);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto sheetRef = std::make_shared<QPointer<AppFormSheet>>();
+    QList<QWidget*> tiles;
+    for (const SysChainProviderPick& pick : sysChainProviderPicks(providers, family)) {
+        WalletChoiceTileArgs a;
+        a.title = pick.provider.name;
+        a.subtitle = scns::small(pick.subtitle, {}, false, nullptr);
+        a.selected = pick.provider.providerid == chosen;
+        a.disabled = !pick.selectable;
+        a.key = QStringLiteral("sys_chain_pick_") + pick.provider.providerid;
+        if (pick.selectable) {
+            const QString id = pick.provider.providerid;
+            a.onTap = [sheetRef, id, onPick] {
+                if (onPick) onPick(id);
+                if (*sheetRef) (*sheetRef)->finish();
+            };
+        }
+        tiles << new WalletChoiceTile(std::move(a), list);
+    }
+    addGapBetween(col, tiles, 8);
+    AppFormSheetArgs args;
+    args.title = zk::tr(QStringLiteral("sys_chain_provider_pick"));
+    args.children = {list};
+    auto* sheet = new AppFormSheet(std::move(args));
+    *sheetRef = sheet;
+    if (OverlayEntry* entry = AppFormSheet::present(sheet, host)) AppFormSheet::fitToRows(sheet, entry);
+}
+
+}  // namespace zk

@@ -1,0 +1,48 @@
+// The node sheet over the network editor, and the provider picker it opens.
+// The sheet is drawn again from its editor on every change of it or of the
+// model; it closes after each write that went through.
+#pragma once
+
+#include "features/staff/sys_chain/sys_chain_node_editor.h"
+#include "widgets/text_controller.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace zk {
+
+class AppFormSheet;
+
+class SysChainNodeSheetBody : public QWidget {
+    Q_OBJECT
+public:
+    // Takes the editor (parented to the body).
+    explicit SysChainNodeSheetBody(SysChainNodeEditor* editor, QWidget* parent = nullptr);
+    SysChainNodeEditor& editor() { return *m_editor; }
+
+private:
+    void schedule();
+    void redraw();
+
+    SysChainNodeEditor* m_editor;
+    QVBoxLayout* m_column;
+    TextController m_url;
+    TextController m_seq;
+    bool m_pending = false;
+};
+
+// Shows the sheet; what it saves reaches the opener through the model.
+void showSysChainNodeSheet(QWidget* context, SysChainModel* model, QString networkid, std::optional<SysChainNode> node,
+                           std::int64_t role, SysChainSheetDeps deps);
+// Shows the picker; a tap on a provider that suits the family hands its id to onPick and closes it.
+void showSysChainProviderPicker(QWidget* context, const QString& family, const QList<SysChainProvider>& providers,
+                                const QString& chosen, std::function<void(QString)> onPick);
+
+// A form sheet that closes only through onClose (the close button; back and the barrier do nothing).
+AppFormSheet* sysChainGuardedSheet(const QString& title, QWidget* body, std::function<void()> onClose);
+
+}  // namespace zk
