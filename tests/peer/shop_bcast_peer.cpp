@@ -514,6 +514,7 @@ void ShopBcastPeer::install(TestPeer& api) {
         api.onSealedCall(QStringLiteral("/api/v1") + p,
                          [this, p](const SealedCall& call) { return answer(p, call.body, call.session.sn); });
     }
+    if (!servesStores) return;
     const QString stores = QStringLiteral("/admin/shop/store/list");
     api.onSealedCall(QStringLiteral("/api/v1") + stores,
                      [this, stores](const SealedCall& call) { return answer(stores, call.body, call.session.sn); });

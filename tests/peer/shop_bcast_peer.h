@@ -65,6 +65,8 @@ public:
     // The stores the store list serves ({"merchantid", "name", ...}); listStoresOf fills it from the market.
     std::function<QList<Json>()> storeRows;
     void listStoresOf(const ShopPeer* market);
+    // False where the store moderation's peer answers the store list instead.
+    bool servesStores = true;
     // Every request body by path.
     QHash<QString, QList<Json>> bodies;
 

@@ -248,6 +248,15 @@ bool ShopPeer::removeStore(const QString& merchantid) {
     return m_stores.removeIf([&](const Store& s) { return s.merchantid == merchantid; }) > 0;
 }
 
+bool ShopPeer::setStoreState(const QString& merchantid, qint64 state) {
+    for (Store& s : m_stores) {
+        if (s.merchantid != merchantid) continue;
+        s.state = state;
+        return true;
+    }
+    return false;
+}
+
 QString ShopPeer::templateIdOf(const QString& category) const {
     for (const Category& c : m_categories)
         if (c.id == category) return c.templateId;
@@ -484,7 +493,7 @@ SealedReply ShopPeer::searchProducts(const Json& body, const QString& lang, cons
     QList<const Product*> hits;
     for (const Product& p : m_products) {
         const Store* s = store(p.merchantid);
-        if (gone(p) || !s || (!country.isEmpty() && s->country != country)) continue;
+        if (gone(p) || !s || s->state == 3 || (!country.isEmpty() && s->country != country)) continue;
         if (!merchantid.isEmpty() && p.merchantid != merchantid) continue;
         if (!underCategory(p.category, category)) continue;
         if (!ShopBrowsePeer::matches(templateIdOf(p.category), p.productid, body.value("attrs", Json()))) continue;
@@ -513,6 +522,7 @@ SealedReply ShopPeer::searchStores(const Json& body) const {
     const Json near = body.is_object() && body.contains("near") && body["near"].is_object() ? body["near"] : Json();
     QList<std::pair<double, Json>> hits;
     for (const Store& s : m_stores) {
+        if (s.state == 3) continue;  // banned
         if (!country.isEmpty() && s.country != country) continue;
         if (!q.isEmpty() && !s.name.contains(q, Qt::CaseInsensitive)) continue;
         if (flagOf(body, "open_now") && s.open != QLatin1String("open")) continue;

@@ -152,6 +152,8 @@ public:
     void addStore(Store s) { m_stores.append(std::move(s)); }
     // False when there is no such store.
     bool removeStore(const QString& merchantid);
+    // A store's state as moderation sets it (3: banned, left out of every search); false when there is no such store.
+    bool setStoreState(const QString& merchantid, qint64 state);
     QString treeVersion() const { return QStringLiteral("demo-3"); }
     // The category tree as the peer answers it in lang ("zh", "en" or "ms").
     Json treeOf(const QString& lang) const;

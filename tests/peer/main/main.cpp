@@ -47,6 +47,7 @@
 #include "peer/news_peer.h"
 #include "peer/notice_peer.h"
 #include "peer/shop_bcast_peer.h"
+#include "peer/shop_moderation_peer.h"
 #include "peer/test_peer.h"
 #include "peer/wallet_login_peer.h"
 #include "peer/wallet_peer.h"
@@ -662,8 +663,12 @@ int main(int argc, char** argv) {
     // The broadcasts to buyers (after the flow forms' reads, which it takes over): approved on the flow desk,
     // sent on the clock into the buyers' shop notices; its guarded writes behind the authenticator code.
     zk::peer::ShopBcastPeer bcasts(&admin, &plans, [] { return QDateTime::currentMSecsSinceEpoch(); }, &flow, &shop.notices);
-    bcasts.listStoresOf(&shop);  // the store picker's list over the demo stores
+    bcasts.servesStores = false;  // the store moderation below answers the store list, the picker's too
     bcasts.install(peer);
+    // The store moderation over the demo stores: bans, official stores and the search index; writes behind the
+    // authenticator code.
+    zk::peer::ShopModerationPeer moderation(&shop, &admin, &plans, [] { return QDateTime::currentMSecsSinceEpoch(); });
+    moderation.install(peer);
     // A server sends on its own clock, not only when staff happen to ask.
     QTimer bcastClock;
     QObject::connect(&bcastClock, &QTimer::timeout, [&bcasts] { bcasts.tick(); });
@@ -943,6 +948,7 @@ int main(int argc, char** argv) {
             shopOps.grantAll(sn);
             shopOps.grant(sn, zk::peer::ShopOpsPeer::allSections() << QStringLiteral("bcast"), zk::peer::ShopOpsPeer::allActs());
             bcasts.seedDemo(name);  // a draft, one waiting, one paused over its cap and one finished
+            moderation.seedDemo(sn);  // owners and kinds of the demo stores; sn may create official stores
             for (const QString& line : shopOps.seedDashboard()) QTextStream(stdout) << line << '\n';
             balanceAdmin.seedDemo(sn);
             chainCatalog.seed();

@@ -11,6 +11,7 @@
 #include "app/startup/ui/register_shop_ops_export_ui.h"
 #include "app/startup/ui/register_shop_admin_ui.h"
 #include "app/startup/ui/register_shop_library_admin_ui.h"
+#include "app/startup/ui/register_shop_moderation_ui.h"
 #include "repositories/staff/admin/admin_repository.h"
 #include "app/startup/ui/register_sys_config_ui.h"
 #include "app/startup/ui/register_sys_devices_ui.h"
@@ -599,6 +600,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerShopAdminUi(ShopAdminUiDeps{app.appData.sysadmin, &reg.find<AdminRepository>(), &extensions.stepUp, files.files});
     // The platform library's shared client: catalogue pictures staff look at are signed through it.
     registerShopLibraryAdminUi(ShopLibraryAdminUiDeps{app.appData.sysadmin, app.shop});
+    // The store moderation list and a store's detail.
+    registerShopModerationUi(ShopModerationUiDeps{session.http, app.appData.sysadmin, &extensions.stepUp});
     // The platform's dispute queue, its dispute pages and judgement sheet.
     registerShopDisputeAdminUi(ShopDisputeAdminUiDeps{app.appData.sysadmin, &extensions.stepUp, app.flow.detailPages});
     // An account's detail of the user administration, opened from the users list by its opener.

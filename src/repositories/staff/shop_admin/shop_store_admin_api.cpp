@@ -1,9 +1,24 @@
 #include "repositories/staff/shop_admin/shop_store_admin_api.h"
 
+#include "core/clock.h"
 #include "models/staff/shop_admin/shop_admin_read.h"
 #include "repositories/staff/shop_admin/shop_admin_api.h"
 
 namespace zk {
+
+QCoro::Task<Json> ShopStoreAdminApi::read(QString path, Json body) {
+    auto call = post(std::move(path), std::move(body), true);
+    const Result r = co_await call;
+    if (!r.isSuccess()) throw ShopAdminError(r);
+    co_return r.value().value_or(Json());
+}
+
+QCoro::Task<std::optional<Json>> ShopStoreAdminApi::stepWrite(QString path, Json body) {
+    if (!m_stepUp) co_return std::nullopt;
+    auto call = m_stepUp(std::move(path), std::move(body), {});
+    std::optional<Json> reply = co_await call;
+    co_return reply;
+}
 
 QCoro::Task<ShopStorePage> ShopStoreAdminApi::list(ShopStoreFilter filter, QString keyword, QString after) {
     namespace rd = shop_admin_read;
@@ -15,15 +30,39 @@ QCoro::Task<ShopStorePage> ShopStoreAdminApi::list(ShopStoreFilter filter, QStri
     body["keyword"] = toStd(keyword);
     body["after"] = toStd(after);
     body["limit"] = 50;
-    auto call = post(QStringLiteral("/admin/shop/store/list"), std::move(body), true);
-    const Result r = co_await call;
-    if (!r.isSuccess()) throw ShopAdminError(r);
-    const Json value = r.value().value_or(Json());
+    auto call = read(QStringLiteral("/admin/shop/store/list"), std::move(body));
+    const Json value = co_await call;
     ShopStorePage page;
     for (const Json& row : rd::list(rd::at(value, "stores"))) page.rows.append(ShopStoreRow::fromJson(row));
     page.next = rd::text(rd::at(value, "next"));
-    m_canOfficial = rd::flag(rd::at(value, "can_official"));
+    m_canOfficial = rd::trueOnly(rd::at(value, "can_official"));
     co_return page;
+}
+
+QCoro::Task<ShopStoreDetail> ShopStoreAdminApi::detail(QString merchantid) {
+    auto call = read(QStringLiteral("/admin/shop/store/detail"), Json{{"merchantid", toStd(merchantid)}});
+    const Json value = co_await call;
+    co_return ShopStoreDetail::fromJson(value, Clock::registered().nowMs());
+}
+
+QCoro::Task<bool> ShopStoreAdminApi::ban(QString merchantid, QString reason) {
+    auto call = stepWrite(QStringLiteral("/admin/shop/store/ban"),
+                          Json{{"merchantid", toStd(merchantid)}, {"reason", toStd(reason)}});
+    const auto r = co_await call;
+    co_return r.has_value();
+}
+
+QCoro::Task<bool> ShopStoreAdminApi::unban(QString merchantid) {
+    auto call = stepWrite(QStringLiteral("/admin/shop/store/unban"), Json{{"merchantid", toStd(merchantid)}});
+    const auto r = co_await call;
+    co_return r.has_value();
+}
+
+QCoro::Task<std::optional<QString>> ShopStoreAdminApi::createOfficial(Json body) {
+    auto call = stepWrite(QStringLiteral("/admin/shop/official/create"), std::move(body));
+    const auto r = co_await call;
+    if (!r) co_return std::nullopt;
+    co_return shop_admin_read::text(shop_admin_read::at(*r, "merchantid"));
 }
 
 }  // namespace zk

@@ -1,0 +1,20 @@
+// The store moderation's pages of the window phase: one store client per
+// visit over the session's transport and the staff step-up.
+#pragma once
+
+namespace zk {
+
+class HttpProvider;
+class SysadminRepository;
+struct StepUpParts;
+
+struct ShopModerationUiDeps {
+    HttpProvider* http = nullptr;
+    SysadminRepository* sysadmin = nullptr;
+    const StepUpParts* stepUp = nullptr;  // its verifier, read per call (it comes later)
+};
+
+// Before the route tree is first read.
+void registerShopModerationUi(ShopModerationUiDeps deps);
+
+}  // namespace zk

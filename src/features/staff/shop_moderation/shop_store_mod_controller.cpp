@@ -1,0 +1,174 @@
+#include "features/staff/shop_moderation/shop_store_mod_controller.h"
+
+#include "core/translator.h"
+#include "repositories/staff/shop_admin/shop_admin_api.h"
+#include "services/shop/kit/shop_category_repo.h"
+
+#include <QPointer>
+
+#include <exception>
+
+namespace zk {
+
+namespace shop_store_mod_controller_detail {
+
+QString failText(const std::exception& e) {
+    if (const auto* refused = dynamic_cast<const ShopAdminError*>(&e)) return refused->text();
+    return zk::tr(QStringLiteral("sys_load_failed"));
+}
+
+}  // namespace shop_store_mod_controller_detail
+
+ShopStoreModListController::ShopStoreModListController(ShopStoreModListDeps deps, QObject* parent)
+    : BaseController(parent), m_deps(std::move(deps)) {}
+
+void ShopStoreModListController::onInit() {
+    BaseController::onInit();
+    retranslate();
+    launch(reset());
+}
+
+void ShopStoreModListController::retranslate() { updateTitle(zk::tr(QStringLiteral("shopm_admin_store"))); }
+
+QCoro::Task<> ShopStoreModListController::reset() {
+    QPointer<ShopStoreModListController> guard = this;
+    const quint64 ticket = m_gen.next();
+    m_loadingMore = false;
+    m_loadState.set(LoadState::loading);
+    const ShopStoreFilter filter = m_filter;
+    std::shared_ptr<ShopStoreAdminApi> api = m_deps.api;
+    QString failed;
+    try {
+        if (!api) throw std::runtime_error("no store client");
+        ShopStorePage page = co_await api->list(filter, m_keyword);
+        if (!guard || isClosed() || !m_gen.isCurrent(ticket)) co_return;
+        m_rows = std::move(page.rows);
+        // A sample is one page and never pages on.
+        m_next = filter.sample > 0 ? QString() : page.next;
+        m_loadState.set(LoadState::ready);
+        m_shown.set(m_shown.get() + 1);
+        co_return;
+    } catch (const std::exception& e) {
+        failed = shop_store_mod_controller_detail::failText(e);
+    }
+    if (!guard || isClosed() || !m_gen.isCurrent(ticket)) co_return;
+    m_rows.clear();
+    m_next.clear();
+    m_errorText = failed;
+    m_loadState.set(LoadState::failed);
+    m_shown.set(m_shown.get() + 1);
+}
+
+QCoro::Task<> ShopStoreModListController::more() {
+    if (m_next.isEmpty() || m_loadingMore || m_loadState.get() != LoadState::ready) co_return;
+    QPointer<ShopStoreModListController> guard = this;
+    const quint64 ticket = m_gen.current();
+    m_loadingMore = true;
+    m_shown.set(m_shown.get() + 1);
+    std::shared_ptr<ShopStoreAdminApi> api = m_deps.api;
+    try {
+        ShopStorePage page = co_await api->list(m_filter, m_keyword, m_next);
+        if (!guard || isClosed() || !m_gen.isCurrent(ticket)) co_return;  // a reset came in between
+        m_rows.append(page.rows);
+        m_next = page.next;
+    } catch (const std::exception& e) {
+        if (!guard || isClosed() || !m_gen.isCurrent(ticket)) co_return;
+        SnackbarUtil::say(shop_store_mod_controller_detail::failText(e), MessageType::error);
+    }
+    m_loadingMore = false;
+    m_shown.set(m_shown.get() + 1);
+}
+
+void ShopStoreModListController::search(QString keyword) {
+    m_keyword = keyword.trimmed();
+    launch(reset());
+}
+
+void ShopStoreModListController::setFilter(ShopStoreFilter filter) {
+    m_filter = filter;
+    launch(reset());
+}
+
+QCoro::Task<> ShopStoreModListController::chooseFilter() {
+    if (!m_deps.pickFilter) co_return;
+    QPointer<ShopStoreModListController> guard = this;
+    const std::optional<ShopStoreFilter> picked = co_await m_deps.pickFilter(m_filter);
+    if (!guard || isClosed() || !picked) co_return;
+    setFilter(*picked);
+}
+
+QCoro::Task<> ShopStoreModListController::open(QString merchantid) {
+    if (!m_deps.openStore) co_return;
+    QPointer<ShopStoreModListController> guard = this;
+    const bool changed = co_await m_deps.openStore(this, std::move(merchantid));
+    if (!guard || isClosed() || !changed) co_return;
+    co_await reset();
+}
+
+ShopStoreModDetailController::ShopStoreModDetailController(ShopStoreModDetailDeps deps, QObject* parent)
+    : BaseController(parent), m_deps(std::move(deps)) {}
+
+void ShopStoreModDetailController::onInit() {
+    BaseController::onInit();
+    retranslate();
+    launch(load());
+}
+
+void ShopStoreModDetailController::retranslate() { updateTitle(zk::tr(QStringLiteral("shopm_store_detail"))); }
+
+QCoro::Task<> ShopStoreModDetailController::load() {
+    QPointer<ShopStoreModDetailController> guard = this;
+    if (!m_detail) m_loadState.set(LoadState::loading);
+    std::shared_ptr<ShopStoreAdminApi> api = m_deps.api;
+    QString failed;
+    try {
+        if (!api) throw std::runtime_error("no store client");
+        ShopStoreDetail d = co_await api->detail(m_deps.merchantid);
+        if (!guard || isClosed()) co_return;
+        m_detail = std::move(d);
+        m_loadState.set(LoadState::ready);
+        m_shown.set(m_shown.get() + 1);
+        co_return;
+    } catch (const std::exception& e) {
+        failed = shop_store_mod_controller_detail::failText(e);
+    }
+    if (!guard || isClosed()) co_return;
+    m_errorText = failed;
+    if (m_detail) {
+        if (m_deps.toast) m_deps.toast(failed, MessageType::error);
+    } else {
+        m_loadState.set(LoadState::failed);
+    }
+}
+
+QString ShopStoreModDetailController::name() const {
+    return m_detail ? m_detail->store.displayName(ShopCategoryRepo::shopLangOf(presentLanguageCode())) : QString();
+}
+
+QCoro::Task<> ShopStoreModDetailController::ban() { return act(true); }
+QCoro::Task<> ShopStoreModDetailController::unban() { return act(false); }
+
+QCoro::Task<> ShopStoreModDetailController::act(bool banIt) {
+    if (m_busy.get() || !m_detail || !m_deps.api) co_return;
+    QPointer<ShopStoreModDetailController> guard = this;
+    QString reason;
+    if (banIt) {
+        if (!m_deps.pickReason) co_return;
+        const std::optional<QString> picked = co_await m_deps.pickReason();
+        if (!guard || isClosed() || !picked || !shopBanReasons().contains(*picked)) co_return;
+        reason = *picked;
+    }
+    m_busy.set(true);
+    std::shared_ptr<ShopStoreAdminApi> api = m_deps.api;
+    const bool done = banIt ? co_await api->ban(m_deps.merchantid, reason) : co_await api->unban(m_deps.merchantid);
+    if (!guard || isClosed()) co_return;
+    m_busy.set(false);
+    if (!done) co_return;  // the step-up said why
+    m_changed = true;
+    if (m_deps.onChanged) m_deps.onChanged();
+    if (m_deps.toast) m_deps.toast(zk::tr(banIt ? QStringLiteral("shopm_store_banned") : QStringLiteral("shopm_store_unbanned")),
+                                   MessageType::success);
+    co_await load();
+}
+
+}  // namespace zk

@@ -1,0 +1,118 @@
+// The store moderation: the marketplace's stores by keyword and filter, 50 a
+// page, and one store's detail where it is banned with a reason or let back.
+// A reset drops whatever an older load or a "more" started before it brings.
+#pragma once
+
+#include "core/async_util.h"
+#include "core/controller/base_controller.h"
+#include "core/rx.h"
+#include "core/snackbar_util.h"
+#include "core/util/load_state.h"
+#include "repositories/staff/shop_admin/shop_store_admin_api.h"
+
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zk {
+
+class ShopStoreModListController;
+
+struct ShopStoreModListDeps {
+    std::shared_ptr<ShopStoreAdminApi> api;
+    // The filter sheet: the new filter, or none when left.
+    std::function<QCoro::Task<std::optional<ShopStoreFilter>>(ShopStoreFilter present)> pickFilter;
+    // Opens a store's detail; true when it changed the store.
+    std::function<QCoro::Task<bool>(ShopStoreModListController* list, QString merchantid)> openStore;
+};
+
+class ShopStoreModListController : public BaseController {
+    Q_OBJECT
+public:
+    explicit ShopStoreModListController(ShopStoreModListDeps deps, QObject* parent = nullptr);
+
+    void onInit() override;
+    void retranslate() override;
+
+    const Rx<LoadState>& loadState() const { return m_loadState; }
+    // Bumped whenever the rows or the paging change.
+    const Rx<int>& shown() const { return m_shown; }
+    const QList<ShopStoreRow>& rows() const { return m_rows; }
+    bool hasMore() const { return !m_next.isEmpty(); }
+    bool loadingMore() const { return m_loadingMore; }
+    const ShopStoreFilter& filter() const { return m_filter; }
+    const QString& keyword() const { return m_keyword; }
+    const QString& errorText() const { return m_errorText; }
+    const std::shared_ptr<ShopStoreAdminApi>& api() const { return m_deps.api; }
+
+    // The first page again with the filter and keyword as they are.
+    QCoro::Task<> reset();
+    QCoro::Task<> more();
+    void search(QString keyword);
+    void setFilter(ShopStoreFilter filter);
+    QCoro::Task<> chooseFilter();
+    QCoro::Task<> open(QString merchantid);
+
+private:
+    ShopStoreModListDeps m_deps;
+    Rx<LoadState> m_loadState{LoadState::loading};
+    Rx<int> m_shown{0};
+    QList<ShopStoreRow> m_rows;
+    QString m_next;
+    ShopStoreFilter m_filter;
+    QString m_keyword;
+    QString m_errorText;
+    bool m_loadingMore = false;
+    LoadGeneration m_gen;
+};
+
+struct ShopStoreModDetailDeps {
+    std::shared_ptr<ShopStoreAdminApi> api;
+    QString merchantid;
+    // The ban's reason (one of shopBanReasons()), or none when left.
+    std::function<QCoro::Task<std::optional<QString>>()> pickReason;
+    std::function<void(QString text, MessageType kind)> toast;
+    // A ban or an unban went through.
+    std::function<void()> onChanged;
+};
+
+class ShopStoreModDetailController : public BaseController {
+    Q_OBJECT
+public:
+    explicit ShopStoreModDetailController(ShopStoreModDetailDeps deps, QObject* parent = nullptr);
+
+    void onInit() override;
+    void retranslate() override;
+
+    const Rx<LoadState>& loadState() const { return m_loadState; }
+    const Rx<int>& shown() const { return m_shown; }
+    const Rx<bool>& busy() const { return m_busy; }
+    const std::optional<ShopStoreDetail>& detail() const { return m_detail; }
+    // The store's name in the present language.
+    QString name() const;
+    const QString& errorText() const { return m_errorText; }
+    // Whether a ban or an unban went through, for the list to reload.
+    bool changed() const { return m_changed; }
+
+    QCoro::Task<> load();
+    QCoro::Task<> ban();
+    QCoro::Task<> unban();
+
+private:
+    QCoro::Task<> act(bool banIt);
+
+    ShopStoreModDetailDeps m_deps;
+    Rx<LoadState> m_loadState{LoadState::loading};
+    Rx<int> m_shown{0};
+    Rx<bool> m_busy{false};
+    std::optional<ShopStoreDetail> m_detail;
+    QString m_errorText;
+    bool m_changed = false;
+};
+
+}  // namespace zk
