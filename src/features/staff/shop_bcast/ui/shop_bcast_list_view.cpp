@@ -29,7 +29,8 @@ namespace zk {
 
 namespace shop_bcast_list_view_detail {
 
-constexpr int kRowsPerTurn = 10;  // a screenful, and a part that joins within a frame
+constexpr int kFirstRows = 6;     // a screenful with the page's first frame
+constexpr int kRowsPerTurn = 10;  // then a part per turn that joins within a frame
 
 QWidget* row(ShopBcastListController& c, const BcastListItem& item) {
     const BcastMeta& meta = *c.meta();
@@ -193,7 +194,7 @@ void ShopBcastListView::rebuild() {
         auto* rows = new AppRowColumn;
         rows->setObjectName(QStringLiteral("bcast_rows"));
         rows->setSpacing(m_body->spacing());
-        const int first = std::min(static_cast<int>(m_c.rows().size()), d::kRowsPerTurn);
+        const int first = std::min(static_cast<int>(m_c.rows().size()), d::kFirstRows);
         QList<QWidget*> part;
         for (int i = 0; i < first; ++i) part << d::row(m_c, m_c.rows()[i]);
         rows->appendRows(part);
