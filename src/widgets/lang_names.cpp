@@ -23,26 +23,30 @@ QString presentLocaleKey() {
 
 }  // namespace lang_names_detail
 
-QString pickLangName(const LangNames& names) {
-    return pickLangName(names, lang_names_detail::presentLocaleKey());
-}
+QString pickLangName(const LangNames& names) { return pickLangName(names, presentLangPick()); }
 
-QString pickLangName(const LangNames& names, const QString& localeKey) {
+QString pickLangName(const LangNames& names, const QString& localeKey) { return pickLangName(names, langPickOf(localeKey)); }
+
+LangPick langPickOf(const QString& localeKey) {
     QString key = QStringLiteral("zh");
     if (!localeKey.isEmpty()) {
-        // Compiled once: long lists (a category tree) pick a name per row.
         static const QRegularExpression separator(QStringLiteral("[_-]"));
         const QStringList parts = localeKey.split(separator);
         key = normalizeLanguageCode(parts.at(0));
         if (parts.size() > 1 && !parts.at(1).isEmpty()) key += QLatin1Char('_') + normalizeRegionCode(parts.at(1));
     }
-    const QString base = lang_names_detail::baseOf(key);
-    for (const QString& k : {key, base}) {
+    return LangPick{key, lang_names_detail::baseOf(key)};
+}
+
+LangPick presentLangPick() { return langPickOf(lang_names_detail::presentLocaleKey()); }
+
+QString pickLangName(const LangNames& names, const LangPick& pick) {
+    for (const QString& k : {pick.key, pick.base}) {
         const QString v = langNameOf(names, k).value_or(QString()).trimmed();
         if (!v.isEmpty()) return v;
     }
     for (const auto& [k, value] : names) {
-        if (lang_names_detail::baseOf(k) == base && !value.trimmed().isEmpty()) return value.trimmed();
+        if (lang_names_detail::baseOf(k) == pick.base && !value.trimmed().isEmpty()) return value.trimmed();
     }
     if (const QString zh = langNameOf(names, QStringLiteral("zh")).value_or(QString()).trimmed(); !zh.isEmpty()) {
         return zh;

@@ -14,4 +14,13 @@ QString pickLangName(const LangNames& names);
 // The same for a given locale key ("en_US", "en" or "" for none).
 QString pickLangName(const LangNames& names, const QString& localeKey);
 
+// A locale key read once, for picking names row by row in long lists.
+struct LangPick {
+    QString key;   // "language_REGION" or "language"
+    QString base;  // "language"
+};
+LangPick langPickOf(const QString& localeKey);
+LangPick presentLangPick();
+QString pickLangName(const LangNames& names, const LangPick& pick);
+
 }  // namespace zk

@@ -23,26 +23,32 @@ QList<ShopAdminRow> shopAdminRows(const QList<ShopAdminNode>& nodes, const ShopM
     const QHash<QString, int> effective =
         shopAdminEffectiveStatus(nodes, [&metas](const QString& id) { return metas.metaOf(id).status; });
     const QSet<QString> inside = shopScopeSubtree(nodes, scope.rootCatid);
+    // The same few texts on thousands of rows: looked up once.
+    const QString rootTag = zk::tr(QStringLiteral("shop_scope_root_tag")),
+                  outsideTag = zk::tr(QStringLiteral("shop_scope_outside_tag")),
+                  disabled = zk::tr(QStringLiteral("dict_disabled")), tplNone = zk::tr(QStringLiteral("shop_admin_tpl_none")),
+                  tplSet = zk::tr(QStringLiteral("shop_admin_tpl_set")), sensitive = zk::tr(QStringLiteral("shop_admin_sensitive")),
+                  banned = zk::tr(QStringLiteral("shop_admin_banned")), countryBan = zk::tr(QStringLiteral("shop_admin_country_ban"));
     QList<ShopAdminRow> rows;
     for (const ShopAdminNode& n : nodes) {
         if (templateMode && !n.leaf) continue;
         const ShopMeta meta = metas.metaOf(n.id);
         QStringList parts{zk::tr(QStringLiteral("dict_id"), {{QStringLiteral("id"), n.id}})};
         if (!templateMode && !scope.rootCatid.isEmpty()) {
-            if (n.id == scope.rootCatid) parts << zk::tr(QStringLiteral("shop_scope_root_tag"));
-            else if (!inside.contains(n.id)) parts << zk::tr(QStringLiteral("shop_scope_outside_tag"));
+            if (n.id == scope.rootCatid) parts << rootTag;
+            else if (!inside.contains(n.id)) parts << outsideTag;
         }
-        if (!n.active) parts << zk::tr(QStringLiteral("dict_disabled"));
+        if (!n.active) parts << disabled;
         const int status = effective.value(n.id);
         if (!templateMode && status != 0) parts << d::statusText(status, meta.status);
         if (templateMode) {
-            parts << zk::tr(meta.tmpl.isEmpty() ? QStringLiteral("shop_admin_tpl_none") : QStringLiteral("shop_admin_tpl_set"));
+            parts << (meta.tmpl.isEmpty() ? tplNone : tplSet);
         } else {
-            if (meta.sensitive) parts << zk::tr(QStringLiteral("shop_admin_sensitive"));
+            if (meta.sensitive) parts << sensitive;
             if (meta.minAge > 0)
                 parts << zk::tr(QStringLiteral("shop_admin_age_n"), {{QStringLiteral("n"), QString::number(meta.minAge)}});
-            if (meta.banned) parts << zk::tr(QStringLiteral("shop_admin_banned"));
-            if (!metas.bansOf(n.id).isEmpty()) parts << zk::tr(QStringLiteral("shop_admin_country_ban"));
+            if (meta.banned) parts << banned;
+            if (!metas.bansOf(n.id).isEmpty()) parts << countryBan;
         }
         ShopAdminRow row;
         row.node = n;

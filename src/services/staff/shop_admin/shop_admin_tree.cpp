@@ -25,18 +25,18 @@ NameMaps namesOf(const Json& names) {
     return out;
 }
 
-QString nameOf(const NameMaps& names, const QString& id) {
+QString nameOf(const NameMaps& names, const QString& id, const LangPick& pick) {
     LangNames found;
     for (const auto& [lang, byId] : names) {
         const QString name = byId.value(id);
         if (!name.isEmpty()) found.append({lang, name});
     }
-    const QString picked = pickLangName(found);
+    const QString picked = pickLangName(found, pick);
     return picked.isEmpty() ? QStringLiteral("#") + id : picked;
 }
 
 void walk(const Json& items, int depth, bool parentOn, const QString& parentPath, const NameMaps& names,
-          QList<ShopAdminNode>& out) {
+          const LangPick& pick, QList<ShopAdminNode>& out) {
     for (const Json& item : rd::list(items)) {
         if (!item.is_object()) continue;
         ShopAdminNode node;
@@ -46,12 +46,12 @@ void walk(const Json& items, int depth, bool parentOn, const QString& parentPath
         const Json& children = rd::list(rd::at(item, "children"));
         node.leaf = children.empty();
         node.depth = depth;
-        node.name = nameOf(names, node.id);
+        node.name = nameOf(names, node.id, pick);
         node.path = parentPath.isEmpty() ? node.name : parentPath + QStringLiteral(" / ") + node.name;
         const bool on = node.active;
         const QString path = node.path;
         out.append(std::move(node));
-        walk(children, depth + 1, on, path, names, out);
+        walk(children, depth + 1, on, path, names, pick, out);
     }
 }
 
@@ -62,7 +62,7 @@ QList<ShopAdminNode> ShopAdminNode::flatten(const Json& detail) {
     const Json& data = d::rd::map(d::rd::at(detail, "data"));
     const d::NameMaps names = d::namesOf(d::rd::at(detail, "names"));
     QList<ShopAdminNode> out;
-    d::walk(d::rd::at(data, "items"), 0, true, QString(), names, out);
+    d::walk(d::rd::at(data, "items"), 0, true, QString(), names, presentLangPick(), out);  // the language read once
     return out;
 }
 
