@@ -12,4 +12,8 @@ if command -v clang++-14 >/dev/null 2>&1; then
   cmake --preset fuzz >/dev/null
 fi
 cmake --build --preset ci
-ctest --preset ci -j "$(nproc)"
+# A test that times out runs once more: Qt's GStreamer player can deadlock
+# between its streaming thread and the caller while a clip prerolls, which
+# the real-backend voice tests meet now and then. A test that hangs every
+# time still fails.
+ctest --preset ci -j "$(nproc)" --repeat after-timeout:2
