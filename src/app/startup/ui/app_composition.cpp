@@ -11,6 +11,7 @@
 #include "app/startup/ui/register_shop_ops_export_ui.h"
 #include "app/startup/ui/register_shop_admin_ui.h"
 #include "app/startup/ui/register_shop_library_admin_ui.h"
+#include "services/staff/shop_admin/shop_library_pages.h"
 #include "app/startup/ui/register_shop_moderation_ui.h"
 #include "repositories/staff/admin/admin_repository.h"
 #include "app/startup/ui/register_sys_config_ui.h"
@@ -599,7 +600,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     // The catalogue administration's category and template lists.
     registerShopAdminUi(ShopAdminUiDeps{app.appData.sysadmin, &reg.find<AdminRepository>(), &extensions.stepUp, files.files});
     // The platform library's shared client: catalogue pictures staff look at are signed through it.
-    registerShopLibraryAdminUi(ShopLibraryAdminUiDeps{app.appData.sysadmin, app.shop});
+    ShopLibraryPages& libraryPages = extensions.keep(std::make_unique<ShopLibraryPages>());
+    registerShopLibraryAdminUi(ShopLibraryAdminUiDeps{app.appData.sysadmin, app.shop, &libraryPages});
     // The store moderation list and a store's detail.
     registerShopModerationUi(ShopModerationUiDeps{session.http, app.appData.sysadmin, &extensions.stepUp});
     // The platform's dispute queue, its dispute pages and judgement sheet.

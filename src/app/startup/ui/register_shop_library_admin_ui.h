@@ -8,6 +8,7 @@
 namespace zk {
 
 class ShopLibraryAdminApi;
+struct ShopLibraryPages;
 class ShopMediaSigner;
 class ShopServices;
 class SysadminRepository;
@@ -15,6 +16,7 @@ class SysadminRepository;
 struct ShopLibraryAdminUiDeps {
     SysadminRepository* sysadmin = nullptr;
     ShopServices* shop = nullptr;         // none: nothing to sign for
+    ShopLibraryPages* pages = nullptr;    // the library's pages as other consoles open them
 };
 
 // The signer's staff catalogue hook over api; each call asks for at most the client's limit of keys.
