@@ -57,6 +57,45 @@ int NoticePeer::count(const QString& path) const {
     return int(std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.path == path; }));
 }
 
+bool NoticePeer::shown(const Notice& n, qint64 nowSec) const {
+    return n.on && n.at <= nowSec && !(n.exp > 0 && n.exp <= nowSec);
+}
+
+void NoticePeer::followClock() {
+    const qint64 now = m_now() / 1000;
+    for (int k = 0; k < 2; ++k) {
+        QSet<qint64> ids;
+        for (const Notice& n : m_notices[k]) {
+            if (shown(n, now)) ids.insert(n.id);
+        }
+        // A change that already moved the version needs no second move.
+        if (m_shownRev[k] == m_rev[k] && ids != m_shown[k]) ++m_rev[k];
+        m_shown[k] = std::move(ids);
+        m_shownRev[k] = m_rev[k];
+    }
+}
+
+NoticePeer::Notice* NoticePeer::findNotice(qint64 id, int* kind) {
+    for (int k = 0; k < 2; ++k) {
+        for (Notice& n : m_notices[k]) {
+            if (n.id != id) continue;
+            if (kind) *kind = k == 1 ? 2 : 1;
+            return &n;
+        }
+    }
+    return nullptr;
+}
+
+bool NoticePeer::removeNotice(qint64 id) {
+    for (int k = 0; k < 2; ++k) {
+        if (m_notices[k].removeIf([id](const Notice& n) { return n.id == id; }) > 0) {
+            ++m_rev[k];
+            return true;
+        }
+    }
+    return false;
+}
+
 QString NoticePeer::version(int kind) const {
     return QStringLiteral("v%1").arg(m_rev[kind == 2 ? 1 : 0]);
 }
@@ -175,7 +214,7 @@ Json NoticePeer::listOf(int kind, const QString& sn, const QString& lang, const 
     Json items = Json::array();
     const qint64 now = m_now() / 1000;
     for (const Notice& n : notices(kind)) {
-        if (n.exp > 0 && n.exp <= now) continue;
+        if (!shown(n, now)) continue;
         // A notice without a text in the language comes in English, marked so.
         // One written in a single other language comes in that one.
         QString in = n.texts.contains(code) ? code : QStringLiteral("en");
@@ -264,6 +303,7 @@ Json NoticePeer::answer(const QString& path, const QString& sn, const QString& l
     using namespace notice_peer_detail;
     calls << Call{path, sn, body};
     failed = false;
+    followClock();
     const int kind = int(intAt(body, "kind"));
     if (path.startsWith(QLatin1String("/notice/")) && kind != 1 && kind != 2) {
         failed = true;

@@ -34,6 +34,8 @@ public:
         qint64 at = 0;               // seconds
         qint64 exp = 0;              // seconds, 0 none
         QHash<QString, Text> texts;  // by language code ("en", "zh", "ms"); "en" is the fallback
+        bool on = true;              // staff switch a notice off without deleting it
+        QString lang;                // the language staff wrote it in; empty for seeded ones
     };
     struct Mark {
         qint64 readmax = 0;
@@ -77,6 +79,10 @@ public:
     // The account's inbox, newest first (made on first sight).
     QList<InboxMsg>& inboxOf(const QString& sn);
     const QList<Notice>& notices(int kind) const { return m_notices[kind == 2 ? 1 : 0]; }
+    // The staff's side: a notice by id (and its kind), changed in place; each change moves the list's version.
+    Notice* findNotice(qint64 id, int* kind = nullptr);
+    void changed(int kind) { ++m_rev[kind == 2 ? 1 : 0]; }
+    bool removeNotice(qint64 id);
     QString version(int kind) const;
 
     // Now and then (every third call) an announcement; gives its id or 0.
@@ -91,11 +97,17 @@ private:
     Json listOf(int kind, const QString& sn, const QString& lang, const QString& version);
     Json markJson(int kind, const QString& sn);
     Mark& markOf(int kind, const QString& sn);
+    // A notice that came due or expired since the last request moves its list's version,
+    // so a client holding the old list is not told "unchanged".
+    void followClock();
+    bool shown(const Notice& n, qint64 nowSec) const;
 
     std::function<qint64()> m_now;
     QList<Notice> m_notices[2];
     QHash<qint64, QHash<QString, Text>> m_translations;
     int m_rev[2] = {1, 1};
+    QSet<qint64> m_shown[2];
+    int m_shownRev[2] = {0, 0};
     QHash<QString, Mark> m_marks[2];
     QHash<QString, QList<InboxMsg>> m_inbox;
     qint64 m_nextId = 100;

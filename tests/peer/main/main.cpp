@@ -10,6 +10,7 @@
 // Verification codes of sign-in, registration and reset are printed as
 // "code <channel> <account> <code>". A registration takes any invitation code of
 // 3 to 13 digits.
+#include "peer/admin_notice_peer.h"
 #include "peer/wc_dev_page.h"
 #include "crypto/crypto_util.h"
 #include "peer/wc_fake_wallet.h"
@@ -913,6 +914,9 @@ int main(int argc, char** argv) {
          {QStringLiteral("zh"), {QStringLiteral("本周日银行柜台休息"), QStringLiteral("提现到银行将于周一恢复处理。")}}});
     notices.putTranslations(data);
     notices.install(peer);
+    // The staff write them: "/admin/notice" lists, saves, switches and deletes over the same lists.
+    zk::peer::AdminNoticePeer adminNotices(&notices, &admin);
+    adminNotices.install(peer);
     QObject::connect(&newsClock, &QTimer::timeout, [&news, &notices] {
         notices.tick();
         QHash<QString, const zk::peer::NewsPeer::Article*> newest;

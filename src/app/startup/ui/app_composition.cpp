@@ -10,6 +10,7 @@
 #include "app/startup/ui/register_shop_ops_ui.h"
 #include "app/startup/ui/register_shop_ops_export_ui.h"
 #include "app/startup/ui/register_shop_admin_ui.h"
+#include "app/startup/ui/register_admin_console_ui.h"
 #include "app/startup/ui/register_shop_library_admin_ui.h"
 #include "services/staff/shop_admin/shop_library_pages.h"
 #include "app/startup/ui/register_shop_moderation_ui.h"
@@ -597,6 +598,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
                                     &extensions.shopOpsLaunch, &time, &fundParts, session.clipboard,
                                     display.screen, app.flow.detailPages, exportParts.page, &extensions.staffConsole},
                       bcastPage);
+    // The admin console's notices and announcements.
+    registerAdminConsoleUi(&reg.find<AdminRepository>());
     // The catalogue administration's category and template lists.
     registerShopAdminUi(ShopAdminUiDeps{app.appData.sysadmin, &reg.find<AdminRepository>(), &extensions.stepUp, files.files});
     // The platform library's shared client: catalogue pictures staff look at are signed through it.

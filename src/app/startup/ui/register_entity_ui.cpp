@@ -3,6 +3,7 @@
 #include "app/startup/register_verify.h"
 #include "app/startup/startup_part.h"
 #include "app/startup/ui/window_parts.h"
+#include "core/translator.h"
 #include "core/controller/dialogs.h"
 #include "core/uncaught_error.h"
 #include "features/account/entity/ui/register_entity_pages.h"
