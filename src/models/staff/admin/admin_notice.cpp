@@ -66,18 +66,6 @@ QString adminNoticeSubtitle(const AdminNotice& notice, const TimeBasis& basis) {
     return parts.join(QStringLiteral(" · "));
 }
 
-QString adminNoticeTime(const QDateTime& time) {
-    const QDateTime local = time.toLocalTime();
-    const QDate d = local.date();
-    const QTime t = local.time();
-    return QStringLiteral("%1-%2-%3 %4:%5")
-        .arg(d.year())
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(d.day(), 2, 10, QLatin1Char('0'))
-        .arg(t.hour(), 2, 10, QLatin1Char('0'))
-        .arg(t.minute(), 2, 10, QLatin1Char('0'));
-}
-
 Json adminNoticeSaveBody(const AdminNoticeDraft& draft) {
     namespace d = admin_notice_detail;
     Json body = Json::object();

@@ -32,8 +32,6 @@ struct AdminNotice {
 
 // The level (when above 0), the publish time and "expired", joined with " · ".
 QString adminNoticeSubtitle(const AdminNotice& notice, const TimeBasis& basis = TimeBasis::system());
-// "2025-03-07 09:05" in local time.
-QString adminNoticeTime(const QDateTime& time);
 
 struct AdminNoticeDraft {
     qint64 noticeid = 0;  // 0 for a new notice

@@ -61,7 +61,7 @@ TEST(AdminNoticeEdit, APickedTimeIsKeptAndAClearedExpirySavesZero) {
     test::await(edit.pick(true));
     EXPECT_EQ(asked, QDateTime(QDate(2027, 1, 15), QTime(12, 0))) << "no publish time yet: the wheel starts at now";
     ASSERT_TRUE(edit.draft().publish);
-    EXPECT_EQ(adminNoticeTime(*edit.draft().publish), QStringLiteral("2027-01-20 09:05"));
+    EXPECT_EQ(*edit.draft().publish, QDateTime(QDate(2027, 1, 20), QTime(9, 5)));
     answer.reset();
     test::await(edit.pick(true));
     EXPECT_TRUE(edit.draft().publish) << "a wheel left without a pick changes nothing";

@@ -37,7 +37,6 @@ TEST(AdminNotice, SubtitleShowsLevelTimeAndExpiryOnlyWhereTheyApply) {
     n.expiretime = now.addSecs(60);
     n.publishtime = now.addSecs(-120);
     EXPECT_EQ(adminNoticeSubtitle(n, basis), relativeTime(n.publishtime, basis));
-    EXPECT_EQ(adminNoticeTime(QDateTime(QDate(2025, 3, 7), QTime(9, 5))), QStringLiteral("2025-03-07 09:05"));
 }
 
 TEST(AdminNotice, SaveBodyInKeyOrderWithTrimmedTextsAndZeroForNoTime) {

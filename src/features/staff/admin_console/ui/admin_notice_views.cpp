@@ -1,6 +1,7 @@
 #include "features/staff/admin_console/ui/admin_notice_views.h"
 
 #include "core/controller/ui/view_scope.h"
+#include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/staff/admin_console/admin_notice_controller.h"
 #include "layout/ui/appbar_widget.h"
@@ -302,7 +303,7 @@ void AdminNoticeEditView::rebuild() {
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(d::line(zk::tr(publish ? QStringLiteral("admin_notice_publish_at") : QStringLiteral("admin_notice_expire_at")), 14, 1, {}));
-        const QString shown = at ? adminNoticeTime(*at)
+        const QString shown = at ? localTimeText(at->toMSecsSinceEpoch())
                                  : zk::tr(publish ? QStringLiteral("admin_notice_now") : QStringLiteral("admin_notice_never"));
         texts->addWidget(d::line(shown, 12, 1, publish ? QStringLiteral("notice-publish-text") : QStringLiteral("notice-expire-text")));
         h->addLayout(texts, 1);
