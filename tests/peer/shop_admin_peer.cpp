@@ -42,7 +42,8 @@ SealedReply failure(const char* key, const QString& message, const Json& details
 
 SealedReply conflict() { return failure("shop.conflict", QStringLiteral("saved meanwhile by someone else")); }
 
-std::string now() { return toStd(QDateTime::currentDateTimeUtc().toString(Qt::ISODate)); }
+// The server writes its times as the seeded versions read, in its own local time.
+std::string now() { return toStd(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))); }
 
 }  // namespace shop_admin_peer_detail
 
