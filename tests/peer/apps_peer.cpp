@@ -490,6 +490,49 @@ SealedReply AppsPeer::answer(const QString& path, const SealedCall& call) {
     return fail("system.not_found", QStringLiteral("Unknown path."));
 }
 
+QList<Json> AppsPeer::pendingJson() const {
+    QList<Json> out;
+    for (auto it = m_apps.constEnd(); it != m_apps.constBegin();) {
+        --it;
+        if (it->state != 1) continue;
+        out << Json{{"appid", QString::number(it->id).toStdString()}, {"name", it->name.toStdString()},
+                    {"url", it->url.toStdString()},                   {"icon", iconUrl(it->icon).toStdString()},
+                    {"remark", it->remark.toStdString()}};
+    }
+    return out;
+}
+
+bool AppsPeer::decide(qint64 id, bool approve, const QString& reason) {
+    auto it = m_apps.find(id);
+    if (it == m_apps.end() || it->state != 1) return false;
+    it->state = approve ? 2 : 3;
+    it->isPublic = approve;
+    it->reason = approve ? QString() : reason;
+    ++catalogRev;
+    return true;
+}
+
+void AppsPeer::seedPending() {
+    App tide;
+    tide.id = m_nextId++;
+    tide.name = QStringLiteral("Tide Tables");
+    tide.url = QStringLiteral("https://tides.example.com/app");
+    tide.icon = QStringLiteral("app");
+    tide.remark = QStringLiteral("Tide times for the east coast ports, updated daily.");
+    tide.owner = QStringLiteral("2002");
+    tide.state = 1;
+    tide.categoryid = 1;
+    addApp(tide);
+    App odd;
+    odd.id = m_nextId++;
+    odd.name = QStringLiteral("Quick Pay Helper");
+    odd.url = QStringLiteral("zemko://pay?to=900001");
+    odd.owner = QStringLiteral("2003");
+    odd.state = 1;
+    odd.categoryid = 1;
+    addApp(odd);
+}
+
 void AppsPeer::install(TestPeer& api) {
     for (const QString& path : paths()) {
         api.onSealedCall(path, [this, path](const SealedCall& call) {

@@ -35,6 +35,7 @@ public:
         bool verified = false;
         qint64 clicks = 0;
         QString owner;  // sn of the account that made it; "" for the platform's
+        QString reason;  // the staff's, when rejected
     };
 
     static constexpr int kMineLimit = 50;
@@ -83,6 +84,13 @@ public:
     void setMine(const QString& sn, QList<qint64> ids);
     const QMap<qint64, App>& apps() const { return m_apps; }
     void addApp(App app);
+    // The staff's review: the apps waiting (state 1), newest first, as the queue reads them.
+    QList<Json> pendingJson() const;
+    // Approving lists the app among the public ones (state 2); rejecting gives state 3 and the
+    // reason. False when no such app waits.
+    bool decide(qint64 id, bool approve, const QString& reason);
+    // Two submissions by demo accounts waiting for review, one of them at an address of the app's own scheme.
+    void seedPending();
     // The ticket addresses handed out so far.
     const QStringList& opened() const { return m_opened; }
 

@@ -10,6 +10,7 @@
 // Verification codes of sign-in, registration and reset are printed as
 // "code <channel> <account> <code>". A registration takes any invitation code of
 // 3 to 13 digits.
+#include "peer/admin_apps_peer.h"
 #include "peer/admin_notice_peer.h"
 #include "peer/wc_dev_page.h"
 #include "crypto/crypto_util.h"
@@ -917,6 +918,10 @@ int main(int argc, char** argv) {
     // The staff write them: "/admin/notice" lists, saves, switches and deletes over the same lists.
     zk::peer::AdminNoticePeer adminNotices(&notices, &admin);
     adminNotices.install(peer);
+    // Mini-apps that accounts submitted wait for the staff's review; an approved one is public at once.
+    apps.seedPending();
+    zk::peer::AdminAppsPeer adminApps(&apps, &admin);
+    adminApps.install(peer);
     QObject::connect(&newsClock, &QTimer::timeout, [&news, &notices] {
         notices.tick();
         QHash<QString, const zk::peer::NewsPeer::Article*> newest;

@@ -4,7 +4,9 @@
 #include "core/controller/dialogs.h"
 #include "core/ready_task.h"
 #include "core/translator.h"
+#include "features/staff/admin_console/admin_apps_controller.h"
 #include "features/staff/admin_console/admin_notice_controller.h"
+#include "features/staff/admin_console/ui/admin_apps_view.h"
 #include "features/staff/admin_console/ui/admin_notice_views.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
@@ -12,6 +14,7 @@
 #include "routing/route_binding.h"
 #include "widgets/date_time_wheel.h"
 #include "widgets/ui/date_time_wheel_sheet.h"
+#include "widgets/ui/pick_reason_sheet.h"
 
 #include <QVBoxLayout>
 
@@ -77,6 +80,43 @@ QCoro::Task<bool> openEditor(AdminRepository* repository, QString appLang, int k
     });
 }
 
+QCoro::Task<bool> confirmOpen(QString url) {
+    Dialogs* dialogs = windowDialogs();
+    if (!dialogs) return readyTask(false);
+    ConfirmDialogArgs args;
+    args.title = zk::tr(QStringLiteral("admin_link_open_title"));
+    args.content = url;  // the whole address, as it will open
+    args.confirmText = zk::tr(QStringLiteral("admin_link_open"));
+    return dialogs->confirmDialog(std::move(args));
+}
+
+void registerApps(AdminConsolePagesDeps deps) {
+    AdminRepository* repository = deps.repository;
+    auto openUrl = deps.openUrl;
+    PageSpec spec;
+    spec.bindings.push_back(RouteBinding{[repository, openUrl](const RoutePage& page) {
+        Registry& registry = routeRegistry(page);
+        if (routeScopeHolds<AdminAppsController>(registry, {})) return;
+        BaseBinding<AdminAppsController>(
+            [repository, openUrl] {
+                AdminAppsDeps a;
+                a.repository = repository;
+                a.pickReason = [](QStringList presets) {
+                    return pickReason(PickReasonArgs{zk::tr(QStringLiteral("admin_reject_title")), std::move(presets), true});
+                };
+                a.confirmOpen = confirmOpen;
+                a.openUrl = openUrl;
+                return std::make_unique<AdminAppsController>(std::move(a));
+            },
+            DepMode::create)
+            .apply(registry);
+    }});
+    spec.page = [](const RoutePage& page, QWidget* parent) -> QWidget* {
+        return new AdminAppsView(page.registry->find<AdminAppsController>(), parent);
+    };
+    AppPages::setPage(RouteId::adminApps, std::move(spec));
+}
+
 }  // namespace register_admin_console_pages_detail
 
 void registerAdminConsolePages(AdminConsolePagesDeps deps) {
@@ -104,6 +144,7 @@ void registerAdminConsolePages(AdminConsolePagesDeps deps) {
         return new AdminNoticeView(page.registry->find<AdminNoticeController>(), parent);
     };
     AppPages::setPage(RouteId::adminNotice, std::move(spec));
+    d::registerApps(std::move(deps));
 }
 
 }  // namespace zk

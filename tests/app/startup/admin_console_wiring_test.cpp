@@ -1,10 +1,15 @@
-// The staff's notices as they reach users in the composed app: an announcement
-// written on "/admin/notice" for now reads in the users' notice list in its
-// language; switched off it leaves it, deleted it leaves the staff's list. An
-// account without a staff role is refused at the route and sends nothing.
+// The admin console as its decisions reach users in the composed app: an
+// announcement written on "/admin/notice" for now reads in the users' notice
+// list in its language; switched off it leaves it, deleted it leaves the
+// staff's list. A mini-app approved on "/admin/apps" is public at once, one
+// rejected carries the preset reason; an address that is not a web address is
+// never offered to the desktop. An account without a staff role is refused at
+// the routes and sends nothing.
 #include "app/startup/ui/app_composition.h"
 #include "core/router/router.h"
+#include "peer/admin_apps_peer.h"
 #include "peer/admin_notice_peer.h"
+#include "peer/apps_peer.h"
 #include "peer/admin_peer.h"
 #include "peer/notice_peer.h"
 #include "routing/app_pages.h"
@@ -13,17 +18,21 @@
 #include "support/test_util.h"
 #include "widgets/ui/app_swipe_delete.h"
 #include "widgets/ui/app_switch.h"
+#include "widgets/ui/tap_target.h"
+#include "core/translator.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace zk {
-namespace admin_notice_wiring_test {
+namespace admin_console_wiring_test {
 
 constexpr const char* kStaffSn = "10001";
 
@@ -153,5 +162,104 @@ TEST_F(AdminNoticeWiringTest, AnAccountWithoutAStaffRoleIsRefusedAndSendsNothing
     EXPECT_EQ(refused.map.value("key", std::string()), "system.permission_denied");
 }
 
-}  // namespace admin_notice_wiring_test
+// The desktop's handler of links while a test runs: what the app asked it to open.
+class LinkCatcher : public QObject {
+    Q_OBJECT
+public:
+    LinkCatcher() {
+        for (const char* scheme : {"https", "http", "zemko"}) QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~LinkCatcher() override {
+        for (const char* scheme : {"https", "http", "zemko"}) QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl& url) { urls << url; }
+};
+
+class AdminAppsWiringTest : public test::ComposedAppTest {
+protected:
+    void installPeer() override {
+        kex.setSessionSn(QString::fromLatin1(kStaffSn));
+        freshAccount.appsPeer().seedPending();
+        adminApps.install(peer);
+        admin.install(peer);
+    }
+    void shot(const QString& name) {
+        if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        window->grab().save(test::shotPath(name));
+    }
+    const peer::AppsPeer::App* appNamed(const QString& name) {
+        for (const peer::AppsPeer::App& a : freshAccount.appsPeer().apps()) {
+            if (a.name == name) return &a;
+        }
+        return nullptr;
+    }
+    QString key(const QString& name) { return QStringLiteral("app-") + QString::number(appNamed(name)->id); }
+
+    peer::AdminPeer admin;
+    peer::AdminAppsPeer adminApps{&freshAccount.appsPeer(), &admin};
+    LinkCatcher links;
+};
+
+TEST_F(AdminAppsWiringTest, AnApprovedAppIsPublicARejectedOneKeepsItsReasonAndOnlyAWebAddressOpens) {
+    admin.setStaff(QString::fromLatin1(kStaffSn), {}, {peer::AdminPeer::kStaffRole});
+    composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {peer::AdminPeer::kStaffRole});
+    if (HasFatalFailure()) return;
+    window->resize(480, 1000);
+    find<Router>().open(routePath(RouteId::adminApps));
+    const QString tide = key(QStringLiteral("Tide Tables")), odd = key(QStringLiteral("Quick Pay Helper"));
+    ASSERT_NE(shown<QWidget>(tide, 15000), nullptr);
+    ASSERT_NE(shown<QWidget>(odd, 15000), nullptr);
+    shot(QStringLiteral("admin-apps-queue"));
+
+    // The app's own scheme stays text: nothing to tap, nothing for the desktop.
+    EXPECT_EQ(shown<QWidget>(odd + QStringLiteral("-link"), 0), nullptr);
+    EXPECT_NE(shown<QLabel>(odd + QStringLiteral("-url"), 0), nullptr);
+    // A web address opens after the question that shows it whole.
+    auto* link = shown<TapTarget>(tide + QStringLiteral("-link"), 0);
+    ASSERT_NE(link, nullptr);
+    link->tap();
+    auto* ok = shown<QAbstractButton>(QStringLiteral("confirm_dialog_ok"), 10000);
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !links.urls.isEmpty(); }, 10000));
+    EXPECT_EQ(links.urls, QList<QUrl>{QUrl(QStringLiteral("https://tides.example.com/app"))});
+
+    auto* approve = enabled<QPushButton>(tide + QStringLiteral("-approve"));
+    ASSERT_NE(approve, nullptr);
+    approve->click();
+    ASSERT_TRUE(test::spinUntil([&] { return appNamed(QStringLiteral("Tide Tables"))->state == 2; }, 15000));
+    EXPECT_TRUE(appNamed(QStringLiteral("Tide Tables"))->isPublic);
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(tide, 0) == nullptr; }, 15000));
+
+    enabled<QPushButton>(odd + QStringLiteral("-reject"))->click();
+    auto* preset = shown<QWidget>(QStringLiteral("pick_reason_preset_1"), 10000);
+    ASSERT_NE(preset, nullptr);
+    QTest::mouseClick(preset, Qt::LeftButton, {}, preset->rect().center());
+    auto* done = enabled<QAbstractButton>(QStringLiteral("pick_reason_ok"), 10000);
+    ASSERT_NE(done, nullptr);
+    done->click();
+    ASSERT_TRUE(test::spinUntil([&] { return appNamed(QStringLiteral("Quick Pay Helper"))->state == 3; }, 15000));
+    EXPECT_EQ(appNamed(QStringLiteral("Quick Pay Helper"))->reason, zk::tr(QStringLiteral("admin_reason_rule")));
+    EXPECT_FALSE(appNamed(QStringLiteral("Quick Pay Helper"))->isPublic);
+    EXPECT_EQ(links.urls.size(), 1) << "the app's own scheme was never handed out";
+}
+
+TEST_F(AdminAppsWiringTest, AnAccountWithoutAStaffRoleIsRefusedAndSendsNothing) {
+    composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {});
+    if (HasFatalFailure()) return;
+    find<Router>().open(routePath(RouteId::adminApps));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("feature_off_panel"), 15000), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("admin_apps_view"), 0), nullptr);
+    EXPECT_TRUE(adminApps.bodies.isEmpty());
+    const peer::SealedReply refused = adminApps.answer(
+        QStringLiteral("/admin/apps/review"), Json{{"appid", "1"}, {"approve", true}, {"reason", ""}}, QStringLiteral("2002"));
+    EXPECT_EQ(refused.map.value("key", std::string()), "system.permission_denied");
+}
+
+}  // namespace admin_console_wiring_test
 }  // namespace zk
+
+#include "admin_console_wiring_test.moc"
