@@ -650,8 +650,8 @@ int main(int argc, char** argv) {
             QString::number(zk::peer::SysadminPeer::kSeedSn + 101));
         fresh.deadlineMs = QDateTime::currentMSecsSinceEpoch() + zk::peer::SysadminPeer::kSetupWindowMs;
         QTextStream(stdout) << "new staff: account " << newName << " one-time password " << newPassword << " sn " << fresh.sn
-                            << " (signs in to the first-login set-up; authenticator code "
-                            << zk::peer::AuthPeer::kDemoCode << ")" << '\n' << Qt::flush;
+                            << " (signs in to the first-login set-up; the code is an authenticator's for the key "
+                            << "the page shows, which lives 10 minutes)" << '\n' << Qt::flush;
     }
     // The shop: a demo marketplace from a fixed seed.
     zk::peer::ShopPeer shop;
