@@ -1,8 +1,9 @@
 // The feature switches as the staff reach them in the composed app: a rule
 // that opens a feature on linux from a build above the installed one switches
 // it off in the running app at the gate's next refresh; a write against a
-// revision another administrator moved on reloads the grid; an account
-// without a staff role meets the guard and asks nothing.
+// revision another administrator moved on (through the peer's "/dev/features")
+// reloads the grid; an account without a staff role meets the guard and asks
+// nothing, a plain staff member meets the server's refusal.
 #include "app/startup/ui/app_composition.h"
 
 #include "app/startup/step_up_answer.h"
@@ -21,11 +22,17 @@
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_badge.h"
+#include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_text_field.h"
 
 #include <QDateTime>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QTest>
+#include <QUrlQuery>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +50,7 @@ protected:
         app.install(peer);
         features.seed();
         features.install(peer, &app);
+        peer::installFeatureDevPage(peer, features);
         im.install(peer);
         imHttp.install(peer);
         keys.install(peer);
@@ -65,6 +73,17 @@ protected:
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, 8));
     }
 
+    // The second administrator's write on the peer's page, as a person submits its form.
+    QString devPage(const QList<std::pair<QString, QString>>& items) {
+        QUrl url = peer.baseUrl().resolved(QUrl(QStringLiteral("/dev/features")));
+        QUrlQuery q;
+        for (const auto& [k, v] : items) q.addQueryItem(k, v);
+        url.setQuery(q);
+        std::unique_ptr<QNetworkReply> reply(nam.get(QNetworkRequest(url)));
+        EXPECT_TRUE(test::spinUntil([&] { return reply->isFinished(); }, 15000));
+        return QString::fromUtf8(reply->readAll());
+    }
+
     bool badgeReads(const QString& name, const QString& text) {
         auto* badge = shown<AppBadge>(name, 0);
         return badge && badge->text() == text;
@@ -77,6 +96,7 @@ protected:
     peer::ImPeer im;
     peer::ImHttpPeer imHttp;
     peer::ImKeysPeer keys;
+    QNetworkAccessManager nam;
 };
 
 TEST_F(SysFeaturesWiringTest, ALinuxRuleAboveTheInstalledBuildSwitchesTheFeatureOffInTheApp) {
@@ -105,8 +125,7 @@ TEST_F(SysFeaturesWiringTest, ALinuxRuleAboveTheInstalledBuildSwitchesTheFeature
     EXPECT_FALSE(FeatureGate::isOn(QStringLiteral("tip")));
 
     // Another administrator moves the table on: the write is refused and the grid reloads.
-    features.feature(QStringLiteral("apps"))->rules[QStringLiteral("windows")] = {false, 0};
-    ++features.rev;
+    EXPECT_TRUE(devPage({{"fkey", "apps"}, {"platform", "windows"}, {"act", "off"}}).contains(QStringLiteral("saved")));
     tap(QStringLiteral("sys_feature_cell_tip_ios"));
     shown<QPushButton>(QStringLiteral("sys_feature_off_btn"), 15000)->click();
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
@@ -122,6 +141,16 @@ TEST_F(SysFeaturesWiringTest, AnAccountWithoutAStaffRoleMeetsTheGuardAndAsksNoth
     find<Router>().open(routePath(RouteId::adminSysFeatures));
     ASSERT_NE(shown<QWidget>(QStringLiteral("feature_off_panel"), 15000), nullptr);
     EXPECT_TRUE(features.bodies.isEmpty());
+}
+
+TEST_F(SysFeaturesWiringTest, APlainStaffMemberSeesTheServersRefusal) {
+    start({peer::AdminPeer::kStaffRole});
+    find<Router>().open(routePath(RouteId::adminSysFeatures));
+    auto* failed = shown<AppLoadFailState>(QStringLiteral("sys_feature_error"), 15000);
+    ASSERT_NE(failed, nullptr);
+    EXPECT_TRUE(failed->denied());
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_feature_note"), 0), nullptr);
+    EXPECT_EQ(features.bodies.keys(), QStringList{QStringLiteral("/admin/feature/list")});
 }
 
 }  // namespace sys_features_wiring_test

@@ -609,9 +609,11 @@ int main(int argc, char** argv) {
     // The client error reports: the app's own reports grouped into issues beside seeded ones.
     zk::peer::ErrorsPeer errorReports(&admin, &plans, [] { return QDateTime::currentSecsSinceEpoch(); });
     errorReports.install(peer, &appPeer);
-    // The feature switches (seeded under --staff); their rules drive the app's feature answer.
+    // The feature switches (seeded under --staff); their rules drive the app's feature answer; "/dev/features"
+    // sets a rule as a second administrator.
     zk::peer::FeaturesPeer featureSwitches(&admin, &plans);
     featureSwitches.install(peer, &appPeer);
+    zk::peer::installFeatureDevPage(peer, featureSwitches);
     wallet.followCatalogue = [&chainCatalog](const QString& net, zk::Json& networks) {
         chainCatalog.applyToWallet(net, networks);
     };
