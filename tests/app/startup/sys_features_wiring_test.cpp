@@ -26,6 +26,7 @@
 #include "widgets/ui/app_text_field.h"
 
 #include <QDateTime>
+#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
@@ -141,6 +142,42 @@ TEST_F(SysFeaturesWiringTest, AnAccountWithoutAStaffRoleMeetsTheGuardAndAsksNoth
     find<Router>().open(routePath(RouteId::adminSysFeatures));
     ASSERT_NE(shown<QWidget>(QStringLiteral("feature_off_panel"), 15000), nullptr);
     EXPECT_TRUE(features.bodies.isEmpty());
+}
+
+// The rule sheet asks before an edited build is dropped; cancelling keeps the sheet and the text, and a
+// clean sheet closes at once. Nothing is written either way.
+TEST_F(SysFeaturesWiringTest, AnEditedRuleSheetAsksBeforeItIsLeft) {
+    start({peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole});
+    find<Router>().open(routePath(RouteId::adminSysFeatures));
+    const auto sheetShown = [&] { return shown<QWidget>(QStringLiteral("sys_feature_rule_sheet"), 0) != nullptr; };
+    const auto asked = [&] { return shown<QPushButton>(QStringLiteral("confirm_dialog_cancel"), 0) != nullptr; };
+    tap(QStringLiteral("sys_feature_cell_tip_android"));
+    ASSERT_TRUE(test::spinUntil(sheetShown, 15000));
+    tap(QStringLiteral("app_form_sheet_close"));
+    ASSERT_TRUE(test::spinUntil([&] { return !sheetShown(); }, 15000));
+    EXPECT_FALSE(asked());
+
+    tap(QStringLiteral("sys_feature_cell_tip_android"));
+    auto* field = shown<AppTextField>(QStringLiteral("sys_feature_min_build"), 15000);
+    ASSERT_NE(field, nullptr);
+    field->controller().setText(QStringLiteral("300"));
+    tap(QStringLiteral("app_form_sheet_close"));
+    ASSERT_TRUE(test::spinUntil(asked, 15000));
+    auto* title = shown<QLabel>(QStringLiteral("dialog_title"), 0);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), zk::tr(QStringLiteral("sys_discard_title")));
+    shot(QStringLiteral("features-discard"));
+    tap(QStringLiteral("confirm_dialog_cancel"));
+    ASSERT_TRUE(test::spinUntil([&] { return !asked(); }, 15000));
+    EXPECT_TRUE(sheetShown());
+    EXPECT_EQ(shown<AppTextField>(QStringLiteral("sys_feature_min_build"), 0)->controller().value(), QStringLiteral("300"));
+
+    tap(QStringLiteral("app_form_sheet_close"));
+    ASSERT_TRUE(test::spinUntil(asked, 15000));
+    tap(QStringLiteral("confirm_dialog_ok"));
+    EXPECT_TRUE(test::spinUntil([&] { return !sheetShown() && !asked(); }, 15000));
+    EXPECT_FALSE(features.bodies.contains(QStringLiteral("/admin/feature/rule/set")));
+    EXPECT_FALSE(features.feature(QStringLiteral("tip"))->rules.contains(QStringLiteral("android")));
 }
 
 TEST_F(SysFeaturesWiringTest, APlainStaffMemberSeesTheServersRefusal) {
