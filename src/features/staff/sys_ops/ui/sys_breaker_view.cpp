@@ -2,13 +2,13 @@
 
 #include "core/ready_task.h"
 #include "core/translator.h"
+#include "page_parts/staff/kit/ui/staff_load_state.h"
 #include "page_parts/staff/kit/ui/sys_info_row.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_sheet.h"
-#include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_text_field.h"
@@ -243,23 +243,14 @@ void SysBreakerView::rebuild() {
 QWidget* SysBreakerView::body() {
     namespace d = sys_breaker_view_detail;
     const std::optional<BreakerSnapshot>& snap = m_model->snapshot().get();
-    if (!snap && m_model->loading().get()) {
-        AppLogoBusyArgs args;
-        args.caption = zk::tr(QStringLiteral("loading"));
-        args.captionKey = QStringLiteral("bal_brk_loading");
-        auto* busy = new AppLogoBusy(std::move(args), this);
-        busy->setObjectName(QStringLiteral("bal_brk_loading"));
-        return busy;
-    }
     if (!snap) {
-        AppLoadFailStateArgs args;
-        args.result = m_model->errorResult().value_or(Result::fromError(m_model->errorText().get()));
-        args.message = m_model->errorText().get().isEmpty() ? zk::tr(QStringLiteral("msg_load_failed")) : m_model->errorText().get();
-        args.onRetry = [this] { m_c->reload(); };
-        args.retryKey = QStringLiteral("bal_brk_retry");
-        auto* fail = new AppLoadFailState(std::move(args), this);
-        fail->setObjectName(QStringLiteral("bal_brk_error"));
-        return fail;
+        StaffLoadStateArgs state;
+        state.loading = m_model->loading().get();
+        state.key = QStringLiteral("bal_brk");
+        state.result = m_model->errorResult();
+        state.errorText = m_model->errorText().get();
+        state.retry = [this] { m_c->reload(); };
+        return staffLoadStateBody(state, this);
     }
     const BreakerSnapshot& s = *snap;
     auto* scroll = new QScrollArea(this);
