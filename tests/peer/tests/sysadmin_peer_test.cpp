@@ -418,7 +418,8 @@ TEST_F(SysadminPeerTest, TheSystemPagesAreListedForSystemAdministratorsOnly) {
                 for (const Json& s : sort["services"]) out << toQString(s.value("route", std::string()));
         return out;
     };
-    EXPECT_EQ(routes(adminSn), (QStringList{"/admin/sys/users", "/admin/attempt", "/admin/sys/config"}));
+    EXPECT_EQ(routes(adminSn), (QStringList{"/admin/sys/users", "/admin/attempt", "/admin/sys/config", "/admin/sys/balance_breaker",
+                                            "/admin/sys/errors", "/admin/sys/features"}));
     EXPECT_TRUE(routes(clerkSn).isEmpty());
     EXPECT_TRUE(routes(aliceSn).isEmpty());
 }
