@@ -24,6 +24,7 @@
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/elided_label.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -178,6 +179,25 @@ TEST_F(SysFeaturesWiringTest, AnEditedRuleSheetAsksBeforeItIsLeft) {
     EXPECT_TRUE(test::spinUntil([&] { return !sheetShown() && !asked(); }, 15000));
     EXPECT_FALSE(features.bodies.contains(QStringLiteral("/admin/feature/rule/set")));
     EXPECT_FALSE(features.feature(QStringLiteral("tip"))->rules.contains(QStringLiteral("android")));
+}
+
+// Opened from the services page, each operations page shows its title, and its back button leads out of it.
+TEST_F(SysFeaturesWiringTest, EachOperationsPageHasItsTitleAndABackButtonThatLeavesIt) {
+    start({peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole});
+    const std::pair<RouteId, const char*> pages[] = {{RouteId::adminSysBalanceBreaker, "bal_brk_title"},
+                                                     {RouteId::adminSysErrors, "sys_err_title"},
+                                                     {RouteId::adminSysFeatures, "sys_feature_title"}};
+    for (const auto& [route, titleKey] : pages) {
+        find<Router>().open(routePath(RouteId::homeServices));
+        ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == routePath(RouteId::homeServices); }, 15000));
+        find<Router>().open(routePath(route));
+        ASSERT_TRUE(test::spinUntil([&] {
+            auto* title = shown<ElidedLabel>(QStringLiteral("appbar_title"), 0);
+            return currentRouteName() == routePath(route) && title && title->fullText() == zk::tr(QString::fromLatin1(titleKey));
+        }, 15000)) << titleKey;
+        tap(QStringLiteral("appbar_back"));
+        EXPECT_TRUE(test::spinUntil([&] { return currentRouteName() != routePath(route); }, 15000)) << titleKey;
+    }
 }
 
 TEST_F(SysFeaturesWiringTest, APlainStaffMemberSeesTheServersRefusal) {

@@ -1,4 +1,5 @@
 #include "features/staff/sys_ops/ui/sys_breaker_view.h"
+#include "features/staff/sys_ops/ui/sys_ops_page_bar.h"
 
 #include "core/ready_task.h"
 #include "core/translator.h"
@@ -223,6 +224,8 @@ SysBreakerView::SysBreakerView(SysBreakerController* controller, QWidget* parent
     controller->setParent(this);
     m_box = new QVBoxLayout(this);
     m_box->setContentsMargins(0, 0, 0, 0);
+    m_box->setSpacing(0);
+    m_box->addWidget(sysOpsPageBar(zk::tr(QStringLiteral("bal_brk_title")), this));
     m_model->revision().changes(this, [this](quint64) { rebuild(); });
     // The first load marks itself running before the first frame, so the page opens busy, not failed.
     m_c->reload();

@@ -1,4 +1,5 @@
 #include "features/staff/sys_ops/ui/sys_features_view.h"
+#include "features/staff/sys_ops/ui/sys_ops_page_bar.h"
 
 #include "core/translator.h"
 #include "core/ready_task.h"
@@ -147,6 +148,8 @@ SysFeaturesView::SysFeaturesView(SysFeaturesController* controller, QWidget* par
     controller->setParent(this);
     m_box = new QVBoxLayout(this);
     m_box->setContentsMargins(0, 0, 0, 0);
+    m_box->setSpacing(0);
+    m_box->addWidget(sysOpsPageBar(zk::tr(QStringLiteral("sys_feature_title")), this));
     auto* refresh = new QShortcut(QKeySequence::Refresh, this);
     connect(refresh, &QShortcut::activated, this, [this] { m_c->reload(); });
     m_model->revision().changes(this, [this](quint64) { rebuild(); });
