@@ -239,6 +239,7 @@ SealedReply AccountPeer::answerIn(const QString& path, const SealedCall& call, T
         out.map = apd::success(Json{{"secret", toStd(secret)},
                                     {"url", toStd(QStringLiteral("otpauth://totp/Zemko:%1?secret=%2&issuer=Zemko")
                                                       .arg(QString::fromLatin1(QUrl::toPercentEncoding(name)), secret))}});
+        if (!call.session.guest() && onTotpIssued) onTotpIssued(call.session.sn, secret);
         return out;
     }
     const bool isStep = body.is_object() && body.contains("stepname");

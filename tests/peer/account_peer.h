@@ -68,6 +68,8 @@ public:
     std::function<std::optional<Json>(const QString& sn, bool right)> onLoginPassword;
     // Told the sn of every account added or registered (the IM friend joins it).
     std::function<void(const QString& sn)> onAccountAdded;
+    // Told every authenticator secret handed to a signed-in sn, the one a set-up or bind then checks.
+    std::function<void(const QString& sn, const QString& secret)> onTotpIssued;
     // The address bound to sn on a channel ("email" or "sms"), where a signed-in send that names none goes.
     std::function<QString(const QString& sn, const QString& channel)> boundAddress;
 

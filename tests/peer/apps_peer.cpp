@@ -325,7 +325,10 @@ SealedReply AppsPeer::answer(const QString& path, const SealedCall& call) {
             for (const auto& [id, route, icon, en, zhName, msName] :
                  {std::tuple{95, "/admin/sys/users", "manage_accounts", "Staff accounts", "员工账号", "Akaun kakitangan"},
                   std::tuple{96, "/admin/attempt", "lock_person", "Login locks", "登录锁定", "Kunci log masuk"},
-                  std::tuple{97, "/admin/sys/config", "settings", "Server configuration", "服务器配置", "Konfigurasi pelayan"}}) {
+                  std::tuple{97, "/admin/sys/config", "settings", "Server configuration", "服务器配置", "Konfigurasi pelayan"},
+                  std::tuple{120, "/admin/sys/balance_breaker", "power_settings_new", "Balance breaker", "余额熔断", "Pemutus baki"},
+                  std::tuple{121, "/admin/sys/errors", "bug_report", "Error reports", "错误报告", "Laporan ralat"},
+                  std::tuple{122, "/admin/sys/features", "toggle_on", "Feature switches", "功能开关", "Suis ciri"}}) {
                 pages.push_back(Json{{"id", id}, {"name", zh ? zhName : ms ? msName : en}, {"icon", icon}, {"route", route},
                                      {"minbuild", 0}, {"seq", ++seq}});
             }

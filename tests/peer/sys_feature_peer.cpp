@@ -4,6 +4,8 @@
 #include "peer/app_peer.h"
 #include "peer/auth_peer.h"
 
+#include <QUrlQuery>
+
 #include <algorithm>
 
 namespace zk::peer {
@@ -136,6 +138,22 @@ SealedReply FeaturesPeer::clear(const Json& body) {
     return SealedReply::success(Json{{"rev", std::to_string(rev)}});
 }
 
+QString FeaturesPeer::otherAdminWrites(const QString& act, const QString& fkey, const QString& platform, qint64 build) {
+    Json body{{"fkey", fkey.toStdString()}, {"platform", platform.toStdString()}, {"rev", std::to_string(rev)}};
+    SealedReply r;
+    if (act == QLatin1String("clear")) {
+        r = clear(body);
+    } else if (act == QLatin1String("on") || act == QLatin1String("off")) {
+        const bool on = act == QLatin1String("on");
+        body["enable"] = on ? 1 : 0;
+        body["min_build"] = on ? build : 0;
+        r = set(body);
+    } else {
+        return QStringLiteral("param.invalid");
+    }
+    return r.map.value("state", 0) == 1 ? QString() : QString::fromStdString(r.map.value("key", std::string()));
+}
+
 SealedReply FeaturesPeer::answer(const QString& path, const Json& raw, const PeerSession& session) {
     namespace d = features_peer_detail;
     bodies[path] << raw;
@@ -161,6 +179,42 @@ void FeaturesPeer::install(TestPeer& api, AppPeer* app) {
             for (const Feature& f : features)
                 if (const std::optional<bool> on = onFor(f.fkey, platform, build)) flags[f.fkey.toStdString()] = *on;
         };
+}
+
+void installFeatureDevPage(TestPeer& peer, FeaturesPeer& features) {
+    peer.on(QStringLiteral("/dev/features"), [&features](const PeerRequest& r) {
+        const QUrlQuery q(r.query);
+        const QString fkey = q.queryItemValue(QStringLiteral("fkey"), QUrl::FullyDecoded).trimmed();
+        const QString platform = q.queryItemValue(QStringLiteral("platform"), QUrl::FullyDecoded).trimmed().toLower();
+        const QString act = q.queryItemValue(QStringLiteral("act"));
+        QString result;
+        if (!fkey.isEmpty() && !act.isEmpty()) {
+            bool ok = true;
+            const QString buildText = q.queryItemValue(QStringLiteral("build")).trimmed();
+            const qint64 build = buildText.isEmpty() ? 0 : buildText.toLongLong(&ok);
+            const QString key = ok ? features.otherAdminWrites(act, fkey, platform, build) : QStringLiteral("param.invalid");
+            result = key.isEmpty() ? QStringLiteral("saved by another administrator; revision now %1").arg(features.rev)
+                                   : QStringLiteral("refused: %1").arg(key);
+        }
+        QString html = QStringLiteral("<html><body><h3>Another system administrator</h3>");
+        if (!result.isEmpty()) html += QStringLiteral("<p>%1</p>").arg(result.toHtmlEscaped());
+        html += QStringLiteral("<p>revision %1</p><ul>").arg(features.rev);
+        for (const FeaturesPeer::Feature& f : features.features) {
+            QStringList rules;
+            for (auto it = f.rules.constBegin(); it != f.rules.constEnd(); ++it)
+                rules << (it->enabled ? QStringLiteral("%1 from %2").arg(it.key()).arg(it->minBuild)
+                                      : QStringLiteral("%1 off").arg(it.key()));
+            const QString line = f.fkey + QStringLiteral(": ") +
+                                 (rules.isEmpty() ? QStringLiteral("on everywhere") : rules.join(QStringLiteral(", ")));
+            html += QStringLiteral("<li>%1</li>").arg(line.toHtmlEscaped());
+        }
+        html += QStringLiteral("</ul><form action='/dev/features'>feature <input name=fkey value='tip'> "
+                               "platform <input name=platform value='linux'> build <input name=build value='218'> "
+                               "<button name=act value=on>Open from the build</button> "
+                               "<button name=act value=off>Turn off</button> "
+                               "<button name=act value=clear>Clear the rule</button></form></body></html>");
+        return PeerReply::bytes(html.toUtf8(), "text/html; charset=utf-8");
+    });
 }
 
 }  // namespace zk::peer

@@ -53,6 +53,10 @@ public:
     QMap<QString, QString> domains;  // unit to "on", "closed" or "none"
     QHash<QString, QList<Json>> bodies;
 
+    // A second administrator's write against the current revision: act "on" (from build), "off" or "clear",
+    // under the same rules as the app's. The failure key, "" when it went through.
+    QString otherAdminWrites(const QString& act, const QString& fkey, const QString& platform, qint64 build = 0);
+
     SealedReply answer(const QString& path, const Json& body, const PeerSession& session);
     // The app's feature answer follows the rules when app is given.
     void install(TestPeer& api, AppPeer* app = nullptr);
@@ -65,5 +69,9 @@ private:
     AdminPeer* m_staff;
     AuthPeer* m_auth;
 };
+
+// "/dev/features": the second administrator's rules on the current revision, so a sheet the app has open
+// meets "feature.stale" (fkey, platform, act = on | off | clear, build for on).
+void installFeatureDevPage(TestPeer& peer, FeaturesPeer& features);
 
 }  // namespace zk::peer

@@ -1,6 +1,7 @@
 #include "peer/sysadmin_peer.h"
 
 #include "peer/account_peer.h"
+#include "peer/account_settings_peer.h"
 #include "peer/admin_peer.h"
 #include "peer/auth_peer.h"
 #include "peer/flow_peer.h"
@@ -43,6 +44,13 @@ std::optional<qint64> whole(const Json& body, const char* key) {
     bool ok = false;
     const qint64 v = toQString(it->get<std::string>()).trimmed().toLongLong(&ok);
     return ok ? std::optional(v) : std::nullopt;
+}
+
+// A code of the secret's step at nowMs or of the step on either side (a clock a little off).
+bool totpMatches(const QString& secret, const QString& code, qint64 nowMs) {
+    for (qint64 at : {nowMs - 30000, nowMs, nowMs + 30000})
+        if (AccountSettingsPeer::totpAt(secret, at) == code) return true;
+    return false;
 }
 
 Json withoutStep(Json body) {
@@ -97,7 +105,16 @@ const QList<int>& SysadminPeer::staffRoleIds() {
 }
 
 SysadminPeer::SysadminPeer(AccountPeer& accounts, AdminPeer& admin, AuthPeer& auth, std::function<qint64()> nowMs)
-    : m_accounts(accounts), m_admin(admin), m_auth(auth), m_now(std::move(nowMs)) {}
+    : m_accounts(accounts), m_admin(admin), m_auth(auth), m_now(std::move(nowMs)) {
+    // The secret handed out last to an account in set-up is the one its set-up checks, from that moment.
+    m_accounts.onTotpIssued = [this, before = m_accounts.onTotpIssued](const QString& sn, const QString& secret) {
+        if (before) before(sn, secret);
+        const auto it = m_users.find(sn);
+        if (it == m_users.end() || it->deadlineMs <= 0) return;
+        it->setupSecret = secret;
+        it->setupSecretAtMs = m_now();
+    };
+}
 
 SysadminPeer::User& SysadminPeer::addStaff(const QString& uname, const QString& name, const QString& verifier,
                                           QList<int> roles, Kind kind, const QString& given) {
@@ -391,7 +408,12 @@ SealedReply SysadminPeer::setup(const Json& body, const PeerSession& session) {
     if (it->setupLockedUntilMs > now) return locked();
     if (!d::isVerifier(d::text(body, "password")))
         return d::failure("sysadmin.password_invalid", QStringLiteral("The password was not sent hashed."));
-    if (d::text(body, "code").trimmed() != QLatin1String(AuthPeer::kDemoCode)) {
+    if (it->setupSecret.isEmpty() || now - it->setupSecretAtMs > kSetupSecretMs) {
+        it->setupSecret.clear();
+        return SealedReply::failure(ResponseCode::verifyExpired, QStringLiteral("account.setup_secret_expired"),
+                                    QStringLiteral("The authenticator key has expired; add the new one."));
+    }
+    if (!d::totpMatches(it->setupSecret, d::text(body, "code").trimmed(), now)) {
         if (++it->setupFails % kSetupTries != 0)
             return d::failure("account.setup_code_wrong", QStringLiteral("The authenticator code is wrong."));
         it->setupLockedUntilMs = now + kLoginLockMs;
@@ -400,6 +422,7 @@ SealedReply SysadminPeer::setup(const Json& body, const PeerSession& session) {
     m_accounts.setVerifierOf(it->sn, d::text(body, "password"));
     it->deadlineMs = 0;
     it->setupFails = 0;
+    it->setupSecret.clear();
     return SealedReply::success(Json::object());
 }
 

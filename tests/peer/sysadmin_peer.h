@@ -19,9 +19,13 @@
 //   AuthPeer's; an approved "login_unlock" lifts what it names, an approved
 //   "account_unfreeze" / "account_unban" makes the account active again;
 // - "/account/setup" {"password", "code"} from the signed-in account in set-up:
-//   the authenticator code AuthPeer::kDemoCode stores the new verifier and ends
-//   the set-up; a wrong code counts as a set-up failure ("account.setup_code_wrong"),
-//   the kSetupTries-th locks the set-up ("account.setup_locked", "lockuntil" in seconds).
+//   the code must be the authenticator code (SHA-1, 30 s steps, six digits, one
+//   step either side) of the secret "/auth/generate-totp" last handed to that
+//   account, on this peer's clock; it stores the new verifier and ends the set-up.
+//   A secret older than kSetupSecretMs, or none, answers the expired code
+//   (ResponseCode::verifyExpired), so the app fetches a new one; a wrong code counts
+//   as a set-up failure ("account.setup_code_wrong"), the kSetupTries-th locks the
+//   set-up ("account.setup_locked", "lockuntil" in seconds).
 #pragma once
 
 #include "core/json.h"
@@ -50,6 +54,7 @@ public:
     static constexpr qint64 kLoginLockMs = 15LL * 60 * 1000;
     static constexpr int kReasonMax = 200;
     static constexpr int kSetupTries = 5;
+    static constexpr qint64 kSetupSecretMs = 10LL * 60 * 1000;
     // The roles a staff account may hold, in the order the pages offer them.
     static const QList<int>& staffRoleIds();
 
@@ -83,6 +88,8 @@ public:
         int loginMisses = 0;
         int setupFails = 0;
         qint64 setupLockedUntilMs = 0;
+        QString setupSecret;  // base32, the last one handed out during the set-up
+        qint64 setupSecretAtMs = 0;
     };
 
     // All of them outlive this.

@@ -23,6 +23,7 @@
 #include "support/test_util.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
+#include "widgets/ui/app_filter_button.h"
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_text_field.h"
 
@@ -131,6 +132,54 @@ TEST_F(SysErrorsWiringTest, TheAppsOwnErrorShowsAsAnIssueAndIsMarkedFixedForALin
         return badge && !shown<QWidget>(QStringLiteral("sys_err_detail_page"), 0) &&
                badge->text() == zk::tr(QStringLiteral("sys_err_state_fixed"));
     }, 15000));
+}
+
+// The filter sheet's chips build the filter the next list request carries, the button counts what is set,
+// and the sheet's reset brings every group back to its default.
+TEST_F(SysErrorsWiringTest, TheFilterSheetsChipsReachTheListRequestAndItsResetClearsThem) {
+    start({peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole});
+    find<Router>().open(routePath(RouteId::adminSysErrors));
+    const QString kList = QStringLiteral("/admin/errors/list");
+    ASSERT_TRUE(test::spinUntil([&] { return errors.bodies.value(kList).size() == 1 && shown<QWidget>(QStringLiteral("search_filter"), 0); },
+                                15000));
+    const auto filterThrough = [&](QStringList chips, const QString& last) -> Json {
+        const qsizetype asked = errors.bodies.value(kList).size();
+        tap(QStringLiteral("search_filter"));
+        if (!shown<QWidget>(QStringLiteral("sys_err_filter_sheet"), 15000)) return Json();
+        // Each tap rebuilds the sheet's content, so every chip is found afresh.
+        for (const QString& chip : chips) {
+            tap(chip);
+            if (HasFatalFailure()) return Json();
+        }
+        shot(QStringLiteral("errors-filter-sheet"));
+        tap(last);
+        if (!test::spinUntil([&] { return errors.bodies.value(kList).size() > asked; }, 15000)) return Json();
+        return errors.bodies.value(kList).last();
+    };
+    const Json narrowed = filterThrough({QStringLiteral("sys_err_sort_count"), QStringLiteral("sys_err_platform_linux"),
+                                         QStringLiteral("sys_err_platform_ios"), QStringLiteral("sys_err_platform_ios"),
+                                         QStringLiteral("sys_err_f_state_2"), QStringLiteral("sys_err_regressed_true")},
+                                        QStringLiteral("sys_err_filter_confirm"));
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(narrowed.value("sort", ""), "count");
+    EXPECT_EQ(narrowed.value("platforms", Json()), Json::array({"linux"}));
+    EXPECT_EQ(narrowed.value("states", Json()), Json::array({2}));
+    EXPECT_EQ(narrowed.value("regressed", false), true);
+    EXPECT_EQ(narrowed.value("versions", Json()), Json::array());
+    auto* button = shown<AppFilterButton>(QStringLiteral("search_filter"), 5000);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(test::spinUntil([&] { return button->count() == 3; }, 5000)) << button->count();
+
+    const Json reset = filterThrough({QStringLiteral("sys_err_filter_reset")}, QStringLiteral("sys_err_filter_confirm"));
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(reset.value("sort", ""), "recent");
+    EXPECT_EQ(reset.value("platforms", Json()), Json::array());
+    EXPECT_EQ(reset.value("states", Json()), Json::array());
+    EXPECT_EQ(reset.value("regressed", true), false);
+    EXPECT_TRUE(test::spinUntil([&] {
+        auto* b = shown<AppFilterButton>(QStringLiteral("search_filter"), 0);
+        return b && b->count() == 0;
+    }, 5000));
 }
 
 TEST_F(SysErrorsWiringTest, AnAccountWithoutAStaffRoleMeetsTheGuardAndAsksNothing) {

@@ -1,8 +1,9 @@
 // The feature switches as the staff reach them in the composed app: a rule
 // that opens a feature on linux from a build above the installed one switches
 // it off in the running app at the gate's next refresh; a write against a
-// revision another administrator moved on reloads the grid; an account
-// without a staff role meets the guard and asks nothing.
+// revision another administrator moved on (through the peer's "/dev/features")
+// reloads the grid; an account without a staff role meets the guard and asks
+// nothing, a plain staff member meets the server's refusal.
 #include "app/startup/ui/app_composition.h"
 
 #include "app/startup/step_up_answer.h"
@@ -21,11 +22,19 @@
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_badge.h"
+#include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/elided_label.h"
 
 #include <QDateTime>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QTest>
+#include <QUrlQuery>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +52,7 @@ protected:
         app.install(peer);
         features.seed();
         features.install(peer, &app);
+        peer::installFeatureDevPage(peer, features);
         im.install(peer);
         imHttp.install(peer);
         keys.install(peer);
@@ -65,6 +75,17 @@ protected:
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, 8));
     }
 
+    // The second administrator's write on the peer's page, as a person submits its form.
+    QString devPage(const QList<std::pair<QString, QString>>& items) {
+        QUrl url = peer.baseUrl().resolved(QUrl(QStringLiteral("/dev/features")));
+        QUrlQuery q;
+        for (const auto& [k, v] : items) q.addQueryItem(k, v);
+        url.setQuery(q);
+        std::unique_ptr<QNetworkReply> reply(nam.get(QNetworkRequest(url)));
+        EXPECT_TRUE(test::spinUntil([&] { return reply->isFinished(); }, 15000));
+        return QString::fromUtf8(reply->readAll());
+    }
+
     bool badgeReads(const QString& name, const QString& text) {
         auto* badge = shown<AppBadge>(name, 0);
         return badge && badge->text() == text;
@@ -77,6 +98,7 @@ protected:
     peer::ImPeer im;
     peer::ImHttpPeer imHttp;
     peer::ImKeysPeer keys;
+    QNetworkAccessManager nam;
 };
 
 TEST_F(SysFeaturesWiringTest, ALinuxRuleAboveTheInstalledBuildSwitchesTheFeatureOffInTheApp) {
@@ -105,8 +127,7 @@ TEST_F(SysFeaturesWiringTest, ALinuxRuleAboveTheInstalledBuildSwitchesTheFeature
     EXPECT_FALSE(FeatureGate::isOn(QStringLiteral("tip")));
 
     // Another administrator moves the table on: the write is refused and the grid reloads.
-    features.feature(QStringLiteral("apps"))->rules[QStringLiteral("windows")] = {false, 0};
-    ++features.rev;
+    EXPECT_TRUE(devPage({{"fkey", "apps"}, {"platform", "windows"}, {"act", "off"}}).contains(QStringLiteral("saved")));
     tap(QStringLiteral("sys_feature_cell_tip_ios"));
     shown<QPushButton>(QStringLiteral("sys_feature_off_btn"), 15000)->click();
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
@@ -122,6 +143,71 @@ TEST_F(SysFeaturesWiringTest, AnAccountWithoutAStaffRoleMeetsTheGuardAndAsksNoth
     find<Router>().open(routePath(RouteId::adminSysFeatures));
     ASSERT_NE(shown<QWidget>(QStringLiteral("feature_off_panel"), 15000), nullptr);
     EXPECT_TRUE(features.bodies.isEmpty());
+}
+
+// The rule sheet asks before an edited build is dropped; cancelling keeps the sheet and the text, and a
+// clean sheet closes at once. Nothing is written either way.
+TEST_F(SysFeaturesWiringTest, AnEditedRuleSheetAsksBeforeItIsLeft) {
+    start({peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole});
+    find<Router>().open(routePath(RouteId::adminSysFeatures));
+    const auto sheetShown = [&] { return shown<QWidget>(QStringLiteral("sys_feature_rule_sheet"), 0) != nullptr; };
+    const auto asked = [&] { return shown<QPushButton>(QStringLiteral("confirm_dialog_cancel"), 0) != nullptr; };
+    tap(QStringLiteral("sys_feature_cell_tip_android"));
+    ASSERT_TRUE(test::spinUntil(sheetShown, 15000));
+    tap(QStringLiteral("app_form_sheet_close"));
+    ASSERT_TRUE(test::spinUntil([&] { return !sheetShown(); }, 15000));
+    EXPECT_FALSE(asked());
+
+    tap(QStringLiteral("sys_feature_cell_tip_android"));
+    auto* field = shown<AppTextField>(QStringLiteral("sys_feature_min_build"), 15000);
+    ASSERT_NE(field, nullptr);
+    field->controller().setText(QStringLiteral("300"));
+    tap(QStringLiteral("app_form_sheet_close"));
+    ASSERT_TRUE(test::spinUntil(asked, 15000));
+    auto* title = shown<QLabel>(QStringLiteral("dialog_title"), 0);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), zk::tr(QStringLiteral("sys_discard_title")));
+    shot(QStringLiteral("features-discard"));
+    tap(QStringLiteral("confirm_dialog_cancel"));
+    ASSERT_TRUE(test::spinUntil([&] { return !asked(); }, 15000));
+    EXPECT_TRUE(sheetShown());
+    EXPECT_EQ(shown<AppTextField>(QStringLiteral("sys_feature_min_build"), 0)->controller().value(), QStringLiteral("300"));
+
+    tap(QStringLiteral("app_form_sheet_close"));
+    ASSERT_TRUE(test::spinUntil(asked, 15000));
+    tap(QStringLiteral("confirm_dialog_ok"));
+    EXPECT_TRUE(test::spinUntil([&] { return !sheetShown() && !asked(); }, 15000));
+    EXPECT_FALSE(features.bodies.contains(QStringLiteral("/admin/feature/rule/set")));
+    EXPECT_FALSE(features.feature(QStringLiteral("tip"))->rules.contains(QStringLiteral("android")));
+}
+
+// Opened from the services page, each operations page shows its title, and its back button leads out of it.
+TEST_F(SysFeaturesWiringTest, EachOperationsPageHasItsTitleAndABackButtonThatLeavesIt) {
+    start({peer::AdminPeer::kStaffRole, peer::AdminPeer::kSysadminRole});
+    const std::pair<RouteId, const char*> pages[] = {{RouteId::adminSysBalanceBreaker, "bal_brk_title"},
+                                                     {RouteId::adminSysErrors, "sys_err_title"},
+                                                     {RouteId::adminSysFeatures, "sys_feature_title"}};
+    for (const auto& [route, titleKey] : pages) {
+        find<Router>().open(routePath(RouteId::homeServices));
+        ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == routePath(RouteId::homeServices); }, 15000));
+        find<Router>().open(routePath(route));
+        ASSERT_TRUE(test::spinUntil([&] {
+            auto* title = shown<ElidedLabel>(QStringLiteral("appbar_title"), 0);
+            return currentRouteName() == routePath(route) && title && title->fullText() == zk::tr(QString::fromLatin1(titleKey));
+        }, 15000)) << titleKey;
+        tap(QStringLiteral("appbar_back"));
+        EXPECT_TRUE(test::spinUntil([&] { return currentRouteName() != routePath(route); }, 15000)) << titleKey;
+    }
+}
+
+TEST_F(SysFeaturesWiringTest, APlainStaffMemberSeesTheServersRefusal) {
+    start({peer::AdminPeer::kStaffRole});
+    find<Router>().open(routePath(RouteId::adminSysFeatures));
+    auto* failed = shown<AppLoadFailState>(QStringLiteral("sys_feature_error"), 15000);
+    ASSERT_NE(failed, nullptr);
+    EXPECT_TRUE(failed->denied());
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("sys_feature_note"), 0), nullptr);
+    EXPECT_EQ(features.bodies.keys(), QStringList{QStringLiteral("/admin/feature/list")});
 }
 
 }  // namespace sys_features_wiring_test

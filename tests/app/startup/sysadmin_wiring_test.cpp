@@ -29,6 +29,7 @@
 #include "services/account/auth/auth_service.h"
 #include "services/account/authenticator/authenticator_account.h"
 #include "services/account/authenticator/authenticator_store.h"
+#include "services/account/authenticator/totp_util.h"
 #include "services/clipboard/clipboard_guard.h"
 #include "support/composed_app_test.h"
 #include "support/manual_time.h"
@@ -168,7 +169,7 @@ protected:
     peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
     peer::AccountPeer accounts{auth};
     peer::AdminPeer admin;
-    peer::SysadminPeer sysadmin{accounts, admin, auth, [] { return QDateTime::currentMSecsSinceEpoch(); }};
+    peer::SysadminPeer sysadmin{accounts, admin, auth, [this] { return time.clock.nowMs(); }};
     peer::FlowPeer flow{&admin, &auth, [] { return QDateTime::currentMSecsSinceEpoch(); }};
     peer::ImKeysPeer keys;
     QString adminSn;
@@ -305,13 +306,37 @@ TEST_F(SysadminWiringTest, TheCreatedAccountSignsInWithItsOneTimePasswordAndLand
             if (a.sn == made) return true;
         return false;
     }, 10000));
+    const auto finishWith = [&](const QString& text) {
+        auto* code = shown<QWidget>(QStringLiteral("setup_totp_card"))->findChild<VerifyCodeWidget*>();
+        ASSERT_NE(code, nullptr);
+        code->field()->lineEdit()->setText(text);
+        auto* finish = enabled<QPushButton>(QStringLiteral("setup_finish"), 10000);
+        ASSERT_NE(finish, nullptr);
+        finish->click();
+    };
+    // The step-ups' fixed demo code is no code of this key: refused, and the page stays.
+    finishWith(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(test::spinUntil([&] { return sysadmin.user(made)->setupFails == 1; }, 15000));
+    EXPECT_EQ(currentRouteName(), routePath(RouteId::accountSetup));
+    // Past the key's life on the server's clock its code is refused as expired, and the page shows a new key.
+    time.advance(peer::SysadminPeer::kSetupSecretMs + 1);
+    finishWith(TotpUtil::generate(secret, time.clock.nowMs()));
+    if (HasFatalFailure()) return;
+    QString fresh;
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* key = shown<QLabel>(QStringLiteral("setup_secret"), 0);
+        fresh = key ? key->text().remove(QLatin1Char(' ')) : QString();
+        return !fresh.isEmpty() && fresh != secret;
+    }, 15000));
+    EXPECT_EQ(sysadmin.user(made)->setupFails, 1);
+    // A code of the key the page shows, as an authenticator computes it on the server's clock.
     auto* code = shown<QWidget>(QStringLiteral("setup_totp_card"))->findChild<VerifyCodeWidget*>();
     ASSERT_NE(code, nullptr);
-    code->field()->lineEdit()->setText(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    code->field()->lineEdit()->setText(TotpUtil::generate(fresh, time.clock.nowMs()));
     shot(QStringLiteral("setup-02-authenticator"));
-    auto* finish = enabled<QPushButton>(QStringLiteral("setup_finish"), 10000);
-    ASSERT_NE(finish, nullptr);
-    finish->click();
+    finishWith(TotpUtil::generate(fresh, time.clock.nowMs()));
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(test::spinUntil([] { return !bootState().shellSwitching && currentRouteName().startsWith(QStringLiteral("/home")); },
                                 15000))
         << currentRouteName().toStdString();

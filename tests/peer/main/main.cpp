@@ -611,9 +611,11 @@ int main(int argc, char** argv) {
     // The client error reports: the app's own reports grouped into issues beside seeded ones.
     zk::peer::ErrorsPeer errorReports(&admin, &plans, [] { return QDateTime::currentSecsSinceEpoch(); });
     errorReports.install(peer, &appPeer);
-    // The feature switches (seeded under --staff); their rules drive the app's feature answer.
+    // The feature switches (seeded under --staff); their rules drive the app's feature answer; "/dev/features"
+    // sets a rule as a second administrator.
     zk::peer::FeaturesPeer featureSwitches(&admin, &plans);
     featureSwitches.install(peer, &appPeer);
+    zk::peer::installFeatureDevPage(peer, featureSwitches);
     wallet.followCatalogue = [&chainCatalog](const QString& net, zk::Json& networks) {
         chainCatalog.applyToWallet(net, networks);
     };
@@ -652,8 +654,8 @@ int main(int argc, char** argv) {
             QString::number(zk::peer::SysadminPeer::kSeedSn + 101));
         fresh.deadlineMs = QDateTime::currentMSecsSinceEpoch() + zk::peer::SysadminPeer::kSetupWindowMs;
         QTextStream(stdout) << "new staff: account " << newName << " one-time password " << newPassword << " sn " << fresh.sn
-                            << " (signs in to the first-login set-up; authenticator code "
-                            << zk::peer::AuthPeer::kDemoCode << ")" << '\n' << Qt::flush;
+                            << " (signs in to the first-login set-up; the code is an authenticator's for the key "
+                            << "the page shows, which lives 10 minutes)" << '\n' << Qt::flush;
     }
     // The shop: a demo marketplace from a fixed seed.
     zk::peer::ShopPeer shop;

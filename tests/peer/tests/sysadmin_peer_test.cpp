@@ -10,6 +10,7 @@
 #include "peer/sys_config_peer.h"
 #include "peer/sysadmin_peer.h"
 #include "peer/test_peer.h"
+#include "services/account/authenticator/totp_util.h"
 
 #include <QSet>
 
@@ -85,6 +86,12 @@ protected:
         body["stepname"] = "loginpwd";
         body["stepvalue"] = toStd(verifier);
         return post(QStringLiteral("/auth/login"), body, s);
+    }
+    // The authenticator secret the account of s is handed, as its set-up page asks for one.
+    QString newSecret(const PeerSession& s) {
+        const Json made = post(QStringLiteral("/auth/generate-totp"), Json{{"account", toStd(s.sn)}}, s);
+        EXPECT_TRUE(ok(made)) << made.dump();
+        return toQString(made["value"].value("secret", std::string()));
     }
     Json user(const QString& sn) {
         return post("/admin/sys/user/get", Json{{"sn", sn.toLongLong()}}, adminSn).value("value", Json::object());
@@ -229,25 +236,83 @@ TEST_F(SysadminPeerTest, SetUpFailuresCountAndLockTheSetUpUntilAnUnlockOfEveryth
     fresh.deadlineMs = now + SysadminPeer::kSetupWindowMs;
     const QString sn = fresh.sn;
     const PeerSession mine = session(sn);
-    const auto setup = [&](const char* code) {
-        return post(QStringLiteral("/account/setup"), Json{{"password", toStd(kVerifier)}, {"code", code}}, mine);
+    const auto setup = [&](const QString& code) {
+        return post(QStringLiteral("/account/setup"), Json{{"password", toStd(kVerifier)}, {"code", toStd(code)}}, mine);
     };
+    const QString right = TotpUtil::generate(newSecret(mine), now);
+    const QString wrong = QStringLiteral("000000") == right ? QStringLiteral("000001") : QStringLiteral("000000");
     const auto status = [&] { return post("/admin/sys/attempt/status", Json{{"sn", sn.toLongLong()}}, adminSn)["value"]; };
-    for (int i = 1; i < SysadminPeer::kSetupTries; ++i) EXPECT_EQ(key(setup("000000")), "account.setup_code_wrong") << i;
+    for (int i = 1; i < SysadminPeer::kSetupTries; ++i) EXPECT_EQ(key(setup(wrong)), "account.setup_code_wrong") << i;
     EXPECT_EQ(status()["counters"]["setup_totp"], SysadminPeer::kSetupTries - 1);
-    const Json locked = setup("000000");
+    const Json locked = setup(wrong);
     EXPECT_EQ(key(locked), "account.setup_locked");
     EXPECT_EQ(locked["value"]["lockuntil"].get<qint64>(), (now + SysadminPeer::kLoginLockMs) / 1000);
-    EXPECT_EQ(key(setup(AuthPeer::kDemoCode)), "account.setup_locked") << "the right code waits too";
+    EXPECT_EQ(key(setup(right)), "account.setup_locked") << "the right code waits too";
 
     approve("login_unlock", Json{{"sn", sn.toLongLong()}, {"kind", 0}, {"reason", "Confirmed by phone."}});
     EXPECT_EQ(status()["counters"]["setup_totp"], 0);
-    ASSERT_TRUE(ok(setup(AuthPeer::kDemoCode)));
+    ASSERT_TRUE(ok(setup(right)));
     EXPECT_EQ(user(sn).value("setup", std::string("?")), "");
     const Json in = signIn(QStringLiteral("fresh"), kVerifier);
     ASSERT_TRUE(ok(in)) << in.dump();
     EXPECT_FALSE(in["value"].contains("setup"));
-    EXPECT_EQ(key(setup(AuthPeer::kDemoCode)), "account.setup_not_pending");
+    EXPECT_EQ(key(setup(right)), "account.setup_not_pending");
+}
+
+// The set-up's code is one of the secret the account was handed last, on the peer's clock, while that
+// secret lives; the fixed code of the other accounts' step-ups is no authenticator's.
+TEST_F(SysadminPeerTest, TheSetUpTakesOnlyACodeOfTheSecretItHandedOutWhileItLives) {
+    constexpr qint64 kStep = TotpUtil::kStepMs;
+    enum class Secret { none, last, earlier };
+    struct Case {
+        const char* what;
+        Secret secret;
+        qint64 ageMs;    // how long after the secret the code is sent
+        qint64 stepOff;  // the code's step against the peer's clock
+        bool demo;       // the fixed demo code in place of the computed one
+        const char* key;
+        ResponseCode code;
+    };
+    const Case cases[] = {
+        {"this step", Secret::last, 0, 0, false, "system.success", ResponseCode::success},
+        {"the step before", Secret::last, kStep, -1, false, "system.success", ResponseCode::success},
+        {"the step after", Secret::last, 0, 1, false, "system.success", ResponseCode::success},
+        {"two steps back", Secret::last, 2 * kStep, -2, false, "account.setup_code_wrong", ResponseCode::customError},
+        {"two steps ahead", Secret::last, 0, 2, false, "account.setup_code_wrong", ResponseCode::customError},
+        {"the demo code", Secret::last, 0, 0, true, "account.setup_code_wrong", ResponseCode::customError},
+        {"a secret handed out before the last", Secret::earlier, 0, 0, false, "account.setup_code_wrong",
+         ResponseCode::customError},
+        {"the secret's last moment", Secret::last, SysadminPeer::kSetupSecretMs, 0, false, "system.success",
+         ResponseCode::success},
+        {"past the secret's life", Secret::last, SysadminPeer::kSetupSecretMs + 1, 0, false, "account.setup_secret_expired",
+         ResponseCode::verifyExpired},
+        {"no secret handed out", Secret::none, 0, 0, false, "account.setup_secret_expired", ResponseCode::verifyExpired},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SysadminPeer::User& fresh =
+            sys.addStaff(QStringLiteral("fresh%1").arg(++n), QString(), kOneTime, {AdminPeer::kStaffRole});
+        fresh.deadlineMs = now + 24 * 3600 * 1000;
+        const QString sn = fresh.sn;
+        const PeerSession mine = session(sn);
+        QString secret;
+        if (c.secret != Secret::none) secret = newSecret(mine);
+        if (c.secret == Secret::earlier) ASSERT_NE(newSecret(mine), secret);
+        if (secret.isEmpty()) secret = QStringLiteral("JBSWY3DPEHPK3PXP");
+        now += c.ageMs;
+        const QString code = c.demo ? QString::fromLatin1(AuthPeer::kDemoCode) : TotpUtil::generate(secret, now + c.stepOff * kStep);
+        const Json reply = post(QStringLiteral("/account/setup"), Json{{"password", toStd(kVerifier)}, {"code", toStd(code)}}, mine);
+        EXPECT_EQ(key(reply), c.key) << c.what;
+        if (!ok(reply)) EXPECT_EQ(reply.value("code", 0), response_code::value(c.code)) << c.what;
+        EXPECT_EQ(sys.user(sn)->deadlineMs == 0, ok(reply)) << c.what;
+        // An expired secret is no wrong code: the fresh one the app then asks for finishes.
+        if (c.code == ResponseCode::verifyExpired) {
+            EXPECT_EQ(sys.user(sn)->setupFails, 0) << c.what;
+            const Json again = post(QStringLiteral("/account/setup"),
+                                    Json{{"password", toStd(kVerifier)}, {"code", toStd(TotpUtil::generate(newSecret(mine), now))}}, mine);
+            EXPECT_TRUE(ok(again)) << c.what << " " << again.dump();
+        }
+    }
 }
 
 TEST_F(SysadminPeerTest, BadWritesAreRefusedBeforeAnyPlan) {
@@ -353,7 +418,8 @@ TEST_F(SysadminPeerTest, TheSystemPagesAreListedForSystemAdministratorsOnly) {
                 for (const Json& s : sort["services"]) out << toQString(s.value("route", std::string()));
         return out;
     };
-    EXPECT_EQ(routes(adminSn), (QStringList{"/admin/sys/users", "/admin/attempt", "/admin/sys/config"}));
+    EXPECT_EQ(routes(adminSn), (QStringList{"/admin/sys/users", "/admin/attempt", "/admin/sys/config", "/admin/sys/balance_breaker",
+                                            "/admin/sys/errors", "/admin/sys/features"}));
     EXPECT_TRUE(routes(clerkSn).isEmpty());
     EXPECT_TRUE(routes(aliceSn).isEmpty());
 }

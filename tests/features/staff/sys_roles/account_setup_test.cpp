@@ -4,6 +4,7 @@
 #include "peer/admin_peer.h"
 #include "peer/auth_peer.h"
 #include "peer/sysadmin_peer.h"
+#include "services/account/authenticator/totp_util.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
 
@@ -80,8 +81,10 @@ protected:
         };
         d.generateTotp = [this] {
             TotpInfo info;
-            info.secret = QStringLiteral("SECRET%1ABCDEFGHIJ").arg(++secrets);
+            info.secret = QStringLiteral("SECRET%1ABCDEFGHIJ").arg(QChar(u'A' + ++secrets));
             info.url = QStringLiteral("otpauth://totp/zemko:%1?secret=%2").arg(sn, info.secret);
+            // Handed out by the server, which then checks the set-up's code against it.
+            if (accounts.onTotpIssued) accounts.onTotpIssued(sn, info.secret);
             return readyTask(std::optional<TotpInfo>(info));
         };
         d.finishSetup = [this] {
@@ -120,10 +123,18 @@ TEST_F(AccountSetupTest, FiveWrongCodesLockUntilTheTimeAndTheRightOneFinishes) {
     EXPECT_TRUE(c.lockMsg().isEmpty());
     EXPECT_EQ(c.lockUntil(), (time.clock.nowMs() + peer::SysadminPeer::kLoginLockMs) / 1000);
     EXPECT_FALSE(c.canFinish());
-    // The lock ends on the clock, judged afresh.
+    // The lock ends on the clock, judged afresh; by then the secret has expired, and the server's answer
+    // brings a new one, whose code finishes.
     time.clock.advance(peer::SysadminPeer::kLoginLockMs + 1000);
     EXPECT_FALSE(c.setupLocked());
-    c.codeText().setText(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    const QString old = c.totp()->secret;
+    c.codeText().setText(TotpUtil::generate(old, time.clock.nowMs()));
+    await(c.submit());
+    EXPECT_EQ(finished, 0);
+    EXPECT_TRUE(c.codeText().value().isEmpty());
+    ASSERT_TRUE(c.totp());
+    EXPECT_NE(c.totp()->secret, old);
+    c.codeText().setText(TotpUtil::generate(c.totp()->secret, time.clock.nowMs()));
     await(c.submit());
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(sysadmin.user(sn)->deadlineMs, 0);

@@ -1,14 +1,15 @@
 #include "features/staff/sys_ops/ui/sys_breaker_view.h"
+#include "features/staff/sys_ops/ui/sys_ops_page_bar.h"
 
 #include "core/ready_task.h"
 #include "core/translator.h"
+#include "page_parts/staff/kit/ui/staff_load_state.h"
 #include "page_parts/staff/kit/ui/sys_info_row.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_sheet.h"
-#include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_text_field.h"
@@ -223,6 +224,8 @@ SysBreakerView::SysBreakerView(SysBreakerController* controller, QWidget* parent
     controller->setParent(this);
     m_box = new QVBoxLayout(this);
     m_box->setContentsMargins(0, 0, 0, 0);
+    m_box->setSpacing(0);
+    m_box->addWidget(sysOpsPageBar(zk::tr(QStringLiteral("bal_brk_title")), this));
     m_model->revision().changes(this, [this](quint64) { rebuild(); });
     // The first load marks itself running before the first frame, so the page opens busy, not failed.
     m_c->reload();
@@ -243,23 +246,14 @@ void SysBreakerView::rebuild() {
 QWidget* SysBreakerView::body() {
     namespace d = sys_breaker_view_detail;
     const std::optional<BreakerSnapshot>& snap = m_model->snapshot().get();
-    if (!snap && m_model->loading().get()) {
-        AppLogoBusyArgs args;
-        args.caption = zk::tr(QStringLiteral("loading"));
-        args.captionKey = QStringLiteral("bal_brk_loading");
-        auto* busy = new AppLogoBusy(std::move(args), this);
-        busy->setObjectName(QStringLiteral("bal_brk_loading"));
-        return busy;
-    }
     if (!snap) {
-        AppLoadFailStateArgs args;
-        args.result = m_model->errorResult().value_or(Result::fromError(m_model->errorText().get()));
-        args.message = m_model->errorText().get().isEmpty() ? zk::tr(QStringLiteral("msg_load_failed")) : m_model->errorText().get();
-        args.onRetry = [this] { m_c->reload(); };
-        args.retryKey = QStringLiteral("bal_brk_retry");
-        auto* fail = new AppLoadFailState(std::move(args), this);
-        fail->setObjectName(QStringLiteral("bal_brk_error"));
-        return fail;
+        StaffLoadStateArgs state;
+        state.loading = m_model->loading().get();
+        state.key = QStringLiteral("bal_brk");
+        state.result = m_model->errorResult();
+        state.errorText = m_model->errorText().get();
+        state.retry = [this] { m_c->reload(); };
+        return staffLoadStateBody(state, this);
     }
     const BreakerSnapshot& s = *snap;
     auto* scroll = new QScrollArea(this);

@@ -3,6 +3,7 @@
 #include "core/ready_task.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "page_parts/staff/kit/ui/staff_load_state.h"
 #include "page_parts/staff/kit/ui/sys_info_row.h"
 #include "routing/navigation.h"
 #include "routing/root_navigator.h"
@@ -13,9 +14,9 @@
 #include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
+#include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_icons.h"
-#include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/mono_style.h"
@@ -267,23 +268,14 @@ void SysErrorDetailView::rebuild() {
 
 QWidget* SysErrorDetailView::body() {
     const std::optional<SysErrorDetail>& detail = m_model->detail();
-    if (!detail && m_model->loading()) {
-        AppLogoBusyArgs args;
-        args.caption = zk::tr(QStringLiteral("loading"));
-        args.captionKey = QStringLiteral("sys_err_detail_loading");
-        auto* busy = new AppLogoBusy(std::move(args), this);
-        busy->setObjectName(QStringLiteral("sys_err_detail_loading"));
-        return busy;
-    }
     if (!detail) {
-        AppLoadFailStateArgs args;
-        args.result = m_model->errorResult().value_or(Result::fromError(m_model->errorText()));
-        args.message = m_model->errorText().isEmpty() ? zk::tr(QStringLiteral("msg_load_failed")) : m_model->errorText();
-        args.onRetry = [this] { m_c->load(); };
-        args.retryKey = QStringLiteral("sys_err_detail_retry");
-        auto* fail = new AppLoadFailState(std::move(args), this);
-        fail->setObjectName(QStringLiteral("sys_err_detail_error"));
-        return fail;
+        StaffLoadStateArgs state;
+        state.loading = m_model->loading();
+        state.key = QStringLiteral("sys_err_detail");
+        state.result = m_model->errorResult();
+        state.errorText = m_model->errorText();
+        state.retry = [this] { m_c->load(); };
+        return staffLoadStateBody(state, this);
     }
     return shown(*detail);
 }

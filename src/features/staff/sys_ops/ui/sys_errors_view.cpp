@@ -1,4 +1,5 @@
 #include "features/staff/sys_ops/ui/sys_errors_view.h"
+#include "features/staff/sys_ops/ui/sys_ops_page_bar.h"
 
 #include "core/translator.h"
 #include "themes/theme_color.h"
@@ -240,6 +241,7 @@ SysErrorsView::SysErrorsView(SysErrorsController* controller, QWidget* parent)
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
+    box->addWidget(sysOpsPageBar(zk::tr(QStringLiteral("sys_err_title")), this));
     AppSearchFieldArgs search;
     search.hint = zk::tr(QStringLiteral("sys_err_search_hint"));
     search.fieldKey = QStringLiteral("sys_err_search");

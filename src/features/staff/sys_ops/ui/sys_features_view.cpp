@@ -1,7 +1,9 @@
 #include "features/staff/sys_ops/ui/sys_features_view.h"
+#include "features/staff/sys_ops/ui/sys_ops_page_bar.h"
 
 #include "core/translator.h"
 #include "core/ready_task.h"
+#include "page_parts/staff/kit/ui/staff_load_state.h"
 #include "page_parts/staff/kit/ui/sys_info_row.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
@@ -12,7 +14,6 @@
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_icons.h"
-#include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/mono_style.h"
@@ -147,6 +148,8 @@ SysFeaturesView::SysFeaturesView(SysFeaturesController* controller, QWidget* par
     controller->setParent(this);
     m_box = new QVBoxLayout(this);
     m_box->setContentsMargins(0, 0, 0, 0);
+    m_box->setSpacing(0);
+    m_box->addWidget(sysOpsPageBar(zk::tr(QStringLiteral("sys_feature_title")), this));
     auto* refresh = new QShortcut(QKeySequence::Refresh, this);
     connect(refresh, &QShortcut::activated, this, [this] { m_c->reload(); });
     m_model->revision().changes(this, [this](quint64) { rebuild(); });
@@ -185,23 +188,14 @@ void SysFeaturesView::toggle(const QString& fkey) {
 QWidget* SysFeaturesView::body() {
     namespace d = sys_features_view_detail;
     const std::optional<SysFeatureSnapshot>& snap = m_model->snapshot();
-    if (!snap && m_model->loading()) {
-        AppLogoBusyArgs args;
-        args.caption = zk::tr(QStringLiteral("loading"));
-        args.captionKey = QStringLiteral("sys_feature_loading");
-        auto* busy = new AppLogoBusy(std::move(args), this);
-        busy->setObjectName(QStringLiteral("sys_feature_loading"));
-        return busy;
-    }
     if (!snap) {
-        AppLoadFailStateArgs args;
-        args.result = m_model->errorResult().value_or(Result::fromError(m_model->errorText()));
-        args.message = m_model->errorText().isEmpty() ? zk::tr(QStringLiteral("msg_load_failed")) : m_model->errorText();
-        args.onRetry = [this] { m_c->reload(); };
-        args.retryKey = QStringLiteral("sys_feature_retry");
-        auto* fail = new AppLoadFailState(std::move(args), this);
-        fail->setObjectName(QStringLiteral("sys_feature_error"));
-        return fail;
+        StaffLoadStateArgs state;
+        state.loading = m_model->loading();
+        state.key = QStringLiteral("sys_feature");
+        state.result = m_model->errorResult();
+        state.errorText = m_model->errorText();
+        state.retry = [this] { m_c->reload(); };
+        return staffLoadStateBody(state, this);
     }
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
