@@ -107,22 +107,25 @@ TEST_F(ShopStoreModControllerTest, AMoreStartedBeforeAResetNeverAppends) {
 }
 
 TEST_F(ShopStoreModControllerTest, ABanWithItsReasonShowsAndTheListIsToldToReload) {
-    std::optional<QString> reason;
     ShopStoreModDetailDeps deps;
     deps.api = api;
     deps.merchantid = QStringLiteral("1001");
-    deps.pickReason = [&reason]() -> QCoro::Task<std::optional<QString>> { co_return reason; };
     ShopStoreModDetailController detail(std::move(deps));
     detail.onInit();
     ASSERT_TRUE(spinUntil([&] { return detail.loadState().get() == LoadState::ready; }));
     ASSERT_FALSE(detail.detail()->banned());
 
-    await(detail.ban());  // the reason sheet left
+    await(detail.ban());  // no reason chosen yet
+    detail.setReason(QStringLiteral("smuggling"));  // not one of the codes
+    EXPECT_FALSE(detail.canBan());
+    await(detail.ban());
     EXPECT_TRUE(moderation.bodies.value(QStringLiteral("/admin/shop/store/ban")).isEmpty());
     EXPECT_FALSE(detail.changed());
 
-    reason = QStringLiteral("counterfeit");
+    detail.setReason(QStringLiteral("counterfeit"));
+    EXPECT_TRUE(detail.canBan());
     await(detail.ban());
+    EXPECT_EQ(detail.reason(), QStringLiteral("counterfeit"));  // kept after the ban
     EXPECT_TRUE(detail.changed());
     ASSERT_TRUE(detail.detail()->banned());
     EXPECT_EQ(detail.detail()->store.stateReason, QStringLiteral("counterfeit"));
