@@ -151,7 +151,13 @@ SealedReply ShopModerationPeer::detail(const Json& body) const {
     Json licenses = Json::array(), jobs = Json::array();
     if (id == QLatin1String("1001")) {
         licenses.push_back(Json{{"licid", "1"}, {"kind", "food"}, {"licno_mask", "****1234"}, {"state", 2}, {"expire_ms", 0}});
-        jobs.push_back(Json{{"jobid", "71"}, {"src_merchantid", "1002"}, {"state", 3}, {"create_ms", e.createMs}});
+        jobs.push_back(Json{{"jobid", "71"},
+                            {"src_merchantid", "1002"},
+                            {"source", Json{{"merchantid", "1002"}, {"name", "Mamak 24 Jam"}}},
+                            {"target", Json{{"merchantid", "1001"}, {"name", name}}},
+                            {"state", 3},
+                            {"user_sn", toStd(e.ownerSn)},
+                            {"create_ms", e.createMs}});
     }
     Json value{{"merchantid", toStd(id)},
                {"kind", e.kind},
