@@ -42,6 +42,7 @@ QList<Family> families() {
         {"dict_flags", "Dictionary flags", forms({{"flags", "Flags"}}), "shop", 1},
         {"shop_bcast", "Shop broadcast", forms({{"bcast", "Broadcast"}}), "shop", 2},
         {"shop_pcoupon_budget", "Platform coupon budget", forms({{"budget", "Budget"}}), "shop", 1},
+        {"shop_catalog", "Catalogue submission", forms({{"entry", "Entry"}}), "shop", 2},
     };
 }
 

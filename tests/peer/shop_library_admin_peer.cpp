@@ -522,7 +522,12 @@ SealedReply ShopLibraryAdminPeer::answer(const QString& path, const Json& raw, c
     if (auto refusal = staffRefusal(m_staff, session)) return *refusal;
     const QString sn = session.sn;
     if (path == QLatin1String("/admin/shop/catalog/list")) return list(body);
-    if (path == QLatin1String("/admin/shop/catalog/get")) return get(body);
+    if (path == QLatin1String("/admin/shop/catalog/get")) {
+        // Nobody reviews an entry they submitted themselves.
+        if (!sn.isEmpty() && submitters.value(d::text(body, "catalogid")) == sn)
+            return d::failure(QStringLiteral("shop.review_self"), QStringLiteral("You submitted this entry."));
+        return get(body);
+    }
     if (path == QLatin1String("/admin/shop/catalog/sign")) return sign(body);
     if (path == QLatin1String("/admin/shop/catalog/save")) return write(path, body, sn, [this, body] { return save(body); });
     if (path == QLatin1String("/admin/shop/catalog/state")) return write(path, body, sn, [this, body] { return state(body); });

@@ -52,6 +52,8 @@ public:
     // Another staff member saves the entry first: the next write to it meets a newer version.
     void anotherStaffSavesFirst(const QString& catalogid) { m_savedFirst.insert(catalogid); }
     QHash<QString, QList<Json>> bodies;  // every request body by path, as it came
+    // Who submitted an entry (catalogid -> sn): they are refused its read for review.
+    QHash<QString, QString> submitters;
     int writes(const QString& path) const { return m_writes.value(path); }
     QStringList signedKeys;   // every key signed
     QStringList refusedKeys;  // every key asked for that the named entry does not hold

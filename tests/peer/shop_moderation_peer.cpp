@@ -2,6 +2,9 @@
 
 #include "peer/admin_peer.h"
 #include "peer/auth_peer.h"
+#include "peer/catalog_peer.h"
+#include "peer/flow_peer.h"
+#include "peer/shop_library_admin_peer.h"
 #include "peer/shop_peer.h"
 
 #include <algorithm>
@@ -52,6 +55,29 @@ void ShopModerationPeer::seedDemo(const QString& sn) {
         ++i;
     }
     m_extra[QStringLiteral("1007")].vis = 1;  // seen only by its audience
+}
+
+QStringList ShopModerationPeer::fileCatalogReviews(FlowPeer& flow, const QString& submitter, const QString& sn,
+                                                   ShopLibraryAdminPeer* library) {
+    QStringList ids;
+    const QList<CatalogPeer::Entry>& entries = m_market->catalog.entries();
+    int review = 0;
+    for (const Json& def : flow.defs)
+        if (def.value("biztype", std::string()) == "shop_catalog") review = static_cast<int>(def.at("nodes").size()) - 1;
+    for (int i = 0; i < 2 && i < entries.size(); ++i) {
+        const CatalogPeer::Entry& e = entries[i];
+        const QString by = i == 0 ? submitter : sn;
+        const QString title = QString::fromStdString(e.title.value("en", e.title.value("zh", std::string())));
+        const QString id = flow.addInstance(QStringLiteral("shop_catalog"), QStringLiteral("Catalogue entry: ") + title, review, by);
+        if (FlowPeer::Instance* inst = flow.instance(id)) {
+            inst->view = QStringLiteral("shop_catalog_detail");
+            inst->data = Json{{"ref", Json{{"catalogid", toStd(e.catalogid)}, {"ver", std::to_string(e.ver)}}},
+                              {"subject", toStd(QStringLiteral("catalog:%1:%2").arg(e.catalogid).arg(e.ver))}};
+        }
+        if (library) library->submitters.insert(e.catalogid, by);
+        ids << id;
+    }
+    return ids;
 }
 
 ShopModerationPeer::Extra ShopModerationPeer::extraOf(const QString& merchantid) const {
@@ -125,7 +151,13 @@ SealedReply ShopModerationPeer::detail(const Json& body) const {
     Json licenses = Json::array(), jobs = Json::array();
     if (id == QLatin1String("1001")) {
         licenses.push_back(Json{{"licid", "1"}, {"kind", "food"}, {"licno_mask", "****1234"}, {"state", 2}, {"expire_ms", 0}});
-        jobs.push_back(Json{{"jobid", "71"}, {"src_merchantid", "1002"}, {"state", 3}, {"create_ms", e.createMs}});
+        jobs.push_back(Json{{"jobid", "71"},
+                            {"src_merchantid", "1002"},
+                            {"source", Json{{"merchantid", "1002"}, {"name", "Mamak 24 Jam"}}},
+                            {"target", Json{{"merchantid", "1001"}, {"name", name}}},
+                            {"state", 3},
+                            {"user_sn", toStd(e.ownerSn)},
+                            {"create_ms", e.createMs}});
     }
     Json value{{"merchantid", toStd(id)},
                {"kind", e.kind},

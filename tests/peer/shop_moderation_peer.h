@@ -27,6 +27,8 @@ namespace zk::peer {
 
 class AdminPeer;
 class AuthPeer;
+class FlowPeer;
+class ShopLibraryAdminPeer;
 class ShopPeer;
 
 class ShopModerationPeer {
@@ -43,6 +45,11 @@ public:
 
     // The demo stores' owners, kinds and a restricted one; sn becomes a manager.
     void seedDemo(const QString& sn);
+    // A "shop_catalog" review of the first two shared catalogue entries, filed by
+    // submitter and by sn itself; the instances' ids.
+    // library, when given, learns who submitted each.
+    QStringList fileCatalogReviews(FlowPeer& flow, const QString& submitter, const QString& sn,
+                                   ShopLibraryAdminPeer* library = nullptr);
     SealedReply answer(const QString& path, const Json& body, const QString& sn);
     void install(TestPeer& api);
 

@@ -1,13 +1,22 @@
 // The store moderation as staff reach it in the composed app: the demo store
 // banned with a reason through the real step-up dialog leaves the buyers'
-// search and its page shows it banned; lifting the ban brings it back. An
-// account without a staff role is refused at the route and sends nothing.
+// search and its page shows it banned; lifting the ban brings it back. The
+// index card's rebuild is confirmed and stepped up and its progress shows on
+// the next read; an official store made in the sheet is listed. An account
+// without a staff role is refused at the route and sends nothing.
+#include "app/startup/flow_detail_open.h"
 #include "app/startup/step_up_answer.h"
 #include "app/startup/ui/app_composition.h"
 #include "core/router/router.h"
+#include "features/staff/shop_moderation/shop_catalog_review_controller.h"
+#include "features/staff/shop_moderation/shop_official_controller.h"
 #include "features/staff/shop_moderation/shop_store_mod_controller.h"
 #include "peer/admin_peer.h"
 #include "peer/auth_peer.h"
+#include "peer/flow_peer.h"
+#include "peer/flow_peer_forms.h"
+#include "peer/shop_library_admin_peer.h"
+#include "peer/shop_dispute_admin_peer.h"
 #include "peer/shop_moderation_peer.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
@@ -15,6 +24,7 @@
 #include "support/test_util.h"
 
 #include <QDateTime>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -31,8 +41,12 @@ protected:
         kex.setSessionSn(QString::fromLatin1(kStaffSn));
         auth.attachSealed(peer);
         admin.install(peer);
+        disputes.install(peer);  // the merchant credit block's read
         moderation.seedDemo(QString::fromLatin1(kStaffSn));
         moderation.install(peer);
+        peer::FlowFormsPeer::seedCatalogue(flow);
+        flow.install(peer);
+        library.install(peer);
     }
     void shot(const QString& name) {
         if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
@@ -49,10 +63,26 @@ protected:
         return out;
     }
     void tap(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+    void type(const QString& name, const QString& text) {
+        auto* edit = shown<QLineEdit>(name, 5000);
+        ASSERT_NE(edit, nullptr) << name.toStdString();
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+    }
+    void signInAsStaff() {
+        admin.setStaff(QString::fromLatin1(kStaffSn), {}, {peer::AdminPeer::kStaffRole});
+        composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {peer::AdminPeer::kStaffRole});
+        window->resize(480, 1000);
+        find<Router>().open(routePath(RouteId::adminShopStore));
+    }
 
+    qint64 skew = 0;  // moves the moderation server's clock on
     peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
     peer::AdminPeer admin;
-    peer::ShopModerationPeer moderation{&shop, &admin, &auth, [] { return QDateTime::currentMSecsSinceEpoch(); }};
+    peer::ShopModerationPeer moderation{&shop, &admin, &auth, [this] { return QDateTime::currentMSecsSinceEpoch() + skew; }};
+    peer::FlowPeer flow{&admin, &auth, [] { return QDateTime::currentMSecsSinceEpoch(); }};
+    peer::ShopDisputeAdminPeer disputes{&shop.disputes, &admin};
+    peer::ShopLibraryAdminPeer library{&admin, &auth, &shop.catalog, &shop.clones, &shop.media};
 };
 
 TEST_F(ShopModerationWiringTest, TheDemoStoreBannedLeavesSearchAndUnbannedComesBack) {
@@ -66,13 +96,22 @@ TEST_F(ShopModerationWiringTest, TheDemoStoreBannedLeavesSearchAndUnbannedComesB
     shot(QStringLiteral("shopmod-store-list"));
     tap(row);
 
-    auto* ban = enabled<QPushButton>(QStringLiteral("shop_store_ban"), 15000);
-    ASSERT_NE(ban, nullptr);
+    QWidget* field = shown<QWidget>(QStringLiteral("shop_store_reason_field"), 15000);
+    ASSERT_NE(field, nullptr);
+    // Every block of the store, and the ban held until a reason is chosen.
+    for (const char* key : {"shop_store_detail_basic", "shop_store_detail_clone_71", "shop_store_detail_pm_1",
+                            "shop_store_detail_lic_1", "shop_store_detail_lic_state_1", "shop_store_detail_credit_1001"})
+        EXPECT_NE(shown<QWidget>(QString::fromLatin1(key), 0), nullptr) << key;
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("shop_store_detail_vis"), 0), nullptr);  // seen by everyone
+    EXPECT_EQ(enabled<QPushButton>(QStringLiteral("shop_store_ban"), 0), nullptr);
     shot(QStringLiteral("shopmod-store-detail"));
-    ban->click();
-    QWidget* reason = shown<QWidget>(QStringLiteral("shop_store_ban_opt-fraud"), 10000);
+    tap(field);
+    QWidget* reason = shown<QWidget>(QStringLiteral("shop_store_reason_opt-fraud"), 10000);
     ASSERT_NE(reason, nullptr);
     tap(reason);
+    auto* ban = enabled<QPushButton>(QStringLiteral("shop_store_ban"), 10000);
+    ASSERT_NE(ban, nullptr);
+    ban->click();
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_NE(enabled<QPushButton>(QStringLiteral("shop_store_unban"), 15000), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("shop_store_reason"), 0), nullptr);
@@ -83,6 +122,95 @@ TEST_F(ShopModerationWiringTest, TheDemoStoreBannedLeavesSearchAndUnbannedComesB
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_NE(enabled<QPushButton>(QStringLiteral("shop_store_ban"), 15000), nullptr);
     EXPECT_EQ(found(QStringLiteral("Kopi Kampung")), QStringList{QStringLiteral("1001")});
+}
+
+TEST_F(ShopModerationWiringTest, TheIndexRebuildIsConfirmedAndItsProgressShowsOnTheNextRead) {
+    signInAsStaff();
+    QWidget* toggle = shown<QWidget>(QStringLiteral("shopidx_toggle"), 15000);
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_store_row_1001"), 15000), nullptr);
+    shot(QStringLiteral("shopmod-index-collapsed"));
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("shopidx_backlog"), 0), nullptr);
+    tap(toggle);
+    auto* rebuild = enabled<QPushButton>(QStringLiteral("shopidx_rebuild"), 5000);
+    ASSERT_NE(rebuild, nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("shopidx_progress"), 0), nullptr);
+    shot(QStringLiteral("shopmod-index-open"));
+    rebuild->click();
+    auto* ok = enabled<QPushButton>(QStringLiteral("confirm_dialog_ok"), 5000);
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopidx_progress"), 15000), nullptr);
+    EXPECT_EQ(enabled<QPushButton>(QStringLiteral("shopidx_rebuild"), 0), nullptr);
+    EXPECT_FALSE(moderation.bodies.value(QStringLiteral("/admin/shop/index/rebuild")).isEmpty());
+    shot(QStringLiteral("shopmod-index-rebuilding"));
+
+    // The server's rebuild finishes; a search reads the status again.
+    skew += 60'000;
+    type(QStringLiteral("shop_store_search"), QStringLiteral("kopi"));
+    QTest::keyClick(shown<QLineEdit>(QStringLiteral("shop_store_search"), 0), Qt::Key_Return);
+    ASSERT_NE(enabled<QPushButton>(QStringLiteral("shopidx_rebuild"), 15000), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("shopidx_progress"), 0), nullptr);
+}
+
+TEST_F(ShopModerationWiringTest, AnOfficialStoreMadeInTheSheetIsListed) {
+    signInAsStaff();
+    QWidget* create = shown<QWidget>(QStringLiteral("shop_store_official"), 15000);
+    ASSERT_NE(create, nullptr);
+    tap(create);
+    auto* sheet = shown<QWidget>(QStringLiteral("shop_official_sheet"), 5000);
+    ASSERT_NE(sheet, nullptr);
+    auto* form = sheet->findChild<ShopOfficialController*>();
+    ASSERT_NE(form, nullptr);
+    enabled<QPushButton>(QStringLiteral("shop_official_ok"), 0)->click();  // empty: nothing sent
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_official_fields_err"), 5000), nullptr);
+    shot(QStringLiteral("shopmod-official-errors"));
+    EXPECT_TRUE(moderation.bodies.value(QStringLiteral("/admin/shop/official/create")).isEmpty());
+
+    type(QStringLiteral("shop_official_sn"), QStringLiteral("4242"));
+    type(QStringLiteral("shop_official_name_zh"), QStringLiteral("Teh Rasmi"));
+    // The currency and country pickers are the kit's own pages; their choices land here.
+    form->setCurrency(QStringLiteral("MYR"));
+    form->setCountry(QStringLiteral("MY"));
+    form->setTz(QStringLiteral("Asia/Kuala_Lumpur"));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shop_official_fields_err"), 0) == nullptr; }));
+    shot(QStringLiteral("shopmod-official-sheet"));
+    enabled<QPushButton>(QStringLiteral("shop_official_ok"), 0)->click();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_store_row_5001"), 15000), nullptr);
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("shop_official_sheet"), 0), nullptr);
+    const Json body = moderation.bodies.value(QStringLiteral("/admin/shop/official/create")).last();
+    EXPECT_EQ(body.value("owner_sn", std::string()), "4242");
+    EXPECT_EQ(body.value("country", std::string()), "MY");
+}
+
+TEST_F(ShopModerationWiringTest, ACatalogueSubmissionIsApprovedOnceItsPicturesShowButNeverByItsSubmitter) {
+    const QString colleague = QStringLiteral("100000000000000041");
+    admin.setStaff(colleague, {});
+    const QStringList ids = moderation.fileCatalogReviews(flow, colleague, QString::fromLatin1(kStaffSn), &library);
+    ASSERT_EQ(ids.size(), 2);
+    signInAsStaff();
+
+    test::openFlowDetailPage(window, ids[0]);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shoplib_review_basic"), 15000), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("shoplib_review_media_0"), 0), nullptr);
+    // Approval opens once every picture has been painted.
+    ASSERT_NE(enabled<QPushButton>(QStringLiteral("flow_act_approve"), 15000), nullptr);
+    shot(QStringLiteral("shopmod-catalog-review"));
+
+    test::openFlowDetailPage(window, ids[1]);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shoplib_review_error"), 15000), nullptr);
+    ShopCatalogReviewController* review = nullptr;  // the page below keeps the first one
+    for (ShopCatalogReviewController* each : window->findChildren<ShopCatalogReviewController*>())
+        if (each->ref().catalogid == shop.catalog.entries()[1].catalogid) review = each;
+    ASSERT_NE(review, nullptr);
+    EXPECT_TRUE(review->selfReview());
+    ASSERT_TRUE(review->gate().has_value());
+    EXPECT_EQ(review->gate()->key, QStringLiteral("shoplib_review_self_gate"));
+    const QPushButton* approve = shown<QPushButton>(QStringLiteral("flow_act_approve"), 0);
+    EXPECT_TRUE(!approve || !approve->isEnabled());
+    shot(QStringLiteral("shopmod-catalog-review-self"));
 }
 
 TEST_F(ShopModerationWiringTest, AnAccountWithoutAStaffRoleIsRefusedAndSendsNothing) {

@@ -976,6 +976,7 @@ int main(int argc, char** argv) {
             flow.seedBalance(&ledger);
             flow.seedBalanceDesk(colleague, customer);
             zk::peer::FlowFormsPeer::seedDesk(flow, colleague);
+            moderation.fileCatalogReviews(flow, colleague, sn, &shopLibrary);  // a colleague's submission and one of sn's own
             sysDevices.seedDemo(sn, colleague);  // four devices and the colleague's pending request
             const QString opsOrder = shopOps.seedOrder(customer);
             // The console's money requests over that order: a pending one of each type.

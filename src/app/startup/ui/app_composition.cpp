@@ -568,7 +568,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
                                   files.repository, display.screen});
     registerWalletRelayPush(wallet, extensions.push);  // after the send page's registration
     // The built-in flow forms and the staff asset list they share with the account query below.
-    registerFlowFormsUi(reg, extensions, needPart(session.http, "session.http"), app.appData.dicts, app.accountSn);
+    registerFlowFormsUi(reg, extensions, needPart(session.http, "session.http"), app.appData.dicts, app.accountSn,
+                        app.shop);
     // The staff balance console (reconciliation, account query); before the route tree is read.
     // The QR kind page's opener waits there for the dictionary editor, which is not built yet.
     BalanceAdminUiDeps admin{session.http, app.appData.sysadmin, &extensions.stepUp, files.files, &extensions.balance};
@@ -606,7 +607,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     ShopLibraryPages& libraryPages = extensions.keep(std::make_unique<ShopLibraryPages>());
     registerShopLibraryAdminUi(ShopLibraryAdminUiDeps{app.appData.sysadmin, app.shop, &libraryPages});
     // The store moderation list and a store's detail.
-    registerShopModerationUi(ShopModerationUiDeps{session.http, app.appData.sysadmin, &extensions.stepUp});
+    registerShopModerationUi(
+        ShopModerationUiDeps{session.http, app.appData.sysadmin, &extensions.stepUp, app.shop, &libraryPages});
     // The platform's dispute queue, its dispute pages and judgement sheet.
     registerShopDisputeAdminUi(ShopDisputeAdminUiDeps{app.appData.sysadmin, &extensions.stepUp, app.flow.detailPages});
     // An account's detail of the user administration, opened from the users list by its opener.

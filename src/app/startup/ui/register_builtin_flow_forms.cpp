@@ -9,6 +9,12 @@
 #include "features/staff/shop_ops_forms/ui/register_shop_ops_forms.h"
 #include "features/staff/shop_ops_forms/ui/shop_export_form.h"
 #include "features/staff/shop_dispute_admin/ui/register_shop_dispute_judge_forms.h"
+#include "features/staff/shop_moderation/shop_catalog_review_controller.h"
+#include "features/staff/shop_moderation/ui/shop_catalog_review_view.h"
+#include "repositories/staff/admin/sysadmin_repository.h"
+#include "repositories/staff/shop_admin/shop_library_admin_api.h"
+#include "services/shop/kit/shop_services.h"
+#include "services/shop/media/shop_media_signer.h"
 #include "repositories/money/balance/admin_balance_repository.h"
 #include "services/money/balance/balance_flow_assets.h"
 #include "services/money/balance/balance_points.h"
@@ -32,7 +38,47 @@ namespace register_builtin_flow_forms_detail {
 // The steps whose families are not here yet keep their places.
 void registerShopLicenseForms(FlowRegistries&) {}
 void registerShopProductForms(FlowRegistries&) {}
-void registerShopCatalogForms(FlowRegistries&) {}
+// A platform catalogue submission's review over the library's read of the entry.
+void registerShopCatalogForms(FlowRegistries& flows, const BuiltinFlowFormDeps& deps) {
+    HttpProvider* http = deps.ports.http;
+    DictService* dicts = deps.ports.dicts;
+    ShopServices* shop = deps.shop;
+    FlowDetailViewSpec view;
+    view.build = [http, dicts, shop](const FlowDetail& detail, FlowDetailHost& host, QWidget* parent) -> QWidget* {
+        const Json& form = detail.data;
+        const Json subject = form.is_object() ? form.value("subject", Json()) : Json();
+        const QString subjectText = subject.is_string() ? QString::fromStdString(subject.get<std::string>()) : detail.title;
+        auto repository = std::make_shared<SysadminRepository>(http);
+        auto api = std::make_shared<ShopLibraryAdminApi>(
+            [repository](QString path, Json body, bool silent) { return repository->post(std::move(path), std::move(body), silent); },
+            ShopLibraryAdminApi::StepUp{});
+        auto* c = new ShopCatalogReviewController(shopCatalogReviewRef(form, subjectText), detail.state == 1, &host,
+                                                  [api](QString id) { return api->catalogGet(std::move(id)); });
+        ShopCatalogReviewParts parts;
+        if (shop)
+            parts.signing = [shop, catalogid = c->ref().catalogid](ShopMediaImageArgs& a) {
+                ShopMediaRef owner;
+                owner.catalog = true;
+                owner.merchantid = QStringLiteral("0");
+                owner.productid = catalogid;
+                owner.admin = true;
+                a.owner = owner;
+                a.admin = true;
+                a.ports = shop->mediaPorts();
+            };
+        parts.categoryName = [dicts](const QString& id) { return shopCategoryName(dicts, id); };
+        return new ShopCatalogReviewView(c, std::move(parts), parent);
+    };
+    view.gate = &shopCatalogApproveGateWait;
+    flows.registerDetailView(QStringLiteral("shop_catalog_detail"), std::move(view));
+    FlowRejectCodes codes;
+    codes.label = &shopCatalogRejectLabel;
+    codes.verb = QStringLiteral("admin_reject");
+    codes.confirmTitle = QStringLiteral("shoplib_reject_confirm_title");
+    flows.registerRejectCodes(QStringLiteral("shop_catalog"), codes);
+    flows.registerActFailKeys(QStringLiteral("shop_catalog"),
+                              {QStringLiteral("shop.review_self"), QStringLiteral("shop.catalog_not_found")});
+}
 
 // The penalty form's end time on the kit's date-time wheel.
 QCoro::Task<> pickOpsTime(QString title, qint64 start, std::optional<qint64> earliest, std::function<void(qint64)> picked) {
@@ -98,7 +144,7 @@ void registerBuiltinFlowForms(FlowRegistries& flows, const BuiltinFlowFormDeps& 
     registerEntityForms(flows, deps.ports);
     d::registerShopLicenseForms(flows);
     d::registerShopProductForms(flows);
-    d::registerShopCatalogForms(flows);
+    d::registerShopCatalogForms(flows, deps);
     registerAdminDevicePolicyForms(flows, deps.ports);
     registerAdminDeviceRegForms(flows, deps.ports);
     registerShopDisputeJudgeForms(flows);
@@ -120,7 +166,7 @@ void registerBuiltinFlowForms(FlowRegistries& flows, const BuiltinFlowFormDeps& 
 }
 
 void registerFlowFormsUi(Registry& reg, AppExtensions& ext, HttpProvider& http, DictService* dicts,
-                         std::function<QString()> accountSn) {
+                         std::function<QString()> accountSn, ShopServices* shop) {
     namespace d = register_builtin_flow_forms_detail;
     d::BalanceFlowAssetSource* source = reg.put(std::make_unique<d::BalanceFlowAssetSource>(http), {}, true);
     ext.balance.flowAssets = [source](bool fresh) { return loadBalanceFlowAssets(source->cache, fresh); };
@@ -128,6 +174,7 @@ void registerFlowFormsUi(Registry& reg, AppExtensions& ext, HttpProvider& http, 
     deps.balance.assets = [source](bool fresh) { return loadBalanceFlowAssets(source->cache, fresh); };
     deps.balance.detail = [source](QString code) { return balanceAdminAsset(source->repository, std::move(code)); };
     deps.ports = FlowFormPorts{&http, dicts, &KvBox::defaultBox(), std::move(accountSn)};
+    deps.shop = shop;
     registerBuiltinFlowForms(ext.flows, deps);
 }
 

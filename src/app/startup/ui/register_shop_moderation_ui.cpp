@@ -3,7 +3,21 @@
 #include "app/startup/startup_part.h"
 #include "features/staff/shop_moderation/ui/register_shop_moderation_pages.h"
 #include "page_parts/account/step_up/step_up_parts.h"
+#include "core/uncaught_error.h"
+#include "core/translator.h"
+#include "page_parts/staff/shop_ops_credit/ui/shop_ops_credit_block.h"
+#include "services/money/balance/ui/pay_method_icon.h"
+#include "services/shop/kit/shop_services.h"
+#include "services/shop/pay/shop_pay_api.h"
+#include "services/shop/store/ui/shop_store_logo.h"
+#include "services/staff/shop_admin/shop_library_rules.h"
+#include "services/staff/shop_admin/shop_library_pages.h"
+#include "services/staff/shop_ops/admin_shop_ops_client.h"
+#include "routing/root_navigator.h"
 #include "services/account/step_up/staff_step_up.h"
+#include "services/shop/kit/shop_category_repo.h"
+#include "widgets/kit_ports.h"
+#include "widgets/ui/app_dict_field.h"
 
 #include <memory>
 
@@ -19,6 +33,45 @@ void registerShopModerationUi(ShopModerationUiDeps ui) {
     };
     auto deps = std::make_shared<ShopModerationPagesDeps>();
     deps->storeApi = [http, run] { return std::make_shared<ShopStoreAdminApi>(http, run); };
+    deps->indexApi = [http, run] { return std::make_shared<ShopIndexAdminApi>(http, run); };
+    deps->pickCategory = [] {
+        return pickDictItem(dynamic_cast<QWidget*>(rootNavigator()), QStringLiteral("shop_category"),
+                            zk::tr(QStringLiteral("shopm_categories")));
+    };
+    deps->categoryName = [](const QString& id) { return shopCategoryName(kitPort(kitPorts().dicts), id); };
+    ShopServices* shop = ui.shop;
+    ShopLibraryPages* library = ui.libraryPages;
+    deps->detailParts = [shop, library, sysadmin, stepUp] {
+        ShopStoreDetailParts parts;
+        parts.picture = [shop](const ShopStoreDetail& d, const QString& name, const std::optional<ShopMedia>& media) -> QWidget* {
+            ShopStoreLogoArgs a;
+            a.name = name;
+            a.logo = media;
+            a.imageBase = d.store.imageBase;
+            a.merchantid = d.store.merchantid;
+            a.admin = true;  // private pictures through the staff's signer
+            a.size = 52;
+            if (shop) a.ports = shop->mediaPorts();
+            return new ShopStoreLogo(std::move(a));
+        };
+        parts.payIcon = [](const ShopPayMethod& m) -> QWidget* { return new PayMethodIcon(shopPayIconOf(m)); };
+        parts.cloneTitle = [](const ShopCloneJob& job) { return shopLibCloneTitle(job); };
+        if (library && library->openCloneJob)
+            parts.openCloneJob = [library](QString jobid) {
+                // The page's own client: null lets the library use its shared one.
+                QCoro::Task<> shown = library->openCloneJob(std::move(jobid), nullptr);
+                runDetached(std::move(shown), QStringLiteral("shop_store_clone_job"));
+            };
+        parts.creditBlock = [sysadmin, stepUp](QString merchantid, QWidget* parent) -> QWidget* {
+            ShopOpsCreditBlockDeps credit;
+            credit.makeApi = [sysadmin, stepUp] {
+                return std::make_shared<AdminShopDisputeApi>(
+                    adminShopDisputeApiOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr));
+            };
+            return new ShopOpsCreditBlock(std::move(credit), std::move(merchantid), false, parent);
+        };
+        return parts;
+    };
     registerShopModerationPages(std::move(deps));
 }
 

@@ -5,6 +5,8 @@
 namespace zk {
 
 class HttpProvider;
+class ShopLibraryPages;
+class ShopServices;
 class SysadminRepository;
 struct StepUpParts;
 
@@ -12,6 +14,8 @@ struct ShopModerationUiDeps {
     HttpProvider* http = nullptr;
     SysadminRepository* sysadmin = nullptr;
     const StepUpParts* stepUp = nullptr;  // its verifier, read per call (it comes later)
+    ShopServices* shop = nullptr;         // the admin signer of store pictures
+    ShopLibraryPages* libraryPages = nullptr;  // a clone job's page
 };
 
 // Before the route tree is first read.

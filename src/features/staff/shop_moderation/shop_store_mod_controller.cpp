@@ -25,7 +25,17 @@ ShopStoreModListController::ShopStoreModListController(ShopStoreModListDeps deps
 void ShopStoreModListController::onInit() {
     BaseController::onInit();
     retranslate();
+    if (m_deps.indexCard) {
+        m_indexCard = new ShopIndexCardController(*m_deps.indexCard, this);
+        m_indexCard->onInit();
+        m_resetTick.changes(m_indexCard, [card = m_indexCard](const int& tick) { card->setTick(tick); });
+    }
     launch(reset());
+}
+
+void ShopStoreModListController::onClose() {
+    if (m_indexCard) m_indexCard->onClose();
+    BaseController::onClose();
 }
 
 void ShopStoreModListController::retranslate() { updateTitle(zk::tr(QStringLiteral("shopm_admin_store"))); }
@@ -33,6 +43,7 @@ void ShopStoreModListController::retranslate() { updateTitle(zk::tr(QStringLiter
 QCoro::Task<> ShopStoreModListController::reset() {
     QPointer<ShopStoreModListController> guard = this;
     const quint64 ticket = m_gen.next();
+    if (m_resetOnce) m_resetTick.set(m_resetTick.get() + 1);
     m_loadingMore = false;
     m_loadState.set(LoadState::loading);
     const ShopStoreFilter filter = m_filter;
@@ -42,6 +53,7 @@ QCoro::Task<> ShopStoreModListController::reset() {
         if (!api) throw std::runtime_error("no store client");
         ShopStorePage page = co_await api->list(filter, m_keyword);
         if (!guard || isClosed() || !m_gen.isCurrent(ticket)) co_return;
+        m_resetOnce = true;
         m_rows = std::move(page.rows);
         // A sample is one page and never pages on.
         m_next = filter.sample > 0 ? QString() : page.next;
@@ -105,6 +117,15 @@ QCoro::Task<> ShopStoreModListController::open(QString merchantid) {
     co_await reset();
 }
 
+QCoro::Task<> ShopStoreModListController::createOfficial() {
+    if (!canOfficial()) co_return;
+    QPointer<ShopStoreModListController> guard = this;
+    co_await m_deps.createOfficial(m_deps.api);
+    // However the sheet closed, the list reads again: a made store may lack its id in the reply.
+    if (!guard || isClosed()) co_return;
+    co_await reset();
+}
+
 ShopStoreModDetailController::ShopStoreModDetailController(ShopStoreModDetailDeps deps, QObject* parent)
     : BaseController(parent), m_deps(std::move(deps)) {}
 
@@ -114,7 +135,9 @@ void ShopStoreModDetailController::onInit() {
     launch(load());
 }
 
-void ShopStoreModDetailController::retranslate() { updateTitle(zk::tr(QStringLiteral("shopm_store_detail"))); }
+void ShopStoreModDetailController::retranslate() {
+    updateTitle(m_detail ? name() : zk::tr(QStringLiteral("shopm_admin_store")));
+}
 
 QCoro::Task<> ShopStoreModDetailController::load() {
     QPointer<ShopStoreModDetailController> guard = this;
@@ -126,6 +149,7 @@ QCoro::Task<> ShopStoreModDetailController::load() {
         ShopStoreDetail d = co_await api->detail(m_deps.merchantid);
         if (!guard || isClosed()) co_return;
         m_detail = std::move(d);
+        retranslate();
         m_loadState.set(LoadState::ready);
         m_shown.set(m_shown.get() + 1);
         co_return;
@@ -141,8 +165,14 @@ QCoro::Task<> ShopStoreModDetailController::load() {
     }
 }
 
-QString ShopStoreModDetailController::name() const {
-    return m_detail ? m_detail->store.displayName(ShopCategoryRepo::shopLangOf(presentLanguageCode())) : QString();
+QString ShopStoreModDetailController::name() const { return m_detail ? m_detail->store.displayName(uiLang()) : QString(); }
+
+QString ShopStoreModDetailController::uiLang() { return ShopCategoryRepo::shopLangOf(presentLanguageCode()); }
+
+void ShopStoreModDetailController::setReason(const QString& reason) {
+    if (!shopBanReasons().contains(reason)) return;
+    m_reason = reason;
+    m_shown.set(m_shown.get() + 1);
 }
 
 QCoro::Task<> ShopStoreModDetailController::ban() { return act(true); }
@@ -151,13 +181,8 @@ QCoro::Task<> ShopStoreModDetailController::unban() { return act(false); }
 QCoro::Task<> ShopStoreModDetailController::act(bool banIt) {
     if (m_busy.get() || !m_detail || !m_deps.api) co_return;
     QPointer<ShopStoreModDetailController> guard = this;
-    QString reason;
-    if (banIt) {
-        if (!m_deps.pickReason) co_return;
-        const std::optional<QString> picked = co_await m_deps.pickReason();
-        if (!guard || isClosed() || !picked || !shopBanReasons().contains(*picked)) co_return;
-        reason = *picked;
-    }
+    const QString reason = m_reason;
+    if (banIt && !shopBanReasons().contains(reason)) co_return;
     m_busy.set(true);
     std::shared_ptr<ShopStoreAdminApi> api = m_deps.api;
     const bool done = banIt ? co_await api->ban(m_deps.merchantid, reason) : co_await api->unban(m_deps.merchantid);

@@ -8,6 +8,7 @@
 #include "core/rx.h"
 #include "core/snackbar_util.h"
 #include "core/util/load_state.h"
+#include "features/staff/shop_moderation/shop_index_card_controller.h"
 #include "repositories/staff/shop_admin/shop_store_admin_api.h"
 
 #include <QList>
@@ -29,6 +30,10 @@ struct ShopStoreModListDeps {
     std::function<QCoro::Task<std::optional<ShopStoreFilter>>(ShopStoreFilter present)> pickFilter;
     // Opens a store's detail; true when it changed the store.
     std::function<QCoro::Task<bool>(ShopStoreModListController* list, QString merchantid)> openStore;
+    // The search index's card over the list; none without it.
+    std::optional<ShopIndexCardDeps> indexCard;
+    // The official store sheet: true when it closed having made one (the list reloads either way).
+    std::function<QCoro::Task<bool>(std::shared_ptr<ShopStoreAdminApi> api)> createOfficial;
 };
 
 class ShopStoreModListController : public BaseController {
@@ -37,9 +42,15 @@ public:
     explicit ShopStoreModListController(ShopStoreModListDeps deps, QObject* parent = nullptr);
 
     void onInit() override;
+    void onClose() override;
     void retranslate() override;
 
     const Rx<LoadState>& loadState() const { return m_loadState; }
+    // Raised by every reset after the first, for the index card to read again.
+    const Rx<int>& resetTick() const { return m_resetTick; }
+    ShopIndexCardController* indexCard() const { return m_indexCard; }
+    // Whether the last page let this operator create official stores.
+    bool canOfficial() const { return m_deps.api && m_deps.api->canOfficial() && m_deps.createOfficial; }
     // Bumped whenever the rows or the paging change.
     const Rx<int>& shown() const { return m_shown; }
     const QList<ShopStoreRow>& rows() const { return m_rows; }
@@ -57,9 +68,13 @@ public:
     void setFilter(ShopStoreFilter filter);
     QCoro::Task<> chooseFilter();
     QCoro::Task<> open(QString merchantid);
+    QCoro::Task<> createOfficial();
 
 private:
     ShopStoreModListDeps m_deps;
+    ShopIndexCardController* m_indexCard = nullptr;
+    Rx<int> m_resetTick{0};
+    bool m_resetOnce = false;
     Rx<LoadState> m_loadState{LoadState::loading};
     Rx<int> m_shown{0};
     QList<ShopStoreRow> m_rows;
@@ -74,8 +89,6 @@ private:
 struct ShopStoreModDetailDeps {
     std::shared_ptr<ShopStoreAdminApi> api;
     QString merchantid;
-    // The ban's reason (one of shopBanReasons()), or none when left.
-    std::function<QCoro::Task<std::optional<QString>>()> pickReason;
     std::function<void(QString text, MessageType kind)> toast;
     // A ban or an unban went through.
     std::function<void()> onChanged;
@@ -95,9 +108,15 @@ public:
     const std::optional<ShopStoreDetail>& detail() const { return m_detail; }
     // The store's name in the present language.
     QString name() const;
+    // The present language as a shop language ("zh" without a locale).
+    static QString uiLang();
     const QString& errorText() const { return m_errorText; }
     // Whether a ban or an unban went through, for the list to reload.
     bool changed() const { return m_changed; }
+    // The chosen ban reason (one of shopBanReasons()), "" before one is chosen; a ban keeps it.
+    const QString& reason() const { return m_reason; }
+    void setReason(const QString& reason);
+    bool canBan() const { return !m_reason.isEmpty() && !m_busy.get(); }
 
     QCoro::Task<> load();
     QCoro::Task<> ban();
@@ -112,6 +131,7 @@ private:
     Rx<bool> m_busy{false};
     std::optional<ShopStoreDetail> m_detail;
     QString m_errorText;
+    QString m_reason;
     bool m_changed = false;
 };
 

@@ -63,6 +63,7 @@ protected:
             market.addStore(s);
         }
         auto step = [this](QString path, Json body, std::function<void(const Result&)>) -> QCoro::Task<std::optional<Json>> {
+            if (cancelStepUp) co_return std::nullopt;
             const Result r = Result::fromMap(moderation.answer(path, body, kStaff).map);
             if (!r.isSuccess()) co_return std::nullopt;
             co_return r.value().value_or(Json::object());
@@ -74,6 +75,7 @@ protected:
     peer::AdminPeer staff;
     peer::ShopModerationPeer moderation{&market, &staff, nullptr, [] { return qint64(1'800'000'000'000); }};
     std::shared_ptr<LocalStoreApi> api;
+    bool cancelStepUp = false;
 };
 
 TEST_F(ShopStoreModControllerTest, AMoreStartedBeforeAResetNeverAppends) {
@@ -107,28 +109,50 @@ TEST_F(ShopStoreModControllerTest, AMoreStartedBeforeAResetNeverAppends) {
 }
 
 TEST_F(ShopStoreModControllerTest, ABanWithItsReasonShowsAndTheListIsToldToReload) {
-    std::optional<QString> reason;
     ShopStoreModDetailDeps deps;
     deps.api = api;
     deps.merchantid = QStringLiteral("1001");
-    deps.pickReason = [&reason]() -> QCoro::Task<std::optional<QString>> { co_return reason; };
     ShopStoreModDetailController detail(std::move(deps));
     detail.onInit();
     ASSERT_TRUE(spinUntil([&] { return detail.loadState().get() == LoadState::ready; }));
     ASSERT_FALSE(detail.detail()->banned());
 
-    await(detail.ban());  // the reason sheet left
+    await(detail.ban());  // no reason chosen yet
+    detail.setReason(QStringLiteral("smuggling"));  // not one of the codes
+    EXPECT_FALSE(detail.canBan());
+    await(detail.ban());
     EXPECT_TRUE(moderation.bodies.value(QStringLiteral("/admin/shop/store/ban")).isEmpty());
     EXPECT_FALSE(detail.changed());
 
-    reason = QStringLiteral("counterfeit");
+    detail.setReason(QStringLiteral("counterfeit"));
+    EXPECT_TRUE(detail.canBan());
     await(detail.ban());
+    EXPECT_EQ(detail.reason(), QStringLiteral("counterfeit"));  // kept after the ban
     EXPECT_TRUE(detail.changed());
     ASSERT_TRUE(detail.detail()->banned());
     EXPECT_EQ(detail.detail()->store.stateReason, QStringLiteral("counterfeit"));
     EXPECT_EQ(market.stores().front().state, 3);
 
     await(detail.unban());
+    EXPECT_FALSE(detail.detail()->banned());
+    EXPECT_EQ(market.stores().front().state, 1);
+    detail.onClose();
+}
+
+TEST_F(ShopStoreModControllerTest, ACancelledBanLeavesTheStoreAndItsChosenReason) {
+    ShopStoreModDetailDeps deps;
+    deps.api = api;
+    deps.merchantid = QStringLiteral("1001");
+    ShopStoreModDetailController detail(std::move(deps));
+    detail.onInit();
+    ASSERT_TRUE(spinUntil([&] { return detail.loadState().get() == LoadState::ready; }));
+    detail.setReason(QStringLiteral("fraud"));
+    cancelStepUp = true;
+    await(detail.ban());
+    EXPECT_FALSE(detail.changed());
+    EXPECT_FALSE(detail.busy().get());
+    EXPECT_TRUE(detail.canBan());
+    EXPECT_EQ(detail.reason(), QStringLiteral("fraud"));
     EXPECT_FALSE(detail.detail()->banned());
     EXPECT_EQ(market.stores().front().state, 1);
     detail.onClose();

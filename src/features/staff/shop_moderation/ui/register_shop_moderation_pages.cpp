@@ -4,30 +4,24 @@
 #include "core/ready_task.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
+#include "core/controller/dialogs.h"
+#include "features/staff/shop_moderation/shop_official_controller.h"
 #include "features/staff/shop_moderation/shop_store_mod_controller.h"
+#include "features/staff/shop_moderation/ui/shop_official_sheet.h"
+#include "models/shop/common/shop_hours.h"
 #include "features/staff/shop_moderation/ui/shop_store_mod_views.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "routing/root_navigator.h"
 #include "routing/route_binding.h"
 #include "widgets/ui/app_filter_sheet.h"
-#include "widgets/ui/app_select_sheet.h"
+#include "widgets/ui/overlay/overlay_answer.h"
 
 #include <QVBoxLayout>
 
 namespace zk {
 
 namespace register_shop_moderation_pages_detail {
-
-QCoro::Task<std::optional<QString>> pickBanReason() {
-    std::vector<AppSelectRowView> rows;
-    for (const QString& r : shopBanReasons()) rows.push_back(AppSelectRowView{r, zk::tr(QStringLiteral("shopm_ban_") + r), {}});
-    AppSelectSheetArgs args;
-    args.title = zk::tr(QStringLiteral("shopm_ban_reason"));
-    args.keyPrefix = QStringLiteral("shop_store_ban_");
-    args.source = [rows] { return rows; };
-    return AppSelectSheet::open(std::move(args));
-}
 
 QCoro::Task<std::optional<ShopStoreFilter>> pickFilter(ShopStoreFilter present) {
     auto* context = dynamic_cast<QWidget*>(rootNavigator());
@@ -77,14 +71,13 @@ QCoro::Task<std::optional<ShopStoreFilter>> pickFilter(ShopStoreFilter present) 
 }
 
 // Pushes one store's detail; true when it was banned or let back meanwhile.
-QCoro::Task<bool> openStore(std::shared_ptr<ShopStoreAdminApi> api, QString merchantid) {
+QCoro::Task<bool> openStore(std::shared_ptr<ShopStoreAdminApi> api, QString merchantid, ShopStoreDetailParts parts) {
     RootNavigator* nav = rootNavigator();
     if (!nav) return readyTask(false);
     auto changed = std::make_shared<bool>(false);
     ShopStoreModDetailDeps deps;
     deps.api = std::move(api);
     deps.merchantid = std::move(merchantid);
-    deps.pickReason = pickBanReason;
     deps.toast = [](QString text, MessageType kind) { SnackbarUtil::say(text, kind); };
     deps.onChanged = [changed] { *changed = true; };
     auto* controller = new ShopStoreModDetailController(std::move(deps));
@@ -93,12 +86,30 @@ QCoro::Task<bool> openStore(std::shared_ptr<ShopStoreAdminApi> api, QString merc
     auto* box = new QVBoxLayout(page);
     box->setContentsMargins(0, 0, 0, 0);
     controller->onInit();
-    box->addWidget(new ShopStoreModDetailView(controller, page));
+    box->addWidget(new ShopStoreModDetailView(controller, std::move(parts), page));
     QObject::connect(page, &QObject::destroyed, controller, [controller] {
         controller->onClose();
         controller->deleteLater();
     });
     return mapTask(nav->pushPlain(QStringLiteral("shop_store_detail"), {}, page, {}), [changed](std::any) { return *changed; });
+}
+
+QCoro::Task<bool> confirm(ConfirmDialogArgs args) {
+    Dialogs* dialogs = windowDialogs();
+    if (!dialogs) return readyTask(false);
+    return dialogs->confirmDialog(std::move(args));
+}
+
+QCoro::Task<bool> openOfficial(std::shared_ptr<ShopModerationPagesDeps> pages, std::shared_ptr<ShopStoreAdminApi> api) {
+    ShopOfficialDeps deps;
+    deps.api = std::move(api);
+    deps.pickCategory = pages->pickCategory;
+    deps.categoryName = pages->categoryName;
+    deps.deviceTz = shopDeviceTz();
+    OverlayEntry* entry = ShopOfficialSheet::present(new ShopOfficialController(std::move(deps)));
+    if (!entry) return readyTask(false);
+    // The sheet answers the new store's id only when it made one.
+    return mapTask(overlayEntryAnswer(entry), [](std::any result) { return std::any_cast<QString>(&result) != nullptr; });
 }
 
 }  // namespace register_shop_moderation_pages_detail
@@ -114,8 +125,14 @@ void registerShopModerationPages(std::shared_ptr<ShopModerationPagesDeps> deps) 
                 ShopStoreModListDeps list;
                 list.api = deps->storeApi ? deps->storeApi() : nullptr;
                 list.pickFilter = d::pickFilter;
-                list.openStore = [](ShopStoreModListController* l, QString merchantid) {
-                    return d::openStore(l->api(), std::move(merchantid));
+                list.openStore = [deps](ShopStoreModListController* l, QString merchantid) {
+                    return d::openStore(l->api(), std::move(merchantid),
+                                        deps->detailParts ? deps->detailParts() : ShopStoreDetailParts{});
+                };
+                if (std::shared_ptr<ShopIndexAdminApi> index = deps->indexApi ? deps->indexApi() : nullptr)
+                    list.indexCard = ShopIndexCardDeps{std::move(index), d::confirm};
+                list.createOfficial = [deps](std::shared_ptr<ShopStoreAdminApi> api) {
+                    return d::openOfficial(deps, std::move(api));
                 };
                 return std::make_unique<ShopStoreModListController>(std::move(list));
             },

@@ -3,10 +3,15 @@
 #include "core/controller/ui/view_scope.h"
 #include "core/translator.h"
 #include "features/staff/shop_moderation/shop_store_mod_controller.h"
+#include "features/staff/shop_moderation/ui/shop_index_card_view.h"
+#include "widgets/ui/app_form_card.h"
+#include "widgets/ui/app_record_row.h"
+#include "widgets/ui/app_select_field.h"
 #include "layout/ui/appbar_widget.h"
 #include "services/shop/kit/ui/shop_console.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
+#include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/layout_clear.h"
@@ -17,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -33,13 +39,15 @@ QLabel* plain(const QString& text, QWidget* parent, const QString& style = {}) {
 }
 
 // The page frame: the bar, then a scrolling column whose layout is returned.
-QVBoxLayout* frame(QWidget* self, BaseController* controller, const QString& scrollKey, QWidget* top = nullptr) {
+QVBoxLayout* frame(QWidget* self, BaseController* controller, const QString& scrollKey, QWidget* top = nullptr,
+                   QWidget* barTrailing = nullptr) {
     auto* page = new QWidget;
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     AppbarArgs bar;
     bar.title = &controller->title();
+    bar.trailing = barTrailing;
     col->addWidget(new AppbarWidget(std::move(bar)));
     if (top) col->addWidget(top);
     auto* scroll = new QScrollArea;
@@ -109,11 +117,22 @@ ShopStoreModListView::ShopStoreModListView(ShopStoreModListController* controlle
     search.filterCount = controller->filter().activeCount();
     auto* top = new QWidget;
     auto* topBox = new QVBoxLayout(top);
-    topBox->setContentsMargins(16, 8, 16, 8);
+    topBox->setContentsMargins(0, 0, 0, 8);
+    if (controller->indexCard()) topBox->addWidget(new ShopIndexCardView(controller->indexCard(), top));
     auto* field = new AppSearchField(std::move(search), top);
     field->setObjectName(QStringLiteral("shop_store_search"));
-    topBox->addWidget(field);
-    m_body = shop_store_mod_views_detail::frame(this, controller, QStringLiteral("shop_store_list"), top);
+    auto* fieldPad = new QWidget(top);
+    auto* fieldBox = new QVBoxLayout(fieldPad);
+    fieldBox->setContentsMargins(16, 8, 16, 0);
+    fieldBox->addWidget(field);
+    topBox->addWidget(fieldPad);
+    m_official = new QToolButton;
+    m_official->setObjectName(QStringLiteral("shop_store_official"));
+    m_official->setIcon(AppIcons::themed(AppIcon::business));
+    m_official->setToolTip(zk::tr(QStringLiteral("shopm_official_create")));
+    m_official->setAutoRaise(true);
+    QObject::connect(m_official, &QToolButton::clicked, controller, [controller] { controller->launch(controller->createOfficial()); });
+    m_body = shop_store_mod_views_detail::frame(this, controller, QStringLiteral("shop_store_list"), top, m_official);
     controller->shown().changes(this, [this](const int&) { rebuild(); });
     controller->loadState().changes(this, [this](const LoadState&) { rebuild(); });
     rebuild();
@@ -124,6 +143,7 @@ void ShopStoreModListView::rebuild() {
     clearLayoutLater(m_body);
     QWidget* host = m_body->parentWidget();
     ShopStoreModListController* c = m_controller;
+    m_official->setVisible(c->canOfficial());
     switch (c->loadState().get()) {
     case LoadState::loading: d::busy(m_body); return;
     case LoadState::failed: d::failed(m_body, c->errorText(), [c] { c->launch(c->reset()); }, QStringLiteral("shop_store_error")); return;
@@ -164,8 +184,9 @@ void ShopStoreModListView::rebuild() {
     m_body->addStretch(1);
 }
 
-ShopStoreModDetailView::ShopStoreModDetailView(ShopStoreModDetailController* controller, QWidget* parent)
-    : QWidget(parent), m_controller(controller) {
+ShopStoreModDetailView::ShopStoreModDetailView(ShopStoreModDetailController* controller, ShopStoreDetailParts parts,
+                                               QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_parts(std::move(parts)) {
     setObjectName(QStringLiteral("shop_store_detail_view"));
     m_body = shop_store_mod_views_detail::frame(this, controller, QStringLiteral("shop_store_detail"));
     controller->shown().changes(this, [this](const int&) { rebuild(); });
@@ -185,49 +206,50 @@ void ShopStoreModDetailView::rebuild() {
     case LoadState::ready: break;
     }
     const ShopStoreDetail& s = *c->detail();
-    auto* card = new QWidget(host);
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(16, 12, 16, 12);
-    col->setSpacing(6);
-    QLabel* name = d::plain(c->name(), card, QStringLiteral("font-size:18px;font-weight:600"));
-    name->setObjectName(QStringLiteral("shop_store_name"));
-    col->addWidget(name);
-    col->addWidget(d::badges(s.store.kind, s.store.state, s.store.vis, card));
-    if (s.banned() && !s.store.stateReason.isEmpty()) {
-        QLabel* why = d::plain(zk::tr(QStringLiteral("shopm_ban_") + s.store.stateReason), card, QStringLiteral("color:#c62828"));
-        why->setObjectName(QStringLiteral("shop_store_reason"));
-        col->addWidget(why);
-    }
-    const QList<std::pair<QString, QString>> facts = {
-        {QStringLiteral("shopm_store_id"), s.store.merchantid},
-        {QStringLiteral("shopm_store_owner"), s.ownerSn},
-        {QStringLiteral("shopm_country"), s.store.country},
-        {QStringLiteral("shopm_currency"), s.store.currency},
-        {QStringLiteral("shopm_store_staff"), QString::number(s.staffCount)},
-        {QStringLiteral("shopm_store_places"), QString::number(s.locations.size())},
-        {QStringLiteral("shopm_store_pays"), QString::number(s.payMethods.size())},
-        {QStringLiteral("shopm_store_licenses"), QString::number(s.licenses.size())},
-        {QStringLiteral("shopm_store_clones"), QString::number(s.cloneJobs.size())},
-    };
-    for (const auto& [key, value] : facts) {
-        auto* line = new QHBoxLayout;
-        line->addWidget(d::plain(zk::tr(key), card, QStringLiteral("color:gray")), 1);
-        QLabel* v = d::plain(value, card);
-        v->setAlignment(Qt::AlignRight);
-        line->addWidget(v, 1);
-        col->addLayout(line);
-    }
-    m_body->addWidget(card);
-    const bool banned = s.banned();
-    auto* act = new QPushButton(zk::tr(banned ? QStringLiteral("shopm_store_unban") : QStringLiteral("shopm_store_ban")), host);
-    act->setObjectName(banned ? QStringLiteral("shop_store_unban") : QStringLiteral("shop_store_ban"));
-    act->setEnabled(!c->busy().get());
-    if (!banned) act->setStyleSheet(QStringLiteral("color:#c62828"));
-    QObject::connect(act, &QPushButton::clicked, c, [c, banned] { c->launch(banned ? c->unban() : c->ban()); });
+    const QString lang = c->uiLang();
     auto* pad = new QWidget(host);
-    auto* padBox = new QVBoxLayout(pad);
-    padBox->setContentsMargins(16, 16, 16, 0);
-    padBox->addWidget(act);
+    auto* col = new QVBoxLayout(pad);
+    col->setContentsMargins(16, 0, 16, 0);
+    col->setSpacing(0);
+    for (QWidget* w : shopStoreDetailBlocks(s, lang, m_parts)) col->addWidget(w);
+
+    col->addWidget(new AppFormSection(zk::tr(QStringLiteral("shopm_admin_ops"))));
+    QList<QWidget*> ops;
+    if (!s.banned()) {
+        AppSelectFieldArgs<QString> reason;
+        for (const QString& r : shopBanReasons()) reason.options.push_back({r, zk::tr(QStringLiteral("shopm_ban_") + r)});
+        if (!c->reason().isEmpty()) reason.value = c->reason();
+        reason.label = zk::tr(QStringLiteral("shopm_ban_reason"));
+        reason.icon = AppIcon::feedback;
+        reason.key = QStringLiteral("shop_store_reason_field");
+        reason.keyPrefix = QStringLiteral("shop_store_reason_");
+        reason.enabled = !c->busy().get();
+        reason.onChanged = [c](const QString& r) { c->setReason(r); };
+        ops << new AppSelectField<QString>(std::move(reason));
+        auto* ban = new AppRejectButton(zk::tr(QStringLiteral("shopm_ban")), [c] { c->launch(c->ban()); });
+        ban->setObjectName(QStringLiteral("shop_store_ban"));
+        ban->setEnabled(c->canBan());
+        ops << ban;
+    } else {
+        auto* unban = new QPushButton(zk::tr(QStringLiteral("shopm_unban")));
+        unban->setObjectName(QStringLiteral("shop_store_unban"));
+        unban->setProperty("variant", QStringLiteral("filled"));
+        unban->setMinimumHeight(44);
+        unban->setEnabled(!c->busy().get());
+        QObject::connect(unban, &QPushButton::clicked, c, [c] { c->launch(c->unban()); });
+        ops << unban;
+    }
+    auto* opsCard = new AppFormCard(ops, QMargins(16, 12, 16, 12));
+    opsCard->column()->setSpacing(12);
+    opsCard->setObjectName(QStringLiteral("shop_store_detail_ops"));
+    col->addWidget(opsCard);
+    if (m_parts.creditBlock) {
+        if (QWidget* credit = m_parts.creditBlock(s.store.merchantid, pad)) {
+            credit->setObjectName(QStringLiteral("shop_store_detail_credit_") + s.store.merchantid);
+            col->addSpacing(12);
+            col->addWidget(credit);
+        }
+    }
     m_body->addWidget(pad);
     m_body->addStretch(1);
 }

@@ -2,8 +2,11 @@
 // and one store's facts with its ban or unban.
 #pragma once
 
+#include "features/staff/shop_moderation/ui/shop_store_detail_blocks.h"
+
 #include <QWidget>
 
+class QToolButton;
 class QVBoxLayout;
 
 namespace zk {
@@ -21,17 +24,19 @@ private:
 
     ShopStoreModListController* m_controller;
     QVBoxLayout* m_body = nullptr;
+    QToolButton* m_official = nullptr;
 };
 
 class ShopStoreModDetailView : public QWidget {
     Q_OBJECT
 public:
-    explicit ShopStoreModDetailView(ShopStoreModDetailController* controller, QWidget* parent = nullptr);
+    ShopStoreModDetailView(ShopStoreModDetailController* controller, ShopStoreDetailParts parts, QWidget* parent = nullptr);
 
 private:
     void rebuild();
 
     ShopStoreModDetailController* m_controller;
+    ShopStoreDetailParts m_parts;
     QVBoxLayout* m_body = nullptr;
 };
 
