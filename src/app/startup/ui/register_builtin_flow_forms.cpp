@@ -9,11 +9,13 @@
 #include "features/staff/shop_ops_forms/ui/register_shop_ops_forms.h"
 #include "features/staff/shop_ops_forms/ui/shop_export_form.h"
 #include "features/staff/shop_dispute_admin/ui/register_shop_dispute_judge_forms.h"
+#include "features/staff/shop_moderation/ui/register_shop_product_review_forms.h"
 #include "repositories/money/balance/admin_balance_repository.h"
 #include "services/money/balance/balance_flow_assets.h"
 #include "services/money/balance/balance_points.h"
 #include "services/flow/engine/flow_registries.h"
 #include "services/shop/kit/shop_category_repo.h"
+#include "services/shop/kit/shop_services.h"
 #include "services/shop/pcoupon/ui/shop_pcoupon_budget_form.h"
 #include "core/uncaught_error.h"
 #include "core/translator.h"
@@ -31,7 +33,18 @@ namespace register_builtin_flow_forms_detail {
 
 // The steps whose families are not here yet keep their places.
 void registerShopLicenseForms(FlowRegistries&) {}
-void registerShopProductForms(FlowRegistries&) {}
+// The product submission's review: reads only, over the session's transport.
+void registerShopProductForms(FlowRegistries& flows, HttpProvider* http) {
+    ShopProductReviewFormDeps deps;
+    deps.api = [http]() -> std::shared_ptr<ShopProductAdminApi> {
+        return http ? std::make_shared<ShopProductAdminApi>(http) : nullptr;
+    };
+    deps.ports = [] {
+        ShopServices* shop = tryFind<ShopServices>();
+        return shop ? shop->mediaPorts() : ShopMediaPorts{};
+    };
+    registerShopProductReviewForms(flows, std::move(deps));
+}
 void registerShopCatalogForms(FlowRegistries&) {}
 
 // The penalty form's end time on the kit's date-time wheel.
@@ -97,7 +110,7 @@ void registerBuiltinFlowForms(FlowRegistries& flows, const BuiltinFlowFormDeps& 
     registerKycReviewForms(flows, deps.ports);
     registerEntityForms(flows, deps.ports);
     d::registerShopLicenseForms(flows);
-    d::registerShopProductForms(flows);
+    d::registerShopProductForms(flows, deps.ports.http);
     d::registerShopCatalogForms(flows);
     registerAdminDevicePolicyForms(flows, deps.ports);
     registerAdminDeviceRegForms(flows, deps.ports);
