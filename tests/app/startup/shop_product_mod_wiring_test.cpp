@@ -86,14 +86,14 @@ TEST_F(ShopProductModWiringTest, ABannedProductLeavesTheStorefrontAndUnbannedCom
     find<Router>().open(routePath(RouteId::adminShopProduct));
     QWidget* row = shown<QWidget>(QStringLiteral("shopadm_row_") + p.productid, 15000);
     ASSERT_NE(row, nullptr);
-    shot(QStringLiteral("shopmod-product-list"));
+    shot(QStringLiteral("product-list"));
     tap(row);
 
     click(QStringLiteral("shopadm_reason"));
     QWidget* reason = shown<QWidget>(QStringLiteral("shopadm_reason_opt-counterfeit"), 10000);
     ASSERT_NE(reason, nullptr);
     tap(reason);
-    shot(QStringLiteral("shopmod-product-detail"));
+    shot(QStringLiteral("product-detail"));
     click(QStringLiteral("shopadm_ban"));
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_NE(enabled<QAbstractButton>(QStringLiteral("shopadm_unban"), 15000), nullptr);
@@ -116,7 +116,15 @@ TEST_F(ShopProductModWiringTest, APendingRevisionApprovedOnItsInstancePageGivesT
     ASSERT_NE(shown<QWidget>(QStringLiteral("shopadm_review_changed_title"), 15000), nullptr);
     ASSERT_TRUE(test::spinUntil([&] { return !c.gate().get().has_value(); }, 15000))
         << (c.gate().get() ? c.gate().get()->key.toStdString() : "");
-    shot(QStringLiteral("shopmod-product-review"));
+    shot(QStringLiteral("product-review"));
+    // A picture opens full-window and closes again.
+    QWidget* thumb = shown<QWidget>(QStringLiteral("shopadm_review_media_0"), 0);
+    ASSERT_NE(thumb, nullptr);
+    tap(thumb);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shopadm_review_viewer"), 10000), nullptr);
+    shot(QStringLiteral("product-viewer"));
+    click(QStringLiteral("shopadm_review_viewer_close"));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shopadm_review_viewer"), 0) == nullptr; }, 10000));
     click(QStringLiteral("flow_act_approve"));
     click(QStringLiteral("confirm_dialog_ok"));
     ASSERT_TRUE(test::spinUntil([&] { return flow.instance(inst)->state == 3; }, 15000));

@@ -34,15 +34,12 @@ namespace register_builtin_flow_forms_detail {
 // The steps whose families are not here yet keep their places.
 void registerShopLicenseForms(FlowRegistries&) {}
 // The product submission's review: reads only, over the session's transport.
-void registerShopProductForms(FlowRegistries& flows, HttpProvider* http) {
+void registerShopProductForms(FlowRegistries& flows, HttpProvider* http, ShopServices* shop) {
     ShopProductReviewFormDeps deps;
     deps.api = [http]() -> std::shared_ptr<ShopProductAdminApi> {
         return http ? std::make_shared<ShopProductAdminApi>(http) : nullptr;
     };
-    deps.ports = [] {
-        ShopServices* shop = tryFind<ShopServices>();
-        return shop ? shop->mediaPorts() : ShopMediaPorts{};
-    };
+    deps.ports = [shop] { return shop ? shop->mediaPorts() : ShopMediaPorts{}; };
     registerShopProductReviewForms(flows, std::move(deps));
 }
 void registerShopCatalogForms(FlowRegistries&) {}
@@ -110,7 +107,7 @@ void registerBuiltinFlowForms(FlowRegistries& flows, const BuiltinFlowFormDeps& 
     registerKycReviewForms(flows, deps.ports);
     registerEntityForms(flows, deps.ports);
     d::registerShopLicenseForms(flows);
-    d::registerShopProductForms(flows, deps.ports.http);
+    d::registerShopProductForms(flows, deps.ports.http, deps.shop);
     d::registerShopCatalogForms(flows);
     registerAdminDevicePolicyForms(flows, deps.ports);
     registerAdminDeviceRegForms(flows, deps.ports);
@@ -133,7 +130,7 @@ void registerBuiltinFlowForms(FlowRegistries& flows, const BuiltinFlowFormDeps& 
 }
 
 void registerFlowFormsUi(Registry& reg, AppExtensions& ext, HttpProvider& http, DictService* dicts,
-                         std::function<QString()> accountSn) {
+                         std::function<QString()> accountSn, ShopServices* shop) {
     namespace d = register_builtin_flow_forms_detail;
     d::BalanceFlowAssetSource* source = reg.put(std::make_unique<d::BalanceFlowAssetSource>(http), {}, true);
     ext.balance.flowAssets = [source](bool fresh) { return loadBalanceFlowAssets(source->cache, fresh); };
@@ -141,6 +138,7 @@ void registerFlowFormsUi(Registry& reg, AppExtensions& ext, HttpProvider& http, 
     deps.balance.assets = [source](bool fresh) { return loadBalanceFlowAssets(source->cache, fresh); };
     deps.balance.detail = [source](QString code) { return balanceAdminAsset(source->repository, std::move(code)); };
     deps.ports = FlowFormPorts{&http, dicts, &KvBox::defaultBox(), std::move(accountSn)};
+    deps.shop = shop;
     registerBuiltinFlowForms(ext.flows, deps);
 }
 

@@ -16,11 +16,13 @@ class FlowRegistries;
 class DictService;
 class HttpProvider;
 class Registry;
+class ShopServices;
 struct AppExtensions;
 
 struct BuiltinFlowFormDeps {
     BalanceFormDeps balance;
     FlowFormPorts ports;  // the families that read from the server or keep a choice
+    ShopServices* shop = nullptr;  // the product review's pictures; none: their placeholders
 };
 
 // The eighteen steps in their order; run twice, the registries hold the same.
@@ -30,6 +32,6 @@ void registerBuiltinFlowForms(FlowRegistries& flows, const BuiltinFlowFormDeps& 
 // BalancePoints::flowAssets with it and registers the forms into ext.flows.
 // Before the balance console reads the point.
 void registerFlowFormsUi(Registry& reg, AppExtensions& ext, HttpProvider& http, DictService* dicts,
-                         std::function<QString()> accountSn);
+                         std::function<QString()> accountSn, ShopServices* shop = nullptr);
 
 }  // namespace zk

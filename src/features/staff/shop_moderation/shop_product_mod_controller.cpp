@@ -158,6 +158,23 @@ QCoro::Task<> ShopProductModDetailController::chooseRev(qint64 rev) {
     return load(before);
 }
 
+QCoro::Task<> ShopProductModDetailController::pickRevision() {
+    if (!m_detail || !m_deps.pickRev) co_return;
+    QPointer<ShopProductModDetailController> guard = this;
+    const qint64 present = shownRev();
+    const std::optional<qint64> picked = co_await m_deps.pickRev(m_detail->revs(), m_detail->liveRev(), present);
+    if (!guard || isClosed() || !picked || *picked == present) co_return;
+    co_await chooseRev(*picked);
+}
+
+QCoro::Task<> ShopProductModDetailController::pickReason() {
+    if (!m_deps.pickReason || m_busy) co_return;
+    QPointer<ShopProductModDetailController> guard = this;
+    const std::optional<QString> picked = co_await m_deps.pickReason(m_reason);
+    if (!guard || isClosed() || !picked) co_return;
+    setReason(*picked);
+}
+
 void ShopProductModDetailController::setReason(const QString& reason) {
     if (!shopProductBanReasons().contains(reason)) return;
     m_reason = reason;

@@ -84,6 +84,10 @@ struct ShopProductModDetailDeps {
     QString merchantid;
     QString productid;
     std::optional<AdminAuditItem> auditItem;
+    // The ban reason's sheet from the present choice: the picked code, or none when left.
+    std::function<QCoro::Task<std::optional<QString>>(std::optional<QString> present)> pickReason = {};
+    // The revision's sheet over the detail's revisions: the picked one, or none when left.
+    std::function<QCoro::Task<std::optional<qint64>>(QList<AdminProductRev> revs, qint64 liveRev, qint64 present)> pickRev = {};
 };
 
 class ShopProductModDetailController : public BaseController {
@@ -115,6 +119,9 @@ public:
     // rollback: the choice to go back to when this load fails.
     QCoro::Task<> load(std::optional<qint64> rollback = std::nullopt);
     QCoro::Task<> chooseRev(qint64 rev);
+    // Through the sheets of the deps.
+    QCoro::Task<> pickRevision();
+    QCoro::Task<> pickReason();
     void setReason(const QString& reason);
     QCoro::Task<> ban();
     QCoro::Task<> unban();

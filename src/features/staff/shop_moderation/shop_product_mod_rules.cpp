@@ -1,5 +1,6 @@
 #include "features/staff/shop_moderation/shop_product_mod_rules.h"
 
+#include "core/text/time_format.h"
 #include "core/translator.h"
 
 namespace zk {
@@ -38,6 +39,20 @@ BadgeTone shopAdmCatalogStateTone(qint64 state) {
     case 4: return BadgeTone::warn;
     default: return BadgeTone::neutral;
     }
+}
+
+QString shopAdmRevLabel(const AdminProductRev& r, qint64 liveRev) {
+    QString label = zk::tr(QStringLiteral("shopadm_rev_v"), {{QStringLiteral("n"), QString::number(r.rev)}});
+    if (r.live || r.rev == liveRev) label += QStringLiteral(" · ") + zk::tr(QStringLiteral("shopadm_rev_live"));
+    return label;
+}
+
+QString shopAdmRevSecondary(const AdminProductRev& r) {
+    QStringList parts;
+    if (!r.actorName.isEmpty() || !r.actorSn.isEmpty())
+        parts << (r.actorName + QLatin1Char(' ') + zk::tr(QStringLiteral("sn")) + QLatin1Char(' ') + r.actorSn).trimmed();
+    if (r.createMs > 0) parts << localTimeText(r.createMs);
+    return parts.join(QStringLiteral(" · "));
 }
 
 }  // namespace zk

@@ -32,4 +32,9 @@ QString shopAdmReportReason(qint64 reason);
 // The badge tone of a catalogue entry's state: 2 success, 3 critical, 4 warning.
 BadgeTone shopAdmCatalogStateTone(qint64 state);
 
+// "Revision n", with " · live" for the revision marked live or equal to liveRev.
+QString shopAdmRevLabel(const AdminProductRev& rev, qint64 liveRev);
+// The actor ("name sn 42", trimmed, when either is known) and the time, joined by " · ".
+QString shopAdmRevSecondary(const AdminProductRev& rev);
+
 }  // namespace zk

@@ -5,6 +5,8 @@
 // blocked; a gone product reloads the instance; a closed instance loads nothing.
 #include "features/staff/shop_moderation/ui/shop_product_review_view.h"
 
+#include "features/staff/shop_moderation/shop_product_review_controller.h"
+
 #include "peer/admin_peer.h"
 #include "peer/shop_peer.h"
 #include "peer/shop_product_mod_peer.h"
@@ -63,8 +65,8 @@ protected:
         second = market.products()[1];
     }
     std::unique_ptr<ShopProductReviewView> open(const peer::ShopPeer::Product& p, qint64 rev, bool running = true) {
-        ShopProductReviewArgs args{{p.merchantid, p.productid, rev}, running, api, {}};
-        auto view = std::make_unique<ShopProductReviewView>(std::move(args), host);
+        ShopProductReviewDeps deps{{p.merchantid, p.productid, rev}, running, api};
+        auto view = std::make_unique<ShopProductReviewView>(new ShopProductReviewController(std::move(deps), host), ShopMediaPorts{});
         view->show();
         return view;
     }
@@ -83,10 +85,10 @@ protected:
 
 TEST_F(ShopProductReviewViewTest, ApproveWaitsForEveryPictureAndTheChangesAreMarked) {
     auto view = open(first, 2);
-    ASSERT_TRUE(spinUntil([&] { return view->submitted().has_value() && host.key() == "shopadm_review_media_loading"; }));
+    ASSERT_TRUE(spinUntil([&] { return view->controller()->submitted().has_value() && host.key() == "shopadm_review_media_loading"; }));
     EXPECT_FALSE(host.gate->warn);
-    ASSERT_TRUE(view->live().has_value());
-    EXPECT_EQ(view->live()->rev(), 1);
+    ASSERT_TRUE(view->controller()->live().has_value());
+    EXPECT_EQ(view->controller()->live()->rev(), 1);
     EXPECT_NE(child(view.get(), "shopadm_review_changed_title"), nullptr);
     EXPECT_NE(child(view.get(), "shopadm_review_changed_desc"), nullptr);
     EXPECT_EQ(child(view.get(), "shopadm_review_changed_price"), nullptr);  // unchanged
@@ -96,21 +98,21 @@ TEST_F(ShopProductReviewViewTest, ApproveWaitsForEveryPictureAndTheChangesAreMar
     EXPECT_EQ(child(view.get(), "shopadm_review_was_price"), nullptr);
     EXPECT_EQ(child<QLabel>(view.get(), "shopadm_review_v_title")->text(), first.title.en + " (gift box)");
 
-    const QStringList keys = shopReviewMediaKeys(*view->submitted());
+    const QStringList keys = shopReviewMediaKeys(*view->controller()->submitted());
     ASSERT_GE(keys.size(), 3);
     for (int j = 0; j < keys.size(); ++j) EXPECT_NE(child(view.get(), "shopadm_review_media_" + QString::number(j)), nullptr);
-    view->onMedia(keys[0], false);
+    view->controller()->onMedia(keys[0], false);
     ASSERT_TRUE(spinUntil([&] { return host.key() == "shopadm_review_media_blocked"; }));
     EXPECT_TRUE(host.gate->warn);
-    for (const QString& k : keys) view->onMedia(k, true);
+    for (const QString& k : keys) view->controller()->onMedia(k, true);
     ASSERT_TRUE(spinUntil([&] { return !host.gate.has_value(); }));
-    EXPECT_TRUE(view->pending().isEmpty() && view->failedMedia().isEmpty());
+    EXPECT_TRUE(view->controller()->pending().isEmpty() && view->controller()->failedMedia().isEmpty());
 }
 
 TEST_F(ShopProductReviewViewTest, ASubmissionWithoutALiveRevisionComparesWithNothing) {
     auto view = open(first, 1);  // the live revision itself
-    ASSERT_TRUE(spinUntil([&] { return view->submitted().has_value(); }));
-    EXPECT_FALSE(view->live().has_value());
+    ASSERT_TRUE(spinUntil([&] { return view->controller()->submitted().has_value(); }));
+    EXPECT_FALSE(view->controller()->live().has_value());
     EXPECT_NE(child(view.get(), "shopadm_review_first"), nullptr);
     EXPECT_EQ(view->findChildren<QWidget*>(QRegularExpression("^shopadm_review_changed_")).size(), 0);
     EXPECT_EQ(child(view.get(), "shopadm_review_media_changed"), nullptr);
@@ -118,7 +120,7 @@ TEST_F(ShopProductReviewViewTest, ASubmissionWithoutALiveRevisionComparesWithNot
 
 TEST_F(ShopProductReviewViewTest, OwnSubmissionsStayBlockedAndAGoneProductReloadsTheInstance) {
     auto own = open(second, 2);  // filed by the reviewer
-    ASSERT_TRUE(spinUntil([&] { return own->selfReview() && host.key() == "shopadm_review_self_gate"; }));
+    ASSERT_TRUE(spinUntil([&] { return own->controller()->selfReview() && host.key() == "shopadm_review_self_gate"; }));
     EXPECT_TRUE(host.gate->warn);
     EXPECT_NE(child(own.get(), "shopadm_review_error"), nullptr);
     EXPECT_EQ(host.loads, 0);
@@ -127,7 +129,7 @@ TEST_F(ShopProductReviewViewTest, OwnSubmissionsStayBlockedAndAGoneProductReload
     moderation.drop(first.merchantid, first.productid);
     auto gone = open(first, 2);
     ASSERT_TRUE(spinUntil([&] { return host.loads == 1; }));
-    EXPECT_FALSE(gone->submitted().has_value());
+    EXPECT_FALSE(gone->controller()->submitted().has_value());
     ASSERT_TRUE(spinUntil([&] { return host.key() == "shopadm_review_wait"; }));  // no approving from here
 
     // The engine's failure keys of this type load the review again.
@@ -146,9 +148,9 @@ TEST_F(ShopProductReviewViewTest, AClosedInstanceLoadsNothing) {
 
     // A running one that stops keeps nothing.
     auto running = open(first, 2);
-    ASSERT_TRUE(spinUntil([&] { return running->submitted().has_value(); }));
-    running->setStopped();
-    EXPECT_FALSE(running->submitted().has_value());
+    ASSERT_TRUE(spinUntil([&] { return running->controller()->submitted().has_value(); }));
+    running->controller()->setStopped();
+    EXPECT_FALSE(running->controller()->submitted().has_value());
     EXPECT_NE(child(running.get(), "shopadm_review_closed"), nullptr);
 }
 

@@ -4,8 +4,8 @@
 #include "core/ready_task.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "features/staff/shop_moderation/shop_product_mod_controller.h"
+#include "features/staff/shop_moderation/shop_product_mod_rules.h"
 #include "features/staff/shop_moderation/ui/shop_product_mod_views.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
@@ -15,6 +15,7 @@
 #include "services/staff/shop_admin/shop_library_pages.h"
 #include "widgets/ui/app_dict_field.h"
 #include "widgets/ui/app_filter_sheet.h"
+#include "widgets/ui/app_select_sheet.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -44,12 +45,14 @@ QCoro::Task<std::optional<AdminProductFilter>> pickFilter(const DictService* dic
                                                       : shopCategoryName(dicts, draft.category)}};
         category.selected = [set = !draft.category.isEmpty()](int) { return set; };
         QPointer<QWidget> where = sheet;
+        // The kit's tap is void(): the picked id lands in the draft when the picker answers.
         category.tap = [where, draft, update](int) {
-            runDetached([](QPointer<QWidget> where, AdminProductFilter draft, std::function<void(AdminProductFilter)> update) -> QCoro::Task<> {
-                const std::optional<QString> id = co_await pickDictItem(
-                    where, QStringLiteral("shop_category"), zk::tr(QStringLiteral("shopadm_f_category")), {}, draft.category);
-                if (id) update(draft.copy({}, {}, {}, *id));
-            }(where, draft, update), QStringLiteral("product filter category"));
+            if (!where) return;
+            QCoro::connect(pickDictItem(where, QStringLiteral("shop_category"), zk::tr(QStringLiteral("shopadm_f_category")), {},
+                                        draft.category),
+                           where.data(), [draft, update](std::optional<QString> id) {
+                               if (id) update(draft.copy({}, {}, {}, *id));
+                           });
         };
         groups << new AppFilterChoiceFrame(std::move(category));
 
@@ -77,13 +80,40 @@ QCoro::Task<std::optional<AdminProductFilter>> pickFilter(const DictService* dic
                                                   present);
 }
 
+QCoro::Task<std::optional<QString>> pickReason(std::optional<QString> present) {
+    std::vector<AppSelectRowView> rows;
+    for (const QString& r : shopProductBanReasons()) rows.push_back({r, zk::tr(QStringLiteral("shopadm_reason_") + r)});
+    AppSelectSheetArgs args;
+    args.title = zk::tr(QStringLiteral("shopadm_reason"));
+    args.keyPrefix = QStringLiteral("shopadm_reason_");
+    args.source = [rows] { return rows; };
+    args.selectedId = present;
+    return AppSelectSheet::open(std::move(args));
+}
+
+QCoro::Task<std::optional<qint64>> pickRev(QList<AdminProductRev> revs, qint64 liveRev, qint64 present) {
+    std::vector<AppSelectRowView> rows;
+    for (const AdminProductRev& r : revs)
+        rows.push_back({QString::number(r.rev), shopAdmRevLabel(r, liveRev), shopAdmRevSecondary(r)});
+    AppSelectSheetArgs args;
+    args.title = zk::tr(QStringLiteral("shopadm_rev"));
+    args.keyPrefix = QStringLiteral("shopadm_rev_");
+    args.source = [rows] { return rows; };
+    args.selectedId = QString::number(present);
+    return mapTask(AppSelectSheet::open(std::move(args)), [](std::optional<QString> id) -> std::optional<qint64> {
+        if (!id) return std::nullopt;
+        return id->toLongLong();
+    });
+}
+
 // Pushes one product's detail; ends with what it changed or the store to keep to.
 QCoro::Task<ShopProductModReturn> openProduct(ShopMediaPorts ports, std::shared_ptr<ShopProductAdminApi> api,
                                               AdminProductRow row) {
     RootNavigator* nav = rootNavigator();
     if (!nav) return readyTask(ShopProductModReturn{});
     auto* controller =
-        new ShopProductModDetailController(ShopProductModDetailDeps{std::move(api), row.merchantid, row.productid, row.auditItem});
+        new ShopProductModDetailController(ShopProductModDetailDeps{std::move(api), row.merchantid, row.productid, row.auditItem,
+                                                                    pickReason, pickRev});
     auto back = std::make_shared<std::optional<AdminProductFilter>>();
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("shopadm_detail_page"));

@@ -14,7 +14,6 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_search_field.h"
-#include "widgets/ui/app_select_sheet.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/tap_target.h"
 #include "widgets/ui/wrap_layout.h"
@@ -162,30 +161,6 @@ QWidget* thumbOf(const AdminProductRow& r, const ShopMediaPorts& ports, QWidget*
     a.radius = 6;
     a.ports = ports;
     return new ShopMediaImage(std::move(a), parent);
-}
-
-QString revLabel(const AdminProductRev& r, qint64 liveRev) {
-    QString label = zk::tr(QStringLiteral("shopadm_rev_v"), {{QStringLiteral("n"), QString::number(r.rev)}});
-    if (r.live || r.rev == liveRev) label += QStringLiteral(" · ") + zk::tr(QStringLiteral("shopadm_rev_live"));
-    return label;
-}
-
-QString revSecondary(const AdminProductRev& r) {
-    QStringList parts;
-    if (!r.actorName.isEmpty() || !r.actorSn.isEmpty())
-        parts << (r.actorName + QLatin1Char(' ') + zk::tr(QStringLiteral("sn")) + QLatin1Char(' ') + r.actorSn).trimmed();
-    if (r.createMs > 0) parts << localTimeText(r.createMs);
-    return parts.join(QStringLiteral(" · "));
-}
-
-QCoro::Task<std::optional<QString>> pick(QString title, QString keyPrefix, std::vector<AppSelectRowView> rows,
-                                         std::optional<QString> selected) {
-    AppSelectSheetArgs args;
-    args.title = std::move(title);
-    args.keyPrefix = std::move(keyPrefix);
-    args.source = [rows] { return rows; };
-    args.selectedId = std::move(selected);
-    return AppSelectSheet::open(std::move(args));
 }
 
 // A field that opens a choice sheet: its label over the chosen text.
@@ -362,21 +337,10 @@ void ShopProductModDetailView::rebuild() {
     const QList<AdminProductRev> revs = p.revs();
     if (!revs.isEmpty()) {
         QString current;
-        std::vector<AppSelectRowView> rows;
-        for (const AdminProductRev& r : revs) {
-            if (r.rev == c->shownRev()) current = d::revLabel(r, p.liveRev());
-            rows.push_back({QString::number(r.rev), d::revLabel(r, p.liveRev()), d::revSecondary(r)});
-        }
+        for (const AdminProductRev& r : revs)
+            if (r.rev == c->shownRev()) current = shopAdmRevLabel(r, p.liveRev());
         QPushButton* revField = d::pickButton(zk::tr(QStringLiteral("shopadm_rev")), current, QStringLiteral("shopadm_rev"), basic);
-        const qint64 shownRev = c->shownRev();
-        QObject::connect(revField, &QPushButton::clicked, c, [c, rows, shownRev] {
-            c->launch([](QPointer<ShopProductModDetailController> c, std::vector<AppSelectRowView> rows, qint64 shownRev) -> QCoro::Task<> {
-                const std::optional<QString> picked = co_await d::pick(zk::tr(QStringLiteral("shopadm_rev")), QStringLiteral("shopadm_rev_"),
-                                                                       rows, QString::number(shownRev));
-                if (!c || !picked || picked->toLongLong() == shownRev) co_return;
-                co_await c->chooseRev(picked->toLongLong());
-            }(c, rows, shownRev));
-        });
+        QObject::connect(revField, &QPushButton::clicked, c, [c] { c->launch(c->pickRevision()); });
         col->addWidget(revField);
     }
     const Json range = p.priceRange();
@@ -453,20 +417,10 @@ void ShopProductModDetailView::rebuild() {
     m_body->addWidget(d::heading(QStringLiteral("shopadm_sec_action"), host));
     QWidget* actions = d::card(QStringLiteral("shopadm_detail_actions"), host, &col, 16);
     if (p.ban() != 1) {
-        std::vector<AppSelectRowView> rows;
-        for (const QString& r : shopProductBanReasons()) rows.push_back({r, zk::tr(QStringLiteral("shopadm_reason_") + r)});
         const QString chosen = c->reason() ? zk::tr(QStringLiteral("shopadm_reason_") + *c->reason()) : QString();
         QPushButton* reason = d::pickButton(zk::tr(QStringLiteral("shopadm_reason")), chosen, QStringLiteral("shopadm_reason"), actions);
         reason->setEnabled(!c->busy());
-        const std::optional<QString> current = c->reason();
-        QObject::connect(reason, &QPushButton::clicked, c, [c, rows, current] {
-            c->launch([](QPointer<ShopProductModDetailController> c, std::vector<AppSelectRowView> rows,
-                         std::optional<QString> current) -> QCoro::Task<> {
-                const std::optional<QString> picked =
-                    co_await d::pick(zk::tr(QStringLiteral("shopadm_reason")), QStringLiteral("shopadm_reason_"), rows, current);
-                if (c && picked) c->setReason(*picked);
-            }(c, rows, current));
-        });
+        QObject::connect(reason, &QPushButton::clicked, c, [c] { c->launch(c->pickReason()); });
         col->addWidget(reason);
         auto* ban = new QPushButton(zk::tr(QStringLiteral("shopadm_ban")), actions);
         ban->setObjectName(QStringLiteral("shopadm_ban"));

@@ -3,7 +3,7 @@
 // revisions, ban or unban and audit item.
 #pragma once
 
-#include "services/shop/media/shop_media_ports.h"
+#include "services/shop/media/ui/shop_media_image.h"
 
 #include <QWidget>
 

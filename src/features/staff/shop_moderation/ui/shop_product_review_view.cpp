@@ -1,13 +1,8 @@
 #include "features/staff/shop_moderation/ui/shop_product_review_view.h"
 
 #include "core/translator.h"
-#include "core/uncaught_error.h"
+#include "features/staff/shop_moderation/shop_product_review_controller.h"
 #include "models/staff/shop_admin/shop_admin_read.h"
-#include "repositories/staff/shop_admin/shop_admin_api.h"
-#include "routing/navigation.h"
-#include "routing/root_navigator.h"
-#include "services/flow/engine/flow_registries.h"
-#include "services/shop/media/ui/shop_media_image.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_notice.h"
@@ -24,7 +19,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -42,11 +36,12 @@ QLabel* plain(const QString& text, QWidget* parent, const QString& style, int ma
     return l;
 }
 
-QWidget* notice(AppIcon icon, const QString& key, bool warn, QWidget* parent, const QString& textKey = {}) {
+// Its object name is the text's key.
+QWidget* notice(AppIcon icon, const QString& key, bool warn, QWidget* parent) {
     AppNoticeArgs n;
     n.icon = icon;
     n.warn = warn;
-    n.message = zk::tr(textKey.isEmpty() ? key : textKey);
+    n.message = zk::tr(key);
     auto* w = new AppNotice(std::move(n), parent);
     w->setObjectName(key);
     return w;
@@ -93,118 +88,34 @@ private:
 
 }  // namespace shop_product_review_view_detail
 
-ShopProductReviewView::ShopProductReviewView(ShopProductReviewArgs args, FlowDetailHost& host, QWidget* parent)
-    : QWidget(parent), m_args(std::move(args)), m_host(host) {
+ShopProductReviewView::ShopProductReviewView(ShopProductReviewController* controller, ShopMediaPorts ports, QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_ports(std::move(ports)) {
     setObjectName(QStringLiteral("shopadm_review"));
+    controller->setParent(this);
+    controller->onInit();
     m_body = new QVBoxLayout(this);
     m_body->setContentsMargins(0, 20, 0, 0);
     m_body->setSpacing(0);
-    QPointer<ShopProductReviewView> self = this;
-    m_host.watchActFailures(this, [self](const QString& key) {
-        if (!self || !self->m_args.running) return;
-        if (key == QLatin1String("shop.review_self") || key == QLatin1String("shop.not_found"))
-            runDetached(self->load(), QStringLiteral("product review reload"));
-    });
+    controller->shown().changes(this, [this](const int&) { rebuild(); });
     rebuild();
 }
 
-ShopProductReviewView::~ShopProductReviewView() { m_alive.reset(); }
+ShopProductReviewView::~ShopProductReviewView() { m_controller->onClose(); }
 
 void ShopProductReviewView::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (m_started || !m_args.running) return;
-    m_started = true;
-    runDetached(load(), QStringLiteral("product review"));
-}
-
-void ShopProductReviewView::setStopped() {
-    m_args.running = false;
-    m_submitted.reset();
-    m_live.reset();
-    m_errorText.clear();
-    m_loading = false;
-    rebuild();
-}
-
-QCoro::Task<> ShopProductReviewView::load() {
-    if (!m_args.running || !m_args.api) co_return;
-    QPointer<ShopProductReviewView> self = this;
-    m_loading = true;
-    m_errorText.clear();
-    rebuild();
-    gate();
-    std::shared_ptr<ShopProductAdminApi> api = m_args.api;
-    const ShopProductReviewRef ref = m_args.ref;
-    QString key, failText;
-    try {
-        AdminProductDetail submitted = co_await api->detail(ref.merchantid, ref.productid, ref.rev);
-        std::optional<AdminProductDetail> live;
-        if (submitted.liveRev() > 0 && submitted.liveRev() != submitted.rev())
-            live = co_await api->detail(ref.merchantid, ref.productid, submitted.liveRev());
-        if (!self || !m_args.running) co_return;
-        m_submitted = std::move(submitted);
-        m_live = std::move(live);
-        m_self = false;
-        m_loading = false;
-        m_failed.clear();
-        m_pending.clear();
-        for (const QString& k : shopReviewMediaKeys(*m_submitted)) m_pending.insert(k);
-        rebuild();
-        gate();
-        co_return;
-    } catch (const ShopAdminError& e) {
-        key = e.key();
-        failText = e.text();
-    } catch (const std::exception&) {
-        failText = zk::tr(QStringLiteral("sys_load_failed"));
-    }
-    if (!self || !m_args.running) co_return;
-    m_submitted.reset();
-    m_live.reset();
-    m_loading = false;
-    m_self = key == QLatin1String("shop.review_self");
-    m_errorText = m_self ? zk::tr(QStringLiteral("shopadm_review_self")) : failText;
-    if (key == QLatin1String("shop.not_found")) runDetached(m_host.load(), QStringLiteral("product review: instance"));
-    rebuild();
-    gate();
-}
-
-void ShopProductReviewView::onMedia(const QString& key, bool shown) {
-    if (!m_alive) return;
-    const bool wasPending = m_pending.remove(key);
-    bool failedChanged = false;
-    if (shown) failedChanged = m_failed.remove(key);
-    else if (!m_failed.contains(key)) {
-        m_failed.insert(key);
-        failedChanged = true;
-    }
-    if (!wasPending && !failedChanged) return;
-    gate();
-}
-
-void ShopProductReviewView::gate() {
-    ShopReviewGateState s;
-    s.selfReview = m_self;
-    s.loading = m_loading;
-    s.loaded = m_submitted.has_value();
-    s.failedMedia = int(m_failed.size());
-    s.pendingMedia = int(m_pending.size());
-    const std::optional<FlowApproveGate> g = shopReviewGate(s);
-    QPointer<ShopProductReviewView> self = this;
-    // Never while the engine's page is being built.
-    QTimer::singleShot(0, this, [self, g] {
-        if (self) self->m_host.setApproveGate(g);
-    });
+    m_controller->start();
 }
 
 void ShopProductReviewView::rebuild() {
     namespace d = shop_product_review_view_detail;
     clearLayoutLater(m_body);
-    if (!m_args.running) {
+    ShopProductReviewController* c = m_controller;
+    if (!c->running()) {
         m_body->addWidget(d::notice(AppIcon::lock, QStringLiteral("shopadm_review_closed"), false, this));
         return;
     }
-    if (m_loading) {
+    if (c->loading()) {
         auto* spin = new QProgressBar(this);
         spin->setObjectName(QStringLiteral("shopadm_review_loading"));
         spin->setRange(0, 0);
@@ -213,20 +124,19 @@ void ShopProductReviewView::rebuild() {
         m_body->addWidget(spin, 0, Qt::AlignCenter);
         return;
     }
-    if (m_submitted && m_errorText.isEmpty()) {
-        m_body->addWidget(d::notice(AppIcon::eye, QStringLiteral("shopadm_review_logged"), true, this, QStringLiteral("shopadm_logged")));
+    if (c->submitted() && c->errorText().isEmpty()) {
+        QWidget* logged = d::notice(AppIcon::eye, QStringLiteral("shopadm_logged"), true, this);
+        logged->setObjectName(QStringLiteral("shopadm_review_logged"));
+        m_body->addWidget(logged);
         m_body->addWidget(content(this));
         return;
     }
     AppLoadFailStateArgs fail;
-    fail.message = m_errorText.isEmpty() ? zk::tr(QStringLiteral("sys_load_failed")) : m_errorText;
+    fail.message = c->errorText().isEmpty() ? zk::tr(QStringLiteral("sys_load_failed")) : c->errorText();
     fail.compact = true;
     fail.messageKey = QStringLiteral("shopadm_review_error");
     fail.retryKey = QStringLiteral("shopadm_review_retry");
-    QPointer<ShopProductReviewView> self = this;
-    fail.onRetry = [self] {
-        if (self) runDetached(self->load(), QStringLiteral("product review retry"));
-    };
+    fail.onRetry = [c] { c->launch(c->load()); };
     auto* w = new AppLoadFailState(std::move(fail), this);
     w->setObjectName(QStringLiteral("shopadm_review_error"));
     m_body->addWidget(w);
@@ -239,8 +149,9 @@ QWidget* ShopProductReviewView::content(QWidget* parent) {
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    const AdminProductDetail& sub = *m_submitted;
-    const AdminProductDetail* live = m_live ? &*m_live : nullptr;
+    ShopProductReviewController* c = m_controller;
+    const AdminProductDetail& sub = *c->submitted();
+    const AdminProductDetail* live = c->live() ? &*c->live() : nullptr;
     if (!live) {
         col->addSpacing(12);
         col->addWidget(d::notice(AppIcon::info, QStringLiteral("shopadm_review_first"), false, box));
@@ -312,7 +223,7 @@ QWidget* ShopProductReviewView::content(QWidget* parent) {
     auto* wrap = new QWidget(media);
     auto* flow = new WrapLayout(wrap, 8, 8);
     flow->setContentsMargins(0, 0, 0, 0);
-    QPointer<ShopProductReviewView> self = this;
+    QPointer<ShopProductReviewController> self = c;
     for (int j = 0; j < items.size(); ++j) {
         const ShopMedia m = items[j];
         auto* tap = new TapTarget(wrap);
@@ -323,19 +234,19 @@ QWidget* ShopProductReviewView::content(QWidget* parent) {
         ShopMediaImageArgs a;
         a.media = m;
         a.name = sub.text("title");
-        a.merchantid = m_args.ref.merchantid;
-        a.productid = m_args.ref.productid;
+        a.merchantid = c->ref().merchantid;
+        a.productid = c->ref().productid;
         a.admin = true;
         a.size = 96;
         a.radius = 6;
-        a.ports = m_args.ports;
+        a.ports = m_ports;
         const QString key = m.k;
         a.onResult = [self, key](bool shown) {
             if (self) self->onMedia(key, shown);
         };
         tc->addWidget(new ShopMediaImage(std::move(a), tap));
         tap->setOnTap([self, m] {
-            if (self) self->zoom(m);
+            if (self) self->launch(self->zoom(m));
         });
         flow->addWidget(tap);
     }
@@ -344,18 +255,8 @@ QWidget* ShopProductReviewView::content(QWidget* parent) {
     return box;
 }
 
-void ShopProductReviewView::zoom(const ShopMedia& media) {
-    RootNavigator* nav = rootNavigator();
-    if (!nav) return;
-    QWidget* page = makeShopReviewViewer(media, m_submitted ? m_submitted->text("title") : QString(), m_args.ref,
-                                         m_args.ports, [] {
-                                             if (RootNavigator* n = rootNavigator()) n->pop();
-                                         });
-    runDetached(nav->pushPlain(QStringLiteral("shopadm_review_viewer"), {}, page, {}), QStringLiteral("product review viewer"));
-}
-
-QWidget* makeShopReviewViewer(const ShopMedia& media, const QString& title, const ShopProductReviewRef& ref,
-                              ShopMediaPorts ports, std::function<void()> onClose) {
+QWidget* makeShopReviewViewer(const ShopMedia& media, const QString& title, const QString& merchantid,
+                              const QString& productid, ShopMediaPorts ports, std::function<void()> onClose) {
     namespace d = shop_product_review_view_detail;
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("shopadm_review_viewer"));
@@ -375,8 +276,8 @@ QWidget* makeShopReviewViewer(const ShopMedia& media, const QString& title, cons
     ShopMediaImageArgs a;
     a.media = media;
     a.name = title;
-    a.merchantid = ref.merchantid;
-    a.productid = ref.productid;
+    a.merchantid = merchantid;
+    a.productid = productid;
     a.admin = true;
     a.full = true;
     a.ports = ports;
