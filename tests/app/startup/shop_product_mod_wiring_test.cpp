@@ -14,6 +14,7 @@
 #include "peer/shop_product_mod_peer.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
+#include "services/shop/media/ui/shop_media_image.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 
@@ -121,7 +122,12 @@ TEST_F(ShopProductModWiringTest, APendingRevisionApprovedOnItsInstancePageGivesT
     QWidget* thumb = shown<QWidget>(QStringLiteral("shopadm_review_media_0"), 0);
     ASSERT_NE(thumb, nullptr);
     tap(thumb);
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shopadm_review_viewer"), 10000), nullptr);
+    QWidget* viewer = shown<QWidget>(QStringLiteral("shopadm_review_viewer"), 10000);
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* image = viewer->findChild<ShopMediaImage*>();
+        return image && image->state() == ShopMediaImage::State::shown;
+    }, 10000));
     shot(QStringLiteral("product-viewer"));
     click(QStringLiteral("shopadm_review_viewer_close"));
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shopadm_review_viewer"), 0) == nullptr; }, 10000));

@@ -16,7 +16,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -49,26 +48,28 @@ QWidget* notice(AppIcon icon, const QString& key, bool warn, QWidget* parent) {
 
 QString orDash(const QString& text) { return text.isEmpty() ? QStringLiteral("—") : text; }
 
-// Drag to pan, wheel to zoom, around one picture.
+// Drag to pan, wheel to zoom, around one picture: a square the smaller side of
+// the area less 32 points, never below 48, times the zoom.
 class ZoomArea : public QScrollArea {
 public:
-    explicit ZoomArea(QWidget* image, int side, QWidget* parent) : QScrollArea(parent), m_image(image), m_side(side) {
+    ZoomArea(QWidget* image, QWidget* parent) : QScrollArea(parent), m_image(image) {
         setFrameShape(QFrame::NoFrame);
         setAlignment(Qt::AlignCenter);
         setStyleSheet(QStringLiteral("background:black"));
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        image->setFixedSize(side, side);
         setWidget(image);
+        fit();
     }
-    double scale() const { return m_scale; }
 
 protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QScrollArea::resizeEvent(e);
+        fit();
+    }
     void wheelEvent(QWheelEvent* e) override {
-        const double step = e->angleDelta().y() > 0 ? 1.25 : 0.8;
-        m_scale = std::clamp(m_scale * step, 1.0, 5.0);
-        const int side = int(m_side * m_scale);
-        m_image->setFixedSize(side, side);
+        m_scale = std::clamp(m_scale * (e->angleDelta().y() > 0 ? 1.25 : 0.8), 1.0, 5.0);
+        fit();
         e->accept();
     }
     void mousePressEvent(QMouseEvent* e) override { m_drag = e->position().toPoint(); }
@@ -80,8 +81,12 @@ protected:
     }
 
 private:
+    void fit() {
+        const int side = std::max(48, std::min(viewport()->width(), viewport()->height()) - 32);
+        m_image->setFixedSize(int(side * m_scale), int(side * m_scale));
+    }
+
     QWidget* m_image;
-    int m_side;
     double m_scale = 1.0;
     QPoint m_drag;
 };
@@ -282,10 +287,7 @@ QWidget* makeShopReviewViewer(const ShopMedia& media, const QString& title, cons
     a.full = true;
     a.ports = ports;
     auto* image = new ShopMediaImage(std::move(a));
-    // The square fits the window less a margin, never below 48.
-    const QSize avail = page->screen() ? page->screen()->availableSize() : QSize(480, 800);
-    const int side = std::max(48, std::min(avail.width(), avail.height()) - 32);
-    col->addWidget(new d::ZoomArea(image, side, page), 1);
+    col->addWidget(new d::ZoomArea(image, page), 1);
     return page;
 }
 
