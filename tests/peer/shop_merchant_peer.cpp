@@ -429,7 +429,6 @@ SealedReply ShopMerchantPeer::save(const Json& body) {
         m_items.append(Item{merchantid, id, std::move(record)});
     }
     if (m_stock) m_stock->productSaved(merchantid, id, body);
-    if (onSaved) onSaved(item(merchantid, id)->record, d::text(body, "intent"));
     return SealedReply::success(Json{{"productid", toStd(id)},
                                      {"version", std::to_string(version)},
                                      {"audit", 0},

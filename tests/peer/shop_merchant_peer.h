@@ -50,8 +50,6 @@ public:
 
     // Adds the fields other areas answer with a product ("live_rev", "submitted", ...); none: nothing.
     std::function<void(Json& product)> decorateGet;
-    // Told of every product a save kept, with the save's intent ("draft", "publish").
-    std::function<void(const Json& record, const QString& intent)> onSaved;
 
     // What was asked and what is kept.
     int posts(const QString& path) const { return m_posts.value(path); }

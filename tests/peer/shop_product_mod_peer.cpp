@@ -361,25 +361,32 @@ void ShopProductModPeer::attachFlows(FlowPeer* flows) {
     };
 }
 
-void ShopProductModPeer::attachMerchant(ShopMerchantPeer* merchant) {
-    if (!merchant) return;
-    const QString owner = merchant->ownerSn;
-    merchant->onSaved = [this, owner](const Json& record, const QString& intent) {
+void ShopProductModPeer::attachSaves(TestPeer& api, ShopMerchantPeer* merchant) {
+    const QString path = QStringLiteral("/api/v1/shop/product/save");
+    const SealedCallHandler saved = api.sealedHandlerOf(path);
+    if (!merchant || !saved) return;
+    api.onSealedCall(path, [this, merchant, saved](const SealedCall& call) {
         namespace d = shop_product_mod_peer_detail;
-        if (intent != QLatin1String("publish")) return;
-        const Json labels = record.value("title", Json::object());
+        SealedReply reply = saved(call);
+        if (reply.map.value("state", 0) != 1 || d::text(call.body, "intent") != QLatin1String("publish")) return reply;
+        const QString merchantid = d::text(call.body, "merchantid");
+        const QString productid = d::text(reply.map.value("value", Json::object()), "productid");
+        const std::optional<Json> record = merchant->record(merchantid, productid);
+        if (!record) return reply;
+        const Json labels = record->value("title", Json::object());
         Json fields{{"title", toStd(d::text(labels, "en").isEmpty() ? d::text(labels, "zh") : d::text(labels, "en"))},
                     {"title_labels", labels},
-                    {"media", record.value("media", Json::array())}};
-        const Json subtitle = record.value("subtitle", Json::object());
-        fields["subtitle"] = toStd(d::text(subtitle, "en"));
-        if (record.contains("skus")) {
+                    {"subtitle", toStd(d::text(record->value("subtitle", Json::object()), "en"))},
+                    {"media", record->value("media", Json::array())}};
+        if (record->contains("skus") && (*record)["skus"].is_array()) {
             Json skus = Json::array();
-            for (const Json& k : record["skus"]) skus.push_back(Json{{"skuid", k.value("skuid", Json(""))}, {"price", k.value("price", Json(""))}});
+            for (const Json& k : (*record)["skus"])
+                skus.push_back(Json{{"skuid", k.value("skuid", Json(""))}, {"price", k.value("price", Json(""))}});
             fields["skus"] = skus;
         }
-        submit(d::text(record, "merchantid"), d::text(record, "productid"), fields, owner);
-    };
+        submit(merchantid, productid, fields, merchant->ownerSn);
+        return reply;
+    });
 }
 
 void ShopProductModPeer::install(TestPeer& api) {

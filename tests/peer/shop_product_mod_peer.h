@@ -59,8 +59,9 @@ public:
     // Files each submission as a running "shop_product" instance of flows (the
     // staff role reviews it; its last approval makes the revision live).
     void attachFlows(FlowPeer* flows);
-    // A published product the owner saves is submitted for review.
-    void attachMerchant(ShopMerchantPeer* merchant);
+    // A published product the owner saves ("/shop/product/save" with intent "publish",
+    // as merchant answers it on api) is submitted for review. After the shop is installed.
+    void attachSaves(TestPeer& api, ShopMerchantPeer* merchant);
 
     SealedReply answer(const QString& path, const Json& body, const QString& sn);
     void install(TestPeer& api);

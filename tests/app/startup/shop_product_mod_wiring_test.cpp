@@ -40,6 +40,7 @@ protected:
         moderation.attachFlows(&flow);
         moderation.seedDemo(QString::fromLatin1(kStaffSn));
         moderation.install(peer);
+        moderation.attachSaves(peer, &shop.merchant);
         flow.install(peer);
     }
     void start() {
@@ -109,6 +110,29 @@ TEST_F(ShopProductModWiringTest, ABannedProductLeavesTheStorefrontAndUnbannedCom
 
 TEST_F(ShopProductModWiringTest, APendingRevisionApprovedOnItsInstancePageGivesTheStorefrontItsTitle) {
     start();
+    // The owner publishes a new title: the save files a review of its own. (Some demo
+    // categories want attributes the record lacks; the first product that saves is taken.)
+    QString filed;
+    for (int i = 3; i < 20 && filed.isEmpty(); ++i) {
+        const peer::ShopPeer::Product other = shop.products()[i];
+        ASSERT_TRUE(instanceOf(other.productid).isEmpty());
+        std::optional<Json> record = shop.merchant.record(other.merchantid, other.productid);
+        ASSERT_TRUE(record.has_value());
+        (*record)["title"]["en"] = "Renamed by its owner";
+        (*record)["intent"] = "publish";
+        peer::SealedCall save;
+        save.body = *record;
+        save.session.sn = shop.merchant.ownerSn;
+        if (peer.sealedHandlerOf(QStringLiteral("/api/v1/shop/product/save"))(save).map.value("state", 0) != 1) {
+            EXPECT_TRUE(instanceOf(other.productid).isEmpty());  // a refused save files nothing
+            continue;
+        }
+        filed = instanceOf(other.productid);
+        ASSERT_FALSE(filed.isEmpty());
+        EXPECT_EQ(flow.instance(filed)->title, QStringLiteral("Renamed by its owner"));
+    }
+    ASSERT_FALSE(filed.isEmpty());
+
     const peer::ShopPeer::Product p = shop.products()[0];
     const QString inst = instanceOf(p.productid);
     ASSERT_FALSE(inst.isEmpty());

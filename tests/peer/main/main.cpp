@@ -674,13 +674,13 @@ int main(int argc, char** argv) {
     // its owner saves is filed for review on the flow desk, and approving it there makes it live.
     zk::peer::ShopProductModPeer productMod(&shop, &admin, &plans, [] { return QDateTime::currentMSecsSinceEpoch(); });
     productMod.attachFlows(&flow);
-    productMod.attachMerchant(&shop.merchant);
     productMod.install(peer);
     // A server sends on its own clock, not only when staff happen to ask.
     QTimer bcastClock;
     QObject::connect(&bcastClock, &QTimer::timeout, [&bcasts] { bcasts.tick(); });
     bcastClock.start(2000);
     shop.install(peer);
+    productMod.attachSaves(peer, &shop.merchant);  // over the shop's own save
     // The platform's side of the disputes: the queue, claims, evidence files and judgements, a heavy penalty
     // reviewed as a flow request.
     zk::peer::ShopDisputeAdminPeer disputeAdmin(&shop.disputes, &admin, &plans, &flow);
