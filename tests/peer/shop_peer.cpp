@@ -257,6 +257,13 @@ bool ShopPeer::setStoreState(const QString& merchantid, qint64 state) {
     return false;
 }
 
+bool ShopPeer::setProductTitle(const QString& merchantid, const QString& productid, const Labels& title) {
+    const auto it = m_productAt.constFind(merchantid + QLatin1Char(':') + productid);
+    if (it == m_productAt.constEnd()) return false;
+    m_products[*it].title = title;
+    return true;
+}
+
 QString ShopPeer::templateIdOf(const QString& category) const {
     for (const Category& c : m_categories)
         if (c.id == category) return c.templateId;

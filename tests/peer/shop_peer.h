@@ -161,6 +161,10 @@ public:
     // Scripts.
     bool featureOff = false;  // every shop call answers "feature.off"
     void makeGone(const QString& merchantid, const QString& productid) { m_gone.insert(merchantid + QLatin1Char(':') + productid); }
+    // A product moderation lifted (or never set) shows again in the storefront.
+    void restore(const QString& merchantid, const QString& productid) { m_gone.remove(merchantid + QLatin1Char(':') + productid); }
+    // The storefront's title of a product, as an approved revision changes it; false when there is none.
+    bool setProductTitle(const QString& merchantid, const QString& productid, const Labels& title);
     int cardsAnswerAtMost = -1;  // >= 0: a cards reply lists at most that many items
     int latencyMs = 0;           // every answer waits this long
 

@@ -79,10 +79,10 @@ TEST(BuiltinFlowFormsTest, TheBuiltStepsWriteTheirKeysAndARunAgainChangesNothing
     EXPECT_EQ(once.confirmKeys.value("balance_force_refund"),
               (QStringList{"flow_bal_refund_confirm_title", "flow_bal_refund_confirm", "flow_bal_refund_verb"}));
     EXPECT_EQ(flows.finalConfirmOf(QStringLiteral("balance_unfreeze")), nullptr);
-    EXPECT_EQ(once.views, (QStringList{"admin_device_reg", "entity_detail", "kyc_detail", "shop_catalog_detail"}));
-    EXPECT_EQ(once.rejects, (QStringList{"entity_review", "kyc_review", "shop_catalog"}));
+    EXPECT_EQ(once.views, (QStringList{"admin_device_reg", "entity_detail", "kyc_detail", "shop_catalog_detail", "shop_product_detail"}));
+    EXPECT_EQ(once.rejects, (QStringList{"entity_review", "kyc_review", "shop_catalog", "shop_product"}));
     EXPECT_EQ(once.actFails, (QStringList{"entity_review", "kyc_review", "shop_adjust", "shop_catalog", "shop_fee_rule",
-                                          "shop_force_refund", "shop_penalty", "shop_settle_hold"}));
+                                          "shop_force_refund", "shop_penalty", "shop_product", "shop_settle_hold"}));
 
     registerBuiltinFlowForms(flows, {});
     EXPECT_EQ(snapshotOf(flows), once);

@@ -50,6 +50,7 @@
 #include "peer/notice_peer.h"
 #include "peer/shop_bcast_peer.h"
 #include "peer/shop_moderation_peer.h"
+#include "peer/shop_product_mod_peer.h"
 #include "peer/test_peer.h"
 #include "peer/wallet_login_peer.h"
 #include "peer/wallet_peer.h"
@@ -673,11 +674,17 @@ int main(int argc, char** argv) {
     // authenticator code.
     zk::peer::ShopModerationPeer moderation(&shop, &admin, &plans, [] { return QDateTime::currentMSecsSinceEpoch(); });
     moderation.install(peer);
+    // The product moderation over the demo products: a ban leaves the storefront at once; a published product
+    // its owner saves is filed for review on the flow desk, and approving it there makes it live.
+    zk::peer::ShopProductModPeer productMod(&shop, &admin, &plans, [] { return QDateTime::currentMSecsSinceEpoch(); });
+    productMod.attachFlows(&flow);
+    productMod.install(peer);
     // A server sends on its own clock, not only when staff happen to ask.
     QTimer bcastClock;
     QObject::connect(&bcastClock, &QTimer::timeout, [&bcasts] { bcasts.tick(); });
     bcastClock.start(2000);
     shop.install(peer);
+    productMod.attachSaves(peer, &shop.merchant);  // over the shop's own save
     // The platform's side of the disputes: the queue, claims, evidence files and judgements, a heavy penalty
     // reviewed as a flow request.
     zk::peer::ShopDisputeAdminPeer disputeAdmin(&shop.disputes, &admin, &plans, &flow);
@@ -960,6 +967,7 @@ int main(int argc, char** argv) {
             shopOps.grant(sn, zk::peer::ShopOpsPeer::allSections() << QStringLiteral("bcast"), zk::peer::ShopOpsPeer::allActs());
             bcasts.seedDemo(name);  // a draft, one waiting, one paused over its cap and one finished
             moderation.seedDemo(sn);  // owners and kinds of the demo stores; sn may create official stores
+            productMod.seedDemo(sn);  // a pending revision of the first demo product, a queued catalogue entry, one of sn's own
             for (const QString& line : shopOps.seedDashboard()) QTextStream(stdout) << line << '\n';
             balanceAdmin.seedDemo(sn);
             chainCatalog.seed();

@@ -14,6 +14,7 @@
 #include "app/startup/ui/register_shop_library_admin_ui.h"
 #include "services/staff/shop_admin/shop_library_pages.h"
 #include "app/startup/ui/register_shop_moderation_ui.h"
+#include "app/startup/ui/register_shop_product_mod_ui.h"
 #include "repositories/staff/admin/admin_repository.h"
 #include "app/startup/ui/register_sys_config_ui.h"
 #include "app/startup/ui/register_sys_devices_ui.h"
@@ -609,6 +610,9 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     // The store moderation list and a store's detail.
     registerShopModerationUi(
         ShopModerationUiDeps{session.http, app.appData.sysadmin, &extensions.stepUp, app.shop, &libraryPages});
+    // The product moderation list and a product's detail; queued catalogue entries open the library's editor.
+    registerShopProductModUi(ShopProductModUiDeps{session.http, app.appData.sysadmin, &extensions.stepUp, app.shop,
+                                                  app.appData.dicts, &libraryPages});
     // The platform's dispute queue, its dispute pages and judgement sheet.
     registerShopDisputeAdminUi(ShopDisputeAdminUiDeps{app.appData.sysadmin, &extensions.stepUp, app.flow.detailPages});
     // An account's detail of the user administration, opened from the users list by its opener.

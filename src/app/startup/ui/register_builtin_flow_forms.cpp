@@ -15,11 +15,13 @@
 #include "repositories/staff/shop_admin/shop_library_admin_api.h"
 #include "services/shop/kit/shop_services.h"
 #include "services/shop/media/shop_media_signer.h"
+#include "features/staff/shop_moderation/ui/register_shop_product_review_forms.h"
 #include "repositories/money/balance/admin_balance_repository.h"
 #include "services/money/balance/balance_flow_assets.h"
 #include "services/money/balance/balance_points.h"
 #include "services/flow/engine/flow_registries.h"
 #include "services/shop/kit/shop_category_repo.h"
+#include "services/shop/kit/shop_services.h"
 #include "services/shop/pcoupon/ui/shop_pcoupon_budget_form.h"
 #include "core/uncaught_error.h"
 #include "core/translator.h"
@@ -37,7 +39,15 @@ namespace register_builtin_flow_forms_detail {
 
 // The steps whose families are not here yet keep their places.
 void registerShopLicenseForms(FlowRegistries&) {}
-void registerShopProductForms(FlowRegistries&) {}
+// The product submission's review: reads only, over the session's transport.
+void registerShopProductForms(FlowRegistries& flows, HttpProvider* http, ShopServices* shop) {
+    ShopProductReviewFormDeps deps;
+    deps.api = [http]() -> std::shared_ptr<ShopProductAdminApi> {
+        return http ? std::make_shared<ShopProductAdminApi>(http) : nullptr;
+    };
+    deps.ports = [shop] { return shop ? shop->mediaPorts() : ShopMediaPorts{}; };
+    registerShopProductReviewForms(flows, std::move(deps));
+}
 // A platform catalogue submission's review over the library's read of the entry.
 void registerShopCatalogForms(FlowRegistries& flows, const BuiltinFlowFormDeps& deps) {
     HttpProvider* http = deps.ports.http;
@@ -143,7 +153,7 @@ void registerBuiltinFlowForms(FlowRegistries& flows, const BuiltinFlowFormDeps& 
     registerKycReviewForms(flows, deps.ports);
     registerEntityForms(flows, deps.ports);
     d::registerShopLicenseForms(flows);
-    d::registerShopProductForms(flows);
+    d::registerShopProductForms(flows, deps.ports.http, deps.shop);
     d::registerShopCatalogForms(flows, deps);
     registerAdminDevicePolicyForms(flows, deps.ports);
     registerAdminDeviceRegForms(flows, deps.ports);

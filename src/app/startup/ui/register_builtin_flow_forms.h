@@ -22,7 +22,7 @@ struct AppExtensions;
 struct BuiltinFlowFormDeps {
     BalanceFormDeps balance;
     FlowFormPorts ports;  // the families that read from the server or keep a choice
-    ShopServices* shop = nullptr;  // the admin signer of the catalogue review's pictures
+    ShopServices* shop = nullptr;  // the signer of the catalogue and product reviews' pictures; none: placeholders
 };
 
 // The eighteen steps in their order; run twice, the registries hold the same.
