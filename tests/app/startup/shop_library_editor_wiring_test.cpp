@@ -1,7 +1,8 @@
 // The catalogue entry editor as other consoles open it in the composed app:
 // an entry opened through the library's pages, its title changed and saved
 // through the real step-up dialog, is what the merchants' catalogue search
-// then finds, and the opener hears that the visit wrote.
+// then finds, and the opener hears that the visit wrote. Back with the edit
+// unsaved asks first.
 #include "app/startup/app_extensions.h"
 #include "app/startup/step_up_answer.h"
 #include "app/startup/ui/app_composition.h"
@@ -96,6 +97,17 @@ TEST_F(ShopLibraryEditorWiringTest, AnEntryOpenedThroughTheLibraryPagesSavedIsWh
     ASSERT_NE(edit, nullptr);
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("Durian cendol tub"));
+    // Back with the edit asks first; cancelling keeps the page and the edit.
+    QWidget* editing = shown<QWidget>(QStringLiteral("shoplib_cat_page"), 5000);
+    ASSERT_NE(editing, nullptr);
+    auto* leave = editing->findChild<QWidget*>(QStringLiteral("appbar_back"));
+    ASSERT_NE(leave, nullptr);
+    QTest::mouseClick(leave, Qt::LeftButton, {}, leave->rect().center());
+    auto* stay = enabled<QPushButton>(QStringLiteral("confirm_dialog_cancel"), 5000);
+    ASSERT_NE(stay, nullptr);
+    stay->click();
+    ASSERT_TRUE(test::spinUntil([this] { return shown<QPushButton>(QStringLiteral("confirm_dialog_cancel"), 0) == nullptr; }, 5000));
+    EXPECT_FALSE(wrote.has_value());
     auto* save = enabled<QPushButton>(QStringLiteral("shoplib_cat_save"), 5000);
     ASSERT_NE(save, nullptr);
     save->click();

@@ -106,6 +106,7 @@ void ShopCatalogEditController::apply(const std::optional<AdminCatalogDetail>& e
     const ShopCatalogSpecs specs = ShopCatalogSpecs::fromDoc(m_doc, m_numbers);
     m_dims = specs.dims;
     m_skus = ShopSpecLogic::share(specs.skus);
+    m_hadSpecs = specs.hasSpecs();
     m_skuRefs = specs.refs;
     ShopRefPrices top = entry ? shopRefPricesOf(entry->refPrice()) : ShopRefPrices();
     if (top.isEmpty() && !specs.hasSpecs() && !specs.skus.isEmpty())
@@ -257,10 +258,13 @@ bool ShopCatalogEditController::hasSpecs() const {
 
 void ShopCatalogEditController::specsChanged() {
     if (!editable()) return;
-    const bool before = m_dirty;
     touch();
     m_skuChanges.set(m_skuChanges.get() + 1);
-    if (!before) bump();
+    // The matrix draws itself; the page only when the single SKU's fields come or go.
+    const bool specs = hasSpecs();
+    if (specs == m_hadSpecs) return;
+    m_hadSpecs = specs;
+    bump();
 }
 
 void ShopCatalogEditController::setBarcodeText(const QString& text) {

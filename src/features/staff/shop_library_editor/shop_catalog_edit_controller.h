@@ -192,6 +192,7 @@ private:
     ShopCatRefRows m_refs;
     std::optional<ShopTemplate> m_template;
     bool m_templateFailed = false;
+    bool m_hadSpecs = false;
     QMap<QString, QList<ShopDescBlock>> m_desc;
     QString m_reason;
     bool m_takedown = false;
