@@ -1,6 +1,7 @@
 #include "app/startup/ui/register_shop_library_editor_ui.h"
 
 #include "core/translator.h"
+#include "features/shop/catalog/shop_catalog_rules.h"
 #include "features/staff/shop_library_editor/ui/open_shop_catalog_editor.h"
 #include "page_parts/account/step_up/step_up_parts.h"
 #include "repositories/staff/admin/sysadmin_repository.h"
@@ -118,6 +119,11 @@ std::shared_ptr<const ShopCatalogEditorPorts> portsOf(ShopServices* shop, const 
             return new ShopMediaImage(std::move(a), parent);
         };
     }
+    ports->formOptions = [] {
+        QList<std::pair<QString, QString>> out;
+        for (const auto& [code, text] : shopCatalogFormOptions()) out.append({code, text});
+        return out;
+    };
     ports->askDirty = [] { return askDirty(); };
     ports->confirm = [](ShopCatQuestion q) { return confirm(std::move(q)); };
     ports->confirmLeave = [] { return shopConfirmLeave(); };

@@ -186,6 +186,20 @@ void ShopCatalogEditController::setCategory(const QString& picked) {
     launch(loadTemplate());
 }
 
+QString ShopCatalogEditController::form() const {
+    const qint64 code = shop_admin_read::integer(shop_admin_read::at(m_doc, "form"));
+    return QString::number(code > 0 ? code : 1);
+}
+
+void ShopCatalogEditController::setForm(const QString& code) {
+    bool ok = false;
+    const qint64 value = code.toLongLong(&ok);
+    if (!editable() || !ok || value < 1 || code == form()) return;
+    m_doc["form"] = value;
+    touch();
+    bump();
+}
+
 QCoro::Task<> ShopCatalogEditController::loadTemplate() {
     const QString wanted = category();
     if (wanted.isEmpty() || !m_deps.loadTemplate) co_return;

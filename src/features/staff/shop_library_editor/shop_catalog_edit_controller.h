@@ -101,6 +101,9 @@ public:
     QCoro::Task<> pickCategory();
     // Another category: its attributes go, its template is read.
     void setCategory(const QString& category);
+    // The product form's code, "1" when the document holds none.
+    QString form() const;
+    void setForm(const QString& code);
 
     // Media: the document's items in order, each with its key "k".
     const QList<Json>& media() const { return m_media; }

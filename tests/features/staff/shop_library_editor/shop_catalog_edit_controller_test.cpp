@@ -158,6 +158,8 @@ TEST_F(ShopCatalogEditTest, AnEditedEntrySavedWithItsVersionIsWhatMerchantsFind)
     EXPECT_EQ(c->titleText(c->lang()), toQString(e.title.value(toStd(c->lang()), std::string())));
     c->setLang(QStringLiteral("en"));
     c->setTitleText(QStringLiteral("en"), QStringLiteral("  Pandan kaya jar  "));
+    c->setForm(QStringLiteral("3"));
+    c->setForm(QStringLiteral("x"));  // no such code: kept
     EXPECT_TRUE(c->dirty());
     await(c->save());
 
@@ -165,6 +167,7 @@ TEST_F(ShopCatalogEditTest, AnEditedEntrySavedWithItsVersionIsWhatMerchantsFind)
     ASSERT_EQ(saves.size(), 1);
     EXPECT_EQ(saves[0]["version"], toStd(before));
     EXPECT_EQ(saves[0]["doc"]["title"]["en"], "Pandan kaya jar");
+    EXPECT_EQ(saves[0]["doc"]["form"], "3");
     EXPECT_FALSE(saves[0]["doc"].dump().find("\"url\"") != std::string::npos);  // signed URLs stay home
     EXPECT_TRUE(c->changed());
     EXPECT_FALSE(c->dirty());

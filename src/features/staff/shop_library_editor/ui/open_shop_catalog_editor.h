@@ -24,6 +24,8 @@ struct ShopCatalogEditorPorts {
     std::function<QCoro::Task<std::optional<QString>>(QWidget* context, QString current)> pickCategory;
     // An entry's stored picture, signed for staff.
     std::function<QWidget*(const QString& catalogid, const ShopMedia& media, QWidget* parent)> imageOf;
+    // The product forms offered: code and text, in order.
+    std::function<QList<std::pair<QString, QString>>()> formOptions;
     // The questions and the SKU's reference-price sheet, as the controller awaits them.
     ShopLibDirtyAsk askDirty;
     std::function<QCoro::Task<bool>(ShopCatQuestion)> confirm;

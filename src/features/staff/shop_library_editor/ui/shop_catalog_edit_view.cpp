@@ -300,6 +300,9 @@ QWidget* ShopCatalogEditView::contentCard() {
                            QStringLiteral("shoplib_cat_category"), !c->readOnly(), card);
     QObject::connect(pick, &QPushButton::clicked, c, [c] { c->launch(c->pickCategory()); });
     card->addChild(pick);
+    if (m_ports && m_ports->formOptions)
+        card->addChild(d::select(QStringLiteral("shoplib_cat_form"), zk::tr(QStringLiteral("shoplib_form")), m_ports->formOptions(),
+                                 c->form(), !c->readOnly(), [c](QString code) { c->setForm(code); }, card));
     return card;
 }
 
