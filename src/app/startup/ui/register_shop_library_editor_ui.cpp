@@ -10,7 +10,6 @@
 #include "services/shop/kit/shop_services.h"
 #include "services/shop/media/ui/shop_media_image.h"
 #include "services/staff/shop_admin/shop_library_pages.h"
-#include "core/snackbar_util.h"
 #include "services/shop/kit/ui/shop_console.h"
 #include "widgets/text_controller.h"
 #include "widgets/ui/app_dict_field.h"
@@ -18,6 +17,7 @@
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -60,45 +60,51 @@ AppSelectOptions<QString> currencies() {
     return out;
 }
 
-// The SKU's rows on a dialog; a row that fails its check keeps the answer from being taken.
+// The SKU's rows on a dialog, opened again over the typed rows while one fails its check.
 QCoro::Task<std::optional<ShopRefPrices>> editSkuRefs(QString title, ShopRefPrices stored) {
     auto rows = std::make_shared<ShopCatRefRows>(ShopCatRefRows::fromStored(stored));
     if (rows->size() == 0) rows->add();
-    auto* body = new QWidget;
-    body->setObjectName(QStringLiteral("shoplib_sku_ref_sheet"));
-    auto* col = new QVBoxLayout(body);
-    auto texts = std::make_shared<std::vector<std::unique_ptr<TextController>>>();
-    QObject::connect(body, &QObject::destroyed, body, [texts] {});
-    for (int i = 0; i < rows->size(); ++i) {
-        const QString cur = rows->rows().at(i).first;
-        AppSelectFieldArgs<QString> sel;
-        sel.options = currencies();
-        if (!cur.isEmpty()) sel.value = cur;
-        sel.label = zk::tr(QStringLiteral("shoplib_ref_currency"));
-        sel.key = QStringLiteral("shoplib_sku_ref_cur_") + QString::number(i);
-        sel.keyPrefix = sel.key + QLatin1Char('_');
-        sel.onChanged = [rows, i](const QString& code) { rows->setCurrency(i, code); };
-        col->addWidget(new AppSelectField<QString>(std::move(sel), body));
-        texts->push_back(std::make_unique<TextController>(rows->rows().at(i).second));
-        AppTextFieldArgs a;
-        a.controller = texts->back().get();
-        a.label = zk::tr(QStringLiteral("shoplib_sku_ref"));
-        a.fieldKey = QStringLiteral("shoplib_sku_ref_amount_") + QString::number(i);
-        a.onChanged = [rows, i](const QString& t) { rows->setAmount(i, t); };
-        col->addWidget(new AppTextField(std::move(a), body));
+    for (bool blocked = false;; blocked = true) {
+        auto* body = new QWidget;
+        body->setObjectName(QStringLiteral("shoplib_sku_ref_sheet"));
+        auto* col = new QVBoxLayout(body);
+        auto texts = std::make_shared<std::vector<std::unique_ptr<TextController>>>();
+        QObject::connect(body, &QObject::destroyed, body, [texts] {});
+        if (blocked) {
+            auto* notice = new QLabel(zk::tr(QStringLiteral("shoplib_ref_err_blocked")), body);
+            notice->setObjectName(QStringLiteral("shoplib_sku_ref_blocked"));
+            notice->setTextFormat(Qt::PlainText);
+            notice->setWordWrap(true);
+            notice->setStyleSheet(QStringLiteral("color:#c62828"));
+            col->addWidget(notice);
+        }
+        for (int i = 0; i < rows->size(); ++i) {
+            const QString cur = rows->rows().at(i).first;
+            AppSelectFieldArgs<QString> sel;
+            sel.options = currencies();
+            if (!cur.isEmpty()) sel.value = cur;
+            sel.label = zk::tr(QStringLiteral("shoplib_ref_currency"));
+            sel.key = QStringLiteral("shoplib_sku_ref_cur_") + QString::number(i);
+            sel.keyPrefix = sel.key + QLatin1Char('_');
+            sel.onChanged = [rows, i](const QString& code) { rows->setCurrency(i, code); };
+            col->addWidget(new AppSelectField<QString>(std::move(sel), body));
+            texts->push_back(std::make_unique<TextController>(rows->rows().at(i).second));
+            AppTextFieldArgs a;
+            a.controller = texts->back().get();
+            a.label = zk::tr(QStringLiteral("shoplib_sku_ref"));
+            a.fieldKey = QStringLiteral("shoplib_sku_ref_amount_") + QString::number(i);
+            a.onChanged = [rows, i](const QString& t) { rows->setAmount(i, t); };
+            col->addWidget(new AppTextField(std::move(a), body));
+        }
+        ConfirmDialogArgs args;
+        args.title = title;
+        args.confirmText = zk::tr(QStringLiteral("confirm"));
+        if (!co_await confirmDialog(args, body)) co_return std::nullopt;
+        ShopRefPrices typed;
+        for (const auto& row : rows->rows())
+            if (!row.first.isEmpty() || !row.second.trimmed().isEmpty()) typed.append(row);
+        if (shopLibMoneyCheck(typed).ok()) co_return typed;
     }
-    ConfirmDialogArgs args;
-    args.title = title;
-    args.confirmText = zk::tr(QStringLiteral("confirm"));
-    if (!co_await confirmDialog(args, body)) co_return std::nullopt;
-    ShopRefPrices typed;
-    for (const auto& row : rows->rows())
-        if (!row.first.isEmpty() || !row.second.trimmed().isEmpty()) typed.append(row);
-    if (!shopLibMoneyCheck(typed).ok()) {
-        SnackbarUtil::say(zk::tr(QStringLiteral("shoplib_ref_err_blocked")), MessageType::error);
-        co_return std::nullopt;
-    }
-    co_return typed;
 }
 
 std::shared_ptr<const ShopCatalogEditorPorts> portsOf(ShopServices* shop, const DictService* dicts) {
