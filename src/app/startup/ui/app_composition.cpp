@@ -12,6 +12,7 @@
 #include "app/startup/ui/register_shop_admin_ui.h"
 #include "app/startup/ui/register_admin_console_ui.h"
 #include "app/startup/ui/register_shop_library_admin_ui.h"
+#include "app/startup/ui/register_shop_library_editor_ui.h"
 #include "services/staff/shop_admin/shop_library_pages.h"
 #include "app/startup/ui/register_shop_moderation_ui.h"
 #include "app/startup/ui/register_shop_product_mod_ui.h"
@@ -607,6 +608,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     // The platform library's shared client: catalogue pictures staff look at are signed through it.
     ShopLibraryPages& libraryPages = extensions.keep(std::make_unique<ShopLibraryPages>());
     registerShopLibraryAdminUi(ShopLibraryAdminUiDeps{app.appData.sysadmin, app.shop, &libraryPages});
+    // The catalogue entry editor, as the library page and other consoles open it.
+    registerShopLibraryEditorUi(libraryPages, ShopLibraryEditorUiDeps{app.appData.sysadmin, &extensions.stepUp, app.shop, app.appData.dicts});
     // The store moderation list and a store's detail.
     registerShopModerationUi(
         ShopModerationUiDeps{session.http, app.appData.sysadmin, &extensions.stepUp, app.shop, &libraryPages});

@@ -1,0 +1,563 @@
+#include "features/staff/shop_library_editor/shop_catalog_edit_controller.h"
+
+#include "core/translator.h"
+#include "models/shop/common/shop_values.h"
+#include "models/staff/shop_admin/shop_admin_read.h"
+#include "models/staff/shop_admin/shop_catalog_doc.h"
+
+#include <QPointer>
+
+namespace zk {
+
+namespace shop_catalog_edit_controller_detail {
+
+const QStringList& langs() {
+    static const QStringList codes{QStringLiteral("zh"), QStringLiteral("en"), QStringLiteral("ms")};
+    return codes;
+}
+
+QMap<QString, QString> textsOf(const Json& value) {
+    QMap<QString, QString> texts;
+    const ShopLabels labels = ShopLabels::fromJson(value);
+    for (const QString& lang : langs()) texts.insert(lang, labels.of(lang));
+    return texts;
+}
+
+Json labelsJson(const QMap<QString, QString>& texts) {
+    QMap<QString, QString> trimmed;
+    for (const QString& lang : langs()) trimmed.insert(lang, texts.value(lang).trimmed());
+    return ShopLabels(trimmed).toJson();
+}
+
+ShopLabels labelsOf(const QMap<QString, QString>& texts) {
+    QMap<QString, QString> trimmed;
+    for (auto it = texts.begin(); it != texts.end(); ++it)
+        if (!it.value().trimmed().isEmpty()) trimmed.insert(it.key(), it.value().trimmed());
+    return ShopLabels(trimmed);
+}
+
+// The form checks' texts; each check names one of these keys.
+QString formErrorText(const QString& key) {
+    for (const QString& known : {QStringLiteral("shopm_err_name_required"), QStringLiteral("shopm_err_name_long"),
+                                 QStringLiteral("shopm_err_name_bad"), QStringLiteral("shoplib_err_category"),
+                                 QStringLiteral("shoplib_ref_err_currency"), QStringLiteral("shoplib_ref_err_amount")})
+        if (key == known) return zk::tr(known);
+    return zk::tr(QStringLiteral("shoplib_ref_err_row"));
+}
+
+}  // namespace shop_catalog_edit_controller_detail
+
+ShopCatalogEditController::ShopCatalogEditController(ShopCatalogEditDeps deps, QObject* parent)
+    : BaseController(parent), m_deps(std::move(deps)), m_catalogid(m_deps.catalogid) {}
+
+void ShopCatalogEditController::onInit() {
+    BaseController::onInit();
+    if (m_catalogid.isEmpty())
+        apply(std::nullopt);
+    else
+        launch(load());
+}
+
+QString ShopCatalogEditController::pageTitle() const {
+    const QString title = m_detail ? m_detail->detail().title.pick(m_lang) : QString();
+    if (m_deps.readOnly) return zk::tr(QStringLiteral("shoplib_readonly_title"), {{QStringLiteral("t"), title}});
+    if (isNew() && !m_detail) return zk::tr(QStringLiteral("shoplib_catalog_new"));
+    return title.isEmpty() ? zk::tr(QStringLiteral("shoplib_catalog_edit")) : title;
+}
+
+QCoro::Task<> ShopCatalogEditController::load() {
+    if (!m_deps.api) co_return;
+    m_loadErrorText.clear();
+    bump();
+    QPointer<ShopCatalogEditController> guard = this;
+    std::optional<AdminCatalogDetail> entry;
+    QString failed;
+    try {
+        entry = co_await m_deps.api->catalogGet(m_catalogid);
+    } catch (const ShopAdminError& e) {
+        failed = e.text();
+    } catch (const std::exception&) {
+        failed = zk::tr(QStringLiteral("sys_load_failed"));
+    }
+    if (!guard) co_return;
+    if (!entry) {
+        // A later load that fails leaves the form as it was.
+        if (!m_loaded) {
+            m_loadErrorText = failed;
+            bump();
+        }
+        co_return;
+    }
+    apply(entry);
+}
+
+void ShopCatalogEditController::apply(const std::optional<AdminCatalogDetail>& entry) {
+    namespace d = shop_catalog_edit_controller_detail;
+    m_detail = entry;
+    // A copy of the top level: nested values are copied with it, the loaded entry stays the reference.
+    m_doc = entry ? entry->doc() : shopCatalogEmptyDoc();
+    if (!m_doc.is_object()) m_doc = shopCatalogEmptyDoc();
+    m_version = entry ? entry->version() : QStringLiteral("0");
+    const QString lang = entry ? entry->lang() : QString();
+    m_lang = shopLibLangOk(lang) ? lang : QStringLiteral("zh");
+    m_title = d::textsOf(shop_admin_read::at(m_doc, "title"));
+    m_subtitle = d::textsOf(shop_admin_read::at(m_doc, "subtitle"));
+    m_numbers = ShopLocalNumbers();
+    const ShopCatalogSpecs specs = ShopCatalogSpecs::fromDoc(m_doc, m_numbers);
+    m_dims = specs.dims;
+    m_skus = ShopSpecLogic::share(specs.skus);
+    m_hadSpecs = specs.hasSpecs();
+    m_skuRefs = specs.refs;
+    ShopRefPrices top = entry ? shopRefPricesOf(entry->refPrice()) : ShopRefPrices();
+    if (top.isEmpty() && !specs.hasSpecs() && !specs.skus.isEmpty())
+        top = specs.refs.value(specs.skus.first().key());
+    m_refs = ShopCatRefRows::fromStored(top);
+    const ShopSku* first = specs.skus.isEmpty() ? nullptr : &specs.skus.first();
+    m_barcode = first ? first->barcode : QString();
+    m_weight = first && first->weightG >= 1 ? QString::number(first->weightG) : QString();
+    m_media.clear();
+    for (const Json& item : shop_admin_read::list(shop_admin_read::at(m_doc, "media")))
+        if (!shop_admin_read::text(shop_admin_read::at(item, "k")).isEmpty()) m_media.append(item);
+    m_desc.clear();
+    const Json& desc = shop_admin_read::at(m_doc, "desc");
+    for (const QString& code : d::langs()) {
+        const Json& blocks = shop_admin_read::at(desc, code.toLatin1().constData());
+        if (!blocks.is_array()) continue;
+        QList<ShopDescBlock> list;
+        for (const Json& b : blocks) list.append(ShopDescBlock::fromJson(b));
+        m_desc.insert(code, list);
+    }
+    m_template.reset();
+    m_templateFailed = false;
+    m_reason.clear();
+    m_takedown = false;
+    m_loaded = true;
+    m_dirty = false;
+    m_formError.reset();
+    updateTitle(pageTitle());
+    bump();
+    m_skuChanges.set(m_skuChanges.get() + 1);
+    if (!category().isEmpty()) launch(loadTemplate());
+}
+
+void ShopCatalogEditController::touch() {
+    if (m_deps.readOnly || m_dirty) return;
+    m_dirty = true;
+}
+
+void ShopCatalogEditController::setLang(const QString& lang) {
+    if (!editable() || !shopLibLangOk(lang) || lang == m_lang) return;
+    m_lang = lang;
+    touch();
+    bump();
+}
+
+void ShopCatalogEditController::setTitleText(const QString& lang, const QString& text) {
+    if (!editable() || m_title.value(lang) == text) return;
+    m_title.insert(lang, text);
+    touch();
+}
+
+void ShopCatalogEditController::setSubtitleText(const QString& lang, const QString& text) {
+    if (!editable() || m_subtitle.value(lang) == text) return;
+    m_subtitle.insert(lang, text);
+    touch();
+}
+
+QString ShopCatalogEditController::category() const { return shopIdText(shop_admin_read::at(m_doc, "category")); }
+
+QCoro::Task<> ShopCatalogEditController::pickCategory() {
+    if (!editable() || !m_deps.pickCategory) co_return;
+    QPointer<ShopCatalogEditController> guard = this;
+    const std::optional<QString> picked = co_await m_deps.pickCategory(category());
+    if (!guard || !picked) co_return;
+    setCategory(*picked);
+}
+
+void ShopCatalogEditController::setCategory(const QString& picked) {
+    if (!editable() || picked.isEmpty() || picked == category()) return;
+    m_doc["category"] = toStd(picked);
+    m_doc["attrs"] = Json::object();
+    m_doc["tplid"] = "0";
+    m_template.reset();
+    m_templateFailed = false;
+    touch();
+    bump();
+    launch(loadTemplate());
+}
+
+QString ShopCatalogEditController::form() const {
+    const qint64 code = shop_admin_read::integer(shop_admin_read::at(m_doc, "form"));
+    return QString::number(code > 0 ? code : 1);
+}
+
+void ShopCatalogEditController::setForm(const QString& code) {
+    bool ok = false;
+    const qint64 value = code.toLongLong(&ok);
+    if (!editable() || !ok || value < 1 || code == form()) return;
+    m_doc["form"] = value;
+    touch();
+    bump();
+}
+
+QCoro::Task<> ShopCatalogEditController::loadTemplate() {
+    const QString wanted = category();
+    if (wanted.isEmpty() || !m_deps.loadTemplate) co_return;
+    m_templateFailed = false;
+    bump();
+    QPointer<ShopCatalogEditController> guard = this;
+    std::optional<ShopTemplate> got;
+    bool failed = false;
+    try {
+        got = co_await m_deps.loadTemplate(wanted);
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    // A template for a category no longer chosen is dropped.
+    if (!guard || category() != wanted) co_return;
+    if (failed) {
+        m_templateFailed = true;
+    } else {
+        m_template = got;
+        if (got) m_doc["tplid"] = toStd(got->templateid.isEmpty() ? QStringLiteral("0") : got->templateid);
+    }
+    bump();
+}
+
+QList<ShopField> ShopCatalogEditController::attrFields() const {
+    QList<ShopField> shown;
+    if (!m_template) return shown;
+    for (const ShopField& f : m_template->fields)
+        if (f.state == 1 && f.type != QLatin1String("image") && f.type != QLatin1String("resource")) shown.append(f);
+    return shown;
+}
+
+Json ShopCatalogEditController::attrValue(const QString& key) const {
+    const Json& attrs = shop_admin_read::at(m_doc, "attrs");
+    const std::string k = toStd(key);
+    return attrs.is_object() && attrs.contains(k) ? attrs.at(k) : Json();
+}
+
+void ShopCatalogEditController::setAttr(const QString& key, const Json& value) {
+    if (!editable()) return;
+    if (!m_doc.contains("attrs") || !m_doc["attrs"].is_object()) m_doc["attrs"] = Json::object();
+    const bool cleared = value.is_null() || (value.is_string() && value.get<std::string>().empty()) ||
+                         (value.is_array() && value.empty());
+    if (cleared)
+        m_doc["attrs"].erase(toStd(key));
+    else
+        m_doc["attrs"][toStd(key)] = value;
+    touch();
+}
+
+void ShopCatalogEditController::removeMedia(int index) {
+    if (!editable() || index < 0 || index >= m_media.size()) return;
+    m_media.removeAt(index);
+    touch();
+    bump();
+}
+
+void ShopCatalogEditController::moveMedia(int from, int to) {
+    if (!editable() || from < 0 || to < 0 || from >= m_media.size() || to >= m_media.size() || from == to) return;
+    m_media.move(from, to);
+    touch();
+    bump();
+}
+
+bool ShopCatalogEditController::hasSpecs() const {
+    for (const ShopSpecDim& dim : m_dims)
+        if (!dim.values.isEmpty()) return true;
+    return false;
+}
+
+void ShopCatalogEditController::specsChanged() {
+    if (!editable()) return;
+    touch();
+    m_skuChanges.set(m_skuChanges.get() + 1);
+    // The matrix draws itself; the page only when the single SKU's fields come or go.
+    const bool specs = hasSpecs();
+    if (specs == m_hadSpecs) return;
+    m_hadSpecs = specs;
+    bump();
+}
+
+void ShopCatalogEditController::setBarcodeText(const QString& text) {
+    if (!editable() || text == m_barcode) return;
+    m_barcode = text;
+    touch();
+}
+
+void ShopCatalogEditController::setWeightText(const QString& text) {
+    if (!editable() || text == m_weight) return;
+    m_weight = text;
+    touch();
+}
+
+QString ShopCatalogEditController::skuLabel(int index) const {
+    if (index < 0 || index >= m_skus.size() || !m_skus.at(index)) return {};
+    return ShopSpecLogic::label(m_dims, *m_skus.at(index), m_lang);
+}
+
+ShopRefPrices ShopCatalogEditController::skuRefs(int index) const {
+    if (index < 0 || index >= m_skus.size() || !m_skus.at(index)) return {};
+    return m_skuRefs.value(m_skus.at(index)->key());
+}
+
+bool ShopCatalogEditController::setSkuRefs(int index, const ShopRefPrices& typed) {
+    if (!editable() || index < 0 || index >= m_skus.size() || !m_skus.at(index)) return false;
+    const ShopLibMoneyCheck check = shopLibMoneyCheck(typed);
+    if (!check.ok()) return false;
+    m_skuRefs.insert(m_skus.at(index)->key(), check.valid);
+    touch();
+    m_skuChanges.set(m_skuChanges.get() + 1);
+    return true;
+}
+
+QCoro::Task<> ShopCatalogEditController::editSkuRef(int index) {
+    if (!editable() || !m_deps.editSkuRefs || index < 0 || index >= m_skus.size()) co_return;
+    QPointer<ShopCatalogEditController> guard = this;
+    const std::optional<ShopRefPrices> typed = co_await m_deps.editSkuRefs(skuLabel(index), skuRefs(index));
+    if (!guard || !typed) co_return;
+    setSkuRefs(index, *typed);
+}
+
+void ShopCatalogEditController::addRef() {
+    if (!editable()) return;
+    m_refs.add();
+    touch();
+    bump();
+}
+
+void ShopCatalogEditController::removeRef(int index) {
+    if (!editable()) return;
+    m_refs.remove(index);
+    touch();
+    bump();
+}
+
+void ShopCatalogEditController::setRefCurrency(int index, const QString& currency) {
+    if (!editable()) return;
+    m_refs.setCurrency(index, currency);
+    touch();
+    bump();
+}
+
+void ShopCatalogEditController::setRefAmount(int index, const QString& amount) {
+    if (!editable()) return;
+    m_refs.setAmount(index, amount);
+    touch();
+}
+
+QCoro::Task<> ShopCatalogEditController::editDesc(QString lang) {
+    if (!editable() || !m_deps.editDesc) co_return;
+    QMap<QString, ShopMedia> media;
+    for (const Json& item : m_media) media.insert(shop_admin_read::text(shop_admin_read::at(item, "k")), ShopMedia::fromJson(item));
+    for (const ShopDescBlock& b : m_desc.value(lang))
+        if (b.media && !b.media->k.isEmpty()) media.insert(b.media->k, *b.media);
+    QPointer<ShopCatalogEditController> guard = this;
+    const std::optional<QList<ShopDescBlock>> blocks = co_await m_deps.editDesc(lang, m_desc.value(lang), media);
+    if (!guard || !blocks) co_return;
+    m_desc.insert(lang, *blocks);
+    touch();
+    bump();
+}
+
+ShopCatStateOps ShopCatalogEditController::stateOps() const {
+    if (!m_detail) return {};
+    return ShopCatStateOps::of(m_detail->state(), m_detail->detail().item.tier);
+}
+
+void ShopCatalogEditController::setReason(const QString& reason) {
+    if (!editable()) return;
+    m_reason = reason;
+    m_takedown = shopCatReasonTakesDown(reason);
+    bump();
+}
+
+void ShopCatalogEditController::setTakedown(bool on) {
+    if (!editable()) return;
+    m_takedown = on;
+    bump();
+}
+
+std::optional<std::pair<Json, ShopRefPrices>> ShopCatalogEditController::collect() {
+    namespace d = shop_catalog_edit_controller_detail;
+    const ShopLabels title = d::labelsOf(m_title);
+    const ShopLabels subtitle = d::labelsOf(m_subtitle);
+    std::optional<QString> failed = shopLabelsError(title, m_lang, kTitleMax);
+    if (!failed) failed = shopLabelsError(subtitle, m_lang, kTitleMax, false);
+    if (!failed && category().isEmpty()) failed = QStringLiteral("shoplib_err_category");
+    if (!failed) failed = m_refs.error();
+    if (failed) {
+        m_formError = d::formErrorText(*failed);
+        bump();
+        return std::nullopt;
+    }
+    const ShopRefPrices entryRefs = m_refs.minorUnits();
+    ShopCatalogSpecs specs;
+    specs.dims = m_dims;
+    specs.skus = ShopSpecLogic::values(ShopSpecLogic::rebuild(m_dims, m_skus, QString()));
+    if (specs.skus.isEmpty()) specs.skus.append(ShopSku());
+    specs.refs = m_skuRefs;
+    if (!hasSpecs()) {
+        specs.skus.first().barcode = m_barcode.trimmed();
+        bool ok = false;
+        const qint64 grams = m_weight.trimmed().toLongLong(&ok);
+        specs.skus.first().weightG = ok ? grams : 0;
+    }
+    const auto [skus, dims] = specs.write(entryRefs);
+    Json doc = m_doc;
+    doc["title"] = d::labelsJson(m_title);
+    doc["subtitle"] = d::labelsJson(m_subtitle);
+    Json media = Json::array();
+    for (const Json& item : m_media) media.push_back(item);
+    doc["media"] = media;
+    doc["specs"] = dims;
+    doc["skus"] = skus;
+    Json desc = Json::object();
+    for (const QString& code : d::langs()) {
+        const QList<ShopDescBlock> blocks = m_desc.value(code);
+        if (blocks.isEmpty()) continue;
+        Json list = Json::array();
+        for (const ShopDescBlock& b : blocks) list.push_back(b.toJson());
+        desc[toStd(code)] = list;
+    }
+    doc["desc"] = desc;
+    m_formError.reset();
+    return std::make_pair(doc, entryRefs);
+}
+
+QCoro::Task<> ShopCatalogEditController::save() {
+    if (m_busy || m_deps.readOnly || !m_deps.api) co_return;
+    const auto collected = collect();
+    if (!collected) co_return;
+    m_busy = true;
+    bump();
+    QPointer<ShopCatalogEditController> guard = this;
+    // Built before the wait: a temporary inside the awaited call would outlive its frame slot.
+    ShopLibraryAdminApi::OnFail failed = [guard](const Result& r) {
+        if (guard) guard->onFail(r);
+    };
+    Json doc = collected->first;
+    Json refs = shopRefPricesJson(collected->second);
+    const std::optional<Json> reply =
+        co_await m_deps.api->catalogSave(m_catalogid, std::move(doc), m_lang, std::move(refs), m_version, std::move(failed));
+    if (!guard) co_return;
+    m_busy = false;
+    if (!reply) {
+        bump();
+        co_return;
+    }
+    m_changed = true;
+    m_dirty = false;
+    const QString id = shopIdText(shop_admin_read::at(*reply, "catalogid"));
+    if (!id.isEmpty()) m_catalogid = id;
+    bump();
+    if (!m_catalogid.isEmpty()) co_await load();
+}
+
+void ShopCatalogEditController::onFail(const Result& result) {
+    // Another staff member saved first: show the stored entry, the edits go.
+    if (result.key() == QLatin1String("shop.conflict") && !m_catalogid.isEmpty()) launch(load());
+}
+
+QCoro::Task<> ShopCatalogEditController::runState(QString op) {
+    if (!m_detail || m_busy || m_deps.readOnly || !m_deps.api) co_return;
+    const bool unlist = op == QLatin1String("unlist");
+    if (unlist && m_reason.isEmpty()) co_return;
+    QPointer<ShopCatalogEditController> guard = this;
+    if (m_dirty) {
+        if (!m_deps.askDirty) co_return;
+        const std::optional<ShopLibDirty> choice = co_await m_deps.askDirty();
+        if (!guard || !choice) co_return;
+        if (*choice == ShopLibDirty::save) {
+            co_await save();
+            if (!guard || m_dirty) co_return;
+        }
+    }
+    const bool remove = op == QLatin1String("delete");
+    if (remove || (unlist && m_takedown)) {
+        ShopCatQuestion q;
+        if (remove) {
+            q.title = zk::tr(QStringLiteral("shoplib_delete_title"));
+            q.text = zk::tr(m_takedown ? QStringLiteral("shoplib_delete_body_takedown") : QStringLiteral("shoplib_delete_body"));
+            q.confirm = zk::tr(QStringLiteral("shoplib_delete"));
+        } else {
+            q.title = zk::tr(QStringLiteral("shoplib_takedown_title"));
+            q.text = zk::tr(QStringLiteral("shoplib_takedown_body"));
+            q.confirm = zk::tr(QStringLiteral("shoplib_unlist"));
+        }
+        if (!m_deps.confirm) co_return;
+        const bool yes = co_await m_deps.confirm(q);
+        if (!guard || !yes) co_return;
+    }
+    m_busy = true;
+    bump();
+    const QString id = m_detail ? m_detail->catalogid() : m_catalogid;
+    ShopLibraryAdminApi::OnFail failed = [guard](const Result& r) {
+        if (guard) guard->onFail(r);
+    };
+    const QString target = id.isEmpty() ? m_catalogid : id;
+    const QString why = unlist ? m_reason : QString();
+    const bool down = (unlist || remove) && m_takedown;
+    const std::optional<Json> reply =
+        co_await m_deps.api->catalogState(target, m_version, op, why, down, std::move(failed));
+    if (!guard) co_return;
+    m_busy = false;
+    bump();
+    if (!reply) co_return;
+    m_changed = true;
+    if (remove) {
+        if (m_deps.done) m_deps.done(true);
+        co_return;
+    }
+    co_await load();
+}
+
+QCoro::Task<> ShopCatalogEditController::auditPass() {
+    if (!m_deps.audit || m_busy) co_return;
+    m_busy = true;
+    bump();
+    QPointer<ShopCatalogEditController> guard = this;
+    const bool took = co_await m_deps.audit(2);
+    if (!guard) co_return;
+    m_busy = false;
+    if (took) {
+        m_auditDone = true;
+        m_changed = true;
+    }
+    bump();
+}
+
+QCoro::Task<> ShopCatalogEditController::auditUnlist() {
+    if (!m_deps.audit || !m_detail || m_busy) co_return;
+    QPointer<ShopCatalogEditController> guard = this;
+    if (m_detail->state() == 2) {
+        if (m_reason.isEmpty()) co_return;
+        co_await runState(QStringLiteral("unlist"));
+        // Recorded only once the reloaded entry is no longer listed.
+        if (!guard || !m_detail || m_detail->state() == 2) co_return;
+    }
+    m_busy = true;
+    bump();
+    const bool took = co_await m_deps.audit(3);
+    if (!guard) co_return;
+    m_busy = false;
+    if (took) {
+        m_auditDone = true;
+        m_changed = true;
+    }
+    bump();
+}
+
+QCoro::Task<> ShopCatalogEditController::leave() {
+    QPointer<ShopCatalogEditController> guard = this;
+    if (m_dirty && !m_deps.readOnly) {
+        if (!m_deps.confirmLeave) co_return;
+        const bool go = co_await m_deps.confirmLeave();
+        if (!guard || !go) co_return;
+    }
+    if (m_deps.done) m_deps.done(m_changed);
+}
+
+}  // namespace zk

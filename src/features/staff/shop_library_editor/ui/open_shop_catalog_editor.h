@@ -1,0 +1,47 @@
+// Pushes the catalogue entry editor as a full page. What it needs of the
+// shop besides the library client comes from start-up: the category
+// templates, the category names and the picture of a stored media key.
+#pragma once
+
+#include "features/staff/shop_library_editor/shop_catalog_edit_controller.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zk {
+
+struct ShopCatalogEditorPorts {
+    std::function<QCoro::Task<std::optional<ShopTemplate>>(QString category)> loadTemplate;
+    // The category's display name; "" when unknown.
+    std::function<QString(QString category)> categoryName;
+    // The dictionary pick of a category; none when left.
+    std::function<QCoro::Task<std::optional<QString>>(QWidget* context, QString current)> pickCategory;
+    // An entry's stored picture, signed for staff.
+    std::function<QWidget*(const QString& catalogid, const ShopMedia& media, QWidget* parent)> imageOf;
+    // The product forms offered: code and text, in order.
+    std::function<QList<std::pair<QString, QString>>()> formOptions;
+    // The questions and the SKU's reference-price sheet, as the controller awaits them.
+    ShopLibDirtyAsk askDirty;
+    std::function<QCoro::Task<bool>(ShopCatQuestion)> confirm;
+    std::function<QCoro::Task<bool>()> confirmLeave;
+    ShopSkuRefsEdit editSkuRefs;
+};
+
+struct ShopCatalogEditorOpen {
+    QString catalogid;
+    std::shared_ptr<ShopLibraryAdminApi> api;
+    ShopLibraryAuditClose audit;
+    QString auditNote;
+    bool readOnly = false;
+};
+
+// True when the visit saved, changed the state, deleted or closed the audit item.
+QCoro::Task<bool> openShopCatalogEditor(std::shared_ptr<const ShopCatalogEditorPorts> ports, ShopCatalogEditorOpen open);
+
+}  // namespace zk

@@ -1,0 +1,130 @@
+// The catalogue entry editor as other consoles open it in the composed app:
+// an entry opened through the library's pages, its title changed and saved
+// through the real step-up dialog, is what the merchants' catalogue search
+// then finds, and the opener hears that the visit wrote. Back with the edit
+// unsaved asks first.
+#include "app/startup/app_extensions.h"
+#include "app/startup/step_up_answer.h"
+#include "app/startup/ui/app_composition.h"
+#include "peer/admin_peer.h"
+#include "peer/auth_peer.h"
+#include "peer/shop_library_admin_peer.h"
+#include "services/staff/shop_admin/shop_library_pages.h"
+#include "support/composed_app_test.h"
+#include "support/test_util.h"
+#include "widgets/ui/app_text_field.h"
+
+#include <QDateTime>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace shop_library_editor_wiring_test {
+
+constexpr const char* kStaffSn = "10001";
+
+class ShopLibraryEditorWiringTest : public test::ComposedAppTest {
+protected:
+    void installPeer() override {
+        kex.setSessionSn(QString::fromLatin1(kStaffSn));
+        auth.attachSealed(peer);
+        admin.install(peer);
+        library.install(peer);
+    }
+    void shot(const QString& name) {
+        if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        window->grab().save(test::shotPath(name));
+    }
+    // Each card of the editor scrolled into view, when pictures are asked for.
+    void cardShots() {
+        if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
+        auto* form = window->findChild<QScrollArea*>(QStringLiteral("shoplib_cat_form"));
+        if (!form) return;
+        for (const char* card : {"shoplib_cat_source", "shoplib_cat_content", "shoplib_cat_media", "shoplib_cat_specs",
+                                 "shoplib_cat_refs", "shoplib_cat_desc", "shoplib_cat_state"}) {
+            QWidget* w = form->findChild<QWidget*>(QString::fromLatin1(card));
+            if (!w) continue;
+            form->verticalScrollBar()->setValue(w->mapTo(form->widget(), QPoint(0, 0)).y() - 40);
+            shot(QStringLiteral("editor-") + QString::fromLatin1(card).mid(12));
+        }
+        form->verticalScrollBar()->setValue(0);
+    }
+    ShopLibraryPages* pages() {
+        for (const std::unique_ptr<ExtensionBag>& bag : find<AppExtensions>().windowBags)
+            if (auto* p = dynamic_cast<ShopLibraryPages*>(bag.get())) return p;
+        return nullptr;
+    }
+    QStringList merchantsFind(const QString& keyword) {
+        QStringList ids;
+        for (const peer::CatalogPeer::Entry* e : shop.catalog.find(Json{{"keyword", toStd(keyword)}})) ids << e->catalogid;
+        return ids;
+    }
+
+    peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
+    peer::AdminPeer admin;
+    peer::ShopLibraryAdminPeer library{&admin, &auth, &shop.catalog, &shop.clones, &shop.media};
+};
+
+TEST_F(ShopLibraryEditorWiringTest, AnEntryOpenedThroughTheLibraryPagesSavedIsWhatMerchantsFind) {
+    admin.setStaff(QString::fromLatin1(kStaffSn), {}, {peer::AdminPeer::kStaffRole});
+    composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {peer::AdminPeer::kStaffRole});
+    if (HasFatalFailure()) return;
+    window->resize(480, 1000);
+    ShopLibraryPages* bag = pages();
+    ASSERT_TRUE(bag && bag->openCatalogEditor);
+    const peer::CatalogPeer::Entry& entry = shop.catalog.entries().first();
+    const QString id = entry.catalogid;
+    const QString lang = entry.title.contains("zh") ? QStringLiteral("zh") : QStringLiteral("en");
+
+    std::optional<bool> wrote;
+    auto visit = [](ShopLibraryPages* p, QString catalogid, std::optional<bool>* out) -> QCoro::Task<> {
+        *out = co_await p->openCatalogEditor(std::move(catalogid), nullptr, {}, {}, false);
+    };
+    QCoro::Task<> running = visit(bag, id, &wrote);
+
+    auto* field = shown<AppTextField>(QStringLiteral("shoplib_cat_title_") + lang, 15000);
+    ASSERT_NE(field, nullptr);
+    cardShots();
+    field = shown<AppTextField>(QStringLiteral("shoplib_cat_title_") + lang, 5000);  // drawn again meanwhile
+    ASSERT_NE(field, nullptr);
+    auto* edit = field->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("Durian cendol tub"));
+    // Back with the edit asks first; cancelling keeps the page and the edit.
+    QWidget* editing = shown<QWidget>(QStringLiteral("shoplib_cat_page"), 5000);
+    ASSERT_NE(editing, nullptr);
+    auto* leave = editing->findChild<QWidget*>(QStringLiteral("appbar_back"));
+    ASSERT_NE(leave, nullptr);
+    QTest::mouseClick(leave, Qt::LeftButton, {}, leave->rect().center());
+    auto* stay = enabled<QPushButton>(QStringLiteral("confirm_dialog_cancel"), 5000);
+    ASSERT_NE(stay, nullptr);
+    stay->click();
+    ASSERT_TRUE(test::spinUntil([this] { return shown<QPushButton>(QStringLiteral("confirm_dialog_cancel"), 0) == nullptr; }, 5000));
+    EXPECT_FALSE(wrote.has_value());
+    auto* save = enabled<QPushButton>(QStringLiteral("shoplib_cat_save"), 5000);
+    ASSERT_NE(save, nullptr);
+    save->click();
+    test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(test::spinUntil([this] { return library.writes(QStringLiteral("/admin/shop/catalog/save")) == 1; }, 15000));
+    ASSERT_TRUE(test::spinUntil([this, id] { return merchantsFind(QStringLiteral("durian cendol")).contains(id); }, 15000));
+
+    // Back without further edits: no question, and the opener hears the visit wrote.
+    ASSERT_NE(enabled<QPushButton>(QStringLiteral("shoplib_cat_save"), 15000), nullptr);
+    QWidget* page = shown<QWidget>(QStringLiteral("shoplib_cat_page"), 5000);
+    ASSERT_NE(page, nullptr);
+    auto* back = page->findChild<QWidget*>(QStringLiteral("appbar_back"));
+    ASSERT_NE(back, nullptr);
+    QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
+    ASSERT_TRUE(test::spinUntil([&wrote] { return wrote.has_value(); }, 15000));
+    EXPECT_TRUE(*wrote);
+}
+
+}  // namespace shop_library_editor_wiring_test
+}  // namespace zk
