@@ -84,6 +84,15 @@ int shopDocCount(const Json& parent, const char* key) {
     return int(rd::list(rd::at(parent, key)).size());
 }
 
+Json shopTplRolesBody(QList<ShopTplRole>& roles) {
+    Json out = Json::array();
+    for (qsizetype i = 0; i < roles.size(); ++i) {
+        roles[i].seq = i;
+        out.push_back(roles[i].toJson());
+    }
+    return out;
+}
+
 AdminIndustryDetail AdminIndustryDetail::fromJson(const Json& value) {
     namespace rd = shop_industry_doc_detail::rd;
     AdminIndustryDetail d;

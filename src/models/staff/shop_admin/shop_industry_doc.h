@@ -35,6 +35,9 @@ QStringList shopDocKeysOf(const Json& list);
 // Entries of the list under key; 0 when absent or not a list. Never repairs.
 int shopDocCount(const Json& parent, const char* key);
 
+// The presets as saved: "seq" set on each to its position, then each written in order.
+Json shopTplRolesBody(QList<ShopTplRole>& roles);
+
 struct AdminIndustryDetail {
     QString industryid;
     QString code;

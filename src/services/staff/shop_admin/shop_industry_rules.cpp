@@ -242,13 +242,4 @@ void shopTplRoleTick(ShopTplRole& role, const QString& perm, bool on) {
     for (const QString& p : next) role.perms.insert(p);
 }
 
-Json shopTplRolesBody(QList<ShopTplRole>& roles) {
-    Json out = Json::array();
-    for (qsizetype i = 0; i < roles.size(); ++i) {
-        roles[i].seq = i;
-        out.push_back(roles[i].toJson());
-    }
-    return out;
-}
-
 }  // namespace zk

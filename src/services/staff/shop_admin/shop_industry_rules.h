@@ -71,7 +71,5 @@ bool shopTplRolesComplete(QList<ShopTplRole>& roles);
 std::optional<QString> shopTplRoleAdd(QList<ShopTplRole>& roles, const QString& typed);
 // Ticking adds what the permission needs; clearing drops what no longer stands.
 void shopTplRoleTick(ShopTplRole& role, const QString& perm, bool on);
-// The saved presets: "seq" set on each to its position, then written in order.
-Json shopTplRolesBody(QList<ShopTplRole>& roles);
 
 }  // namespace zk
