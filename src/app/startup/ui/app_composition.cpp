@@ -10,6 +10,7 @@
 #include "app/startup/ui/register_shop_ops_ui.h"
 #include "app/startup/ui/register_shop_ops_export_ui.h"
 #include "app/startup/ui/register_shop_admin_ui.h"
+#include "app/startup/ui/register_shop_industry_ui.h"
 #include "app/startup/ui/register_shop_library_admin_ui.h"
 #include "services/staff/shop_admin/shop_library_pages.h"
 #include "app/startup/ui/register_shop_moderation_ui.h"
@@ -602,6 +603,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     // The platform library's shared client: catalogue pictures staff look at are signed through it.
     ShopLibraryPages& libraryPages = extensions.keep(std::make_unique<ShopLibraryPages>());
     registerShopLibraryAdminUi(ShopLibraryAdminUiDeps{app.appData.sysadmin, app.shop, &libraryPages});
+    // The industry template editor the library's industry tab opens.
+    registerShopIndustryUi(ShopIndustryUiDeps{app.appData.sysadmin, &extensions.stepUp, &libraryPages});
     // The store moderation list and a store's detail.
     registerShopModerationUi(ShopModerationUiDeps{session.http, app.appData.sysadmin, &extensions.stepUp});
     // The platform's dispute queue, its dispute pages and judgement sheet.

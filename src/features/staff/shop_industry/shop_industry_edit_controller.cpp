@@ -15,6 +15,16 @@ constexpr int kProblemLines = 8;
 
 QString count(const Json& doc, const char* key) { return QString::number(shopDocCount(doc, key)); }
 
+// The translation of a key the template check gives.
+QString errorText(const QString& key) {
+    const QStringList known = {QStringLiteral("shoplib_ind_err_code"),       QStringLiteral("shopm_err_name_required"),
+                               QStringLiteral("shopm_err_name_long"),        QStringLiteral("shopm_err_name_bad"),
+                               QStringLiteral("shoplib_ind_err_categories"), QStringLiteral("shoplib_ind_err_lock")};
+    for (const QString& k : known)
+        if (k == key) return zk::tr(k);
+    return key;
+}
+
 }  // namespace shop_industry_edit_controller_detail
 
 const QStringList& ShopIndustryEditController::parts() {
@@ -137,6 +147,8 @@ void ShopIndustryEditController::apply(AdminIndustryDetail record) {
     m_work = record;
     m_record = std::move(record);
     m_formError.clear();
+    ++m_applied;
+    updateTitle(titleText());
     bump();
 }
 
@@ -201,8 +213,8 @@ QCoro::Task<> ShopIndustryEditController::save() {
     QPointer<ShopIndustryEditController> guard = this;
     std::shared_ptr<ShopLibraryAdminApi> api = m_deps.api;
     copyForm();
-    if (const auto key = shopIndustryError(m_work)) {
-        m_formError = zk::tr(*key);
+    if (shopIndustryError(m_work)) {
+        m_formError = shop_industry_edit_controller_detail::errorText(*shopIndustryError(m_work));
         bump();
         co_return;
     }

@@ -60,6 +60,8 @@ public:
     void onInit() override;
 
     const Rx<int>& changes() const { return m_changes; }
+    // Raised each time a record is put on the form: the typed fields take its texts then.
+    int applied() const { return m_applied; }
     bool hasRecord() const { return m_record.has_value(); }
     bool isNew() const { return m_id.isEmpty(); }
     const QString& industryid() const { return m_id; }
@@ -114,6 +116,7 @@ private:
     ShopIndustryEditDeps m_deps;
     QString m_id;
     Rx<int> m_changes{0};
+    int m_applied = 0;
     std::optional<AdminIndustryDetail> m_record;
     AdminIndustryDetail m_work;
     QString m_code, m_lock;
