@@ -3,6 +3,7 @@
 // keep the form, a conflict reloads, and a state change with unsaved edits
 // asks first.
 #include "features/staff/shop_industry/shop_industry_edit_controller.h"
+#include "features/staff/shop_industry/shop_industry_roles_controller.h"
 
 #include "core/net/net_test_doubles.h"
 #include "peer/admin_peer.h"
@@ -26,7 +27,8 @@ protected:
     void SetUp() override {
         TransportFixture::SetUp();
         staff.setStaff(kStaff, {});
-        for (const char* p : {"/admin/shop/industry/get", "/admin/shop/industry/save", "/admin/shop/industry/state"}) {
+        for (const char* p : {"/admin/shop/industry/get", "/admin/shop/industry/save", "/admin/shop/industry/state",
+                              "/admin/shop/industry/roles_save"}) {
             const QString path = QString::fromLatin1(p);
             peer.on(QStringLiteral("/api/v1") + path, [this, path](const peer::PeerRequest& r) {
                 const Json body = Json::parse(FakeSealer::open(r.body, FakeSession::kKey).toStdString());
@@ -199,6 +201,43 @@ TEST_F(ShopIndustryEditControllerTest, BackWithUnsavedEditsAsksBeforeClosing) {
     leaveAnswer = true;
     await(e.leave());
     EXPECT_EQ(result, false);
+}
+
+TEST_F(ShopIndustryEditControllerTest, RolePresetsAreCheckedThenSavedWithTheTemplatesVersion) {
+    const QString id = seeded();
+    ShopIndustryEditController& e = open(id);
+    std::optional<std::optional<QString>> closed;
+    ShopIndustryRolesDeps d;
+    d.detail = e.loaded();
+    d.api = api;
+    d.done = [&](std::optional<QString> version) { closed = version; };
+    ShopIndustryRolesController roles(std::move(d));
+    EXPECT_FALSE(roles.dirty());
+
+    roles.add(QStringLiteral("Barista"));
+    EXPECT_EQ(roles.error(), "shoplib_role_err_key");
+    roles.add(QStringLiteral(" barista "));
+    EXPECT_TRUE(roles.error().isEmpty());
+    ASSERT_EQ(roles.roles().size(), 3);
+    EXPECT_EQ(roles.roles()[1].preset, "barista");
+    roles.tick(1, QStringLiteral("withdraw"), true);
+    EXPECT_TRUE(roles.roles()[1].perms.contains("finance"));
+
+    roles.tick(2, QStringLiteral("finance"), false);
+    roles.tick(2, QStringLiteral("withdraw"), false);
+    await(roles.save());
+    EXPECT_EQ(roles.error(), "shoplib_role_err_perms");
+    EXPECT_TRUE(server.bodies["/admin/shop/industry/roles_save"].isEmpty());
+    roles.remove(2);  // a fixed preset stays
+    ASSERT_EQ(roles.roles().size(), 3);
+
+    roles.tick(2, QStringLiteral("finance"), true);
+    await(roles.save());
+    ASSERT_TRUE(closed.has_value());
+    EXPECT_EQ(*closed, QString::number(server.staffed(id)->version));
+    ASSERT_EQ(server.staffed(id)->roles.size(), 3u);
+    EXPECT_EQ(server.staffed(id)->roles[1]["preset"], "barista");
+    EXPECT_EQ(server.staffed(id)->roles[2]["seq"], 2);
 }
 
 }  // namespace shop_industry_edit_controller_test_detail

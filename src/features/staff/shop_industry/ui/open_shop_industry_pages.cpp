@@ -4,6 +4,7 @@
 #include "core/ready_task.h"
 #include "core/translator.h"
 #include "features/staff/shop_industry/ui/shop_industry_edit_view.h"
+#include "features/staff/shop_industry/ui/shop_industry_roles_view.h"
 #include "routing/navigation.h"
 #include "routing/root_navigator.h"
 #include "widgets/ui/app_back_guard.h"
@@ -63,6 +64,42 @@ QCoro::Task<bool> confirmDelete() {
     return confirmDialog(std::move(a));
 }
 
+// The role presets page; the new version once they were saved.
+QCoro::Task<std::optional<QString>> openRoles(std::shared_ptr<ShopLibraryAdminApi> api, AdminIndustryDetail detail) {
+    RootNavigator* nav = rootNavigator();
+    if (!nav || !api) return readyTask(std::optional<QString>());
+    ShopIndustryRolesDeps deps;
+    deps.detail = std::move(detail);
+    deps.api = std::move(api);
+    deps.confirmLeave = &confirmLeave;
+    auto* controller = new ShopIndustryRolesController(std::move(deps));
+    QPointer<ShopIndustryRolesController> edit = controller;
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("shoplib_roles_page"));
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(0, 0, 0, 0);
+    controller->onInit();
+    box->addWidget(new ShopIndustryRolesView(controller, page));
+    QPointer<QWidget> shown = page;
+    controller->setDone([nav, shown](std::optional<QString> version) {
+        if (shown && shown->isVisible()) nav->pop(std::any(std::move(version)));
+    });
+    new AppBackGuard(
+        page, [] { return true; },
+        [edit] {
+            if (edit) edit->launch(edit->leave());
+        });
+    QObject::connect(page, &QObject::destroyed, controller, [controller] {
+        controller->setDone({});
+        controller->onClose();
+        controller->deleteLater();
+    });
+    return mapTask(nav->pushPlain(QStringLiteral("shoplib_industry_roles"), {}, page, {}), [](std::any answer) {
+        if (const auto* version = std::any_cast<std::optional<QString>>(&answer)) return *version;
+        return std::optional<QString>();
+    });
+}
+
 }  // namespace open_shop_industry_pages_detail
 
 QCoro::Task<bool> openShopIndustryTemplate(std::shared_ptr<ShopLibraryAdminApi> api, QString industryid) {
@@ -75,6 +112,7 @@ QCoro::Task<bool> openShopIndustryTemplate(std::shared_ptr<ShopLibraryAdminApi> 
     deps.askDirty = &d::askDirty;
     deps.confirmLeave = &d::confirmLeave;
     deps.confirmDelete = &d::confirmDelete;
+    deps.openRoles = [api = deps.api](AdminIndustryDetail detail) { return d::openRoles(api, std::move(detail)); };
     auto* controller = new ShopIndustryEditController(std::move(deps));
     QPointer<ShopIndustryEditController> edit = controller;
 

@@ -2,6 +2,7 @@
 // over the templates' test server: a new template and a saved one whose save
 // was refused with its problems. Pictures go to ZK_TEST_SHOTS when set.
 #include "features/staff/shop_industry/ui/shop_industry_edit_view.h"
+#include "features/staff/shop_industry/ui/shop_industry_roles_view.h"
 
 #include "core/kv_box.h"
 #include "core/net/net_test_doubles.h"
@@ -16,6 +17,7 @@
 #include "themes/themes.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -148,6 +150,44 @@ TEST_F(ShopIndustryEditViewTest, TypingReachesTheControllerAndARefusedSaveListsI
     ASSERT_TRUE(spinUntil([&] { return child<QWidget>(QStringLiteral("shoplib_ind_problems")) != nullptr; }));
     EXPECT_EQ(child<QLineEdit>(QStringLiteral("shoplib_ind_lock"))->text(), "30");
     shot(QStringLiteral("industry-problems"));
+}
+
+TEST_F(ShopIndustryEditViewTest, TickingWithdrawOnTheRolesPageTicksFinance) {
+    peer::PeerSession session;
+    session.sn = kStaff;
+    const Json made = server.answer(QStringLiteral("/admin/shop/industry/save"),
+                                    Json{{"industryid", "0"}, {"version", "0"}, {"code", "florist"},
+                                         {"name", {{"zh", "花店"}}}, {"doc", Json::object()}},
+                                    session)
+                          .map;
+    ShopIndustryEditController& e = show(jsonText(made["value"]["industryid"]));
+    ShopIndustryRolesDeps d;
+    d.detail = e.loaded();
+    d.api = api;
+    ShopIndustryRolesController roles(std::move(d));
+    roles.add(QStringLiteral("barista"));
+    ShopIndustryRolesView page(&roles);
+    page.resize(420, 900);
+    page.show();
+    QApplication::processEvents();
+    auto box = [&](const QString& name) {
+        QApplication::processEvents();
+        QCheckBox* found = nullptr;
+        for (QCheckBox* b : page.findChildren<QCheckBox*>(name))
+            if (b->isVisible()) found = b;
+        return found;
+    };
+    ASSERT_NE(box(QStringLiteral("shoplib_role_barista_withdraw")), nullptr);
+    box(QStringLiteral("shoplib_role_barista_withdraw"))->setChecked(true);
+    ASSERT_TRUE(spinUntil([&] {
+        QCheckBox* finance = box(QStringLiteral("shoplib_role_barista_finance"));
+        return finance && finance->isChecked();
+    }));
+    auto* scroll = page.findChild<QScrollArea*>(QStringLiteral("shoplib_roles_form"));
+    ASSERT_NE(scroll, nullptr);
+    page.resize(420, scroll->widget()->sizeHint().height() + 160);
+    QApplication::processEvents();
+    EXPECT_TRUE(page.grab().save(shotPath(QStringLiteral("industry-roles"))));
 }
 
 }  // namespace shop_industry_edit_view_test_detail
