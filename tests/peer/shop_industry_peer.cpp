@@ -220,7 +220,7 @@ SealedReply ShopIndustryPeer::write(const QString& path, const Json& body, const
 
 SealedReply ShopIndustryPeer::save(const Json& body) {
     namespace d = shop_industry_peer_detail;
-    static const QRegularExpression codeRe(QStringLiteral("^[a-z0-9_]{2,32}$"));
+    static const QRegularExpression codeRe(QRegularExpression::anchoredPattern(QStringLiteral("[a-z0-9_]{2,32}")));
     const QString id = d::text(body, "industryid");
     const bool fresh = id.isEmpty() || id == QLatin1String("0");
     Staffed* t = fresh ? nullptr : find(id);
