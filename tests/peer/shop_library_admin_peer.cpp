@@ -541,6 +541,7 @@ SealedReply ShopLibraryAdminPeer::answer(const QString& path, const Json& raw, c
     if (path == QLatin1String("/admin/shop/clone/cancel") || path == QLatin1String("/admin/shop/clone/retry"))
         return write(path, body, sn, [this, path, body] { return cloneWrite(path, body); });
     if (path == QLatin1String("/admin/shop/industry/list")) {
+        if (industryRows) return SealedReply::success(Json{{"items", industryRows()}, {"next", ""}});
         Json items = Json::array();
         for (const ClonePeer::Template& t : std::as_const(m_clones->templates)) {
             Json row = m_clones->briefOf(t);

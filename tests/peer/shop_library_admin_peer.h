@@ -21,6 +21,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace zk::peer {
 
 class AdminPeer;
@@ -51,6 +53,8 @@ public:
 
     // Another staff member saves the entry first: the next write to it meets a newer version.
     void anotherStaffSavesFirst(const QString& catalogid) { m_savedFirst.insert(catalogid); }
+    // The staff's template list rows when another peer keeps the staff side of the templates.
+    std::function<Json()> industryRows;
     QHash<QString, QList<Json>> bodies;  // every request body by path, as it came
     // Who submitted an entry (catalogid -> sn): they are refused its read for review.
     QHash<QString, QString> submitters;

@@ -70,6 +70,7 @@
 #include "peer/shop_dispute_admin_peer.h"
 #include "peer/shop_ops_peer.h"
 #include "peer/shop_admin_peer.h"
+#include "peer/shop_industry_peer.h"
 #include "peer/shop_library_admin_peer.h"
 #include "peer/shop_staff_peer.h"
 #include "peer/staff_key_peer.h"
@@ -721,6 +722,10 @@ int main(int argc, char** argv) {
     // The platform library: the shared catalogue's entries and submissions, clone jobs and industry templates.
     zk::peer::ShopLibraryAdminPeer shopLibrary(&admin, &plans, &shop.catalog, &shop.clones, &shop.media);
     shopLibrary.install(peer);
+    // The staff side of the industry templates: whole documents, listing for merchants, imports from stores.
+    zk::peer::ShopIndustryPeer shopIndustry(&admin, &plans, &shop, &shop.clones);
+    shopIndustry.install(peer);
+    shopLibrary.industryRows = [&shopIndustry] { return shopIndustry.rows(); };
     // The stores' business licences, their photographs checked against the file area.
     zk::peer::ShopLicensePeer licenses(&shop.merchant.ownerSn, &files);
     licenses.install(peer);
@@ -1008,6 +1013,7 @@ int main(int argc, char** argv) {
                 }
             }
             for (const QString& line : shopLibrary.seedDemo()) QTextStream(stdout) << line << '\n';
+            for (const QString& line : shopIndustry.seedDemo()) QTextStream(stdout) << line << '\n';
             const QString qrName = QStringLiteral("opsqr"), qrPassword = QStringLiteral("Opsqr#2026");
             const QString qrSn = accounts.addAccount(qrName, QCoro::waitFor(zk::peer::AccountPeer::verifierOf(qrPassword)));
             admin.setStaff(qrSn, {});

@@ -11,6 +11,7 @@
 #include "app/startup/ui/register_shop_ops_export_ui.h"
 #include "app/startup/ui/register_shop_admin_ui.h"
 #include "app/startup/ui/register_admin_console_ui.h"
+#include "app/startup/ui/register_shop_industry_ui.h"
 #include "app/startup/ui/register_shop_library_admin_ui.h"
 #include "app/startup/ui/register_shop_library_editor_ui.h"
 #include "services/staff/shop_admin/shop_library_pages.h"
@@ -610,6 +611,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerShopLibraryAdminUi(ShopLibraryAdminUiDeps{app.appData.sysadmin, app.shop, &libraryPages});
     // The catalogue entry editor, as the library page and other consoles open it.
     registerShopLibraryEditorUi(libraryPages, ShopLibraryEditorUiDeps{app.appData.sysadmin, &extensions.stepUp, app.shop, app.appData.dicts});
+    // The industry template editor the library's industry tab opens.
+    registerShopIndustryUi(ShopIndustryUiDeps{app.appData.sysadmin, &extensions.stepUp, &libraryPages});
     // The store moderation list and a store's detail.
     registerShopModerationUi(
         ShopModerationUiDeps{session.http, app.appData.sysadmin, &extensions.stepUp, app.shop, &libraryPages});

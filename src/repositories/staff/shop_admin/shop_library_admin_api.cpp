@@ -83,6 +83,31 @@ QCoro::Task<bool> ShopLibraryAdminApi::industrySort(QStringList ids) {
     co_return reply.has_value();
 }
 
+QCoro::Task<AdminIndustryDetail> ShopLibraryAdminApi::industryGet(QString industryid) {
+    co_return AdminIndustryDetail::fromJson(co_await read(
+        QStringLiteral("/admin/shop/industry/get"), shop_library_admin_api_detail::idBody("industryid", industryid)));
+}
+
+QCoro::Task<std::optional<Json>> ShopLibraryAdminApi::industrySave(AdminIndustryDetail detail, OnFail onFail) {
+    co_return co_await write(QStringLiteral("/admin/shop/industry/save"), detail.saveBody(), std::move(onFail));
+}
+
+QCoro::Task<std::optional<Json>> ShopLibraryAdminApi::industryState(QString industryid, QString version, QString op,
+                                                                    OnFail onFail) {
+    Json body = shop_library_admin_api_detail::idBody("industryid", industryid);
+    body["version"] = toStd(version);
+    body["op"] = toStd(op);
+    co_return co_await write(QStringLiteral("/admin/shop/industry/state"), std::move(body), std::move(onFail));
+}
+
+QCoro::Task<std::optional<Json>> ShopLibraryAdminApi::industryRoles(QString industryid, QString version,
+                                                                    QList<ShopTplRole> roles, OnFail onFail) {
+    Json body = shop_library_admin_api_detail::idBody("industryid", industryid);
+    body["version"] = toStd(version);
+    body["roles"] = shopTplRolesBody(roles);
+    co_return co_await write(QStringLiteral("/admin/shop/industry/roles_save"), std::move(body), std::move(onFail));
+}
+
 QCoro::Task<std::optional<QString>> ShopLibraryAdminApi::importStore(QString merchantid, QMap<QString, bool> parts,
                                                                      OnFail onFail) {
     namespace rd = shop_library_admin_api_detail::rd;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "models/staff/shop_admin/shop_industry_doc.h"
 #include "models/staff/shop_admin/shop_library_records.h"
 #include "repositories/staff/shop_admin/shop_admin_api.h"
 
@@ -43,6 +44,15 @@ public:
 
     QCoro::Task<QList<AdminIndustryRow>> industryList();
     QCoro::Task<bool> industrySort(QStringList ids);
+    QCoro::Task<AdminIndustryDetail> industryGet(QString industryid);
+    // The answer map names the saved template's "industryid".
+    QCoro::Task<std::optional<Json>> industrySave(AdminIndustryDetail detail, OnFail onFail = {});
+    // op: "list", "unlist" or "delete".
+    QCoro::Task<std::optional<Json>> industryState(QString industryid, QString version, QString op,
+                                                   OnFail onFail = {});
+    // The presets go numbered in list order; the answer map names the new "version".
+    QCoro::Task<std::optional<Json>> industryRoles(QString industryid, QString version, QList<ShopTplRole> roles,
+                                                   OnFail onFail = {});
     // The import job's id; none when the write did not go through or named no job.
     QCoro::Task<std::optional<QString>> importStore(QString merchantid, QMap<QString, bool> parts, OnFail onFail = {});
     QCoro::Task<AdminCloneJob> importStatus(QString jobid);

@@ -167,6 +167,62 @@ TEST(ShopLibraryAdminApi, ImportSendsAllThirteenPartsInOrderAndNeedsAJobId) {
               R"("ship_tpls":false,"stocks":false,"pricelists":false,"price_rules":false,"visibility":false}})");
 }
 
+TEST(ShopLibraryAdminApi, IndustryCallsReadSilentlyAndWriteThroughTheStepUp) {
+    auto s = std::make_shared<Script>();
+    ShopLibraryAdminApi api = apiOf(s);
+    s->reply = Json::parse(R"({"industryid": "31", "version": "v2", "code": "cafe", "doc": {"v": "s1", "x": 1}})");
+    AdminIndustryDetail d = test::await(api.industryGet(QStringLiteral("31")));
+    EXPECT_EQ(d.version, "v2");
+    EXPECT_EQ(s->calls.last().path, "/admin/shop/industry/get");
+    EXPECT_EQ(s->calls.last().body.dump(), R"({"industryid":"31"})");
+    EXPECT_TRUE(s->calls.last().silent);
+
+    d.code = " cafe2 ";
+    s->written = Json::parse(R"({"industryid": "31"})");
+    EXPECT_EQ(test::await(api.industrySave(d)), s->written);
+    EXPECT_TRUE(s->calls.last().stepUp);
+    EXPECT_EQ(s->calls.last().path, "/admin/shop/industry/save");
+    EXPECT_EQ(s->calls.last().body.dump(),
+              R"({"industryid":"31","version":"v2","code":"cafe2","name":{"zh":"","en":"","ms":""},)"
+              R"("intro":{"zh":"","en":"","ms":""},"categories":[],"doc":{"v":"s1","x":1}})");
+
+    QString failed;
+    s->written.reset();
+    const auto stateReply = test::await(api.industryState(
+        QStringLiteral("31"), QStringLiteral("v2"), QStringLiteral("unlist"),
+        [&](const Result& r) { failed = r.key(); }));
+    EXPECT_FALSE(stateReply.has_value());
+    EXPECT_EQ(failed, "shop.conflict");
+    EXPECT_EQ(s->calls.last().body.dump(), R"({"industryid":"31","version":"v2","op":"unlist"})");
+
+    s->reply = Json("not a map");
+    EXPECT_TRUE(test::await(api.industryGet(QStringLiteral("9"))).isNew());
+    s->readFails = true;
+    EXPECT_THROW(test::await(api.industryGet(QStringLiteral("9"))), ShopAdminError);
+}
+
+TEST(ShopLibraryAdminApi, RolePresetsAreSentNumberedInListOrder) {
+    auto s = std::make_shared<Script>();
+    ShopLibraryAdminApi api = apiOf(s);
+    QList<ShopTplRole> roles;
+    for (const auto& [preset, seq] : {std::pair{"finance", 5}, {"manager", 2}, {"barista", 9}}) {
+        ShopTplRole r;
+        r.preset = preset;
+        r.perms = {QStringLiteral("withdraw"), QStringLiteral("bogus"), QStringLiteral("product")};
+        r.seq = seq;
+        roles.append(r);
+    }
+    s->written = Json::parse(R"({"version": "v3"})");
+    EXPECT_EQ(test::await(api.industryRoles(QStringLiteral("31"), QStringLiteral("v2"), roles)), s->written);
+    EXPECT_EQ(s->calls.last().path, "/admin/shop/industry/roles_save");
+    const Json& sent = s->calls.last().body;
+    EXPECT_EQ(sent["industryid"], "31");
+    EXPECT_EQ(sent["version"], "v2");
+    ASSERT_EQ(sent["roles"].size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(sent["roles"][size_t(i)]["seq"], i);
+    EXPECT_EQ(sent["roles"][0].dump(), R"({"preset":"finance","perms":["product","withdraw"],"name":null,"seq":0})");
+}
+
 TEST(ShopLibraryAdminApi, SigningSendsAtMostFiftyKeysAndReadsExpiriesLeniently) {
     auto s = std::make_shared<Script>();
     ShopLibraryAdminApi api = apiOf(s);

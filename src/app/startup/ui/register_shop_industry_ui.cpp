@@ -1,0 +1,43 @@
+#include "app/startup/ui/register_shop_industry_ui.h"
+
+#include "features/staff/shop_industry/ui/open_shop_industry_pages.h"
+#include "page_parts/account/step_up/step_up_parts.h"
+#include "repositories/staff/admin/sysadmin_repository.h"
+#include "services/account/step_up/staff_step_up.h"
+#include "services/staff/shop_admin/shop_library_pages.h"
+
+#include <memory>
+
+namespace zk {
+
+namespace register_shop_industry_ui_detail {
+
+// A free coroutine: its frame keeps its own copies, not a closure's.
+QCoro::Task<Result> postVia(SysadminRepository* repository, QString path, Json body, bool silent) {
+    if (!repository) co_return Result();
+    co_return co_await repository->post(std::move(path), std::move(body), silent);
+}
+
+std::shared_ptr<ShopLibraryAdminApi> apiOver(SysadminRepository* sysadmin, const StepUpParts* stepUp) {
+    auto post = [sysadmin](QString path, Json body, bool silent) {
+        return postVia(sysadmin, std::move(path), std::move(body), silent);
+    };
+    auto run = [sysadmin, stepUp](QString path, Json body, ShopLibraryAdminApi::OnFail onFail) {
+        return runStepUp(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, std::move(path), std::move(body),
+                         std::move(onFail));
+    };
+    return std::make_shared<ShopLibraryAdminApi>(std::move(post), std::move(run));
+}
+
+}  // namespace register_shop_industry_ui_detail
+
+void registerShopIndustryUi(ShopIndustryUiDeps deps) {
+    if (!deps.pages || !deps.sysadmin) return;
+    SysadminRepository* sysadmin = deps.sysadmin;
+    const StepUpParts* stepUp = deps.stepUp;
+    deps.pages->openIndustryTemplate = [sysadmin, stepUp](QString industryid) {
+        return openShopIndustryTemplate(register_shop_industry_ui_detail::apiOver(sysadmin, stepUp), std::move(industryid));
+    };
+}
+
+}  // namespace zk

@@ -1,0 +1,245 @@
+// The template editor against the templates' test server through the real
+// transport: a new template saved becomes the one reopened, refused saves
+// keep the form, a conflict reloads, and a state change with unsaved edits
+// asks first.
+#include "features/staff/shop_industry/shop_industry_edit_controller.h"
+#include "features/staff/shop_industry/shop_industry_roles_controller.h"
+
+#include "core/net/net_test_doubles.h"
+#include "peer/admin_peer.h"
+#include "peer/shop_industry_peer.h"
+#include "peer/shop_peer.h"
+#include "repositories/staff/admin/sysadmin_repository.h"
+#include "services/staff/shop_admin/shop_industry_rules.h"
+#include "services/staff/shop_admin/shop_library_client.h"
+#include "support/test_util.h"
+
+#include <gtest/gtest.h>
+
+namespace zk::test {
+
+namespace shop_industry_edit_controller_test_detail {
+
+const QString kStaff = QStringLiteral("100000000000000021");
+
+class ShopIndustryEditControllerTest : public TransportFixture {
+protected:
+    void SetUp() override {
+        TransportFixture::SetUp();
+        staff.setStaff(kStaff, {});
+        for (const char* p : {"/admin/shop/industry/get", "/admin/shop/industry/save", "/admin/shop/industry/state",
+                              "/admin/shop/industry/roles_save"}) {
+            const QString path = QString::fromLatin1(p);
+            peer.on(QStringLiteral("/api/v1") + path, [this, path](const peer::PeerRequest& r) {
+                const Json body = Json::parse(FakeSealer::open(r.body, FakeSession::kKey).toStdString());
+                peer::PeerSession s;
+                s.sn = kStaff;
+                return sealedJsonReply(server.answer(path, body, s).map);
+            });
+        }
+        sysadmin = std::make_unique<SysadminRepository>(provider.get());
+        api = std::make_shared<ShopLibraryAdminApi>(shopLibraryAdminApiOver(sysadmin.get(), nullptr));
+    }
+    void TearDown() override {
+        editor.reset();
+        api.reset();
+        sysadmin.reset();
+        TransportFixture::TearDown();
+    }
+    ShopIndustryEditController& open(const QString& id) {
+        ShopIndustryEditDeps d;
+        d.industryid = id;
+        d.api = api;
+        d.askDirty = [this]() -> QCoro::Task<std::optional<ShopLibDirty>> {
+            ++asked;
+            co_return dirtyAnswer;
+        };
+        d.confirmLeave = [this]() -> QCoro::Task<bool> {
+            ++asked;
+            co_return leaveAnswer;
+        };
+        d.confirmDelete = []() -> QCoro::Task<bool> { co_return true; };
+        d.done = [this](bool wrote) { result = wrote; };
+        editor = std::make_unique<ShopIndustryEditController>(std::move(d));
+        if (id.isEmpty()) editor->onInit();
+        else await(editor->load());
+        return *editor;
+    }
+    QString seeded() {
+        ShopIndustryEditController& e = open({});
+        e.setCode(QStringLiteral("florist"));
+        e.setName(ShopLabels({{"zh", "花店"}}));
+        await(e.save());
+        return e.industryid();
+    }
+
+    peer::ShopPeer shop;
+    peer::AdminPeer staff;
+    peer::ShopIndustryPeer server{&staff, nullptr, &shop, &shop.clones};
+    std::unique_ptr<SysadminRepository> sysadmin;
+    std::shared_ptr<ShopLibraryAdminApi> api;
+    std::unique_ptr<ShopIndustryEditController> editor;
+    std::optional<ShopLibDirty> dirtyAnswer;
+    bool leaveAnswer = false;
+    int asked = 0;
+    std::optional<bool> result;
+};
+
+TEST_F(ShopIndustryEditControllerTest, ANewTemplateSavedBecomesTheOneShownAndReopened) {
+    ShopIndustryEditController& e = open({});
+    EXPECT_TRUE(e.isNew());
+    EXPECT_EQ(e.partRows().size(), 7);  // no roles before the first save
+    e.setCode(QStringLiteral(" florist "));
+    e.setName(ShopLabels({{"zh", "花店"}, {"en", "Florist"}}));
+    shopSectionAdd(e.doc(), -1, ShopLabels({{"zh", "花束"}}));
+    e.touch();
+    EXPECT_TRUE(e.dirty());
+    await(e.save());
+    ASSERT_EQ(server.bodies["/admin/shop/industry/save"].size(), 1);
+    EXPECT_EQ(server.bodies["/admin/shop/industry/save"][0]["industryid"], "0");
+    EXPECT_FALSE(e.isNew());
+    EXPECT_FALSE(e.dirty());
+    EXPECT_EQ(e.titleText(), QStringLiteral("花店"));
+    EXPECT_EQ(e.partRows().last().part, "roles");
+    EXPECT_EQ(e.partRows()[1].params.value("n"), "1");
+
+    const QString id = e.industryid();
+    ShopIndustryEditController& again = open(id);
+    EXPECT_EQ(again.code(), "florist");
+    EXPECT_EQ(shopSectionCount(again.doc()), 1);
+    await(again.leave());
+    EXPECT_EQ(result, false);  // nothing written in this visit
+    EXPECT_EQ(asked, 0);
+}
+
+TEST_F(ShopIndustryEditControllerTest, RefusedInputSendsNothingAndKeepsTheForm) {
+    const QString id = seeded();
+    ShopIndustryEditController& e = open(id);
+    const int sent = server.bodies["/admin/shop/industry/save"].size();
+    struct Case {
+        const char* code;
+        const char* lock;
+        const char* key;
+    };
+    for (const Case& c : {Case{"A", "15", "shoplib_ind_err_code"}, {"flo-rist", "15", "shoplib_ind_err_code"},
+                          {"florist", "abc", "shoplib_ind_err_lock"}, {"florist", "", "shoplib_ind_err_lock"}}) {
+        e.setCode(c.code);
+        e.setLock(c.lock);
+        await(e.save());
+        EXPECT_EQ(e.formError(), c.key) << c.code << "/" << c.lock;
+        EXPECT_TRUE(e.dirty());
+    }
+    EXPECT_EQ(e.setting("lock_minutes"), 0);
+    EXPECT_EQ(server.bodies["/admin/shop/industry/save"].size(), sent);
+
+    e.setLock(QStringLiteral(" 20 "));
+    Json problems = Json::array();
+    for (int i = 0; i < 10; ++i) problems.push_back(Json{{"path", "p" + std::to_string(i)}, {"key", "shop.bad_price"}});
+    server.refuseNextSave = problems;
+    await(e.save());
+    ASSERT_TRUE(spinUntil([&] { return e.work().problems.size() == 10; }));
+    EXPECT_EQ(e.problemLines().size(), 8);
+    EXPECT_EQ(e.problemLines().first(), QStringLiteral("p0：shop.bad_price"));
+    EXPECT_TRUE(e.dirty());
+    EXPECT_FALSE(e.busy());
+}
+
+TEST_F(ShopIndustryEditControllerTest, AConflictReloadsTheServersCopy) {
+    const QString id = seeded();
+    ShopIndustryEditController& e = open(id);
+    e.setCode(QStringLiteral("florist_mine"));
+    server.anotherStaffSavesFirst(id);
+    await(e.save());
+    // The reload was launched by the failure; wait for its reply.
+    ASSERT_TRUE(spinUntil([&] { return !e.dirty(); }));
+    EXPECT_EQ(e.code(), "florist");
+    EXPECT_EQ(e.loaded().version, QString::number(server.staffed(id)->version));
+}
+
+TEST_F(ShopIndustryEditControllerTest, AStateChangeWithUnsavedEditsAsksAndDiscardSendsTheLoadedVersion) {
+    const QString id = seeded();
+    ShopIndustryEditController& e = open(id);
+    const QString loadedVersion = e.loaded().version;
+    await(e.changeState(QStringLiteral("list")));
+    ASSERT_EQ(server.staffed(id)->state, 2);
+    const QString listedVersion = e.loaded().version;
+    EXPECT_NE(listedVersion, loadedVersion);
+    EXPECT_EQ(asked, 0);
+
+    e.setCode(QStringLiteral("florist_edit"));
+    dirtyAnswer.reset();  // no answer: stay
+    await(e.changeState(QStringLiteral("unlist")));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(server.staffed(id)->state, 2);
+
+    dirtyAnswer = ShopLibDirty::discard;
+    await(e.changeState(QStringLiteral("unlist")));
+    EXPECT_EQ(server.bodies["/admin/shop/industry/state"].last()["version"], toStd(listedVersion));
+    EXPECT_EQ(server.staffed(id)->state, 3);
+    EXPECT_EQ(server.staffed(id)->code, "florist");
+    EXPECT_EQ(e.code(), "florist");
+    EXPECT_FALSE(e.dirty());
+
+    e.setCode(QStringLiteral("florist_two"));
+    dirtyAnswer = ShopLibDirty::save;
+    await(e.changeState(QStringLiteral("list")));
+    EXPECT_EQ(server.staffed(id)->code, "florist_two");
+    EXPECT_EQ(server.staffed(id)->state, 2);
+
+    await(e.changeState(QStringLiteral("delete")));
+    EXPECT_EQ(result, true);
+    EXPECT_EQ(server.staffed(id), nullptr);
+}
+
+TEST_F(ShopIndustryEditControllerTest, BackWithUnsavedEditsAsksBeforeClosing) {
+    const QString id = seeded();
+    ShopIndustryEditController& e = open(id);
+    e.setSetting("modes", 2);
+    await(e.leave());
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(result.has_value());
+    leaveAnswer = true;
+    await(e.leave());
+    EXPECT_EQ(result, false);
+}
+
+TEST_F(ShopIndustryEditControllerTest, RolePresetsAreCheckedThenSavedWithTheTemplatesVersion) {
+    const QString id = seeded();
+    ShopIndustryEditController& e = open(id);
+    std::optional<std::optional<QString>> closed;
+    ShopIndustryRolesDeps d;
+    d.detail = e.loaded();
+    d.api = api;
+    d.done = [&](std::optional<QString> version) { closed = version; };
+    ShopIndustryRolesController roles(std::move(d));
+    EXPECT_FALSE(roles.dirty());
+
+    roles.add(QStringLiteral("Barista"));
+    EXPECT_EQ(roles.error(), "shoplib_role_err_key");
+    roles.add(QStringLiteral(" barista "));
+    EXPECT_TRUE(roles.error().isEmpty());
+    ASSERT_EQ(roles.roles().size(), 3);
+    EXPECT_EQ(roles.roles()[1].preset, "barista");
+    roles.tick(1, QStringLiteral("withdraw"), true);
+    EXPECT_TRUE(roles.roles()[1].perms.contains("finance"));
+
+    roles.tick(2, QStringLiteral("finance"), false);
+    roles.tick(2, QStringLiteral("withdraw"), false);
+    await(roles.save());
+    EXPECT_EQ(roles.error(), "shoplib_role_err_perms");
+    EXPECT_TRUE(server.bodies["/admin/shop/industry/roles_save"].isEmpty());
+    roles.remove(2);  // a fixed preset stays
+    ASSERT_EQ(roles.roles().size(), 3);
+
+    roles.tick(2, QStringLiteral("finance"), true);
+    await(roles.save());
+    ASSERT_TRUE(closed.has_value());
+    EXPECT_EQ(*closed, QString::number(server.staffed(id)->version));
+    ASSERT_EQ(server.staffed(id)->roles.size(), 3u);
+    EXPECT_EQ(server.staffed(id)->roles[1]["preset"], "barista");
+    EXPECT_EQ(server.staffed(id)->roles[2]["seq"], 2);
+}
+
+}  // namespace shop_industry_edit_controller_test_detail
+
+}  // namespace zk::test
