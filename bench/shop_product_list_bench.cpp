@@ -77,7 +77,8 @@ void appendPages(benchmark::State& state, bool draw) {
         return;
     }
     auto* rows = scroll->widget()->findChild<zk::AppRowColumn*>();
-    QWidget* firstRow = view->findChild<QWidget*>(QStringLiteral("shop_product_row_800000"));
+    // The first product's place in the list (its row is made only near the view).
+    QWidget* firstRow = view->findChild<QWidget*>(QStringLiteral("shop_product_slot_800000"));
     const auto frame = [&] {
         QCoreApplication::sendPostedEvents();  // what the new rows posted, as the frame delivers it
         scroll->widget()->layout()->activate();
@@ -103,7 +104,8 @@ void appendPages(benchmark::State& state, bool draw) {
         state.ResumeTiming();
     }
     if (list->state().get().page->items.size() != shown + kPage * appended) state.SkipWithError("pages not appended");
-    if (view->findChild<QWidget*>(QStringLiteral("shop_product_row_800000")) != firstRow) state.SkipWithError("rows drawn again");
+    if (!firstRow || view->findChild<QWidget*>(QStringLiteral("shop_product_slot_800000")) != firstRow)
+        state.SkipWithError("rows drawn again");
     if (rows && appended > 0) state.counters["measures/append"] = double(rows->measures() - measuredBefore) / appended;
     view->hide();
     view.reset();

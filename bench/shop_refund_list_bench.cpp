@@ -84,12 +84,15 @@ void BM_PageAppendedWithFrame(benchmark::State& state) {
     frame();
     QWidget* firstRow = rows->rowAt(0);
     const qsizetype before = list->state().get().items.size();
+    const qint64 measuredBefore = rows->measures();
+    qint64 firstMeasures = 0;
     int appended = 0;
     for (auto _ : state) {
         toEnd();  // "more", answered at once: appended, its tiles built
         frame();
-        ++appended;
+        if (++appended == 1) firstMeasures = rows->measures() - measuredBefore;
     }
+    state.counters["measures/first append"] = double(firstMeasures);
     if (list->state().get().items.size() != before + kPage * appended) state.SkipWithError("pages not appended");
     if (rows->rowAt(0) != firstRow) state.SkipWithError("tiles built again");
     view->hide();

@@ -85,10 +85,24 @@ int AppRowColumn::measure(QWidget* row) {
 }
 
 void AppRowColumn::relayAll() {
+    // The rows are not settled here: each request taken out walks the thread's
+    // queue, and a long list's first show has some queued for every row. Their
+    // layouts are made current first, at the column's width, and then asked:
+    // a request queued before then finds its layout current when it comes and
+    // leaves the height just measured in the layout's cache, so asking the row
+    // again costs no text laid out anew (a layout made current drops its
+    // cache, so the other order would lay every row out twice more). A change
+    // after this queues a request, or joins the one queued, and is measured.
+    const bool was = std::exchange(m_updating, true);
+    for (QWidget* row : std::as_const(m_rows)) {
+        QLayout* layout = row->layout();
+        if (!layout || app_row_column_detail::hiddenRow(row)) continue;
+        if (row->width() != m_width) row->resize(m_width, std::max(1, row->height()));
+        layout->activate();
+    }
+    m_updating = was;
     measureAll();
     placeAll();
-    // The rows are not settled here: each request taken out walks the thread's
-    // queue, and a long list's first show has some queued for every row.
     grown();
 }
 

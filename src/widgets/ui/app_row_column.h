@@ -56,6 +56,8 @@ public:
     void clear() { removeRows(0, count()); }
     // The top of a row within the column.
     int rowTop(int i) const { return m_index.topOf(i); }
+    // The row that holds y within the column (count() below the last).
+    int indexAt(int y) const { return m_index.rowAt(y); }
     // How many times a row's height was asked (tests and benchmarks).
     qint64 measures() const { return m_measures; }
     // Rows a block holds: a new block starts after kBlock rows, a block past twice that is split.

@@ -66,6 +66,16 @@ protected:
             if (box->objectName().startsWith(QLatin1String("shop_product_check_")) && box->isVisible() && box->isChecked()) ++n;
         return n;
     }
+    // The list's rows are made near the view only: every tick shown is ticked, and the bar counts n selected.
+    bool allTicked(int n) {
+        int shown = 0;
+        for (QCheckBox* box : window->findChildren<QCheckBox*>())
+            if (box->objectName().startsWith(QLatin1String("shop_product_check_")) && box->isVisible()) ++shown;
+        const QString title = zk::tr(QStringLiteral("shopsel_selected_n"), {{QStringLiteral("n"), QString::number(n)}});
+        const QList<AppbarWidget*> bars = window->findChildren<AppbarWidget*>();
+        const bool counted = std::any_of(bars.begin(), bars.end(), [&](AppbarWidget* b) { return b->isVisible() && b->titleText() == title; });
+        return shown > 0 && checked() == shown && counted;
+    }
 };
 
 TEST_F(ShopProductBatchWiringTest, ARefusedDragMovePutsTheRowBack) {
@@ -134,18 +144,18 @@ TEST_F(ShopProductBatchWiringTest, WritingTooOftenOnTheSecondChunkLeavesSeventyS
     ASSERT_NE(search, nullptr);
     QTest::keyClicks(search, QStringLiteral("Batch kopi"));
     QTest::keyClick(search, Qt::Key_Return);
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_product_row_") + drafts.at(49), 15000), nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_product_slot_") + drafts.at(49), 15000), nullptr);
     tap(QStringLiteral("shop_product_more"));
     if (HasFatalFailure()) return;
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_product_row_") + drafts.at(99), 15000), nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_product_slot_") + drafts.at(99), 15000), nullptr);
     tap(QStringLiteral("shop_product_more"));
     if (HasFatalFailure()) return;
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_product_row_") + drafts.at(119), 15000), nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_product_slot_") + drafts.at(119), 15000), nullptr);
     tap(QStringLiteral("shop_product_select"));
     if (HasFatalFailure()) return;
     tap(QStringLiteral("shop_product_select_all"));
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(test::spinUntil([&] { return checked() == 120; }, 15000)) << checked();
+    ASSERT_TRUE(test::spinUntil([&] { return allTicked(120); }, 15000)) << checked();
     tap(QStringLiteral("shop_product_select_act"));
     if (HasFatalFailure()) return;
     const QString later = zk::tr(QStringLiteral("shopcln_batch_later"));
@@ -158,8 +168,8 @@ TEST_F(ShopProductBatchWiringTest, WritingTooOftenOnTheSecondChunkLeavesSeventyS
         return std::any_of(bars.begin(), bars.end(), [&](AppbarWidget* b) { return b->isVisible() && b->titleText() == seventy; });
     }, 15000));
     // The drafts left: the first page of them shows, every row ticked.
-    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_product_row_") + drafts.at(50), 15000), nullptr);
-    EXPECT_TRUE(test::spinUntil([&] { return checked() == 50; }, 15000)) << checked();
+    ASSERT_NE(shown<QWidget>(QStringLiteral("shop_product_slot_") + drafts.at(50), 15000), nullptr);
+    EXPECT_TRUE(test::spinUntil([&] { return allTicked(70); }, 15000)) << checked();
     EXPECT_EQ(shop.merchant.record(store().merchantid, drafts.at(0))->value("state", 0), 1) << "the first chunk is published";
     EXPECT_EQ(shop.merchant.record(store().merchantid, drafts.at(50))->value("state", 0), 0);
 

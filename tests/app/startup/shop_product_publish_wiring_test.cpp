@@ -73,7 +73,7 @@ TEST_F(ShopProductPublishWiringTest, ConsoleListNewEditorPublishShowsBothSkusOnT
     ASSERT_NE(shown<QWidget>(QStringLiteral("shop_product_list"), 15000), nullptr);
     QSet<QString> rowsBefore;
     for (QWidget* row : window->findChildren<QWidget*>())
-        if (row->objectName().startsWith(QLatin1String("shop_product_row_"))) rowsBefore.insert(row->objectName());
+        if (row->objectName().startsWith(QLatin1String("shop_product_slot_"))) rowsBefore.insert(row->objectName());
     tap(QStringLiteral("shop_product_new"));
     if (HasFatalFailure()) return;
     // A new product is made by hand or comes from the shared catalogue: by hand here.
@@ -135,9 +135,9 @@ TEST_F(ShopProductPublishWiringTest, ConsoleListNewEditorPublishShowsBothSkusOnT
     QString productid;
     ASSERT_TRUE(test::spinUntil([&] {
         for (QWidget* row : window->findChildren<QWidget*>())
-            if (row->isVisible() && row->objectName().startsWith(QLatin1String("shop_product_row_")) &&
+            if (row->isVisible() && row->objectName().startsWith(QLatin1String("shop_product_slot_")) &&
                 !rowsBefore.contains(row->objectName()))
-                productid = row->objectName().mid(int(qstrlen("shop_product_row_")));
+                productid = row->objectName().mid(int(qstrlen("shop_product_slot_")));
         return !productid.isEmpty();
     }, 15000));
 

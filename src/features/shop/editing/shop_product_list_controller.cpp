@@ -172,6 +172,7 @@ void ShopProductListController::setPage(std::optional<ShopProductPage> page, con
         storeBriefs(*page);
     m_state.update([&](ShopProductListState& s) {
         s.page = std::move(page);
+        s.m_grownFrom = 0;
         s.m_serial = ++m_serial;
     });
 }
@@ -234,6 +235,7 @@ QCoro::Task<> ShopProductListController::loadMore() {
             storeBriefs(next);
             m_state.update([&](ShopProductListState& s) {
                 s.page->extend(next);
+                s.m_grownFrom = s.m_serial;  // the rows before stay as they were
                 s.m_serial = ++m_serial;
             });
         }
@@ -370,6 +372,7 @@ QCoro::Task<> ShopProductListController::reorder(int from, int to) {
     m_state.update([&](ShopProductListState& s) {
         s.reordering = true;
         s.page = d::withItems(*s.page, std::move(items));
+        s.m_grownFrom = 0;
         s.m_serial = ++m_serial;
     });
     auto done = std::make_shared<FlightSignal>();
@@ -396,6 +399,7 @@ QCoro::Task<> ShopProductListController::reorder(int from, int to) {
         back.erase(at);
         back.insert(std::clamp<qsizetype>(from, 0, back.size()), row);
         s.page = d::withItems(*s.page, std::move(back));
+        s.m_grownFrom = 0;
         s.m_serial = ++m_serial;
     });
     if (ok) changedStore();
@@ -424,6 +428,7 @@ QCoro::Task<> ShopProductListController::publishSelected() {
         s.batching = true;
         s.batchTotal = int(items.size());
         s.batchDone = 0;
+        s.m_grownFrom = 0;
         s.m_serial = ++m_serial;
     });
     QSet<QString> keep;
@@ -467,11 +472,13 @@ QCoro::Task<> ShopProductListController::publishSelected() {
         }
         m_state.update([&](ShopProductListState& s) {
             s.batchDone += int(chunk.size());
+            s.m_grownFrom = 0;
             s.m_serial = ++m_serial;
         });
     }
     m_state.update([&](ShopProductListState& s) {
         s.batching = false;
+        s.m_grownFrom = 0;
         s.m_serial = ++m_serial;
     });
     m_select.setLocked(false);

@@ -114,6 +114,7 @@ struct ShopProductListState {
                batching == o.batching && batchTotal == o.batchTotal && batchDone == o.batchDone && m_serial == o.m_serial;
     }
     quint64 m_serial = 0;  // a new page always redraws
+    quint64 m_grownFrom = 0;  // the serial whose page this one only appended to (0: any other change)
 };
 
 class ShopProductListController : public BaseController {

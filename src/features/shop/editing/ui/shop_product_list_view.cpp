@@ -9,6 +9,7 @@
 #include "widgets/ui/app_back_guard.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
+#include "widgets/ui/app_lazy_rows.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_row_column.h"
@@ -32,6 +33,9 @@
 namespace zk {
 
 namespace shop_product_list_view_detail {
+
+// About a tall window's worth of rows, made with the page; the rest as they near the view.
+constexpr int kFirstRows = 16;
 
 BadgeTone toneOf(const QString& tone) {
     if (tone == QLatin1String("critical")) return BadgeTone::critical;
@@ -215,6 +219,7 @@ void ShopProductListView::redraw() {
     m_sortRows.clear();
     m_scroll = nullptr;
     m_rows = nullptr;
+    m_lazy = nullptr;
     m_rowsBox = nullptr;
     m_more = nullptr;
     m_bottom = nullptr;
@@ -288,12 +293,14 @@ QWidget* ShopProductListView::body() {
         col->addWidget(empty);
     }
     // The rows lay themselves out: a page appended later places only its own.
+    // Each is made only near the view, so a long list holds a screenful of rows.
     auto* rows = new AppRowColumn(inner);
+    m_heights = std::make_shared<AppLazyHeights>();
     QList<QWidget*> built;
     built.reserve(s.page->items.size());
     m_drawn.reserve(s.page->items.size());
     for (const ShopProductBrief& p : s.page->items) {
-        built << row(p);
+        built << lazyRow(p);
         m_drawn << drawnOf(p);
     }
     rows->appendRows(built);
@@ -302,6 +309,8 @@ QWidget* ShopProductListView::body() {
     if (m_more) col->addWidget(m_more);
     col->addStretch(1);
     scroll->setWidget(inner);
+    m_lazy = new AppLazyRows(scroll, rows, m_heights);
+    m_lazy->makeFirst(shop_product_list_view_detail::kFirstRows);
     m_rows = rows;
     m_rowsBox = col;
     m_drawnKey = drawKey();
@@ -357,9 +366,11 @@ bool ShopProductListView::appendRows() {
     if (items.size() < m_drawn.size() || m_rows->count() != m_drawn.size()) return false;
     QList<qsizetype> changed;
     // The drawn rows are compared only when the page or the marks under them changed:
-    // a load starting or ending leaves every row as it is.
+    // a load starting or ending leaves every row as it is, and a page appended
+    // to the one drawn leaves the rows above it.
     const QPair<int, int> marks{m_c.failCount(), m_c.pendingCount()};
-    if (s.m_serial != m_drawnSerial || marks != m_drawnMarks)
+    const bool onlyGrown = s.m_serial != m_drawnSerial && s.m_grownFrom == m_drawnSerial;
+    if ((s.m_serial != m_drawnSerial && !onlyGrown) || marks != m_drawnMarks)
         for (qsizetype i = 0; i < m_drawn.size(); ++i)
             if (!sameRow(m_drawn.at(i), items.at(i))) {
                 // Another product in this place: the list shifted, drawn again whole.
@@ -381,9 +392,10 @@ bool ShopProductListView::appendRows() {
     }
     m_search->setFilterCount(m_c.filterCount());
     for (const qsizetype i : std::as_const(changed)) {
-        m_rows->replaceRow(int(i), row(items.at(i)));
+        m_rows->replaceRow(int(i), lazyRow(items.at(i)));
         m_drawn[i] = drawnOf(items.at(i));
     }
+    if (!changed.isEmpty() && m_lazy) m_lazy->refresh();
     QWidget* inner = m_rowsBox->parentWidget();
     if (items.size() == m_drawn.size() && bool(m_more) == !s.page->next.isEmpty()) {
         // Only "more" started or ended: the row is told, nothing is laid out again.
@@ -403,10 +415,11 @@ bool ShopProductListView::appendRows() {
         QList<QWidget*> built;
         built.reserve(items.size() - m_drawn.size());
         for (qsizetype i = m_drawn.size(); i < items.size(); ++i) {
-            built << row(items.at(i));
+            built << lazyRow(items.at(i));
             m_drawn << drawnOf(items.at(i));
         }
         m_rows->appendRows(built);
+        if (m_lazy) m_lazy->refresh();
     }
     if (m_more)
         m_more->setEnabled(!s.loadingMore);
@@ -479,6 +492,20 @@ QWidget* ShopProductListView::sortBody() {
     ShopProductListController* c = &m_c;
     new PullRefresh(scroll, [c] { return c->refresh(); });
     return scroll;
+}
+
+// Rows alike in what sets their height share it: the title keeps one line,
+// badges one; a batch's reason may wrap, so a row with one is measured alone.
+QWidget* ShopProductListView::lazyRow(const ShopProductBrief& p) {
+    const bool badges = !shopProductBadges(p).isEmpty() || (m_c.pendingReview(p.productid) && p.audit != 1 && p.state != 1);
+    const QString shape = QStringList{QString::number(badges), QString::number(!p.priceMin.isEmpty()),
+                                      QString::number(p.thumb.has_value()), m_c.failReason(p.productid)}
+                              .join(QLatin1Char('|'));
+    QPointer<ShopProductListView> self(this);
+    auto* slot = new AppLazyRow(
+        [self, p]() -> QWidget* { return self ? self->row(p) : nullptr; }, m_heights, shape);
+    slot->setObjectName(QStringLiteral("shop_product_slot_") + p.productid);
+    return slot;
 }
 
 QWidget* ShopProductListView::row(const ShopProductBrief& p, std::optional<int> dragIndex) {

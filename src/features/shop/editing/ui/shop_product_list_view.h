@@ -24,6 +24,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QScrollArea;
 class QVBoxLayout;
@@ -31,7 +32,9 @@ class QVBoxLayout;
 namespace zk {
 
 class AppbarWidget;
+class AppLazyRows;
 class AppRowColumn;
+struct AppLazyHeights;
 class ShopSelectAction;
 
 struct ShopProductListViewParts {
@@ -56,6 +59,8 @@ private:
     QWidget* body();
     QWidget* sortBody();
     QWidget* row(const ShopProductBrief& product, std::optional<int> dragIndex = std::nullopt);
+    // The plain list's place for a product: its row made only near the view.
+    QWidget* lazyRow(const ShopProductBrief& product);
     QWidget* bottom();
     QWidget* moreRow(QWidget* parent);
     bool appendRows();
@@ -84,6 +89,8 @@ private:
     QPointer<QScrollArea> m_scroll;
     // The plain list as drawn: its rows, the box holding them and "more", the bottom bar, what each row shows.
     QPointer<AppRowColumn> m_rows;
+    QPointer<AppLazyRows> m_lazy;
+    std::shared_ptr<AppLazyHeights> m_heights;
     QPointer<QVBoxLayout> m_rowsBox;
     QPointer<QWidget> m_more;
     QPointer<QWidget> m_bottom;

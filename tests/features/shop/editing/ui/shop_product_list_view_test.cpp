@@ -3,11 +3,15 @@
 // a member who may edit.
 #include "features/shop/editing/ui/shop_product_list_view.h"
 
+#include "core/async_util.h"
 #include "support/test_util.h"
 #include "widgets/ui/elided_label.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -139,6 +143,103 @@ TEST(ShopProductListViewTest, AMemberWhoMayNotEditGetsNoSwipeAndNoBottomBar) {
     ASSERT_TRUE(test::spinUntil([&] { return view.findChild<QWidget*>("shop_product_row_1") != nullptr; }));
     EXPECT_EQ(view.findChild<QWidget*>("shop_product_swipe_1"), nullptr);
     EXPECT_EQ(view.findChild<QWidget*>("shop_product_new"), nullptr);
+}
+
+
+// A long list paged by "more" holds rows only in and near the view: wherever
+// it is scrolled (and after a page appended at its end), the rows in the
+// viewport are made, stand in the products' order one under the other, and a
+// tap opens the product under the finger.
+TEST(ShopProductListViewTest, ALongListMakesRowsOnlyNearTheViewAndKeepsTheirOrderAndTapsWhileScrolled) {
+    constexpr int kTotal = 400;
+    ShopProductListDeps d;
+    d.list = [](QString, QString, ShopProductListArgs args) {
+        const int from = args.after.isEmpty() ? 0 : args.after.mid(1).toInt();
+        return answer(pageOf(from, 50, from + 50 < kTotal));
+    };
+    QStringList opened;
+    // The editor stays open to the test's end: no reload comes after a tap.
+    auto editorOpen = std::make_shared<FlightSignal>();
+    d.openEditor = [&opened, editorOpen](ShopManage, QString productid) -> QCoro::Task<> {
+        opened << productid;
+        co_await qCoro(editorOpen.get(), &FlightSignal::done);
+    };
+    ShopManage store;
+    store.merchantid = "7";
+    store.my.rel = 1;
+    ShopProductListController c(std::move(d), store, "on");
+    ShopProductListView view(c, {});
+    view.resize(480, 900);
+    view.show();
+    const auto shownCount = [&] { return c.state().get().page ? c.state().get().page->items.size() : 0; };
+    ASSERT_TRUE(test::spinUntil([&] { return shownCount() == 50; }));
+    auto* scroll = view.findChild<QScrollArea*>("shop_product_list");
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    const QRegularExpression rowName(QStringLiteral("^shop_product_row_(\\d+)$"));
+    // Rows dropped go on the next turn; those still held are the ones not hidden.
+    const auto madeRows = [&] {
+        const QList<QWidget*> rows = view.findChildren<QWidget*>(rowName);
+        return std::count_if(rows.begin(), rows.end(), [](QWidget* r) { return !r->isHidden(); });
+    };
+    // The products whose places cross the viewport, top to bottom, with their rows.
+    const auto inView = [&] {
+        QList<QPair<int, QWidget*>> seen;
+        const QRect port(QPoint(), scroll->viewport()->size());
+        for (int id = 0; id < shownCount(); ++id) {
+            auto* slot = view.findChild<QWidget*>("shop_product_slot_" + QString::number(id));
+            if (!slot) continue;
+            const QRect at(slot->mapTo(scroll->viewport(), QPoint()), slot->size());
+            if (at.intersects(port)) seen << qMakePair(id, view.findChild<QWidget*>("shop_product_row_" + QString::number(id)));
+        }
+        return seen;
+    };
+    const auto check = [&](const char* where) {
+        SCOPED_TRACE(where);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(test::spinUntil([&] {
+            const auto seen = inView();
+            return !seen.isEmpty() && std::all_of(seen.begin(), seen.end(), [](const auto& s) { return s.second && s.second->isVisible(); });
+        }));
+        const auto seen = inView();
+        for (qsizetype k = 1; k < seen.size(); ++k) {
+            EXPECT_EQ(seen.at(k).first, seen.at(k - 1).first + 1);
+            EXPECT_GE(seen.at(k).second->mapTo(&view, QPoint()).y(),
+                      seen.at(k - 1).second->mapTo(&view, QPoint(0, seen.at(k - 1).second->height())).y());
+        }
+        EXPECT_LE(madeRows(), 60) << "rows far out of view are not held";
+        // A tap in the middle of the viewport opens the product whose row is there.
+        const QPoint middle(scroll->viewport()->width() / 2, scroll->viewport()->height() / 2);
+        QWidget* under = scroll->viewport()->childAt(middle);
+        while (under && !rowName.match(under->objectName()).hasMatch()) under = under->parentWidget();
+        ASSERT_NE(under, nullptr);
+        opened.clear();
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(scroll->viewport(), middle));
+        ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));
+        const QString id = rowName.match(under->objectName()).captured(1);
+        EXPECT_EQ(opened.first(), id);
+        auto* slot = view.findChild<QWidget*>("shop_product_slot_" + id);
+        ASSERT_NE(slot, nullptr);
+        EXPECT_TRUE(QRect(slot->mapTo(scroll->viewport(), QPoint()), slot->size()).contains(middle));
+    };
+    while (shownCount() < kTotal) {
+        const qsizetype before = shownCount();
+        bar->setValue(bar->maximum());
+        c.more();
+        ASSERT_TRUE(test::spinUntil([&] { return shownCount() > before; }));
+        check("after a page appended at the end");
+    }
+    ASSERT_TRUE(test::spinUntil([&] { return bar->maximum() > 20 * scroll->viewport()->height(); }));
+    bar->setValue(bar->maximum());
+    check("at the end");
+    bar->setValue(bar->maximum() / 2);
+    check("in the middle");
+    bar->setValue(0);
+    check("back at the top");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_NE(view.findChild<QWidget*>("shop_product_row_0"), nullptr);
+    EXPECT_EQ(view.findChild<QWidget*>("shop_product_row_399"), nullptr) << "the end's rows went when scrolled far away";
 }
 
 }  // namespace shop_product_list_view_test
