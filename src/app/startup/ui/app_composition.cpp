@@ -601,7 +601,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerShopAdminUi(ShopAdminUiDeps{app.appData.sysadmin, &reg.find<AdminRepository>(), &extensions.stepUp, files.files});
     // The platform library's shared client: catalogue pictures staff look at are signed through it.
     ShopLibraryPages& libraryPages = extensions.keep(std::make_unique<ShopLibraryPages>());
-    registerShopLibraryAdminUi(ShopLibraryAdminUiDeps{app.appData.sysadmin, app.shop, &libraryPages});
+    registerShopLibraryAdminUi(
+        ShopLibraryAdminUiDeps{app.appData.sysadmin, app.shop, &libraryPages, &extensions.stepUp, app.appData.dicts});
     // The store moderation list and a store's detail.
     registerShopModerationUi(ShopModerationUiDeps{session.http, app.appData.sysadmin, &extensions.stepUp});
     // The platform's dispute queue, its dispute pages and judgement sheet.
