@@ -12,6 +12,7 @@
 #include "routing/navigation.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_filter_button.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
@@ -33,10 +34,11 @@ protected:
         admin.install(peer);
         library.install(peer);
     }
-    void shot(const QString& name) {
+    // The page alone, without the window's passing notices.
+    void shot(const QString& name, const QString& page) {
         if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-        window->grab().save(test::shotPath(name));
+        if (QWidget* w = shown<QWidget>(page, 0)) w->grab().save(test::shotPath(name));
     }
     void tap(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
     // A job that stopped failed, for the retry.
@@ -66,19 +68,37 @@ TEST_F(ShopLibraryPageWiringTest, StaffListTheCatalogueAndRetryAFailedJobThrough
     const QString first = shop.catalog.entries().first().catalogid;
     ASSERT_NE(shown<QWidget>(QStringLiteral("shoplib_catalog_row_") + first, 15000), nullptr);
     EXPECT_EQ(shown<QWidget>(QStringLiteral("shoplib_pane_clone"), 0), nullptr);  // made on first choice
-    shot(QStringLiteral("shoplib-catalog"));
+    // The industry tab, and the catalogue's filter sheet, for the pictures.
+    if (!qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) {
+        tap(shown<QWidget>(QStringLiteral("app_tab_2")));
+        ASSERT_NE(shown<QWidget>(QStringLiteral("shoplib_pane_industry"), 15000), nullptr);
+        shown<QWidget>(QStringLiteral("shoplib_industry_new"), 15000);
+        shot(QStringLiteral("shoplib-industry"), QStringLiteral("shoplib_view"));
+        tap(shown<QWidget>(QStringLiteral("app_tab_0")));
+        QWidget* pane = shown<QWidget>(QStringLiteral("shoplib_pane_catalog"));
+        ASSERT_NE(pane, nullptr);
+        AppFilterButton* filter = pane->findChild<AppFilterButton*>();
+        ASSERT_NE(filter, nullptr);
+        tap(filter);
+        ASSERT_NE(shown<QWidget>(QStringLiteral("shoplib_catalog_state_4"), 15000), nullptr);
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        window->grab().save(test::shotPath(QStringLiteral("shoplib-filter")));
+        QTest::keyClick(window, Qt::Key_Escape);
+        ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("shoplib_catalog_state_4"), 0) == nullptr; }, 15000));
+    }
+    shot(QStringLiteral("shoplib-catalog"), QStringLiteral("shoplib_view"));
 
     QWidget* cloneTab = shown<QWidget>(QStringLiteral("app_tab_3"));
     ASSERT_NE(cloneTab, nullptr);
     tap(cloneTab);
     QWidget* row = shown<QWidget>(QStringLiteral("shoplib_clone_row_") + job, 15000);
     ASSERT_NE(row, nullptr);
-    shot(QStringLiteral("shoplib-clone"));
+    shot(QStringLiteral("shoplib-clone"), QStringLiteral("shoplib_view"));
     tap(row);
     auto* retry = enabled<QPushButton>(QStringLiteral("shoplib_clone_retry"), 15000);
     ASSERT_NE(retry, nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("shoplib_clone_cancel"), 0), nullptr);
-    shot(QStringLiteral("shoplib-job"));
+    shot(QStringLiteral("shoplib-job"), QStringLiteral("shoplib_clone_detail_view"));
     retry->click();
     test::answerStepUpCode(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(test::spinUntil([&] { return shop.clones.job(job)->state == 2; }, 15000));
