@@ -28,6 +28,15 @@ int AppReorderList::dropIndex(int from, int y) const {
     return index;
 }
 
+void AppReorderList::moveRow(int from, int to) {
+    if (from == to || from < 0 || to < 0 || from >= m_rows.size() || to >= m_rows.size()) return;
+    QWidget* row = m_rows.at(from);
+    m_col->removeWidget(row);
+    m_col->insertWidget(to, row);
+    m_rows.move(from, to);
+    m_handles.move(from, to);
+}
+
 bool AppReorderList::eventFilter(QObject* watched, QEvent* event) {
     const int at = m_handles.indexOf(static_cast<QWidget*>(watched));
     if (at < 0) return QWidget::eventFilter(watched, event);

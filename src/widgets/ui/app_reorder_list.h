@@ -22,6 +22,9 @@ public:
     void addRow(QWidget* row, QWidget* handle);
     // The final index of a row dropped with its centre at y, without the row itself.
     int dropIndex(int from, int y) const;
+    // Moves a row and its handle in place, for an owner whose list is too long to rebuild on a drop.
+    void moveRow(int from, int to);
+    const QList<QWidget*>& handles() const { return m_handles; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

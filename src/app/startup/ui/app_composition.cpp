@@ -608,7 +608,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerShopAdminUi(ShopAdminUiDeps{app.appData.sysadmin, &reg.find<AdminRepository>(), &extensions.stepUp, files.files});
     // The platform library's shared client: catalogue pictures staff look at are signed through it.
     ShopLibraryPages& libraryPages = extensions.keep(std::make_unique<ShopLibraryPages>());
-    registerShopLibraryAdminUi(ShopLibraryAdminUiDeps{app.appData.sysadmin, app.shop, &libraryPages});
+    registerShopLibraryAdminUi(
+        ShopLibraryAdminUiDeps{app.appData.sysadmin, app.shop, &libraryPages, &extensions.stepUp, app.appData.dicts});
     // The catalogue entry editor, as the library page and other consoles open it.
     registerShopLibraryEditorUi(libraryPages, ShopLibraryEditorUiDeps{app.appData.sysadmin, &extensions.stepUp, app.shop, app.appData.dicts});
     // The industry template editor the library's industry tab opens.

@@ -10,7 +10,7 @@
 #include "features/shop/clone/shop_clone_job_controller.h"
 #include "features/shop/clone/shop_clone_list_controllers.h"
 #include "features/shop/clone/shop_clone_pick_controller.h"
-#include "features/shop/clone/shop_clone_texts.h"
+#include "page_parts/shop/clone/shop_clone_texts.h"
 #include "features/shop/clone/ui/shop_clone_job_view.h"
 #include "features/shop/clone/ui/shop_clone_list_views.h"
 #include "features/shop/clone/ui/shop_clone_pick_view.h"

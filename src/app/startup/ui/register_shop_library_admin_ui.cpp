@@ -1,5 +1,7 @@
 #include "app/startup/ui/register_shop_library_admin_ui.h"
 
+#include "features/staff/shop_library/ui/register_shop_library_pages.h"
+#include "page_parts/account/step_up/step_up_parts.h"
 #include "repositories/staff/admin/sysadmin_repository.h"
 #include "services/shop/kit/shop_services.h"
 #include "services/shop/media/shop_media_signer.h"
@@ -24,10 +26,22 @@ void registerShopLibraryAdmin(ShopMediaSigner& signer, std::shared_ptr<ShopLibra
 }
 
 void registerShopLibraryAdminUi(ShopLibraryAdminUiDeps deps) {
-    if (!deps.sysadmin || !deps.shop) return;
+    if (!deps.sysadmin) return;
+    SysadminRepository* sysadmin = deps.sysadmin;
+    const StepUpParts* stepUp = deps.stepUp;
+    auto pages = std::make_shared<ShopLibraryPagesDeps>();
+    // One client per visit; its writes ask through the staff step-up.
+    pages->api = [sysadmin, stepUp] {
+        return std::make_shared<ShopLibraryAdminApi>(
+            shopLibraryAdminApiOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr));
+    };
+    pages->pages = deps.pages;
+    pages->dicts = deps.dicts;
+    registerShopLibraryPages(std::move(pages));
+    if (!deps.shop) return;
     // Signing is a read: the shared client never needs the step-up dialog.
     registerShopLibraryAdmin(deps.shop->mediaSigner(),
-                             std::make_shared<ShopLibraryAdminApi>(shopLibraryAdminApiOver(deps.sysadmin, nullptr)));
+                             std::make_shared<ShopLibraryAdminApi>(shopLibraryAdminApiOver(sysadmin, nullptr)));
 }
 
 }  // namespace zk

@@ -7,8 +7,10 @@
 
 namespace zk {
 
+class DictService;
 class ShopLibraryAdminApi;
 struct ShopLibraryPages;
+struct StepUpParts;
 class ShopMediaSigner;
 class ShopServices;
 class SysadminRepository;
@@ -17,12 +19,14 @@ struct ShopLibraryAdminUiDeps {
     SysadminRepository* sysadmin = nullptr;
     ShopServices* shop = nullptr;         // none: nothing to sign for
     ShopLibraryPages* pages = nullptr;    // the library's pages as other consoles open them
+    const StepUpParts* stepUp = nullptr;  // the library page's writes ask through it
+    const DictService* dicts = nullptr;   // category names in the library's filter sheet
 };
 
 // The signer's staff catalogue hook over api; each call asks for at most the client's limit of keys.
 void registerShopLibraryAdmin(ShopMediaSigner& signer, std::shared_ptr<ShopLibraryAdminApi> api);
 
-// Before the route tree is first read.
+// The library page at its route, and a clone job's page in pages; before the route tree is first read.
 void registerShopLibraryAdminUi(ShopLibraryAdminUiDeps deps);
 
 }  // namespace zk

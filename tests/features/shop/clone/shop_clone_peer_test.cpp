@@ -6,7 +6,7 @@
 // follows each step, cancels, retries and abandons through the step-up plan;
 // the report filters by level; the drafts a clone left are published.
 #include "features/shop/clone/shop_clone_list_controllers.h"
-#include "features/shop/clone/shop_clone_texts.h"
+#include "page_parts/shop/clone/shop_clone_texts.h"
 
 #include "features/shop/clone/clone_fixture.h"
 

@@ -4,7 +4,7 @@
 // the pick's summary and total, the steps of a job's timeline and its counters.
 #include "features/shop/clone/shop_clone_form.h"
 #include "features/shop/clone/shop_clone_pick_controller.h"
-#include "features/shop/clone/shop_clone_texts.h"
+#include "page_parts/shop/clone/shop_clone_texts.h"
 
 #include "core/translator.h"
 

@@ -3,7 +3,7 @@
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/shop/clone/shop_clone_job_controller.h"
-#include "features/shop/clone/shop_clone_texts.h"
+#include "page_parts/shop/clone/shop_clone_texts.h"
 #include "layout/ui/appbar_widget.h"
 #include "services/shop/kit/ui/shop_form_rows.h"
 #include "widgets/ui/app_badge.h"

@@ -2,7 +2,7 @@
 
 #include "core/translator.h"
 #include "features/shop/clone/shop_clone_list_controllers.h"
-#include "features/shop/clone/shop_clone_texts.h"
+#include "page_parts/shop/clone/shop_clone_texts.h"
 #include "layout/ui/appbar_widget.h"
 #include "services/shop/kit/ui/shop_form_rows.h"
 #include "widgets/ui/app_badge.h"

@@ -1,4 +1,4 @@
-#include "features/shop/clone/shop_clone_texts.h"
+#include "page_parts/shop/clone/shop_clone_texts.h"
 
 #include "core/json.h"
 #include "core/translator.h"

@@ -1,0 +1,94 @@
+// The library page's views: the bar with its add button, the tab strip and a
+// stack holding each pane's view from the first choice of its tab on (so its
+// scroll, filter and pages stay), and the three kinds of pane. The catalogue
+// entry's picture and badges are drawn here for the rows.
+#pragma once
+
+#include "models/shop/common/shop_media.h"
+#include "widgets/ui/app_reorder_list.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace zk {
+
+class AppSearchField;
+class ShopLibCatalogPane;
+class ShopLibClonePane;
+class ShopLibIndustryPane;
+class ShopLibraryController;
+
+// The picture of a catalogue entry for staff, signed through the library's staff path.
+QWidget* shopLibMedia(const std::optional<ShopMedia>& media, const QString& catalogid, const QString& title, int size,
+                      std::function<void(bool shown)> onResult = {}, QWidget* parent = nullptr);
+// The state, the tier and (a merchant's submission) the source, in a row.
+QWidget* shopLibCatalogBadges(qint64 state, qint64 tier, qint64 source, QWidget* parent = nullptr);
+
+class ShopLibCatalogPaneView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ShopLibCatalogPaneView(ShopLibCatalogPane* pane, QWidget* parent = nullptr);
+    // The rows' list while the list can be put in order, else null.
+    AppReorderList* reorderList() const { return m_reorder; }
+
+private:
+    void rebuild();
+    void rebuildNotice();
+    void moved(int from, int to);
+
+    ShopLibCatalogPane* m_pane;
+    AppSearchField* m_search = nullptr;
+    QVBoxLayout* m_notice = nullptr;
+    QVBoxLayout* m_body = nullptr;
+    QPointer<AppReorderList> m_reorder;
+    bool m_moving = false;
+};
+
+class ShopLibIndustryPaneView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ShopLibIndustryPaneView(ShopLibIndustryPane* pane, QWidget* parent = nullptr);
+
+private:
+    void rebuild();
+
+    ShopLibIndustryPane* m_pane;
+    QVBoxLayout* m_body = nullptr;
+};
+
+class ShopLibClonePaneView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ShopLibClonePaneView(ShopLibClonePane* pane, QWidget* parent = nullptr);
+
+private:
+    void rebuild();
+
+    ShopLibClonePane* m_pane;
+    AppSearchField* m_search = nullptr;
+    QVBoxLayout* m_body = nullptr;
+};
+
+class ShopLibraryView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ShopLibraryView(ShopLibraryController* controller, QWidget* parent = nullptr);
+
+private:
+    void showTab(int index);
+
+    ShopLibraryController* m_controller;
+    QStackedWidget* m_stack = nullptr;
+    QWidget* m_add = nullptr;
+    std::array<QWidget*, 4> m_views{};
+};
+
+}  // namespace zk

@@ -1,0 +1,348 @@
+// The library page's panes and a clone job's page against the library's test
+// server over the demo market: a "more" started before a reset never appends,
+// a typed barcode searches by barcode, a whole category loaded page by page
+// becomes sortable and its dragged order is what merchants then see, the
+// submissions' fixed source never counts as a filter, the clone search reads
+// "m" as a merchant, and a job is retried and cancelled only when asked.
+#include "features/staff/shop_library/shop_library_controller.h"
+
+#include "core/async_util.h"
+#include "features/staff/shop_library/shop_lib_clone_job_controller.h"
+#include "features/staff/shop_library/ui/shop_library_views.h"
+#include "peer/admin_peer.h"
+#include "peer/shop_library_admin_peer.h"
+#include "peer/shop_peer.h"
+#include "support/test_util.h"
+#include "widgets/ui/tap_target.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <qcoro/qcorosignal.h>
+
+#include <gtest/gtest.h>
+
+namespace zk::test {
+
+namespace shop_library_controller_test_detail {
+
+const QString kStaff = QStringLiteral("100000000000000021");
+const QString kBigCategory = QStringLiteral("991");
+
+class ShopLibraryControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        staff.setStaff(kStaff, {});
+        auto post = [this](QString path, Json body, bool) -> QCoro::Task<Result> {
+            const bool hold = holdNext;
+            holdNext = false;
+            if (hold) {
+                auto* gate = new FlightSignal;
+                held = gate;
+                co_await qCoro(gate, &FlightSignal::done);
+                gate->deleteLater();
+                ++heldAnswered;
+            }
+            peer::PeerSession s;
+            s.sn = kStaff;
+            co_return Result::fromMap(server.answer(path, body, s).map);
+        };
+        auto step = [this](QString path, Json body, ShopLibraryAdminApi::OnFail) -> QCoro::Task<std::optional<Json>> {
+            ++stepUps;
+            peer::PeerSession s;
+            s.sn = kStaff;
+            const Result r = Result::fromMap(server.answer(path, body, s).map);
+            if (!r.isSuccess()) co_return std::nullopt;
+            co_return r.value().value_or(Json::object());
+        };
+        api = std::make_shared<ShopLibraryAdminApi>(post, step);
+    }
+
+    std::unique_ptr<ShopLibraryController> page(ShopLibraryDeps deps = {}) {
+        deps.api = api;
+        auto c = std::make_unique<ShopLibraryController>(std::move(deps));
+        c->onInit();
+        return c;
+    }
+    // The catalogue list bodies sent so far.
+    const QList<Json>& listBodies() { return server.bodies[QStringLiteral("/admin/shop/catalog/list")]; }
+    // Moves n of the seeded entries into one category of their own.
+    QStringList fillCategory(int n) {
+        QStringList ids;
+        for (const peer::CatalogPeer::Entry& e : shop.catalog.entries()) {
+            if (ids.size() == n) break;
+            shop.catalog.entry(e.catalogid)->category = kBigCategory;
+            ids << e.catalogid;
+        }
+        return ids;
+    }
+    QStringList idsOf(const ShopLibCatalogPane& pane) {
+        QStringList ids;
+        for (const AdminCatalogRow& r : pane.rows()) ids << r.item.catalogid;
+        return ids;
+    }
+
+    peer::ShopPeer shop;
+    peer::AdminPeer staff;
+    peer::ShopLibraryAdminPeer server{&staff, nullptr, &shop.catalog, &shop.clones, &shop.media};
+    std::shared_ptr<ShopLibraryAdminApi> api;
+    bool holdNext = false;
+    int heldAnswered = 0;
+    int stepUps = 0;
+    QPointer<FlightSignal> held;
+};
+
+TEST_F(ShopLibraryControllerTest, TabsAreMadeOnFirstChoiceAndKeepTheirState) {
+    auto c = page();
+    EXPECT_TRUE(c->opened(0));
+    EXPECT_FALSE(c->opened(3));
+    ShopLibCatalogPane* catalog = c->catalog();
+    ASSERT_TRUE(spinUntil([&] { return catalog->loaded(); }));
+    catalog->launch(catalog->load(false));
+    ASSERT_TRUE(spinUntil([&] { return !catalog->loading() && catalog->rows().size() > ShopLibraryAdminApi::kPageSize; }));
+    const qsizetype shownRows = catalog->rows().size();
+    const int sent = int(listBodies().size());
+
+    c->select(3);
+    ASSERT_TRUE(spinUntil([&] { return c->clones()->loaded(); }));
+    c->select(0);
+    EXPECT_EQ(c->catalog(), catalog);  // the same pane, its pages kept, nothing loaded again
+    EXPECT_EQ(catalog->rows().size(), shownRows);
+    EXPECT_EQ(int(listBodies().size()), sent);
+    c->onClose();
+}
+
+TEST_F(ShopLibraryControllerTest, AMoreStartedBeforeAResetNeverAppends) {
+    auto c = page();
+    ShopLibCatalogPane* p = c->catalog();
+    ASSERT_TRUE(spinUntil([&] { return p->loaded(); }));
+    ASSERT_TRUE(p->hasMore());
+    const peer::CatalogPeer::Entry& probe = shop.catalog.entries().at(3);
+
+    holdNext = true;
+    p->launch(p->load(false));
+    ASSERT_TRUE(held);
+    p->search(probe.skus.first().barcode);
+    ASSERT_TRUE(spinUntil([&] { return !p->loading(); }));
+    ASSERT_EQ(idsOf(*p), QStringList{probe.catalogid});
+    Q_EMIT held->done();  // the old page's answer comes last
+    ASSERT_TRUE(spinUntil([&] { return heldAnswered == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(idsOf(*p), QStringList{probe.catalogid});
+    EXPECT_FALSE(p->hasMore());
+    c->onClose();
+}
+
+TEST_F(ShopLibraryControllerTest, OnlyEightToThirtyTwoDigitsSearchByBarcode) {
+    auto c = page();
+    ShopLibCatalogPane* p = c->catalog();
+    ASSERT_TRUE(spinUntil([&] { return p->loaded(); }));
+    const struct {
+        QString typed;
+        bool barcode;
+    } cases[] = {
+        {QStringLiteral("12345678"), true},
+        {QStringLiteral(" 12345678901234567890123456789012 "), true},
+        {QStringLiteral("1234567"), false},
+        {QStringLiteral("1234567a"), false},
+        {QStringLiteral("123456789012345678901234567890123"), false},
+        {QStringLiteral("lychee"), false},
+    };
+    for (const auto& k : cases) {
+        p->search(k.typed);
+        ASSERT_TRUE(spinUntil([&] { return !p->loading(); }));
+        const Json& sent = listBodies().last();
+        const std::string text = k.typed.trimmed().toStdString();
+        EXPECT_EQ(sent.value("barcode", std::string()), k.barcode ? text : std::string()) << text;
+        EXPECT_EQ(sent.value("keyword", std::string()), k.barcode ? std::string() : text) << text;
+    }
+    c->onClose();
+}
+
+TEST_F(ShopLibraryControllerTest, AWholeCategoryLoadedIsSortableAndMerchantsSeeItsDraggedOrder) {
+    const QStringList ids = fillCategory(ShopLibraryAdminApi::kPageSize + 8);
+    ASSERT_EQ(ids.size(), ShopLibraryAdminApi::kPageSize + 8);
+    auto c = page();
+    ShopLibCatalogPane* p = c->catalog();
+    p->setFilter(AdminCatalogFilter{}.copy(std::nullopt, std::nullopt, std::nullopt, kBigCategory));
+    ASSERT_TRUE(spinUntil([&] { return p->loaded() && !p->loading(); }));
+    EXPECT_TRUE(p->sortDomain());
+    EXPECT_FALSE(p->sortable());  // a further page is still out
+    await(p->loadAll());
+    ASSERT_EQ(p->rows().size(), ids.size());
+    ASSERT_TRUE(p->sortable());
+
+    QList<std::pair<int, int>> moves;
+    QObject::connect(p, &ShopLibCatalogPane::moved, p, [&](int from, int to) { moves.append({from, to}); });
+    const QString last = p->rows().last().item.catalogid;
+    p->move(int(p->rows().size()) - 1, 0);
+    EXPECT_EQ(moves, (QList<std::pair<int, int>>{{int(ids.size()) - 1, 0}}));
+    EXPECT_TRUE(p->orderChanged());
+    const QStringList order = idsOf(*p);
+    EXPECT_EQ(order.first(), last);
+    await(p->saveOrder());
+    EXPECT_FALSE(p->orderChanged());
+    QStringList seen;
+    for (const peer::CatalogPeer::Entry* e : shop.catalog.find(Json{{"category", toStd(kBigCategory)}})) seen << e->catalogid;
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.first(), last);
+
+    // A keyword narrows it: no longer sortable, and saving does nothing.
+    p->search(QStringLiteral("a"));
+    ASSERT_TRUE(spinUntil([&] { return !p->loading(); }));
+    EXPECT_FALSE(p->sortable());
+    const int sorts = int(server.bodies.value(QStringLiteral("/admin/shop/catalog/sort")).size());
+    await(p->saveOrder());
+    EXPECT_EQ(int(server.bodies.value(QStringLiteral("/admin/shop/catalog/sort")).size()), sorts);
+    c->onClose();
+}
+
+TEST_F(ShopLibraryControllerTest, TheSubmissionsKeepTheirSourceWhichNeverCounts) {
+    auto c = page();
+    c->select(1);
+    ShopLibCatalogPane* p = c->submissions();
+    ASSERT_TRUE(spinUntil([&] { return p->loaded(); }));
+    EXPECT_EQ(p->filterCount(), 0);
+    EXPECT_EQ(listBodies().last().value("source", Json()), Json(2));
+    EXPECT_EQ(ShopLibCatalogPane::startFilter(true).source, 2);  // the sheet's reset
+    p->setFilter(p->filter().copy(4));
+    ASSERT_TRUE(spinUntil([&] { return !p->loading(); }));
+    EXPECT_EQ(p->filterCount(), 1);
+    for (const AdminCatalogRow& r : p->rows()) EXPECT_EQ(r.source, 2);
+    EXPECT_FALSE(p->sortDomain());
+    c->onClose();
+}
+
+TEST_F(ShopLibraryControllerTest, TheCloneSearchReadsAnMAsAMerchant) {
+    auto c = page();
+    c->select(3);
+    ShopLibClonePane* p = c->clones();
+    ASSERT_TRUE(spinUntil([&] { return p->loaded(); }));
+    const struct {
+        QString typed;
+        std::string sn;
+        std::string merchant;
+        int count;
+    } cases[] = {
+        {QStringLiteral("m1002"), "", "1002", 1},
+        {QStringLiteral(" 10001 "), "10001", "", 0},
+        {QStringLiteral("x1002"), "x1002", "", 0},
+        {QString(), "", "", 0},
+    };
+    const QList<Json>& sent = server.bodies[QStringLiteral("/admin/shop/clone/list")];
+    for (const auto& k : cases) {
+        p->search(k.typed);
+        ASSERT_TRUE(spinUntil([&] { return !p->loading(); }));
+        EXPECT_EQ(sent.last().value("user_sn", std::string()), k.sn) << k.typed.toStdString();
+        EXPECT_EQ(sent.last().value("merchantid", std::string()), k.merchant) << k.typed.toStdString();
+        EXPECT_EQ(p->filter().count(), k.count);
+    }
+    c->onClose();
+}
+
+TEST_F(ShopLibraryControllerTest, AJobIsCancelledOnlyWhenConfirmedAndRetriedThroughTheStepUp) {
+    const Json body{{"idem", "0123456789abcdef0123456789abcdef"},
+                    {"source", Json{{"kind", 1}, {"merchantid", "1001"}}},
+                    {"target", Json{{"mode", 2}, {"merchantid", "1002"}}},
+                    {"parts", Json{{"products", false}}}};
+    shop.clones.stopNext = peer::ClonePeer::StopAt{peer::ClonePeer::steps().at(1), 5};
+    const QString failing = shop.clones.startFor(shop.merchant.ownerSn, body);
+    ASSERT_FALSE(failing.isEmpty());
+    for (int i = 0; i < 64 && shop.clones.job(failing)->state != 5; ++i) shop.clones.tick();
+    ASSERT_EQ(shop.clones.job(failing)->state, 5);
+
+    bool answer = false;
+    int asked = 0;
+    int changes = 0;
+    ShopLibCloneJobDeps deps;
+    deps.api = api;
+    deps.jobid = failing;
+    deps.confirmCancel = [&]() -> QCoro::Task<bool> {
+        ++asked;
+        co_return answer;
+    };
+    deps.onChanged = [&] { ++changes; };
+    ShopLibCloneJobController job(std::move(deps));
+    job.onInit();
+    ASSERT_TRUE(spinUntil([&] { return job.job().has_value(); }));
+    EXPECT_TRUE(job.job()->canRetry());
+    EXPECT_TRUE(job.job()->canCancel());
+
+    await(job.cancel());  // declined: nothing sent
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(stepUps, 0);
+    EXPECT_FALSE(job.changed());
+
+    await(job.retry());
+    EXPECT_EQ(stepUps, 1);
+    EXPECT_TRUE(job.changed());
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(job.job()->job.state, 2);  // reloaded after it went through
+    EXPECT_FALSE(job.busy().get());
+
+    await(job.retry());  // running now: the server refuses, nothing else changes
+    EXPECT_EQ(stepUps, 2);
+    EXPECT_EQ(changes, 1);
+
+    answer = true;
+    await(job.cancel());
+    EXPECT_EQ(shop.clones.job(failing)->state, 6);
+    EXPECT_EQ(job.job()->job.state, 6);
+    EXPECT_EQ(changes, 2);
+    job.onClose();
+}
+
+TEST_F(ShopLibraryControllerTest, TheOrderNoticeOffersLoadAllThenSaveAndRowsOpenOnlyWithAnEditor) {
+    const QStringList ids = fillCategory(ShopLibraryAdminApi::kPageSize + 3);
+    ShopLibraryDeps deps;
+    QStringList opened;
+    deps.openCatalog = [&](QString id) -> QCoro::Task<bool> {
+        opened << id;
+        co_return false;
+    };
+    auto c = page(std::move(deps));
+    ShopLibCatalogPane* p = c->catalog();
+    p->setFilter(AdminCatalogFilter{}.copy(std::nullopt, std::nullopt, std::nullopt, kBigCategory));
+    ASSERT_TRUE(spinUntil([&] { return p->loaded() && !p->loading(); }));
+    ShopLibCatalogPaneView view(p);
+    auto find = [&](const QString& name) { return view.findChild<QWidget*>(name); };
+    EXPECT_NE(find(QStringLiteral("shoplib_catalog_sort_blocked")), nullptr);
+    auto* loadAll = view.findChild<QPushButton*>(QStringLiteral("shoplib_catalog_load_all"));
+    ASSERT_NE(loadAll, nullptr);
+    loadAll->click();
+    ASSERT_TRUE(spinUntil([&] { return p->sortable(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(view.reorderList(), nullptr);
+    EXPECT_NE(find(QStringLiteral("shoplib_catalog_sort_notice")), nullptr);
+    EXPECT_EQ(view.findChild<QPushButton*>(QStringLiteral("shoplib_catalog_sort_save")), nullptr);  // nothing moved yet
+
+    const QString last = p->rows().last().item.catalogid;
+    p->move(int(p->rows().size()) - 1, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Moved in place: the row is first and the handles are renumbered.
+    EXPECT_EQ(view.reorderList()->handles().first()->objectName(), QStringLiteral("shoplib_catalog_drag_0"));
+    EXPECT_EQ(view.reorderList()->handles().first()->parentWidget()->objectName(), QStringLiteral("shoplib_catalog_row_") + last);
+    auto* save = view.findChild<QPushButton*>(QStringLiteral("shoplib_catalog_sort_save"));
+    ASSERT_NE(save, nullptr);
+    save->click();
+    ASSERT_TRUE(spinUntil([&] { return !p->orderChanged() && !p->orderSaving(); }));
+
+    auto* row = find(QStringLiteral("shoplib_catalog_row_") + ids.first());
+    ASSERT_NE(row, nullptr);
+    EXPECT_NE(qobject_cast<TapTarget*>(row), nullptr);
+    c->onClose();
+
+    // Without an editor to open, the rows do not tap.
+    auto bare = page();
+    ASSERT_TRUE(spinUntil([&] { return bare->catalog()->loaded(); }));
+    ShopLibCatalogPaneView plainView(bare->catalog());
+    QWidget* plainRow = plainView.findChild<QWidget*>(QStringLiteral("shoplib_catalog_row_") + bare->catalog()->rows().first().item.catalogid);
+    ASSERT_NE(plainRow, nullptr);
+    EXPECT_EQ(qobject_cast<TapTarget*>(plainRow), nullptr);
+    bare->onClose();
+}
+
+}  // namespace shop_library_controller_test_detail
+
+}  // namespace zk::test
