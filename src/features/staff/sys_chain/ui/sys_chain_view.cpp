@@ -3,6 +3,7 @@
 #include "core/translator.h"
 #include "features/staff/sys_chain/ui/sys_chain_network_page.h"
 #include "features/staff/sys_chain/ui/sys_chain_provider_view.h"
+#include "features/staff/sys_chain/ui/sys_chain_tiles.h"
 #include "layout/ui/appbar_widget.h"
 #include "page_parts/staff/kit/ui/sys_info_row.h"
 #include "widgets/ui/app_back_guard.h"
@@ -33,40 +34,6 @@ namespace zk {
 
 namespace sys_chain_view_detail {
 
-QLabel* label(const QString& text, QWidget* parent, bool faint = false, bool mono = false) {
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    if (mono) l->setFont(monoStyle(12));
-    if (faint) {
-        l->setStyleSheet(QStringLiteral("font-size:12px;color:gray"));
-        // A long address is cut at the card's edge, never widening the page.
-        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
-    return l;
-}
-
-BadgeTone toneOf(SysChainTone t) {
-    switch (t) {
-        case SysChainTone::success: return BadgeTone::success;
-        case SysChainTone::warn: return BadgeTone::warn;
-        case SysChainTone::critical: return BadgeTone::critical;
-        case SysChainTone::primary: return BadgeTone::primary;
-        case SysChainTone::neutral: break;
-    }
-    return BadgeTone::neutral;
-}
-
-QList<QWidget*> badges(const QList<SysChainBadge>& list, QWidget* parent) {
-    QList<QWidget*> out;
-    for (const SysChainBadge& b : list) {
-        auto* w = new AppBadge(b.text, toneOf(b.tone), std::nullopt, parent);
-        w->setObjectName(b.key);
-        out << w;
-    }
-    return out;
-}
-
 QWidget* spinner(const QString& key, QWidget* parent) {
     auto* bar = new QProgressBar(parent);
     bar->setObjectName(key);
@@ -74,54 +41,6 @@ QWidget* spinner(const QString& key, QWidget* parent) {
     bar->setTextVisible(false);
     bar->setFixedSize(20, 4);
     return bar;
-}
-
-// One row: the title row, a faint subtitle, and a spinner while pending or a chevron when it opens something.
-TapTarget* tile(const QString& key, QWidget* title, const QString& subtitle, bool mono, bool pending,
-                const QString& busyKey, std::function<void()> onTap, QWidget* leading, QWidget* parent) {
-    auto* row = new TapTarget(parent);
-    row->setObjectName(key);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(leading ? 24 : 16, 10, 16, 10);
-    line->setSpacing(8);
-    if (leading) line->addWidget(leading);
-    auto* col = new QVBoxLayout;
-    col->setSpacing(2);
-    col->addWidget(title);
-    col->addWidget(label(subtitle, row, true, mono));
-    line->addLayout(col, 1);
-    if (pending) line->addWidget(spinner(busyKey, row));
-    else if (onTap) line->addWidget(label(QStringLiteral("\u203a"), row, true));
-    row->setOnTap(std::move(onTap));
-    return row;
-}
-
-AppSwipeDelete* swipe(const QString& key, QWidget* child, std::function<void()> onDelete, bool enabled) {
-    AppSwipeDeleteArgs args;
-    args.child = child;
-    args.longPress = enabled;
-    if (enabled) args.onDelete = std::move(onDelete);
-    auto* w = new AppSwipeDelete(std::move(args));
-    w->setObjectName(key);
-    return w;
-}
-
-// The name, then its badges at their full width.
-QWidget* titleRow(const QString& key, const QString& title, const QList<QWidget*>& badges, QWidget* parent) {
-    auto* row = new QWidget(parent);
-    row->setObjectName(key);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(6);
-    auto* name = label(title, row);
-    name->setMinimumWidth(40);
-    line->addWidget(name, 1);
-    for (QWidget* b : badges) {
-        b->setParent(row);
-        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        line->addWidget(b);
-    }
-    return row;
 }
 
 AppNotice* notice(const QString& key, AppNoticeArgs args, QWidget* parent) {
@@ -313,23 +232,23 @@ void SysChainNodesView::buildNetworks(QVBoxLayout* into, const SysChainSnapshot&
     for (const SysChainTreeRow& r : rows) {
         const SysChainNetwork& n = r.network;
         if (!widgets.isEmpty()) widgets << new AppDivider(1, r.child ? 40 : 16, 16);
-        QWidget* title = scv::titleRow(QStringLiteral("sys_chain_net_title_") + n.networkid, n.name,
-                                       scv::badges(sysChainNetworkBadges(s, n), host), host);
+        QWidget* title = sysChainTitleRow(QStringLiteral("sys_chain_net_title_") + n.networkid, n.name,
+                                          sysChainNetworkBadges(s, n), host);
         QWidget* leading = nullptr;
         if (r.child) {
-            auto* arrow = scv::label(QStringLiteral("\u21b3"), host, true);
+            auto* arrow = sysChainLabel(QStringLiteral("\u21b3"), host, true);
             arrow->setObjectName(QStringLiteral("sys_chain_net_child_") + n.networkid);
             leading = arrow;
         }
         const bool pending = st->pendingRow() == QStringLiteral("network:") + n.networkid;
         std::function<void()> open;
         if (st->idle()) open = [this, n] { openNetwork(n); };
-        QWidget* row = scv::tile(QStringLiteral("sys_chain_net_") + n.networkid, title, sysChainNetworkSubtitle(n), false,
+        QWidget* row = sysChainTile(QStringLiteral("sys_chain_net_") + n.networkid, title, sysChainNetworkSubtitle(n), false,
                                  pending, QStringLiteral("sys_chain_row_busy_network_") + n.networkid, std::move(open),
                                  leading, host);
         const QString id = n.networkid, name = n.name;
         const bool ever = n.everEnabled;
-        widgets << scv::swipe(QStringLiteral("sys_chain_net_swipe_") + n.networkid, row, [st, id, name, ever] {
+        widgets << sysChainSwipe(QStringLiteral("sys_chain_net_swipe_") + n.networkid, row, [st, id, name, ever] {
             st->startRemove(SysChainTable::network, id, name, ever);
         }, st->idle());
     }
@@ -349,17 +268,17 @@ void SysChainNodesView::buildProviders(QVBoxLayout* into, const SysChainSnapshot
     QList<QWidget*> widgets;
     for (const SysChainProvider& p : providers) {
         if (!widgets.isEmpty()) widgets << new AppDivider(1, 16, 16);
-        QWidget* title = scv::titleRow(QStringLiteral("sys_chain_provider_title_") + p.providerid, p.name,
-                                       scv::badges(sysChainProviderBadges(p), host), host);
+        QWidget* title = sysChainTitleRow(QStringLiteral("sys_chain_provider_title_") + p.providerid, p.name,
+                                          sysChainProviderBadges(p), host);
         const bool pending = st->pendingRow() == QStringLiteral("provider:") + p.providerid;
         std::function<void()> open;
         if (st->idle()) open = [this, p] { openProvider(p); };
-        QWidget* row = scv::tile(QStringLiteral("sys_chain_provider_") + p.providerid, title, sysChainProviderSubtitle(p),
+        QWidget* row = sysChainTile(QStringLiteral("sys_chain_provider_") + p.providerid, title, sysChainProviderSubtitle(p),
                                  false, pending, QStringLiteral("sys_chain_row_busy_provider_") + p.providerid, std::move(open),
                                  nullptr, host);
         const QString id = p.providerid, name = p.name;
         const bool ever = p.everEnabled;
-        widgets << scv::swipe(QStringLiteral("sys_chain_provider_swipe_") + p.providerid, row, [st, id, name, ever] {
+        widgets << sysChainSwipe(QStringLiteral("sys_chain_provider_swipe_") + p.providerid, row, [st, id, name, ever] {
             st->startRemove(SysChainTable::provider, id, name, ever);
         }, st->idle());
     }
@@ -411,10 +330,10 @@ void SysChainNodesView::buildTrash(QVBoxLayout* into) {
             line->setContentsMargins(16, 10, 16, 10);
             auto* col = new QVBoxLayout;
             col->setSpacing(2);
-            col->addWidget(scv::label(r.title, row));
-            col->addWidget(scv::label(r.subtitle, row, true, r.address));
+            col->addWidget(sysChainLabel(r.title, row));
+            col->addWidget(sysChainLabel(r.subtitle, row, true, r.address));
             if (!r.blockedBy.isEmpty()) {
-                auto* blocked = scv::label(
+                auto* blocked = sysChainLabel(
                     zk::tr(QStringLiteral("sys_chain_restore_parent_first"), {{QStringLiteral("name"), r.blockedBy}}), row, true);
                 blocked->setWordWrap(true);
                 blocked->setObjectName(QStringLiteral("sys_chain_restore_blocked_") + suffix);
