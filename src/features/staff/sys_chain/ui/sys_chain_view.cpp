@@ -15,6 +15,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/app_row_column.h"
 #include "widgets/ui/app_swipe_delete.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_tab_strip.h"
@@ -27,6 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -83,6 +85,20 @@ SysChainNodesView::SysChainNodesView(SysChainModel* model, SysChainPageState* st
     m_body = new QVBoxLayout(content);
     m_body->setContentsMargins(0, 0, 0, 32);
     m_body->setSpacing(0);
+    m_top = new QVBoxLayout;
+    m_top->setContentsMargins(0, 0, 0, 0);
+    m_top->setSpacing(0);
+    m_body->addLayout(m_top);
+    m_treeRows = new AppRowColumn;
+    m_treeRows->setObjectName(QStringLiteral("sys_chain_tree"));
+    auto* card = new AppFormCard({m_treeRows}, QMargins(0, 4, 0, 4));
+    m_tree = new QWidget(content);
+    auto* treeBox = new QVBoxLayout(m_tree);
+    treeBox->setContentsMargins(16, 0, 16, 0);
+    treeBox->addWidget(card);
+    m_tree->hide();
+    m_body->addWidget(m_tree);
+    m_body->addStretch(1);
     scroll->setWidget(content);
     col->addWidget(scroll, 1);
     // Leaving is blocked while a write of the page runs.
@@ -112,6 +128,11 @@ void SysChainNodesView::openNetwork(std::optional<SysChainNetwork> network) {
     openSysChainNetwork(this, m_model, m_state->deps(), std::move(network), net);
 }
 
+void SysChainNodesView::openNetworkId(const QString& networkid) {
+    if (!m_model->state().snapshot) return;
+    if (auto n = m_model->state().snapshot->network(networkid)) openNetwork(std::move(n));
+}
+
 void SysChainNodesView::openProvider(std::optional<SysChainProvider> provider) {
     if (!m_state->idle() || !m_model->state().snapshot) return;
     openSysChainProvider(this, m_model, m_state->deps(), std::move(provider));
@@ -125,16 +146,32 @@ void SysChainNodesView::rebuild() {
         m_add->setToolTip(zk::tr(key));
         m_add->setEnabled(m_model->state().snapshot.has_value() && m_state->idle());
     }
-    clearLayoutLater(m_body);
-    QWidget* host = m_body->parentWidget();
     const SysChainState& ms = m_model->state();
+    m_treeWanted = false;
+    if (ms.snapshot && m_state->tab() < 2 && !m_state->trash()) {
+        const QList<SysChainTreeLook> looks = treeLooks(*ms.snapshot);
+        showTree(looks);
+        m_tree->setVisible(m_treeRows->count() > 0);
+        // What stands above the tree is drawn again only when it changed: taking
+        // widgets out of a window walks all of the window's widgets.
+        const SysChainTopLook top{m_state->tab(), m_state->idle(), m_state->busy(), ms.snapshot->testnetState,
+                                  sysChainMergedWarnings(ms.writeWarnings, ms.snapshot->warnings),
+                                  ms.snapshot->offlineLocalOnly, looks.isEmpty()};
+        if (m_topLook == top) return;
+        m_topLook = top;
+    } else {
+        m_topLook.reset();
+        m_tree->hide();
+    }
+    clearLayoutLater(m_top);
+    QWidget* host = m_body->parentWidget();
     if (!ms.snapshot) {
         if (ms.loading || !ms.errorText) {
             AppLogoBusyArgs busy;
             busy.captionKey = QStringLiteral("loading");
             auto* logo = new AppLogoBusy(std::move(busy), host);
             logo->setObjectName(QStringLiteral("sys_chain_loading"));
-            m_body->addWidget(logo, 0, Qt::AlignCenter);
+            m_top->addWidget(logo, 0, Qt::AlignCenter);
         } else {
             AppLoadFailStateArgs args;
             if (ms.error) args.result = *ms.error;
@@ -143,9 +180,8 @@ void SysChainNodesView::rebuild() {
             args.onRetry = [st] { st->startLoad(); };
             auto* fail = new AppLoadFailState(std::move(args), host);
             fail->setObjectName(QStringLiteral("sys_chain_error"));
-            m_body->addWidget(fail);
+            m_top->addWidget(fail);
         }
-        m_body->addStretch(1);
         return;
     }
     const SysChainSnapshot& s = *ms.snapshot;
@@ -154,7 +190,7 @@ void SysChainNodesView::rebuild() {
                                   zk::tr(QStringLiteral("sys_chain_tab_providers"))},
                                  st->tab(), [st](int i) { st->setTab(i); }, true, {}, {}, host);
     tabs->setObjectName(QStringLiteral("sys_chain_tabs"));
-    m_body->addWidget(tabs);
+    m_top->addWidget(tabs);
     auto* form = new QWidget(host);
     form->setObjectName(QStringLiteral("sys_chain_tab_%1_%2").arg(st->tab()).arg(st->trash() ? "true" : "false"));
     auto* col = new QVBoxLayout(form);
@@ -194,10 +230,13 @@ void SysChainNodesView::rebuild() {
             col->addWidget(testnetCard(s));
             col->addSpacing(16);
         }
-        buildNetworks(col, s);
+        if (m_looks.isEmpty()) {
+            auto* empty = new AppEmptyState(AppIcon::hub, zk::tr(QStringLiteral("sys_chain_networks_empty")), form);
+            empty->setObjectName(QStringLiteral("sys_chain_networks_empty"));
+            col->addWidget(empty);
+        }
     }
-    m_body->addWidget(form);
-    m_body->addStretch(1);
+    m_top->addWidget(form);
 }
 
 QWidget* SysChainNodesView::testnetCard(const SysChainSnapshot& s) {
@@ -218,41 +257,104 @@ QWidget* SysChainNodesView::testnetCard(const SysChainSnapshot& s) {
     return new AppFormCard({row}, QMargins(16, 12, 16, 12));
 }
 
-void SysChainNodesView::buildNetworks(QVBoxLayout* into, const SysChainSnapshot& s) {
-    QWidget* host = into->parentWidget();
+QList<SysChainTreeLook> SysChainNodesView::treeLooks(const SysChainSnapshot& s) const {
     const QList<SysChainTreeRow> rows = s.tree(m_state->net());
-    if (rows.isEmpty()) {
-        auto* empty = new AppEmptyState(AppIcon::hub, zk::tr(QStringLiteral("sys_chain_networks_empty")), host);
-        empty->setObjectName(QStringLiteral("sys_chain_networks_empty"));
-        into->addWidget(empty);
-        return;
-    }
-    SysChainPageState* st = m_state;
-    QList<QWidget*> widgets;
+    QList<SysChainTreeLook> looks;
+    looks.reserve(rows.size());
     for (const SysChainTreeRow& r : rows) {
         const SysChainNetwork& n = r.network;
-        if (!widgets.isEmpty()) widgets << new AppDivider(1, r.child ? 40 : 16, 16);
-        QWidget* title = sysChainTitleRow(QStringLiteral("sys_chain_net_title_") + n.networkid, n.name,
-                                          sysChainNetworkBadges(s, n), host);
-        QWidget* leading = nullptr;
-        if (r.child) {
-            auto* arrow = sysChainLabel(QStringLiteral("\u21b3"), host, true);
-            arrow->setObjectName(QStringLiteral("sys_chain_net_child_") + n.networkid);
-            leading = arrow;
-        }
-        const bool pending = st->pendingRow() == QStringLiteral("network:") + n.networkid;
-        std::function<void()> open;
-        if (st->idle()) open = [this, n] { openNetwork(n); };
-        QWidget* row = sysChainTile(QStringLiteral("sys_chain_net_") + n.networkid, title, sysChainNetworkSubtitle(n), false,
-                                 pending, QStringLiteral("sys_chain_row_busy_network_") + n.networkid, std::move(open),
-                                 leading, host);
-        const QString id = n.networkid, name = n.name;
-        const bool ever = n.everEnabled;
-        widgets << sysChainSwipe(QStringLiteral("sys_chain_net_swipe_") + n.networkid, row, [st, id, name, ever] {
-            st->startRemove(SysChainTable::network, id, name, ever);
-        }, st->idle());
+        looks << SysChainTreeLook{n.networkid, n.name, sysChainNetworkBadges(s, n), sysChainNetworkSubtitle(n), r.child,
+                                  looks.isEmpty(), m_state->pendingRow() == QStringLiteral("network:") + n.networkid,
+                                  n.everEnabled};
     }
-    into->addWidget(new AppFormCard(widgets, QMargins(0, 4, 0, 4), host));
+    return looks;
+}
+
+QWidget* SysChainNodesView::treeRow(const SysChainTreeLook& look) {
+    const QString& id = look.networkid;
+    auto* row = new QWidget;
+    auto* box = new QVBoxLayout(row);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    if (!look.first) box->addWidget(new AppDivider(1, look.child ? 40 : 16, 16, row));
+    QWidget* title = sysChainTitleRow(QStringLiteral("sys_chain_net_title_") + id, look.name, look.badges, row);
+    QWidget* leading = nullptr;
+    if (look.child) {
+        auto* arrow = sysChainLabel(QStringLiteral("\u21b3"), row, true);
+        arrow->setObjectName(QStringLiteral("sys_chain_net_child_") + id);
+        leading = arrow;
+    }
+    // The row outlives the drawing it was made in: the network a tap opens, and
+    // whether anything may be opened or deleted now, are read when it comes.
+    QWidget* tile = sysChainTile(QStringLiteral("sys_chain_net_") + id, title, look.subtitle, false, look.pending,
+                                 QStringLiteral("sys_chain_row_busy_network_") + id, [this, id] { openNetworkId(id); }, leading,
+                                 row);
+    SysChainPageState* st = m_state;
+    const QString name = look.name;
+    const bool ever = look.everEnabled;
+    box->addWidget(sysChainSwipe(QStringLiteral("sys_chain_net_swipe_") + id, tile, [st, id, name, ever] {
+        st->startRemove(SysChainTable::network, id, name, ever);
+    }, true));
+    return row;
+}
+
+void SysChainNodesView::showTree(const QList<SysChainTreeLook>& looks) {
+    m_looks = looks;
+    m_treeWanted = true;
+    placeTree();
+}
+
+void SysChainNodesView::placeTree() {
+    const QList<SysChainTreeLook>& looks = m_looks;
+    QList<QWidget*> next;
+    next.reserve(looks.size());
+    QHash<QString, Built> built;
+    built.reserve(looks.size());
+    int made = 0;
+    qsizetype i = 0;
+    for (; i < looks.size(); ++i) {
+        const SysChainTreeLook& look = looks.at(i);
+        const auto it = m_built.constFind(look.networkid);
+        const bool kept = it != m_built.cend() && it->look == look;
+        if (!kept && made == kTreeRowsPerTurn) break;
+        if (!kept) ++made;
+        QWidget* row = kept ? it->row : treeRow(look);
+        next << row;
+        built.insert(look.networkid, Built{look, row});
+    }
+    // Current rows below the ones shown now wait for their turn.
+    for (qsizetype j = i; j < looks.size(); ++j) {
+        const auto it = m_built.constFind(looks.at(j).networkid);
+        if (it != m_built.cend() && it->look == looks.at(j)) built.insert(it.key(), *it);
+    }
+    // Only the stretch between the rows that kept their places from either end changes.
+    const int want = int(next.size());
+    const int had = m_treeRows->count();
+    int head = 0;
+    while (head < had && head < want && m_treeRows->rowAt(head) == next.at(head)) ++head;
+    int tail = 0;
+    while (tail < had - head && tail < want - head && m_treeRows->rowAt(had - 1 - tail) == next.at(want - 1 - tail)) ++tail;
+    if (head + tail < had || head + tail < want) {
+        const QList<QWidget*> taken = m_treeRows->takeRows(head, had - head - tail);
+        const QList<QWidget*> placed = next.mid(head, want - head - tail);
+        const QSet<QWidget*> shown(placed.begin(), placed.end());
+        for (QWidget* w : taken)
+            if (!shown.contains(w)) w->hide();
+        m_treeRows->insertRows(head, placed);
+        for (QWidget* w : placed)
+            if (w->isHidden()) w->show();
+    }
+    QSet<QWidget*> keep;
+    for (const Built& b : std::as_const(built)) keep.insert(b.row);
+    for (const Built& b : std::as_const(m_built))
+        if (!keep.contains(b.row)) b.row->deleteLater();
+    m_built = std::move(built);
+    if (want < looks.size() && !std::exchange(m_treeQueued, true)) {
+        QMetaObject::invokeMethod(this, [this] {
+            m_treeQueued = false;
+            if (m_treeWanted) placeTree();
+        }, Qt::QueuedConnection);
+    }
 }
 
 void SysChainNodesView::buildProviders(QVBoxLayout* into, const SysChainSnapshot& s) {
