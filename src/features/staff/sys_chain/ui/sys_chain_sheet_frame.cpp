@@ -95,11 +95,11 @@ void presentSysChainSheet(QWidget* context, const std::shared_ptr<QPointer<AppFo
     }
     AppFormSheet* sheet = sysChainGuardedSheet(title, body, leave);
     *sheetRef = sheet;
-    // Only the close button leaves: it asks first while something is unsaved.
+    // The close button, Escape and a tap outside all leave through the editor:
+    // it asks first while something is unsaved, and holds while a write runs.
     OverlayOptions o;
     o.placement = OverlayOptions::Placement::bottom;
-    o.barrierDismissible = false;
-    o.backClosable = false;
+    o.onCloseRequest = std::move(leave);
     if (OverlayEntry* entry = host->push(sheet, o)) AppFormSheet::fitToRows(sheet, entry);
 }
 

@@ -43,10 +43,11 @@ QLabel* sysChainSmallText(const QString& text, const QString& key, bool danger, 
 // The label of a button, or a spinner in its place while busy.
 void sysChainBusyLabel(QPushButton* button, const QString& label, bool busy);
 
-// A form sheet that closes only through onClose (the close button; back and the barrier do nothing).
+// A form sheet whose close button calls onClose in place of closing.
 AppFormSheet* sysChainGuardedSheet(const QString& title, QWidget* body, std::function<void()> onClose);
-// Shows body in a guarded bottom sheet over context's overlay; the sheet goes
-// in sheetRef so that the editor's close can finish it.
+// Shows body in a bottom sheet over context's overlay whose every close (its
+// button, Escape, a tap outside) calls leave; the sheet goes in sheetRef so
+// that the editor's close can finish it.
 void presentSysChainSheet(QWidget* context, const std::shared_ptr<QPointer<AppFormSheet>>& sheetRef, const QString& title,
                           QWidget* body, std::function<void()> leave);
 
