@@ -23,6 +23,7 @@ protected:
     bool confirm = true;
     QStringList toasts;
     std::unique_ptr<QWidget> page;
+    std::unique_ptr<test::EnglishPack> m_english;
 
     SysChainPageDeps pageDeps() {
         SysChainPageDeps d;
@@ -32,6 +33,26 @@ protected:
         };
         d.toast = [this](QString t) { toasts << t; };
         return d;
+    }
+    // The English pack for the texts a test reads, until the test ends.
+    void english() {
+        m_english = std::make_unique<test::EnglishPack>();
+        Registry::instance().bind<Translator>(m_english.get());
+    }
+    void TearDown() override {
+        page.reset();
+        if (m_english) Registry::instance().bind<Translator>(nullptr);
+        test::SysChainModelTest::TearDown();
+    }
+    // The page over the peer, shown at 420 x 900.
+    void openPage() {
+        SysChainPagesDeps deps;
+        deps.api = [this] { return this->deps(); };
+        deps.page = pageDeps();
+        deps.onError = [this](QString t) { errors << t; };
+        page.reset(makeSysChainPage(deps));
+        page->resize(420, 900);
+        page->show();
     }
     QStringList badgeKeys(const QList<SysChainBadge>& badges) {
         QStringList out;
@@ -128,24 +149,14 @@ TEST_F(SysChainPageTest, TheTestnetSwitchHoldsThePageWhileItWrites) {
 
 // The page itself: every tab and the trash drawn from the peer's catalogue.
 TEST_F(SysChainPageTest, ThePageShowsTheTabsAndTheTrash) {
-    test::EnglishPack english;
-    Registry::instance().bind<Translator>(&english);
-    struct Unbind {
-        ~Unbind() { Registry::instance().bind<Translator>(nullptr); }
-    } unbind;
+    english();
     const auto shownNamed = [&](const char* name) {
         return test::spinUntil([&] {
             QWidget* w = page->findChild<QWidget*>(name);
             return w && w->isVisible();
         });
     };
-    SysChainPagesDeps deps;
-    deps.api = [this] { return this->deps(); };
-    deps.page = pageDeps();
-    deps.onError = [this](QString t) { errors << t; };
-    page.reset(makeSysChainPage(deps));
-    page->resize(420, 900);
-    page->show();
+    openPage();
     auto* view = qobject_cast<SysChainNodesView*>(page.get());
     ASSERT_TRUE(view);
     ASSERT_TRUE(shownNamed("sys_chain_net_1"));
@@ -183,17 +194,8 @@ TEST_F(SysChainPageTest, ThePageShowsTheTabsAndTheTrash) {
 // The tree is kept across redraws: a change of one network makes that row
 // again and leaves the others, and what every row shows and does stays right.
 TEST_F(SysChainPageTest, ARedrawAfterOneNetworkChangedKeepsTheTreeRight) {
-    test::EnglishPack english;
-    Registry::instance().bind<Translator>(&english);
-    struct Unbind {
-        ~Unbind() { Registry::instance().bind<Translator>(nullptr); }
-    } unbind;
-    SysChainPagesDeps deps;
-    deps.api = [this] { return this->deps(); };
-    deps.page = pageDeps();
-    page.reset(makeSysChainPage(deps));
-    page->resize(420, 900);
-    page->show();
+    english();
+    openPage();
     auto* view = qobject_cast<SysChainNodesView*>(page.get());
     ASSERT_TRUE(view);
     struct Seen {
@@ -271,12 +273,7 @@ TEST_F(SysChainPageTest, ALongTreeComesAPartPerTurn) {
         n["tokens"] = Json::array();
         chain.networks << n;
     }
-    SysChainPagesDeps deps;
-    deps.api = [this] { return this->deps(); };
-    deps.page = pageDeps();
-    page.reset(makeSysChainPage(deps));
-    page->resize(420, 900);
-    page->show();
+    openPage();
     auto* tree = page->findChild<AppRowColumn*>("sys_chain_tree");
     ASSERT_TRUE(tree);
     ASSERT_TRUE(test::spinUntil([&] { return tree->count() > 0; }));
