@@ -233,7 +233,7 @@ QCoro::Task<std::any> RootWindow::pushPlain(QString name, std::any arguments, QW
 
 bool RootWindow::systemBack() {
     if (m_overlay && m_overlay->hasOverlay()) {
-        m_overlay->popTop();
+        m_overlay->requestClose();
         return true;
     }
     if (plainCount() > 0) return pop();

@@ -34,7 +34,7 @@ bool SheetCloseButton::closeEntry() {
     OverlayHost* host = entry->host();
     // A sheet covered by a later one is not the current route: the press does nothing.
     if (!host || host->top() != entry) return false;
-    return host->popTop();
+    return host->requestClose();
 }
 
 AppSheetTitle::AppSheetTitle(AppSheetTitleArgs args, QWidget* parent) : QWidget(parent), m_args(std::move(args)) {

@@ -2,6 +2,7 @@
 
 #include "core/uncaught_error.h"
 #include "core/translator.h"
+#include "features/staff/sys_chain/sys_chain_editing.h"
 
 #include <QDebug>
 
@@ -118,24 +119,10 @@ QCoro::Task<bool> SysChainNetworkEditor::toggle(bool on) {
                                           : false;
         if (!guard || !confirmed || anyBusy() || !m_model) co_return false;
     }
-    m_toggling = true;
-    told();
     const QString id = live->networkid;
     auto make = [id, on](QString rev) { return SysChainRepository::setState(SysChainTable::network, id, on, rev); };
-    bool ok = false;
-    try {
-        ok = co_await m_model->send(std::move(make));
-    } catch (...) {
-        if (guard) {
-            m_toggling = false;
-            settle();
-        }
-        throw;
-    }
-    if (!guard) co_return ok;
-    m_toggling = false;
-    settle();
-    co_return ok;
+    SysChainHold hold{this, &m_toggling, [this] { told(); }, [this] { settle(); }};
+    co_return co_await sysChainHeldSend(std::move(hold), m_model, std::move(make));
 }
 
 QCoro::Task<bool> SysChainNetworkEditor::reprobe() {
@@ -182,19 +169,7 @@ QCoro::Task<bool> SysChainNetworkEditor::removeRow(SysChainTable table, QString 
 }
 
 QCoro::Task<> SysChainNetworkEditor::leave() {
-    QPointer<SysChainNetworkEditor> guard = this;
-    if (anyBusy() || m_asking) co_return;
-    if (m_form->dirty()) {
-        if (!m_deps.ask) co_return;
-        m_asking = true;
-        const bool confirmed = co_await m_deps.ask(zk::tr(QStringLiteral("sys_discard_title")),
-                                                   zk::tr(QStringLiteral("sys_discard_desc")),
-                                                   zk::tr(QStringLiteral("sys_chain_discard")));
-        if (!guard) co_return;
-        m_asking = false;
-        if (!confirmed || anyBusy()) co_return;
-    }
-    if (m_deps.close) m_deps.close();
+    return sysChainLeave(this, &m_asking, m_form->dirty(), [this] { return anyBusy(); }, m_deps.ask, m_deps.close);
 }
 
 void SysChainNetworkEditor::refill() {

@@ -115,33 +115,13 @@ void SysChainNodeEditor::pickProvider(const QString& providerid) {
 }
 
 QCoro::Task<bool> SysChainNodeEditor::save() {
-    QPointer<SysChainNodeEditor> guard = this;
     if (busy() || !m_model) co_return false;
     m_tried = true;
     told();
     if (!network() || !provider() || providerError() || urlError() || seqError()) co_return false;
     const SysChainNodeDraft d = draft();
-    m_saving = true;
-    told();
     auto make = [d](QString rev) { return SysChainRepository::saveNode(d, rev); };
-    bool ok = false;
-    try {
-        ok = co_await m_model->send(std::move(make));
-    } catch (...) {
-        if (guard) {
-            m_saving = false;
-            told();
-        }
-        throw;
-    }
-    if (!guard) co_return ok;
-    m_saving = false;
-    told();
-    if (ok) {
-        if (m_deps.toast) m_deps.toast(zk::tr(QStringLiteral("saved")));
-        if (m_deps.close) m_deps.close();
-    }
-    co_return ok;
+    co_return co_await sysChainSendAndClose(hold(&m_saving), m_model, std::move(make), m_deps, QStringLiteral("saved"));
 }
 
 QCoro::Task<bool> SysChainNodeEditor::setEnabled(bool on) {
@@ -156,44 +136,18 @@ QCoro::Task<bool> SysChainNodeEditor::setEnabled(bool on) {
                                           : false;
         if (!guard || !confirmed || busy() || !m_model) co_return false;
     }
-    m_stateBusy = true;
-    told();
     const QString id = l->nodeid;
     auto make = [id, on](QString rev) { return SysChainRepository::setState(SysChainTable::node, id, on, rev); };
-    bool ok = false;
-    try {
-        ok = co_await m_model->send(std::move(make));
-    } catch (...) {
-        if (guard) {
-            m_stateBusy = false;
-            told();
-        }
-        throw;
-    }
-    if (!guard) co_return ok;
-    m_stateBusy = false;
-    told();
-    if (ok) {
-        if (m_deps.toast) m_deps.toast(zk::tr(on ? QStringLiteral("sys_chain_node_enabled") : QStringLiteral("sys_chain_node_disabled")));
-        if (m_deps.close) m_deps.close();
-    }
-    co_return ok;
+    const QString done = on ? QStringLiteral("sys_chain_node_enabled") : QStringLiteral("sys_chain_node_disabled");
+    co_return co_await sysChainSendAndClose(hold(&m_stateBusy), m_model, std::move(make), m_deps, done);
 }
 
 QCoro::Task<> SysChainNodeEditor::leave() {
-    QPointer<SysChainNodeEditor> guard = this;
-    if (busy() || m_asking) co_return;
-    if (m_dirty) {
-        if (!m_deps.ask) co_return;
-        m_asking = true;
-        const bool confirmed = co_await m_deps.ask(zk::tr(QStringLiteral("sys_discard_title")),
-                                                   zk::tr(QStringLiteral("sys_discard_desc")),
-                                                   zk::tr(QStringLiteral("sys_chain_discard")));
-        if (!guard) co_return;
-        m_asking = false;
-        if (!confirmed || busy()) co_return;
-    }
-    if (m_deps.close) m_deps.close();
+    return sysChainLeave(this, &m_asking, m_dirty, [this] { return busy(); }, m_deps.ask, m_deps.close);
+}
+
+SysChainHold SysChainNodeEditor::hold(bool* flag) {
+    return {this, flag, [this] { told(); }, [this] { told(); }};
 }
 
 void SysChainNodeEditor::startSave() { runDetached(save(), QStringLiteral("sys chain: node save")); }

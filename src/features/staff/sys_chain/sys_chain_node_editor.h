@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/rx.h"
+#include "features/staff/sys_chain/sys_chain_editing.h"
 #include "features/staff/sys_chain/sys_chain_model.h"
 
 #include <QList>
@@ -28,13 +29,6 @@ struct SysChainProviderPick {
 };
 // By seq, then by name; every provider, the unsuitable ones not selectable.
 QList<SysChainProviderPick> sysChainProviderPicks(const QList<SysChainProvider>& providers, const QString& family);
-
-struct SysChainSheetDeps {
-    // A danger confirmation: title, content and the confirm label, translated.
-    std::function<QCoro::Task<bool>(QString title, QString content, QString confirmLabel)> ask;
-    std::function<void(QString)> toast;  // a success toast, translated
-    std::function<void()> close;         // closes the sheet
-};
 
 class SysChainNodeEditor : public QObject {
     Q_OBJECT
@@ -85,6 +79,7 @@ public:
 
 private:
     void told() { m_changes.set(m_changes.get() + 1); }
+    SysChainHold hold(bool* flag);
 
     QPointer<SysChainModel> m_model;
     QString m_networkid;

@@ -87,35 +87,13 @@ void SysChainProviderEditor::pickAuth(const QString& auth) {
 }
 
 QCoro::Task<bool> SysChainProviderEditor::save() {
-    QPointer<SysChainProviderEditor> guard = this;
     if (m_conflict || busy() || !m_model) co_return false;
     m_tried = true;
     told();
     if (firstError()) co_return false;
     const SysChainProviderDraft d = draft();
-    m_saving = true;
-    told();
     auto make = [d](QString rev) { return SysChainRepository::saveProvider(d, rev); };
-    bool ok = false;
-    try {
-        ok = co_await m_model->send(std::move(make));
-    } catch (...) {
-        if (guard) {
-            m_saving = false;
-            onModel();
-            told();
-        }
-        throw;
-    }
-    if (!guard) co_return ok;
-    m_saving = false;
-    onModel();
-    told();
-    if (ok) {
-        if (m_deps.sheet.toast) m_deps.sheet.toast(zk::tr(QStringLiteral("saved")));
-        if (m_deps.sheet.close) m_deps.sheet.close();
-    }
-    co_return ok;
+    co_return co_await sysChainSendAndClose(hold(&m_saving), m_model, std::move(make), m_deps.sheet, QStringLiteral("saved"));
 }
 
 QCoro::Task<bool> SysChainProviderEditor::toggle(bool on) {
@@ -130,26 +108,9 @@ QCoro::Task<bool> SysChainProviderEditor::toggle(bool on) {
                                    : false;
         if (!guard || !confirmed || busy() || !m_model) co_return false;
     }
-    m_toggling = true;
-    told();
     const QString id = l->providerid;
     auto make = [id, on](QString rev) { return SysChainRepository::setState(SysChainTable::provider, id, on, rev); };
-    bool ok = false;
-    try {
-        ok = co_await m_model->send(std::move(make));
-    } catch (...) {
-        if (guard) {
-            m_toggling = false;
-            onModel();
-            told();
-        }
-        throw;
-    }
-    if (!guard) co_return ok;
-    m_toggling = false;
-    onModel();
-    told();
-    co_return ok;
+    co_return co_await sysChainHeldSend(hold(&m_toggling), m_model, std::move(make));
 }
 
 QCoro::Task<bool> SysChainProviderEditor::sendKey(QString key) {
@@ -189,43 +150,22 @@ QCoro::Task<bool> SysChainProviderEditor::clearKey() {
                                                                         zk::tr(QStringLiteral("sys_chain_key_clear_verb")))
                                             : false;
     if (!guard || !confirmed || busy() || !m_model) co_return false;
-    m_keyBusy = true;
-    told();
     const QString id = l->providerid;
     auto make = [id](QString rev) { return SysChainRepository::setProviderKey(id, QString(), rev); };
-    bool ok = false;
-    try {
-        ok = co_await m_model->send(std::move(make));
-    } catch (...) {
-        if (guard) {
-            m_keyBusy = false;
-            onModel();
-            told();
-        }
-        throw;
-    }
-    if (!guard) co_return ok;
-    m_keyBusy = false;
-    onModel();
-    told();
-    if (ok && m_deps.sheet.toast) m_deps.sheet.toast(zk::tr(QStringLiteral("sys_chain_key_cleared")));
+    const bool ok = co_await sysChainHeldSend(hold(&m_keyBusy), m_model, std::move(make));
+    if (guard && ok && m_deps.sheet.toast) m_deps.sheet.toast(zk::tr(QStringLiteral("sys_chain_key_cleared")));
     co_return ok;
 }
 
 QCoro::Task<> SysChainProviderEditor::leave() {
-    QPointer<SysChainProviderEditor> guard = this;
-    if (busy() || m_asking) co_return;
-    if (m_dirty) {
-        if (!m_deps.sheet.ask) co_return;
-        m_asking = true;
-        const bool confirmed = co_await m_deps.sheet.ask(zk::tr(QStringLiteral("sys_discard_title")),
-                                                         zk::tr(QStringLiteral("sys_discard_desc")),
-                                                         zk::tr(QStringLiteral("sys_chain_discard")));
-        if (!guard) co_return;
-        m_asking = false;
-        if (!confirmed || busy()) co_return;
-    }
-    if (m_deps.sheet.close) m_deps.sheet.close();
+    return sysChainLeave(this, &m_asking, m_dirty, [this] { return busy(); }, m_deps.sheet.ask, m_deps.sheet.close);
+}
+
+SysChainHold SysChainProviderEditor::hold(bool* flag) {
+    return {this, flag, [this] { told(); }, [this] {
+                onModel();
+                told();
+            }};
 }
 
 void SysChainProviderEditor::onModel() {

@@ -73,6 +73,7 @@ public:
 
 private:
     void told() { m_changes.set(m_changes.get() + 1); }
+    SysChainHold hold(bool* flag);
     void fill(const SysChainProvider& p);
 
     QPointer<SysChainModel> m_model;

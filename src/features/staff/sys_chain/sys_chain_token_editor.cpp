@@ -150,33 +150,13 @@ QCoro::Task<bool> SysChainTokenEditor::pickIcon() {
 }
 
 QCoro::Task<bool> SysChainTokenEditor::save() {
-    QPointer<SysChainTokenEditor> guard = this;
     if (busy() || !m_model) co_return false;
     m_tried = true;
     told();
     if (!network() || firstError()) co_return false;
     const SysChainTokenDraft d = draft();
-    m_saving = true;
-    told();
     auto make = [d](QString rev) { return SysChainRepository::saveToken(d, rev); };
-    bool ok = false;
-    try {
-        ok = co_await m_model->send(std::move(make));
-    } catch (...) {
-        if (guard) {
-            m_saving = false;
-            told();
-        }
-        throw;
-    }
-    if (!guard) co_return ok;
-    m_saving = false;
-    told();
-    if (ok) {
-        if (m_deps.toast) m_deps.toast(zk::tr(QStringLiteral("saved")));
-        if (m_deps.close) m_deps.close();
-    }
-    co_return ok;
+    co_return co_await sysChainSendAndClose(hold(&m_saving), m_model, std::move(make), m_deps, QStringLiteral("saved"));
 }
 
 QCoro::Task<bool> SysChainTokenEditor::setEnabled(bool on) {
@@ -190,44 +170,18 @@ QCoro::Task<bool> SysChainTokenEditor::setEnabled(bool on) {
                                           : false;
         if (!guard || !confirmed || busy() || !m_model) co_return false;
     }
-    m_stateBusy = true;
-    told();
     const QString id = l->tokenid;
     auto make = [id, on](QString rev) { return SysChainRepository::setState(SysChainTable::token, id, on, rev); };
-    bool ok = false;
-    try {
-        ok = co_await m_model->send(std::move(make));
-    } catch (...) {
-        if (guard) {
-            m_stateBusy = false;
-            told();
-        }
-        throw;
-    }
-    if (!guard) co_return ok;
-    m_stateBusy = false;
-    told();
-    if (ok) {
-        if (m_deps.toast) m_deps.toast(zk::tr(on ? QStringLiteral("sys_chain_node_enabled") : QStringLiteral("sys_chain_node_disabled")));
-        if (m_deps.close) m_deps.close();
-    }
-    co_return ok;
+    const QString done = on ? QStringLiteral("sys_chain_node_enabled") : QStringLiteral("sys_chain_node_disabled");
+    co_return co_await sysChainSendAndClose(hold(&m_stateBusy), m_model, std::move(make), m_deps, done);
 }
 
 QCoro::Task<> SysChainTokenEditor::leave() {
-    QPointer<SysChainTokenEditor> guard = this;
-    if (busy() || m_asking) co_return;
-    if (m_dirty) {
-        if (!m_deps.ask) co_return;
-        m_asking = true;
-        const bool confirmed = co_await m_deps.ask(zk::tr(QStringLiteral("sys_discard_title")),
-                                                   zk::tr(QStringLiteral("sys_discard_desc")),
-                                                   zk::tr(QStringLiteral("sys_chain_discard")));
-        if (!guard) co_return;
-        m_asking = false;
-        if (!confirmed || busy()) co_return;
-    }
-    if (m_deps.close) m_deps.close();
+    return sysChainLeave(this, &m_asking, m_dirty, [this] { return busy(); }, m_deps.ask, m_deps.close);
+}
+
+SysChainHold SysChainTokenEditor::hold(bool* flag) {
+    return {this, flag, [this] { told(); }, [this] { told(); }};
 }
 
 void SysChainTokenEditor::startSave() { runDetached(save(), QStringLiteral("sys chain: token save")); }

@@ -69,6 +69,7 @@ public:
 
 private:
     void told() { m_changes.set(m_changes.get() + 1); }
+    SysChainHold hold(bool* flag);
 
     QPointer<SysChainModel> m_model;
     QString m_networkid;

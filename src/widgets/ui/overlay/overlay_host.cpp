@@ -85,15 +85,19 @@ void OverlayEntry::returnFocus() {
 
 void OverlayEntry::mousePressEvent(QMouseEvent* event) {
     event->accept();
-    if (!m_options.barrierDismissible) return;
     if (m_content && m_content->geometry().contains(event->position().toPoint())) return;
+    if (m_options.onCloseRequest) {
+        if (!isFinished()) m_options.onCloseRequest();
+        return;
+    }
+    if (!m_options.barrierDismissible) return;
     finish();
 }
 
 void OverlayEntry::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         event->accept();
-        if (m_host && m_host->top() == this) m_host->popTop();
+        if (m_host && m_host->top() == this) m_host->requestClose();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -163,6 +167,18 @@ bool OverlayHost::popTop(std::any result) {
     if (!entry || !entry->options().backClosable) return false;
     entry->finish(std::move(result));
     return true;
+}
+
+bool OverlayHost::requestClose() {
+    OverlayEntry* entry = top();
+    if (!entry) return false;
+    if (entry->options().onCloseRequest) {
+        // A copy: the request may close the entry.
+        const std::function<void()> request = entry->options().onCloseRequest;
+        request();
+        return true;
+    }
+    return popTop();
 }
 
 bool OverlayHost::closeTop(std::any result) {

@@ -16,6 +16,7 @@
 
 #include <any>
 #include <coroutine>
+#include <functional>
 #include <memory>
 
 namespace zk {
@@ -30,6 +31,10 @@ struct OverlayOptions {
     bool barrierDismissible = true;
     // The back request (Escape, system back) may close the entry.
     bool backClosable = true;
+    // When set, a click on the barrier and the back request call this in place
+    // of closing: the content closes itself once it may (it may ask first, or
+    // hold while busy).
+    std::function<void()> onCloseRequest;
     QColor barrierColor = QColor(0, 0, 0, 138);
 };
 
@@ -105,6 +110,9 @@ public:
     // The back request: closes the top entry with result unless it refuses the
     // back (the busy overlay); true when an entry was closed.
     bool popTop(std::any result = {});
+    // The user's back request: the top entry's onCloseRequest when it has
+    // one, else popTop(). True when an entry took it.
+    bool requestClose();
     // Closes the top entry with result whatever it is; true when there was one.
     bool closeTop(std::any result = {});
 

@@ -5,6 +5,10 @@
 #include "core/registry.h"
 #include "core/translator.h"
 #include "support/english_pack.h"
+#include "widgets/ui/app_badge.h"
+#include "widgets/ui/app_row_column.h"
+#include "widgets/ui/app_swipe_delete.h"
+#include "widgets/ui/tap_target.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -19,6 +23,7 @@ protected:
     bool confirm = true;
     QStringList toasts;
     std::unique_ptr<QWidget> page;
+    std::unique_ptr<test::EnglishPack> m_english;
 
     SysChainPageDeps pageDeps() {
         SysChainPageDeps d;
@@ -28,6 +33,26 @@ protected:
         };
         d.toast = [this](QString t) { toasts << t; };
         return d;
+    }
+    // The English pack for the texts a test reads, until the test ends.
+    void english() {
+        m_english = std::make_unique<test::EnglishPack>();
+        Registry::instance().bind<Translator>(m_english.get());
+    }
+    void TearDown() override {
+        page.reset();
+        if (m_english) Registry::instance().bind<Translator>(nullptr);
+        test::SysChainModelTest::TearDown();
+    }
+    // The page over the peer, shown at 420 x 900.
+    void openPage() {
+        SysChainPagesDeps deps;
+        deps.api = [this] { return this->deps(); };
+        deps.page = pageDeps();
+        deps.onError = [this](QString t) { errors << t; };
+        page.reset(makeSysChainPage(deps));
+        page->resize(420, 900);
+        page->show();
     }
     QStringList badgeKeys(const QList<SysChainBadge>& badges) {
         QStringList out;
@@ -124,24 +149,14 @@ TEST_F(SysChainPageTest, TheTestnetSwitchHoldsThePageWhileItWrites) {
 
 // The page itself: every tab and the trash drawn from the peer's catalogue.
 TEST_F(SysChainPageTest, ThePageShowsTheTabsAndTheTrash) {
-    test::EnglishPack english;
-    Registry::instance().bind<Translator>(&english);
-    struct Unbind {
-        ~Unbind() { Registry::instance().bind<Translator>(nullptr); }
-    } unbind;
+    english();
     const auto shownNamed = [&](const char* name) {
         return test::spinUntil([&] {
             QWidget* w = page->findChild<QWidget*>(name);
             return w && w->isVisible();
         });
     };
-    SysChainPagesDeps deps;
-    deps.api = [this] { return this->deps(); };
-    deps.page = pageDeps();
-    deps.onError = [this](QString t) { errors << t; };
-    page.reset(makeSysChainPage(deps));
-    page->resize(420, 900);
-    page->show();
+    openPage();
     auto* view = qobject_cast<SysChainNodesView*>(page.get());
     ASSERT_TRUE(view);
     ASSERT_TRUE(shownNamed("sys_chain_net_1"));
@@ -174,6 +189,101 @@ TEST_F(SysChainPageTest, ThePageShowsTheTabsAndTheTrash) {
         return false;
     }));
     EXPECT_EQ(toasts, QStringList{"Restored"});
+}
+
+// The tree is kept across redraws: a change of one network makes that row
+// again and leaves the others, and what every row shows and does stays right.
+TEST_F(SysChainPageTest, ARedrawAfterOneNetworkChangedKeepsTheTreeRight) {
+    english();
+    openPage();
+    auto* view = qobject_cast<SysChainNodesView*>(page.get());
+    ASSERT_TRUE(view);
+    struct Seen {
+        QWidget* row;
+        QString id, name, badges;
+        int indent;
+        bool operator==(const Seen&) const = default;
+    };
+    auto* tree = page->findChild<AppRowColumn*>("sys_chain_tree");
+    ASSERT_TRUE(tree);
+    const auto seen = [&] {
+        QList<Seen> out;
+        for (int i = 0; i < tree->count(); ++i) {
+            QWidget* row = tree->rowAt(i);
+            auto* tile = row->findChild<TapTarget*>();
+            const QString id = tile->objectName().mid(int(qstrlen("sys_chain_net_")));
+            const auto* title = row->findChild<QWidget*>("sys_chain_net_title_" + id);
+            QStringList badges;
+            for (const AppBadge* b : title->findChildren<AppBadge*>()) badges << b->objectName() + "=" + b->text();
+            // Laid out in order, one under the other, and shown.
+            EXPECT_TRUE(row->isVisible()) << id.toStdString();
+            if (i > 0) EXPECT_EQ(tree->rowTop(i), tree->rowTop(i - 1) + tree->rowAt(i - 1)->height()) << id.toStdString();
+            out << Seen{row, id, title->findChild<QLabel*>()->text(), badges.join(","), tile->layout()->contentsMargins().left()};
+        }
+        return out;
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return tree->count() == 5 && tree->isVisible(); }));
+    const QList<Seen> before = seen();
+    QStringList ids;
+    for (const Seen& r : before) ids << r.id + ":" + QString::number(r.indent);
+    EXPECT_EQ(ids, (QStringList{"1:16", "2:24", "3:16", "4:16", "5:16"}));
+
+    // Another administrator renames Base and switches it off.
+    ASSERT_TRUE(chain.otherAdminRenames("network", "2", "Base Two"));
+    (*chain.network("2"))["state"] = 0;
+    const qint64 measured = tree->measures();
+    view->state().startLoad();
+    ASSERT_TRUE(test::spinUntil([&] { return seen().value(1).name == "Base Two"; }));
+    const QList<Seen> after = seen();
+    ASSERT_EQ(after.size(), before.size());
+    for (int i = 0; i < after.size(); ++i) {
+        if (i == 1) continue;
+        EXPECT_EQ(after[i], before[i]) << after[i].id.toStdString();
+    }
+    EXPECT_NE(after[1].row, before[1].row);
+    EXPECT_EQ(after[1].id, "2");
+    EXPECT_EQ(after[1].indent, 24);
+    EXPECT_EQ(after[1].badges, "sys_chain_net_state_2=Off");
+    EXPECT_TRUE(after[1].row->findChild<QWidget*>("sys_chain_net_child_2"));
+    EXPECT_EQ(tree->measures() - measured, 1);  // the new row alone
+
+    // A kept row and the new one each delete their own network, under its current name.
+    confirm = false;
+    for (int i : {2, 1}) {
+        auto* swipe = tree->rowAt(i)->findChild<AppSwipeDelete*>();
+        ASSERT_TRUE(swipe && swipe->action());
+        swipe->action()->click();
+    }
+    ASSERT_TRUE(test::spinUntil([&] { return asked.size() == 2; }));
+    EXPECT_TRUE(asked[0].startsWith("Delete Bitcoin?|")) << asked[0].toStdString();
+    EXPECT_TRUE(asked[1].startsWith("Delete Base Two?|")) << asked[1].toStdString();
+    EXPECT_TRUE(sentPaths.isEmpty());
+}
+
+// A long tree comes a part per turn, top first, in the tree's order.
+TEST_F(SysChainPageTest, ALongTreeComesAPartPerTurn) {
+    for (int i = 0; i < 30; ++i) {
+        Json n = *chain.network("3");
+        const std::string id = std::to_string(200 + i);
+        n["networkid"] = id;
+        n["netkey"] = "chain" + id;
+        n["name"] = "Chain " + id;
+        n["seq"] = 10 + i;
+        n["nodes"] = Json::array();
+        n["tokens"] = Json::array();
+        chain.networks << n;
+    }
+    openPage();
+    auto* tree = page->findChild<AppRowColumn*>("sys_chain_tree");
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(test::spinUntil([&] { return tree->count() > 0; }));
+    EXPECT_EQ(tree->count(), SysChainNodesView::kTreeRowsPerTurn);
+    ASSERT_TRUE(test::spinUntil([&] { return tree->count() == 35; }));
+    QStringList ids;
+    for (int i = 0; i < tree->count(); ++i) ids << tree->rowAt(i)->findChild<TapTarget*>()->objectName();
+    QStringList want{"sys_chain_net_1", "sys_chain_net_2", "sys_chain_net_3", "sys_chain_net_4", "sys_chain_net_5"};
+    for (int i = 0; i < 30; ++i) want << "sys_chain_net_" + QString::number(200 + i);
+    EXPECT_EQ(ids, want);
 }
 
 TEST_F(SysChainPageTest, ARefusedFirstReadShowsTheFailure) {

@@ -1,6 +1,7 @@
 #include "features/staff/sys_chain/ui/sys_chain_node_sheet.h"
 
 #include "core/translator.h"
+#include "features/staff/sys_chain/ui/sys_chain_sheet_frame.h"
 #include "page_parts/wallet/parts/ui/wallet_choice_tile.h"
 #include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_form_sheet.h"
@@ -26,83 +27,20 @@
 
 namespace zk {
 
-namespace sys_chain_node_sheet_detail {
-
-QLabel* small(const QString& text, const QString& key, bool danger, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    l->setWordWrap(true);
-    l->setStyleSheet(danger ? QStringLiteral("font-size:12px;color:#c62828") : QStringLiteral("font-size:12px;color:gray"));
-    if (!key.isEmpty()) l->setObjectName(key);
-    return l;
-}
-
-// The label of a button, or a spinner in its place while busy.
-void busyLabel(QPushButton* b, const QString& label, bool busy) {
-    b->setText(busy ? QString() : label);
-    if (!busy) return;
-    auto* h = new QHBoxLayout(b);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(new AppInlineSpinner, 0, Qt::AlignCenter);
-}
-
-}  // namespace sys_chain_node_sheet_detail
-
-namespace scns = sys_chain_node_sheet_detail;
-
-AppFormSheet* sysChainGuardedSheet(const QString& title, QWidget* body, std::function<void()> onClose) {
-    AppFormSheetArgs args;
-    args.title = title;
-    args.children = {body};
-    auto* sheet = new AppFormSheet(std::move(args));
-    if (SheetCloseButton* close = sheet->titleRow()->closeButton()) {
-        // The close button asks the body first.
-        QObject::disconnect(close, &QAbstractButton::clicked, nullptr, nullptr);
-        QObject::connect(close, &QAbstractButton::clicked, sheet, [onClose = std::move(onClose)] { onClose(); });
-    }
-    return sheet;
-}
 
 SysChainNodeSheetBody::SysChainNodeSheetBody(SysChainNodeEditor* editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor) {
-    setObjectName(QStringLiteral("sys_chain_node_sheet"));
+    : SysChainSheetFrame(QStringLiteral("sys_chain_node_sheet"), editor->changes(), parent), m_editor(editor) {
     editor->setParent(this);
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    editor->changes().changes(this, [this](quint64) { schedule(); });
     redraw();
 }
 
-void SysChainNodeSheetBody::schedule() {
-    if (std::exchange(m_pending, true)) return;
-    QMetaObject::invokeMethod(this, [this] {
-        m_pending = false;
-        redraw();
-    }, Qt::QueuedConnection);
-}
-
-void SysChainNodeSheetBody::redraw() {
-    // The typed field keeps the keyboard across the redraw.
-    QString focused;
-    int cursor = -1;
-    if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()); edit && isAncestorOf(edit)) {
-        focused = edit->objectName();
-        cursor = edit->cursorPosition();
-    }
-    while (QLayoutItem* item = m_column->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+QList<QWidget*> SysChainNodeSheetBody::build(QWidget* host) {
     SysChainNodeEditor* e = m_editor;
-    auto* host = new QWidget(this);
-    auto* col = new QVBoxLayout(host);
-    col->setContentsMargins(0, 0, 0, 0);
     QList<QWidget*> blocks;
     const bool enabled = e->enabled();
     QString note = QStringLiteral("sys_chain_node_new_note");
     if (!e->creating()) note = enabled ? QStringLiteral("sys_chain_node_probe_note") : QStringLiteral("sys_chain_node_candidate_note");
-    blocks << scns::small(zk::tr(note), QStringLiteral("sys_chain_node_note"), false, host);
+    blocks << sysChainSmallText(zk::tr(note), QStringLiteral("sys_chain_node_note"), false, host);
 
     AppSelectFieldArgs<std::int64_t> role;
     role.options = {{1, zk::tr(QStringLiteral("sys_chain_role_primary"))}, {2, zk::tr(QStringLiteral("sys_chain_role_backup"))}};
@@ -119,7 +57,7 @@ void SysChainNodeSheetBody::redraw() {
     auto* pcol = new QVBoxLayout(providerBox);
     pcol->setContentsMargins(0, 0, 0, 0);
     pcol->setSpacing(4);
-    pcol->addWidget(scns::small(zk::tr(QStringLiteral("sys_chain_provider")), {}, false, providerBox));
+    pcol->addWidget(sysChainSmallText(zk::tr(QStringLiteral("sys_chain_provider")), {}, false, providerBox));
     const auto provider = e->provider();
     auto* row = new TapTarget(providerBox);
     row->setObjectName(QStringLiteral("sys_chain_node_provider"));
@@ -134,12 +72,12 @@ void SysChainNodeSheetBody::redraw() {
     title->setObjectName(QStringLiteral("sys_chain_node_provider_name"));
     texts->addWidget(title);
     if (provider)
-        texts->addWidget(scns::small(sys_chain_enum::kindLabel(provider->kind) + QStringLiteral(" \u00b7 ") +
+        texts->addWidget(sysChainSmallText(sys_chain_enum::kindLabel(provider->kind) + QStringLiteral(" \u00b7 ") +
                                          sys_chain_enum::authLabel(provider->auth),
                                      {}, false, row));
     line->addLayout(texts, 1);
     if (!e->busy()) {
-        line->addWidget(scns::small(QStringLiteral("\u203a"), {}, false, row));
+        line->addWidget(sysChainSmallText(QStringLiteral("\u203a"), {}, false, row));
         QPointer<QWidget> self = this;
         row->setOnTap([e, self] {
             const auto n = e->network();
@@ -152,7 +90,7 @@ void SysChainNodeSheetBody::redraw() {
     }
     pcol->addWidget(row);
     const std::optional<QString> providerKey = e->providerError();
-    if (providerKey) pcol->addWidget(scns::small(zk::tr(*providerKey), QStringLiteral("sys_chain_node_provider_error"), true, providerBox));
+    if (providerKey) pcol->addWidget(sysChainSmallText(zk::tr(*providerKey), QStringLiteral("sys_chain_node_provider_error"), true, providerBox));
     blocks << providerBox;
 
     const auto textField = [&](TextController* ctl, const QString& key, const QString& label, int max, bool digits,
@@ -193,13 +131,13 @@ void SysChainNodeSheetBody::redraw() {
                         });
     const auto live = e->live();
     if (enabled && live && live->role == 1)
-        blocks << scns::small(zk::tr(QStringLiteral("sys_chain_node_primary_note")), QStringLiteral("sys_chain_node_primary_note"),
+        blocks << sysChainSmallText(zk::tr(QStringLiteral("sys_chain_node_primary_note")), QStringLiteral("sys_chain_node_primary_note"),
                               false, host);
 
     auto* save = new QPushButton(host);
     save->setObjectName(QStringLiteral("sys_chain_node_save"));
     save->setProperty("variant", QStringLiteral("filled"));
-    scns::busyLabel(save, zk::tr(QStringLiteral("save")), e->saving());
+    sysChainBusyLabel(save, zk::tr(QStringLiteral("save")), e->saving());
     save->setEnabled(!e->busy());
     QObject::connect(save, &QPushButton::clicked, host, [e] { e->startSave(); });
     blocks << save;
@@ -208,7 +146,7 @@ void SysChainNodeSheetBody::redraw() {
         auto* on = new QPushButton(host);
         on->setObjectName(QStringLiteral("sys_chain_node_enable"));
         on->setProperty("variant", QStringLiteral("outlined"));
-        scns::busyLabel(on,
+        sysChainBusyLabel(on,
                         zk::tr(live->role == 1 ? QStringLiteral("sys_chain_node_set_primary") : QStringLiteral("sys_chain_node_set_backup")),
                         e->stateBusy());
         on->setEnabled(free);
@@ -227,19 +165,12 @@ void SysChainNodeSheetBody::redraw() {
             blocks << b;
         }
     }
-    addGapBetween(col, blocks, 16);
-    m_column->addWidget(host);
-    if (!focused.isEmpty())
-        if (auto* edit = findChild<QLineEdit*>(focused)) {
-            edit->setFocus();
-            if (cursor >= 0) edit->setCursorPosition(cursor);
-        }
+    return blocks;
 }
 
 void showSysChainNodeSheet(QWidget* context, SysChainModel* model, QString networkid, std::optional<SysChainNode> node,
                            std::int64_t role, SysChainSheetDeps deps) {
-    OverlayHost* host = OverlayHost::of(context);
-    if (!host || !model) return;
+    if (!model || !OverlayHost::of(context)) return;
     const bool creating = !node;
     auto sheetRef = std::make_shared<QPointer<AppFormSheet>>();
     deps.close = [sheetRef] {
@@ -247,16 +178,9 @@ void showSysChainNodeSheet(QWidget* context, SysChainModel* model, QString netwo
     };
     auto* editor = new SysChainNodeEditor(model, std::move(networkid), std::move(node), role, std::move(deps));
     auto* body = new SysChainNodeSheetBody(editor);
-    AppFormSheet* sheet = sysChainGuardedSheet(
-        zk::tr(creating ? QStringLiteral("sys_chain_node_add") : QStringLiteral("sys_chain_node_edit")), body,
-        [editor] { editor->startLeave(); });
-    *sheetRef = sheet;
-    // Only the close button leaves: it asks first while something is unsaved.
-    OverlayOptions o;
-    o.placement = OverlayOptions::Placement::bottom;
-    o.barrierDismissible = false;
-    o.backClosable = false;
-    if (OverlayEntry* entry = host->push(sheet, o)) AppFormSheet::fitToRows(sheet, entry);
+    presentSysChainSheet(context, sheetRef,
+                         zk::tr(creating ? QStringLiteral("sys_chain_node_add") : QStringLiteral("sys_chain_node_edit")), body,
+                         [editor] { editor->startLeave(); });
 }
 
 void showSysChainProviderPicker(QWidget* context, const QString& family, const QList<SysChainProvider>& providers,
@@ -272,7 +196,7 @@ void showSysChainProviderPicker(QWidget* context, const QString& family, const Q
     for (const SysChainProviderPick& pick : sysChainProviderPicks(providers, family)) {
         WalletChoiceTileArgs a;
         a.title = pick.provider.name;
-        a.subtitle = scns::small(pick.subtitle, {}, false, nullptr);
+        a.subtitle = sysChainSmallText(pick.subtitle, {}, false, nullptr);
         a.selected = pick.provider.providerid == chosen;
         a.disabled = !pick.selectable;
         a.key = QStringLiteral("sys_chain_pick_") + pick.provider.providerid;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "features/staff/sys_chain/sys_chain_node_editor.h"
+#include "features/staff/sys_chain/ui/sys_chain_sheet_frame.h"
 #include "widgets/text_controller.h"
 
 #include <QWidget>
@@ -11,28 +12,22 @@
 #include <functional>
 #include <optional>
 
-class QVBoxLayout;
-
 namespace zk {
 
-class AppFormSheet;
-
-class SysChainNodeSheetBody : public QWidget {
+class SysChainNodeSheetBody : public SysChainSheetFrame {
     Q_OBJECT
 public:
     // Takes the editor (parented to the body).
     explicit SysChainNodeSheetBody(SysChainNodeEditor* editor, QWidget* parent = nullptr);
     SysChainNodeEditor& editor() { return *m_editor; }
 
-private:
-    void schedule();
-    void redraw();
+protected:
+    QList<QWidget*> build(QWidget* host) override;
 
+private:
     SysChainNodeEditor* m_editor;
-    QVBoxLayout* m_column;
     TextController m_url;
     TextController m_seq;
-    bool m_pending = false;
 };
 
 // Shows the sheet; what it saves reaches the opener through the model.
@@ -41,8 +36,5 @@ void showSysChainNodeSheet(QWidget* context, SysChainModel* model, QString netwo
 // Shows the picker; a tap on a provider that suits the family hands its id to onPick and closes it.
 void showSysChainProviderPicker(QWidget* context, const QString& family, const QList<SysChainProvider>& providers,
                                 const QString& chosen, std::function<void(QString)> onPick);
-
-// A form sheet that closes only through onClose (the close button; back and the barrier do nothing).
-AppFormSheet* sysChainGuardedSheet(const QString& title, QWidget* body, std::function<void()> onClose);
 
 }  // namespace zk

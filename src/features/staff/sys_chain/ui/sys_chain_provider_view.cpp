@@ -379,7 +379,16 @@ QCoro::Task<bool> showSysChainKeySheet(QWidget* context, bool keyInvalid, SysCha
     args.children = {new SysChainKeySheetBody(entry, keyInvalid)};
     auto* sheet = new AppFormSheet(std::move(args));
     *sheetRef = sheet;
-    return mapTask(overlayAnswerAs<bool>(AppFormSheet::open(sheet, host)), [](std::optional<bool> stored) { return stored.value_or(false); });
+    // Its button, Escape and a tap outside close it freely, answering no, but
+    // not while the key is being sent.
+    OverlayOptions o;
+    o.placement = OverlayOptions::Placement::bottom;
+    QPointer<SysChainKeyEntry> held = entry;
+    o.onCloseRequest = [sheetRef, held] {
+        if (*sheetRef && !(held && held->busy())) (*sheetRef)->finish(std::any(false));
+    };
+    return mapTask(overlayAnswerAs<bool>(host->open(sheet, std::move(o))),
+                   [](std::optional<bool> stored) { return stored.value_or(false); });
 }
 
 }  // namespace zk

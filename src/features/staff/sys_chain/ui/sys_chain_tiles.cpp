@@ -14,19 +14,6 @@ namespace zk {
 
 namespace sys_chain_tiles_detail {
 
-QLabel* label(const QString& text, QWidget* parent, bool faint = false, bool mono = false) {
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    if (mono) l->setFont(monoStyle(12));
-    if (faint) {
-        l->setStyleSheet(QStringLiteral("font-size:12px;color:gray"));
-        // A long address is cut at the card's edge, never widening the page.
-        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
-    return l;
-}
-
 BadgeTone toneOf(SysChainTone t) {
     switch (t) {
         case SysChainTone::success: return BadgeTone::success;
@@ -42,13 +29,26 @@ BadgeTone toneOf(SysChainTone t) {
 
 namespace sctd = sys_chain_tiles_detail;
 
+QLabel* sysChainLabel(const QString& text, QWidget* parent, bool faint, bool mono) {
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    if (mono) l->setFont(monoStyle(12));
+    if (faint) {
+        l->setStyleSheet(QStringLiteral("font-size:12px;color:gray"));
+        // A long address is cut at the card's edge, never widening the page.
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    return l;
+}
+
 QWidget* sysChainTitleRow(const QString& key, const QString& title, const QList<SysChainBadge>& badges, QWidget* parent) {
     auto* row = new QWidget(parent);
     row->setObjectName(key);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);
-    auto* name = sctd::label(title, row);
+    auto* name = sysChainLabel(title, row);
     name->setMinimumWidth(40);
     line->addWidget(name, 1);
     for (const SysChainBadge& b : badges) {
@@ -72,14 +72,14 @@ TapTarget* sysChainTile(const QString& key, QWidget* title, const QString& subti
     col->setSpacing(2);
     title->setParent(row);
     col->addWidget(title);
-    col->addWidget(sctd::label(subtitle, row, true, mono));
+    col->addWidget(sysChainLabel(subtitle, row, true, mono));
     line->addLayout(col, 1);
     if (pending) {
         auto* spin = new AppInlineSpinner({}, row);
         spin->setObjectName(busyKey);
         line->addWidget(spin);
     } else if (onTap) {
-        line->addWidget(sctd::label(QStringLiteral("\u203a"), row, true));
+        line->addWidget(sysChainLabel(QStringLiteral("\u203a"), row, true));
     }
     row->setOnTap(std::move(onTap));
     return row;

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QLabel;
 class QWidget;
 
 namespace zk {
@@ -18,6 +19,8 @@ namespace zk {
 class AppSwipeDelete;
 class TapTarget;
 
+// A plain line; faint ones are small, grey and cut at the card's edge.
+QLabel* sysChainLabel(const QString& text, QWidget* parent, bool faint = false, bool mono = false);
 // The name, then its badges at their full width.
 QWidget* sysChainTitleRow(const QString& key, const QString& title, const QList<SysChainBadge>& badges, QWidget* parent);
 // busyKey names the spinner shown while pending; onTap empty makes the row inert.

@@ -1,7 +1,7 @@
 #include "features/staff/sys_chain/ui/sys_chain_token_sheet.h"
 
 #include "core/translator.h"
-#include "features/staff/sys_chain/ui/sys_chain_node_sheet.h"
+#include "features/staff/sys_chain/ui/sys_chain_sheet_frame.h"
 #include "models/staff/chain/sys_chain_rules.h"
 #include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_form_card.h"
@@ -32,24 +32,6 @@ namespace zk {
 
 namespace sys_chain_token_sheet_detail {
 
-QLabel* small(const QString& text, const QString& key, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("font-size:12px;color:gray"));
-    if (!key.isEmpty()) l->setObjectName(key);
-    return l;
-}
-
-void busyLabel(QPushButton* b, const QString& label, bool busy) {
-    b->setText(busy ? QString() : label);
-    if (!busy) return;
-    auto* h = new QHBoxLayout(b);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(new AppInlineSpinner, 0, Qt::AlignCenter);
-}
-
 // The picked image at most 160 a side, cropped to fill 40 by 40 with rounded corners.
 QPixmap preview(const QByteArray& bytes, qreal dpr) {
     QImage image = QImage::fromData(bytes);
@@ -75,40 +57,15 @@ QPixmap preview(const QByteArray& bytes, qreal dpr) {
 namespace scts = sys_chain_token_sheet_detail;
 
 SysChainTokenSheetBody::SysChainTokenSheetBody(SysChainTokenEditor* editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor) {
-    setObjectName(QStringLiteral("sys_chain_token_sheet"));
+    : SysChainSheetFrame(QStringLiteral("sys_chain_token_sheet"), editor->changes(), parent), m_editor(editor) {
     editor->setParent(this);
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    editor->changes().changes(this, [this](quint64) { schedule(); });
     redraw();
 }
 
-void SysChainTokenSheetBody::schedule() {
-    if (std::exchange(m_pending, true)) return;
-    QMetaObject::invokeMethod(this, [this] {
-        m_pending = false;
-        redraw();
-    }, Qt::QueuedConnection);
-}
-
-void SysChainTokenSheetBody::redraw() {
-    QString focused;
-    int cursor = -1;
-    if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()); edit && isAncestorOf(edit)) {
-        focused = edit->objectName();
-        cursor = edit->cursorPosition();
-    }
-    while (QLayoutItem* item = m_column->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+QList<QWidget*> SysChainTokenSheetBody::build(QWidget* host) {
     SysChainTokenEditor* e = m_editor;
     const bool editable = !e->busy();
     const bool tried = e->tried();
-    auto* host = new QWidget(this);
-    auto* col = new QVBoxLayout(host);
-    col->setContentsMargins(0, 0, 0, 0);
     QList<QWidget*> blocks;
     AppNoticeArgs verify;
     verify.icon = AppIcon::verifiedUser;
@@ -209,7 +166,7 @@ void SysChainTokenSheetBody::redraw() {
     statusLabel->setText(zk::tr(status));
     statusLabel->setObjectName(QStringLiteral("sys_chain_token_icon_status"));
     itexts->addWidget(statusLabel);
-    itexts->addWidget(scts::small(zk::tr(QStringLiteral("sys_chain_icon_hint")), {}, iconRow));
+    itexts->addWidget(sysChainSmallText(zk::tr(QStringLiteral("sys_chain_icon_hint")), {}, false, iconRow));
     irow->addLayout(itexts, 1);
     icol->addWidget(iconRow);
     auto* buttons = new QWidget(iconBox);
@@ -218,7 +175,7 @@ void SysChainTokenSheetBody::redraw() {
     auto* pick = new QPushButton(buttons);
     pick->setObjectName(QStringLiteral("sys_chain_token_icon_pick"));
     pick->setProperty("variant", QStringLiteral("outlined"));
-    scts::busyLabel(pick, zk::tr(QStringLiteral("sys_chain_icon_pick")), e->iconBusy());
+    sysChainBusyLabel(pick, zk::tr(QStringLiteral("sys_chain_icon_pick")), e->iconBusy());
     pick->setEnabled(editable && e->canPickIcon());
     QObject::connect(pick, &QPushButton::clicked, host, [e] { e->startPickIcon(); });
     brow->addWidget(pick);
@@ -238,7 +195,7 @@ void SysChainTokenSheetBody::redraw() {
     auto* save = new QPushButton(host);
     save->setObjectName(QStringLiteral("sys_chain_token_save"));
     save->setProperty("variant", QStringLiteral("filled"));
-    scts::busyLabel(save, zk::tr(QStringLiteral("save")), e->saving());
+    sysChainBusyLabel(save, zk::tr(QStringLiteral("save")), e->saving());
     save->setEnabled(editable);
     QObject::connect(save, &QPushButton::clicked, host, [e] { e->startSave(); });
     blocks << save;
@@ -260,25 +217,18 @@ void SysChainTokenSheetBody::redraw() {
             auto* on = new QPushButton(host);
             on->setObjectName(QStringLiteral("sys_chain_token_enable"));
             on->setProperty("variant", QStringLiteral("outlined"));
-            scts::busyLabel(on, zk::tr(QStringLiteral("sys_chain_token_enable")), e->stateBusy());
+            sysChainBusyLabel(on, zk::tr(QStringLiteral("sys_chain_token_enable")), e->stateBusy());
             on->setEnabled(free);
             QObject::connect(on, &QPushButton::clicked, host, [e] { e->startEnable(true); });
             blocks << on;
         }
     }
-    addGapBetween(col, blocks, 16);
-    m_column->addWidget(host);
-    if (!focused.isEmpty())
-        if (auto* edit = findChild<QLineEdit*>(focused)) {
-            edit->setFocus();
-            if (cursor >= 0) edit->setCursorPosition(cursor);
-        }
+    return blocks;
 }
 
 void showSysChainTokenSheet(QWidget* context, SysChainModel* model, QString networkid, std::optional<SysChainToken> token,
                             SysChainSheetDeps deps, SysChainIconDeps icon) {
-    OverlayHost* host = OverlayHost::of(context);
-    if (!host || !model) return;
+    if (!model || !OverlayHost::of(context)) return;
     const bool creating = !token;
     auto sheetRef = std::make_shared<QPointer<AppFormSheet>>();
     deps.close = [sheetRef] {
@@ -286,15 +236,9 @@ void showSysChainTokenSheet(QWidget* context, SysChainModel* model, QString netw
     };
     auto* editor = new SysChainTokenEditor(model, std::move(networkid), std::move(token), std::move(deps), std::move(icon));
     auto* body = new SysChainTokenSheetBody(editor);
-    AppFormSheet* sheet = sysChainGuardedSheet(
-        zk::tr(creating ? QStringLiteral("sys_chain_token_add") : QStringLiteral("sys_chain_token_edit")), body,
-        [editor] { editor->startLeave(); });
-    *sheetRef = sheet;
-    OverlayOptions o;
-    o.placement = OverlayOptions::Placement::bottom;
-    o.barrierDismissible = false;
-    o.backClosable = false;
-    if (OverlayEntry* entry = host->push(sheet, o)) AppFormSheet::fitToRows(sheet, entry);
+    presentSysChainSheet(context, sheetRef,
+                         zk::tr(creating ? QStringLiteral("sys_chain_token_add") : QStringLiteral("sys_chain_token_edit")), body,
+                         [editor] { editor->startLeave(); });
 }
 
 }  // namespace zk

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "features/staff/sys_chain/sys_chain_token_editor.h"
+#include "features/staff/sys_chain/ui/sys_chain_sheet_frame.h"
 #include "widgets/text_controller.h"
 
 #include <QWidget>
@@ -10,25 +11,21 @@
 #include <array>
 #include <optional>
 
-class QVBoxLayout;
-
 namespace zk {
 
-class SysChainTokenSheetBody : public QWidget {
+class SysChainTokenSheetBody : public SysChainSheetFrame {
     Q_OBJECT
 public:
     // Takes the editor (parented to the body).
     explicit SysChainTokenSheetBody(SysChainTokenEditor* editor, QWidget* parent = nullptr);
     SysChainTokenEditor& editor() { return *m_editor; }
 
-private:
-    void schedule();
-    void redraw();
+protected:
+    QList<QWidget*> build(QWidget* host) override;
 
+private:
     SysChainTokenEditor* m_editor;
-    QVBoxLayout* m_column;
     std::array<TextController, 6> m_texts;  // symbol, name, contract, decimals, price feed, seq
-    bool m_pending = false;
 };
 
 void showSysChainTokenSheet(QWidget* context, SysChainModel* model, QString networkid, std::optional<SysChainToken> token,

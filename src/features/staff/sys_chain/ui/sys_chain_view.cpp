@@ -3,6 +3,7 @@
 #include "core/translator.h"
 #include "features/staff/sys_chain/ui/sys_chain_network_page.h"
 #include "features/staff/sys_chain/ui/sys_chain_provider_view.h"
+#include "features/staff/sys_chain/ui/sys_chain_tiles.h"
 #include "layout/ui/appbar_widget.h"
 #include "page_parts/staff/kit/ui/sys_info_row.h"
 #include "widgets/ui/app_back_guard.h"
@@ -14,6 +15,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/app_row_column.h"
 #include "widgets/ui/app_swipe_delete.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_tab_strip.h"
@@ -26,46 +28,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zk {
 
 namespace sys_chain_view_detail {
-
-QLabel* label(const QString& text, QWidget* parent, bool faint = false, bool mono = false) {
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    if (mono) l->setFont(monoStyle(12));
-    if (faint) {
-        l->setStyleSheet(QStringLiteral("font-size:12px;color:gray"));
-        // A long address is cut at the card's edge, never widening the page.
-        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
-    return l;
-}
-
-BadgeTone toneOf(SysChainTone t) {
-    switch (t) {
-        case SysChainTone::success: return BadgeTone::success;
-        case SysChainTone::warn: return BadgeTone::warn;
-        case SysChainTone::critical: return BadgeTone::critical;
-        case SysChainTone::primary: return BadgeTone::primary;
-        case SysChainTone::neutral: break;
-    }
-    return BadgeTone::neutral;
-}
-
-QList<QWidget*> badges(const QList<SysChainBadge>& list, QWidget* parent) {
-    QList<QWidget*> out;
-    for (const SysChainBadge& b : list) {
-        auto* w = new AppBadge(b.text, toneOf(b.tone), std::nullopt, parent);
-        w->setObjectName(b.key);
-        out << w;
-    }
-    return out;
-}
 
 QWidget* spinner(const QString& key, QWidget* parent) {
     auto* bar = new QProgressBar(parent);
@@ -74,54 +43,6 @@ QWidget* spinner(const QString& key, QWidget* parent) {
     bar->setTextVisible(false);
     bar->setFixedSize(20, 4);
     return bar;
-}
-
-// One row: the title row, a faint subtitle, and a spinner while pending or a chevron when it opens something.
-TapTarget* tile(const QString& key, QWidget* title, const QString& subtitle, bool mono, bool pending,
-                const QString& busyKey, std::function<void()> onTap, QWidget* leading, QWidget* parent) {
-    auto* row = new TapTarget(parent);
-    row->setObjectName(key);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(leading ? 24 : 16, 10, 16, 10);
-    line->setSpacing(8);
-    if (leading) line->addWidget(leading);
-    auto* col = new QVBoxLayout;
-    col->setSpacing(2);
-    col->addWidget(title);
-    col->addWidget(label(subtitle, row, true, mono));
-    line->addLayout(col, 1);
-    if (pending) line->addWidget(spinner(busyKey, row));
-    else if (onTap) line->addWidget(label(QStringLiteral("\u203a"), row, true));
-    row->setOnTap(std::move(onTap));
-    return row;
-}
-
-AppSwipeDelete* swipe(const QString& key, QWidget* child, std::function<void()> onDelete, bool enabled) {
-    AppSwipeDeleteArgs args;
-    args.child = child;
-    args.longPress = enabled;
-    if (enabled) args.onDelete = std::move(onDelete);
-    auto* w = new AppSwipeDelete(std::move(args));
-    w->setObjectName(key);
-    return w;
-}
-
-// The name, then its badges at their full width.
-QWidget* titleRow(const QString& key, const QString& title, const QList<QWidget*>& badges, QWidget* parent) {
-    auto* row = new QWidget(parent);
-    row->setObjectName(key);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(6);
-    auto* name = label(title, row);
-    name->setMinimumWidth(40);
-    line->addWidget(name, 1);
-    for (QWidget* b : badges) {
-        b->setParent(row);
-        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        line->addWidget(b);
-    }
-    return row;
 }
 
 AppNotice* notice(const QString& key, AppNoticeArgs args, QWidget* parent) {
@@ -164,6 +85,20 @@ SysChainNodesView::SysChainNodesView(SysChainModel* model, SysChainPageState* st
     m_body = new QVBoxLayout(content);
     m_body->setContentsMargins(0, 0, 0, 32);
     m_body->setSpacing(0);
+    m_top = new QVBoxLayout;
+    m_top->setContentsMargins(0, 0, 0, 0);
+    m_top->setSpacing(0);
+    m_body->addLayout(m_top);
+    m_treeRows = new AppRowColumn;
+    m_treeRows->setObjectName(QStringLiteral("sys_chain_tree"));
+    auto* card = new AppFormCard({m_treeRows}, QMargins(0, 4, 0, 4));
+    m_tree = new QWidget(content);
+    auto* treeBox = new QVBoxLayout(m_tree);
+    treeBox->setContentsMargins(16, 0, 16, 0);
+    treeBox->addWidget(card);
+    m_tree->hide();
+    m_body->addWidget(m_tree);
+    m_body->addStretch(1);
     scroll->setWidget(content);
     col->addWidget(scroll, 1);
     // Leaving is blocked while a write of the page runs.
@@ -193,6 +128,11 @@ void SysChainNodesView::openNetwork(std::optional<SysChainNetwork> network) {
     openSysChainNetwork(this, m_model, m_state->deps(), std::move(network), net);
 }
 
+void SysChainNodesView::openNetworkId(const QString& networkid) {
+    if (!m_model->state().snapshot) return;
+    if (auto n = m_model->state().snapshot->network(networkid)) openNetwork(std::move(n));
+}
+
 void SysChainNodesView::openProvider(std::optional<SysChainProvider> provider) {
     if (!m_state->idle() || !m_model->state().snapshot) return;
     openSysChainProvider(this, m_model, m_state->deps(), std::move(provider));
@@ -206,16 +146,32 @@ void SysChainNodesView::rebuild() {
         m_add->setToolTip(zk::tr(key));
         m_add->setEnabled(m_model->state().snapshot.has_value() && m_state->idle());
     }
-    clearLayoutLater(m_body);
-    QWidget* host = m_body->parentWidget();
     const SysChainState& ms = m_model->state();
+    m_treeWanted = false;
+    if (ms.snapshot && m_state->tab() < 2 && !m_state->trash()) {
+        const QList<SysChainTreeLook> looks = treeLooks(*ms.snapshot);
+        showTree(looks);
+        m_tree->setVisible(m_treeRows->count() > 0);
+        // What stands above the tree is drawn again only when it changed: taking
+        // widgets out of a window walks all of the window's widgets.
+        const SysChainTopLook top{m_state->tab(), m_state->idle(), m_state->busy(), ms.snapshot->testnetState,
+                                  sysChainMergedWarnings(ms.writeWarnings, ms.snapshot->warnings),
+                                  ms.snapshot->offlineLocalOnly, looks.isEmpty()};
+        if (m_topLook == top) return;
+        m_topLook = top;
+    } else {
+        m_topLook.reset();
+        m_tree->hide();
+    }
+    clearLayoutLater(m_top);
+    QWidget* host = m_body->parentWidget();
     if (!ms.snapshot) {
         if (ms.loading || !ms.errorText) {
             AppLogoBusyArgs busy;
             busy.captionKey = QStringLiteral("loading");
             auto* logo = new AppLogoBusy(std::move(busy), host);
             logo->setObjectName(QStringLiteral("sys_chain_loading"));
-            m_body->addWidget(logo, 0, Qt::AlignCenter);
+            m_top->addWidget(logo, 0, Qt::AlignCenter);
         } else {
             AppLoadFailStateArgs args;
             if (ms.error) args.result = *ms.error;
@@ -224,9 +180,8 @@ void SysChainNodesView::rebuild() {
             args.onRetry = [st] { st->startLoad(); };
             auto* fail = new AppLoadFailState(std::move(args), host);
             fail->setObjectName(QStringLiteral("sys_chain_error"));
-            m_body->addWidget(fail);
+            m_top->addWidget(fail);
         }
-        m_body->addStretch(1);
         return;
     }
     const SysChainSnapshot& s = *ms.snapshot;
@@ -235,7 +190,7 @@ void SysChainNodesView::rebuild() {
                                   zk::tr(QStringLiteral("sys_chain_tab_providers"))},
                                  st->tab(), [st](int i) { st->setTab(i); }, true, {}, {}, host);
     tabs->setObjectName(QStringLiteral("sys_chain_tabs"));
-    m_body->addWidget(tabs);
+    m_top->addWidget(tabs);
     auto* form = new QWidget(host);
     form->setObjectName(QStringLiteral("sys_chain_tab_%1_%2").arg(st->tab()).arg(st->trash() ? "true" : "false"));
     auto* col = new QVBoxLayout(form);
@@ -275,10 +230,13 @@ void SysChainNodesView::rebuild() {
             col->addWidget(testnetCard(s));
             col->addSpacing(16);
         }
-        buildNetworks(col, s);
+        if (m_looks.isEmpty()) {
+            auto* empty = new AppEmptyState(AppIcon::hub, zk::tr(QStringLiteral("sys_chain_networks_empty")), form);
+            empty->setObjectName(QStringLiteral("sys_chain_networks_empty"));
+            col->addWidget(empty);
+        }
     }
-    m_body->addWidget(form);
-    m_body->addStretch(1);
+    m_top->addWidget(form);
 }
 
 QWidget* SysChainNodesView::testnetCard(const SysChainSnapshot& s) {
@@ -299,41 +257,104 @@ QWidget* SysChainNodesView::testnetCard(const SysChainSnapshot& s) {
     return new AppFormCard({row}, QMargins(16, 12, 16, 12));
 }
 
-void SysChainNodesView::buildNetworks(QVBoxLayout* into, const SysChainSnapshot& s) {
-    QWidget* host = into->parentWidget();
+QList<SysChainTreeLook> SysChainNodesView::treeLooks(const SysChainSnapshot& s) const {
     const QList<SysChainTreeRow> rows = s.tree(m_state->net());
-    if (rows.isEmpty()) {
-        auto* empty = new AppEmptyState(AppIcon::hub, zk::tr(QStringLiteral("sys_chain_networks_empty")), host);
-        empty->setObjectName(QStringLiteral("sys_chain_networks_empty"));
-        into->addWidget(empty);
-        return;
-    }
-    SysChainPageState* st = m_state;
-    QList<QWidget*> widgets;
+    QList<SysChainTreeLook> looks;
+    looks.reserve(rows.size());
     for (const SysChainTreeRow& r : rows) {
         const SysChainNetwork& n = r.network;
-        if (!widgets.isEmpty()) widgets << new AppDivider(1, r.child ? 40 : 16, 16);
-        QWidget* title = scv::titleRow(QStringLiteral("sys_chain_net_title_") + n.networkid, n.name,
-                                       scv::badges(sysChainNetworkBadges(s, n), host), host);
-        QWidget* leading = nullptr;
-        if (r.child) {
-            auto* arrow = scv::label(QStringLiteral("\u21b3"), host, true);
-            arrow->setObjectName(QStringLiteral("sys_chain_net_child_") + n.networkid);
-            leading = arrow;
-        }
-        const bool pending = st->pendingRow() == QStringLiteral("network:") + n.networkid;
-        std::function<void()> open;
-        if (st->idle()) open = [this, n] { openNetwork(n); };
-        QWidget* row = scv::tile(QStringLiteral("sys_chain_net_") + n.networkid, title, sysChainNetworkSubtitle(n), false,
-                                 pending, QStringLiteral("sys_chain_row_busy_network_") + n.networkid, std::move(open),
-                                 leading, host);
-        const QString id = n.networkid, name = n.name;
-        const bool ever = n.everEnabled;
-        widgets << scv::swipe(QStringLiteral("sys_chain_net_swipe_") + n.networkid, row, [st, id, name, ever] {
-            st->startRemove(SysChainTable::network, id, name, ever);
-        }, st->idle());
+        looks << SysChainTreeLook{n.networkid, n.name, sysChainNetworkBadges(s, n), sysChainNetworkSubtitle(n), r.child,
+                                  looks.isEmpty(), m_state->pendingRow() == QStringLiteral("network:") + n.networkid,
+                                  n.everEnabled};
     }
-    into->addWidget(new AppFormCard(widgets, QMargins(0, 4, 0, 4), host));
+    return looks;
+}
+
+QWidget* SysChainNodesView::treeRow(const SysChainTreeLook& look) {
+    const QString& id = look.networkid;
+    auto* row = new QWidget;
+    auto* box = new QVBoxLayout(row);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    if (!look.first) box->addWidget(new AppDivider(1, look.child ? 40 : 16, 16, row));
+    QWidget* title = sysChainTitleRow(QStringLiteral("sys_chain_net_title_") + id, look.name, look.badges, row);
+    QWidget* leading = nullptr;
+    if (look.child) {
+        auto* arrow = sysChainLabel(QStringLiteral("\u21b3"), row, true);
+        arrow->setObjectName(QStringLiteral("sys_chain_net_child_") + id);
+        leading = arrow;
+    }
+    // The row outlives the drawing it was made in: the network a tap opens, and
+    // whether anything may be opened or deleted now, are read when it comes.
+    QWidget* tile = sysChainTile(QStringLiteral("sys_chain_net_") + id, title, look.subtitle, false, look.pending,
+                                 QStringLiteral("sys_chain_row_busy_network_") + id, [this, id] { openNetworkId(id); }, leading,
+                                 row);
+    SysChainPageState* st = m_state;
+    const QString name = look.name;
+    const bool ever = look.everEnabled;
+    box->addWidget(sysChainSwipe(QStringLiteral("sys_chain_net_swipe_") + id, tile, [st, id, name, ever] {
+        st->startRemove(SysChainTable::network, id, name, ever);
+    }, true));
+    return row;
+}
+
+void SysChainNodesView::showTree(const QList<SysChainTreeLook>& looks) {
+    m_looks = looks;
+    m_treeWanted = true;
+    placeTree();
+}
+
+void SysChainNodesView::placeTree() {
+    const QList<SysChainTreeLook>& looks = m_looks;
+    QList<QWidget*> next;
+    next.reserve(looks.size());
+    QHash<QString, Built> built;
+    built.reserve(looks.size());
+    int made = 0;
+    qsizetype i = 0;
+    for (; i < looks.size(); ++i) {
+        const SysChainTreeLook& look = looks.at(i);
+        const auto it = m_built.constFind(look.networkid);
+        const bool kept = it != m_built.cend() && it->look == look;
+        if (!kept && made == kTreeRowsPerTurn) break;
+        if (!kept) ++made;
+        QWidget* row = kept ? it->row : treeRow(look);
+        next << row;
+        built.insert(look.networkid, Built{look, row});
+    }
+    // Current rows below the ones shown now wait for their turn.
+    for (qsizetype j = i; j < looks.size(); ++j) {
+        const auto it = m_built.constFind(looks.at(j).networkid);
+        if (it != m_built.cend() && it->look == looks.at(j)) built.insert(it.key(), *it);
+    }
+    // Only the stretch between the rows that kept their places from either end changes.
+    const int want = int(next.size());
+    const int had = m_treeRows->count();
+    int head = 0;
+    while (head < had && head < want && m_treeRows->rowAt(head) == next.at(head)) ++head;
+    int tail = 0;
+    while (tail < had - head && tail < want - head && m_treeRows->rowAt(had - 1 - tail) == next.at(want - 1 - tail)) ++tail;
+    if (head + tail < had || head + tail < want) {
+        const QList<QWidget*> taken = m_treeRows->takeRows(head, had - head - tail);
+        const QList<QWidget*> placed = next.mid(head, want - head - tail);
+        const QSet<QWidget*> shown(placed.begin(), placed.end());
+        for (QWidget* w : taken)
+            if (!shown.contains(w)) w->hide();
+        m_treeRows->insertRows(head, placed);
+        for (QWidget* w : placed)
+            if (w->isHidden()) w->show();
+    }
+    QSet<QWidget*> keep;
+    for (const Built& b : std::as_const(built)) keep.insert(b.row);
+    for (const Built& b : std::as_const(m_built))
+        if (!keep.contains(b.row)) b.row->deleteLater();
+    m_built = std::move(built);
+    if (want < looks.size() && !std::exchange(m_treeQueued, true)) {
+        QMetaObject::invokeMethod(this, [this] {
+            m_treeQueued = false;
+            if (m_treeWanted) placeTree();
+        }, Qt::QueuedConnection);
+    }
 }
 
 void SysChainNodesView::buildProviders(QVBoxLayout* into, const SysChainSnapshot& s) {
@@ -349,17 +370,17 @@ void SysChainNodesView::buildProviders(QVBoxLayout* into, const SysChainSnapshot
     QList<QWidget*> widgets;
     for (const SysChainProvider& p : providers) {
         if (!widgets.isEmpty()) widgets << new AppDivider(1, 16, 16);
-        QWidget* title = scv::titleRow(QStringLiteral("sys_chain_provider_title_") + p.providerid, p.name,
-                                       scv::badges(sysChainProviderBadges(p), host), host);
+        QWidget* title = sysChainTitleRow(QStringLiteral("sys_chain_provider_title_") + p.providerid, p.name,
+                                          sysChainProviderBadges(p), host);
         const bool pending = st->pendingRow() == QStringLiteral("provider:") + p.providerid;
         std::function<void()> open;
         if (st->idle()) open = [this, p] { openProvider(p); };
-        QWidget* row = scv::tile(QStringLiteral("sys_chain_provider_") + p.providerid, title, sysChainProviderSubtitle(p),
+        QWidget* row = sysChainTile(QStringLiteral("sys_chain_provider_") + p.providerid, title, sysChainProviderSubtitle(p),
                                  false, pending, QStringLiteral("sys_chain_row_busy_provider_") + p.providerid, std::move(open),
                                  nullptr, host);
         const QString id = p.providerid, name = p.name;
         const bool ever = p.everEnabled;
-        widgets << scv::swipe(QStringLiteral("sys_chain_provider_swipe_") + p.providerid, row, [st, id, name, ever] {
+        widgets << sysChainSwipe(QStringLiteral("sys_chain_provider_swipe_") + p.providerid, row, [st, id, name, ever] {
             st->startRemove(SysChainTable::provider, id, name, ever);
         }, st->idle());
     }
@@ -411,10 +432,10 @@ void SysChainNodesView::buildTrash(QVBoxLayout* into) {
             line->setContentsMargins(16, 10, 16, 10);
             auto* col = new QVBoxLayout;
             col->setSpacing(2);
-            col->addWidget(scv::label(r.title, row));
-            col->addWidget(scv::label(r.subtitle, row, true, r.address));
+            col->addWidget(sysChainLabel(r.title, row));
+            col->addWidget(sysChainLabel(r.subtitle, row, true, r.address));
             if (!r.blockedBy.isEmpty()) {
-                auto* blocked = scv::label(
+                auto* blocked = sysChainLabel(
                     zk::tr(QStringLiteral("sys_chain_restore_parent_first"), {{QStringLiteral("name"), r.blockedBy}}), row, true);
                 blocked->setWordWrap(true);
                 blocked->setObjectName(QStringLiteral("sys_chain_restore_blocked_") + suffix);

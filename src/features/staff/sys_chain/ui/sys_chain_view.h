@@ -6,7 +6,10 @@
 #include "core/rx.h"
 #include "features/staff/sys_chain/sys_chain_page_state.h"
 
+#include <QHash>
+#include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <QToolButton>
 #include <QWidget>
 
@@ -16,9 +19,38 @@ class QVBoxLayout;
 
 namespace zk {
 
+class AppRowColumn;
+
+// Everything a row of the network tree shows: a row whose look is unchanged
+// is kept across redraws.
+struct SysChainTreeLook {
+    QString networkid;
+    QString name;
+    QList<SysChainBadge> badges;
+    QString subtitle;
+    bool child = false;
+    bool first = false;  // no divider above it
+    bool pending = false;
+    bool everEnabled = false;
+    bool operator==(const SysChainTreeLook&) const = default;
+};
+
+// What the networks' tabs show above the tree.
+struct SysChainTopLook {
+    int tab = 0;
+    bool idle = true;
+    bool busy = false;
+    std::int64_t testnetState = 0;
+    QStringList warnings;
+    bool localOnly = false;
+    bool empty = false;
+    bool operator==(const SysChainTopLook&) const = default;
+};
+
 class SysChainNodesView : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kTreeRowsPerTurn = 12;
     // Takes the model and the state (both parented to the view).
     SysChainNodesView(SysChainModel* model, SysChainPageState* state, QWidget* parent = nullptr);
     ~SysChainNodesView() override;
@@ -30,17 +62,38 @@ protected:
 
 private:
     void rebuild();
-    void buildNetworks(QVBoxLayout* into, const SysChainSnapshot& s);
+    QList<SysChainTreeLook> treeLooks(const SysChainSnapshot& s) const;
+    // The tree's rows in the kept column: only rows whose look changed are made
+    // again, and at most kTreeRowsPerTurn of them a turn, top first, so that
+    // each turn fits a frame.
+    void showTree(const QList<SysChainTreeLook>& looks);
+    void placeTree();
+    QWidget* treeRow(const SysChainTreeLook& look);
     void buildProviders(QVBoxLayout* into, const SysChainSnapshot& s);
     void buildTrash(QVBoxLayout* into);
     QWidget* testnetCard(const SysChainSnapshot& s);
     // The network editor for network, or for a new one of the tab's net.
     void openNetwork(std::optional<SysChainNetwork> network);
     void openProvider(std::optional<SysChainProvider> provider);
+    void openNetworkId(const QString& networkid);
 
     SysChainModel* m_model;
     SysChainPageState* m_state;
     QVBoxLayout* m_body = nullptr;
+    QVBoxLayout* m_top = nullptr;  // drawn again on every change
+    QWidget* m_tree = nullptr;     // the card around the kept rows
+    AppRowColumn* m_treeRows = nullptr;
+    struct Built {
+        SysChainTreeLook look;
+        QWidget* row = nullptr;
+    };
+    // By network id: the rows in m_treeRows, and the current ones below them
+    // that wait for a later turn (hidden).
+    QHash<QString, Built> m_built;
+    QList<SysChainTreeLook> m_looks;
+    bool m_treeWanted = false;  // the tree is what the page shows
+    bool m_treeQueued = false;
+    std::optional<SysChainTopLook> m_topLook;  // while the networks' tabs are drawn
     Rx<QString> m_title;
     QPointer<QToolButton> m_add;
     bool m_loaded = false;
