@@ -310,7 +310,11 @@ SealedReply AppsPeer::answer(const QString& path, const SealedCall& call) {
                   std::tuple{110, "/admin/shop_category", "account_tree", "Shop categories", "商城类目", "Kategori kedai"},
                   std::tuple{111, "/admin/shop_template", "category", "Category templates", "类目模板", "Templat kategori"},
                   std::tuple{112, "/admin/shop_caps", "toggle_on", "Capability switches", "能力开关", "Suis keupayaan"},
-                  std::tuple{113, "/admin/shop_library", "library_books", "Shop library", "商城素材库", "Pustaka kedai"}}) {
+                  std::tuple{113, "/admin/shop_library", "library_books", "Shop library", "商城素材库", "Pustaka kedai"},
+                  std::tuple{114, "/admin/shop_store", "store", "Store moderation", "店铺管理", "Moderasi kedai"},
+                  std::tuple{115, "/admin/shop_product", "inventory", "Product moderation", "商品管理", "Moderasi produk"},
+                  std::tuple{116, "/admin/notice", "message", "Notices", "通知公告", "Notis"},
+                  std::tuple{117, "/admin/apps", "apps", "Mini-app review", "小程序审核", "Semakan aplikasi mini"}}) {
                 ops.push_back(Json{{"id", id}, {"name", zh ? zhName : ms ? msName : en}, {"icon", icon}, {"route", route},
                                    {"minbuild", 0}, {"seq", ++seq}});
             }
@@ -328,7 +332,10 @@ SealedReply AppsPeer::answer(const QString& path, const SealedCall& call) {
                   std::tuple{97, "/admin/sys/config", "settings", "Server configuration", "服务器配置", "Konfigurasi pelayan"},
                   std::tuple{120, "/admin/sys/balance_breaker", "power_settings_new", "Balance breaker", "余额熔断", "Pemutus baki"},
                   std::tuple{121, "/admin/sys/errors", "bug_report", "Error reports", "错误报告", "Laporan ralat"},
-                  std::tuple{122, "/admin/sys/features", "toggle_on", "Feature switches", "功能开关", "Suis ciri"}}) {
+                  std::tuple{122, "/admin/sys/features", "toggle_on", "Feature switches", "功能开关", "Suis ciri"},
+                  std::tuple{123, "/admin/sys/chain_nodes", "hub", "Chain catalogue", "链目录", "Katalog rantaian"},
+                  std::tuple{124, "/admin/sys/roles", "policy", "Roles and IP allow-lists", "角色与 IP 白名单", "Peranan dan senarai IP"},
+                  std::tuple{125, "/admin/sys/devices", "devices", "Staff devices", "员工设备", "Peranti kakitangan"}}) {
                 pages.push_back(Json{{"id", id}, {"name", zh ? zhName : ms ? msName : en}, {"icon", icon}, {"route", route},
                                      {"minbuild", 0}, {"seq", ++seq}});
             }

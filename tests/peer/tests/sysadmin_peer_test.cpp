@@ -419,7 +419,8 @@ TEST_F(SysadminPeerTest, TheSystemPagesAreListedForSystemAdministratorsOnly) {
         return out;
     };
     EXPECT_EQ(routes(adminSn), (QStringList{"/admin/sys/users", "/admin/attempt", "/admin/sys/config", "/admin/sys/balance_breaker",
-                                            "/admin/sys/errors", "/admin/sys/features"}));
+                                            "/admin/sys/errors", "/admin/sys/features", "/admin/sys/chain_nodes",
+                                            "/admin/sys/roles", "/admin/sys/devices"}));
     EXPECT_TRUE(routes(clerkSn).isEmpty());
     EXPECT_TRUE(routes(aliceSn).isEmpty());
 }
