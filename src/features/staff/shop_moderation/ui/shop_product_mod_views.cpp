@@ -6,6 +6,7 @@
 #include "core/translator.h"
 #include "features/staff/shop_moderation/shop_product_mod_controller.h"
 #include "features/staff/shop_moderation/shop_product_mod_rules.h"
+#include "features/staff/shop_moderation/ui/shop_mod_view_parts.h"
 #include "layout/ui/appbar_widget.h"
 #include "models/staff/shop_admin/shop_admin_read.h"
 #include "services/shop/media/ui/shop_media_image.h"
@@ -29,52 +30,12 @@ namespace zk {
 namespace shop_product_mod_views_detail {
 
 namespace rd = shop_admin_read;
-
-QLabel* plain(const QString& text, QWidget* parent, const QString& style = {}, int maxLines = 0) {
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    l->setWordWrap(maxLines != 1);
-    if (!style.isEmpty()) l->setStyleSheet(style);
-    if (maxLines > 1) l->setMaximumHeight(l->fontMetrics().lineSpacing() * maxLines + 2);
-    return l;
-}
+using shop_mod_view_parts::busy;
+using shop_mod_view_parts::frame;
+using shop_mod_view_parts::plain;
 
 QLabel* muted(const QString& text, QWidget* parent, int maxLines = 0) {
     return plain(text, parent, QStringLiteral("font-size:12px;color:gray"), maxLines);
-}
-
-QVBoxLayout* frame(QWidget* self, BaseController* controller, const QString& scrollKey, QWidget* top = nullptr) {
-    auto* page = new QWidget;
-    auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    AppbarArgs bar;
-    bar.title = &controller->title();
-    col->addWidget(new AppbarWidget(std::move(bar)));
-    if (top) col->addWidget(top);
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(scrollKey);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    auto* body = new QVBoxLayout(content);
-    body->setContentsMargins(0, 0, 0, 32);
-    body->setSpacing(0);
-    scroll->setWidget(content);
-    col->addWidget(scroll, 1);
-    auto* box = new QVBoxLayout(self);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(new ViewScope(controller, page, self));
-    return body;
-}
-
-void busy(QVBoxLayout* body) {
-    AppLogoBusyArgs args;
-    args.captionKey = QStringLiteral("loading");
-    body->addWidget(new AppLogoBusy(std::move(args), body->parentWidget()), 0, Qt::AlignCenter);
-    body->addStretch(1);
 }
 
 QWidget* failure(QWidget* parent, const QString& text, std::function<void()> retry, const QString& key, bool compact) {

@@ -4,6 +4,7 @@
 #include "core/translator.h"
 #include "features/staff/shop_moderation/shop_store_mod_controller.h"
 #include "features/staff/shop_moderation/ui/shop_index_card_view.h"
+#include "features/staff/shop_moderation/ui/shop_mod_view_parts.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_select_field.h"
@@ -29,50 +30,9 @@ namespace zk {
 
 namespace shop_store_mod_views_detail {
 
-QLabel* plain(const QString& text, QWidget* parent, const QString& style = {}) {
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    l->setWordWrap(true);
-    if (!style.isEmpty()) l->setStyleSheet(style);
-    return l;
-}
-
-// The page frame: the bar, then a scrolling column whose layout is returned.
-QVBoxLayout* frame(QWidget* self, BaseController* controller, const QString& scrollKey, QWidget* top = nullptr,
-                   QWidget* barTrailing = nullptr) {
-    auto* page = new QWidget;
-    auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    AppbarArgs bar;
-    bar.title = &controller->title();
-    bar.trailing = barTrailing;
-    col->addWidget(new AppbarWidget(std::move(bar)));
-    if (top) col->addWidget(top);
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(scrollKey);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    auto* body = new QVBoxLayout(content);
-    body->setContentsMargins(0, 0, 0, 32);
-    body->setSpacing(0);
-    scroll->setWidget(content);
-    col->addWidget(scroll, 1);
-    auto* box = new QVBoxLayout(self);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(new ViewScope(controller, page, self));
-    return body;
-}
-
-void busy(QVBoxLayout* body) {
-    AppLogoBusyArgs args;
-    args.captionKey = QStringLiteral("loading");
-    body->addWidget(new AppLogoBusy(std::move(args), body->parentWidget()), 0, Qt::AlignCenter);
-    body->addStretch(1);
-}
+using shop_mod_view_parts::busy;
+using shop_mod_view_parts::frame;
+using shop_mod_view_parts::plain;
 
 void failed(QVBoxLayout* body, const QString& text, std::function<void()> retry, const QString& key) {
     AppLoadFailStateArgs args;
