@@ -45,7 +45,13 @@ Json AdminNoticePeer::listOf(int kind, int page, int size) const {
     const int from = (page - 1) * size;
     for (int i = from; i >= 0 && i < all.size() && i < from + size; ++i) {
         const NoticePeer::Notice& n = all[i];
-        const QString lang = n.lang.isEmpty() ? QStringLiteral("en") : n.lang;
+        // A seeded notice has no language of its own: English, else the one it was written in.
+        QString lang = n.lang;
+        if (lang.isEmpty()) {
+            QStringList codes = n.texts.keys();
+            codes.sort();
+            lang = n.texts.contains(QStringLiteral("en")) || codes.isEmpty() ? QStringLiteral("en") : codes.first();
+        }
         const NoticePeer::Text t = n.texts.value(d::codeOf(lang));
         Json row{{"noticeid", n.id},   {"kind", kind},
                  {"level", n.level},   {"lang", lang.toStdString()},

@@ -45,10 +45,12 @@ QWidget* appCard(AdminAppsController* c, const AdminPendingApp& app) {
     QLabel* name = text(app.name, 16, QFont::DemiBold, key + QStringLiteral("-name"));
     names->addWidget(name);
     QLabel* url = text(app.url, 12, QFont::Normal, key + QStringLiteral("-url"));
+    // Only a web address reads as a link; anything else is plain text in the skin colour.
+    const bool opens = AdminAppsController::linkOpens(app.url);
     QPalette p = url->palette();
-    p.setColor(QPalette::WindowText, tc.primary());
+    p.setColor(QPalette::WindowText, opens ? tc.link() : tc.primary());
     url->setPalette(p);
-    if (AdminAppsController::linkOpens(app.url)) {
+    if (opens) {
         auto* tap = new TapTarget;
         auto* t = new QVBoxLayout(tap);
         t->setContentsMargins(0, 0, 0, 0);

@@ -120,9 +120,10 @@ AdminNoticeView::AdminNoticeView(AdminNoticeController& controller, QWidget* par
     col->addWidget(m_tabs);
     m_stack = new QStackedWidget(page);
     col->addWidget(m_stack, 1);
-    controller.tab().subscribe(this, [this](const int& tab) { showTab(tab); });
-    // A save starts the edited kind's list over.
-    controller.generation().subscribe(this, [this](const int&) {
+    controller.tab().changes(this, [this](const int& tab) { showTab(tab); });
+    // A save starts the edited kind's list over. Only on a change: the lists made here share
+    // the controller's state, and a list dropped at once would unhook the new one from it.
+    controller.generation().changes(this, [this](const int&) {
         for (int i = 0; i < 2; ++i) {
             if (!m_lists[i]) continue;
             m_stack->removeWidget(m_lists[i]);
