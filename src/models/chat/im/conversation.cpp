@@ -4,6 +4,8 @@
 #include "models/chat/im/im_json.h"
 #include "models/shop/common/shop_card_msg.h"
 
+#include <algorithm>
+
 namespace zk {
 
 Conversation Conversation::fromJson(const Json& map) {
@@ -54,6 +56,22 @@ Json Conversation::toRow() const {
 }
 
 QString Conversation::key() const { return convKeyOf(convtype, id); }
+
+void Conversation::keepNewerThan(const Conversation& local) {
+    if (local.seq > seq) {
+        seq = local.seq;
+        unread = local.unread;
+        lastmsgid = local.lastmsgid;
+        lastmsgtime = local.lastmsgtime;
+        // Unless this listing clears the history up to that message.
+        const bool cleared = !clearfloor.isEmpty() && (local.lastmsgid.isEmpty() || compareMsgId(local.lastmsgid, clearfloor) <= 0);
+        preview = cleared ? QString() : local.preview;
+    }
+    if (local.readSeq > readSeq) {
+        readSeq = local.readSeq;
+        unread = std::min(unread, local.unread);
+    }
+}
 
 QString Conversation::display() const { return remark.isEmpty() ? name : remark; }
 

@@ -50,6 +50,10 @@ struct Conversation {
     bool hasFlag(int bit) const { return (flags & bit) != 0; }
     // Listed without the preview of a message it has (the server's lists carry none).
     bool lacksPreview() const { return preview.isEmpty() && !lastmsgid.isEmpty(); }
+    // A listing the server made before a message or a read this device already
+    // knows (a push, an own message's ack, a read) keeps what came later: a
+    // stale listing moves neither the seq nor the read position back.
+    void keepNewerThan(const Conversation& local);
 
     // The one-line preview of a message: the recalled or burned mark, a
     // translated word for the kind, or the content itself (texts and kinds

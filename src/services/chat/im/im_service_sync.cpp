@@ -78,9 +78,12 @@ QCoro::Task<> ImService::syncConversations() {
     // The store's merge drops a preview made from a message the new floor clears.
     QList<Conversation> merged = co_await m_deps.store->mergeConvs(collected);
     if (!self || !isCurrent(run)) co_return;
-    // A preview filled meanwhile is in memory only, its store write still
-    // behind: the merge does not know it and would blank the row.
     for (Conversation& c : merged) {
+        // A push or an ack while the listing was on its way is newer than it.
+        const qsizetype now = indexOfConv(c.key());
+        if (now >= 0) c.keepNewerThan(m_conversations.get().at(now));
+        // A preview filled meanwhile is in memory only, its store write still
+        // behind: the merge does not know it and would blank the row.
         if (!c.preview.isEmpty()) continue;
         const auto pending = m_pendingConvs.constFind(c.key());
         if (pending != m_pendingConvs.constEnd() && pending->lastmsgid == c.lastmsgid) c.preview = pending->preview;

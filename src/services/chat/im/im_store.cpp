@@ -242,6 +242,7 @@ QList<Conversation> ImStore::putConvsNow(const QList<Conversation>& list, bool k
                     if (!stored.preview.isEmpty() && !im_store_detail::floorClearsPreview(stored, incoming))
                         incoming.preview = stored.preview;
                     if (!stored.draft.isEmpty()) incoming.draft = stored.draft;
+                    incoming.keepNewerThan(stored);
                 }
                 if (found < before) replaced.append({found, merged[found]});
                 merged[found] = std::move(incoming);

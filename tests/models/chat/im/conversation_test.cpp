@@ -120,6 +120,48 @@ TEST(ConversationTest, APreviewOfAKindShowsInTheLanguageOfTheMoment) {
     Registry::instance().bind<Translator>(nullptr);
 }
 
+TEST(ConversationTest, AStaleListingKeepsTheMessagesAndReadsThisDeviceKnows) {
+    const auto at = [](qint64 seq, qint64 readSeq, qint64 unread, const char* last) {
+        Conversation c;
+        c.id = QStringLiteral("900001");
+        c.seq = seq;
+        c.readSeq = readSeq;
+        c.unread = unread;
+        c.lastmsgid = QString::fromLatin1(last);
+        c.preview = QString::fromLatin1(last);
+        c.name = QStringLiteral("listed");
+        return c;
+    };
+    const auto cleared = [](Conversation c, const char* floor, bool keepPreview = true) {
+        c.clearfloor = QString::fromLatin1(floor);
+        if (!keepPreview) c.preview.clear();
+        return c;
+    };
+    struct Case {
+        const char* what;
+        Conversation listed, local, kept;
+    };
+    const Case cases[] = {
+        // My own message acked (seq 2) after the server listed seq 1.
+        {"own message acked", at(1, 1, 0, "m1"), at(2, 1, 0, "m2"), at(2, 1, 0, "m2")},
+        // A push counted after the listing.
+        {"push after listing", at(1, 0, 1, "m1"), at(3, 0, 3, "m3"), at(3, 0, 3, "m3")},
+        // Read here, the read not yet on the server.
+        {"read here", at(4, 1, 3, "m4"), at(4, 4, 0, "m4"), at(4, 4, 0, "m4")},
+        // The listing is newer: it stands.
+        {"newer listing", at(5, 2, 3, "m5"), at(4, 2, 2, "m4"), at(5, 2, 3, "m5")},
+        // The listing clears the history up to the newer message: no preview of it.
+        {"cleared up to it", cleared(at(1, 1, 0, "m1"), "m2"), at(2, 1, 0, "m2"), cleared(at(2, 1, 0, "m2"), "m2", false)},
+    };
+    for (const Case& c : cases) {
+        Conversation merged = c.listed;
+        merged.keepNewerThan(c.local);
+        Conversation want = c.kept;
+        want.name = QStringLiteral("listed");  // the listing's other facts stand
+        EXPECT_EQ(merged, want) << c.what;
+    }
+}
+
 TEST(ConvKeyTest, KeysParseOnlyInTheFormTheStoreGivesBack) {
     EXPECT_EQ(convKeyOf(1, QStringLiteral("42")), QStringLiteral("1:42"));
     const auto parts = parseConvKey(QStringLiteral("2:7781"));

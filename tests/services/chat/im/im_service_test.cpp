@@ -490,6 +490,34 @@ TEST_F(ImServiceTest, SocketEventsBecomeSignalsAndIncompleteOnesNothing) {
 // A conversation listed without a preview gets its newest message's text from
 // its history; a sync that lists the conversation again while that text is
 // not yet written behind keeps it.
+// A listing made before a push (or an own message's ack) reaches the device
+// after it: the pushed message's seq and count stand, so the next message
+// counts on from it; the listing's other facts are taken.
+TEST_F(ImServiceTest, ASyncListingOlderThanAPushKeepsThePushedSeqAndCount) {
+    imHttp.putConversation("1001", conv(1, "1002", "2023-11-15 06:00:00.000"));
+    startAndSync();
+    pushMessage("200001", "1002", "1001", 3, "hello");
+    ASSERT_TRUE(settle([&] { const auto v = convOf(QStringLiteral("1:1002")); return v && v->seq == 3; }));
+    ASSERT_EQ(convOf(QStringLiteral("1:1002"))->unread, 3);
+
+    Json stale = conv(1, "1002", "2023-11-15 06:00:00.000");
+    stale["name"] = "renamed";
+    imHttp.putConversation("1001", stale);
+    test::await(service->syncConversations());
+    ASSERT_EQ(convOf(QStringLiteral("1:1002"))->name, QStringLiteral("renamed"));
+    EXPECT_EQ(convOf(QStringLiteral("1:1002"))->seq, 3);
+    EXPECT_EQ(convOf(QStringLiteral("1:1002"))->unread, 3);
+    EXPECT_EQ(convOf(QStringLiteral("1:1002"))->preview, QStringLiteral("hello"));
+    test::await(service->flushConvs());
+    const QList<Conversation> stored = test::await(store->loadConvs());
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().seq, 3);
+
+    pushMessage("200002", "1002", "1001", 4, "again");
+    ASSERT_TRUE(settle([&] { return convOf(QStringLiteral("1:1002"))->seq == 4; }));
+    EXPECT_EQ(convOf(QStringLiteral("1:1002"))->unread, 4);
+}
+
 TEST_F(ImServiceTest, APreviewFilledFromHistoryOutlivesASyncThatListsItsConversationAgain) {
     Json row = conv(1, "1002", "2023-11-15 06:00:00.000");
     row["lastmsgid"] = "100010";
