@@ -1,14 +1,13 @@
 #include "features/staff/shop_admin/ui/shop_category_meta_view.h"
 
-#include "core/controller/ui/view_scope.h"
 #include "core/translator.h"
 #include "features/staff/shop_admin/ui/shop_tpl_view_parts.h"
-#include "layout/ui/appbar_widget.h"
+#include "page_parts/staff/kit/ui/staff_page_frame.h"
 #include "widgets/country_picker.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
-#include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_switch.h"
@@ -20,7 +19,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -90,28 +88,12 @@ QString countryText(const QString& code) {
 ShopCategoryMetaView::ShopCategoryMetaView(ShopCategoryMetaController* controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("shop_meta_view"));
-    auto* page = new QWidget;
-    auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    AppbarArgs bar;
-    bar.title = &controller->title();
-    bar.backAction = [controller] { controller->launch(controller->leave()); };
-    col->addWidget(new AppbarWidget(std::move(bar)));
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("shop_meta_form"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    m_body = new QVBoxLayout(content);
-    m_body->setContentsMargins(16, 16, 16, 32);
-    m_body->setSpacing(8);
-    scroll->setWidget(content);
-    col->addWidget(scroll, 1);
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(new ViewScope(controller, page, this));
+    StaffPageFrameArgs frame;
+    frame.self = this;
+    frame.controller = controller;
+    frame.scrollKey = QStringLiteral("shop_meta_form");
+    frame.backAction = [controller] { controller->launch(controller->leave()); };
+    m_body = staffPageFrame(frame);
     controller->changes().changes(this, [this](const int&) { rebuild(); });
     rebuild();
 }

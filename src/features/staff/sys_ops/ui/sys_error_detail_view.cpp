@@ -21,6 +21,7 @@
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/mono_style.h"
 #include "widgets/ui/overlay/overlay_host.h"
+#include "widgets/ui/tap_target.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wrap_layout.h"
 
@@ -31,7 +32,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QTextDocument>
@@ -103,22 +103,6 @@ QPlainTextEdit* selectable(const QString& t, const QString& key, const QFont& fo
     fit();
     return e;
 }
-
-class TapRow : public QWidget {
-public:
-    TapRow(std::function<void()> onTap, QWidget* parent) : QWidget(parent), m_onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
-        QWidget::mouseReleaseEvent(e);
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
 
 // A bar of the row's width times share.
 class Bar : public QWidget {
@@ -341,9 +325,10 @@ QWidget* SysErrorDetailView::shown(const SysErrorDetail& detail) {
             if (i) logs->column()->addWidget(new AppDivider(1, 16, 16, logs));
             const SysErrorLog& log = detail.logs[i];
             QPointer<SysErrorDetailController> c = m_c;
-            auto* row = new d::TapRow([c, i] {
+            auto* row = new TapTarget(logs);
+            row->setOnTap([c, i] {
                 if (c) c->openLog(i);
-            }, logs);
+            });
             row->setObjectName(QStringLiteral("sys_err_log_") + QString::number(i));
             auto* h = new QHBoxLayout(row);
             h->setContentsMargins(0, 0, 0, 0);

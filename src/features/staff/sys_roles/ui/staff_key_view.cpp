@@ -5,6 +5,7 @@
 #include "features/staff/sys_roles/ui/sys_devices_view.h"
 #include "layout/ui/appbar_widget.h"
 #include "models/staff/admin/sys_role.h"
+#include "page_parts/staff/kit/ui/staff_load_state.h"
 #include "page_parts/staff/kit/ui/sys_info_row.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
@@ -12,7 +13,6 @@
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_key_fingerprint.h"
-#include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/pull_refresh.h"
@@ -109,20 +109,14 @@ void StaffKeyView::rebuild() {
     StaffKeyController* c = &m_controller;
     const std::optional<StaffKeyModel>& model = c->model();
     if (!model) {
-        if (c->failed()) {
-            AppLoadFailStateArgs args;
-            if (c->failure()) args.result = *c->failure();
-            args.message = zk::tr(QStringLiteral("sys_load_failed"));
-            args.onRetry = [c] { c->reload(); };
-            auto* fail = new AppLoadFailState(std::move(args), host);
-            fail->setObjectName(QStringLiteral("staff_key_error"));
-            m_body->addWidget(fail);
-        } else {
-            AppLogoBusyArgs busy;
-            busy.captionKey = QStringLiteral("loading");
-            m_body->addSpacing(60);
-            m_body->addWidget(new AppLogoBusy(std::move(busy), host), 0, Qt::AlignCenter);
-        }
+        StaffLoadStateArgs state;
+        state.loading = !c->failed();
+        state.key = QStringLiteral("staff_key");
+        state.result = c->failure();
+        state.errorText = zk::tr(QStringLiteral("sys_load_failed"));
+        state.retry = [c] { c->reload(); };
+        if (state.loading) m_body->addSpacing(60);
+        m_body->addWidget(staffLoadStateBody(state, host), 0, state.loading ? Qt::AlignCenter : Qt::Alignment());
         m_body->addStretch(1);
         return;
     }

@@ -5,6 +5,7 @@
 #include "layout/ui/appbar_widget.h"
 #include "models/staff/admin/sys_role.h"
 #include "models/staff/admin/sys_state_labels.h"
+#include "page_parts/staff/kit/ui/staff_load_state.h"
 #include "page_parts/staff/kit/ui/sys_info_row.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_divider.h"
@@ -13,7 +14,6 @@
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_key_fingerprint.h"
-#include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/layout_clear.h"
@@ -174,23 +174,16 @@ void SysDevicesView::rebuild() {
     QWidget* host = m_body->parentWidget();
     SysDevicesController* c = &m_controller;
     const std::optional<SysDevicesData>& data = c->data();
-    if (!data && !c->failed()) {
-        AppLogoBusyArgs busy;
-        busy.captionKey = QStringLiteral("loading");
-        m_body->addStretch(1);
-        m_body->addWidget(new AppLogoBusy(std::move(busy), host), 0, Qt::AlignCenter);
-        m_body->addStretch(2);
-        return;
-    }
     if (!data) {
-        AppLoadFailStateArgs args;
-        if (c->failure()) args.result = *c->failure();
-        args.message = zk::tr(QStringLiteral("sys_load_failed"));
-        args.onRetry = [c] { c->reload(); };
-        auto* fail = new AppLoadFailState(std::move(args), host);
-        fail->setObjectName(QStringLiteral("sys_dev_error"));
-        m_body->addWidget(fail);
-        m_body->addStretch(1);
+        StaffLoadStateArgs state;
+        state.loading = !c->failed();
+        state.key = QStringLiteral("sys_dev");
+        state.result = c->failure();
+        state.errorText = zk::tr(QStringLiteral("sys_load_failed"));
+        state.retry = [c] { c->reload(); };
+        if (state.loading) m_body->addStretch(1);
+        m_body->addWidget(staffLoadStateBody(state, host), 0, state.loading ? Qt::AlignCenter : Qt::Alignment());
+        m_body->addStretch(state.loading ? 2 : 1);
         return;
     }
     const int open = data->openRequests();
