@@ -27,7 +27,15 @@ QString fingerprintOf(const QString& seed) {
 }  // namespace sys_devices_peer_detail
 
 SysDevicesPeer::SysDevicesPeer(AdminPeer& admin, AuthPeer& auth, FlowPeer* flow, std::function<qint64()> nowMs)
-    : m_admin(admin), m_auth(auth), m_flow(flow), m_now(std::move(nowMs)) {}
+    : m_admin(admin), m_auth(auth), m_flow(flow), m_now(std::move(nowMs)) {
+    // The pending card counts the registrations still waiting, for those who may decide them.
+    m_admin.setLiveCount(QStringLiteral("sys_devices"), [this](const QString& sn) {
+        if (!AdminPeer::grants(m_admin.rolesOf(sn), StaffRight::sysadmin)) return 0;
+        int open = 0;
+        for (const Request& r : requests) open += pending(r) ? 1 : 0;
+        return open;
+    });
+}
 
 QString SysDevicesPeer::fileRequest(const QString& sn, const QString& devName, const QString& platform, int kind,
                                     bool renew, const QString& fp) {

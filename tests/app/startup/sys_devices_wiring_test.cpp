@@ -80,6 +80,15 @@ protected:
 };
 
 TEST_F(SysDevicesWiringTest, RequestsOpenInTheFlowPageAndADeviceIsRemovedThroughTheStepUp) {
+    // The pending card counts the one waiting request, for system administrators only.
+    const auto pendingDevices = [&](const QString& sn) {
+        const Json counts = admin.countsValue(sn);
+        for (const Json& item : counts["items"])
+            if (item.value("route", std::string()) == "sys_devices") return item.value("count", 0);
+        return 0;
+    };
+    EXPECT_EQ(pendingDevices(adminSn), 1);
+    EXPECT_EQ(pendingDevices(plainSn), 0);
     start(adminSn);
     find<Router>().open(routePath(RouteId::adminSysDevices));
     ASSERT_NE(shown<TapTarget>(QStringLiteral("sys_dev_row_") + adminSn + QStringLiteral("_dev-desk"), 10000), nullptr);

@@ -408,13 +408,13 @@ TEST_F(SysadminPeerTest, TheSystemPagesAreListedForSystemAdministratorsOnly) {
     AppsPeer apps;
     apps.isStaff = [this](const QString& sn) { return admin.isStaff(sn); };
     apps.rolesOf = [this](const QString& sn) { return admin.rolesOf(sn); };
-    const auto routes = [&](const QString& sn) {
+    const auto routes = [&](const QString& sn, const char* group = "System") {
         SealedCall call;
         call.session.sn = sn;
         QStringList out;
         const Json catalog = apps.answer(QStringLiteral("/apps/catalog"), call).map;
         for (const Json& sort : catalog["value"]["sorts"])
-            if (sort.value("name", std::string()) == "System")
+            if (sort.value("name", std::string()) == group)
                 for (const Json& s : sort["services"]) out << toQString(s.value("route", std::string()));
         return out;
     };
@@ -423,6 +423,9 @@ TEST_F(SysadminPeerTest, TheSystemPagesAreListedForSystemAdministratorsOnly) {
                                             "/admin/sys/roles", "/admin/sys/devices"}));
     EXPECT_TRUE(routes(clerkSn).isEmpty());
     EXPECT_TRUE(routes(aliceSn).isEmpty());
+    // Every staff member reaches the page that applies for this device's key.
+    EXPECT_TRUE(routes(clerkSn, "Operations").contains(QStringLiteral("/staff/device_key")));
+    EXPECT_TRUE(routes(aliceSn, "Operations").isEmpty());
 }
 
 }  // namespace zk::peer::sysadmin_peer_test
