@@ -68,6 +68,12 @@ SealedReply FilePeer::presignUpload(const SealedCall& call, bool im) {
     }
     f.filekey = f.sort + "/" + QString::number(++m_seq) + "-" +
                 QString::number(QRandomGenerator::global()->generate(), 16);
+    // A token icon keeps its file's ending: the wallet fetches icons only by it.
+    if (f.sort == QLatin1String("wallet_icon")) {
+        const QString ext = f.name.section(QLatin1Char('.'), -1).toLower();
+        if (f.name.contains(QLatin1Char('.')) && (ext == QLatin1String("png") || ext == QLatin1String("webp")))
+            f.filekey += QLatin1Char('.') + ext;
+    }
     f.seq = m_seq;
     m_files.insert(f.filekey, f);
     Json headers = Json::object();

@@ -301,6 +301,9 @@ void ChainCatalogPeer::applyToWallet(const QString& net, Json& walletNetworks) c
             if (!live(t) || present.contains(scpd::text(t, "contract").toLower())) continue;
             Json token = Json::object();
             for (const char* k : {"symbol", "contract", "decimals", "coingecko", "name", "icon"}) token[k] = t.value(k, Json());
+            const QString icon = scpd::text(t, "icon");
+            if (!iconBase.isEmpty() && !icon.isEmpty() && !icon.contains(QLatin1String("://")))
+                token["icon"] = toStd(iconBase + icon);
             kept.push_back(std::move(token));
         }
         w["tokens"] = std::move(kept);

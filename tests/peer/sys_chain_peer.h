@@ -68,7 +68,9 @@ public:
     bool otherAdminRenames(const QString& table, const QString& id, const QString& name);
     // The wallet's networks of a net following the catalogue: a network of the same family (an EVM one
     // by its chain id) drops the tokens the catalogue holds off or in the trash, and gains those it holds on.
+    // A token's stored icon key is given to the wallet as an address under iconBase (when set).
     void applyToWallet(const QString& net, Json& networks) const;
+    QString iconBase;
 
     SealedReply answer(const QString& path, const Json& body, const PeerSession& session);
     void install(TestPeer& api);

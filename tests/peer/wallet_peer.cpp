@@ -327,7 +327,7 @@ Json WalletPeer::config(const QString& net, const QString& sn) const {
              {"networks", networks},
              {"fiats", Json::array({"usd", "eur", "cny", "myr"})},
              {"nets", Json::array({"mainnet", "testnet"})},
-             {"iconbase", ""}};
+             {"iconbase", toStd(iconBase)}};
     // External wallets are offered on the main net.
     if (net == QLatin1String("mainnet"))
         out["walletconnect"] = Json{{"project_id", "5e1f0c2a9b3d4e6f8a7b6c5d4e3f2a1b"},

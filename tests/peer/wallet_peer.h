@@ -33,6 +33,8 @@ public:
     Json config(const QString& net, const QString& sn = {}) const;
     // zemko-peer's: the chain catalogue's live tokens applied to a net's networks before they are answered.
     std::function<void(const QString& net, Json& networks)> followCatalogue;
+    // The configuration's "iconbase": where token icons are served (empty: none).
+    QString iconBase;
 
     // The account's address of a family on a net (Bitcoin has one per net).
     void registerAddress(const QString& sn, const QString& chain, const QString& address, const QString& net,

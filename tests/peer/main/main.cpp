@@ -899,9 +899,12 @@ int main(int argc, char** argv) {
     files.publicSorts.insert(QStringLiteral("news_image"));
     files.publicSorts.insert(QStringLiteral("news_thumb"));
     files.onPublicCommit = [&store](const zk::peer::PeerFile& f, const QByteArray& bytes) {
-        if (!f.sort.startsWith(QLatin1String("news_"))) return;
+        // News media under the news base, token icons under the wallet's icon base.
+        const bool icon = f.sort == QLatin1String("wallet_icon");
+        if (!f.sort.startsWith(QLatin1String("news_")) && !icon) return;
         const QByteArray type = f.contenttype.isEmpty() ? QByteArray("application/octet-stream") : f.contenttype.toLatin1();
-        store.servePlain(QStringLiteral("/news/") + f.filekey, bytes, '"' + f.etag.toLatin1() + '"', type);
+        store.servePlain((icon ? QStringLiteral("/wallet/") : QStringLiteral("/news/")) + f.filekey, bytes,
+                         '"' + f.etag.toLatin1() + '"', type);
     };
     news.displayName = [&accountSettings](const QString& sn) { return accountSettings.of(sn).name; };
     // A shop block names a product of the shop's catalogue; a gone one is refused.
@@ -1080,6 +1083,9 @@ int main(int argc, char** argv) {
         media.route(QStringLiteral("/dev/ugc/media/"), QUrl(peer.baseUrl().toString() + QStringLiteral("/dev/ugc/media/")));
         media.route(QStringLiteral("/news/"), QUrl(store.baseUrl().toString() + QStringLiteral("/news/")));
         news.mediabase = media.origin() + QStringLiteral("/news");
+        media.route(QStringLiteral("/wallet/"), QUrl(store.baseUrl().toString() + QStringLiteral("/wallet/")));
+        wallet.iconBase = media.origin() + QStringLiteral("/wallet/");
+        chainCatalog.iconBase = wallet.iconBase;
     } else {
         QTextStream(stderr) << "media: no https server (" << zk::peer::TlsMediaProxy::certificatePath()
                             << "), pictures of user content will not show\n";

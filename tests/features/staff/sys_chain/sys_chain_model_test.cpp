@@ -1,4 +1,5 @@
 #include "features/staff/sys_chain/sys_chain_fixture.h"
+#include "page_parts/wallet/parts/wallet_icons.h"
 #include "peer/wallet_peer.h"
 
 namespace zk {
@@ -127,6 +128,16 @@ TEST_F(SysChainModelTest, TheWalletFollowsTheCatalogue) {
         if (t.symbol == QLatin1String("LINK")) tid = t.tokenid;
     ASSERT_TRUE(send(*m, [&](QString rev) { return SysChainRepository::setState(SysChainTable::token, tid, true, rev); }));
     EXPECT_TRUE(symbols("testnet", "sepolia").contains("LINK"));
+
+    // Under an icon base the stored icon key becomes an address the wallet fetches.
+    wallet.iconBase = chain.iconBase = QStringLiteral("https://media.test:8443/wallet/");
+    const Json config = wallet.config(QStringLiteral("testnet"));
+    QString icon;
+    for (const Json& n : config["networks"])
+        for (const Json& t : n["tokens"])
+            if (t.value("symbol", std::string()) == "LINK") icon = toQString(t.value("icon", std::string()));
+    EXPECT_EQ(icon, QStringLiteral("https://media.test:8443/wallet/wallet_icon/link.png"));
+    EXPECT_EQ(walletIconUrl(icon, toQString(config.value("iconbase", std::string()))), icon);
 }
 
 TEST_F(SysChainModelTest, RestoresTheParentFirstAndSwitchesTestnet) {
