@@ -32,6 +32,7 @@
 #include "services/wallet/state/wallet_store.h"
 #include "support/manual_time.h"
 #include "peer/auth_peer.h"
+#include "peer/sys_chain_peer.h"
 #include "widgets/kit_animation.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/app_switch.h"
@@ -262,6 +263,46 @@ TEST_F(WalletHomeWiringTest, AWalletShowsItsAssetsAndTotalAndRefreshesOnTheClock
     ASSERT_TRUE(test::spinUntil([&] { return count("/wallet/balance") >= before + 5 && !pay->balancesBusy(); }, 20000));
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(count("/wallet/balance"), before + 5) << "one shown home polls";
+    test::await(find<WalletPassword>().deleteWallet(sn));
+}
+
+// What staff change in the chain catalogue reaches the home when it next reads
+// the configuration: a token turned off leaves the list, one turned on joins it.
+TEST_F(WalletHomeWiringTest, TheHomeFollowsTheChainCatalogueWhenItReadsTheConfigurationAgain) {
+    peer::ChainCatalogPeer chain(nullptr, nullptr, [] { return qint64(0); });
+    chain.seed();
+    wallet.followCatalogue = [&chain](const QString& net, Json& networks) { chain.applyToWallet(net, networks); };
+    composeSignedIn();
+    holdWallet();
+    ASSERT_TRUE(openRoute(RouteId::mainWallet));
+    WalletController* home = homeAt({}, WalletPhase::ready);
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_asset_eth_USDT"), 10000));
+    home->setShowZero(true);
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_asset_eth_LINK"), 0));
+
+    for (Json& n : chain.networks) {
+        if (n.value("netkey", std::string()) != "ethereum") continue;
+        for (Json& t : n["tokens"])
+            if (t.value("symbol", std::string()) == "USDT") t["state"] = 0;
+        Json link = n["tokens"].at(0);
+        link["tokenid"] = "99";
+        link["symbol"] = "LINK";
+        link["name"] = "LINK";
+        link["contract"] = "0x514910771AF9Ca656af840dff83E8264EcF986CA";
+        link["decimals"] = 18;
+        link["state"] = 1;
+        n["tokens"].push_back(link);
+    }
+    // A refresh keeps the configuration it read; the home opened again reads it anew.
+    find<Router>().replaceAll(routePath(RouteId::home));
+    ASSERT_TRUE(openRoute(RouteId::mainWallet));
+    home = homeAt({}, WalletPhase::ready);
+    ASSERT_TRUE(home);
+    home->setShowZero(true);
+    EXPECT_TRUE(test::spinUntil([&] {
+        return shown<QWidget>(QStringLiteral("wallet_asset_eth_LINK"), 0) && !shown<QWidget>(QStringLiteral("wallet_asset_eth_USDT"), 0);
+    }, 20000));
     test::await(find<WalletPassword>().deleteWallet(sn));
 }
 
