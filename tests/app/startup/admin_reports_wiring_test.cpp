@@ -73,12 +73,13 @@ protected:
         for (const Json& card : page.value("items", Json::array())) ids << QString::fromStdString(card.value("newsid", std::string()));
         return ids;
     }
-    // A user's report as the app posts it.
+    // A user's report as the app posts it; reason 0 leaves the reason out.
     peer::SealedReply fileReport(const QString& newsid, int reason, const QString& detail, const QString& evidence) {
         peer::SealedCall call;
         call.session.sn = QString::fromLatin1(kReporterSn);
-        call.body = Json{{"targettype", 1}, {"targetid", toStd(newsid)}, {"reason", reason}, {"detail", toStd(detail)},
+        call.body = Json{{"targettype", 1}, {"targetid", toStd(newsid)}, {"detail", toStd(detail)},
                          {"evidenceurl", toStd(evidence)}};
+        if (reason > 0) call.body["reason"] = reason;
         return peer.sealedHandlerOf(QStringLiteral("/api/v1/report"))(call);
     }
     // The pane on a plain page of its own above the shells.
@@ -105,7 +106,7 @@ TEST_F(AdminReportsWiringTest, AReportUpheldHidesItsArticleAndOnlyAWebAddressOfT
                   .map.value("state", 0),
               1);
     fileReport(article, 1, QStringLiteral("An advert in disguise."), QStringLiteral("file:///etc/passwd"));
-    EXPECT_NE(fileReport(article, 99, QStringLiteral("no such reason"), {}).map.value("state", 0), 1);
+    EXPECT_NE(fileReport(article, 0, QStringLiteral("no reason"), {}).map.value("state", 0), 1);
     fileReport(other, 6, QStringLiteral("Copied from our site."), QStringLiteral("https://example.com/original"));
     reports.file({19, QStringLiteral("p-7"), 7, QStringLiteral("The picture shows another product."), {}, QString::fromLatin1(kReporterSn)});
     ASSERT_EQ(reports.open.size(), 4) << "the refused report is not kept";

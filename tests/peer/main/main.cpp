@@ -1144,8 +1144,10 @@ int main(int argc, char** argv) {
     adminReports.useShopRoles();
     adminReports.targets.insert(2, zk::peer::AdminReportsPeer::Target{
         [&ugc, &news](const QString& id) {
-            const zk::peer::UgcPeer::Post* p = ugc.post(id);
-            if (!p) return zk::Json::object();
+            const auto it = std::find_if(ugc.posts.cbegin(), ugc.posts.cend(),
+                                         [&](const zk::peer::UgcPeer::Post& x) { return x.postid == id; });
+            if (it == ugc.posts.cend()) return zk::Json::object();
+            const zk::peer::UgcPeer::Post* p = &*it;
             QString host;
             for (const zk::peer::NewsPeer::Article& a : news.articles)
                 if (p->type == zk::peer::UgcPeer::kNewsType && a.newsid == p->target) host = a.title;
@@ -1154,9 +1156,12 @@ int main(int argc, char** argv) {
                             {"host_title", host.toStdString()}};
         },
         [&ugc](const QString& id) {
-            zk::peer::UgcPeer::Post* p = ugc.post(id);
-            if (p) p->deleted = true;
-            return p != nullptr;
+            for (zk::peer::UgcPeer::Post& p : ugc.posts) {
+                if (p.postid != id) continue;
+                p.deleted = true;
+                return true;
+            }
+            return false;
         }});
     adminReports.targets.insert(19, zk::peer::AdminReportsPeer::Target{
         [&shop](const QString& id) {

@@ -604,14 +604,14 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
                                     &extensions.shopOpsLaunch, &time, &fundParts, session.clipboard,
                                     display.screen, app.flow.detailPages, exportParts.page, &extensions.staffConsole},
                       bcastPage);
-    // The admin console's notices and announcements.
-    registerAdminConsoleUi(&reg.find<AdminRepository>());
     // The user reports pane the news review and the UGC console show; a reported post opens
     // through the UGC console's page once that console fills the point.
     AdminUgcPostPages& ugcPostPages = extensions.keep(std::make_unique<AdminUgcPostPages>());
-    reg.put(std::make_unique<AdminReportPanes>(registerAdminReportsUi(AdminReportsUiDeps{
-                &reg.find<AdminRepository>(), app.appData.sysadmin, &extensions.stepUp, &ugcPostPages})),
-            {}, true);
+    const AdminReportPanes reportPanes = registerAdminReportsUi(
+        AdminReportsUiDeps{&reg.find<AdminRepository>(), app.appData.sysadmin, &extensions.stepUp, &ugcPostPages});
+    reg.put(std::make_unique<AdminReportPanes>(reportPanes), {}, true);
+    // The admin console's notices and announcements.
+    registerAdminConsoleUi(&reg.find<AdminRepository>());
     // The catalogue administration's category and template lists.
     registerShopAdminUi(ShopAdminUiDeps{app.appData.sysadmin, &reg.find<AdminRepository>(), &extensions.stepUp, files.files});
     // The platform library's shared client: catalogue pictures staff look at are signed through it.

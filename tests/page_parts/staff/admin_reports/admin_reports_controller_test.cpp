@@ -155,8 +155,11 @@ TEST_F(AdminReportsControllerTest, ADismissedSheetSendsNothingAndARowDecidesOnce
 
     // A second tap while the sheet is up starts nothing.
     std::optional<bool> second;
+    bool tapped = false;
     onPick = [&] {
-        if (!second) second = await(controller->decide(g, false));
+        if (tapped) return;
+        tapped = true;
+        second = await(controller->decide(g, false));
     };
     answers = {QStringLiteral("spam")};
     EXPECT_TRUE(await(controller->decide(g, true)));

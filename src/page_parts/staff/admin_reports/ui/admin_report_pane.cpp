@@ -9,6 +9,7 @@
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/plain_tool_tip.h"
 #include "widgets/ui/tap_target.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wrap_layout.h"
@@ -110,7 +111,7 @@ QWidget* cardBody(AdminReportsController* c, const ReportGroup& g) {
         const QString name = key + QStringLiteral("_evidence_") + QString::number(i);
         // Only a web address reads as a link; anything else stays text and never reaches the desktop.
         QLabel* label = text(link.url, 12, QFont::Normal, name, link.opens ? tc.link() : muted);
-        label->setToolTip(link.url);
+        setPlainToolTip(label, link.url);
         if (!link.opens) {
             col->addWidget(label);
             continue;
@@ -157,7 +158,11 @@ public:
 
 private:
     void build(const ReportGroup& g) {
-        if (m_card) m_card->deleteLater();
+        if (m_card) {
+            m_box->removeWidget(m_card);
+            m_card->hide();
+            m_card->deleteLater();
+        }
         AdminReportsController* c = m_c;
         const bool tappable = adminReportCard(g, c->postsOpen()).tappable;
         std::function<void()> onTap;
