@@ -170,6 +170,7 @@ private:
         m_card = new AdminCard(cardBody(c, g), std::move(onTap));
         m_card->setObjectName(objectName() + QStringLiteral("_card"));
         m_box->addWidget(m_card);
+        m_card->show();  // at once, not on the layout's next turn: the old card is already hidden
     }
 
     QPointer<AdminReportsController> m_c;
