@@ -1153,6 +1153,7 @@ int main(int argc, char** argv) {
                 if (p->type == zk::peer::UgcPeer::kNewsType && a.newsid == p->target) host = a.title;
             return zk::Json{{"preview", p->content.toStdString()}, {"form", p->form}, {"type", p->type},
                             {"type_name", p->type == zk::peer::UgcPeer::kNewsType ? "news" : "shop"},
+                            {"type_label", p->type == zk::peer::UgcPeer::kNewsType ? "News comments" : "Shop reviews"},
                             {"host_title", host.toStdString()}};
         },
         [&ugc](const QString& id) {
