@@ -61,6 +61,11 @@ protected:
             opened << url;
             return readyTask(true);
         };
+        deps.postsOpen = [this] { return postsOn; };
+        deps.openPost = [this](QString postid) {
+            openedPosts << postid;
+            return readyTask(postChanged);
+        };
         controller = std::make_unique<AdminReportsController>(std::move(deps));
     }
     void TearDown() override {
@@ -97,6 +102,8 @@ protected:
     std::function<void()> onPick;
     bool confirms = true;
     QStringList questions, opened;
+    bool postsOn = true, postChanged = true;
+    QStringList openedPosts;
 };
 
 }  // namespace admin_reports_controller_test_detail
@@ -225,6 +232,31 @@ TEST_F(AdminReportsControllerTest, EvidenceOpensOnlyAsAWebAddressAndOnlyAfterThe
     confirms = true;
     EXPECT_TRUE(await(controller->openLink(web)));
     EXPECT_EQ(opened, QStringList{web});
+}
+
+TEST_F(AdminReportsControllerTest, APostOpensOnlyWhenItsPageIsThereAndTheListStartsOverWhenItChanged) {
+    reports.file({2, QStringLiteral("p1"), 4, {}, {}, kReporter});
+    reports.file({1, feed().value(0), 4, {}, {}, kReporter});
+    load();
+    const int queued = int(reports.bodies.value(QStringLiteral("/admin/report/queue")).size());
+    const ReportGroup post = *shown(2, QStringLiteral("p1"));
+
+    postsOn = false;
+    EXPECT_FALSE(await(controller->openPost(post)));
+    EXPECT_TRUE(openedPosts.isEmpty()) << "without the UGC unit or the post page";
+    postsOn = true;
+    EXPECT_FALSE(await(controller->openPost(post.denied()))) << "a post this admin may not decide";
+    EXPECT_FALSE(await(controller->openPost(*shown(1, feed().value(0))))) << "only a post has a post page";
+    EXPECT_TRUE(openedPosts.isEmpty());
+
+    postChanged = false;
+    EXPECT_FALSE(await(controller->openPost(post)));
+    EXPECT_EQ(reports.bodies.value(QStringLiteral("/admin/report/queue")).size(), queued) << "unchanged: no reload";
+    postChanged = true;
+    reports.open.removeIf([](const peer::AdminReportsPeer::Report& r) { return r.targetid == QLatin1String("p1"); });
+    EXPECT_TRUE(await(controller->openPost(post)));
+    EXPECT_EQ(openedPosts, (QStringList{QStringLiteral("p1"), QStringLiteral("p1")}));
+    EXPECT_FALSE(shown(2, QStringLiteral("p1"))) << "the list started over from the server";
 }
 
 }  // namespace zk::test
