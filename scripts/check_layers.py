@@ -102,6 +102,10 @@ VIEW_MAY_INCLUDE = {
 }
 # Service folder pairs still including each other, being untangled.
 BOTH_WAYS_PENDING: set[frozenset] = set()
+# Page parts other parts may build on, each with its reason.
+PART_KITS = {
+    "staff/kit": "the staff kit (paged list, admin card, decision bar) every staff page and part is made of",
+}
 # Route texts that may stay literals outside routing/, each with its reason:
 # text -> reason, or (file relative to src/, text) -> reason.
 ROUTE_LITERALS_ALLOWED = {
@@ -300,7 +304,7 @@ def check(src):
                         errors.append(f"{where}: {top}/ may not include {itop}/ (floor order)")
                     if top == itop and top in ("features", "page_parts"):
                         mine, theirs = unit_of(rel), unit_of(inc)
-                        if mine != theirs:
+                        if mine != theirs and not (top == "page_parts" and theirs in PART_KITS):
                             errors.append(f"{where}: {top}/{mine} may not include {top}/{theirs}")
                     if is_view(inc) and not is_view(rel) and not rel.startswith("app/main/"):
                         errors.append(f"{where}: logic may not include a view")

@@ -20,6 +20,7 @@
 #include "peer/account_peer.h"
 #include "peer/account_settings_peer.h"
 #include "peer/admin_peer.h"
+#include "peer/admin_reports_peer.h"
 #include "peer/balance_admin_peer.h"
 #include "peer/oauth_peer.h"
 #include "peer/app_peer.h"
@@ -1141,6 +1142,51 @@ int main(int argc, char** argv) {
         for (auto it = news.articles.crbegin(); it != news.articles.crend() && newest.size() < 3; ++it)
             if (it->state == 2 && it->owner.isEmpty()) newest << it->newsid;
         for (const QString& line : ugc.seedDemo(demoStore, demoProducts, newest)) QTextStream(stdout) << line << '\n';
+    }
+    // The user reports staff decide, behind the authenticator step: every report "/report" took (after
+    // every handler of it), grouped by target; upheld, an article leaves the feed and a post is removed.
+    zk::peer::AdminReportsPeer adminReports(&admin, &plans);
+    adminReports.useNews(&news);
+    adminReports.useShopRoles();
+    adminReports.targets.insert(2, zk::peer::AdminReportsPeer::Target{
+        [&ugc, &news](const QString& id) {
+            const auto it = std::find_if(ugc.posts.cbegin(), ugc.posts.cend(),
+                                         [&](const zk::peer::UgcPeer::Post& x) { return x.postid == id; });
+            if (it == ugc.posts.cend()) return zk::Json::object();
+            const zk::peer::UgcPeer::Post* p = &*it;
+            QString host;
+            for (const zk::peer::NewsPeer::Article& a : news.articles)
+                if (p->type == zk::peer::UgcPeer::kNewsType && a.newsid == p->target) host = a.title;
+            return zk::Json{{"preview", p->content.toStdString()}, {"form", p->form}, {"type", p->type},
+                            {"type_name", p->type == zk::peer::UgcPeer::kNewsType ? "news" : "shop"},
+                            {"type_label", p->type == zk::peer::UgcPeer::kNewsType ? "News comments" : "Shop reviews"},
+                            {"host_title", host.toStdString()}};
+        },
+        [&ugc](const QString& id) {
+            for (zk::peer::UgcPeer::Post& p : ugc.posts) {
+                if (p.postid != id) continue;
+                p.deleted = true;
+                return true;
+            }
+            return false;
+        }});
+    adminReports.targets.insert(19, zk::peer::AdminReportsPeer::Target{
+        [&shop](const QString& id) {
+            for (const zk::peer::ShopPeer::Product& p : shop.products())
+                if (p.productid == id) return zk::Json{{"preview", p.title.in(QStringLiteral("en")).toStdString()}};
+            return zk::Json::object();
+        },
+        {}});
+    adminReports.install(peer);
+    if (parser.isSet(staffOption)) {
+        QStringList newest;
+        for (auto it = news.articles.crbegin(); it != news.articles.crend() && newest.size() < 2; ++it)
+            if (it->state == 2) newest << it->newsid;
+        QString post;
+        for (const zk::peer::UgcPeer::Post& p : ugc.posts)
+            if (!p.deleted && p.type == zk::peer::UgcPeer::kNewsType && p.form == 1) post = p.postid;
+        for (const QString& line : adminReports.seedDemo(newest, post, shop.products().value(0).productid))
+            QTextStream(stdout) << line << '\n';
     }
     // The feed's comment counts are the comment areas' own.
     news.commentCount = [&ugc](const QString& newsid, const QString& viewer) -> qint64 {

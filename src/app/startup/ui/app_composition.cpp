@@ -11,10 +11,12 @@
 #include "app/startup/ui/register_shop_ops_export_ui.h"
 #include "app/startup/ui/register_shop_admin_ui.h"
 #include "app/startup/ui/register_admin_console_ui.h"
+#include "app/startup/ui/register_admin_reports_ui.h"
 #include "app/startup/ui/register_shop_industry_ui.h"
 #include "app/startup/ui/register_shop_library_admin_ui.h"
 #include "app/startup/ui/register_shop_library_editor_ui.h"
 #include "services/staff/shop_admin/shop_library_pages.h"
+#include "page_parts/staff/admin_reports/admin_ugc_post_pages.h"
 #include "app/startup/ui/register_shop_moderation_ui.h"
 #include "app/startup/ui/register_shop_product_mod_ui.h"
 #include "repositories/staff/admin/admin_repository.h"
@@ -602,6 +604,12 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
                                     &extensions.shopOpsLaunch, &time, &fundParts, session.clipboard,
                                     display.screen, app.flow.detailPages, exportParts.page, &extensions.staffConsole},
                       bcastPage);
+    // The user reports pane the news review and the UGC console show; a reported post opens
+    // through the UGC console's page once that console fills the point.
+    AdminUgcPostPages& ugcPostPages = extensions.keep(std::make_unique<AdminUgcPostPages>());
+    const AdminReportPanes reportPanes = registerAdminReportsUi(
+        AdminReportsUiDeps{&reg.find<AdminRepository>(), app.appData.sysadmin, &extensions.stepUp, &ugcPostPages});
+    reg.put(std::make_unique<AdminReportPanes>(reportPanes), {}, true);
     // The admin console's notices and announcements.
     registerAdminConsoleUi(&reg.find<AdminRepository>());
     // The catalogue administration's category and template lists.
