@@ -1,16 +1,19 @@
 // The product moderation at size: a 500-row list page read from its reply
-// text and laid out by the list view, and the submission review's comparison
-// of two revisions with 200 attributes and 50 description blocks each.
-// Goals: the page within 16 ms, the comparison within 1 ms.
+// text and shown by the list view, the same page reloaded with a tenth of its
+// rows changed, and the submission review's comparison of two revisions with
+// 200 attributes and 50 description blocks each.
+// Goals: the page and the reload within 16 ms, the comparison within 1 ms.
 #include "core/json.h"
 #include "core/ready_task.h"
 #include "features/staff/shop_moderation/shop_product_mod_controller.h"
 #include "features/staff/shop_moderation/shop_product_review_rules.h"
 #include "features/staff/shop_moderation/ui/shop_product_mod_views.h"
 #include "ratio_reporter.h"
+#include "widgets/ui/app_lazy_rows.h"
 
 #include <QApplication>
 #include <QLayout>
+#include <QScrollArea>
 
 #include <cstdio>
 #include <memory>
@@ -19,43 +22,103 @@ namespace {
 
 constexpr int kRows = 500, kAttrs = 200, kBlocks = 50;
 
-std::string pageText() {
+// revision: every tenth row's title and ban mark differ between revisions 0 and 1.
+std::string pageText(int revision = 0) {
     zk::Json items = zk::Json::array();
-    for (int i = 0; i < kRows; ++i)
+    for (int i = 0; i < kRows; ++i) {
+        const bool changed = revision % 2 == 1 && i % 10 == 0;
         items.push_back(zk::Json{{"merchantid", "1001"}, {"productid", std::to_string(100000 + i)},
-                                 {"merchant_name", "Kopi Kampung"}, {"title", "Kopi beans " + std::to_string(i)},
-                                 {"state", 2}, {"audit", i % 3 == 0 ? 1 : 0}, {"ban", i % 7 == 0 ? 1 : 0}, {"hold", 0},
+                                 {"merchant_name", "Kopi Kampung"},
+                                 {"title", (changed ? "Kopi beans (new) " : "Kopi beans ") + std::to_string(i)},
+                                 {"state", 2}, {"audit", i % 3 == 0 ? 1 : 0}, {"ban", (i % 7 == 0) != changed ? 1 : 0}, {"hold", 0},
                                  {"official", i % 5 == 0}, {"update_ms", 1'700'000'000'000LL + i},
                                  {"audit_item", zk::Json{{"auditid", std::to_string(i)}, {"source", 1}, {"create_ms", 1}}}});
+    }
     return zk::Json{{"items", items}, {"next", ""}}.dump();
 }
 
 // Answers every list with the page read from its text, as the transport would.
 class PageApi : public zk::ShopProductAdminApi {
 public:
-    PageApi() : ShopProductAdminApi(nullptr), m_text(pageText()) {}
+    PageApi() : ShopProductAdminApi(nullptr), m_texts{pageText(0), pageText(1)} {}
     QCoro::Task<zk::Result> post(QString, std::optional<zk::Json>, bool, QList<QByteArray>) override {
-        return zk::readyTask(zk::Result::fromMap(zk::Json{{"state", 1}, {"value", zk::Json::parse(m_text)}}));
+        // The reply's value parsed into its place, as the transport's decoder does (no copy).
+        zk::Json reply = zk::Json::object();
+        reply["state"] = 1;
+        reply["value"] = zk::Json::parse(m_texts[m_revision % 2]);
+        return zk::readyTask(zk::Result::fromMap(std::move(reply)));
     }
+    int m_revision = 0;
 
 private:
-    std::string m_text;
+    std::string m_texts[2];
 };
 
+// What a frame delivers: the posted layouts and the rows made near the view.
+void settle(QWidget* view) {
+    QCoreApplication::sendPostedEvents();
+    if (view->layout()) view->layout()->activate();
+    if (auto* scroll = view->findChild<QScrollArea*>(QStringLiteral("shopadm_list")))
+        if (scroll->widget() && scroll->widget()->layout()) scroll->widget()->layout()->activate();
+    QCoreApplication::sendPostedEvents();
+}
+
+int madeRows(QWidget* view) {
+    int made = 0;
+    for (const zk::AppLazyRow* slot : view->findChildren<zk::AppLazyRow*>()) made += slot->made() ? 1 : 0;
+    return made;
+}
+
+// The page read from its reply, then a new list view over it shown and laid
+// out: what opening the page costs once its answer is in.
 void BM_ListPage(benchmark::State& state) {
     zk::ShopProductModListDeps deps;
-    deps.api = std::make_shared<PageApi>();
+    auto api = std::make_shared<PageApi>();
+    deps.api = api;
+    zk::ShopProductModListController controller(std::move(deps));
+    controller.onInit();
+    QApplication::processEvents();
+    int made = 0;
+    for (auto _ : state) {
+        controller.launch(controller.load(true));
+        auto view = std::make_unique<zk::ShopProductModListView>(&controller, zk::ShopMediaPorts{});
+        view->resize(420, 800);
+        view->show();
+        settle(view.get());
+        state.PauseTiming();
+        made = madeRows(view.get());
+        const int rows = int(controller.rows().size());
+        view.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+        if (rows != kRows) {
+            state.SkipWithError("rows missing");
+            break;
+        }
+    }
+    state.counters["rows_made"] = made;
+    controller.onClose();
+}
+BENCHMARK(BM_ListPage)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The shown page reloaded (a reset, as after a ban or a search), every tenth
+// row changed: read, the changed rows made again in place, laid out.
+void BM_ListReload(benchmark::State& state) {
+    zk::ShopProductModListDeps deps;
+    auto api = std::make_shared<PageApi>();
+    deps.api = api;
     zk::ShopProductModListController controller(std::move(deps));
     controller.onInit();
     QApplication::processEvents();
     zk::ShopProductModListView view(&controller, {});
     view.resize(420, 800);
     view.show();
-    QApplication::processEvents();
+    settle(&view);
+    QWidget* kept = view.findChild<QWidget*>(QStringLiteral("shopadm_row_100001"));
     for (auto _ : state) {
+        ++api->m_revision;
         controller.launch(controller.load(true));
-        if (view.layout()) view.layout()->activate();
-        for (QLayout* l : view.findChildren<QLayout*>()) l->activate();
+        settle(&view);
         state.PauseTiming();
         const int rows = int(controller.rows().size());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -65,9 +128,11 @@ void BM_ListPage(benchmark::State& state) {
             break;
         }
     }
+    if (!kept || view.findChild<QWidget*>(QStringLiteral("shopadm_row_100001")) != kept) state.SkipWithError("an unchanged row was made again");
+    state.counters["rows_made"] = madeRows(&view);
     controller.onClose();
 }
-BENCHMARK(BM_ListPage)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ListReload)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 zk::AdminProductDetail revision(int rev) {
     zk::Json attrs = zk::Json::array(), desc = zk::Json::array(), media = zk::Json::array();
@@ -99,12 +164,14 @@ BENCHMARK(BM_Compare)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggr
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::printf("goals: a 500-row page read and laid out within 16 ms; two revisions compared within 1 ms\n");
+    std::printf("goals: a 500-row page read and laid out within 16 ms, reloaded with 50 rows changed within 16 ms; two revisions compared within 1 ms\n");
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
-        const auto page = reporter.cpu().find("BM_ListPage");
-        if (page != reporter.cpu().end())
-            std::printf("  %-20s %8.3f ms (goal <= 16 ms)  %s\n", "BM_ListPage", page->second, page->second <= 16 ? "met" : "MISSED");
+        for (const char* name : {"BM_ListPage", "BM_ListReload"}) {
+            const auto page = reporter.cpu().find(name);
+            if (page != reporter.cpu().end())
+                std::printf("  %-20s %8.3f ms (goal <= 16 ms)  %s\n", name, page->second, page->second <= 16 ? "met" : "MISSED");
+        }
         const auto cmp = reporter.cpu().find("BM_Compare");
         if (cmp != reporter.cpu().end())
             std::printf("  %-20s %8.3f us (goal <= 1000 us)  %s\n", "BM_Compare", cmp->second, cmp->second <= 1000 ? "met" : "MISSED");

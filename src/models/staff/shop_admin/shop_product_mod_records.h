@@ -67,6 +67,7 @@ struct AdminProductRow {
 
     bool isCatalog() const { return !catalogId.isEmpty(); }
     static AdminProductRow fromJson(const Json& value);
+    bool operator==(const AdminProductRow&) const = default;
 };
 
 struct AdminProductPage {

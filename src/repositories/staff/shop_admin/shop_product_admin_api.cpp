@@ -9,7 +9,9 @@ QCoro::Task<Json> ShopProductAdminApi::read(QString path, Json body) {
     auto call = post(std::move(path), std::move(body), true);
     const Result r = co_await call;
     if (!r.isSuccess()) throw ShopAdminError(r);
-    co_return shop_admin_read::map(r.value().value_or(Json()));
+    // One copy of the reply's value (a page of 500 rows is thousands of nodes).
+    if (!r.value()) co_return shop_admin_read::map(Json());
+    co_return shop_admin_read::map(*r.value());
 }
 
 QCoro::Task<bool> ShopProductAdminApi::stepWrite(QString path, Json body) {

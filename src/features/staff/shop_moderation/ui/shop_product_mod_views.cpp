@@ -12,17 +12,24 @@
 #include "services/shop/media/ui/shop_media_image.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
+#include "widgets/ui/app_lazy_rows.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/app_row_column.h"
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/tap_target.h"
 #include "widgets/ui/wrap_layout.h"
 
+#include <QColor>
+#include <QFont>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -36,6 +43,23 @@ using shop_mod_view_parts::plain;
 
 QLabel* muted(const QString& text, QWidget* parent, int maxLines = 0) {
     return plain(text, parent, QStringLiteral("font-size:12px;color:gray"), maxLines);
+}
+
+// One line of a list row, its size and colour set directly: a style sheet on
+// each label of each row would make every row's polish walk its rules.
+QLabel* rowLine(const QString& text, int px, QWidget* parent, std::optional<QColor> color = std::nullopt) {
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    QFont font = l->font();
+    font.setPixelSize(px);
+    l->setFont(font);
+    if (color) {
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, *color);
+        l->setPalette(pal);
+    }
+    return l;
 }
 
 QWidget* failure(QWidget* parent, const QString& text, std::function<void()> retry, const QString& key, bool compact) {
@@ -154,97 +178,273 @@ ShopProductModListView::ShopProductModListView(ShopProductModListController* con
     m_noticeBox = new QVBoxLayout(m_notice);
     m_noticeBox->setContentsMargins(0, 8, 0, 0);
     topBox->addWidget(m_notice);
+    m_notice->hide();
     m_body = shop_product_mod_views_detail::frame(this, controller, QStringLiteral("shopadm_list"), top);
+    // The page's parts stay across loads; each is drawn again only when what it shows changed.
+    QWidget* host = m_body->parentWidget();
+    auto* state = new QWidget(host);
+    m_stateBox = new QVBoxLayout(state);
+    m_stateBox->setContentsMargins(0, 0, 0, 0);
+    m_stateBox->setSpacing(0);
+    m_body->addWidget(state);
+    // Rows are made only near the view, and a row that comes back from a
+    // reload or a page unchanged keeps its widgets (and its loaded picture).
+    m_rows = new AppRowColumn(host);
+    m_rows->setObjectName(QStringLiteral("shopadm_rows"));
+    m_body->addWidget(m_rows);
+    auto* tail = new QWidget(host);
+    m_tailBox = new QVBoxLayout(tail);
+    m_tailBox->setContentsMargins(0, 0, 0, 0);
+    m_tailBox->setSpacing(0);
+    m_body->addWidget(tail);
+    m_body->addStretch(1);
+    m_heights = std::make_shared<AppLazyHeights>();
+    m_scroll = findChild<QScrollArea*>(QStringLiteral("shopadm_list"));
+    m_lazy = new AppLazyRows(m_scroll, m_rows, m_heights);
+    QObject::connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeMore(); });
+    QObject::connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { placeMore(); });
     controller->shown().changes(this, [this](const int&) { rebuild(); });
     rebuild();
 }
 
+QList<AppLazyRow*> ShopProductModListView::rowSlots() const {
+    QList<AppLazyRow*> out;
+    out.reserve(m_rows->count());
+    for (int i = 0; i < m_rows->count(); ++i) out << qobject_cast<AppLazyRow*>(m_rows->rowAt(i));
+    return out;
+}
+
 void ShopProductModListView::rebuild() {
+    m_search->setFilterCount(m_controller->filter().count());
+    syncNotice();
+    syncState();
+    syncRows();
+    syncTail();
+}
+
+void ShopProductModListView::syncNotice() {
+    const AdminProductFilter& f = m_controller->filter();
+    const QString name = f.merchantName.isEmpty() ? f.merchantid : f.merchantName;
+    const QString key = f.merchantid.isEmpty() ? QString() : f.merchantid + QLatin1Char('|') + name + QLatin1Char('|') + presentLanguageCode();
+    if (key == m_noticeKey) return;
+    m_noticeKey = key;
+    clearLayoutLater(m_noticeBox);
+    m_notice->setVisible(!key.isEmpty());
+    if (key.isEmpty()) return;
+    ShopProductModListController* c = m_controller;
+    AppNoticeArgs n;
+    n.icon = AppIcon::store;
+    n.message = zk::tr(QStringLiteral("shopadm_only_store"), {{QStringLiteral("name"), name}});
+    n.actionLabel = zk::tr(QStringLiteral("shopr_clear"));
+    n.actionKey = QStringLiteral("shopadm_merchant_clear");
+    n.onAction = [c] { c->clearStore(); };
+    auto* notice = new AppNotice(std::move(n), m_notice);
+    notice->setObjectName(QStringLiteral("shopadm_merchant_notice"));
+    m_noticeBox->addWidget(notice);
+}
+
+void ShopProductModListView::syncState() {
     namespace d = shop_product_mod_views_detail;
     ShopProductModListController* c = m_controller;
-    m_search->setFilterCount(c->filter().count());
-    clearLayoutLater(m_noticeBox);
-    m_notice->setVisible(!c->filter().merchantid.isEmpty());
-    if (!c->filter().merchantid.isEmpty()) {
-        AppNoticeArgs n;
-        n.icon = AppIcon::store;
-        const QString name = c->filter().merchantName.isEmpty() ? c->filter().merchantid : c->filter().merchantName;
-        n.message = zk::tr(QStringLiteral("shopadm_only_store"), {{QStringLiteral("name"), name}});
-        n.actionLabel = zk::tr(QStringLiteral("shopr_clear"));
-        n.actionKey = QStringLiteral("shopadm_merchant_clear");
-        n.onAction = [c] { c->clearStore(); };
-        auto* notice = new AppNotice(std::move(n), m_notice);
-        notice->setObjectName(QStringLiteral("shopadm_merchant_notice"));
-        m_noticeBox->addWidget(notice);
-    }
-    clearLayoutLater(m_body);
-    QWidget* host = m_body->parentWidget();
+    QString key;
+    if (!c->loaded()) key = c->failed() ? QStringLiteral("failed|") + c->errorText() : QStringLiteral("busy");
+    else if (c->rows().isEmpty()) key = QStringLiteral("empty");
+    if (!key.isEmpty()) key += QLatin1Char('|') + presentLanguageCode();
+    if (key == m_stateKey) return;
+    m_stateKey = key;
+    clearLayoutLater(m_stateBox);
+    QWidget* host = m_stateBox->parentWidget();
     if (!c->loaded()) {
         if (c->failed()) {
-            m_body->addWidget(d::failure(host, c->errorText(), [c] { c->launch(c->load(true)); }, QStringLiteral("shopadm_error"), false));
-            m_body->addStretch(1);
+            m_stateBox->addWidget(d::failure(host, c->errorText(), [c] { c->launch(c->load(true)); }, QStringLiteral("shopadm_error"), false));
         } else {
-            d::busy(m_body);
+            d::busy(m_stateBox);
         }
-        return;
-    }
-    if (c->rows().isEmpty()) {
-        m_body->addSpacing(48);
+    } else if (c->rows().isEmpty()) {
+        m_stateBox->addSpacing(48);
         AppNoticeArgs n;
         n.icon = AppIcon::inventory;
         n.message = zk::tr(QStringLiteral("shopadm_empty"));
         auto* empty = new AppNotice(std::move(n), host);
         empty->setObjectName(QStringLiteral("shopadm_empty"));
-        m_body->addWidget(d::padded(empty, host, 0));
-        m_body->addStretch(1);
+        m_stateBox->addWidget(d::padded(empty, host, 0));
+    }
+}
+
+// A row kept is one whose product (or catalogue entry) comes back exactly as
+// drawn; any other is made anew in its place, and a list that only grew adds
+// its new rows below the drawn ones. Places are added a page at a time as the
+// view nears the last one placed, so a long answer costs its first page.
+void ShopProductModListView::syncRows() {
+    const bool shown = m_controller->loaded();
+    const QList<AdminProductRow> none;
+    const QList<AdminProductRow>& all = shown ? m_controller->rows() : none;
+    // Before the first answer the rows stay as they were (none); a failed first load shows none.
+    // A page answered to "more" below rows all placed gets its places at once.
+    if (m_allPlaced && all.size() > m_drawn.size())
+        m_placeUpTo = std::max(m_placeUpTo, std::min(all.size(), m_drawn.size() + kPlaceStep));
+    const qsizetype placed = std::min(all.size(), std::max<qsizetype>(m_placeUpTo, kPlaceStep));
+    const QString language = presentLanguageCode();
+    const bool sameLanguage = language == m_language;
+    m_language = language;
+    const auto keyOf = [](const AdminProductRow& r) {
+        return r.isCatalog() ? QStringLiteral("c:") + r.catalogId : QStringLiteral("p:") + r.merchantid + QLatin1Char(':') + r.productid;
+    };
+    // Unchanged, or only grown: nothing drawn is touched.
+    qsizetype same = 0;
+    if (sameLanguage)
+        while (same < m_drawn.size() && same < placed && m_drawn.at(same).slot && m_drawn.at(same).row == all.at(same)) ++same;
+    if (same == m_drawn.size()) {
+        m_allPlaced = placed == all.size();
+        if (same == placed) return;
+        QList<QWidget*> built;
+        built.reserve(placed - same);
+        m_drawn.reserve(placed);
+        for (qsizetype i = same; i < placed; ++i) {
+            AppLazyRow* slot = slotFor(all.at(i));
+            built << slot;
+            m_drawn.append({all.at(i), slot});
+        }
+        m_rows->appendRows(built);
+        if (!std::exchange(m_drawnOnce, true)) m_lazy->makeFirst(kFirstMade);
+        m_lazy->refresh();
         return;
     }
-    for (const AdminProductRow& r : c->rows()) {
-        auto* tap = new TapTarget(host);
-        tap->setObjectName(r.isCatalog() ? QStringLiteral("shopadm_row_c") + r.catalogId : QStringLiteral("shopadm_row_") + r.productid);
-        auto* line = new QHBoxLayout(tap);
-        line->setContentsMargins(16, 10, 16, 10);
-        line->setSpacing(12);
-        line->addWidget(d::thumbOf(r, m_ports, tap), 0, Qt::AlignTop);
-        auto* col = new QVBoxLayout;
-        col->setSpacing(4);
-        col->addWidget(d::plain(r.title, tap, QStringLiteral("font-size:14px"), 1));
-        if (r.isCatalog()) {
-            auto* badges = new QWidget(tap);
-            auto* flow = new WrapLayout(badges, 4, 4);
-            flow->setContentsMargins(0, 0, 0, 0);
-            auto* queue = new AppBadge(zk::tr(QStringLiteral("shopadm_queue_4")), BadgeTone::primary, std::nullopt, badges);
-            queue->setObjectName(QStringLiteral("shopadm_catalog_badge_") + r.catalogId);
-            flow->addWidget(queue);
-            flow->addWidget(new AppBadge(zk::tr(QStringLiteral("shoplib_state_") + QString::number(r.state)),
-                                         shopAdmCatalogStateTone(r.state), std::nullopt, badges));
-            col->addWidget(badges);
-        } else {
-            col->addWidget(d::badgeRow(shopAdmStateBadges(r.audit, r.ban, r.hold, r.auditItem, r.official, r.state), tap));
-        }
-        col->addWidget(d::muted(r.merchantName + QStringLiteral(" · ") + localTimeText(r.updateMs), tap, 1));
-        line->addLayout(col, 1);
-        const AdminProductRow row = r;
-        tap->setOnTap([c, row] { c->launch(c->open(row)); });
-        m_body->addWidget(tap);
-        auto* divider = new QFrame(host);
-        divider->setFrameShape(QFrame::HLine);
-        divider->setStyleSheet(QStringLiteral("color:#e0e0e0"));
-        m_body->addWidget(d::padded(divider, host, 0));
+    QHash<QString, QList<qsizetype>> old;
+    if (sameLanguage)
+        for (qsizetype i = 0; i < m_drawn.size(); ++i)
+            if (m_drawn.at(i).slot) old[keyOf(m_drawn.at(i).row)].append(i);
+    QList<Drawn> next;
+    next.reserve(placed);
+    QList<QWidget*> order;
+    order.reserve(placed);
+    QList<bool> used(m_drawn.size(), false);
+    for (qsizetype k = 0; k < placed; ++k) {
+        const AdminProductRow& r = all.at(k);
+        AppLazyRow* slot = nullptr;
+        const auto it = old.find(keyOf(r));
+        if (it != old.end())
+            for (const qsizetype i : std::as_const(*it))
+                if (!used.at(i) && m_drawn.at(i).row == r) {
+                    used[i] = true;
+                    slot = m_drawn.at(i).slot;
+                    break;
+                }
+        if (!slot) slot = slotFor(r);
+        next.append({r, slot});
+        order << slot;
     }
+    // The column is set in the new order: kept holders move with their height, new ones are measured.
+    m_rows->takeRows(0, m_rows->count());
+    m_rows->insertRows(0, order);
+    for (qsizetype i = 0; i < m_drawn.size(); ++i) {
+        if (used.at(i) || !m_drawn.at(i).slot) continue;
+        AppLazyRow* gone = m_drawn.at(i).slot;
+        gone->hide();
+        gone->setParent(nullptr);
+        gone->deleteLater();
+    }
+    m_drawn = std::move(next);
+    m_allPlaced = placed == all.size();
+    if (!std::exchange(m_drawnOnce, !m_drawn.isEmpty())) m_lazy->makeFirst(kFirstMade);
+    m_lazy->refresh();
+}
+
+// Near the last place: the next rows of the answer get theirs.
+void ShopProductModListView::placeMore() {
+    if (!m_controller->loaded() || m_drawn.size() >= m_controller->rows().size()) return;
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    if (bar->maximum() - bar->value() > 2 * AppLazyRows::kAhead) return;
+    m_placeUpTo = m_drawn.size() + kPlaceStep;
+    syncRows();
+    syncTail();
+}
+
+// Rows of like badges share their height: the title and the store line keep one line each.
+AppLazyRow* ShopProductModListView::slotFor(const AdminProductRow& r) {
+    QStringList shape{r.isCatalog() ? QStringLiteral("c") : QStringLiteral("p")};
+    if (r.isCatalog()) {
+        shape << QString::number(r.state);
+    } else {
+        for (const ShopAdmBadge& b : shopAdmStateBadges(r.audit, r.ban, r.hold, r.auditItem, r.official, r.state)) shape << b.text;
+    }
+    QPointer<ShopProductModListView> self(this);
+    auto* slot = new AppLazyRow([self, r]() -> QWidget* { return self ? self->rowWidget(r) : nullptr; }, m_heights,
+                                shape.join(QLatin1Char('|')));
+    slot->setObjectName(r.isCatalog() ? QStringLiteral("shopadm_slot_c") + r.catalogId : QStringLiteral("shopadm_slot_") + r.productid);
+    return slot;
+}
+
+QWidget* ShopProductModListView::rowWidget(const AdminProductRow& r) {
+    namespace d = shop_product_mod_views_detail;
+    ShopProductModListController* c = m_controller;
+    auto* row = new QWidget;
+    auto* rowBox = new QVBoxLayout(row);
+    rowBox->setContentsMargins(0, 0, 0, 0);
+    rowBox->setSpacing(0);
+    auto* tap = new TapTarget(row);
+    tap->setObjectName(r.isCatalog() ? QStringLiteral("shopadm_row_c") + r.catalogId : QStringLiteral("shopadm_row_") + r.productid);
+    auto* line = new QHBoxLayout(tap);
+    line->setContentsMargins(16, 10, 16, 10);
+    line->setSpacing(12);
+    line->addWidget(d::thumbOf(r, m_ports, tap), 0, Qt::AlignTop);
+    auto* col = new QVBoxLayout;
+    col->setSpacing(4);
+    col->addWidget(d::rowLine(r.title, 14, tap));
+    if (r.isCatalog()) {
+        auto* badges = new QWidget(tap);
+        auto* flow = new WrapLayout(badges, 4, 4);
+        flow->setContentsMargins(0, 0, 0, 0);
+        auto* queue = new AppBadge(zk::tr(QStringLiteral("shopadm_queue_4")), BadgeTone::primary, std::nullopt, badges);
+        queue->setObjectName(QStringLiteral("shopadm_catalog_badge_") + r.catalogId);
+        flow->addWidget(queue);
+        flow->addWidget(new AppBadge(zk::tr(QStringLiteral("shoplib_state_") + QString::number(r.state)),
+                                     shopAdmCatalogStateTone(r.state), std::nullopt, badges));
+        col->addWidget(badges);
+    } else {
+        col->addWidget(d::badgeRow(shopAdmStateBadges(r.audit, r.ban, r.hold, r.auditItem, r.official, r.state), tap));
+    }
+    col->addWidget(d::rowLine(r.merchantName + QStringLiteral(" · ") + localTimeText(r.updateMs), 12, tap, QColor(Qt::gray)));
+    line->addLayout(col, 1);
+    tap->setOnTap([c, r] { c->launch(c->open(r)); });
+    rowBox->addWidget(tap);
+    auto* divider = new QFrame(row);
+    divider->setFrameShape(QFrame::HLine);
+    QPalette rule = divider->palette();
+    rule.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
+    divider->setPalette(rule);
+    rowBox->addWidget(d::padded(divider, row, 0));
+    return row;
+}
+
+void ShopProductModListView::syncTail() {
+    namespace d = shop_product_mod_views_detail;
+    ShopProductModListController* c = m_controller;
+    QString key;
+    // "more" and the end come once every row of the answer has its place.
+    if (c->loaded() && !c->rows().isEmpty() && m_drawn.size() >= c->rows().size()) {
+        if (c->failed()) key = QStringLiteral("failed|") + c->errorText();
+        else if (c->next().isEmpty()) key = QStringLiteral("end");
+        else key = QStringLiteral("more|") + QString::number(c->busy());
+        key += QLatin1Char('|') + presentLanguageCode();
+    }
+    if (key == m_tailKey) return;
+    m_tailKey = key;
+    clearLayoutLater(m_tailBox);
+    if (key.isEmpty()) return;
+    QWidget* host = m_tailBox->parentWidget();
     if (c->failed()) {
-        m_body->addWidget(d::padded(d::failure(host, c->errorText(), [c] { c->launch(c->load()); }, QStringLiteral("shopadm_more_error"), true), host));
+        m_tailBox->addWidget(d::padded(d::failure(host, c->errorText(), [c] { c->launch(c->load()); }, QStringLiteral("shopadm_more_error"), true), host));
     } else if (c->next().isEmpty()) {
-        m_body->addSpacing(32);
+        m_tailBox->addSpacing(32);
     } else {
         auto* more = new QPushButton(zk::tr(QStringLiteral("shopm_oplog_more")), host);
         more->setObjectName(QStringLiteral("shopadm_more"));
         more->setFlat(true);
         more->setEnabled(!c->busy());
         QObject::connect(more, &QPushButton::clicked, c, [c] { c->launch(c->load()); });
-        m_body->addWidget(more, 0, Qt::AlignHCenter);
+        m_tailBox->addWidget(more, 0, Qt::AlignHCenter);
     }
-    m_body->addStretch(1);
 }
 
 ShopProductModDetailView::ShopProductModDetailView(ShopProductModDetailController* controller,

@@ -3,17 +3,26 @@
 // revisions, ban or unban and audit item.
 #pragma once
 
+#include "models/staff/shop_admin/shop_product_mod_records.h"
 #include "services/shop/media/ui/shop_media_image.h"
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace zk {
 
+class AppLazyRow;
+class AppLazyRows;
+class AppRowColumn;
 class AppSearchField;
+struct AppLazyHeights;
 class ShopProductModListController;
 class ShopProductModDetailController;
 
@@ -22,8 +31,27 @@ class ShopProductModListView : public QWidget {
 public:
     ShopProductModListView(ShopProductModListController* controller, ShopMediaPorts ports, QWidget* parent = nullptr);
 
+    // The rows' holders in the order shown (tests).
+    QList<AppLazyRow*> rowSlots() const;
+
 private:
+    // Places given at first and each time the view nears the last one; rows made at once on a first draw.
+    static constexpr int kPlaceStep = 30, kFirstMade = 12;
+
+    // A row as drawn, and its holder: kept while the same row comes back.
+    struct Drawn {
+        AdminProductRow row;
+        QPointer<AppLazyRow> slot;
+    };
+
     void rebuild();
+    void syncNotice();
+    void syncState();
+    void syncRows();
+    void syncTail();
+    void placeMore();
+    AppLazyRow* slotFor(const AdminProductRow& row);
+    QWidget* rowWidget(const AdminProductRow& row);
 
     ShopProductModListController* m_controller;
     ShopMediaPorts m_ports;
@@ -31,6 +59,19 @@ private:
     QWidget* m_notice = nullptr;
     QVBoxLayout* m_noticeBox = nullptr;
     QVBoxLayout* m_body = nullptr;
+    // Above the rows: the first load's busy or failed state, or the empty list.
+    QVBoxLayout* m_stateBox = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    AppRowColumn* m_rows = nullptr;
+    AppLazyRows* m_lazy = nullptr;
+    std::shared_ptr<AppLazyHeights> m_heights;
+    // Below the rows: "more", a failed page, or the end's space.
+    QVBoxLayout* m_tailBox = nullptr;
+    QList<Drawn> m_drawn;  // the rows placed: the answer's first ones
+    qsizetype m_placeUpTo = 0;
+    bool m_allPlaced = true;
+    QString m_noticeKey, m_stateKey, m_tailKey, m_language;
+    bool m_drawnOnce = false;
 };
 
 struct ShopProductModDetailViewParts {
