@@ -1,6 +1,7 @@
 // The news moderation page in the composed app: an article a user published
 // waits in the queue, opens in the preview and, approved there, is in the
-// feed; its source address, not a web one, stays text. A block word added on
+// feed; its source address, not a web one, stays text. Another, swiped away
+// with a preset reason, reaches its author's inbox. A block word added on
 // the words tab refuses the next article that holds it. An account without a
 // staff role is refused at the route and sends nothing.
 #include "app/startup/ui/app_composition.h"
@@ -14,7 +15,11 @@
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 
+#include "core/translator.h"
+
 #include <QAbstractButton>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -66,10 +71,12 @@ protected:
     QString refusal;
 };
 
-TEST_F(AdminNewsWiringTest, AUsersArticleApprovedFromThePreviewIsInTheFeedAndABlockWordRefusesTheNext) {
+TEST_F(AdminNewsWiringTest, AnArticleApprovedFromThePreviewIsInTheFeedOneRejectedBySwipeReachesItsAuthorAndABlockWordRefusesTheNext) {
     admin.setStaff(QString::fromLatin1(kStaffSn), {}, {peer::AdminPeer::kStaffRole});
     const QString id = publish(QStringLiteral("Lanterns along the river tonight"), QStringLiteral("javascript:alert(1)"));
+    const QString spam = publish(QStringLiteral("Win a phone, click here"));
     ASSERT_FALSE(id.isEmpty());
+    ASSERT_FALSE(spam.isEmpty());
     composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {peer::AdminPeer::kStaffRole});
     if (HasFatalFailure()) return;
     window->resize(480, 1000);
@@ -95,6 +102,32 @@ TEST_F(AdminNewsWiringTest, AUsersArticleApprovedFromThePreviewIsInTheFeedAndABl
         << "the preview closes once the article left the queue";
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(key, 0) == nullptr; }, 15000));
     EXPECT_EQ(staffNews.bodies.value(QStringLiteral("/admin/news/review/moderate")).size(), 1);
+
+    // Swiped toward the start, the other one is rejected with a preset its author reads.
+    auto* card = shown<QWidget>(QStringLiteral("review-") + spam + QStringLiteral("-card"));
+    ASSERT_NE(card, nullptr);
+    const auto send = [card](QEvent::Type type, int x, Qt::MouseButtons buttons) {
+        const QPointF global = card->parentWidget()->mapToGlobal(QPointF(x, 20));
+        QMouseEvent e(type, card->mapFromGlobal(global), global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(card, &e);
+    };
+    send(QEvent::MouseButtonPress, 400, Qt::LeftButton);
+    send(QEvent::MouseMove, 300, Qt::LeftButton);
+    send(QEvent::MouseMove, 60, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, 60, Qt::NoButton);
+    auto* preset = shown<QWidget>(QStringLiteral("pick_reason_preset_2"), 10000);
+    ASSERT_NE(preset, nullptr);
+    shot(QStringLiteral("admin-news-reason-sheet"));
+    QTest::mouseClick(preset, Qt::LeftButton, {}, preset->rect().center());
+    auto* done = enabled<QAbstractButton>(QStringLiteral("pick_reason_ok"), 10000);
+    ASSERT_NE(done, nullptr);
+    done->click();
+    ASSERT_TRUE(test::spinUntil([&] { return news().article(spam)->state == 3; }, 15000));
+    EXPECT_EQ(news().article(spam)->rejectreason, zk::tr(QStringLiteral("admin_reason_ad")));
+    const QList<peer::NoticePeer::InboxMsg>& inbox = freshAccount.noticePeer().inboxOf(QString::fromLatin1(kAuthorSn));
+    ASSERT_FALSE(inbox.isEmpty());
+    EXPECT_EQ(inbox.first().targetid, spam);
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("review-") + spam, 0) == nullptr; }, 15000));
 
     // The words tab: a new block word, then an article holding it is refused.
     auto* wordsTab = shown<QAbstractButton>(QStringLiteral("app_tab_1"));

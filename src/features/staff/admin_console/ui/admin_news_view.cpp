@@ -4,6 +4,7 @@
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/staff/admin_console/admin_news_controller.h"
+#include "features/staff/admin_console/ui/admin_news_swipe_row.h"
 #include "features/staff/admin_console/ui/admin_words_view.h"
 #include "layout/ui/appbar_widget.h"
 #include "locales/lang_table.h"
@@ -145,8 +146,12 @@ QWidget* reviewTab(AdminNewsController* c, const AdminNewsViewParts& parts) {
             auto* card = new AdminCard(cardBody(c, item), [preview, item] {
                 if (preview) preview(item);
             });
-            card->setObjectName(QStringLiteral("review-") + item.detail.card.newsid);
-            return card;
+            card->setObjectName(QStringLiteral("review-") + item.detail.card.newsid + QStringLiteral("-card"));
+            auto* row = new AdminNewsSwipeRow(card, [c, item](bool approve, std::function<void(bool)> done) {
+                c->decide(item, approve, std::move(done));
+            });
+            row->setObjectName(QStringLiteral("review-") + item.detail.card.newsid);
+            return row;
         },
         &AdminNewsController::keyOf);
     return list;
