@@ -22,6 +22,8 @@
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -46,13 +48,14 @@ protected:
     }
     peer::NewsPeer& news() { return freshAccount.newsPeer(); }
     // An article as a user publishes it; its newsid, or "" with the refusal's key in refusal.
-    QString publish(const QString& title, const QString& sourceurl = {}) {
+    QString publish(const QString& title, const QString& sourceurl = {},
+                    Json blocks = Json::array({Json{{"t", "p"}, {"text", "What happened by the river."}}})) {
         peer::SealedReply failure;
         bool failed = false;
         const Json reply = news().answer(
             QStringLiteral("/news/publish"), QString::fromLatin1(kAuthorSn),
             Json{{"title", title.toStdString()}, {"sortid", "1"}, {"lang", "en_US"}, {"sourceurl", sourceurl.toStdString()},
-                 {"blocks", Json::array({Json{{"t", "p"}, {"text", "What happened by the river."}}})}},
+                 {"blocks", blocks}},
             failure, failed);
         refusal = failed ? QString::fromStdString(failure.map.value("key", std::string())) : QString();
         return failed ? QString() : QString::fromStdString(reply.value("newsid", std::string()));
@@ -75,6 +78,10 @@ TEST_F(AdminNewsWiringTest, AnArticleApprovedFromThePreviewIsInTheFeedOneRejecte
     admin.setStaff(QString::fromLatin1(kStaffSn), {}, {peer::AdminPeer::kStaffRole});
     const QString id = publish(QStringLiteral("Lanterns along the river tonight"), QStringLiteral("javascript:alert(1)"));
     const QString spam = publish(QStringLiteral("Win a phone, click here"));
+    Json pictures = Json::array();
+    for (int i = 0; i < 5; ++i) pictures.push_back(Json{{"t", "img"}, {"key", "pic/1.png"}, {"thumb", "thumb/1.png"}});
+    pictures.push_back(Json{{"t", "video"}, {"key", "video/0.mp4"}, {"cover", "thumb/2.png"}});
+    const QString album = publish(QStringLiteral("The regatta in pictures"), {}, pictures);
     ASSERT_FALSE(id.isEmpty());
     ASSERT_FALSE(spam.isEmpty());
     composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {peer::AdminPeer::kStaffRole});
@@ -85,6 +92,16 @@ TEST_F(AdminNewsWiringTest, AnArticleApprovedFromThePreviewIsInTheFeedOneRejecte
     ASSERT_NE(shown<QWidget>(key, 15000), nullptr);
     EXPECT_FALSE(inFeed(id));
     EXPECT_EQ(shown<QWidget>(QStringLiteral("app_tab_2"), 0), nullptr) << "no reports pane given: no reports tab";
+    // Five pictures and a video: the cover first, then three thumbnails.
+    const QString albumKey = QStringLiteral("review-") + album;
+    ASSERT_NE(shown<QWidget>(albumKey + QStringLiteral("-video"), 15000), nullptr);
+    EXPECT_NE(shown<QWidget>(albumKey + QStringLiteral("-thumb-2"), 0), nullptr);
+    EXPECT_EQ(shown<QWidget>(albumKey + QStringLiteral("-thumb-3"), 0), nullptr);
+    if (auto* list = shown<QScrollArea>(QStringLiteral("admin_news_review"), 0)) {
+        list->ensureWidgetVisible(shown<QWidget>(albumKey, 0));
+        shot(QStringLiteral("admin-news-media"));
+        list->verticalScrollBar()->setValue(0);
+    }
     shot(QStringLiteral("admin-news-queue"));
 
     auto* title = shown<QWidget>(key + QStringLiteral("-title"));

@@ -4,6 +4,7 @@
 #include "platform/oauth/external_launchers.h"
 #include "services/content/news/news_service.h"
 #include "services/content/news/ui/news_block_widgets.h"
+#include "services/content/news/ui/news_image.h"
 
 #include <QPointer>
 
@@ -23,6 +24,15 @@ void registerAdminNewsUi(AdminNewsUiDeps deps) {
     // A waiting article's media are not kept on disk.
     page.blocks = [news, ports](QWidget* context, const QList<NewsBlock>& blocks) {
         return newsBlockWidgets(context, blocks, news ? news->config().get() : NewsConfig{}, false, ports);
+    };
+    UrlMediaCaches* caches = deps.media;
+    page.image = [caches](const QString& url, QSize box) -> QWidget* {
+        NewsImageArgs args;
+        args.url = url;
+        args.cap = std::max(box.width(), box.height()) * 2;
+        args.radius = 6;
+        args.persist = false;
+        return new NewsImage(caches, std::move(args));
     };
     page.reportsPane = std::move(deps.reportsPane);
     registerAdminNewsPage(std::move(page));

@@ -1,5 +1,6 @@
 #include "features/staff/admin_console/ui/admin_news_view.h"
 
+#include "core/controller/action_item.h"
 #include "core/controller/ui/view_scope.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
@@ -11,8 +12,11 @@
 #include "models/staff/admin/admin_news_rules.h"
 #include "page_parts/staff/kit/ui/admin_card.h"
 #include "page_parts/staff/kit/ui/admin_paged_list_view.h"
+#include "routing/app_pages.h"
+#include "routing/navigation.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
+#include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/clamped_label.h"
 #include "widgets/ui/tap_target.h"
@@ -25,6 +29,10 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QVariantMap>
+
+#include <any>
+#include <memory>
 
 namespace zk {
 
@@ -91,7 +99,44 @@ QPushButton* langChip(AdminNewsController* c, const ReviewItem& item) {
     return chip;
 }
 
-QWidget* cardBody(AdminNewsController* c, const ReviewItem& item) {
+// The first video's cover with a play mark, then up to three thumbnails.
+QWidget* mediaRow(const NewsReviewMedia& media, const AdminNewsViewParts& parts, const QString& key) {
+    auto* row = new QWidget;
+    row->setObjectName(key + QStringLiteral("-media"));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
+    const auto picture = [&parts](const QString& url, QSize box) {
+        QWidget* w = parts.image ? parts.image(url, box) : new QWidget;
+        w->setFixedSize(box);
+        return w;
+    };
+    if (media.hasVideo) {
+        QWidget* cover = picture(media.videoCover, QSize(96, 60));
+        cover->setObjectName(key + QStringLiteral("-video"));
+        auto* play = new QLabel(QStringLiteral("▶"), cover);
+        play->setTextFormat(Qt::PlainText);
+        play->setAlignment(Qt::AlignCenter);
+        play->setGeometry(cover->rect());
+        play->setFont(KitTextScale::sized(play, 20));
+        QPalette pp = play->palette();
+        QColor white(Qt::white);
+        white.setAlphaF(0.7f);
+        pp.setColor(QPalette::WindowText, white);
+        play->setPalette(pp);
+        line->addWidget(cover);
+    }
+    int i = 0;
+    for (const QString& url : media.thumbs) {
+        QWidget* thumb = picture(url, QSize(60, 60));
+        thumb->setObjectName(key + QStringLiteral("-thumb-") + QString::number(i++));
+        line->addWidget(thumb);
+    }
+    line->addStretch(1);
+    return row;
+}
+
+QWidget* cardBody(AdminNewsController* c, const ReviewItem& item, const AdminNewsViewParts& parts) {
     const ThemeColor tc = presentThemeColor();
     const NewsCard& card = item.detail.card;
     const QString key = QStringLiteral("review-") + card.newsid;
@@ -124,6 +169,11 @@ QWidget* cardBody(AdminNewsController* c, const ReviewItem& item) {
         ex->setColor(muted(tc));
         col->addWidget(ex);
     }
+    const NewsReviewMedia media = newsReviewMedia(item.detail.blocks, c->newsConfig());
+    if (media.hasVideo || !media.thumbs.isEmpty()) {
+        col->addSpacing(8);
+        col->addWidget(mediaRow(media, parts, key));
+    }
     ApproveRejectBarArgs bar;
     bar.onApprove = [c, item] { c->decide(item, true); };
     bar.onReject = [c, item] { c->decide(item, false); };
@@ -142,8 +192,8 @@ QWidget* reviewTab(AdminNewsController* c, const AdminNewsViewParts& parts) {
     auto preview = parts.openPreview;
     bindAdminPagedList<ReviewItem>(
         list, c->paged(),
-        [c, preview](const ReviewItem& item) -> QWidget* {
-            auto* card = new AdminCard(cardBody(c, item), [preview, item] {
+        [c, preview, parts](const ReviewItem& item) -> QWidget* {
+            auto* card = new AdminCard(cardBody(c, item, parts), [preview, item] {
                 if (preview) preview(item);
             });
             card->setObjectName(QStringLiteral("review-") + item.detail.card.newsid + QStringLiteral("-card"));
@@ -167,9 +217,17 @@ AdminNewsView::AdminNewsView(AdminNewsController& controller, AdminNewsViewParts
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
+    // Posting as the platform's official author goes through the news editor.
+    auto actions = std::make_shared<Rx<QList<ActionItem>>>(QList<ActionItem>{ActionItem(
+        AppIcons::icon(AppIcon::campaign, presentThemeColor().primary()),
+        [] { openRoute(RouteId::newsPublish, {}, std::any(QVariantMap{{QStringLiteral("official"), true}})); },
+        zk::tr(QStringLiteral("admin_official_post")))});
     AppbarArgs bar;
     bar.title = &controller.title();
-    col->addWidget(new AppbarWidget(std::move(bar)));
+    bar.actions = actions.get();
+    auto* appbar = new AppbarWidget(std::move(bar));
+    QObject::connect(appbar, &QObject::destroyed, [actions] {});
+    col->addWidget(appbar);
     // The tabs in order; the reports tab only when a pane is given.
     struct Tab {
         QString label;

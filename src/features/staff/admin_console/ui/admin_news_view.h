@@ -6,6 +6,7 @@
 #include "models/content/news/news_records.h"
 
 #include <QList>
+#include <QSize>
 #include <QWidget>
 
 #include <functional>
@@ -17,6 +18,8 @@ class AdminNewsController;
 struct AdminNewsViewParts {
     // An article's blocks as the news pages draw them.
     std::function<QList<QWidget*>(QWidget* context, const QList<NewsBlock>& blocks)> blocks;
+    // A news picture at url in a box of that size (none: an empty box).
+    std::function<QWidget*(const QString& url, QSize box)> image;
     // The user reports pane; none leaves its tab out.
     std::function<QWidget*(QWidget* parent)> reportsPane;
     // Pushes the preview of an entry.

@@ -87,6 +87,7 @@ void registerAdminNewsPage(AdminNewsPageDeps deps) {
         auto& controller = page.registry->find<AdminNewsController>();
         AdminNewsViewParts parts;
         parts.blocks = shared->blocks;
+        parts.image = shared->image;
         parts.reportsPane = shared->reportsPane;
         QPointer<AdminNewsController> guard = &controller;
         parts.openPreview = [guard, parts](const ReviewItem& item) { d::openPreview(guard, item, parts); };

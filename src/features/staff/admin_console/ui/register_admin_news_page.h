@@ -5,6 +5,7 @@
 #include "models/content/news/news_records.h"
 
 #include <QList>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -24,6 +25,8 @@ struct AdminNewsPageDeps {
     std::function<NewsConfig()> newsConfig;
     // An article's blocks as the news pages draw them.
     std::function<QList<QWidget*>(QWidget* context, const QList<NewsBlock>& blocks)> blocks;
+    // A news picture at url in a box of that size.
+    std::function<QWidget*(const QString& url, QSize box)> image;
     // The user reports pane; none leaves its tab out.
     std::function<QWidget*(QWidget* parent)> reportsPane;
 };
