@@ -2,7 +2,8 @@
 // waits in the queue, opens in the preview and, approved there, is in the
 // feed; its source address, not a web one, stays text. Another, swiped away
 // with a preset reason, reaches its author's inbox. A block word added on
-// the words tab refuses the next article that holds it. An account without a
+// the words tab refuses the next article that holds it; switched off, it reads
+// struck through and lets it pass. An account without a
 // staff role is refused at the route and sends nothing.
 #include "app/startup/ui/app_composition.h"
 #include "core/router/router.h"
@@ -20,6 +21,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -170,6 +172,20 @@ TEST_F(AdminNewsWiringTest, AnArticleApprovedFromThePreviewIsInTheFeedOneRejecte
     shot(QStringLiteral("admin-news-words"));
     EXPECT_TRUE(publish(QStringLiteral("Cheap LanternFraud tickets")).isEmpty());
     EXPECT_EQ(refusal, QStringLiteral("news.sensitive_word"));
+
+    // Switched off, the word reads struck through in place and lets articles through again.
+    const QString wordKey = QStringLiteral("word-") + staffNews.words.last().wordid;
+    const int lists = int(staffNews.bodies.value(QStringLiteral("/admin/word/list")).size());
+    auto* sw = shown<QAbstractButton>(wordKey + QStringLiteral("-switch"));
+    ASSERT_NE(sw, nullptr);
+    sw->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !staffNews.words.last().enabled; }, 15000));
+    auto* word = shown<QLabel>(wordKey + QStringLiteral("-word"));
+    ASSERT_NE(word, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return word->font().strikeOut(); }, 15000));
+    EXPECT_FALSE(sw->isChecked());
+    EXPECT_EQ(int(staffNews.bodies.value(QStringLiteral("/admin/word/list")).size()), lists) << "no reload for a switch";
+    EXPECT_FALSE(publish(QStringLiteral("Cheap LanternFraud tickets")).isEmpty());
 }
 
 TEST_F(AdminNewsWiringTest, AnAccountWithoutAStaffRoleIsRefusedAndSendsNothing) {
