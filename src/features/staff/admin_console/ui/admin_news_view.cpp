@@ -2,6 +2,7 @@
 
 #include "core/controller/action_item.h"
 #include "core/controller/ui/view_scope.h"
+#include "core/feature_gate/feature_gate.h"
 #include "core/text/time_format.h"
 #include "core/translator.h"
 #include "features/staff/admin_console/admin_news_controller.h"
@@ -217,16 +218,27 @@ AdminNewsView::AdminNewsView(AdminNewsController& controller, AdminNewsViewParts
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    // Posting as the platform's official author goes through the news editor.
-    auto actions = std::make_shared<Rx<QList<ActionItem>>>(QList<ActionItem>{ActionItem(
-        AppIcons::icon(AppIcon::campaign, presentThemeColor().primary()),
-        [] { openRoute(RouteId::newsPublish, {}, std::any(QVariantMap{{QStringLiteral("official"), true}})); },
-        zk::tr(QStringLiteral("admin_official_post")))});
+    // The content moderation page while its unit is on, and posting as the
+    // platform's official author through the news editor.
+    const auto actionsNow = [] {
+        const QColor c = presentThemeColor().primary();
+        QList<ActionItem> items;
+        if (FeatureGate::isOn(QStringLiteral("unit:ugc")))
+            items << ActionItem(AppIcons::icon(AppIcon::forum, c), [] { openRoute(RouteId::adminUgc); },
+                                zk::tr(QStringLiteral("admin_ugc")));
+        items << ActionItem(
+            AppIcons::icon(AppIcon::campaign, c),
+            [] { openRoute(RouteId::newsPublish, {}, std::any(QVariantMap{{QStringLiteral("official"), true}})); },
+            zk::tr(QStringLiteral("admin_official_post")));
+        return items;
+    };
+    auto actions = std::make_shared<Rx<QList<ActionItem>>>(actionsNow());
     AppbarArgs bar;
     bar.title = &controller.title();
     bar.actions = actions.get();
     auto* appbar = new AppbarWidget(std::move(bar));
     QObject::connect(appbar, &QObject::destroyed, [actions] {});
+    FeatureGate::watch(appbar, [actions, actionsNow] { actions->set(actionsNow()); });
     col->addWidget(appbar);
     // The tabs in order; the reports tab only when a pane is given.
     struct Tab {
