@@ -447,6 +447,22 @@ NewsPeer::Article* NewsPeer::find(const QString& newsid) {
     return nullptr;
 }
 
+Json NewsPeer::detailOf(const Article& a, const QString& sn) const {
+    using news_peer_detail::s;
+    Json d = cardOf(a, sn);
+    d["blocks"] = a.blocks;
+    d["lang"] = s(a.lang);
+    d["sourceurl"] = s(a.sourceurl);
+    d["officialnote"] = s(a.officialnote);
+    d["rejectreason"] = s(a.rejectreason);
+    d["views"] = a.views;
+    d["rants"] = a.rants;
+    d["liked"] = a.likedBy.contains(sn);
+    d["mine"] = !sn.isEmpty() && a.owner == sn;
+    d["translatable"] = true;
+    return d;
+}
+
 QString NewsPeer::addArticle(const QString& authorKey, const QString& sortid, const QString& title) {
     Article a;
     a.newsid = QString::number(m_nextId++);
@@ -669,11 +685,23 @@ Json NewsPeer::answer(const QString& path, const QString& sn, const Json& body, 
                 }
             }
         }
+        int level = 0;
+        if (sensitiveLevel) {
+            QStringList texts{textAt(body, "title")};
+            if (blocks.is_array()) {
+                for (const Json& b : blocks) texts << textAt(b, "text");
+            }
+            level = sensitiveLevel(texts.join(QLatin1Char('\n')));
+        }
+        if (level == 1) {
+            return refuse(QStringLiteral("news.sensitive_word"), QStringLiteral("The article holds a blocked word."));
+        }
         Article* a = nullptr;
         if (path == QLatin1String("/news/update")) {
             a = find(newsid);
             if (!a || a->owner != sn)
                 return refuse(QStringLiteral("news.not_found"), QStringLiteral("No such article."));
+            ++a->revision;
         } else {
             articles << Article{};
             a = &articles.last();
@@ -694,8 +722,8 @@ Json NewsPeer::answer(const QString& path, const QString& sn, const Json& body, 
                 a->thumbs << textAt(b, "thumb");
         }
         // Staff articles go out at once; others wait for review.
-        a->state = official ? 2 : 1;
-        if (official) a->publishedMs = m_now();
+        a->state = official && level != 3 ? 2 : 1;
+        if (a->state == 2) a->publishedMs = m_now();
         return Json{{"newsid", s(a->newsid)}};
     }
     if (path == QLatin1String("/report")) {
@@ -727,20 +755,7 @@ Json NewsPeer::answer(const QString& path, const QString& sn, const Json& body, 
     if (!a || (a->state != 2 && a->owner != sn)) {
         return refuse(QStringLiteral("news.not_found"), QStringLiteral("This article is gone."));
     }
-    if (path == QLatin1String("/news/detail")) {
-        Json d = cardOf(*a, sn);
-        d["blocks"] = a->blocks;
-        d["lang"] = s(a->lang);
-        d["sourceurl"] = s(a->sourceurl);
-        d["officialnote"] = s(a->officialnote);
-        d["rejectreason"] = s(a->rejectreason);
-        d["views"] = a->views;
-        d["rants"] = a->rants;
-        d["liked"] = a->likedBy.contains(sn);
-        d["mine"] = !sn.isEmpty() && a->owner == sn;
-        d["translatable"] = true;
-        return d;
-    }
+    if (path == QLatin1String("/news/detail")) return detailOf(*a, sn);
     if (path == QLatin1String("/news/view")) {
         ++a->views;
         return Json::object();

@@ -52,6 +52,7 @@ public:
         QString rejectreason;
         QString source, sourceurl;
         QString officialnote;  // the staff's note, in the language it was written in
+        qint64 revision = 1;   // moved by each update of its author
         QSet<QString> likedBy;
         QHash<QString, qint64> rantedBy;
     };
@@ -74,6 +75,9 @@ public:
     std::function<qint64(const QString& newsid, const QString& viewer)> commentCount;
     QString mediabase;
     QString publishblock;  // "pro" or "rank" stops publishing
+    // The strongest sensitive word in a text to publish: 1 refuses the article, 3 holds
+    // it for review (staff articles too); anything else lets it through.
+    std::function<int(const QString& text)> sensitiveLevel;
     qint64 publishrank = 0;
 
     // Every request, with its path (without "/api/v1") and body.
@@ -110,6 +114,10 @@ public:
     // A new account's likes, rant and own articles (one in each review state); once per account.
     void seedAccount(const QString& sn);
     Json answer(const QString& path, const QString& sn, const Json& body, SealedReply& failure, bool& failed);
+    // An article as its detail reads for sn.
+    Json detailOf(const Article& a, const QString& sn) const;
+    Article* article(const QString& newsid) { return find(newsid); }
+    qint64 now() const { return m_now(); }
 
 private:
     void writeInMalay(Article& a, const QString& topic, const QString& n);

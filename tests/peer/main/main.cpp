@@ -11,6 +11,7 @@
 // "code <channel> <account> <code>". A registration takes any invitation code of
 // 3 to 13 digits.
 #include "peer/admin_apps_peer.h"
+#include "peer/admin_news_peer.h"
 #include "peer/admin_notice_peer.h"
 #include "peer/wc_dev_page.h"
 #include "crypto/crypto_util.h"
@@ -940,6 +941,9 @@ int main(int argc, char** argv) {
     apps.seedPending();
     zk::peer::AdminAppsPeer adminApps(&apps, &admin);
     adminApps.install(peer);
+    // The news review queue and the sensitive words its publishing consults.
+    zk::peer::AdminNewsPeer adminNews(&news, &notices, &admin);
+    adminNews.install(peer);
     QObject::connect(&newsClock, &QTimer::timeout, [&news, &notices] {
         notices.tick();
         QHash<QString, const zk::peer::NewsPeer::Article*> newest;
@@ -972,6 +976,7 @@ int main(int argc, char** argv) {
                            {zk::peer::AdminPeer::kSysadminRole, zk::peer::FlowPeer::kDefsRole,
                             zk::peer::AdminPeer::kStaffRole, 13});
             news.staff.insert(sn);
+            adminNews.seedDemo();  // words of each level and four articles waiting for review
             shopOps.grantAll(sn);
             shopOps.grant(sn, zk::peer::ShopOpsPeer::allSections() << QStringLiteral("bcast"), zk::peer::ShopOpsPeer::allActs());
             bcasts.seedDemo(name);  // a draft, one waiting, one paused over its cap and one finished

@@ -11,6 +11,7 @@
 #include "app/startup/ui/register_shop_ops_export_ui.h"
 #include "app/startup/ui/register_shop_admin_ui.h"
 #include "app/startup/ui/register_admin_console_ui.h"
+#include "app/startup/ui/register_admin_news_ui.h"
 #include "app/startup/ui/register_admin_reports_ui.h"
 #include "app/startup/ui/register_shop_industry_ui.h"
 #include "app/startup/ui/register_shop_library_admin_ui.h"
@@ -612,6 +613,9 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     reg.put(std::make_unique<AdminReportPanes>(reportPanes), {}, true);
     // The admin console's notices and announcements.
     registerAdminConsoleUi(&reg.find<AdminRepository>());
+    // The news review queue and the sensitive words.
+    registerAdminNewsUi(AdminNewsUiDeps{&reg.find<AdminRepository>(), newsUi.service, files.urlCaches, files.videoPlayers,
+                                        app.lifecycle, &time, reportPanes.make});
     // The catalogue administration's category and template lists.
     registerShopAdminUi(ShopAdminUiDeps{app.appData.sysadmin, &reg.find<AdminRepository>(), &extensions.stepUp, files.files});
     // The platform library's shared client: catalogue pictures staff look at are signed through it.

@@ -7,14 +7,6 @@
 
 namespace zk {
 
-QStringList adminRejectPresets() {
-    QStringList out;
-    for (const char* key : {"admin_reason_source", "admin_reason_false", "admin_reason_ad", "admin_reason_quality",
-                            "admin_reason_rule"})
-        out << zk::tr(QString::fromLatin1(key));
-    return out;
-}
-
 QStringList adminDismissPresets() { return {zk::tr(QStringLiteral("admin_reason_no_violation"))}; }
 
 QString adminReportTypeLabel(qint64 targettype) {

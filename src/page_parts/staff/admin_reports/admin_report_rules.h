@@ -5,6 +5,7 @@
 #pragma once
 
 #include "models/content/news/news_records.h"
+#include "models/staff/admin/admin_news_rules.h"
 
 #include <QList>
 #include <QString>
@@ -17,8 +18,6 @@ constexpr qint64 kReportUgcPost = 2;
 // The reason an author gives when appealing a removal; details then start with the reviewer's serial.
 constexpr qint64 kReportAppealReason = 8;
 
-// The preset reasons of an upheld report (and of a rejected article), in this order.
-QStringList adminRejectPresets();
 // The single preset of a dismissal.
 QStringList adminDismissPresets();
 QString adminReportTypeLabel(qint64 targettype);
