@@ -11,6 +11,7 @@
 // "code <channel> <account> <code>". A registration takes any invitation code of
 // 3 to 13 digits.
 #include "peer/admin_apps_peer.h"
+#include "peer/admin_dict_peer.h"
 #include "peer/admin_notice_peer.h"
 #include "peer/wc_dev_page.h"
 #include "crypto/crypto_util.h"
@@ -936,6 +937,11 @@ int main(int argc, char** argv) {
     apps.seedPending();
     zk::peer::AdminAppsPeer adminApps(&apps, &admin);
     adminApps.install(peer);
+    // The dictionaries staff edit (seeded under --staff); saves reach the users' dictionaries, flag changes
+    // are filed on the flow desk; "/dev/dict" saves one as a second administrator.
+    zk::peer::AdminDictPeer adminDict(&admin, &plans, &data);
+    adminDict.install(peer, &flow);
+    zk::peer::installAdminDictDevPage(peer, adminDict);
     QObject::connect(&newsClock, &QTimer::timeout, [&news, &notices] {
         notices.tick();
         QHash<QString, const zk::peer::NewsPeer::Article*> newest;
@@ -979,6 +985,7 @@ int main(int argc, char** argv) {
             breaker.seed();
             errorReports.seed();
             featureSwitches.seed();
+            adminDict.seed();
             // A colleague files the desk's requests, as nobody reviews their own;
             // the grants pay a customer, not the staff account approving them.
             const QString colleague = QStringLiteral("100000000000000041");

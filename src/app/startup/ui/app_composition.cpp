@@ -604,6 +604,9 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
                       bcastPage);
     // The admin console's notices and announcements.
     registerAdminConsoleUi(&reg.find<AdminRepository>());
+    // The dictionary pages; saves under the staff step-up, flag changes filed as requests.
+    registerAdminDictUi(AdminDictUiDeps{&reg.find<AdminRepository>(), app.appData.sysadmin, &extensions.stepUp,
+                                        app.flow.repository, &extensions.flows, app.appData.dicts});
     // The catalogue administration's category and template lists.
     registerShopAdminUi(ShopAdminUiDeps{app.appData.sysadmin, &reg.find<AdminRepository>(), &extensions.stepUp, files.files});
     // The platform library's shared client: catalogue pictures staff look at are signed through it.

@@ -13,6 +13,7 @@
 #include "widgets/ui/app_select_field.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
@@ -293,7 +294,11 @@ AppFormSheet* makeAdminDictNodeSheet(AdminDictSheetInput input) {
 }
 
 QCoro::Task<std::optional<AdminDictEdited>> openAdminDictNodeSheet(AdminDictSheetInput input, OverlayHost* host) {
-    return mapTask(AppFormSheet::open(makeAdminDictNodeSheet(std::move(input)), host), [](std::any answer) {
+    AppFormSheet* sheet = makeAdminDictNodeSheet(std::move(input));
+    OverlayEntry* entry = AppFormSheet::present(sheet, host);
+    if (!entry) return readyTask(std::optional<AdminDictEdited>());
+    AppFormSheet::fitToRows(sheet, entry);  // as tall as its rows, up to the window
+    return mapTask(overlayEntryAnswer(entry), [](std::any answer) {
         const auto* edited = std::any_cast<AdminDictEdited>(&answer);
         return edited ? std::optional<AdminDictEdited>(*edited) : std::nullopt;
     });

@@ -125,6 +125,7 @@ QWidget* rowTile(AdminDictEditController* c, const AdminDictRow& row, const Admi
     menuButton->setIcon(AppIcons::themed(AppIcon::more));
     menuButton->setAutoRaise(true);
     menuButton->setPopupMode(QToolButton::InstantPopup);
+    menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     auto* menu = new QMenu(menuButton);
     const QList<int> path = row.path;
     const auto add = [&](const QString& key, const QString& value, std::function<void()> run) {
