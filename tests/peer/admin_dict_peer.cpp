@@ -276,6 +276,7 @@ void AdminDictPeer::install(TestPeer& api, FlowPeer* flow) {
     api.onSealedCall(start, [this, filed](const SealedCall& call) {
         const Json data = call.body.is_object() ? call.body.value("data", Json()) : Json();
         if (dd::text(call.body, "biztype") == QLatin1String("dict_flags") && data.is_object()) {
+            bodies[QStringLiteral("/admin/flow/start")].append(call.body);
             if (const Dict* d = dict(dd::text(data, "dict"))) {
                 const QSet<qint64> changed = flagsChanged(*d, data.value("data", Json::object()).value("items", Json::array()));
                 Json ids = Json::array();

@@ -55,7 +55,7 @@ public:
     void seed();
     Dict* dict(const QString& name);
     QList<Dict> dicts;
-    // Every request body by path.
+    // Every request body by path ("dict_flags" starts too).
     QHash<QString, QList<Json>> bodies;
     int saves = 0;
 

@@ -24,12 +24,15 @@
 #include "widgets/ui/tap_target.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace zk {
 namespace admin_dict_wiring_test {
@@ -210,6 +213,7 @@ TEST_F(AdminDictWiringTest, AFlagChangeIsFiledAsARequestAndWaitsOnTheDesk) {
     ASSERT_NE(type, nullptr);
     EXPECT_FALSE(type->isEnabled()) << "a saved kind keeps its type";
     badge->click();
+    shot(QStringLiteral("dict-flags-sheet"));
     confirmSheet();
     auto* save = saveButton();
     ASSERT_NE(save, nullptr);
@@ -238,6 +242,42 @@ TEST_F(AdminDictWiringTest, AFlagChangeIsFiledAsARequestAndWaitsOnTheDesk) {
     EXPECT_EQ(dicts.saves, 0) << "nothing is saved before approval";
     // The editor loads the server's tree again: the change waits for approval.
     ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("dict-save"), 0); }, 15000));
+}
+
+TEST_F(AdminDictWiringTest, AChangeToFlagsInUseIsRefusedAndItsNodesAreMarked) {
+    start();
+    if (HasFatalFailure()) return;
+    openDict("entity_doc");
+    if (HasFatalFailure()) return;
+    tap(QStringLiteral("dict-row-21"));  // a company document, in use now
+    auto* noexp = shown<AppSwitch>(QStringLiteral("dict-flag-noexp"), 15000);
+    ASSERT_NE(noexp, nullptr);
+    ASSERT_TRUE(noexp->isChecked());
+    noexp->click();
+    confirmSheet();
+    saveButton()->click();
+    auto* reason = shown<AppTextField>(QStringLiteral("dict_flags_reason"), 15000);
+    ASSERT_NE(reason, nullptr);
+    reason->controller().setText(QStringLiteral("Certificates expire now."));
+    auto* submit = enabled<QAbstractButton>(QStringLiteral("flow_form_submit"), 15000);
+    ASSERT_NE(submit, nullptr);
+    submit->click();
+    // Refused: the form stays until it is left.
+    ASSERT_TRUE(test::spinUntil([&] { return dicts.bodies.value(QStringLiteral("/admin/flow/start")).size() == 1; }, 15000));
+    ASSERT_TRUE(test::spinUntil([&] { return enabled<QAbstractButton>(QStringLiteral("flow_form_submit"), 0) != nullptr; }, 15000));
+    auto* back = enabled<QWidget>(QStringLiteral("flow_form_back"), 15000);
+    ASSERT_NE(back, nullptr);
+    if (auto* b = qobject_cast<QAbstractButton*>(back)) {
+        b->click();
+    } else if (auto* t = qobject_cast<TapTarget*>(back)) {
+        t->tap();
+    }
+    ASSERT_NE(shown<QWidget>(QStringLiteral("dict-flags-in-use"), 15000), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("dict-flags-in-use-21"), 0), nullptr);
+    shot(QStringLiteral("dict-flags-in-use"));
+    EXPECT_TRUE(std::none_of(flow.instances.cbegin(), flow.instances.cend(),
+                             [](const peer::FlowPeer::Instance& i) { return i.biztype == QLatin1String("dict_flags"); }));
+    EXPECT_NE(shown<QWidget>(QStringLiteral("dict-save"), 0), nullptr) << "the edits stay";
 }
 
 TEST_F(AdminDictWiringTest, AnAccountWithoutAStaffRoleIsRefusedAndSendsNothing) {

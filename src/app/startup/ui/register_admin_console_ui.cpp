@@ -60,6 +60,7 @@ void registerAdminDictUi(AdminDictUiDeps deps) {
     };
     e.toast = [](const QString& text, MessageType type) { SnackbarUtil::say(text, type); };
     e.presentLang = [] { return presentLanguageCode(); };
+    e.openQrKind = deps.qrKind;
     registerAdminDictPages(std::move(pages));
 }
 

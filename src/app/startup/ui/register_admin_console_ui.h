@@ -1,6 +1,13 @@
 // The admin console's start-up: its routes over the staff's admin repository.
 #pragma once
 
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
 namespace zk {
 
 class AdminRepository;
@@ -22,6 +29,8 @@ struct AdminDictUiDeps {
     FlowRepository* flows = nullptr;
     const FlowRegistries* registries = nullptr;
     DictService* dicts = nullptr;
+    // The staff balance console's QR kind page (BalanceAdminOpeners::qrKind).
+    std::function<QCoro::Task<std::optional<bool>>(qint64 itemid, QString name)> qrKind;
 };
 
 // Before the route tree is first read.

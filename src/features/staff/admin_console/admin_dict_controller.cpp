@@ -333,6 +333,16 @@ QCoro::Task<> AdminDictEditController::startFlagsFlow() {
     co_await load();
 }
 
+bool AdminDictEditController::canFormat(const AdminDictRow& row) const {
+    return m_deps.openQrKind && m_deps.dict == kQrKindDict && row.depth == 0 && m_state.get().savedTopIds.contains(row.id);
+}
+
+QCoro::Task<> AdminDictEditController::qrFormat(qint64 id) {
+    if (!m_deps.openQrKind) co_return;
+    const QString name = label(id);
+    co_await m_deps.openQrKind(id, name);
+}
+
 QCoro::Task<> AdminDictEditController::leave() {
     QPointer<AdminDictEditController> self = this;
     if (m_state.get().dirty && m_deps.confirmDiscard) {

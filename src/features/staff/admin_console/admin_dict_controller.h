@@ -102,6 +102,8 @@ struct AdminDictEditDeps {
     std::function<QCoro::Task<bool>(Json initial, FlowStartItem item, std::function<QCoro::Task<bool>(Json)> submit)>
         openForm;
     std::function<QCoro::Task<std::optional<QString>>(FlowStartItem item, Json data, AdminDictFail onFail)> startFlow;
+    // "balance_qr_kind": the QR kind page of a saved top-level node (its id and label); the answer is not used.
+    std::function<QCoro::Task<std::optional<bool>>(qint64 id, QString name)> openQrKind;
     // The page goes.
     std::function<void()> close;
 };
@@ -123,6 +125,7 @@ class AdminDictEditController : public BaseController {
     Q_OBJECT
 public:
     static inline const QString kFlagsBiz = QStringLiteral("dict_flags");
+    static inline const QString kQrKindDict = QStringLiteral("balance_qr_kind");
 
     explicit AdminDictEditController(AdminDictEditDeps deps, QObject* parent = nullptr);
 
@@ -135,6 +138,8 @@ public:
     QString label(qint64 id) const;
     // The row's menu: whether it may take a child.
     bool canAddChild(const AdminDictRow& row) const { return row.depth + 1 < m_state.get().doc.maxdepth; }
+    // The row's menu: the QR kind page, for a top-level node of "balance_qr_kind" once it is saved.
+    bool canFormat(const AdminDictRow& row) const;
     // The save body as it would be posted now.
     Json saveBody() const;
     // The request's initial data: {"dict", "base", "data", "names"}.
@@ -156,6 +161,8 @@ public:
     void addChild(const QList<int>& parent) { launch(edit(std::nullopt, parent)); }
     void saveNow() { launch(save()); }
     void leaveNow() { launch(leave()); }
+    void formatRow(qint64 id) { launch(qrFormat(id)); }
+    QCoro::Task<> qrFormat(qint64 id);
 
 private:
     void touch(const std::function<void(AdminDictEditState&)>& change);

@@ -289,6 +289,38 @@ TEST_F(AdminDictEditTest, ANewNodeDismissedOrOnADeepLevelChangesNothing) {
     EXPECT_FALSE(c->canAddChild(rows.at(1)));
 }
 
+TEST_F(AdminDictEditTest, AQrKindOffersItsFormatPageOnlyOnceSaved) {
+    peer::AdminDictPeer::Dict kinds;
+    kinds.name = QStringLiteral("balance_qr_kind");
+    kinds.maxdepth = 2;
+    kinds.data = Json{{"nextid", 3}, {"items", {{{"id", 1}, {"children", {{{"id", 2}}}}}}}};
+    kinds.names = Json{{"en", {{"1", "DuitNow"}}}};
+    dicts.dicts.append(kinds);
+    AdminDictEditDeps d = deps("balance_qr_kind");
+    QList<std::pair<qint64, QString>> opened;
+    d.openQrKind = [&opened](qint64 id, QString name) {
+        opened.append({id, name});
+        return readyTask(std::optional<bool>(true));
+    };
+    AdminDictEditController c(std::move(d));
+    await(c.load());
+    answers << named("TNG");
+    await(c.edit(std::nullopt));
+    const auto formats = [&c] {
+        QList<qint64> out;
+        for (const AdminDictRow& r : c.rows())
+            if (c.canFormat(r)) out << r.id;
+        return out;
+    };
+    EXPECT_EQ(formats(), QList<qint64>{1}) << "a child and an unsaved node offer none";
+    await(c.save());
+    EXPECT_EQ(formats(), (QList<qint64>{1, 3}));
+    await(c.qrFormat(1));
+    EXPECT_EQ(opened, (QList<std::pair<qint64, QString>>{{1, QStringLiteral("DuitNow")}}));
+    auto other = open("apps_category");
+    EXPECT_FALSE(other->canFormat(other->rows().first()));
+}
+
 TEST_F(AdminDictEditTest, LeavingWithUnsavedEditsAsksFirst) {
     auto c = open("apps_category");
     await(c->leave());

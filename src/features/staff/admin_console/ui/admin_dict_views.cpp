@@ -137,6 +137,12 @@ QWidget* rowTile(AdminDictEditController* c, const AdminDictRow& row, const Admi
     if (!row.first()) add(QStringLiteral("dict_move_up"), QStringLiteral("up"), [c, path] { c->move(path, -1); });
     if (!row.last()) add(QStringLiteral("dict_move_down"), QStringLiteral("down"), [c, path] { c->move(path, 1); });
     if (c->canAddChild(row)) add(QStringLiteral("dict_add_child"), QStringLiteral("child"), [c, path] { c->addChild(path); });
+    if (c->canFormat(row)) {
+        const qint64 nodeId = row.id;
+        QAction* a = menu->addAction(zk::tr(QStringLiteral("bal_admin_qr_format")));
+        a->setObjectName(QStringLiteral("dict-format-") + id);
+        QObject::connect(a, &QAction::triggered, menuButton, [c, nodeId] { c->formatRow(nodeId); });
+    }
     menuButton->setMenu(menu);
     h->addWidget(menuButton, 0, Qt::AlignVCenter);
     tile->setOnTap([c, path] { c->editRow(path); });

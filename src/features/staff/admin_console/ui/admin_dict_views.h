@@ -6,7 +6,7 @@
 // "dict_editor_error", "dict-stepup-note", "dict-flags-flow-note",
 // "dict-flags-in-use", "dict-add-top", rows "dict-row-<id>" with their
 // subtitle "dict-sub-<id>", "dict-flags-in-use-<id>" and menu button
-// "dict-menu-<id>" (actions "dict-menu-<id>-edit", "-up", "-down", "-child"),
+// "dict-menu-<id>" (actions "dict-menu-<id>-edit", "-up", "-down", "-child", and "dict-format-<id>"),
 // the save button "dict-save".
 #pragma once
 
