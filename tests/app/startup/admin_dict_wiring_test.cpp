@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -278,6 +279,34 @@ TEST_F(AdminDictWiringTest, AChangeToFlagsInUseIsRefusedAndItsNodesAreMarked) {
     EXPECT_TRUE(std::none_of(flow.instances.cbegin(), flow.instances.cend(),
                              [](const peer::FlowPeer::Instance& i) { return i.biztype == QLatin1String("dict_flags"); }));
     EXPECT_NE(shown<QWidget>(QStringLiteral("dict-save"), 0), nullptr) << "the edits stay";
+}
+
+TEST_F(AdminDictWiringTest, LeavingWithUnsavedEditsAsksBeforeDroppingThem) {
+    start();
+    if (HasFatalFailure()) return;
+    openDict("apps_category");
+    if (HasFatalFailure()) return;
+    menu(1, "down");
+    ASSERT_NE(saveButton(), nullptr);
+    auto* page = shown<QWidget>(QStringLiteral("dict_editor_page"), 15000);
+    ASSERT_NE(page, nullptr);
+    auto* back = page->findChild<QAbstractButton*>(QStringLiteral("appbar_back"));
+    ASSERT_NE(back, nullptr);
+    back->click();
+    auto* cancel = shown<QAbstractButton>(QStringLiteral("confirm_dialog_cancel"), 15000);
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("confirm_dialog_cancel"), 0); }, 15000));
+    EXPECT_NE(shown<QWidget>(QStringLiteral("dict_editor_page"), 0), nullptr) << "kept: the edit is still there";
+    EXPECT_NE(shown<QWidget>(QStringLiteral("dict-save"), 0), nullptr);
+    // The window's own back asks too; confirmed, the editor goes without saving.
+    QTest::keyClick(page, Qt::Key_Escape);
+    auto* ok = shown<QAbstractButton>(QStringLiteral("confirm_dialog_ok"), 15000);
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("dict_editor_page"), 0); }, 15000));
+    EXPECT_NE(shown<QWidget>(QStringLiteral("dict-apps_category"), 15000), nullptr);
+    EXPECT_EQ(dicts.saves, 0);
 }
 
 TEST_F(AdminDictWiringTest, AnAccountWithoutAStaffRoleIsRefusedAndSendsNothing) {
