@@ -12,6 +12,7 @@
 // 3 to 13 digits.
 #include "peer/admin_apps_peer.h"
 #include "peer/admin_news_peer.h"
+#include "peer/admin_dict_peer.h"
 #include "peer/admin_notice_peer.h"
 #include "peer/wc_dev_page.h"
 #include "crypto/crypto_util.h"
@@ -944,6 +945,11 @@ int main(int argc, char** argv) {
     // The news review queue and the sensitive words its publishing consults.
     zk::peer::AdminNewsPeer adminNews(&news, &notices, &admin);
     adminNews.install(peer);
+    // The dictionaries staff edit (seeded under --staff); saves reach the users' dictionaries, flag changes
+    // are filed on the flow desk; "/dev/dict" saves one as a second administrator.
+    zk::peer::AdminDictPeer adminDict(&admin, &plans, &data);
+    adminDict.install(peer, &flow);
+    zk::peer::installAdminDictDevPage(peer, adminDict);
     QObject::connect(&newsClock, &QTimer::timeout, [&news, &notices] {
         notices.tick();
         QHash<QString, const zk::peer::NewsPeer::Article*> newest;
@@ -988,6 +994,7 @@ int main(int argc, char** argv) {
             breaker.seed();
             errorReports.seed();
             featureSwitches.seed();
+            adminDict.seed();
             // A colleague files the desk's requests, as nobody reviews their own;
             // the grants pay a customer, not the staff account approving them.
             const QString colleague = QStringLiteral("100000000000000041");

@@ -577,7 +577,7 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerFlowFormsUi(reg, extensions, needPart(session.http, "session.http"), app.appData.dicts, app.accountSn,
                         app.shop);
     // The staff balance console (reconciliation, account query); before the route tree is read.
-    // The QR kind page's opener waits there for the dictionary editor, which is not built yet.
+    // The QR kind page's opener waits there for the dictionary editor.
     BalanceAdminUiDeps admin{session.http, app.appData.sysadmin, &extensions.stepUp, files.files, &extensions.balance};
     reg.put(std::make_unique<BalanceAdminOpeners>(BalanceAdminOpeners{registerBalanceAdminUi(reg, std::move(admin))}),
             {}, true);
@@ -616,6 +616,10 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     // The news review queue and the sensitive words.
     registerAdminNewsUi(AdminNewsUiDeps{&reg.find<AdminRepository>(), newsUi.service, files.urlCaches, files.videoPlayers,
                                         app.lifecycle, &time, reportPanes.make});
+    // The dictionary pages; saves under the staff step-up, flag changes filed as requests.
+    registerAdminDictUi(AdminDictUiDeps{&reg.find<AdminRepository>(), app.appData.sysadmin, &extensions.stepUp,
+                                        app.flow.repository, &extensions.flows, app.appData.dicts,
+                                        reg.find<BalanceAdminOpeners>().qrKind});
     // The catalogue administration's category and template lists.
     registerShopAdminUi(ShopAdminUiDeps{app.appData.sysadmin, &reg.find<AdminRepository>(), &extensions.stepUp, files.files});
     // The platform library's shared client: catalogue pictures staff look at are signed through it.

@@ -15,7 +15,7 @@ struct StepUpParts;
 
 // The console's pages without a route, for the consoles that open them.
 struct BalanceAdminOpeners {
-    QrKindAttrOpener qrKind;  // the dictionary editor's (not built yet)
+    QrKindAttrOpener qrKind;  // the dictionary editor's
 };
 
 struct BalanceAdminUiDeps {
