@@ -81,7 +81,6 @@ void ShopIndustryImportView::form(QWidget* host) {
         card->addChild(new AppTextField(std::move(a), card));
     }
     m_body->addWidget(card);
-    if (!c->formError().isEmpty()) m_body->addWidget(shopIndustryError(c->formError(), QStringLiteral("shoplib_import_err"), host));
     m_body->addWidget(shop_industry_import_view_detail::heading(zk::tr(QStringLiteral("shoplib_import_parts")), host));
     auto* parts = new AppFormCard({}, QMargins(12, 8, 12, 8), host);
     parts->setObjectName(QStringLiteral("shoplib_import_parts"));

@@ -16,7 +16,7 @@
 namespace zk {
 
 QWidget* shopIndustryNameFields(const QString& label, const QString& prefix, const QMap<QString, TextController*>& fields,
-                                QWidget* parent) {
+                                QWidget* parent, int maxLength) {
     auto* box = new QWidget(parent);
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
@@ -26,7 +26,7 @@ QWidget* shopIndustryNameFields(const QString& label, const QString& prefix, con
     a.langs = {QStringLiteral("zh"), QStringLiteral("en"), QStringLiteral("ms")};
     a.controllers = fields;
     a.keyPrefix = prefix;
-    a.maxLength = 32;
+    a.maxLength = maxLength;
     col->addWidget(new AppLangNameFields(std::move(a), box));
     return box;
 }

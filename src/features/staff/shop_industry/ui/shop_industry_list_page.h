@@ -58,6 +58,6 @@ QCoro::Task<std::optional<ShopLabels>> shopIndustryEditName(QString title, ShopL
 
 // The three name fields over controllers the caller keeps, under the label.
 QWidget* shopIndustryNameFields(const QString& label, const QString& prefix, const QMap<QString, TextController*>& fields,
-                                QWidget* parent);
+                                QWidget* parent, int maxLength = 32);
 
 }  // namespace zk

@@ -405,7 +405,7 @@ ShopIndustryProdView::ShopIndustryProdView(ShopIndustryProdController* controlle
         auto* card = new AppFormCard({}, QMargins(16, 16, 16, 16), host);
         card->setObjectName(QStringLiteral("shoplib_prod_doc"));
         card->addChild(shopIndustryNameFields(zk::tr(QStringLiteral("shoplib_title_f")), QStringLiteral("shoplib_prod_title_"),
-                                              c->titles().fields(), card));
+                                              c->titles().fields(), card, 120));
         col->addWidget(card);
     }
     // The rest follows the switches and picks, so it is drawn again on each change.
@@ -424,10 +424,14 @@ void ShopIndustryProdView::rebuild() {
     QWidget* host = m_body->parentWidget();
     if (c->embedded()) {
         const QString category = c->categoryText();
-        QPushButton* pick = shopIndustryActionRow(category.isEmpty() ? zk::tr(QStringLiteral("shoplib_category_pick")) : category,
-                                                  QStringLiteral("shoplib_prod_category"), host);
+        QPushButton* pick = nullptr;
+        if (category.isEmpty()) {
+            pick = shopIndustryActionRow(zk::tr(QStringLiteral("shoplib_category_pick")), QStringLiteral("shoplib_prod_category"), host);
+            m_body->addWidget(pick);
+        } else {
+            m_body->addWidget(shopIndustryRow(category, zk::tr(QStringLiteral("shoplib_category")), QStringLiteral("shoplib_prod_category"), host, &pick));
+        }
         QObject::connect(pick, &QPushButton::clicked, c, [c] { c->launch(c->pickCategory()); });
-        m_body->addWidget(pick);
     }
     m_body->addWidget(d::heading(QStringLiteral("shoplib_prod_sec_place"), host));
     auto* place = new AppFormCard({}, QMargins(16, 12, 16, 12), host);

@@ -3,7 +3,10 @@
 // notice without it. Pictures go to ZK_TEST_SHOTS when set.
 #include "features/staff/shop_industry/ui/shop_industry_import_view.h"
 
+#include "core/kv_box.h"
 #include "core/net/net_test_doubles.h"
+#include "core/registry.h"
+#include "locales/locales.h"
 #include "peer/admin_peer.h"
 #include "peer/shop_industry_peer.h"
 #include "peer/shop_peer.h"
@@ -11,11 +14,15 @@
 #include "services/staff/shop_admin/shop_library_client.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
+#include "themes/themes.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +36,16 @@ class ShopIndustryImportViewTest : public TransportFixture {
 protected:
     void SetUp() override {
         TransportFixture::SetUp();
+        KvBox::closeAll();
+        KvBox::setDirectory(dir.path());
+        KvBox::open(QStringLiteral("langs"));
+        locales = std::make_unique<Locales>(QLocale(QLocale::English, QLocale::UnitedStates), true);
+        Registry::instance().bind<Translator>(locales.get());
+        themes = Registry::instance().put(std::make_unique<Themes>(), {}, true);
+        const ThemeData& data = themes->presentTheme();
+        QApplication::setPalette(data.palette);
+        QApplication::setFont(data.font());
+        qApp->setStyleSheet(data.styleSheet);
         staff.setStaff(kStaff, {});
         server.nowMs = [this] { return serverMs; };
         for (const char* p : {"/admin/shop/industry/import_store", "/admin/shop/industry/import_status"}) {
@@ -59,6 +76,10 @@ protected:
         importer.reset();
         api.reset();
         sysadmin.reset();
+        qApp->setStyleSheet(QString());
+        Registry::instance().bind<Translator>(nullptr);
+        locales.reset();
+        KvBox::closeAll();
         TransportFixture::TearDown();
     }
     template <typename T>
@@ -76,9 +97,14 @@ protected:
     }
     void shot(const QString& name) {
         QApplication::processEvents();
+        if (auto* scroll = view->findChild<QScrollArea*>()) view->resize(420, scroll->widget()->sizeHint().height() + 120);
+        QApplication::processEvents();
         EXPECT_TRUE(view->grab().save(shotPath(name)));
     }
 
+    QTemporaryDir dir;
+    std::unique_ptr<Locales> locales;
+    Themes* themes = nullptr;
     qint64 serverMs = 5'000'000;
     ManualTime time;
     peer::ShopPeer shop;
@@ -100,7 +126,12 @@ TEST_F(ShopIndustryImportViewTest, AJobFollowedToItsEndOffersToOpenTheNewTemplat
     }
     child<QLineEdit>(QStringLiteral("shoplib_import_merchant"))->setText(QStringLiteral("0123"));
     child<QPushButton>(QStringLiteral("shoplib_import_start"))->click();
-    ASSERT_TRUE(spinUntil([&] { return child<QWidget>(QStringLiteral("shoplib_import_err")) != nullptr; }));
+    // The refusal shows under the field.
+    ASSERT_TRUE(spinUntil([&] {
+        for (QLabel* l : view->findChildren<QLabel*>())
+            if (l->isVisible() && l->text() == zk::tr(QStringLiteral("shoplib_import_err_id"))) return true;
+        return false;
+    }));
     shot(QStringLiteral("industry-import-form"));
 
     start();
