@@ -128,6 +128,17 @@ void ShopIndustryListController::remove(int index) {
     if (m_deps.changed) m_deps.changed();
 }
 
+void ShopIndustryListController::move(int from, int to) {
+    Json& list = m_deps.items();
+    const int n = static_cast<int>(list.size());
+    if (from < 0 || from >= n || to < 0 || to >= n || from == to) return;
+    Json entry = std::move(list[static_cast<size_t>(from)]);
+    list.erase(list.begin() + from);
+    list.insert(list.begin() + to, std::move(entry));
+    bump();
+    if (m_deps.changed) m_deps.changed();
+}
+
 ShopIndustryListSpec shopIndustryShipList(ShopIndustryDocRef doc, std::function<void()> changed) {
     namespace d = shop_industry_part_controllers_detail;
     ShopIndustryListSpec s;

@@ -84,6 +84,8 @@ public:
     QCoro::Task<> add();
     QCoro::Task<> open(int index);
     void remove(int index);
+    // Moves an entry; to is counted without the moved entry.
+    void move(int from, int to);
 
 private:
     void bump() { m_changes.set(m_changes.get() + 1); }

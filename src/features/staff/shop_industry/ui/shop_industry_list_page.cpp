@@ -5,9 +5,11 @@
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_lang_field.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/app_reorder_list.h"
 #include "widgets/ui/layout_clear.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -57,16 +59,26 @@ void ShopIndustryListView::rebuild() {
         empty->setObjectName(QStringLiteral("shoplib_empty"));
         card->addChild(empty);
     }
+    // Rows are reordered by their handles; the list reports the move and the page draws again.
+    auto* order = new AppReorderList([c](int from, int to) { c->move(from, to); }, card);
+    order->setObjectName(m_prefix + QStringLiteral("_order"));
     for (int i = 0; i < rows.size(); ++i) {
         QPushButton* row = nullptr;
-        QWidget* line = shopIndustryRow(rows[i].title, rows[i].subtitle, m_prefix + QStringLiteral("_row_") + QString::number(i), card, &row);
+        QWidget* line = shopIndustryRow(rows[i].title, rows[i].subtitle, m_prefix + QStringLiteral("_row_") + QString::number(i), order, &row);
+        auto* handle = new QLabel(QStringLiteral("\u2261"), line);
+        handle->setTextFormat(Qt::PlainText);
+        handle->setObjectName(m_prefix + QStringLiteral("_drag_") + QString::number(i));
+        handle->setCursor(Qt::OpenHandCursor);
+        static_cast<QHBoxLayout*>(line->layout())->insertWidget(0, handle);
         row->setEnabled(c->canOpen());
         QObject::connect(row, &QPushButton::clicked, c, [c, i] { c->launch(c->open(i)); });
         QPushButton* del = shopIndustryDeleteButton(m_prefix + QStringLiteral("_del_") + QString::number(i), line);
         QObject::connect(del, &QPushButton::clicked, c, [c, i] { c->remove(i); });
         line->layout()->addWidget(del);
-        card->addChild(line);
+        order->addRow(line, handle);
     }
+    if (!rows.isEmpty()) card->addChild(order);
+    else order->deleteLater();
     if (c->canAdd()) {
         QPushButton* add = shopIndustryActionRow(zk::tr(QStringLiteral("shoplib_add")), m_prefix + QStringLiteral("_add"), card);
         QObject::connect(add, &QPushButton::clicked, c, [c] { c->launch(c->add()); });

@@ -53,12 +53,19 @@ QWidget* shopIndustryRow(const QString& title, const QString& subtitle, const QS
     auto* line = new QWidget(parent);
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
-    const QString text = subtitle.isEmpty() ? title : title + QLatin1Char('\n') + subtitle;
-    auto* b = new QPushButton(text, line);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    auto* b = new QPushButton(title, line);
     b->setObjectName(key);
     b->setFlat(true);
-    b->setStyleSheet(QStringLiteral("text-align:left;padding:8px"));
-    row->addWidget(b, 1);
+    b->setStyleSheet(QStringLiteral("text-align:left;padding:8px 8px 2px 8px"));
+    texts->addWidget(b);
+    if (!subtitle.isEmpty()) {
+        QLabel* sub = shopIndustryPlain(subtitle, line, QStringLiteral("color:gray;font-size:12px;padding:0 8px 6px 8px"));
+        sub->setObjectName(key + QStringLiteral("_line"));
+        texts->addWidget(sub);
+    }
+    row->addLayout(texts, 1);
     if (button) *button = b;
     return line;
 }

@@ -7,6 +7,7 @@
 
 #include "core/ready_task.h"
 #include "repositories/staff/shop_admin/shop_admin_api.h"
+#include "widgets/ui/app_reorder_list.h"
 #include "support/test_util.h"
 
 #include <QApplication>
@@ -109,6 +110,25 @@ TEST_F(ShopIndustryPartPagesTest, EachListAddsWithTheLowestFreeKeyDeletesAndKeep
     }
 }
 
+TEST_F(ShopIndustryPartPagesTest, AnEntryDraggedToAnotherPlaceMovesWithEverythingItHolds) {
+    doc["resgroups"] = parse(R"([{"key": "rg1", "x": [1]}, {"key": "rg2"}, {"key": "rg3", "resources": [{"n": "A"}]}])");
+    const Json third = doc["resgroups"][2];
+    ShopIndustryListSpec spec = shopIndustryRgList(ref(), changed, {});
+    ShopIndustryListController list(spec.deps);
+    ShopIndustryListView page(&list, spec.prefix, spec.hint, {});
+    auto* order = child<AppReorderList>(&page, QStringLiteral("shoplib_rg_order"));
+    ASSERT_NE(order, nullptr);
+    ASSERT_EQ(order->handles().size(), 3);
+    list.move(2, 0);
+    EXPECT_EQ(doc["resgroups"][0], third);
+    EXPECT_EQ(doc["resgroups"][1]["key"], "rg1");
+    EXPECT_EQ(doc["resgroups"][2]["key"], "rg2");
+    EXPECT_EQ(changes, 1);
+    list.move(0, 3);  // past the end: nothing moves
+    list.move(1, 1);
+    EXPECT_EQ(changes, 1);
+}
+
 TEST_F(ShopIndustryPartPagesTest, OpeningARowReplacesItsEntryOnlyWhenItWasChanged) {
     doc["cfields"] = parse(R"([{"key": "cf1", "type": "text", "label": {"zh": "甲"}, "x_cf": [1]},
                                {"key": "cf2", "type": "date", "label": {"zh": "乙"}}])");
@@ -129,7 +149,7 @@ TEST_F(ShopIndustryPartPagesTest, OpeningARowReplacesItsEntryOnlyWhenItWasChange
     press(&page, QStringLiteral("shoplib_cf_row_0"));
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(doc["cfields"][0].dump(), R"({"key":"cf1","type":"text","label":{"zh":"甲"},"x_cf":[1],"required":"1"})");
-    EXPECT_TRUE(child<QPushButton>(&page, QStringLiteral("shoplib_cf_row_0"))->text().contains(QStringLiteral("shoplib_cf_required")));
+    EXPECT_TRUE(child<QLabel>(&page, QStringLiteral("shoplib_cf_row_0_line"))->text().contains(QStringLiteral("shoplib_cf_required")));
 }
 
 TEST_F(ShopIndustryPartPagesTest, ShippingTemplatesCanOnlyBeRemoved) {
@@ -139,7 +159,8 @@ TEST_F(ShopIndustryPartPagesTest, ShippingTemplatesCanOnlyBeRemoved) {
     ShopIndustryListController list(spec.deps);
     ShopIndustryListView page(&list, spec.prefix, spec.hint, {});
     EXPECT_EQ(child<QPushButton>(&page, QStringLiteral("shoplib_ship_add")), nullptr);
-    EXPECT_EQ(child<QPushButton>(&page, QStringLiteral("shoplib_ship_row_1"))->text(), QStringLiteral("free\nshoplib_ship_line"));
+    EXPECT_EQ(child<QPushButton>(&page, QStringLiteral("shoplib_ship_row_1"))->text(), QStringLiteral("free"));
+    EXPECT_EQ(child<QLabel>(&page, QStringLiteral("shoplib_ship_row_1_line"))->text(), QStringLiteral("shoplib_ship_line"));
     press(&page, QStringLiteral("shoplib_ship_del_1"));
     EXPECT_EQ(doc["ship_tpls"].dump(), R"([{"key":"std","currency":"MYR","rules":[1]}])");
     EXPECT_EQ(doc["products"][0]["ship"], "free");  // a product naming it keeps the key
@@ -211,7 +232,7 @@ TEST_F(ShopIndustryPartPagesTest, AnOptionGroupIsWrittenOnlyOnAConfirmThatPasses
         ASSERT_TRUE(written);
         EXPECT_EQ(written->dump(),
                   R"({"key":"og4","pick":"1","unit_max":"5","x_og":true,"name":{"zh":"杯型","en":"","ms":""},"min_n":"2","max_n":"0","options":[{"name":{"zh":"大杯","en":"","ms":""},"dflt":"0","ref":{"MYR":"-150"}}]})");
-        EXPECT_TRUE(child<QPushButton>(&page, QStringLiteral("shoplib_og_opt_0"))->text().contains(QStringLiteral("-MYR 1.50")));
+        EXPECT_TRUE(child<QLabel>(&page, QStringLiteral("shoplib_og_opt_0_line"))->text().contains(QStringLiteral("-MYR 1.50")));
     }
 }
 
