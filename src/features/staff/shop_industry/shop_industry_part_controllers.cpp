@@ -5,6 +5,7 @@
 #include "models/staff/shop_admin/shop_field_types.h"
 #include "models/staff/shop_admin/shop_industry_doc.h"
 #include "repositories/staff/shop_admin/shop_admin_api.h"
+#include "services/staff/shop_admin/shop_catalog_specs.h"
 #include "services/staff/shop_admin/shop_industry_rules.h"
 
 #include <QPointer>
@@ -56,7 +57,8 @@ QString shopIndustryErrorText(const QString& key) {
         QStringLiteral("shopm_err_name_required"), QStringLiteral("shopm_err_name_long"),   QStringLiteral("shopm_err_name_bad"),
         QStringLiteral("shoplib_og_err_range"),    QStringLiteral("shoplib_og_err_options"), QStringLiteral("shoplib_ref_err_blocked"),
         QStringLiteral("shoplib_cf_err_options"),  QStringLiteral("shoplib_rg_err_count"),  QStringLiteral("shoplib_rg_err_pattern"),
-        QStringLiteral("shoplib_rg_err_seats"),    QStringLiteral("shoplib_err_category"),  QStringLiteral("shoplib_prod_err_stock")};
+        QStringLiteral("shoplib_rg_err_seats"),    QStringLiteral("shoplib_err_category"),  QStringLiteral("shoplib_prod_err_stock"),
+        QStringLiteral("shoplib_ref_err_currency"), QStringLiteral("shoplib_ref_err_amount")};
     for (const QString& k : known)
         if (k == key) return zk::tr(k);
     return key;
@@ -73,6 +75,43 @@ ShopLabels ShopIndustryNames::read() const {
     return ShopLabels({{QStringLiteral("zh"), m_zh.value().trimmed()},
                        {QStringLiteral("en"), m_en.value().trimmed()},
                        {QStringLiteral("ms"), m_ms.value().trimmed()}});
+}
+
+ShopIndustryPrices::ShopIndustryPrices(const Json& stored) {
+    namespace rd = shop_industry_part_controllers_detail::rd;
+    for (const auto& [cur, amount] : rd::map(stored).items()) {
+        const QString currency = toQString(cur);
+        const QString minor = rd::text(amount);
+        const QString shown = shopLibMoneyInput(minor, currency);
+        m_rows.append({currency, shown.isEmpty() ? minor : shown});
+    }
+}
+
+void ShopIndustryPrices::add() { m_rows.append({shopLibMoneyNewCurrency(m_rows), QString()}); }
+
+void ShopIndustryPrices::remove(int index) {
+    if (index < 0 || index >= m_rows.size()) return;
+    m_rows.removeAt(index);
+    if (index < m_errors.size()) m_errors.removeAt(index);
+}
+
+void ShopIndustryPrices::setCurrency(int index, const QString& currency) {
+    if (index >= 0 && index < m_rows.size()) m_rows[index].first = currency;
+}
+
+void ShopIndustryPrices::setAmount(int index, const QString& typed) {
+    if (index >= 0 && index < m_rows.size()) m_rows[index].second = typed;
+}
+
+std::optional<Json> ShopIndustryPrices::check() {
+    QList<QPair<QString, QString>> typed;
+    for (const auto& row : m_rows) typed.append({row.first, row.second.trimmed()});
+    const ShopLibMoneyCheck result = shopLibMoneyCheck(typed);
+    m_errors = result.rowErrors;
+    if (!result.ok()) return std::nullopt;
+    Json out = Json::object();
+    for (const auto& [currency, minor] : result.valid) out[toStd(currency)] = toStd(minor);
+    return out;
 }
 
 // ---- the generic list
@@ -384,14 +423,15 @@ void ShopIndustryOgController::confirm() {
 
 ShopIndustryOptController::ShopIndustryOptController(Json option, Done done, QObject* parent)
     : ShopIndustryEntryController(std::move(option), std::move(done), parent), m_form(ShopIndOptForm::fromJson(m_entry)),
-      m_name(m_form.name) {
+      m_name(m_form.name), m_prices(m_form.ref) {
     updateTitle(zk::tr(QStringLiteral("shoplib_og_opt_edit")));
 }
 
 void ShopIndustryOptController::confirm() {
     m_form.name = m_name.read();
-    // The stored prices are kept as read, so they stand as valid.
-    if (const auto key = shopOptError(m_form, true)) return fail(*key);
+    const std::optional<Json> ref = m_prices.check();
+    if (ref) m_form.ref = *ref;
+    if (const auto key = shopOptError(m_form, ref.has_value())) return fail(*key);
     Json option = m_entry;
     shopOptWrite(option, m_form);
     finish(std::move(option));
@@ -539,7 +579,8 @@ ShopIndustryListSpec shopIndustryProdList(ShopIndustryDocRef doc, std::function<
 ShopIndustryProdController::ShopIndustryProdController(Json product, ShopIndustryProdChoices choices, ShopIndustryProdPorts ports,
                                                        Done done, QObject* parent)
     : ShopIndustryEntryController(std::move(product), std::move(done), parent), m_form(ShopIndProdForm::fromJson(m_entry)),
-      m_choices(std::move(choices)), m_ports(std::move(ports)), m_title(m_form.title), m_resetN(m_form.resetN) {
+      m_choices(std::move(choices)), m_ports(std::move(ports)), m_title(m_form.title), m_resetN(m_form.resetN),
+      m_prices(m_form.price) {
     namespace d = shop_industry_part_controllers_detail;
     updateTitle(m_form.embedded ? zk::tr(QStringLiteral("shoplib_prod_embedded"))
                                 : zk::tr(QStringLiteral("shoplib_prod_catalog"),
@@ -615,6 +656,9 @@ QCoro::Task<> ShopIndustryProdController::pickCategory() {
 void ShopIndustryProdController::confirm() {
     m_form.title = m_title.read();
     m_form.resetN = m_resetN.value();
+    const std::optional<Json> price = m_prices.check();
+    m_form.pricesValid = price.has_value();
+    if (price) m_form.price = *price;
     if (const auto key = shopProdCheck(m_form)) return fail(*key);
     Json product = m_entry;
     shopProdWrite(product, m_form);

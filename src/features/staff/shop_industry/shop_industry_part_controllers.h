@@ -52,6 +52,26 @@ struct ShopIndustryRow {
     QString subtitle;
 };
 
+// Reference prices as typed: one row a currency, its amount in the currency's decimals.
+class ShopIndustryPrices {
+public:
+    // stored: currency -> minor units as text.
+    explicit ShopIndustryPrices(const Json& stored = Json::object());
+    const QList<QPair<QString, QString>>& rows() const { return m_rows; }
+    // A row's message key after the last check, "" when it passed.
+    QString rowError(int index) const { return m_errors.value(index); }
+    void add();
+    void remove(int index);
+    void setCurrency(int index, const QString& currency);
+    void setAmount(int index, const QString& typed);
+    // Checks every row; the map to store when all pass.
+    std::optional<Json> check();
+
+private:
+    QList<QPair<QString, QString>> m_rows;
+    QStringList m_errors;
+};
+
 // ---- the generic list
 
 struct ShopIndustryListDeps {
@@ -232,13 +252,16 @@ public:
     ShopIndustryOptController(Json option, Done done, QObject* parent = nullptr);
     ShopIndustryNames& name() { return m_name; }
     bool isDefault() const { return m_form.dflt; }
-    QString pricesLine() const { return shopRefPricesLine(m_form.ref); }
+    ShopIndustryPrices& prices() { return m_prices; }
+    // Rows added or removed: the view draws them again.
+    void pricesChanged() { bump(); }
     void setDefault(bool on) { m_form.dflt = on; }
     void confirm();
 
 private:
     ShopIndOptForm m_form;
     ShopIndustryNames m_name;
+    ShopIndustryPrices m_prices;
 };
 
 class ShopIndustryCfController : public ShopIndustryEntryController {
@@ -323,7 +346,8 @@ public:
     const ShopIndustryProdChoices& choices() const { return m_choices; }
     const QStringList& sections() const { return m_form.sections; }
     const QStringList& optgroups() const { return m_form.optgroups; }
-    QString pricesLine() const { return shopRefPricesLine(m_form.price); }
+    ShopIndustryPrices& prices() { return m_prices; }
+    void pricesChanged() { bump(); }
     bool stockOn() const { return m_form.stockOn; }
     qint64 stockMode() const { return m_form.stockMode; }
     QString resetPer() const;
@@ -351,6 +375,7 @@ private:
     ShopIndustryProdPorts m_ports;
     ShopIndustryNames m_title;
     TextController m_resetN;
+    ShopIndustryPrices m_prices;
 };
 
 }  // namespace zk

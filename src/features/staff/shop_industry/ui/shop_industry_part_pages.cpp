@@ -56,6 +56,58 @@ QWidget* switchRow(const QString& text, const QString& key, bool on, std::functi
     return line;
 }
 
+// The reference price rows: a currency and an amount each, its error under it after a check, then the add row.
+QWidget* priceRows(ShopIndustryPrices& prices, const QString& prefix, const QString& amountLabel, std::function<void()> changed,
+                   std::vector<std::unique_ptr<TextController>>& owned, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(4);
+    owned.clear();
+    AppSelectOptions<QString> currencies;
+    for (const char* code : {"MYR", "SGD", "USD", "CNY", "IDR", "THB", "JPY"})
+        currencies.push_back({QString::fromLatin1(code), QString::fromLatin1(code)});
+    ShopIndustryPrices* rows = &prices;
+    for (int i = 0; i < rows->rows().size(); ++i) {
+        const QString index = QString::number(i);
+        auto* line = new QWidget(box);
+        auto* row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        AppSelectFieldArgs<QString> sel;
+        sel.options = currencies;
+        if (!rows->rows().at(i).first.isEmpty()) sel.value = rows->rows().at(i).first;
+        sel.label = zk::tr(QStringLiteral("shoplib_ref_currency"));
+        sel.key = prefix + QStringLiteral("_cur_") + index;
+        sel.keyPrefix = sel.key + QLatin1Char('_');
+        sel.onChanged = [rows, i](const QString& code) { rows->setCurrency(i, code); };
+        row->addWidget(new AppSelectField<QString>(std::move(sel), line), 2);
+        owned.push_back(std::make_unique<TextController>(rows->rows().at(i).second));
+        AppTextFieldArgs a;
+        a.controller = owned.back().get();
+        a.label = amountLabel;
+        a.fieldKey = prefix + QStringLiteral("_amount_") + index;
+        a.maxLength = 16;
+        const QString error = rows->rowError(i);
+        if (!error.isEmpty()) a.errorText = shopIndustryErrorText(error);
+        a.onChanged = [rows, i](const QString& t) { rows->setAmount(i, t); };
+        row->addWidget(new AppTextField(std::move(a), line), 3);
+        QPushButton* del = shopIndustryDeleteButton(prefix + QStringLiteral("_del_") + index, line);
+        QObject::connect(del, &QPushButton::clicked, box, [rows, i, changed] {
+            rows->remove(i);
+            changed();
+        });
+        row->addWidget(del, 0, Qt::AlignTop);
+        col->addWidget(line);
+    }
+    QPushButton* add = shopIndustryActionRow(zk::tr(QStringLiteral("shoplib_og_add_price")), prefix + QStringLiteral("_add"), box);
+    QObject::connect(add, &QPushButton::clicked, box, [rows, changed] {
+        rows->add();
+        changed();
+    });
+    col->addWidget(add);
+    return box;
+}
+
 // The error notice when there is one, then the confirm button.
 void tail(QVBoxLayout* body, const QString& error, const QString& prefix, std::function<void()> confirm) {
     QWidget* host = body->parentWidget();
@@ -260,11 +312,6 @@ ShopIndustryOptView::ShopIndustryOptView(ShopIndustryOptController* controller, 
                                           controller->name().fields(), card));
     card->addChild(d::switchRow(zk::tr(QStringLiteral("shoplib_og_dflt")), QStringLiteral("shoplib_opt_dflt"), controller->isDefault(),
                                 [controller](bool on) { controller->setDefault(on); }, card));
-    const QString prices = controller->pricesLine();
-    QLabel* ref = shopIndustryPlain(zk::tr(QStringLiteral("shoplib_opt_ref"), {{QStringLiteral("prices"), prices.isEmpty() ? QStringLiteral("—") : prices}}),
-                                    card, QStringLiteral("color:gray"));
-    ref->setObjectName(QStringLiteral("shoplib_opt_ref"));
-    card->addChild(ref);
     col->addWidget(card);
     m_body = new QVBoxLayout;
     col->addLayout(m_body);
@@ -274,9 +321,15 @@ ShopIndustryOptView::ShopIndustryOptView(ShopIndustryOptController* controller, 
 }
 
 void ShopIndustryOptView::rebuild() {
+    namespace d = shop_industry_part_pages_detail;
     clearLayoutLater(m_body);
     ShopIndustryOptController* c = m_controller;
-    shop_industry_part_pages_detail::tail(m_body, c->error(), QStringLiteral("shoplib_opt"), [c] { c->confirm(); });
+    QWidget* host = m_body->parentWidget();
+    auto* card = new AppFormCard({}, QMargins(16, 12, 16, 12), host);
+    card->addChild(d::priceRows(c->prices(), QStringLiteral("shoplib_opt_ref"), zk::tr(QStringLiteral("shoplib_og_add_price")),
+                                [c] { c->pricesChanged(); }, m_amounts, card));
+    m_body->addWidget(card);
+    d::tail(m_body, c->error(), QStringLiteral("shoplib_opt"), [c] { c->confirm(); });
 }
 
 // ---- a custom field
@@ -445,11 +498,10 @@ void ShopIndustryProdView::rebuild() {
 
     m_body->addWidget(d::heading(QStringLiteral("shoplib_prod_sec_price"), host));
     auto* price = new AppFormCard({}, QMargins(16, 12, 16, 12), host);
-    const QString prices = c->pricesLine();
-    QLabel* line = shopIndustryPlain(prices.isEmpty() ? QStringLiteral("—") : prices, price);
-    line->setObjectName(QStringLiteral("shoplib_prod_price"));
+    price->setObjectName(QStringLiteral("shoplib_prod_price"));
     price->addChild(shopIndustryPlain(zk::tr(QStringLiteral("shoplib_prod_price_hint")), price, QStringLiteral("color:gray;font-size:12px")));
-    price->addChild(line);
+    price->addChild(d::priceRows(c->prices(), QStringLiteral("shoplib_prod_price"), zk::tr(QStringLiteral("shoplib_prod_price")),
+                                 [c] { c->pricesChanged(); }, m_amounts, price));
     m_body->addWidget(price);
 
     m_body->addWidget(d::heading(QStringLiteral("shoplib_prod_sec_samples"), host));

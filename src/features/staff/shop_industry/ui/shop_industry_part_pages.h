@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QVBoxLayout;
 
@@ -62,7 +64,8 @@ private:
     QVBoxLayout* m_body = nullptr;
 };
 
-// Object names: "shoplib_opt_name_" + lang, "shoplib_opt_dflt", "shoplib_opt_ref", "shoplib_opt_err", "shoplib_opt_ok".
+// Object names: "shoplib_opt_name_" + lang, "shoplib_opt_dflt", "shoplib_opt_ref_cur_" / "_amount_" / "_del_" + i,
+// "shoplib_opt_ref_add", "shoplib_opt_err", "shoplib_opt_ok".
 class ShopIndustryOptView : public QWidget {
     Q_OBJECT
 public:
@@ -72,6 +75,7 @@ private:
     void rebuild();
     ShopIndustryOptController* m_controller;
     QVBoxLayout* m_body = nullptr;
+    std::vector<std::unique_ptr<TextController>> m_amounts;  // remade with the rows
 };
 
 // Object names: "shoplib_cf_label_" + lang, "shoplib_cf_type", "shoplib_cf_unit", "shoplib_cf_required",
@@ -113,6 +117,7 @@ private:
     void rebuild();
     ShopIndustryProdController* m_controller;
     QVBoxLayout* m_body = nullptr;
+    std::vector<std::unique_ptr<TextController>> m_amounts;  // remade with the rows
 };
 
 }  // namespace zk

@@ -236,6 +236,30 @@ TEST_F(ShopIndustryPartPagesTest, AnOptionGroupIsWrittenOnlyOnAConfirmThatPasses
     }
 }
 
+TEST_F(ShopIndustryPartPagesTest, AnOptionsPricesAreTypedInTheCurrencysDecimalsAndStoredInMinorUnits) {
+    std::optional<Json> written;
+    ShopIndustryOptController option(parse(R"({"name": {"zh": "大杯"}, "dflt": "0", "ref": {"MYR": "-150"}, "x_o": 1})"),
+                                     [&written](std::optional<Json> o) { written = std::move(o); });
+    ShopIndustryOptView page(&option, {});
+    QLineEdit* myr = child<QLineEdit>(&page, QStringLiteral("shoplib_opt_ref_amount_0"));
+    ASSERT_NE(myr, nullptr);
+    EXPECT_EQ(myr->text(), QStringLiteral("-1.50"));
+    type(&page, QStringLiteral("shoplib_opt_ref_amount_0"), QStringLiteral("2.345"));
+    press(&page, QStringLiteral("shoplib_opt_ok"));
+    EXPECT_FALSE(written);
+    EXPECT_EQ(option.error(), QStringLiteral("shoplib_ref_err_blocked"));
+    EXPECT_EQ(option.prices().rowError(0), QStringLiteral("shoplib_ref_err_amount"));
+    type(&page, QStringLiteral("shoplib_opt_ref_amount_0"), QStringLiteral(" 2.5 "));
+    press(&page, QStringLiteral("shoplib_opt_ref_add"));  // a second MYR row is not offered one
+    EXPECT_EQ(option.prices().rows().value(1).first, QString());
+    press(&page, QStringLiteral("shoplib_opt_ok"));
+    EXPECT_EQ(option.prices().rowError(1), QStringLiteral("shoplib_ref_err_currency"));
+    press(&page, QStringLiteral("shoplib_opt_ref_del_1"));
+    press(&page, QStringLiteral("shoplib_opt_ok"));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->dump(), R"({"name":{"zh":"大杯","en":"","ms":""},"dflt":"0","ref":{"MYR":"250"},"x_o":1})");
+}
+
 TEST_F(ShopIndustryPartPagesTest, ACustomFieldKeepsItsChoicesAcrossTypeChangesUntilTheConfirmDecides) {
     std::optional<Json> written;
     const Json stored = parse(R"({"key": "cf1", "type": "multi", "label": {"zh": "口味"}, "unit": "kg",
