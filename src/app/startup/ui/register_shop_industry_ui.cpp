@@ -42,6 +42,12 @@ QCoro::Task<QList<std::pair<QString, QString>>> capsOf(SysadminRepository* sysad
     co_return std::move(caps.caps);
 }
 
+// The catalogue editor read-only, as the library's editor start-up fills it.
+QCoro::Task<> viewCatalog(ShopLibraryPages* pages, QString catalogid) {
+    if (!pages || !pages->openCatalogEditor) co_return;
+    co_await pages->openCatalogEditor(std::move(catalogid), nullptr, {}, QString(), true);
+}
+
 QCoro::Task<std::optional<QString>> pickCategory() {
     auto picking = pickDictItem(dynamic_cast<QWidget*>(rootNavigator()), QStringLiteral("shop_category"),
                                 zk::tr(QStringLiteral("shopm_categories")));
@@ -54,9 +60,11 @@ void registerShopIndustryUi(ShopIndustryUiDeps deps) {
     if (!deps.pages || !deps.sysadmin) return;
     SysadminRepository* sysadmin = deps.sysadmin;
     const StepUpParts* stepUp = deps.stepUp;
+    ShopLibraryPages* pages = deps.pages;
     ShopIndustryPagePorts ports{deps.time, deps.lifecycle, &register_shop_industry_ui_detail::pickCategory,
                                 [](const QString& code) { return shopCategoryName(kitPort(kitPorts().dicts), code); },
-                                [sysadmin, stepUp] { return register_shop_industry_ui_detail::capsOf(sysadmin, stepUp); }};
+                                [sysadmin, stepUp] { return register_shop_industry_ui_detail::capsOf(sysadmin, stepUp); },
+                                [pages](QString catalogid) { return register_shop_industry_ui_detail::viewCatalog(pages, std::move(catalogid)); }};
     deps.pages->openIndustryTemplate = [sysadmin, stepUp, ports](QString industryid) {
         return openShopIndustryTemplate(register_shop_industry_ui_detail::apiOver(sysadmin, stepUp), std::move(industryid),
                                         ports);

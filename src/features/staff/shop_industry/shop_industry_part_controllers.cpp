@@ -653,6 +653,19 @@ QCoro::Task<> ShopIndustryProdController::pickCategory() {
     bump();
 }
 
+bool ShopIndustryProdController::canViewCatalog() const {
+    namespace d = shop_industry_part_controllers_detail;
+    return !m_form.embedded && bool(m_ports.viewCatalog) && !d::rd::text(d::rd::at(m_entry, "catalogid")).isEmpty();
+}
+
+QCoro::Task<> ShopIndustryProdController::viewCatalog() {
+    namespace d = shop_industry_part_controllers_detail;
+    if (!canViewCatalog()) co_return;
+    // Nothing waits on the entry's page: this page keeps its edits whatever happens there.
+    auto viewing = m_ports.viewCatalog(d::rd::text(d::rd::at(m_entry, "catalogid")));
+    co_await viewing;
+}
+
 void ShopIndustryProdController::confirm() {
     m_form.title = m_title.read();
     m_form.resetN = m_resetN.value();

@@ -328,6 +328,8 @@ struct ShopIndustryProdPorts {
     // A category code, none when closed without one.
     std::function<QCoro::Task<std::optional<QString>>()> pickCategory;
     std::function<QString(const QString& code)> categoryName;
+    // Shows a catalogue entry read-only; ends when it is left.
+    std::function<QCoro::Task<>(QString catalogid)> viewCatalog;
 };
 
 // The list of preset products: a new one is a catalogue entry or an embedded product.
@@ -367,6 +369,9 @@ public:
     void setWindowDay(int d, const QList<ShopSeg>& segs);
     void setShip(const QString& key);
     QCoro::Task<> pickCategory();
+    // A catalogue reference's entry, read-only.
+    bool canViewCatalog() const;
+    QCoro::Task<> viewCatalog();
     void confirm();
 
 private:

@@ -192,6 +192,7 @@ QCoro::Task<bool> openShopIndustryTemplate(std::shared_ptr<ShopLibraryAdminApi> 
     products.pickCatalog = [api = deps.api] { return pickShopCatalogEntry(api); };
     products.pickCategory = ports.pickCategory;
     products.categoryName = ports.categoryName;
+    products.viewCatalog = ports.viewCatalog;
     deps.openPart = [caps = ports.caps, products](ShopIndustryEditController* editor, QString part) {
         return openShopIndustryPart(editor, std::move(part), caps, products);
     };

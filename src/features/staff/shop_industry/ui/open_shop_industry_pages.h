@@ -29,6 +29,7 @@ struct ShopIndustryPagePorts {
     std::function<QCoro::Task<std::optional<QString>>()> pickCategory;
     std::function<QString(const QString& code)> categoryName;
     ShopIndustryCapsLoad caps;
+    std::function<QCoro::Task<>(QString catalogid)> viewCatalog;
 };
 
 // True when the visit wrote something. With ports, a new template's page

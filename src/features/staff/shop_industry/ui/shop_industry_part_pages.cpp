@@ -450,6 +450,13 @@ ShopIndustryProdView::ShopIndustryProdView(ShopIndustryProdController* controlle
     QVBoxLayout* col = shopIndustryFrame(this, controller, std::move(back));
     QWidget* host = col->parentWidget();
     ShopIndustryProdController* c = controller;
+    if (c->canViewCatalog()) {
+        auto* card = new AppFormCard({}, QMargins(8, 4, 8, 4), host);
+        QPushButton* view = shopIndustryActionRow(zk::tr(QStringLiteral("shoplib_prod_view_catalog")), QStringLiteral("shoplib_prod_view"), card);
+        QObject::connect(view, &QPushButton::clicked, c, [c] { c->launch(c->viewCatalog()); });
+        card->addChild(view);
+        col->addWidget(card);
+    }
     if (c->embedded()) {
         AppNoticeArgs a;
         a.message = zk::tr(QStringLiteral("shoplib_prod_no_image"));

@@ -456,6 +456,22 @@ TEST_F(ShopIndustryPartPagesTest, APresetProductIsAddedOnlyOnceItsPageConfirms) 
     EXPECT_EQ((*written)["sections"], (Json{"s2"}));
     EXPECT_EQ((*written)["stock"].dump(), R"({"mode":2,"reset":{"per":"day","at":240,"how":"fill","n":"0"}})");
     EXPECT_FALSE(written->contains("ship"));
+
+    // A catalogue reference offers its entry read-only and has no title or category to check.
+    QString viewed;
+    ports.viewCatalog = [&viewed](QString id) {
+        viewed = id;
+        return readyTask();
+    };
+    written.reset();
+    ShopIndustryProdController ref(doc["products"][0], choices, ports, [&written](std::optional<Json> p) { written = std::move(p); });
+    ShopIndustryProdView refView(&ref, {});
+    press(&refView, QStringLiteral("shoplib_prod_view"));
+    EXPECT_EQ(viewed, QStringLiteral("77"));
+    EXPECT_EQ(child<QWidget>(&refView, QStringLiteral("shoplib_prod_title_zh")), nullptr);
+    press(&refView, QStringLiteral("shoplib_prod_ok"));
+    ASSERT_TRUE(written);
+    EXPECT_FALSE(written->contains("doc"));
     EXPECT_FALSE(written->contains("sale_window"));
 }
 
