@@ -6,10 +6,12 @@
 #include "core/uncaught_error.h"
 #include "peer/admin_peer.h"
 #include "peer/shop_industry_peer.h"
+#include "routing/root_navigator.h"
 #include "services/staff/shop_admin/shop_library_pages.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -45,9 +47,115 @@ protected:
         return found;
     }
 
+    // The visible, enabled button of that name once there is one.
+    QPushButton* button(const QString& name) {
+        QPushButton* found = nullptr;
+        test::spinUntil([&] {
+            found = nullptr;
+            for (QPushButton* w : window->findChildren<QPushButton*>(name))
+                if (w->isVisible() && w->isEnabled()) found = w;
+            return found != nullptr;
+        });
+        return found;
+    }
+    void signIn() {
+        admin.setStaff(QString::fromLatin1(kStaffSn), {}, {peer::AdminPeer::kStaffRole});
+        composeSignedInWithRoles(QString::fromLatin1(kStaffSn), {peer::AdminPeer::kStaffRole});
+    }
+
     peer::AdminPeer admin;
     peer::ShopIndustryPeer industries{&admin, nullptr, &shop, &shop.clones};
 };
+
+TEST_F(ShopIndustryWiringTest, ASectionAddedOnItsPageIsSavedByTheEditorAndShownWhenReopened) {
+    signIn();
+    if (HasFatalFailure()) return;
+    const QString id = shop.clones.templates.first().industryid;
+    const ShopLibraryPages* bag = pages();
+    ASSERT_TRUE(bag && bag->openIndustryTemplate);
+    runDetached(bag->openIndustryTemplate(id), QStringLiteral("industry template"));
+    ASSERT_NE(filled(QStringLiteral("shoplib_ind_name_zh")), nullptr);
+    const Json before = industries.staffed(id)->doc;
+    const std::size_t sections = before.value("sections", Json::array()).size();
+
+    QPushButton* part = button(QStringLiteral("shoplib_ind_part_sections"));
+    ASSERT_NE(part, nullptr);
+    part->click();
+    QPushButton* add = button(QStringLiteral("shoplib_sec_add"));
+    ASSERT_NE(add, nullptr);
+    add->click();
+    QLineEdit* zh = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (QLineEdit* w : window->findChildren<QLineEdit*>(QStringLiteral("shoplib_name_zh")))
+            if (w->isVisible()) zh = w;
+        return zh != nullptr;
+    }));
+    zh->setText(QStringLiteral("季节限定"));
+    button(QStringLiteral("shoplib_name_ok"))->click();
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (QPushButton* w : window->findChildren<QPushButton*>())
+            if (w->isVisible() && w->text() == QStringLiteral("季节限定")) return true;
+        return false;
+    }));
+    // Back to the editor: the part's page changed nothing on the server.
+    ASSERT_TRUE(rootNavigator()->pop());
+    QPushButton* save = button(QStringLiteral("shoplib_ind_save"));
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(industries.staffed(id)->doc, before);
+    save->click();
+    ASSERT_TRUE(test::spinUntil([&] {
+        const Json& doc = industries.staffed(id)->doc;
+        return doc.value("sections", Json::array()).size() == sections + 1;
+    }, 10000));
+    const Json after = industries.staffed(id)->doc;
+    EXPECT_EQ(after["sections"].back()["name"]["zh"], "季节限定");
+    // Every other key of the document went back as it was read (the save writes the
+    // record's categories into the settings, as every save does).
+    Json restAfter = after, restBefore = before;
+    restBefore["settings"]["categories"] = after["settings"]["categories"];
+    restAfter.erase("sections");
+    restBefore.erase("sections");
+    restAfter.erase("v");
+    restBefore.erase("v");
+    EXPECT_EQ(restAfter.dump(), restBefore.dump());
+}
+
+TEST_F(ShopIndustryWiringTest, ANewTemplatesPageImportsAStoreAndTurnsIntoTheImportedTemplatesEditor) {
+    // Each request moves the test server's clock well past a whole job, so the first read finds it ended.
+    qint64 serverMs = 9'000'000;
+    industries.nowMs = [&serverMs] { return serverMs += 100'000; };
+    shop.manage.store(QStringLiteral("1001"));
+    signIn();
+    if (HasFatalFailure()) return;
+    const ShopLibraryPages* bag = pages();
+    ASSERT_TRUE(bag && bag->openIndustryTemplate);
+    runDetached(bag->openIndustryTemplate(QString()), QStringLiteral("new industry template"));
+    QPushButton* import = button(QStringLiteral("shoplib_ind_import"));
+    ASSERT_NE(import, nullptr);
+    import->click();
+    QLineEdit* merchant = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (QLineEdit* w : window->findChildren<QLineEdit*>(QStringLiteral("shoplib_import_merchant")))
+            if (w->isVisible()) merchant = w;
+        return merchant != nullptr;
+    }));
+    merchant->setText(QStringLiteral("1001"));
+    button(QStringLiteral("shoplib_import_start"))->click();
+    QPushButton* sure = button(QStringLiteral("confirm_dialog_ok"));
+    ASSERT_NE(sure, nullptr);
+    sure->click();
+    QPushButton* open = button(QStringLiteral("shoplib_import_open"));
+    ASSERT_NE(open, nullptr);
+    ASSERT_EQ(industries.bodies[QStringLiteral("/admin/shop/industry/import_store")].size(), 1);
+    open->click();
+    // The new template's page now edits the imported template.
+    QLineEdit* code = filled(QStringLiteral("shoplib_ind_code"));
+    ASSERT_NE(code, nullptr);
+    const QString openedId = toQString(industries.bodies[QStringLiteral("/admin/shop/industry/get")].last().value("industryid", std::string()));
+    ASSERT_NE(industries.staffed(openedId), nullptr);
+    EXPECT_EQ(code->text(), industries.staffed(openedId)->code);
+    EXPECT_NE(button(QStringLiteral("shoplib_ind_delete")), nullptr);
+}
 
 TEST_F(ShopIndustryWiringTest, ATemplateOpenedFromTheLibraryIsRenamedSavedAndReopenedWithTheNewName) {
     admin.setStaff(QString::fromLatin1(kStaffSn), {}, {peer::AdminPeer::kStaffRole});

@@ -629,7 +629,7 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     // The catalogue entry editor, as the library page and other consoles open it.
     registerShopLibraryEditorUi(libraryPages, ShopLibraryEditorUiDeps{app.appData.sysadmin, &extensions.stepUp, app.shop, app.appData.dicts});
     // The industry template editor the library's industry tab opens.
-    registerShopIndustryUi(ShopIndustryUiDeps{app.appData.sysadmin, &extensions.stepUp, &libraryPages});
+    registerShopIndustryUi(ShopIndustryUiDeps{app.appData.sysadmin, &extensions.stepUp, &libraryPages, &time, app.lifecycle});
     // The store moderation list and a store's detail.
     registerShopModerationUi(
         ShopModerationUiDeps{session.http, app.appData.sysadmin, &extensions.stepUp, app.shop, &libraryPages});

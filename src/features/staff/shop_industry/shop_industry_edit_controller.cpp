@@ -76,6 +76,11 @@ QList<ShopIndustryPartRow> ShopIndustryEditController::partRows() const {
     return rows;
 }
 
+int ShopIndustryEditController::weekCount() const {
+    namespace rd = shop_industry_edit_controller_detail::rd;
+    return static_cast<int>(rd::list(rd::at(rd::at(rd::at(m_work.doc, "settings"), "hours"), "week")).size());
+}
+
 QStringList ShopIndustryEditController::problemLines() const {
     QStringList lines;
     for (const ShopViolation& p : m_work.problems) {
@@ -126,6 +131,20 @@ bool ShopIndustryEditController::addCategory(const QString& code) {
 
 void ShopIndustryEditController::removeCategory(const QString& code) {
     if (m_work.categories.removeAll(code) > 0) bump();
+}
+
+QCoro::Task<> ShopIndustryEditController::pickCategory() {
+    if (!m_record || !canAddCategory()) co_return;
+    QPointer<ShopIndustryEditController> guard = this;
+    auto picking = m_deps.pickCategory();
+    const std::optional<QString> code = co_await picking;
+    if (!guard || isClosed() || !code) co_return;
+    addCategory(*code);
+}
+
+QString ShopIndustryEditController::categoryName(const QString& code) const {
+    const QString name = m_deps.categoryName ? m_deps.categoryName(code) : QString();
+    return name.isEmpty() ? QStringLiteral("#") + code : name;
 }
 
 void ShopIndustryEditController::touch() { bump(); }
@@ -296,6 +315,27 @@ QCoro::Task<> ShopIndustryEditController::roles() {
     const std::optional<QString> version = co_await opening;
     if (!guard || isClosed() || !version) co_return;
     m_saved = true;
+    co_await load();
+}
+
+QCoro::Task<> ShopIndustryEditController::importFromStore() {
+    if (!canImport() || m_busy) co_return;
+    QPointer<ShopIndustryEditController> guard = this;
+    if (dirty()) {
+        if (!m_deps.confirmLeave) co_return;
+        auto asking = m_deps.confirmLeave();
+        const bool discard = co_await asking;
+        if (!guard || isClosed() || !discard) co_return;
+    }
+    auto importing = m_deps.openImport();
+    const std::optional<QString> opened = co_await importing;
+    if (!guard || isClosed() || !opened) co_return;
+    // The import made a template whether or not it is opened: the opener reloads its list.
+    m_saved = true;
+    if (opened->isEmpty() || !isNew()) co_return;
+    m_id = *opened;
+    m_record.reset();
+    bump();
     co_await load();
 }
 

@@ -45,6 +45,13 @@ struct ShopIndustryEditDeps {
     std::function<QCoro::Task<>(ShopIndustryEditController* editor, QString part)> openPart;
     // The role presets of a saved template; the new version once they were saved.
     std::function<QCoro::Task<std::optional<QString>>(AdminIndustryDetail detail)> openRoles;
+    // A category code from the platform's dictionary; none when closed without one.
+    std::function<QCoro::Task<std::optional<QString>>()> pickCategory;
+    // A category's shown name; none: "#" and the code.
+    std::function<QString(const QString& code)> categoryName;
+    // A new template's import from a store: the template to open, "" once a
+    // job was started and left, none when nothing was started.
+    std::function<QCoro::Task<std::optional<QString>>()> openImport;
     // Closes the page with its result (true: something was written).
     std::function<void(bool wrote)> done;
 };
@@ -76,6 +83,8 @@ public:
     qint64 setting(const char* key) const;
     qint64 modesShown() const;
     QList<ShopIndustryPartRow> partRows() const;
+    // Entries of the settings' week hours; never repairs.
+    int weekCount() const;
     // "path：translated key" for the first eight problems.
     QStringList problemLines() const;
 
@@ -88,6 +97,10 @@ public:
     // False when three are there already or the code is in the list.
     bool addCategory(const QString& code);
     void removeCategory(const QString& code);
+    bool canAddCategory() const { return m_work.categories.size() < 3 && bool(m_deps.pickCategory); }
+    // Picks one more category and adds it unless it is there already.
+    QCoro::Task<> pickCategory();
+    QString categoryName(const QString& code) const;
     void touch();
 
     bool dirty() const;
@@ -103,6 +116,9 @@ public:
     QCoro::Task<> open(QString part);
     QCoro::Task<> roles();
     QCoro::Task<> leave();
+    bool canImport() const { return isNew() && bool(m_deps.openImport); }
+    // A new template's page turns into the editor of the template an import made.
+    QCoro::Task<> importFromStore();
 
     void setDone(std::function<void(bool)> done) { m_deps.done = std::move(done); }
 

@@ -74,6 +74,9 @@ public:
     void openTemplate();
     void leave();
 
+    void setDone(std::function<void(bool)> done) { m_deps.done = std::move(done); }
+    void setOpenTemplate(std::function<void(QString)> open) { m_deps.openTemplate = std::move(open); }
+
 private:
     void bump() { m_changes.set(m_changes.get() + 1); }
     void start();

@@ -63,9 +63,9 @@ Json shopOgNew(const Json& list) {
     return g;
 }
 
-ShopOgForm ShopOgForm::fromJson(const Json& group) {
+ShopIndOgForm ShopIndOgForm::fromJson(const Json& group) {
     namespace rd = shop_industry_parts_detail::rd;
-    ShopOgForm f;
+    ShopIndOgForm f;
     f.name = ShopLabels::fromJson(rd::at(group, "name"));
     f.pick = rd::text(rd::at(group, "pick")) == QLatin1String("2") ? QStringLiteral("2") : QStringLiteral("1");
     const QString min = rd::text(rd::at(group, "min_n"));
@@ -76,7 +76,7 @@ ShopOgForm ShopOgForm::fromJson(const Json& group) {
     return f;
 }
 
-std::optional<QString> shopOgError(const ShopOgForm& form) {
+std::optional<QString> shopOgError(const ShopIndOgForm& form) {
     namespace d = shop_industry_parts_detail;
     if (auto key = d::nameError(form.name)) return key;
     const auto min = d::whole(form.min);
@@ -86,7 +86,7 @@ std::optional<QString> shopOgError(const ShopOgForm& form) {
     return std::nullopt;
 }
 
-void shopOgWrite(Json& group, const ShopOgForm& form) {
+void shopOgWrite(Json& group, const ShopIndOgForm& form) {
     namespace d = shop_industry_parts_detail;
     if (!group.is_object()) group = Json::object();
     const QString unitMax = d::rd::text(d::rd::at(group, "unit_max"));
@@ -106,22 +106,22 @@ Json shopOptNew() {
     return o;
 }
 
-ShopOptForm ShopOptForm::fromJson(const Json& option) {
+ShopIndOptForm ShopIndOptForm::fromJson(const Json& option) {
     namespace d = shop_industry_parts_detail;
-    ShopOptForm f;
+    ShopIndOptForm f;
     f.name = ShopLabels::fromJson(d::rd::at(option, "name"));
     f.dflt = d::rd::text(d::rd::at(option, "dflt")) == QLatin1String("1");
     f.ref = d::textsMap(d::rd::at(option, "ref"));
     return f;
 }
 
-std::optional<QString> shopOptError(const ShopOptForm& form, bool pricesValid) {
+std::optional<QString> shopOptError(const ShopIndOptForm& form, bool pricesValid) {
     if (auto key = shop_industry_parts_detail::nameError(form.name)) return key;
     if (!pricesValid) return QStringLiteral("shoplib_ref_err_blocked");
     return std::nullopt;
 }
 
-void shopOptWrite(Json& option, const ShopOptForm& form) {
+void shopOptWrite(Json& option, const ShopIndOptForm& form) {
     if (!option.is_object()) option = Json::object();
     option["name"] = form.name.toJson();
     option["dflt"] = form.dflt ? "1" : "0";
@@ -157,9 +157,9 @@ Json shopCfNew(const Json& list) {
     return f;
 }
 
-ShopCfForm ShopCfForm::fromJson(const Json& field) {
+ShopIndCfForm ShopIndCfForm::fromJson(const Json& field) {
     namespace rd = shop_industry_parts_detail::rd;
-    ShopCfForm f;
+    ShopIndCfForm f;
     f.type = shopCfTypeOf(rd::at(field, "type"));
     f.label = ShopLabels::fromJson(rd::at(field, "label"));
     f.unit = rd::text(rd::at(field, "unit"));
@@ -168,13 +168,13 @@ ShopCfForm ShopCfForm::fromJson(const Json& field) {
     return f;
 }
 
-std::optional<QString> shopCfError(const ShopCfForm& form) {
+std::optional<QString> shopCfError(const ShopIndCfForm& form) {
     if (auto key = shop_industry_parts_detail::nameError(form.label)) return key;
     if (ShopFieldTypes::hasOptions(form.type) && form.options.empty()) return QStringLiteral("shoplib_cf_err_options");
     return std::nullopt;
 }
 
-void shopCfWrite(Json& field, const ShopCfForm& form) {
+void shopCfWrite(Json& field, const ShopIndCfForm& form) {
     if (!field.is_object()) field = Json::object();
     field["label"] = form.label.toJson();
     field["type"] = toStd(form.type);
@@ -232,9 +232,9 @@ Json shopRgNew(const Json& list) {
     return g;
 }
 
-ShopRgForm ShopRgForm::fromJson(const Json& group) {
+ShopIndRgForm ShopIndRgForm::fromJson(const Json& group) {
     namespace rd = shop_industry_parts_detail::rd;
-    ShopRgForm f;
+    ShopIndRgForm f;
     f.name = ShopLabels::fromJson(rd::at(group, "name"));
     f.kind = shopRgKindOf(group);
     const Json& res = rd::at(group, "resources");
@@ -246,7 +246,7 @@ ShopRgForm ShopRgForm::fromJson(const Json& group) {
     return f;
 }
 
-std::optional<QString> shopRgError(const ShopRgForm& form) {
+std::optional<QString> shopRgError(const ShopIndRgForm& form) {
     namespace d = shop_industry_parts_detail;
     if (auto key = d::nameError(form.name)) return key;
     if (form.listed) return std::nullopt;
@@ -261,7 +261,7 @@ std::optional<QString> shopRgError(const ShopRgForm& form) {
     return std::nullopt;
 }
 
-void shopRgWrite(Json& group, const ShopRgForm& form) {
+void shopRgWrite(Json& group, const ShopIndRgForm& form) {
     namespace d = shop_industry_parts_detail;
     if (!group.is_object()) group = Json::object();
     group["name"] = form.name.toJson();
@@ -292,9 +292,9 @@ Json shopProdEmbedded() {
     return p;
 }
 
-ShopProdForm ShopProdForm::fromJson(const Json& product) {
+ShopIndProdForm ShopIndProdForm::fromJson(const Json& product) {
     namespace rd = shop_industry_parts_detail::rd;
-    ShopProdForm f;
+    ShopIndProdForm f;
     const Json& doc = rd::at(product, "doc");
     f.embedded = doc.is_object();
     if (f.embedded) {
@@ -317,7 +317,7 @@ ShopProdForm ShopProdForm::fromJson(const Json& product) {
     return f;
 }
 
-std::optional<QString> shopProdCheck(ShopProdForm& form) {
+std::optional<QString> shopProdCheck(ShopIndProdForm& form) {
     namespace d = shop_industry_parts_detail;
     std::optional<QString> error;
     if (form.embedded) {
@@ -341,7 +341,7 @@ std::optional<QString> shopProdCheck(ShopProdForm& form) {
     return error;
 }
 
-void shopProdWrite(Json& product, const ShopProdForm& form) {
+void shopProdWrite(Json& product, const ShopIndProdForm& form) {
     namespace d = shop_industry_parts_detail;
     if (!product.is_object()) product = Json::object();
     if (form.embedded) product["doc"] = form.doc;

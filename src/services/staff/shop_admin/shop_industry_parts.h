@@ -20,46 +20,46 @@ QString shopIndustryNameOf(const Json& value, const QString& lang);
 QString shopRefPricesLine(const Json& prices);
 
 Json shopOgNew(const Json& list);
-struct ShopOgForm {
+struct ShopIndOgForm {
     ShopLabels name;
     QString pick = QStringLiteral("1");  // "2" several
     QString min = QStringLiteral("0");
     QString max = QStringLiteral("1");
     Json options = Json::array();  // each a map
 
-    static ShopOgForm fromJson(const Json& group);
+    static ShopIndOgForm fromJson(const Json& group);
 };
-std::optional<QString> shopOgError(const ShopOgForm& form);
-void shopOgWrite(Json& group, const ShopOgForm& form);
+std::optional<QString> shopOgError(const ShopIndOgForm& form);
+void shopOgWrite(Json& group, const ShopIndOgForm& form);
 
 Json shopOptNew();
-struct ShopOptForm {
+struct ShopIndOptForm {
     ShopLabels name;
     bool dflt = false;
     Json ref = Json::object();  // currency -> minor units as text
 
-    static ShopOptForm fromJson(const Json& option);
+    static ShopIndOptForm fromJson(const Json& option);
 };
 // pricesValid: what the price rows last said of themselves.
-std::optional<QString> shopOptError(const ShopOptForm& form, bool pricesValid);
-void shopOptWrite(Json& option, const ShopOptForm& form);
+std::optional<QString> shopOptError(const ShopIndOptForm& form, bool pricesValid);
+void shopOptWrite(Json& option, const ShopIndOptForm& form);
 
 // The field types a template offers, in order ("resource" left out).
 const QStringList& shopCfTypes();
 // A stored type; "resource" and unknown types read as "text".
 QString shopCfTypeOf(const Json& value);
 Json shopCfNew(const Json& list);
-struct ShopCfForm {
+struct ShopIndCfForm {
     ShopLabels label;
     QString type = QStringLiteral("text");
     QString unit;
     bool required = false;
     Json options = Json::array();  // kept across type changes until written
 
-    static ShopCfForm fromJson(const Json& field);
+    static ShopIndCfForm fromJson(const Json& field);
 };
-std::optional<QString> shopCfError(const ShopCfForm& form);
-void shopCfWrite(Json& field, const ShopCfForm& form);
+std::optional<QString> shopCfError(const ShopIndCfForm& form);
+void shopCfWrite(Json& field, const ShopIndCfForm& form);
 
 // zh holds "{n}"; en and ms are empty or hold it.
 bool shopResPatternOk(const ShopLabels& pattern);
@@ -68,7 +68,7 @@ qint64 shopRgKindOf(const Json& group);
 // Resources the group names: a list's length, else the rule's count.
 qint64 shopRgCount(const Json& group);
 Json shopRgNew(const Json& list);
-struct ShopRgForm {
+struct ShopIndRgForm {
     ShopLabels name;
     qint64 kind = 1;
     bool listed = false;  // an explicit list, kept as stored
@@ -77,14 +77,14 @@ struct ShopRgForm {
     ShopLabels pattern;
     QString seats;
 
-    static ShopRgForm fromJson(const Json& group);
+    static ShopIndRgForm fromJson(const Json& group);
 };
-std::optional<QString> shopRgError(const ShopRgForm& form);
-void shopRgWrite(Json& group, const ShopRgForm& form);
+std::optional<QString> shopRgError(const ShopIndRgForm& form);
+void shopRgWrite(Json& group, const ShopIndRgForm& form);
 
 Json shopProdFromCatalog(const QString& catalogid);
 Json shopProdEmbedded();
-struct ShopProdForm {
+struct ShopIndProdForm {
     bool embedded = false;
     Json doc = Json::object();  // the embedded entry's copy
     ShopLabels title;
@@ -100,12 +100,12 @@ struct ShopProdForm {
     Json window = Json::array();
     QString ship;
 
-    static ShopProdForm fromJson(const Json& product);
+    static ShopIndProdForm fromJson(const Json& product);
 };
 // Checks in order (title, category, prices, reset quantity); the embedded
 // copy takes the typed title and no media whatever the outcome.
-std::optional<QString> shopProdCheck(ShopProdForm& form);
-void shopProdWrite(Json& product, const ShopProdForm& form);
+std::optional<QString> shopProdCheck(ShopIndProdForm& form);
+void shopProdWrite(Json& product, const ShopIndProdForm& form);
 // The embedded title in lang or "shoplib_prod_untitled"; a reference: "shoplib_prod_catalog".
 QString shopIndustryProductTitle(const Json& product, const QString& lang);
 

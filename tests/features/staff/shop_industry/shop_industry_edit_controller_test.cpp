@@ -60,6 +60,14 @@ protected:
         };
         d.confirmDelete = []() -> QCoro::Task<bool> { co_return true; };
         d.done = [this](bool wrote) { result = wrote; };
+        d.pickCategory = [this]() -> QCoro::Task<std::optional<QString>> {
+            ++picks;
+            co_return picked;
+        };
+        d.openImport = [this]() -> QCoro::Task<std::optional<QString>> {
+            ++imports;
+            co_return imported;
+        };
         editor = std::make_unique<ShopIndustryEditController>(std::move(d));
         if (id.isEmpty()) editor->onInit();
         else await(editor->load());
@@ -83,7 +91,60 @@ protected:
     bool leaveAnswer = false;
     int asked = 0;
     std::optional<bool> result;
+    std::optional<QString> picked, imported;
+    int picks = 0, imports = 0;
 };
+
+TEST_F(ShopIndustryEditControllerTest, CategoriesArePickedUpToThreeWithoutRepeatsAndSaved) {
+    const QString id = seeded();
+    ShopIndustryEditController& e = open(id);
+    ASSERT_TRUE(e.canAddCategory());
+    for (const char* code : {"11", "12", "11"}) {
+        picked = QString::fromLatin1(code);
+        await(e.pickCategory());
+    }
+    picked.reset();  // closed without a choice
+    await(e.pickCategory());
+    EXPECT_EQ(e.work().categories, QStringList({"11", "12"}));
+    picked = QStringLiteral("13");
+    await(e.pickCategory());
+    EXPECT_FALSE(e.canAddCategory());
+    picked = QStringLiteral("14");
+    await(e.pickCategory());
+    EXPECT_EQ(picks, 5);  // the fourth is not asked for
+    e.removeCategory(QStringLiteral("11"));
+    EXPECT_TRUE(e.canAddCategory());
+    await(e.save());
+    const Json body = server.bodies["/admin/shop/industry/save"].last();
+    EXPECT_EQ(body["categories"], (Json{"12", "13"}));
+    EXPECT_EQ(body["doc"]["settings"]["categories"], (Json{"12", "13"}));
+    EXPECT_FALSE(e.dirty());
+}
+
+TEST_F(ShopIndustryEditControllerTest, ANewTemplatesImportTurnsItIntoTheImportedTemplatesEditor) {
+    const QString id = seeded();
+    ShopIndustryEditController& e = open({});
+    ASSERT_TRUE(e.canImport());
+    e.setCode(QStringLiteral("typed"));
+    // Unsaved typing asks first; staying sends nothing.
+    await(e.importFromStore());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(imports, 0);
+    leaveAnswer = true;
+    imported = QString();  // a job started, then left
+    await(e.importFromStore());
+    EXPECT_EQ(imports, 1);
+    EXPECT_TRUE(e.isNew());
+    imported = id;
+    await(e.importFromStore());
+    EXPECT_FALSE(e.isNew());
+    EXPECT_FALSE(e.canImport());
+    EXPECT_EQ(e.industryid(), id);
+    EXPECT_EQ(e.code(), "florist");
+    EXPECT_FALSE(e.dirty());
+    await(e.leave());
+    EXPECT_EQ(result, true);
+}
 
 TEST_F(ShopIndustryEditControllerTest, ANewTemplateSavedBecomesTheOneShownAndReopened) {
     ShopIndustryEditController& e = open({});

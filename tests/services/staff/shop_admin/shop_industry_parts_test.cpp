@@ -36,7 +36,7 @@ TEST(ShopIndustryParts, OptionGroupRangesAndModes) {
     for (const Case& c : {Case{"2", "0", ""}, {"2", "1", "shoplib_og_err_range"}, {"-1", "3", "shoplib_og_err_range"},
                           {"one", "3", "shoplib_og_err_range"}, {"0", "-1", "shoplib_og_err_range"},
                           {" 1 ", " 3 ", ""}, {"", "1", "shoplib_og_err_range"}, {"3", "3", ""}}) {
-        ShopOgForm f;
+        ShopIndOgForm f;
         f.name = kZhName;
         f.pick = "1";  // a maximum above 1 stands as typed
         f.min = c.min;
@@ -44,17 +44,17 @@ TEST(ShopIndustryParts, OptionGroupRangesAndModes) {
         f.options.push_back(shopOptNew());
         EXPECT_EQ(shopOgError(f).value_or(QString()), c.key) << c.min << " " << c.max;
     }
-    ShopOgForm noName;
+    ShopIndOgForm noName;
     EXPECT_EQ(shopOgError(noName), QStringLiteral("shopm_err_name_required"));
     noName.name = kZhName;
     EXPECT_EQ(shopOgError(noName), QStringLiteral("shoplib_og_err_options"));
 
-    const ShopOgForm three = ShopOgForm::fromJson(parse(R"({"pick": 3, "min_n": "", "options": [1, {"dflt": "1"}]})"));
+    const ShopIndOgForm three = ShopIndOgForm::fromJson(parse(R"({"pick": 3, "min_n": "", "options": [1, {"dflt": "1"}]})"));
     EXPECT_EQ(three.pick, "1");
     EXPECT_EQ(three.min, "0");
     EXPECT_EQ(three.max, "1");
     EXPECT_EQ(jsonBytes(three.options), R"([{},{"dflt":"1"}])");
-    EXPECT_EQ(ShopOgForm::fromJson(parse(R"({"pick": "2"})")).pick, "2");
+    EXPECT_EQ(ShopIndOgForm::fromJson(parse(R"({"pick": "2"})")).pick, "2");
 }
 
 TEST(ShopIndustryParts, AGroupWriteKeepsUnknownKeysAndTheUnitMaximum) {
@@ -62,7 +62,7 @@ TEST(ShopIndustryParts, AGroupWriteKeepsUnknownKeysAndTheUnitMaximum) {
                                           {R"({"key": "og4", "x": [1]})", "1"},
                                           {R"({"key": "og4", "unit_max": "", "x": [1]})", "1"}}) {
         Json group = parse(stored);
-        ShopOgForm f = ShopOgForm::fromJson(group);
+        ShopIndOgForm f = ShopIndOgForm::fromJson(group);
         f.name = kZhName;
         f.pick = "2";
         f.min = " 1";
@@ -80,14 +80,14 @@ TEST(ShopIndustryParts, AGroupWriteKeepsUnknownKeysAndTheUnitMaximum) {
 }
 
 TEST(ShopIndustryParts, OptionsReadTheirPricesAsTextAndShowThemInTheCurrencyScale) {
-    const ShopOptForm f = ShopOptForm::fromJson(parse(R"({"name": "少糖", "dflt": 1, "ref": {"MYR": -150, "JPY": null}})"));
+    const ShopIndOptForm f = ShopIndOptForm::fromJson(parse(R"({"name": "少糖", "dflt": 1, "ref": {"MYR": -150, "JPY": null}})"));
     EXPECT_EQ(f.name.of("zh"), QStringLiteral("少糖"));
     EXPECT_TRUE(f.dflt);
     EXPECT_EQ(jsonBytes(f.ref), R"({"MYR":"-150","JPY":""})");
     EXPECT_EQ(shopRefPricesLine(parse(R"({"MYR": "-150", "JPY": "150", "KWD": "1005"})")),
               "-MYR 1.50 · JPY 150 · KWD 1.005");
     EXPECT_EQ(shopOptError(f, false), QStringLiteral("shoplib_ref_err_blocked"));
-    EXPECT_EQ(shopOptError(ShopOptForm{}, false), QStringLiteral("shopm_err_name_required"));
+    EXPECT_EQ(shopOptError(ShopIndOptForm{}, false), QStringLiteral("shopm_err_name_required"));
 }
 
 TEST(ShopIndustryParts, CustomFieldsStoreOnlyWhatTheirTypeHolds) {
@@ -98,7 +98,7 @@ TEST(ShopIndustryParts, CustomFieldsStoreOnlyWhatTheirTypeHolds) {
 
     Json field = parse(R"({"key": "cf2", "type": "multi", "unit": "kg", "max_n": "3", "apply": {"cat": ["1"]},
                            "options": [{"zh": "a"}, {"zh": "b"}, {"zh": "c"}], "x": 1})");
-    ShopCfForm f = ShopCfForm::fromJson(field);
+    ShopIndCfForm f = ShopIndCfForm::fromJson(field);
     f.label = kZhName;
     f.type = "text";
     ASSERT_EQ(shopCfError(f), std::nullopt);
@@ -107,13 +107,13 @@ TEST(ShopIndustryParts, CustomFieldsStoreOnlyWhatTheirTypeHolds) {
                                 R"("options":[],"x":1,"label":{"zh":"甜度","en":"","ms":""},"required":"0"})");
     EXPECT_EQ(f.options.size(), 3u);  // the page keeps them until it closes
 
-    ShopCfForm single;
+    ShopIndCfForm single;
     single.label = kZhName;
     single.type = "single";
     EXPECT_EQ(shopCfError(single), QStringLiteral("shoplib_cf_err_options"));
 
     Json bare = parse(R"({"key": "cf1"})");
-    ShopCfForm number;
+    ShopIndCfForm number;
     number.label = kZhName;
     number.type = "number";
     number.unit = " kg ";
@@ -146,7 +146,7 @@ TEST(ShopIndustryParts, ResourcePatternsAndRules) {
     for (const Form& c : {Form{"500", "0", ""}, {"501", "4", "shoplib_rg_err_count"}, {"0", "4", "shoplib_rg_err_count"},
                           {"x", "4", "shoplib_rg_err_count"}, {"10", "", "shoplib_rg_err_seats"},
                           {"10", "-1", "shoplib_rg_err_seats"}}) {
-        ShopRgForm f = ShopRgForm::fromJson(fresh);
+        ShopIndRgForm f = ShopIndRgForm::fromJson(fresh);
         f.name = kZhName;
         f.count = c.count;
         f.seats = c.seats;
@@ -156,7 +156,7 @@ TEST(ShopIndustryParts, ResourcePatternsAndRules) {
 
 TEST(ShopIndustryParts, ResourceGroupsWriteTheirRuleOrKeepTheirList) {
     Json group = shopRgNew(Json::array());
-    ShopRgForm f = ShopRgForm::fromJson(group);
+    ShopIndRgForm f = ShopIndRgForm::fromJson(group);
     EXPECT_EQ(f.count, "10");
     EXPECT_EQ(f.seats, "4");
     f.name = kZhName;
@@ -167,7 +167,7 @@ TEST(ShopIndustryParts, ResourceGroupsWriteTheirRuleOrKeepTheirList) {
                                 R"("seats":4}})");
 
     Json listed = parse(R"({"key": "rg2", "kind": 0, "resources": [{"id": 1}, {"id": 2}]})");
-    ShopRgForm l = ShopRgForm::fromJson(listed);
+    ShopIndRgForm l = ShopIndRgForm::fromJson(listed);
     EXPECT_TRUE(l.listed);
     EXPECT_EQ(l.kind, 1);
     EXPECT_EQ(shopRgCount(listed), 2);
@@ -178,7 +178,7 @@ TEST(ShopIndustryParts, ResourceGroupsWriteTheirRuleOrKeepTheirList) {
     EXPECT_EQ(jsonBytes(listed["resources"]), R"([{"id":1},{"id":2}])");
     EXPECT_EQ(listed["kind"], 1);
 
-    const ShopRgForm missing = ShopRgForm::fromJson(parse(R"({"key": "rg3"})"));
+    const ShopIndRgForm missing = ShopIndRgForm::fromJson(parse(R"({"key": "rg3"})"));
     EXPECT_EQ(missing.count, "0");
     EXPECT_EQ(missing.seats, "0");
     EXPECT_EQ(shopRgKindOf(parse(R"({"kind": "3"})")), 3);
@@ -187,28 +187,28 @@ TEST(ShopIndustryParts, ResourceGroupsWriteTheirRuleOrKeepTheirList) {
 TEST(ShopIndustryParts, PresetProductChecksRunInOrder) {
     struct Case {
         const char* name;
-        std::function<void(ShopProdForm&)> edit;
+        std::function<void(ShopIndProdForm&)> edit;
         const char* key;
     };
     const Case cases[] = {
-        {"valid", [](ShopProdForm&) {}, ""},
-        {"zh title empty", [](ShopProdForm& f) { f.title = ShopLabels({{"en", "Latte"}, {"ms", "Latte"}}); },
+        {"valid", [](ShopIndProdForm&) {}, ""},
+        {"zh title empty", [](ShopIndProdForm& f) { f.title = ShopLabels({{"en", "Latte"}, {"ms", "Latte"}}); },
          "shopm_err_name_required"},
-        {"category 0", [](ShopProdForm& f) { f.doc["category"] = "0"; }, "shoplib_err_category"},
-        {"category empty", [](ShopProdForm& f) { f.doc["category"] = ""; }, "shoplib_err_category"},
-        {"prices", [](ShopProdForm& f) { f.pricesValid = false; }, "shoplib_ref_err_blocked"},
-        {"reset -1", [](ShopProdForm& f) { f.stockOn = true; f.stockMode = 2; f.resetN = "-1"; },
+        {"category 0", [](ShopIndProdForm& f) { f.doc["category"] = "0"; }, "shoplib_err_category"},
+        {"category empty", [](ShopIndProdForm& f) { f.doc["category"] = ""; }, "shoplib_err_category"},
+        {"prices", [](ShopIndProdForm& f) { f.pricesValid = false; }, "shoplib_ref_err_blocked"},
+        {"reset -1", [](ShopIndProdForm& f) { f.stockOn = true; f.stockMode = 2; f.resetN = "-1"; },
          "shoplib_prod_err_stock"},
-        {"reset abc", [](ShopProdForm& f) { f.stockOn = true; f.stockMode = 2; f.resetN = "abc"; },
+        {"reset abc", [](ShopIndProdForm& f) { f.stockOn = true; f.stockMode = 2; f.resetN = "abc"; },
          "shoplib_prod_err_stock"},
-        {"reset 0", [](ShopProdForm& f) { f.stockOn = true; f.stockMode = 2; f.resetN = "0"; }, ""},
-        {"mode 1 ignores quantity", [](ShopProdForm& f) { f.stockOn = true; f.stockMode = 1; f.resetN = "x"; }, ""},
-        {"stock off ignores quantity", [](ShopProdForm& f) { f.stockMode = 2; f.resetN = "x"; }, ""},
+        {"reset 0", [](ShopIndProdForm& f) { f.stockOn = true; f.stockMode = 2; f.resetN = "0"; }, ""},
+        {"mode 1 ignores quantity", [](ShopIndProdForm& f) { f.stockOn = true; f.stockMode = 1; f.resetN = "x"; }, ""},
+        {"stock off ignores quantity", [](ShopIndProdForm& f) { f.stockMode = 2; f.resetN = "x"; }, ""},
     };
     for (const Case& c : cases) {
         Json product = shopProdEmbedded();
         product["doc"]["category"] = "12";
-        ShopProdForm f = ShopProdForm::fromJson(product);
+        ShopIndProdForm f = ShopIndProdForm::fromJson(product);
         f.title = ShopLabels({{"zh", " 拿铁 "}});
         c.edit(f);
         EXPECT_EQ(shopProdCheck(f).value_or(QString()), c.key) << c.name;
@@ -216,7 +216,7 @@ TEST(ShopIndustryParts, PresetProductChecksRunInOrder) {
         EXPECT_EQ(f.doc["title"].size(), 3u) << c.name;
     }
 
-    ShopProdForm ref = ShopProdForm::fromJson(shopProdFromCatalog("77"));
+    ShopIndProdForm ref = ShopIndProdForm::fromJson(shopProdFromCatalog("77"));
     EXPECT_FALSE(ref.embedded);
     EXPECT_EQ(shopProdCheck(ref), std::nullopt);
     ref.stockOn = true;
@@ -229,7 +229,7 @@ TEST(ShopIndustryParts, APresetProductWritesItsRulesAndDropsWhatIsOff) {
     Json product = parse(R"({"catalogid": "77", "x": 1, "sections": ["s1"], "optgroups": [], "price": {"MYR": 1050},
                              "stock": {"mode": 2, "reset": {"per": "week", "at": 300, "n": "5"}},
                              "sale_window": [{"d": 1, "s": 0, "e": 60}], "ship": {"express": "gone"}})");
-    ShopProdForm f = ShopProdForm::fromJson(product);
+    ShopIndProdForm f = ShopIndProdForm::fromJson(product);
     EXPECT_EQ(jsonBytes(f.price), R"({"MYR":"1050"})");
     EXPECT_EQ(f.resetN, "5");
     EXPECT_EQ(f.ship, "gone");

@@ -136,6 +136,9 @@ ShopIndustryEditView::ShopIndustryEditView(ShopIndustryEditController* controlle
                                    m_fields, QStringLiteral("font-weight:600")));
         fields->addWidget(new AppLangNameFields(std::move(a), m_fields));
     }
+    m_cats = new QVBoxLayout;
+    m_cats->setSpacing(4);
+    fields->addLayout(m_cats);
     fields->addWidget(new AppFormSection(zk::tr(QStringLiteral("shoplib_ind_sec_settings")), true, false, m_fields));
     {
         AppTextFieldArgs a;
@@ -186,6 +189,7 @@ void ShopIndustryEditView::rebuild() {
     ShopIndustryEditController* c = m_controller;
     clearLayoutLater(m_body);
     clearLayoutLater(m_head);
+    clearLayoutLater(m_cats);
     QWidget* host = m_fields->parentWidget();
     m_fields->setVisible(c->hasRecord());
     if (!c->hasRecord()) {
@@ -227,6 +231,37 @@ void ShopIndustryEditView::rebuild() {
         line->addStretch(1);
         m_head->addWidget(badges);
     }
+    m_cats->addWidget(d::plain(zk::tr(QStringLiteral("shopm_categories_n"),
+                                      {{QStringLiteral("n"), QString::number(c->work().categories.size())},
+                                       {QStringLiteral("max"), QStringLiteral("3")}}),
+                               m_fields, QStringLiteral("font-weight:600")));
+    auto* cats = new AppFormCard({}, QMargins(8, 4, 8, 4), m_fields);
+    cats->setObjectName(QStringLiteral("shoplib_ind_cats"));
+    const QStringList& categories = c->work().categories;
+    for (int i = 0; i < categories.size(); ++i) {
+        const QString code = categories[i];
+        auto* line = new QWidget(cats);
+        line->setObjectName(QStringLiteral("shoplib_ind_cat_") + code);
+        auto* row = new QHBoxLayout(line);
+        row->setContentsMargins(4, 2, 0, 2);
+        row->addWidget(d::plain(c->categoryName(code), line), 1);
+        if (i == 0) row->addWidget(new AppBadge(zk::tr(QStringLiteral("shopm_category_primary")), BadgeTone::primary, std::nullopt, line));
+        auto* del = d::button(QStringLiteral("\u00d7"), QStringLiteral("shoplib_ind_cat_del_") + code, !busy, line);
+        del->setFlat(true);
+        del->setToolTip(zk::tr(QStringLiteral("delete")));
+        QObject::connect(del, &QPushButton::clicked, c, [c, code] { c->removeCategory(code); });
+        row->addWidget(del);
+        cats->addChild(line);
+    }
+    if (c->canAddCategory()) {
+        auto* add = d::button(QStringLiteral("+ ") + zk::tr(QStringLiteral("shopm_category_add")), QStringLiteral("shoplib_ind_cat_add"), !busy, cats);
+        add->setFlat(true);
+        add->setStyleSheet(QStringLiteral("text-align:left;padding:8px"));
+        QObject::connect(add, &QPushButton::clicked, c, [c] { c->launch(c->pickCategory()); });
+        cats->addChild(add);
+    }
+    m_cats->addWidget(cats);
+
     QList<std::pair<qint64, QString>> modes;
     for (qint64 m = 1; m <= 3; ++m) modes.append({m, zk::tr(QStringLiteral("shoplib_ind_modes_") + QString::number(m))});
     m_body->addWidget(d::select(QStringLiteral("shoplib_ind_modes"), zk::tr(QStringLiteral("shoplib_ind_modes")), modes,
@@ -242,6 +277,14 @@ void ShopIndustryEditView::rebuild() {
     m_body->addWidget(d::select(QStringLiteral("shoplib_ind_dine"), zk::tr(QStringLiteral("shoplib_ind_dine")), dine,
                                 c->setting("dine_mode"), !busy, [c](qint64 v) { c->setSetting("dine_mode", v); }, host));
     m_body->addWidget(d::plain(zk::tr(QStringLiteral("shoplib_ind_dine_later")), host, QStringLiteral("font-size:12px;color:gray")));
+    {
+        QPushButton* hours = d::button(zk::tr(QStringLiteral("shoplib_ind_hours"), {{QStringLiteral("n"), QString::number(c->weekCount())}}),
+                                       QStringLiteral("shoplib_ind_hours"), !busy, host);
+        hours->setFlat(true);
+        hours->setStyleSheet(QStringLiteral("text-align:left;padding:10px 8px"));
+        QObject::connect(hours, &QPushButton::clicked, c, [c] { c->launch(c->open(QStringLiteral("hours"))); });
+        m_body->addWidget(hours);
+    }
 
     m_body->addWidget(new AppFormSection(zk::tr(QStringLiteral("shoplib_ind_sec_parts")), true, false, host));
     auto* parts = new AppFormCard({}, QMargins(8, 4, 8, 4), host);
@@ -257,6 +300,12 @@ void ShopIndustryEditView::rebuild() {
     m_body->addWidget(parts);
     if (c->isNew())
         m_body->addWidget(d::plain(zk::tr(QStringLiteral("shoplib_ind_roles_after_save")), host, QStringLiteral("color:gray")));
+    if (c->canImport()) {
+        QPushButton* import = d::button(zk::tr(QStringLiteral("shoplib_ind_import")), QStringLiteral("shoplib_ind_import"), !busy, host);
+        import->setFlat(true);
+        QObject::connect(import, &QPushButton::clicked, c, [c] { c->launch(c->importFromStore()); });
+        m_body->addWidget(import);
+    }
     if (!c->formError().isEmpty())
         m_body->addWidget(d::notice({}, c->formError(), QStringLiteral("shoplib_ind_error"), true, false, host));
     QPushButton* save = d::button(busy ? zk::tr(QStringLiteral("loading")) : zk::tr(QStringLiteral("save")),

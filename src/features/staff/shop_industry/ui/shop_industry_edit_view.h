@@ -29,6 +29,7 @@ private:
     QVBoxLayout* m_head = nullptr;
     QVBoxLayout* m_body = nullptr;
     QWidget* m_fields = nullptr;
+    QVBoxLayout* m_cats = nullptr;  // the categories, drawn again with the form
     int m_applied = -1;
     bool m_filling = false;
     TextController m_code, m_lock;

@@ -5,6 +5,7 @@
 #include "features/staff/shop_industry/ui/shop_industry_roles_view.h"
 
 #include "core/kv_box.h"
+#include "core/ready_task.h"
 #include "core/net/net_test_doubles.h"
 #include "core/registry.h"
 #include "locales/locales.h"
@@ -74,6 +75,8 @@ protected:
         ShopIndustryEditDeps d;
         d.industryid = id;
         d.api = api;
+        d.pickCategory = [] { return readyTask(std::optional<QString>()); };
+        d.openImport = [] { return readyTask(std::optional<QString>()); };
         editor = std::make_unique<ShopIndustryEditController>(std::move(d));
         editor->onInit();
         view = std::make_unique<ShopIndustryEditView>(editor.get());

@@ -1,0 +1,99 @@
+#include "features/staff/shop_industry/ui/shop_industry_page_frame.h"
+
+#include "core/controller/base_controller.h"
+#include "core/controller/ui/view_scope.h"
+#include "core/translator.h"
+#include "layout/ui/appbar_widget.h"
+#include "widgets/ui/app_notice.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace zk {
+
+QVBoxLayout* shopIndustryFrame(QWidget* view, BaseController* controller, std::function<void()> back) {
+    auto* page = new QWidget;
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    AppbarArgs bar;
+    bar.title = &controller->title();
+    bar.backAction = std::move(back);
+    col->addWidget(new AppbarWidget(std::move(bar)));
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    auto* body = new QVBoxLayout(content);
+    body->setContentsMargins(16, 16, 16, 32);
+    body->setSpacing(8);
+    scroll->setWidget(content);
+    col->addWidget(scroll, 1);
+    auto* box = new QVBoxLayout(view);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(new ViewScope(controller, page, view));
+    return body;
+}
+
+QLabel* shopIndustryPlain(const QString& text, QWidget* parent, const QString& style) {
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->setWordWrap(true);
+    if (!style.isEmpty()) l->setStyleSheet(style);
+    return l;
+}
+
+QWidget* shopIndustryRow(const QString& title, const QString& subtitle, const QString& key, QWidget* parent,
+                         QPushButton** button) {
+    auto* line = new QWidget(parent);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    auto* b = new QPushButton(title, line);
+    b->setObjectName(key);
+    b->setFlat(true);
+    b->setStyleSheet(QStringLiteral("text-align:left;padding:8px 8px 2px 8px"));
+    texts->addWidget(b);
+    if (!subtitle.isEmpty()) {
+        QLabel* sub = shopIndustryPlain(subtitle, line, QStringLiteral("color:gray;font-size:12px;padding:0 8px 6px 8px"));
+        sub->setObjectName(key + QStringLiteral("_line"));
+        texts->addWidget(sub);
+    }
+    row->addLayout(texts, 1);
+    if (button) *button = b;
+    return line;
+}
+
+QPushButton* shopIndustryDeleteButton(const QString& key, QWidget* parent) {
+    auto* del = new QPushButton(QStringLiteral("\u00d7"), parent);
+    del->setObjectName(key);
+    del->setToolTip(zk::tr(QStringLiteral("delete")));
+    del->setFlat(true);
+    return del;
+}
+
+QPushButton* shopIndustryActionRow(const QString& text, const QString& key, QWidget* parent) {
+    auto* b = new QPushButton(QStringLiteral("+ ") + text, parent);
+    b->setObjectName(key);
+    b->setFlat(true);
+    b->setStyleSheet(QStringLiteral("text-align:left;padding:10px 8px"));
+    return b;
+}
+
+QWidget* shopIndustryError(const QString& text, const QString& key, QWidget* parent) {
+    AppNoticeArgs args;
+    args.icon = AppIcon::shieldBad;
+    args.message = text;
+    args.danger = true;
+    auto* n = new AppNotice(std::move(args), parent);
+    n->setObjectName(key);
+    return n;
+}
+
+}  // namespace zk
