@@ -10,6 +10,8 @@
 #include "services/shop/kit/shop_services.h"
 #include "services/shop/media/ui/shop_media_image.h"
 #include "services/staff/shop_admin/shop_library_pages.h"
+#include "services/translate/server_translate_service.h"
+#include "widgets/kit_ports.h"
 #include "services/shop/kit/ui/shop_console.h"
 #include "widgets/text_controller.h"
 #include "widgets/ui/app_dict_field.h"
@@ -134,6 +136,10 @@ std::shared_ptr<const ShopCatalogEditorPorts> portsOf(ShopServices* shop, const 
     ports->confirm = [](ShopCatQuestion q) { return confirm(std::move(q)); };
     ports->confirmLeave = [] { return shopConfirmLeave(); };
     ports->editSkuRefs = [](QString title, ShopRefPrices stored) { return editSkuRefs(std::move(title), std::move(stored)); };
+    ports->translate = kitPort(kitPorts().translate);
+    ports->needsTranslation = [](const QString& lang) { return ServerTranslateService::needs(lang); };
+    if (shop)
+        ports->uiLang = [shop] { return shop->deps().localeCode ? shop->deps().localeCode().left(2).toLower() : QString(); };
     ports->categoryName = [dicts](QString category) { return dicts ? shopCategoryName(dicts, category) : QString(); };
     ports->pickCategory = [](QWidget* context, QString current) {
         return pickDictItem(context, QStringLiteral("shop_category"), zk::tr(QStringLiteral("shoplib_category")), {},

@@ -90,6 +90,9 @@ public:
     int filterCount() const;
     const QString& keyword() const { return m_keyword; }
     const QList<AdminCatalogRow>& rows() const { return m_rows; }
+    // Changes whenever the rows are replaced rather than appended to or moved: a view
+    // that drew the rows of this epoch keeps them and adds the ones after.
+    quint64 rowsEpoch() const { return m_rowsEpoch; }
     bool hasMore() const { return !m_next.isEmpty(); }
     bool loading() const { return m_loading; }
     bool orderChanged() const { return m_orderChanged; }
@@ -121,6 +124,7 @@ private:
     AdminCatalogFilter m_filter;
     QString m_keyword;
     QList<AdminCatalogRow> m_rows;
+    quint64 m_rowsEpoch = 0;
     QString m_next;
     bool m_loading = false;
     bool m_orderChanged = false;

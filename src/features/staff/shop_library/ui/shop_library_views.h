@@ -41,7 +41,14 @@ public:
 
 private:
     void rebuild();
+    // The rows drawn for this epoch stay: only the ones after them are added, and a
+    // list that became sortable takes the same row widgets with their handles.
+    bool grow();
+    void toSortable();
+    void addRows(int from, bool sortable, bool opens);
+    void addRow(int index, bool sortable, bool opens, QVBoxLayout* block);
     void rebuildNotice();
+    void rebuildFooter();
     void moved(int from, int to);
 
     ShopLibCatalogPane* m_pane;
@@ -49,7 +56,13 @@ private:
     QVBoxLayout* m_notice = nullptr;
     QVBoxLayout* m_body = nullptr;
     QPointer<AppReorderList> m_reorder;
-    bool m_moving = false;
+    QPointer<QWidget> m_list;
+    QPointer<QVBoxLayout> m_plainBox;
+    QPointer<QVBoxLayout> m_footer;
+    QList<QPointer<QWidget>> m_rows;  // the row widgets as drawn, in the pane's order
+    quint64 m_drawnEpoch = 0;
+    bool m_drawnSortable = false;
+    bool m_drawnOpens = false;
 };
 
 class ShopLibIndustryPaneView : public QWidget {

@@ -31,6 +31,10 @@ struct ShopCatalogEditorPorts {
     std::function<QCoro::Task<bool>(ShopCatQuestion)> confirm;
     std::function<QCoro::Task<bool>()> confirmLeave;
     ShopSkuRefsEdit editSkuRefs;
+    // The title's translation offer (none: not offered).
+    TranslateService* translate = nullptr;
+    std::function<QString()> uiLang;
+    std::function<bool(const QString& lang)> needsTranslation;
 };
 
 struct ShopCatalogEditorOpen {
