@@ -10,6 +10,7 @@
 #include "core/controller/base_controller.h"
 #include "core/rx.h"
 #include "repositories/staff/shop_admin/shop_library_admin_api.h"
+#include "services/shop/media/shop_media_ports.h"
 
 #include <QList>
 #include <QObject>
@@ -41,6 +42,8 @@ struct ShopLibraryDeps {
     std::function<QCoro::Task<bool>(QString industryid)> openIndustry;
     std::function<QCoro::Task<bool>(QString jobid)> openJob;
     int initialTab = 0;
+    // Where the rows' pictures load and are signed.
+    ShopMediaPorts mediaPorts;
 };
 
 // What every list pane shares: its failure and the wakeup of its view.

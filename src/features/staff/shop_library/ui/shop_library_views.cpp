@@ -7,7 +7,7 @@
 #include "layout/ui/appbar_widget.h"
 #include "page_parts/shop/clone/shop_clone_texts.h"
 #include "page_parts/shop/clone/shop_industry_pick.h"
-#include "services/shop/media/ui/shop_media_image.h"
+#include "page_parts/staff/shop_library/ui/shop_lib_entry_parts.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_icons.h"
@@ -129,15 +129,6 @@ QToolButton* dragHandle(const QString& key, QWidget* parent) {
     return h;
 }
 
-BadgeTone catalogStateTone(qint64 state) {
-    switch (state) {
-    case 2: return BadgeTone::success;
-    case 3: return BadgeTone::critical;
-    case 4: return BadgeTone::warn;
-    default: return BadgeTone::neutral;
-    }
-}
-
 QWidget* badgeRow(const QList<AppBadge*>& badges, QWidget* parent) {
     auto* wrap = new QWidget(parent);
     auto* line = new QHBoxLayout(wrap);
@@ -197,37 +188,6 @@ QWidget* orderNotice(const QString& key, const QString& textKey, const QString& 
 }
 
 }  // namespace shop_library_views_detail
-
-QWidget* shopLibMedia(const std::optional<ShopMedia>& media, const QString& catalogid, const QString& title, int size,
-                      std::function<void(bool shown)> onResult, QWidget* parent) {
-    ShopMediaImageArgs a;
-    a.media = media;
-    a.name = title;
-    a.size = size;
-    a.merchantid = QStringLiteral("0");
-    a.productid = catalogid;
-    a.admin = true;
-    a.onResult = std::move(onResult);
-    ShopMediaRef owner;
-    owner.catalog = true;
-    owner.merchantid = QStringLiteral("0");
-    owner.productid = catalogid;
-    owner.admin = true;
-    a.owner = owner;
-    auto* image = new ShopMediaImage(std::move(a), parent);
-    image->setFixedSize(size, size);
-    return image;
-}
-
-QWidget* shopLibCatalogBadges(qint64 state, qint64 tier, qint64 source, QWidget* parent) {
-    namespace d = shop_library_views_detail;
-    QList<AppBadge*> badges;
-    badges << new AppBadge(zk::tr(QStringLiteral("shoplib_state_") + QString::number(state)), d::catalogStateTone(state));
-    badges << (tier == 1 ? new AppBadge(zk::tr(QStringLiteral("shoplib_tier_1")), BadgeTone::primary)
-                         : new AppBadge(zk::tr(QStringLiteral("shoplib_tier_2")), BadgeTone::neutral));
-    if (source == 2) badges << new AppBadge(zk::tr(QStringLiteral("shoplib_source_2")), BadgeTone::neutral);
-    return d::badgeRow(badges, parent);
-}
 
 // ---- the catalogue panes
 
@@ -328,7 +288,7 @@ void ShopLibCatalogPaneView::addRow(int i, bool sortable, bool opens, QVBoxLayou
     std::function<void()> tap;
     if (opens) tap = [p, id] { p->launch(p->open(id)); };
     QWidget* row = d::rowFrame(pre + QStringLiteral("_row_") + id, tap, block ? block->parentWidget() : m_list.data(), &line);
-    line->addWidget(shopLibMedia(r.item.cover, id, r.item.title, 40, {}, row));
+    line->addWidget(shopLibMedia(r.item.cover, id, r.item.title, 40, p->deps().mediaPorts, {}, row));
     const QString info = zk::tr(QStringLiteral("shoplib_row_line"), {{QStringLiteral("uses"), QString::number(r.item.uses)},
                                                                      {QStringLiteral("reports"), QString::number(r.reports)},
                                                                      {QStringLiteral("t"), d::timeOr(r.updated)}});

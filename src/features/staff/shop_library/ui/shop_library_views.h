@@ -1,10 +1,8 @@
 // The library page's views: the bar with its add button, the tab strip and a
 // stack holding each pane's view from the first choice of its tab on (so its
-// scroll, filter and pages stay), and the three kinds of pane. The catalogue
-// entry's picture and badges are drawn here for the rows.
+// scroll, filter and pages stay), and the three kinds of pane.
 #pragma once
 
-#include "models/shop/common/shop_media.h"
 #include "widgets/ui/app_reorder_list.h"
 
 #include <QPointer>
@@ -25,12 +23,6 @@ class ShopLibCatalogPane;
 class ShopLibClonePane;
 class ShopLibIndustryPane;
 class ShopLibraryController;
-
-// The picture of a catalogue entry for staff, signed through the library's staff path.
-QWidget* shopLibMedia(const std::optional<ShopMedia>& media, const QString& catalogid, const QString& title, int size,
-                      std::function<void(bool shown)> onResult = {}, QWidget* parent = nullptr);
-// The state, the tier and (a merchant's submission) the source, in a row.
-QWidget* shopLibCatalogBadges(qint64 state, qint64 tier, qint64 source, QWidget* parent = nullptr);
 
 class ShopLibCatalogPaneView : public QWidget {
     Q_OBJECT

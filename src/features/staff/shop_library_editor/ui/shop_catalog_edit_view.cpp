@@ -6,6 +6,7 @@
 #include "page_parts/shop/editing/ui/shop_attr_field.h"
 #include "page_parts/shop/editing/ui/shop_media_grid.h"
 #include "page_parts/shop/editing/ui/shop_spec_matrix.h"
+#include "page_parts/staff/shop_library/ui/shop_lib_entry_parts.h"
 #include "widgets/text_controller.h"
 #include "widgets/translate_handle.h"
 #include "widgets/ui/app_error_state.h"
@@ -247,10 +248,9 @@ QWidget* ShopCatalogEditView::sourceCard() {
     auto* card = new AppFormCard({}, QMargins(16, 16, 16, 16), m_body->parentWidget());
     card->setObjectName(QStringLiteral("shoplib_cat_source"));
     const auto dash = [](const QString& s) { return s.isEmpty() ? QStringLiteral("\u2014") : s; };
-    card->addChild(d::infoRow(zk::tr(QStringLiteral("shoplib_state")),
-                              zk::tr(QStringLiteral("shoplib_state_") + QString::number(e.state())) + QStringLiteral(" \u00b7 ") +
-                                  zk::tr(QStringLiteral("shoplib_tier_") + QString::number(e.detail().item.tier)),
-                              QStringLiteral("shoplib_cat_badges"), card));
+    QWidget* badges = shopLibCatalogBadges(e.state(), e.detail().item.tier, e.source(), card);
+    badges->setObjectName(QStringLiteral("shoplib_cat_badges"));
+    card->addChild(badges);
     card->addChild(d::infoRow(zk::tr(QStringLiteral("shoplib_source")),
                               zk::tr(QStringLiteral("shoplib_source_") + QString::number(e.source())), {}, card));
     if (e.source() == 2) {
@@ -327,7 +327,7 @@ QWidget* ShopCatalogEditView::mediaCard() {
     std::shared_ptr<const ShopCatalogEditorPorts> ports = m_ports;
     // A stored block shows the loaded item (signed for staff); a new one its own key once uploaded.
     AppBlockMediaBuilder imageOf = [guard, ports](QWidget* parent, const AppEditBlockPtr& block, const QString& thumb) -> QWidget* {
-        if (!guard || !ports || !ports->imageOf) return nullptr;
+        if (!guard) return nullptr;
         ShopMedia m;
         if (const std::optional<ShopMedia> stored = guard->storedMedia(block->key)) {
             m = *stored;
@@ -336,7 +336,8 @@ QWidget* ShopCatalogEditView::mediaCard() {
             m.t = block->isVideo() ? 2 : 1;
             m.th = thumb;
         }
-        return ports->imageOf(guard->catalogid(), m, parent);
+        const ShopMediaPorts media = ports && ports->mediaPorts ? ports->mediaPorts() : ShopMediaPorts{};
+        return shopLibMedia(m, guard->catalogid(), QString(), 88, media, {}, parent);
     };
     auto* grid = new ShopMediaGrid(c->media(), std::move(imageOf), std::nullopt, {}, card);
     grid->setObjectName(QStringLiteral("shoplib_cat_media_grid"));
